@@ -1,0 +1,16 @@
+# Helpers shared by every component's tests.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# zintra_add_test(NAME name SOURCES ... LIBS ...)
+# Builds one GoogleTest executable and registers its cases with CTest.
+function(zintra_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  gtest_discover_tests(${ARG_NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ZINTRA_BIN_DIR=${ZINTRA_BIN_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
