@@ -126,7 +126,8 @@ int avi_reader::avi_open(const std::string& path, bool load_index) {
     video_format_ = {};
     audio_format_ = {};
     video_stream_ = audio_stream_ = -1;
-    has_auds_ = is_iavs_ = false;
+    has_auds_ = is_iavs_ = has_dv_record_ = false;
+    std::memset(dv_format_record_, 0, sizeof dv_format_record_);
     total_frames_ = 0;
     video_ = {};
     audio_ = {};
@@ -288,6 +289,9 @@ int avi_reader::parse_stream_list(int stream, uint64_t* pos, uint8_t held[12], b
                     int32_t w = 720;
                     std::memcpy(main_header_ + 32, &w, 4);
                 }
+            } else if (list_type == kIavs && size <= 32) {
+                if (read_at(video_fd_, data, dv_format_record_, 32) < 0) return -1;
+                has_dv_record_ = true;
             } else if (list_type == kAuds) {
                 audio_format_ = {};
                 if (read_at(video_fd_, data, &audio_format_,
@@ -401,6 +405,7 @@ void avi_reader::avi_close_video() {
 }
 
 void avi_reader::avi_close_audio() {
+    dv_.reset();
     if (audio_fd_ != -1) ::close(audio_fd_);
     audio_fd_ = -1;
     audio_.entries.clear();
@@ -537,6 +542,44 @@ int avi_reader::avi_read_video(uint32_t frame, uint8_t* buffer, uint32_t capacit
     return -1;
 }
 
+int avi_reader::locate_frame(stream_index& index, uint64_t* seq_pos, uint32_t* seq_frame,
+                             uint32_t frame, uint64_t* data_pos, uint32_t* size) {
+    switch (index.kind) {
+        case Kind::Sequential: {
+            if (frame < *seq_frame || *seq_pos == 0) {
+                *seq_pos = index.base + 4;
+                *seq_frame = 0;
+            }
+            for (;;) {
+                if (int rc =
+                        next_sequential_chunk(audio_fd_, seq_pos, video_stream_, data_pos, size))
+                    return rc;
+                if ((*seq_frame)++ == frame) return 0;
+            }
+        }
+        case Kind::Idx1:
+            if (frame >= index.entries.size()) return 1;
+            *data_pos = index.base + index.entries[frame].offset + 8;
+            *size = index.entries[frame].size;
+            return 0;
+        case Kind::OpenDml:
+            for (size_t i = 0; i < index.super.size(); ++i) {
+                const super_entry& s = index.super[i];
+                if (frame < s.first || frame >= s.first + s.duration) continue;
+                if (index.standard.loaded != static_cast<int32_t>(i) &&
+                    load_standard_index(audio_fd_, index, static_cast<int32_t>(i)) != 0)
+                    return -1;
+                uint32_t entry = static_cast<uint32_t>(frame - s.first);
+                if (entry >= index.standard.count()) return 1;
+                *data_pos = index.standard.base + index.standard.offset(entry);
+                *size = index.standard.size(entry) & 0x7fffffff;
+                return 0;
+            }
+            return 1;
+    }
+    return -1;
+}
+
 int avi_reader::avi_preroll(uint32_t frame, const preroll_fn& decompress, uint8_t* raw,
                             uint32_t capacity) {
     if (video_fd_ == -1) return fail("The video is not open.");
@@ -590,6 +633,7 @@ int avi_reader::fill_audio_chunk(uint64_t data_pos, uint32_t size, uint64_t skip
 }
 
 int avi_reader::avi_seek_audio(int64_t first_sample) {
+    if (dv_) return dv_seek_audio(first_sample);
     if (audio_fd_ == -1 || !has_auds_) return fail("The audio is not open.");
     uint32_t align = audio_format_.block_align;
     if (align == 0) return fail("Invalid block alignment 0.");
@@ -682,6 +726,7 @@ int avi_reader::next_audio_chunk() {
 
 int avi_reader::avi_read_audio(int64_t, uint32_t count, void* buffer, uint32_t capacity,
                                uint32_t* bytes_out, uint32_t* samples_out) {
+    if (dv_) return dv_read_audio(count, buffer, capacity, bytes_out, samples_out);
     *bytes_out = *samples_out = 0;
     if (audio_fd_ == -1 || !has_auds_) return fail("The audio is not open.");
     uint32_t align = audio_format_.block_align;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,10 @@ public:
     const avi_video_format& video_format() const { return video_format_; }
     const wave_format& audio_format() const { return audio_format_; }
     bool has_auds() const { return has_auds_; }
+    // DV sound of an "iavs" stream, demultiplexed from the frames by a cursor
+    // of its own (the video cursor never moves for it).
+    int dv_audio_init(uint32_t first_frame);
+    bool has_dv_audio() const { return dv_ != nullptr; }
     bool is_iavs() const { return is_iavs_; }
     uint32_t total_frames() const { return total_frames_; }
     uint32_t main_header_word(int i) const;
@@ -129,6 +134,16 @@ private:
     int next_sequential_chunk(int fd, uint64_t* pos, int stream, uint64_t* data_pos,
                               uint32_t* size);
 
+    // Where frame `frame` is stored, through `index` and the audio descriptor.
+    // 1 when there is no such frame.
+    int locate_frame(stream_index& index, uint64_t* seq_pos, uint32_t* seq_frame, uint32_t frame,
+                     uint64_t* data_pos, uint32_t* size);
+    int dv_seek_audio(int64_t first_sample);
+    int dv_read_audio(uint32_t count, void* buffer, uint32_t capacity, uint32_t* bytes_out,
+                      uint32_t* samples_out);
+    int dv_read_frame(uint32_t frame, std::vector<uint8_t>& data);
+    int dv_demux(const std::vector<uint8_t>& data, int64_t skip);
+
     int fill_audio_chunk(uint64_t data_pos, uint32_t size, uint64_t skip);
     int next_audio_chunk();
 
@@ -150,7 +165,21 @@ private:
     uint64_t audio_pos_ = 0;
     uint32_t audio_entry_ = 0;
     std::string message_;
+    uint8_t dv_format_record_[32] = {};
+    bool has_dv_record_ = false;
+    struct dv_state;
+    struct dv_state_deleter {
+        void operator()(dv_state*) const;
+    };
+    std::unique_ptr<dv_state, dv_state_deleter> dv_;
 };
+
+// Fills a PCM format from a DV AAUX source pack (PC1..PC4).
+void aaux_to_format(const uint8_t pack[4], wave_format* out);
+// Sample frames a DV frame carries by its AAUX source pack.
+uint32_t dv_samples_in_frame(const uint8_t pack[4]);
+// The 16-bit sample of a 12-bit DV code (-2048..2047).
+int16_t dv_expand12(int code);
 
 std::string fourcc_text(uint32_t code);
 

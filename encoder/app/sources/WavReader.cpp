@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "AviReader.h"
 #include "ByteOrder.h"
 
 namespace sources {
@@ -24,6 +25,47 @@ bool is_id(const uint8_t* p, const char id[4]) {
 }
 
 }  // namespace
+
+wav_reader::wav_reader() = default;
+wav_reader::~wav_reader() {
+    wav_close();
+}
+
+bool wav_reader::is_open() const {
+    return fd_ != -1 || (avi_ && avi_->audio_open());
+}
+
+int wav_reader::open_avi(const std::string& path) {
+    ::close(fd_);
+    fd_ = -1;
+    avi_ = std::make_unique<avi_reader>();
+    if (avi_->avi_open(path, true) != 0) {
+        message_ = avi_->message();
+        avi_.reset();
+        return -1;
+    }
+    int64_t total = 0;
+    if (avi_->has_auds()) {
+        format_ = avi_->audio_format();
+        total = avi_->audio_header().length();
+    } else if (avi_->is_iavs()) {
+        if (avi_->dv_audio_init(0) != 0) {
+            message_ = avi_->message();
+            avi_.reset();
+            return -1;
+        }
+        format_ = avi_->audio_format();
+        const avi_stream_header& v = avi_->video_header();
+        if (v.rate() != 0)
+            total = static_cast<int64_t>(uint64_t(avi_->total_frames()) * v.scale() *
+                                         format_.samples_per_sec / v.rate());
+    }
+    // Only the sound is read from here on.
+    avi_->avi_close_video();
+    kind_ = Kind::Avi;
+    total_samples_ = samples_remaining_ = total;
+    return 0;
+}
 
 int wav_reader::fail(std::string text) {
     message_ = std::move(text);
@@ -86,7 +128,7 @@ int wav_reader::wav_open(const std::string& path) {
             kind_ = Kind::Aiff;
             rc = parse_aiff(file_size);
         } else if (is_id(head, "RIFF") && is_id(head + 8, "AVI ")) {
-            rc = fail("AVI : sound of AVI files is not supported.");
+            return open_avi(path);
         } else {
             char text[64];
             std::snprintf(text, sizeof text, "%.4s : unknown file type.",
@@ -168,6 +210,7 @@ int wav_reader::parse_aiff(int64_t file_size) {
 }
 
 int wav_reader::wav_close() {
+    avi_.reset();
     if (fd_ != -1) ::close(fd_);
     fd_ = -1;
     kind_ = Kind::None;
@@ -176,6 +219,11 @@ int wav_reader::wav_close() {
 }
 
 int wav_reader::wav_seek_fn(int64_t first_sample) {
+    if (kind_ == Kind::Avi) {
+        if (!avi_->has_auds() && !avi_->has_dv_audio()) return 0;
+        if (avi_->avi_seek_audio(first_sample) != 0) return fail(avi_->message());
+        return 0;
+    }
     if (fd_ == -1) return fail("The audio file is not open.");
     int64_t count = std::clamp<int64_t>(first_sample, 0, samples_remaining_);
     samples_remaining_ -= count;
@@ -192,6 +240,12 @@ int wav_reader::wav_seek_fn(int64_t first_sample) {
 int wav_reader::wav_read_fn(int64_t, uint32_t count, void* buffer, uint32_t capacity,
                             uint32_t* bytes_out, uint32_t* samples_out) {
     *bytes_out = *samples_out = 0;
+    if (kind_ == Kind::Avi) {
+        if (!avi_->has_auds() && !avi_->has_dv_audio()) return 0;
+        if (avi_->avi_read_audio(0, count, buffer, capacity, bytes_out, samples_out) != 0)
+            return fail(avi_->message());
+        return 0;
+    }
     if (fd_ == -1) return fail("The audio file is not open.");
     uint32_t align = format_.block_align;
     int64_t frames = std::min<int64_t>({count, samples_remaining_, capacity / align});

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace sources {
+
+class avi_reader;
 
 // WAVEFORMATEX with up to 64 extra bytes, as the audio functions copy it.
 #pragma pack(push, 1)
@@ -24,16 +27,16 @@ static_assert(sizeof(wave_format) == 82);
 
 class wav_reader {
 public:
-    wav_reader() = default;
+    wav_reader();
     wav_reader(const wav_reader&) = delete;
     wav_reader& operator=(const wav_reader&) = delete;
-    ~wav_reader() { wav_close(); }
+    ~wav_reader();
 
     // Opens and parses the file (closing what is open first). 0 or nonzero
     // with the text in message().
     int wav_open(const std::string& path);
     int wav_close();
-    bool is_open() const { return fd_ != -1; }
+    bool is_open() const;
 
     // Moves forward by `first_sample` sample frames from the current position.
     int wav_seek_fn(int64_t first_sample);
@@ -47,13 +50,14 @@ public:
     const std::string& message() const { return message_; }
 
 private:
-    enum class Kind { None, Wave, Aiff };
+    enum class Kind { None, Wave, Aiff, Avi };
 
     int fail(std::string text);
     int read_exact(void* buffer, uint32_t size);
     bool skip_to_chunk(const char id[4], uint32_t* size_out, int64_t file_size);
     int parse_wave(int64_t file_size);
     int parse_aiff(int64_t file_size);
+    int open_avi(const std::string& path);
 
     int fd_ = -1;
     Kind kind_ = Kind::None;
@@ -61,6 +65,7 @@ private:
     int64_t total_samples_ = 0;
     wave_format format_{};
     std::string message_;
+    std::unique_ptr<avi_reader> avi_;  // the sound of an AVI file given as the audio file
 };
 
 }  // namespace sources

@@ -17,6 +17,7 @@ struct AviSpec {
     std::vector<Bytes> audio;   // audio chunks ("01wb"), 16-bit stereo 48 kHz
     AviIndex index = AviIndex::Idx1Relative;
     uint32_t length_override = 0;  // video stream length; 0 = frame count
+    bool iavs = false;             // type-1 DV: one "iavs" stream of whole DV frames
 };
 
 inline Bytes chunk(const char* id, const Bytes& data) {
@@ -54,7 +55,7 @@ inline Bytes build_avi(const AviSpec& s) {
         le32(h, rate);
         le32(h, 0);
         le32(h, length);
-        le32(h, 0);
+        le32(h, s.iavs ? 144000 : 0);
         le32(h, 0xffffffff);
         le32(h, sample_size);
         for (int i = 0; i < 4; ++i) le16(h, 0);
@@ -90,9 +91,10 @@ inline Bytes build_avi(const AviSpec& s) {
     le32(bih, s.width * s.height * 3);
     for (int i = 0; i < 4; ++i) le32(bih, 0);
 
-    Bytes vlist =
-        strh("vids", "DIB ", 1, 25, s.length_override ? s.length_override : s.frames.size(), 0);
-    Bytes f = chunk("strf", bih);
+    Bytes vlist = strh(s.iavs ? "iavs" : "vids", s.iavs ? "dvsd" : "DIB ", 1, 25,
+                       s.length_override ? s.length_override : s.frames.size(), 0);
+    Bytes dv_record(32, 0);
+    Bytes f = chunk("strf", s.iavs ? dv_record : bih);
     vlist.insert(vlist.end(), f.begin(), f.end());
     size_t vindx_at = 0, aindx_at = 0;
     if (odml) {
@@ -151,7 +153,7 @@ inline Bytes build_avi(const AviSpec& s) {
             movi_content.insert(movi_content.end(), c.begin(), c.end());
         };
         bool key = s.key.empty() || s.key[i];
-        add("00dc", s.frames[i], key ? 0x10 : 0);
+        add(s.iavs ? "00db" : "00dc", s.frames[i], key ? 0x10 : 0);
         if (ai < s.audio.size()) add("01wb", s.audio[ai++], 0x10);
     }
     while (ai < s.audio.size()) {
@@ -164,7 +166,7 @@ inline Bytes build_avi(const AviSpec& s) {
     // OpenDML standard indexes ("ix00", "ix01") at the end of movi.
     std::vector<std::pair<uint64_t, uint32_t>> ix_pos;  // position and size of each
     if (odml) {
-        for (const char* code : {"00dc", "01wb"}) {
+        for (const char* code : {s.iavs ? "00db" : "00dc", "01wb"}) {
             if (code[1] == '1' && !audio) continue;
             Bytes x;
             std::vector<const Entry*> mine;
