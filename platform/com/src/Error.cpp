@@ -39,6 +39,8 @@ std::string DefaultDescription(int32_t number) {
         {429, "ActiveX component can't create object"},
         {438, "Object doesn't support this property or method"},
         {440, "Automation error"},
+        {450, "Wrong number of arguments or invalid property assignment"},
+        {32755, "Cancel was selected."},
     };
     auto it = texts.find(number);
     return it == texts.end() ? std::string() : it->second;

@@ -19,7 +19,8 @@ TEST(Error, RaiseTakesTheDefaultTextOfTheNumber) {
 
 TEST(Error, ReRaiseKeepsNumberAndDescriptionAndTakesMySource) {
     try {
-        com::WithSource("Zintra Scene Graph", [] { com::Raise(1234, "inner", "Something failed"); });
+        com::WithSource("Zintra Scene Graph",
+                        [] { com::Raise(1234, "inner", "Something failed"); });
         FAIL();
     } catch (const com::Error& e) {
         EXPECT_EQ(e.Number(), 1234);

@@ -30,7 +30,8 @@ private:
 std::string DefaultDescription(int32_t number);
 
 // Err.Raise: an empty description takes the default text of the number.
-[[noreturn]] void Raise(int32_t number, const std::string& source, const std::string& description = {});
+[[noreturn]] void Raise(int32_t number, const std::string& source,
+                        const std::string& description = {});
 
 // "Trap, then raise again with the same number and description and my source."
 [[noreturn]] void ReRaise(const Error& e, const std::string& mySource);
@@ -62,6 +63,9 @@ inline constexpr int32_t ObjectVariableNotSet = 91;
 inline constexpr int32_t InvalidUseOfNull = 94;
 inline constexpr int32_t CannotCreateObject = 429;
 inline constexpr int32_t ObjectDoesNotSupport = 438;
+inline constexpr int32_t WrongNumberOfArguments = 450;
+// A common dialog cancelled with CancelError set.
+inline constexpr int32_t CancelError = 32755;
 // vbObjectError: the base of application-defined numbers.
 inline constexpr int32_t ObjectErrorBase = static_cast<int32_t>(0x80040000u);
 }  // namespace err

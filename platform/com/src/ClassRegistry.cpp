@@ -1,0 +1,118 @@
+#include "com/ClassRegistry.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "com/Names.h"
+
+namespace com {
+
+ClassRegistry& ClassRegistry::Instance() {
+    static ClassRegistry registry;
+    return registry;
+}
+
+std::string ClassRegistry::Key(std::string_view progId) {
+    return LowerAscii(progId);
+}
+
+void ClassRegistry::Register(std::string_view progId, ClassFactory factory) {
+    std::lock_guard lock(mutex_);
+    classes_[Key(progId)] = {std::string(progId), std::move(factory)};
+}
+
+void ClassRegistry::Unregister(std::string_view progId) {
+    std::lock_guard lock(mutex_);
+    classes_.erase(Key(progId));
+}
+
+bool ClassRegistry::IsRegistered(std::string_view progId) const {
+    std::lock_guard lock(mutex_);
+    return classes_.count(Key(progId)) != 0;
+}
+
+std::vector<std::string> ClassRegistry::ProgIds() const {
+    std::vector<std::string> ids;
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& [key, entry] : classes_) ids.push_back(entry.first);
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+Ref<Object> ClassRegistry::Create(std::string_view progId) const {
+    ClassFactory factory;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = classes_.find(Key(progId));
+        if (it != classes_.end()) factory = it->second.second;
+    }
+    // The factory runs unlocked: it may create other classes.
+    Ref<Object> object = factory ? factory() : Nothing;
+    if (!object) Raise(err::CannotCreateObject, std::string(progId));
+    return object;
+}
+
+bool ClassRegistry::LoadLibrary(const std::string& path, std::string* error) {
+    auto fail = [&](std::string message) {
+        if (error) *error = std::move(message);
+        return false;
+    };
+    std::error_code ec;
+    std::string key = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) key = path;
+    {
+        std::lock_guard lock(mutex_);
+        if (libraries_.count(key)) return true;
+    }
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* text = dlerror();
+        return fail(text ? text : "cannot load library");
+    }
+    auto entry =
+        reinterpret_cast<ZintraRegisterClassesFn>(dlsym(handle, ZINTRA_REGISTER_CLASSES_SYMBOL));
+    if (!entry) {
+        dlclose(handle);
+        return fail("no entry point " ZINTRA_REGISTER_CLASSES_SYMBOL);
+    }
+    {
+        std::lock_guard lock(mutex_);
+        libraries_[key] = handle;
+    }
+    // The library stays loaded even when its entry fails: it may have
+    // registered factories that point into it.
+    try {
+        entry(*this);
+    } catch (const std::exception& e) {
+        return fail(std::string("registration failed: ") + e.what());
+    } catch (...) {
+        return fail("registration failed");
+    }
+    return true;
+}
+
+std::vector<ClassRegistry::LoadError> ClassRegistry::LoadFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<LoadError> errors;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return {{folder, ec.message()}};
+    for (const auto& entry : it) {
+        std::error_code typeError;
+        if (entry.is_regular_file(typeError) && SameName(entry.path().extension().string(), ".so"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& file : files) {
+        std::string message;
+        if (!LoadLibrary(file.string(), &message)) errors.push_back({file.string(), message});
+    }
+    return errors;
+}
+
+}  // namespace com

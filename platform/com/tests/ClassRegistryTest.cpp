@@ -1,0 +1,93 @@
+#include "com/ClassRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "com/Dispatch.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Local : public com::Object {};
+
+TEST(ClassRegistry, CreatesByProgIdWithoutCaseAndRefusesUnknownOnes) {
+    com::ClassRegistry registry;
+    registry.Register("ZintraOperation6.Local", [] { return com::Ref<com::Object>(new Local); });
+    EXPECT_TRUE(registry.IsRegistered("zintraoperation6.LOCAL"));
+    EXPECT_TRUE(com::As<Local>(registry.Create("ZINTRAOPERATION6.local")));
+    EXPECT_EQ(registry.ProgIds(), std::vector<std::string>{"ZintraOperation6.Local"});
+
+    auto e = com::ResumeNext([&] { registry.Create("ZintraOperation6.Unknown"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Number(), com::err::CannotCreateObject);
+    EXPECT_EQ(e->Description(), "ActiveX component can't create object");
+
+    registry.Register("ZintraOperation6.Empty", [] { return com::Ref<com::Object>(); });
+    e = com::ResumeNext([&] { registry.Create("ZintraOperation6.Empty"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Number(), com::err::CannotCreateObject);
+}
+
+// A folder with the test plug-in, one library without the entry point, one
+// file that is no library, and a file of another kind that is not tried.
+class PluginFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ =
+            fs::temp_directory_path() /
+            ("com_plugins_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        fs::create_directories(folder_);
+        fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so", folder_ / "Bend.so");
+        fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_noentry.so",
+                      folder_ / "NoEntry.so");
+        std::ofstream(folder_ / "Broken.so") << "not a library";
+        std::ofstream(folder_ / "readme.txt") << "text";
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+TEST_F(PluginFolder, LoadsEveryLibraryWithTheEntryPointAndReportsTheRest) {
+    com::ClassRegistry registry;
+    auto errors = registry.LoadFolder(folder_.string());
+
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(fs::path(errors[0].path).filename(), "Broken.so");
+    EXPECT_EQ(fs::path(errors[1].path).filename(), "NoEntry.so");
+    EXPECT_NE(errors[1].message.find("zintra_register_classes"), std::string::npos);
+
+    auto bend = com::As<com::IDispatchable>(registry.Create("zintratest.bend"));
+    ASSERT_TRUE(bend);
+    std::vector<com::Variant> args{21};
+    bend->Invoke("Twice", com::InvokeKind::Method, args);
+    EXPECT_EQ(args[0], com::Variant(42));
+    EXPECT_TRUE(registry.IsRegistered("ZintraTest.Plain"));
+
+    // Loading again neither fails nor registers twice.
+    EXPECT_EQ(registry.LoadFolder(folder_.string()).size(), 2u);
+    EXPECT_EQ(registry.ProgIds().size(), 2u);
+}
+
+TEST(ClassRegistry, AMissingFolderIsOneError) {
+    com::ClassRegistry registry;
+    auto errors = registry.LoadFolder("/nonexistent/folder");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].path, "/nonexistent/folder");
+}
+
+TEST(ClassRegistry, CreateObjectChecksTheInterface) {
+    auto& registry = com::ClassRegistry::Instance();
+    registry.Register("ZintraTest.Local", [] { return com::Ref<com::Object>(new Local); });
+    EXPECT_TRUE(com::CreateObject<Local>("ZintraTest.Local"));
+    auto e = com::ResumeNext([] { com::CreateObject<com::IDispatchable>("ZintraTest.Local"); });
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->Number(), com::err::TypeMismatch);
+    registry.Unregister("ZintraTest.Local");
+}
+
+}  // namespace

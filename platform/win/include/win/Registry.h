@@ -1,0 +1,83 @@
+// A hierarchical key/value store in place of the Windows registry, for code
+// that uses registry keys directly (the encoder's templates, the DSP module's
+// settings, file-type lookups).
+//
+// Each hive is an INI file in the settings root (Settings.h). Key paths use
+// "/" or "\" between names; key and value names compare without regard to
+// case. Every call reports failure by its result, like the Win32 calls: the
+// callers test for RegResult::FileNotFound.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win {
+
+enum class Hive { CurrentUser, LocalMachine, ClassesRoot };
+
+// The Win32 error numbers the results stand for.
+enum class RegResult : int32_t {
+    Success = 0,
+    FileNotFound = 2,  // no such key or value
+    AccessDenied = 5,  // the store could not be written
+    InvalidParameter = 87,
+    KeyDeleted = 1018,       // the key was deleted while open
+    UnsupportedType = 1630,  // the value has another type than the one asked for
+};
+
+// The system's text for a result ("The system cannot find the file specified.").
+std::string RegResultText(RegResult r);
+
+enum class RegType : uint32_t { None = 0, String = 1, Binary = 3, DWord = 4 };
+
+// An open key: a hive and a path. Copyable; nothing to close.
+class RegKey {
+public:
+    RegKey() = default;
+
+    // Opens an existing key.
+    static RegResult Open(Hive hive, std::string_view path, RegKey& key);
+    // Opens a key, creating it and any missing parents.
+    static RegResult Create(Hive hive, std::string_view path, RegKey& key);
+
+    bool IsOpen() const noexcept { return open_; }
+    Hive GetHive() const noexcept { return hive_; }
+    // The key's path, "/"-separated, with the case of the stored names.
+    const std::string& Path() const noexcept { return path_; }
+
+    RegResult OpenSubKey(std::string_view name, RegKey& key) const;
+    RegResult CreateSubKey(std::string_view name, RegKey& key) const;
+
+    // An empty value name is the key's default value.
+    RegResult QueryType(std::string_view name, RegType& type) const;
+    RegResult QueryString(std::string_view name, std::string& value) const;
+    RegResult QueryDWord(std::string_view name, uint32_t& value) const;
+    RegResult QueryBinary(std::string_view name, std::vector<uint8_t>& value) const;
+
+    RegResult SetString(std::string_view name, std::string_view value) const;
+    RegResult SetDWord(std::string_view name, uint32_t value) const;
+    RegResult SetBinary(std::string_view name, const std::vector<uint8_t>& value) const;
+
+    RegResult DeleteValue(std::string_view name) const;
+    // Deletes a subkey with everything below it.
+    RegResult DeleteSubKeyTree(std::string_view name) const;
+
+    // Names of the subkeys and of the values (the default value excluded), in
+    // name order.
+    RegResult EnumSubKeys(std::vector<std::string>& names) const;
+    RegResult EnumValues(std::vector<std::string>& names) const;
+
+private:
+    RegKey(Hive hive, std::string path) : hive_(hive), path_(std::move(path)), open_(true) {}
+
+    Hive hive_ = Hive::CurrentUser;
+    std::string path_;
+    bool open_ = false;
+};
+
+// Deletes a key with everything below it.
+RegResult RegDeleteTree(Hive hive, std::string_view path);
+
+}  // namespace win

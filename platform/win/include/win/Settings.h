@@ -1,0 +1,37 @@
+// VB's per-user settings: GetSetting, SaveSetting, DeleteSetting and
+// GetAllSettings. Values are text, kept in the current user's hive of the
+// registry store (Registry.h) under
+// "Software/VB and VBA Program Settings/<app>/<section>".
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace win {
+
+// The folder that holds the settings and registry files: the folder given
+// here, else the environment variable ZINTRA_CONFIG_DIR, else "zintra" in
+// the user's config folder. An empty path returns to the default; tests point
+// it at a temporary folder.
+void SetSettingsRoot(const std::string& folder);
+std::string SettingsRoot();
+
+// The stored text, or `defaultValue` when the key is missing.
+std::string GetSetting(const std::string& app, const std::string& section, const std::string& key,
+                       const std::string& defaultValue = {});
+
+// Raises Invalid procedure call (5) for an empty app, section or key, and
+// Permission denied (70) when the store cannot be written.
+void SaveSetting(const std::string& app, const std::string& section, const std::string& key,
+                 const std::string& value);
+
+// Deletes one key, or the whole section when key is empty. Raises Invalid
+// procedure call (5) when the key or section does not exist, as VB does.
+void DeleteSetting(const std::string& app, const std::string& section, const std::string& key = {});
+
+// Every key of a section with its value; empty when the section is missing.
+std::vector<std::pair<std::string, std::string>> GetAllSettings(const std::string& app,
+                                                                const std::string& section);
+
+}  // namespace win

@@ -1,0 +1,284 @@
+#include "win/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+
+#include "FolderChoice.h"
+#include "com/Names.h"
+
+namespace fs = std::filesystem;
+
+namespace win {
+
+namespace {
+
+detail::FolderChoice tempFolder("TMPDIR");
+detail::FolderChoice programFolder(nullptr);
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
+std::string ErrnoText(const std::string& what, const std::string& path) {
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+// Random letters and digits for unique names.
+std::string RandomPart(size_t length) {
+    static const char chars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mutex m;
+    static std::mt19937 engine{std::random_device{}()};
+    std::lock_guard lock(m);
+    std::uniform_int_distribution<size_t> pick(0, sizeof chars - 2);
+    std::string s;
+    for (size_t i = 0; i < length; ++i) s += chars[pick(engine)];
+    return s;
+}
+
+// Creates a new file exclusively; -1 with errno when it exists or cannot be made.
+int CreateExclusive(const std::string& path) {
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+bool SyncFolder(const std::string& folder) {
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+}  // namespace
+
+void SetProgramFolder(const std::string& folder) {
+    programFolder.Set(folder);
+}
+
+std::string ProgramFolder() {
+    return programFolder.Get([] {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? std::string(".") : exe.parent_path().string();
+    });
+}
+
+void SetTempFolder(const std::string& folder) {
+    tempFolder.Set(folder);
+}
+
+std::string TempFolder() {
+    return tempFolder.Get([] { return std::string("/tmp"); });
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    if (folder.empty()) return std::string(name);
+    std::string out(folder);
+    if (out.back() != '/') out += '/';
+    while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+    return out + std::string(name);
+}
+
+std::string FolderOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string_view::npos) return {};
+    if (slash == 0) return "/";
+    return std::string(path.substr(0, slash));
+}
+
+std::string FileNameOf(std::string_view path) {
+    size_t slash = path.rfind('/');
+    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string ExtensionOf(std::string_view path) {
+    std::string name = FileNameOf(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
+}
+
+std::string BaseNameOf(std::string_view path) {
+    std::string name = FileNameOf(path);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+    if (!extension.empty() && extension.front() == '.') extension.remove_prefix(1);
+    std::string name = FileNameOf(path);
+    size_t dot = name.rfind('.');
+    return dot != std::string::npos &&
+           com::SameName(std::string_view(name).substr(dot + 1), extension);
+}
+
+bool MatchesWildcard(std::string_view name, std::string_view pattern) {
+    // Iterative match with backtracking to the last "*".
+    size_t n = 0, p = 0, starP = std::string_view::npos, starN = 0;
+    auto same = [](char a, char b) { return com::SameName({&a, 1}, {&b, 1}); };
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || same(pattern[p], name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        std::string name = it->path().filename().string();
+        if (it->is_regular_file(typeError) && MatchesWildcard(name, pattern)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool CopyFile(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))
+        return Fail(error, "cannot copy " + from + " to " + to + ": " + ec.message());
+    return true;
+}
+
+bool MoveFile(const std::string& from, const std::string& to, std::string* error) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (!ec) return true;
+    if (ec != std::errc::cross_device_link)
+        return Fail(error, "cannot move " + from + " to " + to + ": " + ec.message());
+    if (!CopyFile(from, to, error)) return false;
+    return DeleteFile(from, error);
+}
+
+bool DeleteFile(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (fs::is_directory(fs::symlink_status(path, ec)))
+        return Fail(error, "cannot delete " + path + ": it is a folder");
+    if (!fs::remove(path, ec))
+        return Fail(error, "cannot delete " + path + ": " + (ec ? ec.message() : "no such file"));
+    return true;
+}
+
+bool MakeFolder(const std::string& path, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    if (ec) return Fail(error, "cannot make folder " + path + ": " + ec.message());
+    return true;
+}
+
+std::string CreateUniqueFile(const std::string& prefix, const std::string& extension,
+                             const std::string& folder, std::string* error) {
+    std::string dir = folder.empty() ? TempFolder() : folder;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string path = JoinPath(dir, prefix + RandomPart(8) + extension);
+        int fd = CreateExclusive(path);
+        if (fd >= 0) {
+            ::close(fd);
+            return path;
+        }
+        if (errno != EEXIST) {
+            Fail(error, ErrnoText("cannot create", path));
+            return {};
+        }
+    }
+    Fail(error, "cannot find a free file name in " + dir);
+    return {};
+}
+
+AtomicWrite::AtomicWrite(std::string target) : target_(std::move(target)) {
+    // The new file stands in the target's folder, so that the rename never
+    // crosses file systems.
+    std::string folder = FolderOf(target_);
+    tempPath_ = CreateUniqueFile("." + FileNameOf(target_) + ".", ".new",
+                                 folder.empty() ? "." : folder, &error_);
+    if (tempPath_.empty()) return;
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0) ::chmod(tempPath_.c_str(), st.st_mode & 07777);
+}
+
+AtomicWrite::~AtomicWrite() {
+    if (!committed_ && !tempPath_.empty()) ::unlink(tempPath_.c_str());
+}
+
+bool AtomicWrite::Commit() {
+    if (tempPath_.empty()) return false;
+    if (committed_) return true;
+    int fd = ::open(tempPath_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail(&error_, ErrnoText("cannot open", tempPath_));
+    bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) return Fail(&error_, ErrnoText("cannot flush", tempPath_));
+    if (::rename(tempPath_.c_str(), target_.c_str()) != 0)
+        return Fail(&error_, ErrnoText("cannot replace", target_));
+    committed_ = true;
+    SyncFolder(FolderOf(target_));
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error) {
+    AtomicWrite write(path);
+    if (!write.IsOpen()) return Fail(error, write.Error());
+    int fd = ::open(write.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return Fail(error, ErrnoText("cannot open", write.TempPath()));
+    const char* p = data.data();
+    size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string message = ErrnoText("cannot write", write.TempPath());
+            ::close(fd);
+            return Fail(error, message);
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    if (::close(fd) != 0) return Fail(error, ErrnoText("cannot write", write.TempPath()));
+    if (!write.Commit()) return Fail(error, write.Error());
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& data, std::string* error) {
+    if (!FileExists(path)) return Fail(error, "cannot open " + path + ": no such file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return Fail(error, "cannot open " + path);
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    if (in.bad()) return Fail(error, "cannot read " + path);
+    data = buffer.str();
+    return true;
+}
+
+}  // namespace win

@@ -1,0 +1,125 @@
+#include "win/QtPromptService.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace win {
+
+namespace {
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+QMessageBox::StandardButton ToQt(int32_t answer) {
+    switch (answer) {
+        case vbOK:
+            return QMessageBox::Ok;
+        case vbCancel:
+            return QMessageBox::Cancel;
+        case vbAbort:
+            return QMessageBox::Abort;
+        case vbRetry:
+            return QMessageBox::Retry;
+        case vbIgnore:
+            return QMessageBox::Ignore;
+        case vbYes:
+            return QMessageBox::Yes;
+        default:
+            return QMessageBox::No;
+    }
+}
+
+QMessageBox::Icon IconOf(int32_t style) {
+    switch (style & 0x70) {
+        case vbCritical:
+            return QMessageBox::Critical;
+        case vbQuestion:
+            return QMessageBox::Question;
+        case vbExclamation:
+            return QMessageBox::Warning;
+        case vbInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// "Text (*.txt)|*.txt;*.text" to Qt's "Text (*.txt) (*.txt *.text)" list.
+QStringList QtFilters(const std::string& filter) {
+    QStringList out;
+    for (const FileFilter& f : ParseFileFilter(filter)) {
+        QStringList patterns;
+        for (const auto& p : f.patterns) patterns << Q(p);
+        out << Q(f.description) + " (" + patterns.join(' ') + ")";
+    }
+    return out;
+}
+
+std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save) {
+    QFileDialog dialog(parent, Q(r.title));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save && !(r.flags & cdlOFNOverwritePrompt))
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    QStringList filters = QtFilters(r.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        int index = r.filterIndex >= 1 && r.filterIndex <= filters.size() ? r.filterIndex - 1 : 0;
+        dialog.selectNameFilter(filters[index]);
+    }
+    if (!r.defaultExt.empty()) dialog.setDefaultSuffix(Q(r.defaultExt));
+    if (!r.initialFolder.empty()) dialog.setDirectory(Q(r.initialFolder));
+    if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+int32_t QtPromptService::MsgBox(const std::string& prompt, int32_t style,
+                                const std::string& title) {
+    QMessageBox box(IconOf(style), Q(title), Q(prompt), QMessageBox::NoButton, parent_);
+    std::vector<int32_t> answers = MsgBoxButtons(style);
+    for (int32_t a : answers) box.addButton(ToQt(a));
+    box.setDefaultButton(ToQt(MsgBoxDefaultAnswer(style)));
+    // The close box answers Cancel where there is one, else the only button.
+    int32_t escape = answers.size() == 1 ? answers.front() : 0;
+    for (int32_t a : answers)
+        if (a == vbCancel) escape = vbCancel;
+    if (escape) box.setEscapeButton(ToQt(escape));
+    box.exec();
+    for (int32_t a : answers)
+        if (box.clickedButton() == box.button(ToQt(a))) return a;
+    return escape ? escape : MsgBoxDefaultAnswer(style);
+}
+
+std::string QtPromptService::InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) {
+    bool ok = false;
+    QString text =
+        QInputDialog::getText(parent_, Q(title), Q(prompt), QLineEdit::Normal, Q(defaultText), &ok);
+    return ok ? text.toStdString() : std::string();
+}
+
+std::string QtPromptService::OpenFile(const FileDialogRequest& request) {
+    return RunFileDialog(parent_, request, false);
+}
+
+std::string QtPromptService::SaveFile(const FileDialogRequest& request) {
+    return RunFileDialog(parent_, request, true);
+}
+
+std::optional<int32_t> QtPromptService::ChooseColor(int32_t initial, const std::string& title) {
+    // VB colours are 0x00BBGGRR.
+    QColor start(initial & 0xFF, (initial >> 8) & 0xFF, (initial >> 16) & 0xFF);
+    QColor chosen = QColorDialog::getColor(start, parent_, Q(title));
+    if (!chosen.isValid()) return std::nullopt;
+    return chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
+}
+
+}  // namespace win

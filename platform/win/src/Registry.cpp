@@ -1,0 +1,387 @@
+// The store: one INI file per hive, read and written through QSettings
+// (which locks the file and replaces it atomically on sync).
+//
+// Inside a file, a key is a QSettings group. Every key made by Create holds
+// the entry "@key", so that an empty key still exists; the default value is
+// "@default". Value names escape "%", "/", "\" and "@", so no value name can
+// collide with those entries or split into groups. A DWORD is stored as the
+// byte array "dword:<decimal>", a binary value as "binary:<bytes>", a string
+// as plain text.
+#include "win/Registry.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+
+#include "com/Names.h"
+#include "win/Settings.h"
+
+namespace win {
+
+namespace {
+
+// One lock for all hives: the calls read, decide and write.
+std::mutex& StoreMutex() {
+    static std::mutex m;
+    return m;
+}
+
+const QString kKeyMarker = QStringLiteral("@key");
+const QString kDefaultValue = QStringLiteral("@default");
+const QByteArray kDWordTag = "dword:";
+const QByteArray kBinaryTag = "binary:";
+
+QString HiveFile(Hive hive) {
+    static const char* const names[] = {"HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
+                                        "HKEY_CLASSES_ROOT"};
+    return QString::fromStdString(SettingsRoot()) + "/registry/" + names[static_cast<int>(hive)] +
+           ".ini";
+}
+
+QString Q(std::string_view s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::vector<std::string> SplitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : path) {
+        if (c == '/' || c == '\\') {
+            if (!part.empty()) parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.empty()) parts.push_back(std::move(part));
+    return parts;
+}
+
+QString EscapeValueName(std::string_view name) {
+    if (name.empty()) return kDefaultValue;
+    std::string out;
+    for (char c : name) {
+        switch (c) {
+            case '%':
+                out += "%25";
+                break;
+            case '/':
+                out += "%2F";
+                break;
+            case '\\':
+                out += "%5C";
+                break;
+            case '@':
+                out += "%40";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return Q(out);
+}
+
+std::string UnescapeValueName(const QString& stored) {
+    std::string s = stored.toStdString(), out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '%' && i + 2 < s.size()) {
+            std::string hex = s.substr(i + 1, 2);
+            if (hex == "25" || hex == "2F" || hex == "5C" || hex == "40") {
+                out += static_cast<char>(std::stoi(hex, nullptr, 16));
+                i += 2;
+                continue;
+            }
+        }
+        out += s[i];
+    }
+    return out;
+}
+
+bool IsInternal(const QString& storedName) {
+    return storedName.startsWith('@');
+}
+
+// An open hive file with the group of one key entered.
+class HiveStore {
+public:
+    explicit HiveStore(Hive hive) : settings_(HiveFile(hive), QSettings::IniFormat) {}
+
+    QSettings& S() { return settings_; }
+
+    // Finds the stored spelling of a path, matching names without regard to
+    // case; with `create`, missing keys are made. Empty when not found.
+    std::optional<QString> Resolve(const std::vector<std::string>& parts, bool create) {
+        QString path;
+        for (const auto& part : parts) {
+            settings_.beginGroup(path);
+            QStringList groups = settings_.childGroups();
+            settings_.endGroup();
+            QString name;
+            for (const QString& g : groups)
+                if (com::SameName(g.toStdString(), part)) name = g;
+            if (name.isEmpty()) {
+                if (!create) return std::nullopt;
+                name = Q(part);
+            }
+            path = path.isEmpty() ? name : path + '/' + name;
+            if (create && !settings_.contains(path + '/' + kKeyMarker))
+                settings_.setValue(path + '/' + kKeyMarker, QString());
+        }
+        return path;
+    }
+
+    bool Exists(const QString& path) {
+        if (path.isEmpty()) return true;
+        settings_.beginGroup(path);
+        bool any = !settings_.childKeys().isEmpty() || !settings_.childGroups().isEmpty();
+        settings_.endGroup();
+        return any;
+    }
+
+    // The stored name of a value of the key at `path`, matched without regard to case.
+    std::optional<QString> FindValue(const QString& path, std::string_view name) {
+        QString wanted = EscapeValueName(name);
+        settings_.beginGroup(path);
+        QStringList keys = settings_.childKeys();
+        settings_.endGroup();
+        for (const QString& k : keys)
+            if (com::SameName(k.toStdString(), wanted.toStdString())) return k;
+        return std::nullopt;
+    }
+
+    RegResult Sync() {
+        settings_.sync();
+        return settings_.status() == QSettings::NoError ? RegResult::Success
+                                                        : RegResult::AccessDenied;
+    }
+
+private:
+    QSettings settings_;
+};
+
+QString Join(const QString& path, const QString& name) {
+    return path.isEmpty() ? name : path + '/' + name;
+}
+
+struct StoredValue {
+    RegType type = RegType::None;
+    QByteArray data;  // UTF-8 text, or the raw bytes
+};
+
+// Reads a value of an open key.
+RegResult ReadValue(Hive hive, const std::string& path, std::string_view name, StoredValue& out) {
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive);
+    QString p = Q(path);
+    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    auto stored = file.FindValue(p, name);
+    if (!stored) return RegResult::FileNotFound;
+    QVariant v = file.S().value(Join(p, *stored));
+    if (v.typeId() == QMetaType::QByteArray) {
+        QByteArray bytes = v.toByteArray();
+        if (bytes.startsWith(kDWordTag)) {
+            out = {RegType::DWord, bytes.mid(kDWordTag.size())};
+        } else if (bytes.startsWith(kBinaryTag)) {
+            out = {RegType::Binary, bytes.mid(kBinaryTag.size())};
+        } else {
+            out = {RegType::Binary, bytes};
+        }
+    } else if (v.typeId() == QMetaType::QStringList) {
+        // A hand-edited file may hold an unquoted list: read it back as written.
+        out = {RegType::String, v.toStringList().join(", ").toUtf8()};
+    } else {
+        out = {RegType::String, v.toString().toUtf8()};
+    }
+    return RegResult::Success;
+}
+
+RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, const QVariant& v) {
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive);
+    QString p = Q(path);
+    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    QString stored = file.FindValue(p, name).value_or(EscapeValueName(name));
+    file.S().setValue(Join(p, stored), v);
+    return file.Sync();
+}
+
+}  // namespace
+
+std::string RegResultText(RegResult r) {
+    switch (r) {
+        case RegResult::Success:
+            return "The operation completed successfully.";
+        case RegResult::FileNotFound:
+            return "The system cannot find the file specified.";
+        case RegResult::AccessDenied:
+            return "Access is denied.";
+        case RegResult::InvalidParameter:
+            return "The parameter is incorrect.";
+        case RegResult::KeyDeleted:
+            return "Illegal operation attempted on a registry key that has been marked for "
+                   "deletion.";
+        case RegResult::UnsupportedType:
+            return "Data of this type is not supported.";
+    }
+    return "Unknown error " + std::to_string(static_cast<int32_t>(r)) + ".";
+}
+
+RegResult RegKey::Open(Hive hive, std::string_view path, RegKey& key) {
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive);
+    auto resolved = file.Resolve(SplitPath(path), false);
+    if (!resolved || !file.Exists(*resolved)) return RegResult::FileNotFound;
+    key = RegKey(hive, resolved->toStdString());
+    return RegResult::Success;
+}
+
+RegResult RegKey::Create(Hive hive, std::string_view path, RegKey& key) {
+    std::vector<std::string> parts = SplitPath(path);
+    if (parts.empty()) return RegResult::InvalidParameter;
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive);
+    auto resolved = file.Resolve(parts, true);
+    RegResult r = file.Sync();
+    if (r != RegResult::Success) return r;
+    key = RegKey(hive, resolved->toStdString());
+    return RegResult::Success;
+}
+
+RegResult RegKey::OpenSubKey(std::string_view name, RegKey& key) const {
+    if (!open_) return RegResult::InvalidParameter;
+    return Open(hive_, path_ + "/" + std::string(name), key);
+}
+
+RegResult RegKey::CreateSubKey(std::string_view name, RegKey& key) const {
+    if (!open_) return RegResult::InvalidParameter;
+    return Create(hive_, path_ + "/" + std::string(name), key);
+}
+
+RegResult RegKey::QueryType(std::string_view name, RegType& type) const {
+    if (!open_) return RegResult::InvalidParameter;
+    StoredValue v;
+    RegResult r = ReadValue(hive_, path_, name, v);
+    if (r == RegResult::Success) type = v.type;
+    return r;
+}
+
+RegResult RegKey::QueryString(std::string_view name, std::string& value) const {
+    if (!open_) return RegResult::InvalidParameter;
+    StoredValue v;
+    RegResult r = ReadValue(hive_, path_, name, v);
+    if (r != RegResult::Success) return r;
+    if (v.type != RegType::String) return RegResult::UnsupportedType;
+    value = v.data.toStdString();
+    return r;
+}
+
+RegResult RegKey::QueryDWord(std::string_view name, uint32_t& value) const {
+    if (!open_) return RegResult::InvalidParameter;
+    StoredValue v;
+    RegResult r = ReadValue(hive_, path_, name, v);
+    if (r != RegResult::Success) return r;
+    bool ok = false;
+    uint32_t n = v.data.toUInt(&ok);
+    if (v.type != RegType::DWord || !ok) return RegResult::UnsupportedType;
+    value = n;
+    return r;
+}
+
+RegResult RegKey::QueryBinary(std::string_view name, std::vector<uint8_t>& value) const {
+    if (!open_) return RegResult::InvalidParameter;
+    StoredValue v;
+    RegResult r = ReadValue(hive_, path_, name, v);
+    if (r != RegResult::Success) return r;
+    if (v.type != RegType::Binary) return RegResult::UnsupportedType;
+    value.assign(v.data.begin(), v.data.end());
+    return r;
+}
+
+RegResult RegKey::SetString(std::string_view name, std::string_view value) const {
+    if (!open_) return RegResult::InvalidParameter;
+    return WriteValue(hive_, path_, name, QVariant(Q(value)));
+}
+
+RegResult RegKey::SetDWord(std::string_view name, uint32_t value) const {
+    if (!open_) return RegResult::InvalidParameter;
+    return WriteValue(hive_, path_, name, QVariant(kDWordTag + QByteArray::number(value)));
+}
+
+RegResult RegKey::SetBinary(std::string_view name, const std::vector<uint8_t>& value) const {
+    if (!open_) return RegResult::InvalidParameter;
+    QByteArray bytes(reinterpret_cast<const char*>(value.data()),
+                     static_cast<qsizetype>(value.size()));
+    return WriteValue(hive_, path_, name, QVariant(kBinaryTag + bytes));
+}
+
+RegResult RegKey::DeleteValue(std::string_view name) const {
+    if (!open_) return RegResult::InvalidParameter;
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive_);
+    QString p = Q(path_);
+    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    auto stored = file.FindValue(p, name);
+    if (!stored) return RegResult::FileNotFound;
+    file.S().remove(Join(p, *stored));
+    return file.Sync();
+}
+
+RegResult RegKey::DeleteSubKeyTree(std::string_view name) const {
+    if (!open_) return RegResult::InvalidParameter;
+    if (SplitPath(name).empty()) return RegResult::InvalidParameter;
+    return RegDeleteTree(hive_, path_ + "/" + std::string(name));
+}
+
+namespace {
+
+RegResult Enumerate(Hive hive, const std::string& path, bool keys,
+                    std::vector<std::string>& names) {
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive);
+    QString p = Q(path);
+    if (!file.Exists(p)) return RegResult::KeyDeleted;
+    file.S().beginGroup(p);
+    QStringList stored = keys ? file.S().childGroups() : file.S().childKeys();
+    file.S().endGroup();
+    names.clear();
+    for (const QString& s : stored) {
+        if (keys)
+            names.push_back(s.toStdString());
+        else if (!IsInternal(s))
+            names.push_back(UnescapeValueName(s));
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return com::LowerAscii(a) < com::LowerAscii(b);
+    });
+    return RegResult::Success;
+}
+
+}  // namespace
+
+RegResult RegKey::EnumSubKeys(std::vector<std::string>& names) const {
+    if (!open_) return RegResult::InvalidParameter;
+    return Enumerate(hive_, path_, true, names);
+}
+
+RegResult RegKey::EnumValues(std::vector<std::string>& names) const {
+    if (!open_) return RegResult::InvalidParameter;
+    return Enumerate(hive_, path_, false, names);
+}
+
+RegResult RegDeleteTree(Hive hive, std::string_view path) {
+    std::vector<std::string> parts = SplitPath(path);
+    if (parts.empty()) return RegResult::InvalidParameter;
+    std::lock_guard lock(StoreMutex());
+    HiveStore file(hive);
+    auto resolved = file.Resolve(parts, false);
+    if (!resolved || !file.Exists(*resolved)) return RegResult::FileNotFound;
+    file.S().remove(*resolved);
+    return file.Sync();
+}
+
+}  // namespace win

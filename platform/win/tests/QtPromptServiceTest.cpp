@@ -1,0 +1,94 @@
+#include "win/QtPromptService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QTimer>
+
+// Fontconfig keeps a cache for the life of the process; LeakSanitizer would
+// report it at exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+namespace {
+
+// Presses a key in the modal dialog that the next prompt opens.
+void PressInNextDialog(Qt::Key key, std::function<void(QWidget*)> before = {}) {
+    QTimer::singleShot(0, [key, before] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        if (before) before(dialog);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(dialog, &press);
+    });
+}
+
+class QtPrompts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "win_ui_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    win::QtPromptService service;
+};
+
+TEST_F(QtPrompts, EnterTakesTheDefaultButtonAndEscapeCancels) {
+    struct Case {
+        int32_t style;
+        Qt::Key key;
+        int32_t answer;
+    };
+    using namespace win;
+    const Case cases[] = {
+        {vbYesNo | vbDefaultButton2, Qt::Key_Return, vbNo},
+        {vbYesNo | vbQuestion, Qt::Key_Return, vbYes},
+        {vbYesNoCancel | vbExclamation, Qt::Key_Escape, vbCancel},
+        {vbOKOnly | vbCritical, Qt::Key_Escape, vbOK},
+        {vbAbortRetryIgnore | vbDefaultButton3, Qt::Key_Return, vbIgnore},
+    };
+    for (const auto& c : cases) {
+        PressInNextDialog(c.key);
+        EXPECT_EQ(service.MsgBox("Question", c.style, "Title"), c.answer) << c.style;
+    }
+}
+
+TEST_F(QtPrompts, InputBoxGivesTheTextOrEmptyOnCancel) {
+    PressInNextDialog(Qt::Key_Return, [](QWidget* w) {
+        static_cast<QInputDialog*>(w)->setTextValue("Walk cycle");
+    });
+    EXPECT_EQ(service.InputBox("Name?", "Sequence Title", "x"), "Walk cycle");
+    PressInNextDialog(Qt::Key_Escape);
+    EXPECT_EQ(service.InputBox("Name?", "Sequence Title", "x"), "");
+}
+
+TEST_F(QtPrompts, SaveDialogAddsTheDefaultExtensionAndColoursKeepTheirByteOrder) {
+    char pattern[] = "/tmp/win_ui_XXXXXX";
+    std::string folder = ::mkdtemp(pattern);
+    win::FileDialogRequest request;
+    request.title = "Export";
+    request.filter = "DirectX (*.x)|*.x|All Files|*.*";
+    request.defaultExt = "x";
+    request.initialFolder = folder;
+    PressInNextDialog(Qt::Key_Return,
+                      [](QWidget* w) { static_cast<QFileDialog*>(w)->selectFile("scene"); });
+    EXPECT_EQ(service.SaveFile(request), folder + "/scene.x");
+    PressInNextDialog(Qt::Key_Escape);
+    EXPECT_EQ(service.OpenFile(request), "");
+    std::filesystem::remove_all(folder);
+
+    PressInNextDialog(Qt::Key_Return);
+    EXPECT_EQ(service.ChooseColor(0x123456, "Colour"), 0x123456);  // 0x00BBGGRR both ways
+    PressInNextDialog(Qt::Key_Escape);
+    EXPECT_EQ(service.ChooseColor(0x123456, "Colour"), std::nullopt);
+}
+
+}  // namespace
