@@ -1,0 +1,51 @@
+// File paths: taking them apart, the relocatable ".\" form of paths inside
+// the program folder, and the favourite folders the file dialogs start in.
+//
+// Documents carry Windows paths (".\Media\Textures\stone.bmp"), so "\" and
+// "/" both separate folders here, and stored paths are looked up without
+// regard to letter case.
+#pragma once
+
+#include <string>
+
+namespace modFile {
+
+// Folder = up to and including the last separator (empty without one);
+// Name = the file name without extension; Extension = the extension without
+// its dot, upper-cased, left unchanged when the path has none (a dot in a
+// folder name is no extension).
+void SplitPath(const std::string& path, std::string& folder, std::string& name,
+               std::string& extension);
+
+// Name "." Extension as SplitPath gives them ("Stone.BMP", "README.").
+std::string GetFileName(const std::string& path);
+
+// The program folder (no trailing separator). Tests may set another.
+std::string ApplicationFolder();
+void SetApplicationFolder(const std::string& folder);
+
+// The canonical form of an existing path, found without regard to letter
+// case and with either separator; empty when the path does not exist.
+std::string GetShortPath(const std::string& longPath);
+
+// ".\" and the rest (with "\" separators, as documents store it) for an
+// existing path inside the program folder; any other path unchanged.
+std::string MakeApplicationRelativePath(const std::string& path);
+
+// A path beginning with "." gets the program folder in place of that first
+// character, and is then looked up without regard to letter case; any other
+// path comes back unchanged.
+std::string ResolveApplicationPath(const std::string& path);
+
+// Favourite folders: the folder a file dialog starts in (the stored folder
+// while it exists, else the program folder), and, after the user chose a
+// file, remembering the folder of that file. The process's current folder is
+// never changed.
+std::string GetFavouriteDocumentFolder();
+std::string GetFavouriteObjectFolder();
+std::string GetFavouriteTextureFolder();
+void SaveFavouriteDocumentFolder(const std::string& chosenPath);
+void SaveFavouriteObjectFolder(const std::string& chosenPath);
+void SaveFavouriteTextureFolder(const std::string& chosenPath);
+
+}  // namespace modFile

@@ -1,0 +1,156 @@
+#include "zutil/modGenerallyUseful.h"
+
+#include "zutil/ErrorTrap.h"
+#include "zutil/VbNumber.h"
+
+#include <zutil/BuildSettings.h>
+
+#include <win/Clock.h>
+#include <win/Files.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <filesystem>
+#include <optional>
+
+namespace modGenerallyUseful {
+
+namespace {
+
+constexpr const char* kSource = "modGenerallyUseful";
+
+UrlOpener& OpenerSlot() {
+    static UrlOpener opener;
+    return opener;
+}
+
+std::optional<std::string>& HelpFolderSlot() {
+    static std::optional<std::string> folder;
+    return folder;
+}
+
+// Hands an address to the desktop; a missing page or handler is the
+// desktop's affair and raises nothing.
+void Open(const std::string& url) {
+    zutil::Trapped(kSource, [&] {
+        if (auto& opener = OpenerSlot()) opener(url);
+    });
+}
+
+std::string HelpPageUrl(const std::string& page) {
+    QString path =
+        QDir(QString::fromStdString(HelpFolder())).filePath(QString::fromStdString(page));
+    return QUrl::fromLocalFile(path).toString().toStdString();
+}
+
+}  // namespace
+
+void SetUrlOpener(UrlOpener opener) {
+    OpenerSlot() = std::move(opener);
+}
+
+void SetHelpFolder(const std::string& folder) {
+    if (folder.empty())
+        HelpFolderSlot().reset();
+    else
+        HelpFolderSlot() = folder;
+}
+
+std::string HelpFolder() {
+    if (auto& folder = HelpFolderSlot()) return *folder;
+    QString configured = QString::fromUtf8(zutil::build::HelpFolder);
+    if (QDir::isAbsolutePath(configured)) return configured.toStdString();
+    return QDir(QString::fromStdString(modFile::ApplicationFolder()))
+        .filePath(configured)
+        .toStdString();
+}
+
+void ShowHelpContents() {
+    Open(HelpPageUrl("index.html"));
+}
+
+void ShowHelpContext(int32_t contextId) {
+    std::string topic = "topics/" + std::to_string(contextId) + ".html";
+    bool exists = QFileInfo::exists(
+        QDir(QString::fromStdString(HelpFolder())).filePath(QString::fromStdString(topic)));
+    Open(HelpPageUrl(exists ? topic : "index.html"));
+}
+
+void ShowHelpSearch() {
+    Open(HelpPageUrl("search.html"));
+}
+
+void CloseHelp() {}
+
+std::string MakerPageUrl(const std::string& page) {
+    return std::string("https://") + zutil::build::WebHost + "/" + page;
+}
+
+void OpenMakerHomePage() {
+    Open(MakerPageUrl(""));
+}
+void OpenMakerTutorialsPage() {
+    Open(MakerPageUrl("tutorials.htm"));
+}
+void OpenMakerDownloadsPage() {
+    Open(MakerPageUrl("mediadownloads.htm"));
+}
+
+std::string& strTextureSearchPath() {
+    static std::string path;
+    return path;
+}
+
+RandomColor DrawRandomColor() {
+    return zutil::Trapped(kSource, [] {
+        win::Randomize(win::TickCount());
+        auto draw = [] { return static_cast<int32_t>(vb::Int(63.0 * win::Rnd() + 192.0)); };
+        RandomColor c{};
+        c.red = draw();
+        c.green = draw();
+        c.blue = draw();
+        return c;
+    });
+}
+
+int32_t GetRandomColor() {
+    RandomColor c = DrawRandomColor();
+    return static_cast<int32_t>(0xFF000000u | static_cast<uint32_t>(c.red) << 16 |
+                                static_cast<uint32_t>(c.green) << 8 |
+                                static_cast<uint32_t>(c.blue));
+}
+
+RandomMaterial DrawRandomMaterial() {
+    RandomColor c = DrawRandomColor();
+    RandomMaterial m{};
+    const int32_t components[3] = {c.red, c.green, c.blue};
+    for (int i = 0; i < 3; ++i) {
+        m.color[i] = static_cast<float>(components[i] / 255.0);
+        m.ambient[i] = static_cast<float>(0.6 * m.color[i]);
+        m.emissive[i] = static_cast<float>(0.2 * m.color[i]);
+    }
+    return m;
+}
+
+int32_t GetLongPath(const std::string& shortPath, std::string& longPath) {
+    longPath = shortPath;
+    if (shortPath.find('~') == std::string::npos) return 0;
+    std::string found = modFile::GetShortPath(shortPath);
+    if (found.empty()) return 0;
+    longPath = found;
+    return static_cast<int32_t>(found.size());
+}
+
+int32_t GetWindowsVersion() {
+    return 0;
+}
+
+std::string& TrimNull(std::string& text) {
+    size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+}  // namespace modGenerallyUseful

@@ -1,0 +1,129 @@
+#include "TestSupport.h"
+
+#include "zutil/AppSettings.h"
+#include "zutil/modFile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SplitCase {
+    const char* path;
+    const char* folder;
+    const char* name;
+    const char* extension;  // "?" when the argument keeps its earlier value
+};
+
+TEST(SplitPath, TakesPathsApart) {
+    const SplitCase cases[] = {
+        {"C:\\Scenes\\house.ztr", "C:\\Scenes\\", "house", "ZTR"},
+        {"C:\\Scenes.old\\house", "C:\\Scenes.old\\", "house", "?"},
+        {"house.tar.gz", "", "house.tar", "GZ"},
+        {".bmp", "", "", "BMP"},
+        {"C:\\x\\name.", "C:\\x\\", "name", ""},
+        {"C:\\Scenes\\", "C:\\Scenes\\", "", "?"},
+        {"", "", "", "?"},
+        {"/home/u/scenes/house.ztr", "/home/u/scenes/", "house", "ZTR"},
+        {"/home/u/v1.2/readme", "/home/u/v1.2/", "readme", "?"},
+        {".\\Media\\Textures\\stone.bmp", ".\\Media\\Textures\\", "stone", "BMP"},
+        {"C:\\mixed/sub\\file.Ztr", "C:\\mixed/sub\\", "file", "ZTR"},
+        {"data/straße.zto", "data/", "straße", "ZTO"},
+    };
+    for (const auto& c : cases) {
+        std::string folder = "old", name = "old", extension = "?";
+        modFile::SplitPath(c.path, folder, name, extension);
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(extension, c.extension) << c.path;
+    }
+}
+
+TEST(SplitPath, FileNameUpperCasesTheExtension) {
+    EXPECT_EQ(modFile::GetFileName("C:\\x\\Stone.bmp"), "Stone.BMP");
+    EXPECT_EQ(modFile::GetFileName("/x/README"), "README.");
+}
+
+// A program folder with a texture in it and a sibling whose name starts alike.
+class ApplicationPaths : public testsupport::UtilTest {
+protected:
+    void SetUp() override {
+        UtilTest::SetUp();
+        app = TempPath("App");
+        QDir().mkpath(QString::fromStdString(app + "/Media/Textures"));
+        QDir().mkpath(QString::fromStdString(TempPath("AppData")));
+        Touch(app + "/Media/Textures/stone.bmp");
+        Touch(TempPath("AppData/other.bmp"));
+        modFile::SetApplicationFolder(app);
+    }
+    void TearDown() override {
+        modFile::SetApplicationFolder({});
+        UtilTest::TearDown();
+    }
+    static void Touch(const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    std::string Canonical(const std::string& p) const { return fs::canonical(p).string(); }
+
+    std::string app;
+};
+
+TEST_F(ApplicationPaths, RelativeFormOnlyForFilesInsideTheProgramFolder) {
+    std::string stone = app + "/Media/Textures/stone.bmp";
+    EXPECT_EQ(modFile::MakeApplicationRelativePath(stone), ".\\Media\\Textures\\stone.bmp");
+    std::string upper = app + "/MEDIA/textures/Stone.BMP";
+    EXPECT_EQ(modFile::MakeApplicationRelativePath(upper), ".\\Media\\Textures\\stone.bmp");
+    std::string sibling = TempPath("AppData/other.bmp");
+    EXPECT_EQ(modFile::MakeApplicationRelativePath(sibling), sibling);
+    std::string missing = app + "/Media/missing.bmp";
+    EXPECT_EQ(modFile::MakeApplicationRelativePath(missing), missing);
+    EXPECT_EQ(modFile::MakeApplicationRelativePath(app), app);
+}
+
+TEST_F(ApplicationPaths, ResolvingAStoredPathIgnoresLetterCaseAndSeparator) {
+    std::string stone = Canonical(app + "/Media/Textures/stone.bmp");
+    EXPECT_EQ(Canonical(modFile::ResolveApplicationPath(".\\Media\\Textures\\stone.bmp")), stone);
+    EXPECT_EQ(Canonical(modFile::ResolveApplicationPath(".\\MEDIA\\textures\\STONE.bmp")), stone);
+    EXPECT_EQ(Canonical(modFile::ResolveApplicationPath("./Media/Textures/stone.bmp")), stone);
+    // Round trip through the stored form.
+    EXPECT_EQ(
+        Canonical(modFile::ResolveApplicationPath(modFile::MakeApplicationRelativePath(stone))),
+        stone);
+    EXPECT_EQ(modFile::ResolveApplicationPath(".\\Media\\x.bmp"), app + "/Media/x.bmp");
+    EXPECT_EQ(modFile::ResolveApplicationPath("C:\\Maps\\x.bmp"), "C:\\Maps\\x.bmp");
+    EXPECT_EQ(modFile::ResolveApplicationPath("..\\x.bmp"), app + "./x.bmp");
+    EXPECT_EQ(modFile::ResolveApplicationPath(""), "");
+}
+
+TEST_F(ApplicationPaths, ShortPathIsEmptyForAMissingFile) {
+    EXPECT_EQ(modFile::GetShortPath(app + "/nothing"), "");
+    EXPECT_EQ(modFile::GetShortPath(""), "");
+    EXPECT_EQ(modFile::GetShortPath(app + "/media"), Canonical(app + "/Media"));
+}
+
+TEST_F(ApplicationPaths, FavouriteFoldersStartDialogsWithoutChangingTheCurrentFolder) {
+    auto before = fs::current_path();
+    EXPECT_EQ(modFile::GetFavouriteTextureFolder(), app);  // nothing stored
+
+    std::string textures = app + "/Media/Textures";
+    modFile::SaveFavouriteTextureFolder(textures + "/stone.bmp");
+    EXPECT_EQ(fs::path(modFile::GetFavouriteTextureFolder()), fs::path(textures));
+    EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), app);  // kinds are independent
+    EXPECT_EQ(fs::current_path(), before);
+
+    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "FavouriteObjectFolder",
+                     app + "/gone");
+    EXPECT_EQ(modFile::GetFavouriteObjectFolder(), app);  // a folder that no longer exists
+
+    modFile::SaveFavouriteDocumentFolder("");  // cancelled dialog: nothing stored
+    EXPECT_EQ(win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication,
+                              "FavouriteDocumentFolder", "none"),
+              "none");
+}
+
+}  // namespace

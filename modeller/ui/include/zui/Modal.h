@@ -1,0 +1,34 @@
+// Modal dialogs of the modeller run through one hook, so that a test can
+// drive a dialog and close it instead of entering its event loop.
+#pragma once
+
+#include <functional>
+
+class QDialog;
+class QRect;
+
+namespace zui {
+
+// Runs the dialog modally and returns its result; an empty runner (the
+// default) is QDialog::exec.
+using ModalRunner = std::function<int(QDialog& dialog)>;
+ModalRunner SetModalRunner(ModalRunner runner);
+int RunModal(QDialog& dialog);
+
+// Twips, the unit of stored window positions, and pixels.
+inline int TwipsToPixels(int twips) {
+    return twips / 15;
+}
+inline int PixelsToTwips(int pixels) {
+    return pixels * 15;
+}
+QRect TwipsRect(int x, int y, int width, int height);
+
+// A fixed-size dialog with a caption and a close box, without minimise and
+// maximise buttons, sized in twips.
+void MakeFixedDialog(QDialog& dialog, const char* caption, int widthTwips, int heightTwips);
+
+// Hands help pages and web addresses to the desktop's opener.
+void InstallDesktopOpener();
+
+}  // namespace zui

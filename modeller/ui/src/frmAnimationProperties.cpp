@@ -1,0 +1,204 @@
+#include "zui/frmAnimationProperties.h"
+
+#include "zui/Modal.h"
+
+#include <zutil/AppSettings.h>
+#include <zutil/ErrorTrap.h>
+
+#include <win/Settings.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QToolButton>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace zui {
+
+namespace {
+
+constexpr const char* kCaption = "Animation Properties";
+constexpr int32_t kMaxKeyFrames = 1000;
+constexpr int32_t kMaxKeyFPS = 30;
+
+// A box's text as a whole number: nullopt for an empty or non-numeric text;
+// a run of digits too long for a Long counts as very large.
+std::optional<int64_t> WholeNumber(const QString& text) {
+    QString t = text.trimmed();
+    if (t.isEmpty()) return std::nullopt;
+    bool ok = false;
+    qlonglong v = t.toLongLong(&ok);
+    if (ok) return v;
+    static const QRegularExpression digits("^[0-9]+$");
+    if (digits.match(t).hasMatch()) return std::numeric_limits<int64_t>::max();
+    return std::nullopt;
+}
+
+std::optional<int32_t> StoredTwips(const char* key) {
+    std::string text = win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, "");
+    bool ok = false;
+    int v = QString::fromStdString(text).trimmed().toInt(&ok);
+    if (!ok) return std::nullopt;
+    return v;
+}
+
+QLineEdit* NumberBox(const char* name, const char* toolTip, QWidget* parent) {
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setAlignment(Qt::AlignRight);
+    box->setToolTip(toolTip);
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), box));
+    return box;
+}
+
+}  // namespace
+
+UpDown::UpDown(QLineEdit* buddy, int32_t minimum, int32_t maximum, int32_t step, QWidget* parent)
+    : QWidget(parent),
+      buddy_(buddy),
+      minimum_(minimum),
+      maximum_(maximum),
+      step_(step),
+      up_(new QToolButton(this)),
+      down_(new QToolButton(this)) {
+    up_->setArrowType(Qt::UpArrow);
+    down_->setArrowType(Qt::DownArrow);
+    up_->setAutoRepeat(true);
+    down_->setAutoRepeat(true);
+    connect(up_, &QToolButton::clicked, this, &UpDown::Up);
+    connect(down_, &QToolButton::clicked, this, &UpDown::Down);
+}
+
+void UpDown::resizeEvent(QResizeEvent*) {
+    int half = height() / 2;
+    up_->setGeometry(0, 0, width(), half);
+    down_->setGeometry(0, half, width(), height() - half);
+}
+
+void UpDown::Move(int32_t delta) {
+    int64_t value = WholeNumber(buddy_->text()).value_or(minimum_);
+    value = std::clamp<int64_t>(value, minimum_, maximum_);
+    value = std::clamp<int64_t>(value + delta, minimum_, maximum_);
+    buddy_->setText(QString::number(value));
+}
+
+frmAnimationProperties::frmAnimationProperties(AnimationPropertiesHost& host, QWidget* owner)
+    : QDialog(owner), host_(host) {
+    MakeFixedDialog(*this, kCaption, 4650, 960);
+
+    lblKeyFrames = new QLabel("Animation Keys:", this);
+    lblKeyFrames->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblKeyFrames->setGeometry(TwipsRect(0, 120, 1275, 315));
+    txtKeyFrames = NumberBox("txtKeyFrames", "Animation Keys", this);
+    txtKeyFrames->setText("10");
+    txtKeyFrames->setGeometry(TwipsRect(1365, 120, 525, 315));
+    updKeyFrames = new UpDown(txtKeyFrames, 10, kMaxKeyFrames, 10, this);
+    updKeyFrames->setGeometry(TwipsRect(1890, 120, 240, 315));
+
+    lblKeyFPS = new QLabel("Keys Per Second:", this);
+    lblKeyFPS->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblKeyFPS->setGeometry(TwipsRect(2250, 120, 1395, 315));
+    txtKeyFPS = NumberBox("txtKeyFPS", "Animation Keys per Second", this);
+    txtKeyFPS->setText("1");
+    txtKeyFPS->setGeometry(TwipsRect(3735, 120, 540, 315));
+    updKeyFPS = new UpDown(txtKeyFPS, 1, kMaxKeyFPS, 1, this);
+    updKeyFPS->setGeometry(TwipsRect(4260, 120, 240, 315));
+
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setToolTip("Accept Changes");
+    cmdOK->setDefault(true);
+    cmdOK->setGeometry(TwipsRect(2145 + 750, 540, 800, 315));
+    cmdDefault = new QPushButton("Default", this);
+    cmdDefault->setToolTip("Restore Defaults");
+    cmdDefault->setAutoDefault(false);
+    cmdDefault->setGeometry(TwipsRect(2145 + 1575, 540, 800, 315));
+
+    connect(txtKeyFrames, &QLineEdit::editingFinished, this,
+            &frmAnimationProperties::txtKeyFrames_Validate);
+    connect(txtKeyFPS, &QLineEdit::editingFinished, this,
+            &frmAnimationProperties::txtKeyFPS_Validate);
+    connect(cmdDefault, &QPushButton::clicked, this, &frmAnimationProperties::cmdDefault_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Form_Load: placement, then the scene's values.
+    zutil::TrappedEvent(kCaption, [this] {
+        int32_t left = host_.MaterialPanelLeft() + host_.MaterialPanelHeight();
+        int32_t top = host_.TabPanelTop();
+        if (auto stored = StoredTwips("AnimationPropertiesLeft")) left = *stored;
+        if (auto stored = StoredTwips("AnimationPropertiesTop")) top = *stored;
+        move(TwipsToPixels(left), TwipsToPixels(top));
+    });
+    zutil::TrappedEvent(kCaption, [this] {
+        txtKeyFrames->setText(QString::number(host_.AnimationKeyFrames()));
+        txtKeyFPS->setText(QString::number(host_.AnimationKeyFramesPerSecond()));
+    });
+}
+
+int32_t frmAnimationProperties::KeyFramesFromText(const QString& text) {
+    auto value = WholeNumber(text);
+    if (!value) return 100;
+    return static_cast<int32_t>(std::clamp<int64_t>(*value, 1, kMaxKeyFrames));
+}
+
+int32_t frmAnimationProperties::KeyFPSFromText(const QString& text) {
+    auto value = WholeNumber(text);
+    if (!value) return 10;
+    return static_cast<int32_t>(std::clamp<int64_t>(*value, 1, kMaxKeyFPS));
+}
+
+void frmAnimationProperties::txtKeyFrames_Validate() {
+    zutil::TrappedEvent(kCaption, [this] {
+        txtKeyFrames->setText(QString::number(KeyFramesFromText(txtKeyFrames->text())));
+    });
+}
+
+void frmAnimationProperties::txtKeyFPS_Validate() {
+    zutil::TrappedEvent(kCaption, [this] {
+        txtKeyFPS->setText(QString::number(KeyFPSFromText(txtKeyFPS->text())));
+    });
+}
+
+void frmAnimationProperties::cmdDefault_Click() {
+    txtKeyFrames->setText("100");
+    txtKeyFPS->setText("10");
+}
+
+void frmAnimationProperties::StorePosition() {
+    zutil::TrappedEvent(kCaption, [this] {
+        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "AnimationPropertiesLeft",
+                         std::to_string(PixelsToTwips(x())));
+        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "AnimationPropertiesTop",
+                         std::to_string(PixelsToTwips(y())));
+    });
+}
+
+void frmAnimationProperties::Apply() {
+    zutil::TrappedEvent(kCaption, [this] { host_.ClearUndoStacks(); });
+    zutil::TrappedEvent(kCaption, [this] {
+        int32_t keys = KeyFramesFromText(txtKeyFrames->text());
+        int32_t fps = KeyFPSFromText(txtKeyFPS->text());
+        host_.SetAnimationKeys(keys, fps);
+        host_.SetFrameSlider(keys, fps, 0, keys);
+        host_.SaveSceneProperties();
+        host_.SetSceneChanged(true);
+    });
+}
+
+// Every way of closing ends here: OK applies, anything else only remembers
+// where the dialog stood.
+void frmAnimationProperties::done(int result) {
+    StorePosition();
+    if (result == QDialog::Accepted) Apply();
+    QDialog::done(result);
+}
+
+void ShowAnimationProperties(AnimationPropertiesHost& host, QWidget* owner) {
+    frmAnimationProperties dialog(host, owner);
+    RunModal(dialog);
+}
+
+}  // namespace zui
