@@ -1,0 +1,54 @@
+// The engine's root: the factory of its objects, the search paths for files
+// and the list of devices it can render with.
+#pragma once
+
+#include "rm/Animation.h"
+#include "rm/Frame.h"
+#include "rm/Light.h"
+#include "rm/Material.h"
+#include "rm/MeshBuilder.h"
+#include "rm/Shadow.h"
+#include "rm/Texture.h"
+#include "rm/Wrap.h"
+
+#include <string>
+#include <vector>
+
+namespace rm {
+
+struct DeviceInfo {
+    std::string name;  // "RGB" or "HAL"
+    std::string description;
+};
+
+class Engine : public com::Object {
+public:
+    // A new frame, the last child of parent when one is given.
+    com::Ref<Frame> CreateFrame(Frame* parent = nullptr);
+    com::Ref<MeshBuilder> CreateMeshBuilder();
+    com::Ref<Material> CreateMaterial(float power);
+    com::Ref<Light> CreateLight(LightType type, Color color);
+    com::Ref<Light> CreateLightRGB(LightType type, float r, float g, float b);
+    com::Ref<Wrap> CreateWrap(WrapType type, Frame* ref, const Vector& origin,
+                              const Vector& direction, const Vector& up, float ou, float ov,
+                              float su, float sv);
+    com::Ref<Shadow> CreateShadow(MeshBuilder* mesh, Light* light, const Vector& planePoint,
+                                  const Vector& planeNormal);
+    com::Ref<Animation> CreateAnimation();
+    com::Ref<AnimationSet> CreateAnimationSet();
+    com::Ref<Texture> CreateTexture(const QImage& image);
+    // Reads an image file, looking along the search paths for a relative name.
+    com::Ref<Texture> LoadTexture(const std::string& fileName) const;
+
+    void AddSearchPath(const std::string& path);
+    void SetSearchPaths(std::vector<std::string> paths) { searchPaths_ = std::move(paths); }
+    const std::vector<std::string>& GetSearchPaths() const { return searchPaths_; }
+
+    // Both kinds render with the software renderer.
+    static std::vector<DeviceInfo> EnumerateDevices();
+
+private:
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace rm

@@ -1,0 +1,104 @@
+// .x files ("xof" format): the templates a modelling program exchanges (Header,
+// Frame, FrameTransformMatrix, Mesh, MeshNormals, MeshTextureCoords,
+// MeshMaterialList, Material, TextureFilename, MeshVertexColors). Text and
+// uncompressed binary files are read; text files are written. Other data
+// objects are skipped.
+//
+// Every count and index read is checked against the data read so far and
+// against the bytes left: a bad file raises err::BadFile, never reads past
+// its data and never allocates more than the file can fill.
+#pragma once
+
+#include "rm/Math.h"
+#include "rm/MeshBuilder.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rm::xfile {
+
+struct XMaterial {
+    std::string name;
+    float faceColor[4] = {1, 1, 1, 1};  // r, g, b, a
+    float power = 0;
+    float specular[3] = {0, 0, 0};
+    float emissive[3] = {0, 0, 0};
+    std::string textureFileName;
+};
+
+// Faces as a flat list: counts[f] corners each, their indexes one after the
+// other in indices.
+struct XFaceList {
+    std::vector<uint32_t> counts;
+    std::vector<uint32_t> indices;
+};
+
+struct XVertexColor {
+    uint32_t vertex = 0;
+    float rgba[4] = {1, 1, 1, 1};
+};
+
+struct XMesh {
+    std::string name;
+    int32_t frame = -1;  // index into XFileData::frames, -1 at the top level
+    std::vector<Vector> positions;
+    XFaceList faces;
+    std::vector<Vector> normals;  // with normalFaces, when the file has normals
+    XFaceList normalFaces;
+    std::vector<TexCoord> texcoords;  // one per position, or none
+    std::vector<XVertexColor> vertexColors;
+    std::vector<XMaterial> materials;
+    std::vector<uint32_t> faceMaterials;  // one per face when materials are given
+};
+
+struct XFrame {
+    std::string name;
+    int32_t parent = -1;  // earlier frame, -1 at the top level
+    Matrix4 transform;    // relative to the parent
+};
+
+struct XFileData {
+    std::vector<XFrame> frames;  // parents before children
+    std::vector<XMesh> meshes;   // in file order
+};
+
+// Parses a whole file held in memory; source names it in error messages.
+XFileData Parse(std::string_view bytes, const std::string& source = "data");
+XFileData ReadFile(const std::string& fileName);
+
+// Writes one mesh as a text file (flags as MeshBuilder::Save). The file is
+// written beside the target and renamed over it, so a failed write leaves
+// the old file as it was.
+std::string FormatText(const XMesh& mesh, int32_t flags);
+void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags);
+
+// A mesh builder's content as a file mesh, and back.
+XMesh FromMeshBuilder(const MeshBuilder& mesh, int32_t flags);
+// Fills mesh (emptied first) from m; texture files are looked for in
+// searchPaths and, failing that, kept as named empty textures.
+void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::string>& searchPaths);
+
+// A file's frame hierarchy split into frames and per-mesh builders, in
+// memory. Frame 0 stands for the file itself (identity); the file's frames
+// follow with parents before children. Each frame's placement relative to
+// its parent is given as the matrix and as position, direction (+Z) and up
+// (+Y) vectors.
+struct SplitFrame {
+    std::string name;
+    int32_t parent = -1;
+    Matrix4 transform;
+    Vector position, direction{0, 0, 1}, up{0, 1, 0};
+};
+struct SplitMesh {
+    int32_t frame = 0;
+    com::Ref<MeshBuilder> mesh;
+};
+struct Split {
+    std::vector<SplitFrame> frames;
+    std::vector<SplitMesh> meshes;
+};
+Split SplitFile(const std::string& fileName, const std::vector<std::string>& searchPaths = {});
+
+}  // namespace rm::xfile

@@ -1,0 +1,416 @@
+#include "rm/MeshBuilder.h"
+
+#include "rm/Errors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace rm {
+
+namespace {
+
+// Walks face data (per face n, then n groups of `stride` indexes, ended by
+// 0 or by the end of the data) and hands each face's index groups to f.
+// Raises before calling f at all when any count or index is out of range.
+template <class F>
+size_t WalkFaceData(std::span<const int32_t> data, int stride, int64_t vertexLimit,
+                    int64_t normalLimit, F&& f) {
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t p = 0, faces = 0;
+        while (p < data.size()) {
+            int32_t n = data[p];
+            if (n == 0) break;
+            if (n < 0 || size_t(n) > (data.size() - p - 1) / size_t(stride))
+                Fail(err::BadValue, "Face data: corner count " + std::to_string(n) + " of face " +
+                                        std::to_string(faces) + " does not fit the data.");
+            const int32_t* idx = data.data() + p + 1;
+            if (pass == 0) {
+                for (int32_t c = 0; c < n; ++c) {
+                    int32_t v = idx[c * stride];
+                    if (v < 0 || v >= vertexLimit)
+                        Fail(err::BadIndex,
+                             "Face data: vertex index " + std::to_string(v) + " is out of range.");
+                    if (stride == 2) {
+                        int32_t nn = idx[c * stride + 1];
+                        if (nn < 0 || nn >= normalLimit)
+                            Fail(err::BadIndex, "Face data: normal index " + std::to_string(nn) +
+                                                    " is out of range.");
+                    }
+                }
+            } else {
+                f(n, idx);
+            }
+            p += 1 + size_t(n) * stride;
+            ++faces;
+        }
+        if (pass == 1) return faces;
+    }
+    return 0;
+}
+
+Vector PolygonNormal(const std::vector<Vector>& vs, const int32_t* idx, int32_t n, int stride,
+                     int32_t base) {
+    if (n < 3) return {};
+    Vector a = vs[base + idx[0]], sum{};
+    for (int32_t i = 1; i + 1 < n; ++i)
+        sum =
+            VectorAdd(sum, VectorCrossProduct(VectorSubtract(vs[base + idx[i * stride]], a),
+                                              VectorSubtract(vs[base + idx[(i + 1) * stride]], a)));
+    return VectorModulus(sum) > 0 ? VectorNormalize(sum) : Vector{};
+}
+
+}  // namespace
+
+MeshBuilder::~MeshBuilder() {
+    for (auto& f : faces_) f->owner_ = nullptr;
+}
+
+void MeshBuilder::CheckVertex(int32_t index) const {
+    if (index < 0 || index >= GetVertexCount())
+        Fail(err::BadIndex, "Vertex " + std::to_string(index) + " does not exist.");
+}
+
+void MeshBuilder::CheckNormal(int32_t index) const {
+    if (index < 0 || index >= GetNormalCount())
+        Fail(err::BadIndex, "Normal " + std::to_string(index) + " does not exist.");
+}
+
+int32_t MeshBuilder::AddVertex(float x, float y, float z) {
+    vertices_.push_back({x, y, z});
+    texcoords_.push_back({});
+    if (!vertexColors_.empty()) vertexColors_.push_back(0xFFFFFFFF);
+    return GetVertexCount() - 1;
+}
+
+int32_t MeshBuilder::AddNormal(float x, float y, float z) {
+    normals_.push_back({x, y, z});
+    return GetNormalCount() - 1;
+}
+
+Vector MeshBuilder::GetVertex(int32_t index) const {
+    CheckVertex(index);
+    return vertices_[index];
+}
+
+void MeshBuilder::SetVertex(int32_t index, float x, float y, float z) {
+    CheckVertex(index);
+    vertices_[index] = {x, y, z};
+}
+
+Vector MeshBuilder::GetNormal(int32_t index) const {
+    CheckNormal(index);
+    return normals_[index];
+}
+
+void MeshBuilder::SetNormal(int32_t index, float x, float y, float z) {
+    CheckNormal(index);
+    normals_[index] = {x, y, z};
+}
+
+namespace {
+int32_t ReadRange(const std::vector<Vector>& list, int32_t first, int32_t count, Vector* out) {
+    if (first < 0 || count < 0) Fail(err::BadIndex, "Negative index or count.");
+    if (first >= int32_t(list.size()) || count == 0) return 0;
+    int32_t n = std::min<int32_t>(count, int32_t(list.size()) - first);
+    if (!out) Fail(err::BadValue, "No buffer was given.");
+    std::copy_n(list.begin() + first, n, out);
+    return n;
+}
+void WriteRange(std::vector<Vector>& list, int32_t first, int32_t count, const Vector* in) {
+    if (first < 0 || count < 0 || int64_t(first) + count > int64_t(list.size()))
+        Fail(err::BadIndex, "The range does not lie within the list.");
+    if (count && !in) Fail(err::BadValue, "No buffer was given.");
+    std::copy_n(in, count, list.begin() + first);
+}
+}  // namespace
+
+int32_t MeshBuilder::GetVertices(int32_t first, int32_t count, Vector* out) const {
+    return ReadRange(vertices_, first, count, out);
+}
+int32_t MeshBuilder::GetNormals(int32_t first, int32_t count, Vector* out) const {
+    return ReadRange(normals_, first, count, out);
+}
+void MeshBuilder::SetVertices(int32_t first, int32_t count, const Vector* in) {
+    WriteRange(vertices_, first, count, in);
+}
+void MeshBuilder::SetNormals(int32_t first, int32_t count, const Vector* in) {
+    WriteRange(normals_, first, count, in);
+}
+
+void MeshBuilder::SetTextureCoordinates(int32_t vertex, float u, float v) {
+    CheckVertex(vertex);
+    texcoords_[vertex] = {u, v};
+}
+
+void MeshBuilder::GetTextureCoordinates(int32_t vertex, float& u, float& v) const {
+    CheckVertex(vertex);
+    u = texcoords_[vertex].u;
+    v = texcoords_[vertex].v;
+}
+
+void MeshBuilder::SetVertexColor(int32_t vertex, Color c) {
+    CheckVertex(vertex);
+    if (vertexColors_.empty()) vertexColors_.assign(vertices_.size(), 0xFFFFFFFF);
+    vertexColors_[vertex] = c;
+}
+
+Color MeshBuilder::GetVertexColor(int32_t vertex) const {
+    CheckVertex(vertex);
+    return vertexColors_.empty() ? 0xFFFFFFFF : vertexColors_[vertex];
+}
+
+const com::Ref<Face>& MeshBuilder::GetFace(int32_t index) const {
+    if (index < 0 || index >= GetFaceCount())
+        Fail(err::BadIndex, "Face " + std::to_string(index) + " does not exist.");
+    return faces_[index];
+}
+
+com::Ref<Face> MeshBuilder::CreateFace() {
+    com::Ref<Face> f(new Face(this));
+    faces_.push_back(f);
+    return f;
+}
+
+FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<const Vector> normals,
+                                std::span<const int32_t> data) {
+    // Input taken from this builder's own lists would move as they grow.
+    std::vector<Vector> vcopy, ncopy;
+    auto inside = [this](std::span<const Vector> s) {
+        auto in = [&s](const std::vector<Vector>& v) {
+            return !s.empty() && !v.empty() && s.data() >= v.data() &&
+                   s.data() < v.data() + v.size();
+        };
+        return in(vertices_) || in(normals_);
+    };
+    if (inside(vertices)) vertices = vcopy = {vertices.begin(), vertices.end()};
+    if (inside(normals)) normals = ncopy = {normals.begin(), normals.end()};
+    int stride = normals.empty() ? 1 : 2;
+    int32_t vbase = GetVertexCount(), nbase = GetNormalCount();
+    // Validate first: nothing is added unless all of it fits.
+    WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
+                 [](int32_t, const int32_t*) {});
+    for (const auto& v : vertices) AddVertex(v.x, v.y, v.z);
+    for (const auto& n : normals) AddNormal(n.x, n.y, n.z);
+    FaceArray added;
+    WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
+                 [&](int32_t n, const int32_t* idx) {
+                     com::Ref<Face> f(new Face(this));
+                     f->corners_.reserve(n);
+                     int32_t shared = -1;
+                     if (stride == 1) {
+                         Vector fn = PolygonNormal(vertices_, idx, n, 1, vbase);
+                         shared = AddNormal(fn.x, fn.y, fn.z);
+                     }
+                     for (int32_t c = 0; c < n; ++c)
+                         f->corners_.push_back({vbase + idx[c * stride],
+                                                stride == 2 ? nbase + idx[c * 2 + 1] : shared});
+                     faces_.push_back(f);
+                     added.push_back(std::move(f));
+                 });
+    return added;
+}
+
+void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, int32_t& firstFace,
+                                  int32_t& count) {
+    int stride = (flags & kAddFacesVerticesOnly) ? 1 : 2;
+    WalkFaceData(data, stride, GetVertexCount(), GetNormalCount(), [](int32_t, const int32_t*) {});
+    firstFace = GetFaceCount();
+    count = int32_t(WalkFaceData(
+        data, stride, GetVertexCount(), GetNormalCount(), [&](int32_t n, const int32_t* idx) {
+            com::Ref<Face> f(new Face(this));
+            int32_t shared = -1;
+            if (stride == 1) {
+                Vector fn = PolygonNormal(vertices_, idx, n, 1, 0);
+                shared = AddNormal(fn.x, fn.y, fn.z);
+            }
+            for (int32_t c = 0; c < n; ++c)
+                f->corners_.push_back({idx[c * stride], stride == 2 ? idx[c * 2 + 1] : shared});
+            faces_.push_back(std::move(f));
+        }));
+}
+
+void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
+    if (&other == this) {
+        MeshBuilder copy;
+        copy.AddMeshBuilder(other, kAddMeshDontCopyAppData);
+        AddMeshBuilder(copy, kAddMeshDontCopyAppData);
+        if (!(flags & kAddMeshDontCopyAppData)) SetAppData(other.GetAppData());
+        return;
+    }
+    int32_t vbase = GetVertexCount(), nbase = GetNormalCount();
+    if (other.HasVertexColors() && !HasVertexColors() && vbase > 0)
+        vertexColors_.assign(size_t(vbase), 0xFFFFFFFF);
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    texcoords_.insert(texcoords_.end(), other.texcoords_.begin(), other.texcoords_.end());
+    if (other.HasVertexColors())
+        vertexColors_.insert(vertexColors_.end(), other.vertexColors_.begin(),
+                             other.vertexColors_.end());
+    else if (HasVertexColors())
+        vertexColors_.resize(vertices_.size(), 0xFFFFFFFF);
+    normals_.insert(normals_.end(), other.normals_.begin(), other.normals_.end());
+    faces_.reserve(faces_.size() + other.faces_.size());
+    for (const auto& of : other.faces_) {
+        com::Ref<Face> f(new Face(this));
+        f->corners_ = of->corners_;
+        for (auto& c : f->corners_) c.vertex += vbase, c.normal += nbase;
+        f->color_ = of->color_;
+        f->material_ = of->material_;
+        f->texture_ = of->texture_;
+        f->wrapU_ = of->wrapU_;
+        f->wrapV_ = of->wrapV_;
+        f->SetAppData(of->GetAppData());
+        faces_.push_back(std::move(f));
+    }
+    if (!(flags & kAddMeshDontCopyAppData)) SetAppData(other.GetAppData());
+}
+
+void MeshBuilder::GetGeometry(std::vector<Vector>& vertices, std::vector<Vector>& normals,
+                              std::vector<int32_t>& data) const {
+    vertices = vertices_;
+    normals = normals_;
+    size_t n = 1;
+    for (const auto& f : faces_) n += 1 + 2 * f->corners_.size();
+    data.clear();
+    data.reserve(n);
+    for (const auto& f : faces_) {
+        data.push_back(int32_t(f->corners_.size()));
+        for (const auto& c : f->corners_) {
+            data.push_back(c.vertex);
+            data.push_back(c.normal);
+        }
+    }
+    data.push_back(0);
+}
+
+void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces) {
+    if (vertices < 0 || normals < 0 || faces < 0) Fail(err::BadValue, "Negative count.");
+    vertices_.reserve(vertices_.size() + vertices);
+    texcoords_.reserve(texcoords_.size() + vertices);
+    normals_.reserve(normals_.size() + normals);
+    faces_.reserve(faces_.size() + faces);
+}
+
+void MeshBuilder::Empty(int32_t) {
+    for (auto& f : faces_) f->owner_ = nullptr;
+    faces_.clear();
+    vertices_.clear();
+    normals_.clear();
+    texcoords_.clear();
+    vertexColors_.clear();
+}
+
+void MeshBuilder::GetBox(Vector& min, Vector& max) const {
+    if (vertices_.empty()) {
+        min = max = {};
+        return;
+    }
+    min = max = vertices_[0];
+    for (const auto& v : vertices_) {
+        min = {std::min(min.x, v.x), std::min(min.y, v.y), std::min(min.z, v.z)};
+        max = {std::max(max.x, v.x), std::max(max.y, v.y), std::max(max.z, v.z)};
+    }
+}
+
+void MeshBuilder::Scale(float sx, float sy, float sz) {
+    for (auto& v : vertices_) v = {v.x * sx, v.y * sy, v.z * sz};
+}
+
+void MeshBuilder::Translate(float tx, float ty, float tz) {
+    for (auto& v : vertices_) v = {v.x + tx, v.y + ty, v.z + tz};
+}
+
+void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
+    const bool crease = flags & kGenerateNormalsUseCreaseAngle;
+    const float minDot = std::cos(creaseAngle) - 1e-6f;
+    // Vertices at one position share their normals.
+    struct Key {
+        uint32_t x, y, z;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return (size_t(k.x) * 73856093u) ^ (size_t(k.y) * 19349663u) ^
+                   (size_t(k.z) * 83492791u);
+        }
+    };
+    auto bits = [](float f) {
+        f += 0.0f;  // -0 and +0 meet
+        uint32_t b;
+        std::memcpy(&b, &f, 4);
+        return b;
+    };
+    std::unordered_map<Key, int32_t, KeyHash> groupOf;
+    groupOf.reserve(vertices_.size());
+    std::vector<int32_t> group(vertices_.size());
+    for (size_t i = 0; i < vertices_.size(); ++i) {
+        Key k{bits(vertices_[i].x), bits(vertices_[i].y), bits(vertices_[i].z)};
+        group[i] = groupOf.emplace(k, int32_t(groupOf.size())).first->second;
+    }
+    const size_t groups = groupOf.size();
+    std::vector<Vector> faceNormal(faces_.size());
+    for (size_t f = 0; f < faces_.size(); ++f) faceNormal[f] = faces_[f]->GetNormal();
+    // Faces at each group (compressed lists).
+    std::vector<int32_t> start(groups + 1, 0);
+    for (const auto& f : faces_)
+        for (const auto& c : f->corners_) ++start[group[c.vertex] + 1];
+    for (size_t g = 0; g < groups; ++g) start[g + 1] += start[g];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1), facesAt(start.back());
+    for (size_t f = 0; f < faces_.size(); ++f)
+        for (const auto& c : faces_[f]->corners_) facesAt[fill[group[c.vertex]]++] = int32_t(f);
+
+    std::vector<Vector> out;
+    out.reserve(crease ? vertices_.size() : groups);
+    std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
+    // With crease: normals made at each group, to share equal ones.
+    std::vector<std::vector<int32_t>> madeAt(crease ? groups : 0);
+    for (size_t f = 0; f < faces_.size(); ++f) {
+        for (auto& c : faces_[f]->corners_) {
+            int32_t g = group[c.vertex];
+            if (!crease && groupNormal[g] >= 0) {
+                c.normal = groupNormal[g];
+                continue;
+            }
+            Vector sum{};
+            int32_t last = -1;
+            for (int32_t k = start[g]; k < start[g + 1]; ++k) {
+                int32_t other = facesAt[k];
+                if (other == last) continue;  // a face counts once per corner run
+                last = other;
+                if (crease && VectorDotProduct(faceNormal[f], faceNormal[other]) < minDot) continue;
+                sum = VectorAdd(sum, faceNormal[other]);
+            }
+            Vector n = VectorModulus(sum) > 0 ? VectorNormalize(sum) : faceNormal[f];
+            int32_t index = -1;
+            if (crease) {
+                for (int32_t m : madeAt[g])
+                    if (out[m].x == n.x && out[m].y == n.y && out[m].z == n.z) index = m;
+                if (index < 0) madeAt[g].push_back(index = int32_t(out.size()));
+            } else {
+                groupNormal[g] = index = int32_t(out.size());
+            }
+            if (index == int32_t(out.size())) out.push_back(n);
+            c.normal = index;
+        }
+    }
+    normals_ = std::move(out);
+}
+
+void MeshBuilder::SetColor(Color c) {
+    for (auto& f : faces_) f->color_ = c;
+}
+void MeshBuilder::SetColorRGB(float r, float g, float b) {
+    SetColor(CreateColorRGB(r, g, b));
+}
+void MeshBuilder::SetMaterial(Material* m) {
+    for (auto& f : faces_) f->material_ = m;
+}
+void MeshBuilder::SetTexture(Texture* t) {
+    for (auto& f : faces_) f->texture_ = t;
+}
+void MeshBuilder::SetTextureTopology(bool wrapU, bool wrapV) {
+    for (auto& f : faces_) f->wrapU_ = wrapU, f->wrapV_ = wrapV;
+}
+
+}  // namespace rm

@@ -1,0 +1,109 @@
+#include "rm/Errors.h"
+#include "rm/Math.h"
+
+#include "Expect.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace rm;
+
+namespace {
+constexpr float kPi = std::numbers::pi_v<float>;
+}
+
+TEST(MathTest, RotateFollowsTheRightHandRule) {
+    struct Case {
+        Vector v, axis;
+        float theta;
+        Vector want;
+    } cases[] = {
+        {{0, 0, 1}, {0, 1, 0}, 0.3f, {std::sin(0.3f), 0, std::cos(0.3f)}},
+        {{1, 0, 0}, {0, 0, 1}, kPi / 2, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, kPi / 2, {0, 0, 1}},
+        {{1, 2, 3}, {0, 5, 0}, kPi, {-1, 2, -3}},  // non-unit axis
+        {{1, 2, 3}, {0, 0, 0}, 1.0f, {1, 2, 3}},   // zero axis: unchanged
+    };
+    for (const auto& c : cases) EXPECT_VEC_NEAR(VectorRotate(c.v, c.axis, c.theta), c.want, 1e-5f);
+}
+
+TEST(MathTest, NormalizeGivesFiniteUnitVectorsEvenForZero) {
+    EXPECT_VEC_NEAR(VectorNormalize({3, 0, 4}), (Vector{0.6f, 0, 0.8f}), 1e-6f);
+    Vector z = VectorNormalize({0, 0, 0});
+    EXPECT_FLOAT_EQ(VectorModulus(z), 1.0f);
+    Vector n = VectorNormalize({NAN, 0, 0});
+    EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z));
+    EXPECT_FLOAT_EQ(VectorModulus({2, 3, 6}), 7.0f);
+}
+
+TEST(MathTest, ProductsAndScale) {
+    EXPECT_VEC_NEAR(VectorCrossProduct({1, 0, 0}, {0, 1, 0}), (Vector{0, 0, 1}), 0);
+    EXPECT_VEC_NEAR(VectorCrossProduct({0, 1, 0}, {1, 0, 0}), (Vector{0, 0, -1}), 0);
+    EXPECT_FLOAT_EQ(VectorDotProduct({1, 2, 3}, {4, -5, 6}), 12.0f);
+    EXPECT_VEC_NEAR(VectorScale({1, -2, 3}, 2), (Vector{2, -4, 6}), 0);
+}
+
+TEST(MathTest, QuaternionRecordOrderAndProduct) {
+    Quaternion q = QuaternionFromRotation({0, 2, 0}, kPi / 2);
+    EXPECT_NEAR(q.s, std::cos(kPi / 4), 1e-6f);
+    EXPECT_NEAR(q.x, 0, 1e-6f);
+    EXPECT_NEAR(q.y, std::sin(kPi / 4), 1e-6f);
+    EXPECT_NEAR(q.z, 0, 1e-6f);
+
+    // Rotating by a * b rotates by b first: (1,0,0) -Z90-> (0,1,0) -X90-> (0,0,1).
+    Quaternion a = QuaternionFromRotation({1, 0, 0}, kPi / 2);
+    Quaternion b = QuaternionFromRotation({0, 0, 1}, kPi / 2);
+    Vector axis;
+    float theta;
+    QuaternionToRotation(QuaternionMultiply(a, b), axis, theta);
+    EXPECT_VEC_NEAR(VectorRotate({1, 0, 0}, axis, theta), (Vector{0, 0, 1}), 1e-5f);
+    QuaternionToRotation(QuaternionMultiply(b, a), axis, theta);
+    EXPECT_VEC_NEAR(VectorRotate({1, 0, 0}, axis, theta), (Vector{0, 1, 0}), 1e-5f);
+
+    // The matrix of a quaternion turns vectors as VectorRotate does.
+    Matrix4 m = MatrixFromQuaternion(QuaternionFromRotation({1, 2, 3}, 0.7f));
+    EXPECT_VEC_NEAR(TransformDirection({4, 5, 6}, m), VectorRotate({4, 5, 6}, {1, 2, 3}, 0.7f),
+                    1e-5f);
+    Quaternion back = QuaternionFromMatrix(m), want = QuaternionFromRotation({1, 2, 3}, 0.7f);
+    EXPECT_NEAR(std::fabs(back.s * want.s + back.x * want.x + back.y * want.y + back.z * want.z), 1,
+                1e-5f);
+}
+
+TEST(MathTest, SlerpHalfwayAndShortArc) {
+    Quaternion a = QuaternionFromRotation({0, 1, 0}, 0);
+    Quaternion b = QuaternionFromRotation({0, 1, 0}, kPi / 2);
+    auto turn = [](const Quaternion& q) {
+        return TransformDirection({0, 0, 1}, MatrixFromQuaternion(q));
+    };
+    Vector halfway{std::sin(kPi / 4), 0, std::cos(kPi / 4)};
+    EXPECT_VEC_NEAR(turn(QuaternionSlerp(a, b, 0.5f)), halfway, 1e-5f);
+    // -b is the same rotation as b: the shorter arc is still taken.
+    EXPECT_VEC_NEAR(turn(QuaternionSlerp(a, {-b.s, -b.x, -b.y, -b.z}, 0.5f)), halfway, 1e-5f);
+    EXPECT_VEC_NEAR(turn(QuaternionSlerp(a, b, 1.0f)), (Vector{1, 0, 0}), 1e-5f);
+}
+
+TEST(MathTest, MatrixInverseRoundTripsAndRefusesSingular) {
+    Matrix4 m = MatrixMultiply(MatrixScale(2, 3, 4), MatrixMultiply(MatrixRotation({1, 1, 0}, 0.5f),
+                                                                    MatrixTranslation(5, -6, 7)));
+    Vector p{1, 2, 3};
+    EXPECT_VEC_NEAR(TransformPoint(TransformPoint(p, m), MatrixInverse(m)), p, 1e-5f);
+    EXPECT_EQ(ErrorOf([] { MatrixInverse(MatrixScale(1, 0, 1)); }), err::BadValue);
+}
+
+TEST(MathTest, PackedColours) {
+    struct Case {
+        float r, g, b;
+        Color want;
+    } cases[] = {
+        {1, 0, 0, 0xFFFF0000},    {0, 1, 0, 0xFF00FF00},
+        {0, 0, 1, 0xFF0000FF},    {0.5f, 0.25f, 2.0f, 0xFF8040FF},  // rounded, clamped
+        {-1, NAN, 0, 0xFF000000},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CreateColorRGB(c.r, c.g, c.b), c.want) << c.r << "," << c.g;
+    Color c = CreateColorRGBA(0.2f, 0.4f, 0.6f, 0.8f);
+    EXPECT_FLOAT_EQ(ColorGetRed(c), 51 / 255.0f);
+    EXPECT_FLOAT_EQ(ColorGetGreen(c), 102 / 255.0f);
+    EXPECT_FLOAT_EQ(ColorGetBlue(c), 153 / 255.0f);
+    EXPECT_FLOAT_EQ(ColorGetAlpha(c), 204 / 255.0f);
+}

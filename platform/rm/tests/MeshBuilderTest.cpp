@@ -1,0 +1,292 @@
+#include "rm/Errors.h"
+#include "rm/MeshBuilder.h"
+
+#include "Expect.h"
+#include "MeshFixtures.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace rm;
+using com::Ref;
+
+namespace {
+// A unit square in z = 0 (two triangles) with one normal per corner.
+const std::vector<Vector> kSquare = {{0, 0, 0}, {0, 1, 0}, {1, 1, 0}, {1, 0, 0}};
+const std::vector<Vector> kNormals = {{0, 0, -1}, {0, 0, -2}};
+const std::vector<int32_t> kTwoTriangles = {3, 0, 0, 1, 0, 2, 1, 3, 2, 1, 3, 0, 0, 0, 0};
+}  // namespace
+
+TEST(MeshBuilderTest, AddFacesAppendsAndGetGeometryGivesItBack) {
+    MeshBuilder m;
+    m.AddVertex(9, 9, 9);
+    m.AddNormal(0, 1, 0);
+    FaceArray added = m.AddFaces(kSquare, kNormals, kTwoTriangles);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(m.GetVertexCount(), 5);
+    EXPECT_EQ(m.GetNormalCount(), 3);
+    EXPECT_EQ(m.GetFaceCount(), 2);
+    // Indexes are offset past what the builder held.
+    EXPECT_EQ(added[0]->GetVertexIndex(1), 2);
+    EXPECT_EQ(added[0]->GetNormalIndex(1), 1);
+    EXPECT_EQ(added[1]->GetNormalIndex(0), 2);
+
+    std::vector<Vector> vs, ns;
+    std::vector<int32_t> data;
+    m.GetGeometry(vs, ns, data);
+    EXPECT_EQ(vs.size(), 5u);
+    EXPECT_EQ(ns.size(), 3u);
+    std::vector<int32_t> want = {3, 1, 1, 2, 1, 3, 2, 3, 3, 2, 4, 1, 1, 1, 0};
+    EXPECT_EQ(data, want);
+}
+
+TEST(MeshBuilderTest, FacesWithoutNormalsGetTheirFaceNormal) {
+    MeshBuilder m;
+    std::vector<int32_t> data = {3, 0, 1, 2, 4, 0, 1, 2, 3, 0};
+    m.AddFaces(kSquare, {}, data);
+    ASSERT_EQ(m.GetNormalCount(), 2);
+    // Corners (0,0)->(0,1)->(1,1) run clockwise seen from -Z: the front faces -Z.
+    EXPECT_VEC_NEAR(m.GetNormal(0), (Vector{0, 0, -1}), 1e-6f);
+    EXPECT_VEC_NEAR(m.GetFace(1)->GetNormal(), (Vector{0, 0, -1}), 1e-6f);
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(m.GetFace(1)->GetNormalIndex(c), 1);
+}
+
+TEST(MeshBuilderTest, BadFaceDataIsRefusedWithoutChangingTheBuilder) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> data;
+        int32_t error;
+    } cases[] = {
+        {"vertex index past the vertices", {3, 0, 0, 1, 0, 4, 0, 0}, err::BadIndex},
+        {"normal index past the normals", {3, 0, 0, 1, 2, 2, 0, 0}, err::BadIndex},
+        {"negative index", {3, 0, 0, -1, 0, 2, 0, 0}, err::BadIndex},
+        {"count runs past the data", {3, 0, 0, 1, 0, 2, 0, 9, 0, 0}, err::BadValue},
+        {"negative count", {-3, 0}, err::BadValue},
+        {"huge count", {0x7FFFFFFF, 0, 0}, err::BadValue},
+    };
+    for (const auto& c : cases) {
+        MeshBuilder m;
+        m.AddFaces(kSquare, kNormals, kTwoTriangles);
+        EXPECT_EQ(ErrorOf([&] { m.AddFaces(kSquare, kNormals, c.data); }), c.error) << c.name;
+        EXPECT_EQ(m.GetVertexCount(), 4) << c.name;
+        EXPECT_EQ(m.GetNormalCount(), 2) << c.name;
+        EXPECT_EQ(m.GetFaceCount(), 2) << c.name;
+    }
+}
+
+TEST(MeshBuilderTest, AddFacesIndexedUsesTheBuilderLists) {
+    MeshBuilder m;
+    m.AddFaces(kSquare, kNormals, kTwoTriangles);
+    int32_t first = -1, count = -1;
+    std::vector<int32_t> pairs = {3, 3, 1, 2, 1, 1, 0, 0};
+    m.AddFacesIndexed(0, pairs, first, count);
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(m.GetFace(2)->GetVertexIndex(0), 3);
+    EXPECT_EQ(m.GetFace(2)->GetNormalIndex(2), 0);
+
+    std::vector<int32_t> only = {3, 0, 1, 2, 3, 2, 3, 0, 0};
+    m.AddFacesIndexed(kAddFacesVerticesOnly, only, first, count);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(m.GetFaceCount(), 5);
+    EXPECT_EQ(ErrorOf([&] {
+                  std::vector<int32_t> bad = {3, 0, 1, 7, 0};
+                  m.AddFacesIndexed(kAddFacesVerticesOnly, bad, first, count);
+              }),
+              err::BadIndex);
+    EXPECT_EQ(m.GetFaceCount(), 5);
+}
+
+TEST(MeshBuilderTest, FaceHandlesAreLive) {
+    auto m = com::New<MeshBuilder>();
+    m->AddFaces(kSquare, kNormals, kTwoTriangles);
+    Ref<Face> a = m->GetFace(1), b = m->GetFace(1);
+    EXPECT_TRUE(a.Is(b.Get()));
+    a->SetColor(0xFF123456);
+    EXPECT_EQ(b->GetColor(), 0xFF123456u);
+    EXPECT_EQ(m->GetFaces()[1]->GetColor(), 0xFF123456u);
+    EXPECT_EQ(m->GetFaces()[0]->GetColor(), 0xFFFFFFFFu);
+
+    // Texture coordinates of a corner are those of its vertex.
+    a->SetTextureCoordinates(1, 0.25f, 0.75f);
+    float u, v;
+    m->GetTextureCoordinates(a->GetVertexIndex(1), u, v);
+    EXPECT_EQ(u, 0.25f);
+    EXPECT_EQ(v, 0.75f);
+
+    Vector pos[3], nor[3];
+    EXPECT_EQ(a->GetVertices(3, pos, nor), 3);
+    EXPECT_VEC_NEAR(pos[1], kSquare[3], 0);
+    EXPECT_VEC_NEAR(nor[0], kNormals[1], 0);
+    EXPECT_EQ(ErrorOf([&] { a->GetVertices(2, pos, nor); }), err::BadIndex);
+    EXPECT_EQ(ErrorOf([&] { a->GetVertexIndex(3); }), err::BadIndex);
+
+    m = nullptr;  // the face outlives its builder but no longer reaches it
+    EXPECT_EQ(a->GetMeshBuilder(), nullptr);
+    EXPECT_EQ(ErrorOf([&] { a->GetVertex(0, pos[0], nor[0]); }), err::BadValue);
+}
+
+TEST(MeshBuilderTest, CreateFaceBuildsCornersOneByOne) {
+    MeshBuilder m;
+    m.AddFaces(kSquare, kNormals, kTwoTriangles);
+    Ref<Face> f = m.CreateFace();
+    f->AddVertexAndNormalIndexed(0, 1);
+    f->AddVertex(5, 6, 7);
+    EXPECT_EQ(m.GetFaceCount(), 3);
+    EXPECT_EQ(f->GetVertexCount(), 2);
+    EXPECT_EQ(m.GetVertexCount(), 5);
+    Vector p, n;
+    f->GetVertex(1, p, n);
+    EXPECT_VEC_NEAR(p, (Vector{5, 6, 7}), 0);
+    EXPECT_VEC_NEAR(n, (Vector{0, 0, 0}), 0);
+    EXPECT_EQ(ErrorOf([&] { f->AddVertexAndNormalIndexed(0, 9); }), err::BadIndex);
+}
+
+TEST(MeshBuilderTest, QualityEnableAndNameWords) {
+    MeshBuilder m;
+    EXPECT_EQ(m.GetQuality(), 137);  // Gouraud, lit, solid
+    EXPECT_EQ(m.GetQuality() & quality::ShadeMask, quality::ShadeGouraud);
+    EXPECT_EQ(m.GetQuality() & quality::LightMask, quality::LightOn);
+    EXPECT_EQ(m.GetQuality() & quality::FillMask, quality::FillSolid);
+    m.SetQuality(quality::ShadeFlat | quality::FillWireframe);
+    EXPECT_EQ(m.GetQuality(), 64);
+
+    EXPECT_EQ(m.GetEnable(), enable::Render | enable::Pick);
+    m.Enable(enable::Pick);  // pickable but not drawn
+    EXPECT_EQ(m.GetEnable() & enable::Render, 0);
+    EXPECT_NE(m.GetEnable() & enable::Pick, 0);
+
+    m.SetName(std::string(254, 'n'));
+    EXPECT_EQ(m.GetName().size(), 254u);
+    m.SetName(std::string(255, 'n'));
+    EXPECT_EQ(m.GetName(), "");
+}
+
+TEST(MeshBuilderTest, AddMeshBuilderCopiesWithOffsetsAndOptionalAppData) {
+    auto mat = com::New<Material>(5.0f);
+    MeshBuilder src;
+    src.AddFaces(kSquare, kNormals, kTwoTriangles);
+    src.SetMaterial(mat.Get());
+    src.SetTextureCoordinates(2, 0.5f, 0.5f);
+    src.SetAppData(42);
+    for (int32_t flags : {0, kAddMeshDontCopyAppData}) {
+        MeshBuilder dst;
+        dst.SetAppData(7);
+        dst.AddFaces(kSquare, kNormals, kTwoTriangles);
+        dst.AddMeshBuilder(src, flags);
+        EXPECT_EQ(dst.GetVertexCount(), 8);
+        EXPECT_EQ(dst.GetFaceCount(), 4);
+        EXPECT_EQ(dst.GetFace(2)->GetVertexIndex(1), 4 + 1);
+        EXPECT_EQ(dst.GetFace(3)->GetNormalIndex(0), 2 + 1);
+        EXPECT_TRUE(dst.GetFace(3)->GetMaterial().Is(mat.Get()));
+        EXPECT_FALSE(dst.GetFace(3).Is(src.GetFace(1).Get()));  // new faces
+        float u, v;
+        dst.GetTextureCoordinates(6, u, v);
+        EXPECT_EQ(u, 0.5f);
+        EXPECT_EQ(dst.GetAppData(), flags ? 7 : 42);
+    }
+    MeshBuilder self;
+    self.AddFaces(kSquare, kNormals, kTwoTriangles);
+    self.AddMeshBuilder(self);
+    EXPECT_EQ(self.GetFaceCount(), 4);
+    self.AddFaces(self.Vertices(), self.Normals(), kTwoTriangles);  // its own lists as input
+    EXPECT_EQ(self.GetVertexCount(), 16);
+    EXPECT_VEC_NEAR(self.GetVertex(8 + 2), kSquare[2], 0);
+}
+
+TEST(MeshBuilderTest, BoxScaleTranslateAndEmpty) {
+    auto cube = MakeCube();
+    Vector lo, hi;
+    cube->Scale(1, 2, 3);
+    cube->Translate(10, 0, 0);
+    cube->GetBox(lo, hi);
+    EXPECT_VEC_NEAR(lo, (Vector{9, -2, -3}), 0);
+    EXPECT_VEC_NEAR(hi, (Vector{11, 2, 3}), 0);
+
+    cube->SetQuality(64);
+    cube->SetName("cube");
+    cube->Empty();
+    EXPECT_EQ(cube->GetVertexCount() + cube->GetNormalCount() + cube->GetFaceCount(), 0);
+    EXPECT_EQ(cube->GetQuality(), 64);
+    EXPECT_EQ(cube->GetName(), "cube");
+    cube->GetBox(lo, hi);
+    EXPECT_VEC_NEAR(lo, (Vector{0, 0, 0}), 0);
+}
+
+TEST(MeshBuilderTest, GenerateNormalsSmoothsOrKeepsCreases) {
+    const float d = 1 / std::sqrt(3.0f);
+    auto cube = MakeCube();
+    cube->GenerateNormals(0, 0);  // no crease angle: one normal per position
+    EXPECT_EQ(cube->GetNormalCount(), 8);
+    for (const auto& f : cube->GetFaces())
+        for (int c = 0; c < 4; ++c) {
+            Vector p, n;
+            f->GetVertex(c, p, n);
+            EXPECT_VEC_NEAR(n, VectorScale(p, d), 1e-6f);
+        }
+
+    cube->GenerateNormals(std::numbers::pi_v<float> / 4, kGenerateNormalsUseCreaseAngle);
+    EXPECT_EQ(cube->GetNormalCount(), 24);  // every corner keeps its side's normal
+    for (const auto& f : cube->GetFaces()) {
+        Vector p, n;
+        f->GetVertex(0, p, n);
+        EXPECT_VEC_NEAR(n, f->GetNormal(), 1e-6f);
+    }
+
+    // Within a wide crease angle the sides share again.
+    cube->GenerateNormals(std::numbers::pi_v<float> * 0.6f, kGenerateNormalsUseCreaseAngle);
+    EXPECT_EQ(cube->GetNormalCount(), 8);
+}
+
+TEST(MeshBuilderTest, GenerateNormalsJoinsVerticesAtOnePosition) {
+    // Two triangles sharing an edge through separate vertices, folded 90 degrees.
+    std::vector<Vector> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 1, 0}, {0, 0, -1}};
+    std::vector<int32_t> data = {3, 0, 1, 2, 3, 3, 5, 4, 0};
+    MeshBuilder m;
+    m.AddFaces(v, {}, data);
+    m.GenerateNormals(0, 0);
+    Vector p, n0, n1;
+    m.GetFace(0)->GetVertex(0, p, n0);
+    m.GetFace(1)->GetVertex(0, p, n1);
+    EXPECT_VEC_NEAR(n0, n1, 0);
+    EXPECT_NEAR(VectorModulus(n0), 1, 1e-6f);
+}
+
+TEST(MeshBuilderTest, BuilderWideSettersReachEveryFace) {
+    auto cube = MakeCube();
+    auto mat = com::New<Material>(1.0f);
+    auto tex = com::New<Texture>();
+    cube->SetColorRGB(1, 0, 0);
+    cube->SetMaterial(mat.Get());
+    cube->SetTexture(tex.Get());
+    cube->SetTextureTopology(true, false);
+    for (const auto& f : cube->GetFaces()) {
+        bool wu, wv;
+        f->GetTextureTopology(wu, wv);
+        EXPECT_EQ(f->GetColor(), 0xFFFF0000u);
+        EXPECT_TRUE(f->GetMaterial().Is(mat.Get()));
+        EXPECT_TRUE(f->GetTexture().Is(tex.Get()));
+        EXPECT_TRUE(wu);
+        EXPECT_FALSE(wv);
+    }
+    cube->SetMaterial(nullptr);
+    EXPECT_EQ(cube->GetFace(0)->GetMaterial(), com::Nothing);
+}
+
+TEST(MeshBuilderTest, RangesOfVerticesAndNormals) {
+    MeshBuilder m;
+    m.AddFaces(kSquare, kNormals, kTwoTriangles);
+    Vector out[8];
+    EXPECT_EQ(m.GetVertices(2, 8, out), 2);  // only what exists
+    EXPECT_VEC_NEAR(out[1], kSquare[3], 0);
+    Vector in[2] = {{7, 7, 7}, {8, 8, 8}};
+    m.SetVertices(2, 2, in);
+    EXPECT_VEC_NEAR(m.GetVertex(3), in[1], 0);
+    EXPECT_EQ(ErrorOf([&] { m.SetVertices(3, 2, in); }), err::BadIndex);
+    EXPECT_EQ(ErrorOf([&] { m.SetNormal(2, 0, 0, 1); }), err::BadIndex);
+    m.SetVertexColor(1, 0x80FF0000);
+    EXPECT_TRUE(m.HasVertexColors());
+    EXPECT_EQ(m.GetVertexColor(0), 0xFFFFFFFFu);
+    EXPECT_EQ(m.GetVertexColor(1), 0x80FF0000u);
+}

@@ -1,0 +1,341 @@
+#include "rm/Engine.h"
+#include "rm/Errors.h"
+#include "rm/XFile.h"
+
+#include "Expect.h"
+#include "MeshFixtures.h"
+#include "XFileSamples.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+using namespace rm;
+using com::Ref;
+
+namespace {
+
+class XFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    std::string Path(const char* name) { return dir.filePath(name).toStdString(); }
+    void Write(const char* name, const std::string& bytes) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    std::string Read(const std::string& path) {
+        QFile f(QString::fromStdString(path));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll().toStdString();
+    }
+};
+
+// A mesh that uses everything the writer writes.
+Ref<MeshBuilder> MakeRichMesh() {
+    auto m = MakeCube();
+    m->SetName("Box-1");
+    m->GenerateNormals(0.5f, kGenerateNormalsUseCreaseAngle);
+    // One extra pentagon sharing cube vertices.
+    m->AddVertex(0, 2, 0);
+    Ref<Face> f = m->CreateFace();
+    for (int v : {2, 3, 8, 7, 6}) f->AddVertexAndNormalIndexed(v, 0);
+    for (int32_t i = 0; i < m->GetVertexCount(); ++i)
+        m->SetTextureCoordinates(i, 0.125f * i, 1 - 0.0625f * i);
+    m->SetVertexColor(3, CreateColorRGBA(0.2f, 0.4f, 0.6f, 0.8f));
+    auto gold = com::New<Material>(20.0f);
+    gold->SetName("gold");
+    gold->SetSpecular(1, 0.9f, 0.5f);
+    gold->SetEmissive(0.1f, 0.1f, 0);
+    auto plain = com::New<Material>(0.0f);
+    plain->SetName("plain");
+    auto tex = com::New<Texture>();
+    tex->SetName("maps/gold.png");
+    for (int i = 0; i < m->GetFaceCount(); ++i) {
+        m->GetFace(i)->SetMaterial(i % 2 ? gold.Get() : plain.Get());
+        if (i % 2) m->GetFace(i)->SetTexture(tex.Get());
+        if (i == 4) m->GetFace(i)->SetColor(0x80FF8000);
+    }
+    return m;
+}
+
+void ExpectSameMesh(const MeshBuilder& a, const MeshBuilder& b) {
+    std::vector<Vector> va, na, vb, nb;
+    std::vector<int32_t> da, db;
+    a.GetGeometry(va, na, da);
+    b.GetGeometry(vb, nb, db);
+    ASSERT_EQ(va.size(), vb.size());
+    for (size_t i = 0; i < va.size(); ++i) EXPECT_VEC_NEAR(va[i], vb[i], 0) << "vertex " << i;
+    ASSERT_EQ(na.size(), nb.size());
+    for (size_t i = 0; i < na.size(); ++i) EXPECT_VEC_NEAR(na[i], nb[i], 0) << "normal " << i;
+    EXPECT_EQ(da, db);
+    for (int32_t i = 0; i < a.GetVertexCount(); ++i) {
+        float ua, wa, ub, wb;
+        a.GetTextureCoordinates(i, ua, wa);
+        b.GetTextureCoordinates(i, ub, wb);
+        EXPECT_EQ(ua, ub);
+        EXPECT_EQ(wa, wb);
+        EXPECT_EQ(a.GetVertexColor(i), b.GetVertexColor(i)) << "vertex colour " << i;
+    }
+    for (int32_t i = 0; i < a.GetFaceCount(); ++i) {
+        const Face& fa = *a.GetFace(i);
+        const Face& fb = *b.GetFace(i);
+        EXPECT_EQ(fa.GetColor(), fb.GetColor()) << "face " << i;
+        ASSERT_EQ(bool(fa.GetMaterial()), bool(fb.GetMaterial()));
+        if (fa.GetMaterial()) {
+            EXPECT_EQ(fa.GetMaterial()->GetName(), fb.GetMaterial()->GetName());
+            EXPECT_EQ(fa.GetMaterial()->GetPower(), fb.GetMaterial()->GetPower());
+            EXPECT_EQ(fa.GetMaterial()->GetSpecular().g, fb.GetMaterial()->GetSpecular().g);
+            EXPECT_EQ(fa.GetMaterial()->GetEmissive().r, fb.GetMaterial()->GetEmissive().r);
+        }
+        ASSERT_EQ(bool(fa.GetTexture()), bool(fb.GetTexture()));
+        if (fa.GetTexture()) {
+            EXPECT_EQ(fa.GetTexture()->GetName(), fb.GetTexture()->GetName());
+        }
+    }
+}
+
+}  // namespace
+
+TEST_F(XFileTest, SavedMeshLoadsBackTheSame) {
+    auto m = MakeRichMesh();
+    m->Save(Path("rich.x"));
+    MeshBuilder back;
+    back.Load(Path("rich.x"));
+    EXPECT_EQ(back.GetName(), "Box-1");
+    ExpectSameMesh(*m, back);
+    // Materials shared by faces in the mesh stay shared after loading.
+    EXPECT_TRUE(back.GetFace(1)->GetMaterial().Is(back.GetFace(3)->GetMaterial().Get()));
+
+    // Saving what was loaded gives the same file.
+    back.Save(Path("again.x"));
+    EXPECT_EQ(Read(Path("rich.x")), Read(Path("again.x")));
+}
+
+TEST_F(XFileTest, EmptyMeshesAndLongTextureNamesRoundTrip) {
+    MeshBuilder empty;
+    empty.Save(Path("empty.x"));
+    MeshBuilder back;
+    back.Load(Path("empty.x"));
+    EXPECT_EQ(back.GetVertexCount() + back.GetFaceCount(), 0);
+
+    auto m = MakeCube();
+    auto tex = com::New<Texture>();
+    const std::string longName = std::string(300, 'd') + "/t.png";
+    tex->SetName(longName);
+    m->SetTexture(tex.Get());
+    m->Save(Path("long.x"));
+    back.Load(Path("long.x"));
+    EXPECT_EQ(back.GetFace(0)->GetTexture()->GetFullName(), longName);
+}
+
+TEST_F(XFileTest, SaveFlagsLeaveOutWhatIsNotAsked) {
+    auto m = MakeRichMesh();
+    m->Save(Path("bare.x"), XFileFormat::Text, 0);
+    std::string text = Read(Path("bare.x"));
+    EXPECT_EQ(text.find("MeshNormals"), std::string::npos);
+    EXPECT_EQ(text.find("MeshTextureCoords"), std::string::npos);
+    EXPECT_EQ(text.find("MeshMaterialList"), std::string::npos);
+    m->Save(Path("notex.x"), XFileFormat::Text, save::Normals | save::Materials);
+    text = Read(Path("notex.x"));
+    EXPECT_NE(text.find("MeshMaterialList"), std::string::npos);
+    EXPECT_EQ(text.find("TextureFilename"), std::string::npos);
+    EXPECT_EQ(ErrorOf([&] { m->Save(Path("b.x"), XFileFormat::Binary); }), err::NotSupported);
+}
+
+TEST_F(XFileTest, AFailedSaveKeepsTheOldFile) {
+    auto m = MakeCube();
+    m->Save(Path("keep.x"));
+    std::string before = Read(Path("keep.x"));
+    EXPECT_EQ(ErrorOf([&] { m->Save(Path("no/such/folder/x.x")); }), err::BadFile);
+    m->SetVertex(0, std::numeric_limits<float>::infinity(), 0, 0);
+    EXPECT_EQ(ErrorOf([&] { m->Save(Path("keep.x")); }), err::BadValue);
+    EXPECT_EQ(Read(Path("keep.x")), before);
+}
+
+TEST_F(XFileTest, TheModelToolAcceptsWrittenFiles) {
+    QString tool = QStandardPaths::findExecutable("assimp");
+    if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
+    auto noNormals = com::New<MeshBuilder>();
+    std::vector<Vector> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    std::vector<int32_t> d = {3, 0, 1, 2, 0};
+    noNormals->AddFaces(v, {}, d);
+    struct Case {
+        const char* file;
+        Ref<MeshBuilder> mesh;
+        int32_t flags;
+    } cases[] = {
+        {"rich.x", MakeRichMesh(), save::All},
+        {"cube.x", MakeCube(), save::All},
+        {"plain.x", MakeRichMesh(), 0},
+        {"tri.x", noNormals, save::All},
+    };
+    for (const auto& c : cases) {
+        c.mesh->Save(Path(c.file), XFileFormat::Text, c.flags);
+        QProcess p;
+        p.start(tool, {"info", QString::fromStdString(Path(c.file))});
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.file;
+        std::string out = p.readAllStandardOutput().toStdString();
+        EXPECT_EQ(p.exitCode(), 0) << c.file << "\n"
+                                   << out << p.readAllStandardError().toStdString();
+        EXPECT_NE(out.find("Meshes:"), std::string::npos) << out;
+    }
+}
+
+TEST_F(XFileTest, TextFileWithFramesTemplatesAndReferences) {
+    xfile::XFileData data = xfile::Parse(kFramedText);
+    ASSERT_EQ(data.frames.size(), 2u);
+    EXPECT_EQ(data.frames[0].name, "Root");
+    EXPECT_EQ(data.frames[0].parent, -1);
+    EXPECT_EQ(data.frames[1].name, "Arm");
+    EXPECT_EQ(data.frames[1].parent, 0);
+    EXPECT_EQ(data.frames[1].transform.m[3][0], 2);
+    ASSERT_EQ(data.meshes.size(), 2u);
+    const auto& arm = data.meshes[0];
+    EXPECT_EQ(arm.name, "ArmMesh");
+    EXPECT_EQ(arm.frame, 1);
+    EXPECT_EQ(data.meshes[1].frame, 0);
+    ASSERT_EQ(arm.materials.size(), 2u);
+    EXPECT_EQ(arm.materials[0].name, "Red");  // by reference to the top-level material
+    EXPECT_EQ(arm.materials[0].textureFileName, "red.png");
+    EXPECT_EQ(arm.materials[1].name, "Blue");
+    EXPECT_EQ(arm.faceMaterials, (std::vector<uint32_t>{1, 0}));
+
+    Write("framed.x", kFramedText);
+    MeshBuilder first;
+    first.Load(Path("framed.x"));  // the first mesh of the file
+    EXPECT_EQ(first.GetName(), "ArmMesh");
+    EXPECT_EQ(first.GetFaceCount(), 2);
+    EXPECT_EQ(first.GetNormalCount(), 2);  // face normals: the file has none
+    EXPECT_EQ(first.GetFace(0)->GetColor(), 0x800000FFu);
+    EXPECT_EQ(first.GetFace(1)->GetMaterial()->GetPower(), 5);
+    // The texture file is missing: the face still names it.
+    EXPECT_EQ(first.GetFace(1)->GetTexture()->GetName(), "red.png");
+    EXPECT_EQ(first.GetFace(1)->GetTexture()->GetWidth(), 0);
+}
+
+TEST_F(XFileTest, SplitGivesFramesParentsFirstAndMeshesPerFrame) {
+    Write("framed.x", kFramedText);
+    xfile::Split s = xfile::SplitFile(Path("framed.x"));
+    ASSERT_EQ(s.frames.size(), 3u);
+    EXPECT_EQ(s.frames[0].parent, -1);  // the file itself
+    EXPECT_EQ(s.frames[1].parent, 0);
+    EXPECT_EQ(s.frames[2].parent, 1);
+    EXPECT_VEC_NEAR(s.frames[1].position, (Vector{0, 0, 5}), 0);
+    EXPECT_VEC_NEAR(s.frames[2].position, (Vector{2, 0, 0}), 0);
+    EXPECT_VEC_NEAR(s.frames[2].direction, (Vector{1, 0, 0}), 0);
+    EXPECT_VEC_NEAR(s.frames[2].up, (Vector{0, 1, 0}), 0);
+    ASSERT_EQ(s.meshes.size(), 2u);
+    EXPECT_EQ(s.meshes[0].frame, 2);
+    EXPECT_EQ(s.meshes[0].mesh->GetFaceCount(), 2);
+    EXPECT_EQ(s.meshes[1].frame, 1);
+    EXPECT_EQ(s.meshes[1].mesh->GetName(), "Hand");
+
+    // Rebuilt as frames, the arm's mesh lands where the file puts it.
+    Engine e;
+    std::vector<Ref<Frame>> frames;
+    for (const auto& f : s.frames) {
+        frames.push_back(e.CreateFrame(f.parent >= 0 ? frames[f.parent].Get() : nullptr));
+        frames.back()->SetLocalTransform(f.transform);
+    }
+    EXPECT_VEC_NEAR(frames[2]->Transform({0, 0, 1}), (Vector{3, 0, 5}), 1e-6f);
+}
+
+TEST_F(XFileTest, BinaryFilesReadAsText) {
+    Write("tri.x", MakeBinarySample());
+    xfile::Split s = xfile::SplitFile(Path("tri.x"));
+    ASSERT_EQ(s.frames.size(), 2u);
+    EXPECT_VEC_NEAR(s.frames[1].position, (Vector{7, 8, 9}), 0);
+    ASSERT_EQ(s.meshes.size(), 1u);
+    const MeshBuilder& m = *s.meshes[0].mesh;
+    EXPECT_EQ(m.GetName(), "Tri");
+    EXPECT_EQ(m.GetVertexCount(), 3);
+    EXPECT_VEC_NEAR(m.GetVertex(1), (Vector{0, 1, 0}), 0);
+    EXPECT_VEC_NEAR(m.GetNormal(0), (Vector{0, 0, -1}), 0);
+    float u, v;
+    m.GetTextureCoordinates(2, u, v);
+    EXPECT_EQ(u, 1);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(m.GetFace(0)->GetColor(), 0xFF00FF00u);
+    EXPECT_EQ(m.GetFace(0)->GetMaterial()->GetName(), "Green");
+    EXPECT_EQ(m.GetFace(0)->GetMaterial()->GetPower(), 2);
+    EXPECT_EQ(m.GetFace(0)->GetTexture()->GetName(), "grass.png");
+}
+
+TEST_F(XFileTest, BinaryFilesWithDoublesAndSingleIntegers) {
+    BinaryX b;
+    b.bytes = "xof 0303bin 0064";
+    b.Name("Mesh").Open();
+    b.Word(3).Dword(3);  // a single integer token
+    b.Doubles({0, 0, 0, 0, 1.5, 0, 1, 0, 0}).Ints({1, 3, 0, 1, 2}).Close();
+    xfile::XFileData d = xfile::Parse(b.bytes);
+    ASSERT_EQ(d.meshes.size(), 1u);
+    EXPECT_VEC_NEAR(d.meshes[0].positions[1], (Vector{0, 1.5f, 0}), 0);
+
+    BinaryX huge;
+    huge.Name("Mesh").Open().Word(6).Dword(0x40000000).Dword(3);
+    EXPECT_EQ(ErrorOf([&] { xfile::Parse(huge.bytes); }), err::BadFile);
+    BinaryX unknown;
+    unknown.Word(99);
+    EXPECT_EQ(ErrorOf([&] { xfile::Parse(unknown.bytes); }), err::BadFile);
+}
+
+TEST_F(XFileTest, BadFilesGiveClearErrors) {
+    auto mesh = [](const std::string& body) {
+        return "xof 0303txt 0032\nMesh {\n 3; 0;0;0;, 0;1;0;, 1;0;0;;\n" + body + "}\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int32_t error;
+    } cases[] = {
+        {"no header", "Mesh { }", err::BadFile},
+        {"compressed", "xof 0303tzip0032xxxxxxxx", err::NotSupported},
+        {"odd float size", "xof 0303txt 0016\n", err::BadFile},
+        {"vertex index past the vertices", mesh(" 1; 3;0,1,3;;\n"), err::BadFile},
+        {"face count past the data", mesh(" 99999999; 3;0,1,2;;\n"), err::BadFile},
+        {"negative count", "xof 0303txt 0032\nMesh { -3; }", err::BadFile},
+        {"normals for other faces",
+         mesh(" 1; 3;0,1,2;;\n MeshNormals { 1; 0;0;1;; 2; 3;0,0,0;, 3;0,0,0;; }\n"), err::BadFile},
+        {"normal index past the normals",
+         mesh(" 1; 3;0,1,2;;\n MeshNormals { 1; 0;0;1;; 1; 3;0,0,1;; }\n"), err::BadFile},
+        {"texture coordinates for too few vertices",
+         mesh(" 1; 3;0,1,2;;\n MeshTextureCoords { 2; 0;0;, 1;1;; }\n"), err::BadFile},
+        {"material index past the materials",
+         mesh(" 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; "
+              "0;0;0;; } }\n"),
+         err::BadFile},
+        {"missing material",
+         mesh(" 1; 3;0,1,2;;\n MeshMaterialList { 2; 1; 0;; Material { 1;1;1;1;; 0; 0;0;0;; "
+              "0;0;0;; } }\n"),
+         err::BadFile},
+        {"unknown material reference",
+         mesh(" 1; 3;0,1,2;;\n MeshMaterialList { 1; 1; 0;; { Nope } }\n"), err::BadFile},
+        {"vertex colour for a missing vertex",
+         mesh(" 1; 3;0,1,2;;\n MeshVertexColors { 1; 5;1;1;1;1;;; }\n"), err::BadFile},
+        {"unclosed object", mesh(" 1; 3;0,1,2;;\n Frame { "), err::BadFile},
+        {"bad number", mesh(" 1; 3;0,1,2e;;\n"), err::BadFile},
+        {"unterminated string",
+         "xof 0303txt 0032\nMaterial { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; TextureFilename { \"x",
+         err::BadFile},
+        {"no mesh at all", "xof 0303txt 0032\nHeader { 1; 0; 1; }\n", err::BadFile},
+    };
+    for (const auto& c : cases) {
+        Write("bad.x", c.text);
+        MeshBuilder m;
+        EXPECT_EQ(ErrorOf([&] { m.Load(Path("bad.x")); }), c.error) << c.name;
+    }
+    MeshBuilder m;
+    EXPECT_EQ(ErrorOf([&] { m.Load(Path("missing.x")); }), err::FileNotFound);
+    EXPECT_EQ(ErrorOf([&] { xfile::SplitFile(Path("missing.x")); }), err::FileNotFound);
+}
+
+TEST_F(XFileTest, FewerMaterialIndexesThanFacesRepeatTheLast) {
+    std::string text =
+        "xof 0303txt 0032\nMesh { 4; 0;0;0;, 0;1;0;, 1;0;0;, 1;1;0;; 2; 3;0,1,2;, 3;1,3,2;;\n"
+        " MeshMaterialList { 2; 1; 1;; Material A { 1;0;0;1;; 0; 0;0;0;; 0;0;0;; }\n"
+        " Material B { 0;1;0;1;; 0; 0;0;0;; 0;0;0;; } } }\n";
+    xfile::XFileData d = xfile::Parse(text);
+    EXPECT_EQ(d.meshes[0].faceMaterials, (std::vector<uint32_t>{1, 1}));
+}
