@@ -1,0 +1,630 @@
+#include "Connection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <unordered_map>
+
+namespace dao {
+
+namespace {
+
+const char* Template(int32_t number) {
+    static const std::unordered_map<int32_t, const char*> texts = {
+        {err::NoCurrentIndex, "Operation invalid without a current index."},
+        {err::UpdateWithoutEdit, "Update or CancelUpdate without AddNew or Edit."},
+        {err::NoCurrentRecord, "No current record."},
+        {err::DuplicateKey,
+         "The changes you requested to the table were not successful because they would create "
+         "duplicate values in the index, primary key, or relationship."},
+        {err::FileNotFound, "Could not find file '%'."},
+        {err::DiskFull, "Not enough space on disk."},
+        {err::ReadOnly, "Cannot update. Database or object is read-only."},
+        {err::DiskError, "Disk or network error."},
+        {err::InvalidPath, "'%' is not a valid path."},
+        {err::FileInUse, "Could not use '%'; file already in use."},
+        {err::TooFewParameters, "Too few parameters. Expected 1."},
+        {err::CannotExecuteSelect, "Cannot execute a select query."},
+        {err::SyntaxInQuery, "Syntax error in query expression '%'."},
+        {err::SyntaxInExpression, "Syntax error in expression '%'."},
+        {err::InputTableNotFound, "Cannot find the input table or query '%'."},
+        {err::AmbiguousField, "The specified field '%' could refer to more than one table."},
+        {err::TableExists, "Table '%' already exists."},
+        {err::ObjectExists, "Object '%' already exists."},
+        {err::InvalidBookmark, "Not a valid bookmark."},
+        {err::FieldCannotBeUpdated, "Field '%' cannot be updated."},
+        {err::RecordDeleted, "Record is deleted."},
+        {err::NoUniqueIndex,
+         "No unique index found for the referenced field of the primary table."},
+        {err::FieldDefinedTwice, "Cannot define field more than once."},
+        {err::RelatedRecordsExist,
+         "The record cannot be deleted or changed because table '%' includes related records."},
+        {err::RelatedRecordRequired,
+         "You cannot add or change a record because a related record is required in table '%'."},
+        {err::DatabaseExists, "Database already exists."},
+        {err::OperationNotSupported, "Operation is not supported for this type of object."},
+        {err::InvalidFieldType, "Invalid field data type."},
+        {err::Locked, "Could not update; currently locked."},
+        {err::NoFieldDefined, "No field defined--cannot append TableDef or Index."},
+        {err::ItemNotFound, "Item not found in this collection."},
+        {err::PrimaryKeyExists, "Primary key already exists."},
+        {err::IndexExists, "Index already exists."},
+        {err::FieldRequired, "The field '%' cannot contain a Null value."},
+        {err::UnrecognizedFormat, "Unrecognized database format '%'."},
+        {err::RelationNoFields, "Cannot append a relation with no fields defined."},
+        {err::RelationFieldsMismatch,
+         "Relationship must be on the same number of fields with the same data types."},
+        {err::RelationBrokenByData,
+         "Cannot create this relationship and enforce referential integrity: data in table '%' "
+         "violates referential integrity rules."},
+        {err::ObjectInvalid, "Object invalid or no longer set."},
+        {err::ConversionError, "Data type conversion error."},
+    };
+    auto it = texts.find(number);
+    return it == texts.end() ? "Reserved error." : it->second;
+}
+
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+}  // namespace
+
+void Raise(int32_t number, const char* source, const std::string& name) {
+    std::string text = Template(number);
+    if (auto at = text.find('%'); at != std::string::npos)
+        text.replace(at, 1, name);
+    else if (number == err::Reserved && !name.empty())
+        text = name;
+    com::Raise(number, source, text);
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && Lower(a) == Lower(b);
+}
+
+std::string QuoteId(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string QuoteText(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) {
+        if (c == '\'') out += '\'';
+        out += c;
+    }
+    return out + "'";
+}
+
+std::string DeclaredType(int16_t type, int32_t size) {
+    switch (type) {
+        case dbBoolean:
+            return "BOOLEAN";
+        case dbByte:
+            return "TINYINT";
+        case dbInteger:
+            return "SMALLINT";
+        case dbLong:
+            return "INTEGER";
+        case dbSingle:
+            return "FLOAT";
+        case dbDouble:
+            return "DOUBLE";
+        case dbText:
+            return "VARCHAR(" + std::to_string(size > 0 ? size : 255) + ") COLLATE NOCASE";
+        case dbLongBinary:
+            return "BLOB";
+        case dbMemo:
+            return "LONGTEXT COLLATE NOCASE";
+    }
+    Raise(err::InvalidFieldType, "DAO.Field");
+}
+
+void ParseDeclaredType(const std::string& declared, int16_t& type, int32_t& size) {
+    std::string d;
+    for (char c : declared) d += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    size = 0;
+    auto has = [&](const char* part) { return d.find(part) != std::string::npos; };
+    if (StartsWith(d, "BOOLEAN") || StartsWith(d, "BIT"))
+        type = dbBoolean;
+    else if (StartsWith(d, "TINYINT"))
+        type = dbByte;
+    else if (StartsWith(d, "SMALLINT"))
+        type = dbInteger;
+    else if (StartsWith(d, "FLOAT"))
+        type = dbSingle;
+    else if (StartsWith(d, "VARCHAR")) {
+        type = dbText;
+        size = 255;
+        if (auto p = d.find('('); p != std::string::npos) size = std::atoi(d.c_str() + p + 1);
+    } else if (has("INT"))
+        type = dbLong;
+    else if (has("CHAR") || has("CLOB") || has("TEXT"))
+        type = dbMemo;
+    else if (d.empty() || has("BLOB"))
+        type = dbLongBinary;
+    else
+        type = dbDouble;
+}
+
+Value ToStorage(const Value& v, int16_t type) {
+    if (v.IsNull()) return v;
+    auto convert = [&]() -> Value {
+        switch (type) {
+            case dbBoolean:
+                return Value(int32_t(v.AsBoolean() ? -1 : 0));
+            case dbByte:
+            case dbInteger:
+            case dbLong: {
+                int32_t n = v.AsLong();
+                if ((type == dbByte && (n < 0 || n > 255)) ||
+                    (type == dbInteger && (n < -32768 || n > 32767)))
+                    com::Raise(com::err::Overflow, "DAO.Field");
+                return Value(n);
+            }
+            case dbSingle:
+                return Value(SingleStorage(v.AsSingle()));
+            case dbDouble:
+                return Value(v.AsDouble());
+            case dbText:
+            case dbMemo:
+                if (v.kind() == Value::Kind::Binary) Raise(err::ConversionError, "DAO.Field");
+                return Value(v.AsText());
+            case dbLongBinary:
+                return Value(v.AsBytes());
+        }
+        return v;
+    };
+    try {
+        return convert();
+    } catch (const com::Error& e) {
+        if (e.Number() == com::err::TypeMismatch) Raise(err::ConversionError, "DAO.Field");
+        throw;
+    }
+}
+
+const ColumnInfo* TableInfo::Column(const std::string& n) const {
+    for (const auto& c : columns)
+        if (SameName(c.name, n)) return &c;
+    return nullptr;
+}
+
+// ---- statements ----
+
+Stmt::Stmt(Connection& c, const std::string& sql, const char* source)
+    : c_(c), source_(source), sql_(sql) {
+    s_ = c.Acquire(sql, owned_, source);
+}
+
+Stmt::~Stmt() {
+    c_.Give(sql_, s_, owned_);
+}
+
+void Stmt::Bind(int index, const Value& v) {
+    int rc = SQLITE_OK;
+    switch (v.kind()) {
+        case Value::Kind::Null:
+            rc = sqlite3_bind_null(s_, index);
+            break;
+        case Value::Kind::Boolean:
+            rc = sqlite3_bind_int(s_, index, v.AsBoolean() ? -1 : 0);
+            break;
+        case Value::Kind::Long:
+            rc = sqlite3_bind_int(s_, index, v.AsLong());
+            break;
+        // A Single compares as it is stored.
+        case Value::Kind::Single:
+            rc = sqlite3_bind_double(s_, index, SingleStorage(v.AsSingle()));
+            break;
+        case Value::Kind::Double:
+            rc = sqlite3_bind_double(s_, index, v.AsDouble());
+            break;
+        case Value::Kind::Text: {
+            std::string t = v.AsText();
+            rc = sqlite3_bind_text(s_, index, t.data(), static_cast<int>(t.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        case Value::Kind::Binary: {
+            Bytes b = v.AsBytes();
+            rc = sqlite3_bind_blob(s_, index, b.data(), static_cast<int>(b.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+    }
+    if (rc == SQLITE_RANGE) Raise(err::TooFewParameters, source_);
+    if (rc != SQLITE_OK) c_.Fail(rc, sql_, source_);
+}
+
+void Stmt::BindAll(const std::vector<Value>& values, int first) {
+    for (size_t i = 0; i < values.size(); ++i) Bind(first + static_cast<int>(i), values[i]);
+}
+
+bool Stmt::Step() {
+    int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(s_);
+    c_.Fail(rc, sql_, source_);
+}
+
+std::string Stmt::Text(int col) const {
+    auto p = reinterpret_cast<const char*>(sqlite3_column_text(s_, col));
+    return p ? std::string(p, sqlite3_column_bytes(s_, col)) : std::string();
+}
+
+Value Stmt::Get(int col, int16_t type) const {
+    int st = sqlite3_column_type(s_, col);
+    if (st == SQLITE_NULL) return {};
+    switch (type) {
+        case dbBoolean:
+            return Value(sqlite3_column_int64(s_, col) != 0);
+        case dbByte:
+        case dbInteger:
+        case dbLong: {
+            if (st == SQLITE_INTEGER) {
+                int64_t n = sqlite3_column_int64(s_, col);
+                if (n >= std::numeric_limits<int32_t>::min() &&
+                    n <= std::numeric_limits<int32_t>::max())
+                    return Value(static_cast<int32_t>(n));
+            }
+            return Value(sqlite3_column_double(s_, col));
+        }
+        case dbSingle:
+            return Value(static_cast<float>(sqlite3_column_double(s_, col)));
+        case dbDouble:
+            return Value(sqlite3_column_double(s_, col));
+        case dbText:
+        case dbMemo:
+            return Value(Text(col));
+        case dbLongBinary: {
+            auto p = static_cast<const uint8_t*>(sqlite3_column_blob(s_, col));
+            int n = sqlite3_column_bytes(s_, col);
+            return Value(Bytes(p, p + n));
+        }
+    }
+    // Untyped (an expression of a query): as SQLite holds it.
+    switch (st) {
+        case SQLITE_INTEGER: {
+            int64_t n = sqlite3_column_int64(s_, col);
+            if (n >= std::numeric_limits<int32_t>::min() &&
+                n <= std::numeric_limits<int32_t>::max())
+                return Value(static_cast<int32_t>(n));
+            return Value(static_cast<double>(n));
+        }
+        case SQLITE_FLOAT:
+            return Value(sqlite3_column_double(s_, col));
+        case SQLITE_TEXT:
+            return Value(Text(col));
+        default: {
+            auto p = static_cast<const uint8_t*>(sqlite3_column_blob(s_, col));
+            return Value(Bytes(p, p + sqlite3_column_bytes(s_, col)));
+        }
+    }
+}
+
+// ---- connection ----
+
+Connection::Connection(const std::string& path, bool create, bool readOnly)
+    : path_(path), readOnly_(readOnly) {
+    int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (create) flags |= SQLITE_OPEN_CREATE;
+    flags |= SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        Raise(err::FileNotFound, "DAO.Workspace", path);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, 2000);
+    // Reading the schema tells a database from any other file.
+    char* msg = nullptr;
+    rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) {
+        int primary = rc & 0xff;
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            Raise(err::FileInUse, "DAO.Workspace", path);
+        Raise(err::UnrecognizedFormat, "DAO.Workspace", path);
+    }
+    if (!readOnly) {
+        // Working copies: no sync per row write; the file is brought back to
+        // a single self-contained file when it is closed. Where the folder
+        // refuses the log file the default journal stays.
+        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                     nullptr);
+    }
+    if (create) EnsureCatalog();  // also writes the file's first page
+}
+
+Connection::~Connection() {
+    Close();
+}
+
+sqlite3* Connection::Db() const {
+    if (!db_) Raise(err::ObjectInvalid, "DAO.Database");
+    return db_;
+}
+
+void Connection::Close() {
+    if (!db_) return;
+    for (auto& [sql, c] : cache_) sqlite3_finalize(c.stmt);
+    cache_.clear();
+    tables_.clear();
+    indexes_.clear();
+    if (!readOnly_) {
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+void Connection::Exec(const std::string& sql, const char* source) {
+    char* msg = nullptr;
+    int rc = sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, &msg);
+    sqlite3_free(msg);
+    if (rc != SQLITE_OK) Fail(rc, sql, source);
+}
+
+void Connection::Fail(int rc, const std::string& sql, const char* source) const {
+    std::string msg = db_ ? sqlite3_errmsg(db_) : "";
+    int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    // Relation triggers raise "zdao:<number>:<table>".
+    if (auto at = msg.find("zdao:"); at != std::string::npos) {
+        int32_t number = std::atoi(msg.c_str() + at + 5);
+        auto colon = msg.find(':', at + 5);
+        Raise(number, source, colon == std::string::npos ? "" : msg.substr(colon + 1));
+    }
+    switch (ext) {
+        case SQLITE_CONSTRAINT_UNIQUE:
+        case SQLITE_CONSTRAINT_PRIMARYKEY:
+            Raise(err::DuplicateKey, source);
+        case SQLITE_CONSTRAINT_NOTNULL: {
+            auto dot = msg.rfind('.');
+            Raise(err::FieldRequired, source, dot == std::string::npos ? msg : msg.substr(dot + 1));
+        }
+        default:
+            break;
+    }
+    switch (ext & 0xff) {
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            Raise(err::Locked, source);
+        case SQLITE_FULL:
+            Raise(err::DiskFull, source);
+        case SQLITE_READONLY:
+            Raise(err::ReadOnly, source);
+        case SQLITE_IOERR:
+            Raise(err::DiskError, source);
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            Raise(err::UnrecognizedFormat, source, path_);
+        case SQLITE_CANTOPEN:
+            Raise(err::FileNotFound, source, path_);
+        case SQLITE_TOOBIG:
+        case SQLITE_MISMATCH:
+            Raise(err::ConversionError, source);
+        default:
+            break;
+    }
+    auto after = [&](const char* prefix) { return msg.substr(std::strlen(prefix)); };
+    if (StartsWith(msg, "no such table: "))
+        Raise(err::InputTableNotFound, source, after("no such table: "));
+    if (StartsWith(msg, "no such column: ")) Raise(err::TooFewParameters, source);
+    if (StartsWith(msg, "ambiguous column name: "))
+        Raise(err::AmbiguousField, source, after("ambiguous column name: "));
+    if (msg.find("syntax error") != std::string::npos || StartsWith(msg, "near ") ||
+        StartsWith(msg, "unrecognized token") || StartsWith(msg, "incomplete input") ||
+        StartsWith(msg, "no such function") || StartsWith(msg, "wrong number of arguments"))
+        Raise(err::SyntaxInQuery, source, sql);
+    Raise(err::Reserved, source, msg.empty() ? std::string("Database failure.") : msg);
+}
+
+sqlite3_stmt* Connection::Acquire(const std::string& sql, bool& owned, const char* source) {
+    sqlite3* db = Db();
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->second.busy) {
+        it->second.busy = true;
+        owned = false;
+        return it->second.stmt;
+    }
+    sqlite3_stmt* s = nullptr;
+    int rc = sqlite3_prepare_v3(db, sql.c_str(), static_cast<int>(sql.size()),
+                                SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        Fail(rc, sql, source);
+    }
+    if (!s) Raise(err::SyntaxInQuery, source, sql);  // empty text
+    if (it != cache_.end()) {
+        owned = true;  // the cached one is in use further up
+        return s;
+    }
+    // Bounded: queries built with IDs in their text are many and used once.
+    if (cache_.size() >= 512) DropIdle();
+    cache_.emplace(sql, Cached{s, true});
+    owned = false;
+    return s;
+}
+
+void Connection::Give(const std::string& sql, sqlite3_stmt* s, bool owned) {
+    if (!s) return;
+    if (owned || !db_) {
+        if (db_) sqlite3_finalize(s);
+        return;
+    }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    auto it = cache_.find(sql);
+    if (it != cache_.end()) it->second.busy = false;
+}
+
+void Connection::SchemaChanged() {
+    tables_.clear();
+    indexes_.clear();
+    // A statement prepared before the change describes the old columns until
+    // it is stepped again: prepare afresh.
+    DropIdle();
+}
+
+void Connection::DropIdle() {
+    for (auto c = cache_.begin(); c != cache_.end();) {
+        if (c->second.busy) {
+            ++c;
+        } else {
+            sqlite3_finalize(c->second.stmt);
+            c = cache_.erase(c);
+        }
+    }
+}
+
+void Connection::EnsureCatalog() {
+    Exec(std::string("CREATE TABLE IF NOT EXISTS ") + kCatalog +
+             "(kind TEXT NOT NULL, name TEXT NOT NULL COLLATE NOCASE, tbl TEXT NOT NULL COLLATE "
+             "NOCASE, field TEXT COLLATE NOCASE, ftbl TEXT COLLATE NOCASE, ffield TEXT COLLATE "
+             "NOCASE, attributes INTEGER)",
+         "DAO.Database");
+}
+
+const TableInfo* Connection::Table(const std::string& name) {
+    std::string key = Lower(name);
+    if (auto it = tables_.find(key); it != tables_.end()) return it->second.get();
+    std::string stored, sql;
+    {
+        Stmt q(*this,
+               "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ?1 "
+               "COLLATE NOCASE");
+        q.Bind(1, Value(name));
+        if (!q.Step()) return nullptr;
+        stored = q.Text(0);
+        sql = q.Text(1);
+    }
+    auto info = std::make_unique<TableInfo>();
+    info->name = stored;
+    bool autoinc = Lower(sql).find("autoincrement") != std::string::npos;
+    Stmt cols(*this, "SELECT name, type, pk FROM pragma_table_info(?1)");
+    cols.Bind(1, Value(stored));
+    int pkCount = 0;
+    while (cols.Step()) {
+        ColumnInfo c;
+        c.name = cols.Text(0);
+        ParseDeclaredType(cols.Text(1), c.type, c.size);
+        if (cols.Int64(2) > 0) {
+            ++pkCount;
+            if (c.type == dbLong && Lower(cols.Text(1)).rfind("integer", 0) == 0) {
+                c.rowidAlias = true;
+                c.autoNumber = autoinc;
+            }
+        }
+        info->columns.push_back(std::move(c));
+    }
+    if (pkCount != 1)
+        for (auto& c : info->columns) c.rowidAlias = c.autoNumber = false;
+    for (size_t i = 0; i < info->columns.size(); ++i)
+        if (info->columns[i].rowidAlias) info->rowidColumn = static_cast<int>(i);
+    const TableInfo* result = info.get();
+    tables_[key] = std::move(info);
+    return result;
+}
+
+const TableInfo& Connection::RequireTable(const std::string& name, const char* source) {
+    const TableInfo* t = Table(name);
+    if (!t) Raise(err::InputTableNotFound, source, name);
+    return *t;
+}
+
+std::vector<std::string> Connection::TableNames() {
+    std::vector<std::string> names;
+    Stmt q(*this,
+           "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' "
+           "ESCAPE '\\' AND name NOT LIKE 'zdao\\_%' ESCAPE '\\' ORDER BY rowid");
+    while (q.Step()) names.push_back(q.Text(0));
+    return names;
+}
+
+const std::vector<IndexInfo>& Connection::Indexes(const std::string& table) {
+    static const std::vector<IndexInfo> none;
+    const TableInfo* t = Table(table);
+    if (!t) return none;
+    auto cached = indexes_.find(Lower(t->name));
+    if (cached != indexes_.end()) return cached->second;
+    std::vector<IndexInfo> result;
+    // Names of primary indexes, kept in the catalog.
+    std::vector<std::string> primaries;
+    if (Table(kCatalog)) {
+        Stmt q(*this, std::string("SELECT name FROM ") + kCatalog +
+                          " WHERE kind = 'primary' AND tbl = ?1");
+        q.Bind(1, Value(t->name));
+        while (q.Step()) primaries.push_back(q.Text(0));
+    }
+    auto isPrimary = [&](const std::string& n) {
+        return std::any_of(primaries.begin(), primaries.end(),
+                           [&](const std::string& p) { return SameName(p, n); });
+    };
+    if (t->rowidColumn >= 0) {
+        const std::string& col = t->columns[t->rowidColumn].name;
+        IndexInfo ix;
+        ix.name = col;
+        for (const auto& p : primaries) {
+            Stmt q(*this, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?1");
+            q.Bind(1, Value(t->name + "." + p));
+            if (!q.Step()) ix.name = p;
+        }
+        ix.primary = ix.unique = ix.rowid = true;
+        ix.columns = {col};
+        result.push_back(std::move(ix));
+    }
+    std::string prefix = Lower(t->name) + ".";
+    Stmt list(*this, "SELECT name, \"unique\" FROM pragma_index_list(?1) ORDER BY seq DESC");
+    list.Bind(1, Value(t->name));
+    std::vector<IndexInfo> found;
+    while (list.Step()) {
+        std::string stored = list.Text(0);
+        if (Lower(stored).rfind(prefix, 0) != 0) continue;  // not one of ours
+        IndexInfo ix;
+        ix.name = stored.substr(prefix.size());
+        ix.unique = list.Int64(1) != 0;
+        ix.primary = isPrimary(ix.name);
+        found.push_back(std::move(ix));
+    }
+    for (auto& ix : found) {
+        Stmt cols(*this, "SELECT name FROM pragma_index_info(?1) ORDER BY seqno");
+        cols.Bind(1, Value(t->name + "." + ix.name));
+        while (cols.Step()) ix.columns.push_back(cols.Text(0));
+        result.push_back(std::move(ix));
+    }
+    return indexes_[Lower(t->name)] = std::move(result);
+}
+
+Connection::Savepoint::Savepoint(Connection& c, const char* source) : c_(c), source_(source) {
+    c_.Exec("SAVEPOINT zdao_step", source_);
+}
+
+Connection::Savepoint::~Savepoint() {
+    if (!done_ && c_.IsOpen()) {
+        sqlite3_exec(c_.db_, "ROLLBACK TO zdao_step; RELEASE zdao_step", nullptr, nullptr, nullptr);
+        c_.SchemaChanged();
+    }
+}
+
+void Connection::Savepoint::Release() {
+    c_.Exec("RELEASE zdao_step", source_);
+    done_ = true;
+}
+
+}  // namespace dao

@@ -1,0 +1,151 @@
+// The open SQLite file behind a Database and its recordsets: a cache of
+// prepared statements, the table descriptions, the catalog of relations and
+// primary keys, and the mapping of SQLite failures to engine errors.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "com/Ref.h"
+#include "dao/Dao.h"
+
+namespace dao {
+
+inline constexpr const char* kCatalog = "zdao_catalog";
+
+struct ColumnInfo {
+    std::string name;
+    int16_t type = dbText;
+    int32_t size = 0;
+    bool autoNumber = false;
+    bool rowidAlias = false;
+};
+
+struct IndexInfo {
+    std::string name;
+    bool primary = false;
+    bool unique = false;
+    std::vector<std::string> columns;
+    bool rowid = false;  // the table's integer primary key: no SQLite index of its own
+};
+
+struct TableInfo {
+    std::string name;  // as stored
+    std::vector<ColumnInfo> columns;
+    int rowidColumn = -1;
+    const ColumnInfo* Column(const std::string& name) const;
+};
+
+// Raises the engine error with its description; `name` fills the table,
+// field or file the description names.
+[[noreturn]] void Raise(int32_t number, const char* source, const std::string& name = {});
+
+std::string Lower(std::string s);
+bool SameName(const std::string& a, const std::string& b);
+std::string QuoteId(const std::string& name);
+std::string QuoteText(const std::string& text);
+
+// Declared SQLite type of a field type, and back.
+std::string DeclaredType(int16_t type, int32_t size);
+void ParseDeclaredType(const std::string& decl, int16_t& type, int32_t& size);
+
+// The value as it is stored in a column of the type: Long range-checked,
+// Single as SingleStorage, Boolean as -1/0. Raises 3421/6 when it does not fit.
+Value ToStorage(const Value& v, int16_t type);
+
+class Connection;
+
+// A prepared statement borrowed from the cache; reset when it goes.
+class Stmt {
+public:
+    Stmt(Connection& c, const std::string& sql, const char* source = "DAO.Database");
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    void Bind(int index, const Value& v);  // 1-based
+    void BindKey(int index, int64_t key) { sqlite3_bind_int64(s_, index, key); }
+    void BindAll(const std::vector<Value>& values, int first = 1);
+    bool Step();  // true while a row is there
+    int Columns() const { return sqlite3_column_count(s_); }
+    int64_t Int64(int col) const { return sqlite3_column_int64(s_, col); }
+    bool IsNull(int col) const { return sqlite3_column_type(s_, col) == SQLITE_NULL; }
+    std::string Text(int col) const;
+    Value Get(int col, int16_t type) const;
+    sqlite3_stmt* Raw() const { return s_; }
+
+private:
+    Connection& c_;
+    const char* source_;
+    sqlite3_stmt* s_ = nullptr;
+    bool owned_ = false;
+    std::string sql_;
+};
+
+class Connection : public com::Object {
+public:
+    Connection(const std::string& path, bool create, bool readOnly);
+    ~Connection() override;
+
+    const std::string& Path() const { return path_; }
+    bool IsOpen() const { return db_ != nullptr; }
+    sqlite3* Db() const;
+    void Close();
+
+    // Runs statements without results.
+    void Exec(const std::string& sql, const char* source);
+    // The count of row changes made on this connection so far (triggers too).
+    int64_t Stamp() const { return sqlite3_total_changes64(db_); }
+
+    // Maps the connection's last failure to an engine error.
+    [[noreturn]] void Fail(int rc, const std::string& sql, const char* source) const;
+
+    // Tables; nullptr when absent. Cached until the schema changes.
+    const TableInfo* Table(const std::string& name);
+    const TableInfo& RequireTable(const std::string& name, const char* source);
+    std::vector<std::string> TableNames();
+    // Cached like the tables.
+    const std::vector<IndexInfo>& Indexes(const std::string& table);
+    void SchemaChanged();
+    void EnsureCatalog();
+
+    // Savepoint that rolls back unless released.
+    class Savepoint {
+    public:
+        Savepoint(Connection& c, const char* source);
+        ~Savepoint();
+        void Release();
+
+    private:
+        Connection& c_;
+        const char* source_;
+        bool done_ = false;
+    };
+
+    int transactionDepth = 0;
+
+private:
+    friend class Stmt;
+    struct Cached {
+        sqlite3_stmt* stmt;
+        bool busy;
+    };
+    sqlite3_stmt* Acquire(const std::string& sql, bool& owned, const char* source);
+    void Give(const std::string& sql, sqlite3_stmt* s, bool owned);
+    void DropIdle();
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    bool readOnly_;
+    std::unordered_map<std::string, Cached> cache_;
+    std::map<std::string, std::unique_ptr<TableInfo>> tables_;
+    std::map<std::string, std::vector<IndexInfo>> indexes_;
+};
+
+}  // namespace dao

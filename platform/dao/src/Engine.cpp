@@ -1,0 +1,280 @@
+// Engine, workspaces, databases and parameter queries.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+
+#include "Connection.h"
+#include "Sql.h"
+
+namespace dao {
+
+namespace fs = std::filesystem;
+
+namespace {
+const char* const kDatabase = "DAO.Database";
+const char* const kWorkspace = "DAO.Workspace";
+const char* const kEngine = "DAO.DBEngine";
+
+std::vector<Value> Bound(const Query& q, const std::vector<Value>& values, const char* source) {
+    if (values.size() < q.params.size()) Raise(err::TooFewParameters, source);
+    std::vector<Value> out;
+    for (size_t i = 0; i < q.params.size(); ++i)
+        out.push_back(q.paramTypes[i] ? ToStorage(values[i], q.paramTypes[i]) : values[i]);
+    return out;
+}
+
+bool IsDefinition(const std::string& sql) {
+    size_t b = sql.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return false;
+    std::string word = Lower(sql.substr(b, 6));
+    return word.rfind("create", 0) == 0 || word.rfind("alter", 0) == 0 ||
+           word.rfind("drop", 0) == 0;
+}
+
+int32_t RunAction(Connection& c, const std::string& sql, const std::vector<Value>& params,
+                  const char* source) {
+    Query q = ParseQuery(sql);
+    if (q.kind == Query::Kind::Select) Raise(err::CannotExecuteSelect, source);
+    auto values = Bound(q, params, source);
+    {
+        Stmt s(c, q.sql, source);
+        s.BindAll(values);
+        while (s.Step()) {
+        }
+    }
+    if (IsDefinition(q.sql)) c.SchemaChanged();
+    return sqlite3_changes(c.Db());
+}
+
+void SyncFile(const fs::path& p) {
+    int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+}  // namespace
+
+// ---- database ----
+
+Database::Database(com::Ref<Connection> conn) : conn_(std::move(conn)) {
+    tableDefs_.conn_ = conn_.Get();
+    relations_.conn_ = conn_.Get();
+}
+
+Database::~Database() {
+    if (workspace_) std::erase(workspace_->open_, this);
+}
+
+const std::string& Database::Name() const {
+    return conn_->Path();
+}
+
+void Database::Close() {
+    conn_->Close();
+}
+
+TableDefs& Database::TableDefs() {
+    tableDefs_.Refresh();
+    return tableDefs_;
+}
+
+com::Ref<TableDef> Database::CreateTableDef(const std::string& name) {
+    return com::New<TableDef>(name);
+}
+
+Relations& Database::Relations() {
+    relations_.Refresh();
+    return relations_;
+}
+
+com::Ref<Relation> Database::CreateRelation(const std::string& name, const std::string& table,
+                                            const std::string& foreignTable, int32_t attributes) {
+    return com::New<Relation>(name, table, foreignTable, attributes);
+}
+
+com::Ref<Recordset> Database::OpenRecordset(const std::string& source, int32_t type, int32_t) {
+    conn_->Db();
+    return com::Ref<Recordset>(new Recordset(conn_, source, type, {}));
+}
+
+com::Ref<Recordset> Database::OpenRecordset(const std::string& source,
+                                            const std::vector<Value>& params, int32_t type) {
+    conn_->Db();
+    return com::Ref<Recordset>(new Recordset(conn_, source, type, params));
+}
+
+com::Ref<QueryDef> Database::CreateQueryDef(const std::string& name, const std::string& sql) {
+    conn_->Db();
+    return com::New<QueryDef>(conn_, name, sql);
+}
+
+void Database::Execute(const std::string& sql, int32_t options) {
+    Execute(sql, {}, options);
+}
+
+void Database::Execute(const std::string& sql, const std::vector<Value>& params, int32_t) {
+    recordsAffected_ = 0;
+    recordsAffected_ = RunAction(*conn_, sql, params, kDatabase);
+}
+
+void Database::BeginTrans() {
+    conn_->Exec("SAVEPOINT zdao_trans", kDatabase);
+    ++conn_->transactionDepth;
+}
+
+void Database::CommitTrans() {
+    if (conn_->transactionDepth == 0)
+        com::Raise(3034, kDatabase, "Commit or rollback without a transaction.");
+    conn_->Exec("RELEASE zdao_trans", kDatabase);
+    --conn_->transactionDepth;
+}
+
+void Database::Rollback() {
+    if (conn_->transactionDepth == 0)
+        com::Raise(3034, kDatabase, "Commit or rollback without a transaction.");
+    conn_->Exec("ROLLBACK TO zdao_trans; RELEASE zdao_trans", kDatabase);
+    --conn_->transactionDepth;
+    conn_->SchemaChanged();
+}
+
+// ---- parameter queries ----
+
+QueryDef::QueryDef(com::Ref<Connection> conn, std::string name, const std::string& sql)
+    : conn_(std::move(conn)), name_(std::move(name)) {
+    if (!sql.empty()) SetSQL(sql);
+}
+
+void QueryDef::SetSQL(const std::string& sql) {
+    Query q = ParseQuery(sql);
+    sql_ = sql;
+    params_.items_.clear();
+    for (size_t i = 0; i < q.params.size(); ++i)
+        params_.items_.push_back(com::New<Parameter>(q.params[i], q.paramTypes[i]));
+}
+
+std::vector<Value> QueryDef::Values() const {
+    std::vector<Value> values;
+    for (const auto& p : params_) values.push_back(p->GetValue());
+    return values;
+}
+
+com::Ref<Recordset> QueryDef::OpenRecordset(int32_t type, int32_t) {
+    conn_->Db();
+    return com::Ref<Recordset>(
+        new Recordset(conn_, sql_, type == dbOpenTable ? dbOpenTable : type, Values()));
+}
+
+void QueryDef::Execute(int32_t) {
+    recordsAffected_ = 0;
+    recordsAffected_ = RunAction(*conn_, sql_, Values(), "DAO.QueryDef");
+}
+
+// ---- workspaces and the engine ----
+
+Workspace::Workspace(std::string name, std::string user)
+    : name_(std::move(name)), user_(std::move(user)) {}
+
+com::Ref<Database> Workspace::CreateDatabase(const std::string& path, const std::string&, int32_t) {
+    std::error_code ec;
+    if (fs::exists(path, ec)) Raise(err::DatabaseExists, kWorkspace);
+    fs::path parent = fs::absolute(path, ec).parent_path();
+    if (!fs::is_directory(parent, ec)) Raise(err::InvalidPath, kWorkspace, path);
+    auto db = com::Ref<Database>(new Database(com::New<Connection>(path, true, false)));
+    db->workspace_ = this;
+    open_.push_back(db.Get());
+    return db;
+}
+
+com::Ref<Database> Workspace::OpenDatabase(const std::string& path, bool, bool readOnly,
+                                           const std::string&) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) Raise(err::FileNotFound, kWorkspace, path);
+    auto db = com::Ref<Database>(new Database(com::New<Connection>(path, false, readOnly)));
+    db->workspace_ = this;
+    open_.push_back(db.Get());
+    return db;
+}
+
+Workspace::~Workspace() {
+    for (Database* db : open_) db->workspace_ = nullptr;
+}
+
+void Workspace::Close() {
+    for (Database* db : open_) {
+        db->Close();
+        db->workspace_ = nullptr;
+    }
+    open_.clear();
+}
+
+void Workspace::BeginTrans() {
+    for (Database* db : open_)
+        if (db->conn_->IsOpen()) db->BeginTrans();
+}
+
+void Workspace::CommitTrans() {
+    for (Database* db : open_)
+        if (db->conn_->IsOpen()) db->CommitTrans();
+}
+
+void Workspace::Rollback() {
+    for (Database* db : open_)
+        if (db->conn_->IsOpen()) db->Rollback();
+}
+
+com::Ref<Workspace> DBEngine::CreateWorkspace(const std::string& name, const std::string& user,
+                                              const std::string&, int32_t) {
+    return com::New<Workspace>(name, user);
+}
+
+com::Ref<Database> DBEngine::OpenDatabase(const std::string& path, bool exclusive, bool readOnly,
+                                          const std::string& connect) {
+    Workspace unlisted("#Default Workspace#", "admin");
+    auto db = unlisted.OpenDatabase(path, exclusive, readOnly, connect);
+    db->workspace_ = nullptr;
+    unlisted.open_.clear();
+    return db;
+}
+
+void DBEngine::CompactDatabase(const std::string& source, const std::string& target,
+                               const std::string&, int32_t, const std::string&) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
+    fs::path to = fs::absolute(target, ec);
+    if (!fs::is_directory(to.parent_path(), ec)) Raise(err::InvalidPath, kEngine, target);
+    static std::atomic<int> counter{0};
+    fs::path temp = to;
+    temp += ".~compact-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    fs::remove(temp, ec);
+    struct Cleanup {
+        fs::path p;
+        bool keep = false;
+        ~Cleanup() {
+            if (!keep) {
+                std::error_code e;
+                fs::remove(p, e);
+            }
+        }
+    } cleanup{temp};
+    {
+        Connection from(source, false, true);
+        Stmt vacuum(from, "VACUUM INTO ?1", kEngine);
+        vacuum.Bind(1, Value(temp.string()));
+        vacuum.Step();
+    }
+    {
+        // The copy is a plain file on its own, whatever journal its source used.
+        Connection copy(temp.string(), false, false);
+        copy.Close();
+    }
+    SyncFile(temp);
+    fs::rename(temp, to, ec);
+    if (ec) Raise(err::DiskError, kEngine);
+    cleanup.keep = true;
+    SyncFile(to.parent_path());
+}
+
+}  // namespace dao

@@ -1,0 +1,126 @@
+#include <fstream>
+#include <iterator>
+
+#include "DaoTestUtil.h"
+
+using namespace daotest;
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Every row of every table, in ID order, as text.
+std::string Dump(const Ref<dao::Database>& db) {
+    std::string out;
+    for (const auto& td : db->TableDefs()) {
+        out += "[" + td->Name() + "]\n";
+        auto rs = db->OpenRecordset("SELECT * FROM [" + td->Name() + "] ORDER BY ID");
+        while (!rs->Eof()) {
+            for (const auto& f : rs->Fields()) {
+                Value v = f->GetValue();
+                out += f->Name() + "=" +
+                       (v.IsNull() ? "Null"
+                        : v.kind() == Value::Kind::Binary
+                            ? std::to_string(v.AsBytes().size()) +
+                                  "b:" + std::to_string(std::hash<std::string>{}(v.AsText()))
+                            : v.AsText()) +
+                       ";";
+            }
+            out += "\n";
+            rs->MoveNext();
+        }
+    }
+    for (const auto& r : db->Relations())
+        out += r->Name() + " " + std::to_string(r->Attributes()) + "\n";
+    return out;
+}
+
+}  // namespace
+
+TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
+    auto db = Create("work.zdb");
+    BuildScene(db);
+    for (int i = 0; i < 20; ++i) {
+        int32_t g = AddRow(db, "Frame", {{"Name", "g" + std::to_string(i)}});
+        int32_t m = AddRow(db, "Mesh", {{"FrameID", g}, {"Attributes", RandomBytes(5000 + i, i)}});
+        int32_t s = AddRow(db, "State", {{"MeshID", m}});
+        AddRow(db, "StateTemporal", {{"StateID", s}, {"Time", 0.1f * i}, {"SubPath", i % 2 == 0}});
+    }
+    db->Execute("DELETE * FROM Frame WHERE ID <= 10");  // leaves free pages behind
+    const std::string before = Dump(db);
+    // While the working copy is open its latest rows are in the copy too.
+    dao::DBEngine::CompactDatabase(Path("work.zdb"), Path("while-open.ztr"));
+    EXPECT_EQ(Dump(ws_->OpenDatabase(Path("while-open.ztr"))), before);
+    db->Close();
+    ASSERT_FALSE(fs::exists(Path("work.zdb-wal")));
+
+    std::ofstream(Path("user.ztr")) << "the previous save";
+    dao::DBEngine::CompactDatabase(Path("work.zdb"), Path("user.ztr"));
+    EXPECT_LT(fs::file_size(Path("user.ztr")), fs::file_size(Path("work.zdb")));
+    auto copy = ws_->OpenDatabase(Path("user.ztr"));
+    EXPECT_EQ(Dump(copy), before);
+    // Relations still cascade and AutoNumber goes on where it was.
+    copy->Execute("DELETE * FROM Frame WHERE ID = 11");
+    EXPECT_EQ(Count(copy, "SELECT * FROM StateTemporal"), 9);
+    EXPECT_EQ(AddRow(copy, "Frame", {}), 21);
+    // Nothing but the target is left in the folder.
+    int files = 0;
+    for (const auto& e : fs::directory_iterator(dir_))
+        files += e.path().filename().string().find("~compact") != std::string::npos;
+    EXPECT_EQ(files, 0);
+}
+
+TEST_F(DaoTest, FailedCompactLeavesTheTargetAlone) {
+    std::ofstream(Path("user.ztr")) << "the previous save";
+    std::ofstream(Path("broken.zdb")) << std::string(8192, 'x');
+    const std::string old = FileBytes(Path("user.ztr"));
+    EXPECT_EQ(
+        ErrorOf([&] { dao::DBEngine::CompactDatabase(Path("broken.zdb"), Path("user.ztr")); }),
+        dao::err::UnrecognizedFormat);
+    EXPECT_EQ(
+        ErrorOf([&] { dao::DBEngine::CompactDatabase(Path("missing.zdb"), Path("user.ztr")); }),
+        dao::err::FileNotFound);
+    auto db = Create("work.zdb");
+    db->Close();
+    EXPECT_EQ(ErrorOf([&] {
+                  dao::DBEngine::CompactDatabase(Path("work.zdb"), Path("no/folder/user.ztr"));
+              }),
+              dao::err::InvalidPath);
+    EXPECT_EQ(FileBytes(Path("user.ztr")), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 3);
+}
+
+// A damaged document gives engine errors, never a crash or a hang.
+TEST_F(DaoTest, DamagedFilesRaiseErrors) {
+    {
+        auto db = Create("good.zdb");
+        BuildScene(db);
+        for (int i = 0; i < 200; ++i)
+            AddRow(db, "Frame", {{"Name", std::string(100, char('a' + i % 26))}});
+        db->Close();
+    }
+    const std::string good = FileBytes(Path("good.zdb"));
+    const size_t cuts[] = {0, 50, 100, 4096, good.size() / 2, good.size() - 1};
+    for (size_t cut : cuts) {
+        for (bool flip : {false, true}) {
+            SCOPED_TRACE(std::to_string(cut) + (flip ? " flipped" : " cut"));
+            std::string bytes = flip ? good : good.substr(0, cut);
+            if (flip)
+                for (size_t i = cut; i < std::min(bytes.size(), cut + 64); ++i) bytes[i] ^= 0x5a;
+            std::ofstream(Path("bad.zdb"), std::ios::binary | std::ios::trunc) << bytes;
+            try {
+                auto db = ws_->OpenDatabase(Path("bad.zdb"));
+                for (const auto& td : db->TableDefs()) {
+                    auto rs = db->OpenRecordset(td->Name(), dao::dbOpenSnapshot);
+                    while (!rs->Eof()) rs->MoveNext();
+                }
+                db->Close();
+            } catch (const com::Error& e) {
+                EXPECT_GT(e.Number(), 3000);
+            }
+        }
+    }
+}
