@@ -1,0 +1,52 @@
+// Ray picking: rays against the faces of a mesh, against boxes, and the
+// picks of a viewport at a pixel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "rm/raster/Scene.h"
+#include "rm/raster/View.h"
+
+namespace rm::raster {
+
+struct Box {
+    Vec3 min, max;
+    bool Empty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+};
+
+// World-space bounds of a mesh's vertices; an empty mesh gives an empty box.
+Box Bounds(const Mesh& mesh, const Matrix4& world);
+
+// Where the ray enters the box (distance 0 when it starts inside); false when
+// it misses or the box lies behind it.
+bool RayBox(const Ray& ray, const Box& box, float* distance);
+
+struct RayHit {
+    float distance = 0;     // along the ray, in units of its direction's length
+    uint32_t face = 0;      // index into Mesh::faces
+    uint32_t triangle = 0;  // fan triangle within the face: corners 0, k + 1, k + 2
+    Vec3 position;          // world
+    // Barycentric weights of the fan triangle's corners k + 1 and k + 2;
+    // corner 0 has 1 - b1 - b2.
+    float b1 = 0, b2 = 0;
+    float u = 0, v = 0;  // interpolated texture coordinates
+    Vec3 normal;         // world, unit: interpolated vertex normals, else the face normal
+    Color color;         // face colour, or interpolated vertex colour
+};
+
+// Every face the ray crosses (from either side, starting at distance 0),
+// nearest first; equal distances keep face order.
+std::vector<RayHit> RayPick(const Mesh& mesh, const Matrix4& world, const Ray& ray);
+
+struct ViewportHit {
+    std::size_t item = 0;  // index into the scene's items
+    RayHit hit;
+    Vec3 screen;  // pixel x, pixel y, depth
+};
+
+// Everything under a pixel of the view, nearest first, among the scene's
+// items; faces the item's state culls are not hit.
+std::vector<ViewportHit> PickAt(const View& view, const Scene& scene, float px, float py);
+
+}  // namespace rm::raster

@@ -1,0 +1,53 @@
+// The memory surface a viewport renders into: 32-bit pixels laid out like an
+// uncompressed 32-bit device-independent bitmap (bytes B, G, R, X; rows top
+// first, no padding) and a depth buffer of the same size.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace rm::raster {
+
+// Clear flags: the target's colour, the depth buffer. Other bits (dirty
+// rectangles) are accepted and have no effect.
+enum ClearFlags : unsigned { ClearTarget = 1, ClearZBuffer = 2 };
+
+// A pixel as one 32-bit value 0xXXRRGGBB (little-endian memory B, G, R, X).
+inline uint32_t PackRGB(uint8_t r, uint8_t g, uint8_t b) {
+    return 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
+struct Rect {
+    int left = 0, top = 0, width = 0, height = 0;
+};
+
+class Target {
+public:
+    Target() = default;
+    Target(int width, int height) { Resize(width, height); }
+
+    // Negative sizes count as 0. Contents after a resize: black, depth 1.
+    void Resize(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    uint32_t* Pixels() { return color_.data(); }
+    const uint32_t* Pixels() const { return color_.data(); }
+    float* Depth() { return depth_.data(); }
+    const float* Depth() const { return depth_.data(); }
+    uint32_t Pixel(int x, int y) const { return color_[std::size_t(y) * width_ + x]; }
+    float DepthAt(int x, int y) const { return depth_[std::size_t(y) * width_ + x]; }
+
+    // Clears the whole surface, or only `area` (clipped to the surface).
+    // Depth is cleared to `depth` (1 = the back clipping plane).
+    void Clear(unsigned flags, uint32_t color, float depth = 1.0f);
+    void Clear(const Rect& area, unsigned flags, uint32_t color, float depth = 1.0f);
+
+private:
+    int width_ = 0, height_ = 0;
+    std::vector<uint32_t> color_;
+    std::vector<float> depth_;
+};
+
+}  // namespace rm::raster

@@ -1,0 +1,60 @@
+// Internal stages of the renderer: the primitives the geometry stage hands
+// to the tile rasterizer, and the rasterizer itself.
+#pragma once
+
+#include <cstdint>
+
+#include "rm/raster/Scene.h"
+#include "rm/raster/Target.h"
+
+namespace rm::raster::detail {
+
+// Subpixel precision of screen positions: 8 bits.
+inline constexpr int kSubBits = 8;
+inline constexpr float kSubScale = 256.0f;
+
+// Interpolated quantities. Colours are in 0..255, fog is the share of the
+// surface's own colour (1 = no fog), Q is 1 / w, U and V are u / w and v / w.
+enum Attr { kZ, kR, kG, kB, kA, kFog, kQ, kU, kV, kAttrCount };
+
+enum class PrimKind : uint8_t { Triangle, Line, Point };
+
+enum PrimFlags : uint8_t {
+    kZTest = 1,
+    kZWrite = 2,
+    kTranslucent = 4,  // alpha may fall below 1 somewhere on it
+    kTextured = 8,
+    kFogged = 16,
+};
+
+struct Prim {
+    PrimKind kind = PrimKind::Triangle;
+    uint8_t flags = 0;
+    const Texture* texture = nullptr;
+    // Screen positions: fixed point for triangles, plain floats for lines and
+    // points (ends 0 and 1, point 0).
+    int32_t fx[3] = {}, fy[3] = {};
+    float sx[3] = {}, sy[3] = {};
+    // Triangles: value at corner 0 and its x and y gradients. Lines: values at
+    // both ends. Points: value at [0].
+    float attr[kAttrCount][3] = {};
+    int bx0 = 0, by0 = 0, bx1 = -1, by1 = -1;  // pixel bounds, inclusive, on the clip rect
+    float sortKey = 0;                         // depth for back-to-front order
+};
+
+struct Surface {
+    uint32_t* color = nullptr;
+    float* depth = nullptr;
+    int stride = 0;
+    bool blended = true;
+    bool bilinear = true;
+    MipFilter mip = MipFilter::None;
+    float fogColor[3] = {};
+};
+
+// Draws the part of p that lies in the pixel rectangle x0..x1, y0..y1
+// (inclusive). Every pixel's result depends only on p, the pixel and what the
+// surface held there, never on the rectangle, so tiles compose exactly.
+void DrawPrim(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1);
+
+}  // namespace rm::raster::detail

@@ -1,0 +1,679 @@
+// The geometry stage and the tile scheduler. Vertices are transformed and
+// lit in parallel ranges; faces are clipped, culled, shaded and set up in
+// parallel chunks, each chunk binning its primitives to screen tiles; then
+// each tile draws, in submission order, the primitives binned to it. Every
+// stage writes only its own slots, so the picture does not depend on how
+// many threads ran.
+#include "rm/raster/Render.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Lighting.h"
+#include "Pipeline.h"
+#include "ThreadPool.h"
+
+namespace rm::raster {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kTileSize = 32;
+constexpr size_t kVerticesPerJob = 4096;
+constexpr size_t kFacesPerJob = 1024;
+// Lines and points sit nearer than their face by this much plus the face's
+// depth change across one pixel (up to a limit), so an outline drawn over its
+// own faces wins the depth test even where it rounds onto a sloping face.
+constexpr float kLineDepthBias = 1.0f / 65536.0f;
+constexpr float kMaxSlopeBias = 1.0f / 64.0f;
+// How far beyond the viewport geometry may reach before it is clipped, in
+// pixels: keeps fixed-point positions small while rarely clipping sideways.
+constexpr float kGuardPixels = 8192.0f;
+
+struct VertexOut {
+    Vec4 clip;
+    Vec3 world;
+    Vec3 normal;   // world, unit
+    Vec3 diffuse;  // Gouraud lighting only
+    float fog = 1;
+    bool finite = true;
+};
+
+struct ItemData {
+    const DrawItem* item = nullptr;
+    Matrix4 toClip;
+    Matrix4 normalMatrix;
+    LightSet lights;
+    std::vector<VertexOut> vertices;
+};
+
+struct Job {
+    size_t item = 0;
+    size_t vertexBegin = 0, vertexEnd = 0;  // vertex stage
+    size_t faceBegin = 0, faceEnd = 0;      // face stage
+    std::vector<Prim> prims;
+    std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
+    std::vector<uint32_t> binStart;
+    std::vector<uint32_t> bins;
+};
+
+struct ClipVert {
+    float c[4];
+    float r, g, b, a, fog, u, v;
+    bool edge;  // the edge to the next corner is one of the face's own
+};
+
+ClipVert Lerp(const ClipVert& a, const ClipVert& b, float t) {
+    auto mix = [t](float p, float q) { return p + (q - p) * t; };
+    ClipVert r;
+    for (int i = 0; i < 4; ++i) r.c[i] = mix(a.c[i], b.c[i]);
+    r.r = mix(a.r, b.r);
+    r.g = mix(a.g, b.g);
+    r.b = mix(a.b, b.b);
+    r.a = mix(a.a, b.a);
+    r.fog = mix(a.fog, b.fog);
+    r.u = mix(a.u, b.u);
+    r.v = mix(a.v, b.v);
+    r.edge = false;
+    return r;
+}
+
+struct Frame {
+    const View* view = nullptr;
+    const RenderSettings* settings = nullptr;
+    const Scene* scene = nullptr;
+    Matrix4 worldToCamera;
+    Matrix4 viewProjection;
+    Vec3 cameraPosition;
+    Vec3 cameraForward;
+    Rect clip;  // viewport on the target
+    float guardX = 1, guardY = 1;
+    int tilesX = 0, tilesY = 0;
+};
+
+// Signed distances to the clip volume's six planes (guard band sideways).
+inline void PlaneDistances(const float* c, const Frame& f, float d[6]) {
+    d[0] = c[2];                    // front
+    d[1] = c[3] - c[2];             // back
+    d[2] = c[0] + f.guardX * c[3];  // left
+    d[3] = f.guardX * c[3] - c[0];  // right
+    d[4] = c[1] + f.guardY * c[3];  // bottom
+    d[5] = f.guardY * c[3] - c[1];  // top
+}
+
+inline unsigned OutCode(const float* c, const Frame& f) {
+    float d[6];
+    PlaneDistances(c, f, d);
+    unsigned code = 0;
+    for (int i = 0; i < 6; ++i)
+        if (!(d[i] >= 0)) code |= 1u << i;
+    return code;
+}
+
+// Sutherland-Hodgman against every plane the polygon crosses, keeping which
+// edges are the face's own (clip edges are not outlined).
+void ClipPolygon(std::vector<ClipVert>& poly, std::vector<ClipVert>& scratch, unsigned planes,
+                 const Frame& f) {
+    for (int plane = 0; plane < 6 && poly.size() >= 3; ++plane) {
+        if (!(planes & (1u << plane))) continue;
+        scratch.clear();
+        size_t n = poly.size();
+        for (size_t i = 0; i < n; ++i) {
+            const ClipVert& a = poly[i];
+            const ClipVert& b = poly[(i + 1) % n];
+            float da[6], db[6];
+            PlaneDistances(a.c, f, da);
+            PlaneDistances(b.c, f, db);
+            bool ina = da[plane] >= 0, inb = db[plane] >= 0;
+            if (ina && inb) {
+                scratch.push_back(a);
+            } else if (ina && !inb) {
+                scratch.push_back(a);
+                ClipVert m = Lerp(a, b, da[plane] / (da[plane] - db[plane]));
+                m.edge = false;
+                scratch.push_back(m);
+            } else if (!ina && inb) {
+                ClipVert m = Lerp(a, b, da[plane] / (da[plane] - db[plane]));
+                m.edge = a.edge;
+                scratch.push_back(m);
+            }
+        }
+        poly.swap(scratch);
+    }
+}
+
+struct ScreenVert {
+    float x, y;
+    float attr[kAttrCount];
+    bool edge;
+};
+
+ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
+    ScreenVert s;
+    float q = 1.0f / v.c[3];
+    const Rect& vp = f.view->viewport;
+    s.x = float(vp.left) + 0.5f * float(vp.width) * (v.c[0] * q + 1.0f);
+    s.y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - v.c[1] * q);
+    s.attr[kZ] = v.c[2] * q;
+    s.attr[kR] = v.r;
+    s.attr[kG] = v.g;
+    s.attr[kB] = v.b;
+    s.attr[kA] = v.a;
+    s.attr[kFog] = v.fog;
+    s.attr[kQ] = q;
+    s.attr[kU] = v.u * q;
+    s.attr[kV] = v.v * q;
+    s.edge = v.edge;
+    return s;
+}
+
+inline int32_t ToFixed(float v) {
+    float s = std::floor(v * kSubScale + 0.5f);
+    s = std::clamp(s, -16777216.0f, 16777216.0f);
+    return int32_t(s);
+}
+
+bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, const Frame& f,
+                   Prim& p) {
+    const ScreenVert* v[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        p.fx[i] = ToFixed(v[i]->x);
+        p.fy[i] = ToFixed(v[i]->y);
+    }
+    int64_t area = (int64_t(p.fx[1]) - p.fx[0]) * (int64_t(p.fy[2]) - p.fy[0]) -
+                   (int64_t(p.fx[2]) - p.fx[0]) * (int64_t(p.fy[1]) - p.fy[0]);
+    if (area == 0) return false;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(p.fx[1], p.fx[2]);
+        std::swap(p.fy[1], p.fy[2]);
+    }
+    int32_t minX = std::min({p.fx[0], p.fx[1], p.fx[2]});
+    int32_t maxX = std::max({p.fx[0], p.fx[1], p.fx[2]});
+    int32_t minY = std::min({p.fy[0], p.fy[1], p.fy[2]});
+    int32_t maxY = std::max({p.fy[0], p.fy[1], p.fy[2]});
+    constexpr int32_t one = 1 << kSubBits;
+    // Pixels are sampled at whole coordinates: the first inside is the ceiling.
+    p.bx0 = std::max(f.clip.left, int((minX + one - 1) >> kSubBits));
+    p.by0 = std::max(f.clip.top, int((minY + one - 1) >> kSubBits));
+    p.bx1 = std::min(f.clip.left + f.clip.width - 1, int(maxX >> kSubBits));
+    p.by1 = std::min(f.clip.top + f.clip.height - 1, int(maxY >> kSubBits));
+    if (p.bx0 > p.bx1 || p.by0 > p.by1) return false;
+
+    float x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = float(p.fx[i]) / kSubScale;
+        y[i] = float(p.fy[i]) / kSubScale;
+        p.sx[i] = x[i];
+        p.sy[i] = y[i];
+    }
+    float dx1 = x[1] - x[0], dy1 = y[1] - y[0], dx2 = x[2] - x[0], dy2 = y[2] - y[0];
+    float det = dx1 * dy2 - dx2 * dy1;
+    if (!(det != 0) || !std::isfinite(det)) return false;
+    float inv = 1.0f / det;
+    int count = (p.flags & kTextured) ? kAttrCount : kQ;
+    for (int i = 0; i < count; ++i) {
+        float a0 = v[0]->attr[i], d1 = v[1]->attr[i] - a0, d2 = v[2]->attr[i] - a0;
+        p.attr[i][0] = a0;
+        p.attr[i][1] = (d1 * dy2 - d2 * dy1) * inv;
+        p.attr[i][2] = (d2 * dx1 - d1 * dx2) * inv;
+    }
+    p.sortKey = (v[0]->attr[kZ] + v[1]->attr[kZ] + v[2]->attr[kZ]) * (1.0f / 3.0f);
+    return true;
+}
+
+inline int RoundPixel(float v) {
+    return int(std::floor(v + 0.5f));
+}
+
+// Depth offset for the outline and corners of a face on screen.
+float OutlineBias(const std::vector<ScreenVert>& poly) {
+    float best = 0, gx = 0, gy = 0;
+    for (size_t k = 1; k + 1 < poly.size(); ++k) {
+        const ScreenVert &a = poly[0], &b = poly[k], &c = poly[k + 1];
+        float dx1 = b.x - a.x, dy1 = b.y - a.y, dx2 = c.x - a.x, dy2 = c.y - a.y;
+        float det = dx1 * dy2 - dx2 * dy1;
+        if (!(std::fabs(det) > best)) continue;
+        best = std::fabs(det);
+        float d1 = b.attr[kZ] - a.attr[kZ], d2 = c.attr[kZ] - a.attr[kZ];
+        gx = (d1 * dy2 - d2 * dy1) / det;
+        gy = (d2 * dx1 - d1 * dx2) / det;
+    }
+    float slope = std::fabs(gx) + std::fabs(gy);
+    if (!(slope < kMaxSlopeBias)) slope = best > 0 ? kMaxSlopeBias : 0;
+    return kLineDepthBias + slope;
+}
+
+bool SetupLine(const ScreenVert& a, const ScreenVert& b, float bias, const Frame& f, Prim& p) {
+    p.kind = PrimKind::Line;
+    p.sx[0] = a.x, p.sy[0] = a.y, p.sx[1] = b.x, p.sy[1] = b.y;
+    p.bx0 = std::max(f.clip.left, RoundPixel(std::min(a.x, b.x)));
+    p.by0 = std::max(f.clip.top, RoundPixel(std::min(a.y, b.y)));
+    p.bx1 = std::min(f.clip.left + f.clip.width - 1, RoundPixel(std::max(a.x, b.x)));
+    p.by1 = std::min(f.clip.top + f.clip.height - 1, RoundPixel(std::max(a.y, b.y)));
+    if (p.bx0 > p.bx1 || p.by0 > p.by1) return false;
+    for (int i = 0; i < kAttrCount; ++i) {
+        p.attr[i][0] = a.attr[i];
+        p.attr[i][1] = b.attr[i];
+    }
+    p.attr[kZ][0] -= bias;
+    p.attr[kZ][1] -= bias;
+    p.sortKey = 0.5f * (a.attr[kZ] + b.attr[kZ]);
+    return true;
+}
+
+bool SetupPoint(const ScreenVert& a, float bias, const Frame& f, Prim& p) {
+    p.kind = PrimKind::Point;
+    int x = RoundPixel(a.x), y = RoundPixel(a.y);
+    if (x < f.clip.left || y < f.clip.top || x >= f.clip.left + f.clip.width ||
+        y >= f.clip.top + f.clip.height)
+        return false;
+    p.bx0 = p.bx1 = x;
+    p.by0 = p.by1 = y;
+    p.sx[0] = a.x, p.sy[0] = a.y;
+    for (int i = 0; i < kAttrCount; ++i) p.attr[i][0] = a.attr[i];
+    p.attr[kZ][0] -= bias;
+    p.sortKey = a.attr[kZ];
+    return true;
+}
+
+inline float FogFactor(const Fog& fog, float depth) {
+    float f = 1;
+    switch (fog.mode) {
+        case FogMode::Linear:
+            if (fog.end != fog.start)
+                f = (fog.end - depth) / (fog.end - fog.start);
+            else
+                f = depth < fog.end ? 1.0f : 0.0f;
+            break;
+        case FogMode::Exponential:
+            f = std::exp(-fog.density * depth);
+            break;
+        case FogMode::ExponentialSquared: {
+            float e = fog.density * depth;
+            f = std::exp(-e * e);
+            break;
+        }
+    }
+    if (!(f > 0)) f = 0;
+    return std::min(f, 1.0f);
+}
+
+void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
+    const size_t tiles = size_t(f.tilesX) * f.tilesY;
+    job.binStart.assign(tiles + 1, 0);
+    for (const Prim& p : prims)
+        for (int ty = p.by0 / kTileSize; ty <= p.by1 / kTileSize; ++ty)
+            for (int tx = p.bx0 / kTileSize; tx <= p.bx1 / kTileSize; ++tx)
+                ++job.binStart[size_t(ty) * f.tilesX + tx + 1];
+    for (size_t t = 0; t < tiles; ++t) job.binStart[t + 1] += job.binStart[t];
+    job.bins.resize(job.binStart[tiles]);
+    std::vector<uint32_t> fill(job.binStart.begin(), job.binStart.end() - 1);
+    for (uint32_t i = 0; i < prims.size(); ++i) {
+        const Prim& p = prims[i];
+        for (int ty = p.by0 / kTileSize; ty <= p.by1 / kTileSize; ++ty)
+            for (int tx = p.bx0 / kTileSize; tx <= p.bx1 / kTileSize; ++tx)
+                job.bins[fill[size_t(ty) * f.tilesX + tx]++] = i;
+    }
+}
+
+class FaceProcessor {
+public:
+    FaceProcessor(const Frame& f, const ItemData& d, Job& job) : f_(f), d_(d), job_(job) {}
+
+    void Run() {
+        const Mesh& mesh = *d_.item->mesh;
+        for (size_t fi = job_.faceBegin; fi < job_.faceEnd; ++fi) Face(mesh, mesh.faces[fi]);
+    }
+
+private:
+    Color SurfaceColor(const Mesh& mesh, const rm::raster::Face& face, uint32_t vertex) const {
+        return mesh.colorSource == ColorSource::Vertex ? mesh.vertices[vertex].color : face.color;
+    }
+
+    // Lit colour from diffuse colour cd and the light sums at a point.
+    static Color Combine(Color cd, const Material* m, const LightSet& lights, Vec3 diffuse,
+                         Vec3 specular) {
+        Vec3 amb = (m && m->ambient) ? *m->ambient : Vec3{cd.r, cd.g, cd.b};
+        Vec3 em = m ? m->emissive : Vec3{};
+        Vec3 sp = m ? m->specular : Vec3{};
+        Color out;
+        out.r = em.x + lights.ambient.x * amb.x + diffuse.x * cd.r + specular.x * sp.x;
+        out.g = em.y + lights.ambient.y * amb.y + diffuse.y * cd.g + specular.y * sp.y;
+        out.b = em.z + lights.ambient.z * amb.z + diffuse.z * cd.b + specular.z * sp.z;
+        out.a = cd.a;
+        return out;
+    }
+
+    Vec3 ToViewer(Vec3 pos) const {
+        return f_.settings->localViewer ? Normalize(f_.cameraPosition - pos) : -f_.cameraForward;
+    }
+
+    void Face(const Mesh& mesh, const rm::raster::Face& face) {
+        const size_t n = face.count;
+        if (n < 3 || face.first > mesh.indices.size() || n > mesh.indices.size() - face.first)
+            return;
+        const uint32_t* idx = &mesh.indices[face.first];
+        unsigned codeOr = 0, codeAnd = ~0u;
+        for (size_t k = 0; k < n; ++k) {
+            if (idx[k] >= mesh.vertices.size()) return;
+            const VertexOut& vo = d_.vertices[idx[k]];
+            if (!vo.finite) return;
+            unsigned code = OutCode(&vo.clip.x, f_);
+            codeOr |= code;
+            codeAnd &= code;
+        }
+        if (codeAnd) return;
+
+        const DrawState& st = d_.item->state;
+        const Material* material =
+            face.material >= 0 && size_t(face.material) < mesh.materials.size()
+                ? &mesh.materials[face.material]
+                : nullptr;
+        const Texture* texture = face.texture >= 0 && size_t(face.texture) < mesh.textures.size()
+                                     ? mesh.textures[face.texture]
+                                     : nullptr;
+        if (texture && texture->Empty()) texture = nullptr;
+        const bool specular =
+            material && material->power > 0 &&
+            (material->specular.x > 0 || material->specular.y > 0 || material->specular.z > 0);
+
+        // Flat shading lights the face once, at its centre with its normal.
+        Color flat{};
+        if (st.shade == Shade::Flat) {
+            Color cd = SurfaceColor(mesh, face, idx[0]);
+            if (st.lighting) {
+                Vec3 centre{}, normal{};
+                for (size_t k = 0; k < n; ++k) {
+                    const Vec3 a = d_.vertices[idx[k]].world;
+                    const Vec3 b = d_.vertices[idx[(k + 1) % n]].world;
+                    centre = centre + a;
+                    // Newell's normal, robust for any planar polygon; with the
+                    // left-handed clockwise front faces it points outwards.
+                    normal.x += (a.y - b.y) * (a.z + b.z);
+                    normal.y += (a.z - b.z) * (a.x + b.x);
+                    normal.z += (a.x - b.x) * (a.y + b.y);
+                }
+                centre = centre * (1.0f / float(n));
+                normal = face.normal ? Normalize(TransformVector(*face.normal, d_.normalMatrix))
+                                     : Normalize(normal);
+                Vec3 diff, spec;
+                Illuminate(d_.lights, centre, normal, specular ? material->power : 0,
+                           ToViewer(centre), &diff, &spec);
+                flat = Combine(cd, material, d_.lights, diff, specular ? spec : Vec3{});
+            } else {
+                flat = cd;
+            }
+        }
+
+        poly_.clear();
+        const bool wrap = texture && (mesh.wrapU || mesh.wrapV);
+        float u0 = 0, v0 = 0;
+        bool translucent = texture && texture->HasAlpha();
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t i = idx[k];
+            const VertexOut& vo = d_.vertices[i];
+            const Vertex& vin = mesh.vertices[i];
+            Color c;
+            if (st.shade == Shade::Flat) {
+                c = flat;
+            } else if (!st.lighting) {
+                c = SurfaceColor(mesh, face, i);
+            } else {
+                Vec3 spec{};
+                if (specular)
+                    Illuminate(d_.lights, vo.world, vo.normal, material->power, ToViewer(vo.world),
+                               nullptr, &spec);
+                c = Combine(SurfaceColor(mesh, face, i), material, d_.lights, vo.diffuse, spec);
+            }
+            ClipVert cv;
+            cv.c[0] = vo.clip.x, cv.c[1] = vo.clip.y, cv.c[2] = vo.clip.z, cv.c[3] = vo.clip.w;
+            cv.r = Channel(c.r), cv.g = Channel(c.g), cv.b = Channel(c.b), cv.a = Channel(c.a);
+            if (cv.a < 254.5f) translucent = true;
+            cv.fog = vo.fog;
+            cv.u = vin.u, cv.v = vin.v;
+            if (!std::isfinite(cv.u)) cv.u = 0;
+            if (!std::isfinite(cv.v)) cv.v = 0;
+            if (wrap) {
+                // Take the short way round the seam, measured from the first corner.
+                if (k == 0) {
+                    u0 = cv.u, v0 = cv.v;
+                } else {
+                    if (mesh.wrapU) cv.u -= std::round(cv.u - u0);
+                    if (mesh.wrapV) cv.v -= std::round(cv.v - v0);
+                }
+            }
+            cv.edge = true;
+            poly_.push_back(cv);
+        }
+        if (st.fill == Fill::Points) original_ = poly_;
+        if (codeOr) ClipPolygon(poly_, scratch_, codeOr, f_);
+        if (poly_.size() < 3) return;
+        // Rounding at extreme coordinates can leave a corner on the camera
+        // plane though inside the front plane: such a face cannot be projected.
+        for (const ClipVert& cv : poly_)
+            if (!(cv.c[3] > 0)) return;
+
+        screen_.clear();
+        for (const ClipVert& cv : poly_) screen_.push_back(ToScreen(cv, f_));
+        double area = 0;
+        for (size_t k = 0; k < screen_.size(); ++k) {
+            const ScreenVert& a = screen_[k];
+            const ScreenVert& b = screen_[(k + 1) % screen_.size()];
+            area += double(a.x) * b.y - double(b.x) * a.y;
+        }
+        if (f_.view->IsMirrored()) area = -area;
+        if ((st.cull == Cull::Clockwise && area > 0) ||
+            (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
+            return;
+        if (st.cull != Cull::None && area == 0) return;
+
+        Prim proto;
+        proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
+                      (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
+                      (f_.scene->fog.enabled ? kFogged : 0);
+        proto.texture = texture;
+        std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
+
+        switch (st.fill) {
+            case Fill::Solid:
+                for (size_t k = 1; k + 1 < screen_.size(); ++k) {
+                    Prim p = proto;
+                    if (SetupTriangle(screen_[0], screen_[k], screen_[k + 1], f_, p))
+                        out.push_back(p);
+                }
+                break;
+            case Fill::Wireframe: {
+                const float bias = OutlineBias(screen_);
+                for (size_t k = 0; k < screen_.size(); ++k) {
+                    if (!screen_[k].edge) continue;
+                    Prim p = proto;
+                    if (SetupLine(screen_[k], screen_[(k + 1) % screen_.size()], bias, f_, p))
+                        out.push_back(p);
+                }
+                break;
+            }
+            case Fill::Points: {
+                const float bias = OutlineBias(screen_);
+                for (size_t k = 0; k < n; ++k) {
+                    if (OutCode(original_[k].c, f_) || !(original_[k].c[3] > 0)) continue;
+                    Prim p = proto;
+                    if (SetupPoint(ToScreen(original_[k], f_), bias, f_, p)) out.push_back(p);
+                }
+                break;
+            }
+        }
+    }
+
+    static float Channel(float v) {
+        if (!(v > 0)) return 0;
+        return v >= 1 ? 255.0f : v * 255.0f;
+    }
+
+    const Frame& f_;
+    const ItemData& d_;
+    Job& job_;
+    std::vector<ClipVert> poly_, scratch_, original_;
+    std::vector<ScreenVert> screen_;
+};
+
+void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
+    const DrawItem& item = *d.item;
+    const Mesh& mesh = *item.mesh;
+    const bool gouraud = item.state.lighting && item.state.shade == Shade::Gouraud;
+    const Fog& fog = f.scene->fog;
+    for (size_t i = begin; i < end; ++i) {
+        const Vertex& v = mesh.vertices[i];
+        VertexOut& o = d.vertices[i];
+        o.world = TransformPoint(v.position, item.world);
+        Vec4 w4{o.world.x, o.world.y, o.world.z, 1};
+        o.clip = Transform4(w4, f.viewProjection);
+        o.finite = std::isfinite(o.clip.x) && std::isfinite(o.clip.y) && std::isfinite(o.clip.z) &&
+                   std::isfinite(o.clip.w);
+        if (!o.finite) continue;
+        if (fog.enabled) {
+            float depth = Transform4(w4, f.worldToCamera).z;
+            o.fog = FogFactor(fog, depth);
+        }
+        if (gouraud) {
+            o.normal = Normalize(TransformVector(v.normal, d.normalMatrix));
+            Illuminate(d.lights, o.world, o.normal, 0, {}, &o.diffuse, nullptr);
+        }
+    }
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+    std::vector<ItemData> items;
+    std::vector<Job> vertexJobs;
+    std::vector<Job> faceJobs;
+    Job deferredBins;
+    std::vector<Prim> deferred;
+
+    void Render(Target& target, const View& view, const Scene& scene,
+                const RenderSettings& settings);
+};
+
+void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene,
+                            const RenderSettings& settings) {
+    if (!view.IsValid() || !scene.items || scene.itemCount == 0) return;
+    Frame f;
+    f.view = &view;
+    f.settings = &settings;
+    f.scene = &scene;
+    const Rect& vp = view.viewport;
+    f.clip.left = std::max(vp.left, 0);
+    f.clip.top = std::max(vp.top, 0);
+    long long right = std::min<long long>((long long)vp.left + vp.width, target.Width());
+    long long bottom = std::min<long long>((long long)vp.top + vp.height, target.Height());
+    f.clip.width = int(right - f.clip.left);
+    f.clip.height = int(bottom - f.clip.top);
+    if (vp.width <= 0 || vp.height <= 0 || f.clip.width <= 0 || f.clip.height <= 0) return;
+    f.worldToCamera = view.camera.Inverse();
+    f.viewProjection = f.worldToCamera * view.ProjectionMatrix();
+    f.cameraPosition = TransformPoint(Vec3{}, view.camera);
+    f.cameraForward = Normalize(TransformVector(Vec3{0, 0, 1}, view.camera));
+    f.guardX = 1 + kGuardPixels / (0.5f * float(vp.width));
+    f.guardY = 1 + kGuardPixels / (0.5f * float(vp.height));
+    f.tilesX = (target.Width() + kTileSize - 1) / kTileSize;
+    f.tilesY = (target.Height() + kTileSize - 1) / kTileSize;
+
+    // Per item: transforms, lights, vertex storage; jobs over vertices and faces.
+    items.resize(scene.itemCount);
+    vertexJobs.clear();
+    size_t faceJobCount = 0;
+    for (size_t i = 0; i < scene.itemCount; ++i) {
+        ItemData& d = items[i];
+        d.item = &scene.items[i];
+        if (!d.item->mesh) continue;
+        const Mesh& mesh = *d.item->mesh;
+        d.toClip = d.item->world * f.viewProjection;
+        d.normalMatrix = d.item->world.NormalMatrix();
+        d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
+                                 TransformPoint(Vec3{}, d.item->world));
+        d.vertices.resize(mesh.vertices.size());
+        for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
+            Job j;
+            j.item = i;
+            j.vertexBegin = b;
+            j.vertexEnd = std::min(mesh.vertices.size(), b + kVerticesPerJob);
+            vertexJobs.push_back(std::move(j));
+        }
+        faceJobCount += (mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob;
+    }
+    if (faceJobs.size() < faceJobCount) faceJobs.resize(faceJobCount);
+    size_t jobIndex = 0;
+    for (size_t i = 0; i < scene.itemCount; ++i) {
+        if (!items[i].item->mesh) continue;
+        const size_t faces = items[i].item->mesh->faces.size();
+        for (size_t b = 0; b < faces; b += kFacesPerJob) {
+            Job& j = faceJobs[jobIndex++];
+            j.item = i;
+            j.faceBegin = b;
+            j.faceEnd = std::min(faces, b + kFacesPerJob);
+        }
+    }
+
+    ParallelFor(vertexJobs.size(), settings.threads, [&](size_t k) {
+        const Job& j = vertexJobs[k];
+        ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
+    });
+    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
+        Job& j = faceJobs[k];
+        j.prims.clear();
+        j.deferred.clear();
+        FaceProcessor(f, items[j.item], j).Run();
+        BinPrims(j, j.prims, f);
+    });
+
+    // Held-back translucent primitives: farthest first; equal depths keep
+    // submission order.
+    deferred.clear();
+    for (size_t k = 0; k < faceJobCount; ++k)
+        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
+    std::stable_sort(deferred.begin(), deferred.end(),
+                     [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
+    BinPrims(deferredBins, deferred, f);
+
+    Surface s;
+    s.color = target.Pixels();
+    s.depth = target.Depth();
+    s.stride = target.Width();
+    s.blended = settings.blended;
+    s.bilinear = settings.filter == TextureFilter::Bilinear;
+    s.mip = settings.mip;
+    const Vec3 fc = scene.fog.color;
+    s.fogColor[0] = std::clamp(fc.x, 0.0f, 1.0f) * 255.0f;
+    s.fogColor[1] = std::clamp(fc.y, 0.0f, 1.0f) * 255.0f;
+    s.fogColor[2] = std::clamp(fc.z, 0.0f, 1.0f) * 255.0f;
+
+    const size_t tiles = size_t(f.tilesX) * f.tilesY;
+    ParallelFor(tiles, settings.threads, [&](size_t t) {
+        int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
+        int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
+        int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
+        for (size_t k = 0; k < faceJobCount; ++k) {
+            const Job& j = faceJobs[k];
+            for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
+                DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
+        }
+        for (uint32_t b = deferredBins.binStart[t]; b < deferredBins.binStart[t + 1]; ++b)
+            DrawPrim(deferred[deferredBins.bins[b]], s, x0, y0, x1, y1);
+    });
+}
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+void Renderer::Render(Target& target, const View& view, const Scene& scene,
+                      const RenderSettings& settings) {
+    impl_->Render(target, view, scene, settings);
+}
+
+void Render(Target& target, const View& view, const Scene& scene, const RenderSettings& settings) {
+    Renderer().Render(target, view, scene, settings);
+}
+
+}  // namespace rm::raster

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "TestSupport.h"
+
+using namespace rm::raster;
+using namespace rmtest;
+
+TEST(Pick, RayHitsComeNearestFirstWithInterpolatedDetails) {
+    // Two quads at z = 5 and z = 2 (listed far first), a ray along +z.
+    Mesh m;
+    for (float z : {5.0f, 2.0f}) {
+        Mesh q = Quad(1);
+        Face f = q.faces[0];
+        f.first = uint32_t(m.indices.size());
+        f.color = {z / 10, 0, 0, 1};
+        for (Vertex v : q.vertices) {
+            v.position.z = z;
+            m.indices.push_back(uint32_t(m.vertices.size()));
+            m.vertices.push_back(v);
+        }
+        m.faces.push_back(f);
+    }
+    Matrix4 world = Matrix4::Translation({10, 0, 0});
+    Ray ray{{10.5f, 0.5f, -1}, {0, 0, 1}};
+    std::vector<RayHit> hits = RayPick(m, world, ray);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].face, 1u);
+    EXPECT_NEAR(hits[0].distance, 3, 1e-5);
+    EXPECT_NEAR(hits[0].position.x, 10.5f, 1e-5);
+    EXPECT_NEAR(hits[0].position.z, 2, 1e-5);
+    // Quad corners: (-1,1) uv (0,0), (1,1) (1,0), (1,-1) (1,1), (-1,-1) (0,1);
+    // the point (0.5, 0.5) maps to u 0.75, v 0.25.
+    EXPECT_NEAR(hits[0].u, 0.75f, 1e-5);
+    EXPECT_NEAR(hits[0].v, 0.25f, 1e-5);
+    EXPECT_NEAR(hits[0].normal.z, -1, 1e-5);
+    EXPECT_NEAR(hits[0].color.r, 0.2f, 1e-6);
+    EXPECT_EQ(hits[1].face, 0u);
+    // The barycentrics rebuild the hit point from the fan triangle's corners.
+    const RayHit& h = hits[0];
+    const uint32_t* idx = &m.indices[m.faces[h.face].first];
+    Vec3 p = m.vertices[idx[0]].position * (1 - h.b1 - h.b2) +
+             m.vertices[idx[h.triangle + 1]].position * h.b1 +
+             m.vertices[idx[h.triangle + 2]].position * h.b2;
+    EXPECT_NEAR(p.x + 10, h.position.x, 1e-5);
+    EXPECT_NEAR(p.y, h.position.y, 1e-5);
+
+    // Vertex colours interpolate when the mesh takes colours from vertices.
+    m.colorSource = ColorSource::Vertex;
+    for (Vertex& v : m.vertices) v.color = {0, 1, 0, 1};
+    EXPECT_NEAR(RayPick(m, world, ray)[0].color.g, 1, 1e-6);
+
+    // From behind, both faces are still hit; beside or behind the ray, none.
+    EXPECT_EQ(RayPick(m, world, Ray{{10.5f, 0.5f, 9}, {0, 0, -1}}).size(), 2u);
+    EXPECT_TRUE(RayPick(m, world, Ray{{13, 0, -1}, {0, 0, 1}}).empty());
+    EXPECT_TRUE(RayPick(m, world, Ray{{10.5f, 0.5f, 9}, {0, 0, 1}}).empty());
+    // Degenerate input never hits and never crashes.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_TRUE(RayPick(m, world, Ray{{nan, 0, 0}, {0, 0, 1}}).empty());
+    EXPECT_TRUE(RayPick(m, world, Ray{{10.5f, 0.5f, -1}, {0, 0, 0}}).empty());
+    Mesh broken = m;
+    broken.faces.push_back(Face{});
+    broken.indices.push_back(1000);
+    Face bad;
+    bad.first = uint32_t(broken.indices.size() - 1);
+    bad.count = 3;
+    broken.faces.push_back(bad);
+    EXPECT_EQ(RayPick(broken, world, ray).size(), 2u);
+}
+
+TEST(Pick, RayAgainstBoxes) {
+    Box b{{-1, -1, -1}, {1, 2, 3}};
+    struct Case {
+        Ray ray;
+        bool hit;
+        float distance;
+    };
+    const Case cases[] = {
+        {{{0, 0, -5}, {0, 0, 1}}, true, 4},    // straight in
+        {{{0, 0, 0}, {0, 0, 1}}, true, 0},     // starts inside
+        {{{0, 0, 5}, {0, 0, 1}}, false, 0},    // box behind
+        {{{5, 0, -5}, {0, 0, 1}}, false, 0},   // parallel, beside
+        {{{1, 2, -5}, {0, 0, 1}}, true, 4},    // along an edge
+        {{{-5, -5, -5}, {1, 1, 1}}, true, 4},  // diagonal into a corner
+        {{{-5, 0, 0}, {1, 0, 0}}, true, 4},    // along x
+    };
+    for (const Case& c : cases) {
+        float d = -1;
+        EXPECT_EQ(RayBox(c.ray, b, &d), c.hit);
+        if (c.hit) {
+            EXPECT_NEAR(d, c.distance, 1e-5);
+        }
+    }
+    EXPECT_FALSE(RayBox({{0, 0, -5}, {0, 0, 1}}, Bounds(Mesh{}, Matrix4{}), nullptr));
+    Box cube = Bounds(Cube(1, {}), Matrix4::Translation({5, 0, 0}));
+    EXPECT_FLOAT_EQ(cube.min.x, 4);
+    EXPECT_FLOAT_EQ(cube.max.x, 6);
+}
+
+TEST(Pick, ViewportPickMatchesWhatIsDrawn) {
+    View v;
+    v.viewport = {0, 0, 80, 60};
+    v.camera = Matrix4::LookTo({0, 0, -6}, {0, 0, 1}, {0, 1, 0});
+    Mesh cube = Cube(1, {{1, 0, 0, 1}});
+    Mesh wall = Quad(10);
+    DrawItem items[2];
+    items[0].mesh = &wall;
+    items[0].world = Matrix4::Translation({0, 0, 5});
+    items[1].mesh = &cube;
+    items[1].world = Matrix4::Rotation({0, 1, 0}, 0.4f);
+    for (DrawItem& it : items) it.state.lighting = false;
+    Scene scene;
+    scene.items = items;
+    scene.itemCount = 2;
+    Target t(80, 60);
+    t.Clear(ClearTarget | ClearZBuffer, 0);
+    Render(t, v, scene);
+
+    for (auto [px, py] : {std::pair{40, 30}, std::pair{33, 27}, std::pair{5, 5}}) {
+        std::vector<ViewportHit> hits = PickAt(v, scene, float(px), float(py));
+        ASSERT_FALSE(hits.empty()) << px << "," << py;
+        const ViewportHit& first = hits.front();
+        EXPECT_NEAR(first.screen.x, px, 1e-3);
+        EXPECT_NEAR(first.screen.y, py, 1e-3);
+        // The nearest hit is what the z-buffer kept at that pixel.
+        EXPECT_NEAR(first.screen.z, t.DepthAt(px, py), 1e-4);
+        EXPECT_EQ(first.item, (px == 5 ? 0u : 1u));
+        for (size_t i = 1; i < hits.size(); ++i) EXPECT_LE(hits[i - 1].screen.z, hits[i].screen.z);
+    }
+    // The cube's back faces are culled: through the centre only its front
+    // face and the wall are hit; with culling off the back face is too.
+    EXPECT_EQ(PickAt(v, scene, 40, 30).size(), 2u);
+    items[1].state.cull = Cull::None;
+    EXPECT_EQ(PickAt(v, scene, 40, 30).size(), 3u);
+    // Off every mesh: nothing.
+    View away = v;
+    away.camera = Matrix4::LookTo({0, 0, -6}, {0, 0, -1}, {0, 1, 0});
+    EXPECT_TRUE(PickAt(away, scene, 40, 30).empty());
+}
+
+TEST(Pick, CubeFacesAreFrontFacesFromOutside) {
+    // Clockwise seen from outside (left-handed): (b - a) x (c - a) points out.
+    // Every lit picture and cull test built on the test cube relies on it.
+    Mesh c = Cube(1, {});
+    for (const Face& f : c.faces) {
+        const uint32_t* idx = &c.indices[f.first];
+        Vec3 a = c.vertices[idx[0]].position, b = c.vertices[idx[1]].position,
+             d = c.vertices[idx[2]].position;
+        EXPECT_GT(Dot(Cross(b - a, d - a), a + d), 0);
+    }
+}
