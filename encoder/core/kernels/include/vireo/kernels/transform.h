@@ -1,0 +1,70 @@
+// Forward transform with quantisation, and reconstruction (inverse transform).
+//
+// The transforms are fixed-point with exact integer steps; every variant of a
+// table gives bit-identical results to the reference.
+#pragma once
+
+#include <cstdint>
+
+#include "vireo/kernels/cpu.h"
+#include "vireo/kernels/types.h"
+
+namespace vireo::kernels {
+
+// One intra quant_table: the second transform pass, its row scale and the
+// division by quantiser_scale x weight folded into four multipliers per
+// coefficient; entry 0 becomes 2^(10 + intra_dc_precision).
+// `matrix` holds 64 weights (8..255) in natural order.
+void quant_table_build_intra(quant_table* table, const uint16_t* matrix, int quantiser_scale,
+                             int intra_dc_precision);
+// The non-intra table (numerator 16384, rows 0 and 4 scaled by 8 sqrt 2, no DC replacement).
+void quant_table_build_inter(quant_table* table, const uint16_t* matrix, int quantiser_scale);
+
+// Intra: six blocks of the work buffer to quantised levels.
+using mb_fdct_quant_intra_fn = void (*)(mb_coeffs* out, const mb_work_buffer* in,
+                                        const quant_table* table, const dither_set* dither);
+// Inter: source minus prediction to non-intra levels; returns the coded block
+// pattern (bit 5 - j set when block j has a non-zero level).
+using mb_fdct_quant_inter_fn = uint32_t (*)(mb_coeffs* out, const mb_work_buffer* src,
+                                            const mb_pred* pred, const quant_table* table,
+                                            const dither_set* dither);
+// Field/frame measure of the luminance prediction error (> 0: field DCT).
+using mb_residual_measure_fn = int32_t (*)(const mb_work_buffer* src, const mb_pred* pred);
+
+struct fdct_dsp {
+    mb_fdct_quant_intra_fn mb_fdct_quant_intra;
+    mb_fdct_quant_intra_fn mb_fdct_quant_intra_field;
+    mb_fdct_quant_inter_fn mb_fdct_quant;
+    mb_fdct_quant_inter_fn mb_fdct_quant_field;
+    mb_residual_measure_fn mb_residual_field_frame_measure;
+};
+
+// Intra reconstruction into the reference planes. `coeffs` holds the levels
+// with each block's element 0 already the reconstructed DC; it is used as
+// scratch and holds nothing useful afterwards.
+using mb_reconstruct_intra_fn = void (*)(mb_coeffs* coeffs, const recon_weights* weights,
+                                         uint8_t* luma, int luma_pitch, uint8_t* cb, uint8_t* cr,
+                                         int chroma_pitch);
+// Inter reconstruction: dequantised coefficients of the coded blocks added to
+// the prediction; uncoded blocks are the prediction.
+using mb_reconstruct_inter_fn = void (*)(mb_coeffs* coeffs, uint32_t cbp, const mb_pred* pred,
+                                         uint8_t* luma, int luma_pitch, uint8_t* cb, uint8_t* cr,
+                                         int chroma_pitch);
+using mb_store_fn = void (*)(const mb_pred* pred, uint8_t* luma, int luma_pitch, uint8_t* cb,
+                             uint8_t* cr, int chroma_pitch);
+
+struct recon_dsp {
+    mb_reconstruct_intra_fn mb_reconstruct_mpeg2;
+    mb_reconstruct_intra_fn mb_reconstruct_field_mpeg2;
+    mb_reconstruct_intra_fn mb_reconstruct_mpeg1;
+    mb_reconstruct_inter_fn mb_reconstruct_inter;
+    mb_reconstruct_inter_fn mb_reconstruct_inter_field;
+    mb_store_fn mb_store;
+};
+
+// Fill a table with the reference kernels, then the fastest ones `level`
+// (capped at what the processor supports) allows.
+void fdct_dsp_init(fdct_dsp* dsp, cpu_level level = cpu_selected());
+void recon_dsp_init(recon_dsp* dsp, cpu_level level = cpu_selected());
+
+}  // namespace vireo::kernels

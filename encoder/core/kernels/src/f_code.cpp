@@ -1,0 +1,117 @@
+#include "vireo/kernels/f_code.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vireo::kernels {
+
+namespace {
+
+struct range {
+    int x = 0, y = 0;
+};
+
+int16_t clamp16(int v, int lo, int hi) {
+    return static_cast<int16_t>(std::clamp(v, lo, hi));
+}
+
+// Summary of macroblock i of one direction; widens the running range.
+void summarise(const mv_set* s, int idx, const vector_window& w, vector_summary* out, range* r) {
+    const coarse_vector &f = s->frame[idx], &t = s->top[idx], &b = s->bottom[idx];
+    const int ol = f.own >> 8, oc = f.own & 255;
+    auto dx = [&](const coarse_vector& v) { return 8 * ((v.match & 255) - oc); };
+    auto dy = [&](const coarse_vector& v, int extra) { return 8 * ((v.match >> 8) - ol - extra); };
+    vector_summary v;
+    v.frame_cost = static_cast<int16_t>(f.cost);
+    v.field_cost = static_cast<int16_t>(t.cost + b.cost);
+    v.frame_x = clamp16(dx(f), w.x_min, w.x_max);
+    v.frame_y = clamp16(dy(f, 0), w.y_min, w.y_max);
+    v.top_x = clamp16(dx(t), w.x_min, w.x_max);
+    v.top_y = clamp16(dy(t, 0), w.top_y_min, w.top_y_max);
+    v.bottom_x = clamp16(dx(b), w.x_min, w.x_max);
+    v.bottom_y = clamp16(dy(b, 1), w.bottom_y_min, w.bottom_y_max);
+    *out = v;
+    r->x = std::max(
+        {r->x, std::abs(v.frame_x) + 21, std::abs(v.top_x) + 19, std::abs(v.bottom_x) + 19});
+    r->y = std::max(
+        {r->y, std::abs(v.frame_y) + 21, std::abs(v.top_y) + 25, std::abs(v.bottom_y) + 25});
+}
+
+void set_f_codes(const f_code_setup& setup, mv_set* s, range r, const char* who) {
+    const int fx = f_code_for_range(r.x), fy = f_code_for_range(r.y);
+    char msg[64];
+    if (setup.log && r.x >= 1024) {
+        std::snprintf(msg, sizeof msg, "(%s) f_code X: %d %d\n", who, fx, r.x);
+        setup.log(setup.log_context, msg);
+    }
+    if (setup.log && r.y >= 256) {
+        std::snprintf(msg, sizeof msg, "(%s) f_code Y: %d %d\n", who, fy, r.y);
+        setup.log(setup.log_context, msg);
+    }
+    s->f_code_h = fx;
+    s->f_code_v = fy;
+    if (setup.mpeg1) s->f_code_h = s->f_code_v = std::max(fx, fy);
+}
+
+// Scales the macroblock's weight by its cost; returns the new weight.
+float weigh(mb_luma_stats& st, int32_t cost) {
+    int32_t dev = static_cast<int16_t>(st.luma_deviation);
+    int32_t m = std::max(std::min(cost, dev), int32_t{48});
+    float w = mb_weight(st) * std::log(static_cast<float>(m + 4));
+    mb_set_weight(st, w);
+    return w;
+}
+
+float complexity_of(double sum, int count) {
+    return static_cast<float>(sum * (1.0f / static_cast<float>(count)));
+}
+
+}  // namespace
+
+int f_code_for_range(int m) {
+    int f = 1;
+    while (f < 9 && m >= (16 << (f - 1))) ++f;
+    return f;
+}
+
+int32_t select_f_code_p(const f_code_setup& setup, mb_luma_stats* stats, float* complexity,
+                        mv_set* fwd) {
+    range r;
+    int32_t total = 0;
+    double weights = 0;
+    for (int i = 0; i < setup.count; ++i) {
+        vector_summary& v = fwd->summary[i];
+        summarise(fwd, setup.row_order[i], setup.windows[i], &v, &r);
+        int c = v.frame_cost <= 32 ? v.frame_cost : std::min<int>(v.frame_cost, v.field_cost);
+        weights += weigh(stats[i], c);
+        total += c;
+    }
+    set_f_codes(setup, fwd, r, "P");
+    *complexity = complexity_of(weights, setup.count);
+    return total;
+}
+
+int32_t select_f_code_b(const f_code_setup& setup, mb_luma_stats* stats, float* complexity,
+                        mv_set* fwd, mv_set* bwd) {
+    range rf, rb;
+    int32_t total = 0;
+    double weights = 0;
+    for (int i = 0; i < setup.count; ++i) {
+        vector_summary& f = fwd->summary[i];
+        vector_summary& b = bwd->summary[i];
+        summarise(fwd, setup.row_order[i], setup.windows[i], &f, &rf);
+        summarise(bwd, setup.row_order[i], setup.windows[i], &b, &rb);
+        int c = std::min<int>(f.frame_cost, b.frame_cost);
+        if (c > 32) c = std::min<int>(c, b.field_cost);
+        weights += weigh(stats[i], c);
+        total += c;
+    }
+    set_f_codes(setup, fwd, rf, "B-f");
+    set_f_codes(setup, bwd, rb, "B-b");
+    *complexity = complexity_of(weights, setup.count);
+    return total;
+}
+
+}  // namespace vireo::kernels

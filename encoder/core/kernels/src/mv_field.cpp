@@ -1,0 +1,438 @@
+#include "vireo/kernels/mv_field.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vireo::kernels {
+
+namespace {
+
+inline unsigned line_of(uint16_t p) {
+    return p >> 8;
+}
+inline unsigned col_of(uint16_t p) {
+    return p & 255;
+}
+inline uint16_t pack(unsigned line, unsigned col) {
+    return static_cast<uint16_t>(line << 8 | col);
+}
+inline uint16_t add16(uint16_t p, int d) {
+    return static_cast<uint16_t>(p + d);
+}
+
+uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c, int line_step) {
+    uint32_t s = 0;
+    for (int l = 0; l < 4; l += line_step)
+        for (int k = 0; k < 4; ++k) {
+            int d = cur[o + 256 * l + k] - ref[c + 256 * l + k];
+            s += static_cast<uint32_t>(d < 0 ? -d : d);
+        }
+    return s;
+}
+
+// | |C - R| - floor(cost / 8) | over the 8 samples of a field block.
+uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, uint32_t cost) {
+    const int mean = static_cast<int>(cost / 8);
+    uint32_t s = 0;
+    for (int l = 0; l < 4; l += 2)
+        for (int k = 0; k < 4; ++k) {
+            int d = cur[o + 256 * l + k] - ref[o + 256 * l + k];
+            d = (d < 0 ? -d : d) - mean;
+            s += static_cast<uint32_t>(d < 0 ? -d : d);
+        }
+    return s;
+}
+
+inline bool settled(const coarse_vector& v) {
+    return v.match == v.mark;
+}
+
+uint16_t clamp_pos(uint16_t p, uint16_t lo, uint16_t hi) {
+    unsigned l = std::clamp(line_of(p), line_of(lo), line_of(hi));
+    unsigned c = std::clamp(col_of(p), col_of(lo), col_of(hi));
+    return pack(l, c);
+}
+
+using cost_fn = uint32_t (*)(const uint8_t*, uint16_t, const uint8_t*, uint16_t);
+
+void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const uint8_t* cur,
+               cost_fn cost, bool field) {
+    static const int nb_offset[4] = {-1, -64, 1, 64};  // left, up, right, down
+    static const int shift[4] = {4, 1024, -4, -1024};
+    for (; *list >= 0; ++list) {
+        coarse_vector& r = v[*list];
+        const uint16_t m0 = r.match, k = r.mark;
+        uint16_t best = r.match;
+        uint32_t best_cost = r.cost;
+        for (int n = 0; n < 4; ++n) {
+            const coarse_vector& nb = v[*list + nb_offset[n]];
+            if (settled(nb)) continue;
+            uint16_t c = add16(nb.match, shift[n]);
+            if (c == best || c == m0) continue;
+            if (c == k && !(field && n == 2)) continue;
+            uint32_t cc = cost(cur, r.own, ref, c);
+            if (cc < best_cost) best = c, best_cost = cc;
+        }
+        if (best != m0) {
+            r.match = best;
+            r.cost = static_cast<uint16_t>(best_cost);
+            r.mark = 0;
+        }
+    }
+}
+
+void clamp_list(const int32_t* list, coarse_vector* v, const uint8_t* ref, const uint8_t* cur,
+                const uint16_t* lo, const uint16_t* hi, cost_fn cost) {
+    for (; *list >= 0; ++list) {
+        coarse_vector& r = v[*list];
+        uint16_t p = clamp_pos(r.match, lo[*list], hi[*list]);
+        if (p != r.match) {
+            r.match = p;
+            r.cost = static_cast<uint16_t>(cost(cur, r.own, ref, p));
+        }
+    }
+}
+
+void field_from_frame(const int32_t* list, coarse_vector* f, const uint8_t* ref, const uint8_t* cur,
+                      const coarse_vector* frame, int line) {
+    for (; *list >= 0; ++list) {
+        coarse_vector& r = f[*list];
+        uint16_t c = add16(frame[*list].match, line);
+        if (c == r.match) continue;
+        uint32_t cc = coarse_field_cost(cur, r.own, ref, c);
+        if (cc <= r.cost) {
+            r.match = c;
+            r.cost = static_cast<uint16_t>(cc);
+            r.mark = 0;
+        }
+    }
+}
+
+// Moves `pos` to the strictly cheapest of the candidates pos + d[i].
+void field_step(const uint8_t* cur, const uint8_t* ref, uint16_t own, uint16_t* pos, uint32_t* cost,
+                const int d[4]) {
+    uint16_t from = *pos;
+    for (int i = 0; i < 4; ++i) {
+        uint16_t c = add16(from, d[i]);
+        uint32_t cc = coarse_field_cost(cur, own, ref, c);
+        if (cc < *cost) *pos = c, *cost = cc;
+    }
+}
+
+void frame_vertical(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
+    static const int d[4] = {-512, 512, -256, 256};
+    uint16_t best = 0;
+    uint32_t best_cost = UINT32_MAX;
+    for (int i = 0; i < 4; ++i) {
+        uint16_t c = add16(r.match, d[i]);
+        uint32_t cc = coarse_frame_cost(cur, r.own, ref, c);
+        if (cc <= best_cost) best = c, best_cost = cc;  // later candidates win ties
+    }
+    if (best_cost < r.cost) r.match = best, r.cost = static_cast<uint16_t>(best_cost);
+}
+
+void frame_horizontal(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
+    static const int d[4] = {-2, 2, -1, 1};
+    static const uint32_t tag[4] = {3, 4, 2, 1};
+    uint16_t best = r.match;
+    uint32_t best_key = 8u * r.cost;
+    uint32_t best_cost = r.cost;
+    for (int i = 0; i < 4; ++i) {
+        uint16_t c = add16(r.match, d[i]);
+        uint32_t cc = coarse_frame_cost(cur, r.own, ref, c);
+        if (8 * cc + tag[i] < best_key) best = c, best_key = 8 * cc + tag[i], best_cost = cc;
+    }
+    r.match = best;
+    r.cost = static_cast<uint16_t>(best_cost);
+}
+
+void frame_round(const mv_picture& cur, const mv_picture& ref, coarse_vector* v, mv_lists l) {
+    mv_frame_local_search(l.serpentine, v, ref.decimated, cur.decimated);
+    mv_frame_propagate(l.odd, v, ref.decimated, cur.decimated);
+    mv_frame_propagate(l.even, v, ref.decimated, cur.decimated);
+}
+
+void frame_smooth(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
+                  coarse_vector* v, mv_lists l) {
+    mv_frame_median(g, l.odd, v, ref.decimated, cur.decimated);
+    mv_frame_median(g, l.even, v, ref.decimated, cur.decimated);
+    mv_frame_clamp(g, l.serpentine, v, ref.decimated, cur.decimated);
+}
+
+void field_rounds(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
+                  coarse_vector* v, mv_lists l, int rounds, const int32_t* search_list) {
+    const uint8_t* r = ref.decimated;
+    const uint8_t* c = cur.decimated;
+    for (int i = 0; i < rounds; ++i) {
+        mv_field_propagate(l.odd, v, r, c);
+        mv_field_propagate(l.even, v, r, c);
+        mv_field_local_search(search_list, v, r, c);
+    }
+    mv_field_propagate(l.odd, v, r, c);
+    mv_field_propagate(l.even, v, r, c);
+    mv_field_clamp(g, l.serpentine, v, r, c);
+}
+
+}  // namespace
+
+uint32_t coarse_frame_cost(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
+    return block_sad(cur, o, ref, c, 1);
+}
+uint32_t coarse_field_cost(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
+    return block_sad(cur, o, ref, c, 2);
+}
+
+mv_geometry_tables::mv_geometry_tables(int columns, int rows, int range_x, int range_y) {
+    const size_t cap = static_cast<size_t>(64 * (rows + 3) + 132);
+    parity_.assign(cap, 0);
+    frame_lo_.assign(cap, 0);
+    frame_hi_.assign(cap, 0);
+    field_lo_.assign(cap, 0);
+    field_hi_.assign(cap, 0);
+    const int last_line = 32 + 4 * (rows - 1), last_col = 32 + 4 * (columns - 1);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+            int idx = mb_index(r, c);
+            row_order_.push_back(idx);
+            parity_[idx] = static_cast<uint8_t>((r + c) & 1);
+            int l0 = 32 + 4 * r, c0 = 32 + 4 * c;
+            int cl = std::max(32, c0 - range_x), ch = std::min(last_col, c0 + range_x);
+            frame_lo_[idx] = pack(std::max(32, l0 - range_y), cl);
+            frame_hi_[idx] = pack(std::min(last_line, l0 + range_y), ch);
+            field_lo_[idx] = pack(std::max(32, l0 - range_y), cl);
+            field_hi_[idx] = pack(std::min(last_line + 1, l0 + range_y + 1), ch);
+        }
+    for (int r = 0; r < rows; ++r)
+        for (int i = 0; i < columns; ++i)
+            serpentine_.push_back(mb_index(r, r & 1 ? columns - 1 - i : i));
+    row_order_.push_back(-1);
+    serpentine_.push_back(-1);
+    map_.resize(65536);
+    for (int p = 0; p < 65536; ++p) {
+        int r = std::clamp((static_cast<int>(p >> 8) - 32) >> 2, 0, rows - 1);
+        int c = std::clamp((static_cast<int>(p & 255) - 32) >> 2, 0, columns - 1);
+        map_[p] = static_cast<uint16_t>(mb_index(r, c));
+    }
+    g_ = {columns,           rows,
+          row_order_.data(), serpentine_.data(),
+          parity_.data(),    frame_lo_.data(),
+          frame_hi_.data(),  field_lo_.data(),
+          field_hi_.data(),  map_.data()};
+}
+
+mv_set_storage::mv_set_storage(const mv_geometry& g) {
+    const size_t cap = static_cast<size_t>(64 * (g.rows + 3) + 132);
+    top_.assign(cap, coarse_vector{});
+    bottom_.assign(cap, coarse_vector{});
+    frame_.assign(cap, coarse_vector{});
+    for (int r = 0; r < g.rows; ++r)
+        for (int c = 0; c < g.columns; ++c) top_[mb_index(r, c)].own = pack(32 + 4 * r, 32 + 4 * c);
+    const size_t n = static_cast<size_t>(g.rows) * g.columns;
+    lists_.assign(3 * (n + 2), -1);
+    summary_.assign(n, vector_summary{});
+    set_.serpentine = lists_.data() + 1;
+    set_.odd = lists_.data() + (n + 2) + 1;
+    set_.even = lists_.data() + 2 * (n + 2) + 1;
+    set_.summary = summary_.data();
+    set_.top = top_.data();
+    set_.bottom = bottom_.data();
+    set_.frame = frame_.data();
+}
+
+void mv_set_init_zero(const int32_t* list, coarse_vector* top, coarse_vector* bottom,
+                      coarse_vector* frame, const uint8_t* ref, const uint8_t* cur) {
+    for (; *list >= 0; ++list) {
+        const int idx = *list;
+        const uint16_t o = top[idx].own, ob = add16(o, 256);
+        uint32_t ct = coarse_field_cost(cur, o, ref, o);
+        uint32_t cb = coarse_field_cost(cur, ob, ref, ob);
+        uint32_t ft = deviation_figure(cur, ref, o, ct);
+        uint32_t fb = deviation_figure(cur, ref, ob, cb);
+        top[idx] = {o, static_cast<uint16_t>(ct), o, static_cast<uint16_t>(ft)};
+        bottom[idx] = {ob, static_cast<uint16_t>(cb), ob, static_cast<uint16_t>(fb)};
+        frame[idx] = {o, static_cast<uint16_t>(ct + cb), o, static_cast<uint16_t>(ft + fb)};
+    }
+}
+
+int32_t mb_lists_build(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
+                       mv_set* set) {
+    mv_set_init_zero(g.row_order, set->top, set->bottom, set->frame, ref.decimated, cur.decimated);
+    int32_t sum = 0;
+    for (const int32_t* l = g.row_order; *l >= 0; ++l) {
+        set->frame[*l].mark = 0;
+        sum += set->frame[*l].cost;
+    }
+    int32_t *s = set->serpentine, *odd = set->odd, *even = set->even;
+    s[-1] = odd[-1] = even[-1] = -1;
+    int n = 0;
+    for (const int32_t* l = g.serpentine; *l >= 0; ++l, ++n) {
+        *s++ = *l;
+        if (g.parity[*l])
+            *odd++ = *l;
+        else
+            *even++ = *l;
+    }
+    *s = *odd = *even = -1;
+    set->count = n;
+    return sum;
+}
+
+void mv_set_copy(const mv_geometry& g, mv_set* dst, const mv_set* src) {
+    dst->skip = src->skip;
+    const size_t n = static_cast<size_t>((g.rows - 1) * 64 + g.columns);
+    std::memcpy(dst->top + 132, src->top + 132, n * sizeof(coarse_vector));
+    std::memcpy(dst->bottom + 132, src->bottom + 132, n * sizeof(coarse_vector));
+    std::memcpy(dst->frame + 132, src->frame + 132, n * sizeof(coarse_vector));
+}
+
+void mv_frame_local_search(const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                           const uint8_t* cur) {
+    for (; *list >= 0; ++list) {
+        coarse_vector& r = v[*list];
+        if (settled(r)) continue;
+        r.mark = r.match;
+        frame_vertical(cur, ref, r);
+        if (r.cost == 0) continue;
+        frame_horizontal(cur, ref, r);
+        r.mark = r.match;
+        frame_vertical(cur, ref, r);
+        frame_horizontal(cur, ref, r);
+    }
+}
+
+void mv_frame_propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                        const uint8_t* cur) {
+    propagate(list, v, ref, cur, coarse_frame_cost, false);
+}
+
+void mv_field_propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                        const uint8_t* cur) {
+    propagate(list, v, ref, cur, coarse_field_cost, true);
+}
+
+void mv_frame_chain(const mv_geometry& g, const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                    const uint8_t* cur, const coarse_vector* a, const coarse_vector* b) {
+    for (; *list >= 0; ++list) {
+        coarse_vector& r = v[*list];
+        uint16_t c = b[g.position_map[a[*list].match]].match;
+        if (c == r.own) continue;
+        uint32_t cc = coarse_frame_cost(cur, r.own, ref, c);
+        if (cc < r.cost) {
+            r.match = c;
+            r.cost = static_cast<uint16_t>(cc);
+            r.mark = 0;
+        }
+    }
+}
+
+void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v,
+                     const uint8_t* ref, const uint8_t* cur) {
+    for (; *list >= 0; ++list) {
+        const int idx = *list;
+        coarse_vector& r = v[idx];
+        uint16_t p[5] = {r.match, add16(v[idx - 1].match, 4), add16(v[idx + 1].match, -4),
+                         add16(v[idx - 64].match, 1024), add16(v[idx + 64].match, -1024)};
+        unsigned ls[5], cs[5];
+        for (int i = 0; i < 5; ++i) ls[i] = line_of(p[i]), cs[i] = col_of(p[i]);
+        std::nth_element(ls, ls + 2, ls + 5);
+        std::nth_element(cs, cs + 2, cs + 5);
+        uint16_t m = clamp_pos(pack(ls[2], cs[2]), g.frame_lo[idx], g.frame_hi[idx]);
+        if (m == r.match) continue;
+        uint32_t cc = coarse_frame_cost(cur, r.own, ref, m);
+        if (cc <= 48 && cc <= r.cost) {
+            r.match = m;
+            r.cost = static_cast<uint16_t>(cc);
+            r.mark = 0;
+        }
+    }
+}
+
+void mv_frame_clamp(const mv_geometry& g, const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                    const uint8_t* cur) {
+    clamp_list(list, v, ref, cur, g.frame_lo, g.frame_hi, coarse_frame_cost);
+}
+
+void mv_field_clamp(const mv_geometry& g, const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                    const uint8_t* cur) {
+    clamp_list(list, v, ref, cur, g.field_lo, g.field_hi, coarse_field_cost);
+}
+
+void mv_top_from_frame(const int32_t* list, coarse_vector* top, const uint8_t* ref,
+                       const uint8_t* cur, const coarse_vector* frame) {
+    field_from_frame(list, top, ref, cur, frame, 0);
+}
+
+void mv_bottom_from_frame(const int32_t* list, coarse_vector* bottom, const uint8_t* ref,
+                          const uint8_t* cur, const coarse_vector* frame) {
+    field_from_frame(list, bottom, ref, cur, frame, 256);
+}
+
+void mv_field_local_search(const int32_t* list, coarse_vector* v, const uint8_t* ref,
+                           const uint8_t* cur) {
+    static const int vertical[4] = {-256, 256, -512, 512};
+    static const int horizontal[4] = {-1, 1, -2, 2};
+    for (; *list >= 0; ++list) {
+        coarse_vector& r = v[*list];
+        if (settled(r)) continue;
+        r.mark = r.match;
+        uint16_t pos = r.match;
+        uint32_t cost = r.cost;
+        field_step(cur, ref, r.own, &pos, &cost, vertical);
+        field_step(cur, ref, r.own, &pos, &cost, horizontal);
+        if (pos == r.mark) continue;
+        r.match = pos;
+        r.cost = static_cast<uint16_t>(cost);
+        r.mark = pos;
+        field_step(cur, ref, r.own, &pos, &cost, vertical);
+        field_step(cur, ref, r.own, &pos, &cost, horizontal);
+        r.match = pos;
+        r.cost = static_cast<uint16_t>(cost);
+    }
+}
+
+void mv_frame_refine(const mv_picture& cur, const mv_picture& ref, mv_set* set, mv_lists l) {
+    if (set->skip) return;
+    for (int i = 0; i < 3; ++i) frame_round(cur, ref, set->frame, l);
+}
+
+void mv_frame_refine_chained(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
+                             mv_set* set, const mv_set* a, const mv_set* b, mv_lists l) {
+    if (set->skip) return;
+    coarse_vector* v = set->frame;
+    frame_round(cur, ref, v, l);
+    mv_frame_chain(g, l.serpentine, v, ref.decimated, cur.decimated, a->frame, b->frame);
+    mv_frame_propagate(l.odd, v, ref.decimated, cur.decimated);
+    mv_frame_propagate(l.even, v, ref.decimated, cur.decimated);
+    frame_smooth(g, cur, ref, v, l);
+    for (int i = 0; i < 3; ++i) frame_round(cur, ref, v, l);
+}
+
+void mv_field_refine(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
+                     mv_set* set, mv_lists l, bool frame_only) {
+    if (set->skip) return;
+    const int d = cur.number > ref.number ? cur.number - ref.number : ref.number - cur.number;
+    const bool f1 = cur.first_field != 0, f2 = cur.second_field != 0;
+    const uint8_t* r = ref.decimated;
+    const uint8_t* c = cur.decimated;
+    if (frame_only || (d == 1 && f1 && f2)) {
+        frame_smooth(g, cur, ref, set->frame, l);
+        return;
+    }
+    const bool top = !(d == 1 && f1 && !f2);
+    const bool bottom = !(d == 1 && !f1 && f2);
+    auto seed = [&] {
+        if (top) mv_top_from_frame(l.serpentine, set->top, r, c, set->frame);
+        if (bottom) mv_bottom_from_frame(l.serpentine, set->bottom, r, c, set->frame);
+    };
+    seed();
+    frame_smooth(g, cur, ref, set->frame, l);
+    seed();
+    if (top && bottom) {
+        field_rounds(g, cur, ref, set->top, l, 3, l.serpentine);
+        field_rounds(g, cur, ref, set->bottom, l, 3, l.serpentine);
+    } else {
+        field_rounds(g, cur, ref, top ? set->top : set->bottom, l, 4, l.odd);
+    }
+}
+
+}  // namespace vireo::kernels

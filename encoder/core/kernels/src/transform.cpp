@@ -1,0 +1,372 @@
+#include "vireo/kernels/transform.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "arch.h"
+#include "arith.h"
+#include "transform_ref.h"
+
+namespace vireo::kernels {
+
+namespace {
+
+constexpr long double pi = 3.141592653589793238462643383279502884L;
+
+long double cos16(int k) {
+    return std::cos(k * pi / 16);
+}
+
+// Column basis of the row pass: B[c][k].
+void column_basis(long double b[8][4]) {
+    for (int k = 0; k < 4; ++k) b[0][k] = cos16(4);
+    for (int c = 1; c < 8; ++c)
+        for (int k = 0; k < 4; ++k) b[c][k] = std::cos((2 * k + 1) * c * pi / 16);
+}
+
+// Scale the column pass leaves on each row (rows 0 and 4 carry its 1/16 or 1/8).
+void row_factors(long double r[8], long double dc_row) {
+    r[0] = r[4] = dc_row;
+    r[1] = 1 / cos16(5);
+    r[2] = 1 / cos16(6);
+    r[3] = 1 / cos16(1);
+    r[5] = 1 / cos16(7);
+    r[6] = 1 / cos16(2);
+    r[7] = 1 / cos16(3);
+}
+
+void build(quant_table* table, const uint16_t* matrix, int scale, long double numerator,
+           long double dc_row) {
+    long double b[8][4], r[8];
+    column_basis(b);
+    row_factors(r, dc_row);
+    for (int v = 0; v < 8; ++v)
+        for (int c = 0; c < 8; ++c)
+            for (int k = 0; k < 4; ++k) {
+                long double m = numerator * r[v] * b[c][k] / (scale * matrix[8 * v + c]);
+                table->m[8 * v + c][k] = static_cast<int16_t>(std::floor(0.5L + m));
+            }
+}
+
+}  // namespace
+
+void fdct_column_pass(const int16_t in[64], int dc_shift, int16_t t[64]) {
+    const int16_t round = static_cast<int16_t>(1 << (dc_shift - 1));
+    for (int x = 0; x < 8; ++x) {
+        const int16_t* s = in + x;
+        int16_t a07 = w16(s[0] + s[56]), d07 = w16(s[0] - s[56]);
+        int16_t a16 = w16(s[8] + s[48]), d16 = w16(s[8] - s[48]);
+        int16_t a25 = w16(s[16] + s[40]), d25 = w16(s[16] - s[40]);
+        int16_t a34 = w16(s[24] + s[32]), d34 = w16(s[24] - s[32]);
+        int16_t e0p = w16(a07 + a34), e0m = w16(a07 - a34);
+        int16_t e1p = w16(a16 + a25), e1m = w16(a16 - a25);
+        int16_t* v = t + x;
+        v[0] = static_cast<int16_t>(w16(e0p + e1p + round) >> dc_shift);
+        v[32] = static_cast<int16_t>(w16(e0p - e1p + round) >> dc_shift);
+        int16_t z = mulh(w16(2 * (e0m - e1m) + 1), 23170);
+        v[16] = w16(z + e1m);
+        v[48] = w16(z - e1m);
+        int16_t g = w16(d16 + d34), h = w16(d34 - d07), w = w16(d07 - d25);
+        int16_t m2 = mulh(w16(w - g + 1), 25081);
+        int16_t m3 = w16(mulh(w16(g + 2), 20093) + g + m2);
+        int16_t m1 = w16(mulh(w16(2 * w + 2), 17734) + m2);
+        int16_t m0 = mulh(w16(2 * h + 1), 23170);
+        int16_t a = w16(d25 - m0), b = w16(d25 + m0);
+        v[8] = w16(a + m3);
+        v[56] = w16(a - m3);
+        v[40] = w16(m1 + b);
+        v[24] = w16(m1 - b);
+    }
+}
+
+namespace {
+
+void fdct_intra_mb(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
+                   const dither_set* dither, bool field) {
+    for (int j = 0; j < 6; ++j) {
+        block_place bp = mb_block_place(j, field && j < 4);
+        const uint8_t* p = &in->row[0][0] + bp.buf_offset;
+        int16_t blk[64];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                int16_t v = w16(16 * p[y * bp.buf_step + x] + dither->block[j][8 * y + x]);
+                blk[8 * y + x] = v < 0 ? 0 : (v > 4080 ? 4080 : v);
+            }
+        fdct_quant_block_ref(blk, table, true, out->block[j]);
+    }
+}
+
+void mb_fdct_quant_intra_ref(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
+                             const dither_set* dither) {
+    fdct_intra_mb(out, in, table, dither, false);
+}
+void mb_fdct_quant_intra_field_ref(mb_coeffs* out, const mb_work_buffer* in,
+                                   const quant_table* table, const dither_set* dither) {
+    fdct_intra_mb(out, in, table, dither, true);
+}
+
+uint32_t fdct_inter_mb(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                       const quant_table* table, const dither_set* dither, bool field) {
+    uint32_t cbp = 63;
+    for (int j = 0; j < 6; ++j) {
+        block_place bp = mb_block_place(j, field && j < 4);
+        const uint8_t* s = &src->row[0][0] + bp.buf_offset;
+        const uint8_t* p = &pred->row[0][0] + bp.buf_offset;
+        int16_t blk[64];
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                int o = y * bp.buf_step + x;
+                int16_t a = w16(8 * s[o] + dither->block[j][8 * y + x]);
+                a = a < 0 ? 0 : (a > 2040 ? 2040 : a);
+                blk[8 * y + x] = w16(a - 8 * p[o]);
+            }
+        fdct_quant_block_ref(blk, table, false, out->block[j]);
+        int16_t any = 0;
+        for (int i = 0; i < 64; ++i) any |= out->block[j][i];
+        if (any == 0) cbp &= ~(1u << (5 - j));
+    }
+    return cbp;
+}
+
+uint32_t mb_fdct_quant_ref(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                           const quant_table* table, const dither_set* dither) {
+    return fdct_inter_mb(out, src, pred, table, dither, false);
+}
+uint32_t mb_fdct_quant_field_ref(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                                 const quant_table* table, const dither_set* dither) {
+    return fdct_inter_mb(out, src, pred, table, dither, true);
+}
+
+int32_t mb_residual_field_frame_measure_ref(const mb_work_buffer* src, const mb_pred* pred) {
+    int32_t sum = 0;
+    for (int h = 0; h <= 8; h += 8)
+        for (int r = 0; r < 6; ++r)
+            for (int c = 0; c < 16; ++c) {
+                int e0 = src->row[h + r][c] - pred->row[h + r][c];
+                int e1 = src->row[h + r + 1][c] - pred->row[h + r + 1][c];
+                int e2 = src->row[h + r + 2][c] - pred->row[h + r + 2][c];
+                sum += (e0 - e1) * (e0 - e1) - (e0 - e2) * (e0 - e2);
+            }
+    return sum;
+}
+
+void store_block(const int16_t s[64], uint8_t* dst, int pitch) {
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) dst[y * pitch + x] = clamp_u8(s[8 * y + x]);
+}
+
+void reconstruct_intra(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch, uint8_t* cb,
+                       uint8_t* cr, int chroma_pitch, bool field, bool mpeg1) {
+    for (int j = 0; j < 6; ++j) {
+        int16_t* blk = c->block[j];
+        if (mpeg1)
+            dequant_intra_mpeg1(blk, w->w);
+        else
+            dequant_intra_mpeg2(blk, w->w);
+        int16_t s[64];
+        idct_block_ref(blk, false, s);
+        int dp;
+        uint8_t* d = mb_block_dest(j, field, luma, pitch, cb, cr, chroma_pitch, &dp);
+        store_block(s, d, dp);
+    }
+}
+
+void mb_reconstruct_mpeg2_ref(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch,
+                              uint8_t* cb, uint8_t* cr, int cpitch) {
+    reconstruct_intra(c, w, luma, pitch, cb, cr, cpitch, false, false);
+}
+void mb_reconstruct_field_mpeg2_ref(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch,
+                                    uint8_t* cb, uint8_t* cr, int cpitch) {
+    reconstruct_intra(c, w, luma, pitch, cb, cr, cpitch, true, false);
+}
+void mb_reconstruct_mpeg1_ref(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch,
+                              uint8_t* cb, uint8_t* cr, int cpitch) {
+    reconstruct_intra(c, w, luma, pitch, cb, cr, cpitch, false, true);
+}
+
+void reconstruct_inter(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma, int pitch,
+                       uint8_t* cb, uint8_t* cr, int chroma_pitch, bool field) {
+    for (int j = 0; j < 6; ++j) {
+        bool fld = field && j < 4;
+        block_place bp = mb_block_place(j, fld);
+        const uint8_t* p = &pred->row[0][0] + bp.buf_offset;
+        int dp;
+        uint8_t* d = mb_block_dest(j, fld, luma, pitch, cb, cr, chroma_pitch, &dp);
+        if (cbp & (1u << (5 - j))) {
+            int16_t s[64];
+            idct_block_ref(c->block[j], true, s);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x)
+                    d[y * dp + x] = clamp_u8(sat16(p[y * bp.buf_step + x] + s[8 * y + x]));
+        } else {
+            for (int y = 0; y < 8; ++y) std::memcpy(d + y * dp, p + y * bp.buf_step, 8);
+        }
+    }
+}
+
+void mb_reconstruct_inter_ref(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
+                              int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
+    reconstruct_inter(c, cbp, pred, luma, pitch, cb, cr, cpitch, false);
+}
+void mb_reconstruct_inter_field_ref(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
+                                    int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
+    reconstruct_inter(c, cbp, pred, luma, pitch, cb, cr, cpitch, true);
+}
+
+void mb_store_ref(const mb_pred* pred, uint8_t* luma, int pitch, uint8_t* cb, uint8_t* cr,
+                  int cpitch) {
+    for (int y = 0; y < 16; ++y) std::memcpy(luma + y * pitch, pred->row[y], 16);
+    for (int k = 0; k < 8; ++k) {
+        std::memcpy(cb + k * cpitch, pred->row[16 + k], 8);
+        std::memcpy(cr + k * cpitch, pred->row[16 + k] + 8, 8);
+    }
+}
+
+}  // namespace
+
+const int16_t idct_row_constants[8][7] = {
+    {4096, 5681, 5352, 4816, 3218, 2217, 1130},  {5213, 7231, 6811, 6130, 4096, 2821, 1438},
+    {7568, 10498, 9889, 8900, 5946, 4096, 2088}, {2953, 4096, 3858, 3472, 2320, 1598, 815},
+    {4096, 5681, 5352, 4816, 3218, 2217, 1130},  {14846, 20592, 19397, 17457, 11664, 8035, 4096},
+    {3135, 4348, 4096, 3686, 2463, 1697, 865},   {3483, 4832, 4551, 4096, 2737, 1885, 961},
+};
+
+block_place mb_block_place(int j, bool field) {
+    if (j >= 4) return {256 + (j - 4) * 8, 16};
+    int x = (j & 1) * 8;
+    if (field) return {(j >> 1) * 16 + x, 32};
+    return {(j >> 1) * 128 + x, 16};
+}
+
+void quant_table_build_intra(quant_table* table, const uint16_t* matrix, int quantiser_scale,
+                             int intra_dc_precision) {
+    build(table, matrix, quantiser_scale, 8192, 16 * std::sqrt(2.0L));
+    for (int k = 0; k < 4; ++k)
+        table->m[0][k] = static_cast<int16_t>(1 << (10 + intra_dc_precision));
+}
+
+void quant_table_build_inter(quant_table* table, const uint16_t* matrix, int quantiser_scale) {
+    build(table, matrix, quantiser_scale, 16384, 8 * std::sqrt(2.0L));
+}
+
+void fdct_quant_block_ref(const int16_t in[64], const quant_table* table, bool intra,
+                          int16_t out[64]) {
+    int16_t t[64];
+    fdct_column_pass(in, intra ? 4 : 3, t);
+    for (int v = 0; v < 8; ++v) {
+        const int16_t* x = t + 8 * v;
+        int16_t s[4], d[4];
+        for (int k = 0; k < 4; ++k) {
+            s[k] = sat16(x[k] + x[7 - k]);
+            d[k] = sat16(x[k] - x[7 - k]);
+        }
+        for (int u = 0; u < 8; ++u) {
+            const int16_t* m = table->m[8 * v + u];
+            const int16_t* y = (u & 1) ? d : s;
+            uint32_t acc = 0;
+            for (int k = 0; k < 4; ++k) acc += static_cast<uint32_t>(int32_t{m[k]} * y[k]);
+            int32_t p = static_cast<int32_t>(acc);
+            uint32_t add = intra ? 32768u : (p < 0 ? 65535u : 0u);
+            out[8 * v + u] = static_cast<int16_t>(static_cast<int32_t>(acc + add) >> 16);
+        }
+    }
+}
+
+void dequant_intra_mpeg2(int16_t blk[64], const int16_t weights[64]) {
+    uint16_t sum = static_cast<uint16_t>(blk[0]);
+    for (int i = 1; i < 64; ++i) {
+        int16_t p = w16(blk[i] * weights[i]);
+        blk[i] = static_cast<int16_t>((p + (p < 0 ? 15 : 0)) >> 4);
+        sum = static_cast<uint16_t>(sum + blk[i]);
+    }
+    if ((sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
+}
+
+void dequant_intra_mpeg1(int16_t blk[64], const int16_t weights[64]) {
+    for (int i = 1; i < 64; ++i) {
+        int16_t p = w16(blk[i] * weights[i]);
+        int16_t f = static_cast<int16_t>((p + (p < 0 ? 15 : 0)) >> 4);
+        if (f != 0 && (f & 1) == 0) f = static_cast<int16_t>(f > 0 ? f - 1 : f + 1);
+        blk[i] = f;
+    }
+}
+
+void idct_block_ref(const int16_t in[64], bool inter, int16_t out[64]) {
+    const int64_t round = inter ? 1024 : 512;
+    const int shift = inter ? 11 : 10;
+    int16_t r[64];
+    for (int v = 0; v < 8; ++v) {
+        const int16_t* x = in + 8 * v;
+        const int16_t* k = idct_row_constants[v];
+        int64_t K0 = k[0], K1 = k[1], K2 = k[2], K3 = k[3], K5 = k[4], K6 = k[5], K7 = k[6];
+        int64_t a0 = K0 * (x[0] + x[4]) + K2 * x[2] + K6 * x[6] + round;
+        int64_t a1 = K0 * (x[0] - x[4]) + K6 * x[2] - K2 * x[6] + round;
+        int64_t a2 = K0 * (x[0] - x[4]) - K6 * x[2] + K2 * x[6] + round;
+        int64_t a3 = K0 * (x[0] + x[4]) - K2 * x[2] - K6 * x[6] + round;
+        int64_t b0 = K1 * x[1] + K3 * x[3] + K5 * x[5] + K7 * x[7];
+        int64_t b1 = K3 * x[1] - K7 * x[3] - K1 * x[5] - K5 * x[7];
+        int64_t b2 = K5 * x[1] - K1 * x[3] + K7 * x[5] + K3 * x[7];
+        int64_t b3 = K7 * x[1] - K5 * x[3] + K3 * x[5] - K1 * x[7];
+        int64_t o[8] = {a0 + b0, a1 + b1, a2 + b2, a3 + b3, a3 - b3, a2 - b2, a1 - b1, a0 - b0};
+        for (int i = 0; i < 8; ++i) r[8 * v + i] = sat16(w32(o[i]) >> shift);
+    }
+    const int16_t bias = inter ? 8 : 16;
+    for (int i = 0; i < 8; ++i) r[i] = w16(r[i] + bias);
+    const int col_shift = inter ? 4 : 5;
+    auto add = [](int a, int b) { return sat16(a + b); };
+    auto sub = [](int a, int b) { return sat16(a - b); };
+    for (int u = 0; u < 8; ++u) {
+        const int16_t* c = r + u;
+        int16_t r0 = c[0], r1 = c[8], r2 = c[16], r3 = c[24], r4 = c[32], r5 = c[40], r6 = c[48],
+                r7 = c[56];
+        int16_t E0 = w16(r0 + r4), E4 = w16(r0 - r4);
+        int16_t t = w16(r2 + r6);
+        t = w16(t + t);
+        t = w16(t + 1);
+        int16_t E2 = mulh(t, 23170);
+        int16_t E6 = w16(w16(r2 - r6) - E2);
+        int16_t O1 = w16(r1 + r7), O7 = w16(r1 - r7), O3 = w16(r3 + r5), O5 = w16(r3 - r5);
+        int16_t A = mulh(add(add(O3, O7), 1), 25081);
+        int16_t B = mulh(add(add(O3, O3), 2), 17734);
+        B = add(B, A);
+        int16_t cc = add(O5, O1);
+        cc = add(cc, cc);
+        cc = add(cc, 1);
+        int16_t C = mulh(cc, 23170);
+        int16_t D = add(sub(O5, O1), B);
+        int16_t H = add(O7, mulh(add(O7, 2), 20093));
+        H = sub(H, A);
+        int16_t B2 = add(B, C), C2 = sub(C, H);
+        int16_t P = add(E0, E2), Q = sub(E0, E2), R = add(E4, E6), S = sub(E4, E6);
+        int16_t* o = out + u;
+        o[0] = static_cast<int16_t>(add(P, B2) >> col_shift);
+        o[8] = static_cast<int16_t>(add(R, H) >> col_shift);
+        o[16] = static_cast<int16_t>(sub(S, D) >> col_shift);
+        o[24] = static_cast<int16_t>(sub(Q, C2) >> col_shift);
+        o[32] = static_cast<int16_t>(add(Q, C2) >> col_shift);
+        o[40] = static_cast<int16_t>(add(S, D) >> col_shift);
+        o[48] = static_cast<int16_t>(sub(R, H) >> col_shift);
+        o[56] = static_cast<int16_t>(sub(P, B2) >> col_shift);
+    }
+}
+
+void fdct_dsp_init(fdct_dsp* dsp, cpu_level level) {
+    dsp->mb_fdct_quant_intra = mb_fdct_quant_intra_ref;
+    dsp->mb_fdct_quant_intra_field = mb_fdct_quant_intra_field_ref;
+    dsp->mb_fdct_quant = mb_fdct_quant_ref;
+    dsp->mb_fdct_quant_field = mb_fdct_quant_field_ref;
+    dsp->mb_residual_field_frame_measure = mb_residual_field_frame_measure_ref;
+    fdct_dsp_init_arch(dsp, cpu_clamp(level));
+}
+
+void recon_dsp_init(recon_dsp* dsp, cpu_level level) {
+    dsp->mb_reconstruct_mpeg2 = mb_reconstruct_mpeg2_ref;
+    dsp->mb_reconstruct_field_mpeg2 = mb_reconstruct_field_mpeg2_ref;
+    dsp->mb_reconstruct_mpeg1 = mb_reconstruct_mpeg1_ref;
+    dsp->mb_reconstruct_inter = mb_reconstruct_inter_ref;
+    dsp->mb_reconstruct_inter_field = mb_reconstruct_inter_field_ref;
+    dsp->mb_store = mb_store_ref;
+    recon_dsp_init_arch(dsp, cpu_clamp(level));
+}
+
+}  // namespace vireo::kernels

@@ -1,0 +1,123 @@
+#include "vireo/kernels/vlc.h"
+
+namespace vireo::kernels {
+
+namespace {
+
+enum class syntax { mpeg2, mpeg1 };
+enum class kind { intra, inter, dequant_inter };
+
+inline int16_t clamp_level(int16_t* slot, int limit) {
+    int l = *slot;
+    if (l > limit) l = limit;
+    if (l < -limit) l = -limit;
+    *slot = static_cast<int16_t>(l);
+    return static_cast<int16_t>(l);
+}
+
+inline uint32_t put_word(uint32_t* words, uint32_t pos, uint32_t w) {
+    return bits_put(words, pos, vlc_code(w), vlc_length(w));
+}
+
+uint32_t put_escape(uint32_t* words, uint32_t pos, int run, int level, syntax sx) {
+    if (sx == syntax::mpeg2)
+        return bits_put(words, pos, 1u << 18 | static_cast<uint32_t>(run) << 12 | (level & 0xfff),
+                        24);
+    uint32_t head = 1u << 6 | static_cast<uint32_t>(run);
+    if (level >= -127 && level <= 127) return bits_put(words, pos, head << 8 | (level & 0xff), 20);
+    uint32_t ext = level > 0 ? static_cast<uint32_t>(level) : (0x80u << 8 | (level & 0xff));
+    return bits_put(words, pos, head << 16 | ext, 28);
+}
+
+// Non-intra reconstruction of one coded level.
+inline int16_t dequant(int level, int weight, syntax sx) {
+    int32_t f = ((2 * level + (level > 0 ? 1 : -1)) * weight) / 32;
+    if (sx == syntax::mpeg1 && f != 0 && (f & 1) == 0) f += f > 0 ? -1 : 1;
+    return static_cast<int16_t>(f);
+}
+
+template <syntax Sx, kind K, bool Alt>
+uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c, uint32_t cbp,
+                 const recon_weights* weights) {
+    const uint8_t* scan = Alt ? scan_alternate : scan_zigzag;
+    const uint32_t* table = Sx == syntax::mpeg1 ? vlc_run_level_mpeg1()
+                            : K == kind::intra  ? vlc_run_level_intra_mpeg2()
+                                                : vlc_run_level_inter_mpeg2();
+    const uint32_t eob =
+        (Sx == syntax::mpeg2 && K == kind::intra) ? vlc_pack(6, 4) : vlc_pack(2, 2);
+    const int limit = Sx == syntax::mpeg2 ? 2047 : 255;
+    if (K == kind::intra) cbp = 63;
+    for (int j = 0; j < 6; ++j) {
+        if ((cbp & (1u << (5 - j))) == 0) continue;
+        int16_t* blk = c->block[j];
+        uint64_t mask = 0;
+        for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(blk[scan[i]] != 0) << i;
+        int next = 0;  // first position a run counts from
+        if (K == kind::intra) {
+            pos = put_word(words, pos, dc[j]);
+            mask &= ~uint64_t{1};
+            next = 1;
+        } else if (blk[scan[0]] == 1 || blk[scan[0]] == -1) {
+            pos = bits_put(words, pos, blk[scan[0]] < 0 ? 3 : 2, 2);
+            if (K == kind::dequant_inter)
+                blk[scan[0]] = dequant(blk[scan[0]], weights->w[scan[0]], Sx);
+            mask &= ~uint64_t{1};
+            next = 1;
+        }
+        while (mask) {
+            int p = __builtin_ctzll(mask);
+            mask &= mask - 1;
+            int16_t* slot = blk + scan[p];
+            int level = clamp_level(slot, limit);
+            int run = p - next;
+            next = p + 1;
+            if (level >= -40 && level <= 40 && run <= 31)
+                pos = put_word(words, pos, table[vlc_run_level_index(level, run)]);
+            else
+                pos = put_escape(words, pos, run, level, Sx);
+            if (K == kind::dequant_inter) *slot = dequant(level, weights->w[scan[p]], Sx);
+        }
+        pos = put_word(words, pos, eob);
+        if (Sx == syntax::mpeg2 && K == kind::dequant_inter) {
+            uint32_t sum = 0;
+            for (int i = 0; i < 64; ++i) sum += static_cast<uint32_t>(blk[i]);
+            if ((sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
+        }
+    }
+    return pos;
+}
+
+}  // namespace
+
+uint32_t mb_vlc_intra_alt_mpeg2(uint32_t* w, uint32_t pos, const uint32_t dc[6], mb_coeffs* c) {
+    return code_mb<syntax::mpeg2, kind::intra, true>(w, pos, dc, c, 63, nullptr);
+}
+uint32_t mb_vlc_intra_mpeg2(uint32_t* w, uint32_t pos, const uint32_t dc[6], mb_coeffs* c) {
+    return code_mb<syntax::mpeg2, kind::intra, false>(w, pos, dc, c, 63, nullptr);
+}
+uint32_t mb_vlc_intra_mpeg1(uint32_t* w, uint32_t pos, const uint32_t dc[6], mb_coeffs* c) {
+    return code_mb<syntax::mpeg1, kind::intra, false>(w, pos, dc, c, 63, nullptr);
+}
+uint32_t mb_vlc_inter_alt_mpeg2(uint32_t* w, uint32_t pos, mb_coeffs* c, uint32_t cbp) {
+    return code_mb<syntax::mpeg2, kind::inter, true>(w, pos, nullptr, c, cbp, nullptr);
+}
+uint32_t mb_vlc_inter_mpeg2(uint32_t* w, uint32_t pos, mb_coeffs* c, uint32_t cbp) {
+    return code_mb<syntax::mpeg2, kind::inter, false>(w, pos, nullptr, c, cbp, nullptr);
+}
+uint32_t mb_vlc_inter_mpeg1(uint32_t* w, uint32_t pos, mb_coeffs* c, uint32_t cbp) {
+    return code_mb<syntax::mpeg1, kind::inter, false>(w, pos, nullptr, c, cbp, nullptr);
+}
+uint32_t mb_vlc_dequant_inter_alt_mpeg2(uint32_t* w, uint32_t pos, mb_coeffs* c, uint32_t cbp,
+                                        const recon_weights* rw) {
+    return code_mb<syntax::mpeg2, kind::dequant_inter, true>(w, pos, nullptr, c, cbp, rw);
+}
+uint32_t mb_vlc_dequant_inter_mpeg2(uint32_t* w, uint32_t pos, mb_coeffs* c, uint32_t cbp,
+                                    const recon_weights* rw) {
+    return code_mb<syntax::mpeg2, kind::dequant_inter, false>(w, pos, nullptr, c, cbp, rw);
+}
+uint32_t mb_vlc_dequant_inter_mpeg1(uint32_t* w, uint32_t pos, mb_coeffs* c, uint32_t cbp,
+                                    const recon_weights* rw) {
+    return code_mb<syntax::mpeg1, kind::dequant_inter, false>(w, pos, nullptr, c, cbp, rw);
+}
+
+}  // namespace vireo::kernels

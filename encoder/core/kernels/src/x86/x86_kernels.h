@@ -1,0 +1,17 @@
+// Table fillers of the x86 kernel files; each replaces the entries its
+// instruction set makes faster and leaves the others.
+#pragma once
+
+#include "arch.h"
+
+namespace vireo::kernels {
+
+void fdct_dsp_init_sse2(fdct_dsp* dsp);
+void recon_dsp_init_sse2(recon_dsp* dsp);
+void motion_dsp_init_sse2(motion_dsp* dsp);
+void motion_dsp_init_avx2(motion_dsp* dsp);
+void chroma_pred_dsp_init_sse2(chroma_pred_dsp* dsp);
+void load_dsp_init_sse2(load_dsp* dsp);
+void preanalysis_dsp_init_sse2(preanalysis_dsp* dsp);
+
+}  // namespace vireo::kernels

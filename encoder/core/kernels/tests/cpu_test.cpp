@@ -1,0 +1,28 @@
+#include "vireo/kernels/cpu.h"
+
+#include <gtest/gtest.h>
+
+#include "vireo/kernels/kernels.h"
+
+namespace vireo::kernels {
+namespace {
+
+TEST(CpuLevels, ForcingALevelCapsTheDefaultSelection) {
+    kernel_tables ref, forced, best;
+    kernel_tables_init(&ref, cpu_level::reference);
+    kernel_tables_init(&best, cpu_level::avx2);
+    cpu_force(cpu_level::reference);
+    EXPECT_EQ(cpu_selected(), cpu_level::reference);
+    kernel_tables_init(&forced);
+    EXPECT_EQ(forced.motion.mb_sad, ref.motion.mb_sad);
+    EXPECT_EQ(forced.fdct.mb_fdct_quant, ref.fdct.mb_fdct_quant);
+    cpu_force(cpu_level::avx2);
+    EXPECT_EQ(cpu_selected(), cpu_detect());
+    kernel_tables_init(&forced);
+    EXPECT_EQ(forced.motion.mb_sad, best.motion.mb_sad);
+    // A request above the processor falls back to what it supports.
+    EXPECT_LE(static_cast<int>(cpu_clamp(cpu_level::avx2)), static_cast<int>(cpu_detect()));
+}
+
+}  // namespace
+}  // namespace vireo::kernels
