@@ -1,0 +1,39 @@
+// Pitch, tempo and rate change of one channel through the time-stretch library.
+#pragma once
+
+#include "dsp/AlignedBuffer.h"
+#include "dsp/ChannelStage.h"
+
+#include <memory>
+
+namespace soundtouch {
+class SoundTouch;
+}
+
+namespace dsp {
+
+class PitchShiftStage : public ChannelStage {
+public:
+    PitchShiftStage();
+    ~PitchShiftStage() override;
+    int processFloat(float*, int n) override { return n; }
+    // Takes n samples and hands back up to 2n into x.
+    int process16(int16_t* x, int n) override;
+    void reset() override;
+    int configure(int bits, int rate) override;
+    HRESULT setParam(int id, const void* value, int size) override;
+    HRESULT getParam(int id, void* value, uint32_t* size) override;
+
+    float pitchOctaves() const { return pitchOctaves_; }
+
+private:
+    std::unique_ptr<soundtouch::SoundTouch> st_;
+    AlignedBuffer<float> buf_;
+    float pitchOctaves_ = 0.0f;
+    float rateRatio_ = 1.0f;
+    float tempo_ = 1.0f;
+    int32_t preset_ = 1;
+    int32_t filterMode_ = 2;
+};
+
+}  // namespace dsp

@@ -1,0 +1,71 @@
+// Convolution reverb: uniformly partitioned overlap-add convolution with
+// 4096-sample partitions and 8192-point transforms, and the impulse formats.
+#pragma once
+
+#include "dsp/ChannelStage.h"
+#include "dsp/Fft.h"
+
+#include <string>
+#include <vector>
+
+namespace dsp {
+
+class ConvolutionReverbStage : public ChannelStage {
+public:
+    static constexpr int kBlock = 4096;
+    static constexpr int kFft = 8192;
+    static constexpr int kMaxBins = 4100;
+
+    ConvolutionReverbStage();
+    int processFloat(float* samples, int frames) override;
+    int process16(int16_t* samples, int frames) override;
+    void reset() override;
+    HRESULT setParam(int id, const void* value, int size) override;
+    HRESULT getParam(int id, void* value, uint32_t* size) override;
+
+    // The impulse: from samples (spectra cut at the hearing threshold), from
+    // the packed format, from a raw 16-bit stereo file, and to the packed format.
+    HRESULT loadFromSamples(const float* s, size_t count);
+    HRESULT loadPacked(const uint8_t* data, size_t size);
+    HRESULT readBuiltInImpulse();
+    HRESULT loadRawImpulse(const std::string& path);
+    HRESULT writePackedImpulse(const std::string& path) const;
+
+    int partitionCount() const { return partitionCount_; }
+    const std::vector<int32_t>& partitionBins() const { return partitionBins_; }
+    const float* impulseRe(int i) const { return impulseRe_.data() + size_t(i) * kFft; }
+    const float* impulseIm(int i) const { return impulseIm_.data() + size_t(i) * kFft; }
+    const std::string& name() const { return name_; }
+    float wetLevel() const { return wet_; }
+    float outLevel() const { return out_; }
+
+    // Absolute threshold of hearing in dB at f Hz.
+    static float HearingThreshold(float f);
+
+private:
+    void convolveBlock(const float* x, float* y);
+    void allocateSpectra(int count);
+
+    AlignedBuffer<float> input_;  // pending samples, then the rest of a call's input
+    int pendingCount_ = 0;
+    AlignedBuffer<float> tail_, work_, accRe_, accIm_;
+    AlignedBuffer<float> historyRe_, historyIm_, impulseRe_, impulseIm_;
+    AlignedBuffer<float> floatBuf_;
+    int ringPos_ = 0;
+    int partitionCount_ = 0;
+    std::vector<int32_t> partitionBins_;
+    int loading_ = 0;
+    float wet_ = 0.3f, out_ = 0.9f;
+    RealFft fft_{kFft};
+    std::string name_;
+    int32_t preset_ = 1;
+};
+
+// Packs an impulse (count partitions of kFft-bin spectra) in the packed format.
+std::vector<uint8_t> PackImpulse(const std::string& name, int count, const int32_t* bins,
+                                 const float* re, const float* im);
+// The module's built-in concert-hall impulse in the packed format, generated
+// deterministically once per process.
+const std::vector<uint8_t>& BuiltInHallImpulse();
+
+}  // namespace dsp

@@ -1,0 +1,69 @@
+// Planar per-channel processing through five groups of effect stages.
+#pragma once
+
+#include "dsp/AlignedBuffer.h"
+#include "dsp/ChannelLayout.h"
+#include "dsp/ChannelStage.h"
+
+#include <memory>
+
+namespace dsp {
+
+inline constexpr uint32_t kGroupEcho = 1;
+inline constexpr uint32_t kGroupReverb = 4;
+inline constexpr uint32_t kGroupPitch = 16;
+inline constexpr uint32_t kGroupHighFreq = 32;
+inline constexpr uint32_t kGroupDelayGain = 64;
+
+class StageGroup {
+public:
+    explicit StageGroup(uint32_t bit);
+    uint32_t bit() const { return bit_; }
+    void setChannels(int count);
+    ChannelStage& stage(int i) { return *stages_[i]; }
+    uint32_t channelBit(int i) const { return layout_.bitOf(i); }
+
+private:
+    uint32_t bit_;
+    ChannelLayout layout_;
+    std::unique_ptr<ChannelStage> stages_[6];
+};
+
+class StageGroupEngine {
+public:
+    StageGroupEngine();
+    void configure(int channels, int bits, int rate);
+    void reset();
+    void enable(uint32_t bit, bool on);
+    bool isEnabled(uint32_t bit) const { return (enabled_ & bit) != 0; }
+    uint32_t enabledMask() const { return enabled_; }
+    HRESULT setParam(uint32_t group, int id, const void* value, int size, uint32_t mask);
+    HRESULT getParam(uint32_t group, int id, void* value, uint32_t* size, uint32_t mask);
+    // The caller's buffer must have room for the frames the stages hand back
+    // (up to 4 (n + 4096) + 16384 and what was carried).
+    int process16(int16_t* frames, int n);
+    int processFloat(float* frames, int n);
+    int channels() const { return channels_; }
+    StageGroup* group(uint32_t bit);
+
+private:
+    template <class T>
+    int run(T* frames, int n);
+    template <class T>
+    void ensurePlanes(size_t stride);
+
+    uint32_t enabled_ = 0, previous_ = 0;
+    int channels_ = 0;
+    bool planes16_ = true;
+    size_t stride_ = 4096;
+    AlignedBuffer<int16_t> planes16buf_;
+    AlignedBuffer<float> planesFbuf_;
+    AlignedBuffer<int16_t> carry16_[6];
+    AlignedBuffer<float> carryF_[6];
+    uint32_t carryCount_[6] = {};
+    AlignedBuffer<int16_t> temp16_;
+    AlignedBuffer<float> tempF_;
+    std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
+};
+
+}  // namespace dsp

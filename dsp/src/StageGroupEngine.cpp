@@ -1,0 +1,231 @@
+#include "dsp/StageGroupEngine.h"
+
+#include "dsp/DelayGainStage.h"
+#include "dsp/EchoStage.h"
+#include "dsp/HighFreqStage.h"
+#include "dsp/PitchShiftStage.h"
+#include "dsp/ReverbStage.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace dsp {
+
+namespace {
+std::unique_ptr<ChannelStage> makeStage(uint32_t bit) {
+    switch (bit) {
+        case kGroupEcho:
+            return std::make_unique<EchoStage>();
+        case kGroupReverb:
+            return std::make_unique<ConvolutionReverbStage>();
+        case kGroupPitch:
+            return std::make_unique<PitchShiftStage>();
+        case kGroupHighFreq:
+            return std::make_unique<HighFreqStage>();
+        default:
+            return std::make_unique<DelayGainStage>();
+    }
+}
+
+inline int16_t clip16(float v) {
+    return static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
+}
+}  // namespace
+
+StageGroup::StageGroup(uint32_t bit) : bit_(bit) {
+    for (auto& s : stages_) s = makeStage(bit);
+    setChannels(0);
+}
+
+void StageGroup::setChannels(int count) {
+    layout_.setChannels(count);
+    for (int i = 0; i < 6; ++i) stages_[i]->setChannelBit(static_cast<int>(layout_.bitOf(i)));
+}
+
+StageGroupEngine::StageGroupEngine() {
+    const uint32_t bits[5] = {kGroupPitch, kGroupEcho, kGroupReverb, kGroupHighFreq,
+                              kGroupDelayGain};
+    for (int i = 0; i < 5; ++i) groups_[i] = std::make_unique<StageGroup>(bits[i]);
+}
+
+StageGroup* StageGroupEngine::group(uint32_t bit) {
+    for (auto& g : groups_)
+        if (g->bit() == bit) return g.get();
+    return nullptr;
+}
+
+void StageGroupEngine::configure(int channels, int bits, int rate) {
+    channels_ = channels;
+    for (auto& g : groups_) {
+        g->setChannels(channels);
+        for (int i = 0; i < 6; ++i) g->stage(i).configure(bits, rate);
+    }
+}
+
+void StageGroupEngine::reset() {
+    for (uint32_t bit : {kGroupEcho, kGroupPitch, kGroupReverb, kGroupHighFreq, kGroupDelayGain})
+        for (int i = 0; i < 6; ++i) group(bit)->stage(i).reset();
+}
+
+void StageGroupEngine::enable(uint32_t bit, bool on) {
+    if (!group(bit)) return;
+    if (on)
+        enabled_ |= bit;
+    else
+        enabled_ &= ~bit;
+}
+
+HRESULT StageGroupEngine::setParam(uint32_t g, int id, const void* value, int size, uint32_t mask) {
+    StageGroup* grp = group(g);
+    if (!grp) return E_FAIL;
+    HRESULT hr = E_FAIL;
+    for (int i = 0; i < 6; ++i)
+        if (grp->channelBit(i) & mask) hr = grp->stage(i).setParam(id, value, size);
+    return hr;
+}
+
+HRESULT StageGroupEngine::getParam(uint32_t g, int id, void* value, uint32_t* size, uint32_t mask) {
+    StageGroup* grp = group(g);
+    if (!grp) return E_FAIL;
+    if (mask == 63) mask = kFrontLeft;
+    HRESULT hr = E_FAIL;
+    for (int i = 0; i < 6; ++i)
+        if (grp->channelBit(i) & mask) hr = grp->stage(i).getParam(id, value, size);
+    return hr;
+}
+
+template <class T>
+void StageGroupEngine::ensurePlanes(size_t stride) {
+    constexpr bool is16 = sizeof(T) == 2;
+    if (planes16_ != is16 || stride > stride_ ||
+        (is16 ? planes16buf_.capacity() : planesFbuf_.capacity()) < stride_ * 6) {
+        planes16_ = is16;
+        stride_ = std::max(stride, stride_);
+        if constexpr (is16)
+            planes16buf_.reserve(stride_ * 6);
+        else
+            planesFbuf_.reserve(stride_ * 6);
+    }
+}
+
+template <class T>
+int StageGroupEngine::run(T* frames, int n) {
+    constexpr bool is16 = sizeof(T) == 2;
+    const int C = channels_;
+    bool carrying = false;
+    for (int c = 0; c < 6; ++c) carrying |= carryCount_[c] > 0;
+    // Carried samples keep flowing even when every group is off.
+    if ((enabled_ == 0 && previous_ == 0 && !carrying) || C <= 0 || n <= 0) return n;
+    uint32_t maxCarry = 0;
+    for (int c = 0; c < C; ++c) maxCarry = std::max(maxCarry, carryCount_[c]);
+    // Room for what the stages hand back in place: the reverb up to a block
+    // more than it got, the enhancer and the pitch shift up to twice theirs,
+    // and tails in front.
+    ensurePlanes<T>(4 * (size_t(n) + 4096) + 16384 + maxCarry);
+    T* planes;
+    if constexpr (is16)
+        planes = planes16buf_.data();
+    else
+        planes = planesFbuf_.data();
+    const size_t S = stride_;
+    for (int c = 0; c < C; ++c) {
+        T* p = planes + c * S;
+        for (int j = 0; j < n; ++j) p[j] = frames[size_t(j) * C + c];
+    }
+    static const uint32_t order16[] = {kGroupEcho, kGroupReverb, kGroupHighFreq, kGroupPitch,
+                                       kGroupDelayGain};
+    static const uint32_t orderF[] = {kGroupEcho, kGroupReverb};
+    const uint32_t* order = is16 ? order16 : orderF;
+    const int groups = is16 ? 5 : 2;
+    int counts[6] = {};
+    for (int c = 0; c < C; ++c) {
+        T* p = planes + c * S;
+        int h = n;
+        for (int gi = 0; gi < groups; ++gi) {
+            const uint32_t bit = order[gi];
+            ChannelStage& st = group(bit)->stage(c);
+            if (enabled_ & bit) {
+                if constexpr (is16)
+                    h = st.process16(p, h);
+                else
+                    h = st.processFloat(p, h);
+            } else if (previous_ & bit) {
+                int t;
+                if constexpr (is16)
+                    t = st.tail16(p + h);
+                else
+                    t = st.tailFloat(p + h);
+                if (t > 0) {
+                    // The tail goes in front of the block; a three-sample mean
+                    // smooths the joins.
+                    const int total = t + h;
+                    if constexpr (is16) {
+                        temp16_.reserve(total);
+                        std::memcpy(temp16_.data(), p + h, size_t(t) * sizeof(T));
+                        std::memcpy(temp16_.data() + t, p, size_t(h) * sizeof(T));
+                        std::memcpy(p, temp16_.data(), size_t(total) * sizeof(T));
+                    } else {
+                        tempF_.reserve(total);
+                        std::memcpy(tempF_.data(), p + h, size_t(t) * sizeof(T));
+                        std::memcpy(tempF_.data() + t, p, size_t(h) * sizeof(T));
+                        std::memcpy(p, tempF_.data(), size_t(total) * sizeof(T));
+                    }
+                    for (int j = 0; j + 2 < total; ++j) {
+                        float m = (static_cast<float>(p[j]) + p[j + 1] + p[j + 2]) * 0.33333334f;
+                        if constexpr (is16)
+                            p[j] = clip16(m);
+                        else
+                            p[j] = m;
+                    }
+                    h = total;
+                }
+            }
+        }
+        counts[c] = h;
+    }
+    // Align the channels: carried samples go first, the excess over the
+    // shortest channel is carried to the next block.
+    int r = -1;
+    for (int c = 0; c < C; ++c) {
+        T* p = planes + c * S;
+        if (carryCount_[c] > 0) {
+            const uint32_t k = carryCount_[c];
+            std::memmove(p + k, p, size_t(counts[c]) * sizeof(T));
+            if constexpr (is16)
+                std::memcpy(p, carry16_[c].data(), k * sizeof(T));
+            else
+                std::memcpy(p, carryF_[c].data(), k * sizeof(T));
+            counts[c] += static_cast<int>(k);
+            carryCount_[c] = 0;
+        }
+        r = r < 0 ? counts[c] : std::min(r, counts[c]);
+    }
+    for (int c = 0; c < C; ++c) {
+        const int excess = counts[c] - r;
+        if (excess <= 0) continue;
+        T* p = planes + c * S;
+        if constexpr (is16) {
+            carry16_[c].reserve(std::max<size_t>(excess, 4096));
+            std::memcpy(carry16_[c].data(), p + r, size_t(excess) * sizeof(T));
+        } else {
+            carryF_[c].reserve(std::max<size_t>(excess, 4096));
+            std::memcpy(carryF_[c].data(), p + r, size_t(excess) * sizeof(T));
+        }
+        carryCount_[c] = static_cast<uint32_t>(excess);
+    }
+    previous_ = enabled_;
+    for (int c = 0; c < C; ++c) {
+        const T* p = planes + c * S;
+        for (int j = 0; j < r; ++j) frames[size_t(j) * C + c] = p[j];
+    }
+    return r;
+}
+
+int StageGroupEngine::process16(int16_t* frames, int n) {
+    return run(frames, n);
+}
+int StageGroupEngine::processFloat(float* frames, int n) {
+    return run(frames, n);
+}
+
+}  // namespace dsp
