@@ -29,12 +29,7 @@ fs::path Dir() {
 }
 
 Result Dspfx(const std::string& args) {
-    // The program folder, or the bin folder beside this test's own folder.
-    const char* bin = std::getenv("ZINTRA_BIN_DIR");
-    fs::path dir = bin && *bin
-                       ? fs::path(bin)
-                       : fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin";
-    std::string exe = (dir / "dspfx").string();
+    std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
     fs::path err = Dir() / "stderr.txt";
     std::string cmd = exe + " " + args + " 2>" + err.string() + " >/dev/null";
     int rc = std::system(cmd.c_str());

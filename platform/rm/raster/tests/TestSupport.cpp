@@ -137,10 +137,8 @@ QImage ToImage(const Target& t) {
 }
 
 QString OutputDir() {
-    const char* bin = std::getenv("ZINTRA_BIN_DIR");
-    // Next to the build; outside CTest, in the temp folder (never the sources).
-    QString dir = bin ? QString::fromUtf8(bin) + "/../test-output/rm_raster"
-                      : QDir::tempPath() + "/rm_raster-test-output";
+    // Next to the build (never the sources).
+    QString dir = QString::fromUtf8(ZINTRA_BIN_DIR) + "/../test-output/rm_raster";
     QDir().mkpath(dir);
     return dir;
 }
