@@ -1,0 +1,147 @@
+// Arrays, the attributes record and whole files in Long Binary fields: the
+// elements' raw little-endian bytes followed by one closing byte 0.
+#include "RecordsInternal.h"
+
+#include <win/Files.h>
+#include <zutil/VbNumber.h>
+
+#include <algorithm>
+#include <bit>
+#include <cctype>
+#include <cstring>
+
+static_assert(std::endian::native == std::endian::little,
+              "fields hold little-endian elements, copied as one block");
+
+namespace modDataBase {
+
+namespace {
+
+template <class T>
+void PutChunk(const std::vector<T>& elements, dao::Field& field) {
+    Trapped([&] {
+        if (elements.empty()) com::Raise(com::err::SubscriptOutOfRange, kSource);
+        dao::Bytes buffer(elements.size() * sizeof(T) + 1, 0);
+        std::memcpy(buffer.data(), elements.data(), elements.size() * sizeof(T));
+        field.AppendChunk(buffer);
+    });
+}
+
+// The elements a field holds: (size - 1) / elementSize, halves to even.
+int32_t Count(const dao::Field& field, double elementSize) {
+    return Trapped([&] {
+        int32_t size = field.FieldSize();
+        if (size <= 1) return 0;
+        return vb::CLng((size - 1) / elementSize);
+    });
+}
+
+// Sizes `out` to `elements` and copies what the field holds into its start,
+// never more than it holds.
+template <class T>
+void GetChunk(const dao::Field& field, std::vector<T>& out, size_t elements) {
+    Trapped([&] {
+        int32_t size = field.FieldSize();
+        if (size <= 0) return;
+        dao::Bytes bytes = field.GetChunk(0, size - 1);
+        std::vector<T> result(elements);
+        std::memcpy(result.data(), bytes.data(), std::min(bytes.size(), result.size() * sizeof(T)));
+        out = std::move(result);
+    });
+}
+
+// An extension worth keeping on a restored file: a few letters or digits.
+std::string SafeExtension(const std::string& path) {
+    std::string ext = win::ExtensionOf(path);
+    if (ext.empty() || ext.size() > 8) return {};
+    for (unsigned char c : ext)
+        if (!std::isalnum(c)) return {};
+    return "." + ext;
+}
+
+}  // namespace
+
+void PutVectorsChunk(const std::vector<ZGXVector>& vectors, dao::Field& field) {
+    PutChunk(vectors, field);
+}
+
+void GetVectorsChunk(const dao::Field& field, std::vector<ZGXVector>& vectors) {
+    GetChunk(field, vectors, static_cast<size_t>(GetVectorsChunkCount(field)) + 1);
+}
+
+int32_t GetVectorsChunkCount(const dao::Field& field) {
+    return Count(field, 4.0 * 3.0);
+}
+
+void PutSinglesChunk(const std::vector<float>& singles, dao::Field& field) {
+    PutChunk(singles, field);
+}
+
+void GetSinglesChunk(const dao::Field& field, std::vector<float>& singles) {
+    GetChunk(field, singles, static_cast<size_t>(GetSinglesChunkCount(field)));
+}
+
+int32_t GetSinglesChunkCount(const dao::Field& field) {
+    return Count(field, 4.0);
+}
+
+void PutLongsChunk(const std::vector<int32_t>& longs, dao::Field& field) {
+    PutChunk(longs, field);
+}
+
+void GetLongsChunk(const dao::Field& field, std::vector<int32_t>& longs) {
+    GetChunk(field, longs, static_cast<size_t>(GetLongsChunkCount(field)));
+}
+
+int32_t GetLongsChunkCount(const dao::Field& field) {
+    return Count(field, 4.0);
+}
+
+void PutAttributesChunk(const ZGXAttributes& record, dao::Field& field) {
+    PutChunk(std::vector<ZGXAttributes>{record}, field);
+}
+
+void GetAttributesChunk(const dao::Field& field, ZGXAttributes& record) {
+    Trapped([&] {
+        std::vector<ZGXAttributes> one;
+        GetChunk(field, one, 1);
+        record = one.empty() ? ZGXAttributes{} : one.front();
+    });
+}
+
+bool PutFileChunk(const std::string& path, dao::Field& field) {
+    try {
+        std::string data;
+        if (!win::ReadFile(path, data)) return false;
+        if (data.size() >= static_cast<size_t>(INT32_MAX)) return false;
+        dao::Bytes buffer(data.size() + 1, 0);
+        std::memcpy(buffer.data(), data.data(), data.size());
+        field.AppendChunk(buffer);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool GetFileChunk(std::string& path, const dao::Field& field) {
+    std::string target;
+    try {
+        int32_t size = field.FieldSize();
+        if (size <= 0) return false;
+        dao::Bytes bytes = field.GetChunk(0, size - 1);
+        target = win::CreateUniqueFile("~ZTR", SafeExtension(path), win::TempFolder());
+        if (target.empty()) return false;
+        std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!win::WriteFileAtomic(target, data)) {
+            win::DeleteFile(target);
+            return false;
+        }
+        path = target;
+        return true;
+    } catch (...) {
+        if (!target.empty()) win::DeleteFile(target);
+        return false;
+    }
+}
+
+}  // namespace modDataBase

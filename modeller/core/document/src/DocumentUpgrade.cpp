@@ -1,0 +1,241 @@
+// Bringing documents of older versions up to date.
+#include "DocumentInternal.h"
+
+#include "zdocument/DocumentServices.h"
+#include "zdocument/modDataBase.h"
+
+#include <win/Files.h>
+#include <win/Prompt.h>
+
+#include <optional>
+
+namespace modDocumentCreation {
+
+namespace {
+
+// Versions at which stored data changed meaning.
+constexpr int32_t kFrameAnimationStyle = 310;  // animation style moved to the groups
+constexpr int32_t kMaterialLayers = 421;       // "Material" layers of 4.2.1
+constexpr int32_t kMaterialLayersFixed = 423;
+constexpr int32_t kCreasingFactor = 600;
+
+struct Stamp {
+    bool hasTable = false;
+    bool hasRow = false;
+    int32_t version = 0;  // 0 when there is none to read
+    bool current = false;
+};
+
+Stamp ReadStamp(dao::Database& db) {
+    Stamp s;
+    com::ResumeNext([&] {
+        auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
+        s.hasTable = true;
+        if (!rs->Eof()) {
+            s.hasRow = true;
+            dao::Value v = rs->Collect("ZintraVersion");
+            if (!v.IsNull()) {
+                s.version = v.AsLong();
+                s.current = s.version >= zdocument::lngProgramVersion();
+            }
+        }
+        rs->Close();
+    });
+    return s;
+}
+
+// The document animation style of versions before 3.1.0, kept in Properties.
+int32_t ReadOldAnimationStyle(dao::Database& db) {
+    int32_t style = 0;
+    com::ResumeNext([&] {
+        auto rs = db.OpenRecordset("Properties", dao::dbOpenSnapshot);
+        if (rs->Eof()) return;
+        dao::Value v = rs->Collect("AnimationStyle");
+        if (!v.IsNull()) style = v.AsLong();
+    });
+    return style;
+}
+
+// Repeated keys (same group, type and time) became sub-path marks: the key
+// before a repeat starts a sub-path and the repeat goes.
+void RewriteKeys(dao::Database& db) {
+    auto rs =
+        db.OpenRecordset("SELECT * FROM FrameAnimationKey ORDER BY FrameID ASC, Type ASC, Time ASC",
+                         dao::dbOpenDynaset);
+    struct Key {
+        dao::Value frame, type, time;
+        bool operator==(const Key&) const = default;
+    };
+    std::optional<Key> previous;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        Key key{rs->Collect("FrameID"), rs->Collect("Type"), rs->Collect("Time")};
+        if (previous && *previous == key) {
+            rs->MovePrevious();
+            rs->Edit();
+            rs->SetCollect("SubPath", true);
+            rs->Update();
+            rs->MoveNext();
+            rs->Delete();
+            previous.reset();
+        } else {
+            rs->Edit();
+            rs->SetCollect("SubPath", false);
+            rs->Update();
+            previous = key;
+        }
+    }
+    rs->Close();
+}
+
+void RenameMaterialLayers(dao::Database& db) {
+    auto rs = db.OpenRecordset("SELECT * FROM State", dao::dbOpenDynaset);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        dao::Value source = rs->Collect("Source");
+        // Exactly "Material": the engine's text comparison ignores case.
+        if (source.IfText() && *source.IfText() == "Material") {
+            rs->Edit();
+            rs->SetCollect("Source", "MaterialClassic");
+            rs->Update();
+        }
+    }
+    rs->Close();
+}
+
+// Meshes with attributes get the creasing factor that new meshes start with;
+// a mesh without attributes keeps none.
+void SetCreasingFactors(dao::Database& db) {
+    auto rs = db.OpenRecordset("SELECT * FROM Mesh", dao::dbOpenDynaset);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        auto field = rs->Fields("Attributes");
+        if (field->FieldSize() <= 1) continue;
+        zdocument::ZGXAttributes record;
+        if (com::ResumeNext([&] { modDataBase::GetAttributesChunk(*field, record); })) continue;
+        record.CreasingFactor = 70.0f;
+        rs->Edit();
+        modDataBase::PutAttributesChunk(record, *rs->Fields("Attributes"));
+        rs->Update();
+    }
+    rs->Close();
+}
+
+void WriteStamp(dao::Database& db, int32_t kind) {
+    auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
+    bool empty = rs->Eof();
+    if (!empty) {
+        rs->Edit();
+        rs->SetCollect("ZintraVersion", zdocument::lngProgramVersion());
+        rs->Update();
+    }
+    rs->Close();
+    if (empty) {
+        int32_t fileType = kind == kUpgradeScene    ? zdocument::filetype::Scene
+                           : kind == kUpgradeObject ? zdocument::filetype::SavedObject
+                                                    : zdocument::filetype::ObjectLibrary;
+        AddDefaultProperties(db, fileType);
+    }
+}
+
+}  // namespace
+
+std::string BackupPath(const std::string& path) {
+    return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + "bak";
+}
+
+void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
+    const std::string kindName = kind == kUpgradeScene    ? "Scene"
+                                 : kind == kUpgradeObject ? "Object"
+                                                          : "Object Library";
+    const bool backup = kind != kUpgradeScene && kind != kUpgradeObject;
+    auto ws =
+        Trapped([] { return dao::DBEngine::CreateWorkspace("", "admin", "", dao::dbUseJet); });
+    auto open = [&] {
+        return Trapped([&] {
+            return ws->OpenDatabase(path, false, false, zdocument::DocumentConnectString());
+        });
+    };
+    auto db = open();
+    const Stamp stamp = ReadStamp(*db);
+    if (stamp.current) {
+        Trapped([&] {
+            db->Close();
+            ws->Close();
+        });
+        return;
+    }
+    const int32_t v = stamp.version;
+
+    std::string announcement = "Converting " + kindName + " File Format to Version " +
+                               zdocument::strProgramVersion() + ".";
+    if (backup) {
+        const std::string backupPath = BackupPath(path);
+        if (backupPath == path)
+            com::Raise(com::err::PermissionDenied, kSource,
+                       "The file cannot be backed up over itself: '" + path + "'.");
+        Trapped([&] {
+            win::MsgBox(announcement + " The old file will be backed up as '" + backupPath + "'.",
+                        win::vbInformation);
+        });
+        // The copy is taken from the closed file, as it was before any change.
+        Trapped([&] { db->Close(); });
+        win::DeleteFile(backupPath);
+        std::string why;
+        if (!win::CopyFile(path, backupPath, &why))
+            com::Raise(com::err::PermissionDenied, kSource,
+                       "The file could not be backed up as '" + backupPath + "'. " + why);
+        db = open();
+    } else {
+        Trapped([&] { win::MsgBox(announcement, win::vbInformation); });
+    }
+
+    bool renameMaterialLayers = false;
+    if (v < kMaterialLayersFixed) {
+        renameMaterialLayers =
+            v < kMaterialLayers ||
+            Trapped([] {
+                return win::MsgBox(
+                    "Models created with version 4.21 of Zintra require further processing to "
+                    "maintain compatibility. Was this model created with version 4.21?",
+                    win::vbYesNo);
+            }) == win::vbYes;
+    }
+
+    // All or nothing: the stamp is written last, so a document is never marked
+    // current with half of its conversions done. A retried step starts again
+    // from the untouched document.
+    try {
+        Trapped([&] {
+            db->BeginTrans();
+            try {
+                RunSchemaPass(*db);
+                if (v < kFrameAnimationStyle) {
+                    int32_t style = stamp.hasTable ? ReadOldAnimationStyle(*db) : 0;
+                    db->Execute("UPDATE Frame SET AnimationStyle = ?", {dao::Value(style)});
+                    RewriteKeys(*db);
+                }
+                if (renameMaterialLayers) RenameMaterialLayers(*db);
+                if (v < kCreasingFactor) SetCreasingFactors(*db);
+                if (stamp.hasTable)
+                    WriteStamp(*db, kind);
+                else
+                    AddDefaultContent(*db, zdocument::filetype::ObjectLibrary);
+                db->CommitTrans();
+            } catch (...) {
+                com::ResumeNext([&] { db->Rollback(); });
+                throw;
+            }
+        });
+    } catch (...) {
+        com::ResumeNext([&] {
+            db->Close();
+            ws->Close();
+        });
+        throw;
+    }
+    zdocument::MarkSceneChanged();
+    Trapped([&] {
+        db->Close();
+        ws->Close();
+    });
+}
+
+}  // namespace modDocumentCreation

@@ -1,0 +1,97 @@
+#include "zdocument/ErrorHandlers.h"
+
+#include <zutil/AppSettings.h>
+#include <zutil/BuildSettings.h>
+#include <zutil/ErrorTrap.h>
+
+#include <com/Error.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <cstdlib>
+
+namespace modZintraGeneralErrorHandler {
+
+std::string MessageText(int32_t number, const std::string& description) {
+    using modZintraApplicationErrorHandler::kFailure;
+    using modZintraApplicationErrorHandler::kRefusal;
+    const std::string contact =
+        std::string("If you continue to receive this message please contact Korvane at ") +
+        zutil::build::SupportAddress + ". ";
+    std::string text;
+    if (number == kFailure || number == kRefusal)
+        text = description;
+    else if (number == com::err::OutOfMemory)
+        text = "Out of memory. Please close all programs and run Zintra again. ";
+    else if (number < 0)
+        text =
+            "An unrecoverable error has occured. Often errors such as these can be resolved by "
+            "updating the drivers for your display adapter (video card). " +
+            contact;
+    else
+        text = "An unrecoverable error has occured. " + contact;
+    return text + " (#" + std::to_string(number) + ")";
+}
+
+int32_t HandleError(int32_t number, const std::string& location, const std::string& description,
+                    bool show) {
+    // The classification is the utilities' default; this handler adds the boxes.
+    int32_t answer = zutil::ClassifyError(number);
+    if (answer != zutil::ZGXUnrecoverable || !show) return answer;
+    try {
+        win::MsgBox(MessageText(number, description), win::vbCritical);
+        if (win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, "Debug", "0") == "1")
+            win::MsgBox("Debug Data - Location: " + location + " Description: " + description,
+                        win::vbOKOnly);
+    } catch (...) {
+        // Reporting an error must not raise one of its own.
+    }
+    return zutil::ZGXUnrecoverable;
+}
+
+}  // namespace modZintraGeneralErrorHandler
+
+namespace modZintraApplicationErrorHandler {
+
+namespace {
+std::function<void()>& EndSlot() {
+    static std::function<void()> hook;
+    return hook;
+}
+}  // namespace
+
+void SetEndProgramHook(std::function<void()> hook) {
+    EndSlot() = std::move(hook);
+}
+
+int32_t HandleError(int32_t number, const std::string& location, const std::string& description,
+                    bool fatal, bool show) {
+    int32_t answer = modZintraGeneralErrorHandler::HandleError(number, location, description, show);
+    bool end = (answer == zutil::ZGXUnrecoverable && number != kRefusal) || fatal ||
+               number == kFailure || answer == zutil::ZGXUnrecognized;
+    if (!end) return answer;
+    if (auto& hook = EndSlot()) {
+        hook();
+        return zutil::ZGXUnrecoverable;
+    }
+    // Nothing of the modeller may run any more: no handlers, no saving.
+    std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace modZintraApplicationErrorHandler
+
+namespace zdocument {
+
+void InstallErrorHandlers() {
+    zutil::SetGeneralErrorHandler([](const com::Error& e, const std::string& location, bool show) {
+        return modZintraGeneralErrorHandler::HandleError(e.Number(), location, e.Description(),
+                                                         show);
+    });
+    zutil::SetApplicationErrorHandler(
+        [](const com::Error& e, const std::string& location, bool fatal, bool show) {
+            return modZintraApplicationErrorHandler::HandleError(e.Number(), location,
+                                                                 e.Description(), fatal, show);
+        });
+}
+
+}  // namespace zdocument

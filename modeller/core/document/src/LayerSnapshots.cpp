@@ -1,0 +1,153 @@
+// Time-keyed rows of operation layers, with the snapshot of the mesh that a
+// modelling layer left behind.
+#include "RecordsInternal.h"
+
+#include <algorithm>
+
+namespace zdocument {
+
+bool CountFaces(const std::vector<int32_t>& faceData, size_t points, size_t normals,
+                size_t& faces) {
+    size_t count = 0;
+    size_t i = 0;
+    while (i < faceData.size()) {
+        int32_t n = faceData[i++];
+        if (n == 0) {
+            faces = count;
+            return true;
+        }
+        if (n < 0) return false;
+        size_t stride = normals > 0 ? 2 : 1;
+        if (faceData.size() - i < static_cast<size_t>(n) * stride) return false;
+        for (int32_t v = 0; v < n; ++v, i += stride) {
+            int32_t p = faceData[i];
+            if (p < 0 || static_cast<size_t>(p) >= points) return false;
+            if (stride == 2 &&
+                (faceData[i + 1] < 0 || static_cast<size_t>(faceData[i + 1]) >= normals))
+                return false;
+        }
+        ++count;
+    }
+    if (!faceData.empty()) return false;  // no closing 0
+    faces = 0;
+    return true;
+}
+
+}  // namespace zdocument
+
+namespace modDataBase {
+
+namespace {
+
+void SetMaterialFields(dao::Recordset& rs, const MeshSnapshot& mesh) {
+    std::vector<int32_t> entries, faceMaterials;
+    int32_t count = 0;
+    BuildMaterialEntries(mesh, entries, count, faceMaterials);
+    rs.SetCollect("MaterialEntries", kMaterialEntryWidth);
+    rs.SetCollect("FaceMaterials", dao::Value());
+    rs.SetCollect("Materials", dao::Value());
+    if (count >= 1) {
+        PutLongsChunk(faceMaterials, *rs.Fields("FaceMaterials"));
+        PutLongsChunk(entries, *rs.Fields("Materials"));
+    }
+}
+
+}  // namespace
+
+void PutMeshGeometry(const MeshSnapshot& mesh, dao::Recordset& rs) {
+    Trapped([&] {
+        rs.SetCollect("VertexList", dao::Value());
+        if (!mesh.Points.empty()) {
+            PutVectorsChunk(mesh.Points, *rs.Fields("VertexList"));
+            std::vector<float> uv = mesh.TextureCoordinates;
+            uv.resize(mesh.Points.size() * 2, 0.0f);
+            PutSinglesChunk(uv, *rs.Fields("TextureCoordinateList"));
+        }
+        PutOrNull(mesh.Normals, *rs.Fields("NormalList"));
+        PutOrNull(mesh.FaceData, *rs.Fields("FaceList"));
+    });
+}
+
+void AddStateTemporal(dao::Database& dbsScene, int32_t layerID, int32_t mode, float time,
+                      bool subPath, const std::vector<float>& dataSingles,
+                      const std::vector<int32_t>& dataLongs, const MeshSnapshot& mesh,
+                      bool storeGeometry, const std::vector<float>& coordinateData) {
+    Trapped([&] {
+        auto rs = dbsScene.OpenRecordset("StateTemporal", dao::dbOpenDynaset);
+        rs->AddNew();
+        rs->SetCollect("StateID", layerID);
+        rs->SetCollect("SubPath", subPath);
+        rs->SetCollect("Time", time);
+        PutOrNull(dataSingles, *rs->Fields("DataSingles"));
+        PutOrNull(dataLongs, *rs->Fields("DataLongs"));
+        PutOrNull(coordinateData, *rs->Fields("CoordinateData"));
+        if (mode == 0 && storeGeometry) {
+            PutMeshGeometry(mesh, *rs);
+            SetMaterialFields(*rs, mesh);
+        }
+        rs->Update();
+        rs->Close();
+    });
+}
+
+bool LoadStateTemporal(dao::Database& dbsScene, int32_t layerID, float time,
+                       std::vector<float>& dataSingles, std::vector<int32_t>& dataLongs,
+                       MeshSnapshot& mesh, std::vector<float>& coordinateData,
+                       const std::function<bool(int32_t)>& hasTexture) {
+    return Trapped([&] {
+        auto rs = dbsScene.OpenRecordset(
+            "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ? AND Time = ?",
+            {dao::Value(layerID), dao::Value(time)}, dao::dbOpenDynaset);
+        if (rs->Eof() || rs->Fields("VertexList")->FieldSize() <= 1) {
+            rs->Close();
+            return false;
+        }
+        // Everything is read into copies: the caller's data changes only on success.
+        std::vector<float> singles = dataSingles, coordinates = coordinateData, uv;
+        std::vector<int32_t> longs = dataLongs, faceData, materials, faceMaterials;
+        std::vector<ZGXVector> points, normals;
+        GetSinglesChunk(*rs->Fields("DataSingles"), singles);
+        GetLongsChunk(*rs->Fields("DataLongs"), longs);
+        GetVectorsChunk(*rs->Fields("VertexList"), points);
+        GetVectorsChunk(*rs->Fields("NormalList"), normals);
+        GetSinglesChunk(*rs->Fields("CoordinateData"), coordinates);
+        points.resize(static_cast<size_t>(GetVectorsChunkCount(*rs->Fields("VertexList"))));
+        normals.resize(static_cast<size_t>(GetVectorsChunkCount(*rs->Fields("NormalList"))));
+        GetLongsChunk(*rs->Fields("FaceList"), faceData);
+        GetSinglesChunk(*rs->Fields("TextureCoordinateList"), uv);
+        GetLongsChunk(*rs->Fields("Materials"), materials);
+        GetLongsChunk(*rs->Fields("FaceMaterials"), faceMaterials);
+
+        size_t faces = 0;
+        if (!zdocument::CountFaces(faceData, points.size(), normals.size(), faces)) {
+            rs->Close();
+            return false;
+        }
+        MeshSnapshot rebuilt;
+        rebuilt.Points = std::move(points);
+        rebuilt.Normals = std::move(normals);
+        rebuilt.FaceData = std::move(faceData);
+        rebuilt.Faces.resize(faces);
+
+        dao::Value width = rs->Collect("MaterialEntries");
+        if (width.IsNull()) {
+            // A row from before material entries: describe the rebuilt faces.
+            rs->Edit();
+            SetMaterialFields(*rs, rebuilt);
+            rs->Update();
+        } else {
+            ApplyMaterialEntries(hasTexture, rebuilt, materials, width.AsLong(), faceMaterials);
+        }
+        uv.resize(rebuilt.Points.size() * 2, 0.0f);
+        rebuilt.TextureCoordinates = std::move(uv);
+        rs->Close();
+
+        mesh = std::move(rebuilt);
+        dataSingles = std::move(singles);
+        dataLongs = std::move(longs);
+        coordinateData = std::move(coordinates);
+        return true;
+    });
+}
+
+}  // namespace modDataBase

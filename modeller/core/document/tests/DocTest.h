@@ -1,0 +1,75 @@
+// Shared set-up of the document tests: a scratch folder that is also the
+// temp folder and the settings root, a scripted prompt service, the real
+// error handlers, and a program that "ends" by recording it.
+#pragma once
+
+#include "zdocument/DocumentServices.h"
+#include "zdocument/ErrorHandlers.h"
+
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/VbNumber.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace doctest {
+
+namespace fs = std::filesystem;
+
+inline int32_t ErrorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const com::Error& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+class DocTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zdoc-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        win::SetSettingsRoot((dir / "settings").string());
+        win::SetTempFolder((dir / "temp").string());
+        fs::create_directories(dir / "temp");
+        prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
+        zdocument::InstallErrorHandlers();
+        modZintraApplicationErrorHandler::SetEndProgramHook([this] { ++ended; });
+    }
+    void TearDown() override {
+        zutil::SetGeneralErrorHandler({});
+        zutil::SetApplicationErrorHandler({});
+        modZintraApplicationErrorHandler::SetEndProgramHook({});
+        zdocument::SetSceneChangedHandler({});
+        win::SetSettingsRoot({});
+        win::SetTempFolder({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> texts;
+        for (const auto& p : prompts->Shown()) texts.push_back(p.text);
+        return texts;
+    }
+
+    fs::path dir;
+    int ended = 0;
+    std::shared_ptr<win::ScriptedPromptService> prompts =
+        std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService promptGuard{prompts};
+};
+
+}  // namespace doctest

@@ -1,0 +1,116 @@
+#include "DocTest.h"
+
+#include <zutil/BuildSettings.h>
+
+namespace {
+
+using namespace doctest;
+using modZintraApplicationErrorHandler::kFailure;
+using modZintraApplicationErrorHandler::kRefusal;
+
+const std::string kContact = std::string(
+                                 "If you continue to receive this message please contact Korvane "
+                                 "at ") +
+                             zutil::build::SupportAddress + ". ";
+
+class ErrorHandlers : public DocTest {};
+
+// The outcome of a form procedure's error: message, answer, whether the
+// program ends.
+TEST_F(ErrorHandlers, OutcomeTableOfTheWindowsHandler) {
+    struct Case {
+        int32_t number;
+        bool fatal, show;
+        std::string message;  // "" = none
+        int32_t answer;
+        bool ends;
+    };
+    const int32_t d3d = static_cast<int32_t>(0x88760315u);
+    const Case cases[] = {
+        {3077, false, true, "", 0, false},
+        {3075, false, true, "", 0, false},
+        {16, false, true, "", 0, false},
+        {11, false, true, "", 0, false},
+        {6, false, true, "", 0, false},
+        {d3d, false, true, "", 0, false},
+        {32755, false, true, "", 2, false},
+        {kRefusal, false, true, "Not a closed solid (#-2147221502)", 3, false},
+        {kFailure, false, true, "Not a closed solid (#-2147221503)", 3, true},
+        {7, false, true, "Out of memory. Please close all programs and run Zintra again.  (#7)", 3,
+         true},
+        {-5, false, true,
+         "An unrecoverable error has occured. Often errors such as these can be resolved by "
+         "updating the drivers for your display adapter (video card). " +
+             kContact + " (#-5)",
+         3, true},
+        {3021, false, true, "An unrecoverable error has occured. " + kContact + " (#3021)", 3,
+         true},
+        // Fatal ends even what would pass, without a message.
+        {6, true, true, "", 0, true},
+        // Shown nothing, still ends.
+        {3021, false, false, "", 3, true},
+        {kRefusal, false, false, "", 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto local = std::make_shared<win::ScriptedPromptService>();
+        if (!c.message.empty()) local->AnswerMsgBox(win::vbOK);
+        win::ScopedPromptService guard(local);
+        ended = 0;
+        int32_t answer = modZintraApplicationErrorHandler::HandleError(
+            c.number, "Main window", "Not a closed solid", c.fatal, c.show);
+        EXPECT_EQ(ended, c.ends ? 1 : 0);
+        // After the end hook returns, the caller is told to leave.
+        EXPECT_EQ(answer, c.ends ? 3 : c.answer);
+        auto shown = local->Shown();
+        if (c.message.empty()) {
+            EXPECT_TRUE(shown.empty());
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, c.message);
+            EXPECT_EQ(shown[0].style, win::vbCritical);
+        }
+    }
+}
+
+TEST_F(ErrorHandlers, DebugSettingAddsTheLocationBox) {
+    win::SaveSetting("Zintra", "Application", "Debug", "1");
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(
+        modZintraGeneralErrorHandler::HandleError(3021, "frmMain", "No current record.", true), 3);
+    auto shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1].text, "Debug Data - Location: frmMain Description: No current record.");
+    EXPECT_EQ(shown[1].style, win::vbOKOnly);
+    // Without a message there is no debug box either.
+    EXPECT_EQ(modZintraGeneralErrorHandler::HandleError(3021, "frmMain", "x", false), 3);
+    EXPECT_EQ(prompts->Shown().size(), 2u);
+}
+
+TEST_F(ErrorHandlers, InstalledHandlersServeTheTrapPatterns) {
+    // A form procedure whose step keeps overflowing is tried once more only.
+    int runs = 0;
+    zutil::TrappedEvent("Main window", [&] {
+        ++runs;
+        com::Raise(com::err::Overflow, "x");
+    });
+    EXPECT_EQ(runs, 2);
+    // A module procedure raises with its own name as source, showing nothing.
+    try {
+        zutil::Trapped("modDataBase",
+                       [] { com::Raise(3021, "DAO.Recordset", "No current record."); });
+        FAIL();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Source(), "modDataBase");
+        EXPECT_EQ(e.Number(), 3021);
+    }
+    // A refusal through a form: its text, and the program goes on.
+    prompts->AnswerMsgBox(win::vbOK);
+    ended = 0;
+    zutil::TrappedEvent("Boolean",
+                        [] { com::Raise(kRefusal, "modBoolean", "Not a closed solid"); });
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(Messages().back(), "Not a closed solid (#-2147221502)");
+}
+
+}  // namespace
