@@ -68,7 +68,8 @@ TEST_F(ErrorTraps, EventHandlersReportShownAndNothingEscapes) {
         com::Raise(com::err::PermissionDenied, "a");
     });
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(asked, (std::vector<std::string>{"Progress:70:show", "Progress:70:show"}));
+    // The second failure after "resume" is reported as fatal, so nothing loops.
+    EXPECT_EQ(asked, (std::vector<std::string>{"Progress:70:show", "Progress:70:fatal:show"}));
 }
 
 TEST(ErrorClassification, DefaultAnswers) {

@@ -54,8 +54,9 @@ decltype(auto) Trapped(const std::string& location, F&& step) {
 }
 
 // Form event handlers: report to the application handler with the form's
-// caption, shown and not fatal; on "resume" run the step once more; else the
-// handler ends. Nothing escapes into the event loop.
+// caption, shown and not fatal; on "resume" run the step once more, and
+// report a second failure as fatal; else the handler ends. Nothing escapes
+// into the event loop.
 template <class F>
 void TrappedEvent(const std::string& caption, F&& step) {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -63,7 +64,10 @@ void TrappedEvent(const std::string& caption, F&& step) {
             com::WithSource(caption, step);
             return;
         } catch (const com::Error& e) {
-            if (AskApplicationHandler(e, caption, false, true) != ZGXResume) return;
+            // A statement that fails again after "resume" is not cured by
+            // retrying: it is reported as fatal, which ends the program.
+            bool retried = attempt > 0;
+            if (AskApplicationHandler(e, caption, retried, true) != ZGXResume || retried) return;
         }
     }
 }
