@@ -1,5 +1,7 @@
 #include "rm/Engine.h"
 
+#include "rm/Errors.h"
+
 namespace rm {
 
 com::Ref<Frame> Engine::CreateFrame(Frame* parent) {
@@ -57,6 +59,31 @@ void Engine::AddSearchPath(const std::string& path) {
 
 std::vector<DeviceInfo> Engine::EnumerateDevices() {
     return {{"RGB", "Software renderer"}, {"HAL", "Software renderer"}};
+}
+
+namespace {
+void CheckDeviceName(const std::string& device) {
+    if (device.empty()) return;
+    for (const auto& d : Engine::EnumerateDevices())
+        if (d.name == device) return;
+    Fail(err::BadValue, "Unable to create the device \"" + device + "\".");
+}
+}  // namespace
+
+com::Ref<Device> Engine::CreateDeviceFromClipper(int32_t width, int32_t height,
+                                                 const std::string& device) {
+    CheckDeviceName(device);
+    return com::New<Device>(width, height);
+}
+
+com::Ref<Device> Engine::CreateDeviceFromSurface(const QImage& surface, const std::string& device) {
+    CheckDeviceName(device);
+    return com::New<Device>(surface);
+}
+
+com::Ref<Viewport> Engine::CreateViewport(Device* device, Frame* camera, int32_t x, int32_t y,
+                                          int32_t width, int32_t height) {
+    return com::New<Viewport>(device, camera, x, y, width, height);
 }
 
 }  // namespace rm

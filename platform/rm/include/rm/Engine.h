@@ -3,12 +3,14 @@
 #pragma once
 
 #include "rm/Animation.h"
+#include "rm/Device.h"
 #include "rm/Frame.h"
 #include "rm/Light.h"
 #include "rm/Material.h"
 #include "rm/MeshBuilder.h"
 #include "rm/Shadow.h"
 #include "rm/Texture.h"
+#include "rm/Viewport.h"
 #include "rm/Wrap.h"
 
 #include <string>
@@ -46,6 +48,16 @@ public:
 
     // Both kinds render with the software renderer.
     static std::vector<DeviceInfo> EnumerateDevices();
+
+    // A device for a window's client area of the given size. device names a
+    // kind of EnumerateDevices ("" for the first); any other name raises
+    // err::BadValue, as for a device that cannot be made.
+    com::Ref<Device> CreateDeviceFromClipper(int32_t width, int32_t height,
+                                             const std::string& device = "");
+    // A device that draws into a copy of surface (see Device::Surface).
+    com::Ref<Device> CreateDeviceFromSurface(const QImage& surface, const std::string& device = "");
+    com::Ref<Viewport> CreateViewport(Device* device, Frame* camera, int32_t x, int32_t y,
+                                      int32_t width, int32_t height);
 
 private:
     std::vector<std::string> searchPaths_;

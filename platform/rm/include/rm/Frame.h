@@ -12,6 +12,7 @@
 #include "rm/Light.h"
 #include "rm/Math.h"
 #include "rm/Object.h"
+#include "rm/Pick.h"
 
 #include <vector>
 
@@ -94,6 +95,15 @@ public:
     void AddLight(Light* light);
     void DeleteLight(const Light* light);
     const std::vector<com::Ref<Light>>& GetLights() const { return lights_; }
+
+    // ---- picking ----
+    // Casts a ray, given in ref's coordinates (world when ref is null),
+    // through this frame and its descendants. Only visuals that are enabled
+    // for picking count, whether drawn or not; faces are hit from either
+    // side, from the ray's start on. Hits come nearest first (raypick flags
+    // choose boxes or faces, and one or all hits per visual), positions and
+    // normals in ref's coordinates. A zero direction raises err::BadValue.
+    std::vector<RayPickHit> RayPick(const Frame* ref, const Ray& ray, int32_t flags = 0);
 
     // ---- scene settings (read from the root frame that is rendered) ----
     ZBufferMode GetZBufferMode() const { return zbufferMode_; }

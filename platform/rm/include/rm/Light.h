@@ -40,8 +40,9 @@ public:
     float GetRange() const { return range_; }
     void SetRange(float v) { range_ = v; }
 
-    // Spot cone half-angles in radians: full light inside the umbra, fading
-    // to none at the penumbra; defaults 0.4 and 0.5.
+    // Spot cone angles in radians, each the full apex angle of its cone:
+    // full light inside the umbra, fading to none at the penumbra; defaults
+    // 0.4 and 0.5.
     float GetUmbra() const { return umbra_; }
     void SetUmbra(float v) { umbra_ = v; }
     float GetPenumbra() const { return penumbra_; }

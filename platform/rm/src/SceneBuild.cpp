@@ -1,0 +1,273 @@
+#include "SceneBuild.h"
+
+#include "rm/Shadow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace rm::detail {
+
+rr::Matrix4 ToRaster(const Matrix4& m) {
+    rr::Matrix4 r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) r.m[i][j] = m.m[i][j];
+    return r;
+}
+
+rr::Vec3 ToRaster(const Vector& v) {
+    return {v.x, v.y, v.z};
+}
+
+Vector FromRaster(rr::Vec3 v) {
+    return {v.x, v.y, v.z};
+}
+
+rr::Color ColorToRaster(Color c) {
+    return {ColorGetRed(c), ColorGetGreen(c), ColorGetBlue(c), ColorGetAlpha(c)};
+}
+
+Color ColorFromRaster(const rr::Color& c) {
+    return CreateColorRGBA(c.r, c.g, c.b, c.a);
+}
+
+rr::Light LightToRaster(const Light& light, const Matrix4& world) {
+    rr::Light l;
+    switch (light.GetType()) {
+        case LightType::Ambient:
+            l.type = rr::LightType::Ambient;
+            break;
+        case LightType::Point:
+            l.type = rr::LightType::Point;
+            break;
+        case LightType::Spot:
+            l.type = rr::LightType::Spot;
+            break;
+        case LightType::ParallelPoint:
+            l.type = rr::LightType::ParallelPoint;
+            break;
+        case LightType::Directional:
+        default:
+            l.type = rr::LightType::Directional;
+            break;
+    }
+    Color c = light.GetColor();
+    l.color = {ColorGetRed(c), ColorGetGreen(c), ColorGetBlue(c)};
+    l.position = {world.m[3][0], world.m[3][1], world.m[3][2]};
+    l.direction = rr::Normalize({world.m[2][0], world.m[2][1], world.m[2][2]});
+    l.constant = light.GetConstantAttenuation();
+    l.linear = light.GetLinearAttenuation();
+    l.quadratic = light.GetQuadraticAttenuation();
+    l.range = light.GetRange();
+    l.umbra = light.GetUmbra();
+    l.penumbra = light.GetPenumbra();
+    return l;
+}
+
+const rr::Texture* TextureCache::Get(const Texture& texture, bool mips) {
+    const QImage& image = texture.GetImage();
+    if (image.isNull()) return nullptr;
+    Entry& e = entries_[&texture];
+    if (e.keep.Is(&texture) && e.key == image.cacheKey() && e.mips == mips) return &e.copy;
+    // Texture keeps its image as 32-bit ARGB or RGB: texels as the renderer
+    // takes them, once the unused top byte of RGB reads opaque.
+    const bool opaque = image.format() == QImage::Format_RGB32;
+    const int w = image.width(), h = image.height();
+    std::vector<uint32_t> texels(size_t(w) * h);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t* out = texels.data() + size_t(y) * w;
+        for (int x = 0; x < w; ++x) out[x] = opaque ? (row[x] | 0xff000000u) : row[x];
+    }
+    e.copy = rr::Texture(w, h, std::move(texels));
+    if (mips) e.copy.GenerateMipMaps();
+    e.keep = const_cast<Texture*>(&texture);
+    e.key = image.cacheKey();
+    e.mips = mips;
+    return &e.copy;
+}
+
+void TextureCache::Sweep() {
+    std::erase_if(entries_, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+}
+
+namespace {
+
+// Front normal of a polygon as Face::GetNormal makes it (unnormalised).
+Vector PolygonNormal(const std::vector<Vector>& vs, const std::vector<Corner>& corners) {
+    Vector a = vs[corners[0].vertex], sum{};
+    for (size_t i = 1; i + 1 < corners.size(); ++i)
+        sum = VectorAdd(sum, VectorCrossProduct(VectorSubtract(vs[corners[i].vertex], a),
+                                                VectorSubtract(vs[corners[i + 1].vertex], a)));
+    return sum;
+}
+
+// Indexes of the distinct objects among the faces, found by a short search
+// (meshes carry a handful of materials and textures).
+template <class T>
+int IndexOf(std::vector<const T*>& list, const T* p) {
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == p) return int(i);
+    list.push_back(p);
+    return int(list.size() - 1);
+}
+
+}  // namespace
+
+void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures, bool mips,
+                 const std::vector<char>* keep) {
+    const auto& vs = mesh.Vertices();
+    const auto& ns = mesh.Normals();
+    const auto& tcs = mesh.TextureCoordinates();
+    const auto& colors = mesh.VertexColors();
+    const auto& faces = mesh.GetFaces();
+    out.vertices.clear();
+    out.indices.clear();
+    out.faces.clear();
+    out.materials.clear();
+    out.textures.clear();
+    out.colorSource = mesh.HasVertexColors() ? rr::ColorSource::Vertex : rr::ColorSource::Face;
+    out.wrapU = out.wrapV = false;
+    out.faces.reserve(faces.size());
+
+    // A renderer vertex per distinct (vertex, normal) pair: the first normal
+    // seen with a vertex is looked up directly, others in a map.
+    thread_local std::vector<int32_t> firstNormal;
+    thread_local std::vector<uint32_t> firstOut;
+    firstNormal.assign(vs.size(), -1);
+    firstOut.resize(vs.size());
+    std::unordered_map<uint64_t, uint32_t> more;
+    auto makeVertex = [&](int32_t v, Vector normal) {
+        rr::Vertex o;
+        o.position = ToRaster(vs[v]);
+        o.normal = ToRaster(normal);
+        if (size_t(v) < tcs.size()) o.u = tcs[v].u, o.v = tcs[v].v;
+        if (size_t(v) < colors.size()) o.color = ColorToRaster(colors[v]);
+        out.vertices.push_back(o);
+        return uint32_t(out.vertices.size() - 1);
+    };
+
+    std::vector<const Material*> materials;
+    std::vector<const Texture*> texs;
+    for (size_t fi = 0; fi < faces.size(); ++fi) {
+        const Face& face = *faces[fi];
+        rr::Face rf;
+        rf.first = uint32_t(out.indices.size());
+        const auto& corners = face.GetCorners();
+        bool ok = corners.size() >= 3 && (!keep || (*keep)[fi]);
+        for (size_t k = 0; ok && k < corners.size(); ++k)
+            ok = corners[k].vertex >= 0 && size_t(corners[k].vertex) < vs.size() &&
+                 corners[k].normal >= 0 && size_t(corners[k].normal) < ns.size();
+        if (!ok) {
+            out.faces.push_back(rf);
+            continue;
+        }
+        Vector faceNormal{};
+        bool haveFaceNormal = false;
+        for (const Corner& c : corners) {
+            const Vector& n = ns[c.normal];
+            if (n.x == 0 && n.y == 0 && n.z == 0) {
+                // No normal: this corner takes the face's own, unshared.
+                if (!haveFaceNormal) {
+                    faceNormal = PolygonNormal(vs, corners);
+                    haveFaceNormal = true;
+                }
+                out.indices.push_back(makeVertex(c.vertex, faceNormal));
+            } else if (firstNormal[c.vertex] < 0) {
+                firstNormal[c.vertex] = c.normal;
+                firstOut[c.vertex] = makeVertex(c.vertex, n);
+                out.indices.push_back(firstOut[c.vertex]);
+            } else if (firstNormal[c.vertex] == c.normal) {
+                out.indices.push_back(firstOut[c.vertex]);
+            } else {
+                uint64_t key = (uint64_t(uint32_t(c.vertex)) << 32) | uint32_t(c.normal);
+                auto [it, added] = more.try_emplace(key, 0u);
+                if (added) it->second = makeVertex(c.vertex, n);
+                out.indices.push_back(it->second);
+            }
+        }
+        rf.count = uint32_t(corners.size());
+        rf.color = ColorToRaster(face.GetColor());
+        if (const Material* m = face.GetMaterial().Get()) rf.material = IndexOf(materials, m);
+        if (const Texture* t = face.GetTexture().Get(); t && textures) {
+            if (const rr::Texture* copy = textures->Get(*t, mips)) {
+                rf.texture = IndexOf(out.textures, copy);
+                bool wu, wv;
+                face.GetTextureTopology(wu, wv);
+                out.wrapU = out.wrapU || wu;
+                out.wrapV = out.wrapV || wv;
+            }
+        }
+        out.faces.push_back(rf);
+    }
+    for (const Material* m : materials) {
+        rr::Material rm;
+        ColorRGB e = m->GetEmissive(), s = m->GetSpecular(), a = m->GetAmbient();
+        rm.emissive = {e.r, e.g, e.b};
+        rm.specular = {s.r, s.g, s.b};
+        rm.power = m->GetPower();
+        if (a.r != 0 || a.g != 0 || a.b != 0) rm.ambient = rr::Vec3{a.r, a.g, a.b};
+        out.materials.push_back(rm);
+    }
+}
+
+rr::Box MeshBounds(const MeshBuilder& mesh, const rr::Matrix4& world) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    rr::Box b{{inf, inf, inf}, {-inf, -inf, -inf}};
+    for (const Vector& v : mesh.Vertices()) {
+        rr::Vec3 p = rr::TransformPoint(ToRaster(v), world);
+        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+    }
+    return b;
+}
+
+void SceneWalk::Walk(Frame* root, int32_t enableMask, bool withShadows) {
+    nodes.clear();
+    visuals.clear();
+    lights.clear();
+    std::vector<Frame*> ancestors;
+    for (Frame* f = root->GetParent(); f; f = f->GetParent()) ancestors.push_back(f);
+    int32_t parent = -1;
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        nodes.push_back({*it, parent});
+        parent = int32_t(nodes.size() - 1);
+    }
+    Matrix4 base = root->GetParent() ? root->GetParent()->GetWorldTransform() : Matrix4{};
+    Visit(root, parent, base, true, enableMask, withShadows);
+}
+
+void SceneWalk::Visit(Frame* frame, int32_t parentNode, const Matrix4& parentWorld, bool zbuffer,
+                      int32_t enableMask, bool withShadows) {
+    const Matrix4 world = MatrixMultiply(frame->GetLocalTransform(), parentWorld);
+    if (frame->GetZBufferMode() != ZBufferMode::FromParent)
+        zbuffer = frame->GetZBufferMode() == ZBufferMode::Enable;
+    nodes.push_back({frame, parentNode});
+    const int32_t node = int32_t(nodes.size() - 1);
+    for (const auto& light : frame->GetLights()) lights.push_back({light.Get(), world});
+    for (const auto& visual : frame->GetVisuals()) {
+        Visual* v = visual.Get();
+        bool wanted = false;
+        if (auto* mesh = dynamic_cast<MeshBuilder*>(v))
+            wanted = (mesh->GetEnable() & enableMask) != 0;
+        else if (dynamic_cast<Shadow*>(v))
+            wanted = withShadows;
+        if (wanted) visuals.push_back({v, node, world, zbuffer});
+    }
+    for (const auto& child : frame->GetChildren())
+        Visit(child.Get(), node, world, zbuffer, enableMask, withShadows);
+}
+
+std::vector<com::Ref<Frame>> SceneWalk::Path(int32_t node) const {
+    std::vector<com::Ref<Frame>> path;
+    for (int32_t n = node; n >= 0; n = nodes[n].parent) path.emplace_back(nodes[n].frame);
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+rr::Mesh& MeshPool::Next() {
+    if (used_ == meshes_.size()) meshes_.push_back(std::make_unique<rr::Mesh>());
+    return *meshes_[used_++];
+}
+
+}  // namespace rm::detail

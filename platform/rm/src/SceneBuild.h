@@ -1,0 +1,119 @@
+// What the device, the viewport and the pick code share: the walk over a
+// frame hierarchy and the conversion of engine objects into the software
+// renderer's plain data.
+#pragma once
+
+#include "rm/Device.h"
+#include "rm/Frame.h"
+#include "rm/Light.h"
+#include "rm/MeshBuilder.h"
+#include "rm/Texture.h"
+#include "rm/raster/Pick.h"
+#include "rm/raster/Render.h"
+#include "rm/raster/Target.h"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace rm {
+class Viewport;
+}
+
+namespace rm::detail {
+
+namespace rr = rm::raster;
+
+// The renderer's view of a viewport and its camera.
+rr::View ViewOf(const Viewport& viewport);
+
+rr::Matrix4 ToRaster(const Matrix4& m);
+rr::Vec3 ToRaster(const Vector& v);
+Vector FromRaster(rr::Vec3 v);
+rr::Color ColorToRaster(Color c);
+Color ColorFromRaster(const rr::Color& c);
+rr::Light LightToRaster(const Light& light, const Matrix4& world);
+
+// The renderer's copies of textures, made again when an image changes.
+class TextureCache {
+public:
+    // Null for a texture without an image. With mips the copy has its
+    // mip-map levels.
+    const rr::Texture* Get(const Texture& texture, bool mips);
+    // Drops the copies of textures that nothing but the cache holds.
+    void Sweep();
+
+private:
+    struct Entry {
+        com::Ref<Texture> keep;
+        qint64 key = 0;
+        bool mips = false;
+        rr::Texture copy;
+    };
+    std::unordered_map<const Texture*, Entry> entries_;
+};
+
+// Converts a mesh builder into the renderer's mesh (out is emptied first and
+// its memory reused). Face i of the builder is face i of out; faces with bad
+// indexes and, when keep is given, faces it marks 0 get no corners. Without
+// textures the faces are left untextured.
+void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures, bool mips,
+                 const std::vector<char>* keep = nullptr);
+
+// The world-space box of a builder's vertices placed by world.
+rr::Box MeshBounds(const MeshBuilder& mesh, const rr::Matrix4& world);
+
+struct FrameNode {
+    Frame* frame = nullptr;
+    int32_t parent = -1;
+};
+
+struct VisualInstance {
+    Visual* visual = nullptr;
+    int32_t node = 0;  // the frame that holds it
+    Matrix4 world;
+    bool zbuffer = true;
+};
+
+struct LightInstance {
+    Light* light = nullptr;
+    Matrix4 world;
+};
+
+// The frames, visuals and lights below a frame, each visual once per frame
+// that holds it, in the hierarchy's order. The nodes start with the frame's
+// ancestors, so paths run from the topmost frame.
+struct SceneWalk {
+    std::vector<FrameNode> nodes;
+    std::vector<VisualInstance> visuals;
+    std::vector<LightInstance> lights;
+
+    // Mesh builders count only when their enable flags have a bit of
+    // enableMask; shadows count when withShadows is set.
+    void Walk(Frame* root, int32_t enableMask, bool withShadows);
+    std::vector<com::Ref<Frame>> Path(int32_t node) const;
+
+private:
+    void Visit(Frame* frame, int32_t parentNode, const Matrix4& parentWorld, bool zbuffer,
+               int32_t enableMask, bool withShadows);
+};
+
+// A pool of renderer meshes whose memory lasts from render to render.
+class MeshPool {
+public:
+    void Reset() { used_ = 0; }
+    rr::Mesh& Next();
+
+private:
+    std::vector<std::unique_ptr<rr::Mesh>> meshes_;
+    size_t used_ = 0;
+};
+
+struct DeviceState {
+    rr::Target target;
+    rr::Renderer renderer;
+    TextureCache textures;
+    MeshPool meshes;
+};
+
+}  // namespace rm::detail
