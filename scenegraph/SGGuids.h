@@ -1,0 +1,60 @@
+// Identifiers of the type library ZintraSG and of its classes, kept for
+// clients that name the classes by identifier.
+#pragma once
+
+#include <string_view>
+
+namespace ZintraSG::guids {
+
+inline constexpr std::string_view kLibrary = "{9146BAFB-F481-46B8-84FD-859E537AD9AE}";
+inline constexpr int kLibraryVersion = 4;
+inline constexpr int kLibraryLocale = 1033;
+
+struct ClassIds {
+    std::string_view name, interfaceId, classId;
+};
+
+inline constexpr ClassIds kClasses[] = {
+    {"ZintraSceneGraph", "{57109C8A-E720-445C-BCA3-AABB3F317DB0}",
+     "{36DAA8BD-9C46-4C0A-9BAF-0ACB34D491DD}"},
+    {"ZintraObject2", "{4794AB18-38EC-4EF4-9BA5-24B98D0FEDA8}",
+     "{900303E3-03A3-42BA-B79D-10978E32AC2D}"},
+    {"ZintraGroup2", "{0070DDB2-CC70-4FE5-BB8A-DFE1EC153AED}",
+     "{BAE0099C-ED78-4F5E-94FD-E13775DC5475}"},
+    {"ZintraFace2", "{9E33E77D-560C-48AF-B719-736FE9781635}",
+     "{864B7E02-9DD3-4D8F-99CA-CFA22C64D63D}"},
+    {"ZintraLight2", "{25821ED1-3C51-4006-9C42-6495383F1689}",
+     "{A825A240-4870-4EFE-A5A1-1E5189EFFA03}"},
+    {"ZintraMaterialTwo", "{6C444A0F-2C03-46B8-A44C-79B5FF3FACD9}",
+     "{3E183873-95B0-40EB-8D98-DCD68455E341}"},
+    {"ZintraViewport2", "{7B4DF5D7-AA33-4551-BC02-BAC9D1192BDF}",
+     "{41B22FB7-8FC0-4496-940E-F24DAB0942EE}"},
+    {"ZintraPickArray", "{B1732F19-355D-4D77-8806-388AE4014105}",
+     "{9E91F7B0-293F-4F87-96D9-73A4C917B715}"},
+    {"ZintraGroupArray", "{C8008855-5C13-4675-A92C-18C4181AECF0}",
+     "{5F41041D-4181-4255-AAEB-33AD2B8BC89D}"},
+    {"ZintraPick2Array", "{4C3EE8A7-D4DC-4DAE-AED6-F6304FA6ACE6}",
+     "{55E32732-DC5B-4E6F-92FF-5C0F3085558B}"},
+    {"ZintraAnimation", "{5F759A79-F935-46A8-AF58-05D86EEBEFAF}",
+     "{A93A49E3-444D-488E-81B7-37AB03D270FF}"},
+    {"ZintraTexture2", "{7D0F6618-6DA0-4A39-BCD1-D9E83C026B2A}",
+     "{1A646C05-B776-4894-8F33-8B3D3A13C5DB}"},
+    {"ZintraFaceArray", "{AEF7EE78-AEF4-451F-8CEE-F70062C9D3A5}",
+     "{F60822B8-83BD-48FB-987F-09424A3E1736}"},
+    {"ZintraDevice2", "{37863F45-3BBD-42EC-8085-0A64F40C9C79}",
+     "{773BA3FB-AEDD-40EA-920A-01B14AC9389B}"},
+    {"ZintraLightArray", "{5B954938-D18D-4C15-9632-4A3A22BB4030}",
+     "{70D59C53-B4DB-4B04-850F-7849DB4B5B34}"},
+    {"ZintraWrap2", "{F9A386CA-ADCE-4EFF-AEB0-215F3537436D}",
+     "{C7BBF5A7-4093-444E-8EDC-CB7AACEDC32A}"},
+    {"ZintraShadow2", "{EF510CF6-6C59-4CB3-80C2-0A63A079CB29}",
+     "{51D4E895-BA84-4F82-806F-36E510539D9D}"},
+    {"ZintraAnimationSet", "{2B0210B4-776D-4CB3-8284-215C40047C77}",
+     "{F7686B47-AFF3-4BDE-9AE1-6E941C4E1A58}"},
+    {"ZintraData", "{760BF63D-0DEE-41B9-AC90-DE4D1E0CB398}",
+     "{79E36A53-5C43-4D21-B5EC-628F0BD3A1C3}"},
+    {"ZintraObjectArray", "{8AC341F7-3B4A-4940-AEBA-02820A5ED6EE}",
+     "{D7EB8840-EFF4-4FB0-9DAC-38514433A6AD}"},
+};
+
+}  // namespace ZintraSG::guids

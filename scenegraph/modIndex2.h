@@ -1,0 +1,39 @@
+// Find-or-append index over the model's lists: returns the index of an
+// entry equal to the value (within 0.0001 per component for points, normals
+// and texture coordinates; exactly for edges and point/UV pairs), or
+// appends the value and returns the new index.
+//
+// Tables hold 256 buckets (type 0) or 65536 (type 1); buckets and the
+// entries' link fields hold 1 + an index, 0 meaning none. A table smaller
+// than its type needs, or a link outside the list, raises error 9. Errors
+// leave with the source "modIndex".
+#pragma once
+
+#include "ZGXTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ZintraSG::modIndex2 {
+
+int32_t IndexPoint(const ZGXPoint& point, std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
+                   std::vector<int32_t>& pointHashTable, int32_t pointHashTableType);
+int32_t IndexNormal(const ZGXVector& vector, std::vector<ZGXNormal>& normalList,
+                    int32_t& normalListCount, std::vector<int32_t>& normalHashTable,
+                    int32_t normalHashTableType);
+// Appends without looking up or linking: IndexNormal never finds the entry.
+int32_t AppendNormal(const ZGXVector& vector, std::vector<ZGXNormal>& normalList,
+                     int32_t& normalListCount);
+int32_t IndexUV(const ZGXUV& uv, std::vector<ZGXUVCoordinate>& uvList, int32_t& uvListCount,
+                std::vector<int32_t>& uvHashTable, int32_t uvHashTableType);
+int32_t IndexEdge(const ZGXEdge& edge, std::vector<ZGXEdge>& edgeList, int32_t& edgeListCount,
+                  std::vector<int32_t>& edgeHashTable, int32_t edgeHashTableType);
+int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int32_t& listCount,
+                     std::vector<int32_t>& hashTable, int32_t hashTableType);
+
+// The bucket of a Single key (points: x + Y + Z; normals: x; UVs: U + V)
+// and of a Long key (edges and pairs: their first point).
+int32_t BucketOfSingle(float key, int32_t type);
+int32_t BucketOfLong(int32_t key, int32_t type);
+
+}  // namespace ZintraSG::modIndex2

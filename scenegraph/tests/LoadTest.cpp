@@ -1,0 +1,119 @@
+#include "TestSupport.h"
+
+#include <win/Files.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using namespace ZintraSG;
+using sgtest::ErrorOf;
+
+namespace {
+
+const char* kTriangle = " 3; 0;0;0;, 0;1;0;, 1;0;0;; 1; 3;0,1,2;;";
+
+std::string Mesh(const std::string& name) {
+    return "Mesh " + name + " {" + kTriangle + " }\n";
+}
+
+class LoadTest : public sgtest::SceneGraphTest {
+protected:
+    void SetUp() override {
+        SceneGraphTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(temp.isValid());
+        win::SetTempFolder(temp.path().toStdString());
+    }
+    void TearDown() override {
+        win::SetTempFolder("");
+        SceneGraphTest::TearDown();
+    }
+    std::string Write(const std::string& name, const std::string& text) {
+        std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+};
+
+}  // namespace
+
+TEST_F(LoadTest, FramesAndMeshesBecomeGroupsAndObjects) {
+    // Outer (moved by 1, 2, 3) holds one mesh and Inner; Inner holds two.
+    std::string path =
+        Write("scene.x",
+              "xof 0303txt 0032\nFrame Outer {\n FrameTransformMatrix { 1,0,0,0, 0,1,0,0, "
+              "0,0,1,0, 1,2,3,1;; }\n" +
+                  Mesh("A") + " Frame Inner {\n" + Mesh("B") + Mesh("C") + " }\n}\n");
+    auto target = sg->CreateGroup(com::Nothing);
+    target->Load(path);
+
+    ASSERT_EQ(target->ChildCount(), 1);
+    auto top = target->GetChildren()->GetElement(0);  // the file itself
+    EXPECT_EQ(top->GetObjects()->GetSize(), 0);
+    ASSERT_EQ(top->ChildCount(), 1);
+    auto outer = top->GetChildren()->GetElement(0);
+    ASSERT_EQ(outer->ChildCount(), 1);
+    auto inner = outer->GetChildren()->GetElement(0);
+    EXPECT_EQ(inner->ChildCount(), 0);
+
+    EXPECT_EQ(outer->GetObjects()->GetSize(), 1);
+    auto objects = inner->GetObjects();
+    ASSERT_EQ(objects->GetSize(), 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        auto object = objects->GetElement(i);
+        EXPECT_EQ(object->SceneGraph(), sg);
+        EXPECT_EQ(object->CurrentMeshBuilder()->GetFaceCount(), 1);
+    }
+    EXPECT_EQ(inner->RMFrame()->GetVisuals().size(), 6u);
+
+    // The file's first frame keeps its placement.
+    ZGXVector p;
+    outer->GetPosition(top, p);
+    EXPECT_FLOAT_EQ(p.x, 1);
+    EXPECT_FLOAT_EQ(p.Y, 2);
+    EXPECT_FLOAT_EQ(p.Z, 3);
+    inner->GetPosition(outer, p);
+    EXPECT_FLOAT_EQ(p.x, 0);
+
+    // Every group made is the one existing wrapper of its frame.
+    EXPECT_EQ(inner->GetScene(), target);
+    EXPECT_TRUE(win::ListFiles(temp.path().toStdString()).empty());
+    EXPECT_TRUE(win::ListFiles(dir.path().toStdString(), "~ZTR*").empty());
+}
+
+TEST_F(LoadTest, UnreadableFilesRaiseFileFormatInvalidAndChangeNothing) {
+    struct Case {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"garbage", "this is no x file"},
+        {"truncated mesh", "xof 0303txt 0032\nFrame F { Mesh M { 3; 0;0;0;, 0;1;"},
+        {"frames without meshes", "xof 0303txt 0032\nFrame F { }\n"},
+    };
+    auto target = sg->CreateGroup(com::Nothing);
+    for (const auto& c : cases) {
+        std::string path = Write("bad.x", c.text);
+        size_t before = ZintraSceneGraph::AllGroups().size();
+        std::string source;
+        EXPECT_EQ(ErrorOf([&] { target->Load(path); }, &source), kFileFormatInvalid) << c.name;
+        EXPECT_EQ(source, kSource);
+        EXPECT_EQ(target->ChildCount(), 0) << c.name;
+        EXPECT_EQ(ZintraSceneGraph::AllGroups().size(), before) << c.name;
+    }
+    EXPECT_EQ(ErrorOf([&] { target->Load(dir.filePath("missing.x").toStdString()); }),
+              kFileFormatInvalid);
+}
+
+TEST_F(LoadTest, AMeshWithoutFramesLandsInTheFileGroup) {
+    std::string path = Write("mesh.x", "xof 0303txt 0032\n" + Mesh("Only"));
+    auto target = sg->CreateGroup(com::Nothing);
+    target->Load(path);
+    ASSERT_EQ(target->ChildCount(), 1);
+    auto top = target->GetChildren()->GetElement(0);
+    EXPECT_EQ(top->GetObjects()->GetSize(), 1);
+    EXPECT_EQ(top->ChildCount(), 0);
+}

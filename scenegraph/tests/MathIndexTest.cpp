@@ -1,0 +1,216 @@
+#include "SGTrap.h"
+#include "ZintraSceneGraph.h"
+#include "modConvertData.h"
+#include "modIndex2.h"
+#include "modMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+using namespace ZintraSG;
+
+TEST(ArcCos, ToleranceAtBothEndsAndOutOfDomain) {
+    EXPECT_EQ(modMath::ArcCos(1.0), 0.0);
+    EXPECT_EQ(modMath::ArcCos(1.000005), 0.0);
+    EXPECT_EQ(modMath::ArcCos(-0.999995), 3.1415929794311523);
+    EXPECT_EQ(modMath::ArcCos(-1.0), double(3.141593f));
+    EXPECT_DOUBLE_EQ(modMath::ArcCos(0.0), 2 * std::atan(1.0));
+    EXPECT_NEAR(modMath::ArcCos(0.5), std::acos(0.5), 1e-12);
+    EXPECT_NEAR(modMath::ArcCos(-0.5), std::acos(-0.5), 1e-12);
+    EXPECT_EQ(modMath::ArcCos(1.5), 0.0);
+    EXPECT_EQ(modMath::ArcCos(-1.5), 0.0);
+    EXPECT_EQ(modMath::ArcCos(std::nan("")), 0.0);
+}
+
+TEST(VectorMembers, CrossProductRotateInPlaceAndQuaternion) {
+    com::Ref<ZintraSceneGraph> sg = com::New<ZintraSceneGraph>();
+    ZGXVector d;
+    sg->VectorCrossProduct(d, {1, 0, 0}, {0, 1, 0});
+    EXPECT_FLOAT_EQ(d.Z, 1);
+    sg->VectorCrossProduct(d, {0, 1, 0}, {1, 0, 0});
+    EXPECT_FLOAT_EQ(d.Z, -1);
+    EXPECT_FLOAT_EQ(d.x, 0);
+
+    ZGXVector v{0, 0, 1};
+    sg->VectorRotate(v, v, {0, 1, 0}, float(M_PI / 2));
+    EXPECT_NEAR(v.x, 1, 1e-6);
+    EXPECT_NEAR(v.Z, 0, 1e-6);
+
+    ZGXVector n{3, 0, 4};
+    sg->VectorNormalize(n);
+    EXPECT_FLOAT_EQ(n.x, 0.6f);
+    EXPECT_FLOAT_EQ(sg->VectorModulus({3, 0, 4}), 5);
+    EXPECT_FLOAT_EQ(sg->VectorDotProduct({1, 2, 3}, {4, 5, 6}), 32);
+    ZGXVector s;
+    sg->VectorScale(s, {1, -2, 3}, 2);
+    EXPECT_FLOAT_EQ(s.Y, -4);
+
+    rm::Quaternion q, r;
+    sg->QuaternionFromRotation(q, {0, 0, 1}, float(M_PI / 2));
+    sg->QuaternionMultiply(r, q, q);  // two quarter turns: a half turn
+    EXPECT_NEAR(r.s, 0, 1e-6);
+    EXPECT_NEAR(std::fabs(r.z), 1, 1e-6);
+}
+
+namespace {
+struct PointLevel {
+    std::vector<ZGXPoint> list;
+    int32_t count = 0;
+    std::vector<int32_t> table;
+    int32_t type;
+    explicit PointLevel(int32_t t) : table(t ? 65536 : 256), type(t) {}
+    int32_t Index(float x, float y, float z) {
+        ZGXPoint p;
+        p.Point = {x, y, z};
+        return modIndex2::IndexPoint(p, list, count, table, type);
+    }
+};
+}  // namespace
+
+TEST(IndexPoint, ToleranceDependsOnTheTableType) {
+    struct Case {
+        int32_t type;
+        float second;
+        bool same;
+    } cases[] = {
+        {0, 1.00005f, true},   // bucket 128 both: within tolerance
+        {1, 1.00005f, false},  // buckets 128 and 384: never compared
+        {0, 1.0001f, false},
+        {1, 1.0001f, false},
+    };
+    for (const auto& c : cases) {
+        PointLevel level(c.type);
+        EXPECT_EQ(level.Index(1, 0, 0), 0);
+        int32_t second = level.Index(c.second, 0, 0);
+        EXPECT_EQ(second == 0, c.same) << "type " << c.type << " x " << c.second;
+        EXPECT_EQ(level.count, c.same ? 1 : 2);
+    }
+    EXPECT_EQ(modIndex2::BucketOfSingle(1.0f, 0), 128);
+    EXPECT_EQ(modIndex2::BucketOfSingle(1.00005f, 1), 384);
+}
+
+TEST(IndexPoint, ChainsAppendAtTheTailAndFindInOrder) {
+    PointLevel level(0);
+    EXPECT_EQ(level.Index(1, 2, 3), 0);
+    EXPECT_EQ(level.Index(3, 2, 1), 1);  // same sum, same bucket, different point
+    EXPECT_EQ(level.Index(2, 2, 2), 2);  // same bucket again: the chain's third entry
+    int32_t bucket = modIndex2::BucketOfSingle(6.0f, 0);
+    EXPECT_EQ(level.table[size_t(bucket)], 1);
+    EXPECT_EQ(level.list[0].NextPoint, 2);
+    EXPECT_EQ(level.list[1].NextPoint, 3);
+    EXPECT_EQ(level.list[2].NextPoint, 0);
+    EXPECT_EQ(level.Index(3, 2, 1), 1);
+    EXPECT_EQ(level.Index(2.00001f, 2, 2), 2);
+    EXPECT_EQ(level.count, 3);
+}
+
+TEST(IndexPoint, KeepsTheWholeRecordAndUsesPresizedRoom) {
+    PointLevel level(0);
+    level.list.resize(10);
+    ZGXPoint p;
+    p.Point = {5, 6, 7};
+    p.Weight = 0.5f;
+    p.FaceList = {4, 9};
+    p.FaceCount = 2;
+    p.NextPoint = 77;  // a stale link is not kept
+    EXPECT_EQ(modIndex2::IndexPoint(p, level.list, level.count, level.table, 0), 0);
+    EXPECT_EQ(level.list.size(), 10u);
+    EXPECT_EQ(level.list[0].Weight, 0.5f);
+    EXPECT_EQ(level.list[0].FaceList, (std::vector<int32_t>{4, 9}));
+    EXPECT_EQ(level.list[0].NextPoint, 0);
+}
+
+TEST(IndexPoint, BadTablesAndOverflowRaiseUnderModIndex) {
+    std::vector<ZGXPoint> list;
+    int32_t count = 0;
+    std::vector<int32_t> small(256);
+    ZGXPoint p;
+    p.Point = {1.00005f, 0, 0};  // bucket 384: beyond a 256-bucket table of type 1
+    try {
+        modIndex2::IndexPoint(p, list, count, small, 1);
+        FAIL();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Number(), com::err::SubscriptOutOfRange);
+        EXPECT_EQ(e.Source(), "modIndex");
+    }
+    EXPECT_EQ(count, 0);
+
+    p.Point = {3e38f, 3e38f, 0};
+    try {
+        modIndex2::IndexPoint(p, list, count, small, 0);
+        FAIL();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Number(), com::err::Overflow);
+        EXPECT_EQ(e.Source(), "modIndex");
+    }
+
+    // A link that points outside the list.
+    std::vector<int32_t> table(256);
+    p.Point = {1, 0, 0};
+    table[128] = 5;
+    EXPECT_THROW(modIndex2::IndexPoint(p, list, count, table, 0), com::Error);
+}
+
+TEST(IndexEdge, ExactKeysAndBucketsByFirstPoint) {
+    for (int32_t type : {0, 1}) {
+        std::vector<ZGXEdge> edges;
+        int32_t count = 0;
+        std::vector<int32_t> table(type ? 65536 : 256);
+        auto index = [&](int32_t a, int32_t b) {
+            ZGXEdge e;
+            e.Point[0] = a, e.Point[1] = b;
+            return modIndex2::IndexEdge(e, edges, count, table, type);
+        };
+        EXPECT_EQ(index(3, 7), 0);
+        EXPECT_EQ(index(7, 3), 1);  // order matters: callers put the smaller first
+        EXPECT_EQ(index(3, 7), 0);
+        int32_t period = type ? 65536 : 256;
+        EXPECT_EQ(index(3 + period, 7), 2);
+        EXPECT_EQ(edges[0].NextEdge, 3);  // shares the bucket of point 3
+    }
+}
+
+TEST(IndexNormalsAndUVs, AppendNormalIsNeverFound) {
+    std::vector<ZGXNormal> normals;
+    int32_t count = 0;
+    std::vector<int32_t> table(256);
+    EXPECT_EQ(modIndex2::AppendNormal({0, 1, 0}, normals, count), 0);
+    EXPECT_EQ(modIndex2::IndexNormal({0, 1, 0}, normals, count, table, 0), 1);
+    EXPECT_EQ(modIndex2::IndexNormal({0, 1.00001f, 0}, normals, count, table, 0), 1);
+    EXPECT_EQ(count, 2);
+
+    std::vector<ZGXUVCoordinate> uvs;
+    int32_t uvCount = 0;
+    std::vector<int32_t> uvTable(256);
+    EXPECT_EQ(modIndex2::IndexUV({0.25f, 0.5f}, uvs, uvCount, uvTable, 0), 0);
+    EXPECT_EQ(modIndex2::IndexUV({0.5f, 0.25f}, uvs, uvCount, uvTable, 0), 1);
+    EXPECT_EQ(modIndex2::IndexUV({0.25f, 0.50004f}, uvs, uvCount, uvTable, 0), 0);
+
+    std::vector<ZGXPointUV> pairs;
+    int32_t pairCount = 0;
+    std::vector<int32_t> pairTable(256);
+    EXPECT_EQ(modIndex2::IndexPointUV({4, 1, 0}, pairs, pairCount, pairTable, 0), 0);
+    EXPECT_EQ(modIndex2::IndexPointUV({4, 2, 0}, pairs, pairCount, pairTable, 0), 1);
+    EXPECT_EQ(modIndex2::IndexPointUV({4, 1, 0}, pairs, pairCount, pairTable, 0), 0);
+}
+
+TEST(VectorConversion, BlockCopyBothWaysAndEmptySourceRefused) {
+    std::vector<ZGXVector> source = {{1, 2, 3}, {-0.0f, 1e-30f, 5}, {7, 8, 9}};
+    std::vector<rm::Vector> engine(9);
+    modConvertData::VectorsToRM(source, engine);
+    ASSERT_EQ(engine.size(), 3u);
+    std::vector<ZGXVector> back = {{4, 4, 4}};
+    modConvertData::RMToVectors(engine, back);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(std::memcmp(back.data(), source.data(), sizeof(ZGXVector) * 3), 0);
+
+    try {
+        modConvertData::VectorsToRM({}, engine);
+        FAIL();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Number(), com::err::SubscriptOutOfRange);
+        EXPECT_EQ(e.Source(), kSource);
+    }
+}

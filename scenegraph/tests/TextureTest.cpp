@@ -1,0 +1,147 @@
+#include "TestSupport.h"
+#include "modTexture.h"
+#include "modTextureUtil.h"
+
+#include <QColor>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+
+using namespace ZintraSG;
+
+namespace {
+
+class TextureTest : public sgtest::SceneGraphTest {
+protected:
+    void SetUp() override {
+        SceneGraphTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+    }
+    std::string Image(const std::string& name, int w, int h, QColor color) {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(color);
+        std::string path = dir.filePath(QString::fromStdString(name)).toStdString();
+        EXPECT_TRUE(image.save(QString::fromStdString(path)));
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+struct CountingLoader : modTextureUtil::TextureLoader {
+    int loads = 0;
+    com::Ref<rm::Texture> CreateTextureFromFile(com::Object*, const std::string& file) override {
+        ++loads;
+        return rm::Texture::Load(file, {});
+    }
+};
+
+}  // namespace
+
+TEST(TextureSide, SmallestPowerOfTwoWithTolerance) {
+    struct Case {
+        int32_t w, h, side;
+    } cases[] = {{1, 1, 1}, {2, 1, 2}, {3, 2, 4}, {64, 64, 64}, {65, 10, 128}, {100, 300, 512}};
+    for (const auto& c : cases)
+        EXPECT_EQ(modTexture::TextureSide(c.w, c.h), c.side) << c.w << "x" << c.h;
+}
+
+TEST_F(TextureTest, CompositeMixesOverlayBumpAndAlpha) {
+    Image("base.png", 3, 2, QColor(200, 0, 0));
+    Image("over.png", 8, 8, QColor(0, 200, 0));
+    Image("bump.png", 5, 5, QColor(0, 0, 100));
+    Image("alpha.png", 4, 4, QColor(51, 51, 51));
+    int32_t w = -1, h = -1;
+    // Found along the search path by name alone.
+    std::string searchPath = "/no/such/folder;" + dir.path().toStdString();
+    auto texture = sg->CreateTexture("base.png", "elsewhere/over.png", 0.5f, "bump.png",
+                                     "alpha.png", w, h, searchPath);
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(w, 3);
+    EXPECT_EQ(h, 2);
+    const QImage& image = texture->RMTexture()->GetImage();
+    EXPECT_EQ(image.width(), 4);
+    EXPECT_EQ(image.height(), 4);
+    EXPECT_FALSE(texture->RMTexture()->GetMipMaps().empty());
+
+    QColor c = QColor::fromRgba(image.pixel(1, 1));
+    // r: (0.5 * 200 + 0.5 * 0) / 2; g: (0.5 * 200) / 2; b: 100 / 2; a: 51.
+    EXPECT_NEAR(c.red(), 50, 1);
+    EXPECT_NEAR(c.green(), 50, 1);
+    EXPECT_NEAR(c.blue(), 50, 1);
+    EXPECT_NEAR(c.alpha(), 51, 1);
+}
+
+TEST_F(TextureTest, CompositeWithoutTheTextureOrAnyFile) {
+    Image("over.png", 16, 4, QColor(0, 0, 255));
+    int32_t w = 7, h = 9;
+    auto texture =
+        sg->CreateTexture("", dir.filePath("over.png").toStdString(), 1.0f, "", "", w, h, "");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(w, 7);  // only the texture file's own size is reported
+    EXPECT_EQ(h, 9);
+    EXPECT_EQ(texture->RMTexture()->GetWidth(), 16);
+    QColor c = QColor::fromRgba(texture->RMTexture()->GetImage().pixel(0, 0));
+    EXPECT_EQ(c.blue(), 255);
+    EXPECT_EQ(c.red(), 0);
+    EXPECT_EQ(c.alpha(), 255);
+
+    EXPECT_EQ(sg->CreateTexture("missing.png", "", 0, "", "", w, h, dir.path().toStdString()),
+              com::Nothing);
+    // A file that is no image counts as missing.
+    std::ofstream(dir.filePath("broken.png").toStdString()) << "not an image";
+    EXPECT_EQ(sg->CreateTexture("broken.png", "", 0, "", "", w, h, dir.path().toStdString()),
+              com::Nothing);
+    EXPECT_EQ(w, 7);
+}
+
+TEST_F(TextureTest, CacheIsKeyedByDeviceAndExactIdentifier) {
+    std::string file = Image("t.png", 2, 2, Qt::red);
+    CountingLoader loader;
+    auto dev1 = com::New<rm::Frame>(), dev2 = com::New<rm::Frame>();
+    size_t before = modTextureUtil::CacheCount();
+
+    EXPECT_EQ(sg->GetTexture(&loader, dev1, ""), com::Nothing);
+    EXPECT_EQ(loader.loads, 0);
+    auto first = sg->GetTexture(&loader, dev1, file);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(sg->GetTexture(&loader, dev1, file), first);
+    EXPECT_EQ(loader.loads, 1);
+
+    auto other = sg->GetTexture(&loader, dev2, file);  // another device: its own texture
+    ASSERT_TRUE(other);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(loader.loads, 2);
+
+    std::string upper = dir.filePath("T.PNG").toStdString();
+    EXPECT_EQ(sg->GetTexture(&loader, dev1, upper), com::Nothing);  // no such file here
+    EXPECT_EQ(modTextureUtil::CacheCount(), before + 2);
+
+    // Not cached while missing: found once the file exists.
+    std::string late = dir.filePath("late.png").toStdString();
+    EXPECT_EQ(sg->GetTexture(nullptr, dev1, late), com::Nothing);
+    Image("late.png", 2, 2, Qt::blue);
+    EXPECT_TRUE(sg->GetTexture(nullptr, dev1, late));
+
+    // Many identifiers: every earlier entry is still found.
+    for (int i = 0; i < 12; ++i) {
+        std::string name = "many" + std::to_string(i) + ".png";
+        Image(name, 1, 1, Qt::green);
+        EXPECT_TRUE(sg->GetTexture(&loader, dev1,
+                                   dir.filePath(QString::fromStdString(name)).toStdString()));
+    }
+    int loads = loader.loads;
+    EXPECT_EQ(sg->GetTexture(&loader, dev1, file), first);
+    EXPECT_EQ(loader.loads, loads);
+}
+
+TEST_F(TextureTest, LoadTextureUsesTheSearchPaths) {
+    Image("found.png", 2, 2, Qt::white);
+    EXPECT_NE(sgtest::ErrorOf([&] { sg->LoadTexture("found.png"); }), 0);
+    sg->AddSearchPath(dir.path().toStdString());
+    auto t = sg->LoadTexture("found.png");
+    std::string file = "stale";
+    t->GetFileName(file);
+    EXPECT_EQ(file, "");  // the file name is the caller's to set
+    EXPECT_EQ(t->RMTexture()->GetWidth(), 2);
+}
