@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "ByteOrder.h"
+#include "MediaSource.h"
 
 namespace sources {
 
@@ -66,21 +67,7 @@ void uyvy_to_yuy2(uint8_t* data, size_t pixels) {
 }
 
 void uyvy_to_rgb32_bottom_up(const uint8_t* src, uint8_t* dst, int32_t width, int32_t height) {
-    auto clamp8 = [](int v) { return static_cast<uint8_t>(std::clamp(v >> 13, 0, 255)); };
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* s = src + static_cast<size_t>(y) * width * 2;
-        uint8_t* d = dst + static_cast<size_t>(height - 1 - y) * width * 4;
-        for (int32_t x = 0; x + 1 < width; x += 2, s += 4, d += 8) {
-            int u = s[0] - 128, v = s[2] - 128;
-            for (int k = 0; k < 2; ++k) {
-                int luma = 9539 * (s[1 + 2 * k] - 16);
-                d[4 * k + 0] = clamp8(luma + 16535 * u);
-                d[4 * k + 1] = clamp8(luma - 3211 * u - 6662 * v);
-                d[4 * k + 2] = clamp8(luma + 13080 * v);
-                d[4 * k + 3] = 0;
-            }
-        }
-    }
+    packed422_to_rgb32(dst, src, width, height, false, true);
 }
 
 }  // namespace sources

@@ -18,6 +18,9 @@ struct AviSpec {
     AviIndex index = AviIndex::Idx1Relative;
     uint32_t length_override = 0;  // video stream length; 0 = frame count
     bool iavs = false;             // type-1 DV: one "iavs" stream of whole DV frames
+    uint16_t bits = 24;
+    uint32_t compression = 0x20424944;  // "DIB "
+    Bytes palette;                      // colour table after the bitmap header
 };
 
 inline Bytes chunk(const char* id, const Bytes& data) {
@@ -86,10 +89,14 @@ inline Bytes build_avi(const AviSpec& s) {
     le32(bih, s.width);
     le32(bih, static_cast<uint32_t>(-s.height));  // top-down: the reader makes it positive
     le16(bih, 1);
-    le16(bih, 24);
-    put(bih, "DIB ");
-    le32(bih, s.width * s.height * 3);
-    for (int i = 0; i < 4; ++i) le32(bih, 0);
+    le16(bih, s.bits);
+    le32(bih, s.compression);
+    le32(bih, s.width * s.height * s.bits / 8);
+    le32(bih, 0);
+    le32(bih, 0);
+    le32(bih, static_cast<uint32_t>(s.palette.size() / 4));
+    le32(bih, 0);
+    bih.insert(bih.end(), s.palette.begin(), s.palette.end());
 
     Bytes vlist = strh(s.iavs ? "iavs" : "vids", s.iavs ? "dvsd" : "DIB ", 1, 25,
                        s.length_override ? s.length_override : s.frames.size(), 0);

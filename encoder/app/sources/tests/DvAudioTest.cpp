@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "AviBuilder.h"
 #include "AviReader.h"
+#include "FileSources.h"
+#include "Pipeline.h"
 #include "WavReader.h"
 
 namespace sources {
@@ -115,6 +119,56 @@ TEST_F(DvFixture, SeparateAudioReaderTakesTheSoundOfAnAviFile) {
     uint32_t bytes, samples;
     ASSERT_EQ(w.wav_read_fn(0, 100, out.data(), out.size(), &bytes, &samples), 0);
     EXPECT_EQ(out, Bytes(expected.begin() + 1920 * 4, expected.begin() + 2020 * 4));
+}
+
+// The DV AVI as a clip: pictures through the DV decoder, sound in step with
+// an in point through the clip pipeline's audio delivery.
+TEST_F(DvFixture, DvClipPicturesAndSoundThroughTheSource) {
+    std::string raw = dir.file("t.yuv");
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i \"" + dir.file("t.dv") +
+                           "\" -f rawvideo -pix_fmt yuyv422 \"" + raw + "\"")
+                              .c_str()),
+              0);
+    Bytes ref = slurp(raw);
+    const size_t fb = 720 * 576 * 2;
+    avi_source src;
+    std::string err;
+    ASSERT_EQ(src.open_video(err, dir.file("dv.avi")), 0) << err;
+    int32_t fmt = PF_YUY2;
+    ASSERT_EQ(src.select_format(err, &fmt), 0) << err;
+    ASSERT_EQ(fmt, PF_YUY2);
+    Bytes pic(fb);
+    ASSERT_EQ(src.read_frame_at(err, 4, pic.data()), 0) << err;
+    double se = 0;
+    for (size_t i = 0; i < fb; ++i)
+        se += double(pic[i] - ref[4 * fb + i]) * (pic[i] - ref[4 * fb + i]);
+    EXPECT_GE(10 * std::log10(255.0 * 255.0 * fb / std::max(se, 1.0)), 45.0);
+    src.close(err);
+
+    job j;
+    job_init(&j);
+    j.video_out = j.vaf_out = 0;
+    j.audio.output_format.samples_per_sec = 48000;
+    job_set_frame_rate(&j, 3);
+    clip* c = new clip;
+    c->video_path = dir.file("dv.avi");
+    c->in_point = 3;
+    c->out_point = 10;
+    job_append_clip(&j, c);
+    j.clip_count = 1;
+    ASSERT_EQ(clip_open_source(c, err, 0), 0) << err;
+    j.settings.current_video_clip = c;
+    ASSERT_EQ(open_clip_video(&j, err), 0) << err;
+    j.audio.current_audio_clip = c;
+    ASSERT_EQ(source_open_audio(&j, err), 0) << err;
+    EXPECT_EQ(c->audio_offset, 3 * 1920);
+    Bytes out(1152 * 4);
+    uint32_t bytes = 0, samples = 0;
+    ASSERT_EQ(j.core_audio_fetch(&j, err, 0, 1152, out.data(), out.size(), &bytes, &samples), 0);
+    EXPECT_EQ(out,
+              Bytes(expected.begin() + 3 * 1920 * 4, expected.begin() + (3 * 1920 + 1152) * 4));
+    source_close(&j, err);
+    job_clear_clips(&j);
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ Bytes wave(uint16_t channels, const std::vector<int16_t>& samples, const Bytes& 
     le16(body, channels);
     le32(body, 48000);
     uint16_t align = block_align ? block_align : channels * 2;
-    le32(body, 48000 * align);
+    le32(body, 48000u * align);
     le16(body, block_align == 0xffff ? 0 : align);
     le16(body, 16);
     body.insert(body.end(), between.begin(), between.end());
@@ -65,7 +65,7 @@ std::vector<int16_t> read_all(wav_reader& r, uint32_t count = 1000, uint32_t cap
     uint32_t bytes = 0, samples = 0;
     EXPECT_EQ(r.wav_read_fn(0, count, buf.data(), capacity, &bytes, &samples), 0);
     std::vector<int16_t> out(bytes / 2);
-    std::memcpy(out.data(), buf.data(), out.size() * 2);
+    if (!out.empty()) std::memcpy(out.data(), buf.data(), out.size() * 2);
     return out;
 }
 

@@ -1,0 +1,58 @@
+// The ring of 64 frame slots the encoder core takes its pictures from, with
+// the two spare frame buffers, and the program-wide source lock.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace sources {
+
+// An auto-reset event: a wait consumes the signal.
+class auto_event {
+public:
+    void set();
+    void reset();
+    // Waits up to `ms` milliseconds (negative: forever); true when signalled.
+    bool wait(int ms = -1);
+    bool is_set() const;
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable cv_;
+    bool signalled_ = false;
+};
+
+struct frame_slot {
+    auto_event free_event;
+    auto_event filled_event;
+    uint8_t* frame = nullptr;
+    int32_t status = 0;
+    int32_t chapter = 0;
+    std::string message;
+};
+
+inline constexpr int kRingSlots = 64;
+inline constexpr size_t kSlotBlockBytes = 835328;
+inline constexpr size_t kSlotFrameOffset = 2944;
+inline constexpr size_t kRingBytes = kRingSlots * kSlotBlockBytes + 2 * 1658880;
+
+struct frame_ring {
+    std::unique_ptr<uint8_t[]> memory;
+    frame_slot slot[kRingSlots];  // "slots" is a macro where Qt is included
+    uint8_t* spare_a = nullptr;   // given to sources by the encode driver (unused by them)
+    uint8_t* spare_b = nullptr;
+};
+
+// The ring; empty until frame_ring_create succeeded.
+frame_ring& the_frame_ring();
+
+// Allocates the ring once; 0, or -1 when the memory cannot be had.
+int frame_ring_create();
+
+// Taken around every frame conversion of sources that need it.
+std::mutex& source_lock();
+
+}  // namespace sources
