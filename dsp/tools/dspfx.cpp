@@ -1,9 +1,15 @@
 // dspfx: runs WAV audio through the effects module's media object.
 //
-//   dspfx IN.wav OUT.wav [--set ID=VALUE]...
+//   dspfx IN.wav OUT.wav [--set ID=VALUE]... [--pages]
 #include "dmo/Host.h"
 #include "dsp/DSP.h"
 #include "dsp/Module.h"
+
+#ifdef DSPFX_PAGES
+#include "dsppages/Pages.h"
+
+#include <QApplication>
+#endif
 
 #include <sndfile.h>
 
@@ -11,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,12 +29,22 @@ constexpr uint32_t kBlockFrames = 1024;
 
 const char* kUsage =
     "usage: dspfx IN.wav OUT.wav [--set ID=VALUE]...\n"
+#ifdef DSPFX_PAGES
+    "       dspfx [IN.wav OUT.wav] [--set ID=VALUE]... --pages\n"
+#endif
+
     "Runs IN.wav through the audio effects module and writes OUT.wav.\n"
     "Every --set hands VALUE to property ID of the module's property set, in order,\n"
     "before the stream starts; for example --set 105=1 turns the echo on,\n"
     "--set 0=3 selects equaliser preset 3, --set 1100=1.0 with --set 103=1 shifts\n"
     "the pitch up one octave, --set 3=2 asks for 24-bit output.\n"
-    "Input: 16-, 24- or 32-bit integer or 32-bit float PCM with 2, 4 or 6 channels.\n";
+    "Input: 16-, 24- or 32-bit integer or 32-bit float PCM with 2, 4 or 6 channels.\n"
+#ifdef DSPFX_PAGES
+    "--pages opens the module's property pages (General Setting, Echo) on the object\n"
+    "after the --set values; every change there applies at once, and the run starts\n"
+    "when the frame is closed. Without files only the pages are shown.\n"
+#endif
+    ;
 
 struct Failure {
     std::string message;
@@ -191,19 +208,8 @@ void writeFrames(SNDFILE* f, int kind, int channels, const uint8_t* data, size_t
         fail(std::string("cannot write the output: ") + sf_strerror(f));
 }
 
-int run(const std::string& inPath, const std::string& outPath,
-        const std::vector<Setting>& settings) {
-    SF_INFO info{};
-    SndFile in;
-    in.f = sf_open(inPath.c_str(), SFM_READ, &info);
-    if (!in.f) fail("cannot read \"" + inPath + "\": " + sf_strerror(nullptr));
-    int bits = 0;
-    const int inKind = kindOf(info.format & SF_FORMAT_SUBMASK, bits);
-    if (inKind < 0)
-        fail("\"" + inPath +
-             "\" holds an encoding the module does not take (use 16-, 24- or 32-bit PCM or 32-bit "
-             "float)");
-
+// A fresh effects object with the settings of the command line.
+Ptr<IMediaObject> createModule(const std::vector<Setting>& settings) {
     IClassFactory* factory = nullptr;
     if (HRESULT hr = DllGetClassObject(&dsp::CLSID_DSP, &IID_IClassFactory,
                                        reinterpret_cast<void**>(&factory));
@@ -222,6 +228,32 @@ int run(const std::string& inPath, const std::string& outPath,
         if (hr != S_OK)
             fail("property " + std::to_string(s.id) + " refused the value (" + hex(hr) + ")");
     }
+    return mo;
+}
+
+void showPages([[maybe_unused]] IMediaObject* mo) {
+#ifdef DSPFX_PAGES
+    if (HRESULT hr = dsppages::ShowPropertyFrame(mo, QString::fromUtf8(dsp::kDmoName)); Failed(hr))
+        fail("cannot open the property pages (" + hex(hr) + ")");
+#endif
+}
+
+int run(const std::string& inPath, const std::string& outPath, const std::vector<Setting>& settings,
+        bool pages) {
+    SF_INFO info{};
+    SndFile in;
+    in.f = sf_open(inPath.c_str(), SFM_READ, &info);
+    if (!in.f) fail("cannot read \"" + inPath + "\": " + sf_strerror(nullptr));
+    int bits = 0;
+    const int inKind = kindOf(info.format & SF_FORMAT_SUBMASK, bits);
+    if (inKind < 0)
+        fail("\"" + inPath +
+             "\" holds an encoding the module does not take (use 16-, 24- or 32-bit PCM or 32-bit "
+             "float)");
+
+    Ptr<IMediaObject> mo = createModule(settings);
+    // Before the types: the output precision chosen there decides the output.
+    if (pages) showPages(mo.get());
 
     const bool isFloat = inKind == dsp::kFloat32;
     const uint32_t mask = info.channels == 2   ? 0x3
@@ -306,6 +338,7 @@ int run(const std::string& inPath, const std::string& outPath,
 int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::vector<Setting> settings;
+    bool pages = false;
     try {
         for (int i = 1; i < argc; ++i) {
             std::string a = argv[i];
@@ -313,6 +346,12 @@ int main(int argc, char** argv) {
                 std::fputs(kUsage, stdout);
                 return 0;
             }
+#ifdef DSPFX_PAGES
+            if (a == "--pages") {
+                pages = true;
+                continue;
+            }
+#endif
             if (a == "--set") {
                 if (i + 1 >= argc) fail("--set needs ID=VALUE");
                 settings.push_back(parseSetting(argv[++i]));
@@ -324,11 +363,19 @@ int main(int argc, char** argv) {
                 files.push_back(a);
             }
         }
+#ifdef DSPFX_PAGES
+        std::unique_ptr<QApplication> app;
+        if (pages) app = std::make_unique<QApplication>(argc, argv);
+        if (pages && files.empty()) {
+            showPages(createModule(settings).get());
+            return 0;
+        }
+#endif
         if (files.size() != 2) {
             std::fputs(kUsage, stderr);
             return 2;
         }
-        return run(files[0], files[1], settings);
+        return run(files[0], files[1], settings, pages);
     } catch (const Failure& f) {
         std::fprintf(stderr, "dspfx: %s\n", f.message.c_str());
         return 1;

@@ -147,3 +147,24 @@ TEST(Dspfx, RefusalsAreClearAndLeaveTheTargetAlone) {
     EXPECT_EQ(Dspfx("--help").code, 0);
     EXPECT_EQ(Dspfx("only-one.wav").code, 2);
 }
+
+#ifdef DSPFX_PAGES
+TEST(Dspfx, PagesOptionIsDocumentedAndChecksItsInputFirst) {
+    std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
+    FILE* p = ::popen((exe + " --help").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string help;
+    char buf[256];
+    while (size_t n = std::fread(buf, 1, sizeof buf, p)) help.append(buf, n);
+    EXPECT_EQ(::pclose(p), 0);
+    EXPECT_NE(help.find("--pages"), std::string::npos) << help;
+
+    // Refusals come before the frame would open, so none of these waits.
+    auto r = Dspfx("--pages --set 0=20");
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("refused the value"), std::string::npos) << r.err;
+    r = Dspfx("--pages " + (Dir() / "none.wav").string() + " " + (Dir() / "out.wav").string());
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+}
+#endif

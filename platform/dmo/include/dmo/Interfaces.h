@@ -17,6 +17,7 @@ extern const IID IID_IPersistStream;
 extern const IID IID_IStream;
 extern const IID IID_ISpecifyPropertyPages;
 extern const IID IID_IPropertyPage;
+extern const IID IID_IPropertyPageSite;
 
 class IUnknown {
 public:
@@ -164,17 +165,34 @@ struct PROPPAGEINFO {
     std::string title;
     int32_t width;
     int32_t height;
+    std::string docString;
     std::string helpFile;
 };
 
-// A property page edits the objects it is given; its window is the concern of
-// the user-interface library that implements it.
+// Flags of IPropertyPageSite::OnStatusChange.
+inline constexpr uint32_t PROPPAGESTATUS_DIRTY = 0x01;
+inline constexpr uint32_t PROPPAGESTATUS_VALIDATE = 0x02;
+inline constexpr uint32_t PROPPAGESTATUS_CLEAN = 0x04;
+
+// The frame side of a page: the page tells it when its state changes.
+class IPropertyPageSite : public IUnknown {
+public:
+    virtual HRESULT OnStatusChange(uint32_t flags) = 0;
+};
+
+// A property page edits the objects it is given. Its window is the concern of
+// the user-interface library that implements it: Activate receives that
+// library's parent window (a QWidget* for the suite's Qt pages) and builds the
+// page's controls in it; Deactivate destroys them.
 class IPropertyPage : public IUnknown {
 public:
+    // Holds a reference to the site until called again with null.
+    virtual HRESULT SetPageSite(IPropertyPageSite* site) = 0;
     virtual HRESULT SetObjects(uint32_t count, IUnknown** objects) = 0;
     virtual HRESULT GetPageInfo(PROPPAGEINFO* info) = 0;
-    virtual HRESULT Activate() = 0;
+    virtual HRESULT Activate(void* parentWindow) = 0;
     virtual HRESULT Deactivate() = 0;
+    virtual HRESULT Show(bool visible) = 0;
     virtual HRESULT IsPageDirty() = 0;
     virtual HRESULT Apply() = 0;
 };

@@ -25,6 +25,7 @@ inline constexpr HRESULT E_NOTIMPL = MakeResult(0x80004001u);
 inline constexpr HRESULT E_NOINTERFACE = MakeResult(0x80004002u);
 inline constexpr HRESULT E_POINTER = MakeResult(0x80004003u);
 inline constexpr HRESULT E_FAIL = MakeResult(0x80004005u);
+inline constexpr HRESULT E_UNEXPECTED = MakeResult(0x8000FFFFu);
 inline constexpr HRESULT E_OUTOFMEMORY = MakeResult(0x8007000Eu);
 inline constexpr HRESULT E_INVALIDARG = MakeResult(0x80070057u);
 inline constexpr HRESULT CLASS_E_NOAGGREGATION = MakeResult(0x80040110u);

@@ -1,0 +1,126 @@
+#include "PageHost.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+
+using namespace pagetest;
+
+namespace {
+
+class EchoPage : public PageHost {
+protected:
+    void SetUp() override { Open(dsp::CLSID_DSPDMOProp_Echo); }
+    QCheckBox* enable() { return Find<QCheckBox>("enable"); }
+    QComboBox* preset() { return Find<QComboBox>("preset"); }
+    QSlider* gain() { return Find<QSlider>("gainSlider"); }
+    QSlider* depth() { return Find<QSlider>("depthSlider"); }
+    QLineEdit* gainEdit() { return Find<QLineEdit>("gainEdit"); }
+    QLineEdit* depthEdit() { return Find<QLineEdit>("depthEdit"); }
+};
+
+TEST_F(EchoPage, ShowsTheEchoStage) {
+    EXPECT_FALSE(enable()->isChecked());
+    EXPECT_FALSE(preset()->isEnabled());  // echo is off
+    EXPECT_EQ(preset()->currentText(), "Default");
+    EXPECT_EQ(preset()->itemText(0), "User Defined");
+    EXPECT_EQ(preset()->itemText(3), "Heavy");
+    // The stage has no recursive switch.
+    EXPECT_FALSE(Find<QCheckBox>("recursive")->isEnabled());
+    EXPECT_EQ(gain()->value(), 50);
+    EXPECT_EQ(gainEdit()->text(), "0.500000");
+    EXPECT_EQ(depth()->value(), 40);
+    EXPECT_EQ(depthEdit()->text(), "4000.000000");
+    EXPECT_EQ(gain()->maximum(), 100);
+    EXPECT_EQ(gain()->tickInterval(), 25);
+    EXPECT_FALSE(gain()->isEnabled());
+    EXPECT_FALSE(depthEdit()->isEnabled());
+}
+
+TEST_F(EchoPage, EnableKeepsThePreset) {
+    page->Deactivate();
+    Set32(1203, 3);
+    Activate();
+    enable()->click();
+    EXPECT_EQ(recorder->setIds(), (std::vector<uint32_t>{1203, 105}));
+    EXPECT_EQ(Get32(105), 1);
+    EXPECT_EQ(Get32(1203), 3);
+    EXPECT_EQ(preset()->currentText(), "Heavy");
+    EXPECT_TRUE(preset()->isEnabled());
+    EXPECT_TRUE(gain()->isEnabled());
+    EXPECT_TRUE(depthEdit()->isEnabled());
+    EXPECT_EQ(gain()->value(), 60);
+
+    enable()->click();
+    EXPECT_EQ(Get32(105), 0);
+    EXPECT_FALSE(preset()->isEnabled());
+    EXPECT_FALSE(gain()->isEnabled());
+}
+
+TEST_F(EchoPage, PresetSendsOnlyItselfAndAPairChangeMakesItUserDefined) {
+    enable()->click();
+    recorder->sets.clear();
+    Choose(preset(), 2);  // "Light"
+    EXPECT_EQ(recorder->setIds(), (std::vector<uint32_t>{1203, 105}));
+    EXPECT_EQ(Get32(1203), 2);
+    // The page reads back what the preset chose.
+    EXPECT_EQ(gainEdit()->text(), "0.200000");
+    EXPECT_EQ(gain()->value(), 20);
+    EXPECT_EQ(depth()->value(), 30);
+
+    recorder->sets.clear();
+    gain()->setValue(70);
+    EXPECT_EQ(preset()->currentText(), "User Defined");
+    EXPECT_EQ(recorder->setIds(), (std::vector<uint32_t>{1203, 1200, 1201, 1202, 105, 1203}));
+    EXPECT_EQ(Get32(1203), 0);
+    EXPECT_FLOAT_EQ(GetFloat(1201), 0.7f);
+    EXPECT_EQ(Get32(1202), 3000);
+    EXPECT_EQ(Get32(105), 1);
+}
+
+TEST_F(EchoPage, DepthEditIsClampedAndSentAsAnInteger) {
+    enable()->click();
+    struct Case {
+        const char* typed;
+        int32_t sent;
+        int position;
+    } cases[] = {{"12345", 10000, 100}, {"2550.9", 2550, 26}, {"-4", 0, 0}};
+    for (const auto& c : cases) {
+        depthEdit()->setFocus();
+        depthEdit()->selectAll();
+        QTest::keyClicks(depthEdit(), c.typed);
+        QTest::keyClick(depthEdit(), Qt::Key_Return);
+        EXPECT_EQ(Get32(1202), c.sent) << c.typed;
+        EXPECT_EQ(depth()->value(), c.position) << c.typed;
+        EXPECT_EQ(preset()->currentIndex(), 0) << c.typed;
+    }
+}
+
+TEST_F(EchoPage, UnansweredPropertiesDisableTheirControls) {
+    page->Deactivate();
+    Set32(105, 1);
+    recorder->refused = {1201};
+    Activate();
+    EXPECT_FALSE(gain()->isEnabled());
+    EXPECT_FALSE(gainEdit()->isEnabled());
+    EXPECT_TRUE(depth()->isEnabled());
+
+    page->Deactivate();
+    recorder->refused = {105};
+    Activate();
+    for (const char* name : {"enable", "recursive"})
+        EXPECT_FALSE(Find<QCheckBox>(name)->isEnabled()) << name;
+    EXPECT_FALSE(preset()->isEnabled());
+    EXPECT_FALSE(depth()->isEnabled());
+}
+
+TEST_F(EchoPage, RefusedPresetSendsTheWholeSetting) {
+    enable()->click();
+    recorder->refused = {1203};
+    recorder->sets.clear();
+    Choose(preset(), 3);
+    EXPECT_EQ(recorder->setIds(), (std::vector<uint32_t>{1203, 1200, 1201, 1202, 105, 1203}));
+}
+
+}  // namespace
