@@ -1,0 +1,353 @@
+// The picture coders' own rules: batches, vector codes, the macroblock quantiser, the bit
+// limit and the field vector refinement.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "picture/frame.h"
+#include "picture/search.h"
+#include "stream_harness.h"
+
+namespace vireo {
+namespace {
+
+using harness::stream_config;
+
+std::string bitsOf(const uint32_t* words, uint32_t from, uint32_t to) {
+    std::string s;
+    for (uint32_t p = from; p < to; ++p) s += (words[p >> 5] >> (31 - (p & 31))) & 1 ? '1' : '0';
+    return s;
+}
+
+TEST(BatchLength, SplitsRowsByKernelFamily) {
+    struct Row {
+        int columns, cap;
+        std::vector<int> batches;
+    };
+    const Row rows[] = {
+        {45, 15, {15, 15, 15}}, {45, 4, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2}},
+        {22, 15, {11, 11}},     {40, 15, {15, 13, 12}},
+        {16, 15, {8, 8}},       {29, 15, {15, 14}},
+        {5, 4, {3, 2}},         {6, 4, {3, 3}},
+        {7, 4, {4, 3}},         {1, 4, {1}},
+    };
+    for (const Row& r : rows) {
+        std::vector<int> got;
+        for (int left = r.columns; left > 0;) {
+            const int n = batch_length(left, r.cap);
+            got.push_back(n);
+            left -= n;
+        }
+        EXPECT_EQ(got, r.batches) << r.columns << " columns, cap " << r.cap;
+    }
+}
+
+// A coder state over the tables of a configuration, with a picture of noise.
+class CoderFixture : public ::testing::Test {
+protected:
+    void prepare(const stream_config& c,
+                 harness::source_kind kind = harness::source_kind::pattern_noise) {
+        config = c;
+        frames = harness::generate_source(kind, c.width, c.height, 1, !c.progressive);
+        s = &harness::setup_for(c);
+        input.fill(frames[0], c.width, *s, 0);
+        job = harness::job_for(c, *s, input, work.get(), 1);
+        job.bits = words.data();
+    }
+    stream_config config;
+    std::vector<harness::frame_422> frames;
+    const vireo_setup* s = nullptr;
+    harness::picture_input input;
+    std::unique_ptr<coder_work> work = std::make_unique<coder_work>();
+    std::vector<uint32_t> words = std::vector<uint32_t>(1 << 20, 0);
+    coder_job job;
+};
+
+TEST_F(CoderFixture, MotionVectorDifferencesWrapIntoTheFCodeRange) {
+    prepare(stream_config{});
+    struct Case {
+        int delta, f_code;
+        const char* bits;
+    };
+    const Case cases[] = {
+        {0, 1, "1"},
+        {1, 1, "010"},
+        {-1, 1, "011"},
+        {15, 1, "00000011010"},
+        {16, 1, "00000011001"},  // 16f is sent as -16f
+        {-16, 1, "00000011001"},
+        {5, 2, "000100"},
+        {-5, 2, "000110"},
+        {32, 2,
+         "0000001100"
+         "1"
+         "1"},
+        {-33, 2,
+         "0000001100"
+         "0"
+         "0"},  // wraps to 31
+    };
+    for (const Case& k : cases) {
+        std::fill(words.begin(), words.begin() + 4, 0u);
+        coding::coder_state st(job, false);
+        st.pos = 0;
+        coding::motion_component(st, k.delta, k.f_code);
+        EXPECT_EQ(bitsOf(words.data(), 0, st.pos), k.bits) << k.delta << " f_code " << k.f_code;
+    }
+}
+
+TEST_F(CoderFixture, MacroblockQuantiserFollowsTheTargetWithHysteresis) {
+    stream_config c;
+    c.q_scale_type = 1;  // codes 1..8 are the values 1..8
+    prepare(c);
+    struct Case {
+        bool mpeg1;
+        int last_code;
+        int mb;  // 0 starts a row, 1 does not
+        double carry, target;
+        int code;
+    };
+    const Case cases[] = {
+        {false, 4, 1, 0, 4.75, 4},  // within 0.75 of the last value: kept
+        {false, 4, 1, 0, 4.76, 5},  // just outside: follows the target
+        {false, 4, 1, 0, 3.24, 4},  // 3.74 rounds to 4
+        {false, 8, 1, 0, 5.0, 6},   // 5.5 rounds to even
+        {false, 8, 1, 0, 6.0, 6},   // 6.5 rounds to even
+        {false, 8, 1, 0, 0.1, 1},   // below 1: the smallest code
+        {false, 8, 1, 0, 500, 31},  // above 112: the largest
+        {false, 0, 1, 0, 1.6, 1},   // no code carried yet: compared with code 1
+        {false, 4, 0, 3, 4.76, 5},  // a row start drops the carry
+        {false, 4, 1, 3, 4.76, 8},  // inside a row the carry counts
+    };
+    for (const Case& k : cases) {
+        coding::coder_state st(job, k.mpeg1);
+        st.last_code = k.last_code;
+        st.carry = k.carry;
+        job.qscale_factor = float(k.target);
+        const auto q = coding::choose_quantiser(st, s->mb_table[k.mb], 1.0f);
+        EXPECT_EQ(q.code, k.code) << "target " << k.target << " last " << k.last_code;
+        coding::quantiser_done(st, q.target, q.code);
+        EXPECT_DOUBLE_EQ(st.carry, q.target - s->qvalue_of_code[q.code]);
+        EXPECT_EQ(st.qscale_sum, s->qvalue_of_code[q.code]);
+    }
+}
+
+TEST_F(CoderFixture, Mpeg1QuantiserNeverUsesCodeOne) {
+    stream_config c;
+    c.mpeg1 = true;
+    c.width = 352;
+    c.height = 240;
+    prepare(c);
+    for (double target : {0.0, 0.75, 0.76, 1.4, 2.9}) {
+        coding::coder_state st(job, true);
+        job.qscale_factor = float(target);
+        EXPECT_EQ(coding::choose_quantiser(st, s->mb_table[1], 1.0f).code, 2) << target;
+    }
+}
+
+// With a limit no macroblock can meet, every macroblock ends at code 31 and the call returns.
+TEST_F(CoderFixture, BitLimitRetriesStopAtTheLargestCode) {
+    for (int type : {1, 2, 3}) {
+        for (bool mpeg1 : {false, true}) {
+            stream_config c;
+            c.mpeg1 = mpeg1;
+            if (mpeg1) {
+                c.width = 352;
+                c.height = 240;
+            }
+            c.quantiser = 2;
+            prepare(c);
+            job = harness::job_for(c, *s, input, work.get(), type);
+            job.bits = words.data();
+            job.max_intra_mb_bits = job.max_inter_mb_bits = 1;
+            std::vector<uint8_t> luma(kPlaneStride * 704, 128), chroma(kPlaneStride * 704, 128);
+            job.recon_luma = luma.data();
+            job.recon_chroma = chroma.data();
+            job.fwd_luma = job.bwd_luma = luma.data();
+            job.fwd_chroma = job.bwd_chroma = chroma.data();
+            job.f_code[0] = job.f_code[1] = job.f_code[2] = job.f_code[3] = 3;
+            job.end_mb = s->mb_cols;  // one row, one slice
+            job.bit_pos = 0;
+            std::fill(words.begin(), words.begin() + 65536, 0u);
+            const uint32_t end = picture_coder_for(type, mpeg1)(job);
+            EXPECT_EQ(end % 32, 0u);
+            EXPECT_EQ(words[end / 32], 0u);
+            EXPECT_EQ(words[0], 0x00000101u);
+            EXPECT_EQ(bitsOf(words.data(), 32, 37), "11111") << "type " << type;
+            if (type == 1) {
+                EXPECT_EQ(job.qscale_sum, 62 * s->mb_cols);
+            }
+        }
+    }
+}
+
+// The prediction that the field refinement hands back must be the one the coded field vectors
+// describe, also where a window limit is odd and the vector is clamped to it.
+TEST_F(CoderFixture, FieldRefinementPredictsFromTheCodedVectors) {
+    prepare(stream_config{});
+    std::mt19937 rng(7);
+    std::vector<uint8_t> plane(kPlaneStride * 704);
+    for (auto& v : plane) v = static_cast<uint8_t>(rng() % 256);
+    const int offset = kPlaneOrigin + 16 * kPlaneStride + 64;
+    struct Case {
+        int top_y, bottom_y, y_max;
+    };
+    const Case cases[] = {
+        {8, 8, 300},      // same parity
+        {10, 6, 300},     // reference fields swapped
+        {250, 254, 255},  // bottom becomes 256: clamped to the odd limit
+        {254, 250, 255}, {-6, 2, 255},
+    };
+    coding::coder_state st(job, false);
+    for (const Case& k : cases) {
+        kernels::mb_search_record rec[2];
+        alignas(16) uint8_t cur[384];
+        for (auto& v : cur) v = static_cast<uint8_t>(rng() % 256);
+        for (int f = 0; f < 2; ++f) {
+            auto& r = rec[f];
+            r = kernels::mb_search_record{};
+            r.mv_x = 4;
+            r.mv_y = f == 0 ? k.top_y : k.bottom_y;
+            r.mv_x_min = -64, r.mv_x_max = 64;
+            r.mv_y_min = -64, r.mv_y_max = k.y_max;
+            r.best_ref = plane.data() + offset + ((r.mv_y * kPlaneStride + r.mv_x) >> 1) +
+                         (f ? kPlaneStride : 0);
+            r.best_sad = st.k.motion.mb_sad_field(r.best_ref, kPlaneStride, cur + 16 * f);
+            r.left_sad = 100, r.right_sad = 200;
+        }
+        alignas(16) uint8_t work[1024];
+        coding::refine_fields(st, rec[0], rec[1], cur, plane.data(), offset, work);
+        const uint8_t* pred = rec[0].refine_pred;
+        for (int f = 0; f < 2; ++f) {
+            const auto& r = rec[f];
+            EXPECT_LE(r.mv_y, r.mv_y_max);
+            const int vx = r.mv_x, vy = r.mv_y >> 1;
+            const uint8_t* base = plane.data() + offset + r.field_select * kPlaneStride +
+                                  (vy >> 1) * 2 * kPlaneStride + (vx >> 1);
+            for (int row = 0; row < 8; ++row)
+                for (int x = 0; x < 16; ++x) {
+                    const uint8_t* a = base + row * 2 * kPlaneStride + x;
+                    int expect = a[0];
+                    if (vx & 1) expect = (a[0] + a[1] + 1) >> 1;
+                    if (vy & 1) expect = (a[0] + a[2 * kPlaneStride] + 1) >> 1;
+                    ASSERT_EQ(pred[32 * row + 16 * f + x], expect)
+                        << "case " << k.top_y << "/" << k.bottom_y << " field " << f << " row "
+                        << row << " x " << x;
+                }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vireo
+
+namespace vireo {
+namespace {
+
+// A vector within three half samples of zero gives way to the zero vector when the zero
+// vector's cost is tiny, or close to the refined cost and moderate; the prediction follows.
+TEST_F(CoderFixture, SmallFrameVectorsGiveWayToTheZeroVector) {
+    prepare(stream_config{});
+    coding::coder_state st(job, false);
+    const int offset = kPlaneOrigin + 64 * kPlaneStride + 64;
+    std::mt19937 rng(11);
+    int replaced = 0, kept = 0;
+    // Negative slopes: a flat picture with that many samples one step brighter.
+    for (int slope : {-6, -12, -40, 1, 2, 4, 8, 16}) {
+        for (int noise : {0, 1, 2, 3}) {
+            std::vector<uint8_t> plane(kPlaneStride * 704, 100);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 40 && slope > 0; ++x)
+                    plane[offset - 8 * kPlaneStride - 8 + y * kPlaneStride + x] =
+                        static_cast<uint8_t>(60 + slope * ((x * 7 + y * 3) % 9));
+            for (int k = 0; k < -slope; ++k)
+                plane[offset + int(rng() % 16) * kPlaneStride + int(rng() % 16)] = 101;
+            // The source is the right-hand half-sample block plus noise.
+            alignas(16) uint8_t cur[384] = {};
+            alignas(16) uint8_t half[256];
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const uint8_t* a = plane.data() + offset + y * kPlaneStride + x;
+                    half[16 * y + x] = static_cast<uint8_t>((a[0] + a[1] + 1) >> 1);
+                    const int n = noise ? int(rng() % (2 * noise + 1)) - noise : 0;
+                    cur[16 * y + x] =
+                        static_cast<uint8_t>(std::clamp(half[16 * y + x] + n, 0, 255));
+                }
+            const uint8_t* zero = plane.data() + offset;
+            kernels::mb_search_record r{};
+            r.mv_x_min = r.mv_y_min = -64;
+            r.mv_x_max = r.mv_y_max = 64;
+            r.best_ref = zero;
+            r.best_sad = st.k.motion.mb_sad(zero, kPlaneStride, cur);
+            r.zero_sad = r.best_sad;
+            r.left_sad = 65536;
+            r.right_sad = 0;
+            alignas(16) uint8_t work[1024];
+            const uint32_t refined = coding::refine_frame(st, r, cur, plane.data(), offset, work);
+            uint32_t sadHalf = 0;
+            for (int i = 0; i < 256; ++i) sadHalf += uint32_t(std::abs(cur[i] - half[i]));
+            if (sadHalf >= r.zero_sad) continue;  // the half sample did not win: no small vector
+            EXPECT_EQ(refined, sadHalf);
+            const uint32_t d = r.zero_sad;
+            const bool toZero = d <= 16 || (d <= sadHalf + (sadHalf >> 3) && d <= 768);
+            EXPECT_EQ(r.mv_x, toZero ? 0 : 1) << "slope " << slope << " noise " << noise;
+            EXPECT_EQ(r.mv_y, 0);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    ASSERT_EQ(r.refine_pred[16 * y + x],
+                              toZero ? zero[y * kPlaneStride + x] : half[16 * y + x]);
+            (toZero ? replaced : kept)++;
+        }
+    }
+    EXPECT_GT(replaced, 0);
+    EXPECT_GT(kept, 0);
+}
+
+}  // namespace
+}  // namespace vireo
+
+namespace vireo {
+namespace {
+
+TEST(IntraDequantisation, SaturatesAndControlsMismatchLikeADecoder) {
+    struct Case {
+        const char* what;
+        bool mpeg1;
+        int precision;
+        int16_t dc, level1, level63;
+        int16_t weight;
+        int16_t want_dc, want1, want63;
+    };
+    const Case cases[] = {
+        {"even sum toggles the last coefficient", false, 0, 16, 1, 0, 32, 128, 2, 1},
+        {"odd sum leaves it", false, 0, 16, 1, 0, 16, 128, 1, 0},
+        {"even last coefficient moves up", false, 0, 16, 1, 1, 32, 128, 2, 3},
+        {"negative odd last coefficient", false, 0, 16, 1, -3, 16, 128, 1, -4},
+        {"positive saturation", false, 0, 16, 2000, 0, 32, 128, 2047, 0},
+        {"negative saturation", false, 0, 16, -2000, 0, 32, 128, -2048, 1},
+        {"DC precision 2", false, 2, 200, 0, 0, 16, 400, 0, 1},
+        {"MPEG-1 oddification", true, 0, 16, 3, -3, 32, 128, 5, -5},
+        {"MPEG-1 saturation", true, 0, 16, 2000, 0, 32, 128, 2047, 0},
+    };
+    for (const Case& k : cases) {
+        kernels::mb_coeffs coef{};
+        kernels::recon_weights w;
+        for (auto& v : w.w) v = k.weight;
+        for (auto& b : coef.block) {
+            b[0] = k.dc;
+            b[1] = k.level1;
+            b[63] = k.level63;
+        }
+        coding::dequantise_intra(coef, w, k.precision, k.mpeg1);
+        for (const auto& b : coef.block) {
+            EXPECT_EQ(b[0], k.want_dc) << k.what;
+            EXPECT_EQ(b[1], k.want1) << k.what;
+            EXPECT_EQ(b[63], k.want63) << k.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vireo
