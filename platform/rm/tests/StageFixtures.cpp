@@ -1,11 +1,7 @@
 #include "StageFixtures.h"
 
+#include "GoldenImage.h"
 #include "MeshFixtures.h"
-
-#include <QDir>
-
-#include <algorithm>
-#include <cstdlib>
 
 Stage::Stage(int width, int height) {
     scene = engine.CreateFrame();
@@ -78,38 +74,5 @@ Rgb PixelAt(const QImage& image, int x, int y) {
 }
 
 std::string CompareGolden(const QImage& picture, const std::string& name, int tolerance) {
-    const QImage actual = picture.convertToFormat(QImage::Format_RGB32);
-    const QString path = QString::fromStdString("data/" + name + ".png");
-    if (std::getenv("RM_UPDATE_GOLDENS")) actual.save(path);
-    QImage expected(path);
-    std::string problem;
-    if (expected.isNull()) {
-        problem = "no reference image " + path.toStdString();
-    } else if (expected.size() != actual.size()) {
-        problem = "the size differs from the reference";
-    } else {
-        expected = expected.convertToFormat(QImage::Format_RGB32);
-        int worst = 0, bad = 0;
-        for (int y = 0; y < actual.height(); ++y)
-            for (int x = 0; x < actual.width(); ++x) {
-                QRgb a = actual.pixel(x, y), e = expected.pixel(x, y);
-                int d = std::max({std::abs(qRed(a) - qRed(e)), std::abs(qGreen(a) - qGreen(e)),
-                                  std::abs(qBlue(a) - qBlue(e))});
-                worst = std::max(worst, d);
-                bad += d > tolerance;
-            }
-        if (bad > 0)
-            problem = std::to_string(bad) + " pixels differ by more than " +
-                      std::to_string(tolerance) + " (worst " + std::to_string(worst) + ")";
-    }
-    if (!problem.empty()) {
-        const char* bin = std::getenv("ZINTRA_BIN_DIR");
-        QString dir = bin ? QString::fromUtf8(bin) + "/../test-output/rm"
-                          : QDir::tempPath() + "/rm-test-output";
-        QDir().mkpath(dir);
-        QString out = dir + "/" + QString::fromStdString(name) + ".png";
-        actual.save(out);
-        problem += "; actual image written to " + out.toStdString();
-    }
-    return problem;
+    return rmtest::CompareWithReference(picture, name, "rm", "RM_UPDATE_GOLDENS", tolerance);
 }

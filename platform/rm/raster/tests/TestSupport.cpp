@@ -1,8 +1,11 @@
 #include "TestSupport.h"
 
-#include <QDir>
+#include "GoldenImage.h"
+
 #include <QImage>
-#include <cstdlib>
+
+#include <algorithm>
+#include <cstring>
 
 namespace rmtest {
 
@@ -136,51 +139,11 @@ QImage ToImage(const Target& t) {
     return img;
 }
 
-QString OutputDir() {
-    // Next to the build (never the sources).
-    QString dir = QString::fromUtf8(ZINTRA_BIN_DIR) + "/../test-output/rm_raster";
-    QDir().mkpath(dir);
-    return dir;
-}
-
 }  // namespace
 
 std::string CompareGolden(const Target& t, const std::string& name, int tolerance) {
-    const QImage actual = ToImage(t);
-    const QString path = QString::fromStdString("data/" + name + ".png");
-    if (std::getenv("RM_RASTER_UPDATE_GOLDENS")) actual.save(path);
-    QImage expected(path);
-    std::string problem;
-    if (expected.isNull()) {
-        problem = "no reference image " + path.toStdString();
-    } else {
-        expected = expected.convertToFormat(QImage::Format_RGB32);
-        if (expected.size() != actual.size()) {
-            problem = "size differs from the reference";
-        } else {
-            int worst = 0, bad = 0;
-            for (int y = 0; y < actual.height(); ++y) {
-                auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-                auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-                for (int x = 0; x < actual.width(); ++x) {
-                    int d = std::max({std::abs(qRed(a[x]) - qRed(e[x])),
-                                      std::abs(qGreen(a[x]) - qGreen(e[x])),
-                                      std::abs(qBlue(a[x]) - qBlue(e[x]))});
-                    worst = std::max(worst, d);
-                    if (d > tolerance) ++bad;
-                }
-            }
-            if (bad > 0)
-                problem = std::to_string(bad) + " pixels differ by more than " +
-                          std::to_string(tolerance) + " (worst " + std::to_string(worst) + ")";
-        }
-    }
-    if (!problem.empty()) {
-        QString out = OutputDir() + "/" + QString::fromStdString(name) + ".png";
-        actual.save(out);
-        problem += "; actual image written to " + out.toStdString();
-    }
-    return problem;
+    return CompareWithReference(ToImage(t), name, "rm_raster", "RM_RASTER_UPDATE_GOLDENS",
+                                tolerance);
 }
 
 }  // namespace rmtest
