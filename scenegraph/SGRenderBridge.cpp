@@ -7,20 +7,29 @@
 namespace ZintraSG {
 
 namespace {
-std::mutex gMutex;
-std::shared_ptr<RenderBackend> gBackend;
+struct Installed {
+    std::mutex mutex;
+    std::shared_ptr<RenderBackend> backend = EngineRenderBackend();
+};
+// Made on first use, so that no other static's start-up order matters.
+Installed& State() {
+    static Installed state;
+    return state;
+}
 }  // namespace
 
 std::shared_ptr<RenderBackend> SetRenderBackend(std::shared_ptr<RenderBackend> backend) {
-    std::lock_guard lock(gMutex);
-    std::swap(gBackend, backend);
+    Installed& s = State();
+    std::lock_guard lock(s.mutex);
+    std::swap(s.backend, backend);
     return backend;
 }
 
 std::shared_ptr<RenderBackend> GetRenderBackend() {
-    std::lock_guard lock(gMutex);
-    if (!gBackend) com::Raise(kNoRendererError, kSource, "No renderer is installed.");
-    return gBackend;
+    Installed& s = State();
+    std::lock_guard lock(s.mutex);
+    if (!s.backend) com::Raise(kNoRendererError, kSource, "No renderer is installed.");
+    return s.backend;
 }
 
 }  // namespace ZintraSG

@@ -1,8 +1,9 @@
 // What the renderer supplies to the library: devices, viewports and the
 // hit lists of viewport and ray picks. The library wraps these objects and
 // maps hits back to its own groups and mesh objects; drawing and the pick
-// geometry are the renderer's. A program installs its backend once with
-// SetRenderBackend; without one, the members that need it raise
+// geometry are the renderer's. The engine's software renderer
+// (EngineRenderBackend) is installed from the start; SetRenderBackend
+// replaces it, and without any backend the members that need one raise
 // kNoRendererError.
 #pragma once
 
@@ -13,6 +14,10 @@
 #include <rm/Frame.h>
 #include <rm/Math.h>
 #include <rm/Object.h>
+#include <rm/Pick.h>
+#include <rm/Viewport.h>
+
+#include <QImage>
 
 #include <memory>
 #include <vector>
@@ -22,25 +27,21 @@ namespace ZintraSG {
 inline constexpr int32_t kNoRendererError = rm::err::NotSupported;
 
 // The retained mode's four-component (homogeneous screen) vector.
-struct RMVector4D {
-    float x = 0, y = 0, z = 0, w = 0;
-};
+using RMVector4D = rm::Vector4;
+// What a viewport pick tells of a hit: face, group and screen x, y and depth.
+using RMPickDesc = rm::PickDescription;
+// What a ray pick tells of a hit, in the coordinates the ray was given in.
+using RMPickDesc2 = rm::RayPickDescription;
 
-// What a viewport pick tells of a hit.
-struct RMPickDesc {
-    int32_t faceIndex = 0;
-    int32_t groupIndex = 0;
-    rm::Vector position;  // screen x, y and depth
-};
+// A back buffer for CreateDeviceFromSurface: an image in memory. The device
+// draws into a copy; its picture comes back through GetDirect3DDevice2.
+class RMSurface : public com::Object {
+public:
+    explicit RMSurface(QImage image) : image_(std::move(image)) {}
+    const QImage& Image() const { return image_; }
 
-// What a ray pick tells of a hit.
-struct RMPickDesc2 {
-    rm::Vector position;  // world
-    int32_t faceIndex = 0;
-    int32_t groupIndex = 0;
-    float tu = 0, tv = 0;
-    rm::Vector normal;
-    rm::Color color = 0;
+private:
+    QImage image_;
 };
 
 // One hit: the visual and the frames that lead from the picked root to the
@@ -84,7 +85,8 @@ public:
     virtual void Update() = 0;
     virtual void SetTextureQuality(int32_t quality) = 0;
     virtual void SetRenderMode(int32_t flags) = 0;
-    // The underlying immediate-mode device, Nothing when there is none.
+    // The underlying immediate-mode device, Nothing when there is none (the
+    // engine's backend hands out its rm::Device: picture, cull mode).
     virtual com::Ref<com::Object> GetDirect3DDevice2() = 0;
 };
 
@@ -104,8 +106,10 @@ public:
 class RenderBackend {
 public:
     virtual ~RenderBackend() = default;
-    // clipper, dd and back are the window, display and back buffer objects
-    // of the program's widgets, passed through untouched.
+    // clipper and dd are the window and display objects of the program's
+    // widgets, passed through untouched; back is the back buffer (for the
+    // engine's backend an RMSurface). guid names the kind of device, the
+    // null identifier the default one.
     virtual com::Ref<RMDevice> CreateDeviceFromClipper(const com::Ref<com::Object>& clipper,
                                                        const com::Guid& guid, int32_t width,
                                                        int32_t height) = 0;
@@ -121,6 +125,13 @@ public:
                                              const rm::Vector& direction,
                                              const rm::Vector& position, int32_t flags) = 0;
 };
+
+// The backend over the engine's software renderer. It takes the device
+// kinds by Direct3D's identifiers: the RGB device, the hardware (HAL) and
+// transform-and-lighting devices (the engine's "HAL" kind) and the null
+// identifier (the first kind); others raise rm::err::BadValue, as a device
+// that cannot be made does.
+std::shared_ptr<RenderBackend> EngineRenderBackend();
 
 // Installs the backend process-wide (nullptr removes it) and returns the
 // one it replaces.

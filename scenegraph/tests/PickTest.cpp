@@ -81,7 +81,7 @@ protected:
     void SetUp() override {
         SceneGraphTest::SetUp();
         backend = std::make_shared<FakeBackend>();
-        SetRenderBackend(backend);
+        previousBackend = SetRenderBackend(backend);
         // scene: root -> a (object oa) -> b (object ob); elsewhere: other.
         root = sg->CreateGroup(com::Nothing);
         a = sg->CreateGroup(root);
@@ -93,7 +93,7 @@ protected:
         other = sg->CreateGroup(com::Nothing);
     }
     void TearDown() override {
-        SetRenderBackend(nullptr);
+        SetRenderBackend(previousBackend);
         root = a = b = other = com::Nothing;
         oa = ob = com::Nothing;
         SceneGraphTest::TearDown();
@@ -109,6 +109,7 @@ protected:
     }
 
     std::shared_ptr<FakeBackend> backend;
+    std::shared_ptr<RenderBackend> previousBackend;
     com::Ref<ZintraGroup2> root, a, b, other;
     com::Ref<ZintraObject2> oa, ob;
 };
@@ -242,6 +243,7 @@ TEST_F(PickTest, DeviceMembersAndTheAlternateModeDropsSurfaceFlags) {
 }
 
 TEST(RenderBridge, WithoutARendererTheMembersRaise) {
+    auto previous = SetRenderBackend(nullptr);
     auto sg = com::New<ZintraSceneGraph>();
     auto g = sg->CreateGroup(com::Nothing);
     std::string source;
@@ -251,10 +253,5 @@ TEST(RenderBridge, WithoutARendererTheMembersRaise) {
     EXPECT_EQ(ErrorOf([&] { g->RayPick(g, {{0, 0, 1}, {}}, 0); }), kNoRendererError);
     g = com::Nothing;
     sg->CollectGarbage();
-}
-
-// The golden image of a hierarchy built only through the library's members
-// needs the renderer behind the bridge; it is enabled with that backend.
-TEST(RenderBridge, DISABLED_ViewportRenderMatchesTheGoldenImage) {
-    GTEST_SKIP() << "needs the renderer's RenderBackend";
+    SetRenderBackend(previous);
 }

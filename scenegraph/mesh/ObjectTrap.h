@@ -1,0 +1,72 @@
+// The mesh object's error source and the checked list access its members
+// share (not part of the library's interface).
+#pragma once
+
+#include "SGForward.h"
+#include "ZGXTypes.h"
+
+#include <com/Error.h>
+#include <com/Ref.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ZintraSG {
+
+inline const std::string kObjectSource = "ZintraObject2";
+
+template <class F>
+decltype(auto) ObjectTrap(F&& f) {
+    return com::WithSource(kObjectSource, std::forward<F>(f));
+}
+
+[[noreturn]] inline void RaiseObjectBadIndex() {
+    com::Raise(com::err::SubscriptOutOfRange, kObjectSource);
+}
+
+// Entry i of a list whose used entries are 0 to count - 1; error 9 outside.
+template <class T>
+T& Used(std::vector<T>& list, int32_t count, int32_t i) {
+    if (i < 0 || i >= count || size_t(i) >= list.size()) RaiseObjectBadIndex();
+    return list[size_t(i)];
+}
+template <class T>
+const T& Used(const std::vector<T>& list, int32_t count, int32_t i) {
+    if (i < 0 || i >= count || size_t(i) >= list.size()) RaiseObjectBadIndex();
+    return list[size_t(i)];
+}
+
+// Entry i of an array; error 9 outside its bounds.
+template <class T>
+T& Element(std::vector<T>& list, int64_t i) {
+    if (i < 0 || size_t(i) >= list.size()) RaiseObjectBadIndex();
+    return list[size_t(i)];
+}
+template <class T>
+const T& Element(const std::vector<T>& list, int64_t i) {
+    if (i < 0 || size_t(i) >= list.size()) RaiseObjectBadIndex();
+    return list[size_t(i)];
+}
+
+// Stores value at count, growing the list by one entry, and counts it.
+template <class T>
+void Append(std::vector<T>& list, int32_t& count, const T& value) {
+    if (count < 0) RaiseObjectBadIndex();
+    list.resize(size_t(count) + 1);
+    list[size_t(count)] = value;
+    ++count;
+}
+
+// A hash table of 65536 buckets (type 1) above 4000 entries, else 256.
+inline void MakeHashTable(std::vector<int32_t>& table, int32_t& type, double entries) {
+    type = entries > 4000 ? 1 : 0;
+    table.assign(type ? 65536 : 256, 0);
+}
+
+// A new material of power 0 with the values of a face-material entry.
+com::Ref<ZintraMaterialTwo> MakeEntryMaterial(ZintraSceneGraph& sceneGraph,
+                                              const ZGXMaterial& entry);
+
+}  // namespace ZintraSG
