@@ -43,7 +43,7 @@ void passStart(vireo_core& c) {
     vireo_loop_state& L = c.loop;
     const vireo_params& p = c.params;
     L.intake_sequence = 0;
-    L.first_frame = 0;
+    L.first_frame = -1;  // not known until the first picture of the range
     L.frame_total.store(-1);
     L.end_of_source.store(0);
     for (int w = 0; w < 2; ++w) {
@@ -109,7 +109,7 @@ bool pictureReady(vireo_core& c, int worker) {
     if (L.retry_count != 0) return true;
     const int d = least(L.jobs_done, worker);
     const int total = L.frame_total.load();
-    if (total >= 1 && L.coding_index >= total) return true;
+    if (total >= 0 && L.coding_index >= total) return true;
     if (L.coding_index >= L.decision.released) return false;
     const int limit = multipassPass(c.params) ? 1 : L.look_ahead + 1;
     int i = L.coding_index;

@@ -4,19 +4,19 @@
 // coding writes nothing, and the multipass and information-file paths refuse clearly.
 #include <cstring>
 
+#include "audio/audio.h"
+#include "control/control.h"
+#include "control/decide.h"
+#include "control/fetch.h"
+#include "control/rate.h"
+#include "mux/mux.h"
 #include "steps.h"
 #include "text.h"
 
 namespace vireo {
 namespace {
 
-int ok(char*) {
-    return 0;
-}
 int okWorker(int, char*) {
-    return 0;
-}
-int noAudioInit(char*, vireo_writer) {
     return 0;
 }
 void noReset() {}
@@ -31,11 +31,9 @@ int noInformationFile(char* error_text) {
     return -1;
 }
 
-int preanalyseDefault(int, int frame, char*) {
-    // The unchanged-field check reads the previous picture's lines, which its own pre-analysis
-    // may still be rewriting on the other worker.
-    if (vireo_preanalysis_wait_previous(frame) < 0) return -1;
-    vireo_preanalysis_done(frame);
+int rcStartDefault(char*) {
+    vireo_decision_reset();
+    vireo_rc_start();
     return 0;
 }
 
@@ -48,55 +46,11 @@ int jobDefault(int, const vireo_job&, char*) {
 double quantiserDefault(int, char*) {
     return 1.0;
 }
-int audioCatchUpDefault(int, char*) {
-    return 0;
-}
 
 }  // namespace
 
 int vireo_intake_default(int worker, char* error_text) {
-    vireo_core& c = core();
-    vireo_loop_state& L = c.loop;
-    int n;
-    bool haveFrame = false;
-    {
-        os::LockGuard lock(c.fetch_lock);
-        n = L.intake_sequence++;
-        uint8_t* frame = nullptr;
-        uint32_t key = 0;
-        int flag = 0;
-        if (!L.end_of_source.load()) {
-            const int r = app_video_frame_get(error_text, nullptr, n, &frame, &key, &flag);
-            if (r == 1) {
-                L.frame_total.store(n - L.first_frame);
-                L.end_of_source.store(1);
-                frame = nullptr;
-            } else if (r != 0) {
-                if (error_text[0] == '\0')
-                    textFormat(error_text, "app_video_frame_get failed (%d)", r);
-                return -1;
-            } else {
-                haveFrame = true;
-                if (n == L.first_frame) {
-                    // Once when the first frame number is known, once for the first frame.
-                    app_notify_encoding_start();
-                    app_notify_encoding_start();
-                }
-            }
-        }
-        vireo_picture& pic = picture(n);
-        pic.frame_number = n - L.first_frame;
-        pic.frame_key = key;
-        pic.top_line = frame;
-        pic.bottom_line = frame != nullptr ? frame + c.setup.source_row_bytes2 : nullptr;
-        pic.dither_phase = c.setup.dither_start[n & 255];
-        L.taken_in[worker < 0 ? 0 : worker] = n;
-    }
-    if (!haveFrame) {
-        vireo_preanalysis_done(n);
-        return 0;
-    }
-    return vireo_loop_steps.preanalyse(worker, n, error_text);
+    return vireo_intake(worker, error_text);
 }
 
 int vireo_decide_default(char*) {
@@ -127,15 +81,17 @@ int vireo_decide_default(char*) {
     return 0;
 }
 
-int vireo_commit_default(char*) {
+int vireo_commit_default(char* error_text) {
     vireo_core& c = core();
     vireo_loop_state& L = c.loop;
     const vireo_coding_entry& e = L.plan[L.coding_index & (kPlanEntries - 1)];
-    const int intakeNumber = e.frame + L.first_frame;
-    vireo_picture& pic = picture(intakeNumber);
-    if (pic.top_line != nullptr) {
-        app_video_frame_release(nullptr, intakeNumber, pic.top_line);
-        pic.top_line = pic.bottom_line = nullptr;
+    vireo_picture& pic = picture(e.frame);
+    const int total = L.frame_total.load();
+    if (total < 0 || e.frame < total) {
+        if (const int r = coded_frame_release(nullptr, L.first_frame + e.frame); r != 0) {
+            textFormat(error_text, "app_video_frame_release failed (%d)", r);
+            return -1;
+        }
     }
     if (pic.frame_key > L.largest_time_code) L.largest_time_code = pic.frame_key;
     L.fields_coded += e.field_count;
@@ -146,24 +102,24 @@ int vireo_commit_default(char*) {
 
 const vireo_steps& vireo_default_steps() {
     static const vireo_steps steps = {
-        noAudioInit,           // audio_init
+        audio_encoding_init,   // audio_init
         noReset,               // vinfo_reset
         noMultipass,           // multipass_plan
-        nullptr,               // audio_thread_start
-        nullptr,               // audio_thread_stop
+        audio_thread_start,    // audio_thread_start
+        audio_thread_stop,     // audio_thread_stop
         noInformationFile,     // pass_start
-        ok,                    // rc_start
+        rcStartDefault,        // rc_start
         vireo_intake_default,  // intake
-        preanalyseDefault,     // preanalyse
+        picture_preanalyse,    // preanalyse
         analyseDefault,        // analyse
         jobDefault,            // job
         vireo_decide_default,  // decide
         quantiserDefault,      // quantiser
         okWorker,              // dispatch
         vireo_commit_default,  // commit
-        audioCatchUpDefault,   // audio_catch_up
-        ok,                    // audio_finish
-        ok,                    // mux_final
+        audio_step_catch_up,   // audio_catch_up
+        audio_step_finish,     // audio_finish
+        mux_step_final,        // mux_final
         noInformationFile,     // pass_end
         nullptr,               // vinfo_frames
     };

@@ -1,0 +1,30 @@
+// The encoder control's steps of the encoding loop: intake, pre-analysis, type decision, rate
+// control and commit. The loop reaches them through vireo_loop_steps.
+#pragma once
+
+#include <cstdint>
+
+#include "core.h"
+#include "steps.h"
+
+namespace vireo {
+
+// Brings the next source picture in (under the fetch lock with two workers), numbers it and
+// runs its pre-analysis. 0, or -1 with the reason in error_text.
+int vireo_intake(int worker, char* error_text);
+// Fetch mode of the next intake for the pass's settings.
+int vireo_intake_fetch_mode(int picture_number);
+
+// Fills the picture record of picture `frame` from what the intake left in it: GOP time code,
+// unchanged-field flags, macroblock measures and totals.
+int picture_preanalyse(int worker, int frame, char* error_text);
+// Advances the counted GOP time code by 1 or 2 fields.
+void gop_timecode_advance(int fields);
+// The macroblock weight of luminance sum A and activity B for the zone's q_char_f.
+float mb_act_factor(int luma_sum, int activity, float q_char_f);
+
+// Puts the type decision, rate control, dispatch and commit of this folder into the loop's
+// steps (the intake and pre-analysis are the built-in ones already).
+void vireo_control_install(vireo_steps& steps);
+
+}  // namespace vireo

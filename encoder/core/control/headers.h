@@ -1,0 +1,34 @@
+// Sequence, GOP and picture headers of the video elementary stream, written into 32-bit word
+// buffers from the most significant bit. Each takes a bit position on a word boundary and
+// returns the next word boundary after its output.
+#pragma once
+
+#include <cstdint>
+
+namespace vireo {
+
+uint32_t write_sequence_header(uint32_t* words, uint32_t pos, const uint16_t* intra,
+                               const uint16_t* nonintra);
+uint32_t write_gop_header(uint32_t* words, uint32_t pos, int closed_gop, int hours, int minutes,
+                          int seconds, int pictures, int drop_frame);
+
+struct picture_header_args {
+    int32_t display_index;
+    int32_t gop_first;
+    int32_t field_pos;
+    int32_t type;
+    int32_t top_field_first;
+    int32_t repeat_first_field;
+    int32_t progressive;
+    int32_t frame_pred_frame_dct;
+    int32_t intra_dc_precision;
+    int32_t alternate_scan;
+    int32_t f_code[4];
+    int64_t bytes_written;
+};
+uint32_t write_picture_header(uint32_t* words, uint32_t pos, const picture_header_args& a);
+
+// vbv_delay of a picture (0xFFFF outside CBR and multipass CBR or with a fixed delay).
+int vbv_delay(int64_t bytes_written, int32_t field_pos);
+
+}  // namespace vireo

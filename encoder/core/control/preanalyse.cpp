@@ -1,0 +1,162 @@
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "analysis.h"
+#include "control.h"
+#include "fetch.h"
+
+namespace vireo {
+namespace {
+
+bool isBlack(const vireo_picture& pic) {
+    return pic.top_line == picture_pool_black() + 3584;
+}
+
+// Variance test of one field line against the previous frame's line over n luminance samples.
+int64_t lineVariance(const uint8_t* a, const uint8_t* b, int n) {
+    int64_t d1 = 0, d2 = 0;
+    for (int i = 0; i < n; ++i) {
+        const int d = a[2 * i] - b[2 * i];
+        d1 += d;
+        d2 += d * d;
+    }
+    return n * d2 - d1 * d1;
+}
+
+void unchangedCheck(vireo_picture& pic) {
+    vireo_core& c = core();
+    const vireo_setup& s = c.setup;
+    pic.top_unchanged = pic.bottom_unchanged = 0;
+    if (pic.frame_number < 1 || isBlack(pic) || pic.coded_number < 1) return;
+    const coded_frame& prev = coded(pic.coded_number - 1);
+    if (prev.top_line == nullptr || prev.bottom_line == nullptr) return;
+    const int y0 = pic.zone != nullptr && pic.zone->letterbox_hint ? 96 : 32;
+    const int n = (s.source_width - 64) / 32 * 32;
+    if (n <= 0) return;
+    const int64_t n2 = int64_t(n) * n;
+    const int rowBytes = s.source_row_bytes2;
+    const uint8_t* cur[2] = {pic.top_line, pic.bottom_line};
+    const uint8_t* ref[2] = {prev.top_line, prev.bottom_line};
+    bool same[2] = {true, true};
+    int64_t total[2] = {0, 0};
+    int64_t lines[2] = {0, 0};
+    for (int y = y0 + (y0 & 1); y <= s.height - y0 - 1; y += 2) {
+        const ptrdiff_t off = static_cast<ptrdiff_t>(y) * rowBytes + 64;
+        for (int k = 0; k < 2; ++k) {
+            if (!same[k]) continue;
+            const int64_t v = lineVariance(cur[k] + off, ref[k] + off, n);
+            total[k] += v;
+            ++lines[k];
+            if (v > 16 * n2) same[k] = false;
+        }
+    }
+    pic.top_unchanged = same[0] && total[0] <= lines[0] * n2;
+    pic.bottom_unchanged = same[1] && total[1] <= lines[1] * n2;
+}
+
+void macroblockMeasures(vireo_picture& pic) {
+    vireo_core& c = core();
+    const vireo_setup& s = c.setup;
+    if (isBlack(pic)) {
+        for (int i = 0; i < s.mb_count; ++i) pic.activity[i] = mb_activity{4096, 0, 0.0f};
+        return;
+    }
+    // Only macroblock rows wholly inside the source are measured; the rest keep what they had.
+    const int rows = std::min(s.mb_rows, s.height / 16);
+    const int count = rows * s.mb_cols;
+    std::vector<kernels::mb_layout_record> layout(count);
+    std::vector<kernels::mb_luma_stats> stats(count);
+    for (int i = 0; i < count; ++i) {
+        const mb_entry& e = s.mb_table[i];
+        layout[i] = kernels::mb_layout_record{e.source_offset, {0, 0, 0}, e.quarter_pos, 0,
+                                              e.mb_col,        e.mb_row};
+    }
+    if (count > 0) {
+        const kernels::mb_stats_fn fn = pic.progressive_frame
+                                            ? preanalysis_kernels().mb_stats_packed_frame
+                                            : preanalysis_kernels().mb_stats_packed_field;
+        fn(stats.data(), layout.data(), count, pic.top_line, pic.bottom_line, s.source_row_bytes2,
+           decimated_plane(pic.frame_number) != nullptr ? decimated_plane(pic.frame_number)
+                                                        : pic.quarter,
+           0, 0);
+    }
+    for (int i = 0; i < count; ++i)
+        pic.activity[i] =
+            mb_activity{stats[i].luma_sum, static_cast<int16_t>(stats[i].luma_deviation), 0.0f};
+}
+
+}  // namespace
+
+float mb_act_factor(int a, int b, float qCharF) {
+    const double l = std::log(a + 2.0);
+    const double q = qCharF * 0.005;
+    return static_cast<float>(l * std::pow(b / l + 1.0, q));
+}
+
+void gop_timecode_advance(int fields) {
+    vireo_core& c = core();
+    vireo_fetch_state& f = c.setup.fetch;
+    static const int kFrames[9] = {0, 24, 24, 25, 30, 30, 50, 60, 60};
+    const int idx = c.params.ve_frame_rate_idx;
+    const int perSecond = idx >= 0 && idx < 9 ? kFrames[idx] : 30;
+    for (int k = 0; k < fields; ++k) {
+        if (++f.field_phase < 2) continue;
+        f.field_phase = 0;
+        uint32_t t = f.gop_time_code;
+        int frames = t & 0xFF, seconds = t >> 8 & 0xFF, minutes = t >> 16 & 0xFF,
+            hours = t >> 24 & 0xFF;
+        if (++frames >= perSecond) {
+            frames = 0;
+            if (++seconds >= 60) {
+                seconds = 0;
+                if (++minutes >= 60) {
+                    minutes = 0;
+                    if (++hours >= 24) hours = 0;
+                }
+            }
+            if (idx == 4 && c.params.ve_drop_frame && seconds == 0 && minutes % 10 != 0) frames = 2;
+        }
+        f.gop_time_code = VIREO_KEY(hours, minutes, seconds, frames);
+    }
+}
+
+int picture_preanalyse(int, int frame, char*) {
+    vireo_core& c = core();
+    vireo_picture& pic = picture(frame);
+    vector_fields_forget(frame);
+    macroblockMeasures(pic);
+
+    // The GOP time code runs in coded-frame order and the unchanged-field check reads the
+    // previous picture's final lines: both wait for the previous picture.
+    if (vireo_preanalysis_wait_previous(frame) < 0) return -1;
+    pic.gop_time_code = c.setup.fetch.gop_time_code;
+    gop_timecode_advance(2);
+    if (pic.repeat_first_field) gop_timecode_advance(1);
+    unchangedCheck(pic);
+
+    const int count = c.setup.mb_count;
+    const float qCharF = pic.zone != nullptr ? pic.zone->q_char_f : 100.0f;
+    double sumA = 0.0, sumX = 0.0;
+    int64_t sumB = 0;
+    for (int i = 0; i < count; ++i) {
+        mb_activity& m = pic.activity[i];
+        sumA += m.luma_sum;
+        sumB += m.activity;
+        m.act_factor = mb_act_factor(m.luma_sum, m.activity, qCharF);
+        sumX += m.act_factor;
+    }
+    pic.luma_sum = static_cast<float>(sumA);
+    pic.luma_sum_int = static_cast<int32_t>(sumA);
+    pic.activity_sum = static_cast<int32_t>(sumB);
+    const float mean = static_cast<float>(sumX * c.setup.mb_count_recip);
+    pic.activity_normaliser = mean;
+    pic.complexity = mean;
+    pic.presearch_cost_sum = pic.vector_cost_sum = pic.refined_cost_sum = -1;
+    for (vireo_vector_field* f : {&pic.prev_field, &pic.fwd_field, &pic.next_field, &pic.bwd_field})
+        f->position_count = -1;
+    vireo_preanalysis_done(frame);
+    return 0;
+}
+
+}  // namespace vireo
