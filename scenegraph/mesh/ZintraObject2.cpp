@@ -65,6 +65,8 @@ void ZintraObject2::SetQuality(int32_t Quality) {
 // ---- attributes ----
 
 void ZintraObject2::SetSmoothingLevel(int32_t v) {
+    // Only levels 1 to 4 exist: any other count is refused unstored.
+    if (v < 0 || v >= kLevelCount) RaiseObjectBadIndex();
     modelCurrent_ = false;
     attributes_.SmoothingLevel = v;
 }

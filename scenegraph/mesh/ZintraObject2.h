@@ -17,6 +17,7 @@
 #include <rm/MeshBuilder.h>
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,7 @@ public:
     // ---- attributes ----
     // The six that change the derived geometry mark the model out of date.
     int32_t SmoothingLevel() const { return attributes_.SmoothingLevel; }
+    // 0 to 4; any other value raises error 9 and stores nothing.
     void SetSmoothingLevel(int32_t v);
     float SmoothingTension() const { return attributes_.SmoothingTension; }
     void SetSmoothingTension(float v);
@@ -176,6 +178,21 @@ public:
     // (Accurate) of all its edges; (0, 0, 0) when it has none.
     ZGXVector GetNormal2(int32_t Face);
     ZGXVector GetNormal2Accurate(int32_t Face);
+
+    // ---- smoothing, division, creasing and the visual build ----
+    // Divides and smooths level 0 lngSmoothingLevel times (0 to 4; any other
+    // count raises error 9 before anything changes), then creases it.
+    void Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingCondition,
+                float sngSmoothingAngle, float sngSmoothingTension);
+    // Divides level 0 once and creases it.
+    void Divide();
+    // Recomputes level 0's creased normals; nothing on a smoothed object.
+    void Crease();
+    // Derives the shown surface (patch, mirror, smoothing) into the render
+    // mesh builder. Without FullRebuild, a current model only has its point
+    // positions followed through the derived levels.
+    void BuildVisual(const std::vector<com::Ref<ZintraTexture2>>& TextureList,
+                     int32_t TextureListCount, bool FullRebuild);
 
     // ---- vertex buffers of the current mesh ----
     // One triangle-list buffer per face-material entry, made on D3DDevice.
@@ -263,8 +280,58 @@ public:
     void BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector<ZGXFace>& NewFaces,
                             int32_t NewFaceCount);
 
+    // ---- the model passes ----
+    // A level whose every face is cut into one quad per corner; links each
+    // source face to its centre and each source edge to its midpoint.
+    ZGXObject DivideLevel(ZGXObject& SourceLevel);
+    // Moves the points of Destination, divided from Source, by the
+    // subdivision rules, blended back by Tension; the angle filter limits
+    // the moves to flatter (ZGXGreaterThan) or sharper (ZGXLessThan) spots.
+    void SmoothLevel(const ZGXObject& Source, ZGXObject& Destination, ZGXCondition Condition,
+                     float Angle, float Tension);
+    // Puts the points of a level divided from Source back at the positions
+    // that Source's points give now; faces and links stay.
+    void RefreshDividedPoints(const ZGXObject& Source, ZGXObject& Destination);
+    // Gives every corner a normal chosen from its two edges: smooth edges
+    // bend by less than CreaseAngle (degrees).
+    void CreaseLevel(ZGXObject& Level, float CreaseAngle);
+    // The source with a reflected copy across the plane at MirrorPlane along
+    // ReflectAxis (1 x, 2 y, else z). Faces are built only when the face
+    // structure differs from PreviousMirror's (StructureChanged comes back
+    // True); otherwise only the points are filled.
+    ZGXObject MirrorLevel(const ZGXObject& SourceLevel, ZGXAxis ReflectAxis,
+                          const ZGXObject& PreviousMirror, bool& StructureChanged,
+                          float MirrorPlane);
+    // The curve surface of an R x C control grid (column c, row r is point
+    // c x R + r) into Destination's points; with BuildFaces also its quads.
+    void EvaluatePatch(ZGXObject& Destination, int32_t R, int32_t C, const std::vector<float>& x,
+                       const std::vector<float>& Y, const std::vector<float>& Z,
+                       const std::vector<float>& W, float Quality, int32_t CurveType,
+                       bool BuildFaces);
+    void BuildPatchFaces(ZGXObject& Level, int32_t SC, int32_t SR);
+
 private:
     rm::MeshBuilder& Current() const;
+    float CreaseAngleOf() const;
+    // One curve of n control points into m samples by the curve type.
+    void EvaluateCurve(int32_t CurveType, int32_t n, std::span<const float> x,
+                       std::span<const float> Y, std::span<const float> Z, std::span<const float> W,
+                       int32_t m, std::span<float> OutX, std::span<float> OutY,
+                       std::span<float> OutZ);
+    // Empties, divides or refreshes and smooths levels 1 to n.
+    void BuildSmoothedLevels(bool pointRefresh);
+    // Emits L into the render mesh builder, or only moves its vertices and
+    // normals when the counts still match.
+    void ShowLevel(ZGXObject& L, bool pointRefresh,
+                   const std::vector<com::Ref<ZintraTexture2>>& TextureList,
+                   int32_t TextureListCount);
+    void FinishWireframe();
+    // Re-reads the model unless only points are to follow; true for a
+    // point refresh.
+    bool StartVisual(bool FullRebuild);
+    void MirrorInto(const ZGXObject& Source, float Plane, bool& pointRefresh);
+    void BuildPatchVisual(const std::vector<com::Ref<ZintraTexture2>>& TextureList,
+                          int32_t TextureListCount, bool FullRebuild);
     void CaptureFaceMaterial(rm::Face& Face, std::vector<ZGXMaterial>& List,
                              std::vector<com::Ref<rm::Material>>& RMMaterialList, int32_t& Count);
     // The face's material, given a new one of power 0 when it has none.

@@ -15,53 +15,49 @@ namespace modRMGeometry {
 
 inline const std::string kSource = "modRMGeometry";
 
-// Room offered for the face data of a mesh with FaceCount faces: 100 Longs a
-// face, 202 for a single face.
-int32_t FaceDataRoom(int32_t FaceCount);
-
 // Mesh is a mesh object with the members GetPointCount, GetNormalCount,
-// GetFaceCount, GetTextureCoordinates(Index, U, V) and GetGeometry(
-// PointCount, Points, NormalCount, Normals, DataCount, Data), which raises
-// when a count passed in is too small and then reports the counts the mesh
-// needs. Without points only PointCount is written (0). Face data that does
-// not fit the room of FaceDataRoom is read again into a buffer of the size
-// the mesh reported. Other failures of the geometry read are passed over;
-// any other error leaves with the source "modRMGeometry".
+// GetTextureCoordinates(Index, U, V) and GetGeometry(PointCount, Points,
+// NormalCount, Normals, DataCount, Data), which raises error 9 when a count
+// passed in is too small and then reports the counts the mesh needs. The
+// face data is sized exactly: a first read offering no room learns its
+// length. Without points only PointCount is written (0). Every other error,
+// of the geometry read included, leaves with the source "modRMGeometry" and
+// the outputs as they were.
 template <class Mesh, class Vec>
 void GetMeshGeometry(Mesh& mesh, std::vector<Vec>& Points, int32_t& PointCount,
                      std::vector<Vec>& Normals, int32_t& NormalCount,
                      std::vector<float>& TextureCoordinates, int32_t& CoordinateCount,
                      std::vector<int32_t>& FaceData, int32_t& DataCount) {
     com::WithSource(kSource, [&] {
-        PointCount = mesh.GetPointCount();
-        if (PointCount <= 0) return;
-        NormalCount = mesh.GetNormalCount();
-        const int32_t room = FaceDataRoom(mesh.GetFaceCount());
-        Points.assign(size_t(PointCount), Vec{});
-        Normals.assign(size_t(std::max(NormalCount, 0)), Vec{});
-        TextureCoordinates.assign(size_t(2 * PointCount), 0.0f);
-        FaceData.assign(size_t(room) + 1, 0);
-        DataCount = room;
-        auto read = [&] {
-            return com::ResumeNext([&] {
-                mesh.GetGeometry(PointCount, Points, NormalCount, Normals, DataCount, FaceData);
-            });
-        };
-        if (read() && DataCount > room) {
-            FaceData.assign(size_t(DataCount), 0);
-            read();
+        int32_t points = mesh.GetPointCount();
+        if (points <= 0) {
+            PointCount = 0;
+            return;
         }
-        FaceData.resize(size_t(std::max(DataCount, 0)));
-        const int32_t points = mesh.GetPointCount();
-        for (int32_t i = 0; i < points; ++i) {
-            float u = 0, v = 0;
-            mesh.GetTextureCoordinates(i, u, v);
-            if (size_t(2 * i + 1) >= TextureCoordinates.size())
-                com::Raise(com::err::SubscriptOutOfRange, kSource);
-            TextureCoordinates[size_t(2 * i)] = u;
-            TextureCoordinates[size_t(2 * i + 1)] = v;
+        int32_t normals = mesh.GetNormalCount();
+        std::vector<Vec> p(static_cast<size_t>(points));
+        std::vector<Vec> n(static_cast<size_t>(std::max(normals, 0)));
+        std::vector<int32_t> data;
+        int32_t needed = 0;
+        if (auto probe =
+                com::ResumeNext([&] { mesh.GetGeometry(points, p, normals, n, needed, data); })) {
+            if (probe->Number() != com::err::SubscriptOutOfRange || needed <= 0) throw *probe;
+            p.resize(size_t(std::max(points, 0)));
+            n.resize(size_t(std::max(normals, 0)));
+            data.assign(size_t(needed), 0);
+            mesh.GetGeometry(points, p, normals, n, needed, data);
         }
-        CoordinateCount = 2 * PointCount;
+        data.resize(size_t(std::max(needed, 0)));
+        const int32_t count = mesh.GetPointCount();
+        std::vector<float> uv(size_t(2 * points), 0.0f);
+        for (int32_t i = 0; i < count; ++i) {
+            if (size_t(2 * i + 1) >= uv.size()) com::Raise(com::err::SubscriptOutOfRange, kSource);
+            mesh.GetTextureCoordinates(i, uv[size_t(2 * i)], uv[size_t(2 * i + 1)]);
+        }
+        Points = std::move(p), Normals = std::move(n), FaceData = std::move(data);
+        TextureCoordinates = std::move(uv);
+        PointCount = points, NormalCount = normals, DataCount = needed;
+        CoordinateCount = 2 * points;
     });
 }
 

@@ -36,13 +36,16 @@ Vector VectorSubtract(const Vector& a, const Vector& b) {
 }
 
 Vector VectorRotate(const Vector& v, const Vector& axis, float theta) {
-    if (VectorModulus(axis) == 0) return v;
+    if (VectorModulus(axis) == 0) return VectorModulus(v) == 0 ? v : VectorNormalize(v);
     Vector k = VectorNormalize(axis);
     float c = std::cos(theta), s = std::sin(theta);
     Vector kxv = VectorCrossProduct(k, v);
     float kv = VectorDotProduct(k, v) * (1 - c);
-    return {v.x * c + kxv.x * s + k.x * kv, v.y * c + kxv.y * s + k.y * kv,
-            v.z * c + kxv.z * s + k.z * kv};
+    Vector r{v.x * c + kxv.x * s + k.x * kv, v.y * c + kxv.y * s + k.y * kv,
+             v.z * c + kxv.z * s + k.z * kv};
+    // The rotation is returned at unit length; callers that need the vector's
+    // own length scale it back. The zero vector stays zero.
+    return VectorModulus(r) == 0 ? r : VectorNormalize(r);
 }
 
 Quaternion QuaternionFromRotation(const Vector& axis, float theta) {

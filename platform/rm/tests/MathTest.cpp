@@ -22,9 +22,11 @@ TEST(MathTest, RotateFollowsTheRightHandRule) {
         {{1, 0, 0}, {0, 0, 1}, kPi / 2, {0, 1, 0}},
         {{0, 1, 0}, {1, 0, 0}, kPi / 2, {0, 0, 1}},
         {{1, 2, 3}, {0, 5, 0}, kPi, {-1, 2, -3}},  // non-unit axis
-        {{1, 2, 3}, {0, 0, 0}, 1.0f, {1, 2, 3}},   // zero axis: unchanged
+        {{1, 2, 3}, {0, 0, 0}, 1.0f, {1, 2, 3}},   // zero axis: only normalised
     };
-    for (const auto& c : cases) EXPECT_VEC_NEAR(VectorRotate(c.v, c.axis, c.theta), c.want, 1e-5f);
+    // The result comes back at unit length.
+    for (const auto& c : cases)
+        EXPECT_VEC_NEAR(VectorRotate(c.v, c.axis, c.theta), VectorNormalize(c.want), 1e-5f);
 }
 
 TEST(MathTest, NormalizeGivesFiniteUnitVectorsEvenForZero) {
@@ -60,10 +62,13 @@ TEST(MathTest, QuaternionRecordOrderAndProduct) {
     QuaternionToRotation(QuaternionMultiply(b, a), axis, theta);
     EXPECT_VEC_NEAR(VectorRotate({1, 0, 0}, axis, theta), (Vector{0, 1, 0}), 1e-5f);
 
-    // The matrix of a quaternion turns vectors as VectorRotate does.
+    // The matrix of a quaternion turns vectors as VectorRotate does (which
+    // returns them at unit length).
     Matrix4 m = MatrixFromQuaternion(QuaternionFromRotation({1, 2, 3}, 0.7f));
-    EXPECT_VEC_NEAR(TransformDirection({4, 5, 6}, m), VectorRotate({4, 5, 6}, {1, 2, 3}, 0.7f),
-                    1e-5f);
+    EXPECT_VEC_NEAR(VectorNormalize(TransformDirection({4, 5, 6}, m)),
+                    VectorRotate({4, 5, 6}, {1, 2, 3}, 0.7f), 1e-5f);
+    EXPECT_VEC_NEAR(VectorRotate({0, 0, 3}, {0, 1, 0}, kPi / 2), (Vector{1, 0, 0}), 1e-5f);
+    EXPECT_VEC_NEAR(VectorRotate({0, 0, 0}, {0, 1, 0}, 1), (Vector{0, 0, 0}), 0);
     Quaternion back = QuaternionFromMatrix(m), want = QuaternionFromRotation({1, 2, 3}, 0.7f);
     EXPECT_NEAR(std::fabs(back.s * want.s + back.x * want.x + back.y * want.y + back.z * want.z), 1,
                 1e-5f);

@@ -47,13 +47,6 @@ struct Result {
     }
 };
 
-TEST(RMGeometryTest, FaceDataRoomIsHundredPerFaceOr202ForOne) {
-    EXPECT_EQ(modRMGeometry::FaceDataRoom(0), 0);
-    EXPECT_EQ(modRMGeometry::FaceDataRoom(1), 202);
-    EXPECT_EQ(modRMGeometry::FaceDataRoom(2), 200);
-    EXPECT_EQ(modRMGeometry::FaceDataRoom(7), 700);
-}
-
 TEST(RMGeometryTest, ReadsATriangleWithOneUVPairPerPoint) {
     FakeMesh m;
     m.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
@@ -62,7 +55,9 @@ TEST(RMGeometryTest, ReadsATriangleWithOneUVPairPerPoint) {
     m.faces = 1;
     Result r;
     r.Read(m);
-    EXPECT_EQ(m.roomsOffered, std::vector<int32_t>{202});
+    // The first read offers no room and learns the exact length.
+    EXPECT_EQ(m.roomsOffered, (std::vector<int32_t>{0, 8}));
+    EXPECT_EQ(r.data.size(), 8u);
     EXPECT_EQ(r.pc, 3);
     EXPECT_EQ(r.nc, 1);
     EXPECT_EQ(r.data, m.data);  // cut to the reported length, ending 0 last
@@ -84,8 +79,8 @@ TEST(RMGeometryTest, NoPointsWritesOnlyThePointCount) {
     EXPECT_TRUE(m.roomsOffered.empty());
 }
 
-// One face of 150 corners needs 302 Longs, more than the 202 offered.
-TEST(RMGeometryTest, FaceDataBeyondTheRoomIsReadAgainAtItsSize) {
+// One face of 150 corners needs 302 Longs: the buffer is sized from the mesh.
+TEST(RMGeometryTest, LongFaceDataIsReadAtItsExactSize) {
     FakeMesh m;
     m.faces = 1;
     m.data = {150};
@@ -97,20 +92,27 @@ TEST(RMGeometryTest, FaceDataBeyondTheRoomIsReadAgainAtItsSize) {
     m.normals = {{0, 0, 1}};
     Result r;
     r.Read(m);
-    EXPECT_EQ(m.roomsOffered, (std::vector<int32_t>{202, 302}));
+    EXPECT_EQ(m.roomsOffered, (std::vector<int32_t>{0, 302}));
     EXPECT_EQ(r.data, m.data);
 }
 
-TEST(RMGeometryTest, OtherReadFailuresArePassedOver) {
+// A failing read is reported, and the outputs keep what they held.
+TEST(RMGeometryTest, OtherReadFailuresAreRaisedAndLeaveTheOutputs) {
     FakeMesh m;
     m.points = {{0, 0, 0}};
     m.faces = 2;
     m.failOther = true;
     Result r;
-    EXPECT_NO_THROW(r.Read(m));
-    EXPECT_EQ(r.dc, 200);
-    EXPECT_EQ(r.data.size(), 200u);
-    EXPECT_EQ(r.cc, 2);
+    try {
+        r.Read(m);
+        FAIL();
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Number(), 5);
+        EXPECT_EQ(e.Source(), "modRMGeometry");
+    }
+    EXPECT_EQ(r.dc, -1);
+    EXPECT_EQ(r.data, std::vector<int32_t>{42});
+    EXPECT_EQ(r.cc, -1);
 }
 
 }  // namespace

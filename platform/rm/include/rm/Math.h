@@ -36,6 +36,7 @@ Vector VectorAdd(const Vector& a, const Vector& b);
 Vector VectorSubtract(const Vector& a, const Vector& b);
 // v rotated by theta radians about axis (right-hand sense: (0, 0, 1) about
 // +Y by t gives (sin t, 0, cos t)). A zero axis leaves v unchanged.
+// v turned about axis by theta, returned at unit length (zero stays zero).
 Vector VectorRotate(const Vector& v, const Vector& axis, float theta);
 
 // ---- quaternions ----

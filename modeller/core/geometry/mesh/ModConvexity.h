@@ -1,0 +1,16 @@
+// Whether a polygon is convex: every corner turns the way the whole polygon
+// does. Errors follow the module convention with the source "modConvexity".
+#pragma once
+
+#include "GeometryTrap.h"
+
+#include <span>
+
+namespace ModConvexity {
+
+// Each corner's triangle normal lies within 0.001 (Loose: 0.01) of the
+// polygon normal in every coordinate.
+bool IsPolygonConvex(geometry::SceneGraph& SceneGraph, std::span<const geometry::ZGXVector> Points,
+                     bool Loose);
+
+}  // namespace ModConvexity

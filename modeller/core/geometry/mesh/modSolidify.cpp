@@ -1,0 +1,107 @@
+#include "modSolidify.h"
+
+#include "modVector.h"
+
+#include <ZintraFace2.h>
+#include <modRMGeometry.h>
+
+namespace modSolidify {
+
+namespace {
+
+const std::string kSource = "modSolidify";
+using geometry::ZGXVector;
+
+// Whether some face has an edge from the position of `from` to that of `to`.
+bool FindEdgeFace(const std::vector<ZGXVector>& points, const std::vector<int32_t>& data,
+                  int32_t stride, const ZGXVector& from, const ZGXVector& to) {
+    size_t p = 0;
+    while (p + 1 < data.size()) {
+        const int32_t n = data[p++];
+        for (int32_t c = 0; c < n; ++c) {
+            const size_t here = p + size_t(c * stride), next = p + size_t(((c + 1) % n) * stride);
+            if (next >= data.size() || here >= data.size()) return false;
+            const int32_t s = data[here], e = data[next];
+            if (s < 0 || e < 0 || size_t(s) >= points.size() || size_t(e) >= points.size())
+                continue;
+            if (modVector::VectorEquals(points[size_t(s)], from) &&
+                modVector::VectorEquals(points[size_t(e)], to))
+                return true;
+        }
+        p += size_t(n * stride);
+    }
+    return false;
+}
+
+}  // namespace
+
+void CloseOpenEdges(geometry::SceneGraph&, geometry::Mesh& Mesh, std::vector<Edge>& Edges,
+                    int32_t& Count) {
+    geometry::Step(kSource, [&] {
+        if (Count < 0 || size_t(Count) > Edges.size())
+            com::Raise(com::err::SubscriptOutOfRange, kSource);
+        Edges.resize(size_t(Count));
+        auto [points, normals, uv, data, pointCount, normalCount, uvCount, dataCount] =
+            geometry::ReadMeshGeometry(Mesh);
+        auto position = [&](int32_t i) {
+            if (i < 0 || size_t(i) >= points.size())
+                com::Raise(com::err::SubscriptOutOfRange, kSource);
+            return points[size_t(i)];
+        };
+        const int32_t stride = normalCount > 0 ? 2 : 1;
+        const int32_t n0 = Count;
+        std::vector<bool> flagged(static_cast<size_t>(n0));
+        for (int32_t e = 0; e < n0; ++e)
+            flagged[size_t(e)] = Edges[size_t(e)][0] >= 0 &&
+                                 FindEdgeFace(points, data, stride, position(Edges[size_t(e)][1]),
+                                              position(Edges[size_t(e)][0]));
+        // An appended edge runs along the triangle that made it, the other way.
+        auto usable = [&](int32_t e) {
+            return Edges[size_t(e)][0] != -1 && (e >= n0 || flagged[size_t(e)]);
+        };
+        auto kill = [&](int32_t e) { Edges[size_t(e)] = {-1, -1}; };
+
+        bool secondPhase = false;
+        for (;;) {
+            const int32_t limit = secondPhase ? Count : n0;
+            bool made = false;
+            for (int32_t j = 0; j < limit; ++j) {
+                if (!usable(j)) continue;
+                const int32_t a = Edges[size_t(j)][0], b = Edges[size_t(j)][1];
+                for (int32_t i = 0; i < limit; ++i) {
+                    if (!usable(i) ||
+                        !modVector::VectorEquals(position(Edges[size_t(i)][0]), position(b)))
+                        continue;
+                    const int32_t c = Edges[size_t(i)][1];
+                    const auto pa = position(a), pb = position(b), pc = position(c);
+                    if (modVector::VectorEquals(pa, pb) || modVector::VectorEquals(pb, pc) ||
+                        modVector::VectorEquals(pa, pc))
+                        continue;
+                    com::Ref<geometry::Face> face;
+                    Mesh.CreateFace(face);
+                    face->SetColor(kNewFaceColor);
+                    for (int32_t corner : {a, b, c}) face->AddPointAndNormalIndexed(corner, 0);
+                    bool closed = false;
+                    for (int32_t k = 0; k < Count && !closed; ++k)
+                        if (Edges[size_t(k)][0] == c && Edges[size_t(k)][1] == a)
+                            kill(k), closed = true;
+                    if (!closed) {
+                        Edges.push_back({a, c});
+                        ++Count;
+                    }
+                    kill(j);
+                    kill(i);
+                    made = true;
+                    break;
+                }
+            }
+            if (made) continue;
+            if (secondPhase) break;
+            secondPhase = true;
+        }
+        Mesh.SetPerspective(1);
+        Edges.clear();
+    });
+}
+
+}  // namespace modSolidify

@@ -1,0 +1,21 @@
+// The start that the division and mirroring passes share (not part of the
+// library's interface).
+#pragma once
+
+#include "ZGXTypes.h"
+
+#include <cstdint>
+
+namespace ZintraSG {
+
+// A level with an edge table sized by the source's faces and empty point,
+// normal and texture-coordinate tables of the source's size and type.
+ZGXObject StartDerivedLevel(const ZGXObject& source);
+
+// Copies the source's hash tables, its normals and texture coordinates
+// (whole) and its points (position and hash link only) into result, each
+// list with room for factor times the source's count. A source without
+// normals or texture coordinates raises error 9.
+void CopyIndexedLists(const ZGXObject& source, ZGXObject& result, int32_t factor);
+
+}  // namespace ZintraSG

@@ -1,0 +1,625 @@
+// The model passes of the mesh object: division, smoothing, point refresh,
+// creasing, mirroring and patch evaluation, and the commands built on them.
+#include "MeshSupport.h"
+
+#include <cmath>
+
+using namespace ZintraSG;
+using sgtest::BuildLevel0;
+using sgtest::CubeCorner;
+using sgtest::ErrorOf;
+using sgtest::Face;
+
+namespace {
+
+bool Near(const ZGXVector& a, const ZGXVector& b, float tolerance = 1e-5f) {
+    return std::fabs(a.x - b.x) < tolerance && std::fabs(a.Y - b.Y) < tolerance &&
+           std::fabs(a.Z - b.Z) < tolerance;
+}
+
+std::vector<int32_t> Corners(const ZGXFace& f) {
+    std::vector<int32_t> points;
+    for (int32_t c = 0; c < f.PointCount; ++c) points.push_back(f.PointList[size_t(c)].Point);
+    return points;
+}
+
+// Index of the point at a position, -1 when none.
+int32_t PointAt(const ZGXObject& L, const ZGXVector& at) {
+    for (int32_t i = 0; i < L.PointListCount; ++i)
+        if (Near(L.PointList[size_t(i)].Point, at)) return i;
+    return -1;
+}
+
+class MeshPassTest : public sgtest::MeshTest {
+protected:
+    // The cube of side 2 centred at the origin, built into level 0.
+    void BuildCube() {
+        std::vector<ZGXVector> at;
+        for (int i = 0; i < 8; ++i) at.push_back(CubeCorner(i));
+        std::vector<ZGXFace> faces;
+        for (const auto& side : sgtest::kCubeSides)
+            faces.push_back(Face({side[0], side[1], side[2], side[3]}));
+        BuildLevel0(*object, at, faces);
+    }
+
+    // Level 0 divided into level 1 and smoothed.
+    ZGXObject& DivideAndSmooth(ZGXCondition condition, float angle, float tension) {
+        ZGXObject& L1 = object->Level(1);
+        L1 = object->DivideLevel(object->Level(0));
+        object->SmoothLevel(object->Level(0), L1, condition, angle, tension);
+        return L1;
+    }
+
+    // Every corner's normal lies in the list and every entry is used.
+    static void ExpectNormalsCompact(const ZGXObject& L) {
+        std::vector<bool> used(size_t(L.NormalListCount), false);
+        for (int32_t f = 0; f < L.FaceListCount; ++f)
+            for (const auto& c : L.FaceList[size_t(f)].PointList) {
+                ASSERT_GE(c.Normal, 0);
+                ASSERT_LT(c.Normal, L.NormalListCount);
+                used[size_t(c.Normal)] = true;
+            }
+        for (bool u : used) EXPECT_TRUE(u);
+    }
+};
+
+// ---- division ----
+
+TEST_F(MeshPassTest, DividesATriangleAroundItsCentre) {
+    BuildLevel0(*object, {{0, 0, 0}, {3, 0, 0}, {0, 3, 0}}, {Face({0, 1, 2})});
+    ZGXObject& S = object->Level(0);
+    S.PointList[1].Weight = 2.5f;
+    ZGXObject R = object->DivideLevel(S);
+
+    ASSERT_EQ(R.PointListCount, 7);
+    const ZGXVector expected[7] = {{0, 0, 0},    {3, 0, 0},    {0, 3, 0},      {1, 1, 0},
+                                   {0, 1.5f, 0}, {1.5f, 0, 0}, {1.5f, 1.5f, 0}};
+    for (size_t i = 0; i < 7; ++i) {
+        EXPECT_TRUE(Near(R.PointList[i].Point, expected[i])) << i;
+        EXPECT_EQ(R.PointList[i].Weight, 0.0f) << i;
+    }
+    ASSERT_EQ(R.FaceListCount, 3);
+    EXPECT_EQ(Corners(R.FaceList[0]), (std::vector<int32_t>{3, 4, 0, 5}));
+    EXPECT_EQ(Corners(R.FaceList[1]), (std::vector<int32_t>{3, 5, 1, 6}));
+    EXPECT_EQ(Corners(R.FaceList[2]), (std::vector<int32_t>{3, 6, 2, 4}));
+    EXPECT_EQ(R.EdgeListCount, 9);
+    for (const auto& f : R.FaceList) {
+        EXPECT_EQ(f.PointList[0].Normal, 0);
+        EXPECT_EQ(f.PointList[1].Normal, 0);
+        EXPECT_EQ(f.PointList[3].Normal, 0);
+        EXPECT_EQ(f.ApplicationData, 0);
+    }
+    // Links: the face to its centre, the edges 0-1, 1-2 and 2-0 to their
+    // midpoints.
+    EXPECT_EQ(S.FaceList[0].ApplicationData, 4);
+    ASSERT_EQ(S.EdgeListCount, 3);
+    EXPECT_EQ(S.EdgeList[0].ApplicationData, 6);
+    EXPECT_EQ(S.EdgeList[1].ApplicationData, 7);
+    EXPECT_EQ(S.EdgeList[2].ApplicationData, 5);
+    EXPECT_EQ(R.MaterialListCount, 0);
+    EXPECT_EQ(R.EdgeHashTable.size(), 256u);
+}
+
+TEST_F(MeshPassTest, AnNSidedFaceBecomesNQuads) {
+    for (int n : {3, 4, 5, 8}) {
+        SCOPED_TRACE(n);
+        object->Clear();
+        std::vector<ZGXVector> at;
+        std::vector<int32_t> ring;
+        for (int i = 0; i < n; ++i) {
+            const double a = 2 * M_PI * i / n;
+            at.push_back({float(std::cos(a)), float(std::sin(a)), 0});
+            ring.push_back(i);
+        }
+        BuildLevel0(*object, at, {Face(ring)});
+        ZGXObject R = object->DivideLevel(object->Level(0));
+        EXPECT_EQ(R.PointListCount, 2 * n + 1);
+        EXPECT_EQ(R.FaceListCount, n);
+        EXPECT_EQ(R.EdgeListCount, 3 * n);
+        for (const auto& f : R.FaceList) EXPECT_EQ(f.PointCount, 4);
+    }
+}
+
+TEST_F(MeshPassTest, SharedEdgeSharesItsMidpointButNotASeamTexture) {
+    // Two quads side by side; the second gives the shared edge other
+    // texture coordinates.
+    std::vector<ZGXPoint> points(6);
+    const ZGXVector at[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+    for (int i = 0; i < 6; ++i) points[size_t(i)].Point = at[i];
+    std::vector<int32_t> ix, uvx;
+    object->AddPoints2(points, ix);
+    object->AddNormal2({0, 0, 1});
+    object->AddUVs2({{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0}, {0.5f, 1}}, uvx);
+    object->AddFaces2({Face({0, 1, 2, 3}, 0, {0, 1, 2, 3}), Face({1, 4, 5, 2}, 0, {4, 0, 3, 5})}, 2,
+                      {});
+    ZGXObject R = object->DivideLevel(object->Level(0));
+    EXPECT_EQ(R.PointListCount, 6 + 2 + 7);
+    const int32_t mid = PointAt(R, {1, 0.5f, 0});
+    ASSERT_GE(mid, 0);
+    // Two new faces of each source face meet at the midpoint.
+    std::vector<int32_t> uvsAtMid[2];
+    for (int32_t f = 0; f < R.FaceListCount; ++f)
+        for (const auto& c : R.FaceList[size_t(f)].PointList)
+            if (c.Point == mid) uvsAtMid[f / 4].push_back(c.UV);
+    for (const auto& uvs : uvsAtMid) {
+        ASSERT_EQ(uvs.size(), 2u);
+        EXPECT_EQ(uvs[0], uvs[1]);
+    }
+    EXPECT_NE(uvsAtMid[0][0], uvsAtMid[1][0]);
+}
+
+TEST_F(MeshPassTest, EmptySourceGivesAnEmptyLevel) {
+    ZGXObject S;
+    ZintraObject2::ClearLevel(S);
+    S.PointHashTable.assign(65536, 0);
+    S.PointHashTableType = 1;
+    ZGXObject R = object->DivideLevel(S);
+    EXPECT_EQ(R.PointListCount + R.FaceListCount + R.EdgeListCount + R.NormalListCount, 0);
+    EXPECT_EQ(R.PointHashTable.size(), 65536u);
+    EXPECT_EQ(R.PointHashTableType, 1);
+    EXPECT_EQ(R.EdgeHashTable.size(), 256u);
+}
+
+TEST_F(MeshPassTest, EdgeTableGrowsBeyond4000SourceFaces) {
+    for (int faces : {4000, 4001}) {
+        object->Clear();
+        std::vector<ZGXVector> at{{0, 0, 0}};
+        std::vector<ZGXFace> fan;
+        for (int i = 0; i <= faces; ++i) at.push_back({float(i), 1, 0});
+        for (int i = 0; i < faces; ++i) fan.push_back(Face({0, i + 1, i + 2}));
+        BuildLevel0(*object, at, fan);
+        ZGXObject R = object->DivideLevel(object->Level(0));
+        EXPECT_EQ(R.EdgeHashTable.size(), faces > 4000 ? 65536u : 256u) << faces;
+        EXPECT_EQ(R.FaceListCount, 3 * faces);
+    }
+}
+
+TEST_F(MeshPassTest, DividingAgainClearsTheLinksOfTheLastDivision) {
+    BuildCube();
+    ZGXObject first = object->DivideLevel(object->Level(0));
+    ZGXObject second = object->DivideLevel(object->Level(0));
+    ASSERT_EQ(second.PointListCount, 26);
+    ASSERT_EQ(second.FaceListCount, first.FaceListCount);
+    for (int32_t f = 0; f < first.FaceListCount; ++f)
+        EXPECT_EQ(Corners(second.FaceList[size_t(f)]), Corners(first.FaceList[size_t(f)]));
+}
+
+TEST_F(MeshPassTest, SourceWithoutNormalsOrTexturesIsRefused) {
+    BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {Face({0, 1, 2})});
+    ZGXObject S = object->Level(0);
+    S.UVListCount = 0;
+    std::string source;
+    EXPECT_EQ(ErrorOf([&] { object->DivideLevel(S); }, &source), 9);
+    EXPECT_EQ(source, "ZintraObject2");
+}
+
+// ---- smoothing ----
+
+TEST_F(MeshPassTest, SmoothsACubeByTheSubdivisionRules) {
+    struct Case {
+        float tension, vertex, edge;
+    };
+    for (Case c : {Case{0, 5.0f / 9, 0.75f}, Case{0.5f, 7.0f / 9, 0.875f}, Case{1, 1, 1}}) {
+        SCOPED_TRACE(c.tension);
+        object->Clear();
+        BuildCube();
+        ZGXObject& L1 = object->Level(1);
+        L1 = object->DivideLevel(object->Level(0));
+        const int32_t vertex = PointAt(L1, {1, 1, 1}), edge = PointAt(L1, {1, 1, 0}),
+                      face = PointAt(L1, {1, 0, 0});
+        ASSERT_GE(vertex, 0);
+        ASSERT_GE(edge, 0);
+        ASSERT_GE(face, 0);
+        object->SmoothLevel(object->Level(0), L1, ZGXGreaterThan, 0, c.tension);
+        EXPECT_TRUE(Near(L1.PointList[size_t(vertex)].Point, {c.vertex, c.vertex, c.vertex}));
+        EXPECT_TRUE(Near(L1.PointList[size_t(edge)].Point, {c.edge, c.edge, 0}));
+        EXPECT_TRUE(Near(L1.PointList[size_t(face)].Point, {1, 0, 0}));
+        EXPECT_EQ(L1.FaceListCount, 24);
+    }
+}
+
+TEST_F(MeshPassTest, AngleFilterChoosesFlatterOrSharperSpots) {
+    // On the cube the vertices spread about 70.5 degrees, the edges 90.
+    struct Case {
+        int32_t condition;
+        float angle;
+        bool verticesMove, edgesMove;
+    };
+    const Case cases[] = {
+        {ZGXGreaterThan, 80, false, true},
+        {ZGXLessThan, 80, true, false},
+        {ZGXGreaterThan, 60, true, true},
+        {ZGXLessThan, 60, false, false},
+        {ZGXGreaterThan, 0, true, true},
+        {ZGXLessThan, 180, true, true},
+        {7, 80, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.condition << " " << c.angle);
+        object->Clear();
+        BuildCube();
+        ZGXObject& L1 = DivideAndSmooth(ZGXCondition(c.condition), c.angle, 0);
+        EXPECT_EQ(PointAt(L1, {1, 1, 1}) < 0, c.verticesMove);
+        EXPECT_EQ(PointAt(L1, {1, 1, 0}) < 0, c.edgesMove);
+    }
+}
+
+TEST_F(MeshPassTest, OpenSquareHasNoBorderRule) {
+    BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {Face({0, 1, 2, 3})});
+    ZGXObject& L1 = DivideAndSmooth(ZGXGreaterThan, 0, 0);
+    const ZGXVector corners[4] = {
+        {1.5f, 0.5f, 0}, {0.5f, 1.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}};
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(Near(L1.PointList[i].Point, corners[i])) << i;
+    const int32_t edge = object->Level(0).EdgeList[0].ApplicationData - 1;  // side 0-1
+    EXPECT_TRUE(Near(L1.PointList[size_t(edge)].Point, {0.5f, 0.25f, 0}));
+
+    // A border edge spreads 0 degrees: never flatter than a positive angle.
+    for (auto [condition, moves] : {std::pair{ZGXGreaterThan, false}, {ZGXLessThan, true}}) {
+        object->Clear();
+        BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {Face({0, 1, 2, 3})});
+        ZGXObject& L = DivideAndSmooth(condition, 10, 0);
+        const int32_t e = object->Level(0).EdgeList[0].ApplicationData - 1;
+        EXPECT_EQ(Near(L.PointList[size_t(e)].Point, {0.5f, 0, 0}), !moves) << condition;
+    }
+}
+
+TEST_F(MeshPassTest, PointWithoutFacesKeepsItsPosition) {
+    BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}}, {Face({0, 1, 2})});
+    ZGXObject& L1 = DivideAndSmooth(ZGXGreaterThan, 0, 0);
+    EXPECT_TRUE(Near(L1.PointList[3].Point, {5, 5, 5}));
+}
+
+// ---- point refresh ----
+
+TEST_F(MeshPassTest, RefreshFollowsMovedPointsWithoutDividing) {
+    BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0.5f, 0.5f, 1}},
+                {Face({0, 1, 2, 3}), Face({3, 2, 4})});
+    ZGXObject& S = object->Level(0);
+    ZGXObject D = object->DivideLevel(S);
+    const ZGXObject before = D;
+    S.PointList[2].Point = {2, 3, 1};
+    S.PointList[4].Point = {-1, 0.5f, 2};
+    object->RefreshDividedPoints(S, D);
+
+    ZGXObject fresh = object->DivideLevel(S);
+    ASSERT_EQ(D.PointListCount, fresh.PointListCount);
+    for (int32_t i = 0; i < D.PointListCount; ++i)
+        EXPECT_TRUE(Near(D.PointList[size_t(i)].Point, fresh.PointList[size_t(i)].Point)) << i;
+    EXPECT_EQ(D.FaceListCount, before.FaceListCount);
+    EXPECT_EQ(D.EdgeListCount, before.EdgeListCount);
+    EXPECT_EQ(D.NormalListCount, before.NormalListCount);
+    EXPECT_EQ(D.UVListCount, before.UVListCount);
+    for (int32_t f = 0; f < D.FaceListCount; ++f)
+        EXPECT_EQ(Corners(D.FaceList[size_t(f)]), Corners(before.FaceList[size_t(f)]));
+}
+
+TEST_F(MeshPassTest, RefreshOfALevelOfAnotherLayoutFails) {
+    BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {Face({0, 1, 2, 3})});
+    ZGXObject D = object->DivideLevel(object->Level(0));
+    D.FaceListCount = 2;
+    EXPECT_EQ(ErrorOf([&] { object->RefreshDividedPoints(object->Level(0), D); }), 9);
+}
+
+// ---- creasing ----
+
+TEST_F(MeshPassTest, CreasesACubeByTheAngle) {
+    struct Case {
+        float angle;
+        int32_t normals;
+    };
+    // 90 degrees: the cosine of the Single pi / 2 lies just below 0, so the
+    // right-angled edges are smooth and every corner takes its point normal.
+    for (Case c : {Case{54, 6}, Case{0, 6}, Case{90, 8}}) {
+        SCOPED_TRACE(c.angle);
+        object->Clear();
+        BuildCube();
+        ZGXObject& L = object->Level(0);
+        object->CreaseLevel(L, c.angle);
+        EXPECT_EQ(L.NormalListCount, c.normals);
+        ExpectNormalsCompact(L);
+        if (c.normals == 6) {
+            for (int32_t f = 0; f < 6; ++f) {
+                for (const auto& corner : L.FaceList[size_t(f)].PointList)
+                    EXPECT_EQ(corner.Normal, f);
+                EXPECT_TRUE(
+                    Near(L.NormalList[size_t(f)].Vector, sgtest::kCubeSideNormals[size_t(f)]));
+            }
+        } else {
+            const float k = 1 / std::sqrt(3.0f);
+            const auto& corner = L.FaceList[0].PointList[0];
+            const ZGXVector p = L.PointList[size_t(corner.Point)].Point;
+            EXPECT_TRUE(
+                Near(L.NormalList[size_t(corner.Normal)].Vector, {p.x * k, p.Y * k, p.Z * k}));
+        }
+    }
+}
+
+TEST_F(MeshPassTest, SlightFoldIsSmoothAcrossItsSharedEdge) {
+    const float s = std::sin(10 * float(M_PI) / 180), c = std::cos(10 * float(M_PI) / 180);
+    BuildLevel0(*object, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1 + c, 0, s}, {1 + c, 1, s}},
+                {Face({0, 1, 2, 3}), Face({1, 4, 5, 2})});
+    ZGXObject& L = object->Level(0);
+    object->CreaseLevel(L, 54);
+    EXPECT_EQ(L.NormalListCount, 3);
+    ExpectNormalsCompact(L);
+    const ZGXFace& f0 = L.FaceList[0];
+    const ZGXFace& f1 = L.FaceList[1];
+    // Corners on the shared edge (points 1 and 2) share the edge normal.
+    const int32_t shared = f0.PointList[1].Normal;
+    EXPECT_EQ(f0.PointList[2].Normal, shared);
+    EXPECT_EQ(f1.PointList[0].Normal, shared);
+    EXPECT_EQ(f1.PointList[3].Normal, shared);
+    EXPECT_NE(f0.PointList[0].Normal, shared);
+    EXPECT_NE(f1.PointList[1].Normal, shared);
+    const ZGXVector n = L.NormalList[size_t(shared)].Vector;
+    EXPECT_NEAR(n.Y, 0, 1e-6);
+    EXPECT_NEAR(n.x * n.x + n.Z * n.Z, 1, 1e-5);
+    EXPECT_LT(n.x, 0);  // leans halfway towards the folded face's normal
+}
+
+TEST_F(MeshPassTest, LevelWithoutFacesGetsAnEmptyNormalList) {
+    ZGXObject L;
+    ZintraObject2::ClearLevel(L);
+    object->CreaseLevel(L, 54);
+    EXPECT_EQ(L.NormalListCount, 0);
+}
+
+// ---- mirroring ----
+
+class MirrorTest : public MeshPassTest {
+protected:
+    // A quad with points 0 and 1 on the plane x = 1 and 2, 3 at x = 0.
+    void BuildHalf(const std::vector<ZGXVector>& normals = {{0, 0, 1}}) {
+        std::vector<ZGXPoint> points(4);
+        const ZGXVector at[4] = {{1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}};
+        for (int i = 0; i < 4; ++i) points[size_t(i)].Point = at[i];
+        std::vector<int32_t> ix, nx;
+        object->AddPoints2(points, ix);
+        object->AddNormals2(normals, nx);
+        object->AddUV2({0, 0});
+        ZGXFace quad = Face({0, 1, 2, 3});
+        for (int c = 0; c < 4; ++c) quad.PointList[size_t(c)].Normal = c % int(normals.size());
+        object->AddFaces2({quad}, 1, {});
+    }
+    ZGXObject Mirror(const ZGXObject& previous, bool& changed, ZGXAxis axis = ZGXAxisX,
+                     float plane = 1) {
+        return object->MirrorLevel(object->Level(0), axis, previous, changed, plane);
+    }
+};
+
+TEST_F(MirrorTest, ReflectsAQuadSharingThePointsOnThePlane) {
+    BuildHalf();
+    ZGXObject empty;
+    ZintraObject2::ClearLevel(empty);
+    bool changed = false;
+    ZGXObject M = Mirror(empty, changed);
+    EXPECT_TRUE(changed);
+    ASSERT_EQ(M.FaceListCount, 2);
+    EXPECT_EQ(Corners(M.FaceList[0]), (std::vector<int32_t>{0, 1, 2, 3}));
+    EXPECT_EQ(Corners(M.FaceList[1]), (std::vector<int32_t>{5, 4, 1, 0}));
+    ASSERT_EQ(M.PointListCount, 6);
+    EXPECT_TRUE(Near(M.PointList[4].Point, {2, 1, 0}));
+    EXPECT_TRUE(Near(M.PointList[5].Point, {2, 0, 0}));
+    EXPECT_EQ(M.EdgeListCount, 7);
+
+    // The same structure again: points only, no faces.
+    bool again = false;
+    ZGXObject N = Mirror(M, again);
+    EXPECT_FALSE(again);
+    EXPECT_EQ(N.FaceListCount, 0);
+    ASSERT_EQ(N.PointListCount, 6);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_TRUE(Near(N.PointList[size_t(i)].Point, M.PointList[size_t(i)].Point));
+
+    // A previous mirror with more faces is another structure.
+    ZGXObject bigger = M;
+    bigger.FaceList.push_back(bigger.FaceList[0]);
+    bigger.FaceListCount = 3;
+    bool grown = false;
+    EXPECT_EQ(Mirror(bigger, grown).FaceListCount, 2);
+    EXPECT_TRUE(grown);
+}
+
+TEST_F(MirrorTest, ReflectsNormalsAcrossTheAxisOnly) {
+    BuildHalf({{0, 1, 0}, {1, 0, 0}});
+    ZGXObject empty;
+    ZintraObject2::ClearLevel(empty);
+    bool changed = false;
+    ZGXObject M = Mirror(empty, changed);
+    // Corners 0 and 2 hold (0, 1, 0), corners 1 and 3 hold (1, 0, 0).
+    const ZGXFace& r = M.FaceList[1];
+    EXPECT_EQ(r.PointList[3].Normal, 0);  // reflected corner 0
+    EXPECT_EQ(r.PointList[1].Normal, 0);  // reflected corner 2
+    ASSERT_EQ(M.NormalListCount, 3);
+    EXPECT_EQ(r.PointList[2].Normal, 2);  // reflected corner 1
+    EXPECT_TRUE(Near(M.NormalList[2].Vector, {-1, 0, 0}));
+}
+
+TEST_F(MirrorTest, FacesInThePlaneAreLeftOut) {
+    BuildHalf();
+    ZGXObject empty;
+    ZintraObject2::ClearLevel(empty);
+    bool changed = false;
+    // Reflecting z across z = 0: the whole quad lies in the plane; 7 is z too.
+    for (ZGXAxis axis : {ZGXAxisZ, ZGXAxis(7)}) {
+        ZGXObject M = Mirror(empty, changed, axis, 0.00008f);
+        EXPECT_EQ(M.FaceListCount, 0);
+        // Each point 0.00008 off the plane still gets its own reflection.
+        EXPECT_EQ(M.PointListCount, 8);
+        EXPECT_TRUE(Near(M.PointList[4].Point, {1, 0, 0.00016f}, 1e-7f));
+    }
+}
+
+TEST_F(MirrorTest, EmptySourceLeavesTheFlag) {
+    ZGXObject empty;
+    ZintraObject2::ClearLevel(empty);
+    for (bool flag : {false, true}) {
+        bool changed = flag;
+        ZGXObject M = object->MirrorLevel(empty, ZGXAxisX, empty, changed, 0);
+        EXPECT_EQ(changed, flag);
+        EXPECT_EQ(M.PointListCount, 0);
+    }
+}
+
+// ---- patches ----
+
+class PatchTest : public MeshPassTest {
+protected:
+    // A grid of columns x rows control points, column c a run of rows points.
+    void Grid(int32_t columns, int32_t rows) {
+        x.clear(), y.clear(), z.clear();
+        for (int32_t c = 0; c < columns; ++c)
+            for (int32_t r = 0; r < rows; ++r) {
+                x.push_back(float(c));
+                y.push_back(float(r));
+                z.push_back(float((c * 7 + r * 3) % 4));
+            }
+        w.assign(x.size(), 1.0f);
+    }
+    std::vector<float> x, y, z, w;
+};
+
+TEST_F(PatchTest, FourByFourGridAtQualityTwo) {
+    Grid(4, 4);
+    for (ZGXCurveType type : {ZGXBezier, ZGXNSpline, ZGXNURBS}) {
+        SCOPED_TRACE(type);
+        ZGXObject& L = object->Level(1);
+        ZintraObject2::ClearLevel(L);
+        object->EvaluatePatch(L, 4, 4, x, y, z, w, 2.0f, type, true);
+        EXPECT_EQ(L.PointListCount, 49);
+        ASSERT_EQ(L.FaceListCount, 36);
+        EXPECT_EQ(Corners(L.FaceList[0]), (std::vector<int32_t>{1, 8, 7, 0}));
+        EXPECT_EQ(L.NormalListCount, 1);
+        EXPECT_EQ(L.UVListCount, 1);
+        // The surface runs from the first control point to the last.
+        EXPECT_TRUE(Near(L.PointList[0].Point, {0, 0, 0}, 1e-4f));
+        EXPECT_TRUE(Near(L.PointList[48].Point, {x[15], y[15], z[15]}, 1e-4f));
+    }
+}
+
+TEST_F(PatchTest, SampleCountsRoundHalvesToEven) {
+    struct Case {
+        int32_t rows;
+        float quality;
+        int32_t samples;
+    };
+    for (Case c : {Case{4, 0.5f, 3}, Case{6, 0.5f, 3}, Case{2, 0.5f, 1}, Case{5, 1.0f, 5}}) {
+        Grid(2, c.rows);
+        ZGXObject L;
+        ZintraObject2::ClearLevel(L);
+        // Two columns at quality 0.5 sample once across, at 1.0 twice.
+        object->EvaluatePatch(L, c.rows, 2, x, y, z, w, c.quality, ZGXNURBS, false);
+        EXPECT_EQ(L.PointListCount, c.samples * (c.quality < 1 ? 1 : 2)) << c.rows;
+        EXPECT_EQ(L.FaceListCount, 0);
+    }
+}
+
+TEST_F(PatchTest, EachCurveUsesOnlyItsOwnControlPoints) {
+    Grid(3, 5);
+    ZGXObject& L = object->Level(1);
+    ZintraObject2::ClearLevel(L);
+    object->EvaluatePatch(L, 5, 3, x, y, z, w, 1.0f, ZGXCurveType(7), true);
+    EXPECT_EQ(L.PointListCount, 15);
+    EXPECT_EQ(L.FaceListCount, 8);
+    // Row k, column t is point k x 3 + t; the ends of every curve are its
+    // first and last control points.
+    for (int32_t k : {0, 4})
+        for (int32_t t : {0, 2}) {
+            const size_t control = size_t(t * 5 + k);
+            EXPECT_TRUE(Near(L.PointList[size_t(k * 3 + t)].Point,
+                             {x[control], y[control], z[control]}, 1e-4f))
+                << k << "," << t;
+        }
+}
+
+TEST_F(PatchTest, GridThatCannotMakeASurfaceIsRefusedUnchanged) {
+    Grid(4, 4);
+    ZGXObject& L = object->Level(1);
+    ZintraObject2::ClearLevel(L);
+    L.PointList.resize(1);
+    L.PointListCount = 1;
+    struct Case {
+        int32_t rows, columns;
+        float quality;
+    };
+    for (Case c : {Case{4, 4, 0.0f}, Case{1, 4, 2.0f}, Case{5, 4, 1.0f}}) {
+        EXPECT_EQ(ErrorOf([&] {
+                      object->EvaluatePatch(L, c.rows, c.columns, x, y, z, w, c.quality, ZGXBezier,
+                                            true);
+                  }),
+                  9);
+        EXPECT_EQ(L.PointListCount, 1);
+    }
+}
+
+// ---- commands ----
+
+TEST_F(MeshPassTest, DivideCommandCutsTheCubeEachTime) {
+    sgtest::AddCube(*object);
+    object->Divide();
+    ZGXObject& L = object->Level(0);
+    EXPECT_EQ(L.FaceListCount, 24);
+    EXPECT_EQ(L.PointListCount, 26);
+    // Coplanar neighbours meet at creases: one normal per side.
+    EXPECT_EQ(L.NormalListCount, 6);
+    EXPECT_FALSE(object->RMDataCurrent());
+    object->Divide();
+    EXPECT_EQ(L.FaceListCount, 96);
+    EXPECT_EQ(L.PointListCount, 98);
+    EXPECT_EQ(object->Level(1).FaceListCount, 0);
+}
+
+TEST_F(MeshPassTest, SmoothCommandKeepsItsLevelsAndTheAttributes) {
+    sgtest::AddCube(*object);
+    object->Smooth(2, ZGXGreaterThan, 0, 1);
+    EXPECT_EQ(object->Level(1).FaceListCount, 24);
+    EXPECT_EQ(object->Level(2).FaceListCount, 96);
+    EXPECT_EQ(object->Level(0).FaceListCount, 96);
+    EXPECT_EQ(object->Level(0).PointListCount, object->Level(2).PointListCount);
+    EXPECT_EQ(object->Level(3).FaceListCount, 0);
+    EXPECT_EQ(object->SmoothingLevel(), 0);
+    EXPECT_FALSE(object->RMDataCurrent());
+    // Tension 1 keeps every point where the division put it.
+    EXPECT_GE(PointAt(object->Level(0), {1, 1, 1}), 0);
+
+    object->BuildRMData({}, 0);
+    EXPECT_EQ(object->GetFaceCount(), 96);
+}
+
+TEST_F(MeshPassTest, SmoothCommandOutsideTheLevelsChangesNothing) {
+    sgtest::AddCube(*object);
+    for (int32_t n : {5, -1}) {
+        std::string source;
+        EXPECT_EQ(ErrorOf([&] { object->Smooth(n, ZGXGreaterThan, 0, 0); }, &source), 9);
+        EXPECT_EQ(source, "ZintraObject2");
+        EXPECT_FALSE(object->ModelCurrent());  // not even captured
+        EXPECT_TRUE(object->RMDataCurrent());
+    }
+    object->Smooth(0, ZGXGreaterThan, 0, 0);
+    EXPECT_EQ(object->Level(0).FaceListCount, 6);
+    EXPECT_EQ(object->Level(0).NormalListCount, 6);
+    EXPECT_FALSE(object->RMDataCurrent());
+
+    for (int32_t n : {5, -1}) {
+        EXPECT_EQ(ErrorOf([&] { object->SetSmoothingLevel(n); }), 9);
+        EXPECT_EQ(object->SmoothingLevel(), 0);
+    }
+}
+
+TEST_F(MeshPassTest, CreaseCommandFollowsCreasingFactorAndSkipsSmoothedObjects) {
+    sgtest::AddCube(*object);
+    object->SetCreasingFactor(0);  // 180 degrees: every right angle is smooth
+    object->Crease();
+    EXPECT_EQ(object->Level(0).NormalListCount, 8);
+    EXPECT_FALSE(object->RMDataCurrent());
+
+    object->SetCreasingFactor(100);
+    object->SetSmoothingLevel(1);
+    object->Crease();
+    EXPECT_EQ(object->Level(0).NormalListCount, 8);
+    object->SetSmoothingLevel(0);
+    object->Crease();
+    EXPECT_EQ(object->Level(0).NormalListCount, 6);
+}
+
+}  // namespace

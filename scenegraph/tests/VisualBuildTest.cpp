@@ -1,0 +1,198 @@
+// The visual build: which passes run for plain, smoothed, mirrored and patch
+// objects, and the point refresh that only moves vertices and normals.
+#include "MeshSupport.h"
+
+#include <cmath>
+
+using namespace ZintraSG;
+using sgtest::AddCube;
+using sgtest::ErrorOf;
+
+namespace {
+
+class VisualBuildTest : public sgtest::MeshTest {
+protected:
+    void Build(bool full) { object->BuildVisual({}, 0, full); }
+    rm::MeshBuilder& Render() { return *object->RenderMeshBuilder(); }
+    rm::MeshBuilder& Editable() { return *object->StandardMeshBuilder(); }
+
+    // Moves every vertex of the editable mesh at from to to.
+    void MoveCorner(const rm::Vector& from, const rm::Vector& to) {
+        const auto vertices = Editable().Vertices();
+        for (size_t v = 0; v < vertices.size(); ++v)
+            if (vertices[v].x == from.x && vertices[v].y == from.y && vertices[v].z == from.z)
+                object->SetPoint(int32_t(v), to.x, to.y, to.z);
+    }
+
+    // A control grid of 4 x 4 points in column runs, with its cells as faces.
+    void AddGrid() {
+        std::vector<ZGXVector> points;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) points.push_back({float(c), float(r), float((c + r) % 2)});
+        std::vector<int32_t> data;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) {
+                data.push_back(4);
+                for (int i : {c * 4 + r, c * 4 + r + 1, (c + 1) * 4 + r + 1, (c + 1) * 4 + r}) {
+                    data.push_back(i);
+                    data.push_back(0);
+                }
+            }
+        data.push_back(0);
+        com::Ref<ZintraFaceArray> faces;
+        object->AddFaces(16, points, 1, {{0, 0, 1}}, data, faces);
+        object->SetObjectType(ZGXPatch);
+        object->SetCurvePoints(4);
+        object->SetCurveQuality(2.0f);
+        object->SetCurveType(ZGXBezier);
+    }
+};
+
+TEST_F(VisualBuildTest, PlainMeshIsShownDirectly) {
+    AddCube(*object);
+    Render().AddVertex(0, 0, 0);
+    Build(true);
+    EXPECT_EQ(Render().GetVertexCount(), 0);
+    EXPECT_EQ(Render().GetEnable(), rm::enable::Render);
+    EXPECT_EQ(Editable().GetQuality(), object->Quality());
+    EXPECT_EQ(Editable().GetEnable(), rm::enable::All);
+    EXPECT_FALSE(object->ModelCurrent());  // nothing captured
+    EXPECT_EQ(object->Level(0).PointListCount, 0);
+    EXPECT_TRUE(object->RMDataCurrent());
+}
+
+TEST_F(VisualBuildTest, SmoothedMeshIsDividedAndShownOverAWireframe) {
+    AddCube(*object);
+    object->SetSmoothingLevel(2);
+    Build(true);
+    EXPECT_EQ(object->Level(1).FaceListCount, 24);
+    EXPECT_EQ(object->Level(2).FaceListCount, 96);
+    EXPECT_EQ(object->Level(3).FaceListCount, 0);
+    EXPECT_EQ(object->Level(4).FaceListCount, 0);
+    EXPECT_EQ(Render().GetFaceCount(), 96);
+    EXPECT_EQ(Render().GetQuality(), object->Quality());
+    EXPECT_EQ(Render().GetEnable(), rm::enable::Render);
+    EXPECT_EQ(Editable().GetQuality(), rm::quality::FillWireframe);
+    EXPECT_EQ(Editable().GetEnable(), rm::enable::All);
+    EXPECT_TRUE(object->ModelCurrent());
+    EXPECT_TRUE(object->RMDataCurrent());
+    // Smoothed: the cube's corner has moved inwards.
+    for (const auto& v : Render().Vertices()) EXPECT_LT(std::fabs(v.x), 1.0f - 1e-3f);
+}
+
+TEST_F(VisualBuildTest, PointRefreshOnlyMovesVerticesAndNormals) {
+    AddCube(*object);
+    object->SetSmoothingLevel(2);
+    Build(true);
+    const com::Ref<rm::Face> face = Render().GetFace(0);
+    const int32_t vertices = Render().GetVertexCount(), normals = Render().GetNormalCount();
+    const auto before = Render().Vertices();
+
+    MoveCorner({1, 1, 1}, {1.5f, 2, 1.5f});
+    ASSERT_TRUE(object->ModelCurrent());
+    Build(false);
+    EXPECT_EQ(Render().GetFace(0), face);  // not emptied and refilled
+    EXPECT_EQ(Render().GetVertexCount(), vertices);
+    EXPECT_EQ(Render().GetNormalCount(), normals);
+    const auto refreshed = Render().Vertices();
+    const auto refreshedNormals = Render().Normals();
+    bool moved = false;
+    for (size_t v = 0; v < refreshed.size(); ++v) moved = moved || refreshed[v].x != before[v].x;
+    EXPECT_TRUE(moved);
+
+    // A full build of the moved cube gives the same surface.
+    Build(true);
+    EXPECT_NE(Render().GetFace(0), face);
+    ASSERT_EQ(Render().GetVertexCount(), vertices);
+    for (size_t v = 0; v < refreshed.size(); ++v) {
+        EXPECT_NEAR(refreshed[v].x, Render().Vertices()[v].x, 1e-5) << v;
+        EXPECT_NEAR(refreshed[v].y, Render().Vertices()[v].y, 1e-5) << v;
+        EXPECT_NEAR(refreshed[v].z, Render().Vertices()[v].z, 1e-5) << v;
+    }
+    for (size_t k = 0; k < refreshedNormals.size(); ++k)
+        EXPECT_NEAR(refreshedNormals[k].x, Render().Normals()[k].x, 1e-5) << k;
+}
+
+TEST_F(VisualBuildTest, MirroredMeshHidesItsEditableHalf) {
+    AddCube(*object);
+    object->SetMirrorAxis(ZGXAxisX);
+    Build(true);
+    // The side at the plane x = 1 is left out; five sides twice.
+    EXPECT_EQ(object->MirrorModel().FaceListCount, 10);
+    EXPECT_EQ(Render().GetFaceCount(), 10);
+    float maxX = -1e9f;
+    for (const auto& v : Render().Vertices()) maxX = std::max(maxX, v.x);
+    EXPECT_FLOAT_EQ(maxX, 3.0f);
+    EXPECT_EQ(Editable().GetEnable(), rm::enable::Pick);
+    EXPECT_EQ(Render().GetEnable(), rm::enable::Render);
+    EXPECT_EQ(Render().GetQuality(), object->Quality());
+
+    // Point moves that keep the structure refresh the mirror in place.
+    const com::Ref<rm::Face> face = Render().GetFace(0);
+    MoveCorner({-1, -1, -1}, {-2, -1, -1});
+    Build(false);
+    EXPECT_EQ(Render().GetFace(0), face);
+    EXPECT_EQ(object->MirrorModel().FaceListCount, 10);
+    float maxAfter = -1e9f;
+    for (const auto& v : Render().Vertices()) maxAfter = std::max(maxAfter, v.x);
+    EXPECT_FLOAT_EQ(maxAfter, 4.0f);
+}
+
+TEST_F(VisualBuildTest, MirroredAndSmoothedDividesTheMirror) {
+    AddCube(*object);
+    object->SetMirrorAxis(ZGXAxisX);
+    object->SetSmoothingLevel(1);
+    Build(true);
+    EXPECT_EQ(object->Level(1).FaceListCount, 40);
+    EXPECT_EQ(Render().GetFaceCount(), 40);
+    EXPECT_EQ(Editable().GetQuality(), rm::quality::FillWireframe);
+}
+
+TEST_F(VisualBuildTest, PatchSurfaceFullAndRefreshed) {
+    AddGrid();
+    Build(true);
+    ZGXObject& surface = object->Level(1);
+    EXPECT_EQ(surface.PointListCount, 49);
+    EXPECT_EQ(surface.FaceListCount, 36);
+    EXPECT_EQ(Render().GetFaceCount(), 36);
+    EXPECT_EQ(Editable().GetQuality(), rm::quality::FillWireframe);
+
+    const com::Ref<rm::Face> face = Render().GetFace(0);
+    object->SetPoint(0, 0, 0, 3);
+    Build(false);
+    EXPECT_EQ(Render().GetFace(0), face);
+    EXPECT_NEAR(surface.PointList[0].Point.Z, 3.0f, 1e-5);
+    EXPECT_EQ(surface.FaceListCount, 36);
+}
+
+TEST_F(VisualBuildTest, MirroredPatchReflectsAcrossItsFarthestSurfacePoint) {
+    AddGrid();
+    object->SetMirrorAxis(ZGXAxisX);
+    Build(true);
+    EXPECT_EQ(object->MirrorModel().FaceListCount, 72);
+    EXPECT_EQ(Render().GetFaceCount(), 72);
+    float maxX = -1e9f;
+    for (const auto& v : Render().Vertices()) maxX = std::max(maxX, v.x);
+    EXPECT_NEAR(maxX, 6.0f, 1e-4);
+}
+
+TEST_F(VisualBuildTest, PatchThatCannotMakeASurfaceIsRefusedBeforeAnyChange) {
+    AddGrid();
+    struct Case {
+        int32_t curvePoints;
+        float quality;
+        int32_t error;
+    };
+    for (Case c : {Case{0, 2, 11}, Case{4, 0, 9}, Case{4, 0.1f, 9}, Case{16, 2, 9}}) {
+        object->SetCurvePoints(c.curvePoints);
+        object->SetCurveQuality(c.quality);
+        std::string source;
+        EXPECT_EQ(ErrorOf([&] { Build(true); }, &source), c.error) << c.curvePoints;
+        EXPECT_EQ(source, "ZintraObject2");
+        EXPECT_FALSE(object->ModelCurrent());
+        EXPECT_EQ(object->Level(0).PointListCount, 0);
+        EXPECT_TRUE(object->RMDataCurrent());
+    }
+}
+
+}  // namespace
