@@ -1,0 +1,232 @@
+#include "GeometrySupport.h"
+
+#include <ZintraMaterialTwo.h>
+#include <modMaterial.h>
+#include <modPrimitiveCreation.h>
+#include <modSceneUtilities.h>
+#include <win/Clock.h>
+#include <zutil/modGenerallyUseful.h>
+
+#include <map>
+
+namespace {
+
+using namespace geomtest;
+using modGenerallyUseful::SceneCollections;
+
+int32_t AnswerExit(const com::Error&, const std::string&, bool) {
+    return zutil::ZGXExitSub;
+}
+
+// ---- raytrace attribute text ----
+
+TEST(RaytraceAttributesTest, TwoCharactersAValue) {
+    struct Case {
+        float value;
+        std::string text;
+    };
+    const Case cases[] = {
+        {0.0f, "  "},          {5.0f, "% "},     {5.25f, "%9"},
+        {0.5f, " R"},          {-1.5f, "\x1eR"}, {-32.0f, std::string("\0 ", 2)},
+        {223.0f, "\xc3\xbf "},
+    };
+    for (const auto& c : cases) {
+        float values[30] = {};
+        values[29] = c.value;
+        const std::string text = modMaterial::EncodeRaytraceAttributes(values);
+        EXPECT_EQ(text, std::string(58, ' ') + c.text) << c.value;
+    }
+}
+
+TEST(RaytraceAttributesTest, CodeOutsideACharacterRaises) {
+    zutil::SetGeneralErrorHandler(AnswerExit);
+    for (float v : {224.0f, -33.0f, std::nanf("")}) {
+        float values[30] = {};
+        values[3] = v;
+        const com::Error e = ErrorOf([&] { modMaterial::EncodeRaytraceAttributes(values); });
+        EXPECT_EQ(e.Number(), com::err::InvalidProcedureCall) << v;
+        EXPECT_EQ(e.Source(), "modMaterial");
+    }
+    zutil::SetGeneralErrorHandler({});
+}
+
+// ---- random material ----
+
+TEST(RandomMaterialTest, ColourAndMaterialOnEveryFace) {
+    auto clock = std::make_shared<win::FakeClock>();
+    for (float r : {0.0f, 0.5f, 0.99999994f}) clock->QueueRnd(r);
+    auto previous = win::SetClock(clock);
+    auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    modGenerallyUseful::SetRandomObjectMaterial(*mesh);
+    win::SetClock(previous);
+
+    const float colour[3] = {192 / 255.0f, 223 / 255.0f, 254 / 255.0f};
+    std::string expectedName =
+        "% "
+        "  "
+        "  "
+        "% "
+        "% "
+        "% "
+        "% "
+        "% ";
+    expectedName += std::string(12, ' ');
+    for (int i = 0; i < 12; ++i) expectedName += "! ";
+    expectedName += std::string(8, ' ');
+
+    ASSERT_EQ(mesh->GetFaceCount(), 6);
+    com::Ref<rm::Material> shared;
+    for (int32_t f = 0; f < 6; ++f) {
+        SCOPED_TRACE(f);
+        com::Ref<geometry::Face> face;
+        mesh->GetFace(f, face);
+        const uint32_t packed = uint32_t(face->GetColor());
+        const int bytes[3] = {int(packed >> 16 & 0xFF), int(packed >> 8 & 0xFF),
+                              int(packed & 0xFF)};
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(bytes[i], colour[i] * 255, 1.0);
+
+        auto material = face->GetMaterial();
+        if (f == 0) shared = material->RMMaterial();
+        EXPECT_EQ(material->RMMaterial().Get(), shared.Get());
+        EXPECT_FLOAT_EQ(material->GetPower(), 0.0f);
+        float a[3], e[3];
+        material->GetAmbient(a[0], a[1], a[2]);
+        material->GetEmissive(e[0], e[1], e[2]);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(a[i], 0.6f * colour[i], 1e-6f);
+            EXPECT_NEAR(e[i], 0.2f * colour[i], 1e-6f);
+        }
+        std::string name;
+        material->GetName(name);
+        EXPECT_EQ(name, expectedName);
+    }
+}
+
+// ---- scene walks ----
+
+// The scene document's rows and collections, with the questions asked of it.
+class FakeScene : public SceneCollections {
+public:
+    std::map<std::pair<std::string, int32_t>, std::vector<int32_t>> rows;
+    std::map<std::string, com::Ref<geometry::Mesh>> meshes, bones;
+    std::map<std::string, com::Ref<ZintraSG::ZintraGroup2>> frames;
+    std::vector<std::pair<std::string, int32_t>> queries;
+    std::vector<std::string> frameKeys;
+
+    std::vector<int32_t> RowIdsOfGroup(const std::string& table, int32_t frameId) override {
+        queries.emplace_back(table, frameId);
+        auto it = rows.find({table, frameId});
+        return it == rows.end() ? std::vector<int32_t>{} : it->second;
+    }
+    com::Ref<geometry::Mesh> MeshBuilder(const std::string& key) override {
+        return Find(meshes, key);
+    }
+    com::Ref<geometry::Mesh> SkeletalMesh(const std::string& key) override {
+        return Find(bones, key);
+    }
+    com::Ref<ZintraSG::ZintraGroup2> Frame(const std::string& key) override {
+        frameKeys.push_back(key);
+        return Find(frames, key);
+    }
+
+private:
+    template <class T>
+    static T Find(const std::map<std::string, T>& map, const std::string& key) {
+        auto it = map.find(key);
+        if (it == map.end()) com::Raise(com::err::InvalidProcedureCall, "Collection");
+        return it->second;
+    }
+};
+
+com::Ref<geometry::Mesh> Triangle(float z) {
+    auto mesh = geometry::SharedSceneGraph().CreateObject();
+    const std::vector<ZGXVector> points = {{0, 0, z}, {1, 0, z}, {0, 1, z}};
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(3, points, 0, {}, {3, 0, 1, 2, 0}, faces);
+    return mesh;
+}
+
+struct Walk {
+    const char* table;
+    int32_t kind;
+    void (*append)(SceneCollections&, int32_t, geometry::Mesh&);
+};
+const Walk kWalks[] = {
+    {"Mesh", 11, modGenerallyUseful::AppendFrameMeshes},
+    {"Skeletal", 16, modGenerallyUseful::AppendFrameBones},
+};
+
+class SceneWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = FakeScene{};
+        auto& sg = geometry::SharedSceneGraph();
+        root = sg.CreateGroup(com::Nothing);
+        group = sg.CreateGroup(root);
+        group->SetPosition(root, 10, 0, 0);
+        scene.frames["12310"] = group;
+        target = Triangle(-5);
+    }
+    void TearDown() override { zutil::SetGeneralErrorHandler({}); }
+
+    // The walk's collection for this kind: the other one stays empty, so a
+    // look-up in the wrong one fails.
+    std::map<std::string, com::Ref<geometry::Mesh>>& Items(const Walk& w) {
+        return w.kind == 11 ? scene.meshes : scene.bones;
+    }
+
+    com::Ref<ZintraSG::ZintraGroup2> root, group;
+    FakeScene scene;
+    com::Ref<geometry::Mesh> target;
+};
+
+TEST_F(SceneWalkTest, AppendsEachRowInSceneCoordinatesInRowOrder) {
+    for (const Walk& w : kWalks) {
+        SCOPED_TRACE(w.table);
+        SetUp();
+        scene.rows[{w.table, 123}] = {7, 3};
+        Items(w)[std::to_string(700 + w.kind)] = Triangle(1);
+        Items(w)[std::to_string(300 + w.kind)] = Triangle(2);
+
+        w.append(scene, 12310, *target);
+
+        EXPECT_EQ(scene.queries, (std::vector<std::pair<std::string, int32_t>>{{w.table, 123}}));
+        EXPECT_EQ(scene.frameKeys, (std::vector<std::string>{"12310", "12310"}));
+        ASSERT_EQ(target->GetFaceCount(), 3);
+        const float zs[3] = {-5, 1, 2};
+        const float dx[3] = {0, 10, 10};
+        for (int32_t f = 0; f < 3; ++f) {
+            const auto corners = FaceCorners(*target, f);
+            ASSERT_EQ(corners.size(), 3u);
+            EXPECT_TRUE(Near(corners[1], {1 + dx[f], 0, zs[f]}, 1e-4f)) << f << Text(corners[1]);
+        }
+        // The sources are copied, not moved.
+        EXPECT_TRUE(Near(FaceCorners(*Items(w)["7" + std::to_string(w.kind)], 0)[1], {1, 0, 1}));
+    }
+}
+
+TEST_F(SceneWalkTest, GroupWithoutRowsLeavesTargetAlone) {
+    for (const Walk& w : kWalks) {
+        SetUp();
+        scene.frames.clear();  // never looked up when there is nothing to move
+        w.append(scene, 12310, *target);
+        EXPECT_EQ(scene.queries.size(), 1u) << w.table;
+        EXPECT_EQ(target->GetFaceCount(), 1) << w.table;
+    }
+}
+
+TEST_F(SceneWalkTest, MissingEntryStopsWithCopiesSoFar) {
+    zutil::SetGeneralErrorHandler(AnswerExit);
+    for (const Walk& w : kWalks) {
+        SCOPED_TRACE(w.table);
+        SetUp();
+        scene.rows[{w.table, 123}] = {7, 9};
+        Items(w)["7" + std::to_string(w.kind)] = Triangle(1);
+        const com::Error e = ErrorOf([&] { w.append(scene, 12310, *target); });
+        EXPECT_EQ(e.Number(), com::err::InvalidProcedureCall);
+        EXPECT_EQ(e.Source(), "modGenerallyUseful");
+        EXPECT_EQ(target->GetFaceCount(), 2);
+    }
+}
+
+}  // namespace
