@@ -113,7 +113,7 @@ void DelayLine::delayT(AlignedBuffer<T>& mem, AlignedBuffer<T>& work, const T* s
         pos_ = 0;
         return;
     }
-    std::memcpy(work.data(), src, n * sizeof(T));
+    if (n > 0) std::memcpy(work.data(), src, n * sizeof(T));
     uint32_t first = std::min(n, L - pos_);
     if (dst) {
         std::memcpy(dst, m + pos_, first * sizeof(T));

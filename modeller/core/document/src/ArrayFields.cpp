@@ -45,7 +45,8 @@ void GetChunk(const dao::Field& field, std::vector<T>& out, size_t elements) {
         if (size <= 0) return;
         dao::Bytes bytes = field.GetChunk(0, size - 1);
         std::vector<T> result(elements);
-        std::memcpy(result.data(), bytes.data(), std::min(bytes.size(), result.size() * sizeof(T)));
+        size_t copy = std::min(bytes.size(), result.size() * sizeof(T));
+        if (copy > 0) std::memcpy(result.data(), bytes.data(), copy);
         out = std::move(result);
     });
 }
