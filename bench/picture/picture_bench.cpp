@@ -2,7 +2,6 @@
 // memory: speed on one processor, bit rate and quality of the decoded streams.
 //
 // usage: picture_bench [frames]   (needs ffmpeg on the path)
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -123,24 +122,12 @@ int main(int argc, char** argv) {
         const size_t coded = best.types.size();
         for (const char* extra : {"", "-mbd rd -trellis 1 -cmp 2 -subcmp 2"}) {
             const std::string out = dir + "/ffmpeg.m2v";
-            const std::string cmd =
-                std::string(
-                    "ffmpeg -nostdin -v error -f rawvideo -pix_fmt yuyv422 -s 720x480 "
-                    "-r 30000/1001 -i - -threads 1 -filter_threads 1 -c:v mpeg2video "
-                    "-profile:v 4 -level:v 8 -g 15 -bf 2 -b:v 6M -minrate 6M -maxrate 6M "
-                    "-bufsize 1835008 -pix_fmt yuv420p ") +
-                extra + " -f mpeg2video -y '" + out + "'";
-            const auto t0 = std::chrono::steady_clock::now();
-            FILE* pipe = popen(cmd.c_str(), "w");
-            if (pipe == nullptr) return 1;
-            for (size_t i = 0; i < coded; ++i)
-                std::fwrite(source[i].packed.data(), 1, source[i].packed.size(), pipe);
-            if (pclose(pipe) != 0) {
+            const std::vector<frame_422> fed(source.begin(), source.begin() + ptrdiff_t(coded));
+            const double seconds = outside_encode(fed, kWidth, kHeight, extra, out);
+            if (seconds < 0) {
                 std::fprintf(stderr, "ffmpeg failed\n");
                 return 1;
             }
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             const auto bytes = readFile(out);
             report(*extra ? "ffmpeg mpeg2video rd/trellis" : "ffmpeg mpeg2video default", seconds,
                    bytes.size(), coded, measure(out, dir, reference));

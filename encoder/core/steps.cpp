@@ -1,54 +1,20 @@
-// Built-in steps. The analysis, type decision, rate control, picture coding, multiplexer,
-// audio and video information file are separate parts of the core; until they are linked in,
-// these steps keep the pipeline moving: every picture is an I or P picture in display order,
-// coding writes nothing, and the multipass and information-file paths refuse clearly.
+// The loop's default steps: the encoder control (analysis, type decision, rate control,
+// dispatch to the picture coders, commit), the audio side, the multiplexer and the video
+// information file. The simple decision and commit below stay for tests that replace the
+// coding with a recorder of their own: every picture is an I or P picture in display order.
 #include <cstring>
 
 #include "audio/audio.h"
 #include "control/control.h"
 #include "control/decide.h"
 #include "control/fetch.h"
+#include "control/multipass_steps.h"
 #include "control/rate.h"
 #include "mux/mux.h"
 #include "steps.h"
 #include "text.h"
 
 namespace vireo {
-namespace {
-
-int okWorker(int, char*) {
-    return 0;
-}
-void noReset() {}
-
-int noMultipass(char* error_text) {
-    textCopy(error_text, "multipass encoding is not available in this build");
-    return -1;
-}
-
-int noInformationFile(char* error_text) {
-    textCopy(error_text, "the video information file is not available in this build");
-    return -1;
-}
-
-int rcStartDefault(char*) {
-    vireo_decision_reset();
-    vireo_rc_start();
-    return 0;
-}
-
-int analyseDefault(int, int, char*) {
-    return 0;
-}
-int jobDefault(int, const vireo_job&, char*) {
-    return 0;
-}
-double quantiserDefault(int, char*) {
-    return 1.0;
-}
-
-}  // namespace
-
 int vireo_intake_default(int worker, char* error_text) {
     return vireo_intake(worker, error_text);
 }
@@ -101,28 +67,22 @@ int vireo_commit_default(char* error_text) {
 }
 
 const vireo_steps& vireo_default_steps() {
-    static const vireo_steps steps = {
-        audio_encoding_init,   // audio_init
-        noReset,               // vinfo_reset
-        noMultipass,           // multipass_plan
-        audio_thread_start,    // audio_thread_start
-        audio_thread_stop,     // audio_thread_stop
-        noInformationFile,     // pass_start
-        rcStartDefault,        // rc_start
-        vireo_intake_default,  // intake
-        picture_preanalyse,    // preanalyse
-        analyseDefault,        // analyse
-        jobDefault,            // job
-        vireo_decide_default,  // decide
-        quantiserDefault,      // quantiser
-        okWorker,              // dispatch
-        vireo_commit_default,  // commit
-        audio_step_catch_up,   // audio_catch_up
-        audio_step_finish,     // audio_finish
-        mux_step_final,        // mux_final
-        noInformationFile,     // pass_end
-        nullptr,               // vinfo_frames
-    };
+    static const vireo_steps steps = [] {
+        vireo_steps s{};
+        s.audio_init = audio_encoding_init;
+        s.vinfo_reset = vinfo_step_reset;
+        s.multipass_plan = vinfo_step_multipass_plan;
+        s.audio_thread_start = audio_thread_start;
+        s.audio_thread_stop = audio_thread_stop;
+        s.pass_start = vinfo_step_pass_start;
+        s.audio_catch_up = audio_step_catch_up;
+        s.audio_finish = audio_step_finish;
+        s.mux_final = mux_step_final;
+        s.pass_end = vinfo_step_pass_end;
+        s.vinfo_frames = vinfo_step_frames;
+        vireo_control_install(s);
+        return s;
+    }();
     return steps;
 }
 

@@ -2,9 +2,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "audio/audio.h"
 #include "decide.h"
 #include "dispatch.h"
 #include "fetch.h"
+#include "mux/mux.h"
 #include "rate.h"
 #include "text.h"
 #include "vireo/vinfo.h"
@@ -186,22 +188,36 @@ int vireo_picture_commit(char* text) {
     L.q_sum[0] += qa, L.q_sum[t] += qa;
     ++L.q_count[0], ++L.q_count[t];
 
-    if (p.ve_video_enable && p.xe_exec_mode != XE_EXEC_MODE_ES) {
-        textCopy(text, "the multiplexer is not available in this build");
-        return -1;
-    }
-    if (c.video_writer != nullptr && total > 0) {
-        auto* out = static_cast<uint8_t*>(fexp_get_buffer(c.video_writer, text, int(total)));
-        if (out == nullptr) return -1;
-        uint8_t* o = out;
-        for (int s = 0; s < slots; ++s) {
-            const uint32_t* w = D.bits[s];
-            const uint32_t n = D.bit_pos[s] / 8;
-            for (uint32_t i = 0; i < n; ++i)
-                *o++ = static_cast<uint8_t>(w[i / 4] >> (24 - 8 * (i % 4)));
+    if (p.ve_video_enable && total > 0) {
+        const bool multiplexed = p.xe_exec_mode != XE_EXEC_MODE_ES;
+        uint8_t* out = nullptr;
+        if (multiplexed)
+            out = static_cast<uint8_t*>(mux_video_reserve(text, int(total)));
+        else if (c.video_writer != nullptr)
+            out = static_cast<uint8_t*>(fexp_get_buffer(c.video_writer, text, int(total)));
+        if (out == nullptr && (multiplexed || c.video_writer != nullptr)) return -1;
+        if (out != nullptr) {
+            uint8_t* o = out;
+            for (int s = 0; s < slots; ++s) {
+                uint32_t* w = D.bits[s];
+                const uint32_t n = D.bit_pos[s] / 8;
+                // The coders fill whole words; a partial last word is taken as it stands.
+                swap_words(w, w, int(n / 4));
+                std::memcpy(o, w, n / 4 * 4);
+                o += n / 4 * 4;
+                for (uint32_t i = n / 4 * 4; i < n; ++i)
+                    *o++ = static_cast<uint8_t>(w[i / 4] >> (24 - 8 * (i % 4)));
+            }
+            std::memset(o, 0, size_t(st));
+            if (multiplexed) {
+                if (mux_video_commit(text, int(total), e.display_field, L.fields_coded,
+                                     e.field_count, e.picture_type, int(D.header_byte_pos)) < 0 ||
+                    mux_write(text, 0) < 0)
+                    return -1;
+            } else if (fexp_commit(c.video_writer, text, int(total)) < 0) {
+                return -1;
+            }
         }
-        std::memset(o, 0, size_t(st));
-        if (fexp_commit(c.video_writer, text, int(total)) < 0) return -1;
     }
     const int64_t before = L.bytes_written;
     L.bytes_written += total;
@@ -273,7 +289,10 @@ int vireo_picture_commit(char* text) {
         rec->progressive_frame = static_cast<uint8_t>(pic.progressive_frame);
         rec->weight_level = static_cast<int8_t>(e.neighbour_class);
         vinfo_measurement& m = rec->measurements[laterPass(p) ? 0 : 2];
-        m.quantiser = laterPass(p) ? rate().quantiser : qa;
+        // The rate-control quantiser in every pass: a later pass feeds the plan's quantiser
+        // back to rate control, and the coders' average runs about four times higher for
+        // predicted pictures, whose macroblock factors the analysis scales by their costs.
+        m.quantiser = rate().quantiser;
         m.bytes = static_cast<float>(b);
         m.intra_mbs =
             static_cast<int16_t>(D.jobs[0].intra_count + (two ? D.jobs[1].intra_count : 0));

@@ -3,6 +3,7 @@
 
 #include "control.h"
 #include "fetch.h"
+#include "mux/mux.h"
 #include "steps.h"
 #include "text.h"
 #include "vireo/vinfo.h"
@@ -135,6 +136,12 @@ int vireo_intake(int worker, char* error_text) {
     }
     if (info.top_line != nullptr && firstSet) app_notify_encoding_start();
     if (info.top_line != nullptr && f == first) app_notify_encoding_start();
+    if (info.top_line != nullptr && f == first) {
+        const vireo_params& p = core().params;
+        if ((p.xe_exec_mode != XE_EXEC_MODE_ES || p.ae_audio_enable) &&
+            vireo_streams_start(error_text, g_first_field) < 0)
+            return -1;
+    }
 
     const int number = f - first;
     const int field = info.field_position < 0 ? -1 : info.field_position - g_first_field;

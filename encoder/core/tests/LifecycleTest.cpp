@@ -52,6 +52,10 @@ protected:
     void SetUp() override {
         host().reset();
         vireo_loop_steps = vireo_default_steps();
+        // The loop's threading and bookkeeping with a recorder in place of the coders: the
+        // display-order decision and the plain commit fit a dispatch that codes nothing.
+        vireo_loop_steps.decide = vireo_decide_default;
+        vireo_loop_steps.commit = vireo_commit_default;
         vireo_loop_steps.dispatch = recordDispatch;
         g_dispatched.clear();
         g_failWorker = -2;

@@ -20,6 +20,7 @@ void TestHost::reset() {
     sync_hook_result = 0;
     audio_rate = 44100;
     on_frame_get = nullptr;
+    frame_list.clear();
     loop_starts = encoding_starts = progress_calls = encoding_stops = 0;
     frames_got = frames_released = sync_hooks = 0;
     last_pictures_coded = last_fields_coded = -1;
@@ -91,9 +92,9 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
         std::strcpy(text, h.fail_text.c_str());
         return 2;
     }
-    if (n >= h.frames) return 1;
+    if (n >= (h.frame_list.empty() ? h.frames : int(h.frame_list.size()))) return 1;
     ++h.frames_got;
-    *frame = h.frame_buffer.data();
+    *frame = h.frame_list.empty() ? h.frame_buffer.data() : h.frame_list[size_t(n)].data();
     *flag = 0;
     return 0;
 }

@@ -29,6 +29,8 @@ struct TestHost {
     int sync_hook_result = 0;
     int audio_rate = 44100;
     std::function<void(int)> on_frame_get;  // called before frame n is handed out
+    // When not empty, frame n is handed out from its own buffer and `frames` is its size.
+    std::vector<std::vector<uint8_t>> frame_list;
 
     std::atomic<int> loop_starts{0}, encoding_starts{0}, progress_calls{0}, encoding_stops{0};
     std::atomic<int> frames_got{0}, frames_released{0}, sync_hooks{0};

@@ -178,6 +178,9 @@ int vireo_get_error_count(void);
 int vireo_get_processor_count(void);
 int vireo_get_sse2(void);
 int vireo_get_chapters(vireo_pulldown_entry* list);
+/* After a Super Video CD encoding: rewrites the scan information of every I picture of the
+ * finished file. 0, or -1 with the reason in message. */
+int vireo_SVCD_phase2(char* message, const char* file_name);
 
 /* Callbacks that the host supplies by these link names. The core carries weak defaults that
  * refuse politely, so a host overrides only what it uses. */

@@ -157,6 +157,22 @@ int run_command(const std::string& command, std::string* error_output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+double outside_encode(const std::vector<frame_422>& frames, int width, int height,
+                      const std::string& extra, const std::string& out) {
+    const std::string cmd =
+        "ffmpeg -nostdin -v error -f rawvideo -pix_fmt yuyv422 -s " + std::to_string(width) + "x" +
+        std::to_string(height) +
+        " -r 30000/1001 -i - -threads 1 -filter_threads 1 -c:v mpeg2video -profile:v 4 -level:v 8 "
+        "-g 15 -bf 2 -b:v 6M -minrate 6M -maxrate 6M -bufsize 1835008 -pix_fmt yuv420p " +
+        extra + " -f mpeg2video -y '" + out + "'";
+    const auto t0 = std::chrono::steady_clock::now();
+    FILE* pipe = popen(cmd.c_str(), "w");
+    if (pipe == nullptr) return -1;
+    for (const frame_422& f : frames) std::fwrite(f.packed.data(), 1, f.packed.size(), pipe);
+    if (pclose(pipe) != 0) return -1;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 bool tool_available(const char* name) {
     return run_command(std::string("command -v ") + name + " >/dev/null", nullptr) == 0;
 }

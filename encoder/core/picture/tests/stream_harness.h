@@ -80,6 +80,12 @@ double psnr(const uint8_t* a, const uint8_t* b, size_t n);
 // Mean SSIM of the luminance over 8 x 8 windows.
 double ssim(const uint8_t* a, const uint8_t* b, int width, int height);
 
+// The outside MPEG-2 encoder over 4:2:2 frames at 29.97 frames/s fed through a pipe, at the
+// benchmarks' matched settings (MP@ML, GOP 15, 2 B pictures, 6 Mbit/s CBR, VBV 1,835,008 bits,
+// one thread) plus `extra` options, into the file `out`. Returns the seconds it took, or -1.
+double outside_encode(const std::vector<frame_422>& frames, int width, int height,
+                      const std::string& extra, const std::string& out);
+
 // Runs a shell command; returns its exit status and what it wrote to stderr.
 int run_command(const std::string& command, std::string* error_output);
 bool tool_available(const char* name);

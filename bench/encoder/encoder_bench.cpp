@@ -1,0 +1,80 @@
+// The whole encoder core (intake, analysis, type decision, constant-rate control, coders)
+// against the outside MPEG-2 encoder on the same raw 4:2:2 source held in memory: speed on one
+// processor, bit rate and quality of the decoded streams.
+//
+// usage: encoder_bench [frames]   (needs ffmpeg on the path)
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "encode_run.h"
+
+using namespace vireo;
+using namespace vireo::test;
+
+namespace {
+
+constexpr int kWidth = 720, kHeight = 480;
+constexpr double kFrameRate = 30000.0 / 1001.0;
+
+void report(const char* name, double seconds, size_t bytes, size_t frames, const quality& q) {
+    const double rate = double(bytes) * 8 * kFrameRate / double(frames);
+    std::printf("%-30s %7.1f %8.3f %8.2f %8.2f %8.2f %7.4f\n", name, double(frames) / seconds,
+                rate / 1e6, q.psnr_mean, q.psnr_min, q.psnr_overall, q.ssim);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 150;
+    if (!harness::tool_available("ffmpeg")) {
+        std::fprintf(stderr, "ffmpeg is needed\n");
+        return 1;
+    }
+    std::printf(
+        "%d frames %dx%d 4:2:2, MP@ML, GOP 15, 2 B pictures, 6 Mbit/s CBR, VBV 1835008 "
+        "bits, one processor\n",
+        frames, kWidth, kHeight);
+    std::printf("%-30s %7s %8s %8s %8s %8s %7s\n", "run", "fps", "Mbit/s", "PSNR-Y", "min",
+                "overall", "SSIM");
+    for (harness::source_kind kind :
+         {harness::source_kind::pattern_noise, harness::source_kind::pan}) {
+        std::printf("-- source: %s\n", kind == harness::source_kind::pan ? "pan" : "pattern+noise");
+        const auto source = harness::generate_source(kind, kWidth, kHeight, frames, false);
+        const auto input = host_frames(source, kWidth, kHeight);
+
+        vireo_params p;
+        vireo_params_default(&p);
+        p.ve_w = kWidth, p.ve_h = kHeight, p.ve_frame_rate_idx = 4;
+        p.ve_zone.progressive_frame = 1;
+        p.ve_gop_length = 15, p.ve_gop_p_count = 4, p.ve_gop_b_count = 2;
+        p.ve_exec_mode = VE_EXEC_MODE_CBR;
+        p.ve_CBR_brate_avg_idx = 6000000 / 400;
+        p.ve_VBV_buffer_size_idx = 112;
+        p.ve_seq_end_code = 1;
+        encode_result r = encode_pass(p, input, 1, 600);
+        if (r.status != 0) {
+            std::fprintf(stderr, "encoding failed: %s\n", r.error.c_str());
+            return 1;
+        }
+        const std::string ours = temp_file("bench_ours.m2v");
+        write_file(ours, r.output);
+        report("vireo core (CBR)", r.seconds, r.output.size(), source.size(),
+               measure(source, decode_pictures(ours, kWidth, kHeight), kWidth, kHeight));
+
+        for (const char* extra : {"", "-mbd rd -trellis 1 -cmp 2 -subcmp 2"}) {
+            const std::string out = temp_file("bench_ffmpeg.m2v");
+            const double seconds = harness::outside_encode(source, kWidth, kHeight, extra, out);
+            if (seconds < 0) {
+                std::fprintf(stderr, "ffmpeg failed\n");
+                return 1;
+            }
+            const auto bytes = read_file(out);
+            report(*extra ? "ffmpeg mpeg2video rd/trellis" : "ffmpeg mpeg2video default", seconds,
+                   bytes.size(), source.size(),
+                   measure(source, decode_pictures(out, kWidth, kHeight), kWidth, kHeight));
+        }
+    }
+    return 0;
+}
