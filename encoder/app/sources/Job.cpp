@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "MediaSource.h"
+#include "vireo/kernels/quant_matrix.h"
 
 namespace sources {
 
@@ -23,10 +24,6 @@ uint32_t tc_to_frames_n(uint32_t tc, uint32_t fps) {
     return ((h * 60 + m) * 60 + s) * fps + f;
 }
 
-constexpr uint8_t kDefaultIntra[64] = {
-    8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37, 19, 22, 26, 27, 29, 34,
-    34, 38, 22, 22, 26, 27, 29, 34, 37, 40, 22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32,
-    35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
 constexpr uint8_t kDefaultNonIntra[64] = {
     16, 17, 18, 19, 20, 21, 22, 23, 17, 18, 19, 20, 21, 22, 23, 24, 18, 19, 20, 21, 22, 23,
     24, 25, 19, 20, 21, 22, 23, 24, 26, 27, 20, 21, 22, 23, 25, 26, 27, 28, 21, 22, 23, 24,
@@ -183,7 +180,9 @@ void settings_init(job_settings* s) {
     s->video_format = 2;
     s->color_primaries = s->transfer_characteristics = s->matrix_coefficients = 6;
     s->packet_size = 2048;
-    std::memcpy(s->qmat_value, kDefaultIntra, 64);
+    // The standard's default intra matrix, as the core's tables hold it.
+    for (int i = 0; i < 64; ++i)
+        s->qmat_value[i] = static_cast<uint8_t>(vireo::kernels::default_intra_matrix[i]);
     std::memcpy(s->qmat_value + 64, kDefaultNonIntra, 64);
     s->flags = 1u | 15u << flag::kGopLengthShift | 5u << flag::kGopNmShift |
                3u << flag::kGopMShift | flag::kSequenceEndcode | flag::kColorDescription | keep;
