@@ -144,6 +144,8 @@ struct vireo_core {
 vireo_core& core();
 
 // The error record, shared by every thread of the core.
+// A pass's loop state (counters, GOP pattern, empty plan) as the pass's start leaves it.
+void vireo_pass_state_reset(vireo_core& c);
 void vireo_thread_error(const char* tag, int site, int code, const char* text);
 void vireo_error_reset();
 void vireo_abort();

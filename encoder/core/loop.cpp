@@ -39,51 +39,6 @@ int fail(char* error_text, const char* fallback, const char* site) {
     return -1;
 }
 
-void passStart(vireo_core& c) {
-    vireo_loop_state& L = c.loop;
-    const vireo_params& p = c.params;
-    L.intake_sequence = 0;
-    L.first_frame = -1;  // not known until the first picture of the range
-    L.frame_total.store(-1);
-    L.end_of_source.store(0);
-    for (int w = 0; w < 2; ++w) {
-        L.taken_in[w] = -1;
-        L.analysed[w] = -1;
-        L.jobs_taken[w] = 0;
-        L.jobs_done[w] = -1;
-    }
-    L.last_analysed.set(0);
-    L.jobs_queued.store(0);
-    L.decided = 0;
-    L.coding_index = 0;
-    L.fields_coded = 0;
-    L.bytes_written = 0;
-
-    L.gop_m = p.ve_gop_b_count + 1;
-    L.gop_n = (p.ve_gop_p_count + 1) * L.gop_m;
-    L.gop_longest = (p.ve_gop_length + L.gop_n - 1) / L.gop_n * L.gop_n;
-    const int span = p.ve_i32_pulldown ? 15 : 18;
-    L.long_gop = L.gop_n > span;
-    L.look_ahead = std::min(L.gop_n, span);
-    switch (p.ve_gop_b_count) {
-        case 0:
-            L.type_pattern = kPatternNoB, L.pattern_end = 2, L.pattern_alt = 1, L.pattern_wrap = 1;
-            break;
-        case 1:
-            L.type_pattern = kPatternOneB, L.pattern_end = 5, L.pattern_alt = 4, L.pattern_wrap = 3;
-            break;
-        default:
-            L.type_pattern = kPatternTwoB, L.pattern_end = 6, L.pattern_alt = 5, L.pattern_wrap = 3;
-            break;
-    }
-    L.pattern_pos = 0;
-    L.decision = vireo_decision_state{0, INT_MAX, -1};
-    for (vireo_coding_entry& e : L.plan) {
-        std::memset(&e, 0, sizeof e);
-        e.picture_type = -1;
-    }
-}
-
 void loopSetUp(vireo_core& c) {
     vireo_loop_state& L = c.loop;
     const int rows = c.setup.mb_rows;
@@ -230,6 +185,52 @@ void balanceBands(vireo_loop_state& L, int worker) {
 
 }  // namespace
 
+// A pass's loop state as the pass's start leaves it.
+void vireo_pass_state_reset(vireo_core& c) {
+    vireo_loop_state& L = c.loop;
+    const vireo_params& p = c.params;
+    L.intake_sequence = 0;
+    L.first_frame = -1;  // not known until the first picture of the range
+    L.frame_total.store(-1);
+    L.end_of_source.store(0);
+    for (int w = 0; w < 2; ++w) {
+        L.taken_in[w] = -1;
+        L.analysed[w] = -1;
+        L.jobs_taken[w] = 0;
+        L.jobs_done[w] = -1;
+    }
+    L.last_analysed.set(0);
+    L.jobs_queued.store(0);
+    L.decided = 0;
+    L.coding_index = 0;
+    L.fields_coded = 0;
+    L.bytes_written = 0;
+
+    L.gop_m = p.ve_gop_b_count + 1;
+    L.gop_n = (p.ve_gop_p_count + 1) * L.gop_m;
+    L.gop_longest = (p.ve_gop_length + L.gop_n - 1) / L.gop_n * L.gop_n;
+    const int span = p.ve_i32_pulldown ? 15 : 18;
+    L.long_gop = L.gop_n > span;
+    L.look_ahead = std::min(L.gop_n, span);
+    switch (p.ve_gop_b_count) {
+        case 0:
+            L.type_pattern = kPatternNoB, L.pattern_end = 2, L.pattern_alt = 1, L.pattern_wrap = 1;
+            break;
+        case 1:
+            L.type_pattern = kPatternOneB, L.pattern_end = 5, L.pattern_alt = 4, L.pattern_wrap = 3;
+            break;
+        default:
+            L.type_pattern = kPatternTwoB, L.pattern_end = 6, L.pattern_alt = 5, L.pattern_wrap = 3;
+            break;
+    }
+    L.pattern_pos = 0;
+    L.decision = vireo_decision_state{0, INT_MAX, -1};
+    for (vireo_coding_entry& e : L.plan) {
+        std::memset(&e, 0, sizeof e);
+        e.picture_type = -1;
+    }
+}
+
 int vireo_encoding_loop(int worker, char* error_text) {
     vireo_core& c = core();
     vireo_loop_state& L = c.loop;
@@ -241,7 +242,7 @@ int vireo_encoding_loop(int worker, char* error_text) {
     int result = 0;
 
     if (lead) {
-        passStart(c);
+        vireo_pass_state_reset(c);
         if (p.ve_vinfo_enable && S.pass_start(error_text) < 0)
             result = fail(error_text, "pass start failed", "pass");
         loopSetUp(c);

@@ -71,38 +71,7 @@ protected:
     void setUp() {
         encoding_setup(*params);
         fetch_reset();
-        vireo_loop_state& L = core().loop;
-        const vireo_params& p = core().params;
-        L.intake_sequence = 0;
-        L.first_frame = -1;
-        L.frame_total.store(-1);
-        L.end_of_source.store(0);
-        L.taken_in[0] = L.taken_in[1] = -1;
-        L.jobs_queued.store(0);
-        L.decided = 0;
-        L.coding_index = 0;
-        L.gop_m = p.ve_gop_b_count + 1;
-        L.gop_n = (p.ve_gop_p_count + 1) * L.gop_m;
-        L.gop_longest = (p.ve_gop_length + L.gop_n - 1) / L.gop_n * L.gop_n;
-        const int span = p.ve_i32_pulldown ? 15 : 18;
-        L.long_gop = L.gop_n > span;
-        L.look_ahead = std::min(L.gop_n, span);
-        static const int8_t noB[] = {1, 2}, oneB[] = {1, 3, 2, 3, 2}, twoB[] = {1, 3, 2, 3, 3, 2};
-        switch (p.ve_gop_b_count) {
-            case 0:
-                L.type_pattern = noB, L.pattern_end = 2, L.pattern_alt = 1, L.pattern_wrap = 1;
-                break;
-            case 1:
-                L.type_pattern = oneB, L.pattern_end = 5, L.pattern_alt = 4, L.pattern_wrap = 3;
-                break;
-            default:
-                L.type_pattern = twoB, L.pattern_end = 6, L.pattern_alt = 5, L.pattern_wrap = 3;
-        }
-        L.pattern_pos = 0;
-        for (vireo_coding_entry& e : L.plan) {
-            std::memset(&e, 0, sizeof e);
-            e.picture_type = -1;
-        }
+        vireo_pass_state_reset(core());
         vireo_decision_reset();
     }
 

@@ -108,6 +108,9 @@ TEST_P(Loop, EveryOnePassRateModeFinishesWithoutError) {
 TEST_P(Loop, NoiseCodesWithoutVectorRangeErrors) {
     vireo_control_install(vireo_loop_steps);
     host().frames = 24;
+    // Main level's largest rate, so that even pure noise fits the decoder buffer at the largest
+    // quantiser: what is checked here is the vectors, not the rate control.
+    params->ve_CBR_brate_avg_idx = 15000000 / 400;
     // Every frame a new pattern, shifted far to the side: the search reaches its window edges.
     host().on_frame_get = [](int n) {
         std::vector<uint8_t>& b = host().frame_buffer;
