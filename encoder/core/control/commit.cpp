@@ -289,10 +289,9 @@ int vireo_picture_commit(char* text) {
         rec->progressive_frame = static_cast<uint8_t>(pic.progressive_frame);
         rec->weight_level = static_cast<int8_t>(e.neighbour_class);
         vinfo_measurement& m = rec->measurements[laterPass(p) ? 0 : 2];
-        // The rate-control quantiser in every pass: a later pass feeds the plan's quantiser
-        // back to rate control, and the coders' average runs about four times higher for
-        // predicted pictures, whose macroblock factors the analysis scales by their costs.
-        m.quantiser = rate().quantiser;
+        // A later pass records the rate-control quantiser the plan handed it; the analysis
+        // pass records what the coders actually used.
+        m.quantiser = laterPass(p) ? rate().quantiser : qa;
         m.bytes = static_cast<float>(b);
         m.intra_mbs =
             static_cast<int16_t>(D.jobs[0].intra_count + (two ? D.jobs[1].intra_count : 0));

@@ -187,7 +187,11 @@ const MultipassFigures& multipassFigures() {
     const std::string info = temp_file("multipass.vinfo");
     std::remove(info.c_str());
 
+    // The analysis pass runs at the rates the later pass will ask for, as a job does.
     vireo_params p = paramsFor(f);
+    p.ve_VBR_brate_avg_idx = int(m.requested / 400);
+    p.ve_VBR_brate_min_idx = int(m.requested / 400 / 4);
+    p.ve_VBR_brate_max_idx = int(m.requested / 400 * 4);
     p.ve_exec_mode = VE_EXEC_MODE_ANALYSIS;
     p.ve_vinfo_enable = 1;
     std::snprintf(p.ve_vinfo_path, sizeof p.ve_vinfo_path, "%s", info.c_str());
@@ -197,9 +201,6 @@ const MultipassFigures& multipassFigures() {
     if (analysis.status != 0) return m.error = "analysis: " + analysis.error, m;
 
     p.ve_exec_mode = VE_EXEC_MODE_MULTIPASS_VBR;
-    p.ve_VBR_brate_avg_idx = int(m.requested / 400);
-    p.ve_VBR_brate_min_idx = int(m.requested / 400 / 4);
-    p.ve_VBR_brate_max_idx = int(m.requested / 400 * 4);
     const encode_result vbr = encode_pass(p, input, 1);
     if (vbr.status != 0) return m.error = "multipass: " + vbr.error, m;
     m.vbr_pictures = vbr.pictures;
@@ -249,10 +250,8 @@ TEST_F(EndToEndMultipass, VbrAfterAnalysisDecodesCleanlyAndBeatsConstantRate) {
     EXPECT_GT(m.vbr.psnr_min, m.cbr.psnr_min);
 }
 
-// Known shortfall: the pass ends about 2.2 % under the requested average. Its I pictures cost
-// more than the plan's estimate and the B pictures of the noisy scene less, and the running
-// correction does not quite make up the difference by the end.
-TEST_F(EndToEndMultipass, DISABLED_VbrMeetsTheRequestedAverageRate) {
+// The plan and the pass together land on the requested average.
+TEST_F(EndToEndMultipass, VbrMeetsTheRequestedAverageRate) {
     const MultipassFigures& m = multipassFigures();
     ASSERT_EQ(m.error, "");
     EXPECT_NEAR(m.vbr_rate, m.requested, 0.02 * m.requested);

@@ -9,6 +9,8 @@
 #include <iterator>
 #include <thread>
 
+#include <unistd.h>
+
 #include "test_host.h"
 
 namespace vireo::test {
@@ -63,10 +65,25 @@ encode_result encode_pass(const vireo_params& params,
     return r;
 }
 
+namespace {
+
+// One folder per test process: CTest runs the tests of one fixture in parallel processes, and
+// they must not write or decode each other's files.
+struct TempFolder {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vireo_e2e_" + std::to_string(::getpid()));
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace
+
 std::string temp_file(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vireo_e2e";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    static TempFolder folder;
+    std::filesystem::create_directories(folder.path);
+    return (folder.path / name).string();
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& data) {
