@@ -5,6 +5,7 @@
 // usage: encoder_bench [frames]   (needs ffmpeg on the path)
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -53,15 +54,23 @@ int main(int argc, char** argv) {
         p.ve_CBR_brate_avg_idx = 6000000 / 400;
         p.ve_VBV_buffer_size_idx = 112;
         p.ve_seq_end_code = 1;
-        encode_result r = encode_pass(p, input, 1, 600);
-        if (r.status != 0) {
-            std::fprintf(stderr, "encoding failed: %s\n", r.error.c_str());
-            return 1;
+        // The core's own defaults, then the outside encoder's flat non-intra matrix.
+        for (bool flat : {false, true}) {
+            if (flat) {
+                p.ve_nonintra_matrix_custom = 1;
+                std::memset(p.ve_nonintra_matrix, 16, sizeof p.ve_nonintra_matrix);
+            }
+            const encode_result r = encode_pass(p, input, 1, 600);
+            if (r.status != 0) {
+                std::fprintf(stderr, "encoding failed: %s\n", r.error.c_str());
+                return 1;
+            }
+            const std::string ours = temp_file("bench_ours.m2v");
+            write_file(ours, r.output);
+            report(flat ? "vireo core (CBR, flat inter)" : "vireo core (CBR)", r.seconds,
+                   r.output.size(), source.size(),
+                   measure(source, decode_pictures(ours, kWidth, kHeight), kWidth, kHeight));
         }
-        const std::string ours = temp_file("bench_ours.m2v");
-        write_file(ours, r.output);
-        report("vireo core (CBR)", r.seconds, r.output.size(), source.size(),
-               measure(source, decode_pictures(ours, kWidth, kHeight), kWidth, kHeight));
 
         for (const char* extra : {"", "-mbd rd -trellis 1 -cmp 2 -subcmp 2"}) {
             const std::string out = temp_file("bench_ffmpeg.m2v");
