@@ -23,6 +23,13 @@ void gop_timecode_advance(int fields);
 // The macroblock weight of luminance sum A and activity B for the zone's q_char_f.
 float mb_act_factor(int luma_sum, int activity, float q_char_f);
 
+// Narrow one packed 4:2:2 source line in place from the source width to the coded width.
+void line_reduce_two_thirds(uint8_t* line);
+void line_reduce_half(uint8_t* line);
+// The coded-width reduction and the zone's horizontal filter over both fields of a picture.
+bool picture_line_work_wanted(const vireo_picture& pic);
+void picture_line_work(vireo_picture& pic);
+
 // Puts the type decision, rate control, dispatch and commit of this folder into the loop's
 // steps (the intake and pre-analysis are the built-in ones already).
 void vireo_control_install(vireo_steps& steps);

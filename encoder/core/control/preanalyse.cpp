@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -55,6 +56,11 @@ void unchangedCheck(vireo_picture& pic) {
     pic.bottom_unchanged = same[1] && total[1] <= lines[1] * n2;
 }
 
+// The zone's adaptive vertical smoothing threshold; 0 is off.
+int smoothingThreshold(const vireo_picture& pic) {
+    return pic.zone != nullptr ? std::clamp(pic.zone->smoothing_threshold, 0, 255) : 0;
+}
+
 void macroblockMeasures(vireo_picture& pic) {
     vireo_core& c = core();
     const vireo_setup& s = c.setup;
@@ -73,13 +79,17 @@ void macroblockMeasures(vireo_picture& pic) {
                                               e.mb_col,        e.mb_row};
     }
     if (count > 0) {
-        const kernels::mb_stats_fn fn = pic.progressive_frame
-                                            ? preanalysis_kernels().mb_stats_packed_frame
-                                            : preanalysis_kernels().mb_stats_packed_field;
+        const kernels::preanalysis_dsp& k = preanalysis_kernels();
+        const int smooth = smoothingThreshold(pic);
+        kernels::mb_stats_fn fn =
+            pic.progressive_frame ? k.mb_stats_packed_frame : k.mb_stats_packed_field;
+        if (smooth > 0)
+            fn = pic.progressive_frame ? k.mb_smooth_stats_frame : k.mb_smooth_stats_field;
+        const auto t = static_cast<uint8_t>(smooth);
         fn(stats.data(), layout.data(), count, pic.top_line, pic.bottom_line, s.source_row_bytes2,
            decimated_plane(pic.frame_number) != nullptr ? decimated_plane(pic.frame_number)
                                                         : pic.quarter,
-           0, 0);
+           t, t);
     }
     for (int i = 0; i < count; ++i)
         pic.activity[i] =
@@ -125,7 +135,14 @@ int picture_preanalyse(int, int frame, char*) {
     vireo_core& c = core();
     vireo_picture& pic = picture(frame);
     vector_fields_forget(frame);
-    macroblockMeasures(pic);
+    if (!isBlack(pic) && (picture_line_work_wanted(pic) || smoothingThreshold(pic) > 0)) {
+        // Work in place on the source lines, which the next picture's fetch compares against.
+        os::LockGuard fetching(c.fetch_lock);
+        if (picture_line_work_wanted(pic)) picture_line_work(pic);
+        macroblockMeasures(pic);
+    } else {
+        macroblockMeasures(pic);
+    }
 
     // The GOP time code runs in coded-frame order and the unchanged-field check reads the
     // previous picture's final lines: both wait for the previous picture.
