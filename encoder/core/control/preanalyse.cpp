@@ -61,6 +61,34 @@ int smoothingThreshold(const vireo_picture& pic) {
     return pic.zone != nullptr ? std::clamp(pic.zone->smoothing_threshold, 0, 255) : 0;
 }
 
+// The smoothing reads two frame lines above and two below every macroblock. Rows whose
+// neighbours lie outside the picture work on a copy of their lines with each field's edge line
+// repeated, and their lines are copied back.
+void smoothRow(kernels::mb_stats_fn fn, vireo_picture& pic, int row, kernels::mb_luma_stats* stats,
+               const kernels::mb_layout_record* layout, uint8_t* plane, uint8_t threshold) {
+    const vireo_setup& s = core().setup;
+    const int pitch = s.source_row_bytes2, cols = s.mb_cols;
+    if (row > 0 && row * 16 + 18 <= s.height) {
+        fn(stats, layout, cols, pic.top_line, pic.bottom_line, pitch, plane, threshold, threshold);
+        return;
+    }
+    auto frameLine = [&](int j) {  // frame line j of the row, clamped into its field
+        const int field = j & 1;
+        const int m = std::clamp((row * 16 + j - field) / 2, 0, s.height / 2 - 1);
+        return (field ? pic.bottom_line : pic.top_line) + ptrdiff_t(m) * 2 * pitch;
+    };
+    thread_local std::vector<uint8_t> lines;
+    lines.resize(size_t(20) * pitch);
+    for (int j = -2; j < 18; ++j)
+        std::memcpy(&lines[size_t(j + 2) * pitch], frameLine(j), size_t(pitch));
+    std::vector<kernels::mb_layout_record> local(layout, layout + cols);
+    for (kernels::mb_layout_record& l : local) l.packed_offset -= row * 16 * pitch;
+    fn(stats, local.data(), cols, &lines[size_t(2) * pitch], &lines[size_t(3) * pitch], pitch,
+       plane, threshold, threshold);
+    for (int j = 0; j < 16; ++j)
+        std::memcpy(frameLine(j), &lines[size_t(j + 2) * pitch], size_t(pitch));
+}
+
 void macroblockMeasures(vireo_picture& pic) {
     vireo_core& c = core();
     const vireo_setup& s = c.setup;
@@ -86,10 +114,17 @@ void macroblockMeasures(vireo_picture& pic) {
         if (smooth > 0)
             fn = pic.progressive_frame ? k.mb_smooth_stats_frame : k.mb_smooth_stats_field;
         const auto t = static_cast<uint8_t>(smooth);
-        fn(stats.data(), layout.data(), count, pic.top_line, pic.bottom_line, s.source_row_bytes2,
-           decimated_plane(pic.frame_number) != nullptr ? decimated_plane(pic.frame_number)
-                                                        : pic.quarter,
-           t, t);
+        uint8_t* plane = decimated_plane(pic.frame_number) != nullptr
+                             ? decimated_plane(pic.frame_number)
+                             : pic.quarter;
+        if (smooth == 0) {
+            fn(stats.data(), layout.data(), count, pic.top_line, pic.bottom_line,
+               s.source_row_bytes2, plane, 0, 0);
+        } else {
+            for (int r = 0; r < rows; ++r)
+                smoothRow(fn, pic, r, &stats[size_t(r) * s.mb_cols], &layout[size_t(r) * s.mb_cols],
+                          plane, t);
+        }
     }
     for (int i = 0; i < count; ++i)
         pic.activity[i] =

@@ -125,6 +125,8 @@ TEST_F(LineWork, VerticalSmoothingOnlyWhenItsThresholdIsSet) {
         ASSERT_EQ(vireo_intake(-1, text), 0) << text;
         const int v = topLine(0, 60)[2 * 300];
         EXPECT_EQ(v, threshold == 0 ? 100 : 101);
+        // The first line too, with each field's edge line standing in above the picture.
+        EXPECT_EQ(topLine(0, 0)[2 * 300], threshold == 0 ? 100 : 101);
     }
 }
 
