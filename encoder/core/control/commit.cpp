@@ -112,6 +112,8 @@ double vireo_quantiser_step(int, char* error_text) {
             break;
         }
     }
+    // A new sequence starts the workers' band balance afresh.
+    if (e.picture_type == 1 && e.seq_start) L.row_split = 2 * c.setup.mb_rows;
     if (L.retry_count == 0 && e.picture_type != 3) D.target = 1 - D.target;
     return q;
 }

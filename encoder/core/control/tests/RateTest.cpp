@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "ControlFixture.h"
+#include "dispatch.h"
 
 namespace vireo::test {
 namespace {
@@ -28,6 +29,22 @@ TEST_F(Rate, CbrBisectionReachesQminWhenNoQuantiserMeetsTheTarget) {
     EXPECT_NEAR(rate().Qw, rate().qmin, 0.001);
     EXPECT_GE(q, rate().qmin_t[1]);
     EXPECT_LE(q, rate().qmax_t[1]);
+}
+
+TEST_F(Rate, SequenceStartRestoresTheWorkersBandSplit) {
+    params->ve_CBR_brate_avg_idx = 8000000 / 400;
+    plan(VE_EXEC_MODE_CBR);
+    vireo_loop_state& L = core().loop;
+    ASSERT_EQ(L.plan[0].picture_type, 1);
+    ASSERT_TRUE(L.plan[0].seq_start);
+    L.row_split = L.row_split_min;
+    L.coding_index = 1;  // a P picture leaves the split alone
+    char text[VIREO_ERRTEXT_MAX] = {};
+    ASSERT_GE(vireo_quantiser_step(0, text), 0.0) << text;
+    EXPECT_EQ(L.row_split, L.row_split_min);
+    L.coding_index = 0;
+    ASSERT_GE(vireo_quantiser_step(0, text), 0.0) << text;
+    EXPECT_EQ(L.row_split, 2 * core().setup.mb_rows);
 }
 
 TEST_F(Rate, OpvWindowInsideTheBandKeepsTheBaseQuantiser) {
