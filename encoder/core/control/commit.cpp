@@ -256,6 +256,19 @@ int vireo_picture_commit(char* text) {
                            rec->top_field_first);
                 return -1;
             }
+            const auto checksum = static_cast<uint32_t>(pic.luma_sum_int);
+            if (p.ve_checksum_check && rec->checksum != checksum) {
+                textFormat(text,
+                           "Error:\n Video check-sum is different from that of previous pass.\n "
+                           "Source video data or time code may be different\n Please check video "
+                           "tape or the information file\n\n--- information ----\nTimecode:      "
+                           "%02d:%02d:%02d:%02d\nCurrent:       check sum = %08lx\nPrevious:      "
+                           "check sum = %08lx\n",
+                           key >> 24 & 0xFF, key >> 16 & 0xFF, key >> 8 & 0xFF, key & 0xFF,
+                           static_cast<unsigned long>(checksum),
+                           static_cast<unsigned long>(rec->checksum));
+                return -1;
+            }
             if (rec->picture_type != e.picture_type) {
                 textFormat(text,
                            "Error:\n The result of picture type\n is different from that of "
@@ -286,6 +299,8 @@ int vireo_picture_commit(char* text) {
         rec->seq_start = e.seq_start;
         rec->closed_gop = e.closed_gop;
         rec->top_field_first = static_cast<int8_t>(pic.top_field_first);
+        // The picture's luminance sum serves as its check-sum.
+        rec->checksum = static_cast<uint32_t>(pic.luma_sum_int);
         rec->repeat_first_field = static_cast<int8_t>(pic.repeat_first_field);
         rec->stream_pos = static_cast<uint64_t>(before);
         rec->progressive_frame = static_cast<uint8_t>(pic.progressive_frame);

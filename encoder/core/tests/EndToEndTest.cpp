@@ -257,6 +257,37 @@ TEST_F(EndToEndMultipass, VbrMeetsTheRequestedAverageRate) {
     EXPECT_NEAR(m.vbr_rate, m.requested, 0.02 * m.requested);
 }
 
+// A later pass over a source that changed since the analysis stops at the changed picture
+// when asked to compare check-sums, and codes it otherwise.
+TEST_F(EndToEndMultipass, ChangedSourceStopsALaterPassOnlyWithTheCheckSumTest) {
+    const Format f{"checksum", 352, 288, 3, false, true};
+    const auto source = harness::generate_source(source_kind::pan, f.width, f.height, 30, false);
+    const auto input = host_frames(source, f.width, f.height);
+    const std::string info = temp_file("checksum.vinfo");
+    std::remove(info.c_str());
+    vireo_params p = paramsFor(f);
+    p.ve_VBR_brate_avg_idx = 2000000 / 400;
+    p.ve_VBR_brate_min_idx = 500000 / 400;
+    p.ve_VBR_brate_max_idx = 8000000 / 400;
+    p.ve_exec_mode = VE_EXEC_MODE_ANALYSIS;
+    p.ve_vinfo_enable = 1;
+    std::snprintf(p.ve_vinfo_path, sizeof p.ve_vinfo_path, "%s", info.c_str());
+    ASSERT_EQ(encode_pass(p, input, 1).status, 0);
+
+    auto changed = input;
+    for (size_t i = 2 * size_t(f.width); i < changed[10].size(); i += 2) ++changed[10][i];
+    p.ve_exec_mode = VE_EXEC_MODE_MULTIPASS_VBR;
+    p.ve_checksum_check = 1;
+    EXPECT_EQ(encode_pass(p, input, 1).status, 0);
+    const encode_result stopped = encode_pass(p, changed, 1);
+    EXPECT_NE(stopped.status, 0);
+    EXPECT_NE(stopped.error.find("Video check-sum is different from that of previous pass"),
+              std::string::npos)
+        << stopped.error;
+    p.ve_checksum_check = 0;
+    EXPECT_EQ(encode_pass(p, changed, 1).status, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EndToEnd,
                          ::testing::Values(Format{"mpeg2_480_frame", 720, 480, 4, false, true},
                                            Format{"mpeg2_480_field", 720, 480, 4, false, false},
