@@ -54,11 +54,14 @@ int main(int argc, char** argv) {
         p.ve_CBR_brate_avg_idx = 6000000 / 400;
         p.ve_VBV_buffer_size_idx = 112;
         p.ve_seq_end_code = 1;
-        // The core's own defaults, then the outside encoder's flat non-intra matrix.
-        for (bool flat : {false, true}) {
-            if (flat) {
+        // The core's own defaults, then the outside encoder's defaults where the two differ:
+        // flat non-intra matrix, 8-bit intra DC, zigzag scan.
+        for (bool matched : {false, true}) {
+            if (matched) {
                 p.ve_nonintra_matrix_custom = 1;
                 std::memset(p.ve_nonintra_matrix, 16, sizeof p.ve_nonintra_matrix);
+                p.ve_zone.intra_dc_prec2_below = p.ve_zone.intra_dc_prec1_below = 0;
+                p.ve_zone.alternate_scan = 0;
             }
             const encode_result r = encode_pass(p, input, 1, 600);
             if (r.status != 0) {
@@ -67,7 +70,7 @@ int main(int argc, char** argv) {
             }
             const std::string ours = temp_file("bench_ours.m2v");
             write_file(ours, r.output);
-            report(flat ? "vireo core (CBR, flat inter)" : "vireo core (CBR)", r.seconds,
+            report(matched ? "vireo core (CBR, matched)" : "vireo core (CBR, defaults)", r.seconds,
                    r.output.size(), source.size(),
                    measure(source, decode_pictures(ours, kWidth, kHeight), kWidth, kHeight));
         }
