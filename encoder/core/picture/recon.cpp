@@ -21,8 +21,9 @@ const Basis kBasis;
 }  // namespace
 
 void idct_exact(const int16_t in[64], int16_t out[64]) {
-    // Rows without coefficients add nothing, and most coded blocks are sparse. The loops run
-    // over the eight samples of a line so that the compiler can keep them in vector registers.
+    // Separable, each 8-point pass split into even and odd coefficients (sample 7 - x sees the
+    // odd ones with the opposite sign). Rows without coefficients add nothing, and most coded
+    // blocks are sparse.
     double t[8][8];
     int rows[8], n = 0;
     for (int v = 0; v < 8; ++v) {
@@ -30,21 +31,29 @@ void idct_exact(const int16_t in[64], int16_t out[64]) {
         int last = 7;
         while (last >= 0 && r[last] == 0) --last;
         if (last < 0) continue;
+        double even[4] = {}, odd[4] = {};
+        for (int u = 0; u <= last; u += 2)
+            for (int x = 0; x < 4; ++x) even[x] += kBasis.c[u][x] * r[u];
+        for (int u = 1; u <= last; u += 2)
+            for (int x = 0; x < 4; ++x) odd[x] += kBasis.c[u][x] * r[u];
         double* line = t[n];
-        for (int x = 0; x < 8; ++x) line[x] = 0;
-        for (int u = 0; u <= last; ++u)
-            for (int x = 0; x < 8; ++x) line[x] += kBasis.c[u][x] * r[u];
+        for (int x = 0; x < 4; ++x) line[x] = even[x] + odd[x], line[7 - x] = even[x] - odd[x];
         rows[n++] = v;
     }
-    for (int y = 0; y < 8; ++y) {
-        double acc[8] = {};
+    for (int y = 0; y < 4; ++y) {
+        double even[8] = {}, odd[8] = {};
         for (int i = 0; i < n; ++i) {
             const double w = kBasis.c[rows[i]][y];
+            double* acc = (rows[i] & 1) ? odd : even;
             for (int x = 0; x < 8; ++x) acc[x] += w * t[i][x];
         }
-        for (int x = 0; x < 8; ++x)
-            out[8 * y + x] =
-                static_cast<int16_t>(std::clamp(std::floor(acc[x] + 0.5), -256.0, 255.0));
+        auto put = [](double v) {
+            return static_cast<int16_t>(std::clamp(std::floor(v + 0.5), -256.0, 255.0));
+        };
+        for (int x = 0; x < 8; ++x) {
+            out[8 * y + x] = put(even[x] + odd[x]);
+            out[8 * (7 - y) + x] = put(even[x] - odd[x]);
+        }
     }
 }
 
