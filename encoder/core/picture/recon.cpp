@@ -47,8 +47,11 @@ void idct_exact(const int16_t in[64], int16_t out[64]) {
             double* acc = (rows[i] & 1) ? odd : even;
             for (int x = 0; x < 8; ++x) acc[x] += w * t[i][x];
         }
+        // Halves round up. |v| stays below 2048 x 64 / 4, so the offset keeps the sum positive
+        // and truncation floors it.
         auto put = [](double v) {
-            return static_cast<int16_t>(std::clamp(std::floor(v + 0.5), -256.0, 255.0));
+            const int r = static_cast<int>(v + 0.5 + 65536.0) - 65536;
+            return static_cast<int16_t>(std::clamp(r, -256, 255));
         };
         for (int x = 0; x < 8; ++x) {
             out[8 * y + x] = put(even[x] + odd[x]);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vireo::kernels {
 
 namespace {
@@ -20,7 +24,32 @@ inline uint16_t add16(uint16_t p, int d) {
     return static_cast<uint16_t>(p + d);
 }
 
+#if defined(__SSE2__)
+inline int32_t four_bytes(const uint8_t* p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+#endif
+
 uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c, int line_step) {
+#if defined(__SSE2__)
+    // The coarse search measures millions of these 4 x 4 blocks a second: one SAD instruction.
+    if (line_step == 1) {
+        const uint8_t* a = cur + o;
+        const uint8_t* b = ref + c;
+        auto gather = [](const uint8_t* p) {
+            const __m128i l01 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p)),
+                                                   _mm_cvtsi32_si128(four_bytes(p + 256)));
+            const __m128i l23 = _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + 512)),
+                                                   _mm_cvtsi32_si128(four_bytes(p + 768)));
+            return _mm_unpacklo_epi64(l01, l23);
+        };
+        const __m128i x = gather(a), y = gather(b);
+        const __m128i s = _mm_sad_epu8(x, y);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4));
+    }
+#endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += line_step)
         for (int k = 0; k < 4; ++k) {
