@@ -5,6 +5,7 @@
 #include "ZintraSG.h"
 
 #include <com/Error.h>
+#include <com/testing/ErrorOf.h>
 #include <win/Clock.h>
 
 #include <gtest/gtest.h>
@@ -14,16 +15,7 @@
 
 namespace sgtest {
 
-// The error number a call raises, 0 when it raises nothing.
-inline int32_t ErrorOf(const std::function<void()>& f, std::string* source = nullptr) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        if (source) *source = e.Source();
-        return e.Number();
-    }
-    return 0;
-}
+using com::testing::ErrorOf;
 
 class SceneGraphTest : public ::testing::Test {
 protected:

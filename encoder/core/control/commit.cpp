@@ -232,6 +232,8 @@ int vireo_picture_commit(char* text) {
         vinfo_frame_record* rec = nullptr;
         if (vinfo_get_record(text, L.coding_index, &rec) < 0 || rec == nullptr) return -1;
         const uint32_t key = pic.frame_key;
+        // The picture's luminance sum serves as its check-sum.
+        const auto checksum = static_cast<uint32_t>(pic.luma_sum_int);
         if (laterPass(p)) {
             if (rec->key != key) {
                 putTimecode(text,
@@ -256,7 +258,6 @@ int vireo_picture_commit(char* text) {
                            rec->top_field_first);
                 return -1;
             }
-            const auto checksum = static_cast<uint32_t>(pic.luma_sum_int);
             if (p.ve_checksum_check && rec->checksum != checksum) {
                 textFormat(text,
                            "Error:\n Video check-sum is different from that of previous pass.\n "
@@ -299,8 +300,7 @@ int vireo_picture_commit(char* text) {
         rec->seq_start = e.seq_start;
         rec->closed_gop = e.closed_gop;
         rec->top_field_first = static_cast<int8_t>(pic.top_field_first);
-        // The picture's luminance sum serves as its check-sum.
-        rec->checksum = static_cast<uint32_t>(pic.luma_sum_int);
+        rec->checksum = checksum;
         rec->repeat_first_field = static_cast<int8_t>(pic.repeat_first_field);
         rec->stream_pos = static_cast<uint64_t>(before);
         rec->progressive_frame = static_cast<uint8_t>(pic.progressive_frame);

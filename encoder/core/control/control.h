@@ -26,7 +26,8 @@ float mb_act_factor(int luma_sum, int activity, float q_char_f);
 // Narrow one packed 4:2:2 source line in place from the source width to the coded width.
 void line_reduce_two_thirds(uint8_t* line);
 void line_reduce_half(uint8_t* line);
-// The coded-width reduction and the zone's horizontal filter over both fields of a picture.
+// The coded-width reduction and the zone's horizontal filter over both fields of a picture;
+// nothing when neither is set.
 bool picture_line_work_wanted(const vireo_picture& pic);
 void picture_line_work(vireo_picture& pic);
 

@@ -9,14 +9,9 @@
 namespace vireo {
 namespace {
 
-uint8_t clamp8(int v) {
-    return static_cast<uint8_t>(std::clamp(v, 0, 255));
-}
-
-// Cubic half-way sample between b and c.
+// Cubic half-way sample between b and c, rounded down.
 uint8_t between(int a, int b, int c, int d) {
-    const int v = 9 * b + 9 * c - a - d + 8;
-    return clamp8(v >= 0 ? v / 16 : (v - 15) / 16);
+    return static_cast<uint8_t>(std::clamp((9 * b + 9 * c - a - d + 8) >> 4, 0, 255));
 }
 
 void filterLuma(uint8_t* line, int bytes, const int16_t* taps) {
@@ -81,6 +76,7 @@ bool picture_line_work_wanted(const vireo_picture& pic) {
 }
 
 void picture_line_work(vireo_picture& pic) {
+    if (!picture_line_work_wanted(pic)) return;
     const vireo_setup& s = core().setup;
     const int mode = core().params.ve_coded_width_mode;
     const bool filter = pic.zone != nullptr && pic.zone->filter_on;

@@ -173,7 +173,7 @@ int picture_preanalyse(int, int frame, char*) {
     if (!isBlack(pic) && (picture_line_work_wanted(pic) || smoothingThreshold(pic) > 0)) {
         // Work in place on the source lines, which the next picture's fetch compares against.
         os::LockGuard fetching(c.fetch_lock);
-        if (picture_line_work_wanted(pic)) picture_line_work(pic);
+        picture_line_work(pic);
         macroblockMeasures(pic);
     } else {
         macroblockMeasures(pic);

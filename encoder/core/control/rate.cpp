@@ -711,6 +711,21 @@ int overflowInPeriods(char* text, const char* tag, const vireo_coding_entry& e,
     return -2;
 }
 
+// CBR and the analysis pass: a picture over its upper limit is coded again with the retry scale
+// raised and the offset grown.
+bool retryOverUpper(int32_t b, float qa) {
+    vireo_rate_control& R = rate();
+    if (b <= R.upper) return false;
+    retryFactor(R.s, b, R.upper, qa);
+    R.o += 0.1f;
+    return true;
+}
+
+// A sizeable picture at a fine quantiser that missed its prediction by far is coded once more.
+bool farFromPrediction(int32_t b, double band, float qa, double pred) {
+    return b > 2.0 * band && qa > 3.0 && (b > roundEven(1.5 * pred) || b < roundEven(0.25 * pred));
+}
+
 int checkCbr(char* text, int retry, const vireo_coding_entry& e, const vireo_picture& pic, float qa,
              int32_t b) {
     vireo_rate_control& R = rate();
@@ -718,11 +733,7 @@ int checkCbr(char* text, int retry, const vireo_coding_entry& e, const vireo_pic
     modelUpdate(e, pic, b);
     const double pred = R.predicted;
     if (retry < 3) {
-        if (b > R.upper) {
-            retryFactor(R.s, b, R.upper, qa);
-            R.o += 0.1f;
-            return -1;
-        }
+        if (retryOverUpper(b, qa)) return -1;
         if (retry == 0) {
             const int rest = R.gop_end - R.n - 1;
             if (b > pred && b > 2.0 * R.b_ && rest > 0 &&
@@ -733,9 +744,7 @@ int checkCbr(char* text, int retry, const vireo_coding_entry& e, const vireo_pic
                 R.s = 1e9f;  // the decision clamps to the type's largest quantiser
                 return -1;
             }
-            if (b > 2.0 * R.b_ && qa > 3.0 &&
-                (b > roundEven(1.5 * pred) || b < roundEven(0.25 * pred)))
-                return -1;
+            if (farFromPrediction(b, R.b_, qa, pred)) return -1;
         }
     }
     int64_t st = 0;
@@ -839,14 +848,8 @@ int checkAnalysis(char* text, int retry, const vireo_coding_entry& e, const vire
     modelUpdate(e, pic, b);
     const double pred = R.predicted;
     if (retry < 3) {
-        if (b > R.upper) {
-            retryFactor(R.s, b, R.upper, qa);
-            R.o += 0.1f;
-            return -1;
-        }
-        if (retry == 0 && b > 2.0 * R.gop_lower && qa > 3.0 &&
-            (b > roundEven(1.5 * pred) || b < roundEven(0.25 * pred)))
-            return -1;
+        if (retryOverUpper(b, qa)) return -1;
+        if (retry == 0 && farFromPrediction(b, R.gop_lower, qa, pred)) return -1;
     }
     if (core().params.ve_vbv_option || b <= R.upper) {
         R.s = 1.0f, R.o = 0.0f;

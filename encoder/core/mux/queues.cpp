@@ -36,6 +36,35 @@ int copyFrom(QueueState& q, uint8_t* out, int n, mux_buffer_model& model, UnitOf
     return copied;
 }
 
+// Takes the next committed unit into the multiplexer's accounts; length(n) is unit n's size.
+template <class LengthOf>
+bool takeNext(QueueState& q, LengthOf length) {
+    if (q.next_take >= q.committed.load(std::memory_order_acquire)) return false;
+    q.last_taken = q.next_take++;
+    q.bytes_taken += length(q.last_taken);
+    return true;
+}
+
+// Whether a unit of `length` bytes fits the unit size and the ring; if not, the reason.
+bool roomFor(QueueState& q, char* message, const char* kind, int length, int max, int slots) {
+    if (length >= max || length < 0) {
+        textFormat(message, "Mux %s access unit size overflow (len = %d, max = %d)", kind, length,
+                   max);
+        return false;
+    }
+    if (q.committed.load() - q.sending.load() >= slots) {
+        textFormat(message, "Mux %s buffer overflow", kind);
+        return false;
+    }
+    return true;
+}
+
+// Hands a filled unit to the sending side.
+void publish(QueueState& q, int length) {
+    q.bytes_committed.fetch_add(length, std::memory_order_release);
+    q.committed.fetch_add(1, std::memory_order_release);
+}
+
 }  // namespace
 
 Queues& queues() {
@@ -49,19 +78,11 @@ AudioUnit& audioUnit(int64_t n) {
 }
 
 bool takeVideo() {
-    QueueState& q = g_queues.video;
-    if (q.next_take >= q.committed.load(std::memory_order_acquire)) return false;
-    q.last_taken = q.next_take++;
-    q.bytes_taken += videoUnit(q.last_taken).length;
-    return true;
+    return takeNext(g_queues.video, [](int64_t n) { return videoUnit(n).length; });
 }
 
 bool takeAudio() {
-    QueueState& q = g_queues.audio;
-    if (q.next_take >= q.committed.load(std::memory_order_acquire)) return false;
-    q.last_taken = q.next_take++;
-    q.bytes_taken += audioUnit(q.last_taken).length;
-    return true;
+    return takeNext(g_queues.audio, [](int64_t n) { return audioUnit(n).length; });
 }
 
 int copyVideo(uint8_t* out, int n, mux_buffer_model& model, int64_t offset) {
@@ -357,15 +378,7 @@ void mux_video_init(double frame_rate, int64_t video_bitrate) {
 
 void* mux_video_reserve(char* message, int length) {
     QueueState& q = g_queues.video;
-    if (length >= kMuxVideoMax || length < 0) {
-        textFormat(message, "Mux video access unit size overflow (len = %d, max = %d)", length,
-                   kMuxVideoMax);
-        return nullptr;
-    }
-    if (q.committed.load() - q.sending >= kMuxVideoSlots) {
-        textCopy(message, "Mux video buffer overflow");
-        return nullptr;
-    }
+    if (!roomFor(q, message, "video", length, kMuxVideoMax, kMuxVideoSlots)) return nullptr;
     return videoUnit(q.committed.load()).data;
 }
 
@@ -378,8 +391,7 @@ int mux_video_commit(char*, int length, int presentation_field, int decode_field
     u.type = picture_type;
     u.picture_start = picture_start;
     u.length = length;
-    q.bytes_committed.fetch_add(length, std::memory_order_release);
-    q.committed.fetch_add(1, std::memory_order_release);
+    publish(q, length);
     return 0;
 }
 
@@ -418,15 +430,7 @@ void mux_audio_init(int sampling_rate, int64_t audio_bitrate) {
 
 void* mux_audio_reserve(char* message, int length) {
     QueueState& q = g_queues.audio;
-    if (length >= kMuxAudioMax || length < 0) {
-        textFormat(message, "Mux audio access unit size overflow (len = %d, max = %d)", length,
-                   kMuxAudioMax);
-        return nullptr;
-    }
-    if (q.committed.load() - q.sending.load() >= kMuxAudioSlots) {
-        textCopy(message, "Mux audio buffer overflow");
-        return nullptr;
-    }
+    if (!roomFor(q, message, "audio", length, kMuxAudioMax, kMuxAudioSlots)) return nullptr;
     return audioUnit(q.committed.load()).data;
 }
 
@@ -437,8 +441,7 @@ int mux_audio_commit(char*, int length, int samples) {
                                  g_queues.sampling_rate);
     u.length = length;
     g_queues.audio_samples += samples;
-    q.bytes_committed.fetch_add(length, std::memory_order_release);
-    q.committed.fetch_add(1, std::memory_order_release);
+    publish(q, length);
     return 0;
 }
 

@@ -84,6 +84,18 @@ struct Phase2 {
         return 0;
     }
     // Time of the I picture in the sector buffer (-1 with a message when there is no GOP).
+    // From sector n on, the next sector that starts an I picture, with its GOP header offset and
+    // GOP time: 1 with n moved there, 0 at the end of the file, -1 on failure.
+    int nextIntra(int64_t& n, int& gop, int& time) {
+        for (;; ++n) {
+            const int r = read(n);
+            if (r <= 0) return r;
+            if (!isIntraSector(sector)) continue;
+            time = gopTime(n, gop);
+            return time < 0 ? -1 : 1;
+        }
+    }
+
     int gopTime(int64_t n, int& gop) {
         gop = findCode(sector, 40, 0xB8);
         if (gop < 0 || gop + 8 > kSector) {
@@ -118,14 +130,8 @@ extern "C" int vireo_SVCD_phase2(char* message, const char* file_name) {
     std::vector<int> times(1), sectors(1);
     int count = 0;
     int last = -300;
-    for (int64_t n = 0;; ++n) {
-        const int r = f.read(n);
-        if (r < 0) return failed();
-        if (r == 0) break;
-        if (!isIntraSector(f.sector)) continue;
-        int gop;
-        const int t = f.gopTime(n, gop);
-        if (t < 0) return failed();
+    int r, gop, t;
+    for (int64_t n = 0; (r = f.nextIntra(n, gop, t)) > 0; ++n) {
         if (t >= last + kLandmarkSeconds) {
             times[count] = t;
             sectors[count] = static_cast<int>(n);
@@ -137,16 +143,10 @@ extern "C" int vireo_SVCD_phase2(char* message, const char* file_name) {
         times[count] = t;
         sectors[count] = static_cast<int>(n);
     }
+    if (r < 0) return failed();
     int j = 0;
     int64_t previous = -1, previousAt = 0;
-    for (int64_t n = 0;; ++n) {
-        const int r = f.read(n);
-        if (r < 0) return failed();
-        if (r == 0) break;
-        if (!isIntraSector(f.sector)) continue;
-        int gop;
-        const int t = f.gopTime(n, gop);
-        if (t < 0) return failed();
+    for (int64_t n = 0; (r = f.nextIntra(n, gop, t)) > 0; ++n) {
         const int picture = findCode(f.sector, gop + 4, 0x00);
         const int user = picture < 0 ? -1 : findCode(f.sector, picture + 4, 0xB2);
         if (user < 0 || user + 18 > kSector) {
@@ -179,6 +179,7 @@ extern "C" int vireo_SVCD_phase2(char* message, const char* file_name) {
         previous = n;
         previousAt = at;
     }
+    if (r < 0) return failed();
     if (close(f.fd) != 0) {
         svcd_error_text("Could not close the file", file_name, message, errno);
         return -1;

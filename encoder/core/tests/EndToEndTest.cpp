@@ -163,6 +163,19 @@ std::vector<harness::frame_422> mixedSource(int width, int height, int frames) {
     return out;
 }
 
+// An analysis pass writing `info`, at the rates the later VBR pass will ask for (a quarter to four
+// times the average), as a job runs it.
+vireo_params analysisParams(const Format& f, double average, const std::string& info) {
+    vireo_params p = paramsFor(f);
+    p.ve_VBR_brate_avg_idx = int(average / 400);
+    p.ve_VBR_brate_min_idx = int(average / 400 / 4);
+    p.ve_VBR_brate_max_idx = int(average / 400 * 4);
+    p.ve_exec_mode = VE_EXEC_MODE_ANALYSIS;
+    p.ve_vinfo_enable = 1;
+    std::snprintf(p.ve_vinfo_path, sizeof p.ve_vinfo_path, "%s", info.c_str());
+    return p;
+}
+
 struct MultipassFigures {
     bool ran = false;
     std::string error;
@@ -187,14 +200,7 @@ const MultipassFigures& multipassFigures() {
     const std::string info = temp_file("multipass.vinfo");
     std::remove(info.c_str());
 
-    // The analysis pass runs at the rates the later pass will ask for, as a job does.
-    vireo_params p = paramsFor(f);
-    p.ve_VBR_brate_avg_idx = int(m.requested / 400);
-    p.ve_VBR_brate_min_idx = int(m.requested / 400 / 4);
-    p.ve_VBR_brate_max_idx = int(m.requested / 400 * 4);
-    p.ve_exec_mode = VE_EXEC_MODE_ANALYSIS;
-    p.ve_vinfo_enable = 1;
-    std::snprintf(p.ve_vinfo_path, sizeof p.ve_vinfo_path, "%s", info.c_str());
+    vireo_params p = analysisParams(f, m.requested, info);
     std::snprintf(p.ve_vinfo_source_text, sizeof p.ve_vinfo_source_text, "mixed scenes");
     p.ve_vinfo_source_name = p.ve_vinfo_source_text;
     const encode_result analysis = encode_pass(p, input, 1);
@@ -265,13 +271,7 @@ TEST_F(EndToEndMultipass, ChangedSourceStopsALaterPassOnlyWithTheCheckSumTest) {
     const auto input = host_frames(source, f.width, f.height);
     const std::string info = temp_file("checksum.vinfo");
     std::remove(info.c_str());
-    vireo_params p = paramsFor(f);
-    p.ve_VBR_brate_avg_idx = 2000000 / 400;
-    p.ve_VBR_brate_min_idx = 500000 / 400;
-    p.ve_VBR_brate_max_idx = 8000000 / 400;
-    p.ve_exec_mode = VE_EXEC_MODE_ANALYSIS;
-    p.ve_vinfo_enable = 1;
-    std::snprintf(p.ve_vinfo_path, sizeof p.ve_vinfo_path, "%s", info.c_str());
+    vireo_params p = analysisParams(f, 2000000, info);
     ASSERT_EQ(encode_pass(p, input, 1).status, 0);
 
     auto changed = input;

@@ -7,16 +7,13 @@
 #include <functional>
 
 #include "com/Error.h"
+#include "com/testing/ErrorOf.h"
 
 namespace {
 
 using com::Variant;
 
-// The error number a call raises, 0 when it raises none.
-int32_t ErrorOf(const std::function<void()>& f) {
-    auto e = com::ResumeNext(f);
-    return e ? e->Number() : 0;
-}
+using com::testing::ErrorOf;
 
 TEST(Variant, CLngAndCIntRoundHalfToEvenAndRangeCheck) {
     struct Case {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "com/testing/ErrorOf.h"
 #include "dao/Dao.h"
 
 namespace daotest {
@@ -17,14 +18,7 @@ namespace fs = std::filesystem;
 using com::Ref;
 using dao::Value;
 
-inline int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using com::testing::ErrorOf;
 
 // Index kinds: 0 none, 1 primary, 2 primary AutoNumber, 3 unique, 4 plain.
 inline void AddField(const Ref<dao::TableDef>& td, const std::string& name, int16_t type,

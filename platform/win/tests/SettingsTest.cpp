@@ -8,13 +8,11 @@
 
 #include "TempFolder.h"
 #include "com/Error.h"
+#include "com/testing/ErrorOf.h"
 
 namespace {
 
-int32_t ErrorOf(const std::function<void()>& f) {
-    auto e = com::ResumeNext(f);
-    return e ? e->Number() : 0;
-}
+using com::testing::ErrorOf;
 
 TEST(Settings, RoundTripTextAndDefaults) {
     TempFolder temp;

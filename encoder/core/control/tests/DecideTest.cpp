@@ -5,6 +5,14 @@ namespace {
 
 class Decide : public ControlTest {
 protected:
+    // A core with the GOP pattern (B pictures, P pictures, length) and `pictures` analysed.
+    void start(int b, int p, int length, int pictures) {
+        params->ve_gop_b_count = b;
+        params->ve_gop_p_count = p;
+        params->ve_gop_length = length;
+        setUp();
+        readyPictures(pictures);
+    }
     std::vector<int> types() {
         std::vector<int> t;
         for (int i = 0; i < decision().created; ++i) t.push_back(core().loop.plan[i].picture_type);
@@ -28,11 +36,7 @@ TEST_F(Decide, PatternsForNoneOneAndTwoBPicturesStartWithAForcedI) {
         {2, {0, 2, 1, 5, 3, 4}, {1, 2, 3, 2, 3, 3}},
     };
     for (const Case& c : cases) {
-        params->ve_gop_b_count = c.b;
-        params->ve_gop_p_count = 4;
-        params->ve_gop_length = 5 * (c.b + 1);
-        setUp();
-        readyPictures(12);
+        start(c.b, 4, 5 * (c.b + 1), 12);
         const std::vector<int> frames = decide(7);
         std::vector<int> f(frames.begin(), frames.begin() + c.frames.size());
         std::vector<int> t = types();
@@ -49,11 +53,7 @@ TEST_F(Decide, PatternsForNoneOneAndTwoBPicturesStartWithAForcedI) {
 }
 
 TEST_F(Decide, ForcedIWithTwoWaitingBFramesCodesTheLaterAsP) {
-    params->ve_gop_b_count = 2;
-    params->ve_gop_p_count = 4;
-    params->ve_gop_length = 15;
-    setUp();
-    readyPictures(12);
+    start(2, 4, 15, 12);
     picture(5).break_flag = 1;
     // 0 I; 1 B; 2 P; 3, 4 wait as B; 5 breaks: 4 becomes P, 3 B between 2 and 4.
     EXPECT_EQ(decide(6), (std::vector<int>{0, 2, 1, 4, 3, 5}));
@@ -63,11 +63,7 @@ TEST_F(Decide, ForcedIWithTwoWaitingBFramesCodesTheLaterAsP) {
 }
 
 TEST_F(Decide, LongGopSplitAtTheNonBPictureNearestItsMiddle) {
-    params->ve_gop_b_count = 0;
-    params->ve_gop_p_count = 5;
-    params->ve_gop_length = 6;
-    setUp();
-    readyPictures(26);
+    start(0, 5, 6, 26);
     picture(20).break_flag = 1;
     decide(22);
     EXPECT_EQ(gopStarts(), (std::vector<int>{0, 6, 12, 16, 20}));
@@ -76,11 +72,7 @@ TEST_F(Decide, LongGopSplitAtTheNonBPictureNearestItsMiddle) {
 }
 
 TEST_F(Decide, SplitPrefersAPictureWithoutUnchangedNeighbours) {
-    params->ve_gop_b_count = 0;
-    params->ve_gop_p_count = 5;
-    params->ve_gop_length = 6;
-    setUp();
-    readyPictures(26);
+    start(0, 5, 6, 26);
     picture(20).break_flag = 1;
     picture(16).top_unchanged = 1;  // gives entry 16 a neighbour class
     decide(22);
@@ -88,11 +80,7 @@ TEST_F(Decide, SplitPrefersAPictureWithoutUnchangedNeighbours) {
 }
 
 TEST_F(Decide, AllIWhenTheUnitIsOne) {
-    params->ve_gop_b_count = 0;
-    params->ve_gop_p_count = 0;
-    params->ve_gop_length = 1;
-    setUp();
-    readyPictures(6);
+    start(0, 0, 1, 6);
     decide(5);
     EXPECT_EQ(types(), (std::vector<int>{1, 1, 1, 1, 1}));
     for (int j = 0; j < 5; ++j) EXPECT_EQ(core().loop.jobs[j].kind, 1);

@@ -7,6 +7,7 @@
 #include "zdocument/ErrorHandlers.h"
 
 #include <com/Error.h>
+#include <com/testing/ErrorOf.h>
 #include <dao/Dao.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
@@ -26,14 +27,7 @@ namespace doctest {
 
 namespace fs = std::filesystem;
 
-inline int32_t ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e.Number();
-    }
-    return 0;
-}
+using com::testing::ErrorOf;
 
 class DocTest : public ::testing::Test {
 protected:
