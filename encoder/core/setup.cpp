@@ -363,7 +363,6 @@ void setupPictures(vireo_setup& s) {
         r.frame_number = -1;
         r.frame_key = 0;
         r.gop_time_code = 0;
-        r.activity_normaliser = 0;
         r.complexity = 0;
         r.top_line = r.bottom_line = nullptr;
         r.dither_phase = 0;

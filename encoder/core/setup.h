@@ -71,7 +71,6 @@ struct vireo_picture {
     int32_t frame_number;
     uint32_t frame_key;
     uint32_t gop_time_code;
-    float activity_normaliser;
     float complexity;
     uint8_t* top_line;
     uint8_t* bottom_line;

@@ -72,19 +72,11 @@ kernels::f_code_setup fcodeSetup() {
             nullptr};
 }
 
-// The selection scales every macroblock factor by its cost and stores the new mean as the
-// complexity; the dispatch divides by the normaliser, so it follows, or predicted pictures would
-// be coded at several times the quantiser rate control chose.
-void keepNormaliser(vireo_picture& p) {
-    p.activity_normaliser = p.complexity;
-}
-
 void selectP(int a1) {
     vireo_picture& p = picture(a1);
     p.refined_cost_sum = kernels::select_f_code_p(
         fcodeSetup(), reinterpret_cast<kernels::mb_luma_stats*>(p.activity), &p.complexity,
         vector_field(a1, kFwdField));
-    keepNormaliser(p);
     store().summaries[a1 & (kPictureRecords - 1)][kFwdField] = true;
 }
 
@@ -93,7 +85,6 @@ void selectB(int b) {
     p.refined_cost_sum = kernels::select_f_code_b(
         fcodeSetup(), reinterpret_cast<kernels::mb_luma_stats*>(p.activity), &p.complexity,
         vector_field(b, kFwdField), vector_field(b, kBwdField));
-    keepNormaliser(p);
     store().summaries[b & (kPictureRecords - 1)][kFwdField] = true;
     store().summaries[b & (kPictureRecords - 1)][kBwdField] = true;
 }

@@ -160,7 +160,9 @@ int vireo_dispatch(int worker, char* error_text) {
         j.first_mb = worker == 0 ? 0 : split;
         j.end_mb = worker == 0 ? split : s.mb_count;
     }
-    const float normaliser = pic.activity_normaliser > 0.0f ? pic.activity_normaliser : 1.0f;
+    // The mean macroblock factor, as the f_code selection left it for predicted pictures, so
+    // that the picture's average quantiser is the one rate control chose.
+    const float normaliser = pic.complexity > 0.0f ? pic.complexity : 1.0f;
     j.qscale_factor = q / normaliser * 1.0f;
     j.intra_quant = s.intra_quant[variant][D.dc_precision];
     j.inter_quant = s.inter_quant[variant];
