@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "audio_rate_index.h"
 #include "os/os.h"
 
 namespace vireo::test {
@@ -105,16 +106,7 @@ int app_video_frame_release(void*, int, uint8_t*) {
 }
 
 int app_audio_rate_index(void) {
-    switch (host().audio_rate) {
-        case 32000:
-            return 0;
-        case 44100:
-            return 1;
-        case 48000:
-            return 2;
-        default:
-            return 3;
-    }
+    return vireo::test::audio_rate_index(host().audio_rate);
 }
 
 int app_audio_sample_rate(void) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "tests/audio_rate_index.h"
+
 namespace vireo::test {
 
 StreamHost& streamHost() {
@@ -20,16 +22,7 @@ using vireo::test::streamHost;
 extern "C" {
 
 int app_audio_rate_index(void) {
-    switch (streamHost().rate) {
-        case 32000:
-            return 0;
-        case 44100:
-            return 1;
-        case 48000:
-            return 2;
-        default:
-            return 3;
-    }
+    return vireo::test::audio_rate_index(streamHost().rate);
 }
 
 int app_audio_sample_rate(void) {
