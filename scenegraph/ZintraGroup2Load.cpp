@@ -5,14 +5,20 @@
 #include "ZintraSceneGraph.h"
 #include "mesh/ZintraObject2.h"
 
+#include <rm/Frame.h>
 #include <rm/XFile.h>
+
+#include <optional>
 
 namespace ZintraSG {
 
 namespace {
 
-[[noreturn]] void RaiseFormatInvalid() {
-    com::Raise(kFileFormatInvalid, kSource, kFileFormatInvalidText);
+// The reader's reason follows the message, so that a user can learn why.
+[[noreturn]] void RaiseFormatInvalid(const std::optional<com::Error>& why = std::nullopt) {
+    std::string text = kFileFormatInvalidText;
+    if (why && !why->Description().empty()) text += " " + why->Description();
+    com::Raise(kFileFormatInvalid, kSource, text);
 }
 
 }  // namespace
@@ -25,14 +31,14 @@ void ZintraGroup2::Load(const std::string& FileName) {
 
         // The split works in memory: no temporary mesh files.
         rm::xfile::Split split;
-        if (com::ResumeNext([&] { split = rm::xfile::SplitFile(FileName, searchPaths); }))
-            RaiseFormatInvalid();
+        if (auto e = com::ResumeNext([&] { split = rm::xfile::SplitFile(FileName, searchPaths); }))
+            RaiseFormatInvalid(e);
 
         if (split.meshes.empty()) {
             // No meshes in a hierarchy: the file must at least read as one
             // mesh; either way this group gains nothing.
             auto probe = sceneGraph->CreateObject();
-            if (com::ResumeNext([&] { probe->Load(FileName); })) RaiseFormatInvalid();
+            if (auto e = com::ResumeNext([&] { probe->Load(FileName); })) RaiseFormatInvalid(e);
             return;
         }
 
@@ -48,6 +54,11 @@ void ZintraGroup2::Load(const std::string& FileName) {
             groups[i]->SetPosition(groups[size_t(p)], f.position.x, f.position.y, f.position.z);
             groups[i]->SetOrientation(groups[size_t(p)], f.direction.x, f.direction.y,
                                       f.direction.z, f.up.x, f.up.y, f.up.z);
+            // Position and orientation drop the scale: a model exported at
+            // another size keeps the size the file gives.
+            if (f.scale.x != 1 || f.scale.y != 1 || f.scale.z != 1)
+                groups[i]->RMFrame()->AddScale(rm::CombineType::Before, f.scale.x, f.scale.y,
+                                               f.scale.z);
         }
         for (const auto& mesh : split.meshes) {
             if (mesh.frame < 0 || size_t(mesh.frame) >= groups.size()) RaiseFormatInvalid();

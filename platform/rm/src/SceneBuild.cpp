@@ -1,6 +1,7 @@
 #include "SceneBuild.h"
 
 #include "rm/Shadow.h"
+#include "rm/raster/Triangulate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,6 +125,7 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     out.vertices.clear();
     out.indices.clear();
     out.faces.clear();
+    out.triangles.clear();
     out.materials.clear();
     out.textures.clear();
     out.colorSource = mesh.HasVertexColors() ? rr::ColorSource::Vertex : rr::ColorSource::Face;
@@ -187,6 +189,18 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
             }
         }
         rf.count = uint32_t(corners.size());
+        if (corners.size() > 3) {
+            // Faces as files give them need not be convex: such a face is
+            // drawn and picked as its own triangles.
+            thread_local std::vector<rr::Vec3> points;
+            points.clear();
+            for (const Corner& c : corners) points.push_back(ToRaster(vs[c.vertex]));
+            const size_t before = out.triangles.size();
+            if (rr::TriangulateConcave(points.data(), points.size(), out.triangles)) {
+                rf.triangleFirst = uint32_t(before);
+                rf.triangleCount = uint32_t((out.triangles.size() - before) / 3);
+            }
+        }
         rf.color = ColorToRaster(face.GetColor());
         if (const Material* m = face.GetMaterial().Get()) rf.material = IndexOf(materials, m);
         if (const Texture* t = face.GetTexture().Get(); t && textures) {

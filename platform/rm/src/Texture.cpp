@@ -50,24 +50,25 @@ void Texture::GenerateMIPMap(int32_t) {
     }
 }
 
-com::Ref<Texture> Texture::Load(const std::string& fileName,
-                                const std::vector<std::string>& searchPaths) {
-    // Files made on Windows name textures with backslashes.
+namespace {
+// Files made on Windows name textures with backslashes.
+QString NativeName(const std::string& fileName) {
     QString name = QString::fromStdString(fileName);
     name.replace('\\', '/');
     while (name.contains("//")) name.replace("//", "/");
-    QString found;
-    if (QFileInfo(name).isFile()) {
-        found = name;
-    } else if (QFileInfo(name).isRelative()) {
-        for (const auto& dir : searchPaths) {
-            QString candidate = QString::fromStdString(dir) + "/" + name;
-            if (QFileInfo(candidate).isFile()) {
-                found = candidate;
-                break;
-            }
-        }
+    return name;
+}
+
+QString FindIn(const QString& name, const std::vector<std::string>& folders) {
+    if (QFileInfo(name).isAbsolute()) return QFileInfo(name).isFile() ? name : QString();
+    for (const auto& dir : folders) {
+        QString candidate = QString::fromStdString(dir) + "/" + name;
+        if (QFileInfo(candidate).isFile()) return candidate;
     }
+    return {};
+}
+
+com::Ref<Texture> Read(const QString& found, const std::string& fileName) {
     if (found.isEmpty()) Fail(err::FileNotFound, "Texture file not found: " + fileName);
     QImageReader reader(found);
     QImage image = reader.read();
@@ -77,6 +78,18 @@ com::Ref<Texture> Texture::Load(const std::string& fileName,
     auto t = com::New<Texture>(image);
     t->SetName(fileName);
     return t;
+}
+}  // namespace
+
+com::Ref<Texture> Texture::Load(const std::string& fileName,
+                                const std::vector<std::string>& searchPaths) {
+    QString name = NativeName(fileName);
+    return Read(QFileInfo(name).isFile() ? name : FindIn(name, searchPaths), fileName);
+}
+
+com::Ref<Texture> Texture::LoadFromFolders(const std::string& fileName,
+                                           const std::vector<std::string>& folders) {
+    return Read(FindIn(NativeName(fileName), folders), fileName);
 }
 
 }  // namespace rm

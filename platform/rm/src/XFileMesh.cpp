@@ -67,7 +67,8 @@ XMesh FromMeshBuilder(const MeshBuilder& mesh, int32_t flags) {
     return m;
 }
 
-void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::string>& searchPaths) {
+void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::string>& searchPaths,
+                   TextureSet* loaded) {
     const bool withNormals = !m.normals.empty();
     const int stride = withNormals ? 2 : 1;
     std::vector<int32_t> data;
@@ -99,7 +100,8 @@ void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::str
                             CreateColorRGBA(c.rgba[0], c.rgba[1], c.rgba[2], c.rgba[3]));
 
     if (m.materials.empty() || m.faceMaterials.empty()) return;
-    std::map<std::string, com::Ref<Texture>> textures;
+    TextureSet own;
+    TextureSet& textures = loaded ? *loaded : own;
     std::vector<com::Ref<Material>> materials;
     std::vector<Color> colors;
     std::vector<com::Ref<Texture>> materialTextures;
@@ -118,7 +120,7 @@ void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::str
                 // A texture that cannot be read keeps its name, so the mesh
                 // still says which texture it wants.
                 try {
-                    slot = Texture::Load(x.textureFileName, searchPaths);
+                    slot = Texture::LoadFromFolders(x.textureFileName, searchPaths);
                 } catch (const com::Error&) {
                     slot = com::New<Texture>();
                     slot->SetName(x.textureFileName);
@@ -158,15 +160,22 @@ Split SplitFile(const std::string& fileName, const std::vector<std::string>& sea
         sf.transform = f.transform;
         const auto& r = f.transform.m;
         sf.position = {r[3][0], r[3][1], r[3][2]};
-        sf.direction = VectorNormalize({r[2][0], r[2][1], r[2][2]});
-        sf.up = VectorNormalize({r[1][0], r[1][1], r[1][2]});
+        const Vector x{r[0][0], r[0][1], r[0][2]}, y{r[1][0], r[1][1], r[1][2]},
+            z{r[2][0], r[2][1], r[2][2]};
+        sf.direction = VectorNormalize(z);
+        sf.up = VectorNormalize(y);
+        // A mirroring transform keeps its handedness in the x scale.
+        const float handed =
+            VectorDotProduct(x, VectorCrossProduct(sf.up, sf.direction)) < 0 ? -1.0f : 1.0f;
+        sf.scale = {handed * VectorModulus(x), VectorModulus(y), VectorModulus(z)};
         s.frames.push_back(std::move(sf));
     }
+    TextureSet textures;  // one texture per file named, shared by the meshes
     for (const auto& m : data.meshes) {
         SplitMesh sm;
         sm.frame = m.frame + 1;
         sm.mesh = com::New<MeshBuilder>();
-        ToMeshBuilder(m, *sm.mesh, paths);
+        ToMeshBuilder(m, *sm.mesh, paths, &textures);
         s.meshes.push_back(std::move(sm));
     }
     return s;

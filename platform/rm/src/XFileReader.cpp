@@ -4,15 +4,21 @@
 #include "rm/XFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace rm::xfile {
 
 namespace {
+
+// What a file makes the reader hold is a small multiple of its size; larger
+// files are refused before they are read.
+constexpr uint64_t kMaxFileSize = uint64_t(1) << 30;
 
 enum class Tok { End, Name, String, Int, Float, Guid, OBrace, CBrace, Comma, Semicolon, Other };
 
@@ -22,6 +28,7 @@ struct Token {
     std::string_view text;
     int64_t ival = 0;
     double fval = 0;
+    size_t at = 0;  // where the token starts in the data
 };
 
 // The locale has no say in the format's characters.
@@ -37,18 +44,28 @@ public:
     Tokens(std::string_view data, bool binary, bool doubles, std::string source)
         : d_(data), binary_(binary), doubles_(doubles), source_(std::move(source)) {}
 
-    [[noreturn]] void Bad(const std::string& what) const {
-        Fail(err::BadFile, source_ + ": " + what + " (at byte " + std::to_string(pos_ + 16) + ").");
+    // at: an offset into the data after the header; by default the start
+    // of the token being read.
+    [[noreturn]] void Bad(const std::string& what, size_t at = npos) const {
+        if (at == npos) at = start_;
+        Fail(err::BadFile, source_ + ": " + what + " (at byte " + std::to_string(at + 16) + ").");
     }
     size_t Remaining() const { return d_.size() - pos_; }
     bool Binary() const { return binary_; }
 
-    Token Next() { return binary_ ? NextBinary() : NextText(); }
+    Token Next() {
+        Token t = binary_ ? NextBinary() : NextText();
+        t.at = start_;
+        return t;
+    }
+
+    static constexpr size_t npos = std::string_view::npos;
 
 private:
     Token NextText() {
         for (;;) {
             while (pos_ < d_.size() && IsSpace(d_[pos_])) ++pos_;
+            start_ = pos_;
             if (pos_ >= d_.size()) return {};
             char c = d_[pos_];
             if (c == '#' || (c == '/' && pos_ + 1 < d_.size() && d_[pos_ + 1] == '/')) {
@@ -88,6 +105,11 @@ private:
                 break;
         }
         auto isDigit = [](char ch) { return ch >= '0' && ch <= '9'; };
+        if (c == '.' && d_.substr(pos_, 3) == "...") {
+            // The open mark of a template: any further members may follow.
+            pos_ += 3;
+            return {Tok::Other, d_.substr(pos_ - 3, 3)};
+        }
         if (isDigit(c) || c == '-' || c == '+' || c == '.') {
             size_t start = pos_;
             bool real = false;
@@ -151,6 +173,7 @@ private:
 
     Token NextBinary() {
         for (;;) {
+            start_ = pos_;
             if (listLeft_ > 0) {
                 --listLeft_;
                 Token t;
@@ -230,6 +253,7 @@ private:
     size_t pos_ = 0;
     bool binary_, doubles_;
     std::string source_;
+    size_t start_ = 0;
     uint32_t listLeft_ = 0;
     bool listFloat_ = false;
 };
@@ -253,7 +277,7 @@ public:
             Token tok = Next();
             if (tok.kind == Tok::End) break;
             if (tok.kind == Tok::Comma || tok.kind == Tok::Semicolon) continue;
-            if (tok.kind != Tok::Name) t_.Bad("expected a template or data object");
+            if (tok.kind != Tok::Name) Bad("expected a template or data object");
             Object(tok.text, -1, 0);
         }
         return std::move(out_);
@@ -263,12 +287,18 @@ private:
     static constexpr int kMaxDepth = 200;
 
     Token Next() {
+        Token t;
         if (havePeek_) {
             havePeek_ = false;
-            return peek_;
+            t = peek_;
+        } else {
+            t = t_.Next();
         }
-        return t_.Next();
+        lastAt_ = t.at;
+        return t;
     }
+    // Errors point at the start of the token read last.
+    [[noreturn]] void Bad(const std::string& what) const { t_.Bad(what, lastAt_); }
     const Token& Peek() {
         if (!havePeek_) {
             peek_ = t_.Next();
@@ -282,19 +312,26 @@ private:
     uint32_t Int(const char* what) {
         SkipSeparators();
         Token tok = Next();
-        if (tok.kind == Tok::Float && tok.fval == std::floor(tok.fval))
+        if (tok.kind == Tok::End) Bad("unexpected end of data");
+        // Whole floats are taken; the range test comes before the cast.
+        if (tok.kind == Tok::Float && tok.fval == std::floor(tok.fval) &&
+            std::fabs(tok.fval) <= double(UINT32_MAX))
             tok.ival = int64_t(tok.fval);
         else if (tok.kind != Tok::Int)
-            t_.Bad(std::string("expected an integer for ") + what);
+            Bad(std::string("expected an integer for ") + what);
         if (tok.ival < 0 || tok.ival > int64_t(UINT32_MAX))
-            t_.Bad(std::string("the ") + what + " " + std::to_string(tok.ival) +
-                   " is out of range");
+            Bad(std::string("the ") + what + " " + std::to_string(tok.ival) + " is out of range");
         return uint32_t(tok.ival);
     }
     float Real() {
         SkipSeparators();
         Token tok = Next();
-        if (tok.kind != Tok::Float && tok.kind != Tok::Int) t_.Bad("expected a number");
+        if (tok.kind == Tok::End) Bad("unexpected end of data");
+        if (tok.kind != Tok::Float && tok.kind != Tok::Int) Bad("expected a number");
+        if (!(std::fabs(tok.fval) <= double(std::numeric_limits<float>::max())))
+            Bad("the number " +
+                std::string(tok.text.empty() ? std::to_string(tok.fval) : tok.text) +
+                " is not finite or out of range");
         return float(tok.fval);
     }
     // A count of items of `values` numbers each, bounded by the data left.
@@ -302,18 +339,20 @@ private:
         uint32_t n = Int(what);
         size_t perItem = values * (t_.Binary() ? 4 : 1);
         if (n > t_.Remaining() / perItem + 1)
-            t_.Bad(std::string("the ") + what + " " + std::to_string(n) + " exceeds the data left");
+            Bad(std::string("the ") + what + " " + std::to_string(n) + " exceeds the data left");
         return n;
     }
     void Expect(Tok kind, const char* what) {
-        if (Next().kind != kind) t_.Bad(std::string("expected ") + what);
+        Tok k = Next().kind;
+        if (k == Tok::End && kind != Tok::End) Bad("unexpected end of data");
+        if (k != kind) Bad(std::string("expected ") + what);
     }
     // Skips to the brace that closes the current object.
     void SkipBody() {
         int depth = 1;
         while (depth > 0) {
             Token tok = Next();
-            if (tok.kind == Tok::End) t_.Bad("unexpected end of data inside an object");
+            if (tok.kind == Tok::End) Bad("unexpected end of data inside an object");
             if (tok.kind == Tok::OBrace) ++depth;
             if (tok.kind == Tok::CBrace) --depth;
         }
@@ -330,7 +369,7 @@ private:
                 case Tok::CBrace:
                     return;
                 case Tok::End:
-                    t_.Bad("unexpected end of data inside an object");
+                    Bad("unexpected end of data inside an object");
                 case Tok::OBrace: {
                     std::string name;
                     if (Peek().kind == Tok::Name) name = std::string(Next().text);
@@ -355,7 +394,7 @@ private:
     }
 
     void Object(std::string_view type, int32_t frame, int depth) {
-        if (depth > kMaxDepth) t_.Bad("objects nest too deeply");
+        if (depth > kMaxDepth) Bad("objects nest too deeply");
         if (type == "template") {
             if (Peek().kind == Tok::Name) Next();
             Expect(Tok::OBrace, "'{' to open a template");
@@ -375,7 +414,7 @@ private:
             out_.frames.push_back({name, frame, {}});
             Children(
                 [&](std::string_view ct, const std::string& cn) {
-                    if (depth + 1 > kMaxDepth) t_.Bad("objects nest too deeply");
+                    if (depth + 1 > kMaxDepth) Bad("objects nest too deeply");
                     if (Is(ct, "FrameTransformMatrix")) {
                         Matrix4 m;
                         for (auto& row : m.m)
@@ -408,9 +447,9 @@ private:
             for (uint32_t c = 0; c < n; ++c) {
                 uint32_t i = Int("index");
                 if (i >= limit)
-                    t_.Bad(std::string(what) + " " + std::to_string(i) + " of face " +
-                           std::to_string(f) + " is out of range (" + std::to_string(limit) +
-                           " given)");
+                    Bad(std::string(what) + " " + std::to_string(i) + " of face " +
+                        std::to_string(f) + " is out of range (" + std::to_string(limit) +
+                        " given)");
                 list.indices.push_back(i);
             }
         }
@@ -436,8 +475,12 @@ private:
                 if (Is(ct, "TextureFilename")) {
                     SkipSeparators();
                     Token s = Next();
-                    if (s.kind != Tok::String) t_.Bad("expected a texture file name");
-                    m.textureFileName = std::string(s.text);
+                    if (s.kind != Tok::String) Bad("expected a texture file name");
+                    // Some writers pad the name with blanks or tabs.
+                    std::string_view name = s.text;
+                    while (!name.empty() && IsSpace(name.front())) name.remove_prefix(1);
+                    while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
+                    m.textureFileName = std::string(name);
                     SkipSeparators();
                     Expect(Tok::CBrace, "'}' after the texture file name");
                 } else {
@@ -467,17 +510,17 @@ private:
                     Vectors(m.normals, nn);
                     uint32_t nnf = Count("normal face count", 1);
                     if (nnf != nf)
-                        t_.Bad("the normals name " + std::to_string(nnf) + " faces, the mesh has " +
-                               std::to_string(nf));
+                        Bad("the normals name " + std::to_string(nnf) + " faces, the mesh has " +
+                            std::to_string(nf));
                     Faces(m.normalFaces, nnf, nn, "normal index");
                     if (m.normalFaces.counts != m.faces.counts)
-                        t_.Bad("the normal faces do not have the corners of the mesh faces");
+                        Bad("the normal faces do not have the corners of the mesh faces");
                     SkipBody();
                 } else if (Is(ct, "MeshTextureCoords")) {
                     uint32_t nt = Count("texture coordinate count", 2);
                     if (nt != nv)
-                        t_.Bad("texture coordinates for " + std::to_string(nt) + " of " +
-                               std::to_string(nv) + " vertices");
+                        Bad("texture coordinates for " + std::to_string(nt) + " of " +
+                            std::to_string(nv) + " vertices");
                     m.texcoords.reserve(nt);
                     for (uint32_t i = 0; i < nt; ++i) {
                         float u = Real(), v = Real();
@@ -491,8 +534,8 @@ private:
                         XVertexColor c;
                         c.vertex = Int("vertex index");
                         if (c.vertex >= nv)
-                            t_.Bad("a vertex colour names vertex " + std::to_string(c.vertex) +
-                                   " of " + std::to_string(nv));
+                            Bad("a vertex colour names vertex " + std::to_string(c.vertex) +
+                                " of " + std::to_string(nv));
                         for (float& v : c.rgba) v = Real();
                         m.vertexColors.push_back(c);
                     }
@@ -502,14 +545,14 @@ private:
                     declaredMaterials = Count("material count", 1);
                     uint32_t ni = Count("face material count", 1);
                     if (ni > nf)
-                        t_.Bad("materials for " + std::to_string(ni) + " faces, the mesh has " +
-                               std::to_string(nf));
+                        Bad("materials for " + std::to_string(ni) + " faces, the mesh has " +
+                            std::to_string(nf));
                     m.faceMaterials.reserve(nf);
                     for (uint32_t i = 0; i < ni; ++i) {
                         uint32_t k = Int("material index");
                         if (k >= declaredMaterials)
-                            t_.Bad("material index " + std::to_string(k) + " of " +
-                                   std::to_string(declaredMaterials));
+                            Bad("material index " + std::to_string(k) + " of " +
+                                std::to_string(declaredMaterials));
                         m.faceMaterials.push_back(k);
                     }
                     // Files may give fewer indexes than faces: the last one holds on.
@@ -527,12 +570,12 @@ private:
                         },
                         [&](const std::string& ref) {
                             auto it = materials_.find(ref);
-                            if (it == materials_.end()) t_.Bad("unknown material '" + ref + "'");
+                            if (it == materials_.end()) Bad("unknown material '" + ref + "'");
                             m.materials.push_back(it->second);
                         });
                     if (m.materials.size() < declaredMaterials)
-                        t_.Bad(std::to_string(declaredMaterials) + " materials declared, " +
-                               std::to_string(m.materials.size()) + " given");
+                        Bad(std::to_string(declaredMaterials) + " materials declared, " +
+                            std::to_string(m.materials.size()) + " given");
                 } else {
                     SkipBody();
                 }
@@ -544,6 +587,7 @@ private:
     }
 
     Tokens& t_;
+    size_t lastAt_ = 0;
     Token peek_;
     bool havePeek_ = false;
     XFileData out_;
@@ -572,11 +616,21 @@ XFileData Parse(std::string_view bytes, const std::string& source) {
 }
 
 XFileData ReadFile(const std::string& fileName) {
-    QFile f(QString::fromStdString(fileName));
-    if (!f.exists()) Fail(err::FileNotFound, "File not found: " + fileName);
+    const QString name = QString::fromStdString(fileName);
+    const QFileInfo info(name);
+    if (!info.exists()) Fail(err::FileNotFound, "File not found: " + fileName);
+    // Devices and pipes could feed the reader without end: only a regular
+    // file's known size is read.
+    if (!info.isFile()) Fail(err::BadFile, fileName + ": not a regular file.");
+    QFile f(name);
     if (!f.open(QIODevice::ReadOnly))
         Fail(err::BadFile, "Cannot open " + fileName + ": " + f.errorString().toStdString());
-    QByteArray bytes = f.readAll();
+    const qint64 size = f.size();
+    if (size < 0 || uint64_t(size) > kMaxFileSize)
+        Fail(err::BadFile, fileName + ": the file is too large to read.");
+    QByteArray bytes = f.read(size);
+    if (bytes.size() != size)
+        Fail(err::BadFile, "Cannot read " + fileName + ": " + f.errorString().toStdString());
     return Parse(std::string_view(bytes.constData(), size_t(bytes.size())), fileName);
 }
 

@@ -33,6 +33,10 @@ public:
     // not an image. The texture's name is the file name as given.
     static com::Ref<Texture> Load(const std::string& fileName,
                                   const std::vector<std::string>& searchPaths);
+    // As Load, but a relative name is looked for in folders alone, in
+    // order: never in the current folder unless folders name it.
+    static com::Ref<Texture> LoadFromFolders(const std::string& fileName,
+                                             const std::vector<std::string>& folders);
 
 private:
     QImage image_;

@@ -11,8 +11,10 @@
 
 #include "rm/Math.h"
 #include "rm/MeshBuilder.h"
+#include "rm/Texture.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,20 +78,29 @@ void WriteTextFile(const std::string& fileName, const XMesh& mesh, int32_t flags
 
 // A mesh builder's content as a file mesh, and back.
 XMesh FromMeshBuilder(const MeshBuilder& mesh, int32_t flags);
-// Fills mesh (emptied first) from m; texture files are looked for in
-// searchPaths and, failing that, kept as named empty textures.
-void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::string>& searchPaths);
+// Textures read during one load, by the name the file gives.
+using TextureSet = std::map<std::string, com::Ref<Texture>>;
+
+// Fills mesh (emptied first) from m. Texture files are looked for in
+// searchPaths in order (never in the current folder unless a path names it)
+// and, failing that, kept as named empty textures. With loaded, a texture
+// already there is shared instead of read again, and new ones are added.
+void ToMeshBuilder(const XMesh& m, MeshBuilder& mesh, const std::vector<std::string>& searchPaths,
+                   TextureSet* loaded = nullptr);
 
 // A file's frame hierarchy split into frames and per-mesh builders, in
 // memory. Frame 0 stands for the file itself (identity); the file's frames
 // follow with parents before children. Each frame's placement relative to
 // its parent is given as the matrix and as position, direction (+Z) and up
-// (+Y) vectors.
+// (+Y) vectors with the scale along the frame's own x, y and z axes (x
+// negative for a mirroring transform). Meshes of one file share the
+// textures they name alike; textures are looked for in the file's own
+// folder, then in the search paths.
 struct SplitFrame {
     std::string name;
     int32_t parent = -1;
     Matrix4 transform;
-    Vector position, direction{0, 0, 1}, up{0, 1, 0};
+    Vector position, direction{0, 0, 1}, up{0, 1, 0}, scale{1, 1, 1};
 };
 struct SplitMesh {
     int32_t frame = 0;

@@ -92,17 +92,26 @@ std::vector<RayHit> PickMesh(const Mesh& mesh, const Matrix4& world, const Ray& 
         if ((cull == Cull::CounterClockwise && facing > 0) ||
             (cull == Cull::Clockwise && facing < 0))
             continue;
-        for (uint32_t k = 0; k + 2 < n; ++k) {
+        // The fan, or the face's own triangles when it is not convex.
+        const bool own = face.triangleCount > 0 && face.triangleFirst <= mesh.triangles.size() &&
+                         face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
+        const uint32_t triangles = own ? face.triangleCount : uint32_t(n - 2);
+        for (uint32_t k = 0; k < triangles; ++k) {
+            uint32_t c0 = 0, c1 = k + 1, c2 = k + 2;
+            if (own) {
+                const uint32_t* t = &mesh.triangles[face.triangleFirst + size_t(3) * k];
+                c0 = t[0], c1 = t[1], c2 = t[2];
+                if (c0 >= n || c1 >= n || c2 >= n) continue;
+            }
             RayHit h;
-            if (!RayTriangle(ray, corners[0], corners[k + 1], corners[k + 2], &h.distance, &h.b1,
-                             &h.b2))
+            if (!RayTriangle(ray, corners[c0], corners[c1], corners[c2], &h.distance, &h.b1, &h.b2))
                 continue;
             h.face = fi;
             h.triangle = k;
             h.position = ray.origin + ray.direction * h.distance;
-            const Vertex& v0 = mesh.vertices[idx[0]];
-            const Vertex& v1 = mesh.vertices[idx[k + 1]];
-            const Vertex& v2 = mesh.vertices[idx[k + 2]];
+            const Vertex& v0 = mesh.vertices[idx[c0]];
+            const Vertex& v1 = mesh.vertices[idx[c1]];
+            const Vertex& v2 = mesh.vertices[idx[c2]];
             const float b0 = 1 - h.b1 - h.b2;
             h.u = b0 * v0.u + h.b1 * v1.u + h.b2 * v2.u;
             h.v = b0 * v0.v + h.b1 * v1.v + h.b2 * v2.v;
@@ -118,7 +127,7 @@ std::vector<RayHit> PickMesh(const Mesh& mesh, const Matrix4& world, const Ray& 
                 h.color = face.color;
             }
             hits.push_back(h);
-            break;  // a convex face is crossed once
+            break;  // a planar face is crossed once
         }
     }
     std::stable_sort(hits.begin(), hits.end(),

@@ -447,6 +447,39 @@ private:
             cv.edge = true;
             poly_.push_back(cv);
         }
+
+        Prim proto;
+        proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
+                      (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
+                      (f_.scene->fog.enabled ? kFogged : 0);
+        proto.texture = texture;
+        const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
+                         face.triangleFirst <= mesh.triangles.size() &&
+                         face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
+        if (!own) {
+            Polygon(codeOr, proto, st);
+            return;
+        }
+        // A face that is not convex is filled triangle by triangle; each
+        // keeps the face's winding, so culls as the face would.
+        corners_.swap(poly_);
+        const uint32_t* t = &mesh.triangles[face.triangleFirst];
+        for (uint32_t k = 0; k < face.triangleCount; ++k, t += 3) {
+            if (t[0] >= n || t[1] >= n || t[2] >= n) continue;
+            poly_.clear();
+            unsigned code = 0;
+            for (int j = 0; j < 3; ++j) {
+                poly_.push_back(corners_[t[j]]);
+                code |= OutCode(&d_.vertices[idx[t[j]]].clip.x, f_);
+            }
+            Polygon(code, proto, st);
+        }
+    }
+
+    // Clips, culls and sets up poly_ (the corners of a face or of one of its
+    // triangles) as the fill mode asks.
+    void Polygon(unsigned codeOr, const Prim& proto, const DrawState& st) {
+        const size_t n = poly_.size();
         if (st.fill == Fill::Points) original_ = poly_;
         if (codeOr) ClipPolygon(poly_, scratch_, codeOr, f_);
         if (poly_.size() < 3) return;
@@ -469,11 +502,7 @@ private:
             return;
         if (st.cull != Cull::None && area == 0) return;
 
-        Prim proto;
-        proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
-                      (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
-                      (f_.scene->fog.enabled ? kFogged : 0);
-        proto.texture = texture;
+        const bool translucent = proto.flags & kTranslucent;
         std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
 
         switch (st.fill) {
@@ -514,7 +543,7 @@ private:
     const Frame& f_;
     const ItemData& d_;
     Job& job_;
-    std::vector<ClipVert> poly_, scratch_, original_;
+    std::vector<ClipVert> poly_, scratch_, original_, corners_;
     std::vector<ScreenVert> screen_;
 };
 

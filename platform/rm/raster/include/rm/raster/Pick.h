@@ -23,12 +23,14 @@ Box Bounds(const Mesh& mesh, const Matrix4& world);
 bool RayBox(const Ray& ray, const Box& box, float* distance);
 
 struct RayHit {
-    float distance = 0;     // along the ray, in units of its direction's length
-    uint32_t face = 0;      // index into Mesh::faces
-    uint32_t triangle = 0;  // fan triangle within the face: corners 0, k + 1, k + 2
-    Vec3 position;          // world
-    // Barycentric weights of the fan triangle's corners k + 1 and k + 2;
-    // corner 0 has 1 - b1 - b2.
+    float distance = 0;  // along the ray, in units of its direction's length
+    uint32_t face = 0;   // index into Mesh::faces
+    // Triangle k within the face: of the fan, corners 0, k + 1 and k + 2; of
+    // a face with its own triangles, its triangle k.
+    uint32_t triangle = 0;
+    Vec3 position;  // world
+    // Barycentric weights of the triangle's second and third corners; the
+    // first has 1 - b1 - b2.
     float b1 = 0, b2 = 0;
     float u = 0, v = 0;  // interpolated texture coordinates
     Vec3 normal;         // world, unit: interpolated vertex normals, else the face normal

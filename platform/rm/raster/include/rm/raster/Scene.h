@@ -67,11 +67,17 @@ struct Vertex {
     Color color{1, 1, 1, 1};  // used when the mesh takes colours from vertices
 };
 
-// A convex planar polygon of `count` corners, listed in Mesh::indices from
-// `first`. Faces with fewer than 3 corners or indices out of range are skipped.
+// A planar polygon of `count` corners, listed in Mesh::indices from `first`.
+// A convex one is filled and picked as the fan from its first corner; one
+// that is not convex names its triangles: `triangleCount` triples of corner
+// numbers (0 .. count - 1) in Mesh::triangles from `triangleFirst` (see
+// TriangulateConcave). Faces with fewer than 3 corners or indices out of
+// range are skipped, and so are triangles out of range.
 struct Face {
     uint32_t first = 0;
     uint32_t count = 0;
+    uint32_t triangleFirst = 0;
+    uint32_t triangleCount = 0;
     Color color{1, 1, 1, 1};
     int material = -1;  // index into Mesh::materials, -1: none
     int texture = -1;   // index into Mesh::textures, -1: none
@@ -85,6 +91,7 @@ struct Mesh {
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<Face> faces;
+    std::vector<uint32_t> triangles;  // corner numbers of the faces that are not convex
     std::vector<Material> materials;
     std::vector<const Texture*> textures;
     ColorSource colorSource = ColorSource::Face;
