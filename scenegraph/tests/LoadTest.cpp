@@ -1,9 +1,14 @@
 #include "TestSupport.h"
 
+#include <XFileFixtures.h>
+#include <rm/MeshBuilder.h>
 #include <win/Files.h>
+
+#include <QImage>
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <fstream>
 
 using namespace ZintraSG;
@@ -116,4 +121,67 @@ TEST_F(LoadTest, AMeshWithoutFramesLandsInTheFileGroup) {
     auto top = target->GetChildren()->GetElement(0);
     EXPECT_EQ(top->GetObjects()->GetSize(), 1);
     EXPECT_EQ(top->ChildCount(), 0);
+}
+
+TEST_F(LoadTest, AnExporterFileLoadsAtItsOwnSizeWithOneTexture) {
+    QImage wood(4, 4, QImage::Format_RGB32);
+    wood.fill(qRgb(180, 120, 60));
+    ASSERT_TRUE(wood.save(dir.filePath(rmtest::kTextureName)));
+    std::string path = Write("model.x", rmtest::ExporterText());
+    auto target = sg->CreateGroup(com::Nothing);
+    target->Load(path);
+
+    // target > the file > Model (scaled by 0.5, the U) > Shelf (the L).
+    ASSERT_EQ(target->ChildCount(), 1);
+    auto top = target->GetChildren()->GetElement(0);
+    ASSERT_EQ(top->ChildCount(), 1);
+    auto model = top->GetChildren()->GetElement(0);
+    ASSERT_EQ(model->ChildCount(), 1);
+    auto shelf = model->GetChildren()->GetElement(0);
+    ASSERT_EQ(model->GetObjects()->GetSize(), 1);
+    ASSERT_EQ(shelf->GetObjects()->GetSize(), 1);
+    auto u = model->GetObjects()->GetElement(0)->CurrentMeshBuilder();
+    auto l = shelf->GetObjects()->GetElement(0)->CurrentMeshBuilder();
+    EXPECT_EQ(u->GetVertexCount(), 12);
+    EXPECT_EQ(u->GetFaceCount(), 2);
+    EXPECT_EQ(u->GetFace(1)->GetVertexCount(), 8);
+    EXPECT_EQ(l->GetVertexCount(), 6);
+    EXPECT_EQ(l->GetFaceCount(), 1);
+
+    // Half the size of the meshes' own units, as the file's frame says.
+    ZGXVector p;
+    shelf->GetPosition(model, p);
+    EXPECT_FLOAT_EQ(p.x, 1);
+    float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+    for (auto [group, mesh] : {std::pair{model, u}, std::pair{shelf, l}})
+        for (const rm::Vector& v : mesh->Vertices()) {
+            rm::Vector w =
+                rm::TransformPoint(v, group->RMFrame()->GetTransform(target->RMFrame().Get()));
+            lo[0] = std::min(lo[0], w.x), hi[0] = std::max(hi[0], w.x);
+            lo[1] = std::min(lo[1], w.y), hi[1] = std::max(hi[1], w.y);
+        }
+    EXPECT_NEAR(lo[0], -2.5f, 1e-5f);
+    EXPECT_NEAR(hi[0], 2.5f, 1e-5f);
+    EXPECT_NEAR(lo[1], -1, 1e-5f);
+    EXPECT_NEAR(hi[1], 1.25f, 1e-5f);
+
+    // One texture for the file both meshes name (once with a trailing tab).
+    ASSERT_TRUE(l->GetFace(0)->GetTexture());
+    EXPECT_EQ(l->GetFace(0)->GetTexture()->GetWidth(), 4);
+    EXPECT_EQ(u->GetFace(1)->GetTexture().Get(), l->GetFace(0)->GetTexture().Get());
+}
+
+TEST_F(LoadTest, FileFormatInvalidCarriesTheReadersReason) {
+    std::string text = rmtest::ExporterText();
+    std::string path = Write("cut.x", text.substr(0, text.find("Mesh UShape") + 200));
+    auto target = sg->CreateGroup(com::Nothing);
+    try {
+        target->Load(path);
+        ADD_FAILURE() << "loaded a truncated file";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Number(), kFileFormatInvalid);
+        EXPECT_EQ(e.Description().rfind("File Format Invalid. ", 0), 0u) << e.Description();
+        EXPECT_NE(e.Description().find("unexpected end of data"), std::string::npos)
+            << e.Description();
+    }
 }

@@ -131,17 +131,7 @@ TEST_F(XFileExporterTest, StandardTemplatesScaleAndSharedTextures) {
 }
 
 TEST_F(XFileExporterTest, OpenTemplatesInBinaryFiles) {
-    // template Frame { <guid> [...] } and a restricted template, as tokens.
-    BinaryX b;
-    b.Word(31).Name("Frame").Open().Word(5);
-    b.bytes.append(16, '\x11');
-    b.Word(14).Word(18).Word(18).Word(18).Word(15).Close();
-    b.Word(31).Name("MeshMaterialList").Open().Word(5);
-    b.bytes.append(16, '\x22');
-    b.Word(41).Name("nMaterials").Word(20);
-    b.Word(14).Name("Material").Word(19).Name("TextureFilename").Word(15).Close();
-    std::string bytes = b.bytes + MakeBinarySample().substr(16);
-    xfile::XFileData d = xfile::Parse(bytes);
+    xfile::XFileData d = xfile::Parse(MakeBinaryTemplatesSample());
     ASSERT_EQ(d.meshes.size(), 1u);
     EXPECT_EQ(d.meshes[0].positions.size(), 3u);
 }

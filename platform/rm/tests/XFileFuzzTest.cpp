@@ -1,26 +1,41 @@
 // Truncated and corrupted .x data must give errors, never crashes, overreads
 // or huge allocations (run this under AddressSanitizer too).
+#include "rm/Frame.h"
 #include "rm/XFile.h"
 
 #include "MeshFixtures.h"
+#include "XFileFixtures.h"
 #include "XFileSamples.h"
 
 #include <com/Error.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 using namespace rm;
 
 namespace {
 
-// Parses and, when that succeeds, builds every mesh: true when it was read.
+// Parses and, when that succeeds, builds every mesh and picks it through the
+// middle of its box (which cuts its faces into triangles): true when it was
+// read.
 bool Feed(const std::string& bytes) {
     try {
         xfile::XFileData d = xfile::Parse(bytes);
         for (const auto& m : d.meshes) {
-            MeshBuilder b;
-            xfile::ToMeshBuilder(m, b, {});
+            auto b = com::New<MeshBuilder>();
+            xfile::ToMeshBuilder(m, *b, {});
+            if (m.positions.empty()) continue;
+            Vector lo = m.positions[0], hi = lo;
+            for (const Vector& p : m.positions) {
+                lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+                hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+            }
+            auto frame = com::New<Frame>();
+            frame->AddVisual(b.Get());
+            const Vector mid{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2};
+            frame->RayPick(nullptr, {{0, 0, 1}, {mid.x, mid.y, lo.z - 1}}, 0);
         }
         return true;
     } catch (const com::Error&) {
@@ -36,7 +51,7 @@ std::vector<std::string> Seeds() {
     mat->SetName("m");
     cube->GetFace(2)->SetMaterial(mat.Get());
     return {xfile::FormatText(xfile::FromMeshBuilder(*cube, save::All), save::All), kFramedText,
-            MakeBinarySample()};
+            MakeBinarySample(), rmtest::ExporterText(), MakeBinaryTemplatesSample()};
 }
 
 }  // namespace

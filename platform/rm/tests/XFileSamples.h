@@ -145,3 +145,17 @@ inline std::string MakeBinarySample() {
     b.Close().Close();
     return b.bytes;
 }
+
+// The binary sample after an open template (template Frame { <guid> [...] })
+// and a restricted one ([Material, TextureFilename]), as tokens.
+inline std::string MakeBinaryTemplatesSample() {
+    BinaryX b;
+    b.Word(31).Name("Frame").Open().Word(5);
+    b.bytes.append(16, '\x11');
+    b.Word(14).Word(18).Word(18).Word(18).Word(15).Close();
+    b.Word(31).Name("MeshMaterialList").Open().Word(5);
+    b.bytes.append(16, '\x22');
+    b.Word(41).Name("nMaterials").Word(20);
+    b.Word(14).Name("Material").Word(19).Name("TextureFilename").Word(15).Close();
+    return b.bytes + MakeBinarySample().substr(16);
+}

@@ -6,10 +6,15 @@
 #include "MeshFixtures.h"
 #include "XFileSamples.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+
+#include <csignal>
 
 using namespace rm;
 using com::Ref;
@@ -152,6 +157,23 @@ TEST_F(XFileTest, AFailedSaveKeepsTheOldFile) {
     m->SetVertex(0, std::numeric_limits<float>::infinity(), 0, 0);
     EXPECT_EQ(ErrorOf([&] { m->Save(Path("keep.x")); }), err::BadValue);
     EXPECT_EQ(Read(Path("keep.x")), before);
+
+    // The disk fills up halfway through the new file: a file size limit stops
+    // the write (as root, a read-only folder would not).
+    auto big = MakeCube();
+    for (int i = 0; i < 4000; ++i) big->AddVertex(float(i), 0.5f, 0.25f);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 16 * 1024;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int32_t failed = ErrorOf([&] { big->Save(Path("keep.x")); });
+    setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(failed, err::BadFile);
+    EXPECT_EQ(Read(Path("keep.x")), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.x"});
 }
 
 TEST_F(XFileTest, TheModelToolAcceptsWrittenFiles) {
