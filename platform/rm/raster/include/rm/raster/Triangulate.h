@@ -11,8 +11,8 @@
 namespace rm::raster {
 
 // Polygons of more corners than this are drawn as fans: ear clipping takes
-// time quadratic in the corners.
-inline constexpr std::size_t kMaxEarClipCorners = 4096;
+// time quadratic in the corners, and a face is cut again at every draw.
+inline constexpr std::size_t kMaxEarClipCorners = 1024;
 
 // Cuts the polygon of n corners (in order, planar) into n - 2 triangles by
 // ear clipping, each with the polygon's winding, and appends them to out as
