@@ -91,8 +91,10 @@ public:
                                        const ZGXRay& Ray, int32_t Flags);
 
     // Rebuilds the frames and meshes of a .x file below this group: one new
-    // group per frame of the file, one new mesh object per mesh. A file that
-    // cannot be read raises kFileFormatInvalid.
+    // group per frame of the file, placed and scaled as the file says, one
+    // new mesh object per mesh; meshes naming one texture file share one
+    // texture. A file that cannot be read raises kFileFormatInvalid, the
+    // reader's reason following the message in the description.
     void Load(const std::string& FileName);
 
     // ---- library-internal ----

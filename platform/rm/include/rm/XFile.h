@@ -1,12 +1,16 @@
 // .x files ("xof" format): the templates a modelling program exchanges (Header,
 // Frame, FrameTransformMatrix, Mesh, MeshNormals, MeshTextureCoords,
 // MeshMaterialList, Material, TextureFilename, MeshVertexColors). Text and
-// uncompressed binary files are read; text files are written. Other data
-// objects are skipped.
+// uncompressed binary files are read; text files are written. Template
+// declarations (open, restricted or closed) and other data objects, nested
+// as they may be, are skipped; references to objects are taken where a
+// material may stand and passed over elsewhere.
 //
 // Every count and index read is checked against the data read so far and
-// against the bytes left: a bad file raises err::BadFile, never reads past
-// its data and never allocates more than the file can fill.
+// against the bytes left: a bad file raises err::BadFile, saying what and at
+// which byte, never reads past its data and never allocates more than the
+// file can fill. Numbers that are not finite or do not fit a float are
+// refused, and only regular files are read.
 #pragma once
 
 #include "rm/Math.h"
