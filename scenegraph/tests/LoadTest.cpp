@@ -165,6 +165,18 @@ TEST_F(LoadTest, AnExporterFileLoadsAtItsOwnSizeWithOneTexture) {
     EXPECT_NEAR(lo[1], -1, 1e-5f);
     EXPECT_NEAR(hi[1], 1.25f, 1e-5f);
 
+    // A ray through the U's notch finds nothing; one through its arm the U,
+    // face 1 of its mesh as in the file.
+    EXPECT_EQ(target->RayPick(target, {{0, 0, 1}, {-1.5f, 0.25f, -5}}, 0)->GetSize(), 0);
+    auto arm = target->RayPick(target, {{0, 0, 1}, {-0.75f, 0.25f, -5}}, 0);
+    ASSERT_EQ(arm->GetSize(), 1);
+    com::Ref<ZintraObject2> object;
+    com::Ref<ZintraGroupArray> groups;
+    RMPickDesc2 got;
+    arm->GetPick(0, object, groups, got);
+    EXPECT_EQ(object, model->GetObjects()->GetElement(0));
+    EXPECT_EQ(got.faceIndex, 1);
+
     // One texture for the file both meshes name (once with a trailing tab).
     ASSERT_TRUE(l->GetFace(0)->GetTexture());
     EXPECT_EQ(l->GetFace(0)->GetTexture()->GetWidth(), 4);
