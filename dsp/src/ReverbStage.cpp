@@ -308,11 +308,12 @@ HRESULT ConvolutionReverbStage::setParam(int id, const void* value, int size) {
         case 1: {
             if (size != 4 || !value) return E_FAIL;
             int32_t v = ReadValue<int32_t>(value);
-            if (v >= 0 && v <= 1000) (id == 0 ? wet_ : out_) = v * 0.002f;
+            if (v < 0 || v > 1000) return E_FAIL;
+            (id == 0 ? wet_ : out_) = v * 0.002f;
             return S_OK;
         }
         case 11: {
-            if (!value) return E_FAIL;
+            if (!value || size < 4) return E_FAIL;
             int32_t p = ReadValue<int32_t>(value);
             switch (p) {
                 case 0:

@@ -266,7 +266,7 @@ TEST(HighFreqStage, PresetTableAndChecks) {
     }
     HighFreqStage s;
     int32_t seven = 7;
-    EXPECT_EQ(s.setParam(3, &seven, 4), S_OK);
+    EXPECT_EQ(s.setParam(3, &seven, 4), E_FAIL);  // refused, nothing changes
     EXPECT_EQ(s.preset(), 1);
     EXPECT_EQ(s.start(), 0.8f);
     float v = 0.9f;
@@ -462,7 +462,7 @@ TEST(Reverb, BlockBufferingAndLevels) {
     ASSERT_EQ(r.getParam(0, &v, &size), S_OK);
     EXPECT_EQ(v, 400);
     int32_t big = 1001;
-    EXPECT_EQ(r.setParam(0, &big, 4), S_OK);
+    EXPECT_EQ(r.setParam(0, &big, 4), E_FAIL);
     r.getParam(0, &v, &size);
     EXPECT_EQ(v, 400);
     EXPECT_EQ(r.setParam(0, &big, 2), E_FAIL);
@@ -656,7 +656,7 @@ TEST(PitchShiftStage, ParametersPresetsAndSizeChecks) {
     EXPECT_EQ(s.getParam(1, guard, &size), E_INVALIDARG);
     EXPECT_EQ(guard[0], -7.0f);
     int32_t two = 2, p1 = 1, preset = 0;
-    ASSERT_EQ(s.setParam(3, &two, 4), S_OK);
+    ASSERT_EQ(s.setParam(3, &two, 4), E_FAIL);
     size = 4;
     s.getParam(3, &preset, &size);
     EXPECT_EQ(preset, 1);  // 2 changes nothing, not even the preset
