@@ -24,8 +24,7 @@ std::string Quoted(const std::string& path) {
 
 }  // namespace
 
-int OpenRegularFile(const std::string& path, uint64_t maxBytes, uint64_t& size,
-                    std::string* why) {
+int OpenRegularFile(const std::string& path, uint64_t maxBytes, uint64_t& size, std::string* why) {
     // Looked at before it is opened: opening a device may do something.
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {

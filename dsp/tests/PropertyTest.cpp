@@ -398,7 +398,7 @@ TEST(PropertySet, OutOfRangeValuesAreRefusedThroughSetAndLoad) {
     const std::vector<float> badFloats = {nan, inf, -inf, 1e30f, -1e30f};
     struct Row {
         uint32_t id;
-        std::vector<float> floats;   // besides badFloats
+        std::vector<float> floats;  // besides badFloats
         std::vector<int32_t> ints;
     };
     const std::vector<Row> rows = {

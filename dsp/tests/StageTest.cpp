@@ -15,8 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -701,8 +701,8 @@ TEST(ImpulseFormat, RawFilesMustBeRegularAndWithinTheLongestImpulse) {
     fs::resize_file(dir / "at-limit.raw", limit);
     fs::resize_file(dir / "over-limit.raw", limit + 4);
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
-    for (const fs::path& p : {fs::path("/dev/zero"), dir, dir / "fifo", dir / "over-limit.raw",
-                              dir / "missing.raw"}) {
+    for (const fs::path& p :
+         {fs::path("/dev/zero"), dir, dir / "fifo", dir / "over-limit.raw", dir / "missing.raw"}) {
         ConvolutionReverbStage r;
         ASSERT_EQ(r.readBuiltInImpulse(), S_OK);
         const std::string path = p.string();

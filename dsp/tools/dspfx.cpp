@@ -219,17 +219,16 @@ void writeFrames(SNDFILE* f, int kind, int channels, const uint8_t* data, size_t
 
 // Why the module refused a setting, as far as the player can tell.
 std::string refusal(const Setting& s, HRESULT hr) {
-    std::string m = "property " + std::to_string(s.id) + " refused the value \"" + s.text +
-                     "\" (" + hex(hr) + ")";
     std::string why;
-    if (s.id == 1412)
+    if (s.id == 1412) {
         why = dsp::ConvolutionReverbStage::ImpulseFileProblem(s.text);
-    else if (s.id == 1413 && dsp::WriteTarget(s.text, &why).empty())
-        ;  // why says it
-    else if (s.id == 1413)
-        why = "there is no impulse to save";
-    else if (hr == dmo::E_FAIL)
+    } else if (s.id == 1413) {
+        if (!dsp::WriteTarget(s.text, &why).empty()) why = "there is no impulse to save";
+    } else if (hr == dmo::E_FAIL) {
         why = "the value is out of range or has no channel in the stream";
+    }
+    std::string m = "property " + std::to_string(s.id) + " refused the value \"" + s.text + "\" (" +
+                    hex(hr) + ")";
     return why.empty() ? m : m + ": " + why;
 }
 
@@ -396,9 +395,11 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
     // The effects hand back every frame at the index it went in with, holding
     // some until later blocks come: silence behind the input brings them out.
     wanted = outputFrames(mo.get(), inKind, read);
-    const int64_t most = std::max<int64_t>(wanted - read, 0) + 10 * int64_t(info.samplerate) + 65536;
+    const int64_t most =
+        std::max<int64_t>(wanted - read, 0) + 10 * int64_t(info.samplerate) + 65536;
     block.assign(size_t(kBlockFrames) * inFrame, 0);
-    for (int64_t fed = 0; written < wanted && fed < most; fed += kBlockFrames) process(kBlockFrames);
+    for (int64_t fed = 0; written < wanted && fed < most; fed += kBlockFrames)
+        process(kBlockFrames);
     if (written < wanted) fail("the effects did not give back the whole of the audio");
 
     sf_write_sync(out.f);

@@ -14,8 +14,7 @@ namespace dsp {
 // Opens a regular file of at most maxBytes for reading and gives its size.
 // -1, with the reason in `why`, for anything else; nothing is read from it
 // (a pipe is not waited on).
-int OpenRegularFile(const std::string& path, uint64_t maxBytes, uint64_t& size,
-                    std::string* why);
+int OpenRegularFile(const std::string& path, uint64_t maxBytes, uint64_t& size, std::string* why);
 
 // The file that writing `path` replaces: `path` with its symbolic links
 // followed, so that a link keeps pointing at the new data. Empty, with the

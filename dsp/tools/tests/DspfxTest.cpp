@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -106,8 +106,7 @@ void SameNoise(const std::string& name, int channels, int rate, double seconds) 
 void WriteImpulse(const std::string& name) {
     std::ofstream f(Dir() / name, std::ios::binary);
     for (int i = 0; i < 20000; ++i) {
-        int16_t frame[2] = {static_cast<int16_t>((i % 2 ? -20000 : 20000) * std::pow(0.999, i)),
-                            0};
+        int16_t frame[2] = {static_cast<int16_t>((i % 2 ? -20000 : 20000) * std::pow(0.999, i)), 0};
         f.write(reinterpret_cast<const char*>(frame), 4);
     }
 }
@@ -278,13 +277,15 @@ TEST(Dspfx, OutputAsLongAsTheInputWithItsTail) {
             for (size_t ch = 0; ch < out.size(); ++ch) {
                 double energy = 0;
                 for (size_t i = n - 256; i < n; ++i) energy += double(out[ch][i]) * out[ch][i];
-                EXPECT_GT(energy / 256, 1e5) << file << " " << set << ": silent tail, channel " << ch;
+                EXPECT_GT(energy / 256, 1e5)
+                    << file << " " << set << ": silent tail, channel " << ch;
             }
             if (std::string(set) == "--set 4=28789") continue;
             // No effect, or the flat equaliser: the input itself, to the last frame.
             int worst = 0;
             for (size_t ch = 0; ch < out.size(); ++ch)
-                for (size_t i = 0; i < n; ++i) worst = std::max(worst, std::abs(out[ch][i] - in[ch][i]));
+                for (size_t i = 0; i < n; ++i)
+                    worst = std::max(worst, std::abs(out[ch][i] - in[ch][i]));
             EXPECT_LE(worst, 2) << file << " " << set;
         }
     }
@@ -294,27 +295,41 @@ TEST(Dspfx, OutOfRangeValuesAreRefused) {
     Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 0.2 whitenoise vol 0.3");
     std::ofstream(Dir() / "keep.wav") << "precious";
     const std::vector<std::pair<int, std::vector<const char*>>> table = {
-        {0, {"20", "-1"}},          {2, {"11", "-1"}},
-        {3, {"4", "-1"}},           {1003, {"nan", "inf", "1e30", "-21"}},
-        {1010, {"-1e30", "nan"}},   {1100, {"-20", "14", "12", "inf", "nan"}},
-        {1101, {"-3", "-inf"}},     {1102, {"0", "-1", "1e30", "nan"}},
-        {1103, {"0", "-1", "inf"}}, {1104, {"2", "-1"}},
-        {1201, {"nan", "-0.1", "1.5"}}, {1202, {"-1", "10001"}},
-        {1203, {"4", "-1"}},        {1400, {"-1", "1001"}},
-        {1401, {"2000000000"}},     {1411, {"9"}},
-        {1600, {"nan", "-1", "1"}}, {1601, {"2", "0.5"}},
-        {1602, {"inf", "3", "-0.5"}}, {1603, {"4"}},
-        {1700, {"-1", "1e9", "nan"}}, {1701, {"inf", "5", "-1"}},
-        {1704, {"64", "-1"}},       {1705, {"-1", "101"}},
-        {1706, {"1000"}},           {1707, {"-5"}},
-        {1708, {"101"}},            {1709, {"-1"}},
+        {0, {"20", "-1"}},
+        {2, {"11", "-1"}},
+        {3, {"4", "-1"}},
+        {1003, {"nan", "inf", "1e30", "-21"}},
+        {1010, {"-1e30", "nan"}},
+        {1100, {"-20", "14", "12", "inf", "nan"}},
+        {1101, {"-3", "-inf"}},
+        {1102, {"0", "-1", "1e30", "nan"}},
+        {1103, {"0", "-1", "inf"}},
+        {1104, {"2", "-1"}},
+        {1201, {"nan", "-0.1", "1.5"}},
+        {1202, {"-1", "10001"}},
+        {1203, {"4", "-1"}},
+        {1400, {"-1", "1001"}},
+        {1401, {"2000000000"}},
+        {1411, {"9"}},
+        {1600, {"nan", "-1", "1"}},
+        {1601, {"2", "0.5"}},
+        {1602, {"inf", "3", "-0.5"}},
+        {1603, {"4"}},
+        {1700, {"-1", "1e9", "nan"}},
+        {1701, {"inf", "5", "-1"}},
+        {1704, {"64", "-1"}},
+        {1705, {"-1", "101"}},
+        {1706, {"1000"}},
+        {1707, {"-5"}},
+        {1708, {"101"}},
+        {1709, {"-1"}},
         {1710, {"1000", "-2147483648"}},
     };
     for (const auto& [id, values] : table)
         for (const char* v : values) {
             const std::string set = "--set " + std::to_string(id) + "=" + v;
-            auto r = Dspfx("--set 4=28789 --set 110=1 " + set + " " + P("st.wav") + " " +
-                           P("keep.wav"));
+            auto r =
+                Dspfx("--set 4=28789 --set 110=1 " + set + " " + P("st.wav") + " " + P("keep.wav"));
             EXPECT_EQ(r.code, 1) << set;
             EXPECT_NE(r.err.find("refused the value"), std::string::npos) << set << ": " << r.err;
         }
@@ -338,8 +353,8 @@ TEST(Dspfx, ImpulseFilesOtherThanSmallRegularFilesAreRefused) {
                  {P("none.raw"), "No such file"}};
     for (const auto& c : cases) {
         // A read of a device or pipe would not end: the limit makes it fail instead.
-        auto r = Dspfx("--set 107=1 --set 1412=" + c.path + " " + P("four.wav") + " " +
-                       P("out.wav"));
+        auto r =
+            Dspfx("--set 107=1 --set 1412=" + c.path + " " + P("four.wav") + " " + P("out.wav"));
         EXPECT_EQ(r.code, 1) << c.path;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.path << ": " << r.err;
     }
