@@ -16,6 +16,7 @@
 #endif
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -406,7 +407,13 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
     const bool closed = sf_close(out.f) == 0;
     out.f = nullptr;
     if (!closed) fail("cannot finish \"" + outPath + "\"");
+    // The new file takes the name; other hard links keep naming the old data.
+    struct stat before;
+    const bool linked = ::stat(target.c_str(), &before) == 0 && before.st_nlink > 1;
     if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + file.Error());
+    if (linked)
+        std::fprintf(stderr, "dspfx: note: \"%s\" had other hard links; they keep the old data\n",
+                     outPath.c_str());
     return 0;
 }
 
