@@ -39,6 +39,9 @@ Result Dspfx(const std::string& args) {
     int rc = std::system(cmd.c_str());
     std::ifstream e(err);
     std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    // Under the sanitizers a fault shows here, whatever the exit code says.
+    EXPECT_EQ(text.find("runtime error:"), std::string::npos) << args << ": " << text;
+    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << args << ": " << text;
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text};
 }
 
