@@ -2,10 +2,15 @@
 
 #include "dmo/Registry.h"
 #include "dsp/Module.h"
+#include "dsp/ReverbStage.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 
 using namespace dsptest;
@@ -473,4 +478,43 @@ TEST(PropertySet, OutOfRangeValuesAreRefusedThroughSetAndLoad) {
         }
     }
     SetProp(fresh.get(), 1704, 63);
+}
+
+TEST(PropertySet, ImpulseLoadedBeforeTheTypesIsCutForTheStreamRate) {
+    // Quiet noise: the threshold of hearing cuts its spectrum near 16 kHz, at a
+    // bin that depends on the rate.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("dsp_ir_" + std::to_string(::getpid()) + ".raw"))
+            .string();
+    {
+        std::ofstream f(path, std::ios::binary);
+        uint32_t seed = 99;
+        for (int i = 0; i < 9000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            int16_t frame[2] = {static_cast<int16_t>(static_cast<int32_t>(seed) >> 23), 0};
+            f.write(reinterpret_cast<const char*>(frame), 4);
+        }
+    }
+    auto bins = [](dsp::DSP* d, int index) {
+        auto& st = static_cast<dsp::ConvolutionReverbStage&>(
+            d->chain().engine().group(dsp::kGroupReverb)->stage(index));
+        return st.partitionBins();
+    };
+    auto load = [&path](dsp::DSP* d) {
+        ASSERT_EQ(d->Set(PROPSET_DSP, 1412, nullptr, 0, const_cast<char*>(path.c_str()),
+                         static_cast<uint32_t>(path.size() + 1)),
+                  S_OK);
+    };
+    const Format six{6, 48000, dsp::kPcm16};
+    auto before = CreateDsp();  // loaded at the default 44100 Hz, then the stream's types
+    load(before.get());
+    const auto at44 = bins(before.get(), 0);
+    SetTypes(before.get(), six, six);
+    auto after = CreateDsp();
+    SetTypes(after.get(), six, six);
+    load(after.get());
+    const auto at48 = bins(after.get(), 0);
+    ASSERT_NE(at44, at48);  // the fixture tells the rates apart
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bins(before.get(), i), at48) << i;
+    std::filesystem::remove(path);
 }
