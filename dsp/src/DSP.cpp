@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace dsp {
 
@@ -66,6 +67,9 @@ int32_t SampleKindOf(const WAVEFORMATEX* w, uint32_t formatBytes) {
 
 namespace {
 
+// 240 dB above full scale: room for every gain of the chain before a float overflows.
+constexpr float kFloatInputLimit = 0x1p40f;
+
 uint32_t channelMaskFor(int channels) {
     return channels == 2 ? 0x3 : channels == 4 ? 0x33 : channels == 6 ? 0x3F : 0;
 }
@@ -93,6 +97,24 @@ HRESULT checkWave(const DMO_MEDIA_TYPE* mt, bool requireExtensible) {
 
 bool channelsSupported(int c) {
     return c == 2 || c == 4 || c == 6;
+}
+
+// A rate of 0 passes here and fails the preparation.
+bool rateSupported(uint32_t rate) {
+    return rate == 0 || (rate >= kMinRate && rate <= kMaxRate);
+}
+
+// No exception leaves the object: the time-stretch library throws on what
+// it cannot do, and any allocation may fail.
+template <class F>
+HRESULT Guarded(F&& f) noexcept {
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return dmo::E_FAIL;
+    }
 }
 
 // Property table rows: id, stage group (0 for the channel selector), stage
@@ -294,6 +316,7 @@ HRESULT DSP::checkInput(const DMO_MEDIA_TYPE* mt) const {
     if (HRESULT hr = checkWave(mt, false); hr != S_OK) return hr;
     const WAVEFORMATEX* w = WaveFormatOf(mt);
     if (w->wBitsPerSample == 8 || !channelsSupported(w->nChannels)) return DMO_E_INVALIDTYPE;
+    if (!rateSupported(w->nSamplesPerSec)) return DMO_E_INVALIDTYPE;
     // Frames are handed through one for one: a stored output must agree.
     if (const WAVEFORMATEX* out = outSet_ ? WaveFormatOf(&outType_) : nullptr)
         if (out->nChannels != w->nChannels || out->nSamplesPerSec != w->nSamplesPerSec)
@@ -304,6 +327,8 @@ HRESULT DSP::checkInput(const DMO_MEDIA_TYPE* mt) const {
 HRESULT DSP::checkOutput(const DMO_MEDIA_TYPE* mt) const {
     if (!mt) return E_POINTER;
     const WAVEFORMATEX* in = inSet_ ? WaveFormatOf(&inType_) : nullptr;
+    if (const WAVEFORMATEX* w = WaveFormatOf(mt); w && !rateSupported(w->nSamplesPerSec))
+        return DMO_E_INVALIDTYPE;
     if (precision24_ || precisionFloat_) {
         if (!in) return DMO_E_INVALIDTYPE;
         if (HRESULT hr = checkWave(mt, true); hr != S_OK) return hr;
@@ -364,13 +389,13 @@ HRESULT DSP::setType(bool input, const DMO_MEDIA_TYPE* mt, uint32_t flags) {
 HRESULT DSP::SetInputType(uint32_t index, const DMO_MEDIA_TYPE* mt, uint32_t flags) {
     Guard g(lock_);
     CHECK_INDEX(index);
-    return setType(true, mt, flags);
+    return Guarded([&] { return setType(true, mt, flags); });
 }
 
 HRESULT DSP::SetOutputType(uint32_t index, const DMO_MEDIA_TYPE* mt, uint32_t flags) {
     Guard g(lock_);
     CHECK_INDEX(index);
-    return setType(false, mt, flags);
+    return Guarded([&] { return setType(false, mt, flags); });
 }
 
 HRESULT DSP::GetInputCurrentType(uint32_t index, DMO_MEDIA_TYPE* mt) {
@@ -411,11 +436,13 @@ HRESULT DSP::GetOutputSizeInfo(uint32_t index, uint32_t* size, uint32_t* alignme
 
 HRESULT DSP::Flush() {
     Guard g(lock_);
-    if (!flushed_) {
-        flushNow();
-        flushed_ = true;
-    }
-    return S_OK;
+    return Guarded([&] {
+        if (!flushed_) {
+            flushNow();
+            flushed_ = true;
+        }
+        return S_OK;
+    });
 }
 
 void DSP::flushNow() {
@@ -428,8 +455,10 @@ void DSP::flushNow() {
 HRESULT DSP::Discontinuity(uint32_t index) {
     Guard g(lock_);
     CHECK_INDEX(index);
-    chain_.reset();
-    return S_OK;
+    return Guarded([&] {
+        chain_.reset();
+        return S_OK;
+    });
 }
 
 HRESULT DSP::GetInputStatus(uint32_t index, uint32_t* flags) {
@@ -462,8 +491,24 @@ void DSP::configureFrom(const DMO_MEDIA_TYPE* mt, bool haveType) {
     streamChannels_ = w ? w->nChannels : 2;
     streamBits_ = w ? w->wBitsPerSample : 16;
     streamRate_ = w ? w->nSamplesPerSec : 44100;
-    chain_.configure(static_cast<int>(streamChannels_), static_cast<int>(streamBits_),
-                     static_cast<int>(streamRate_));
+    const int channels = chain_.channels(), rate = chain_.rate();
+    if (!chain_.configure(static_cast<int>(streamChannels_), static_cast<int>(streamBits_),
+                          static_cast<int>(streamRate_)) ||
+        !w)
+        return;
+    layoutKnown_ = true;
+    if (chain_.channels() != channels || chain_.rate() != rate) replayKept();
+}
+
+void DSP::replayKept() {
+    // Results are those of the first set; a value the new layout has no
+    // channel for is dropped there.
+    for (const KeptValue& k : kept_) {
+        Row row;
+        if (findRow(k.id, row))
+            chain_.setGroupParam(row.group, row.stageId, k.data.data(),
+                                 static_cast<int>(k.data.size()), k.mask);
+    }
 }
 
 HRESULT DSP::prepare() {
@@ -537,7 +582,8 @@ HRESULT DSP::ProcessOutput(uint32_t, uint32_t count, DMO_OUTPUT_DATA_BUFFER* buf
     }
     uint32_t produced = 0, st = 0;
     int64_t ts = 0;
-    HRESULT hr = produce(data + current, maxLength - current, &produced, &st, &ts);
+    HRESULT hr =
+        Guarded([&] { return produce(data + current, maxLength - current, &produced, &st, &ts); });
     if (Failed(hr)) return hr;
     ob.dwStatus = st;
     if (st & DMO_OUTPUT_DATA_BUFFERF_TIME) ob.rtTimestamp = ts;
@@ -618,6 +664,11 @@ uint32_t DSP::processBlock(uint32_t n) {
             for (size_t i = 0; i < samples; ++i) {
                 float v;
                 std::memcpy(&v, src + 4 * i, 4);
+                // Finite values far beyond full scale would overflow on the
+                // 16-bit scale and in the effects; NaN would stay in the
+                // recursive stages for good.
+                if (!(std::fabs(v) <= kFloatInputLimit))
+                    v = std::isnan(v) ? 0.0f : std::copysign(kFloatInputLimit, v);
                 f[i] = v * 32768.0f;
             }
             break;
@@ -762,7 +813,7 @@ HRESULT DSP::Get(const GUID& set, uint32_t id, void*, uint32_t, void* data, uint
     if (set != PROPSET_DSP) return dmo::E_PROP_SET_UNSUPPORTED;
     uint8_t value[512] = {};
     uint32_t size = sizeof value;
-    if (HRESULT hr = getValue(id, value, &size); hr != S_OK) return hr;
+    if (HRESULT hr = Guarded([&] { return getValue(id, value, &size); }); hr != S_OK) return hr;
     if (data) {
         if (dataSize < size) return E_INVALIDARG;
         std::memcpy(data, value, size);
@@ -823,6 +874,7 @@ HRESULT DSP::setValue(uint32_t id, const void* data, uint32_t dataSize) {
     }
     if (!isRow) return dmo::E_PROP_ID_UNSUPPORTED;
     if (row.group == 0) {
+        if (v & ~0x3F) return dmo::E_FAIL;  // no such channel
         if (v != 0) {
             std::lock_guard<std::mutex> g(rowLock());
             auto& r = rows();
@@ -835,13 +887,29 @@ HRESULT DSP::setValue(uint32_t id, const void* data, uint32_t dataSize) {
         }
         return S_OK;
     }
-    return chain_.setGroupParam(row.group, row.stageId, data, static_cast<int>(dataSize), row.mask);
+    return setGroupValue(id, row.group, row.stageId, row.mask, data, dataSize);
+}
+
+HRESULT DSP::setGroupValue(uint32_t id, uint32_t group, int32_t stageId, uint32_t mask,
+                           const void* data, uint32_t dataSize) {
+    HRESULT hr;
+    if (!layoutKnown_ && group < 16385 && !chain_.engine().covers(group, mask))
+        hr = data ? chain_.engine().tryParam(group, stageId, data, static_cast<int>(dataSize))
+                  : E_POINTER;  // only checked: its channels come with the stream type
+    else
+        hr = chain_.setGroupParam(group, stageId, data, static_cast<int>(dataSize), mask);
+    // Saving the impulse is an action, not a setting.
+    if (hr != S_OK || id == 1413 || !data) return hr;
+    std::erase_if(kept_, [&](const KeptValue& k) { return k.id == id && k.mask == mask; });
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    kept_.push_back({id, mask, std::vector<uint8_t>(bytes, bytes + dataSize)});
+    return hr;
 }
 
 HRESULT DSP::Set(const GUID& set, uint32_t id, void*, uint32_t, void* data, uint32_t dataSize) {
     Guard g(lock_);
     if (set != PROPSET_DSP) return dmo::E_PROP_SET_UNSUPPORTED;
-    HRESULT hr = setValue(id, data, dataSize);
+    HRESULT hr = Guarded([&] { return setValue(id, data, dataSize); });
     if (hr == S_OK) {
         const auto& ids = PersistedIds();
         if (id == 4 || id == 5 || id == 1011 || std::find(ids.begin(), ids.end(), id) != ids.end())
@@ -856,7 +924,7 @@ HRESULT DSP::QuerySupported(const GUID& set, uint32_t id, uint32_t* support) {
     if (support) {
         uint8_t value[512];
         uint32_t size = sizeof value;
-        *support = getValue(id, value, &size) == S_OK
+        *support = Guarded([&] { return getValue(id, value, &size); }) == S_OK
                        ? dmo::KSPROPERTY_SUPPORT_GET | dmo::KSPROPERTY_SUPPORT_SET
                        : 0;
     }
@@ -896,7 +964,8 @@ HRESULT DSP::Load(dmo::IStream* stream) {
     auto isPreset = [](uint32_t id) { return id == 1103 || id == 1203; };
     for (int pass = 0; pass < 2; ++pass)
         for (size_t i = 0; i < values.size(); ++i)
-            if (isPreset(ids[i]) == (pass == 0)) setValue(ids[i], values[i].data(), 4);
+            if (isPreset(ids[i]) == (pass == 0))
+                Guarded([&] { return setValue(ids[i], values[i].data(), 4); });
     dirty_ = false;
     return S_OK;
 }
@@ -971,7 +1040,7 @@ HRESULT DSP::GetAllParameters(_tagDSPFx* fx) {
     for (const FxMap& m : kFxMap) {
         uint8_t v[512] = {};
         uint32_t size = sizeof v;
-        if (getValue(m.id, v, &size) != S_OK) continue;
+        if (Guarded([&] { return getValue(m.id, v, &size); }) != S_OK) continue;
         if (m.kind == FxMap::Semitones)
             WriteValue(v, static_cast<int32_t>(std::lrint(ReadValue<float>(v) * 12.0f)));
         std::memcpy(base + m.offset, v, 4);

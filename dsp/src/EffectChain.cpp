@@ -70,13 +70,14 @@ void ChannelMixer::reread(Mix& m) {
 
 HRESULT ChannelMixer::set(int code, int32_t value) {
     if (code < 16385 || code > 16390) return E_FAIL;
+    // Positions and the main control run over 0..100 alike.
+    if (value < 0 || value > 100) return E_FAIL;
     Mix& m = code <= 16387 ? delay_ : gain_;
     const int control = (code - 16385) % 3;  // 0 left/right, 1 front/rear, 2 main
     reread(m);
     const bool front = layout_ & 1, rear = front && (layout_ & 2),
                frontOnly = front && !(layout_ & 2);
-    const int32_t pos =
-        static_cast<int32_t>(std::min<uint32_t>(static_cast<uint32_t>(value), 100u));
+    const int32_t pos = value;
     if (control == 0)
         m.lr = pos;
     else if (control == 1)
@@ -86,7 +87,7 @@ HRESULT ChannelMixer::set(int code, int32_t value) {
         m.total = static_cast<float>(value) * m.scaleRear;
     } else if (frontOnly) {
         m.carryFront = 0.0f;
-        m.total = static_cast<float>(static_cast<uint32_t>(value)) * m.scaleFront;
+        m.total = static_cast<float>(value) * m.scaleFront;
     }
     float w[5] = {};
     if (rear) {
@@ -181,6 +182,13 @@ int EffectChain::configure(int channels, int bits, int rate) {
     channels_ = channels;
     engine_.configure(channels, 16, rate);
     spectral_.configure(channels, 16, rate);
+    // The quality and the equaliser's curve depend on the channel count and
+    // the rate: values set before (saved settings loaded ahead of the stream
+    // types) hold for the new format too.
+    applyQuality();
+    float eq[11];
+    getEqualiser(eq);
+    setEqualiser(eq);
     return 1;
 }
 

@@ -77,6 +77,7 @@ HRESULT HighFreqStage::setParam(int id, const void* value, int size) {
         return S_OK;
     }
     if (id == 3) {
+        if (size < 4) return E_FAIL;
         int32_t p = ReadValue<int32_t>(value);
         switch (p) {
             case 0:
@@ -91,7 +92,7 @@ HRESULT HighFreqStage::setParam(int id, const void* value, int size) {
                 start_ = 0.25f, end_ = 1.0f, gain_ = 1.5f;
                 break;
             default:
-                return S_OK;
+                return E_FAIL;
         }
         preset_ = p;
         band_.designBand(start_, end_);

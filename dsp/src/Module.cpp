@@ -37,7 +37,11 @@ public:
         if (outer) return CLASS_E_NOAGGREGATION;
         IUnknown* obj = nullptr;
         if (clsid_ == CLSID_DSP) {
-            obj = static_cast<IMediaObject*>(new (std::nothrow) DSP());
+            try {
+                obj = static_cast<IMediaObject*>(new DSP());
+            } catch (...) {
+                return E_OUTOFMEMORY;
+            }
         } else {
             PageCreator c;
             {

@@ -4,6 +4,7 @@
 
 #include <SoundTouch.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dsp {
@@ -48,34 +49,44 @@ int PitchShiftStage::process16(int16_t* x, int n) {
     return got;
 }
 
-HRESULT PitchShiftStage::setParam(int id, const void* value, int) {
+void PitchShiftStage::applyRates() {
+    // Beyond twice the input a block could not hand back all it makes (at
+    // most 2n), and the rest would pile up in the library: the tempo given
+    // to it is raised until rate x tempo reaches 1/2.
+    const float tempo = std::max(tempo_, kMinStretch / rateRatio_);
+    st_->setRate(rateRatio_);
+    st_->setTempo(tempo);
+}
+
+HRESULT PitchShiftStage::setParam(int id, const void* value, int size) {
     if (!value) return E_POINTER;
+    if (size < 4) return E_FAIL;
     switch (id) {
         case 0:
         case 4: {
+            // A ratio far from 1 makes the library run for minutes or fail.
             float v = ReadValue<float>(value);
+            if (!(v >= -kMaxOctaves && v <= kMaxOctaves)) return E_FAIL;
             pitchOctaves_ = v;
             st_->setPitch(std::exp(v * 0.6931472f));
             return S_OK;
         }
         case 1:
-            rateRatio_ = ReadValue<float>(value);
-            st_->setRate(rateRatio_);
+        case 2: {
+            float v = ReadValue<float>(value);
+            if (!(v >= kMinRatio && v <= kMaxRatio)) return E_FAIL;
+            (id == 1 ? rateRatio_ : tempo_) = v;
+            applyRates();
             return S_OK;
-        case 2:
-            tempo_ = ReadValue<float>(value);
-            st_->setTempo(tempo_);
-            return S_OK;
+        }
         case 3: {
             int32_t p = ReadValue<int32_t>(value);
+            if (p != 0 && p != 1) return E_FAIL;
             if (p == 1) {
                 rateRatio_ = tempo_ = 1.0f;
                 pitchOctaves_ = 0.0f;
-                st_->setRate(1.0);
-                st_->setTempo(1.0);
+                applyRates();
                 st_->setPitch(1.0);
-            } else if (p != 0) {
-                return S_OK;
             }
             preset_ = p;
             return S_OK;
@@ -83,16 +94,20 @@ HRESULT PitchShiftStage::setParam(int id, const void* value, int) {
         case 5:
             st_->setSetting(SETTING_USE_AA_FILTER, ReadValue<int32_t>(value) != 0);
             return S_OK;
-        case 6:
-            st_->setSetting(SETTING_AA_FILTER_LENGTH, ReadValue<int32_t>(value));
+        case 6: {
+            int32_t taps = ReadValue<int32_t>(value);
+            if (taps < 8 || taps > 128) return E_FAIL;
+            st_->setSetting(SETTING_AA_FILTER_LENGTH, taps);
             return S_OK;
+        }
         case 7:
             st_->setSetting(SETTING_USE_QUICKSEEK, ReadValue<int32_t>(value) != 0);
             return S_OK;
         case 8: {
             // The float build has no integer kernels to forbid; the mode is kept.
             int32_t m = ReadValue<int32_t>(value);
-            if (m >= 0 && m <= 2) filterMode_ = m;
+            if (m < 0 || m > 2) return E_FAIL;
+            filterMode_ = m;
             return S_OK;
         }
         default:

@@ -1,12 +1,13 @@
 #include "dsp/ReverbStage.h"
 
+#include "dsp/FileAccess.h"
+
 #include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace dsp {
 
@@ -186,7 +187,7 @@ HRESULT ConvolutionReverbStage::loadPacked(const uint8_t* d, size_t size) {
     if (d[0] != 'N' || d[1] != 'V' || d[2] != 'L') return E_FAIL;
     if (getI32(d + 4) != 0 || getI32(d + 8) != kBlock) return E_FAIL;
     const int32_t C = getI32(d + 12);
-    if (C < 0 || C > 4096) return E_FAIL;
+    if (C < 0 || C > kMaxPartitions) return E_FAIL;
     size_t need = kHeader + 4 * size_t(C);
     if (size < need) return E_FAIL;
     std::vector<int32_t> bins(C);
@@ -224,12 +225,31 @@ HRESULT ConvolutionReverbStage::readBuiltInImpulse() {
     return hr;
 }
 
+std::string ConvolutionReverbStage::ImpulseFileProblem(const std::string& path) {
+    std::string why;
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, kMaxImpulseBytes, size, &why);
+    if (fd >= 0) ::close(fd);
+    return why;
+}
+
 HRESULT ConvolutionReverbStage::loadRawImpulse(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return E_FAIL;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    const size_t L = bytes.size() / 4;
+    uint64_t size = 0;
+    int fd = OpenRegularFile(path, kMaxImpulseBytes, size, nullptr);
+    if (fd < 0) return E_FAIL;
+    std::vector<uint8_t> bytes(size);
+    size_t got = 0;
+    bool failed = false;
+    while (got < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        failed = n < 0;
+        if (n <= 0) break;  // a file that shrank meanwhile gives what it still has
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (failed) return E_FAIL;
+    const size_t L = got / 4;
     std::vector<float> s(L);
     // Only the left sample of each frame; the wet level is applied by the convolution.
     for (size_t k = 0; k < L; ++k)
@@ -274,21 +294,8 @@ HRESULT ConvolutionReverbStage::writePackedImpulse(const std::string& path) cons
     if (partitionCount_ == 0) return E_FAIL;
     auto bytes = PackImpulse("NVL Virtual concert hall", partitionCount_, partitionBins_.data(),
                              impulseRe_.data(), impulseIm_.data());
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) return E_FAIL;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.flush()) {
-            std::remove(tmp.c_str());
-            return E_FAIL;
-        }
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::remove(tmp.c_str());
-        return E_FAIL;
-    }
-    return S_OK;
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return WriteFileCarefully(path, data, nullptr) ? S_OK : E_FAIL;
 }
 
 namespace {
@@ -308,11 +315,12 @@ HRESULT ConvolutionReverbStage::setParam(int id, const void* value, int size) {
         case 1: {
             if (size != 4 || !value) return E_FAIL;
             int32_t v = ReadValue<int32_t>(value);
-            if (v >= 0 && v <= 1000) (id == 0 ? wet_ : out_) = v * 0.002f;
+            if (v < 0 || v > 1000) return E_FAIL;
+            (id == 0 ? wet_ : out_) = v * 0.002f;
             return S_OK;
         }
         case 11: {
-            if (!value) return E_FAIL;
+            if (!value || size < 4) return E_FAIL;
             int32_t p = ReadValue<int32_t>(value);
             switch (p) {
                 case 0:
@@ -334,7 +342,7 @@ HRESULT ConvolutionReverbStage::setParam(int id, const void* value, int size) {
         }
         case 12: {
             std::string path;
-            if (!textParam(value, size, path) || ::access(path.c_str(), R_OK) != 0) return E_FAIL;
+            if (!textParam(value, size, path)) return E_FAIL;
             std::string old = name_;
             name_ = path;
             HRESULT hr = loadRawImpulse(path);

@@ -76,6 +76,8 @@ SpectralEqualiser::SpectralEqualiser() {
 }
 
 int SpectralEqualiser::setBands(const float bands[kEqBands], float preamp, int rate) {
+    auto fits = [](float db) { return db >= -kEqMaxDb && db <= kEqMaxDb; };  // also no NaN
+    if (!fits(preamp) || !std::all_of(bands, bands + kEqBands, fits)) return 0;
     std::memmove(bands_, bands, sizeof bands_);
     preamp_ = preamp;
     BuildCurve(bands_, preamp_, rate, curve_);

@@ -56,6 +56,7 @@ StageGroup* StageGroupEngine::group(uint32_t bit) {
 
 void StageGroupEngine::configure(int channels, int bits, int rate) {
     channels_ = channels;
+    rate_ = rate;
     for (auto& g : groups_) {
         g->setChannels(channels);
         for (int i = 0; i < 6; ++i) g->stage(i).configure(bits, rate);
@@ -92,6 +93,20 @@ HRESULT StageGroupEngine::getParam(uint32_t g, int id, void* value, uint32_t* si
     for (int i = 0; i < 6; ++i)
         if (grp->channelBit(i) & mask) hr = grp->stage(i).getParam(id, value, size);
     return hr;
+}
+
+bool StageGroupEngine::covers(uint32_t g, uint32_t mask) {
+    StageGroup* grp = group(g);
+    if (!grp) return false;
+    for (int i = 0; i < 6; ++i)
+        if (grp->channelBit(i) & mask) return true;
+    return false;
+}
+
+HRESULT StageGroupEngine::tryParam(uint32_t g, int id, const void* value, int size) const {
+    std::unique_ptr<ChannelStage> probe = makeStage(g);
+    probe->configure(16, rate_);
+    return probe->setParam(id, value, size);
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "Helpers.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace dsptest;
@@ -341,4 +342,41 @@ TEST(MediaObject, LockIsReentrantAndBalanced) {
     EXPECT_EQ(d->Lock(0), S_OK);
     EXPECT_EQ(d->Lock(0), S_OK);
     EXPECT_EQ(d->Lock(0), S_OK);  // unbalanced leave is harmless
+}
+
+TEST(MediaObject, RatesBeyondTheSupportedRangeAreRefusedAtTheTypes) {
+    for (uint32_t rate : {999u, 192001u, 384000u}) {
+        auto d = CreateDsp();
+        MediaType t;
+        MakeType(t, {4, rate, dsp::kPcm16});
+        EXPECT_EQ(d->SetInputType(0, t.get(), 0), DMO_E_INVALIDTYPE) << rate;
+        EXPECT_EQ(d->SetOutputType(0, t.get(), 0), DMO_E_INVALIDTYPE) << rate;
+    }
+    for (uint32_t rate : {dsp::kMinRate, dsp::kMaxRate}) {
+        auto d = CreateDsp();
+        const Format f{2, rate, dsp::kPcm16};
+        SetTypes(d.get(), f, f);
+        SetProp(d.get(), 4, 0x7075);  // the pitch shift too
+        auto out = Stream(d.get(), std::vector<uint8_t>(4 * 100000, 1), 4, 1024);
+        EXPECT_GT(out.bytes.size(), 4u * 50000) << rate;
+    }
+}
+
+TEST(MediaObject, HugeAndNonFiniteFloatInputComesOutFinite) {
+    auto d = CreateDsp();
+    const Format f{2, 44100, dsp::kFloat32};
+    SetTypes(d.get(), f, f);
+    SetProp(d.get(), 4, 0x1000 | 0x1 | 0x4);  // equaliser, echo, reverb
+    for (uint32_t id = 1000; id <= 1010; ++id) SetPropF(d.get(), id, 20.0f);
+    std::vector<float> in(2 * 20000);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = (i % 3 ? 3.0e38f : -3.4e38f);
+    in[100] = std::numeric_limits<float>::infinity();
+    in[101] = std::nanf("");
+    auto out = Stream(d.get(), Bytes(in), 8, 1024).bytes;
+    ASSERT_GE(out.size(), 8u * 16384);
+    for (size_t i = 0; i < out.size(); i += 4) {
+        float v;
+        std::memcpy(&v, out.data() + i, 4);
+        ASSERT_TRUE(std::isfinite(v)) << i / 4;
+    }
 }

@@ -2,9 +2,20 @@
 
 #include "dmo/Registry.h"
 #include "dsp/Module.h"
+#include "dsp/ReverbStage.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
 
 using namespace dsptest;
 using dsp::PROPSET_DSP;
+using dsp::ReadValue;
 
 TEST(PropertySet, GetSizeQueriesAndErrors) {
     auto d = CreateDsp();
@@ -301,4 +312,209 @@ TEST(Module, RegistrationWritesAndRemovesEntries) {
     EXPECT_FALSE(
         keys.KeyExists("HKEY_CLASSES_ROOT\\CLSID\\{9C123EA9-AEC9-4f75-BBC0-7565FA139896}"));
     SetKeys(nullptr);
+}
+
+namespace {
+
+// The same noise in every channel.
+std::vector<int16_t> SameNoise(size_t frames, int channels) {
+    std::vector<int16_t> v(frames * channels);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        for (int c = 0; c < channels; ++c)
+            v[i * channels + c] = static_cast<int16_t>(static_cast<int32_t>(seed) >> 19);
+    }
+    return v;
+}
+
+std::vector<int16_t> Channel(const std::vector<uint8_t>& bytes, int channels, int c) {
+    std::vector<int16_t> s(bytes.size() / 2), out;
+    std::memcpy(s.data(), bytes.data(), bytes.size());
+    for (size_t i = c; i < s.size(); i += channels) out.push_back(s[i]);
+    return out;
+}
+
+Ptr<MemoryStream> Saved(dsp::DSP* d) {
+    auto s = MemoryStream::Create();
+    EXPECT_EQ(d->Save(s.get(), 1), S_OK);
+    s->rewind();
+    return s;
+}
+
+}  // namespace
+
+TEST(PropertySet, SettingsLoadedBeforeTheTypesReachEveryChannel) {
+    const Format six{6, 48000, dsp::kPcm16};
+    const auto input = Bytes(SameNoise(12000, 6));
+    // The settings made the usual way, after the types.
+    auto a = CreateDsp();
+    SetTypes(a.get(), six, six);
+    SetProp(a.get(), 1704, 63);
+    SetProp(a.get(), 105, 1);
+    SetProp(a.get(), 1203, 3);
+    SetPropF(a.get(), 1201, 0.3f);
+    SetProp(a.get(), 110, 1);
+    SetPropF(a.get(), 1701, 0.5f);
+    SetProp(a.get(), 103, 1);
+    SetPropF(a.get(), 1100, 0.5f);
+    SetProp(a.get(), 100, 1);
+    SetPropF(a.get(), 1003, 6.0f);
+    auto saved = Saved(a.get());
+    auto want = Stream(a.get(), input, 12, 1024).bytes;
+    // Loaded into an object that has no types yet.
+    auto b = CreateDsp();
+    ASSERT_EQ(b->Load(saved.get()), S_OK);
+    SetTypes(b.get(), six, six);
+    auto got = Stream(b.get(), input, 12, 1024).bytes;
+    ASSERT_GT(got.size(), 12u * 8000);
+    EXPECT_EQ(got, want);
+    for (int c = 1; c < 6; ++c) EXPECT_EQ(Channel(got, 6, c), Channel(got, 6, 0)) << c;
+    EXPECT_NE(Channel(got, 6, 5), Channel(input, 6, 5));
+}
+
+TEST(PropertySet, ValuesForChannelsNotLaidOutYetWaitForTheStream) {
+    auto d = CreateDsp();
+    SetProp(d.get(), 110, 1);
+    SetProp(d.get(), 1704, 8);  // the low-frequency channel: no such channel in stereo
+    SetProp(d.get(), 1703, 1);
+    float bad = 9.0f;
+    EXPECT_EQ(d->Set(PROPSET_DSP, 1701, nullptr, 0, &bad, 4), E_FAIL);  // still checked
+    SetProp(d.get(), 1704, 48);
+    SetPropF(d.get(), 1701, 2.0f);
+    SetProp(d.get(), 1704, 63);
+    const Format six{6, 48000, dsp::kPcm16};
+    SetTypes(d.get(), six, six);
+    const auto input = Bytes(SameNoise(3000, 6));
+    auto out = Stream(d.get(), input, 12, 1024).bytes;
+    for (int c = 0; c < 6; ++c) {
+        auto want = Channel(input, 6, c);
+        if (c == 3) std::fill(want.begin(), want.end(), 0);
+        if (c >= 4)
+            for (auto& v : want) v = static_cast<int16_t>(std::clamp(2 * v, -32768, 32767));
+        EXPECT_EQ(Channel(out, 6, c), want) << c;
+    }
+}
+
+// Values a damaged saved set or a careless host may hand over: each is refused,
+// through Set and through Load alike, and no set of them breaks the audio.
+TEST(PropertySet, OutOfRangeValuesAreRefusedThroughSetAndLoad) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const std::vector<float> badFloats = {nan, inf, -inf, 1e30f, -1e30f};
+    struct Row {
+        uint32_t id;
+        std::vector<float> floats;  // besides badFloats
+        std::vector<int32_t> ints;
+    };
+    const std::vector<Row> rows = {
+        {0, {}, {20, -1, INT32_MAX, INT32_MIN}},
+        {2, {}, {11, -1, INT32_MIN}},
+        {3, {}, {4, -1}},
+        {1000, {21, -21}, {}},
+        {1004, {20.5f}, {}},
+        {1010, {-20.01f}, {}},
+        {1100, {-2.5f, 3, 12, 14, -20}, {}},
+        {1101, {-3}, {}},
+        {1102, {0, -1, 0.49f, 2.01f}, {}},
+        {1103, {0, -1, 4}, {}},
+        {1201, {-0.1f, 1.5f}, {}},
+        {1202, {}, {-1, 10001, INT32_MIN}},
+        {1203, {}, {4, -1}},
+        {1400, {}, {-1, 1001, INT32_MAX}},
+        {1401, {}, {-1, 1001}},
+        {1600, {-0.1f, 1.0f}, {}},
+        {1601, {0.5f, 1.1f}, {}},
+        {1602, {-0.5f, 2.5f}, {}},
+        {1700, {-1, 10000.5f}, {}},
+        {1701, {-1, 4.5f}, {}},
+        {1704, {}, {64, -1, INT32_MIN}},
+        {1705, {}, {-1, 101, INT32_MIN}},
+        {1707, {}, {-1, 101}},
+        {1710, {}, {1000, INT32_MAX}},
+    };
+    const auto& ids = dsp::PersistedIds();
+    auto fresh = CreateDsp();
+    const std::vector<uint8_t> defaults = Saved(fresh.get())->bytes();
+    for (const Row& r : rows) {
+        const bool isFloat = r.id >= 1000 && r.id != 1202 && r.id != 1203 && r.id != 1400 &&
+                             r.id != 1401 && r.id < 1704;
+        std::vector<std::array<uint8_t, 4>> values;
+        auto add = [&values](auto v) {
+            std::array<uint8_t, 4> b;
+            std::memcpy(b.data(), &v, 4);
+            values.push_back(b);
+        };
+        for (int32_t v : r.ints) add(v);
+        if (isFloat) {
+            for (float v : badFloats) add(v);
+            for (float v : r.floats) add(v);
+        }
+        const size_t slot = std::find(ids.begin(), ids.end(), r.id) - ids.begin();
+        ASSERT_LT(slot, ids.size()) << r.id;
+        for (const auto& v : values) {
+            const std::string what = std::to_string(r.id) + " <- " +
+                                     (isFloat ? std::to_string(ReadValue<float>(v.data()))
+                                              : std::to_string(ReadValue<int32_t>(v.data())));
+            auto d = CreateDsp();
+            auto copy = v;
+            EXPECT_EQ(d->Set(PROPSET_DSP, r.id, nullptr, 0, copy.data(), 4), E_FAIL) << what;
+            auto bytes = defaults;
+            std::memcpy(bytes.data() + 16 + 4 * slot, v.data(), 4);
+            auto e = CreateDsp();
+            auto stream = MemoryStream::Create(bytes);
+            ASSERT_EQ(e->Load(stream.get()), S_OK);
+            EXPECT_EQ(Saved(e.get())->bytes(), defaults) << what;
+            // Every effect on, on both paths: the audio comes through, finite.
+            SetProp(e.get(), 4, 0x7075);
+            SetProp(e.get(), 110, 1);
+            const Format f{2, 44100, dsp::kFloat32};
+            SetTypes(e.get(), f, f);
+            std::vector<float> in(2 * 9000);
+            for (size_t i = 0; i < in.size(); ++i) in[i] = std::sin(i * 0.03f) * 0.5f;
+            auto out = Stream(e.get(), Bytes(in), 8, 1024).bytes;
+            ASSERT_GT(out.size(), 8u * 4096) << what;
+            for (size_t i = 0; i + 4 <= out.size(); i += 4)
+                ASSERT_TRUE(std::isfinite(ReadValue<float>(out.data() + i))) << what;
+        }
+    }
+    SetProp(fresh.get(), 1704, 63);
+}
+
+TEST(PropertySet, ImpulseLoadedBeforeTheTypesIsCutForTheStreamRate) {
+    // Quiet noise: the threshold of hearing cuts its spectrum near 16 kHz, at a
+    // bin that depends on the rate.
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("dsp_ir_" + std::to_string(::getpid()) + ".raw"))
+            .string();
+    {
+        std::ofstream f(path, std::ios::binary);
+        uint32_t seed = 99;
+        for (int i = 0; i < 9000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            int16_t frame[2] = {static_cast<int16_t>(static_cast<int32_t>(seed) >> 23), 0};
+            f.write(reinterpret_cast<const char*>(frame), 4);
+        }
+    }
+    auto bins = [](dsp::DSP* d, int index) {
+        auto& st = static_cast<dsp::ConvolutionReverbStage&>(
+            d->chain().engine().group(dsp::kGroupReverb)->stage(index));
+        return st.partitionBins();
+    };
+    auto load = [&path](dsp::DSP* d) {
+        ASSERT_EQ(d->Set(PROPSET_DSP, 1412, nullptr, 0, const_cast<char*>(path.c_str()),
+                         static_cast<uint32_t>(path.size() + 1)),
+                  S_OK);
+    };
+    const Format six{6, 48000, dsp::kPcm16};
+    auto before = CreateDsp();  // loaded at the default 44100 Hz, then the stream's types
+    load(before.get());
+    const auto at44 = bins(before.get(), 0);
+    SetTypes(before.get(), six, six);
+    auto after = CreateDsp();
+    SetTypes(after.get(), six, six);
+    load(after.get());
+    const auto at48 = bins(after.get(), 0);
+    ASSERT_NE(at44, at48);  // the fixture tells the rates apart
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(bins(before.get(), i), at48) << i;
+    std::filesystem::remove(path);
 }

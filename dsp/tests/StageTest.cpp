@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -266,7 +272,7 @@ TEST(HighFreqStage, PresetTableAndChecks) {
     }
     HighFreqStage s;
     int32_t seven = 7;
-    EXPECT_EQ(s.setParam(3, &seven, 4), S_OK);
+    EXPECT_EQ(s.setParam(3, &seven, 4), E_FAIL);  // refused, nothing changes
     EXPECT_EQ(s.preset(), 1);
     EXPECT_EQ(s.start(), 0.8f);
     float v = 0.9f;
@@ -462,7 +468,7 @@ TEST(Reverb, BlockBufferingAndLevels) {
     ASSERT_EQ(r.getParam(0, &v, &size), S_OK);
     EXPECT_EQ(v, 400);
     int32_t big = 1001;
-    EXPECT_EQ(r.setParam(0, &big, 4), S_OK);
+    EXPECT_EQ(r.setParam(0, &big, 4), E_FAIL);
     r.getParam(0, &v, &size);
     EXPECT_EQ(v, 400);
     EXPECT_EQ(r.setParam(0, &big, 2), E_FAIL);
@@ -656,7 +662,7 @@ TEST(PitchShiftStage, ParametersPresetsAndSizeChecks) {
     EXPECT_EQ(s.getParam(1, guard, &size), E_INVALIDARG);
     EXPECT_EQ(guard[0], -7.0f);
     int32_t two = 2, p1 = 1, preset = 0;
-    ASSERT_EQ(s.setParam(3, &two, 4), S_OK);
+    ASSERT_EQ(s.setParam(3, &two, 4), E_FAIL);
     size = 4;
     s.getParam(3, &preset, &size);
     EXPECT_EQ(preset, 1);  // 2 changes nothing, not even the preset
@@ -670,4 +676,71 @@ TEST(PitchShiftStage, ParametersPresetsAndSizeChecks) {
     s.getParam(6, &v, &size);
     EXPECT_EQ(v, 64);
     EXPECT_EQ(s.setParam(9, &len, 4), E_FAIL);
+}
+
+namespace {
+
+std::filesystem::path StageDir() {
+    static std::filesystem::path d = [] {
+        auto p = std::filesystem::temp_directory_path() /
+                 ("dsp_stage_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        return p;
+    }();
+    return d;
+}
+
+}  // namespace
+
+TEST(ImpulseFormat, RawFilesMustBeRegularAndWithinTheLongestImpulse) {
+    namespace fs = std::filesystem;
+    const fs::path dir = StageDir();
+    const uint64_t limit = ConvolutionReverbStage::kMaxImpulseBytes;
+    // Sparse files: they take no room and read as zeros.
+    for (const char* name : {"at-limit.raw", "over-limit.raw"}) std::ofstream(dir / name);
+    fs::resize_file(dir / "at-limit.raw", limit);
+    fs::resize_file(dir / "over-limit.raw", limit + 4);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    for (const fs::path& p :
+         {fs::path("/dev/zero"), dir, dir / "fifo", dir / "over-limit.raw", dir / "missing.raw"}) {
+        ConvolutionReverbStage r;
+        ASSERT_EQ(r.readBuiltInImpulse(), S_OK);
+        const std::string path = p.string();
+        EXPECT_EQ(r.setParam(12, path.c_str(), static_cast<int>(path.size() + 1)), E_FAIL) << p;
+        EXPECT_EQ(r.partitionCount(), 6) << p;  // the impulse stays
+        EXPECT_EQ(r.name(), "Virtual Sydney Concert Hall") << p;
+        EXPECT_FALSE(ConvolutionReverbStage::ImpulseFileProblem(path).empty()) << p;
+    }
+    ConvolutionReverbStage r;
+    const std::string path = (dir / "at-limit.raw").string();
+    EXPECT_EQ(r.setParam(12, path.c_str(), static_cast<int>(path.size() + 1)), S_OK);
+    EXPECT_EQ(r.partitionCount(), 0);  // all silent
+    EXPECT_EQ(ConvolutionReverbStage::ImpulseFileProblem(path), "");
+}
+
+TEST(ImpulseFormat, SavingOnAFullDiskLeavesTheOldFileAndNoOther) {
+    namespace fs = std::filesystem;
+    const fs::path dir = StageDir() / "full";
+    fs::create_directories(dir);
+    std::ofstream(dir / "hall.nvl") << "precious";
+    // A file size limit stands in for a full disk, in a child process so
+    // that the limit ends with it.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = {1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ConvolutionReverbStage r;
+        bool failed = r.readBuiltInImpulse() == S_OK &&
+                      r.writePackedImpulse((dir / "hall.nvl").string()) == E_FAIL;
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    std::ifstream f(dir / "hall.nvl");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }

@@ -3,7 +3,11 @@
 //   dspfx IN.wav OUT.wav [--set ID=VALUE]... [--pages]
 #include "dmo/Host.h"
 #include "dsp/DSP.h"
+#include "dsp/FileAccess.h"
 #include "dsp/Module.h"
+#include "dsp/PitchShiftStage.h"
+#include "dsp/ReverbStage.h"
+#include "win/Files.h"
 
 #ifdef DSPFX_PAGES
 #include "dsppages/Pages.h"
@@ -12,8 +16,11 @@
 #endif
 
 #include <sndfile.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +45,9 @@ const char* kUsage =
     "before the stream starts; for example --set 105=1 turns the echo on,\n"
     "--set 0=3 selects equaliser preset 3, --set 1100=1.0 with --set 103=1 shifts\n"
     "the pitch up one octave, --set 3=2 asks for 24-bit output.\n"
-    "Input: 16-, 24- or 32-bit integer or 32-bit float PCM with 2, 4 or 6 channels.\n"
+    "Input: 16-, 24- or 32-bit integer or 32-bit float PCM with 2, 4 or 6 channels\n"
+    "at 1000 to 192000 Hz. OUT.wav is as long as IN.wav (or as the pitch shift's rate\n"
+    "and tempo make it); a link OUT.wav is followed, and the file keeps its permissions.\n"
 #ifdef DSPFX_PAGES
     "--pages opens the module's property pages (General Setting, Echo) on the object\n"
     "after the --set values; every change there applies at once, and the run starts\n"
@@ -61,7 +70,7 @@ std::string hex(HRESULT hr) {
 }
 
 bool isFloatProperty(uint32_t id) {
-    return (id >= 1000 && id <= 1010) || (id >= 1100 && id <= 1102) || id == 1201 ||
+    return (id >= 1000 && id <= 1010) || (id >= 1100 && id <= 1103) || id == 1201 ||
            (id >= 1600 && id <= 1602) || id == 1700 || id == 1701;
 }
 
@@ -71,6 +80,7 @@ bool isTextProperty(uint32_t id) {
 
 struct Setting {
     uint32_t id;
+    std::string text;
     std::vector<uint8_t> value;
 };
 
@@ -83,7 +93,7 @@ Setting parseSetting(const std::string& text) {
     if (end != text.c_str() + eq || errno || id > 0xFFFFFFFFul)
         fail("bad property id in \"" + text + "\"");
     std::string v = text.substr(eq + 1);
-    Setting s{static_cast<uint32_t>(id), {}};
+    Setting s{static_cast<uint32_t>(id), v, {}};
     if (isTextProperty(s.id)) {
         s.value.assign(v.begin(), v.end());
         s.value.push_back(0);
@@ -208,8 +218,34 @@ void writeFrames(SNDFILE* f, int kind, int channels, const uint8_t* data, size_t
         fail(std::string("cannot write the output: ") + sf_strerror(f));
 }
 
-// A fresh effects object with the settings of the command line.
-Ptr<IMediaObject> createModule(const std::vector<Setting>& settings) {
+// Why the module refused a setting, as far as the player can tell.
+std::string refusal(const Setting& s, HRESULT hr) {
+    std::string why;
+    if (s.id == 1412) {
+        why = dsp::ConvolutionReverbStage::ImpulseFileProblem(s.text);
+    } else if (s.id == 1413) {
+        if (!dsp::WriteTarget(s.text, &why).empty()) why = "there is no impulse to save";
+    } else if (hr == dmo::E_FAIL) {
+        why = "the value is out of range or has no channel in the stream";
+    }
+    std::string m = "property " + std::to_string(s.id) + " refused the value \"" + s.text + "\" (" +
+                    hex(hr) + ")";
+    return why.empty() ? m : m + ": " + why;
+}
+
+void applySettings(IMediaObject* mo, const std::vector<Setting>& settings) {
+    Ptr<IKsPropertySet> props;
+    mo->QueryInterface(IID_IKsPropertySet, props.putVoid());
+    for (const Setting& s : settings) {
+        auto v = s.value;
+        HRESULT hr = props->Set(dsp::PROPSET_DSP, s.id, nullptr, 0, v.data(),
+                                static_cast<uint32_t>(v.size()));
+        if (hr != S_OK) fail(refusal(s, hr));
+    }
+}
+
+// A fresh effects object.
+Ptr<IMediaObject> createModule() {
     IClassFactory* factory = nullptr;
     if (HRESULT hr = DllGetClassObject(&dsp::CLSID_DSP, &IID_IClassFactory,
                                        reinterpret_cast<void**>(&factory));
@@ -218,16 +254,6 @@ Ptr<IMediaObject> createModule(const std::vector<Setting>& settings) {
     Ptr<IMediaObject> mo;
     if (HRESULT hr = factory->CreateInstance(nullptr, IID_IMediaObject, mo.putVoid()); hr != S_OK)
         fail("cannot create the effects object (" + hex(hr) + ")");
-    Ptr<IKsPropertySet> props;
-    mo->QueryInterface(IID_IKsPropertySet, props.putVoid());
-
-    for (const Setting& s : settings) {
-        auto v = s.value;
-        HRESULT hr = props->Set(dsp::PROPSET_DSP, s.id, nullptr, 0, v.data(),
-                                static_cast<uint32_t>(v.size()));
-        if (hr != S_OK)
-            fail("property " + std::to_string(s.id) + " refused the value (" + hex(hr) + ")");
-    }
     return mo;
 }
 
@@ -236,6 +262,31 @@ void showPages([[maybe_unused]] IMediaObject* mo) {
     if (HRESULT hr = dsppages::ShowPropertyFrame(mo, QString::fromUtf8(dsp::kDmoName)); Failed(hr))
         fail("cannot open the property pages (" + hex(hr) + ")");
 #endif
+}
+
+bool sameType(const DMO_MEDIA_TYPE* a, const DMO_MEDIA_TYPE* b) {
+    return a->majortype == b->majortype && a->subtype == b->subtype &&
+           a->formattype == b->formattype && a->cbFormat == b->cbFormat &&
+           (a->cbFormat == 0 || std::memcmp(a->pbFormat, b->pbFormat, a->cbFormat) == 0);
+}
+
+// A property's value, T() when it is not answered.
+template <class T>
+T getValue(IMediaObject* mo, uint32_t id) {
+    Ptr<IKsPropertySet> props;
+    mo->QueryInterface(IID_IKsPropertySet, props.putVoid());
+    T v{};
+    uint32_t got = 0;
+    return props->Get(dsp::PROPSET_DSP, id, nullptr, 0, &v, sizeof v, &got) == S_OK ? v : T{};
+}
+
+// How many frames the output holds for `frames` input frames: as many, unless
+// the pitch shift (which runs on 16-bit input) changes the tempo.
+int64_t outputFrames(IMediaObject* mo, int inKind, int64_t frames) {
+    if (inKind != dsp::kPcm16 || getValue<int32_t>(mo, 103) == 0) return frames;
+    const float stretch = std::max(getValue<float>(mo, 1102) * getValue<float>(mo, 1103),
+                                   dsp::PitchShiftStage::kMinStretch);
+    return std::llround(static_cast<double>(frames) / stretch);
 }
 
 int run(const std::string& inPath, const std::string& outPath, const std::vector<Setting>& settings,
@@ -250,11 +301,19 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
         fail("\"" + inPath +
              "\" holds an encoding the module does not take (use 16-, 24- or 32-bit PCM or 32-bit "
              "float)");
+    if (info.samplerate < static_cast<int>(dsp::kMinRate) ||
+        info.samplerate > static_cast<int>(dsp::kMaxRate))
+        fail("\"" + inPath + "\" has a sample rate of " + std::to_string(info.samplerate) +
+             " Hz, which the module does not support (it takes " + std::to_string(dsp::kMinRate) +
+             " to " + std::to_string(dsp::kMaxRate) + " Hz)");
+    // Before any work: OUT must be a file the user may replace.
+    std::string why;
+    const std::string target = dsp::WriteTarget(outPath, &why);
+    if (target.empty()) fail(why);
 
-    Ptr<IMediaObject> mo = createModule(settings);
-    // Before the types: the output precision chosen there decides the output.
-    if (pages) showPages(mo.get());
-
+    Ptr<IMediaObject> mo = createModule();
+    // The types come first: until the module knows the stream's channels and
+    // rate, a setting reaches only the channels of its stereo default.
     const bool isFloat = inKind == dsp::kFloat32;
     const uint32_t mask = info.channels == 2   ? 0x3
                           : info.channels == 4 ? 0x33
@@ -275,8 +334,21 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
         fail("no output type offered (" + hex(hr) + ")");
     if (HRESULT hr = mo->SetOutputType(0, outType.get(), 0); hr != S_OK)
         fail("the module refused its own output type (" + hex(hr) + ")");
-    const int outKind = dsp::SampleKindOf(outType.wave(), outType->cbFormat);
-    const uint32_t inFrame = inType.wave()->nBlockAlign, outFrame = outType.wave()->nBlockAlign;
+
+    applySettings(mo.get(), settings);
+    if (pages) showPages(mo.get());
+    // The output precision (property 3) changes the type on offer.
+    MediaType offer;
+    if (HRESULT hr = mo->GetOutputType(0, 0, offer.get()); hr != S_OK)
+        fail("no output type offered (" + hex(hr) + ")");
+    MediaType* current = std::addressof(outType);
+    if (!sameType(offer.get(), outType.get())) {
+        if (HRESULT hr = mo->SetOutputType(0, offer.get(), 0); hr != S_OK)
+            fail("the module refused its own output type (" + hex(hr) + ")");
+        current = std::addressof(offer);
+    }
+    const int outKind = dsp::SampleKindOf(current->wave(), (*current)->cbFormat);
+    const uint32_t inFrame = inType.wave()->nBlockAlign, outFrame = current->wave()->nBlockAlign;
 
     SF_INFO oinfo{};
     oinfo.channels = info.channels;
@@ -285,51 +357,63 @@ int run(const std::string& inPath, const std::string& outPath, const std::vector
                                     : outKind == dsp::kPcm24   ? SF_FORMAT_PCM_24
                                     : outKind == dsp::kFloat32 ? SF_FORMAT_FLOAT
                                                                : SF_FORMAT_PCM_32);
-    // Written beside the target and renamed over it, so a failure never
-    // leaves a half-written file in place of a good one.
-    const std::string tmpPath = outPath + ".dspfx-tmp";
+    // A new file beside the target, renamed over it when complete: a failure
+    // never leaves a half-written file in place of a good one.
+    win::AtomicWrite file(target);
+    if (!file.IsOpen()) fail("cannot write \"" + outPath + "\": " + file.Error());
     SndFile out;
-    out.f = sf_open(tmpPath.c_str(), SFM_WRITE, &oinfo);
+    out.f = sf_open(file.TempPath().c_str(), SFM_WRITE, &oinfo);
     if (!out.f) fail("cannot write \"" + outPath + "\": " + sf_strerror(nullptr));
-    try {
-        std::vector<uint8_t> block;
-        std::vector<int> tmp, wtmp;
-        auto obuf = MemoryBuffer::Create(dsp::DSP::kOutputSize);
+
+    std::vector<uint8_t> block;
+    std::vector<int> tmp, wtmp;
+    auto obuf = MemoryBuffer::Create(dsp::DSP::kOutputSize);
+    int64_t read = 0, written = 0, wanted = INT64_MAX;
+    // Runs one block through the module; the output stops at the wanted length.
+    auto process = [&](size_t frames) {
+        auto ibuf = MemoryBuffer::Create(static_cast<uint32_t>(frames * inFrame));
+        std::memcpy(ibuf->data(), block.data(), frames * inFrame);
+        ibuf->SetLength(static_cast<uint32_t>(frames * inFrame));
+        HRESULT hr = mo->ProcessInput(0, ibuf.get(), 0, 0, 0);
+        if (hr != S_OK && hr != S_FALSE) fail("processing failed (" + hex(hr) + ")");
         for (;;) {
-            size_t frames = readFrames(in.f, inKind, info.channels, kBlockFrames, block, tmp);
-            if (frames == 0) break;
-            auto ibuf = MemoryBuffer::Create(static_cast<uint32_t>(frames * inFrame));
-            std::memcpy(ibuf->data(), block.data(), frames * inFrame);
-            ibuf->SetLength(static_cast<uint32_t>(frames * inFrame));
-            HRESULT hr = mo->ProcessInput(0, ibuf.get(), 0, 0, 0);
-            if (hr != S_OK && hr != S_FALSE) fail("processing failed (" + hex(hr) + ")");
-            for (;;) {
-                obuf->SetLength(0);
-                DMO_OUTPUT_DATA_BUFFER db{obuf.get(), 0, 0, 0};
-                uint32_t status = 0;
-                hr = mo->ProcessOutput(0, 1, &db, &status);
-                if (hr == S_FALSE) break;
-                if (hr != S_OK) fail("processing failed (" + hex(hr) + ")");
-                if (obuf->length())
-                    writeFrames(out.f, outKind, info.channels, obuf->data(),
-                                obuf->length() / outFrame, wtmp);
-                if (!(db.dwStatus & DMO_OUTPUT_DATA_BUFFERF_INCOMPLETE)) break;
-            }
+            obuf->SetLength(0);
+            DMO_OUTPUT_DATA_BUFFER db{obuf.get(), 0, 0, 0};
+            uint32_t status = 0;
+            hr = mo->ProcessOutput(0, 1, &db, &status);
+            if (hr == S_FALSE) break;
+            if (hr != S_OK) fail("processing failed (" + hex(hr) + ")");
+            const int64_t n = std::min<int64_t>(obuf->length() / outFrame, wanted - written);
+            if (n > 0) writeFrames(out.f, outKind, info.channels, obuf->data(), size_t(n), wtmp);
+            written += std::max<int64_t>(n, 0);
+            if (!(db.dwStatus & DMO_OUTPUT_DATA_BUFFERF_INCOMPLETE)) break;
         }
-        sf_write_sync(out.f);
-        if (sf_close(out.f) != 0) {
-            out.f = nullptr;
-            fail("cannot finish \"" + outPath + "\"");
-        }
-        out.f = nullptr;
-        if (std::rename(tmpPath.c_str(), outPath.c_str()) != 0)
-            fail("cannot write \"" + outPath + "\": " + std::strerror(errno));
-    } catch (...) {
-        if (out.f) sf_close(out.f);
-        out.f = nullptr;
-        std::remove(tmpPath.c_str());
-        throw;
+    };
+    while (size_t frames = readFrames(in.f, inKind, info.channels, kBlockFrames, block, tmp)) {
+        read += static_cast<int64_t>(frames);
+        process(frames);
     }
+    // The effects hand back every frame at the index it went in with, holding
+    // some until later blocks come: silence behind the input brings them out.
+    wanted = outputFrames(mo.get(), inKind, read);
+    const int64_t most =
+        std::max<int64_t>(wanted - read, 0) + 10 * int64_t(info.samplerate) + 65536;
+    block.assign(size_t(kBlockFrames) * inFrame, 0);
+    for (int64_t fed = 0; written < wanted && fed < most; fed += kBlockFrames)
+        process(kBlockFrames);
+    if (written < wanted) fail("the effects did not give back the whole of the audio");
+
+    sf_write_sync(out.f);
+    const bool closed = sf_close(out.f) == 0;
+    out.f = nullptr;
+    if (!closed) fail("cannot finish \"" + outPath + "\"");
+    // The new file takes the name; other hard links keep naming the old data.
+    struct stat before;
+    const bool linked = ::stat(target.c_str(), &before) == 0 && before.st_nlink > 1;
+    if (!file.Commit()) fail("cannot write \"" + outPath + "\": " + file.Error());
+    if (linked)
+        std::fprintf(stderr, "dspfx: note: \"%s\" had other hard links; they keep the old data\n",
+                     outPath.c_str());
     return 0;
 }
 
@@ -367,7 +451,9 @@ int main(int argc, char** argv) {
         std::unique_ptr<QApplication> app;
         if (pages) app = std::make_unique<QApplication>(argc, argv);
         if (pages && files.empty()) {
-            showPages(createModule(settings).get());
+            Ptr<IMediaObject> mo = createModule();
+            applySettings(mo.get(), settings);
+            showPages(mo.get());
             return 0;
         }
 #endif

@@ -82,6 +82,10 @@ enum SampleKind : int32_t { kPcm16 = 0, kFloat32 = 1, kPcm24 = 2, kPcm24In32 = 3
 // The kind of a wave format, or -1 when it is none of them.
 int32_t SampleKindOf(const dmo::WAVEFORMATEX* w, uint32_t formatBytes);
 
+// The sample rates a stream may have; types of other rates are refused with
+// DMO_E_INVALIDTYPE (the pitch shift cannot work beyond kMaxRate).
+inline constexpr uint32_t kMinRate = 1000, kMaxRate = 192000;
+
 // Persisted property ids, in stream order.
 const std::vector<uint32_t>& PersistedIds();
 
@@ -177,6 +181,9 @@ private:
     int32_t encodingKind() const;
     HRESULT getValue(uint32_t id, uint8_t* value, uint32_t* size);
     HRESULT setValue(uint32_t id, const void* data, uint32_t dataSize);
+    HRESULT setGroupValue(uint32_t id, uint32_t group, int32_t stageId, uint32_t mask,
+                          const void* data, uint32_t dataSize);
+    void replayKept();
 
     std::atomic<uint32_t> refs_{1};
     std::recursive_mutex lock_;
@@ -206,6 +213,15 @@ private:
 
     bool dirty_ = true;
     EffectChain chain_;
+    // Every per-channel value set, in order (the latest per id and mask), so
+    // that the channels of a new layout or rate get the same settings: a host
+    // may set them (or load them) before it sets the stream types.
+    struct KeptValue {
+        uint32_t id, mask;
+        std::vector<uint8_t> data;
+    };
+    std::vector<KeptValue> kept_;
+    bool layoutKnown_ = false;  // the chain was configured from a stream type
 };
 
 }  // namespace dsp

@@ -12,8 +12,15 @@ class SoundTouch;
 
 namespace dsp {
 
+// Values outside the ranges below are refused with E_FAIL: pitch within two
+// octaves either way, rate and tempo ratios 0.5 to 2.
 class PitchShiftStage : public ChannelStage {
 public:
+    static constexpr float kMaxOctaves = 2.0f;
+    static constexpr float kMinRatio = 0.5f, kMaxRatio = 2.0f;
+    // The least rate x tempo handed to the library: output at most twice the input.
+    static constexpr float kMinStretch = 0.5f;
+
     PitchShiftStage();
     ~PitchShiftStage() override;
     int processFloat(float*, int n) override { return n; }
@@ -27,6 +34,8 @@ public:
     float pitchOctaves() const { return pitchOctaves_; }
 
 private:
+    void applyRates();
+
     std::unique_ptr<soundtouch::SoundTouch> st_;
     AlignedBuffer<float> buf_;
     float pitchOctaves_ = 0.0f;

@@ -15,6 +15,10 @@ public:
     static constexpr int kBlock = 4096;
     static constexpr int kFft = 8192;
     static constexpr int kMaxBins = 4100;
+    // The longest impulse: 256 partitions, about 24 s at 44100 Hz (the spectra
+    // of one channel then take 32 MB). A raw file holds 4 bytes per sample.
+    static constexpr int kMaxPartitions = 256;
+    static constexpr uint64_t kMaxImpulseBytes = uint64_t(kMaxPartitions) * kBlock * 4;
 
     ConvolutionReverbStage();
     int processFloat(float* samples, int frames) override;
@@ -28,7 +32,11 @@ public:
     HRESULT loadFromSamples(const float* s, size_t count);
     HRESULT loadPacked(const uint8_t* data, size_t size);
     HRESULT readBuiltInImpulse();
+    // A raw file is refused unless it is a regular file of at most kMaxImpulseBytes.
     HRESULT loadRawImpulse(const std::string& path);
+    // Why a raw impulse file would be refused; empty when it would not.
+    static std::string ImpulseFileProblem(const std::string& path);
+    // Writes only a regular file (new or existing), as WriteFileCarefully does.
     HRESULT writePackedImpulse(const std::string& path) const;
 
     int partitionCount() const { return partitionCount_; }

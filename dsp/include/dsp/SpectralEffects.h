@@ -12,6 +12,8 @@ namespace dsp {
 
 inline constexpr int kEqBands = 10;
 inline constexpr int kEqPresets = 20;
+// The range of a band value and of the preamp, in dB.
+inline constexpr float kEqMaxDb = 20.0f;
 
 struct EqPreset {
     const char* name;
@@ -30,6 +32,7 @@ public:
     SpectralEqualiser();
     void setChannels(int count) { layout_.setChannels(count); }
     void setChannelMask(uint32_t mask) { layout_.setMask(mask); }
+    // 0 (nothing changed) when a value is outside +-kEqMaxDb.
     int setBands(const float bands[kEqBands], float preamp, int rate);
     bool getBands(float dst[kEqBands], float* preamp) const;
     int selectPreset(int p);

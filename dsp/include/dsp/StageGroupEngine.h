@@ -39,6 +39,12 @@ public:
     uint32_t enabledMask() const { return enabled_; }
     HRESULT setParam(uint32_t group, int id, const void* value, int size, uint32_t mask);
     HRESULT getParam(uint32_t group, int id, void* value, uint32_t* size, uint32_t mask);
+    // Whether a stage of the group serves a channel of the mask in the
+    // configured layout.
+    bool covers(uint32_t group, uint32_t mask);
+    // What a stage of the group with its start values answers to the value at
+    // the configured rate: the check of a value for channels not laid out yet.
+    HRESULT tryParam(uint32_t group, int id, const void* value, int size) const;
     // The caller's buffer must have room for the frames the stages hand back
     // (up to 4 (n + 4096) + 16384 and what was carried).
     int process16(int16_t* frames, int n);
@@ -53,7 +59,7 @@ private:
     void ensurePlanes(size_t stride);
 
     uint32_t enabled_ = 0, previous_ = 0;
-    int channels_ = 0;
+    int channels_ = 0, rate_ = 44100;
     bool planes16_ = true;
     size_t stride_ = 4096;
     AlignedBuffer<int16_t> planes16buf_;

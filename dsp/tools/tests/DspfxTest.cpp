@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,10 +34,14 @@ fs::path Dir() {
 Result Dspfx(const std::string& args) {
     std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
     fs::path err = Dir() / "stderr.txt";
-    std::string cmd = exe + " " + args + " 2>" + err.string() + " >/dev/null";
+    // Bounded, so that a run that would never end fails instead.
+    std::string cmd = "timeout -k 5 120 " + exe + " " + args + " 2>" + err.string() + " >/dev/null";
     int rc = std::system(cmd.c_str());
     std::ifstream e(err);
     std::string text((std::istreambuf_iterator<char>(e)), std::istreambuf_iterator<char>());
+    // Under the sanitizers a fault shows here, whatever the exit code says.
+    EXPECT_EQ(text.find("runtime error:"), std::string::npos) << args << ": " << text;
+    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << args << ": " << text;
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, text};
 }
 
@@ -70,6 +77,46 @@ std::vector<T> ReadWav(const fs::path& p, SF_INFO& info) {
         sf_readf_int(f, v.data(), info.frames);
     sf_close(f);
     return v;
+}
+
+void Sox(const std::string& args) {
+    ASSERT_EQ(std::system(("sox -q " + args).c_str()), 0) << args;
+}
+
+std::string P(const std::string& name) {
+    return (Dir() / name).string();
+}
+
+// Interleaved 16-bit samples, one vector per channel.
+std::vector<std::vector<short>> Channels(const fs::path& p) {
+    SF_INFO info;
+    auto v = ReadWav<short>(p, info);
+    std::vector<std::vector<short>> c(info.channels);
+    for (size_t i = 0; i < v.size(); ++i) c[i % info.channels].push_back(v[i]);
+    return c;
+}
+
+// The same noise in every channel of a 16-bit file.
+void SameNoise(const std::string& name, int channels, int rate, double seconds) {
+    Sox("-n -r " + std::to_string(rate) + " -c 1 -b 16 " + P("mono.wav") + " synth " +
+        std::to_string(seconds) + " whitenoise vol 0.3");
+    std::string remix;
+    for (int c = 0; c < channels; ++c) remix += " 1";
+    Sox(P("mono.wav") + " " + P(name) + " remix" + remix);
+}
+
+// A raw impulse: 20000 frames of a decaying alternating click, left channel only.
+void WriteImpulse(const std::string& name) {
+    std::ofstream f(Dir() / name, std::ios::binary);
+    for (int i = 0; i < 20000; ++i) {
+        int16_t frame[2] = {static_cast<int16_t>((i % 2 ? -20000 : 20000) * std::pow(0.999, i)), 0};
+        f.write(reinterpret_cast<const char*>(frame), 4);
+    }
+}
+
+std::string ReadText(const fs::path& p) {
+    std::ifstream f(p);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -168,3 +215,258 @@ TEST(Dspfx, PagesOptionIsDocumentedAndChecksItsInputFirst) {
     EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
 }
 #endif
+
+TEST(Dspfx, SettingsReachEveryChannelOfASixChannelFile) {
+    SameNoise("six.wav", 6, 48000, 0.5);
+    WriteImpulse("ir.raw");
+    const std::string in = P("six.wav") + " " + P("out.wav") + " ";
+    struct Case {
+        const char* what;
+        std::string set, without;  // the settings, and the same without the one under test
+    } cases[] = {
+        {"echo preset", "--set 5=28789 --set 105=1 --set 1203=3", "--set 5=28789 --set 105=1"},
+        {"loaded impulse", "--set 107=1 --set 1412=" + P("ir.raw"), "--set 107=1"},
+    };
+    for (const auto& c : cases) {
+        auto r = Dspfx(in + c.set);
+        ASSERT_EQ(r.code, 0) << c.what << ": " << r.err;
+        auto with = Channels(Dir() / "out.wav");
+        ASSERT_EQ(with.size(), 6u);
+        for (int ch = 1; ch < 6; ++ch) EXPECT_EQ(with[ch], with[0]) << c.what << ", channel " << ch;
+        ASSERT_EQ(Dspfx(in + c.without).code, 0);
+        EXPECT_NE(Channels(Dir() / "out.wav")[5], with[5]) << c.what << " made no difference";
+    }
+}
+
+TEST(Dspfx, ChannelSelectionReachesThoseChannelsAlone) {
+    SameNoise("six.wav", 6, 48000, 0.3);
+    SameNoise("four.wav", 4, 48000, 0.3);
+    auto six = Channels(Dir() / "six.wav"), four = Channels(Dir() / "four.wav");
+    // The low-frequency channel muted.
+    auto r = Dspfx(P("six.wav") + " " + P("out.wav") + " --set 110=1 --set 1704=8 --set 1703=1");
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto out = Channels(Dir() / "out.wav");
+    ASSERT_EQ(out.size(), 6u);
+    for (int ch = 0; ch < 6; ++ch) {
+        if (ch == 3)
+            EXPECT_EQ(out[ch], std::vector<short>(six[ch].size(), 0));
+        else
+            EXPECT_EQ(out[ch], six[ch]) << "channel " << ch;
+    }
+    // The rear pair of a 4-channel file at twice the gain.
+    r = Dspfx(P("four.wav") + " " + P("out.wav") + " --set 110=1 --set 1704=48 --set 1701=2.0");
+    ASSERT_EQ(r.code, 0) << r.err;
+    out = Channels(Dir() / "out.wav");
+    ASSERT_EQ(out.size(), 4u);
+    for (int ch = 0; ch < 4; ++ch) {
+        std::vector<short> want = four[ch];
+        if (ch >= 2)
+            for (short& v : want) v = static_cast<short>(std::clamp(2 * v, -32768, 32767));
+        EXPECT_EQ(out[ch], want) << "channel " << ch;
+    }
+}
+
+TEST(Dspfx, OutputAsLongAsTheInputWithItsTail) {
+    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 3 whitenoise vol 0.3");
+    SameNoise("six.wav", 6, 48000, 3);
+    for (const char* file : {"st.wav", "six.wav"}) {
+        auto in = Channels(Dir() / file);
+        const size_t n = in[0].size();
+        for (const char* set : {"", "--set 100=1", "--set 4=28789"}) {
+            auto r = Dspfx(P(file) + " " + P("out.wav") + " " + set);
+            ASSERT_EQ(r.code, 0) << file << " " << set << ": " << r.err;
+            auto out = Channels(Dir() / "out.wav");
+            ASSERT_EQ(out[0].size(), n) << file << " " << set;
+            for (size_t ch = 0; ch < out.size(); ++ch) {
+                double energy = 0;
+                for (size_t i = n - 256; i < n; ++i) energy += double(out[ch][i]) * out[ch][i];
+                EXPECT_GT(energy / 256, 1e5)
+                    << file << " " << set << ": silent tail, channel " << ch;
+            }
+            if (std::string(set) == "--set 4=28789") continue;
+            // No effect, or the flat equaliser: the input itself, to the last frame.
+            int worst = 0;
+            for (size_t ch = 0; ch < out.size(); ++ch)
+                for (size_t i = 0; i < n; ++i)
+                    worst = std::max(worst, std::abs(out[ch][i] - in[ch][i]));
+            EXPECT_LE(worst, 2) << file << " " << set;
+        }
+    }
+}
+
+TEST(Dspfx, OutOfRangeValuesAreRefused) {
+    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 0.2 whitenoise vol 0.3");
+    std::ofstream(Dir() / "keep.wav") << "precious";
+    const std::vector<std::pair<int, std::vector<const char*>>> table = {
+        {0, {"20", "-1"}},
+        {2, {"11", "-1"}},
+        {3, {"4", "-1"}},
+        {1003, {"nan", "inf", "1e30", "-21"}},
+        {1010, {"-1e30", "nan"}},
+        {1100, {"-20", "14", "12", "inf", "nan"}},
+        {1101, {"-3", "-inf"}},
+        {1102, {"0", "-1", "1e30", "nan"}},
+        {1103, {"0", "-1", "inf"}},
+        {1104, {"2", "-1"}},
+        {1201, {"nan", "-0.1", "1.5"}},
+        {1202, {"-1", "10001"}},
+        {1203, {"4", "-1"}},
+        {1400, {"-1", "1001"}},
+        {1401, {"2000000000"}},
+        {1411, {"9"}},
+        {1600, {"nan", "-1", "1"}},
+        {1601, {"2", "0.5"}},
+        {1602, {"inf", "3", "-0.5"}},
+        {1603, {"4"}},
+        {1700, {"-1", "1e9", "nan"}},
+        {1701, {"inf", "5", "-1"}},
+        {1704, {"64", "-1"}},
+        {1705, {"-1", "101"}},
+        {1706, {"1000"}},
+        {1707, {"-5"}},
+        {1708, {"101"}},
+        {1709, {"-1"}},
+        {1710, {"1000", "-2147483648"}},
+    };
+    for (const auto& [id, values] : table)
+        for (const char* v : values) {
+            const std::string set = "--set " + std::to_string(id) + "=" + v;
+            auto r =
+                Dspfx("--set 4=28789 --set 110=1 " + set + " " + P("st.wav") + " " + P("keep.wav"));
+            EXPECT_EQ(r.code, 1) << set;
+            EXPECT_NE(r.err.find("refused the value"), std::string::npos) << set << ": " << r.err;
+        }
+    EXPECT_EQ(ReadText(Dir() / "keep.wav"), "precious");
+}
+
+TEST(Dspfx, ImpulseFilesOtherThanSmallRegularFilesAreRefused) {
+    Sox("-n -r 48000 -c 4 -b 16 " + P("four.wav") + " synth 0.2 whitenoise vol 0.3");
+    {
+        std::ofstream big(Dir() / "big.raw");  // sparse: takes no room
+    }
+    fs::resize_file(Dir() / "big.raw", 256 * 4096 * 4 + 4);
+    ASSERT_EQ(::mkfifo(P("fifo").c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* message;
+    } cases[] = {{"/dev/zero", "not a regular file"},
+                 {Dir().string(), "not a regular file"},
+                 {P("fifo"), "not a regular file"},
+                 {P("big.raw"), "more than the 4194304 allowed"},
+                 {P("none.raw"), "No such file"}};
+    for (const auto& c : cases) {
+        // A read of a device or pipe would not end: the limit makes it fail instead.
+        auto r =
+            Dspfx("--set 107=1 --set 1412=" + c.path + " " + P("four.wav") + " " + P("out.wav"));
+        EXPECT_EQ(r.code, 1) << c.path;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.path << ": " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(Dir() / "out.wav"));
+}
+
+TEST(Dspfx, UnsupportedRatesAreRefusedClearly) {
+    Sox("-n -r 384000 -c 4 -b 16 " + P("fast.wav") + " synth 0.05 sine 1000");
+    std::ofstream(Dir() / "keep.wav") << "precious";
+    for (const char* set : {"", "--set 103=1"}) {
+        auto r = Dspfx(P("fast.wav") + " " + P("keep.wav") + " " + set);
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.err.find("sample rate of 384000 Hz, which the module does not support"),
+                  std::string::npos)
+            << r.err;
+    }
+    EXPECT_EQ(ReadText(Dir() / "keep.wav"), "precious");
+}
+
+TEST(Dspfx, OutputReplacesOnlyWhatTheUserMayWrite) {
+    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 1 whitenoise vol 0.3");
+    const std::string in = P("st.wav") + " ";
+    auto isWave = [](const fs::path& p) {
+        SF_INFO info;
+        return !ReadWav<short>(p, info).empty() && info.frames == 44100;
+    };
+    // A link is followed: the file it names gets the audio, the link stays.
+    fs::create_directories(Dir() / "real");
+    std::ofstream(Dir() / "real" / "t.wav") << "old";
+    fs::create_symlink("real/t.wav", Dir() / "link.wav");
+    auto r = Dspfx(in + P("link.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(Dir() / "link.wav"));
+    EXPECT_TRUE(isWave(Dir() / "real" / "t.wav"));
+    // The permissions stay; a name like the old temporary file's is not touched.
+    std::ofstream(Dir() / "private.wav") << "old";
+    fs::permissions(Dir() / "private.wav", fs::perms::owner_read | fs::perms::owner_write);
+    std::ofstream(Dir() / "private.wav.dspfx-tmp") << "mine";
+    ASSERT_EQ(Dspfx(in + P("private.wav")).code, 0);
+    EXPECT_TRUE(isWave(Dir() / "private.wav"));
+    EXPECT_EQ(fs::status(Dir() / "private.wav").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(ReadText(Dir() / "private.wav.dspfx-tmp"), "mine");
+    // A hard link is split, and the user is told so.
+    std::ofstream(Dir() / "one.wav") << "old";
+    fs::create_hard_link(Dir() / "one.wav", Dir() / "two.wav");
+    r = Dspfx(in + P("one.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("had other hard links"), std::string::npos) << r.err;
+    EXPECT_TRUE(isWave(Dir() / "one.wav"));
+    EXPECT_EQ(ReadText(Dir() / "two.wav"), "old");
+    // Refused: a write-protected file (even to the superuser), a folder, a
+    // special file (a pipe of our own stands for the devices a broken run
+    // would replace).
+    std::ofstream(Dir() / "ro.wav") << "precious";
+    fs::permissions(Dir() / "ro.wav", fs::perms::owner_read);
+    ASSERT_EQ(::mkfifo(P("pipe").c_str(), 0600), 0);
+    struct Case {
+        std::string out, message;
+    } refused[] = {{P("ro.wav"), "write-protected"},
+                   {P("real"), "not a regular file"},
+                   {P("pipe"), "not a regular file"}};
+    for (const auto& c : refused) {
+        r = Dspfx(in + c.out);
+        EXPECT_EQ(r.code, 1) << c.out;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.out << ": " << r.err;
+    }
+    EXPECT_EQ(ReadText(Dir() / "ro.wav"), "precious");
+    EXPECT_TRUE(fs::is_fifo(Dir() / "pipe"));
+}
+
+TEST(Dspfx, FailedWriteLeavesTheOldFileAndNoTemporary) {
+    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 2 whitenoise vol 0.3");
+    fs::create_directories(Dir() / "full");
+    std::ofstream(Dir() / "full" / "out.wav") << "precious";
+    // A file size limit stands in for a full disk: writes beyond it fail.
+    const std::string exe = (fs::path(ZINTRA_BIN_DIR) / "dspfx").string();
+    const std::string cmd = "sh -c 'trap \"\" XFSZ; ulimit -f 64; exec " + exe + " " + P("st.wav") +
+                            " " + (Dir() / "full" / "out.wav").string() + "' 2>" + P("err.txt");
+    int rc = std::system(cmd.c_str());
+    EXPECT_TRUE(WIFEXITED(rc) && WEXITSTATUS(rc) == 1) << rc;
+    EXPECT_NE(ReadText(Dir() / "err.txt").find("cannot write"), std::string::npos)
+        << ReadText(Dir() / "err.txt");
+    EXPECT_EQ(ReadText(Dir() / "full" / "out.wav"), "precious");
+    int files = 0;
+    for (auto& e : fs::directory_iterator(Dir() / "full")) files += e.exists();
+    EXPECT_EQ(files, 1);
+}
+
+TEST(Dspfx, SavedImpulseGoesOnlyToARegularFile) {
+    Sox("-n -r 44100 -c 2 -b 16 " + P("st.wav") + " synth 0.2 whitenoise vol 0.3");
+    WriteImpulse("ir.raw");
+    fs::create_directories(Dir() / "real");
+    std::ofstream(Dir() / "real" / "hall.nvl") << "old";
+    fs::permissions(Dir() / "real" / "hall.nvl", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink("real/hall.nvl", Dir() / "hall-link");
+    const std::string load = "--set 1412=" + P("ir.raw") + " --set 1413=";
+    auto r = Dspfx(load + P("hall-link") + " " + P("st.wav") + " " + P("out.wav"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(Dir() / "hall-link"));
+    EXPECT_EQ(ReadText(Dir() / "real" / "hall.nvl").substr(0, 3), "NVL");
+    EXPECT_EQ(fs::status(Dir() / "real" / "hall.nvl").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(::mkfifo(P("pipe").c_str(), 0600), 0);
+    for (const std::string& bad : {P("pipe"), P("real")}) {
+        r = Dspfx(load + bad + " " + P("st.wav") + " " + P("out.wav"));
+        EXPECT_EQ(r.code, 1) << bad;
+        EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::is_fifo(Dir() / "pipe"));
+    EXPECT_TRUE(fs::is_directory(Dir() / "real"));
+}
