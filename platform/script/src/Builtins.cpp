@@ -19,10 +19,6 @@ using com::VarType;
     Fail(com::err::InvalidProcedureCall);
 }
 
-bool AnyNull(const Args& a) {
-    return std::any_of(a.begin(), a.end(), [](const Variant& v) { return v.IsNull(); });
-}
-
 int32_t Long(const Variant& v) {
     return com::CLng(v);
 }

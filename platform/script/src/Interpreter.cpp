@@ -307,6 +307,25 @@ Variant IndexExpr::Eval(Frame& f) {
 
 // ---- operators ----
 
+namespace {
+
+// An Integer or Long operand; wide: a Long.
+bool WholeOperand(const Variant& v, int64_t& value, bool& wide) {
+    if (auto* l = v.Get<int32_t>()) {
+        value = *l;
+        wide = true;
+        return true;
+    }
+    if (auto* i = v.Get<int16_t>()) {
+        value = *i;
+        wide = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 Variant BinaryExpr::Eval(Frame& f) {
     Variant a = left->Eval(f);
     Variant b = right->Eval(f);
@@ -314,13 +333,13 @@ Variant BinaryExpr::Eval(Frame& f) {
         case Op::Add:
         case Op::Sub:
         case Op::Mul: {
-            // Longs and Doubles without the general promotion rules.
-            auto* x = a.Get<int32_t>();
-            auto* y = b.Get<int32_t>();
-            if (x && y) {
-                int64_t r = op == Op::Add   ? int64_t{*x} + *y
-                            : op == Op::Sub ? int64_t{*x} - *y
-                                            : int64_t{*x} * *y;
+            // Whole numbers and Doubles without the general promotion rules.
+            int64_t x, y;
+            bool wideX, wideY;
+            if (WholeOperand(a, x, wideX) && WholeOperand(b, y, wideY)) {
+                int64_t r = op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y;
+                if (!wideX && !wideY && r >= INT16_MIN && r <= INT16_MAX)
+                    return static_cast<int16_t>(r);
                 if (r >= INT32_MIN && r <= INT32_MAX) return static_cast<int32_t>(r);
                 return static_cast<double>(r);
             }
@@ -385,19 +404,18 @@ Flow AssignStmt::Exec(Frame& f) {
         if (!v.ToObject()) Fail(com::err::ObjectVariableNotSet);
         Fail(com::err::ObjectDoesNotSupport);
     }
-    if (auto* n = dynamic_cast<NameExpr*>(target.get()))
-        n->Assign(f, std::move(v), isSet);
+    if (name)
+        name->Assign(f, std::move(v), isSet);
     else
-        static_cast<MemberExpr*>(target.get())
-            ->Call(f, isSet ? com::InvokeKind::Set : com::InvokeKind::Let, &v);
+        member->Call(f, isSet ? com::InvokeKind::Set : com::InvokeKind::Let, &v);
     return Flow::Next;
 }
 
 Flow CallStmt::Exec(Frame& f) {
-    if (auto* n = dynamic_cast<NameExpr*>(call.get()))
-        n->Call(f, com::InvokeKind::Method);
+    if (name)
+        name->Call(f, com::InvokeKind::Method);
     else
-        static_cast<MemberExpr*>(call.get())->Call(f, com::InvokeKind::Method, nullptr);
+        member->Call(f, com::InvokeKind::Method, nullptr);
     return Flow::Next;
 }
 

@@ -9,16 +9,27 @@
 namespace script::detail {
 
 struct AssignStmt : Stmt {
-    ExprPtr target;  // NameExpr or MemberExpr
+    ExprPtr target;
+    NameExpr* name = nullptr;  // the target is one of these two
+    MemberExpr* member = nullptr;
     ExprPtr value;
     bool isSet = false;
     Flow Exec(Frame& f) override;
 };
 
 struct CallStmt : Stmt {
-    ExprPtr call;  // NameExpr or MemberExpr
+    ExprPtr call;
+    NameExpr* name = nullptr;  // the call is one of these two
+    MemberExpr* member = nullptr;
     Flow Exec(Frame& f) override;
 };
+
+// Sets the statement's name or member pointer for its target expression.
+template <class S>
+void Target(S& s, Expr* e) {
+    s.name = dynamic_cast<NameExpr*>(e);
+    s.member = dynamic_cast<MemberExpr*>(e);
+}
 
 struct IfStmt : Stmt {
     std::vector<std::pair<ExprPtr, Block>> branches;

@@ -256,6 +256,7 @@ void Parser::ParseStatement(Block& block) {
         s->pos = pos;
         s->isSet = true;
         s->target = ParseTarget();
+        Target(*s, s->target.get());
         ExpectSymbol("=");
         s->value = ParseExpr();
         block.stmts.push_back(std::move(s));
@@ -265,6 +266,7 @@ void Parser::ParseStatement(Block& block) {
         auto s = std::make_unique<CallStmt>();
         s->pos = pos;
         s->call = ParsePostfix();
+        Target(*s, s->call.get());
         if (!dynamic_cast<NameExpr*>(s->call.get()) && !dynamic_cast<MemberExpr*>(s->call.get()))
             Error("Expected procedure call", 1002);
         block.stmts.push_back(std::move(s));
@@ -310,17 +312,15 @@ void Parser::ParseDim(Block& block, Pos pos) {
         Pos at = Peek().pos;
         std::string name = Identifier();
         Declare(*scope_, name, at, false);
-        if (AcceptSymbol("(")) {
+        // Dim a() declares a dynamic array without elements.
+        if (AcceptSymbol("(") && !AcceptSymbol(")")) {
             auto s = std::make_unique<DimStmt>();
             s->pos = pos;
             s->var = MakeName(name, at);
-            if (!AcceptSymbol(")")) {
-                s->bounds = ParseList();
-                ExpectSymbol(")");
-            }
+            s->bounds = ParseList();
+            ExpectSymbol(")");
             if (s->bounds.size() > 2) Error("Syntax error: arrays have one or two dimensions");
-            // Dim a() declares a dynamic array without elements.
-            if (!s->bounds.empty()) block.stmts.push_back(std::move(s));
+            block.stmts.push_back(std::move(s));
         }
     } while (AcceptSymbol(","));
     EndStatement();
@@ -377,6 +377,7 @@ void Parser::ParseAssignOrCall(Block& block) {
         auto s = std::make_unique<AssignStmt>();
         s->pos = pos;
         s->target = std::move(target);
+        Target(*s, s->target.get());
         s->value = ParseExpr();
         block.stmts.push_back(std::move(s));
         EndStatement();
@@ -405,6 +406,7 @@ void Parser::ParseAssignOrCall(Block& block) {
     auto s = std::make_unique<CallStmt>();
     s->pos = pos;
     s->call = std::move(target);
+    Target(*s, s->call.get());
     block.stmts.push_back(std::move(s));
     EndStatement();
 }
