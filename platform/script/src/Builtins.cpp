@@ -596,6 +596,10 @@ constexpr Builtin builtins[] = {
 
 }  // namespace
 
+const Builtin& ErrBuiltin() {
+    return *FindBuiltin("err");
+}
+
 const Builtin* FindBuiltin(std::string_view lowerName) {
     static const auto index = [] {
         std::unordered_map<std::string, const Builtin*> m;

@@ -63,6 +63,7 @@ struct Builtin {
     Variant (*fn)(Engine& engine, Args& args);
 };
 const Builtin* FindBuiltin(std::string_view lowerName);
+const Builtin& ErrBuiltin();
 // Names of VBScript this engine refuses: the sandbox's forbidden functions and
 // the features it lacks. nullptr when the name is none of them.
 const char* RefusalOf(std::string_view lowerName);
@@ -73,8 +74,9 @@ struct NameExpr : Expr {
     std::string name;  // as written
     std::string key;   // lower case
     ExprList args;
-    bool hasArgs = false;   // written with an argument list
-    bool declares = false;  // ReDim target: declares the name when unknown
+    bool hasArgs = false;    // written with an argument list
+    bool declares = false;   // ReDim target: declares the name when unknown
+    bool errNumber = false;  // not followed by a member: Err gives its Number
 
     Kind kind = Kind::Unresolved;
     bool readOnly = false;

@@ -207,6 +207,7 @@ Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
         case Kind::Proc:
             return f.engine.CallProc(*proc, f, args);
         case Kind::Builtin:
+            if (errNumber && builtin == &ErrBuiltin()) return f.engine.err->number;
             return f.engine.CallBuiltin(*builtin, f, args);
         case Kind::Unresolved:
             break;

@@ -108,6 +108,7 @@ std::string Parser::Identifier() {
     const Token& t = Peek();
     if (t.kind != Tok::Name) Error("Expected identifier", 1010);
     std::string key = com::LowerAscii(t.text);
+    if (IsUnsupportedStatement(key)) Error("Syntax error: '" + t.text + "' is not supported");
     if (IsReserved(key)) Error("Expected identifier", 1010);
     ++at_;
     return t.text;
@@ -799,6 +800,8 @@ ExprPtr Parser::ParsePostfix() {
         raw->args = ParseArgs();
         Deepen(*raw, DepthOf(raw->args));
     }
+    // Err alone stands for Err.Number, its default property.
+    raw->errNumber = !AtSymbol(".");
     for (;;) {
         if (AtSymbol(".")) {
             ++at_;

@@ -405,6 +405,7 @@ TEST(ScriptStatements, SyntaxOddments) {
 TEST(ScriptStatements, OnErrorResumeNextSetsErrAndGoToZeroStops) {
     Check({{"On Error Resume Next\nx = 1 / 0\nMain = Err.Number & \" \" & x", Variant("11 ")},
            {"On Error Resume Next\nx = 1 / 0\nErr.Clear\nMain = Err.Number", L(0)},
+           {"On Error Resume Next\nx = 1 / 0\nIf Err Then Main = Err", L(11)},
            {"On Error Resume Next\nErr.Raise 1000, \"Mine\", \"custom\"\nMain = Err.Number & "
             "Err.Source & Err.Description",
             Variant("1000Minecustom")},
@@ -583,7 +584,8 @@ TEST(ScriptErrors, MissingFeaturesAreRefusedByName) {
                                                           {"x = Now", "Now"},
                                                           {"x = DateAdd(\"d\", 1, 0)", "DateAdd"},
                                                           {"On Error GoTo Handler", "GoTo"},
-                                                          {"Erase a", "Erase"}}) {
+                                                          {"Erase a", "Erase"},
+                                                          {"Set x = New Thing", "New"}}) {
         SCOPED_TRACE(code);
         ScriptControl sc;
         EXPECT_EQ(ErrorOf([&] { sc.AddCode(code); }), script::err::SyntaxError);
