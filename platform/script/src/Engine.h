@@ -269,11 +269,11 @@ private:
     uint64_t steps_ = 0;
     int32_t depth_ = 0;
     int32_t runs_ = 0;
-    const char* stackBase_ = nullptr;
+    uintptr_t stackBase_ = 0;  // frame address where the outermost call began
 };
 
 // Stack a run may use below its first call, whatever MaxCallDepth allows.
-inline constexpr ptrdiff_t MaxStackBytes = 2 << 20;
+inline constexpr uintptr_t MaxStackBytes = 2 << 20;
 
 // Raises Out of string space (14) when a string of `size` bytes would pass the limit.
 void CheckStringSize(size_t size);

@@ -656,12 +656,12 @@ void Engine::Begin() {
     if (runs_++ == 0) {
         started_ = win::TickCount();
         steps_ = 0;
-        stackBase_ = static_cast<const char*>(__builtin_frame_address(0));
+        stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     }
 }
 
 void Engine::End() {
-    if (--runs_ == 0) stackBase_ = nullptr;
+    if (--runs_ == 0) stackBase_ = 0;
 }
 
 void Engine::CheckTime() {
@@ -719,8 +719,9 @@ Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
 }
 
 Variant Engine::CallProc(const Proc& p, Variant** argSlots) {
-    char probe;
-    if (depth_ >= MaxCallDepth || (stackBase_ && stackBase_ - &probe > MaxStackBytes))
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (depth_ >= MaxCallDepth ||
+        (stackBase_ && stackBase_ > here && stackBase_ - here > MaxStackBytes))
         Fail(err::OutOfStackSpace, "Out of stack space");
     ++depth_;
     struct Leave {

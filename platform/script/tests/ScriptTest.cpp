@@ -536,6 +536,41 @@ TEST(ScriptHost, HostErrorReachesErrUnderResumeNext) {
     EXPECT_EQ(sc.Run("Try", none), Variant("1234|host failure|HostSource"));
 }
 
+// Calls back into the engine that runs the script.
+class Reentrant : public com::IDispatchable {
+public:
+    explicit Reentrant(ScriptControl& sc) : sc_(sc) {}
+    const com::MemberTable* Members() const noexcept override {
+        using A = std::vector<Variant>;
+        static const com::MemberTableOf<Reentrant> table =
+            com::MemberTableOf<Reentrant>("Reentrant")
+                .Method("Inner", 1,
+                        [](Reentrant& r, A& a) {
+                            A args{a[0]};
+                            return r.sc_.Run("Double", args);
+                        })
+                .Method("Reset", 0, [](Reentrant& r, A&) { r.sc_.Reset(); });
+        return &table;
+    }
+
+private:
+    ScriptControl& sc_;
+};
+
+TEST(ScriptHost, CallsBackIntoTheRunningEngine) {
+    ScriptControl sc;
+    sc.AddObject("host", com::New<Reentrant>(sc));
+    sc.AddCode(
+        "Function Double(n)\n Double = n * 2\nEnd Function\n"
+        "Function Outer()\n Outer = host.Inner(21)\nEnd Function\n"
+        "Function ResetInside()\n host.Reset\nEnd Function\n");
+    Args none;
+    EXPECT_EQ(sc.Run("Outer", none), Variant(I(42)));
+    // Dropping the code that runs is refused; the engine goes on.
+    EXPECT_EQ(ErrorOf([&] { sc.Run("ResetInside", none); }), com::err::InvalidProcedureCall);
+    EXPECT_EQ(sc.Run("Outer", none), Variant(I(42)));
+}
+
 // ---- the error contract ----
 
 TEST(ScriptErrors, RunOfMissingProcedureOrWrongCountHasLineZero) {
@@ -687,6 +722,10 @@ TEST(ScriptSandbox, TimeoutStopsALoopAndTheEngineStaysUsable) {
     EXPECT_LE(spent, 52u);
     EXPECT_EQ(sc.Error().Line(), 3);
     EXPECT_EQ(sc.Run("Fine", none), Variant(I(1)));
+    // Statements outside procedures run under the same clock.
+    EXPECT_EQ(ErrorOf([&] { sc.AddCode("i = 0\nWhile True\ni = i + 1\nWend"); }),
+              script::err::TimedOut);
+    EXPECT_EQ(sc.Error().Line(), 3);
     sc.SetTimeout(ScriptControl::NoTimeout);
     EXPECT_EQ(sc.Run("Fine", none), Variant(I(1)));
     win::SetClock(previous);
