@@ -473,7 +473,9 @@ Variant VarTypeOf(Engine&, Args& a) {
 }
 
 Variant MakeArray(Engine&, Args& a) {
-    return Variant::Array(std::move(a));
+    Variant array = Variant::Array(std::move(a));
+    CheckNesting(array, 0);
+    return array;
 }
 
 // The upper bound of dimension `dim` (from 1).

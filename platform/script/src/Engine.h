@@ -275,6 +275,12 @@ private:
 // Stack a run may use below its first call, whatever MaxCallDepth allows.
 inline constexpr uintptr_t MaxStackBytes = 2 << 20;
 
+// Arrays within arrays: copying and freeing them recurses once per level.
+inline constexpr int MaxArrayNesting = 64;
+// Raises Out of memory (7) when v, stored `levelsAbove` levels down in an
+// array, would nest arrays deeper than MaxArrayNesting.
+void CheckNesting(const Variant& v, int levelsAbove);
+
 // Raises Out of string space (14) when a string of `size` bytes would pass the limit.
 void CheckStringSize(size_t size);
 // An array of the given upper bounds (one or two, each from -1), all Empty.

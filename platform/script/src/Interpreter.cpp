@@ -68,6 +68,30 @@ Variant NewArray(const std::vector<int32_t>& upper) {
 
 namespace {
 
+// How deep arrays nest in v, counting v.
+int ArrayDepth(const Variant& v, int limit) {
+    auto* a = v.Get<Variant::Array>();
+    if (!a) return 0;
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    for (const Variant& e : *a)
+        if (e.IsArray()) {
+            deepest = std::max(deepest, ArrayDepth(e, limit - 1));
+            if (deepest >= limit) break;
+        }
+    return deepest + 1;
+}
+
+}  // namespace
+
+void CheckNesting(const Variant& v, int levelsAbove) {
+    // Copying and freeing nested arrays recurses once per level.
+    if (v.IsArray() && ArrayDepth(v, MaxArrayNesting) + levelsAbove > MaxArrayNesting)
+        Fail(com::err::OutOfMemory);
+}
+
+namespace {
+
 int32_t IndexOf(const Variant& v) {
     if (auto* i = v.Get<int32_t>()) return *i;
     if (auto* s = v.Get<int16_t>()) return *s;
@@ -243,6 +267,7 @@ void NameExpr::Assign(Frame& f, Variant value, bool) {
         return;
     }
     WithIndices(f, args, [&](const Variant* idx, size_t n) {
+        CheckNesting(value, static_cast<int>(n));
         ElementAt(v, idx, n) = std::move(value);
         return 0;
     });
@@ -296,7 +321,10 @@ Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
         result = d->Invoke(name, how, argv);
     }
     for (auto& [i, p] : places)
-        if (Variant* v = p.Get()) *v = std::move(argv[i]);
+        if (Variant* v = p.Get()) {
+            CheckNesting(argv[i], p.count);
+            *v = std::move(argv[i]);
+        }
     return result;
 }
 
@@ -714,7 +742,10 @@ Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
     }
     Variant result = CallProc(p, argSlots);
     for (auto& [i, place] : writeBack)
-        if (Variant* v = place.Get()) *v = std::move(temp[i]);
+        if (Variant* v = place.Get()) {
+            CheckNesting(temp[i], place.count);
+            *v = std::move(temp[i]);
+        }
     return result;
 }
 

@@ -743,7 +743,9 @@ TEST(ScriptSandbox, LimitsRaiseErrorsInsteadOfExhaustingMemory) {
              {"s = Space(100000000)", script::err::OutOfStringSpace},
              {"s = String(100000000, \"x\")", script::err::OutOfStringSpace},
              {"ReDim a(100000000)", com::err::OutOfMemory},
-             {"ReDim a(10000, 10000)", com::err::OutOfMemory}}) {
+             {"ReDim a(10000, 10000)", com::err::OutOfMemory},
+             {"a = Array()\nDo\na = Array(a)\nLoop", com::err::OutOfMemory},
+             {"Dim b(0)\nDo\nb(0) = b\nLoop", com::err::OutOfMemory}}) {
         SCOPED_TRACE(e.body);
         EXPECT_EQ(ErrorOf([&] { RunMain(e.body); }), e.number);
     }
