@@ -248,6 +248,23 @@ public:
     Variant CallProc(const Proc& proc, Variant** argSlots);
     Variant CallBuiltin(const Builtin& b, Frame& f, const ExprList& args);
 
+    // Accounts for a value about to be stored in a variable, an element or
+    // a temporary of a call: now and then measures what all of them hold
+    // and raises Out of memory (7) past MaxScriptMemory.
+    void Store(const Variant& v) {
+        pending_ += Footprint(v);
+        if (pending_ >= MeasureEvery) Measure();
+    }
+    // Storage of running procedures that Measure counts.
+    struct Storage {
+        Engine& e;
+        Storage(Engine& engine, const Variant* values, size_t count) : e(engine) {
+            e.storage_.emplace_back(values, count);
+        }
+        ~Storage() { e.storage_.pop_back(); }
+    };
+    static size_t Footprint(const Variant& v);
+
     // In a catch block: hands the current failure to On Error Resume Next
     // or throws it on, located at pos.
     void Trap(Frame& f, Pos pos);
@@ -270,6 +287,10 @@ private:
     int32_t depth_ = 0;
     int32_t runs_ = 0;
     uintptr_t stackBase_ = 0;  // frame address where the outermost call began
+    size_t pending_ = 0;       // bytes stored since the last measure
+    std::vector<std::pair<const Variant*, size_t>> storage_;
+    static constexpr size_t MeasureEvery = size_t{64} << 20;
+    void Measure();
 };
 
 // Stack a run may use below its first call, whatever MaxCallDepth allows.

@@ -262,6 +262,7 @@ bool NameExpr::Locate(Frame& f, Place& p) {
 
 void NameExpr::Assign(Frame& f, Variant value, bool) {
     Variant& v = Variable(f);
+    f.engine.Store(value);
     if (!hasArgs || args.empty()) {
         v = std::move(value);
         return;
@@ -323,6 +324,7 @@ Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
     for (auto& [i, p] : places)
         if (Variant* v = p.Get()) {
             CheckNesting(argv[i], p.count);
+            f.engine.Store(argv[i]);
             *v = std::move(argv[i]);
         }
     return result;
@@ -527,7 +529,9 @@ Flow ForEachStmt::Exec(Frame& f) {
     const Variant::Array items = group_.Elements();
     for (const Variant& item : items) {
         f.engine.Step();
-        var->Variable(f) = item;
+        Variant& v = var->Variable(f);
+        f.engine.Store(item);
+        v = item;
         Flow flow = body.Exec(f);
         if (flow == Flow::ExitFor) break;
         if (flow != Flow::Next) return flow;
@@ -551,12 +555,13 @@ Flow DimStmt::Exec(Frame& f) {
     std::vector<int32_t> upper;
     for (auto& b : bounds) upper.push_back(com::CLng(b->Eval(f)));
     Variant& v = var->Variable(f);
+    Variant array = NewArray(upper);  // checks the bounds and the size
+    f.engine.Store(array);
     if (!preserve || !v.IsArray()) {
-        v = NewArray(upper);
+        v = std::move(array);
         return Flow::Next;
     }
     // Preserve: only the last dimension changes, the elements stay.
-    NewArray(upper);  // checks the bounds and the size
     Variant::Array& a = v.Elements();
     if (upper.size() == 1) {
         if (!a.empty() && a.front().IsArray()) Fail(com::err::SubscriptOutOfRange);
@@ -699,6 +704,24 @@ void Engine::CheckTime() {
         throw Failure{com::Error(err::TimedOut, "Script timed out", RuntimeSource()), {}, true};
 }
 
+size_t Engine::Footprint(const Variant& v) {
+    if (auto* s = v.Get<std::string>()) return sizeof(Variant) + s->size();
+    auto* a = v.Get<Variant::Array>();
+    if (!a) return sizeof(Variant);
+    size_t total = sizeof(Variant);
+    for (const Variant& e : *a) total += Footprint(e);
+    return total;
+}
+
+void Engine::Measure() {
+    size_t total = pending_;
+    pending_ = 0;
+    for (const Variant& v : vars_) total += Footprint(v);
+    for (auto [values, count] : storage_)
+        for (size_t i = 0; i < count; ++i) total += Footprint(values[i]);
+    if (total > MaxScriptMemory) Fail(com::err::OutOfMemory);
+}
+
 void Engine::Trap(Frame& f, Pos pos) {
     Failure failure = CurrentFailure();
     if (failure.pos.line == 0) failure.pos = pos;
@@ -725,6 +748,7 @@ Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
         argSlots = moreSlots.data();
     }
     std::vector<std::pair<size_t, Place>> writeBack;
+    Storage storage(*this, temp, n);
     for (size_t i = 0; i < n; ++i) {
         Place place;
         if (p.byRef[i] && args[i]->Locate(caller, place)) {
@@ -738,12 +762,14 @@ Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
         } else {
             temp[i] = args[i]->Eval(caller);
         }
+        Store(temp[i]);
         argSlots[i] = &temp[i];
     }
     Variant result = CallProc(p, argSlots);
     for (auto& [i, place] : writeBack)
         if (Variant* v = place.Get()) {
             CheckNesting(temp[i], place.count);
+            Store(temp[i]);
             *v = std::move(temp[i]);
         }
     return result;
@@ -774,11 +800,15 @@ Variant Engine::CallProc(const Proc& p, Variant** argSlots) {
         slots = moreSlot.data();
     }
     size_t params = p.byRef.size();
+    Storage storage(*this, own, count);
     for (size_t i = 0; i < count; ++i) {
         if (i < params && p.byRef[i]) {
             slots[i] = argSlots[i];
         } else {
-            if (i < params) own[i] = *argSlots[i];
+            if (i < params) {
+                Store(*argSlots[i]);
+                own[i] = *argSlots[i];
+            }
             slots[i] = &own[i];
         }
     }

@@ -745,10 +745,18 @@ TEST(ScriptSandbox, LimitsRaiseErrorsInsteadOfExhaustingMemory) {
              {"ReDim a(100000000)", com::err::OutOfMemory},
              {"ReDim a(10000, 10000)", com::err::OutOfMemory},
              {"a = Array()\nDo\na = Array(a)\nLoop", com::err::OutOfMemory},
-             {"Dim b(0)\nDo\nb(0) = b\nLoop", com::err::OutOfMemory}}) {
+             {"Dim b(0)\nDo\nb(0) = b\nLoop", com::err::OutOfMemory},
+             {"s = Space(10000000)\nReDim a(1000)\nFor i = 0 To 1000: a(i) = s: Next",
+              com::err::OutOfMemory},
+             {"s = Space(10000000)\nMain = Keep(s, 1)\nEnd Function\nFunction Keep(ByVal t, "
+              "n)\nKeep = Keep(t, n + 1)",
+              com::err::OutOfMemory}}) {
         SCOPED_TRACE(e.body);
         EXPECT_EQ(ErrorOf([&] { RunMain(e.body); }), e.number);
     }
+    // What is freed again does not count.
+    EXPECT_EQ(RunMain("For i = 1 To 200: s = Space(10000000): Next: Main = Len(s)"),
+              Variant(L(10000000)));
     // A deeply nested expression is refused when compiled, not run out of stack.
     std::string deep = "x = " + std::string(1000, '(') + "1" + std::string(1000, ')');
     ScriptControl sc;

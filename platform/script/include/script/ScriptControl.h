@@ -5,9 +5,9 @@
 // sandbox: a script sees only the arguments of Run and the objects given to
 // AddObject; it cannot create objects, evaluate text as code, prompt, or
 // reach files, processes, the environment or the network. A call that runs
-// longer than Timeout fails with err::TimedOut; recursion, strings and arrays
-// are bounded (28, 14, 7). Every failing member raises com::Error and leaves
-// the same number, description and source, with line and column, in Error().
+// longer than Timeout fails with err::TimedOut; recursion, strings, arrays
+// and what all variables hold together are bounded (28, 14, 7, 7). Every failing member raises
+// com::Error and leaves the same number, description and source, with line and column, in Error().
 //
 // Registered in the class registry as "ScriptControl". An engine owns no
 // thread and is cheap to create; it is not for use from two threads at once.
@@ -41,8 +41,10 @@ inline constexpr int32_t TimedOut = 9000;
 }  // namespace err
 
 inline constexpr int32_t MaxCallDepth = 256;
-inline constexpr size_t MaxStringLength = size_t{1} << 25;  // 32 MiB
+inline constexpr size_t MaxStringLength = size_t{1} << 24;  // 16 MiB
 inline constexpr size_t MaxArrayElements = size_t{1} << 22;
+// What the script's variables may hold together (Out of memory, 7, beyond).
+inline constexpr size_t MaxScriptMemory = size_t{1} << 29;  // 512 MiB
 
 // The last failure. Line counts from 1 and Column from 0 within the text
 // given to AddCode or ExecuteStatement; both are 0 when the failure has no
