@@ -32,6 +32,9 @@ Failure CurrentFailure() {
     } catch (const Failure& f) {
         return f;
     } catch (const com::Error& e) {
+        // The conversions of com::Variant fail in the script's own name.
+        if (e.Source() == "Variant")
+            return {com::Error(e.Number(), e.Description(), RuntimeSource()), {}};
         return {e, {}};
     } catch (const std::bad_alloc&) {
         return {com::Error(com::err::OutOfMemory, com::DefaultDescription(com::err::OutOfMemory),

@@ -260,6 +260,8 @@ void Parser::ParseStatement(Block& block) {
         Target(*s, s->target.get());
         ExpectSymbol("=");
         s->value = ParseExpr();
+        // Set x = Err takes the object, not its number.
+        if (auto* n = dynamic_cast<NameExpr*>(s->value.get())) n->errNumber = false;
         block.stmts.push_back(std::move(s));
         EndStatement();
     } else if (key == "call") {

@@ -406,6 +406,8 @@ TEST(ScriptStatements, OnErrorResumeNextSetsErrAndGoToZeroStops) {
     Check({{"On Error Resume Next\nx = 1 / 0\nMain = Err.Number & \" \" & x", Variant("11 ")},
            {"On Error Resume Next\nx = 1 / 0\nErr.Clear\nMain = Err.Number", L(0)},
            {"On Error Resume Next\nx = 1 / 0\nIf Err Then Main = Err", L(11)},
+           {"On Error Resume Next\nx = CLng(\"a\")\nSet e = Err\nMain = e.Number & e.Source",
+            Variant("13Script runtime error")},
            {"On Error Resume Next\nErr.Raise 1000, \"Mine\", \"custom\"\nMain = Err.Number & "
             "Err.Source & Err.Description",
             Variant("1000Minecustom")},
