@@ -429,12 +429,13 @@ void Parser::ParseIf(Block& block) {
             if (AcceptWord("ElseIf")) {
                 ExprPtr c = ParseExpr();
                 ExpectWord("Then");
-                EndStatement();
+                // Statements may follow on the same line.
+                if (Peek().kind == Tok::Newline) ++at_;
                 Block b;
                 ParseBlock(b, {"ElseIf", "Else", "End"});
                 s->branches.emplace_back(std::move(c), std::move(b));
             } else if (AcceptWord("Else")) {
-                EndStatement();
+                if (Peek().kind == Tok::Newline) ++at_;
                 ParseBlock(s->otherwise, {"End"});
                 if (!AtWord("End")) Error("Expected 'End If'", 1014);
             } else {

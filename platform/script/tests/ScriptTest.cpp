@@ -283,6 +283,8 @@ TEST(ScriptStatements, Conditions) {
             I(2)},
            {"x = 0\nIf x > 3 Then\nMain = 1\nElseIf x > 1 Then\nMain = 2\nElse\nMain = 3\nEnd If",
             I(3)},
+           {"x = 2\nIf x = 1 Then\nMain = 1\nElseIf x = 2 Then Main = 2\nElse Main = 3\nEnd If",
+            I(2)},
            {"If 1 > 2 Then Main = 1 Else Main = 2: Main = Main * 10", I(20)},
            {"If 2 > 1 Then Main = 1: Main = Main + 1 Else Main = 5", I(2)},
            {"If Null Then Main = 1 Else Main = 2", I(2)},
