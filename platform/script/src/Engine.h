@@ -75,7 +75,7 @@ struct NameExpr : Expr {
     std::string key;   // lower case
     ExprList args;
     bool hasArgs = false;    // written with an argument list
-    bool declares = false;   // ReDim target: declares the name when unknown
+    bool declares = false;   // a ReDim of the procedure declares the name
     bool errNumber = false;  // not followed by a member: Err gives its Number
 
     Kind kind = Kind::Unresolved;

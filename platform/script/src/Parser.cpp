@@ -338,8 +338,10 @@ void Parser::ParseReDim(Block& block, Pos pos) {
         s->pos = pos;
         s->preserve = preserve;
         s->var = MakeName(name, at);
-        s->var->declares = true;
-        if (!scope_->proc) Declare(*scope_, name, at, false);
+        if (scope_->proc)
+            scope_->redims[com::LowerAscii(name)] = true;
+        else
+            Declare(*scope_, name, at, false);
         ExpectSymbol("(");
         s->bounds = ParseList();
         ExpectSymbol(")");
@@ -886,6 +888,7 @@ void Parser::Resolve(Scope& scope) {
                 SyntaxError(n->pos, 1002, "'" + n->name + "' " + why);
         }
         if (scope.proc) {
+            n->declares = scope.redims.count(n->key) != 0;
             auto [it, added] = scope.implicit.emplace(n->key, 0);
             if (added) it->second = scope.proc->slotCount++;
             n->slot = it->second;

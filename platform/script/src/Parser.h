@@ -28,6 +28,8 @@ private:
         Proc* proc = nullptr;  // nullptr: the chunk's statements outside procedures
         std::unordered_map<std::string, Local> locals;
         std::unordered_map<std::string, int32_t> implicit;
+        // Names a ReDim declares unless a global of that name exists.
+        std::unordered_map<std::string, bool> redims;
         std::vector<NameExpr*> names;
     };
 
