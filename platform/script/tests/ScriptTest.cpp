@@ -401,7 +401,7 @@ TEST(ScriptStatements, SyntaxOddments) {
     sc.Run("Bump", none);
     sc.Run("bump", none);
     sc.AddCode(
-        "Function Get()\nReDim scratch(1)\nscratch(1) = counter\nGet = scratch(1)\nEnd Function");
+        "Option Explicit\nFunction Get()\nReDim scratch(1)\nscratch(1) = counter\nGet = scratch(1)\nEnd Function");
     EXPECT_EQ(sc.Run("Get", none), Variant(I(2)));  // globals persist between runs
 }
 
