@@ -453,9 +453,32 @@ Flow CallStmt::Exec(Frame& f) {
     return Flow::Next;
 }
 
+namespace {
+
+// A condition's outcome. Under On Error Resume Next one that fails goes on
+// as VBScript does, where what fails is the jump past the code it guards:
+// into an If's or a Case's branch and a loop's body, out of a loop tested
+// at its end.
+template <class F>
+bool Met(Frame& f, F&& test, bool onError) {
+    if (!f.resumeNext) return test();
+    try {
+        return test();
+    } catch (...) {
+        Failure failure = CurrentFailure();
+        if (failure.fatal) throw;
+        f.engine.err->Set(failure.error);
+        return onError;
+    }
+}
+
+}  // namespace
+
 Flow IfStmt::Exec(Frame& f) {
     for (auto& [cond, body] : branches)
-        if (Truth(cond->Eval(f))) return body.Exec(f);
+        if (Met(
+                f, [&] { return Truth(cond->Eval(f)); }, true))
+            return body.Exec(f);
     return otherwise.Exec(f);
 }
 
@@ -464,15 +487,16 @@ Flow SelectStmt::Exec(Frame& f) {
     bool literal = subject->IsLiteral();
     for (auto& c : cases) {
         for (auto& t : c.tests) {
-            Variant v = t.value->Eval(f);
-            bool match;
-            if (t.upper) {
-                Variant hi = t.upper->Eval(f);
-                match = Truth(Compare(Op::Ge, s, v, literal, t.value->IsLiteral())) &&
-                        Truth(Compare(Op::Le, s, hi, literal, t.upper->IsLiteral()));
-            } else {
-                match = Truth(Compare(t.op, s, v, literal, t.value->IsLiteral()));
-            }
+            bool match = Met(
+                f,
+                [&] {
+                    Variant v = t.value->Eval(f);
+                    if (!t.upper) return Truth(Compare(t.op, s, v, literal, t.value->IsLiteral()));
+                    Variant hi = t.upper->Eval(f);
+                    return Truth(Compare(Op::Ge, s, v, literal, t.value->IsLiteral())) &&
+                           Truth(Compare(Op::Le, s, hi, literal, t.upper->IsLiteral()));
+                },
+                true);
             if (match) return c.body.Exec(f);
         }
     }
@@ -545,11 +569,12 @@ Flow ForEachStmt::Exec(Frame& f) {
 Flow DoStmt::Exec(Frame& f) {
     for (;;) {
         f.engine.Step();
-        if (cond && !atEnd && Truth(cond->Eval(f)) == until) break;
+        auto goOn = [&] { return Truth(cond->Eval(f)) != until; };
+        if (cond && !atEnd && !Met(f, goOn, true)) break;
         Flow flow = body.Exec(f);
         if (flow == Flow::ExitDo && !isWhile) break;
         if (flow != Flow::Next) return flow;
-        if (cond && atEnd && Truth(cond->Eval(f)) == until) break;
+        if (cond && atEnd && !Met(f, goOn, false)) break;
     }
     return Flow::Next;
 }

@@ -401,7 +401,8 @@ TEST(ScriptStatements, SyntaxOddments) {
     sc.Run("Bump", none);
     sc.Run("bump", none);
     sc.AddCode(
-        "Option Explicit\nFunction Get()\nReDim scratch(1)\nscratch(1) = counter\nGet = scratch(1)\nEnd Function");
+        "Option Explicit\nFunction Get()\nReDim scratch(1)\nscratch(1) = counter\nGet = "
+        "scratch(1)\nEnd Function");
     EXPECT_EQ(sc.Run("Get", none), Variant(I(2)));  // globals persist between runs
 }
 
@@ -414,9 +415,14 @@ TEST(ScriptStatements, OnErrorResumeNextSetsErrAndGoToZeroStops) {
            {"On Error Resume Next\nErr.Raise 1000, \"Mine\", \"custom\"\nMain = Err.Number & "
             "Err.Source & Err.Description",
             Variant("1000Minecustom")},
-           {"On Error Resume Next\nIf 1 / 0 = 1 Then\nMain = \"then\"\nEnd If\nMain = Main & "
-            "\"after\"",
-            Variant("after")}},
+           // A failing condition enters the branch, as in VBScript.
+           {"On Error Resume Next\nIf 1 / 0 = 1 Then\nMain = \"then\"\nElse\nMain = \"else\"\nEnd "
+            "If\nMain = Main & Err.Number",
+            Variant("then11")},
+           {"On Error Resume Next\nDo\nn = n + 1\nLoop While 1 / 0\nMain = n", I(1)},
+           {"On Error Resume Next\nSelect Case 1\nCase 1 / 0: Main = \"first\"\nCase 1: Main = "
+            "\"second\"\nEnd Select",
+            Variant("first")}},
           RunMain);
     EXPECT_EQ(ErrorOf([] { RunMain("On Error Resume Next\nOn Error GoTo 0\nx = 1 / 0"); }),
               com::err::DivisionByZero);
