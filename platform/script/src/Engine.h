@@ -241,8 +241,17 @@ public:
     bool Running() const { return runs_ > 0; }
 
     // Counts a step and checks the clock now and then.
-    void Step() {
-        if (++steps_ % 4096 == 0) CheckTime();
+    void Step(uint64_t count = 1) {
+        steps_ += count;
+        if (steps_ >= nextCheck_) {
+            nextCheck_ = steps_ + 4096;
+            CheckTime();
+        }
+    }
+    // Counts work on text and arrays by its size, so that a few steps over
+    // large values cannot run far past the time-out between checks.
+    void Weigh(size_t bytes) {
+        if (bytes >= 1024) Step(bytes >> 10);
     }
     Variant CallProc(const Proc& proc, Frame& caller, const ExprList& args);
     Variant CallProc(const Proc& proc, Variant** argSlots);
@@ -252,7 +261,9 @@ public:
     // a temporary of a call: now and then measures what all of them hold
     // and raises Out of memory (7) past MaxScriptMemory.
     void Store(const Variant& v) {
-        pending_ += Footprint(v);
+        size_t bytes = Footprint(v);
+        Weigh(bytes);
+        pending_ += bytes;
         if (pending_ >= MeasureEvery) Measure();
     }
     // Storage of running procedures that Measure counts.
@@ -284,6 +295,7 @@ private:
     int32_t timeout_ = 10000;
     uint32_t started_ = 0;
     uint64_t steps_ = 0;
+    uint64_t nextCheck_ = 4096;
     int32_t depth_ = 0;
     int32_t runs_ = 0;
     uintptr_t stackBase_ = 0;  // frame address where the outermost call began

@@ -390,8 +390,11 @@ Variant BinaryExpr::Eval(Frame& f) {
         case Op::Mod:
         case Op::Pow:
             return Arith(op, a, b);
-        case Op::Concat:
-            return Concat(a, b);
+        case Op::Concat: {
+            Variant r = Concat(a, b);
+            if (auto* text = r.Get<std::string>()) f.engine.Weigh(text->size());
+            return r;
+        }
         case Op::Eq:
         case Op::Ne:
         case Op::Lt:
@@ -717,6 +720,7 @@ void Engine::Begin() {
     if (runs_++ == 0) {
         started_ = win::TickCount();
         steps_ = 0;
+        nextCheck_ = 4096;
         stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     }
 }
@@ -851,8 +855,15 @@ Variant Engine::CallBuiltin(const Builtin& b, Frame& f, const ExprList& args) {
         Fail(com::err::WrongNumberOfArguments);
     Args values;
     values.reserve(args.size());
-    for (auto& a : args) values.push_back(a->Eval(f));
-    return b.fn(*this, values);
+    size_t bytes = 0;
+    for (auto& a : args) {
+        values.push_back(a->Eval(f));
+        if (auto* text = values.back().Get<std::string>()) bytes += text->size();
+    }
+    Variant result = b.fn(*this, values);
+    if (auto* text = result.Get<std::string>()) bytes += text->size();
+    Weigh(bytes);
+    return result;
 }
 
 }  // namespace script::detail

@@ -737,6 +737,13 @@ TEST(ScriptSandbox, TimeoutStopsALoopAndTheEngineStaysUsable) {
     EXPECT_EQ(ErrorOf([&] { sc.AddCode("i = 0\nWhile True\ni = i + 1\nWend"); }),
               script::err::TimedOut);
     EXPECT_EQ(sc.Error().Line(), 3);
+    // Work on large text counts by its size: the check comes within a few
+    // iterations, not thousands.
+    uint32_t before = clock->FakeClock::TickCount();
+    EXPECT_EQ(
+        ErrorOf([&] { sc.ExecuteStatement("s = Space(4000000)\nDo\nn = InStr(s, \"x\")\nLoop"); }),
+        script::err::TimedOut);
+    EXPECT_LE(clock->FakeClock::TickCount() - before, 60u);
     sc.SetTimeout(ScriptControl::NoTimeout);
     EXPECT_EQ(sc.Run("Fine", none), Variant(I(1)));
     win::SetClock(previous);
