@@ -70,7 +70,12 @@ public:
     }
 
 private:
-    Pos Here() const { return {line_, static_cast<int32_t>(i_ - lineStart_)}; }
+    // Columns count characters: UTF-8 continuation bytes add none.
+    Pos Here() {
+        for (; scanned_ < i_; ++scanned_)
+            if ((static_cast<unsigned char>(s_[scanned_]) & 0xC0) == 0x80) ++continuation_;
+        return {line_, static_cast<int32_t>(i_ - lineStart_ - continuation_)};
+    }
 
     Token& Push(Tok kind, Pos pos, std::string text) {
         Token& t = tokens_.emplace_back();
@@ -84,7 +89,8 @@ private:
         if (s_[i_] == '\r' && i_ + 1 < s_.size() && s_[i_ + 1] == '\n') ++i_;
         ++i_;
         ++line_;
-        lineStart_ = i_;
+        lineStart_ = scanned_ = i_;
+        continuation_ = 0;
     }
 
     // The last token ends an operand, so that '.' is member access.
@@ -216,6 +222,8 @@ private:
     std::string_view s_;
     size_t i_ = 0;
     size_t lineStart_ = 0;
+    size_t scanned_ = 0;       // Here() has counted the bytes of the line up to this
+    size_t continuation_ = 0;  // continuation bytes among them
     int32_t line_ = 1;
     std::vector<Token> tokens_;
 };

@@ -603,6 +603,10 @@ TEST(ScriptErrors, SyntaxErrorLineAndColumnInTheWholeText) {
     EXPECT_EQ(sc.Error().Line(), 3);
     EXPECT_EQ(sc.Error().Column(), 4);
     EXPECT_FALSE(sc.Error().Description().empty());
+    // Columns count characters, not bytes.
+    EXPECT_NE(ErrorOf([&] { sc.AddCode("x = \"\xC3\xA9\xC3\xA9\" +* 1"); }), 0);
+    EXPECT_EQ(sc.Error().Line(), 1);
+    EXPECT_EQ(sc.Error().Column(), 10);
     // Nothing of the failed text was added.
     Args none;
     EXPECT_EQ(ErrorOf([&] { sc.Run("A", none); }), com::err::ObjectDoesNotSupport);
