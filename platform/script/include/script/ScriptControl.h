@@ -6,8 +6,9 @@
 // AddObject; it cannot create objects, evaluate text as code, prompt, or
 // reach files, processes, the environment or the network. A call that runs
 // longer than Timeout fails with err::TimedOut; recursion, strings, arrays
-// and what all variables hold together are bounded (28, 14, 7, 7). Every failing member raises
-// com::Error and leaves the same number, description and source, with line and column, in Error().
+// and what all variables hold together are bounded (28, 14, 7, 7). Every
+// failing member raises com::Error and leaves the same number, description
+// and source, with line and column, in Error().
 //
 // Registered in the class registry as "ScriptControl". An engine owns no
 // thread and is cheap to create; it is not for use from two threads at once.
@@ -40,9 +41,11 @@ inline constexpr int32_t VariableUndefined = 500;
 inline constexpr int32_t TimedOut = 9000;
 }  // namespace err
 
+// Calls of script procedures nested in one another (and less where their
+// stack use reaches 2 MiB).
 inline constexpr int32_t MaxCallDepth = 256;
-inline constexpr size_t MaxStringLength = size_t{1} << 24;  // 16 MiB
-inline constexpr size_t MaxArrayElements = size_t{1} << 22;
+inline constexpr size_t MaxStringLength = size_t{1} << 24;   // 16 MiB
+inline constexpr size_t MaxArrayElements = size_t{1} << 22;  // Out of memory (7) beyond
 // What the script's variables may hold together (Out of memory, 7, beyond).
 inline constexpr size_t MaxScriptMemory = size_t{1} << 29;  // 512 MiB
 
