@@ -248,6 +248,31 @@ Variant Chr(Engine&, Args& a) {
     return Utf8(n);
 }
 
+// Text is UTF-8; positions and lengths count characters, as VBScript's do.
+bool Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+size_t CharCount(const std::string& s) {
+    size_t n = 0;
+    for (char c : s)
+        if (!Continuation(c)) ++n;
+    return n;
+}
+
+// The byte offset of character `chars` (from 0), or the size past the end.
+size_t ByteOffset(const std::string& s, size_t chars) {
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+        if (!Continuation(s[i]) && chars-- == 0) return i;
+    return s.size();
+}
+
+// The character position (from 1) of a byte offset.
+int32_t CharPosition(const std::string& s, size_t byte) {
+    return static_cast<int32_t>(CharCount(s.substr(0, byte)) + 1);
+}
+
 size_t Find(const std::string& s, const std::string& what, size_t from, bool text) {
     if (!text) return s.find(what, from);
     return Lower(s).find(Lower(what), from);
@@ -269,10 +294,10 @@ Variant InStr(Engine&, Args& a) {
     if (a[first].IsNull() || a[first + 1].IsNull()) return Variant::Null();
     std::string s = Text(a[first]), what = Text(a[first + 1]);
     bool text = TextCompare(a, first + 2);
-    if (static_cast<size_t>(start) > s.size()) return int32_t{0};
+    if (static_cast<size_t>(start) > CharCount(s)) return int32_t{0};
     if (what.empty()) return start;
-    size_t at = Find(s, what, static_cast<size_t>(start - 1), text);
-    return at == std::string::npos ? int32_t{0} : static_cast<int32_t>(at + 1);
+    size_t at = Find(s, what, ByteOffset(s, static_cast<size_t>(start - 1)), text);
+    return at == std::string::npos ? int32_t{0} : CharPosition(s, at);
 }
 
 Variant InStrRev(Engine&, Args& a) {
@@ -281,12 +306,15 @@ Variant InStrRev(Engine&, Args& a) {
     int32_t start = a.size() > 2 ? Long(a[2]) : -1;
     if (start == 0 || start < -1) Invalid();
     bool text = TextCompare(a, 3);
-    if (start == -1) start = static_cast<int32_t>(s.size());
-    if (static_cast<size_t>(start) > s.size()) return int32_t{0};
+    size_t length = CharCount(s);
+    if (start == -1) start = static_cast<int32_t>(length);
+    if (static_cast<size_t>(start) > length) return int32_t{0};
     if (what.empty()) return start;
-    if (what.size() > static_cast<size_t>(start)) return int32_t{0};
-    size_t at = FindLast(s, what, static_cast<size_t>(start) - what.size(), text);
-    return at == std::string::npos ? int32_t{0} : static_cast<int32_t>(at + 1);
+    // The match must end by character `start`.
+    size_t end = ByteOffset(s, static_cast<size_t>(start));
+    if (what.size() > end) return int32_t{0};
+    size_t at = FindLast(s, what, end - what.size(), text);
+    return at == std::string::npos ? int32_t{0} : CharPosition(s, at);
 }
 
 Variant Join(Engine&, Args& a) {
@@ -324,14 +352,15 @@ int32_t Count(const Variant& v) {
 Variant Left(Engine&, Args& a) {
     if (a[0].IsNull()) return a[0];
     std::string s = Text(a[0]);
-    return s.substr(0, static_cast<size_t>(Count(a[1])));
+    return s.substr(0, ByteOffset(s, static_cast<size_t>(Count(a[1]))));
 }
 
 Variant Right(Engine&, Args& a) {
     if (a[0].IsNull()) return a[0];
     std::string s = Text(a[0]);
-    size_t n = std::min(s.size(), static_cast<size_t>(Count(a[1])));
-    return s.substr(s.size() - n);
+    size_t length = CharCount(s);
+    size_t n = std::min(length, static_cast<size_t>(Count(a[1])));
+    return s.substr(ByteOffset(s, length - n));
 }
 
 Variant Mid(Engine&, Args& a) {
@@ -339,14 +368,15 @@ Variant Mid(Engine&, Args& a) {
     std::string s = Text(a[0]);
     int32_t start = Long(a[1]);
     if (start < 1) Invalid();
-    size_t length = a.size() > 2 ? static_cast<size_t>(Count(a[2])) : std::string::npos;
-    if (static_cast<size_t>(start) > s.size()) return std::string();
-    return s.substr(static_cast<size_t>(start - 1), length);
+    size_t from = ByteOffset(s, static_cast<size_t>(start - 1));
+    if (a.size() < 3) return s.substr(from);
+    size_t to = ByteOffset(s, static_cast<size_t>(start - 1) + static_cast<size_t>(Count(a[2])));
+    return s.substr(from, to - from);
 }
 
 Variant Len(Engine&, Args& a) {
     if (a[0].IsNull()) return a[0];
-    return static_cast<int32_t>(Text(a[0]).size());
+    return static_cast<int32_t>(CharCount(Text(a[0])));
 }
 
 template <bool Front, bool Back>
@@ -369,8 +399,8 @@ Variant Replace(Engine&, Args& a) {
     if (start < 1 || count < -1) Invalid();
     bool text = TextCompare(a, 5);
     // The result begins at start, as VBScript's does.
-    if (static_cast<size_t>(start) > s.size()) return std::string();
-    s = s.substr(static_cast<size_t>(start - 1));
+    if (static_cast<size_t>(start) > CharCount(s)) return std::string();
+    s = s.substr(ByteOffset(s, static_cast<size_t>(start - 1)));
     if (find.empty() || count == 0) return s;
     std::string out;
     size_t at = 0;

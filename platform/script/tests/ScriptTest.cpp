@@ -234,7 +234,15 @@ TEST(ScriptBuiltins, Text) {
            {"StrComp(\"a\", \"A\", 1)", I(0)},
            {"String(3, \"xy\")", Variant("xxx")},
            {"String(2, 65)", Variant("AA")},
-           {"vbCrLf", Variant("\r\n")}},
+           {"vbCrLf", Variant("\r\n")},
+           // Positions and lengths count characters of UTF-8 text.
+           {"Len(\"\xC3\xA9t\xC3\xA9\")", L(3)},
+           {"Left(\"\xC3\xA9t\xC3\xA9\", 1) & Mid(\"\xC3\xA9t\xC3\xA9\", 2, 1) & "
+            "Right(\"\xC3\xA9t\xC3\xA9\", 1)",
+            Variant("\xC3\xA9t\xC3\xA9")},
+           {"InStr(\"\xC3\xA9t\xC3\xA9\", \"t\") & InStrRev(\"\xC3\xA9t\xC3\xA9\", "
+            "\"\xC3\xA9\")",
+            Variant("23")}},
           Value);
     EXPECT_EQ(ErrorOf([] { Value("Mid(\"a\", 0)"); }), com::err::InvalidProcedureCall);
     EXPECT_EQ(ErrorOf([] { Value("Asc(\"\")"); }), com::err::InvalidProcedureCall);
