@@ -343,10 +343,7 @@ int vireo_encoding_loop(int worker, char* error_text) {
         result = fail(error_text, "pass end failed", "pass");
     if (two && vireo_rendezvous(kMeetPassEnd, worker) < 0)
         result = fail(error_text, "vireo_rendezvous: the other worker stopped", "meet");
-    if (lead) {
-        if (callSyncHook(c, error_text) < 0) result = -1;
-        app_notify_encoding_stop();
-    }
+    if (lead && callSyncHook(c, error_text) < 0) result = -1;
     return result;
 }
 

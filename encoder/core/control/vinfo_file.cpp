@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core.h"
 #include "params.h"
@@ -121,6 +123,11 @@ int checkHeader(char* errbuf, const vinfo_state& s) {
     v->ve_gop_b_count = h.gop_b_count;
     v->ve_gop_length = h.gop_length;
     v->ve_seq_header_interval = h.seq_header_interval;
+    v->ve_aspect_ratio = h.aspect_ratio;
+    v->ve_intra_matrix_custom = h.intra_matrix_custom;
+    v->ve_nonintra_matrix_custom = h.nonintra_matrix_custom;
+    std::memcpy(v->ve_intra_matrix, h.intra_matrix, sizeof v->ve_intra_matrix);
+    std::memcpy(v->ve_nonintra_matrix, h.nonintra_matrix, sizeof v->ve_nonintra_matrix);
     // Only the header's own values are judged here: the geometry is the recorded one, and the
     // output and audio words belong to the pass that opens the file.
     v->ve_dv_input = 0;
@@ -148,8 +155,11 @@ int scanRecords(char* errbuf, vinfo_state& s) {
     }
     int32_t typeCount[3] = {}, typeFields[3] = {}, fields = 0;
     uint32_t minKey = UINT32_MAX, maxKey = 0;
+    // The records are the file itself: every one is checked before any is written, so a file
+    // that fails the check is left as it was.
+    std::vector<std::pair<float, float>> found(size_t(s.count), {0.0f, 0.0f});
     for (int32_t i = 0; i < s.count; ++i) {
-        vinfo_frame_record& r = s.records[i];
+        const vinfo_frame_record& r = s.records[i];
         // Values the planning uses as indices or divisors.
         if (r.picture_type < 1 || r.picture_type > 3) return badRecord(errbuf, s, " type");
         if (r.field_count < 1 || r.field_count > 3) return badRecord(errbuf, s, " fields");
@@ -164,7 +174,7 @@ int scanRecords(char* errbuf, vinfo_state& s) {
         fields += r.field_count;
         minKey = std::min(minKey, r.key);
         maxKey = std::max(maxKey, r.key);
-        bool found = false;
+        bool measured = false;
         for (const vinfo_measurement& m : r.measurements) {
             if (!(m.bytes > 0.0f)) continue;
             if (!(m.activity > 0.0f) || !std::isfinite(m.activity))
@@ -172,13 +182,16 @@ int scanRecords(char* errbuf, vinfo_state& s) {
             const float complexity = m.quantiser * m.bytes;
             if (!(m.quantiser > 0.0f) || !std::isfinite(complexity))
                 return badRecord(errbuf, s, " qsv");
-            if (!found) {
-                r.complexity = complexity;
-                r.activity = m.activity;
-                found = true;
+            if (!measured) {
+                found[size_t(i)] = {complexity, m.activity};
+                measured = true;
             }
         }
-        if (!found) return badRecord(errbuf, s, "");
+        if (!measured) return badRecord(errbuf, s, "");
+    }
+    for (int32_t i = 0; i < s.count; ++i) {
+        s.records[i].complexity = found[size_t(i)].first;
+        s.records[i].activity = found[size_t(i)].second;
     }
     vinfo_header& h = *s.header;
     h.first_key = s.records[0].key;
@@ -375,7 +388,7 @@ extern "C" int vinfo_get_record(char* errbuf, int n, vinfo_frame_record** record
 extern "C" int vinfo_find_record(char* errbuf, int frame_no, vinfo_frame_record** record) {
     vinfo_state& s = vinfo();
     if (vireo::giveScratch(errbuf, s, 1, record)) return record != nullptr ? 0 : -1;
-    if (vireo::mapped(s) && s.count > 0) {
+    if (vireo::mapped(s) && s.count > 0 && frame_no >= 0) {
         // Coding order runs at most a few pictures away from display order.
         const int from = std::min(std::max(frame_no - 6, 0), s.count - 1);
         for (int i = from; i < s.count; ++i) {

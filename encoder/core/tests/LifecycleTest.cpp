@@ -141,7 +141,7 @@ TEST_P(Lifecycle, PassCodesEveryPictureOnceInOrder) {
     EXPECT_EQ(vireo_get_error(text), 0);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(host().loop_starts, 1);
-    EXPECT_EQ(host().encoding_starts, 2);
+    EXPECT_EQ(host().encoding_starts, 1);
     EXPECT_EQ(host().sync_hooks, 1);
     EXPECT_EQ(host().frames_got, 10);
     EXPECT_EQ(host().frames_released, 10);

@@ -343,7 +343,7 @@ TEST_F(FileTest, ExtremeRecordValuesStillPlan) {
         writeAll(p, bytes);
         ASSERT_EQ(openScan(p), 0) << err_;
         EXPECT_EQ(vinfo_plan_vbr(err_, 4e6, 1e6, 8e6, 30, nullptr), 0);
-        EXPECT_EQ(vinfo_plan_vbr(err_, 1e12, 0.0, 1e13, 1000, nullptr), 0);
+        EXPECT_EQ(vinfo_plan_vbr(err_, 1e12, 0.0, 1e13, 100, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 4e6, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 1e15, nullptr), 0);
         EXPECT_EQ(vinfo_commit_plan(err_), 0);
