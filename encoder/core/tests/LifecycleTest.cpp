@@ -194,13 +194,16 @@ TEST_P(Lifecycle, UnevenWorkersCommitEveryPictureOnceInOrder) {
     EXPECT_EQ(host().frames_released, 200);
 }
 
-TEST_P(Lifecycle, EmptySourceCodesNothingButEndsTheStream) {
+// An empty source is refused: no stream without a sequence header, and the reason.
+TEST_P(Lifecycle, EmptySourceWritesNothingAndSaysWhy) {
     host().frames = 0;
     start();
     finish();
     EXPECT_TRUE(g_dispatched.empty());
-    EXPECT_EQ(host().writers[0].data.size(), 4u);
-    EXPECT_EQ(vireo_get_error_count(), 0);
+    EXPECT_TRUE(host().writers[0].data.empty());
+    char text[VIREO_ERRTEXT_MAX];
+    EXPECT_GE(vireo_get_error(text), 1);
+    EXPECT_STREQ(text, "The source holds no frame to encode");
 }
 
 TEST_P(Lifecycle, StopInTheMiddleEndsTheLoopAndStillFinishesTheStream) {
