@@ -265,10 +265,11 @@ void checkZone(Checker& c, const vireo_zone& z, int index) {
 
 int64_t bitRateFloor(const vireo_params& p) {
     // The buffer a rate buys must hold the smallest intra picture (about eight bytes a
-    // macroblock at the coarsest quantiser) twice over; below that every picture overflows.
+    // macroblock at the coarsest quantiser) four times over: below that even a still picture
+    // overflows it.
     const int64_t w = p.ve_dv_input != 0 ? 720 : p.ve_w, h = p.ve_dv_input != 0 ? 480 : p.ve_h;
     const int64_t mbs = (w + 15) / 16 * ((h + 31) / 32 * 2);
-    const int64_t vbvUnits = (2 * mbs * 8 + 2047) / 2048;  // 2,048-byte units
+    const int64_t vbvUnits = (4 * mbs * 8 + 2047) / 2048;  // 2,048-byte units
     // The buffer size follows the rate at 4.39453125e-5 x 0.95 units per bit/s.
     return static_cast<int64_t>(
         std::ceil((double(vbvUnits) + 0.5) / (4.39453125e-5 * 0.95) / 400.0));

@@ -250,6 +250,22 @@ TEST_F(FileTest, DamagedFilesAreRefusedWithTheirReason) {
          badHeader + "GOP length 5000"},
         {"sequence header interval", [](auto& b) { headerOf(b).seq_header_interval = 0; },
          badHeader + "ve_seq_header_interval 0"},
+        // Values whose sums overflowed 32 bits before they were compared.
+        {"largest height", [](auto& b) { headerOf(b).h = std::numeric_limits<int32_t>::max(); },
+         badHeader + "ve_h 2147483647"},
+        {"largest P count",
+         [](auto& b) { headerOf(b).gop_p_count = std::numeric_limits<int32_t>::max(); },
+         badHeader + "GOP length"},
+        {"aspect ratio", [](auto& b) { headerOf(b).aspect_ratio = 0; },
+         badHeader + "ve_aspect_ratio 0"},
+        {"zero in a custom matrix",
+         [](auto& b) {
+             headerOf(b).intra_matrix_custom = 1;
+             headerOf(b).intra_matrix[5] = 0;
+         },
+         badHeader + "ve_intra_matrix_custom: entry 5"},
+        // A bad record late in the file: the earlier records were already measured.
+        {"last record", [](auto& b) { recordOf(b, 9).picture_type = 0; }, badData + " type\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +273,7 @@ TEST_F(FileTest, DamagedFilesAreRefusedWithTheirReason) {
         c.damage(bytes);
         writeAll(p, bytes);
         ASSERT_EQ(openScan(p), -1);
+        EXPECT_TRUE(readAll(p) == bytes) << "a refused file was changed";
         const std::string text = err_;
         if (c.text.back() == '\n' || c.text == bad)
             EXPECT_EQ(text, c.text);
@@ -353,6 +370,33 @@ TEST_F(FileTest, ExtremeRecordValuesStillPlan) {
         EXPECT_GE(total, 0);
         vinfo_close(err_);
     }
+}
+
+TEST_F(FileTest, PlansRefuseRatesTheyCannotMeet) {
+    makeFile({.pictures = 10});
+    ASSERT_EQ(openScan(path()), 0) << err_;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double avg, min, max;
+        int exponent;
+    } vbr[] = {{0, 0, 1e6, 30},     {-1e6, 0, 1e6, 30}, {nan, 0, 1e6, 30},   {inf, 0, inf, 30},
+               {4e6, 8e6, 2e6, 30}, {4e6, -1, 8e6, 30}, {4e6, 1e6, 8e6, -1}, {4e6, 1e6, 8e6, 101}};
+    for (const auto& c : vbr) {
+        SCOPED_TRACE(testing::Message()
+                     << c.avg << " " << c.min << " " << c.max << " " << c.exponent);
+        err_[0] = '\0';
+        EXPECT_EQ(vinfo_plan_vbr(err_, c.avg, c.min, c.max, c.exponent, nullptr), -1);
+        EXPECT_EQ(std::string(err_).rfind("VBR plan: ", 0), 0u) << err_;
+    }
+    for (double rate : {0.0, -1.0, nan, inf}) {
+        err_[0] = '\0';
+        EXPECT_EQ(vinfo_plan_cbr(err_, rate, nullptr), -1) << rate;
+        EXPECT_EQ(std::string(err_).rfind("CBR plan: ", 0), 0u) << err_;
+    }
+    EXPECT_EQ(vinfo_plan_vbr(err_, 4e6, 1e6, 8e6, 30, nullptr), 0) << err_;
+    vinfo_frame_record* r = nullptr;
+    EXPECT_EQ(vinfo_find_record(err_, std::numeric_limits<int>::min(), &r), -1);
+    EXPECT_EQ(r, nullptr);
 }
 
 TEST_F(FileTest, OperationsOnAClosedFileFailOrDoNothing) {
