@@ -67,10 +67,20 @@ void copyName(char (&dst)[256], const char* src) {
     if (src != nullptr) std::strncpy(dst, src, sizeof dst - 1);
 }
 
+// The new file is written beside the old one under a fresh name and replaces it only when it
+// is complete (vinfo_close), so a pass that fails leaves the old file whole.
 int createFile(char* errbuf, vinfo_state& s, int* created) {
-    const int fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return formatError(errbuf, "Could not create or open the file <" + s.path + ">", errno);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        s.temp_path = s.path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(s.temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int code = errno;
+        s.temp_path.clear();
+        return formatError(errbuf, "Could not create or open the file <" + s.path + ">", code);
+    }
 
     const vireo_params& p = core().params;
     auto h = std::make_unique<vinfo_header>();
@@ -102,6 +112,8 @@ int createFile(char* errbuf, vinfo_state& s, int* created) {
     if (!writeAll(fd, h.get(), sizeof *h)) {
         const int code = errno;
         ::close(fd);
+        ::unlink(s.temp_path.c_str());
+        s.temp_path.clear();
         return formatError(errbuf, "Could not write information-file", code);
     }
     s.fd = fd;
@@ -351,9 +363,15 @@ extern "C" int vinfo_close(char* errbuf) {
         s.map.close();
     }
     if (s.fd >= 0) {
-        if (::close(s.fd) != 0)
+        // A complete new file takes the old one's place.
+        if (::fsync(s.fd) != 0 || ::close(s.fd) != 0) {
             result = vireo::formatError(errbuf, "Could not close the file", errno);
+        } else if (::rename(s.temp_path.c_str(), s.path.c_str()) != 0) {
+            result = vireo::formatError(errbuf, "Could not write information-file", errno);
+        }
+        if (result != 0) ::unlink(s.temp_path.c_str());
         s.fd = -1;
+        s.temp_path.clear();
     }
     s.open = false;
     s.scanned = false;
@@ -362,6 +380,20 @@ extern "C" int vinfo_close(char* errbuf) {
     s.count = 0;
     return result;
 }
+
+namespace vireo {
+void vinfo_abandon() {
+    vinfo_state& s = vinfo();
+    if (s.fd >= 0) {
+        ::close(s.fd);
+        ::unlink(s.temp_path.c_str());
+        s.fd = -1;
+        s.temp_path.clear();
+    }
+    char discard[VIREO_ERRTEXT_MAX];
+    vinfo_close(discard);
+}
+}  // namespace vireo
 
 extern "C" int vinfo_flush(char*) {
     vinfo_state& s = vinfo();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,37 @@ TEST_F(EndToEndMultipass, ChangedSourceStopsALaterPassOnlyWithTheCheckSumTest) {
         << stopped.error;
     p.ve_checksum_check = 0;
     EXPECT_EQ(encode_pass(p, changed, 1).status, 0);
+}
+
+int commitFailingAtTen(char* error_text) {
+    if (core().loop.coding_index == 10) {
+        std::strcpy(error_text, "the disk is full");
+        return -1;
+    }
+    return vireo_picture_commit(error_text);
+}
+
+// The core writes one user file itself, the video information file: an analysis pass that
+// fails halfway leaves the file of the pass before whole, and nothing beside it.
+TEST_F(EndToEndMultipass, FailedAnalysisPassLeavesTheOldInformationFileWhole) {
+    const Format f{"failed", 352, 288, 3, false, true};
+    const auto source = harness::generate_source(source_kind::pan, f.width, f.height, 30, false);
+    const auto input = host_frames(source, f.width, f.height);
+    const std::string info = temp_file("failed.vinfo");
+    std::remove(info.c_str());
+    const vireo_params p = analysisParams(f, 2000000, info);
+    ASSERT_EQ(encode_pass(p, input, 1).status, 0);
+    const std::vector<uint8_t> old = read_file(info);
+    ASSERT_GT(old.size(), 1000u);
+
+    vireo_loop_steps.commit = commitFailingAtTen;
+    const encode_result failed = encode_pass(p, input, 1);
+    vireo_loop_steps = vireo_default_steps();
+    EXPECT_NE(failed.error.find("the disk is full"), std::string::npos) << failed.error;
+    EXPECT_TRUE(read_file(info) == old) << "the old information file was changed";
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(info).parent_path()))
+        EXPECT_EQ(e.path().string().rfind(info + ".new", 0), std::string::npos) << e.path();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, EndToEnd,

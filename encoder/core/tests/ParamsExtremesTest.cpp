@@ -147,7 +147,9 @@ TEST(ParamsExtremes, EveryFieldIsRefusedWithItsReasonOrEncodes) {
                 continue;
             }
             ++encoded;
-            if (p->ve_video_enable) EXPECT_GT(r.output.size(), 100u);
+            if (p->ve_video_enable) {
+                EXPECT_GT(r.output.size(), 100u);
+            }
         }
     }
     std::printf("%d blocks refused, %d encoded\n", refused, encoded);

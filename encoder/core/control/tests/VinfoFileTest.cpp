@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -26,8 +27,12 @@ TEST_F(FileTest, CreateReplacesAFileWithTheHeaderAloneThenAppends) {
     int created = 0;
     ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
     EXPECT_EQ(created, 1);
+    // The old file stays whole until the new one is complete.
+    EXPECT_EQ(readAll(p), std::vector<uint8_t>(100000, 0x55));
+    ASSERT_EQ(vinfo_close(err_), 0) << err_;
     std::vector<uint8_t> bytes = readAll(p);
     ASSERT_EQ(bytes.size(), size_t(VINFO_HEADER_BYTES));
+    ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
     const vinfo_header& h = headerOf(bytes);
     EXPECT_STREQ(h.text, VINFO_HEADER_TEXT);
     EXPECT_EQ(uint8_t(h.text[sizeof VINFO_HEADER_TEXT]), 0x1A);
@@ -162,6 +167,28 @@ TEST_F(FileTest, RecordsAreFoundByDisplayNumberAndAPassClearsStreamPositions) {
         ASSERT_EQ(vinfo_get_record(err_, i, &r), 0);
         EXPECT_EQ(r->stream_pos, 0u);
     }
+}
+
+// A pass that fails while creating the file leaves the file of an earlier pass as it was, and
+// no new file beside it.
+TEST_F(FileTest, AbandonedCreationLeavesTheOldFileWhole) {
+    const std::string p = path();
+    makeFile({.pictures = 10});
+    const std::vector<uint8_t> old = readAll(p);
+    int created = 0;
+    ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
+    const auto records = synthRecords({.pictures = 3});
+    vinfo_frame_record* r = nullptr;
+    ASSERT_EQ(vinfo_get_record(err_, 0, &r), 0);
+    *r = records[0];
+    ASSERT_EQ(vinfo_append_record(err_, 0, r), 0) << err_;
+    vireo::vinfo_abandon();
+    EXPECT_TRUE(readAll(p) == old);
+    size_t files = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(p).parent_path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
 }
 
 TEST_F(FileTest, IncompleteTailIsIgnored) {
