@@ -66,9 +66,11 @@ int32_t headerRate(const vireo_params& p) {
 
 int mpeg1_pel_aspect(int display_aspect, int width, int height) {
     if (display_aspect == 1) return 1;  // square samples
-    // The usual codes of the 625- and 525-line pictures (their 704 active samples).
-    const bool lines625 = height == 288 || height == 576;
-    const bool lines525 = height == 240 || height == 480;
+    // The usual codes of the pictures sampled from 625- and 525-line video (704 active
+    // samples a line, or half that).
+    const bool sampled = width == 352 || width == 704 || width == 720;
+    const bool lines625 = sampled && (height == 288 || height == 576);
+    const bool lines525 = sampled && (height == 240 || height == 480);
     if (display_aspect == 2 && (lines625 || lines525)) return lines625 ? 8 : 12;
     if (display_aspect == 3 && (lines625 || lines525)) return lines625 ? 3 : 6;
     // Otherwise the code nearest to the samples' height over width.

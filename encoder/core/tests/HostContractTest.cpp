@@ -3,6 +3,8 @@
 // app_notify_encoding_stop. It checks the contract the header promises: every frame handed
 // out comes back once, before the pass's last callback, whatever ended the pass.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,8 @@ struct Host {
     size_t frame_bytes = 0;
     bool held[VIREO_FRAME_RING] = {};
     int got = 0, released = 0, holding = 0, most_held = 0;
-    std::vector<std::string> faults;  // contract breaches seen by the callbacks
+    std::vector<std::string> faults;        // contract breaches seen by the callbacks
+    std::set<std::vector<int>> placements;  // processors of each thread that asked for frames
     // Pass.
     int starts = 0, stops = 0, releases_after_stop = 0;
     bool stop_wanted = false;
@@ -46,6 +50,7 @@ struct Host {
         std::fill(std::begin(held), std::end(held), false);
         got = released = holding = most_held = 0;
         faults.clear();
+        placements.clear();
         starts = stops = releases_after_stop = 0;
         stop_wanted = false;
         out.clear();
@@ -60,6 +65,20 @@ Host& host() {
 
 void fault(const std::string& what) {
     host().faults.push_back(what);
+}
+
+std::vector<int> processorsOf(const cpu_set_t& set) {
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set)) cpus.push_back(cpu);
+    return cpus;
+}
+
+std::vector<int> processorsOfThisThread() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    pthread_getaffinity_np(pthread_self(), sizeof set, &set);
+    return processorsOf(set);
 }
 
 }  // namespace
@@ -99,6 +118,7 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
         b[i] = i % 2 ? uint8_t(16 + (i / 2 % kWidth + 2 * size_t(n)) % 200) : uint8_t(128);
     h.held[slot] = true;
     ++h.got;
+    h.placements.insert(processorsOfThisThread());
     h.most_held = std::max(h.most_held, ++h.holding);
     *frame = b;
     *key = VIREO_KEY(10, 0, n / 25, n % 25);
@@ -242,6 +262,39 @@ TEST_P(HostContract, SourceErrorEndsThePassAndGivesEveryFrameBack) {
         EXPECT_NE(o.error.find("the tape is torn"), std::string::npos) << o.error;
         EXPECT_EQ(host().got, at);
     }
+}
+
+// The workers run where the process may run: pinned one to a processor of that set only when
+// the host asks, else free within it.
+TEST(HostPlacement, WorkersStayWithinTheProcessorsTheProcessMayUse) {
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof original, &original), 0);
+    const std::vector<int> all = processorsOf(original);
+    if (all.size() < 3) GTEST_SKIP() << "needs three processors";
+    // The last two: a placement by the system's numbering would land on processors 0 and 1.
+    cpu_set_t narrowed;
+    CPU_ZERO(&narrowed);
+    CPU_SET(all[all.size() - 2], &narrowed);
+    CPU_SET(all.back(), &narrowed);
+    const std::vector<int> allowed = processorsOf(narrowed);
+    // Threads inherit this thread's set, as they would a process's.
+    ASSERT_EQ(sched_setaffinity(0, sizeof narrowed, &narrowed), 0);
+    for (int pin : {0, 1}) {
+        SCOPED_TRACE(pin);
+        vireo_set_worker_pinning(pin);
+        host().reset(40, kOffset);
+        expectEveryFrameBack(runPass(2));
+        for (const std::vector<int>& cpus : host().placements) {
+            if (pin) {
+                ASSERT_EQ(cpus.size(), 1u);
+                EXPECT_TRUE(cpus[0] == allowed[0] || cpus[0] == allowed[1]) << cpus[0];
+            } else {
+                EXPECT_EQ(cpus, allowed);
+            }
+        }
+    }
+    vireo_set_worker_pinning(0);
+    sched_setaffinity(0, sizeof original, &original);
 }
 
 INSTANTIATE_TEST_SUITE_P(Workers, HostContract, ::testing::Values(1, 2),
