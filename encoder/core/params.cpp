@@ -299,8 +299,9 @@ int validateParams(char* error_text, const vireo_params& p, bool forEncoding) {
     if (c.ok && p.ve_coded_width_mode != 0 && (p.ve_coded_width_mode == 1 ? 2 * w / 3 : w / 2) < 16)
         c.fail("ve_w %lld is too small for ve_coded_width_mode %d", static_cast<long long>(w),
                p.ve_coded_width_mode);
-    // Display aspect ratio; MPEG-1 headers carry the pel aspect ratio derived from it.
-    c.range("ve_aspect_ratio", p.ve_aspect_ratio, 1, 4);
+    // MPEG-2: the display aspect code. MPEG-1 also takes the pel aspect codes 5 to 14; its 2 to 4
+    // are display aspects too, written as the pel aspect code of the picture.
+    c.range("ve_aspect_ratio", p.ve_aspect_ratio, 1, mpeg1 ? 14 : 4);
     c.range("ve_exec_mode", p.ve_exec_mode, VE_EXEC_MODE_OPV, VE_EXEC_MODE_ANALYSIS);
     if (c.ok && (p.xe_exec_mode < XE_EXEC_MODE_ES || p.xe_exec_mode > XE_EXEC_MODE_SVCD ||
                  p.xe_exec_mode == 2))
@@ -343,19 +344,19 @@ int validateParams(char* error_text, const vireo_params& p, bool forEncoding) {
             rate("ve_CBR_brate_avg_idx", vcd ? kVcdRateIdx : p.ve_CBR_brate_avg_idx);
             break;
         case VE_EXEC_MODE_OPV:
-            rate("ve_OPV_brate_min_idx", p.ve_OPV_brate_min_idx);
+            // A minimum of 0 sets no lower bound.
+            c.range("ve_OPV_brate_min_idx", p.ve_OPV_brate_min_idx, 0, kRateCeiling);
             rate("ve_OPV_brate_max_idx", p.ve_OPV_brate_max_idx);
             // The quality factor q gives the quantiser q / 10 + 1, at most 112.
             c.range("ve_OPV_q_factor", p.ve_OPV_q_factor, 0, 1110);
             break;
         default:
             rate("ve_VBR_brate_avg_idx", p.ve_VBR_brate_avg_idx);
-            rate("ve_VBR_brate_min_idx", p.ve_VBR_brate_min_idx);
+            c.range("ve_VBR_brate_min_idx", p.ve_VBR_brate_min_idx, 0, kRateCeiling);
             rate("ve_VBR_brate_max_idx", p.ve_VBR_brate_max_idx);
-            if (c.ok && !(p.ve_VBR_brate_min_idx <= p.ve_VBR_brate_avg_idx &&
-                          p.ve_VBR_brate_avg_idx <= p.ve_VBR_brate_max_idx))
-                c.fail("VBR bit rates min %d, average %d, max %d are not in order",
-                       p.ve_VBR_brate_min_idx, p.ve_VBR_brate_avg_idx, p.ve_VBR_brate_max_idx);
+            if (c.ok && p.ve_VBR_brate_min_idx > p.ve_VBR_brate_max_idx)
+                c.fail("VBR bit rates min %d and max %d are not in order", p.ve_VBR_brate_min_idx,
+                       p.ve_VBR_brate_max_idx);
             c.range("ve_VBR_exponent_pct", p.ve_VBR_exponent_pct, 0, 100);
             break;
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core.h"
 #include "text.h"
@@ -15,6 +16,8 @@ constexpr int kPulldownLast = kPulldownOut - 2;  // the write cursor stops here
 
 struct fetch_tables {
     fetched_frame frames[kRing];
+    // Frames whose coded picture is taller than the host's: copies with whole macroblock rows.
+    std::vector<uint8_t> padded[kRing];
     coded_frame coded[kRing];
     int32_t line_bytes = 0;
     int32_t blocks = 0;
@@ -174,6 +177,18 @@ int source_fetch_until(char* text, void* cookie, int field, bool measureOn) {
         e.index = i;
         e.frame = frame;
         e.top_line = frame + static_cast<ptrdiff_t>(p.ve_offset_line) * s.source_row_bytes2;
+        if (s.coded_height > s.height) {
+            // The host's frame ends with the picture; the coders read whole macroblock rows,
+            // so they get a copy whose rows below the picture repeat its last line.
+            std::vector<uint8_t>& copy = tables().padded[i & (kRing - 1)];
+            const size_t row = size_t(s.source_row_bytes2);
+            copy.resize(row * size_t(s.coded_height));
+            std::memcpy(copy.data(), e.top_line, row * size_t(s.height));
+            for (int r = s.height; r < s.coded_height; ++r)
+                std::memcpy(copy.data() + row * size_t(r), e.top_line + row * size_t(s.height - 1),
+                            row);
+            e.top_line = copy.data();
+        }
         e.bottom_line = e.top_line + s.source_row_bytes2;
         e.key = key;
         e.break_flag = flag != 0;

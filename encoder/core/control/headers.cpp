@@ -122,8 +122,9 @@ uint32_t write_sequence_header(uint32_t* words, uint32_t pos, const uint16_t* in
     // The picture's own size; the coded size is that rounded up to whole macroblocks.
     const uint32_t width = c.setup.coded_width, height = c.setup.height;
     const uint32_t R = static_cast<uint32_t>(headerRate(p));
-    const int aspect = p.ve_mpeg1 ? mpeg1_pel_aspect(p.ve_aspect_ratio, int(width), int(height))
-                                  : p.ve_aspect_ratio;
+    const int aspect = p.ve_mpeg1 && p.ve_aspect_ratio >= 2 && p.ve_aspect_ratio <= 4
+                           ? mpeg1_pel_aspect(p.ve_aspect_ratio, int(width), int(height))
+                           : p.ve_aspect_ratio;
     // The parameter checks keep every block within High Level; Main Level where it fits.
     const int level =
         mpeg2_profile_level(int(width), int(height), p.ve_frame_rate_idx, int64_t{R} * 400,

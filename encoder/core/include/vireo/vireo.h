@@ -119,6 +119,9 @@ typedef struct vireo_params {
     int32_t ve_VBV_buffer_size_idx;
     int32_t ve_vbv_option;
     int32_t ve_seq_end_code;
+    /* MPEG-2: aspect_ratio_information, 1 square samples, 2 4:3, 3 16:9, 4 2.21:1. MPEG-1:
+     * 2 to 4 are those display aspects too, written as the pel_aspect_ratio code of the
+     * picture's size; 1 and 5 to 14 are pel_aspect_ratio codes written as they stand. */
     int32_t ve_aspect_ratio;
     int32_t ve_DVD;
     int32_t ve_q_scale_type;
