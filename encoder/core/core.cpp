@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "control/fetch.h"
 #include "log.h"
 #include "params.h"
 #include "steps.h"
@@ -132,6 +133,16 @@ bool cpuHasSse2() {
 #endif
 }
 
+void passFinish(vireo_core& c) {
+    std::lock_guard<os::Lock> g(c.fetch_lock);
+    if (const int r = fetch_release_all(nullptr); r != 0) {
+        char text[64];
+        textFormat(text, "app_video_frame_release failed (%d)", r);
+        vireo_thread_error("release", 0, -1, text);
+    }
+    app_notify_encoding_stop();
+}
+
 void threadBody(int worker) {
     vireo_core& c = core();
     vireo_thread_events& ev = worker < 0 ? c.control_events : c.worker_events[worker];
@@ -145,6 +156,8 @@ void threadBody(int worker) {
         char* text = c.loop_text[worker < 0 ? 0 : worker];
         text[0] = '\0';
         if (vireo_encoding_loop(worker, text) < 0) vireo_thread_error("thread", worker, -1, text);
+        // The last thread of the pass out gives every held frame back, then tells the host.
+        if (c.pass_threads.fetch_sub(1, std::memory_order_acq_rel) == 1) passFinish(c);
         ev.done.set();
     }
     if (worker >= 0) vireo_meet(c.worker_end, worker);
@@ -188,9 +201,11 @@ int vireo_create(char* error_text, int max_processors, int worker_priority, int 
     c.worker_start.reset();
     c.worker_end.reset();
     if (c.processor_count == 2) {
-        // Worker B on the first processor, worker A on the second.
-        c.workers[0].start([] { threadBody(0); }, worker_priority, 2);
-        c.workers[1].start([] { threadBody(1); }, worker_priority, 1);
+        // Pinned only when the host asks: worker B on the first processor the process may
+        // use, worker A on the second.
+        const bool pin = c.pin_workers.load();
+        c.workers[0].start([] { threadBody(0); }, worker_priority, pin ? 2 : 0);
+        c.workers[1].start([] { threadBody(1); }, worker_priority, pin ? 1 : 0);
     }
     c.control.start([] { threadBody(-1); }, worker_priority);
     if (vireo_loop_steps.audio_thread_start) vireo_loop_steps.audio_thread_start(audio_priority);
@@ -265,6 +280,7 @@ int vireo_encoding_start(char* error_text) {
     }
     c.sync_hook.store(1);
     c.started = true;
+    c.pass_threads.store(c.processor_count == 2 ? 2 : 1);
     if (c.processor_count == 2) {
         for (auto& ev : c.worker_events) ev.ready.wait();
         for (auto& ev : c.worker_events) ev.go.set();
@@ -334,6 +350,10 @@ int vireo_get_error(char* text) {
     if (count == 0) return 0;
     textCopy(text, c.error.text);
     return count;
+}
+
+void vireo_set_worker_pinning(int on) {
+    core().pin_workers.store(on != 0);
 }
 
 int vireo_get_error_count(void) {

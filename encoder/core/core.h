@@ -117,6 +117,8 @@ struct vireo_core {
     std::atomic<int32_t> terminate{0};
     std::atomic<int32_t> running{0};
     std::atomic<int32_t> sync_hook{0};
+    std::atomic<bool> pin_workers{false};
+    std::atomic<int32_t> pass_threads{0};  // threads of the running pass still in their loop
     vireo_writer video_writer = nullptr;
     vireo_writer audio_writer = nullptr;
     vireo_writer mux_writer = nullptr;

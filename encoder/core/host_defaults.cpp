@@ -1,11 +1,17 @@
 // Weak stand-ins for the host callbacks, so that a host links only what it implements. Each
 // refuses what it cannot do and says so.
+#include <cstdio>
+
 #include "text.h"
 #include "vireo/vireo.h"
 
 #define VIREO_WEAK __attribute__((weak))
 
 extern "C" {
+
+VIREO_WEAK void app_log_line(const char* line) {
+    std::fputs(line, stderr);
+}
 
 VIREO_WEAK void app_notify_loop_start(void) {}
 VIREO_WEAK void app_notify_encoding_start(void) {}

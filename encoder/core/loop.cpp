@@ -327,7 +327,13 @@ int vireo_encoding_loop(int worker, char* error_text) {
             if (S.audio_finish(error_text) < 0)
                 result = fail(error_text, "audio finish failed", "audio");
         }
-        if (p.ve_video_enable) {
+        // A source without a picture in range makes no stream: not even an end code.
+        const bool empty = L.coding_index == 0;
+        if (empty && L.frame_total.load() == 0 && result == 0) {
+            textCopy(error_text, "The source holds no frame to encode", kLoopTextMax);
+            result = fail(error_text, "", "end");
+        }
+        if (p.ve_video_enable && !empty) {
             if (p.xe_exec_mode == XE_EXEC_MODE_ES) {
                 if (p.ve_seq_end_code && writeSequenceEnd(c, error_text) < 0)
                     result = fail(error_text, "sequence end code not written", "end");
@@ -343,10 +349,7 @@ int vireo_encoding_loop(int worker, char* error_text) {
         result = fail(error_text, "pass end failed", "pass");
     if (two && vireo_rendezvous(kMeetPassEnd, worker) < 0)
         result = fail(error_text, "vireo_rendezvous: the other worker stopped", "meet");
-    if (lead) {
-        if (callSyncHook(c, error_text) < 0) result = -1;
-        app_notify_encoding_stop();
-    }
+    if (lead && callSyncHook(c, error_text) < 0) result = -1;
     return result;
 }
 

@@ -1,5 +1,9 @@
 #include "params.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "log.h"
@@ -37,6 +41,7 @@ int timeCodeFramesPerSecond(int index) {
 
 namespace {
 
+constexpr int32_t kVcdRateIdx = 1150000 / 400;
 const char* const kVcdReason = " reason: xe_exec_mode == XE_EXEC_MODE_VCD\n";
 const char* const kSvcdReason = " reason: xe_exec_mode == XE_EXEC_MODE_SVCD\n";
 
@@ -84,7 +89,7 @@ void applyRules(vireo_params& p) {
         force(p.ae_mpg_crc, 0, "ae_mpg_crc will be set to 0.", kVcdReason);
         force(p.ve_mpeg1, 1, "ve_mpeg1 = 1.", kVcdReason);
         force(p.ve_mpeg1_cpf, 1, "ve_mpeg1_cpf = 1.", kVcdReason);
-        force(p.ve_CBR_brate_avg_idx, 1150000 / 400,
+        force(p.ve_CBR_brate_avg_idx, kVcdRateIdx,
               "ve_CBR_brate_avg_idx will be set to 1150000 / 400.", kVcdReason);
     }
     if (p.xe_exec_mode == XE_EXEC_MODE_SVCD && !isSvcdFormat(p)) {
@@ -135,7 +140,8 @@ void applyRules(vireo_params& p) {
     if (p.ve_mpeg1 != 0) {
         p.ve_VBV_buffer_size_idx = 20;
         const int64_t pixels = int64_t{p.ve_w} * p.ve_h;
-        if (pixels > 86400) {
+        // A Video CD player has a 40 KB buffer whatever the picture size.
+        if (pixels > 86400 && p.xe_exec_mode != XE_EXEC_MODE_VCD) {
             int64_t v = int64_t{p.ve_w} * 20 * p.ve_h / 86400;
             p.ve_VBV_buffer_size_idx = static_cast<int32_t>(v < 20 ? 20 : v > 112 ? 112 : v);
         }
@@ -206,51 +212,171 @@ bool isLayer2Bitrate(int kbps) {
 
 }  // namespace
 
+namespace {
+
+// Each check leaves the reason in error_text and returns false.
+struct Checker {
+    char* text;
+    bool ok = true;
+
+    bool range(const char* name, int64_t value, int64_t low, int64_t high) {
+        if (ok && (value < low || value > high)) {
+            textFormat(text, "%s %lld is not allowed (%lld to %lld)", name,
+                       static_cast<long long>(value), static_cast<long long>(low),
+                       static_cast<long long>(high));
+            ok = false;
+        }
+        return ok;
+    }
+    bool flag(const char* name, int32_t value) { return range(name, value, 0, 1); }
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+bool Checker::fail(const char* format, ...) {
+    if (!ok) return false;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, VIREO_ERRTEXT_MAX, format, args);
+    va_end(args);
+    ok = false;
+    return false;
+}
+
+bool terminated(const char* text, size_t capacity) {
+    return std::memchr(text, '\0', capacity) != nullptr;
+}
+
+void checkMatrix(Checker& c, const char* name, int32_t custom, const uint8_t* m) {
+    if (!c.flag(name, custom) || custom == 0) return;
+    for (int i = 0; i < 64; ++i)
+        if (m[i] == 0) {
+            c.fail("%s: entry %d is 0 (1 to 255 allowed)", name, i);
+            return;
+        }
+}
+
+void checkZone(Checker& c, const vireo_zone& z, int index) {
+    if (z.progressive_frame > 1 || z.alternate_scan > 1)
+        c.fail("zone %d: progressive_frame %d and alternate_scan %d must be 0 or 1", index,
+               z.progressive_frame, z.alternate_scan);
+}
+
+}  // namespace
+
+int64_t bitRateFloor(const vireo_params& p) {
+    // The buffer a rate buys must hold the smallest intra picture (about eight bytes a
+    // macroblock at the coarsest quantiser) four times over: below that even a still picture
+    // overflows it.
+    const int64_t w = p.ve_dv_input != 0 ? 720 : p.ve_w, h = p.ve_dv_input != 0 ? 480 : p.ve_h;
+    const int64_t mbs = (w + 15) / 16 * ((h + 31) / 32 * 2);
+    const int64_t vbvUnits = (4 * mbs * 8 + 2047) / 2048;  // 2,048-byte units
+    // The buffer size follows the rate at 4.39453125e-5 x 0.95 units per bit/s.
+    return static_cast<int64_t>(
+        std::ceil((double(vbvUnits) + 0.5) / (4.39453125e-5 * 0.95) / 400.0));
+}
+
 int validateParams(char* error_text, const vireo_params& p, bool forEncoding) {
-    if (p.ve_frame_rate_idx < 1 || p.ve_frame_rate_idx > 8)
-        return textFormat(error_text, "ve_frame_rate_idx %d is not allowed (1 to 8)",
-                          p.ve_frame_rate_idx),
-               -1;
+    Checker c{error_text};
+    c.range("ve_frame_rate_idx", p.ve_frame_rate_idx, 1, 8);
     // DV input fixes the picture at 720 x 480 whatever the block says.
-    const int w = p.ve_dv_input != 0 ? 720 : p.ve_w;
-    const int h = p.ve_dv_input != 0 ? 480 : p.ve_h;
-    if (w < 16 || w > kMaxWidth || w % 16 != 0)
-        return textFormat(error_text, "ve_w %d is not allowed (a multiple of 16 from 16 to %d)", w,
-                          kMaxWidth),
-               -1;
+    const int64_t w = p.ve_dv_input != 0 ? 720 : p.ve_w;
+    const int64_t h = p.ve_dv_input != 0 ? 480 : p.ve_h;
+    if (c.ok && (w < 16 || w > kMaxWidth || w % 16 != 0))
+        c.fail("ve_w %lld is not allowed (a multiple of 16 from 16 to %d)",
+               static_cast<long long>(w), kMaxWidth);
     // The coded height is rounded up to whole macroblock rows (pairs of them for MPEG-2); the
     // rows below the picture repeat its last line.
-    const bool mpeg1 = p.ve_mpeg1 != 0 || p.xe_exec_mode == XE_EXEC_MODE_VCD;
-    const int codedHeight = mpeg1 ? (h + 15) / 16 * 16 : (h + 31) / 32 * 32;
-    if (h < 16 || codedHeight > kMaxHeight)
-        return textFormat(error_text, "ve_h %d is not allowed (16 to %d coded lines)", h,
-                          kMaxHeight),
-               -1;
-    if (p.ve_coded_width_mode < 0 || p.ve_coded_width_mode > 2)
-        return textFormat(error_text, "ve_coded_width_mode %d is not allowed (0 to 2)",
-                          p.ve_coded_width_mode),
-               -1;
-    if (p.ve_coded_width_mode != 0 && (p.ve_coded_width_mode == 1 ? 2 * w / 3 : w / 2) < 16)
-        return textFormat(error_text, "ve_w %d is too small for ve_coded_width_mode %d", w,
-                          p.ve_coded_width_mode),
-               -1;
-    if (!forEncoding) return 0;
+    // As the rules will have it: VCD makes MPEG-1, SVCD MPEG-2, and MPEG-1 is constant-rate.
+    const bool mpeg1 = p.xe_exec_mode != XE_EXEC_MODE_SVCD &&
+                       (p.ve_mpeg1 != 0 || p.xe_exec_mode == XE_EXEC_MODE_VCD);
+    const int64_t codedHeight = mpeg1 ? (h + 15) / 16 * 16 : (h + 31) / 32 * 32;
+    if (c.ok && (h < 16 || codedHeight > kMaxHeight))
+        c.fail("ve_h %lld is not allowed (16 to %d coded lines)", static_cast<long long>(h),
+               kMaxHeight);
+    // The host's frame holds ve_offset_line lines above the picture.
+    c.range("ve_offset_line", p.ve_offset_line, 0, kMaxHeight);
+    c.range("ve_coded_width_mode", p.ve_coded_width_mode, 0, 2);
+    if (c.ok && p.ve_coded_width_mode != 0 && (p.ve_coded_width_mode == 1 ? 2 * w / 3 : w / 2) < 16)
+        c.fail("ve_w %lld is too small for ve_coded_width_mode %d", static_cast<long long>(w),
+               p.ve_coded_width_mode);
+    // MPEG-2: the display aspect code. MPEG-1 also takes the pel aspect codes 5 to 14; its 2 to 4
+    // are display aspects too, written as the pel aspect code of the picture.
+    c.range("ve_aspect_ratio", p.ve_aspect_ratio, 1, mpeg1 ? 14 : 4);
+    c.range("ve_exec_mode", p.ve_exec_mode, VE_EXEC_MODE_OPV, VE_EXEC_MODE_ANALYSIS);
+    if (c.ok && (p.xe_exec_mode < XE_EXEC_MODE_ES || p.xe_exec_mode > XE_EXEC_MODE_SVCD ||
+                 p.xe_exec_mode == 2))
+        c.fail("xe_exec_mode %d is not allowed (0, 1, 3, 4 or 5)", p.xe_exec_mode);
+    // Flags written into the stream as single bits.
+    c.flag("ve_q_scale_type", p.ve_q_scale_type);
+    c.flag("ve_mpeg1_cpf", p.ve_mpeg1_cpf);
+    c.flag("ve_drop_frame", p.ve_drop_frame);
+    c.flag("ve_closed_gop", p.ve_closed_gop);
+    checkMatrix(c, "ve_intra_matrix_custom", p.ve_intra_matrix_custom, p.ve_intra_matrix);
+    checkMatrix(c, "ve_nonintra_matrix_custom", p.ve_nonintra_matrix_custom, p.ve_nonintra_matrix);
+    if (c.ok && !terminated(p.ve_vinfo_path, sizeof p.ve_vinfo_path))
+        c.fail("ve_vinfo_path is not terminated within its %zu bytes", sizeof p.ve_vinfo_path);
+    if (c.ok && !forEncoding) return 0;
 
-    if (p.ve_gop_p_count < 0 || p.ve_gop_b_count < 0 || p.ve_gop_b_count > 2)
-        return textFormat(error_text,
-                          "GOP of %d P and %d B pictures is not allowed (P 0 or more, B 0 to 2)",
-                          p.ve_gop_p_count, p.ve_gop_b_count),
-               -1;
-    const int64_t unit = int64_t{p.ve_gop_p_count + 1} * (p.ve_gop_b_count + 1);
-    if (unit > kMaxGopLength || p.ve_gop_length > kMaxGopLength)
-        return textFormat(error_text, "GOP length %d is not allowed (at most %d pictures)",
-                          p.ve_gop_length > unit ? p.ve_gop_length : static_cast<int>(unit),
-                          kMaxGopLength),
-               -1;
-    if (p.ve_seq_header_interval < 1)
-        return textFormat(error_text, "ve_seq_header_interval %d is not allowed (1 or more)",
-                          p.ve_seq_header_interval),
-               -1;
+    if (c.ok && (p.ve_gop_p_count < 0 || p.ve_gop_b_count < 0 || p.ve_gop_b_count > 2))
+        c.fail("GOP of %d P and %d B pictures is not allowed (P 0 or more, B 0 to 2)",
+               p.ve_gop_p_count, p.ve_gop_b_count);
+    const int64_t unit = (int64_t{p.ve_gop_p_count} + 1) * (int64_t{p.ve_gop_b_count} + 1);
+    if (c.ok && (unit > kMaxGopLength || p.ve_gop_length > kMaxGopLength))
+        c.fail("GOP length %lld is not allowed (at most %d pictures)",
+               static_cast<long long>(std::max<int64_t>(unit, p.ve_gop_length)), kMaxGopLength);
+    c.range("ve_seq_header_interval", p.ve_seq_header_interval, 1, INT32_MAX);
+
+    // Bit rates in 400 bit/s units: the stream's field holds at most the 80 Mbit/s of
+    // High Level, and a rate must buy a buffer that holds an intra picture.
+    const int64_t floor = bitRateFloor(p);
+    constexpr int64_t kRateCeiling = 200000;
+    auto rate = [&](const char* name, int32_t value) {
+        if (c.ok && (value < floor || value > kRateCeiling))
+            c.fail("%s %d (%lld bit/s) is not allowed for %lldx%lld pictures (%lld to %lld)", name,
+                   value, static_cast<long long>(value) * 400, static_cast<long long>(w),
+                   static_cast<long long>(h), static_cast<long long>(floor),
+                   static_cast<long long>(kRateCeiling));
+    };
+    const bool vcd = p.xe_exec_mode == XE_EXEC_MODE_VCD && isVcdFormat(p);
+    switch (mpeg1 ? VE_EXEC_MODE_CBR : p.ve_exec_mode) {
+        case VE_EXEC_MODE_CBR:
+        case VE_EXEC_MODE_MULTIPASS_CBR:
+            rate("ve_CBR_brate_avg_idx", vcd ? kVcdRateIdx : p.ve_CBR_brate_avg_idx);
+            break;
+        case VE_EXEC_MODE_OPV:
+            // A minimum of 0 sets no lower bound.
+            c.range("ve_OPV_brate_min_idx", p.ve_OPV_brate_min_idx, 0, kRateCeiling);
+            rate("ve_OPV_brate_max_idx", p.ve_OPV_brate_max_idx);
+            // The quality factor q gives the quantiser q / 10 + 1, at most 112.
+            c.range("ve_OPV_q_factor", p.ve_OPV_q_factor, 0, 1110);
+            break;
+        default:
+            rate("ve_VBR_brate_avg_idx", p.ve_VBR_brate_avg_idx);
+            c.range("ve_VBR_brate_min_idx", p.ve_VBR_brate_min_idx, 0, kRateCeiling);
+            rate("ve_VBR_brate_max_idx", p.ve_VBR_brate_max_idx);
+            if (c.ok && p.ve_VBR_brate_min_idx > p.ve_VBR_brate_max_idx)
+                c.fail("VBR bit rates min %d and max %d are not in order", p.ve_VBR_brate_min_idx,
+                       p.ve_VBR_brate_max_idx);
+            c.range("ve_VBR_exponent_pct", p.ve_VBR_exponent_pct, 0, 100);
+            break;
+    }
+    checkZone(c, p.ve_zone, 0);
+    for (int i = 0; i < VIREO_ZONES_EXTRA && c.ok; ++i)
+        if (p.ve_zones[i].zone_start_tc != 0) checkZone(c, p.ve_zones[i], i + 1);
+    if (c.ok && p.ve_display_ext != 0) {
+        c.range("ve_video_format", p.ve_video_format, 0, 5);
+        c.flag("ve_colour_description", p.ve_colour_description);
+        if (p.ve_colour_description != 0) {
+            c.range("ve_colour_primaries", p.ve_colour_primaries, 1, 255);
+            c.range("ve_transfer_characteristics", p.ve_transfer_characteristics, 1, 255);
+            c.range("ve_matrix_coefficients", p.ve_matrix_coefficients, 1, 255);
+        }
+        c.range("ve_display_h_size", p.ve_display_h_size, 1, 16383);
+        c.range("ve_display_v_size", p.ve_display_v_size, 1, 16383);
+    }
+    c.range("ae_end_option", p.ae_end_option, INT32_MIN, 1 << 20);
+    if (!c.ok) return -1;
+
     if (p.xe_exec_mode != XE_EXEC_MODE_ES) {
         // VCD and SVCD may fall back to system or program streams, which use the packet words.
         if (p.xe_packet_size < kMinPacketSize || p.xe_packet_size > kMaxPacketSize)
@@ -260,6 +386,11 @@ int validateParams(char* error_text, const vireo_params& p, bool forEncoding) {
         if (p.xe_packets_per_pack < 1)
             return textFormat(error_text, "xe_packets_per_pack %d is not allowed (1 or more)",
                               p.xe_packets_per_pack),
+                   -1;
+        // The clock reference has 33 bits of 90 kHz.
+        if (p.xe_scr_offset < 0 || p.xe_scr_offset >= (int64_t{1} << 33))
+            return textFormat(error_text, "xe_scr_offset %lld is not allowed (0 to 2^33 - 1)",
+                              static_cast<long long>(p.xe_scr_offset)),
                    -1;
     }
     const bool audio = p.xe_exec_mode != XE_EXEC_MODE_ES || p.ae_audio_enable != 0;

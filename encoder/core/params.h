@@ -33,6 +33,9 @@ void applyRules(vireo_params& p);
 // audio). Returns 0 or -1 with the reason in error_text.
 int validateParams(char* error_text, const vireo_params& p, bool forEncoding);
 
+// Lowest bit rate (400 bit/s units) whose buffer holds the smallest intra picture four times.
+int64_t bitRateFloor(const vireo_params& p);
+
 // Checks an audio sampling rate for Layer II output; -1 with the system's message otherwise.
 int checkAudioSampleRate(char* error_text, int rateHz);
 

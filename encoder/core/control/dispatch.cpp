@@ -246,7 +246,8 @@ int vireo_dispatch(int worker, char* error_text) {
         a.intra_dc_precision = D.dc_precision;
         a.alternate_scan = zone->alternate_scan;
         for (int k = 0; k < 4; ++k) a.f_code[k] = j.f_code[k];
-        a.bytes_written = L.bytes_written;
+        // vbv_delay counts every byte in front of the picture, its own headers included.
+        a.bytes_written = L.bytes_written + pos / 8;
         pos = write_picture_header(D.bits[slot], pos, a);
     } else {
         D.bits[slot][0] = D.bits[slot][1] = 0;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core.h"
+#include "text.h"
 
 namespace vireo {
 namespace {
@@ -14,6 +16,8 @@ constexpr int kPulldownLast = kPulldownOut - 2;  // the write cursor stops here
 
 struct fetch_tables {
     fetched_frame frames[kRing];
+    // Frames whose coded picture is taller than the host's: copies with whole macroblock rows.
+    std::vector<uint8_t> padded[kRing];
     coded_frame coded[kRing];
     int32_t line_bytes = 0;
     int32_t blocks = 0;
@@ -163,9 +167,28 @@ int source_fetch_until(char* text, void* cookie, int field, bool measureOn) {
             return r;
         }
         fetched_frame& e = entry(i);
+        if (e.frame != nullptr) {
+            // The slot still holds the frame 64 before: the host may not reuse its buffer yet.
+            vireo_frame_source.release(cookie, i, frame);
+            textFormat(text, "Internal error: source frame %d would overwrite held frame %d", i,
+                       e.index);
+            return 2;
+        }
         e.index = i;
         e.frame = frame;
         e.top_line = frame + static_cast<ptrdiff_t>(p.ve_offset_line) * s.source_row_bytes2;
+        if (s.coded_height > s.height) {
+            // The host's frame ends with the picture; the coders read whole macroblock rows,
+            // so they get a copy whose rows below the picture repeat its last line.
+            std::vector<uint8_t>& copy = tables().padded[i & (kRing - 1)];
+            const size_t row = size_t(s.source_row_bytes2);
+            copy.resize(row * size_t(s.coded_height));
+            std::memcpy(copy.data(), e.top_line, row * size_t(s.height));
+            for (int r = s.height; r < s.coded_height; ++r)
+                std::memcpy(copy.data() + row * size_t(r), e.top_line + row * size_t(s.height - 1),
+                            row);
+            e.top_line = copy.data();
+        }
         e.bottom_line = e.top_line + s.source_row_bytes2;
         e.key = key;
         e.break_flag = flag != 0;
@@ -389,6 +412,25 @@ int frame_fetch_next(char* text, int mode, void* cookie, frame_info& info) {
     f.field_position = next + 2;
     f.coded_frames = n + 1;
     return 0;
+}
+
+int fetch_release_all(void* ctx) {
+    fetch_tables& t = tables();
+    int result = 0;
+    // In the order the host handed them out.
+    int held[kRing], count = 0;
+    for (const fetched_frame& f : t.frames)
+        if (f.frame != nullptr) held[count++] = f.index;
+    std::sort(held, held + count);
+    for (int k = 0; k < count; ++k) {
+        fetched_frame& f = entry(held[k]);
+        uint8_t* frame = f.frame;
+        f.frame = f.top_line = f.bottom_line = nullptr;
+        const int r = vireo_frame_source.release(ctx, f.index, frame);
+        if (result == 0) result = r;
+    }
+    for (coded_frame& c : t.coded) c = coded_frame{-1, 0, nullptr, nullptr};
+    return result;
 }
 
 int coded_frame_release(void* ctx, int n) {

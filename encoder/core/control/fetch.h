@@ -65,6 +65,9 @@ void fetch_reset();
 int frame_fetch_next(char* text, int mode, void* cookie, frame_info& info);
 // Fetches source frames until frame field / 2 is in the table. 0 or the host's status.
 int source_fetch_until(char* text, void* cookie, int field, bool measure);
+// Gives back every source frame the fetch still holds (the end of a pass, whatever ended it);
+// 0 or the first non-zero result of the host's release.
+int fetch_release_all(void* ctx);
 // Marks coded frame n's fields as used and gives back every source frame fully used.
 int coded_frame_release(void* ctx, int n);
 

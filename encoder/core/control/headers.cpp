@@ -64,17 +64,76 @@ int32_t headerRate(const vireo_params& p) {
 
 }  // namespace
 
+int mpeg1_pel_aspect(int display_aspect, int width, int height) {
+    if (display_aspect == 1) return 1;  // square samples
+    // The usual codes of the pictures sampled from 625- and 525-line video (704 active
+    // samples a line, or half that).
+    const bool sampled = width == 352 || width == 704 || width == 720;
+    const bool lines625 = sampled && (height == 288 || height == 576);
+    const bool lines525 = sampled && (height == 240 || height == 480);
+    if (display_aspect == 2 && (lines625 || lines525)) return lines625 ? 8 : 12;
+    if (display_aspect == 3 && (lines625 || lines525)) return lines625 ? 3 : 6;
+    // Otherwise the code nearest to the samples' height over width.
+    static const double kPelAspect[15] = {0,      1.0,    0.6735, 0.7031, 0.7615,
+                                          0.8055, 0.8437, 0.8935, 0.9157, 0.9815,
+                                          1.0255, 1.0695, 1.0950, 1.1575, 1.2015};
+    const double display = display_aspect == 3   ? 16.0 / 9.0
+                           : display_aspect == 4 ? 2.21
+                                                 : 4.0 / 3.0;
+    const double wanted = width / (display * height);
+    int best = 1;
+    for (int code = 2; code <= 14; ++code)
+        if (std::fabs(kPelAspect[code] - wanted) < std::fabs(kPelAspect[best] - wanted))
+            best = code;
+    return best;
+}
+
+int mpeg2_profile_level(int width, int height, int frame_rate_idx, int64_t bit_rate,
+                        int64_t vbv_bits) {
+    struct Level {
+        int code, width, height;
+        double fps;
+        int64_t samples, rate, vbv;
+    };
+    // Main Profile at Main, High-1440 and High Level.
+    static const Level kLevels[] = {
+        {0x48, 720, 576, 30.0, 10368000, 15000000, 1835008},
+        {0x46, 1440, 1152, 60.0, 47001600, 60000000, 7340032},
+        {0x44, 1920, 1152, 60.0, 62668800, 80000000, 9781248},
+    };
+    static const int kRateNum[9] = {0, 24000, 24, 25, 30000, 30, 50, 60000, 60};
+    static const int kRateDen[9] = {1, 1001, 1, 1, 1001, 1, 1, 1001, 1};
+    if (frame_rate_idx < 1 || frame_rate_idx > 8) return -1;
+    const int64_t num = kRateNum[frame_rate_idx], den = kRateDen[frame_rate_idx];
+    for (const Level& l : kLevels) {
+        if (width > l.width || height > l.height || num > int64_t(l.fps * den)) continue;
+        // Samples a second, compared without rounding: width x height x num / den <= limit.
+        if (int64_t{width} * height * num > l.samples * den) continue;
+        if (bit_rate > l.rate || vbv_bits > l.vbv) continue;
+        return l.code;
+    }
+    return -1;
+}
+
 uint32_t write_sequence_header(uint32_t* words, uint32_t pos, const uint16_t* intra,
                                const uint16_t* nonintra) {
     const vireo_core& c = core();
     const vireo_params& p = c.params;
-    const uint32_t width = c.setup.coded_width, height = c.setup.coded_height;
+    // The picture's own size; the coded size is that rounded up to whole macroblocks.
+    const uint32_t width = c.setup.coded_width, height = c.setup.height;
     const uint32_t R = static_cast<uint32_t>(headerRate(p));
+    const int aspect = p.ve_mpeg1 && p.ve_aspect_ratio >= 2 && p.ve_aspect_ratio <= 4
+                           ? mpeg1_pel_aspect(p.ve_aspect_ratio, int(width), int(height))
+                           : p.ve_aspect_ratio;
+    // The parameter checks keep every block within High Level; Main Level where it fits.
+    const int level =
+        mpeg2_profile_level(int(width), int(height), p.ve_frame_rate_idx, int64_t{R} * 400,
+                            int64_t{p.ve_VBV_buffer_size_idx} * 16384);
     Bits b(words, pos);
     b.startCode(0x000001B3);
     b.put(width & 0xFFF, 12);
     b.put(height & 0xFFF, 12);
-    b.put(p.ve_aspect_ratio & 0xF, 4);
+    b.put(uint32_t(aspect) & 0xF, 4);
     b.put(p.ve_frame_rate_idx & 0xF, 4);
     b.put(R & 0x3FFFF, 18);
     b.put(1, 1);
@@ -96,7 +155,7 @@ uint32_t write_sequence_header(uint32_t* words, uint32_t pos, const uint16_t* in
     if (!p.ve_mpeg1) {
         b.startCode(0x000001B5);
         b.put(1, 4);
-        b.put(0x48, 8);
+        b.put(level > 0 ? uint32_t(level) : 0x44u, 8);
         b.put(0, 1);
         b.put(1, 2);
         b.put(width >> 12 & 3, 2);

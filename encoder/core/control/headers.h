@@ -7,6 +7,14 @@
 
 namespace vireo {
 
+// MPEG-1 pel_aspect_ratio code for a display aspect code (1 square samples, 2 4:3, 3 16:9,
+// 4 2.21:1) at a picture size.
+int mpeg1_pel_aspect(int display_aspect, int width, int height);
+// profile_and_level_indication of the lowest Main Profile level that holds the stream (Main,
+// High-1440, High), or -1 when none does. bit_rate and vbv_bits in bits.
+int mpeg2_profile_level(int width, int height, int frame_rate_idx, int64_t bit_rate,
+                        int64_t vbv_bits);
+
 uint32_t write_sequence_header(uint32_t* words, uint32_t pos, const uint16_t* intra,
                                const uint16_t* nonintra);
 uint32_t write_gop_header(uint32_t* words, uint32_t pos, int closed_gop, int hours, int minutes,

@@ -78,7 +78,7 @@ int vireo_intake(int worker, char* error_text) {
     if (f == 0) fetch_reset();
     frame_info info;
     clearInfo(info);
-    bool skipped = false, firstSet = false, endFrame = false;
+    bool skipped = false, endFrame = false;
     if (!L.end_of_source.load()) {
         const int number = L.first_frame < 0 || f < L.first_frame ? 0 : f - L.first_frame;
         const int r = frame_fetch_next(error_text, vireo_intake_fetch_mode(number), nullptr, info);
@@ -120,7 +120,6 @@ int vireo_intake(int worker, char* error_text) {
         } else {
             L.first_frame = info.coded_number;
             g_first_field = info.field_position;
-            firstSet = true;
         }
     }
     const int first = L.first_frame;
@@ -134,7 +133,7 @@ int vireo_intake(int worker, char* error_text) {
         }
         if (skipped) return 0;
     }
-    if (info.top_line != nullptr && firstSet) app_notify_encoding_start();
+    // Once a pass, for its first picture.
     if (info.top_line != nullptr && f == first) app_notify_encoding_start();
     if (info.top_line != nullptr && f == first) {
         const vireo_params& p = core().params;

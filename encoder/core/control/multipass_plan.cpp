@@ -593,14 +593,38 @@ int runPlan(char* errbuf, const int* cancel, bool cbr, Plan plan) {
 }  // namespace
 }  // namespace vireo
 
+namespace vireo {
+namespace {
+bool positiveRate(double r) {
+    return std::isfinite(r) && r > 0.0;
+}
+}  // namespace
+}  // namespace vireo
+
 extern "C" int vinfo_plan_vbr(char* errbuf, double avg, double min, double max, int exponent_pct,
                               const int* cancel) {
+    if (!vireo::positiveRate(avg) || !vireo::positiveRate(max) || !std::isfinite(min) ||
+        min < 0.0 || min > max) {
+        vireo::textFormat(errbuf,
+                          "VBR plan: bit rates min %g, average %g, max %g are not allowed "
+                          "(finite, 0 <= min <= max, average and max above 0)",
+                          min, avg, max);
+        return -1;
+    }
+    if (exponent_pct < 0 || exponent_pct > 100) {
+        vireo::textFormat(errbuf, "VBR plan: exponent %d is not allowed (0 to 100)", exponent_pct);
+        return -1;
+    }
     return vireo::runPlan(errbuf, cancel, false, [&](vireo::Planner& p) {
         return p.planVbr(avg, min, max, exponent_pct);
     });
 }
 
 extern "C" int vinfo_plan_cbr(char* errbuf, double rate, const int* cancel) {
+    if (!vireo::positiveRate(rate)) {
+        vireo::textFormat(errbuf, "CBR plan: bit rate %g is not allowed (finite, above 0)", rate);
+        return -1;
+    }
     return vireo::runPlan(errbuf, cancel, true, [&](vireo::Planner& p) { return p.planCbr(rate); });
 }
 

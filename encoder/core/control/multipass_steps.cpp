@@ -58,6 +58,11 @@ int vinfo_step_pass_start(char* error_text) {
 }
 
 int vinfo_step_pass_end(char* error_text) {
+    // A failed analysis pass keeps the file an earlier one made.
+    if (core().error.count.load() != 0) {
+        vinfo_abandon();
+        return 0;
+    }
     return vinfo_close(error_text);
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core.h"
 #include "params.h"
@@ -65,10 +67,20 @@ void copyName(char (&dst)[256], const char* src) {
     if (src != nullptr) std::strncpy(dst, src, sizeof dst - 1);
 }
 
+// The new file is written beside the old one under a fresh name and replaces it only when it
+// is complete (vinfo_close), so a pass that fails leaves the old file whole.
 int createFile(char* errbuf, vinfo_state& s, int* created) {
-    const int fd = ::open(s.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return formatError(errbuf, "Could not create or open the file <" + s.path + ">", errno);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        s.temp_path = s.path + ".new" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        fd = ::open(s.temp_path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        const int code = errno;
+        s.temp_path.clear();
+        return formatError(errbuf, "Could not create or open the file <" + s.path + ">", code);
+    }
 
     const vireo_params& p = core().params;
     auto h = std::make_unique<vinfo_header>();
@@ -100,6 +112,8 @@ int createFile(char* errbuf, vinfo_state& s, int* created) {
     if (!writeAll(fd, h.get(), sizeof *h)) {
         const int code = errno;
         ::close(fd);
+        ::unlink(s.temp_path.c_str());
+        s.temp_path.clear();
         return formatError(errbuf, "Could not write information-file", code);
     }
     s.fd = fd;
@@ -121,6 +135,11 @@ int checkHeader(char* errbuf, const vinfo_state& s) {
     v->ve_gop_b_count = h.gop_b_count;
     v->ve_gop_length = h.gop_length;
     v->ve_seq_header_interval = h.seq_header_interval;
+    v->ve_aspect_ratio = h.aspect_ratio;
+    v->ve_intra_matrix_custom = h.intra_matrix_custom;
+    v->ve_nonintra_matrix_custom = h.nonintra_matrix_custom;
+    std::memcpy(v->ve_intra_matrix, h.intra_matrix, sizeof v->ve_intra_matrix);
+    std::memcpy(v->ve_nonintra_matrix, h.nonintra_matrix, sizeof v->ve_nonintra_matrix);
     // Only the header's own values are judged here: the geometry is the recorded one, and the
     // output and audio words belong to the pass that opens the file.
     v->ve_dv_input = 0;
@@ -148,8 +167,11 @@ int scanRecords(char* errbuf, vinfo_state& s) {
     }
     int32_t typeCount[3] = {}, typeFields[3] = {}, fields = 0;
     uint32_t minKey = UINT32_MAX, maxKey = 0;
+    // The records are the file itself: every one is checked before any is written, so a file
+    // that fails the check is left as it was.
+    std::vector<std::pair<float, float>> found(size_t(s.count), {0.0f, 0.0f});
     for (int32_t i = 0; i < s.count; ++i) {
-        vinfo_frame_record& r = s.records[i];
+        const vinfo_frame_record& r = s.records[i];
         // Values the planning uses as indices or divisors.
         if (r.picture_type < 1 || r.picture_type > 3) return badRecord(errbuf, s, " type");
         if (r.field_count < 1 || r.field_count > 3) return badRecord(errbuf, s, " fields");
@@ -164,7 +186,7 @@ int scanRecords(char* errbuf, vinfo_state& s) {
         fields += r.field_count;
         minKey = std::min(minKey, r.key);
         maxKey = std::max(maxKey, r.key);
-        bool found = false;
+        bool measured = false;
         for (const vinfo_measurement& m : r.measurements) {
             if (!(m.bytes > 0.0f)) continue;
             if (!(m.activity > 0.0f) || !std::isfinite(m.activity))
@@ -172,13 +194,16 @@ int scanRecords(char* errbuf, vinfo_state& s) {
             const float complexity = m.quantiser * m.bytes;
             if (!(m.quantiser > 0.0f) || !std::isfinite(complexity))
                 return badRecord(errbuf, s, " qsv");
-            if (!found) {
-                r.complexity = complexity;
-                r.activity = m.activity;
-                found = true;
+            if (!measured) {
+                found[size_t(i)] = {complexity, m.activity};
+                measured = true;
             }
         }
-        if (!found) return badRecord(errbuf, s, "");
+        if (!measured) return badRecord(errbuf, s, "");
+    }
+    for (int32_t i = 0; i < s.count; ++i) {
+        s.records[i].complexity = found[size_t(i)].first;
+        s.records[i].activity = found[size_t(i)].second;
     }
     vinfo_header& h = *s.header;
     h.first_key = s.records[0].key;
@@ -338,9 +363,15 @@ extern "C" int vinfo_close(char* errbuf) {
         s.map.close();
     }
     if (s.fd >= 0) {
-        if (::close(s.fd) != 0)
+        // A complete new file takes the old one's place.
+        if (::fsync(s.fd) != 0 || ::close(s.fd) != 0) {
             result = vireo::formatError(errbuf, "Could not close the file", errno);
+        } else if (::rename(s.temp_path.c_str(), s.path.c_str()) != 0) {
+            result = vireo::formatError(errbuf, "Could not write information-file", errno);
+        }
+        if (result != 0) ::unlink(s.temp_path.c_str());
         s.fd = -1;
+        s.temp_path.clear();
     }
     s.open = false;
     s.scanned = false;
@@ -349,6 +380,20 @@ extern "C" int vinfo_close(char* errbuf) {
     s.count = 0;
     return result;
 }
+
+namespace vireo {
+void vinfo_abandon() {
+    vinfo_state& s = vinfo();
+    if (s.fd >= 0) {
+        ::close(s.fd);
+        ::unlink(s.temp_path.c_str());
+        s.fd = -1;
+        s.temp_path.clear();
+    }
+    char discard[VIREO_ERRTEXT_MAX];
+    vinfo_close(discard);
+}
+}  // namespace vireo
 
 extern "C" int vinfo_flush(char*) {
     vinfo_state& s = vinfo();
@@ -375,7 +420,7 @@ extern "C" int vinfo_get_record(char* errbuf, int n, vinfo_frame_record** record
 extern "C" int vinfo_find_record(char* errbuf, int frame_no, vinfo_frame_record** record) {
     vinfo_state& s = vinfo();
     if (vireo::giveScratch(errbuf, s, 1, record)) return record != nullptr ? 0 : -1;
-    if (vireo::mapped(s) && s.count > 0) {
+    if (vireo::mapped(s) && s.count > 0 && frame_no >= 0) {
         // Coding order runs at most a few pictures away from display order.
         const int from = std::min(std::max(frame_no - 6, 0), s.count - 1);
         for (int i = from; i < s.count; ++i) {

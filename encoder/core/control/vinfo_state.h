@@ -49,6 +49,7 @@ struct vinfo_state {
     vinfo_frame_record* records = nullptr;
     int32_t count = 0;
     std::string path;
+    std::string temp_path;  // the file being created, until it replaces path
     vinfo_frame_record scratch[2];
     vinfo_summary working, committed;
 };
@@ -57,6 +58,8 @@ vinfo_state& vinfo();
 
 // Puts the file state back to closed, closing what is open (the parameter block changed).
 void vinfo_reset();
+// Closes without keeping what a failed pass created: the file at the path stays as it was.
+void vinfo_abandon();
 
 // Highest weight level a record may carry: the set-up's weight table has ten rows.
 inline constexpr int kWeightLevels = 10;

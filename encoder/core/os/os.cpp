@@ -1,5 +1,7 @@
 #include "os.h"
 
+#include "vireo/vireo.h"
+
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -17,6 +19,10 @@
 namespace vireo::os {
 
 int processorCount() {
+    // The processors this process may run on, which a launcher may have narrowed.
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return CPU_COUNT(&allowed);
     long n = sysconf(_SC_NPROCESSORS_ONLN);
     return n > 0 ? static_cast<int>(n) : 1;
 }
@@ -25,12 +31,19 @@ namespace {
 
 void applyPlacement(int priority, uint64_t mask) {
     if (mask != 0) {
-        cpu_set_t set;
+        // Bit i of the mask names the i-th processor the thread may use, so a placement never
+        // leaves the set the process was given.
+        cpu_set_t allowed, set;
         CPU_ZERO(&set);
-        const int cpus = processorCount();
-        for (int i = 0; i < 64 && i < cpus; ++i)
-            if (mask & (uint64_t{1} << i)) CPU_SET(i, &set);
-        // A mask naming no processor of this system keeps the default placement.
+        if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) == 0) {
+            int rank = 0;
+            for (int cpu = 0; cpu < CPU_SETSIZE && rank < 64; ++cpu) {
+                if (!CPU_ISSET(cpu, &allowed)) continue;
+                if (mask & (uint64_t{1} << rank)) CPU_SET(cpu, &set);
+                ++rank;
+            }
+        }
+        // A mask naming no allowed processor keeps the default placement.
         if (CPU_COUNT(&set) > 0) pthread_setaffinity_np(pthread_self(), sizeof set, &set);
     }
     if (priority != 0) {
@@ -132,7 +145,7 @@ void debugOutput(const char* line) {
         sink(line, g_sinkContext.load(std::memory_order_acquire));
         return;
     }
-    std::fputs(line, stderr);
+    app_log_line(line);
 }
 
 void setDebugSink(DebugSink sink, void* context) {

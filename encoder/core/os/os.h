@@ -19,7 +19,8 @@ int processorCount();
 
 // A thread that starts at once, applying its priority and processor mask first. Priority 0
 // is normal; positive raises and negative lowers it where the system allows (a refused change
-// leaves the thread at normal priority). A mask of 0 leaves the placement to the system.
+// leaves the thread at normal priority). Bit i of the mask is the i-th processor of those the
+// process may use; a mask of 0 leaves the placement to the system.
 class Thread {
 public:
     Thread() = default;
@@ -84,7 +85,7 @@ private:
     size_t size_ = 0;
 };
 
-// Debug output: one call per line. Standard error unless a sink is installed.
+// Debug output: one call per line. The host's log callback unless a sink is installed.
 using DebugSink = void (*)(const char* line, void* context);
 void debugOutput(const char* line);
 void setDebugSink(DebugSink sink, void* context);

@@ -2,12 +2,15 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "control/dispatch.h"
 #include "core.h"
 #include "encode_run.h"
+#include "es_check.h"
+#include "params.h"
 #include "steps.h"
 #include "stream_check.h"
 
@@ -36,6 +39,20 @@ vireo_params paramsFor(const Format& f) {
     p.ve_seq_end_code = 1;
     p.ve_vinfo_source_name = nullptr;  // it pointed into this copy
     return p;
+}
+
+// The aspect code the header carries for the default 4:3 display: MPEG-1 gives the pel aspect
+// of the 625- or 525-line picture.
+int expectedAspect(const Format& f) {
+    return !f.mpeg1 ? 2 : f.height == 288 ? 8 : 12;
+}
+
+// What a strict checker says of a constant-rate elementary stream.
+std::string strictCheck(const std::vector<uint8_t>& es, const Format& f) {
+    const EsStream s = parseElementaryStream(es);
+    std::string why = checkSequence(s, f.width, f.height, expectedAspect(f));
+    if (why.empty()) why = checkVbvDelay(s, true);
+    return why;
 }
 
 // The types the core's decision gave the committed pictures, in display order.
@@ -93,6 +110,7 @@ TEST_P(EndToEnd, ElementaryStreamDecodesCleanlyWithThePlannedTypes) {
         const std::string path = temp_file(std::string(f.name) + ".m" + (f.mpeg1 ? "1v" : "2v"));
         write_file(path, r.output);
         EXPECT_EQ(decoder_messages(path), "");
+        EXPECT_EQ(strictCheck(r.output, f), "");
         EXPECT_EQ(picture_types(path), g_planned);
         expectGopShape(g_planned);
         const quality q =
@@ -119,7 +137,8 @@ TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {
         int kind;
     };
     for (const Case& k : {Case{"ps", {"ps", 720, 480, 4, false, true}, XE_EXEC_MODE_PS},
-                          Case{"vcd", {"vcd", 352, 240, 4, true, true}, XE_EXEC_MODE_VCD}}) {
+                          Case{"vcd", {"vcd", 352, 240, 4, true, true}, XE_EXEC_MODE_VCD},
+                          Case{"vcd288", {"vcd288", 352, 288, 3, true, true}, XE_EXEC_MODE_VCD}}) {
         SCOPED_TRACE(k.name);
         const Format& f = k.format;
         vireo_params p = paramsFor(f);
@@ -142,6 +161,15 @@ TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {
                   0)
             << log;
         EXPECT_TRUE(read_file(video) == parsed.video) << "the demultiplexed video differs";
+        EXPECT_EQ(strictCheck(parsed.video, f), "");
+        if (k.kind == XE_EXEC_MODE_VCD) {
+            // A Video CD player's buffer and the constrained parameters.
+            const EsStream es = parseElementaryStream(parsed.video);
+            ASSERT_FALSE(es.sequences.empty());
+            EXPECT_EQ(es.sequences[0].constrained, 1);
+            EXPECT_EQ(es.sequences[0].vbv_buffer_size, 20);
+            EXPECT_EQ(es.sequences[0].bit_rate_value * 400, 1150000);
+        }
         EXPECT_EQ(picture_types(video).size(), 30u);
         const TimingReport t = checkTiming(parsed, 90000.0 / vireo_frame_rates[f.frame_rate_idx],
                                            1152 * 90000.0 / 44100);
@@ -181,7 +209,7 @@ struct MultipassFigures {
     std::string error;
     double requested = 0, vbr_rate = 0, cbr_rate = 0;
     quality vbr, cbr;
-    std::string vbr_messages;
+    std::string vbr_messages, vbr_check, cbr_check;
     int vbr_pictures = 0;
 };
 
@@ -220,6 +248,8 @@ const MultipassFigures& multipassFigures() {
     write_file(vbrPath, vbr.output);
     write_file(cbrPath, cbr.output);
     m.vbr_messages = decoder_messages(vbrPath);
+    m.vbr_check = checkVbvDelay(parseElementaryStream(vbr.output), false);
+    m.cbr_check = strictCheck(cbr.output, f);
     m.vbr = measure(source, decode_pictures(vbrPath, f.width, f.height), f.width, f.height);
     m.cbr = measure(source, decode_pictures(cbrPath, f.width, f.height), f.width, f.height);
     m.vbr_rate = vbr.output.size() * 8 / seconds;
@@ -247,6 +277,8 @@ TEST_F(EndToEndMultipass, VbrAfterAnalysisDecodesCleanlyAndBeatsConstantRate) {
     ASSERT_EQ(m.error, "");
     EXPECT_EQ(m.vbr_pictures, 600);
     EXPECT_EQ(m.vbr_messages, "");
+    EXPECT_EQ(m.vbr_check, "");
+    EXPECT_EQ(m.cbr_check, "");
     EXPECT_EQ(m.vbr.pictures, 600);
     // Within 5 % of the request: the plan and rate control speak of the same quantiser.
     EXPECT_GT(m.vbr_rate, 0.95 * m.requested);
@@ -288,11 +320,43 @@ TEST_F(EndToEndMultipass, ChangedSourceStopsALaterPassOnlyWithTheCheckSumTest) {
     EXPECT_EQ(encode_pass(p, changed, 1).status, 0);
 }
 
+int commitFailingAtTen(char* error_text) {
+    if (core().loop.coding_index == 10) {
+        std::strcpy(error_text, "the disk is full");
+        return -1;
+    }
+    return vireo_picture_commit(error_text);
+}
+
+// The core writes one user file itself, the video information file: an analysis pass that
+// fails halfway leaves the file of the pass before whole, and nothing beside it.
+TEST_F(EndToEndMultipass, FailedAnalysisPassLeavesTheOldInformationFileWhole) {
+    const Format f{"failed", 352, 288, 3, false, true};
+    const auto source = harness::generate_source(source_kind::pan, f.width, f.height, 30, false);
+    const auto input = host_frames(source, f.width, f.height);
+    const std::string info = temp_file("failed.vinfo");
+    std::remove(info.c_str());
+    const vireo_params p = analysisParams(f, 2000000, info);
+    ASSERT_EQ(encode_pass(p, input, 1).status, 0);
+    const std::vector<uint8_t> old = read_file(info);
+    ASSERT_GT(old.size(), 1000u);
+
+    vireo_loop_steps.commit = commitFailingAtTen;
+    const encode_result failed = encode_pass(p, input, 1);
+    vireo_loop_steps = vireo_default_steps();
+    EXPECT_NE(failed.error.find("the disk is full"), std::string::npos) << failed.error;
+    EXPECT_TRUE(read_file(info) == old) << "the old information file was changed";
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(info).parent_path()))
+        EXPECT_EQ(e.path().string().rfind(info + ".new", 0), std::string::npos) << e.path();
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, EndToEnd,
                          ::testing::Values(Format{"mpeg2_480_frame", 720, 480, 4, false, true},
                                            Format{"mpeg2_480_field", 720, 480, 4, false, false},
                                            Format{"mpeg2_576_frame", 720, 576, 3, false, true},
                                            Format{"mpeg2_576_field", 720, 576, 3, false, false},
+                                           Format{"mpeg2_240_frame", 352, 240, 4, false, true},
                                            Format{"mpeg1_240", 352, 240, 4, true, true},
                                            Format{"mpeg1_288", 352, 288, 3, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });

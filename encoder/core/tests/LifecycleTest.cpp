@@ -141,7 +141,7 @@ TEST_P(Lifecycle, PassCodesEveryPictureOnceInOrder) {
     EXPECT_EQ(vireo_get_error(text), 0);
     EXPECT_STREQ(text, "");
     EXPECT_EQ(host().loop_starts, 1);
-    EXPECT_EQ(host().encoding_starts, 2);
+    EXPECT_EQ(host().encoding_starts, 1);
     EXPECT_EQ(host().sync_hooks, 1);
     EXPECT_EQ(host().frames_got, 10);
     EXPECT_EQ(host().frames_released, 10);
@@ -194,13 +194,16 @@ TEST_P(Lifecycle, UnevenWorkersCommitEveryPictureOnceInOrder) {
     EXPECT_EQ(host().frames_released, 200);
 }
 
-TEST_P(Lifecycle, EmptySourceCodesNothingButEndsTheStream) {
+// An empty source is refused: no stream without a sequence header, and the reason.
+TEST_P(Lifecycle, EmptySourceWritesNothingAndSaysWhy) {
     host().frames = 0;
     start();
     finish();
     EXPECT_TRUE(g_dispatched.empty());
-    EXPECT_EQ(host().writers[0].data.size(), 4u);
-    EXPECT_EQ(vireo_get_error_count(), 0);
+    EXPECT_TRUE(host().writers[0].data.empty());
+    char text[VIREO_ERRTEXT_MAX];
+    EXPECT_GE(vireo_get_error(text), 1);
+    EXPECT_STREQ(text, "The source holds no frame to encode");
 }
 
 TEST_P(Lifecycle, StopInTheMiddleEndsTheLoopAndStillFinishesTheStream) {

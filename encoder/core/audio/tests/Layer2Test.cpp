@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -193,7 +194,9 @@ TEST(Layer2, IndependentDecoderChecksCrcAndRecoversTheSine) {
         int rate, kbps, mode, channels;
         double min_snr;
     };
-    const auto dir = std::filesystem::temp_directory_path() / "vireo_l2_decode";
+    // One folder per process: test runs of other builds may decode at the same time.
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vireo_l2_decode_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     for (const Case c :
          {Case{48000, 384, L2_STEREO, 2, 60}, Case{44100, 224, L2_JOINT_STEREO, 2, 40},
@@ -216,6 +219,8 @@ TEST(Layer2, IndependentDecoderChecksCrcAndRecoversTheSine) {
         std::memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
         EXPECT_GT(snrDb(pcm, decoded, c.channels), c.min_snr);
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

@@ -45,6 +45,50 @@ TEST_F(Headers, SequenceHeaderWithDefaultMatricesAndItsExtension) {
     EXPECT_EQ(words[end / 32], 0u);
 }
 
+// The picture's own size, the lowest level that holds the stream, and for MPEG-1 the pel
+// aspect of the display aspect at that size.
+TEST_F(Headers, SizeLevelAndAspectFollowThePicture) {
+    struct Case {
+        int w, h, rate_idx, mpeg1, bits, aspect;
+        int want_aspect, want_level;
+    } cases[] = {
+        {720, 480, 4, 0, 6000000, 2, 2, 0x48},  {720, 576, 3, 0, 15000000, 2, 2, 0x48},
+        {720, 576, 3, 0, 20000000, 2, 2, 0x46}, {720, 576, 5, 0, 6000000, 3, 3, 0x46},
+        {768, 576, 3, 0, 6000000, 2, 2, 0x46},  {720, 480, 8, 0, 6000000, 2, 2, 0x46},
+        {720, 576, 3, 0, 70000000, 2, 2, 0x44}, {352, 240, 4, 0, 2000000, 4, 4, 0x48},
+        {352, 288, 3, 1, 1150000, 2, 8, -1},    {352, 240, 4, 1, 1150000, 2, 12, -1},
+        {352, 288, 3, 1, 1150000, 3, 3, -1},    {352, 240, 1, 1, 1150000, 3, 6, -1},
+        {352, 288, 3, 1, 1150000, 1, 1, -1},    {320, 240, 4, 1, 1150000, 2, 1, -1},
+        {704, 576, 3, 1, 3000000, 2, 8, -1},    {352, 240, 4, 1, 1150000, 12, 12, -1},
+        {352, 288, 3, 1, 1150000, 8, 8, -1},    {352, 288, 3, 1, 1150000, 14, 14, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " rate " << c.rate_idx << " mpeg1 "
+                                        << c.mpeg1 << " " << c.bits << " aspect " << c.aspect);
+        params->ve_w = c.w, params->ve_h = c.h, params->ve_frame_rate_idx = c.rate_idx;
+        params->ve_mpeg1 = c.mpeg1, params->ve_mpeg1_cpf = 0;
+        params->ve_exec_mode = VE_EXEC_MODE_CBR;
+        params->ve_CBR_brate_avg_idx = c.bits / 400;
+        params->ve_aspect_ratio = c.aspect;
+        params->ve_display_ext = 0;
+        setUp();
+        core().params.ve_VBV_buffer_size_idx = c.mpeg1 ? 20 : 112;
+        uint16_t flat[64];
+        std::fill(std::begin(flat), std::end(flat), 16);
+        const std::vector<uint8_t> b =
+            bytesOf(words, write_sequence_header(words, 0, kIntra, flat));
+        EXPECT_EQ(b[4] << 4 | b[5] >> 4, c.w);
+        EXPECT_EQ((b[5] & 15) << 8 | b[6], c.h);
+        EXPECT_EQ(b[7] >> 4, c.want_aspect);
+        if (c.mpeg1) {
+            EXPECT_EQ(b.size(), 12u);  // no extension
+        } else {
+            ASSERT_GE(b.size(), 18u);
+            EXPECT_EQ((b[16] & 15) << 4 | b[17] >> 4, c.want_level);
+        }
+    }
+}
+
 TEST_F(Headers, OwnNonIntraMatrixIsAlwaysSent) {
     setUp();
     uint16_t custom[64];

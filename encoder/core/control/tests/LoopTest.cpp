@@ -51,15 +51,16 @@ protected:
     char text[VIREO_ERRTEXT_MAX] = "";
 };
 
-TEST_P(Loop, SourceEndingBeforeTheRangeGivesAnEmptyStream) {
+TEST_P(Loop, SourceEndingBeforeTheRangeWritesNothingAndSaysWhy) {
     host().frames = 5;
     params->ve_range_start_valid = 1;
     params->ve_range_start_tc = VIREO_KEY(2, 0, 0, 0);
     run();
-    EXPECT_EQ(vireo_get_error_count(), 0) << core().error.text;
+    EXPECT_GE(vireo_get_error_count(), 1);
+    EXPECT_STREQ(core().error.text, "The source holds no frame to encode");
     EXPECT_EQ(host().last_pictures_coded, 0);
     EXPECT_EQ(host().frames_released, 5);
-    EXPECT_EQ(host().writers[0].data, (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xB7}));
+    EXPECT_TRUE(host().writers[0].data.empty());
 }
 
 TEST_P(Loop, StillSourceCodesEveryPictureIntoAnElementaryStream) {

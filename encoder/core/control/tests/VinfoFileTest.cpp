@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <limits>
 
@@ -26,8 +27,12 @@ TEST_F(FileTest, CreateReplacesAFileWithTheHeaderAloneThenAppends) {
     int created = 0;
     ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
     EXPECT_EQ(created, 1);
+    // The old file stays whole until the new one is complete.
+    EXPECT_EQ(readAll(p), std::vector<uint8_t>(100000, 0x55));
+    ASSERT_EQ(vinfo_close(err_), 0) << err_;
     std::vector<uint8_t> bytes = readAll(p);
     ASSERT_EQ(bytes.size(), size_t(VINFO_HEADER_BYTES));
+    ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
     const vinfo_header& h = headerOf(bytes);
     EXPECT_STREQ(h.text, VINFO_HEADER_TEXT);
     EXPECT_EQ(uint8_t(h.text[sizeof VINFO_HEADER_TEXT]), 0x1A);
@@ -164,6 +169,28 @@ TEST_F(FileTest, RecordsAreFoundByDisplayNumberAndAPassClearsStreamPositions) {
     }
 }
 
+// A pass that fails while creating the file leaves the file of an earlier pass as it was, and
+// no new file beside it.
+TEST_F(FileTest, AbandonedCreationLeavesTheOldFileWhole) {
+    const std::string p = path();
+    makeFile({.pictures = 10});
+    const std::vector<uint8_t> old = readAll(p);
+    int created = 0;
+    ASSERT_EQ(vinfo_open(err_, nullptr, p.c_str(), 1, &created, 0), 0) << err_;
+    const auto records = synthRecords({.pictures = 3});
+    vinfo_frame_record* r = nullptr;
+    ASSERT_EQ(vinfo_get_record(err_, 0, &r), 0);
+    *r = records[0];
+    ASSERT_EQ(vinfo_append_record(err_, 0, r), 0) << err_;
+    vireo::vinfo_abandon();
+    EXPECT_TRUE(readAll(p) == old);
+    size_t files = 0;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::filesystem::path(p).parent_path()))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1u);
+}
+
 TEST_F(FileTest, IncompleteTailIsIgnored) {
     const std::string p = makeFile({.pictures = 5});
     std::vector<uint8_t> bytes = readAll(p);
@@ -250,6 +277,22 @@ TEST_F(FileTest, DamagedFilesAreRefusedWithTheirReason) {
          badHeader + "GOP length 5000"},
         {"sequence header interval", [](auto& b) { headerOf(b).seq_header_interval = 0; },
          badHeader + "ve_seq_header_interval 0"},
+        // Values whose sums overflowed 32 bits before they were compared.
+        {"largest height", [](auto& b) { headerOf(b).h = std::numeric_limits<int32_t>::max(); },
+         badHeader + "ve_h 2147483647"},
+        {"largest P count",
+         [](auto& b) { headerOf(b).gop_p_count = std::numeric_limits<int32_t>::max(); },
+         badHeader + "GOP length"},
+        {"aspect ratio", [](auto& b) { headerOf(b).aspect_ratio = 0; },
+         badHeader + "ve_aspect_ratio 0"},
+        {"zero in a custom matrix",
+         [](auto& b) {
+             headerOf(b).intra_matrix_custom = 1;
+             headerOf(b).intra_matrix[5] = 0;
+         },
+         badHeader + "ve_intra_matrix_custom: entry 5"},
+        // A bad record late in the file: the earlier records were already measured.
+        {"last record", [](auto& b) { recordOf(b, 9).picture_type = 0; }, badData + " type\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +300,7 @@ TEST_F(FileTest, DamagedFilesAreRefusedWithTheirReason) {
         c.damage(bytes);
         writeAll(p, bytes);
         ASSERT_EQ(openScan(p), -1);
+        EXPECT_TRUE(readAll(p) == bytes) << "a refused file was changed";
         const std::string text = err_;
         if (c.text.back() == '\n' || c.text == bad)
             EXPECT_EQ(text, c.text);
@@ -343,7 +387,7 @@ TEST_F(FileTest, ExtremeRecordValuesStillPlan) {
         writeAll(p, bytes);
         ASSERT_EQ(openScan(p), 0) << err_;
         EXPECT_EQ(vinfo_plan_vbr(err_, 4e6, 1e6, 8e6, 30, nullptr), 0);
-        EXPECT_EQ(vinfo_plan_vbr(err_, 1e12, 0.0, 1e13, 1000, nullptr), 0);
+        EXPECT_EQ(vinfo_plan_vbr(err_, 1e12, 0.0, 1e13, 100, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 4e6, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 1e15, nullptr), 0);
         EXPECT_EQ(vinfo_commit_plan(err_), 0);
@@ -353,6 +397,33 @@ TEST_F(FileTest, ExtremeRecordValuesStillPlan) {
         EXPECT_GE(total, 0);
         vinfo_close(err_);
     }
+}
+
+TEST_F(FileTest, PlansRefuseRatesTheyCannotMeet) {
+    makeFile({.pictures = 10});
+    ASSERT_EQ(openScan(path()), 0) << err_;
+    const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double avg, min, max;
+        int exponent;
+    } vbr[] = {{0, 0, 1e6, 30},     {-1e6, 0, 1e6, 30}, {nan, 0, 1e6, 30},   {inf, 0, inf, 30},
+               {4e6, 8e6, 2e6, 30}, {4e6, -1, 8e6, 30}, {4e6, 1e6, 8e6, -1}, {4e6, 1e6, 8e6, 101}};
+    for (const auto& c : vbr) {
+        SCOPED_TRACE(testing::Message()
+                     << c.avg << " " << c.min << " " << c.max << " " << c.exponent);
+        err_[0] = '\0';
+        EXPECT_EQ(vinfo_plan_vbr(err_, c.avg, c.min, c.max, c.exponent, nullptr), -1);
+        EXPECT_EQ(std::string(err_).rfind("VBR plan: ", 0), 0u) << err_;
+    }
+    for (double rate : {0.0, -1.0, nan, inf}) {
+        err_[0] = '\0';
+        EXPECT_EQ(vinfo_plan_cbr(err_, rate, nullptr), -1) << rate;
+        EXPECT_EQ(std::string(err_).rfind("CBR plan: ", 0), 0u) << err_;
+    }
+    EXPECT_EQ(vinfo_plan_vbr(err_, 4e6, 1e6, 8e6, 30, nullptr), 0) << err_;
+    vinfo_frame_record* r = nullptr;
+    EXPECT_EQ(vinfo_find_record(err_, std::numeric_limits<int>::min(), &r), -1);
+    EXPECT_EQ(r, nullptr);
 }
 
 TEST_F(FileTest, OperationsOnAClosedFileFailOrDoNothing) {

@@ -36,7 +36,11 @@ extern "C" {
 #define VIREO_PULLDOWN_ENTRIES 8192
 #define VIREO_FRAME_RATE_COUNT 9
 
-/* Frame key: hours << 24 | minutes << 16 | seconds << 8 | frames, compared without sign. */
+/* Source frames the core may hold at once (see app_video_frame_get). */
+#define VIREO_FRAME_RING 64
+
+/* Frame key: the frame's time code, hours << 24 | minutes << 16 | seconds << 8 | frames,
+ * compared without sign. */
 #define VIREO_KEY(h, m, s, f) \
     ((uint32_t)(h) << 24 | (uint32_t)(m) << 16 | (uint32_t)(s) << 8 | (uint32_t)(f))
 
@@ -115,6 +119,9 @@ typedef struct vireo_params {
     int32_t ve_VBV_buffer_size_idx;
     int32_t ve_vbv_option;
     int32_t ve_seq_end_code;
+    /* MPEG-2: aspect_ratio_information, 1 square samples, 2 4:3, 3 16:9, 4 2.21:1. MPEG-1:
+     * 2 to 4 are those display aspects too, written as the pel_aspect_ratio code of the
+     * picture's size; 1 and 5 to 14 are pel_aspect_ratio codes written as they stand. */
     int32_t ve_aspect_ratio;
     int32_t ve_DVD;
     int32_t ve_q_scale_type;
@@ -164,7 +171,23 @@ typedef void* vireo_writer;
 void vireo_params_default(vireo_params* params);
 
 /* Operations. Each takes the caller's text buffer (VIREO_ERRTEXT_MAX bytes) first and returns
- * 0 on success or a negative value with the reason in that buffer. */
+ * 0 on success or a negative value with the reason in that buffer. They are called from one
+ * host thread, never from inside a callback.
+ *
+ * One encoding: vireo_create -> vireo_encoding_init (checks every field of the parameter
+ * block and refuses what it cannot encode, with the reason) -> vireo_encoding_start -> the core's
+ * threads call the callbacks below -> the pass ends -> vireo_encoding_stop_sync ->
+ * vireo_get_error_count / vireo_get_error -> (init and start again for a further pass) ->
+ * vireo_terminate.
+ *
+ * End of a pass. A pass ends by itself when app_video_frame_get reports the end of the
+ * source or an error, or when any step fails; the host ends it early with vireo_encoding_stop
+ * (any time, from any host thread). Either way the core then finishes its output, gives back
+ * every frame it holds, and calls app_notify_encoding_stop, once, as the pass's last callback.
+ * To wait for a pass to run to its end, wait for app_notify_encoding_stop (for instance on a
+ * condition variable that the callback signals), then call vireo_encoding_stop_sync, which
+ * returns once the core's threads are idle. vireo_encoding_stop_sync itself also stops a
+ * pass that is still running, then waits for it. */
 int vireo_create(char* error_text, int max_processors, int worker_priority, int audio_priority);
 int vireo_encoding_init(char* error_text, const vireo_params* params, int fetch_option,
                         vireo_writer w0, vireo_writer w1);
@@ -177,24 +200,52 @@ int vireo_get_error(char* text);
 int vireo_get_error_count(void);
 int vireo_get_processor_count(void);
 int vireo_get_sse2(void);
+/* With two workers, pin worker B to the first and worker A to the second processor of those the
+ * process may use (on = 1), or leave their placement to the system (0, the default). Takes
+ * effect at the next vireo_create. */
+void vireo_set_worker_pinning(int on);
 int vireo_get_chapters(vireo_pulldown_entry* list);
 /* After a Super Video CD encoding: rewrites the scan information of every I picture of the
  * finished file. 0, or -1 with the reason in message. */
 int vireo_SVCD_phase2(char* message, const char* file_name);
 
 /* Callbacks that the host supplies by these link names. The core carries weak defaults that
- * refuse politely, so a host overrides only what it uses. */
+ * refuse politely, so a host overrides only what it uses. Except app_encoding_start_hook, they
+ * are called from the core's threads, with two workers from either of them: app_video_frame_get
+ * and app_video_frame_release may run at the same time. None may call an operation of the
+ * core. */
+/* One line of the core's log (NUL-terminated, most end with a line feed), under the log's
+ * lock. The default writes it to standard error. */
+void app_log_line(const char* line);
+/* Once per pass, after the rate control has started. */
 void app_notify_loop_start(void);
+/* Once per pass, when its first picture is taken in. */
 void app_notify_encoding_start(void);
 void app_notify_progress(int pictures_coded, int fields_coded, uint32_t bytes_low,
                          uint32_t bytes_high, double current_mbps, double average_mbps,
                          int elapsed_time, int time_code, double average_q_i, double average_q_p,
                          double average_q_b, int closed_gop);
+/* Once per pass, its last callback: every frame is released (see "End of a pass"). */
 void app_notify_encoding_stop(void);
 int app_encoding_start_hook(char* error_text);
 int app_sync_hook(char* error_text);
-/* Frame n of the source: 0 with *frame set (packed 4:2:2), 1 at the end, >1 an error whose
- * text is left in text. */
+/* Frame n of the source, asked for n = 0, 1, 2, ... in order. Returns 0 with the frame, 1 at
+ * the end of the source, or a value above 1 for an error whose text the host leaves in text
+ * (VIREO_ERRTEXT_MAX bytes); either of the last two ends the pass.
+ *
+ * Layout of *frame: packed 4:2:2, four bytes per pair of pixels in the order Y0 Cb Y1 Cr;
+ * lines of 2 x ve_w bytes (720 pixels with ve_dv_input); ve_offset_line lines above the
+ * picture, then its ve_h lines (480 with ve_dv_input). So a buffer holds
+ * (ve_offset_line + ve_h) x 2 x ve_w bytes, and the core reads nothing outside it.
+ * *key: the frame's time code as VIREO_KEY(hours, minutes, seconds, frames); it places the
+ * frame against the range, zones and marks and is written into the GOP headers.
+ * *flag: non-zero starts a new GOP (a chapter) at this frame. cookie is always null.
+ *
+ * The buffer must stay valid and unchanged until app_video_frame_release(ctx, n, frame) gives
+ * it back; ctx is always null. The core holds at most VIREO_FRAME_RING frames: it releases
+ * frame n before it asks for frame n + VIREO_FRAME_RING, so a ring of VIREO_FRAME_RING
+ * buffers indexed by n % VIREO_FRAME_RING serves every pass. Every frame handed out is
+ * released exactly once, after a stop or an error as well, before app_notify_encoding_stop. */
 int app_video_frame_get(char* text, void* cookie, int n, uint8_t** frame, uint32_t* key, int* flag);
 int app_video_frame_release(void* ctx, int n, uint8_t* frame);
 /* 0: 32,000 Hz, 1: 44,100 Hz, 2: 48,000 Hz, 3: any other rate. */
