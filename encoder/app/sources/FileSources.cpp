@@ -58,7 +58,10 @@ int32_t video_file_source::width() const {
 }
 
 int32_t video_file_source::height() const {
-    return std::abs(source_format_.height());
+    // Top-down bitmaps store a negative height. The lowest one has no positive
+    // twin: it reads as the largest height, which the size check refuses.
+    const int64_t h = source_format_.height();
+    return int32_t(std::min<int64_t>(h < 0 ? -h : h, INT32_MAX));
 }
 
 int video_file_source::close(std::string& errbuf) {

@@ -2,6 +2,7 @@
 // crashes or reads outside buffers (run under AddressSanitizer).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -96,6 +97,28 @@ TEST(Fuzz, RunLengthAndPaletteAvi) {
         avi_source src;
         drive(src, dir.file("f.avi"));
     });
+}
+
+TEST(Fuzz, BitmapHeightWithoutPositiveTwinIsRefused) {
+    test::TempDir dir;
+    test::AviSpec spec;
+    spec.frames = {Bytes(8 * 4 * 3, 0)};
+    Bytes avi = test::build_avi(spec);
+    // The builder writes width 8 and height -4 (top-down); make the height INT_MIN.
+    const Bytes size = {8, 0, 0, 0, 0xFC, 0xFF, 0xFF, 0xFF};
+    auto at = std::search(avi.begin(), avi.end(), size.begin(), size.end());
+    ASSERT_NE(at, avi.end());
+    at[4] = at[5] = at[6] = 0;
+    at[7] = 0x80;
+    test::write_file(dir.file("h.avi"), avi);
+    avi_source src;
+    std::string err;
+    if (src.open_video(err, dir.file("h.avi")) == 0) {
+        int32_t fmt = PF_YUY2;
+        EXPECT_NE(src.select_format(err, &fmt), 0);
+        EXPECT_NE(err.find("is not supported"), std::string::npos) << err;
+    }
+    EXPECT_FALSE(err.empty());
 }
 
 struct FfmpegFuzz : ::testing::Test {
