@@ -18,6 +18,10 @@
 namespace dao {
 
 inline constexpr const char* kCatalog = "zdao_catalog";
+// The collation of Text and Memo fields: equal when equal after Unicode case
+// folding (every connection registers it). Names of tables and fields follow
+// SQLite's own rule, which folds ASCII only.
+inline constexpr const char* kNoCase = "ZDAO_NOCASE";
 
 struct ColumnInfo {
     std::string name;
@@ -142,7 +146,6 @@ private:
 
     sqlite3* db_ = nullptr;
     std::string path_;
-    bool readOnly_;
     std::unordered_map<std::string, Cached> cache_;
     std::map<std::string, std::unique_ptr<TableInfo>> tables_;
     std::map<std::string, std::vector<IndexInfo>> indexes_;

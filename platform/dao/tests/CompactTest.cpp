@@ -69,7 +69,7 @@ TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
     // Nothing but the target is left in the folder.
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir_))
-        files += e.path().filename().string().find("~compact") != std::string::npos;
+        files += e.path().filename().string().find("~new") != std::string::npos;
     EXPECT_EQ(files, 0);
 }
 
