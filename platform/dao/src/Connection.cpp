@@ -364,12 +364,20 @@ Connection::Connection(const std::string& path, bool create, bool readOnly) : pa
     if (create) flags |= SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;
     if (!create && !HasDatabaseHeader(path)) Raise(err::UnrecognizedFormat, "DAO.Workspace", path);
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    // A disk that fails is no missing or foreign file: the caller must not
+    // take a good document for a damaged one.
+    auto refuse = [&](int rc, int32_t otherwise) {
+        int primary = (db_ ? sqlite3_extended_errcode(db_) : rc) & 0xff;
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        Raise(err::FileNotFound, "DAO.Workspace", path);
-    }
+        if (primary == SQLITE_IOERR) Raise(err::DiskError, "DAO.Workspace");
+        if (primary == SQLITE_FULL) Raise(err::DiskFull, "DAO.Workspace");
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            Raise(err::FileInUse, "DAO.Workspace", path);
+        Raise(otherwise, "DAO.Workspace", path);
+    };
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) refuse(rc, err::FileNotFound);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
     sqlite3_create_collation_v2(db_, kNoCase, SQLITE_UTF8, nullptr, CompareFolded, nullptr);
@@ -377,14 +385,7 @@ Connection::Connection(const std::string& path, bool create, bool readOnly) : pa
     char* msg = nullptr;
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg);
     sqlite3_free(msg);
-    if (rc != SQLITE_OK) {
-        int primary = rc & 0xff;
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-            Raise(err::FileInUse, "DAO.Workspace", path);
-        Raise(err::UnrecognizedFormat, "DAO.Workspace", path);
-    }
+    if (rc != SQLITE_OK) refuse(rc, err::UnrecognizedFormat);
     if (!readOnly) {
         // A rollback journal, synced: after every commit the file alone holds
         // the whole database, so a copy of it taken at any commit (a recovery

@@ -264,8 +264,10 @@ void WriteBeside(const std::string& target, bool replace, Write&& write) {
     struct Cleanup {
         fs::path p;
         ~Cleanup() {
+            // With the journal a failed write may have left beside it.
             std::error_code e;
-            fs::remove(p, e);
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                fs::remove(fs::path(p) += suffix, e);
         }
     } cleanup{temp};
     write(temp.string());

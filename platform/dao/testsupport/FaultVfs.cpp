@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace dao::testing {
@@ -65,10 +68,9 @@ int Truncate(sqlite3_file* f, sqlite3_int64 size) {
     Changing();
     return Real(f)->pMethods->xTruncate(Real(f), size);
 }
-int Sync(sqlite3_file* f, int flags) {
+int Sync(sqlite3_file*, int) {
     Changing();
-    if (Fails(Fault::Sync)) return SQLITE_IOERR_FSYNC;
-    return Real(f)->pMethods->xSync(Real(f), flags);
+    return Fails(Fault::Sync) ? SQLITE_IOERR_FSYNC : SQLITE_OK;
 }
 int FileSize(sqlite3_file* f, sqlite3_int64* size) {
     return Real(f)->pMethods->xFileSize(Real(f), size);
@@ -193,6 +195,78 @@ int FaultVfs::Count(Fault kind) const {
 void FaultVfs::OnChange(std::function<void(int step)> hook) {
     g->changes = 0;
     g->hook = std::move(hook);
+}
+
+int ForEachFault(FaultVfs& vfs, const std::function<void()>& prepare,
+                 const std::function<void()>& run,
+                 const std::function<void(const std::string&, const com::Error*, bool)>& check) {
+    struct Kind {
+        Fault fault;
+        const char* name;
+    } kinds[] = {{Fault::Read, "read"},
+                 {Fault::Write, "write"},
+                 {Fault::Sync, "sync"},
+                 {Fault::Full, "full disk at write"}};
+    int runs = 0;
+    for (const Kind& k : kinds) {
+        prepare();
+        vfs.Arm(k.fault, INT_MAX);
+        run();
+        const int steps = vfs.Count(k.fault);
+        vfs.Disarm();
+        for (int n = 1; n <= steps; ++n) {
+            prepare();
+            vfs.Arm(k.fault, n, k.fault == Fault::Full);
+            std::optional<com::Error> error;
+            try {
+                run();
+            } catch (const com::Error& e) {
+                error = e;
+            }
+            const bool fired = vfs.Fired();
+            vfs.Disarm();
+            check(std::string(k.name) + " " + std::to_string(n), error ? &*error : nullptr, fired);
+            ++runs;
+        }
+    }
+    return runs;
+}
+
+std::string Dump(dao::Database& db) {
+    std::string out;
+    for (const auto& td : db.TableDefs()) {
+        out += "[" + td->Name() + "]\n";
+        bool hasID = static_cast<bool>(td->Fields().Find("ID"));
+        auto rs =
+            db.OpenRecordset("SELECT * FROM [" + td->Name() + "]" + (hasID ? " ORDER BY ID" : ""),
+                             dao::dbOpenSnapshot);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            for (const auto& f : rs->Fields()) {
+                dao::Value v = f->GetValue();
+                out += f->Name() + "=";
+                if (v.IsNull())
+                    out += "Null";
+                else if (v.kind() == dao::Value::Kind::Binary)
+                    out += std::to_string(v.AsBytes().size()) +
+                           "b:" + std::to_string(std::hash<std::string>{}(v.AsText()));
+                else
+                    out += v.AsText();
+                out += ";";
+            }
+            out += "\n";
+        }
+    }
+    for (const auto& r : db.Relations())
+        out += r->Name() + " " + std::to_string(r->Attributes()) + "\n";
+    return out;
+}
+
+std::string Dump(const std::string& path) {
+    // For writing: a journal left by a failed write is rolled back on opening.
+    auto db = dao::DBEngine::OpenDatabase(path);
+    std::string out = Dump(*db);
+    db->Close();
+    return out;
 }
 
 }  // namespace dao::testing

@@ -3,11 +3,17 @@
 // an instance lives it is the default for every database the layer opens;
 // it forwards to the layer it replaced.
 //
-// Also counts the steps that change files (writes, truncations, syncs), and
-// runs a hook before each, so a test can end a process at any step.
+// Also counts the steps that change files (writes, truncations, syncs,
+// deletions), and runs a hook before each, so a test can end a process at any
+// step. Syncs are counted and not passed on: the tests end processes, not the
+// machine, and a sync costs them time.
 #pragma once
 
 #include <functional>
+#include <string>
+
+#include "com/Error.h"
+#include "dao/Dao.h"
 
 namespace dao::testing {
 
@@ -38,5 +44,20 @@ public:
     // sync.
     void OnChange(std::function<void(int step)> hook);
 };
+
+// Runs `run` under every fault at every step it reaches: once unarmed to
+// count its reads, writes and syncs, then again for each of them failing (a
+// full disk stays full). `prepare` runs before every run; `check` after each
+// with a label such as "write 7", the error that reached the caller (nullptr
+// when none) and whether the fault was injected. Returns the number of runs.
+int ForEachFault(FaultVfs& vfs, const std::function<void()>& prepare,
+                 const std::function<void()>& run,
+                 const std::function<void(const std::string& label, const com::Error* error,
+                                          bool fired)>& check);
+
+// Every row of every table in ID order and the relations, as text: equal
+// texts, equal content.
+std::string Dump(dao::Database& db);
+std::string Dump(const std::string& path);
 
 }  // namespace dao::testing
