@@ -416,7 +416,12 @@ void Connection::Close() {
     db_ = nullptr;
 }
 
+void Connection::RefuseWhenLost(const char* source) const {
+    if (lostError_) Raise(lostError_, source);
+}
+
 void Connection::Exec(const std::string& sql, const char* source) {
+    RefuseWhenLost(source);
     char* msg = nullptr;
     int rc = sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -426,6 +431,8 @@ void Connection::Exec(const std::string& sql, const char* source) {
 void Connection::Fail(int rc, const std::string& sql, const char* source) const {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "";
     int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    if (db_ && transactionDepth > 0 && sqlite3_get_autocommit(db_) && !lostError_)
+        lostError_ = (ext & 0xff) == SQLITE_FULL ? err::DiskFull : err::DiskError;
     // Relation triggers raise "zdao:<number>:<table>".
     if (auto at = msg.find("zdao:"); at != std::string::npos) {
         int32_t number = std::atoi(msg.c_str() + at + 5);
@@ -479,6 +486,7 @@ void Connection::Fail(int rc, const std::string& sql, const char* source) const 
 
 sqlite3_stmt* Connection::Acquire(const std::string& sql, bool& owned, const char* source) {
     sqlite3* db = Db();
+    RefuseWhenLost(source);
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->second.busy) {
         it->second.busy = true;

@@ -133,6 +133,12 @@ public:
     };
 
     int transactionDepth = 0;
+    // A failing disk can make the engine end an open transaction on its own;
+    // from then on every statement fails with that disk error until the
+    // caller rolls back, so that the rest of the transaction's work is not
+    // committed piece by piece.
+    bool TransactionLost() const { return lostError_ != 0; }
+    void ClearLostTransaction() { lostError_ = 0; }
 
 private:
     friend class Stmt;
@@ -144,7 +150,10 @@ private:
     void Give(const std::string& sql, sqlite3_stmt* s, bool owned);
     void DropIdle();
 
+    void RefuseWhenLost(const char* source) const;
+
     sqlite3* db_ = nullptr;
+    mutable int32_t lostError_ = 0;
     std::string path_;
     std::unordered_map<std::string, Cached> cache_;
     std::map<std::string, std::unique_ptr<TableInfo>> tables_;

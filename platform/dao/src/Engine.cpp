@@ -139,8 +139,9 @@ void Database::Rollback() {
     --conn_->transactionDepth;
     conn_->SchemaChanged();
     // A failed write or commit may have ended the whole transaction already.
-    if (sqlite3_get_autocommit(conn_->Db())) {
+    if (conn_->TransactionLost() || sqlite3_get_autocommit(conn_->Db())) {
         conn_->transactionDepth = 0;
+        conn_->ClearLostTransaction();
         return;
     }
     conn_->Exec("ROLLBACK TO zdao_trans; RELEASE zdao_trans", kDatabase);

@@ -1,20 +1,11 @@
 #include <fstream>
-#include <iterator>
 
 #include "DaoTestUtil.h"
 #include "dao/testing/FaultVfs.h"
 
 using namespace daotest;
 using dao::testing::Dump;
-
-namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
+using dao::testing::FileBytes;
 
 TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
     auto db = Create("work.zdb");

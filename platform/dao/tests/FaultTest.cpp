@@ -13,16 +13,11 @@ namespace {
 
 using dao::testing::Dump;
 using dao::testing::FaultVfs;
+using dao::testing::FileBytes;
+using dao::testing::FilesIn;
 using dao::testing::ForEachFault;
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void PutBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using dao::testing::IsDiskError;
+using dao::testing::PutBytes;
 
 class DaoFaults : public DaoTest {
 protected:
@@ -37,17 +32,6 @@ protected:
         }
         db->Close();
         return Path(name);
-    }
-    // Only the named files and no leftovers beside them.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    static void ExpectDiskError(const com::Error& e) {
-        EXPECT_TRUE(e.Number() == dao::err::DiskError || e.Number() == dao::err::DiskFull)
-            << e.Number() << " " << e.Description();
     }
 
     FaultVfs vfs;
@@ -79,20 +63,20 @@ TEST_F(DaoFaults, TransactionCommitsWholeOrNotAtAll) {
     ASSERT_NE(after, before);
 
     int failures = 0;
-    int runs = ForEachFault(vfs, restore, edit,
-                            [&](const std::string& label, const com::Error* error, bool fired) {
-                                SCOPED_TRACE(label);
-                                ASSERT_TRUE(fired);
-                                std::string now = Dump(path);
-                                if (error) {
-                                    ++failures;
-                                    ExpectDiskError(*error);
-                                    EXPECT_EQ(now, before);
-                                } else {
-                                    EXPECT_EQ(now, after);
-                                }
-                                EXPECT_EQ(Files(), std::vector<std::string>{"doc.zdb"});
-                            });
+    int runs = ForEachFault(
+        vfs, restore, edit, [&](const std::string& label, const com::Error* error, bool fired) {
+            SCOPED_TRACE(label);
+            ASSERT_TRUE(fired);
+            std::string now = Dump(path);
+            if (error) {
+                ++failures;
+                EXPECT_TRUE(IsDiskError(error->Number())) << error->Description();
+                EXPECT_EQ(now, before);
+            } else {
+                EXPECT_EQ(now, after);
+            }
+            EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"doc.zdb"});
+        });
     EXPECT_GT(runs, 50);
     EXPECT_GT(failures, runs / 2);
 }
@@ -108,13 +92,13 @@ TEST_F(DaoFaults, CompactLeavesTheUserFileWholeOrReplacesIt) {
         [&](const std::string& label, const com::Error* error, bool) {
             SCOPED_TRACE(label);
             if (error) {
-                ExpectDiskError(*error);
+                EXPECT_TRUE(IsDiskError(error->Number())) << error->Description();
                 EXPECT_EQ(FileBytes(user), old);
             } else {
                 EXPECT_EQ(Dump(user), saved);
             }
             EXPECT_EQ(Dump(work), saved);
-            EXPECT_EQ(Files(), (std::vector<std::string>{"user.ztr", "work.zdb"}));
+            EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"user.ztr", "work.zdb"}));
         });
     EXPECT_GT(runs, 20);
     EXPECT_EQ(Dump(user), previous);  // the last run restored it
@@ -130,11 +114,11 @@ TEST_F(DaoFaults, CopyIsWholeOrAbsent) {
         [&](const std::string& label, const com::Error* error, bool) {
             SCOPED_TRACE(label);
             if (error) {
-                ExpectDiskError(*error);
-                EXPECT_EQ(Files(), std::vector<std::string>{"work.zdb"});
+                EXPECT_TRUE(IsDiskError(error->Number())) << error->Description();
+                EXPECT_EQ(FilesIn(dir_), std::vector<std::string>{"work.zdb"});
             } else {
                 EXPECT_EQ(Dump(copy), content);
-                EXPECT_EQ(Files(), (std::vector<std::string>{"copy.zdb", "work.zdb"}));
+                EXPECT_EQ(FilesIn(dir_), (std::vector<std::string>{"copy.zdb", "work.zdb"}));
             }
         });
     EXPECT_GT(runs, 20);

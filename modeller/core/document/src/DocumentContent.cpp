@@ -202,7 +202,10 @@ void CreateDocumentDatabase(const std::string& path, int32_t fileType) {
     });
     struct Scratch {
         const std::string& path;
-        ~Scratch() { win::DeleteFile(path); }
+        ~Scratch() {
+            win::DeleteFile(path);
+            win::DeleteFile(path + "-journal");  // left by a write that failed
+        }
     } cleanup{scratch};
     win::DeleteFile(scratch);  // the name is ours; the engine makes the file
     auto ws =

@@ -28,9 +28,20 @@ struct Stamp {
     bool damaged = false;  // a stamp that is no number
 };
 
+// A version check that failed because the disk did says nothing about the
+// document: taking it for an old document would add a second default
+// content. Such failures stop the upgrade; the others are skipped.
+template <class F>
+void SkipFailures(F&& step) {
+    if (auto e = com::ResumeNext(step)) {
+        int32_t n = e->Number();
+        if (n == dao::err::DiskError || n == dao::err::DiskFull || n == dao::err::Locked) throw *e;
+    }
+}
+
 Stamp ReadStamp(dao::Database& db) {
     Stamp s;
-    com::ResumeNext([&] {
+    SkipFailures([&] {
         auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
         s.hasTable = true;
         if (!rs->Eof()) {
@@ -45,7 +56,7 @@ Stamp ReadStamp(dao::Database& db) {
     });
     // The field is a Long: text or bytes there (which read as 0) mean a
     // damaged file, not a document from before versions were stamped.
-    com::ResumeNext([&] {
+    SkipFailures([&] {
         auto rs = db.OpenRecordset("SELECT typeof(ZintraVersion) AS Kind FROM Properties",
                                    dao::dbOpenSnapshot);
         if (rs->Eof()) return;
@@ -169,7 +180,16 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
         });
     };
     auto db = open();
-    const Stamp stamp = ReadStamp(*db);
+    Stamp stamp;
+    try {
+        stamp = Trapped([&] { return ReadStamp(*db); });
+    } catch (...) {
+        com::ResumeNext([&] {
+            db->Close();
+            ws->Close();
+        });
+        throw;
+    }
     if (stamp.damaged) {
         com::ResumeNext([&] {
             db->Close();

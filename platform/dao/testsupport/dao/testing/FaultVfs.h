@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "com/Error.h"
 #include "dao/Dao.h"
@@ -59,5 +60,14 @@ int ForEachFault(FaultVfs& vfs, const std::function<void()>& prepare,
 // texts, equal content.
 std::string Dump(dao::Database& db);
 std::string Dump(const std::string& path);
+
+// Whether the layer's number says the disk failed (3043, or 3026 when full).
+bool IsDiskError(int32_t number);
+
+// A file's bytes ("" when unreadable), and writing them over it.
+std::string FileBytes(const std::string& path);
+void PutBytes(const std::string& path, const std::string& bytes);
+// The names of the files in a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& folder);
 
 }  // namespace dao::testing
