@@ -374,6 +374,8 @@ Connection::Connection(const std::string& path, bool create, bool readOnly) : pa
         if (primary == SQLITE_FULL) Raise(err::DiskFull, "DAO.Workspace");
         if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
             Raise(err::FileInUse, "DAO.Workspace", path);
+        // Read-only, with the journal of an unfinished write beside it.
+        if (primary == SQLITE_READONLY) Raise(err::ReadOnly, "DAO.Workspace");
         Raise(otherwise, "DAO.Workspace", path);
     };
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
@@ -394,7 +396,14 @@ Connection::Connection(const std::string& path, bool create, bool readOnly) : pa
         sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;", nullptr,
                      nullptr, nullptr);
     }
-    if (create) EnsureCatalog();  // also writes the file's first page
+    if (create) {
+        try {
+            EnsureCatalog();  // also writes the file's first page
+        } catch (...) {
+            Close();  // no destructor runs for a constructor that throws
+            throw;
+        }
+    }
 }
 
 Connection::~Connection() {

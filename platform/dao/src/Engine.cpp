@@ -307,7 +307,11 @@ void DBEngine::CopyDatabase(const std::string& source, const std::string& target
     std::error_code ec;
     if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
     WriteBeside(target, false, [&](const std::string& temp) {
-        Connection from(source, false, true);
+        // For writing where it may be: a process that ended in the middle of
+        // a write left a journal that only a writer can roll back.
+        const bool writable = ::access(source.c_str(), W_OK) == 0 &&
+                              ::access(fs::absolute(source).parent_path().c_str(), W_OK) == 0;
+        Connection from(source, false, !writable);
         Connection to(temp, true, false);
         sqlite3_backup* b = sqlite3_backup_init(to.Db(), "main", from.Db(), "main");
         if (!b) to.Fail(sqlite3_errcode(to.Db()), "backup", kEngine);

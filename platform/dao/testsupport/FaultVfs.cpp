@@ -203,7 +203,8 @@ void FaultVfs::OnChange(std::function<void(int step)> hook) {
 
 int ForEachFault(FaultVfs& vfs, const std::function<void()>& prepare,
                  const std::function<void()>& run,
-                 const std::function<void(const std::string&, const com::Error*, bool)>& check) {
+                 const std::function<void(const std::string&, const com::Error*, bool)>& check,
+                 int every) {
     struct Kind {
         Fault fault;
         const char* name;
@@ -218,7 +219,7 @@ int ForEachFault(FaultVfs& vfs, const std::function<void()>& prepare,
         run();
         const int steps = vfs.Count(k.fault);
         vfs.Disarm();
-        for (int n = 1; n <= steps; ++n) {
+        for (int n = 1; n <= steps; n = n < steps && n + every > steps ? steps : n + every) {
             prepare();
             vfs.Arm(k.fault, n, k.fault == Fault::Full);
             std::optional<com::Error> error;

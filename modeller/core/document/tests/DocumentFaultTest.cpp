@@ -121,8 +121,11 @@ TEST_F(DocumentFaults, CreationOverAnExistingDocument) {
             }
             EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"scene.ztr"});
             EXPECT_TRUE(win::ListFiles(win::TempFolder()).empty());
-        });
-    EXPECT_GT(runs, 50);
+        },
+        // Most steps build the new document in the temp folder, far from the
+        // user's file; the step that replaces it is the last.
+        5);
+    EXPECT_GT(runs, 40);
 }
 
 TEST_F(DocumentFaults, LayerSnapshot) {

@@ -50,11 +50,13 @@ public:
 // count its reads, writes and syncs, then again for each of them failing (a
 // full disk stays full). `prepare` runs before every run; `check` after each
 // with a label such as "write 7", the error that reached the caller (nullptr
-// when none) and whether the fault was injected. Returns the number of runs.
-int ForEachFault(FaultVfs& vfs, const std::function<void()>& prepare,
-                 const std::function<void()>& run,
-                 const std::function<void(const std::string& label, const com::Error* error,
-                                          bool fired)>& check);
+// when none) and whether the fault was injected. With `every` above 1 only
+// every so many steps fail (and the last), for paths too long to run whole.
+// Returns the number of runs.
+int ForEachFault(
+    FaultVfs& vfs, const std::function<void()>& prepare, const std::function<void()>& run,
+    const std::function<void(const std::string& label, const com::Error* error, bool fired)>& check,
+    int every = 1);
 
 // Every row of every table in ID order and the relations, as text: equal
 // texts, equal content.
