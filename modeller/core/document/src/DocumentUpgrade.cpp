@@ -4,7 +4,6 @@
 #include "zdocument/DocumentServices.h"
 #include "zdocument/modDataBase.h"
 
-#include <win/Files.h>
 #include <win/Prompt.h>
 
 #include <filesystem>
@@ -180,21 +179,21 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
         });
     };
     auto db = open();
+    auto closeQuietly = [&] {
+        com::ResumeNext([&] {
+            db->Close();
+            ws->Close();
+        });
+    };
     Stamp stamp;
     try {
         stamp = Trapped([&] { return ReadStamp(*db); });
     } catch (...) {
-        com::ResumeNext([&] {
-            db->Close();
-            ws->Close();
-        });
+        closeQuietly();
         throw;
     }
     if (stamp.damaged) {
-        com::ResumeNext([&] {
-            db->Close();
-            ws->Close();
-        });
+        closeQuietly();
         com::Raise(dao::err::UnrecognizedFormat, kSource,
                    "Unrecognized database format '" + path + "'.");
     }
@@ -263,10 +262,7 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
             }
         });
     } catch (...) {
-        com::ResumeNext([&] {
-            db->Close();
-            ws->Close();
-        });
+        closeQuietly();
         throw;
     }
     zdocument::MarkSceneChanged();

@@ -123,9 +123,10 @@ TEST_F(DocumentFaults, CreationOverAnExistingDocument) {
             EXPECT_TRUE(win::ListFiles(win::TempFolder()).empty());
         },
         // Most steps build the new document in the temp folder, far from the
-        // user's file; the step that replaces it is the last.
-        5);
-    EXPECT_GT(runs, 40);
+        // user's file; the compaction that replaces it is tried at every
+        // step in the layer's own tests.
+        10);
+    EXPECT_GT(runs, 20);
 }
 
 TEST_F(DocumentFaults, LayerSnapshot) {
