@@ -26,8 +26,8 @@ preview_seek_fn prm_preview_open(void* dialog, clip* c) {
     return nullptr;
 }
 
-// The controls act only in the states the Part allows; without a play module
-// the state never leaves 0 and they do nothing.
+// The controls act only in the play states that permit them; without a play
+// module the state never leaves 0 and they do nothing.
 int prm_preview_play(int32_t) {
     return 0;
 }

@@ -1,8 +1,11 @@
 #include "Connection.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <unordered_map>
 
@@ -69,6 +72,45 @@ bool StartsWith(const std::string& s, const char* prefix) {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
+// The next code point of UTF-8 text, folded; a byte that starts no valid
+// sequence stands for itself above the code points, so every text has one
+// place in the order.
+char32_t NextFolded(const unsigned char*& p, const unsigned char* end) {
+    unsigned char b = *p++;
+    if (b < 0x80) return b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b;
+    int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
+    if (more < 0 || end - p < more) return 0x110000 + b;
+    char32_t c = b & (0x3F >> more);
+    for (int i = 0; i < more; ++i) {
+        if ((p[i] & 0xC0) != 0x80) return 0x110000 + b;
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    bool overlong = (more == 2 && c < 0x800) || (more == 3 && (c < 0x10000 || c > 0x10FFFF));
+    if (overlong || (c >= 0xD800 && c <= 0xDFFF)) return 0x110000 + b;
+    p += more;
+    return QChar::toCaseFolded(c);
+}
+
+int CompareFolded(void*, int na, const void* a, int nb, const void* b) {
+    auto pa = static_cast<const unsigned char*>(a), ea = pa + na;
+    auto pb = static_cast<const unsigned char*>(b), eb = pb + nb;
+    while (pa < ea && pb < eb) {
+        char32_t ca = NextFolded(pa, ea), cb = NextFolded(pb, eb);
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return (pa < ea) - (pb < eb);
+}
+
+// A database file starts with this header; anything else (an empty file, a
+// truncated or foreign one) is refused before SQLite would take it for a new
+// empty database.
+bool HasDatabaseHeader(const std::string& path) {
+    static const char kHeader[16] = "SQLite format 3";  // and its terminating zero
+    char head[16] = {};
+    std::ifstream in(path, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, kHeader, sizeof head) == 0;
+}
+
 }  // namespace
 
 void Raise(int32_t number, const char* source, const std::string& name) {
@@ -123,11 +165,11 @@ std::string DeclaredType(int16_t type, int32_t size) {
         case dbDouble:
             return "DOUBLE";
         case dbText:
-            return "VARCHAR(" + std::to_string(size > 0 ? size : 255) + ") COLLATE NOCASE";
+            return "VARCHAR(" + std::to_string(size > 0 ? size : 255) + ") COLLATE " + kNoCase;
         case dbLongBinary:
             return "BLOB";
         case dbMemo:
-            return "LONGTEXT COLLATE NOCASE";
+            return std::string("LONGTEXT COLLATE ") + kNoCase;
     }
     Raise(err::InvalidFieldType, "DAO.Field");
 }
@@ -317,39 +359,51 @@ Value Stmt::Get(int col, int16_t type) const {
 
 // ---- connection ----
 
-Connection::Connection(const std::string& path, bool create, bool readOnly)
-    : path_(path), readOnly_(readOnly) {
+Connection::Connection(const std::string& path, bool create, bool readOnly) : path_(path) {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    if (!create && !HasDatabaseHeader(path)) Raise(err::UnrecognizedFormat, "DAO.Workspace", path);
+    // A disk that fails is no missing or foreign file: the caller must not
+    // take a good document for a damaged one.
+    auto refuse = [&](int rc, int32_t otherwise) {
+        int primary = (db_ ? sqlite3_extended_errcode(db_) : rc) & 0xff;
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        Raise(err::FileNotFound, "DAO.Workspace", path);
-    }
+        if (primary == SQLITE_IOERR) Raise(err::DiskError, "DAO.Workspace");
+        if (primary == SQLITE_FULL) Raise(err::DiskFull, "DAO.Workspace");
+        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+            Raise(err::FileInUse, "DAO.Workspace", path);
+        // Read-only, with the journal of an unfinished write beside it.
+        if (primary == SQLITE_READONLY) Raise(err::ReadOnly, "DAO.Workspace");
+        Raise(otherwise, "DAO.Workspace", path);
+    };
+    int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+    if (rc != SQLITE_OK) refuse(rc, err::FileNotFound);
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, 2000);
+    sqlite3_create_collation_v2(db_, kNoCase, SQLITE_UTF8, nullptr, CompareFolded, nullptr);
     // Reading the schema tells a database from any other file.
     char* msg = nullptr;
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &msg);
     sqlite3_free(msg);
-    if (rc != SQLITE_OK) {
-        int primary = rc & 0xff;
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-        if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
-            Raise(err::FileInUse, "DAO.Workspace", path);
-        Raise(err::UnrecognizedFormat, "DAO.Workspace", path);
-    }
+    if (rc != SQLITE_OK) refuse(rc, err::UnrecognizedFormat);
     if (!readOnly) {
-        // Working copies: no sync per row write; the file is brought back to
-        // a single self-contained file when it is closed. Where the folder
-        // refuses the log file the default journal stays.
-        sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                     nullptr);
+        // A rollback journal, synced: after every commit the file alone holds
+        // the whole database, so a copy of it taken at any commit (a recovery
+        // file, a user's backup) is complete. A file left in log mode is
+        // brought back to one file here.
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;", nullptr,
+                     nullptr, nullptr);
     }
-    if (create) EnsureCatalog();  // also writes the file's first page
+    if (create) {
+        try {
+            EnsureCatalog();  // also writes the file's first page
+        } catch (...) {
+            Close();  // no destructor runs for a constructor that throws
+            throw;
+        }
+    }
 }
 
 Connection::~Connection() {
@@ -367,14 +421,16 @@ void Connection::Close() {
     cache_.clear();
     tables_.clear();
     indexes_.clear();
-    if (!readOnly_) {
-        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    }
     sqlite3_close_v2(db_);
     db_ = nullptr;
 }
 
+void Connection::RefuseWhenLost(const char* source) const {
+    if (lostError_) Raise(lostError_, source);
+}
+
 void Connection::Exec(const std::string& sql, const char* source) {
+    RefuseWhenLost(source);
     char* msg = nullptr;
     int rc = sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
@@ -384,6 +440,8 @@ void Connection::Exec(const std::string& sql, const char* source) {
 void Connection::Fail(int rc, const std::string& sql, const char* source) const {
     std::string msg = db_ ? sqlite3_errmsg(db_) : "";
     int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    if (db_ && transactionDepth > 0 && sqlite3_get_autocommit(db_) && !lostError_)
+        lostError_ = (ext & 0xff) == SQLITE_FULL ? err::DiskFull : err::DiskError;
     // Relation triggers raise "zdao:<number>:<table>".
     if (auto at = msg.find("zdao:"); at != std::string::npos) {
         int32_t number = std::atoi(msg.c_str() + at + 5);
@@ -437,6 +495,7 @@ void Connection::Fail(int rc, const std::string& sql, const char* source) const 
 
 sqlite3_stmt* Connection::Acquire(const std::string& sql, bool& owned, const char* source) {
     sqlite3* db = Db();
+    RefuseWhenLost(source);
     auto it = cache_.find(sql);
     if (it != cache_.end() && !it->second.busy) {
         it->second.busy = true;

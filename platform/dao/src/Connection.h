@@ -18,6 +18,10 @@
 namespace dao {
 
 inline constexpr const char* kCatalog = "zdao_catalog";
+// The collation of Text and Memo fields: equal when equal after Unicode case
+// folding (every connection registers it). Names of tables and fields follow
+// SQLite's own rule, which folds ASCII only.
+inline constexpr const char* kNoCase = "ZDAO_NOCASE";
 
 struct ColumnInfo {
     std::string name;
@@ -129,6 +133,12 @@ public:
     };
 
     int transactionDepth = 0;
+    // A failing disk can make the engine end an open transaction on its own;
+    // from then on every statement fails with that disk error until the
+    // caller rolls back, so that the rest of the transaction's work is not
+    // committed piece by piece.
+    bool TransactionLost() const { return lostError_ != 0; }
+    void ClearLostTransaction() { lostError_ = 0; }
 
 private:
     friend class Stmt;
@@ -140,9 +150,11 @@ private:
     void Give(const std::string& sql, sqlite3_stmt* s, bool owned);
     void DropIdle();
 
+    void RefuseWhenLost(const char* source) const;
+
     sqlite3* db_ = nullptr;
+    mutable int32_t lostError_ = 0;
     std::string path_;
-    bool readOnly_;
     std::unordered_map<std::string, Cached> cache_;
     std::map<std::string, std::unique_ptr<TableInfo>> tables_;
     std::map<std::string, std::vector<IndexInfo>> indexes_;

@@ -1,4 +1,5 @@
 // Engine, workspaces, databases and parameter queries.
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -135,9 +136,15 @@ void Database::CommitTrans() {
 void Database::Rollback() {
     if (conn_->transactionDepth == 0)
         com::Raise(3034, kDatabase, "Commit or rollback without a transaction.");
-    conn_->Exec("ROLLBACK TO zdao_trans; RELEASE zdao_trans", kDatabase);
     --conn_->transactionDepth;
     conn_->SchemaChanged();
+    // A failed write or commit may have ended the whole transaction already.
+    if (conn_->TransactionLost() || sqlite3_get_autocommit(conn_->Db())) {
+        conn_->transactionDepth = 0;
+        conn_->ClearLostTransaction();
+        return;
+    }
+    conn_->Exec("ROLLBACK TO zdao_trans; RELEASE zdao_trans", kDatabase);
 }
 
 // ---- parameter queries ----
@@ -239,42 +246,79 @@ com::Ref<Database> DBEngine::OpenDatabase(const std::string& path, bool exclusiv
     return db;
 }
 
-void DBEngine::CompactDatabase(const std::string& source, const std::string& target,
-                               const std::string&, int32_t, const std::string&) {
+namespace {
+
+// Writes a database into a new file beside `target` with `write`, brings it
+// to a single file on its own, syncs it and puts it in place: over target
+// when `replace`, else only where no file is (3204 when one is). On failure
+// target is as it was and the new file is gone.
+template <class Write>
+void WriteBeside(const std::string& target, bool replace, Write&& write) {
     std::error_code ec;
-    if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
     fs::path to = fs::absolute(target, ec);
     if (!fs::is_directory(to.parent_path(), ec)) Raise(err::InvalidPath, kEngine, target);
+    if (!replace && fs::exists(fs::symlink_status(to, ec))) Raise(err::DatabaseExists, kEngine);
     static std::atomic<int> counter{0};
     fs::path temp = to;
-    temp += ".~compact-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    temp += ".~new-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     fs::remove(temp, ec);
     struct Cleanup {
         fs::path p;
-        bool keep = false;
         ~Cleanup() {
-            if (!keep) {
-                std::error_code e;
-                fs::remove(p, e);
-            }
+            // With the journal a failed write may have left beside it.
+            std::error_code e;
+            for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+                fs::remove(fs::path(p) += suffix, e);
         }
     } cleanup{temp};
-    {
-        Connection from(source, false, true);
-        Stmt vacuum(from, "VACUUM INTO ?1", kEngine);
-        vacuum.Bind(1, Value(temp.string()));
-        vacuum.Step();
-    }
+    write(temp.string());
     {
         // The copy is a plain file on its own, whatever journal its source used.
         Connection copy(temp.string(), false, false);
         copy.Close();
     }
     SyncFile(temp);
-    fs::rename(temp, to, ec);
-    if (ec) Raise(err::DiskError, kEngine);
-    cleanup.keep = true;
+    if (replace) {
+        fs::rename(temp, to, ec);
+        if (ec) Raise(err::DiskError, kEngine);
+    } else {
+        // A link fails where a file exists: no window in which one is replaced.
+        if (::link(temp.c_str(), to.c_str()) != 0)
+            Raise(errno == EEXIST ? err::DatabaseExists : err::DiskError, kEngine);
+    }
     SyncFile(to.parent_path());
+}
+
+}  // namespace
+
+void DBEngine::CompactDatabase(const std::string& source, const std::string& target,
+                               const std::string&, int32_t, const std::string&) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
+    WriteBeside(target, true, [&](const std::string& temp) {
+        Connection from(source, false, true);
+        Stmt vacuum(from, "VACUUM INTO ?1", kEngine);
+        vacuum.Bind(1, Value(temp));
+        vacuum.Step();
+    });
+}
+
+void DBEngine::CopyDatabase(const std::string& source, const std::string& target) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) Raise(err::FileNotFound, kEngine, source);
+    WriteBeside(target, false, [&](const std::string& temp) {
+        // For writing where it may be: a process that ended in the middle of
+        // a write left a journal that only a writer can roll back.
+        const bool writable = ::access(source.c_str(), W_OK) == 0 &&
+                              ::access(fs::absolute(source).parent_path().c_str(), W_OK) == 0;
+        Connection from(source, false, !writable);
+        Connection to(temp, true, false);
+        sqlite3_backup* b = sqlite3_backup_init(to.Db(), "main", from.Db(), "main");
+        if (!b) to.Fail(sqlite3_errcode(to.Db()), "backup", kEngine);
+        int rc = sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+        if (rc != SQLITE_DONE) to.Fail(rc, "backup", kEngine);
+    });
 }
 
 }  // namespace dao

@@ -1,44 +1,11 @@
 #include <fstream>
-#include <iterator>
 
 #include "DaoTestUtil.h"
+#include "dao/testing/FaultVfs.h"
 
 using namespace daotest;
-
-namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Every row of every table, in ID order, as text.
-std::string Dump(const Ref<dao::Database>& db) {
-    std::string out;
-    for (const auto& td : db->TableDefs()) {
-        out += "[" + td->Name() + "]\n";
-        auto rs = db->OpenRecordset("SELECT * FROM [" + td->Name() + "] ORDER BY ID");
-        while (!rs->Eof()) {
-            for (const auto& f : rs->Fields()) {
-                Value v = f->GetValue();
-                out += f->Name() + "=" +
-                       (v.IsNull() ? "Null"
-                        : v.kind() == Value::Kind::Binary
-                            ? std::to_string(v.AsBytes().size()) +
-                                  "b:" + std::to_string(std::hash<std::string>{}(v.AsText()))
-                            : v.AsText()) +
-                       ";";
-            }
-            out += "\n";
-            rs->MoveNext();
-        }
-    }
-    for (const auto& r : db->Relations())
-        out += r->Name() + " " + std::to_string(r->Attributes()) + "\n";
-    return out;
-}
-
-}  // namespace
+using dao::testing::Dump;
+using dao::testing::FileBytes;
 
 TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
     auto db = Create("work.zdb");
@@ -50,10 +17,10 @@ TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
         AddRow(db, "StateTemporal", {{"StateID", s}, {"Time", 0.1f * i}, {"SubPath", i % 2 == 0}});
     }
     db->Execute("DELETE * FROM Frame WHERE ID <= 10");  // leaves free pages behind
-    const std::string before = Dump(db);
+    const std::string before = Dump(*db);
     // While the working copy is open its latest rows are in the copy too.
     dao::DBEngine::CompactDatabase(Path("work.zdb"), Path("while-open.ztr"));
-    EXPECT_EQ(Dump(ws_->OpenDatabase(Path("while-open.ztr"))), before);
+    EXPECT_EQ(Dump(*ws_->OpenDatabase(Path("while-open.ztr"))), before);
     db->Close();
     ASSERT_FALSE(fs::exists(Path("work.zdb-wal")));
 
@@ -61,7 +28,7 @@ TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
     dao::DBEngine::CompactDatabase(Path("work.zdb"), Path("user.ztr"));
     EXPECT_LT(fs::file_size(Path("user.ztr")), fs::file_size(Path("work.zdb")));
     auto copy = ws_->OpenDatabase(Path("user.ztr"));
-    EXPECT_EQ(Dump(copy), before);
+    EXPECT_EQ(Dump(*copy), before);
     // Relations still cascade and AutoNumber goes on where it was.
     copy->Execute("DELETE * FROM Frame WHERE ID = 11");
     EXPECT_EQ(Count(copy, "SELECT * FROM StateTemporal"), 9);
@@ -69,7 +36,7 @@ TEST_F(DaoTest, CompactGivesAnEqualDatabase) {
     // Nothing but the target is left in the folder.
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir_))
-        files += e.path().filename().string().find("~compact") != std::string::npos;
+        files += e.path().filename().string().find("~new") != std::string::npos;
     EXPECT_EQ(files, 0);
 }
 

@@ -93,9 +93,10 @@ TEST_P(AviIndexKinds, FramesAndAudioReadBackInOrderAndAtRandom) {
     EXPECT_EQ(r.avi_seek_audio(total), -1);
 }
 
-TEST_P(AviIndexKinds, PrerollDecodesFromThePrecedingKeyFrame) {
-    if (GetParam() == AviIndex::None)
-        GTEST_SKIP() << "without an index there is nothing to preroll";
+// Without an index there is nothing to preroll from.
+class IndexedAviKinds : public AviIndexKinds {};
+
+TEST_P(IndexedAviKinds, PrerollDecodesFromThePrecedingKeyFrame) {
     TempDir dir;
     AviSpec s = sample_spec(GetParam());
     write_file(dir.file("a.avi"), build_avi(s));
@@ -122,6 +123,10 @@ TEST_P(AviIndexKinds, PrerollDecodesFromThePrecedingKeyFrame) {
 INSTANTIATE_TEST_SUITE_P(Kinds, AviIndexKinds,
                          ::testing::Values(AviIndex::Idx1Relative, AviIndex::Idx1Absolute,
                                            AviIndex::None, AviIndex::OpenDml),
+                         index_name);
+INSTANTIATE_TEST_SUITE_P(Kinds, IndexedAviKinds,
+                         ::testing::Values(AviIndex::Idx1Relative, AviIndex::Idx1Absolute,
+                                           AviIndex::OpenDml),
                          index_name);
 
 TEST(AviReader, RefusesFilesWithTheirMessages) {

@@ -191,16 +191,42 @@ void AddDefaultContent(dao::Database& db, int32_t fileType) {
 }
 
 void CreateDocumentDatabase(const std::string& path, int32_t fileType) {
-    win::DeleteFile(path);
+    // Built in the temp folder and then put in place whole, so that a failure
+    // leaves any file at `path` as it was.
+    std::string scratch = Trapped([] {
+        std::string made = win::CreateUniqueFile("zdoc", ".tmp");
+        if (made.empty())
+            com::Raise(dao::err::InvalidPath, kSource,
+                       "'" + win::TempFolder() + "' is not a valid path.");
+        return made;
+    });
+    struct Scratch {
+        const std::string& path;
+        ~Scratch() {
+            win::DeleteFile(path);
+            win::DeleteFile(path + "-journal");  // left by a write that failed
+        }
+    } cleanup{scratch};
+    win::DeleteFile(scratch);  // the name is ours; the engine makes the file
     auto ws =
         Trapped([] { return dao::DBEngine::CreateWorkspace("", "admin", "", dao::dbUseJet); });
-    auto db = Trapped([&] { return ws->CreateDatabase(path, ";LANGID=0x0409;CP=1252;COUNTRY=0"); });
-    RunSchemaPass(*db);
-    AddDefaultContent(*db, fileType);
+    auto db =
+        Trapped([&] { return ws->CreateDatabase(scratch, ";LANGID=0x0409;CP=1252;COUNTRY=0"); });
+    try {
+        // One commit: the scratch file needs no durable step of its own.
+        Trapped([&] { db->BeginTrans(); });
+        RunSchemaPass(*db);
+        AddDefaultContent(*db, fileType);
+        Trapped([&] { db->CommitTrans(); });
+    } catch (...) {
+        com::ResumeNext([&] { ws->Close(); });
+        throw;
+    }
     Trapped([&] {
         db->Close();
         ws->Close();
     });
+    Trapped([&] { dao::DBEngine::CompactDatabase(scratch, path); });
 }
 
 }  // namespace modDocumentCreation

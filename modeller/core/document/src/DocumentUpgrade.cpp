@@ -4,9 +4,9 @@
 #include "zdocument/DocumentServices.h"
 #include "zdocument/modDataBase.h"
 
-#include <win/Files.h>
 #include <win/Prompt.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace modDocumentCreation {
@@ -24,11 +24,23 @@ struct Stamp {
     bool hasRow = false;
     int32_t version = 0;  // 0 when there is none to read
     bool current = false;
+    bool damaged = false;  // a stamp that is no number
 };
+
+// A version check that failed because the disk did says nothing about the
+// document: taking it for an old document would add a second default
+// content. Such failures stop the upgrade; the others are skipped.
+template <class F>
+void SkipFailures(F&& step) {
+    if (auto e = com::ResumeNext(step)) {
+        int32_t n = e->Number();
+        if (n == dao::err::DiskError || n == dao::err::DiskFull || n == dao::err::Locked) throw *e;
+    }
+}
 
 Stamp ReadStamp(dao::Database& db) {
     Stamp s;
-    com::ResumeNext([&] {
+    SkipFailures([&] {
         auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
         s.hasTable = true;
         if (!rs->Eof()) {
@@ -40,6 +52,15 @@ Stamp ReadStamp(dao::Database& db) {
             }
         }
         rs->Close();
+    });
+    // The field is a Long: text or bytes there (which read as 0) mean a
+    // damaged file, not a document from before versions were stamped.
+    SkipFailures([&] {
+        auto rs = db.OpenRecordset("SELECT typeof(ZintraVersion) AS Kind FROM Properties",
+                                   dao::dbOpenSnapshot);
+        if (rs->Eof()) return;
+        std::string kind = rs->Collect("Kind").AsText();
+        s.damaged = kind == "text" || kind == "blob";
     });
     return s;
 }
@@ -138,7 +159,11 @@ void WriteStamp(dao::Database& db, int32_t kind) {
 }  // namespace
 
 std::string BackupPath(const std::string& path) {
-    return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + "bak";
+    std::string candidate = path + ".bak";
+    std::error_code ec;
+    for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n)
+        candidate = path + "." + std::to_string(n) + ".bak";
+    return candidate;
 }
 
 void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
@@ -154,7 +179,24 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
         });
     };
     auto db = open();
-    const Stamp stamp = ReadStamp(*db);
+    auto closeQuietly = [&] {
+        com::ResumeNext([&] {
+            db->Close();
+            ws->Close();
+        });
+    };
+    Stamp stamp;
+    try {
+        stamp = Trapped([&] { return ReadStamp(*db); });
+    } catch (...) {
+        closeQuietly();
+        throw;
+    }
+    if (stamp.damaged) {
+        closeQuietly();
+        com::Raise(dao::err::UnrecognizedFormat, kSource,
+                   "Unrecognized database format '" + path + "'.");
+    }
     if (stamp.current) {
         Trapped([&] {
             db->Close();
@@ -168,20 +210,15 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
                                zdocument::strProgramVersion() + ".";
     if (backup) {
         const std::string backupPath = BackupPath(path);
-        if (backupPath == path)
-            com::Raise(com::err::PermissionDenied, kSource,
-                       "The file cannot be backed up over itself: '" + path + "'.");
         Trapped([&] {
             win::MsgBox(announcement + " The old file will be backed up as '" + backupPath + "'.",
                         win::vbInformation);
         });
-        // The copy is taken from the closed file, as it was before any change.
+        // The copy is read through the engine, so it holds the document as it
+        // was before any change, whole; a file that appeared at that name
+        // meanwhile stops the upgrade rather than being replaced.
         Trapped([&] { db->Close(); });
-        win::DeleteFile(backupPath);
-        std::string why;
-        if (!win::CopyFile(path, backupPath, &why))
-            com::Raise(com::err::PermissionDenied, kSource,
-                       "The file could not be backed up as '" + backupPath + "'. " + why);
+        Trapped([&] { dao::DBEngine::CopyDatabase(path, backupPath); });
         db = open();
     } else {
         Trapped([&] { win::MsgBox(announcement, win::vbInformation); });
@@ -225,10 +262,7 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
             }
         });
     } catch (...) {
-        com::ResumeNext([&] {
-            db->Close();
-            ws->Close();
-        });
+        closeQuietly();
         throw;
     }
     zdocument::MarkSceneChanged();

@@ -87,7 +87,7 @@ TEST_F(Upgrade, CurrentDocumentIsLeftAlone) {
     std::string path = OldDocument("cur.zlo", 601);
     mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
     EXPECT_TRUE(prompts->Shown().empty());
-    EXPECT_FALSE(fs::exists(Path("cur.bak")));
+    EXPECT_FALSE(fs::exists(Path("cur.zlo.bak")));
     EXPECT_EQ(changed, 0);
     auto db = Open(path);
     EXPECT_EQ(Sources(*db), (std::vector<std::string>{"Material", "material", "Bend"}));
@@ -185,7 +185,7 @@ TEST_F(Upgrade, ObjectLibraryIsBackedUpFirst) {
     std::string path = OldDocument("Parts.ZLO", 500);
     prompts->AnswerMsgBox(win::vbOK);
     mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
-    std::string backup = Path("Parts.bak");
+    std::string backup = Path("Parts.ZLO.bak");
     EXPECT_EQ(Messages(), std::vector<std::string>{"Converting Object Library File Format to "
                                                    "Version 6.0.1. The old file will be backed "
                                                    "up as '" +
@@ -193,13 +193,32 @@ TEST_F(Upgrade, ObjectLibraryIsBackedUpFirst) {
     EXPECT_EQ(Stamp(*Open(backup)), 500);
     EXPECT_EQ(Stamp(*Open(path)), 601);
 
-    // A second release upgrades again: the backup then holds the first result.
+    // A second release upgrades again: the first backup stays, a new one
+    // holds the first result.
     zdocument::SetProgramVersion(602, "6.0.2");
     prompts->AnswerMsgBox(win::vbOK);
     mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
     zdocument::SetProgramVersion(601, "6.0.1");
-    EXPECT_EQ(Stamp(*Open(backup)), 601);
+    EXPECT_EQ(Stamp(*Open(backup)), 500);
+    EXPECT_EQ(Stamp(*Open(Path("Parts.ZLO.1.bak"))), 601);
     EXPECT_EQ(Stamp(*Open(path)), 602);
+}
+
+// Names that the old rule (last three characters replaced by "bak") turned
+// into other files' names are left alone.
+TEST_F(Upgrade, BackupNeverReplacesAFile) {
+    for (const char* other : {"libbak", "bak", "lib.db.bak", "lib.db.1.bak"})
+        ASSERT_TRUE(win::WriteFileAtomic(Path(other), other));
+    std::string path = OldDocument("lib.db", 500);
+    prompts->AnswerMsgBox(win::vbOK);
+    mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
+    for (const char* other : {"libbak", "bak", "lib.db.bak", "lib.db.1.bak"}) {
+        std::string data;
+        ASSERT_TRUE(win::ReadFile(Path(other), data));
+        EXPECT_EQ(data, other);
+    }
+    EXPECT_EQ(Stamp(*Open(Path("lib.db.2.bak"))), 500);
+    EXPECT_EQ(Stamp(*Open(path)), 601);
 }
 
 TEST_F(Upgrade, SavedObjectIsNamedObjectAndNotBackedUp) {
@@ -208,16 +227,7 @@ TEST_F(Upgrade, SavedObjectIsNamedObjectAndNotBackedUp) {
     mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObject);
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"Converting Object File Format to Version 6.0.1."});
-    EXPECT_FALSE(fs::exists(Path("one.bak")));
-}
-
-TEST_F(Upgrade, BackupThatCannotBeMadeStopsTheUpgrade) {
-    std::string path = OldDocument("Lib.zlo", 500);
-    fs::create_directories(Path("Lib.bak/inside"));
-    prompts->AnswerMsgBox(win::vbOK);
-    EXPECT_NE(ErrorOf([&] { mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary); }), 0);
-    EXPECT_EQ(Stamp(*Open(path)), 500);
-    EXPECT_EQ(changed, 0);
+    EXPECT_FALSE(fs::exists(Path("one.zto.bak")));
 }
 
 TEST_F(Upgrade, DocumentWithoutPropertiesGetsTheDefaultContent) {
@@ -292,6 +302,42 @@ TEST_F(Upgrade, FailureLeavesTheDocumentAsItWas) {
               1);
 }
 
+// Files that are no document, and documents whose stamp is damaged, are
+// refused before anything is written: no upgrade, no default content.
+TEST_F(Upgrade, DamagedFilesAreRefusedUnchanged) {
+    for (const std::string& bytes :
+         {std::string(), std::string("x"), std::string("SQLite format")}) {
+        SCOPED_TRACE(bytes.size());
+        std::string path = Path("short.zlo");
+        ASSERT_TRUE(win::WriteFileAtomic(path, bytes));
+        EXPECT_EQ(ErrorOf([&] { mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary); }),
+                  dao::err::UnrecognizedFormat);
+        std::string data;
+        ASSERT_TRUE(win::ReadFile(path, data));
+        EXPECT_EQ(data, bytes);
+    }
+    for (const char* stamp : {"'six'", "X'0102'", "''"}) {
+        SCOPED_TRACE(stamp);
+        std::string path = OldDocument("stamp.zlo", 300);
+        RawExec(path, std::string("UPDATE Properties SET ZintraVersion = ") + stamp);
+        std::string before;
+        ASSERT_TRUE(win::ReadFile(path, before));
+        try {
+            mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
+            ADD_FAILURE() << "no error";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.Number(), dao::err::UnrecognizedFormat);
+            EXPECT_EQ(e.Description(), "Unrecognized database format '" + path + "'.");
+        }
+        std::string after;
+        ASSERT_TRUE(win::ReadFile(path, after));
+        EXPECT_TRUE(after == before);
+        EXPECT_FALSE(fs::exists(path + ".bak"));
+    }
+    EXPECT_TRUE(prompts->Shown().empty());
+    EXPECT_EQ(changed, 0);
+}
+
 TEST_F(Upgrade, DocumentPasswordIsAnInstallationSetting) {
     EXPECT_EQ(zdocument::DocumentConnectString(), "MS Access;pwd=");
     win::RegKey key;
@@ -317,9 +363,8 @@ TEST_F(Upgrade, MissingDocumentFailsBeforeAnything) {
     std::string data;
     ASSERT_TRUE(win::ReadFile(junk, data));
     EXPECT_EQ(data, std::string(3000, 'x'));
-    EXPECT_FALSE(fs::exists(Path("junk.bak")));
+    EXPECT_FALSE(fs::exists(Path("junk.zlo.bak")));
     EXPECT_TRUE(prompts->Shown().empty());
-    EXPECT_EQ(mdc::BackupPath("/x/Parts.ZLO"), "/x/Parts.bak");
 }
 
 }  // namespace

@@ -112,7 +112,8 @@ namespace {
 // export texts must not follow it.
 TEST(ExportFormatCLocale, IgnoresTheCLibrarysNumberLocale) {
     std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr)
+        << "no de_DE.UTF-8 locale: scripts/setup generates it";
     std::string scientific = modGenerallyUseful::FormatScientific(1234.5f);
     std::string general = modGenerallyUseful::FormatExport(12345678.0f);
     std::string fixed = modGenerallyUseful::FormatExportFixed(0.25f);

@@ -543,6 +543,10 @@ public:
     static void CompactDatabase(const std::string& source, const std::string& target,
                                 const std::string& locale = {}, int32_t options = 0,
                                 const std::string& sourceConnect = {});
+    // Copies the database as the engine reads it (committed changes still in
+    // a journal included) to target, a file on its own; fails with 3204 when
+    // target exists and never replaces it. A failure leaves no target.
+    static void CopyDatabase(const std::string& source, const std::string& target);
 };
 
 }  // namespace dao

@@ -68,11 +68,13 @@ inline constexpr int32_t kUpgradeObject = 7;
 // Brings the document at `path` up to the program's version: schema pass,
 // the conversions due for its stored version and the version stamp, all in
 // one transaction, so that a failure leaves the file as it was. A current
-// document is not changed.
+// document is not changed; one whose stamp is no number is refused as not a
+// document (3343), unchanged.
 void UpgradeDocumentDatabase(const std::string& path, int32_t kind);
 
-// The path an object library is backed up to: its last three characters
-// replaced by "bak".
+// The path an object library is backed up to: the full name followed by
+// ".bak", or by ".1.bak", ".2.bak", ... when that is taken, so no other file
+// is ever replaced.
 std::string BackupPath(const std::string& path);
 
 }  // namespace modDocumentCreation
