@@ -3,6 +3,8 @@
 // same settings; quality from the outside tool's PSNR filter against that file.
 #include "process_bench.h"
 
+#include "encode_run.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -78,21 +80,6 @@ std::string capture(const std::string& command) {
         pclose(p);
     }
     return out;
-}
-
-// Zero bytes in front of start codes beyond the two of the prefix: the stream's stuffing.
-// Runs of three are left out: a slice may end in a zero byte of its own.
-size_t stuffingBytes(const std::vector<uint8_t>& s) {
-    size_t total = 0, run = 0;
-    for (uint8_t b : s) {
-        if (b == 0) {
-            ++run;
-            continue;
-        }
-        if (b == 1 && run > 3) total += run - 2;
-        run = 0;
-    }
-    return total;
 }
 
 // vbv_buffer_size of the stream's first sequence header (with the MPEG-2 extension's high bits).
@@ -208,7 +195,7 @@ int process_bench(const std::string& self, int frames, int runs) {
             std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(), label,
                         frames / t.wall, frames / t.cpu, mbps,
                         psnrY(stream, raw, f.width, f.height, rate),
-                        100.0 * double(stuffingBytes(s)) / double(s.size()),
+                        100.0 * double(vireo::test::stuffing_bytes(s)) / double(s.size()),
                         errors.empty() ? "" : "  DECODE ERRORS");
             std::fflush(stdout);
         }

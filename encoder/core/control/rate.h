@@ -35,6 +35,9 @@ struct vireo_rate_control {
     int64_t bytes_at_gop_first;
     int32_t fields_at_gop_first;
     int32_t gop_end, fields_at_gop_end, last_gop;
+    // CBR: bytes below the constant-rate line at the GOP's first picture that this GOP may
+    // spend (negative: what it pays back).
+    double gop_carry;
     int32_t n, field_count, field_pos;
     int64_t bytes_before;
     // Current decision.
