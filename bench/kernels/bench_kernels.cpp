@@ -113,15 +113,13 @@ void register_level(cpu_level level) {
         benchmark::DoNotOptimize(f.mb_fdct_quant(&o, &d.src, &d.pred, &d.inter, &d.dither));
         benchmark::DoNotOptimize(o);
     });
-    reg("reconstruct_intra_mpeg2", level, [r, &d] {
-        mb_coeffs c = d.levels;
-        r.mb_reconstruct_mpeg2(&c, &d.weights, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
+    reg("reconstruct_intra", level, [r, &d] {
+        r.mb_reconstruct_intra(&d.levels, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
                                d.cr.at(0, 0), d.cb.stride());
         benchmark::ClobberMemory();
     });
     reg("reconstruct_inter", level, [r, &d] {
-        mb_coeffs c = d.levels;
-        r.mb_reconstruct_inter(&c, 63, &d.pred, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
+        r.mb_reconstruct_inter(&d.levels, 63, &d.pred, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
                                d.cr.at(0, 0), d.cb.stride());
         benchmark::ClobberMemory();
     });

@@ -1,6 +1,5 @@
 #include "picture/frame.h"
 
-#include "picture/recon.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,9 +124,9 @@ namespace {
 
 void reconstruct_intra(coder_state& st, const mb_entry& e, bool field, int code) {
     dequantise_intra(st.w.coef, st.job.intra_dequant[code], st.job.intra_dc_precision, st.mpeg1);
-    reconstruct_macroblock(st.w.coef, 63, true, nullptr, field, st.job.recon_luma + e.luma_offset,
-                           st.job.recon_chroma + e.cb_offset, st.job.recon_chroma + e.cr_offset,
-                           kPlaneStride);
+    const auto fn = field ? st.k.recon.mb_reconstruct_intra_field : st.k.recon.mb_reconstruct_intra;
+    fn(&st.w.coef, st.job.recon_luma + e.luma_offset, kPlaneStride,
+       st.job.recon_chroma + e.cb_offset, st.job.recon_chroma + e.cr_offset, kPlaneStride);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "picture/recon.h"
 #include "picture/search.h"
 
 namespace vireo {
@@ -139,7 +138,9 @@ void codeInter(coder_state& st, int mb, int i, const PBatch& b) {
     uint8_t* luma = job.recon_luma + e.luma_offset;
     uint8_t* cb = job.recon_chroma + e.cb_offset;
     uint8_t* cr = job.recon_chroma + e.cr_offset;
-    reconstruct_macroblock(st.w.coef, cbp, false, pred, field_dct, luma, cb, cr, kPlaneStride);
+    const auto fn =
+        field_dct ? st.k.recon.mb_reconstruct_inter_field : st.k.recon.mb_reconstruct_inter;
+    fn(&st.w.coef, cbp, pred, luma, kPlaneStride, cb, cr, kPlaneStride);
     if (cbp == 0) ++st.uncoded_count;
 }
 

@@ -155,6 +155,8 @@ void random_coeffs(test::fast_rng& rng, mb_coeffs* c) {
         if (kind == 0) {  // sparse, like real levels
             std::memset(b, 0, sizeof b);
             for (int n = pick(rng) * 3; n >= 0; --n) b[pos(rng)] = random_i16(rng, 40);
+        } else if (kind == 3) {  // the dequantiser's extremes
+            for (auto& v : b) v = static_cast<int16_t>(pick(rng) == 0 ? 0 : rng() & 1 ? 2047 : -2048);
         } else {
             for (auto& v : b) v = random_i16(rng, kind == 1 ? 255 : 2047);
         }
@@ -175,22 +177,16 @@ struct recon_target {
 TEST(Differential, IntraReconstruction) {
     test::fast_rng rng(202);
     std::uniform_int_distribution<int> align(0, 15);
-    for (auto m : {&recon_dsp::mb_reconstruct_mpeg2, &recon_dsp::mb_reconstruct_field_mpeg2,
-                   &recon_dsp::mb_reconstruct_mpeg1}) {
+    for (auto m : {&recon_dsp::mb_reconstruct_intra, &recon_dsp::mb_reconstruct_intra_field}) {
         auto ref = reference(recon_dsp_init, m);
         for (auto opt : variants(recon_dsp_init, m))
             for (int i = 0; i < cases_per_kernel; ++i) {
                 mb_coeffs c;
                 random_coeffs(rng, &c);
-                recon_weights w;
-                for (auto& x : w.w) x = random_i16(rng, 255 * 112);
-                mb_coeffs c2 = c;
                 recon_target a, b;
                 int al = align(rng);
-                ref(&c, &w, a.luma(al), recon_target::pitch, a.cb(al), a.cr(al),
-                    recon_target::pitch);
-                opt(&c2, &w, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al),
-                    recon_target::pitch);
+                ref(&c, a.luma(al), recon_target::pitch, a.cb(al), a.cr(al), recon_target::pitch);
+                opt(&c, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al), recon_target::pitch);
                 ASSERT_EQ(a.mem, b.mem) << "case " << i;
             }
     }
@@ -208,12 +204,11 @@ TEST(Differential, InterReconstruction) {
                 mb_pred p;
                 test::fill_random(rng, &p.row[0][0], sizeof p);
                 uint32_t cbp = static_cast<uint32_t>(rng() & 63);
-                mb_coeffs c2 = c;
                 recon_target a, b;
                 int al = align(rng);
                 ref(&c, cbp, &p, a.luma(al), recon_target::pitch, a.cb(al), a.cr(al),
                     recon_target::pitch);
-                opt(&c2, cbp, &p, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al),
+                opt(&c, cbp, &p, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al),
                     recon_target::pitch);
                 ASSERT_EQ(a.mem, b.mem) << "case " << i;
             }

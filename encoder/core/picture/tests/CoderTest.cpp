@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "picture/frame.h"
-#include "picture/recon.h"
 #include "picture/search.h"
 #include "stream_harness.h"
 
@@ -349,38 +348,6 @@ TEST(IntraDequantisation, SaturatesAndControlsMismatchLikeADecoder) {
             EXPECT_EQ(b[1], k.want1) << k.what;
             EXPECT_EQ(b[63], k.want63) << k.what;
         }
-    }
-}
-
-// The reconstruction's transform against the textbook formula, for blocks from a lone DC to
-// full ones, including the extremes the dequantiser can leave.
-TEST(ReconstructionTransform, MatchesTheDirectFormula) {
-    std::mt19937 rng(7);
-    for (int trial = 0; trial < 400; ++trial) {
-        int16_t in[64] = {};
-        const int count = trial % 8 == 0 ? 1 : 1 + static_cast<int>(rng() % 64);
-        for (int i = 0; i < count; ++i) {
-            const int at = trial % 8 == 0 ? 0 : static_cast<int>(rng() % 64);
-            in[at] = static_cast<int16_t>(trial % 5 == 0 ? (rng() & 1 ? 2047 : -2048)
-                                                         : static_cast<int>(rng() % 601) - 300);
-        }
-        int16_t got[64];
-        coding::idct_exact(in, got);
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                double sum = 0;
-                for (int v = 0; v < 8; ++v)
-                    for (int u = 0; u < 8; ++u) {
-                        const double cu = u == 0 ? std::sqrt(0.125) : 0.5;
-                        const double cv = v == 0 ? std::sqrt(0.125) : 0.5;
-                        sum += cu * cv * in[8 * v + u] * std::cos((2 * x + 1) * u * M_PI / 16) *
-                               std::cos((2 * y + 1) * v * M_PI / 16);
-                    }
-                // A sum within a hair of a rounding boundary may round either way.
-                if (std::fabs(sum - std::floor(sum) - 0.5) < 1e-9) continue;
-                const double want = std::clamp(std::floor(sum + 0.5), -256.0, 255.0);
-                ASSERT_EQ(got[8 * y + x], want) << "trial " << trial << " at " << x << "," << y;
-            }
     }
 }
 
