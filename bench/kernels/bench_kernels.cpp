@@ -138,7 +138,7 @@ void register_level(cpu_level level) {
     });
     reg("halfpel_refine", level, [m, &d] {
         mb_search_record rec = open_record();
-        m.mb_halfpel_refine_1(d.ref.at(101, 77), d.ref.stride(), d.src.row[0], d.work, &rec);
+        m.mb_halfpel_refine(d.ref.at(101, 77), d.ref.stride(), d.src.row[0], d.work, &rec);
         benchmark::DoNotOptimize(rec);
     });
     reg("sad_bidir", level, [m, &d] {

@@ -406,6 +406,15 @@ float vireo_rc_cbr(int n, bool analysis) {
     vireo_rc_model_fit(c.loop.long_gop ? b : std::min(R.gop_first, b), e, n);
     auto total = [&](double Q) { return vireo_rc_total(b, e, Q, R.m, R.M); };
     double Q = bisect(T, R.Qw, R.qmin, R.qmax, total);
+    if (!analysis && n > 0) {
+        // At the end of the source the window holds the last few pictures only and hands them
+        // a whole window's budget per field, B pictures and all: the model, far outside what
+        // it learned, then lets the last picture fill the buffer. Their window quantiser
+        // stays near the one the stream settled on.
+        const int total = c.loop.frame_total.load();
+        if (total >= 0 && e >= total && e - n < std::min(c.loop.gop_longest, c.loop.look_ahead))
+            Q = std::max(Q, 0.6 * R.Qw);
+    }
     R.Qw = static_cast<float>(Q);
     double lastStep = 0.0;
     {
@@ -520,6 +529,11 @@ float vireo_rc_cbr(int n, bool analysis) {
     R.predicted = static_cast<float>(predict(q));
     R.lower = static_cast<float>(lower);
     R.upper = static_cast<float>(upper);
+    R.rate_cap = 0.0f;
+    if (!analysis && R.last_gop && n == R.gop_end - 1)
+        R.rate_cap = static_cast<float>(
+            std::max((R.field_pos + R.field_count) * R.bpf - static_cast<double>(R.bytes_before),
+                     std::max(lower, double(R.m))));
     return static_cast<float>(typeClamp(q * 1.0125 * R.s + R.o));
 }
 
@@ -643,10 +657,14 @@ float vireo_rc_plan_picture(char* error_text, int retry, int n, int64_t bytes_be
         R.gop_end = end;
         R.fields_at_gop_end = fieldPosAt(end);
     }
-    if (e.gop_start) {
+    if (!later) {
+        // The source's end may become known within the GOP: from then on it is the last one.
+        const int total = c.loop.frame_total.load();
+        if (!R.last_gop && total >= 0 && R.gop_end >= total) R.last_gop = 1;
         R.gop_carry = 0.0;
         if (c.params.ve_exec_mode == VE_EXEC_MODE_CBR && !c.params.ve_fixed_vbv_delay)
-            R.gop_carry = surplus() * (R.last_gop ? 1.0 : 0.5);
+            R.gop_carry = (R.fields_at_gop_first * R.bpf - double(R.bytes_at_gop_first)) *
+                          (R.last_gop ? 1.0 : 0.5);
     }
     float q;
     switch (c.params.ve_exec_mode) {
@@ -762,6 +780,11 @@ int checkCbr(char* text, int retry, const vireo_coding_entry& e, const vireo_pic
     const double pred = R.predicted;
     if (retry < 3) {
         if (retryOverUpper(b, qa)) return -1;
+        if (R.rate_cap > 0.0f && b > 1.01 * R.rate_cap) {
+            retryFactor(R.s, b, R.rate_cap, qa);
+            R.o += 0.1f;
+            return -1;
+        }
         if (retry == 0) {
             // A picture that leaves the rest of its GOP less than their smallest size is coded
             // again, coarser by as much as it overshot what it could have (at most about twice:

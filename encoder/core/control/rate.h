@@ -42,6 +42,9 @@ struct vireo_rate_control {
     int64_t bytes_before;
     // Current decision.
     float q_pic, predicted, lower, upper;
+    // CBR: the stream's last picture is coded again, coarser, when it overshoots what is left
+    // to the constant-rate line (0: no such limit).
+    float rate_cap;
     // CBR and one-pass VBR constants.
     double rate, bpf, half_over_bpf;
     float a_, b_, c_;

@@ -21,6 +21,8 @@ coder_state::coder_state(coder_job& j, bool m1)
       pos(j.bit_pos),
       last_mb(j.first_mb - 1) {
     reset_dc();
+    for (auto& f : found) f.assign(size_t(s.mb_count), {kNoVector, kNoVector});
+    for (auto& f : refined) f.assign(size_t(s.mb_count), {kNoVector, kNoVector});
 }
 
 mb_mark mark_of(const coder_state& st) {

@@ -327,9 +327,8 @@ TEST(Differential, HalfSampleRefinement) {
     test::fast_rng rng(305);
     search_case sc;
     auto sad = reference(motion_dsp_init, &motion_dsp::mb_sad);
-    for (auto m :
-         {&motion_dsp::mb_halfpel_refine_1, &motion_dsp::mb_halfpel_refine_2,
-          &motion_dsp::mb_halfpel_refine_field_1, &motion_dsp::mb_halfpel_refine_field_2}) {
+    for (auto m : {&motion_dsp::mb_halfpel_refine, &motion_dsp::mb_halfpel_refine_field_1,
+                   &motion_dsp::mb_halfpel_refine_field_2}) {
         auto ref = reference(motion_dsp_init, m);
         auto opts = variants(motion_dsp_init, m);
         const bool field = m == &motion_dsp::mb_halfpel_refine_field_1 ||
