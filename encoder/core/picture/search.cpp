@@ -143,28 +143,15 @@ uint32_t prefer_neighbour(coder_state& st, mb_search_record& r, int ref, int mb,
         const int vx = v[0], vy = v[1];
         if (vx != coder_state::kNoVector && (vx != r.mv_x || vy != r.mv_y) &&
             vx >= r.mv_x_min && vx <= r.mv_x_max && vy >= r.mv_y_min && vy <= r.mv_y_max) {
-            // The half-sample kernel over a window of that vector alone measures it from the
-            // whole-sample position at or before it.
-            mb_search_record t = r;
-            t.mv_x = vx & ~1, t.mv_y = vy & ~1;
-            t.mv_x_min = t.mv_x_max = vx;
-            t.mv_y_min = t.mv_y_max = vy;
-            t.best_ref = luma + luma_offset + ((t.mv_y * kPlaneStride + t.mv_x) >> 1);
-            uint32_t s;
-            if (t.mv_x == vx && t.mv_y == vy) {
-                s = st.k.motion.mb_sad(t.best_ref, kPlaneStride, cur);
-                for (int row = 0; row < 16; ++row)
-                    std::memcpy(spare + 16 * row, t.best_ref + row * kPlaneStride, 16);
-                t.refine_pred = spare;
-            } else {
-                t.best_sad = UINT32_MAX;
-                st.k.motion.mb_halfpel_refine(t.best_ref, kPlaneStride, cur, spare, &t);
-                s = t.refine_sad;
-            }
+            // From the whole-sample position at or before the vector, half a sample on.
+            const int bx = vx & ~1, by = vy & ~1;
+            const uint8_t* at = luma + luma_offset + ((by * kPlaneStride + bx) >> 1);
+            st.k.motion.mb_halfpel_predict(at, kPlaneStride, vx - bx, vy - by, spare);
+            const uint32_t s = st.k.motion.mb_sad(spare, 16, cur);
             if (s <= sad + kMargin) {
                 r.mv_x = vx, r.mv_y = vy;
                 r.refine_sad = s;
-                r.refine_pred = t.refine_pred;
+                r.refine_pred = spare;
                 sad = s;
             }
         }

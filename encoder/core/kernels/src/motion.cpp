@@ -77,6 +77,11 @@ void halfpel_all_ref(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t
                                      : halfSample(ref, stride, y, x, halfpel_dx[k], halfpel_dy[k]);
 }
 
+void halfpel_predict_ref(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out) {
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) out[16 * y + x] = halfSample(ref, stride, y, x, dx, dy);
+}
+
 uint32_t mb_sad_bidir_ref(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur,
                           uint8_t* out) {
     uint32_t s = 0;
@@ -102,6 +107,7 @@ void motion_dsp_init(motion_dsp* dsp, cpu_level level) {
     dsp->mb_sad_field_neighbours_1 = step_ref<2, 4, 2, 4, true>;
     dsp->mb_sad_field_neighbours_2 = step_ref<2, 4, 1, 2, true>;
     dsp->mb_halfpel_refine = halfpel_all_ref;
+    dsp->mb_halfpel_predict = halfpel_predict_ref;
     dsp->mb_halfpel_refine_field_1 = halfpel_ref<true, false>;
     dsp->mb_halfpel_refine_field_2 = halfpel_ref<true, true>;
     dsp->mb_sad_bidir = mb_sad_bidir_ref;

@@ -355,6 +355,25 @@ TEST(Differential, HalfSampleRefinement) {
     }
 }
 
+TEST(Differential, HalfSamplePredictions) {
+    test::fast_rng rng(307);
+    search_case sc;
+    auto ref = reference(motion_dsp_init, &motion_dsp::mb_halfpel_predict);
+    auto opts = variants(motion_dsp_init, &motion_dsp::mb_halfpel_predict);
+    alignas(16) uint8_t a[256], b[256];
+    for (int i = 0; i < cases_per_kernel; ++i) {
+        if (i % 64 == 0) sc.randomise(rng);
+        const uint8_t* p;
+        sc.record(rng, &p);
+        const int dx = static_cast<int>(rng() % 3) - 1, dy = static_cast<int>(rng() % 3) - 1;
+        ref(p, sc.plane.stride(), dx, dy, a);
+        for (auto opt : opts) {
+            opt(p, sc.plane.stride(), dx, dy, b);
+            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "case " << i;
+        }
+    }
+}
+
 TEST(Differential, BidirectionalAverages) {
     test::fast_rng rng(306);
     auto bidir = reference(motion_dsp_init, &motion_dsp::mb_sad_bidir);

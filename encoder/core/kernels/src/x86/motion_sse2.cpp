@@ -2,6 +2,8 @@
 // unaligned reference rows, aligned current rows and work buffers.
 #include <emmintrin.h>
 
+#include <utility>
+
 #include "motion_ref.h"
 #include "x86/x86_kernels.h"
 
@@ -109,6 +111,29 @@ struct halfpel_rows {
     }
 };
 
+// One half-sample position: two-sample averages, or the four-sample ones from pair sums.
+void halfpel_predict(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out) {
+    const ptrdiff_t rs = stride;
+    if (dx == 0 || dy == 0) {
+        const ptrdiff_t other = dx != 0 ? dx : dy * rs;
+        for (int y = 0; y < 16; ++y) {
+            const uint8_t* p = ref + y * rs;
+            st(out + 16 * y, _mm_avg_epu8(ldu(p), ldu(p + other)));
+        }
+        return;
+    }
+    auto pair = [&](const uint8_t* p) {
+        const halfpel_rows::pairs q = halfpel_rows::pairsOf(p);
+        return dx < 0 ? std::pair{q.l0, q.l1} : std::pair{q.r0, q.r1};
+    };
+    auto prev = pair(ref + (dy < 0 ? -rs : 0));
+    for (int y = 0; y < 16; ++y) {
+        const auto next = pair(ref + (y + (dy < 0 ? 0 : 1)) * rs);
+        st(out + 16 * y, halfpel_rows::quad(prev.first, prev.second, next.first, next.second));
+        prev = next;
+    }
+}
+
 void halfpel_all(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* work,
                  mb_search_record* rec) {
     const halfpel_rows h{ref, stride};
@@ -131,15 +156,7 @@ void halfpel_all(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* wo
         for (int y = 0; y < 16; ++y) st(work + 16 * y, ldu(ref + y * ptrdiff_t{stride}));
         return;
     }
-    above = halfpel_rows::pairsOf(ref - stride);
-    here = halfpel_rows::pairsOf(ref);
-    for (int y = 0; y < 16; ++y) {
-        const halfpel_rows::pairs below = halfpel_rows::pairsOf(ref + (y + 1) * ptrdiff_t{stride});
-        __m128i rows[8];
-        h.all(y, above, here, below, rows);
-        st(work + 16 * y, rows[k]);
-        above = here, here = below;
-    }
+    halfpel_predict(ref, stride, halfpel_dx[k], halfpel_dy[k], work);
 }
 
 uint32_t sad_bidir(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur, uint8_t* out) {
@@ -167,6 +184,7 @@ void motion_dsp_init_sse2(motion_dsp* dsp) {
     dsp->mb_sad_field_neighbours_1 = step<2, 4, 2, 4, true>;
     dsp->mb_sad_field_neighbours_2 = step<2, 4, 1, 2, true>;
     dsp->mb_halfpel_refine = halfpel_all;
+    dsp->mb_halfpel_predict = halfpel_predict;
     dsp->mb_halfpel_refine_field_1 = halfpel<true, false>;
     dsp->mb_halfpel_refine_field_2 = halfpel<true, true>;
     dsp->mb_sad_bidir = sad_bidir;

@@ -34,6 +34,10 @@ using mb_search_step_fn = const uint8_t* (*)(const uint8_t* ref, int stride, con
 // winner.
 using mb_halfpel_refine_fn = void (*)(const uint8_t* ref, int stride, const uint8_t* cur,
                                       uint8_t* work, mb_search_record* rec);
+// The 16x16 frame prediction half a sample (dx, dy: -1, 0 or 1 each) off `ref`,
+// with the decoder's rounding, into `out` (16-byte rows).
+using mb_halfpel_predict_fn = void (*)(const uint8_t* ref, int stride, int dx, int dy,
+                                       uint8_t* out);
 // out = avg(fwd, bwd) over 256 bytes; returns SAD(out, cur).
 using mb_sad_bidir_fn = uint32_t (*)(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur,
                                      uint8_t* out);
@@ -56,6 +60,7 @@ struct motion_dsp {
     mb_search_step_fn mb_sad_field_neighbours_1;  // field line / 2 samples
     mb_search_step_fn mb_sad_field_neighbours_2;  // field line / 1 sample
     mb_halfpel_refine_fn mb_halfpel_refine;       // frame, all eight neighbours
+    mb_halfpel_predict_fn mb_halfpel_predict;
     mb_halfpel_refine_fn mb_halfpel_refine_field_1;
     mb_halfpel_refine_fn mb_halfpel_refine_field_2;
     mb_sad_bidir_fn mb_sad_bidir;
