@@ -59,6 +59,7 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
     uint32_t zero = r.zero_sad;
     for (int i = 0; i < n; ++i) {
         if (tries[i][0] == r.mv_x && tries[i][1] == r.mv_y) continue;
+        if (std::find(tries, tries + i, tries[i]) != tries + i) continue;  // measured already
         mb_search_record t = r;
         search_start_frame(st, t, w, tries[i][0], tries[i][1], luma, luma_offset, cur);
         if (t.mv_x == 0 && t.mv_y == 0) zero = t.best_sad;
