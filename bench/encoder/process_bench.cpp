@@ -102,8 +102,8 @@ long vbvBits(const std::vector<uint8_t>& s) {
 double psnrY(const fs::path& stream, const fs::path& raw, int w, int h, int rate) {
     const std::string out =
         capture("ffmpeg -nostdin -hide_banner -i '" + stream.string() +
-                "' -f rawvideo -pix_fmt yuv420p -s " + std::to_string(w) + "x" +
-                std::to_string(h) + " -r " + std::to_string(rate) + " -i '" + raw.string() +
+                "' -f rawvideo -pix_fmt yuv420p -s " + std::to_string(w) + "x" + std::to_string(h) +
+                " -r " + std::to_string(rate) + " -i '" + raw.string() +
                 "' -lavfi '[0:v]settb=1/25,setpts=N[a];[1:v]settb=1/25,setpts=N[b];[a][b]psnr' "
                 "-f null - 2>&1");
     const size_t at = out.rfind("PSNR y:");
@@ -118,8 +118,8 @@ std::string decodeErrors(const fs::path& stream) {
 }  // namespace
 
 int process_bench(const std::string& self, int frames, int runs) {
-    const fs::path dir = fs::temp_directory_path() / ("vireo_process_bench_" +
-                                                      std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("vireo_process_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string host = (fs::path(self).parent_path() / "vireo_raw_encode").string();
     const int rate = 25;
@@ -137,24 +137,22 @@ int process_bench(const std::string& self, int frames, int runs) {
     for (const Format& f : formats) {
         const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
         const fs::path raw = dir / (std::string(f.source) + "_" + size + ".yuv");
-        const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i " +
-                                 std::string(f.source) + "=size=" + size + ":rate=" +
-                                 std::to_string(rate) + " -frames:v " + std::to_string(frames) +
-                                 " -pix_fmt yuv420p -f rawvideo '" + raw.string() + "'";
+        const std::string make =
+            "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(f.source) + "=size=" + size +
+            ":rate=" + std::to_string(rate) + " -frames:v " + std::to_string(frames) +
+            " -pix_fmt yuv420p -f rawvideo '" + raw.string() + "'";
         if (std::system(make.c_str()) != 0) {
             std::fprintf(stderr, "cannot make the %s source\n", f.source);
             return 1;
         }
-        const std::string name =
-            std::string(f.source) + " " + size + (f.mpeg1 ? " M1" : " M2");
+        const std::string name = std::string(f.source) + " " + size + (f.mpeg1 ? " M1" : " M2");
         const std::string ext = f.mpeg1 ? ".m1v" : ".m2v";
         const fs::path ours = dir / ("ours" + ext), theirs = dir / ("ffmpeg" + ext);
         const std::string br = std::to_string(f.bitrate);
 
-        std::vector<std::string> oursArgs = {host,   "-i", raw.string(), "-s", size,
-                                             "-o",   ours.string(), "-r", std::to_string(rate),
-                                             "-b",   br,   "-g",         "15", "-bf",
-                                             "2",    "-threads", "1"};
+        std::vector<std::string> oursArgs = {
+            host, "-i", raw.string(), "-s", size,  "-o", ours.string(), "-r", std::to_string(rate),
+            "-b", br,   "-g",         "15", "-bf", "2",  "-threads",    "1"};
         if (f.mpeg1) oursArgs.push_back("-mpeg1");
         auto keepBest = [](Timing& best, const Timing& t) {
             if (!t.ok) return false;
@@ -167,13 +165,42 @@ int process_bench(const std::string& self, int frames, int runs) {
         keepBest(best, run(oursArgs));
         const long vbv = best.ok ? vbvBits(readFile(ours)) : 0;
         // The same rate, buffer and GOP for the outside encoder, CBR as its rate control does it.
-        const std::vector<std::string> theirArgs = {
-            "ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-f", "rawvideo",
-            "-pix_fmt", "yuv420p", "-s", size, "-r", std::to_string(rate), "-i", raw.string(),
-            "-threads", "1", "-c:v", f.mpeg1 ? "mpeg1video" : "mpeg2video", "-b:v", br,
-            "-minrate", br, "-maxrate", br, "-bufsize", std::to_string(vbv > 0 ? vbv : 1835008),
-            "-g", "15", "-bf", "2", "-f", f.mpeg1 ? "mpeg1video" : "mpeg2video",
-            theirs.string()};
+        const std::vector<std::string> theirArgs = {"ffmpeg",
+                                                    "-nostdin",
+                                                    "-v",
+                                                    "error",
+                                                    "-y",
+                                                    "-threads",
+                                                    "1",
+                                                    "-f",
+                                                    "rawvideo",
+                                                    "-pix_fmt",
+                                                    "yuv420p",
+                                                    "-s",
+                                                    size,
+                                                    "-r",
+                                                    std::to_string(rate),
+                                                    "-i",
+                                                    raw.string(),
+                                                    "-threads",
+                                                    "1",
+                                                    "-c:v",
+                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
+                                                    "-b:v",
+                                                    br,
+                                                    "-minrate",
+                                                    br,
+                                                    "-maxrate",
+                                                    br,
+                                                    "-bufsize",
+                                                    std::to_string(vbv > 0 ? vbv : 1835008),
+                                                    "-g",
+                                                    "15",
+                                                    "-bf",
+                                                    "2",
+                                                    "-f",
+                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
+                                                    theirs.string()};
         // The two take turns, so that both meet the same load on a shared machine.
         for (int r = 0; r < runs && best.ok; ++r) {
             if (!keepBest(bestTheirs, run(theirArgs))) break;

@@ -119,8 +119,8 @@ void register_level(cpu_level level) {
         benchmark::ClobberMemory();
     });
     reg("reconstruct_inter", level, [r, &d] {
-        r.mb_reconstruct_inter(&d.levels, 63, &d.pred, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
-                               d.cr.at(0, 0), d.cb.stride());
+        r.mb_reconstruct_inter(&d.levels, 63, &d.pred, d.ref.at(0, 0), d.ref.stride(),
+                               d.cb.at(0, 0), d.cr.at(0, 0), d.cb.stride());
         benchmark::ClobberMemory();
     });
     reg("sad_16x16", level, [m, &d] {

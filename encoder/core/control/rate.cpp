@@ -398,9 +398,9 @@ float vireo_rc_cbr(int n, bool analysis) {
         // GOPs to come, the last GOP settling all of it, so that the stream keeps its rate and
         // nothing is left to stuff.
         const double nw = fieldPosAt(e) - fieldPosAt(b);
-        const double horizon =
-            R.last_gop ? std::max(1, R.fields_at_gop_end - R.field_pos)
-                       : 2.0 * std::max(1, R.fields_at_gop_end - R.fields_at_gop_first);
+        const double horizon = R.last_gop
+                                   ? std::max(1, R.fields_at_gop_end - R.field_pos)
+                                   : 2.0 * std::max(1, R.fields_at_gop_end - R.fields_at_gop_first);
         T += surplus() * std::min(1.0, nw / horizon);
     }
     vireo_rc_model_fit(c.loop.long_gop ? b : std::min(R.gop_first, b), e, n);
@@ -455,8 +455,7 @@ float vireo_rc_cbr(int n, bool analysis) {
     if (!analysis && !c.loop.long_gop) {
         const double used = static_cast<double>(R.bytes_before - R.bytes_at_gop_first);
         const double nf = R.fields_at_gop_end - R.fields_at_gop_first;
-        const double lowG = R.b_ * nf - used + R.gop_carry,
-                     highG = R.c_ * nf - used + R.gop_carry;
+        const double lowG = R.b_ * nf - used + R.gop_carry, highG = R.c_ * nf - used + R.gop_carry;
         const double X = clampd(remainder(Q, R.M), lowG, highG);
         const double cap = clampd(
             X - (p.ve_fixed_vbv_delay ? 100.0 : 0.0) - (R.gop_end - n - 1) * R.m * 1.025, R.m, R.M);
@@ -791,8 +790,8 @@ int checkCbr(char* text, int retry, const vireo_coding_entry& e, const vireo_pic
             // a jump to the largest quantiser would waste the picture for a budget the buffer
             // does not need).
             const int rest = R.gop_end - R.n - 1;
-            const double room = R.fields_at_gop_end * R.bpf - R.bytes_before -
-                                rest * static_cast<double>(R.m);
+            const double room =
+                R.fields_at_gop_end * R.bpf - R.bytes_before - rest * static_cast<double>(R.m);
             if (b > pred && b > 2.0 * R.b_ && rest > 0 && room < b &&
                 std::fabs(b - roundEven(pred)) > 0.1 * pred) {
                 retryFactor(R.s, b, std::max(room, 0.5 * b), qa);

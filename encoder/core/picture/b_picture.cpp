@@ -71,8 +71,8 @@ struct BCoder {
         for (int r = 0; r < 2; ++r) {
             const auto& c = ref[r].candidates ? ref[r].candidates[mb] : kZeroCandidate;
             auto& fr = rec(r, 0, i);
-            search_start_best(st, fr, r, mb, win, c.frame_x, c.frame_y, ref[r].luma,
-                              e.luma_offset, cur);
+            search_start_best(st, fr, r, mb, win, c.frame_x, c.frame_y, ref[r].luma, e.luma_offset,
+                              cur);
             search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
             search_steps(m.mb_sad_neighbours_2, fr, cur, st.fpfd ? 4 : 1);
             note_found(st, r, mb, fr);

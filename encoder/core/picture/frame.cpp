@@ -1,6 +1,5 @@
 #include "picture/frame.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>

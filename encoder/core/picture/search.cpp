@@ -142,8 +142,8 @@ uint32_t prefer_neighbour(coder_state& st, mb_search_record& r, int ref, int mb,
     if (e.mb_col > 0) {
         const auto v = refined[size_t(mb - 1)];
         const int vx = v[0], vy = v[1];
-        if (vx != coder_state::kNoVector && (vx != r.mv_x || vy != r.mv_y) &&
-            vx >= r.mv_x_min && vx <= r.mv_x_max && vy >= r.mv_y_min && vy <= r.mv_y_max) {
+        if (vx != coder_state::kNoVector && (vx != r.mv_x || vy != r.mv_y) && vx >= r.mv_x_min &&
+            vx <= r.mv_x_max && vy >= r.mv_y_min && vy <= r.mv_y_max) {
             // From the whole-sample position at or before the vector, half a sample on.
             const int bx = vx & ~1, by = vy & ~1;
             const uint8_t* at = luma + luma_offset + ((by * kPlaneStride + bx) >> 1);

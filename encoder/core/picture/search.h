@@ -57,8 +57,7 @@ uint32_t refine_frame(const coder_state& st, mb_search_record& r, const uint8_t*
 // bytes, apart from the refinement's work) receives its prediction. Notes the final vector and
 // returns its SAD.
 uint32_t prefer_neighbour(coder_state& st, mb_search_record& r, int ref, int mb, uint32_t sad,
-                          const uint8_t* cur, const uint8_t* luma, int luma_offset,
-                          uint8_t* spare);
+                          const uint8_t* cur, const uint8_t* luma, int luma_offset, uint8_t* spare);
 
 // Reference fields, half-sample steps and interleaving of two field vectors; afterwards
 // top.refine_pred is the interleaved prediction. Work needs 800 bytes.

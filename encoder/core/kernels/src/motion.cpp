@@ -58,7 +58,8 @@ void halfpel_ref(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* wo
 inline uint8_t halfSample(const uint8_t* ref, int stride, int y, int x, int dx, int dy) {
     const uint8_t* a = ref + y * stride + x + (dx < 0 ? -1 : 0) + (dy < 0 ? -stride : 0);
     const int bx = dx != 0 ? 1 : 0, by = dy != 0 ? stride : 0;
-    if (dx != 0 && dy != 0) return static_cast<uint8_t>((a[0] + a[bx] + a[by] + a[by + bx] + 2) >> 2);
+    if (dx != 0 && dy != 0)
+        return static_cast<uint8_t>((a[0] + a[bx] + a[by] + a[by + bx] + 2) >> 2);
     return avg2(a[0], a[bx + by]);
 }
 

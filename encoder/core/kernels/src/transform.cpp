@@ -169,8 +169,8 @@ void mb_reconstruct_intra_ref(const mb_coeffs* c, uint8_t* luma, int pitch, uint
 }
 
 template <bool Field>
-void mb_reconstruct_inter_ref(const mb_coeffs* c, uint32_t cbp, const mb_pred* pred,
-                              uint8_t* luma, int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
+void mb_reconstruct_inter_ref(const mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
+                              int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
     for (int j = 0; j < 6; ++j) {
         const bool fld = Field && j < 4;
         const block_place bp = mb_block_place(j, fld);
@@ -207,7 +207,8 @@ const double (&idct_basis())[8][8] {
         } b;
         for (int u = 0; u < 8; ++u)
             for (int x = 0; x < 8; ++x)
-                b.c[u][x] = (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * M_PI / 16);
+                b.c[u][x] =
+                    (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * M_PI / 16);
         return b;
     }();
     return basis.c;

@@ -156,7 +156,8 @@ void random_coeffs(test::fast_rng& rng, mb_coeffs* c) {
             std::memset(b, 0, sizeof b);
             for (int n = pick(rng) * 3; n >= 0; --n) b[pos(rng)] = random_i16(rng, 40);
         } else if (kind == 3) {  // the dequantiser's extremes
-            for (auto& v : b) v = static_cast<int16_t>(pick(rng) == 0 ? 0 : rng() & 1 ? 2047 : -2048);
+            for (auto& v : b)
+                v = static_cast<int16_t>(pick(rng) == 0 ? 0 : rng() & 1 ? 2047 : -2048);
         } else {
             for (auto& v : b) v = random_i16(rng, kind == 1 ? 255 : 2047);
         }

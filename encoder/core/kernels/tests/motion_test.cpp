@@ -198,7 +198,8 @@ TEST_P(MotionTest, HalfpelFindsEveryNeighbourWithTheDecodersRounding) {
             if (dx == 0 && dy == 0) continue;
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) {
-                    const uint8_t* a = ref.at(40 + x + (dx < 0 ? -1 : 0), 40 + y + (dy < 0 ? -1 : 0));
+                    const uint8_t* a =
+                        ref.at(40 + x + (dx < 0 ? -1 : 0), 40 + y + (dy < 0 ? -1 : 0));
                     const int bx = dx != 0, by = dy != 0 ? ref.stride() : 0;
                     cur[y][x] = static_cast<uint8_t>(
                         dx != 0 && dy != 0 ? (a[0] + a[bx] + a[by] + a[by + bx] + 2) >> 2

@@ -406,9 +406,7 @@ std::vector<harness::frame_422> panFrames(int width, int height, int frames, int
 // though the texture's ridges offer look-alike positions along them.
 TEST(MotionSearch, UniformPanFindsTheTrueVector) {
     const int width = 352, height = 288, frames = 4;
-    const struct {
-        int vx, vy;
-    } pans[] = {{6, 2}, {5, 2}, {5, 3}, {-3, 4}, {0, -5}, {-8, -1}};
+    const struct { int vx, vy; } pans[] = {{6, 2}, {5, 2}, {5, 3}, {-3, 4}, {0, -5}, {-8, -1}};
     for (const auto& pan : pans) {
         stream_config c;
         c.width = width, c.height = height;

@@ -87,8 +87,9 @@ struct halfpel_rows {
         const __m128i z = _mm_setzero_si128();
         const __m128i a = ldu(p - 1), b = ldu(p), c = ldu(p + 1);
         const __m128i b0 = _mm_unpacklo_epi8(b, z), b1 = _mm_unpackhi_epi8(b, z);
-        return {_mm_add_epi16(_mm_unpacklo_epi8(a, z), b0), _mm_add_epi16(_mm_unpackhi_epi8(a, z), b1),
-                _mm_add_epi16(_mm_unpacklo_epi8(c, z), b0), _mm_add_epi16(_mm_unpackhi_epi8(c, z), b1)};
+        return {
+            _mm_add_epi16(_mm_unpacklo_epi8(a, z), b0), _mm_add_epi16(_mm_unpackhi_epi8(a, z), b1),
+            _mm_add_epi16(_mm_unpacklo_epi8(c, z), b0), _mm_add_epi16(_mm_unpackhi_epi8(c, z), b1)};
     }
     static __m128i quad(__m128i a0, __m128i a1, __m128i b0, __m128i b1) {
         const __m128i two = _mm_set1_epi16(2);
@@ -97,7 +98,8 @@ struct halfpel_rows {
         return _mm_packus_epi16(lo, hi);
     }
     // Rows of line y for all eight positions.
-    void all(int y, const pairs& above, const pairs& here, const pairs& below, __m128i out[8]) const {
+    void all(int y, const pairs& above, const pairs& here, const pairs& below,
+             __m128i out[8]) const {
         const uint8_t* p = ref + y * stride;
         const __m128i row = ldu(p);
         out[0] = _mm_avg_epu8(ldu(p - 1), row);

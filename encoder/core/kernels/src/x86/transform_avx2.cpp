@@ -20,11 +20,13 @@ inline void idct(const int16_t* in, __m128i out[8]) {
         if (_mm_testz_si128(x, x)) continue;
         __m256d e = _mm256_setzero_pd(), o = e;
         for (int u = 0; u < 8; u += 2)
-            if (r[u] != 0) e = _mm256_add_pd(e, _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]),
-                                                               _mm256_set1_pd(r[u])));
+            if (r[u] != 0)
+                e = _mm256_add_pd(e,
+                                  _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]), _mm256_set1_pd(r[u])));
         for (int u = 1; u < 8; u += 2)
-            if (r[u] != 0) o = _mm256_add_pd(o, _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]),
-                                                               _mm256_set1_pd(r[u])));
+            if (r[u] != 0)
+                o = _mm256_add_pd(o,
+                                  _mm256_mul_pd(_mm256_loadu_pd(&c[u][0]), _mm256_set1_pd(r[u])));
         double* line = t[n];
         _mm256_store_pd(line, _mm256_add_pd(e, o));
         // Samples 7 - x: the differences in reverse order.
@@ -50,10 +52,8 @@ inline void idct(const int16_t* in, __m128i out[8]) {
             else
                 e0 = _mm256_add_pd(e0, p0), e1 = _mm256_add_pd(e1, p1);
         }
-        const __m128i s0 =
-            _mm_packs_epi32(put(_mm256_add_pd(e0, o0)), put(_mm256_add_pd(e1, o1)));
-        const __m128i s7 =
-            _mm_packs_epi32(put(_mm256_sub_pd(e0, o0)), put(_mm256_sub_pd(e1, o1)));
+        const __m128i s0 = _mm_packs_epi32(put(_mm256_add_pd(e0, o0)), put(_mm256_add_pd(e1, o1)));
+        const __m128i s7 = _mm_packs_epi32(put(_mm256_sub_pd(e0, o0)), put(_mm256_sub_pd(e1, o1)));
         out[y] = _mm_min_epi16(_mm_max_epi16(s0, lo), hi);
         out[7 - y] = _mm_min_epi16(_mm_max_epi16(s7, lo), hi);
     }

@@ -50,9 +50,9 @@ using mb_reconstruct_intra_fn = void (*)(const mb_coeffs* coeffs, uint8_t* luma,
                                          uint8_t* cb, uint8_t* cr, int chroma_pitch);
 // Inter: the coded blocks (bit 5 - j of cbp) added to the prediction; uncoded blocks are the
 // prediction.
-using mb_reconstruct_inter_fn = void (*)(const mb_coeffs* coeffs, uint32_t cbp,
-                                         const mb_pred* pred, uint8_t* luma, int luma_pitch,
-                                         uint8_t* cb, uint8_t* cr, int chroma_pitch);
+using mb_reconstruct_inter_fn = void (*)(const mb_coeffs* coeffs, uint32_t cbp, const mb_pred* pred,
+                                         uint8_t* luma, int luma_pitch, uint8_t* cb, uint8_t* cr,
+                                         int chroma_pitch);
 using mb_store_fn = void (*)(const mb_pred* pred, uint8_t* luma, int luma_pitch, uint8_t* cb,
                              uint8_t* cr, int chroma_pitch);
 
