@@ -47,6 +47,7 @@ Timing run(const std::vector<std::string>& args) {
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     Timing t;
+    std::fflush(nullptr);  // or the child writes what this process still buffers
     const double t0 = now();
     const pid_t pid = fork();
     if (pid == 0) {
