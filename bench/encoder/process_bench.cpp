@@ -148,7 +148,8 @@ int process_bench(const std::string& self, int frames, int runs) {
         }
         const std::string name = std::string(f.source) + " " + size + (f.mpeg1 ? " M1" : " M2");
         const std::string ext = f.mpeg1 ? ".m1v" : ".m2v";
-        const fs::path ours = dir / ("ours" + ext), theirs = dir / ("ffmpeg" + ext);
+        const fs::path ours = dir / ("ours" + ext), plain = dir / ("plain" + ext),
+                       theirs = dir / ("ffmpeg" + ext);
         const std::string br = std::to_string(f.bitrate);
 
         std::vector<std::string> oursArgs = {
@@ -162,67 +163,48 @@ int process_bench(const std::string& self, int frames, int runs) {
             best.ok = true;
             return true;
         };
-        Timing best, bestTheirs;
+        // The core with its own defaults, then coding as the outside encoder does by default
+        // where the two differ (-plain), then the outside encoder.
+        std::vector<std::string> plainArgs = oursArgs;
+        plainArgs[6] = plain.string();
+        plainArgs.push_back("-plain");
+        Timing best, bestPlain, bestTheirs;
         keepBest(best, run(oursArgs));
         const long vbv = best.ok ? vbvBits(readFile(ours)) : 0;
         // The same rate, buffer and GOP for the outside encoder, CBR as its rate control does it.
-        const std::vector<std::string> theirArgs = {"ffmpeg",
-                                                    "-nostdin",
-                                                    "-v",
-                                                    "error",
-                                                    "-y",
-                                                    "-threads",
-                                                    "1",
-                                                    "-f",
-                                                    "rawvideo",
-                                                    "-pix_fmt",
-                                                    "yuv420p",
-                                                    "-s",
-                                                    size,
-                                                    "-r",
-                                                    std::to_string(rate),
-                                                    "-i",
-                                                    raw.string(),
-                                                    "-threads",
-                                                    "1",
-                                                    "-c:v",
-                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
-                                                    "-b:v",
-                                                    br,
-                                                    "-minrate",
-                                                    br,
-                                                    "-maxrate",
-                                                    br,
-                                                    "-bufsize",
-                                                    std::to_string(vbv > 0 ? vbv : 1835008),
-                                                    "-g",
-                                                    "15",
-                                                    "-bf",
-                                                    "2",
-                                                    "-f",
-                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
-                                                    theirs.string()};
-        // The two take turns, so that both meet the same load on a shared machine.
+        const std::vector<std::string> theirArgs = {
+            "ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-f", "rawvideo",
+            "-pix_fmt", "yuv420p", "-s", size, "-r", std::to_string(rate), "-i", raw.string(),
+            "-threads", "1", "-c:v", f.mpeg1 ? "mpeg1video" : "mpeg2video", "-b:v", br,
+            "-minrate", br, "-maxrate", br, "-bufsize", std::to_string(vbv > 0 ? vbv : 1835008),
+            "-g", "15", "-bf", "2", "-f", f.mpeg1 ? "mpeg1video" : "mpeg2video",
+            theirs.string()};
+        // The runs take turns, so that all meet the same load on a shared machine.
         for (int r = 0; r < runs && best.ok; ++r) {
             if (!keepBest(bestTheirs, run(theirArgs))) break;
+            if (!keepBest(bestPlain, run(plainArgs))) break;
             if (r + 1 < runs && !keepBest(best, run(oursArgs))) best.ok = false;
         }
 
-        for (int which = 0; which < 2; ++which) {
-            const Timing& t = which == 0 ? best : bestTheirs;
-            const fs::path& stream = which == 0 ? ours : theirs;
-            const char* label = which == 0 ? "vireo core" : "ffmpeg default";
-            if (!t.ok) {
-                std::printf("%-22s %-24s failed\n", name.c_str(), label);
+        const struct {
+            const Timing& t;
+            const fs::path& stream;
+            const char* label;
+        } rows[] = {{best, ours, "vireo core"},
+                    {bestPlain, plain, "vireo core -plain"},
+                    {bestTheirs, theirs, "ffmpeg default"}};
+        for (const auto& row : rows) {
+            if (!row.t.ok) {
+                std::printf("%-22s %-24s failed\n", name.c_str(), row.label);
                 ++failures;
                 continue;
             }
-            const std::vector<uint8_t> s = readFile(stream);
-            const std::string errors = decodeErrors(stream);
+            const std::vector<uint8_t> s = readFile(row.stream);
+            const std::string errors = decodeErrors(row.stream);
             const double mbps = double(s.size()) * 8 * rate / frames / 1e6;
-            std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(), label,
-                        frames / t.wall, frames / t.cpu, mbps,
-                        psnrY(stream, raw, f.width, f.height, rate),
+            std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(),
+                        row.label, frames / row.t.wall, frames / row.t.cpu, mbps,
+                        psnrY(row.stream, raw, f.width, f.height, rate),
                         100.0 * double(vireo::test::stuffing_bytes(s)) / double(s.size()),
                         errors.empty() ? "" : "  DECODE ERRORS");
             std::fflush(stdout);

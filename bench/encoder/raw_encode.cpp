@@ -3,7 +3,10 @@
 // as a whole process beside an outside encoder reading the same file.
 //
 // usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] [-r 25|30]
-//                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2]
+//                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]
+//
+// -plain codes as the outside encoder does by default where the core's defaults differ: flat
+// non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking.
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +78,7 @@ bool parseSize(const char* s, int& w, int& h) {
 int usage() {
     std::fprintf(stderr,
                  "usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] "
-                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2]\n");
+                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]\n");
     return 2;
 }
 
@@ -155,12 +158,14 @@ int main(int argc, char** argv) {
     std::string pixfmt = "yuv420p";
     int width = 0, height = 0, rate = 25, gop = 15, bframes = 2, threads = 1;
     long bitrate = 6000000;
-    bool mpeg1 = false;
+    bool mpeg1 = false, plain = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
         if (a == "-mpeg1")
             mpeg1 = true;
+        else if (a == "-plain")
+            plain = true;
         else if (!more)
             return usage();
         else if (a == "-i")
@@ -218,6 +223,13 @@ int main(int argc, char** argv) {
     p.ve_gop_p_count = gop / (bframes + 1) - 1;
     p.ve_gop_length = gop;
     p.ve_seq_end_code = 1;
+    if (plain) {
+        p.ve_nonintra_matrix_custom = 1;
+        std::memset(p.ve_nonintra_matrix, 16, sizeof p.ve_nonintra_matrix);
+        p.ve_zone.intra_dc_prec2_below = p.ve_zone.intra_dc_prec1_below = 0;
+        p.ve_zone.alternate_scan = 0;
+        p.ve_zone.q_char_f = 0;
+    }
 
     char text[VIREO_ERRTEXT_MAX] = "";
     int status = 0;
