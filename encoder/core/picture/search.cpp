@@ -45,7 +45,7 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
     search_start_frame(st, r, w, x, y, luma, luma_offset, cur);
     const mb_entry& e = st.s.mb_table[mb];
     const auto& found = st.found[ref];
-    std::array<int16_t, 2> tries[4];
+    std::array<int16_t, 2> tries[3];
     int n = 0;
     auto add = [&](int at) {
         if (found[size_t(at)][0] != coder_state::kNoVector) tries[n++] = found[size_t(at)];
@@ -55,7 +55,6 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
         add(mb - st.s.mb_cols);
         if (e.mb_col + 1 < st.s.mb_cols) add(mb - st.s.mb_cols + 1);
     }
-    tries[n++] = {0, 0};
     uint32_t zero = r.zero_sad;
     for (int i = 0; i < n; ++i) {
         if (tries[i][0] == r.mv_x && tries[i][1] == r.mv_y) continue;

@@ -14,8 +14,8 @@ inline constexpr uint32_t kNotMeasured = 131072;
 void search_start_frame(const coder_state& st, mb_search_record& r, const mv_window& w, int x,
                         int y, const uint8_t* luma, int luma_offset, const uint8_t* cur);
 // Starts the frame search of macroblock `mb` against reference `ref` (0 or 1, as st.found) at
-// whichever whole-sample vector measures least: the vector field's candidate, the vectors the
-// search found for the left, upper and upper-right neighbours, or zero. On a uniform motion one
+// whichever whole-sample vector measures least: the vector field's candidate or the vectors the
+// search found for the left, upper and upper-right neighbours. On a uniform motion one
 // macroblock that finds the true vector hands it on, where the coarse field alone settles on
 // look-alike positions (the ridges of a diagonal texture, fine noise).
 void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, const mv_window& w,
