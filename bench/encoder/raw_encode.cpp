@@ -16,6 +16,9 @@
 #include <vector>
 
 #include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <unistd.h>
 
 #include "vireo/vireo.h"
@@ -62,7 +65,20 @@ void pack(const uint8_t* planar, uint8_t* out, int w, int h, bool chroma420) {
         const uint8_t* yl = y + size_t(r) * size_t(w);
         const uint8_t* bl = cb + cr_row * cw;
         const uint8_t* rl = cr + cr_row * cw;
-        for (size_t x = 0; x < cw; ++x) {
+        size_t x = 0;
+#if defined(__SSE2__)
+        // Sixteen luminance samples and eight of each chrominance a step.
+        for (; x + 8 <= cw; x += 8) {
+            const __m128i y16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yl + 2 * x));
+            const __m128i c =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bl + x)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rl + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * x), _mm_unpacklo_epi8(y16, c));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * x + 16),
+                             _mm_unpackhi_epi8(y16, c));
+        }
+#endif
+        for (; x < cw; ++x) {
             line[4 * x] = yl[2 * x];
             line[4 * x + 1] = bl[x];
             line[4 * x + 2] = yl[2 * x + 1];
