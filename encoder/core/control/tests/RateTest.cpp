@@ -143,6 +143,22 @@ TEST_F(Check, CbrOverflowBeforeTheLimitAsksForARecodeWithAHigherScale) {
     EXPECT_FLOAT_EQ(rate().o, 0.1f);
 }
 
+// A first attempt that leaves the rest of its GOP less than their smallest sizes is coded again
+// coarser by about what it overshot, not at the type's largest quantiser.
+TEST_F(Check, CbrGopOverrunIsRecodedCoarserNotAtTheLargestQuantiser) {
+    vireo_rate_control& R = rate();
+    R.upper = 100000.0f;
+    R.fields_at_gop_end = 8;
+    const int rest = R.gop_end - R.n - 1;
+    const double room = R.fields_at_gop_end * R.bpf - R.bytes_before - rest * double(R.m);
+    const int32_t b = 60000;
+    ASSERT_LT(room, b);
+    char text[VIREO_ERRTEXT_MAX] = {};
+    EXPECT_EQ(vireo_vbv_check(text, 0, core().loop.plan[1], picture(1), 5.0f, b), -1);
+    EXPECT_GE(R.s, 1.2f);
+    EXPECT_LT(R.s * 5.0f * 1.0125f + R.o, 5.0f * 3.0f);  // far below 62 or 112
+}
+
 TEST_F(Check, CbrStuffingAtTheGopEndComesInWholeWords) {
     core().params.ve_vbv_option = 1;
     vireo_rate_control& R = rate();
