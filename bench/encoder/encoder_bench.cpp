@@ -1,8 +1,10 @@
 // The whole encoder core (intake, analysis, type decision, constant-rate control, coders)
 // against the outside MPEG-2 encoder on the same raw 4:2:2 source held in memory: speed on one
-// processor, bit rate and quality of the decoded streams.
+// processor, bit rate and quality of the decoded streams. With --process, both encoders run as
+// whole programs over the same raw file instead (process_bench.cpp).
 //
-// usage: encoder_bench [frames]   (needs ffmpeg on the path)
+// usage: encoder_bench [frames]
+//        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "encode_run.h"
+#include "process_bench.h"
 
 using namespace vireo;
 using namespace vireo::test;
@@ -28,11 +31,14 @@ void report(const char* name, double seconds, size_t bytes, size_t frames, const
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 150;
     if (!harness::tool_available("ffmpeg")) {
         std::fprintf(stderr, "ffmpeg is needed\n");
         return 1;
     }
+    if (argc > 1 && std::strcmp(argv[1], "--process") == 0)
+        return process_bench(argv[0], argc > 2 ? std::atoi(argv[2]) : 250,
+                             argc > 3 ? std::atoi(argv[3]) : 3);
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 150;
     std::printf(
         "%d frames %dx%d 4:2:2, MP@ML, GOP 15, 2 B pictures, 6 Mbit/s CBR, VBV 1835008 "
         "bits, one processor\n",

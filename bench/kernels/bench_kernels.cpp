@@ -113,16 +113,14 @@ void register_level(cpu_level level) {
         benchmark::DoNotOptimize(f.mb_fdct_quant(&o, &d.src, &d.pred, &d.inter, &d.dither));
         benchmark::DoNotOptimize(o);
     });
-    reg("reconstruct_intra_mpeg2", level, [r, &d] {
-        mb_coeffs c = d.levels;
-        r.mb_reconstruct_mpeg2(&c, &d.weights, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
+    reg("reconstruct_intra", level, [r, &d] {
+        r.mb_reconstruct_intra(&d.levels, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
                                d.cr.at(0, 0), d.cb.stride());
         benchmark::ClobberMemory();
     });
     reg("reconstruct_inter", level, [r, &d] {
-        mb_coeffs c = d.levels;
-        r.mb_reconstruct_inter(&c, 63, &d.pred, d.ref.at(0, 0), d.ref.stride(), d.cb.at(0, 0),
-                               d.cr.at(0, 0), d.cb.stride());
+        r.mb_reconstruct_inter(&d.levels, 63, &d.pred, d.ref.at(0, 0), d.ref.stride(),
+                               d.cb.at(0, 0), d.cr.at(0, 0), d.cb.stride());
         benchmark::ClobberMemory();
     });
     reg("sad_16x16", level, [m, &d] {
@@ -140,7 +138,7 @@ void register_level(cpu_level level) {
     });
     reg("halfpel_refine", level, [m, &d] {
         mb_search_record rec = open_record();
-        m.mb_halfpel_refine_1(d.ref.at(101, 77), d.ref.stride(), d.src.row[0], d.work, &rec);
+        m.mb_halfpel_refine(d.ref.at(101, 77), d.ref.stride(), d.src.row[0], d.work, &rec);
         benchmark::DoNotOptimize(rec);
     });
     reg("sad_bidir", level, [m, &d] {

@@ -145,6 +145,12 @@ double stepSearch(double Q, double s, int dir, double bound, Accept accept) {
     return Q;
 }
 
+// Bytes below the constant-rate line before the current picture (negative when above it).
+double surplus() {
+    const vireo_rate_control& R = rate();
+    return R.field_pos * R.bpf - static_cast<double>(R.bytes_before);
+}
+
 double clampQ(double q) {
     return clampd(q, rate().qmin, rate().qmax);
 }
@@ -214,7 +220,9 @@ void vireo_rc_start() {
     vireo_rate_control& R = rate();
     std::memset(&R, 0, sizeof R);
     const float rowsD = 4.0f * c.setup.mb_rows;
-    for (int t = 1; t <= 3; ++t) R.overhead_t[t] = rowsD, R.k_min[t] = 1.0f, R.k_max[t] = 100.0f;
+    // The coefficient follows what was coded: predicted pictures measure well below 1.0, and a
+    // floor there made the model predict several times their size and stuff the rest.
+    for (int t = 1; t <= 3; ++t) R.overhead_t[t] = rowsD, R.k_min[t] = 0.01f, R.k_max[t] = 100.0f;
     for (vireo_rate_record& r : R.records) {
         r.coding_index = r.picture_type = -1;
         emptyTable(r.table);
@@ -237,7 +245,8 @@ void vireo_rc_start() {
         R.rate = p.ve_CBR_brate_avg_idx * 400.0;
         R.bpf = bytesPerField(R.rate, fr);
         R.half_over_bpf = 0.5 / R.bpf;
-        double a = 0.98, b = 0.96, cc = 1.0;
+        // The window aims at the whole rate: aiming below it left a steady surplus to stuff.
+        double a = 1.0, b = 0.96, cc = 1.0;
         if (p.ve_fixed_vbv_delay) a = 0.92, b = 0.90, cc = 0.94;
         double av = a * R.bpf, bv = b * R.bpf, cv = cc * R.bpf;
         if (p.ve_DVD) {
@@ -383,10 +392,29 @@ float vireo_rc_cbr(int n, bool analysis) {
     int b, e;
     window(n, !analysis && p.ve_fixed_vbv_delay != 0, b, e);
     const double perField = analysis ? R.target_per_field : R.a_;
-    const double T = (fieldPosAt(e) - fieldPosAt(b)) * perField;
+    double T = (fieldPosAt(e) - fieldPosAt(b)) * perField;
+    if (!analysis && !p.ve_fixed_vbv_delay) {
+        // What earlier pictures left unspent (or overspent) is spread over the window and the
+        // GOPs to come, the last GOP settling all of it, so that the stream keeps its rate and
+        // nothing is left to stuff.
+        const double nw = fieldPosAt(e) - fieldPosAt(b);
+        const double horizon = R.last_gop
+                                   ? std::max(1, R.fields_at_gop_end - R.field_pos)
+                                   : 2.0 * std::max(1, R.fields_at_gop_end - R.fields_at_gop_first);
+        T += surplus() * std::min(1.0, nw / horizon);
+    }
     vireo_rc_model_fit(c.loop.long_gop ? b : std::min(R.gop_first, b), e, n);
     auto total = [&](double Q) { return vireo_rc_total(b, e, Q, R.m, R.M); };
     double Q = bisect(T, R.Qw, R.qmin, R.qmax, total);
+    if (!analysis && n > 0) {
+        // At the end of the source the window holds the last few pictures only and hands them
+        // a whole window's budget per field, B pictures and all: the model, far outside what
+        // it learned, then lets the last picture fill the buffer. Their window quantiser
+        // stays near the one the stream settled on.
+        const int total = c.loop.frame_total.load();
+        if (total >= 0 && e >= total && e - n < std::min(c.loop.gop_longest, c.loop.look_ahead))
+            Q = std::max(Q, 0.6 * R.Qw);
+    }
     R.Qw = static_cast<float>(Q);
     double lastStep = 0.0;
     {
@@ -427,7 +455,7 @@ float vireo_rc_cbr(int n, bool analysis) {
     if (!analysis && !c.loop.long_gop) {
         const double used = static_cast<double>(R.bytes_before - R.bytes_at_gop_first);
         const double nf = R.fields_at_gop_end - R.fields_at_gop_first;
-        const double lowG = R.b_ * nf - used, highG = R.c_ * nf - used;
+        const double lowG = R.b_ * nf - used + R.gop_carry, highG = R.c_ * nf - used + R.gop_carry;
         const double X = clampd(remainder(Q, R.M), lowG, highG);
         const double cap = clampd(
             X - (p.ve_fixed_vbv_delay ? 100.0 : 0.0) - (R.gop_end - n - 1) * R.m * 1.025, R.m, R.M);
@@ -500,6 +528,11 @@ float vireo_rc_cbr(int n, bool analysis) {
     R.predicted = static_cast<float>(predict(q));
     R.lower = static_cast<float>(lower);
     R.upper = static_cast<float>(upper);
+    R.rate_cap = 0.0f;
+    if (!analysis && R.last_gop && n == R.gop_end - 1)
+        R.rate_cap = static_cast<float>(
+            std::max((R.field_pos + R.field_count) * R.bpf - static_cast<double>(R.bytes_before),
+                     std::max(lower, double(R.m))));
     return static_cast<float>(typeClamp(q * 1.0125 * R.s + R.o));
 }
 
@@ -603,7 +636,9 @@ float vireo_rc_plan_picture(char* error_text, int retry, int n, int64_t bytes_be
         R.gop_end = g.end;
         R.fields_at_gop_end = g.fields_at_end;
     } else if (e.gop_start) {
-        int limit = n + c.loop.look_ahead;
+        // The entry one past the look-ahead is looked at too: a GOP as long as the look-ahead
+        // would otherwise count as the last one, and every GOP end would stuff to the line.
+        int limit = n + c.loop.look_ahead + 1;
         const int total = c.loop.frame_total.load();
         if (total >= 0) limit = std::min(limit, total);
         int end = n + 1;
@@ -616,9 +651,19 @@ float vireo_rc_plan_picture(char* error_text, int retry, int n, int64_t bytes_be
             }
             ++end;
         }
-        if (end >= limit) R.last_gop = 1;
+        if (end >= limit) R.last_gop = total >= 0 && end >= total;
+        end = std::min(end, n + c.loop.look_ahead);
         R.gop_end = end;
         R.fields_at_gop_end = fieldPosAt(end);
+    }
+    if (!later) {
+        // The source's end may become known within the GOP: from then on it is the last one.
+        const int total = c.loop.frame_total.load();
+        if (!R.last_gop && total >= 0 && R.gop_end >= total) R.last_gop = 1;
+        R.gop_carry = 0.0;
+        if (c.params.ve_exec_mode == VE_EXEC_MODE_CBR && !c.params.ve_fixed_vbv_delay)
+            R.gop_carry = (R.fields_at_gop_first * R.bpf - double(R.bytes_at_gop_first)) *
+                          (R.last_gop ? 1.0 : 0.5);
     }
     float q;
     switch (c.params.ve_exec_mode) {
@@ -734,14 +779,23 @@ int checkCbr(char* text, int retry, const vireo_coding_entry& e, const vireo_pic
     const double pred = R.predicted;
     if (retry < 3) {
         if (retryOverUpper(b, qa)) return -1;
+        if (R.rate_cap > 0.0f && b > 1.01 * R.rate_cap) {
+            retryFactor(R.s, b, R.rate_cap, qa);
+            R.o += 0.1f;
+            return -1;
+        }
         if (retry == 0) {
+            // A picture that leaves the rest of its GOP less than their smallest size is coded
+            // again, coarser by as much as it overshot what it could have (at most about twice:
+            // a jump to the largest quantiser would waste the picture for a budget the buffer
+            // does not need).
             const int rest = R.gop_end - R.n - 1;
-            if (b > pred && b > 2.0 * R.b_ && rest > 0 &&
-                R.fields_at_gop_end * R.bpf - R.bytes_before - b <
-                    rest * static_cast<double>(R.m) &&
+            const double room =
+                R.fields_at_gop_end * R.bpf - R.bytes_before - rest * static_cast<double>(R.m);
+            if (b > pred && b > 2.0 * R.b_ && rest > 0 && room < b &&
                 std::fabs(b - roundEven(pred)) > 0.1 * pred) {
+                retryFactor(R.s, b, std::max(room, 0.5 * b), qa);
                 R.o += 0.1f;
-                R.s = 1e9f;  // the decision clamps to the type's largest quantiser
                 return -1;
             }
             if (farFromPrediction(b, R.b_, qa, pred)) return -1;

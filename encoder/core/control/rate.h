@@ -35,10 +35,16 @@ struct vireo_rate_control {
     int64_t bytes_at_gop_first;
     int32_t fields_at_gop_first;
     int32_t gop_end, fields_at_gop_end, last_gop;
+    // CBR: bytes below the constant-rate line at the GOP's first picture that this GOP may
+    // spend (negative: what it pays back).
+    double gop_carry;
     int32_t n, field_count, field_pos;
     int64_t bytes_before;
     // Current decision.
     float q_pic, predicted, lower, upper;
+    // CBR: the stream's last picture is coded again, coarser, when it overshoots what is left
+    // to the constant-rate line (0: no such limit).
+    float rate_cap;
     // CBR and one-pass VBR constants.
     double rate, bpf, half_over_bpf;
     float a_, b_, c_;

@@ -14,6 +14,9 @@ using kernels::mb_pred;
 constexpr int kFrame = 2, kField = 1;
 constexpr int kInterpolated = kForward | kBackward;
 constexpr int kNearWork = 0, kFarWork = 1024, kAverage = 2048, kScratch = 2816;
+// Inside each reference's work: where the neighbour's vector is measured (after the frame
+// refinement's 256 bytes and its chroma).
+constexpr int kSpareWork = 512;
 
 // Coding state that the decisions of a batch read as it was before the batch.
 struct BState {
@@ -68,9 +71,11 @@ struct BCoder {
         for (int r = 0; r < 2; ++r) {
             const auto& c = ref[r].candidates ? ref[r].candidates[mb] : kZeroCandidate;
             auto& fr = rec(r, 0, i);
-            search_start_frame(st, fr, win, c.frame_x, c.frame_y, ref[r].luma, e.luma_offset, cur);
+            search_start_best(st, fr, r, mb, win, c.frame_x, c.frame_y, ref[r].luma, e.luma_offset,
+                              cur);
             search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
             search_steps(m.mb_sad_neighbours_2, fr, cur, st.fpfd ? 4 : 1);
+            note_found(st, r, mb, fr);
         }
         if (st.fpfd) return;
         auto frameCheap = [&] {
@@ -116,6 +121,8 @@ struct BCoder {
             if (b.motion[i] == kFrame) {
                 b.cost[r][i] =
                     refine_frame(st, rec(r, 0, i), cur, ref[r].luma, e.luma_offset, work);
+                b.cost[r][i] = prefer_neighbour(st, rec(r, 0, i), r, mb, b.cost[r][i], cur,
+                                                ref[r].luma, e.luma_offset, work + kSpareWork);
                 pred[r] = rec(r, 0, i).refine_pred;
             } else {
                 b.cost[r][i] = refine_fields(st, rec(r, 1, i), rec(r, 2, i), cur, ref[r].luma,

@@ -2,6 +2,7 @@
 // headers and coefficient codes, with the local decoding of reference pictures.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "setup.h"
@@ -64,6 +65,9 @@ struct coder_job {
     const uint8_t* dv_cr[2] = {};
     const kernels::vector_summary* fwd_candidates = nullptr;  // per macroblock, row order
     const kernels::vector_summary* bwd_candidates = nullptr;
+    // When set, the P coders leave each macroblock's forward frame vector here (half samples,
+    // by macroblock; x = INT16_MIN for intra and field-predicted macroblocks).
+    std::array<int16_t, 2>* frame_vectors = nullptr;
     const vireo_setup* setup = nullptr;
     const kernels::kernel_tables* kernels = nullptr;
     int32_t batch_cap = kBatchCapVector;

@@ -1,7 +1,5 @@
 #include "picture/frame.h"
 
-#include "picture/recon.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -22,6 +20,8 @@ coder_state::coder_state(coder_job& j, bool m1)
       pos(j.bit_pos),
       last_mb(j.first_mb - 1) {
     reset_dc();
+    for (auto& f : found) f.assign(size_t(s.mb_count), {kNoVector, kNoVector});
+    for (auto& f : refined) f.assign(size_t(s.mb_count), {kNoVector, kNoVector});
 }
 
 mb_mark mark_of(const coder_state& st) {
@@ -125,9 +125,9 @@ namespace {
 
 void reconstruct_intra(coder_state& st, const mb_entry& e, bool field, int code) {
     dequantise_intra(st.w.coef, st.job.intra_dequant[code], st.job.intra_dc_precision, st.mpeg1);
-    reconstruct_macroblock(st.w.coef, 63, true, nullptr, field, st.job.recon_luma + e.luma_offset,
-                           st.job.recon_chroma + e.cb_offset, st.job.recon_chroma + e.cr_offset,
-                           kPlaneStride);
+    const auto fn = field ? st.k.recon.mb_reconstruct_intra_field : st.k.recon.mb_reconstruct_intra;
+    fn(&st.w.coef, st.job.recon_luma + e.luma_offset, kPlaneStride,
+       st.job.recon_chroma + e.cb_offset, st.job.recon_chroma + e.cr_offset, kPlaneStride);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // macroblocks with their bit limit and reconstruction, motion vector codes and the statistics.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
 #include "picture/coder.h"
 
@@ -36,6 +38,12 @@ struct coder_state {
     int qscale_sum = 0, intra_count = 0, uncoded_count = 0;
     int max_mv[2][2] = {};      // [forward, backward][x, y]
     int32_t pmv[2][2][2] = {};  // [direction][first, second][x, y]
+    // Whole-sample frame vectors the search found in this call, per reference (the P coder's,
+    // or the B coder's nearer and farther), by macroblock; kNoVector where none was searched.
+    static constexpr int16_t kNoVector = INT16_MIN;
+    std::vector<std::array<int16_t, 2>> found[2];
+    // The same after the half-sample refinement: the vectors the macroblocks were predicted with.
+    std::vector<std::array<int16_t, 2>> refined[2];
 
     coder_state(coder_job& j, bool mpeg1);
     void put(uint32_t code, uint32_t length) { pos = kernels::bits_put(bits, pos, code, length); }

@@ -1,7 +1,7 @@
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 
-#include "picture/recon.h"
 #include "picture/search.h"
 
 namespace vireo {
@@ -12,6 +12,9 @@ using namespace coding;
 using kernels::mb_pred;
 
 constexpr int kFrame = 2, kField = 1, kIntraMode = 0;
+// Where in a macroblock's prediction area the neighbour's vector is measured (the frame
+// refinement uses the first 256 bytes, the field refinement 800, chroma follows each).
+constexpr int kSpareWork = 1024;
 
 struct PBatch {
     int count;
@@ -32,14 +35,17 @@ void searchMacroblock(coder_state& st, int mb, int i, PBatch& b) {
     auto& fr = st.w.search[0][i];
     auto& tp = st.w.search[1][i];
     auto& bt = st.w.search[2][i];
-    search_start_frame(st, fr, win, cand.frame_x, cand.frame_y, job.fwd_luma, e.luma_offset, cur);
+    search_start_best(st, fr, 0, mb, win, cand.frame_x, cand.frame_y, job.fwd_luma, e.luma_offset,
+                      cur);
     search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
     b.mode[i] = kFrame;
     if (st.fpfd) {
         search_steps(m.mb_sad_neighbours_2, fr, cur, 4);
+        note_found(st, 0, mb, fr);
         return;
     }
     search_steps(m.mb_sad_neighbours_2, fr, cur, 1);
+    note_found(st, 0, mb, fr);
     if (fr.best_sad > 384) {
         search_fields(st, tp, bt, win, cand, job.fwd_luma, e.luma_offset, cur);
         if (tp.best_sad + bt.best_sad < fr.best_sad)
@@ -61,13 +67,22 @@ void decideMacroblock(coder_state& st, int mb, int i, PBatch& b) {
     if (b.mode[i] == kFrame) {
         auto& fr = st.w.search[0][i];
         c = refine_frame(st, fr, cur, st.job.fwd_luma, e.luma_offset, region);
+        c = prefer_neighbour(st, fr, 0, mb, c, cur, st.job.fwd_luma, e.luma_offset,
+                             region + kSpareWork);
         b.pred[i] = const_cast<uint8_t*>(fr.refine_pred);
     } else {
         auto& tp = st.w.search[1][i];
         c = refine_fields(st, tp, st.w.search[2][i], cur, st.job.fwd_luma, e.luma_offset, region);
         b.pred[i] = const_cast<uint8_t*>(tp.refine_pred);
     }
-    if (!(c < 768 || c <= b.act[i])) {
+    const bool intra = !(c < 768 || c <= b.act[i]);
+    if (st.job.frame_vectors) {
+        const bool frame = !intra && b.mode[i] == kFrame;
+        st.job.frame_vectors[mb][0] =
+            frame ? static_cast<int16_t>(st.w.search[0][i].mv_x) : int16_t{INT16_MIN};
+        st.job.frame_vectors[mb][1] = static_cast<int16_t>(st.w.search[0][i].mv_y);
+    }
+    if (intra) {
         b.mode[i] = kIntraMode;
         b.pred[i] = nullptr;
         return;
@@ -81,6 +96,7 @@ void decideMacroblock(coder_state& st, int mb, int i, PBatch& b) {
 
 void codeInter(coder_state& st, int mb, int i, const PBatch& b) {
     const coder_job& job = st.job;
+
     const mb_entry& e = st.s.mb_table[mb];
     const auto* src = &st.w.slots[i];
     const auto* pred = reinterpret_cast<const mb_pred*>(b.pred[i]);
@@ -139,7 +155,9 @@ void codeInter(coder_state& st, int mb, int i, const PBatch& b) {
     uint8_t* luma = job.recon_luma + e.luma_offset;
     uint8_t* cb = job.recon_chroma + e.cb_offset;
     uint8_t* cr = job.recon_chroma + e.cr_offset;
-    reconstruct_macroblock(st.w.coef, cbp, false, pred, field_dct, luma, cb, cr, kPlaneStride);
+    const auto fn =
+        field_dct ? st.k.recon.mb_reconstruct_inter_field : st.k.recon.mb_reconstruct_inter;
+    fn(&st.w.coef, cbp, pred, luma, kPlaneStride, cb, cr, kPlaneStride);
     if (cbp == 0) ++st.uncoded_count;
 }
 

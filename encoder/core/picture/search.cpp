@@ -1,6 +1,9 @@
 #include "picture/search.h"
 
 #include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,6 +38,33 @@ void search_start_frame(const coder_state& st, mb_search_record& r, const mv_win
     r.best_ref = luma + luma_offset + ((r.mv_y * kPlaneStride + r.mv_x) >> 1);
     r.best_sad = st.k.motion.mb_sad(r.best_ref, kPlaneStride, cur);
     r.zero_sad = r.mv_x == 0 && r.mv_y == 0 ? r.best_sad : kNotMeasured;
+}
+
+void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, const mv_window& w,
+                       int x, int y, const uint8_t* luma, int luma_offset, const uint8_t* cur) {
+    search_start_frame(st, r, w, x, y, luma, luma_offset, cur);
+    const mb_entry& e = st.s.mb_table[mb];
+    const auto& found = st.found[ref];
+    std::array<int16_t, 2> tries[3];
+    int n = 0;
+    auto add = [&](int at) {
+        if (found[size_t(at)][0] != coder_state::kNoVector) tries[n++] = found[size_t(at)];
+    };
+    if (e.mb_col > 0) add(mb - 1);
+    if (e.mb_row > 0) {
+        add(mb - st.s.mb_cols);
+        if (e.mb_col + 1 < st.s.mb_cols) add(mb - st.s.mb_cols + 1);
+    }
+    uint32_t zero = r.zero_sad;
+    for (int i = 0; i < n; ++i) {
+        if (tries[i][0] == r.mv_x && tries[i][1] == r.mv_y) continue;
+        if (std::find(tries, tries + i, tries[i]) != tries + i) continue;  // measured already
+        mb_search_record t = r;
+        search_start_frame(st, t, w, tries[i][0], tries[i][1], luma, luma_offset, cur);
+        if (t.mv_x == 0 && t.mv_y == 0) zero = t.best_sad;
+        if (t.best_sad < r.best_sad) r = t;
+    }
+    r.zero_sad = r.mv_x == 0 && r.mv_y == 0 ? r.best_sad : zero;
 }
 
 void search_start_field(const coder_state& st, mb_search_record& r, const mv_window& w, int x,
@@ -87,9 +117,7 @@ void search_steps(kernels::mb_search_step_fn step, mb_search_record& r, const ui
 
 uint32_t refine_frame(const coder_state& st, mb_search_record& r, const uint8_t* cur,
                       const uint8_t* luma, int luma_offset, uint8_t* work) {
-    const auto halfpel = r.left_sad < r.right_sad ? st.k.motion.mb_halfpel_refine_1
-                                                  : st.k.motion.mb_halfpel_refine_2;
-    halfpel(r.best_ref, kPlaneStride, cur, work, &r);
+    st.k.motion.mb_halfpel_refine(r.best_ref, kPlaneStride, cur, work, &r);
     if ((r.mv_x == 0 && r.mv_y == 0) || std::abs(r.mv_x) > 3 || std::abs(r.mv_y) > 3)
         return r.refine_sad;
     const uint8_t* zero = luma + luma_offset;
@@ -102,6 +130,34 @@ uint32_t refine_frame(const coder_state& st, mb_search_record& r, const uint8_t*
         r.mv_x = r.mv_y = 0;
     }
     return r.refine_sad;
+}
+
+uint32_t prefer_neighbour(coder_state& st, mb_search_record& r, int ref, int mb, uint32_t sad,
+                          const uint8_t* cur, const uint8_t* luma, int luma_offset,
+                          uint8_t* spare) {
+    constexpr uint32_t kMargin = 64;
+    auto& refined = st.refined[ref];
+    const mb_entry& e = st.s.mb_table[mb];
+    if (e.mb_col > 0) {
+        const auto v = refined[size_t(mb - 1)];
+        const int vx = v[0], vy = v[1];
+        if (vx != coder_state::kNoVector && (vx != r.mv_x || vy != r.mv_y) && vx >= r.mv_x_min &&
+            vx <= r.mv_x_max && vy >= r.mv_y_min && vy <= r.mv_y_max) {
+            // From the whole-sample position at or before the vector, half a sample on.
+            const int bx = vx & ~1, by = vy & ~1;
+            const uint8_t* at = luma + luma_offset + ((by * kPlaneStride + bx) >> 1);
+            st.k.motion.mb_halfpel_predict(at, kPlaneStride, vx - bx, vy - by, spare);
+            const uint32_t s = st.k.motion.mb_sad(spare, 16, cur);
+            if (s <= sad + kMargin) {
+                r.mv_x = vx, r.mv_y = vy;
+                r.refine_sad = s;
+                r.refine_pred = spare;
+                sad = s;
+            }
+        }
+    }
+    refined[size_t(mb)] = {static_cast<int16_t>(r.mv_x), static_cast<int16_t>(r.mv_y)};
+    return sad;
 }
 
 uint32_t refine_fields(const coder_state& st, mb_search_record& top, mb_search_record& bottom,

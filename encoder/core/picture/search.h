@@ -13,6 +13,17 @@ inline constexpr uint32_t kNotMeasured = 131072;
 // measures it. `luma` is the reference plane, `cur` the source macroblock.
 void search_start_frame(const coder_state& st, mb_search_record& r, const mv_window& w, int x,
                         int y, const uint8_t* luma, int luma_offset, const uint8_t* cur);
+// Starts the frame search of macroblock `mb` against reference `ref` (0 or 1, as st.found) at
+// whichever whole-sample vector measures least: the vector field's candidate or the vectors the
+// search found for the left, upper and upper-right neighbours. On a uniform motion one
+// macroblock that finds the true vector hands it on, where the coarse field alone settles on
+// look-alike positions (the ridges of a diagonal texture, fine noise).
+void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, const mv_window& w,
+                       int x, int y, const uint8_t* luma, int luma_offset, const uint8_t* cur);
+// Notes the whole-sample frame vector the search found for macroblock `mb`.
+inline void note_found(coder_state& st, int ref, int mb, const mb_search_record& r) {
+    st.found[ref][size_t(mb)] = {static_cast<int16_t>(r.mv_x), static_cast<int16_t>(r.mv_y)};
+}
 // The same for one field; the bottom field measures the odd source rows one frame line down.
 void search_start_field(const coder_state& st, mb_search_record& r, const mv_window& w, int x,
                         int y, bool bottom, const uint8_t* luma, int luma_offset,
@@ -36,9 +47,18 @@ inline bool moved(const mb_search_record& r) {
     return r.prev_ref != r.best_ref;
 }
 
-// Half-sample step and small-vector test of a frame vector; work needs 784 bytes.
+// Half-sample step and small-vector test of a frame vector; work needs 256 bytes.
 uint32_t refine_frame(const coder_state& st, mb_search_record& r, const uint8_t* cur,
                       const uint8_t* luma, int luma_offset, uint8_t* work);
+// After refine_frame of macroblock `mb` against reference `ref`: the vector its left neighbour
+// was predicted with takes over when it predicts about as well (the SAD within a small margin
+// of the refined one), as it then costs next to nothing to code and, on a uniform motion,
+// it is the true vector where the refinement settled on a look-alike beside it. `spare` (256
+// bytes, apart from the refinement's work) receives its prediction. Notes the final vector and
+// returns its SAD.
+uint32_t prefer_neighbour(coder_state& st, mb_search_record& r, int ref, int mb, uint32_t sad,
+                          const uint8_t* cur, const uint8_t* luma, int luma_offset, uint8_t* spare);
+
 // Reference fields, half-sample steps and interleaving of two field vectors; afterwards
 // top.refine_pred is the interleaved prediction. Work needs 800 bytes.
 uint32_t refine_fields(const coder_state& st, mb_search_record& top, mb_search_record& bottom,

@@ -117,17 +117,46 @@ TEST_P(EndToEnd, ElementaryStreamDecodesCleanlyWithThePlannedTypes) {
             measure(source, decode_pictures(path, f.width, f.height), f.width, f.height);
         EXPECT_EQ(q.pictures, frames);
         EXPECT_GT(q.psnr_min, 27.0);
-        // Constant rate: the stuffing fills the channel.
+        // Constant rate: the pictures spend the channel, stuffing only tops it up (the last
+        // picture settles to the line, a larger share of a stream this short).
         const double seconds = frames / vireo_frame_rates[f.frame_rate_idx];
         EXPECT_NEAR(r.output.size() * 8 / seconds, p.ve_CBR_brate_avg_idx * 400.0,
-                    0.02 * p.ve_CBR_brate_avg_idx * 400.0);
-        std::printf("%s, %d worker(s): %zu bytes, PSNR-Y mean %.2f min %.2f\n", f.name, processors,
-                    r.output.size(), q.psnr_mean, q.psnr_min);
+                    0.01 * p.ve_CBR_brate_avg_idx * 400.0);
+        EXPECT_LT(stuffing_bytes(r.output), r.output.size() / 50);
+        std::printf("%s, %d worker(s): %zu bytes (stuffing %zu), PSNR-Y mean %.2f min %.2f\n",
+                    f.name, processors, r.output.size(), stuffing_bytes(r.output), q.psnr_mean,
+                    q.psnr_min);
     }
 }
 
 // A program stream and a Video CD from the full loop: the outside demultiplexer copies out the
 // video the loop coded, and every unit arrives before it is decoded.
+// Rate control codes every picture at the quality the budget allows: the pictures, not stuffing,
+// spend the channel, with and without B pictures, on still-changing and on panning content
+// (a P-only stream of noise stuffed 70 % of its budget when the model kept its 1.0 floor).
+TEST(EndToEndRate, PicturesSpendTheConstantRate) {
+    if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    const Format f{"mpeg2_288", 352, 288, 3, false, true};
+    const int frames = 60;
+    for (source_kind kind : {source_kind::pattern_noise, source_kind::pan}) {
+        const auto source = harness::generate_source(kind, f.width, f.height, frames, false);
+        for (int b : {2, 0}) {
+            SCOPED_TRACE(std::to_string(int(kind)) + " with B pictures: " + std::to_string(b));
+            vireo_params p = paramsFor(f);
+            p.ve_CBR_brate_avg_idx = 1150000 / 400;
+            p.ve_gop_b_count = b, p.ve_gop_p_count = 15 / (b + 1) - 1;
+            const encode_result r = encode_pass(p, host_frames(source, f.width, f.height), 1);
+            ASSERT_EQ(r.status, 0) << r.error;
+            const std::string path = temp_file("rate.m2v");
+            write_file(path, r.output);
+            EXPECT_EQ(decoder_messages(path), "");
+            const double seconds = frames / vireo_frame_rates[f.frame_rate_idx];
+            EXPECT_NEAR(r.output.size() * 8 / seconds, 1150000.0, 11500.0);
+            EXPECT_LT(stuffing_bytes(r.output), r.output.size() / 20);
+        }
+    }
+}
+
 TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {
     vireo_loop_steps = vireo_default_steps();
     if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";

@@ -80,6 +80,19 @@ struct TempFolder {
 
 }  // namespace
 
+size_t stuffing_bytes(const std::vector<uint8_t>& stream) {
+    size_t total = 0, run = 0;
+    for (uint8_t b : stream) {
+        if (b == 0) {
+            ++run;
+            continue;
+        }
+        if (b == 1 && run > 3) total += run - 2;
+        run = 0;
+    }
+    return total;
+}
+
 std::string temp_file(const std::string& name) {
     static TempFolder folder;
     std::filesystem::create_directories(folder.path);

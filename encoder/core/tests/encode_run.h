@@ -29,6 +29,10 @@ encode_result encode_pass(const vireo_params& params,
                           const std::vector<std::vector<uint8_t>>& frames, int processors,
                           int limit_s = 90);
 
+// Zero bytes in front of start codes beyond the two of the prefix: a stream's stuffing. Runs
+// of three are left out, as a slice may end in a zero byte of its own.
+size_t stuffing_bytes(const std::vector<uint8_t>& stream);
+
 std::string temp_file(const std::string& name);
 void write_file(const std::string& path, const std::vector<uint8_t>& data);
 std::vector<uint8_t> read_file(const std::string& path);

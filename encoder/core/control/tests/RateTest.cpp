@@ -99,6 +99,28 @@ protected:
     }
 };
 
+TEST_F(Rate, GopAsLongAsTheLookAheadIsNotTheLastOne) {
+    params->ve_CBR_brate_avg_idx = 8000000 / 400;
+    plan(VE_EXEC_MODE_CBR);
+    ASSERT_EQ(core().loop.look_ahead, 6);
+    char text[VIREO_ERRTEXT_MAX] = {};
+    vireo_rc_plan_picture(text, 0, 0, 0);
+    EXPECT_EQ(rate().gop_end, 6);
+    EXPECT_EQ(rate().last_gop, 0);  // the last GOP stuffs to the line, the others keep a margin
+}
+
+TEST_F(Rate, CoefficientFollowsWhatWasCodedBelowOne) {
+    plan(VE_EXEC_MODE_CBR);
+    vireo_coef_table t{};
+    for (auto& row : t.stamp)
+        for (int& st : row) st = -65536;
+    // 0.24 bytes per unit of activity at quantiser 1, as predicted pictures measure.
+    const double X = 100000, q = 4, bytes = rate().overhead_t[2] + 0.24 * X / q;
+    vireo_rc_model_update(2, 0, X, bytes, q, 100, t);
+    EXPECT_NEAR(t.k[0][1], 0.24, 1e-4);
+    EXPECT_NEAR(t.k[4][0], 0.24, 1e-4);
+}
+
 TEST_F(Check, CbrPictureThatFitsExactlyPassesAndOneByteMoreStops) {
     char text[VIREO_ERRTEXT_MAX] = {};
     const vireo_coding_entry e = core().loop.plan[1];
@@ -119,6 +141,22 @@ TEST_F(Check, CbrOverflowBeforeTheLimitAsksForARecodeWithAHigherScale) {
     EXPECT_EQ(vireo_vbv_check(text, 0, e, picture(1), 5.0f, 40001), -1);
     EXPECT_GT(rate().s, 1.0f);
     EXPECT_FLOAT_EQ(rate().o, 0.1f);
+}
+
+// A first attempt that leaves the rest of its GOP less than their smallest sizes is coded again
+// coarser by about what it overshot, not at the type's largest quantiser.
+TEST_F(Check, CbrGopOverrunIsRecodedCoarserNotAtTheLargestQuantiser) {
+    vireo_rate_control& R = rate();
+    R.upper = 100000.0f;
+    R.fields_at_gop_end = 8;
+    const int rest = R.gop_end - R.n - 1;
+    const double room = R.fields_at_gop_end * R.bpf - R.bytes_before - rest * double(R.m);
+    const int32_t b = 60000;
+    ASSERT_LT(room, b);
+    char text[VIREO_ERRTEXT_MAX] = {};
+    EXPECT_EQ(vireo_vbv_check(text, 0, core().loop.plan[1], picture(1), 5.0f, b), -1);
+    EXPECT_GE(R.s, 1.2f);
+    EXPECT_LT(R.s * 5.0f * 1.0125f + R.o, 5.0f * 3.0f);  // far below 62 or 112
 }
 
 TEST_F(Check, CbrStuffingAtTheGopEndComesInWholeWords) {

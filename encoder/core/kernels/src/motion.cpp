@@ -54,6 +54,35 @@ void halfpel_ref(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* wo
     halfpel_choose(rec, work, Field, Right, side, up, down);
 }
 
+// Sample (y, x) of the frame prediction at half-sample offset (dx, dy), each -1, 0 or 1.
+inline uint8_t halfSample(const uint8_t* ref, int stride, int y, int x, int dx, int dy) {
+    const uint8_t* a = ref + y * stride + x + (dx < 0 ? -1 : 0) + (dy < 0 ? -stride : 0);
+    const int bx = dx != 0 ? 1 : 0, by = dy != 0 ? stride : 0;
+    if (dx != 0 && dy != 0)
+        return static_cast<uint8_t>((a[0] + a[bx] + a[by] + a[by + bx] + 2) >> 2);
+    return avg2(a[0], a[bx + by]);
+}
+
+void halfpel_all_ref(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* work,
+                     mb_search_record* rec) {
+    uint32_t sad[8] = {};
+    for (int c = 0; c < 8; ++c)
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                sad[c] += absdiff(cur[16 * y + x],
+                                  halfSample(ref, stride, y, x, halfpel_dx[c], halfpel_dy[c]));
+    const int k = halfpel_choose_all(rec, work, sad);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            work[16 * y + x] = k < 0 ? ref[y * stride + x]
+                                     : halfSample(ref, stride, y, x, halfpel_dx[k], halfpel_dy[k]);
+}
+
+void halfpel_predict_ref(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out) {
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) out[16 * y + x] = halfSample(ref, stride, y, x, dx, dy);
+}
+
 uint32_t mb_sad_bidir_ref(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur,
                           uint8_t* out) {
     uint32_t s = 0;
@@ -78,8 +107,8 @@ void motion_dsp_init(motion_dsp* dsp, cpu_level level) {
     dsp->mb_sad_neighbours_2 = step_ref<1, 2, 1, 2, false>;
     dsp->mb_sad_field_neighbours_1 = step_ref<2, 4, 2, 4, true>;
     dsp->mb_sad_field_neighbours_2 = step_ref<2, 4, 1, 2, true>;
-    dsp->mb_halfpel_refine_1 = halfpel_ref<false, false>;
-    dsp->mb_halfpel_refine_2 = halfpel_ref<false, true>;
+    dsp->mb_halfpel_refine = halfpel_all_ref;
+    dsp->mb_halfpel_predict = halfpel_predict_ref;
     dsp->mb_halfpel_refine_field_1 = halfpel_ref<true, false>;
     dsp->mb_halfpel_refine_field_2 = halfpel_ref<true, true>;
     dsp->mb_sad_bidir = mb_sad_bidir_ref;

@@ -63,6 +63,27 @@ inline void sad_pair(const uint8_t* a, const uint8_t* b, int stride, const uint8
     *sb = Sad(b, stride, cur);
 }
 
+// The eight half-sample neighbours of a frame vector in the order they are tried.
+constexpr int halfpel_dx[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+constexpr int halfpel_dy[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+
+// Which of the eight (0..7) wins against the full-sample block (-1), given their SADs; the
+// record takes the vector, the SAD and the work buffer as its prediction.
+inline int halfpel_choose_all(mb_search_record* rec, uint8_t* work, const uint32_t sad[8]) {
+    uint32_t best = rec->best_sad;
+    int k = -1;
+    for (int c = 0; c < 8; ++c) {
+        const int x = rec->mv_x + halfpel_dx[c], y = rec->mv_y + halfpel_dy[c];
+        if (x < rec->mv_x_min || x > rec->mv_x_max || y < rec->mv_y_min || y > rec->mv_y_max)
+            continue;
+        if (sad[c] < best) best = sad[c], k = c;
+    }
+    if (k >= 0) rec->mv_x += halfpel_dx[k], rec->mv_y += halfpel_dy[k];
+    rec->refine_sad = best;
+    rec->refine_pred = work;
+    return k;
+}
+
 // The choice among the tested half-sample candidates, given their SADs.
 inline void halfpel_choose(mb_search_record* rec, uint8_t* work, bool field, bool right,
                            uint32_t sad_side, uint32_t sad_up, uint32_t sad_down) {

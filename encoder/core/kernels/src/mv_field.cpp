@@ -354,6 +354,21 @@ void mv_frame_chain(const mv_geometry& g, const int32_t* list, coarse_vector* v,
     }
 }
 
+namespace {
+
+// The middle of five values without sorting them (a selection network of min and max).
+unsigned median5(const unsigned (&v)[5]) {
+    const unsigned a = std::min(v[0], v[1]), b = std::max(v[0], v[1]);
+    const unsigned c = std::min(v[2], v[3]), d = std::max(v[2], v[3]);
+    // The smaller of the two pairs' minima and the larger of their maxima are not the median.
+    const unsigned lo = std::max(a, c), hi = std::min(b, d);
+    const unsigned e = v[4];
+    // Median of lo, hi and e.
+    return std::max(std::min(lo, hi), std::min(std::max(lo, hi), e));
+}
+
+}  // namespace
+
 void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v,
                      const uint8_t* ref, const uint8_t* cur) {
     for (; *list >= 0; ++list) {
@@ -363,9 +378,7 @@ void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v
                          add16(v[idx - 64].match, 1024), add16(v[idx + 64].match, -1024)};
         unsigned ls[5], cs[5];
         for (int i = 0; i < 5; ++i) ls[i] = line_of(p[i]), cs[i] = col_of(p[i]);
-        std::nth_element(ls, ls + 2, ls + 5);
-        std::nth_element(cs, cs + 2, cs + 5);
-        uint16_t m = clamp_pos(pack(ls[2], cs[2]), g.frame_lo[idx], g.frame_hi[idx]);
+        uint16_t m = clamp_pos(pack(median5(ls), median5(cs)), g.frame_lo[idx], g.frame_hi[idx]);
         if (m == r.match) continue;
         uint32_t cc = coarse_frame_cost(cur, r.own, ref, m);
         if (cc <= 48 && cc <= r.cost) {

@@ -1,5 +1,6 @@
 #include "vireo/kernels/transform.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -155,62 +156,37 @@ void store_block(const int16_t s[64], uint8_t* dst, int pitch) {
         for (int x = 0; x < 8; ++x) dst[y * pitch + x] = clamp_u8(s[8 * y + x]);
 }
 
-void reconstruct_intra(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch, uint8_t* cb,
-                       uint8_t* cr, int chroma_pitch, bool field, bool mpeg1) {
+template <bool Field>
+void mb_reconstruct_intra_ref(const mb_coeffs* c, uint8_t* luma, int pitch, uint8_t* cb,
+                              uint8_t* cr, int cpitch) {
     for (int j = 0; j < 6; ++j) {
-        int16_t* blk = c->block[j];
-        if (mpeg1)
-            dequant_intra_mpeg1(blk, w->w);
-        else
-            dequant_intra_mpeg2(blk, w->w);
         int16_t s[64];
-        idct_block_ref(blk, false, s);
+        idct_block_ref(c->block[j], s);
         int dp;
-        uint8_t* d = mb_block_dest(j, field, luma, pitch, cb, cr, chroma_pitch, &dp);
+        uint8_t* d = mb_block_dest(j, Field && j < 4, luma, pitch, cb, cr, cpitch, &dp);
         store_block(s, d, dp);
     }
 }
 
-void mb_reconstruct_mpeg2_ref(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch,
-                              uint8_t* cb, uint8_t* cr, int cpitch) {
-    reconstruct_intra(c, w, luma, pitch, cb, cr, cpitch, false, false);
-}
-void mb_reconstruct_field_mpeg2_ref(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch,
-                                    uint8_t* cb, uint8_t* cr, int cpitch) {
-    reconstruct_intra(c, w, luma, pitch, cb, cr, cpitch, true, false);
-}
-void mb_reconstruct_mpeg1_ref(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch,
-                              uint8_t* cb, uint8_t* cr, int cpitch) {
-    reconstruct_intra(c, w, luma, pitch, cb, cr, cpitch, false, true);
-}
-
-void reconstruct_inter(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma, int pitch,
-                       uint8_t* cb, uint8_t* cr, int chroma_pitch, bool field) {
+template <bool Field>
+void mb_reconstruct_inter_ref(const mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
+                              int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
     for (int j = 0; j < 6; ++j) {
-        bool fld = field && j < 4;
-        block_place bp = mb_block_place(j, fld);
+        const bool fld = Field && j < 4;
+        const block_place bp = mb_block_place(j, fld);
         const uint8_t* p = &pred->row[0][0] + bp.buf_offset;
         int dp;
-        uint8_t* d = mb_block_dest(j, fld, luma, pitch, cb, cr, chroma_pitch, &dp);
+        uint8_t* d = mb_block_dest(j, fld, luma, pitch, cb, cr, cpitch, &dp);
         if (cbp & (1u << (5 - j))) {
             int16_t s[64];
-            idct_block_ref(c->block[j], true, s);
+            idct_block_ref(c->block[j], s);
             for (int y = 0; y < 8; ++y)
                 for (int x = 0; x < 8; ++x)
-                    d[y * dp + x] = clamp_u8(sat16(p[y * bp.buf_step + x] + s[8 * y + x]));
+                    d[y * dp + x] = clamp_u8(p[y * bp.buf_step + x] + s[8 * y + x]);
         } else {
             for (int y = 0; y < 8; ++y) std::memcpy(d + y * dp, p + y * bp.buf_step, 8);
         }
     }
-}
-
-void mb_reconstruct_inter_ref(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
-                              int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
-    reconstruct_inter(c, cbp, pred, luma, pitch, cb, cr, cpitch, false);
-}
-void mb_reconstruct_inter_field_ref(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
-                                    int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
-    reconstruct_inter(c, cbp, pred, luma, pitch, cb, cr, cpitch, true);
 }
 
 void mb_store_ref(const mb_pred* pred, uint8_t* luma, int pitch, uint8_t* cb, uint8_t* cr,
@@ -224,12 +200,19 @@ void mb_store_ref(const mb_pred* pred, uint8_t* luma, int pitch, uint8_t* cb, ui
 
 }  // namespace
 
-const int16_t idct_row_constants[8][7] = {
-    {4096, 5681, 5352, 4816, 3218, 2217, 1130},  {5213, 7231, 6811, 6130, 4096, 2821, 1438},
-    {7568, 10498, 9889, 8900, 5946, 4096, 2088}, {2953, 4096, 3858, 3472, 2320, 1598, 815},
-    {4096, 5681, 5352, 4816, 3218, 2217, 1130},  {14846, 20592, 19397, 17457, 11664, 8035, 4096},
-    {3135, 4348, 4096, 3686, 2463, 1697, 865},   {3483, 4832, 4551, 4096, 2737, 1885, 961},
-};
+const double (&idct_basis())[8][8] {
+    static const auto basis = [] {
+        struct {
+            double c[8][8];
+        } b;
+        for (int u = 0; u < 8; ++u)
+            for (int x = 0; x < 8; ++x)
+                b.c[u][x] =
+                    (u == 0 ? std::sqrt(0.125) : 0.5) * std::cos((2 * x + 1) * u * M_PI / 16);
+        return b;
+    }();
+    return basis.c;
+}
 
 block_place mb_block_place(int j, bool field) {
     if (j >= 4) return {256 + (j - 4) * 8, 16};
@@ -272,81 +255,43 @@ void fdct_quant_block_ref(const int16_t in[64], const quant_table* table, bool i
     }
 }
 
-void dequant_intra_mpeg2(int16_t blk[64], const int16_t weights[64]) {
-    uint16_t sum = static_cast<uint16_t>(blk[0]);
-    for (int i = 1; i < 64; ++i) {
-        int16_t p = w16(blk[i] * weights[i]);
-        blk[i] = static_cast<int16_t>((p + (p < 0 ? 15 : 0)) >> 4);
-        sum = static_cast<uint16_t>(sum + blk[i]);
-    }
-    if ((sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
-}
-
-void dequant_intra_mpeg1(int16_t blk[64], const int16_t weights[64]) {
-    for (int i = 1; i < 64; ++i) {
-        int16_t p = w16(blk[i] * weights[i]);
-        int16_t f = static_cast<int16_t>((p + (p < 0 ? 15 : 0)) >> 4);
-        if (f != 0 && (f & 1) == 0) f = static_cast<int16_t>(f > 0 ? f - 1 : f + 1);
-        blk[i] = f;
-    }
-}
-
-void idct_block_ref(const int16_t in[64], bool inter, int16_t out[64]) {
-    const int64_t round = inter ? 1024 : 512;
-    const int shift = inter ? 11 : 10;
-    int16_t r[64];
+void idct_block_ref(const int16_t in[64], int16_t out[64]) {
+    const auto& c = idct_basis();
+    double t[8][8];
+    int rows[8], n = 0;
     for (int v = 0; v < 8; ++v) {
-        const int16_t* x = in + 8 * v;
-        const int16_t* k = idct_row_constants[v];
-        int64_t K0 = k[0], K1 = k[1], K2 = k[2], K3 = k[3], K5 = k[4], K6 = k[5], K7 = k[6];
-        int64_t a0 = K0 * (x[0] + x[4]) + K2 * x[2] + K6 * x[6] + round;
-        int64_t a1 = K0 * (x[0] - x[4]) + K6 * x[2] - K2 * x[6] + round;
-        int64_t a2 = K0 * (x[0] - x[4]) - K6 * x[2] + K2 * x[6] + round;
-        int64_t a3 = K0 * (x[0] + x[4]) - K2 * x[2] - K6 * x[6] + round;
-        int64_t b0 = K1 * x[1] + K3 * x[3] + K5 * x[5] + K7 * x[7];
-        int64_t b1 = K3 * x[1] - K7 * x[3] - K1 * x[5] - K5 * x[7];
-        int64_t b2 = K5 * x[1] - K1 * x[3] + K7 * x[5] + K3 * x[7];
-        int64_t b3 = K7 * x[1] - K5 * x[3] + K3 * x[5] - K1 * x[7];
-        int64_t o[8] = {a0 + b0, a1 + b1, a2 + b2, a3 + b3, a3 - b3, a2 - b2, a1 - b1, a0 - b0};
-        for (int i = 0; i < 8; ++i) r[8 * v + i] = sat16(w32(o[i]) >> shift);
+        const int16_t* r = in + 8 * v;
+        int last = 7;
+        while (last >= 0 && r[last] == 0) --last;
+        if (last < 0) continue;
+        double even[4] = {}, odd[4] = {};
+        for (int u = 0; u <= last; u += 2)
+            if (r[u] != 0)
+                for (int x = 0; x < 4; ++x) even[x] += c[u][x] * r[u];
+        for (int u = 1; u <= last; u += 2)
+            if (r[u] != 0)
+                for (int x = 0; x < 4; ++x) odd[x] += c[u][x] * r[u];
+        double* line = t[n];
+        for (int x = 0; x < 4; ++x) line[x] = even[x] + odd[x], line[7 - x] = even[x] - odd[x];
+        rows[n++] = v;
     }
-    const int16_t bias = inter ? 8 : 16;
-    for (int i = 0; i < 8; ++i) r[i] = w16(r[i] + bias);
-    const int col_shift = inter ? 4 : 5;
-    auto add = [](int a, int b) { return sat16(a + b); };
-    auto sub = [](int a, int b) { return sat16(a - b); };
-    for (int u = 0; u < 8; ++u) {
-        const int16_t* c = r + u;
-        int16_t r0 = c[0], r1 = c[8], r2 = c[16], r3 = c[24], r4 = c[32], r5 = c[40], r6 = c[48],
-                r7 = c[56];
-        int16_t E0 = w16(r0 + r4), E4 = w16(r0 - r4);
-        int16_t t = w16(r2 + r6);
-        t = w16(t + t);
-        t = w16(t + 1);
-        int16_t E2 = mulh(t, 23170);
-        int16_t E6 = w16(w16(r2 - r6) - E2);
-        int16_t O1 = w16(r1 + r7), O7 = w16(r1 - r7), O3 = w16(r3 + r5), O5 = w16(r3 - r5);
-        int16_t A = mulh(add(add(O3, O7), 1), 25081);
-        int16_t B = mulh(add(add(O3, O3), 2), 17734);
-        B = add(B, A);
-        int16_t cc = add(O5, O1);
-        cc = add(cc, cc);
-        cc = add(cc, 1);
-        int16_t C = mulh(cc, 23170);
-        int16_t D = add(sub(O5, O1), B);
-        int16_t H = add(O7, mulh(add(O7, 2), 20093));
-        H = sub(H, A);
-        int16_t B2 = add(B, C), C2 = sub(C, H);
-        int16_t P = add(E0, E2), Q = sub(E0, E2), R = add(E4, E6), S = sub(E4, E6);
-        int16_t* o = out + u;
-        o[0] = static_cast<int16_t>(add(P, B2) >> col_shift);
-        o[8] = static_cast<int16_t>(add(R, H) >> col_shift);
-        o[16] = static_cast<int16_t>(sub(S, D) >> col_shift);
-        o[24] = static_cast<int16_t>(sub(Q, C2) >> col_shift);
-        o[32] = static_cast<int16_t>(add(Q, C2) >> col_shift);
-        o[40] = static_cast<int16_t>(add(S, D) >> col_shift);
-        o[48] = static_cast<int16_t>(sub(R, H) >> col_shift);
-        o[56] = static_cast<int16_t>(sub(P, B2) >> col_shift);
+    // |v| stays below 2048 x 64 / 4 for coefficients within +-2048, so the offset keeps the sum
+    // positive and truncation floors it.
+    auto put = [](double v) {
+        const int r = static_cast<int>(v + 0.5 + 65536.0) - 65536;
+        return static_cast<int16_t>(std::clamp(r, -256, 255));
+    };
+    for (int y = 0; y < 4; ++y) {
+        double even[8] = {}, odd[8] = {};
+        for (int i = 0; i < n; ++i) {
+            const double w = c[rows[i]][y];
+            double* acc = (rows[i] & 1) ? odd : even;
+            for (int x = 0; x < 8; ++x) acc[x] += w * t[i][x];
+        }
+        for (int x = 0; x < 8; ++x) {
+            out[8 * y + x] = put(even[x] + odd[x]);
+            out[8 * (7 - y) + x] = put(even[x] - odd[x]);
+        }
     }
 }
 
@@ -360,11 +305,10 @@ void fdct_dsp_init(fdct_dsp* dsp, cpu_level level) {
 }
 
 void recon_dsp_init(recon_dsp* dsp, cpu_level level) {
-    dsp->mb_reconstruct_mpeg2 = mb_reconstruct_mpeg2_ref;
-    dsp->mb_reconstruct_field_mpeg2 = mb_reconstruct_field_mpeg2_ref;
-    dsp->mb_reconstruct_mpeg1 = mb_reconstruct_mpeg1_ref;
-    dsp->mb_reconstruct_inter = mb_reconstruct_inter_ref;
-    dsp->mb_reconstruct_inter_field = mb_reconstruct_inter_field_ref;
+    dsp->mb_reconstruct_intra = mb_reconstruct_intra_ref<false>;
+    dsp->mb_reconstruct_intra_field = mb_reconstruct_intra_ref<true>;
+    dsp->mb_reconstruct_inter = mb_reconstruct_inter_ref<false>;
+    dsp->mb_reconstruct_inter_field = mb_reconstruct_inter_ref<true>;
     dsp->mb_store = mb_store_ref;
     recon_dsp_init_arch(dsp, cpu_clamp(level));
 }

@@ -9,8 +9,8 @@
 
 namespace vireo::kernels {
 
-// Row constants K0, K1, K2, K3, K5, K6, K7 of the inverse transform, per row.
-extern const int16_t idct_row_constants[8][7];
+// Basis of the exact inverse transform: [u][x] is the weight of coefficient u at sample x.
+const double (&idct_basis())[8][8];
 
 // The column pass of the forward transforms: rows 0 and 4 rounded by
 // (sum + 2^(dc_shift-1)) >> dc_shift (4 intra, 3 inter), every step 16-bit.
@@ -21,14 +21,12 @@ void fdct_column_pass(const int16_t in[64], int dc_shift, int16_t t[64]);
 void fdct_quant_block_ref(const int16_t in[64], const quant_table* table, bool intra,
                           int16_t out[64]);
 
-// Intra dequantisation in place (element 0 kept): MPEG-2 with mismatch
-// control, MPEG-1 with oddification.
-void dequant_intra_mpeg2(int16_t blk[64], const int16_t weights[64]);
-void dequant_intra_mpeg1(int16_t blk[64], const int16_t weights[64]);
-
-// Inverse transform of one block into 16-bit samples (row-major);
-// `inter` selects the row rounding 1024 >> 11, bias 8, final >> 4.
-void idct_block_ref(const int16_t in[64], bool inter, int16_t out[64]);
+// The exact inverse transform of one block into samples limited to -256..255 (row-major).
+// Each 8-point pass splits into even and odd coefficients (sample 7 - x sees the odd ones with
+// the opposite sign) and adds its products in coefficient order, so that a vector form adding
+// in the same order gives the same bits; a zero coefficient or row adds nothing and is passed
+// over. Halves round up.
+void idct_block_ref(const int16_t in[64], int16_t out[64]);
 
 // Where block j of a macroblock lives: offsets into a 16-byte-row buffer
 // (work buffer or prediction) and into the destination planes.

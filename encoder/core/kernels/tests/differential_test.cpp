@@ -155,6 +155,9 @@ void random_coeffs(test::fast_rng& rng, mb_coeffs* c) {
         if (kind == 0) {  // sparse, like real levels
             std::memset(b, 0, sizeof b);
             for (int n = pick(rng) * 3; n >= 0; --n) b[pos(rng)] = random_i16(rng, 40);
+        } else if (kind == 3) {  // the dequantiser's extremes
+            for (auto& v : b)
+                v = static_cast<int16_t>(pick(rng) == 0 ? 0 : rng() & 1 ? 2047 : -2048);
         } else {
             for (auto& v : b) v = random_i16(rng, kind == 1 ? 255 : 2047);
         }
@@ -175,22 +178,16 @@ struct recon_target {
 TEST(Differential, IntraReconstruction) {
     test::fast_rng rng(202);
     std::uniform_int_distribution<int> align(0, 15);
-    for (auto m : {&recon_dsp::mb_reconstruct_mpeg2, &recon_dsp::mb_reconstruct_field_mpeg2,
-                   &recon_dsp::mb_reconstruct_mpeg1}) {
+    for (auto m : {&recon_dsp::mb_reconstruct_intra, &recon_dsp::mb_reconstruct_intra_field}) {
         auto ref = reference(recon_dsp_init, m);
         for (auto opt : variants(recon_dsp_init, m))
             for (int i = 0; i < cases_per_kernel; ++i) {
                 mb_coeffs c;
                 random_coeffs(rng, &c);
-                recon_weights w;
-                for (auto& x : w.w) x = random_i16(rng, 255 * 112);
-                mb_coeffs c2 = c;
                 recon_target a, b;
                 int al = align(rng);
-                ref(&c, &w, a.luma(al), recon_target::pitch, a.cb(al), a.cr(al),
-                    recon_target::pitch);
-                opt(&c2, &w, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al),
-                    recon_target::pitch);
+                ref(&c, a.luma(al), recon_target::pitch, a.cb(al), a.cr(al), recon_target::pitch);
+                opt(&c, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al), recon_target::pitch);
                 ASSERT_EQ(a.mem, b.mem) << "case " << i;
             }
     }
@@ -208,12 +205,11 @@ TEST(Differential, InterReconstruction) {
                 mb_pred p;
                 test::fill_random(rng, &p.row[0][0], sizeof p);
                 uint32_t cbp = static_cast<uint32_t>(rng() & 63);
-                mb_coeffs c2 = c;
                 recon_target a, b;
                 int al = align(rng);
                 ref(&c, cbp, &p, a.luma(al), recon_target::pitch, a.cb(al), a.cr(al),
                     recon_target::pitch);
-                opt(&c2, cbp, &p, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al),
+                opt(&c, cbp, &p, b.luma(al), recon_target::pitch, b.cb(al), b.cr(al),
                     recon_target::pitch);
                 ASSERT_EQ(a.mem, b.mem) << "case " << i;
             }
@@ -332,9 +328,8 @@ TEST(Differential, HalfSampleRefinement) {
     test::fast_rng rng(305);
     search_case sc;
     auto sad = reference(motion_dsp_init, &motion_dsp::mb_sad);
-    for (auto m :
-         {&motion_dsp::mb_halfpel_refine_1, &motion_dsp::mb_halfpel_refine_2,
-          &motion_dsp::mb_halfpel_refine_field_1, &motion_dsp::mb_halfpel_refine_field_2}) {
+    for (auto m : {&motion_dsp::mb_halfpel_refine, &motion_dsp::mb_halfpel_refine_field_1,
+                   &motion_dsp::mb_halfpel_refine_field_2}) {
         auto ref = reference(motion_dsp_init, m);
         auto opts = variants(motion_dsp_init, m);
         const bool field = m == &motion_dsp::mb_halfpel_refine_field_1 ||
@@ -357,6 +352,25 @@ TEST(Differential, HalfSampleRefinement) {
                 ASSERT_TRUE(same_record(a, b, wa, wb)) << "case " << i;
                 ASSERT_EQ(0, std::memcmp(wa, wb, sizeof wa)) << "case " << i;
             }
+        }
+    }
+}
+
+TEST(Differential, HalfSamplePredictions) {
+    test::fast_rng rng(307);
+    search_case sc;
+    auto ref = reference(motion_dsp_init, &motion_dsp::mb_halfpel_predict);
+    auto opts = variants(motion_dsp_init, &motion_dsp::mb_halfpel_predict);
+    alignas(16) uint8_t a[256], b[256];
+    for (int i = 0; i < cases_per_kernel; ++i) {
+        if (i % 64 == 0) sc.randomise(rng);
+        const uint8_t* p;
+        sc.record(rng, &p);
+        const int dx = static_cast<int>(rng() % 3) - 1, dy = static_cast<int>(rng() % 3) - 1;
+        ref(p, sc.plane.stride(), dx, dy, a);
+        for (auto opt : opts) {
+            opt(p, sc.plane.stride(), dx, dy, b);
+            ASSERT_EQ(0, std::memcmp(a, b, sizeof a)) << "case " << i;
         }
     }
 }

@@ -180,44 +180,44 @@ TEST_P(MotionTest, HalfpelRefinementKeepsTheFullSampleBlockOnAMatch) {
     alignas(16) uint8_t work[refine_work_bytes_fields];
     auto r = record(0, 0, -8, 8, -8, 8);
     r.best_sad = 0;
-    dsp.mb_halfpel_refine_1(ref.at(40, 40), ref.stride(), cur[0], work, &r);
+    dsp.mb_halfpel_refine(ref.at(40, 40), ref.stride(), cur[0], work, &r);
     EXPECT_EQ(r.refine_pred, work);
     EXPECT_EQ(r.refine_sad, 0u);
     EXPECT_EQ(r.mv_x, 0);
     EXPECT_EQ(r.mv_y, 0);
     EXPECT_EQ(0, std::memcmp(work, cur, 256));
-    // The other candidates are in the buffer all the same.
-    EXPECT_EQ(work[refine_side_offset], (ref.at(39, 40)[0] + cur[0][0] + 1) >> 1);
-    EXPECT_EQ(work[refine_up_offset + 16 * 16 + 3], (cur[15][3] + ref.at(43, 56)[0] + 1) >> 1);
 }
 
-// A reference whose up, down and side half-sample blocks all match equally.
-TEST_P(MotionTest, HalfpelChoosesSideThenUpThenDown) {
+// A current block sampled half-way between reference samples in every direction, including the
+// diagonals, is found there with the decoder's rounding; positions outside the window are not.
+TEST_P(MotionTest, HalfpelFindsEveryNeighbourWithTheDecodersRounding) {
+    search_scene s(*this, cur, ref, 22);
     alignas(16) uint8_t work[refine_work_bytes_fields];
-    // Vertical stripes of 10 and 12 wide enough to give a controlled average.
-    for (int y = -4; y < 40; ++y)
-        for (int x = -4; x < 40; ++x) *ref.at(x, y) = 10;
-    std::memset(cur, 10, sizeof cur);
-    cur[3][3] = 11;  // every candidate and the full-sample block miss by 1
-    auto r = record(0, 0, -8, 8, -8, 8);
-    r.best_sad = 2;
-    dsp.mb_halfpel_refine_2(ref.at(8, 8), ref.stride(), cur[0], work, &r);
-    EXPECT_EQ(r.refine_pred, work + refine_side_offset);  // all three 1 < 2: side first
-    EXPECT_EQ(r.mv_x, 1);
-    r = record(0, 0, 0, 8, -8, 8);  // side at its bound
-    r.best_sad = 2;
-    dsp.mb_halfpel_refine_1(ref.at(8, 8), ref.stride(), cur[0], work, &r);
-    EXPECT_EQ(r.refine_pred, work + refine_up_offset);  // up before down on a tie
-    EXPECT_EQ(r.mv_y, -1);
-    r = record(0, 0, 0, 8, 0, 8);  // up at its bound too
-    r.best_sad = 2;
-    dsp.mb_halfpel_refine_1(ref.at(8, 8), ref.stride(), cur[0], work, &r);
-    EXPECT_EQ(r.refine_pred, work + refine_down_offset_frame);
-    EXPECT_EQ(r.mv_y, 1);
-    r = record(0, 1, 0, 8, 0, 8);  // mv_y_min + 1: up allowed again
-    r.best_sad = 2;
-    dsp.mb_halfpel_refine_1(ref.at(8, 8), ref.stride(), cur[0], work, &r);
-    EXPECT_EQ(r.mv_y, 0);
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (dx == 0 && dy == 0) continue;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const uint8_t* a =
+                        ref.at(40 + x + (dx < 0 ? -1 : 0), 40 + y + (dy < 0 ? -1 : 0));
+                    const int bx = dx != 0, by = dy != 0 ? ref.stride() : 0;
+                    cur[y][x] = static_cast<uint8_t>(
+                        dx != 0 && dy != 0 ? (a[0] + a[bx] + a[by] + a[by + bx] + 2) >> 2
+                                           : (a[0] + a[bx + by] + 1) >> 1);
+                }
+            auto r = record(0, 0, -8, 8, -8, 8);
+            r.best_sad = dsp.mb_sad(ref.at(40, 40), ref.stride(), cur[0]);
+            dsp.mb_halfpel_refine(ref.at(40, 40), ref.stride(), cur[0], work, &r);
+            EXPECT_EQ(r.mv_x, dx) << dx << "," << dy;
+            EXPECT_EQ(r.mv_y, dy) << dx << "," << dy;
+            EXPECT_EQ(r.refine_sad, 0u);
+            EXPECT_EQ(0, std::memcmp(work, cur, 256));
+            // With the window closed on that side the full-sample block stays.
+            r = record(0, 0, dx < 0 ? 0 : -8, dx > 0 ? 0 : 8, dy < 0 ? 0 : -8, dy > 0 ? 0 : 8);
+            r.best_sad = dsp.mb_sad(ref.at(40, 40), ref.stride(), cur[0]);
+            dsp.mb_halfpel_refine(ref.at(40, 40), ref.stride(), cur[0], work, &r);
+            EXPECT_TRUE(r.mv_x != dx || r.mv_y != dy) << dx << "," << dy;
+        }
 }
 
 TEST_P(MotionTest, FieldHalfpelBoundsDifferBetweenTheSides) {
@@ -270,8 +270,7 @@ TEST_P(MotionTest, SearchLoopFindsAShiftedSmoothPicture) {
     EXPECT_EQ(r.best_sad, 0u);
     EXPECT_EQ(r.best_ref, ref.at(40 + dx, 40 + dy));
     alignas(16) uint8_t work[refine_work_bytes_fields];
-    (r.left_sad < r.right_sad ? dsp.mb_halfpel_refine_1 : dsp.mb_halfpel_refine_2)(
-        r.best_ref, ref.stride(), cur[0], work, &r);
+    dsp.mb_halfpel_refine(r.best_ref, ref.stride(), cur[0], work, &r);
     EXPECT_EQ(r.refine_pred, work);  // nothing beats the exact match
     EXPECT_EQ(0, std::memcmp(r.refine_pred, cur, 256));
 }

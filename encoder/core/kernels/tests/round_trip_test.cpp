@@ -52,7 +52,19 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Levels, RoundTrip, ::testing::ValuesIn(test::supported_levels()),
                          [](const auto& i) { return std::string(cpu_level_name(i.param)); });
 
+// Levels to coefficients as a decoder dequantises intra blocks (DC already scaled).
+void dequantise(mb_coeffs& c, const recon_weights& w, bool mpeg1) {
+    for (auto& b : c.block)
+        for (int i = 1; i < 64; ++i) {
+            int v = b[i] * w.w[i] / 16;
+            if (mpeg1 && v != 0 && (v & 1) == 0) v += v > 0 ? -1 : 1;
+            b[i] = static_cast<int16_t>(v);
+        }
+}
+
 TEST_P(RoundTrip, IntraMacroblockReconstructsCloseToTheSource) {
+    recon_weights w;
+    recon_weights_build(&w, default_intra_matrix, 2);
     for (int dc = 0; dc < 3; ++dc)
         for (bool field : {false, true}) {
             quant_table t;
@@ -61,11 +73,10 @@ TEST_P(RoundTrip, IntraMacroblockReconstructsCloseToTheSource) {
             mb_coeffs c;
             (field ? fdct.mb_fdct_quant_intra_field : fdct.mb_fdct_quant_intra)(&c, &src, &t,
                                                                                 &zero);
-            recon_weights w;
-            recon_weights_build(&w, default_intra_matrix, 2);
             for (auto& b : c.block) b[0] = static_cast<int16_t>(b[0] << (3 - dc));
-            (field ? recon.mb_reconstruct_field_mpeg2 : recon.mb_reconstruct_mpeg2)(
-                &c, &w, luma.data(), 16, cb.data(), cr.data(), 8);
+            dequantise(c, w, false);
+            (field ? recon.mb_reconstruct_intra_field : recon.mb_reconstruct_intra)(
+                &c, luma.data(), 16, cb.data(), cr.data(), 8);
             EXPECT_LE(max_error(), 3) << "dc " << dc << " field " << field;
         }
     // MPEG-1: 8-bit DC, oddified AC.
@@ -75,9 +86,8 @@ TEST_P(RoundTrip, IntraMacroblockReconstructsCloseToTheSource) {
     mb_coeffs c;
     fdct.mb_fdct_quant_intra(&c, &src, &t, &zero);
     for (auto& b : c.block) b[0] = static_cast<int16_t>(b[0] << 3);
-    recon_weights w;
-    recon_weights_build(&w, default_intra_matrix, 2);
-    recon.mb_reconstruct_mpeg1(&c, &w, luma.data(), 16, cb.data(), cr.data(), 8);
+    dequantise(c, w, true);
+    recon.mb_reconstruct_intra(&c, luma.data(), 16, cb.data(), cr.data(), 8);
     EXPECT_LE(max_error(), 3);
 }
 

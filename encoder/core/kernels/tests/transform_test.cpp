@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "test_util.h"
@@ -214,52 +216,36 @@ TEST_P(TransformTest, ResidualMeasureSeparatesFieldsFromFrames) {
     EXPECT_EQ(fdct.mb_residual_field_frame_measure(&src, &pred), 12 * 16 * 400);
 }
 
-TEST(IdctConstants, EachRowCarriesItsOwnScale) {
-    const int m[8] = {4, 5, 6, 1, 4, 7, 2, 3};
-    const int n[7] = {4, 1, 2, 3, 5, 6, 7};
-    for (int v = 0; v < 8; ++v)
-        for (int i = 0; i < 7; ++i) {
-            double k = 4096 * std::cos(n[i] * M_PI / 16) / std::cos(m[v] * M_PI / 16);
-            EXPECT_EQ(idct_row_constants[v][i], std::lround(k)) << v << " " << i;
+// The exact transform against the textbook formula, for blocks from a lone DC to full ones,
+// including the extremes the dequantiser can leave.
+TEST(ExactIdct, MatchesTheDirectFormula) {
+    std::mt19937 rng(7);
+    for (int trial = 0; trial < 400; ++trial) {
+        int16_t in[64] = {};
+        const int count = trial % 8 == 0 ? 1 : 1 + static_cast<int>(rng() % 64);
+        for (int i = 0; i < count; ++i) {
+            const int at = trial % 8 == 0 ? 0 : static_cast<int>(rng() % 64);
+            in[at] = static_cast<int16_t>(trial % 5 == 0 ? (rng() & 1 ? 2047 : -2048)
+                                                         : static_cast<int>(rng() % 601) - 300);
         }
-}
-
-TEST(IntraDequant, RoundsTowardZeroWithMismatchControlOrOddification) {
-    int16_t w[64];
-    for (auto& x : w) x = 17;
-    int16_t b[64] = {};
-    b[0] = 7;  // DC untouched; odd sum alone
-    b[1] = 1;
-    b[2] = -1;
-    dequant_intra_mpeg2(b, w);
-    EXPECT_EQ(b[1], 1);   // 17 / 16
-    EXPECT_EQ(b[2], -1);  // -17 / 16 toward zero
-    EXPECT_EQ(b[0], 7);
-    EXPECT_EQ(b[63], 0);  // 7 + 1 - 1 is odd: unchanged
-    struct {
-        int16_t f63, after;
-    } toggles[] = {{0, 1}, {5, 4}, {-2, -1}};
-    for (auto t : toggles) {
-        int16_t c[64] = {};
-        int16_t one[64];
-        for (auto& x : one) x = 16;
-        c[0] = static_cast<int16_t>(t.f63 & 1 ? 1 : 0);  // makes the sum even
-        c[63] = t.f63;
-        dequant_intra_mpeg2(c, one);
-        EXPECT_EQ(c[63], t.after) << t.f63;
+        int16_t got[64];
+        idct_block_ref(in, got);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) {
+                double sum = 0;
+                for (int v = 0; v < 8; ++v)
+                    for (int u = 0; u < 8; ++u) {
+                        const double cu = u == 0 ? std::sqrt(0.125) : 0.5;
+                        const double cv = v == 0 ? std::sqrt(0.125) : 0.5;
+                        sum += cu * cv * in[8 * v + u] * std::cos((2 * x + 1) * u * M_PI / 16) *
+                               std::cos((2 * y + 1) * v * M_PI / 16);
+                    }
+                // A sum within a hair of a rounding boundary may round either way.
+                if (std::fabs(sum - std::floor(sum) - 0.5) < 1e-9) continue;
+                const int want = std::clamp(static_cast<int>(std::floor(sum + 0.5)), -256, 255);
+                ASSERT_EQ(got[8 * y + x], want) << "trial " << trial << " at " << x << "," << y;
+            }
     }
-    int16_t one[64];
-    for (auto& x : one) x = 16;
-    int16_t d[64] = {};
-    d[0] = 32;
-    d[1] = 32, d[2] = -32, d[3] = 31, d[4] = -31, d[5] = 0;
-    dequant_intra_mpeg1(d, one);
-    EXPECT_EQ(d[0], 32);
-    EXPECT_EQ(d[1], 31);
-    EXPECT_EQ(d[2], -31);
-    EXPECT_EQ(d[3], 31);
-    EXPECT_EQ(d[4], -31);
-    EXPECT_EQ(d[5], 0);
 }
 
 struct planes {
@@ -273,15 +259,12 @@ TEST_P(TransformTest, IntraDcReconstructsFlatBlocks) {
         int16_t dc;
         uint8_t sample;
     } cases[] = {{1024, 128}, {8, 1}, {2040, 255}, {0, 0}, {-64, 0}, {4000, 255}};
-    recon_weights w;
-    recon_weights_build(&w, default_intra_matrix, 8);
-    for (auto op :
-         {recon.mb_reconstruct_mpeg2, recon.mb_reconstruct_field_mpeg2, recon.mb_reconstruct_mpeg1})
+    for (auto op : {recon.mb_reconstruct_intra, recon.mb_reconstruct_intra_field})
         for (auto c : cases) {
             mb_coeffs co{};
             for (auto& b : co.block) b[0] = c.dc;
             planes p;
-            op(&co, &w, p.luma.data(), 960, p.cb.data(), p.cr.data(), 960);
+            op(&co, p.luma.data(), 960, p.cb.data(), p.cr.data(), 960);
             for (int y = 0; y < 16; ++y)
                 for (int x = 0; x < 16; ++x) ASSERT_EQ(p.luma[y * 960 + x], c.sample) << c.dc;
             for (int y = 0; y < 8; ++y)
@@ -295,13 +278,11 @@ TEST_P(TransformTest, IntraDcReconstructsFlatBlocks) {
 }
 
 TEST_P(TransformTest, FieldReconstructionInterleavesTheLumaBlocks) {
-    recon_weights w;
-    recon_weights_build(&w, default_intra_matrix, 2);
     mb_coeffs co{};
     const int16_t dc[6] = {80, 160, 240, 320, 400, 480};  // samples 10, 20, ..., 60
     for (int j = 0; j < 6; ++j) co.block[j][0] = dc[j];
     planes p;
-    recon.mb_reconstruct_field_mpeg2(&co, &w, p.luma.data(), 960, p.cb.data(), p.cr.data(), 960);
+    recon.mb_reconstruct_intra_field(&co, p.luma.data(), 960, p.cb.data(), p.cr.data(), 960);
     EXPECT_EQ(p.luma[0], 10);
     EXPECT_EQ(p.luma[960], 30);   // Y2 starts one line below Y0
     EXPECT_EQ(p.luma[1920], 10);  // Y0's second line

@@ -535,6 +535,10 @@ encoded_stream encode(const stream_config& c, const std::vector<frame_422>& fram
                 job.f_code[2] = job.f_code[3] = std::max(job.f_code[2], job.f_code[3]);
             }
         }
+        if (p.type == 2) {
+            out.p_vectors.emplace_back(size_t(s.mb_count));
+            job.frame_vectors = out.p_vectors.back().data();
+        }
         writePictureHeader(h, c, p.type, p.temporal, job.f_code);
         job.bits = words.data();
         job.bit_pos = h.pos;

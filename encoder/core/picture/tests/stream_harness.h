@@ -3,6 +3,7 @@
 // analysis steps, so that streams can be checked with an outside decoder.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ struct encoded_stream {
     std::vector<int> anchor_frames;        // display numbers of reference pictures
     std::vector<planes_420> anchor_recon;  // the coders' reconstruction of each of them
     double seconds = 0;                    // time spent in the coders
+    // Per P picture in coding order, each macroblock's forward frame vector (coder_job).
+    std::vector<std::vector<std::array<int16_t, 2>>> p_vectors;
 };
 
 // Builds the core's set-up (tables, windows, zones) for the configuration.

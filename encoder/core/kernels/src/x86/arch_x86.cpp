@@ -17,6 +17,7 @@ void fdct_dsp_init_arch(fdct_dsp* dsp, cpu_level level) {
 
 void recon_dsp_init_arch(recon_dsp* dsp, cpu_level level) {
     if (level >= cpu_level::sse2) recon_dsp_init_sse2(dsp);
+    if (level >= cpu_level::avx2) recon_dsp_init_avx2(dsp);
 }
 
 void motion_dsp_init_arch(motion_dsp* dsp, cpu_level level) {

@@ -160,145 +160,88 @@ int32_t residual_measure(const mb_work_buffer* src, const mb_pred* pred) {
     return _mm_cvtsi128_si32(acc);
 }
 
-// Row constants of the inverse transform laid out for multiply-add:
-// (x0, x4) and (x2, x6) pairs give a0..a3, (x1, x3) and (x5, x7) give b0..b3.
-struct alignas(16) idct_row_table {
-    int16_t c[8][4][8];
-    idct_row_table() {
-        for (int v = 0; v < 8; ++v) {
-            const int16_t* k = idct_row_constants[v];
-            const int16_t K0 = k[0], K1 = k[1], K2 = k[2], K3 = k[3], K5 = k[4], K6 = k[5],
-                          K7 = k[6];
-            const int16_t rows[4][8] = {
-                {K0, K0, K0, static_cast<int16_t>(-K0), K0, static_cast<int16_t>(-K0), K0, K0},
-                {K2, K6, K6, static_cast<int16_t>(-K2), static_cast<int16_t>(-K6), K2,
-                 static_cast<int16_t>(-K2), static_cast<int16_t>(-K6)},
-                {K1, K3, K3, static_cast<int16_t>(-K7), K5, static_cast<int16_t>(-K1), K7,
-                 static_cast<int16_t>(-K5)},
-                {K5, K7, static_cast<int16_t>(-K1), static_cast<int16_t>(-K5), K7, K3, K3,
-                 static_cast<int16_t>(-K1)}};
-            std::memcpy(c[v], rows, sizeof rows);
-        }
-    }
-};
-
-const idct_row_table& row_table() {
-    static const idct_row_table t;
-    return t;
-}
-
-// Inverse transform of one block (row-major int16) into eight rows of samples.
-template <bool Inter>
-inline void idct(const int16_t* in, __m128i r[8]) {
-    const __m128i* c = reinterpret_cast<const __m128i*>(row_table().c);
-    const __m128i round = _mm_set1_epi32(Inter ? 1024 : 512);
-    constexpr int shift = Inter ? 11 : 10;
+// The exact inverse transform in double lanes, adding its products in the order of the
+// reference (idct_block_ref), so the bits agree; rows and coefficients that are zero add
+// nothing there and are passed over here too. Results as 16-bit samples, eight rows.
+inline void idct(const int16_t* in, __m128i out[8]) {
+    const auto& c = idct_basis();
+    alignas(16) double t[8][8];
+    int rows[8], n = 0;
     for (int v = 0; v < 8; ++v) {
-        __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(in + 8 * v));
-        // x0 x4 | x2 x6 | x1 x3 | x5 x7 as 32-bit pairs.
-        __m128i lo = _mm_shufflelo_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));    // x0 x2 x1 x3
-        __m128i hi = _mm_shufflehi_epi16(x, _MM_SHUFFLE(3, 1, 2, 0));    // x4 x6 x5 x7
-        __m128i p = _mm_unpacklo_epi16(lo, _mm_unpackhi_epi64(hi, hi));  // x0 x4 x2 x6 x1 x5 x3 x7
-        p = _mm_shufflehi_epi16(p, _MM_SHUFFLE(3, 1, 2, 0));             // x0 x4 x2 x6 x1 x3 x5 x7
-        __m128i x04 = _mm_shuffle_epi32(p, _MM_SHUFFLE(0, 0, 0, 0));
-        __m128i x26 = _mm_shuffle_epi32(p, _MM_SHUFFLE(1, 1, 1, 1));
-        __m128i x13 = _mm_shuffle_epi32(p, _MM_SHUFFLE(2, 2, 2, 2));
-        __m128i x57 = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 3, 3, 3));
-        const __m128i* k = c + 4 * v;
-        __m128i a = _mm_add_epi32(
-            _mm_add_epi32(_mm_madd_epi16(x04, k[0]), _mm_madd_epi16(x26, k[1])), round);
-        __m128i b = _mm_add_epi32(_mm_madd_epi16(x13, k[2]), _mm_madd_epi16(x57, k[3]));
-        __m128i sum = _mm_srai_epi32(_mm_add_epi32(a, b), shift);
-        __m128i dif =
-            _mm_srai_epi32(_mm_shuffle_epi32(_mm_sub_epi32(a, b), _MM_SHUFFLE(0, 1, 2, 3)), shift);
-        r[v] = _mm_packs_epi32(sum, dif);
+        const int16_t* r = in + 8 * v;
+        const __m128i x = _mm_load_si128(reinterpret_cast<const __m128i*>(r));
+        const int nonzero = ~_mm_movemask_epi8(_mm_cmpeq_epi16(x, _mm_setzero_si128())) & 0xFFFF;
+        if (nonzero == 0) continue;
+        __m128d e0 = _mm_setzero_pd(), e1 = e0, o0 = e0, o1 = e0;
+        for (int u = 0; u < 8; u += 2)
+            if (r[u] != 0) {
+                const __m128d k = _mm_set1_pd(r[u]);
+                e0 = _mm_add_pd(e0, _mm_mul_pd(_mm_loadu_pd(&c[u][0]), k));
+                e1 = _mm_add_pd(e1, _mm_mul_pd(_mm_loadu_pd(&c[u][2]), k));
+            }
+        for (int u = 1; u < 8; u += 2)
+            if (r[u] != 0) {
+                const __m128d k = _mm_set1_pd(r[u]);
+                o0 = _mm_add_pd(o0, _mm_mul_pd(_mm_loadu_pd(&c[u][0]), k));
+                o1 = _mm_add_pd(o1, _mm_mul_pd(_mm_loadu_pd(&c[u][2]), k));
+            }
+        double* line = t[n];
+        _mm_store_pd(line, _mm_add_pd(e0, o0));
+        _mm_store_pd(line + 2, _mm_add_pd(e1, o1));
+        // Samples 7 - x: the differences in reverse order.
+        const __m128d d0 = _mm_sub_pd(e0, o0), d1 = _mm_sub_pd(e1, o1);
+        _mm_store_pd(line + 4, _mm_shuffle_pd(d1, d1, 1));
+        _mm_store_pd(line + 6, _mm_shuffle_pd(d0, d0, 1));
+        rows[n++] = v;
     }
-    r[0] = _mm_add_epi16(r[0], set1(Inter ? 8 : 16));
-    const __m128i one = set1(1), two = set1(2);
-    __m128i E0 = _mm_add_epi16(r[0], r[4]), E4 = _mm_sub_epi16(r[0], r[4]);
-    __m128i t = _mm_add_epi16(r[2], r[6]);
-    t = _mm_add_epi16(_mm_add_epi16(t, t), one);
-    __m128i E2 = _mm_mulhi_epi16(t, set1(23170));
-    __m128i E6 = _mm_sub_epi16(_mm_sub_epi16(r[2], r[6]), E2);
-    __m128i O1 = _mm_add_epi16(r[1], r[7]), O7 = _mm_sub_epi16(r[1], r[7]);
-    __m128i O3 = _mm_add_epi16(r[3], r[5]), O5 = _mm_sub_epi16(r[3], r[5]);
-    __m128i A = _mm_mulhi_epi16(_mm_adds_epi16(_mm_adds_epi16(O3, O7), one), set1(25081));
-    __m128i B = _mm_mulhi_epi16(_mm_adds_epi16(_mm_adds_epi16(O3, O3), two), set1(17734));
-    B = _mm_adds_epi16(B, A);
-    __m128i cc = _mm_adds_epi16(O5, O1);
-    cc = _mm_adds_epi16(_mm_adds_epi16(cc, cc), one);
-    __m128i C = _mm_mulhi_epi16(cc, set1(23170));
-    __m128i D = _mm_adds_epi16(_mm_subs_epi16(O5, O1), B);
-    __m128i H = _mm_adds_epi16(O7, _mm_mulhi_epi16(_mm_adds_epi16(O7, two), set1(20093)));
-    H = _mm_subs_epi16(H, A);
-    __m128i B2 = _mm_adds_epi16(B, C), C2 = _mm_subs_epi16(C, H);
-    __m128i P = _mm_adds_epi16(E0, E2), Q = _mm_subs_epi16(E0, E2);
-    __m128i R = _mm_adds_epi16(E4, E6), S = _mm_subs_epi16(E4, E6);
-    constexpr int cs = Inter ? 4 : 5;
-    r[0] = _mm_srai_epi16(_mm_adds_epi16(P, B2), cs);
-    r[1] = _mm_srai_epi16(_mm_adds_epi16(R, H), cs);
-    r[2] = _mm_srai_epi16(_mm_subs_epi16(S, D), cs);
-    r[3] = _mm_srai_epi16(_mm_subs_epi16(Q, C2), cs);
-    r[4] = _mm_srai_epi16(_mm_adds_epi16(Q, C2), cs);
-    r[5] = _mm_srai_epi16(_mm_adds_epi16(S, D), cs);
-    r[6] = _mm_srai_epi16(_mm_subs_epi16(R, H), cs);
-    r[7] = _mm_srai_epi16(_mm_subs_epi16(P, B2), cs);
+    const __m128d half = _mm_set1_pd(0.5), offset = _mm_set1_pd(65536.0);
+    const __m128i bias = _mm_set1_epi32(65536);
+    // Halves round up: the offset keeps the sum positive, so truncation floors it.
+    auto put = [&](__m128d a, __m128d b) {
+        const __m128i ia =
+            _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(a, half), offset)), bias);
+        const __m128i ib =
+            _mm_sub_epi32(_mm_cvttpd_epi32(_mm_add_pd(_mm_add_pd(b, half), offset)), bias);
+        return _mm_unpacklo_epi64(ia, ib);
+    };
+    const __m128i lo = _mm_set1_epi16(-256), hi = _mm_set1_epi16(255);
+    for (int y = 0; y < 4; ++y) {
+        __m128d e[4], o[4];
+        for (int k = 0; k < 4; ++k) e[k] = o[k] = _mm_setzero_pd();
+        for (int i = 0; i < n; ++i) {
+            const __m128d w = _mm_set1_pd(c[rows[i]][y]);
+            __m128d* acc = (rows[i] & 1) ? o : e;
+            for (int k = 0; k < 4; ++k)
+                acc[k] = _mm_add_pd(acc[k], _mm_mul_pd(w, _mm_load_pd(&t[i][2 * k])));
+        }
+        const __m128i s0 = _mm_packs_epi32(put(_mm_add_pd(e[0], o[0]), _mm_add_pd(e[1], o[1])),
+                                           put(_mm_add_pd(e[2], o[2]), _mm_add_pd(e[3], o[3])));
+        const __m128i s7 = _mm_packs_epi32(put(_mm_sub_pd(e[0], o[0]), _mm_sub_pd(e[1], o[1])),
+                                           put(_mm_sub_pd(e[2], o[2]), _mm_sub_pd(e[3], o[3])));
+        out[y] = _mm_min_epi16(_mm_max_epi16(s0, lo), hi);
+        out[7 - y] = _mm_min_epi16(_mm_max_epi16(s7, lo), hi);
+    }
 }
 
 inline void store8(uint8_t* p, __m128i v16) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(v16, v16));
 }
 
-// Intra dequantisation of one block in place (element 0 kept).
-template <bool Mpeg1>
-inline void dequant(int16_t* blk, const int16_t* w) {
-    const __m128i fifteen = set1(15), one = set1(1), zero = _mm_setzero_si128();
-    const int16_t dc = blk[0];
-    int16_t deq0 = 0;  // what the vector made of the DC, to take out of the sum
-    __m128i sum = zero;
-    for (int i = 0; i < 8; ++i) {
-        __m128i* p = reinterpret_cast<__m128i*>(blk + 8 * i);
-        __m128i v = _mm_mullo_epi16(_mm_load_si128(p),
-                                    _mm_load_si128(reinterpret_cast<const __m128i*>(w + 8 * i)));
-        v = _mm_srai_epi16(_mm_add_epi16(v, _mm_and_si128(_mm_srai_epi16(v, 15), fifteen)), 4);
-        if (Mpeg1) {
-            __m128i even = _mm_cmpeq_epi16(_mm_and_si128(v, one), zero);
-            __m128i nonzero = _mm_andnot_si128(_mm_cmpeq_epi16(v, zero), even);
-            __m128i step = _mm_add_epi16(_mm_slli_epi16(_mm_srai_epi16(v, 15), 1), one);
-            v = _mm_sub_epi16(v, _mm_and_si128(nonzero, step));
-        }
-        if (i == 0) deq0 = static_cast<int16_t>(_mm_extract_epi16(v, 0));
-        _mm_store_si128(p, v);
-        sum = _mm_add_epi16(sum, v);
-    }
-    blk[0] = dc;
-    if (!Mpeg1) {
-        alignas(16) int16_t lanes[8];
-        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), sum);
-        // Parity of the sum with the true DC in place of its dequantised value.
-        unsigned parity = 0;
-        for (int16_t l : lanes) parity ^= static_cast<unsigned>(l);
-        parity ^= static_cast<unsigned>(deq0) ^ static_cast<unsigned>(dc);
-        if ((parity & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
-    }
-}
-
-template <bool Field, bool Mpeg1>
-void reconstruct_intra(mb_coeffs* c, const recon_weights* w, uint8_t* luma, int pitch, uint8_t* cb,
-                       uint8_t* cr, int cpitch) {
+template <bool Field>
+void reconstruct_intra(const mb_coeffs* c, uint8_t* luma, int pitch, uint8_t* cb, uint8_t* cr,
+                       int cpitch) {
     for (int j = 0; j < 6; ++j) {
-        dequant<Mpeg1>(c->block[j], w->w);
         __m128i r[8];
-        idct<false>(c->block[j], r);
+        idct(c->block[j], r);
         int dp;
-        uint8_t* d = mb_block_dest(j, Field, luma, pitch, cb, cr, cpitch, &dp);
+        uint8_t* d = mb_block_dest(j, Field && j < 4, luma, pitch, cb, cr, cpitch, &dp);
         for (int y = 0; y < 8; ++y) store8(d + y * dp, r[y]);
     }
 }
 
 template <bool Field>
-void reconstruct_inter(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma, int pitch,
-                       uint8_t* cb, uint8_t* cr, int cpitch) {
+void reconstruct_inter(const mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t* luma,
+                       int pitch, uint8_t* cb, uint8_t* cr, int cpitch) {
     const __m128i zero = _mm_setzero_si128();
     for (int j = 0; j < 6; ++j) {
         bool fld = Field && j < 4;
@@ -308,11 +251,11 @@ void reconstruct_inter(mb_coeffs* c, uint32_t cbp, const mb_pred* pred, uint8_t*
         uint8_t* d = mb_block_dest(j, fld, luma, pitch, cb, cr, cpitch, &dp);
         if (cbp & (1u << (5 - j))) {
             __m128i r[8];
-            idct<true>(c->block[j], r);
+            idct(c->block[j], r);
             for (int y = 0; y < 8; ++y) {
                 __m128i pv = _mm_unpacklo_epi8(
                     _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + y * bp.buf_step)), zero);
-                store8(d + y * dp, _mm_adds_epi16(pv, r[y]));
+                store8(d + y * dp, _mm_add_epi16(pv, r[y]));
             }
         } else {
             for (int y = 0; y < 8; ++y)
@@ -345,9 +288,8 @@ void fdct_dsp_init_sse2(fdct_dsp* dsp) {
 }
 
 void recon_dsp_init_sse2(recon_dsp* dsp) {
-    dsp->mb_reconstruct_mpeg2 = reconstruct_intra<false, false>;
-    dsp->mb_reconstruct_field_mpeg2 = reconstruct_intra<true, false>;
-    dsp->mb_reconstruct_mpeg1 = reconstruct_intra<false, true>;
+    dsp->mb_reconstruct_intra = reconstruct_intra<false>;
+    dsp->mb_reconstruct_intra_field = reconstruct_intra<true>;
     dsp->mb_reconstruct_inter = reconstruct_inter<false>;
     dsp->mb_reconstruct_inter_field = reconstruct_inter<true>;
     dsp->mb_store = store_mb;

@@ -8,6 +8,7 @@ namespace vireo::kernels {
 
 void fdct_dsp_init_sse2(fdct_dsp* dsp);
 void recon_dsp_init_sse2(recon_dsp* dsp);
+void recon_dsp_init_avx2(recon_dsp* dsp);
 void motion_dsp_init_sse2(motion_dsp* dsp);
 void motion_dsp_init_avx2(motion_dsp* dsp);
 void chroma_pred_dsp_init_sse2(chroma_pred_dsp* dsp);

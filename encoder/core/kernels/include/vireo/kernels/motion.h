@@ -24,10 +24,20 @@ using mb_sad_fn = uint32_t (*)(const uint8_t* ref, int stride, const uint8_t* cu
 // returns the new block address (also in best_ref).
 using mb_search_step_fn = const uint8_t* (*)(const uint8_t* ref, int stride, const uint8_t* cur,
                                              mb_search_record* rec);
-// Half-sample refinement: tests the side, up and down half-sample positions,
-// fills `work` with the tested blocks and records the winner.
+// Half-sample refinement. Frame: tests all eight half-sample positions around
+// the whole-sample vector (left, right, up, down, then the diagonals up-left,
+// up-right, down-left, down-right; a position takes over only when strictly
+// better, and positions outside the window are passed over), writes the
+// winner's prediction (the full-sample block when nothing beats `best_sad`)
+// at the start of `work` and records it. Field: tests the side, up and down
+// half-sample positions, fills `work` with the tested blocks and records the
+// winner.
 using mb_halfpel_refine_fn = void (*)(const uint8_t* ref, int stride, const uint8_t* cur,
                                       uint8_t* work, mb_search_record* rec);
+// The 16x16 frame prediction half a sample (dx, dy: -1, 0 or 1 each) off `ref`,
+// with the decoder's rounding, into `out` (16-byte rows).
+using mb_halfpel_predict_fn = void (*)(const uint8_t* ref, int stride, int dx, int dy,
+                                       uint8_t* out);
 // out = avg(fwd, bwd) over 256 bytes; returns SAD(out, cur).
 using mb_sad_bidir_fn = uint32_t (*)(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur,
                                      uint8_t* out);
@@ -49,8 +59,8 @@ struct motion_dsp {
     mb_search_step_fn mb_sad_neighbours_2;        // frame, steps of 1 line / 1 sample
     mb_search_step_fn mb_sad_field_neighbours_1;  // field line / 2 samples
     mb_search_step_fn mb_sad_field_neighbours_2;  // field line / 1 sample
-    mb_halfpel_refine_fn mb_halfpel_refine_1;     // frame, left side
-    mb_halfpel_refine_fn mb_halfpel_refine_2;     // frame, right side
+    mb_halfpel_refine_fn mb_halfpel_refine;       // frame, all eight neighbours
+    mb_halfpel_predict_fn mb_halfpel_predict;
     mb_halfpel_refine_fn mb_halfpel_refine_field_1;
     mb_halfpel_refine_fn mb_halfpel_refine_field_2;
     mb_sad_bidir_fn mb_sad_bidir;

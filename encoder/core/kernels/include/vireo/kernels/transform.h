@@ -1,6 +1,6 @@
 // Forward transform with quantisation, and reconstruction (inverse transform).
 //
-// The transforms are fixed-point with exact integer steps; every variant of a
+// The forward transforms are fixed-point with exact integer steps; every variant of a
 // table gives bit-identical results to the reference.
 #pragma once
 
@@ -39,24 +39,26 @@ struct fdct_dsp {
     mb_residual_measure_fn mb_residual_field_frame_measure;
 };
 
-// Intra reconstruction into the reference planes. `coeffs` holds the levels
-// with each block's element 0 already the reconstructed DC; it is used as
-// scratch and holds nothing useful afterwards.
-using mb_reconstruct_intra_fn = void (*)(mb_coeffs* coeffs, const recon_weights* weights,
-                                         uint8_t* luma, int luma_pitch, uint8_t* cb, uint8_t* cr,
-                                         int chroma_pitch);
-// Inter reconstruction: dequantised coefficients of the coded blocks added to
-// the prediction; uncoded blocks are the prediction.
-using mb_reconstruct_inter_fn = void (*)(mb_coeffs* coeffs, uint32_t cbp, const mb_pred* pred,
+// Reconstruction runs the exact inverse transform (the one a decoder is measured against, in
+// double precision, halves rounded up, samples limited to -256..255), so that the encoder's
+// references stay as close to any decoder's as the standard allows and the mismatch does not
+// build up over a GOP. Coefficients are dequantised, in natural order, |c| <= 2048.
+//
+// Intra: all six blocks replace the samples of the reference planes. `field` variants place
+// the luminance blocks by field.
+using mb_reconstruct_intra_fn = void (*)(const mb_coeffs* coeffs, uint8_t* luma, int luma_pitch,
+                                         uint8_t* cb, uint8_t* cr, int chroma_pitch);
+// Inter: the coded blocks (bit 5 - j of cbp) added to the prediction; uncoded blocks are the
+// prediction.
+using mb_reconstruct_inter_fn = void (*)(const mb_coeffs* coeffs, uint32_t cbp, const mb_pred* pred,
                                          uint8_t* luma, int luma_pitch, uint8_t* cb, uint8_t* cr,
                                          int chroma_pitch);
 using mb_store_fn = void (*)(const mb_pred* pred, uint8_t* luma, int luma_pitch, uint8_t* cb,
                              uint8_t* cr, int chroma_pitch);
 
 struct recon_dsp {
-    mb_reconstruct_intra_fn mb_reconstruct_mpeg2;
-    mb_reconstruct_intra_fn mb_reconstruct_field_mpeg2;
-    mb_reconstruct_intra_fn mb_reconstruct_mpeg1;
+    mb_reconstruct_intra_fn mb_reconstruct_intra;
+    mb_reconstruct_intra_fn mb_reconstruct_intra_field;
     mb_reconstruct_inter_fn mb_reconstruct_inter;
     mb_reconstruct_inter_fn mb_reconstruct_inter_field;
     mb_store_fn mb_store;

@@ -1,0 +1,216 @@
+// Whole-process comparison: the core's small host (vireo_raw_encode) and the outside encoder,
+// each run as a program over the same raw file made by the outside tool's test sources, with the
+// same settings; quality from the outside tool's PSNR filter against that file.
+#include "process_bench.h"
+
+#include "encode_run.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Format {
+    const char* source;  // the test source's name
+    int width, height;
+    bool mpeg1;
+    long bitrate;
+};
+
+struct Timing {
+    bool ok = false;
+    double wall = 0, cpu = 0;  // seconds
+};
+
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Runs a program with its arguments (no shell), its output thrown away; wall and CPU time.
+Timing run(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Timing t;
+    std::fflush(nullptr);  // or the child writes what this process still buffers
+    const double t0 = now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::freopen("/dev/null", "w", stdout);
+        std::freopen("/dev/null", "w", stderr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return t;
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid) return t;
+    t.wall = now() - t0;
+    t.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
+            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
+    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return t;
+}
+
+std::vector<uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// vbv_buffer_size of the stream's first sequence header (with the MPEG-2 extension's high bits).
+long vbvBits(const std::vector<uint8_t>& s) {
+    for (size_t i = 0; i + 12 < s.size(); ++i) {
+        if (s[i] != 0 || s[i + 1] != 0 || s[i + 2] != 1 || s[i + 3] != 0xB3) continue;
+        long size = ((s[i + 10] & 0x1F) << 5) | (s[i + 11] >> 3);
+        for (size_t j = i + 12; j + 10 < s.size(); ++j)
+            if (s[j] == 0 && s[j + 1] == 0 && s[j + 2] == 1) {
+                if (s[j + 3] == 0xB5 && (s[j + 4] >> 4) == 1) size |= long(s[j + 7] >> 3) << 10;
+                break;
+            }
+        return size * 16384;
+    }
+    return 0;
+}
+
+// PSNR-Y of all pictures from the outside tool's psnr filter ("y:" of its summary); both
+// inputs are paired picture by picture (the decoded stream starts late by its reordering delay).
+double psnrY(const fs::path& stream, const fs::path& raw, int w, int h, int rate) {
+    const std::string out =
+        capture("ffmpeg -nostdin -hide_banner -i '" + stream.string() +
+                "' -f rawvideo -pix_fmt yuv420p -s " + std::to_string(w) + "x" + std::to_string(h) +
+                " -r " + std::to_string(rate) + " -i '" + raw.string() +
+                "' -lavfi '[0:v]settb=1/25,setpts=N[a];[1:v]settb=1/25,setpts=N[b];[a][b]psnr' "
+                "-f null - 2>&1");
+    const size_t at = out.rfind("PSNR y:");
+    return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 7);
+}
+
+std::string decodeErrors(const fs::path& stream) {
+    return capture("ffmpeg -nostdin -v error -err_detect +explode -i '" + stream.string() +
+                   "' -f null - 2>&1");
+}
+
+}  // namespace
+
+int process_bench(const std::string& self, int frames, int runs) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vireo_process_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string host = (fs::path(self).parent_path() / "vireo_raw_encode").string();
+    const int rate = 25;
+    const Format formats[] = {{"testsrc2", 720, 576, false, 6000000},
+                              {"mandelbrot", 720, 576, false, 6000000},
+                              {"testsrc2", 352, 288, true, 1150000},
+                              {"mandelbrot", 352, 288, true, 1150000}};
+    std::printf(
+        "%d frames 4:2:0 at %d fps, CBR, GOP 15, 2 B pictures, one worker/thread; whole "
+        "processes, best of %d runs (wall clock; CPU fps beside it)\n",
+        frames, rate, runs);
+    std::printf("%-22s %-24s %8s %8s %8s %8s %9s\n", "source", "run", "fps", "cpu fps", "Mbit/s",
+                "PSNR-Y", "stuffing");
+    int failures = 0;
+    for (const Format& f : formats) {
+        const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
+        const fs::path raw = dir / (std::string(f.source) + "_" + size + ".yuv");
+        const std::string make =
+            "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(f.source) + "=size=" + size +
+            ":rate=" + std::to_string(rate) + " -frames:v " + std::to_string(frames) +
+            " -pix_fmt yuv420p -f rawvideo '" + raw.string() + "'";
+        if (std::system(make.c_str()) != 0) {
+            std::fprintf(stderr, "cannot make the %s source\n", f.source);
+            return 1;
+        }
+        const std::string name = std::string(f.source) + " " + size + (f.mpeg1 ? " M1" : " M2");
+        const std::string ext = f.mpeg1 ? ".m1v" : ".m2v";
+        const fs::path ours = dir / ("ours" + ext), plain = dir / ("plain" + ext),
+                       theirs = dir / ("ffmpeg" + ext);
+        const std::string br = std::to_string(f.bitrate);
+
+        std::vector<std::string> oursArgs = {
+            host, "-i", raw.string(), "-s", size,  "-o", ours.string(), "-r", std::to_string(rate),
+            "-b", br,   "-g",         "15", "-bf", "2",  "-threads",    "1"};
+        if (f.mpeg1) oursArgs.push_back("-mpeg1");
+        auto keepBest = [](Timing& best, const Timing& t) {
+            if (!t.ok) return false;
+            if (!best.ok || t.wall < best.wall) best.wall = t.wall;
+            if (!best.ok || t.cpu < best.cpu) best.cpu = t.cpu;
+            best.ok = true;
+            return true;
+        };
+        // The core with its own defaults, then coding as the outside encoder does by default
+        // where the two differ (-plain), then the outside encoder.
+        std::vector<std::string> plainArgs = oursArgs;
+        plainArgs[6] = plain.string();
+        plainArgs.push_back("-plain");
+        Timing best, bestPlain, bestTheirs;
+        keepBest(best, run(oursArgs));
+        const long vbv = best.ok ? vbvBits(readFile(ours)) : 0;
+        // The same rate, buffer and GOP for the outside encoder, CBR as its rate control does it.
+        const std::vector<std::string> theirArgs = {
+            "ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-f", "rawvideo",
+            "-pix_fmt", "yuv420p", "-s", size, "-r", std::to_string(rate), "-i", raw.string(),
+            "-threads", "1", "-c:v", f.mpeg1 ? "mpeg1video" : "mpeg2video", "-b:v", br,
+            "-minrate", br, "-maxrate", br, "-bufsize", std::to_string(vbv > 0 ? vbv : 1835008),
+            "-g", "15", "-bf", "2", "-f", f.mpeg1 ? "mpeg1video" : "mpeg2video",
+            theirs.string()};
+        // The runs take turns, so that all meet the same load on a shared machine.
+        for (int r = 0; r < runs && best.ok; ++r) {
+            if (!keepBest(bestTheirs, run(theirArgs))) break;
+            if (!keepBest(bestPlain, run(plainArgs))) break;
+            if (r + 1 < runs && !keepBest(best, run(oursArgs))) best.ok = false;
+        }
+
+        const struct {
+            const Timing& t;
+            const fs::path& stream;
+            const char* label;
+        } rows[] = {{best, ours, "vireo core"},
+                    {bestPlain, plain, "vireo core -plain"},
+                    {bestTheirs, theirs, "ffmpeg default"}};
+        for (const auto& row : rows) {
+            if (!row.t.ok) {
+                std::printf("%-22s %-24s failed\n", name.c_str(), row.label);
+                ++failures;
+                continue;
+            }
+            const std::vector<uint8_t> s = readFile(row.stream);
+            const std::string errors = decodeErrors(row.stream);
+            const double mbps = double(s.size()) * 8 * rate / frames / 1e6;
+            std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(),
+                        row.label, frames / row.t.wall, frames / row.t.cpu, mbps,
+                        psnrY(row.stream, raw, f.width, f.height, rate),
+                        100.0 * double(vireo::test::stuffing_bytes(s)) / double(s.size()),
+                        errors.empty() ? "" : "  DECODE ERRORS");
+            std::fflush(stdout);
+        }
+        fs::remove(raw);
+    }
+    fs::remove_all(dir);
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,275 @@
+// A small host of the encoder core, written from vireo/vireo.h alone: encodes a raw planar
+// 4:2:0 or 4:2:2 file into an MPEG-1 or MPEG-2 elementary stream, so that the core can be timed
+// as a whole process beside an outside encoder reading the same file.
+//
+// usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] [-r 25|30]
+//                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]
+//
+// -plain codes as the outside encoder does by default where the core's defaults differ: flat
+// non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking.
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <unistd.h>
+
+#include "vireo/vireo.h"
+
+namespace {
+
+struct Source {
+    int fd = -1;
+    int width = 0, height = 0, rate = 25;
+    bool chroma420 = true;
+    int frames = 0;
+    std::mutex lock;
+    std::vector<uint8_t*> free_buffers;  // released frames, reused by the next get
+    std::vector<uint8_t> planar;
+
+    size_t frameBytes() const {
+        const size_t ys = size_t(width) * size_t(height);
+        return ys + 2 * (chroma420 ? ys / 4 : ys / 2);
+    }
+};
+
+struct Writer {
+    FILE* file = nullptr;
+    std::vector<uint8_t> room;
+    int granted = 0;
+    bool failed = false;
+};
+
+Source g_source;
+Writer g_writer;
+std::mutex g_end_lock;
+std::condition_variable g_end;
+bool g_ended = false;
+
+// Planar 4:2:0 or 4:2:2 into the core's packed lines (Y0 Cb Y1 Cr) below one blank line.
+void pack(const uint8_t* planar, uint8_t* out, int w, int h, bool chroma420) {
+    const uint8_t* y = planar;
+    const uint8_t* cb = y + size_t(w) * size_t(h);
+    const size_t cw = size_t(w) / 2, ch = chroma420 ? size_t(h) / 2 : size_t(h);
+    const uint8_t* cr = cb + cw * ch;
+    uint8_t* line = out + size_t(w) * 2;
+    for (int r = 0; r < h; ++r, line += size_t(w) * 2) {
+        const size_t cr_row = chroma420 ? size_t(r) / 2 : size_t(r);
+        const uint8_t* yl = y + size_t(r) * size_t(w);
+        const uint8_t* bl = cb + cr_row * cw;
+        const uint8_t* rl = cr + cr_row * cw;
+        size_t x = 0;
+#if defined(__SSE2__)
+        // Sixteen luminance samples and eight of each chrominance a step.
+        for (; x + 8 <= cw; x += 8) {
+            const __m128i y16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(yl + 2 * x));
+            const __m128i c =
+                _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bl + x)),
+                                  _mm_loadl_epi64(reinterpret_cast<const __m128i*>(rl + x)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * x), _mm_unpacklo_epi8(y16, c));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line + 4 * x + 16),
+                             _mm_unpackhi_epi8(y16, c));
+        }
+#endif
+        for (; x < cw; ++x) {
+            line[4 * x] = yl[2 * x];
+            line[4 * x + 1] = bl[x];
+            line[4 * x + 2] = yl[2 * x + 1];
+            line[4 * x + 3] = rl[x];
+        }
+    }
+}
+
+bool parseSize(const char* s, int& w, int& h) {
+    return std::sscanf(s, "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w % 2 == 0;
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] "
+                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]\n");
+    return 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+void app_notify_encoding_stop(void) {
+    std::lock_guard<std::mutex> g(g_end_lock);
+    g_ended = true;
+    g_end.notify_all();
+}
+
+int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key, int* flag) {
+    Source& s = g_source;
+    if (n < 0 || n >= s.frames) return 1;
+    std::lock_guard<std::mutex> g(s.lock);
+    const size_t bytes = s.frameBytes();
+    s.planar.resize(bytes);
+    if (::pread(s.fd, s.planar.data(), bytes, off_t(bytes) * n) != ssize_t(bytes)) {
+        std::snprintf(text, VIREO_ERRTEXT_MAX, "cannot read frame %d of the source", n);
+        return 2;
+    }
+    uint8_t* buffer;
+    if (!s.free_buffers.empty()) {
+        buffer = s.free_buffers.back();
+        s.free_buffers.pop_back();
+    } else {
+        // One blank line above the picture (ve_offset_line 1).
+        buffer = new uint8_t[size_t(s.width) * 2 * size_t(s.height + 1)];
+        std::memset(buffer, 128, size_t(s.width) * 2);
+    }
+    pack(s.planar.data(), buffer, s.width, s.height, s.chroma420);
+    *frame = buffer;
+    // The key is the picture's time code.
+    const int f = n % s.rate, sec = n / s.rate;
+    *key = VIREO_KEY(sec / 3600, sec / 60 % 60, sec % 60, f);
+    *flag = 0;
+    return 0;
+}
+
+int app_video_frame_release(void*, int, uint8_t* frame) {
+    std::lock_guard<std::mutex> g(g_source.lock);
+    g_source.free_buffers.push_back(frame);
+    return 0;
+}
+
+void* fexp_get_buffer(vireo_writer w, char* error_text, int count) {
+    auto* wr = static_cast<Writer*>(w);
+    if (wr == nullptr || count <= 0) {
+        std::snprintf(error_text, VIREO_ERRTEXT_MAX, "no writer");
+        return nullptr;
+    }
+    wr->room.resize(size_t(count));
+    wr->granted = count;
+    return wr->room.data();
+}
+
+int fexp_commit(vireo_writer w, char* error_text, int count) {
+    auto* wr = static_cast<Writer*>(w);
+    if (count < 0 || count > wr->granted) {
+        std::snprintf(error_text, VIREO_ERRTEXT_MAX, "File commit length is overflow");
+        return -1;
+    }
+    if (std::fwrite(wr->room.data(), 1, size_t(count), wr->file) != size_t(count)) {
+        std::snprintf(error_text, VIREO_ERRTEXT_MAX, "cannot write the output");
+        wr->failed = true;
+        return -1;
+    }
+    wr->granted = 0;
+    return 0;
+}
+}
+
+int main(int argc, char** argv) {
+    const char *in = nullptr, *out = nullptr;
+    std::string pixfmt = "yuv420p";
+    int width = 0, height = 0, rate = 25, gop = 15, bframes = 2, threads = 1;
+    long bitrate = 6000000;
+    bool mpeg1 = false, plain = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "-mpeg1")
+            mpeg1 = true;
+        else if (a == "-plain")
+            plain = true;
+        else if (!more)
+            return usage();
+        else if (a == "-i")
+            in = argv[++i];
+        else if (a == "-o")
+            out = argv[++i];
+        else if (a == "-s") {
+            if (!parseSize(argv[++i], width, height)) return usage();
+        } else if (a == "-pix_fmt")
+            pixfmt = argv[++i];
+        else if (a == "-r")
+            rate = std::atoi(argv[++i]);
+        else if (a == "-b")
+            bitrate = std::atol(argv[++i]);
+        else if (a == "-g")
+            gop = std::atoi(argv[++i]);
+        else if (a == "-bf")
+            bframes = std::atoi(argv[++i]);
+        else if (a == "-threads")
+            threads = std::atoi(argv[++i]);
+        else
+            return usage();
+    }
+    if (in == nullptr || out == nullptr || width == 0 || (rate != 25 && rate != 30) ||
+        (pixfmt != "yuv420p" && pixfmt != "yuv422p") || bframes < 0 || gop < 1)
+        return usage();
+
+    Source& s = g_source;
+    s.width = width, s.height = height, s.rate = rate, s.chroma420 = pixfmt == "yuv420p";
+    s.fd = ::open(in, O_RDONLY);
+    if (s.fd < 0) {
+        std::fprintf(stderr, "cannot open %s\n", in);
+        return 1;
+    }
+    const off_t size = ::lseek(s.fd, 0, SEEK_END);
+    s.frames = int(size / off_t(s.frameBytes()));
+    // A new file beside the target, renamed over it once the stream is whole.
+    const std::string partial = std::string(out) + ".part";
+    g_writer.file = std::fopen(partial.c_str(), "wb");
+    if (g_writer.file == nullptr) {
+        std::fprintf(stderr, "cannot create %s\n", partial.c_str());
+        return 1;
+    }
+
+    vireo_params p;
+    vireo_params_default(&p);
+    p.ve_w = width, p.ve_h = height;
+    p.ve_frame_rate_idx = rate == 25 ? 3 : 4;  // 30 means 30000/1001
+    p.ve_display_h_size = width, p.ve_display_v_size = height;
+    p.ve_zone.progressive_frame = 1;
+    p.ve_mpeg1 = mpeg1 ? 1 : 0;
+    p.ve_exec_mode = VE_EXEC_MODE_CBR;
+    p.ve_CBR_brate_avg_idx = int32_t(bitrate / 400);
+    p.ve_gop_b_count = bframes;
+    p.ve_gop_p_count = gop / (bframes + 1) - 1;
+    p.ve_gop_length = gop;
+    p.ve_seq_end_code = 1;
+    if (plain) {
+        p.ve_nonintra_matrix_custom = 1;
+        std::memset(p.ve_nonintra_matrix, 16, sizeof p.ve_nonintra_matrix);
+        p.ve_zone.intra_dc_prec2_below = p.ve_zone.intra_dc_prec1_below = 0;
+        p.ve_zone.alternate_scan = 0;
+        p.ve_zone.q_char_f = 0;
+    }
+
+    char text[VIREO_ERRTEXT_MAX] = "";
+    int status = 0;
+    if (vireo_create(text, threads, 0, 0) != 0 ||
+        vireo_encoding_init(text, &p, 0, &g_writer, &g_writer) != 0 ||
+        vireo_encoding_start(text) != 0) {
+        status = 1;
+    } else {
+        std::unique_lock<std::mutex> g(g_end_lock);
+        g_end.wait(g, [] { return g_ended; });
+        g.unlock();
+        vireo_encoding_stop_sync(text);
+        if (vireo_get_error(text) > 0) status = 1;
+    }
+    if (status != 0) std::fprintf(stderr, "vireo: %s\n", text);
+    vireo_terminate(text);
+    const bool closed = std::fclose(g_writer.file) == 0;
+    ::close(s.fd);
+    if (status == 0 && (!closed || g_writer.failed)) {
+        std::fprintf(stderr, "cannot write %s\n", partial.c_str());
+        status = 1;
+    }
+    if (status == 0 && std::rename(partial.c_str(), out) != 0) status = 1;
+    if (status != 0) std::remove(partial.c_str());
+    for (uint8_t* b : s.free_buffers) delete[] b;
+    return status;
+}
