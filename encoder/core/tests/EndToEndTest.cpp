@@ -34,8 +34,10 @@ vireo_params paramsFor(const Format& f) {
     p.ve_zone.progressive_frame = f.progressive;
     p.ve_gop_length = 15, p.ve_gop_p_count = 4, p.ve_gop_b_count = 2;
     p.ve_exec_mode = VE_EXEC_MODE_CBR;
-    p.ve_CBR_brate_avg_idx = (f.mpeg1 ? 1150000 : 6000000) / 400;
-    p.ve_VBV_buffer_size_idx = f.mpeg1 ? 20 : 112;
+    // A small MPEG-2 picture gets a rate its pictures can spend, else stuffing fills the channel.
+    const bool small = !f.mpeg1 && f.width < 720;
+    p.ve_CBR_brate_avg_idx = (f.mpeg1 ? 1150000 : small ? 2000000 : 6000000) / 400;
+    p.ve_VBV_buffer_size_idx = f.mpeg1 ? 20 : small ? 40 : 112;
     p.ve_seq_end_code = 1;
     p.ve_vinfo_source_name = nullptr;  // it pointed into this copy
     return p;
