@@ -133,7 +133,10 @@ void Recordset::OpenQuery(const std::string& sql, int32_t type, const std::vecto
             // Copies of the rows, each with its rowid so that Find works.
             Stmt rows(
                 *conn_,
-                "SELECT " + q.list + ", " + rowAlias_ + ".rowid FROM " + q.from + where + order,
+                // Named apart: SQLite would name it after an integer key ("ID"),
+                // which made that field look duplicated.
+                "SELECT " + q.list + ", " + rowAlias_ + ".rowid AS zdao_rowid FROM " + q.from +
+                    where + order,
                 kSource);
             CopyRows(rows, true);
         }

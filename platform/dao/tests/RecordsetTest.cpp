@@ -47,6 +47,8 @@ TEST_F(DaoTest, AutoNumberCountsInOrderOfAdding) {
     EXPECT_EQ(Ids(db->OpenRecordset("SELECT * FROM Frame")), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Ids(db->OpenRecordset("SELECT * FROM Frame ORDER BY Name DESC")),
               (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(Ids(db->OpenRecordset("SELECT * FROM Frame", dao::dbOpenSnapshot)),
+              (std::vector<int32_t>{1, 2, 3}));
 }
 
 TEST_F(DaoTest, MovesPastTheEndsAndWithoutARowRaise3021) {
