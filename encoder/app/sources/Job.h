@@ -26,8 +26,8 @@ uint32_t tc_to_frames_25(uint32_t tc);
 uint32_t tc_to_frames_30(uint32_t tc);
 uint32_t tc_to_frames_30_drop(uint32_t tc);
 
-// Frame-rate code of time_scale / duration: 1 23.976, 2 24, 3 25, 4 29.97, 5 30, else 0.
-int32_t frame_rate_index(uint32_t duration, uint32_t time_scale);
+// Frame-rate code of rate / scale: 1 23.976, 2 24, 3 25, 4 29.97, 5 30, else 0.
+int32_t frame_rate_index(uint32_t scale, uint32_t rate);
 
 inline constexpr int kMaxClipChapters = 128;
 inline constexpr int kMaxJobChapters = 8192;

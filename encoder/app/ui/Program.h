@@ -1,0 +1,16 @@
+// The program's entry and its built-in uninstall.
+#pragma once
+
+#include <string>
+
+namespace vireosp {
+
+// The whole program; returns its exit code: 0 only when every named file was
+// added and every job of a -batch or -auto run succeeded.
+int program_main(int argc, char** argv);
+
+// Removes the program file (a link, never its target), the five files beside
+// it and the program's keys.
+void builtin_uninstall(const std::string& program_file);
+
+}  // namespace vireosp
