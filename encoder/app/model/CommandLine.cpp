@@ -17,6 +17,17 @@ std::string full_path(const std::string& path) {
     return ec ? path : p.lexically_normal().string();
 }
 
+}  // namespace
+
+bool is_option_word(const std::string& w) {
+    // "/" also begins every absolute path: such a word is an option only when
+    // it holds no further "/".
+    if (w.size() >= 1 && w[0] == '-') return true;
+    return w.size() >= 1 && w[0] == '/' && w.find('/', 1) == std::string::npos;
+}
+
+namespace {
+
 bool same_text(const std::string& a, const std::string& b) {
     return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
 }
@@ -24,7 +35,7 @@ bool same_text(const std::string& a, const std::string& b) {
 }  // namespace
 
 bool is_uninstall_command(const std::vector<std::string>& words) {
-    return words.size() == 2 && words[1].size() == 10 && (words[1][0] == '-' || words[1][0] == '/') &&
+    return words.size() == 2 && words[1].size() == 10 && is_option_word(words[1]) &&
            words[1].compare(1, std::string::npos, "uninstall") == 0;
 }
 
@@ -33,7 +44,7 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
     for (size_t i = 1; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (word.empty()) continue;
-        if (word[0] != '-' && word[0] != '/') {
+        if (!is_option_word(word)) {
             size_t position = list.size();
             ++list.files_named;
             std::string extension;

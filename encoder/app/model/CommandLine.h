@@ -14,6 +14,9 @@ namespace vireosp {
 // (once per call).
 bool process_command_line(JobList& list, const std::vector<std::string>& words);
 
+// A word that begins with "-", or with "/" and holds no further "/".
+bool is_option_word(const std::string& word);
+
 // The uninstall switch: the only word after the program is "-uninstall" or
 // "/uninstall" exactly.
 bool is_uninstall_command(const std::vector<std::string>& words);

@@ -27,6 +27,20 @@ constexpr int kMaxJobs = 100000, kMaxClips = 10000;
 constexpr size_t kBlockStart = offsetof(sources::job_settings, start_timecode);
 constexpr size_t kBlockEnd = offsetof(sources::job_settings, chapters);
 
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Two hex digits at s[at]; -1 when they are not.
+int hex_byte(const std::string& s, size_t at) {
+    if (at + 1 >= s.size()) return -1;
+    const int hi = hex_digit(s[at]), lo = hex_digit(s[at + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
 std::string escape(const std::string& s) {
     std::string out;
     for (unsigned char c : s) {
@@ -48,9 +62,8 @@ bool unescape(const std::string& s, std::string& out, size_t limit) {
         if (s[i] != '%') {
             out += s[i];
         } else {
-            if (i + 2 >= s.size()) return false;
-            unsigned v = 0;
-            if (std::sscanf(s.substr(i + 1, 2).c_str(), "%2X", &v) != 1) return false;
+            const int v = hex_byte(s, i + 1);
+            if (v < 0) return false;
             out += char(v);
             i += 2;
         }
@@ -75,8 +88,8 @@ bool unhex(const std::string& s, void* p, size_t n) {
     if (s.size() != 2 * n) return false;
     auto* out = static_cast<uint8_t*>(p);
     for (size_t i = 0; i < n; ++i) {
-        unsigned v = 0;
-        if (std::sscanf(s.substr(2 * i, 2).c_str(), "%2x", &v) != 1) return false;
+        const int v = hex_byte(s, 2 * i);
+        if (v < 0) return false;
         out[i] = uint8_t(v);
     }
     return true;

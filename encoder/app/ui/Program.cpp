@@ -55,7 +55,7 @@ public:
 };
 
 bool is_run_word(const std::string& w) {
-    if (w.size() < 2 || (w[0] != '-' && w[0] != '/')) return false;
+    if (w.size() < 2 || !is_option_word(w)) return false;
     const std::string t = w.substr(1);
     return strcasecmp(t.c_str(), "batch") == 0 || strcasecmp(t.c_str(), "auto") == 0;
 }
