@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "JobList.h"
+#include "Settings.h"
 #include "win/Files.h"
 #include "win/Prompt.h"
 
@@ -243,6 +244,30 @@ bool JobList::write_control_list(const std::string& path) {
     }
     file_name_ = path;
     set_modified(false);
+    return true;
+}
+
+bool JobList::save_question(bool with_cancel) {
+    while (modified_) {
+        const std::string name = file_name_.empty() ? "noname" : file_name_;
+        const int answer = win::MsgBox("Save changes to '" + name + "' ?",
+                                       (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
+        if (answer == win::vbCancel) return false;
+        if (answer != win::vbYes) return true;
+        if (!file_name_.empty()) {
+            write_control_list(file_name_);
+            return true;
+        }
+        win::FileDialogRequest r;
+        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
+                   "|All Files|*.*";
+        r.defaultExt = settings().eclext;
+        const std::string path = win::ShowSave(r);
+        if (!path.empty()) {
+            write_control_list(path);
+            return true;
+        }
+    }
     return true;
 }
 

@@ -73,6 +73,10 @@ public:
     bool save_enabled() const { return save_enabled_; }
     bool save_as_enabled() const { return save_as_enabled_; }
 
+    // The save question before New, Open, Encode and exit: false when the
+    // user cancelled (only offered with_cancel).
+    bool save_question(bool with_cancel);
+
     // Control lists: false after the string-64/65/41 box.
     bool write_control_list(const std::string& path);
     bool read_control_list(const std::string& path);

@@ -214,27 +214,7 @@ void MainWindow::store_layout() {
 }
 
 bool MainWindow::save_question(bool with_cancel) {
-    while (list_.modified()) {
-        const std::string name = list_.file_name().empty() ? "noname" : list_.file_name();
-        const int answer = win::MsgBox("Save changes to '" + name + "' ?",
-                                       (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
-        if (answer == win::vbCancel) return false;
-        if (answer != win::vbYes) return true;
-        if (!list_.file_name().empty()) {
-            list_.write_control_list(list_.file_name());
-            return true;
-        }
-        win::FileDialogRequest r;
-        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
-                   "|All Files|*.*";
-        r.defaultExt = settings().eclext;
-        const std::string path = win::ShowSave(r);
-        if (!path.empty()) {
-            list_.write_control_list(path);
-            return true;
-        }
-    }
-    return true;
+    return list_.save_question(with_cancel);
 }
 
 bool MainWindow::run_job_list() {

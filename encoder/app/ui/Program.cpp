@@ -115,6 +115,8 @@ void builtin_uninstall(const std::string& self) {
 
 int program_main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // A file-size limit shows as a failed write with its reason, not as a kill.
+    ::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> words(argv, argv + argc);
     bool windowless = is_uninstall_command(words);
     for (size_t i = 1; i < words.size(); ++i) windowless = windowless || is_run_word(words[i]);
@@ -168,6 +170,7 @@ int program_main(int argc, char** argv) {
             the_run().verbose = list.verbose;
             bool all = list.files_failed == 0;
             if (list.run_mode != 0) {
+                list.save_question(false);
                 for (size_t i = 0; i < list.size() && the_run().stop_flag == 0; ++i) {
                     bool stopped = false;
                     if (encode_dialog_run(list.at(i), &stopped, nullptr) != run_outcome::finished) all = false;
