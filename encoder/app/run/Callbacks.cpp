@@ -34,9 +34,14 @@ std::mutex& audio_lock() {
     return m;
 }
 
+// YUY2 black: 0x10, 0x80, 0x10, 0x80 repeated.
 void fill_black(uint8_t* p, size_t bytes) {
     static const uint8_t black[4] = {0x10, 0x80, 0x10, 0x80};
-    for (size_t i = 0; i < bytes; ++i) p[i] = black[i & 3];
+    uint32_t word;
+    std::memcpy(&word, black, 4);
+    size_t i = 0;
+    for (; i + 4 <= bytes; i += 4) std::memcpy(p + i, &word, 4);
+    for (; i < bytes; ++i) p[i] = black[i & 3];
 }
 
 // Reads count sample frames of `block` bytes through the staging buffer.

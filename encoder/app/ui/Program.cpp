@@ -118,6 +118,20 @@ int program_main(int argc, char** argv) {
     // A file-size limit shows as a failed write with its reason, not as a kill.
     ::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> words(argv, argv + argc);
+    if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
+        std::printf(
+            "Usage: vireosp [options] [files...]\n"
+            "The MPEG-1/MPEG-2 encoder's job list. Each file becomes a job at the end of the list.\n"
+            "  -verbose        one statistics line per coded picture\n"
+            "  -batch, -auto   encode the whole list without a window, then end\n"
+            "                  (exit status 0 only when every file was added and every job succeeded)\n"
+            "  -a FILE         separate audio file of the last job\n"
+            "  -t NAME         load the template NAME into the settings of later files\n"
+            "  -ecl FILE       read an encoder control list\n"
+            "  -uninstall      remove the program, its files and its settings\n"
+            "A second start hands its words to the running window.\n");
+        return 0;
+    }
     bool windowless = is_uninstall_command(words);
     for (size_t i = 1; i < words.size(); ++i) windowless = windowless || is_run_word(words[i]);
     win::SetAppTitle(program_title());
