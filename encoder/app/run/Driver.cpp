@@ -406,7 +406,12 @@ run_outcome run_passes(job& j, vireo_params& params) {
         int32_t count = 0;
         for (; count < VIREO_PULLDOWN_ENTRIES && list[count].frame_key != 0; ++count) {
             sources::job_chapter& e = j.settings.chapters[count];
-            std::memcpy(&e, &list[count], sizeof list[count]);
+            e.first_key = list[count].frame_key;
+            e.second_key = list[count].second_key;
+            e.parity = list[count].parity;
+            e.parity_copy = list[count].parity_copy;
+            e.kind = list[count].kind;
+            e.state = list[count].state;
             j.settings.chapter_frames[count].first = to_frames ? to_frames(list[count].frame_key) - base : 0;
             j.settings.chapter_frames[count].second = to_frames ? to_frames(list[count].second_key) - base : 0;
         }

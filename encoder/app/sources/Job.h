@@ -141,6 +141,8 @@ struct job_settings {
     uint8_t flags_b() const { return uint8_t(flags >> 16); }
 };
 
+struct audio_converter;
+
 struct audio_settings {
     clip* current_audio_clip = nullptr;
     int32_t audio_mode = 0;  // 0 MPEG audio, 2 Wave, 3 AIFF
@@ -152,6 +154,8 @@ struct audio_settings {
     uint32_t source_chunk = 0;
     wave_format source_format{};
     wave_format output_format{};
+    // The rate converter of the clip being read (each reader its own).
+    std::shared_ptr<audio_converter> converter;
 };
 
 // (job, errbuf, source frame, destination frame)

@@ -81,8 +81,8 @@ TEST(Text, NumbersAndDigits) {
 }
 
 TEST(Resampler, WeightsSumTo8192AndConstantsStayConstant) {
-    resampler r(44100, 44100, 1);
-    EXPECT_EQ(r.phase(0), (resampler::weights{1365, 5462, 1365, 0}));
+    sources::resampler r(44100, 44100, 1);
+    EXPECT_EQ(r.phase(0), (sources::resampler::weights{1365, 5462, 1365, 0}));
     for (int i = 0; i <= 512; ++i) {
         const auto& w = r.phase(i);
         EXPECT_EQ(w[0] + w[1] + w[2] + w[3], 8192) << "phase " << i;
@@ -91,7 +91,7 @@ TEST(Resampler, WeightsSumTo8192AndConstantsStayConstant) {
     // Full-scale constants, in blocks, through a final mirrored block.
     for (int16_t level : {int16_t(32767), int16_t(-32768), int16_t(1000)}) {
         for (int channels : {1, 2}) {
-            resampler s(48000, 44100, channels);
+            sources::resampler s(48000, 44100, channels);
             std::vector<int16_t> in(size_t(500 * channels), level), out;
             s.run(in.data(), 500, false, out);
             s.run(in.data(), 500, true, out);
@@ -104,7 +104,7 @@ TEST(Resampler, WeightsSumTo8192AndConstantsStayConstant) {
 }
 
 TEST(Resampler, FinalBlockMirrorsItsTail) {
-    resampler r(1, 1, 1);
+    sources::resampler r(1, 1, 1);
     std::vector<int16_t> in = {0, 100, 200, 300, 400, 500, 600, 700}, out;
     r.run(in.data(), in.size(), true, out);
     // Step 1: n + 4 input frames give n + 2 outputs; the last read x[n+1] = x[n-3].

@@ -98,8 +98,9 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
-TEST_F(Program, AudioOnlyJobWritesAWaveFile) {
-    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 44100).empty());
+TEST_F(Program, AudioOnlyJobWritesAWaveFileAtTheMappedRate) {
+    // 22,050 Hz maps to 44,100 Hz: the sound goes through the rate converter.
+    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 22050).empty());
     set_template(1, "WAV", {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 1}});
     std::string out, err;
     ASSERT_EQ(vireosp("-tWAV b.avi -auto", &out, &err), 0) << out << err;

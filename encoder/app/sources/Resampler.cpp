@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace vireosp {
+namespace sources {
 
 resampler::resampler(int32_t input_rate, int32_t output_rate, int32_t channels)
     : step_(output_rate > 0 ? double(input_rate) / output_rate : 1.0), channels_(channels == 1 ? 1 : 2) {
@@ -66,4 +66,4 @@ size_t resampler::run(const int16_t* in, size_t n, bool last, std::vector<int16_
     return written;
 }
 
-}  // namespace vireosp
+}  // namespace sources

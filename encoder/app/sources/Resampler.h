@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vireosp {
+namespace sources {
 
 class resampler {
 public:
@@ -31,4 +31,4 @@ private:
     std::vector<int16_t> work_;
 };
 
-}  // namespace vireosp
+}  // namespace sources
