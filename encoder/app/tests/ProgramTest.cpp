@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <filesystem>
 #include <thread>
 
@@ -20,6 +22,8 @@
 #include "FrameRing.h"
 #include "JobList.h"
 #include "MainWindow.h"
+#include "Planner.h"
+#include "vireo/vinfo.h"
 #include "RunState.h"
 #include "Settings.h"
 #include "win/Prompt.h"
@@ -260,6 +264,55 @@ TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
     EXPECT_TRUE(enabled_after);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(o, run_outcome::stopped);
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
+    ASSERT_FALSE(test::make_avi(box, "v.avi", 352, 288, "25", 4, 0).empty());
+    set_template(1, "VAF", {{"Audio out", 0}});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tVAF v.avi -batch", &out, &err), 0) << out << err;
+    auto params = std::make_unique<vireo_params>();
+    vireo_params_default(params.get());
+    char text[VIREO_ERRTEXT_MAX] = "";
+    int created = 0;
+    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 0), 0) << text;
+    ASSERT_EQ(vinfo_record_count(), 100);
+    std::atomic<int> commits{0}, plans{0};
+    plan_rates last{};
+    std::mutex held;
+    std::unique_lock<std::mutex> hold(held);
+    {
+        BitAllocPlanner planner;
+        // The first plan waits until the second request is in.
+        planner.before_plan = [&](const plan_rates&) {
+            if (plans++ == 0) std::lock_guard<std::mutex> wait(held);
+        };
+        QObject::connect(
+            &planner, &BitAllocPlanner::committed, &planner,
+            [&](const stream_info& info, const plan_rates& r) {
+                ++commits;
+                last = r;
+                EXPECT_EQ(info.frames, "100");
+            },
+            Qt::DirectConnection);
+        planner.start();
+        planner.request({15000, 5000, 25000, 30, 3});
+        while (plans.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        planner.request({10000, 5000, 25000, 30, 3});
+        hold.unlock();
+        while (commits.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        planner.stop();
+    }
+    EXPECT_EQ(commits.load(), 1);
+    EXPECT_EQ(last.average, 10000);
+    EXPECT_EQ(plans.load(), 2);
+    vinfo_close(text);
 }
 
 }  // namespace
