@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -19,6 +21,7 @@
 #include "AppTest.h"
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
+#include "ExtensionsPage.h"
 #include "FrameRing.h"
 #include "JobList.h"
 #include "MainWindow.h"
@@ -313,6 +316,32 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
     EXPECT_EQ(last.average, 10000);
     EXPECT_EQ(plans.load(), 2);
     vinfo_close(text);
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Window, ExtensionsPageStoresTheNineValues) {
+    ExtensionsPage page;
+    int changes = 0;
+    QObject::connect(&page, &ExtensionsPage::changed, [&] { ++changes; });
+    ASSERT_NE(page.edit(1201), nullptr);
+    EXPECT_EQ(page.edit(1201)->maxLength(), 7);
+    page.edit(1201)->setText("m2v");
+    page.edit(1056)->setText("");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(page.edit(1201), &out);
+    page.edit(1019)->setText("dat");
+    QApplication::sendEvent(page.edit(1019), &out);  // the Video CD boxes do not notify
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(page.apply());
+    read_program_settings();
+    EXPECT_EQ(settings().video2ext, "m2v");
+    EXPECT_EQ(settings().eclext, "");
+    EXPECT_EQ(settings().vcdext, "dat");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
+#include "ExtensionsPage.h"
 #include "Settings.h"
 #include "win/Prompt.h"
 
@@ -130,7 +131,8 @@ void MainWindow::build_menus() {
     });
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
-    menuBar()->addMenu(tr("&Options"));
+    QMenu* options = menuBar()->addMenu(tr("&Options"));
+    options->addAction(tr("&Extensions..."), this, [this] { show_option_sheet(this, 1); });
     templates_ = menuBar()->addMenu(tr("&Template"));
     menuBar()->addMenu(tr("&Help"));
 }
