@@ -11,19 +11,16 @@
 #include "Text.h"
 #include "win/Files.h"
 
+// The core's header builders (the PCM output of its audio thread), not yet in
+// its public header.
+namespace vireo {
+void audio_build_wav_header(uint8_t* out, int channels, int rate, uint32_t data_length);
+void audio_build_aiff_header(uint8_t* out, int channels, int rate, uint32_t data_length);
+}  // namespace vireo
+
 namespace vireosp {
 
 namespace {
-
-void put_le(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void put_be(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-    for (int i = bytes - 1; i >= 0; --i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void put_tag(std::vector<uint8_t>& b, const char* tag) {
-    b.insert(b.end(), tag, tag + 4);
-}
 
 bool write_all(int fd, const uint8_t* p, size_t n, off_t at) {
     while (n > 0) {
@@ -41,52 +38,14 @@ bool write_all(int fd, const uint8_t* p, size_t n, off_t at) {
 }  // namespace
 
 std::vector<uint8_t> wav_header(uint32_t data_bytes, int channels, uint32_t rate) {
-    std::vector<uint8_t> b;
-    put_tag(b, "RIFF");
-    put_le(b, data_bytes + 36, 4);
-    put_tag(b, "WAVE");
-    put_tag(b, "fmt ");
-    put_le(b, 16, 4);
-    put_le(b, 1, 2);
-    put_le(b, uint32_t(channels), 2);
-    put_le(b, rate, 4);
-    put_le(b, rate * uint32_t(channels) * 2, 4);
-    put_le(b, uint32_t(channels) * 2, 2);
-    put_le(b, 16, 2);
-    put_tag(b, "data");
-    put_le(b, data_bytes, 4);
+    std::vector<uint8_t> b(44);
+    vireo::audio_build_wav_header(b.data(), channels, int(rate), data_bytes);
     return b;
 }
 
-void aiff_rate(uint32_t rate, uint8_t out[10]) {
-    std::memset(out, 0, 10);
-    if (rate == 0) return;
-    int top = 31;
-    while (!(rate >> top & 1)) --top;
-    const uint32_t exponent = 16383u + uint32_t(top);
-    const uint32_t mantissa = rate << (31 - top);
-    out[0] = uint8_t(exponent >> 8);
-    out[1] = uint8_t(exponent);
-    for (int i = 0; i < 4; ++i) out[2 + i] = uint8_t(mantissa >> (24 - 8 * i));
-}
-
 std::vector<uint8_t> aiff_header(uint32_t data_bytes, int channels, uint32_t rate) {
-    std::vector<uint8_t> b;
-    put_tag(b, "FORM");
-    put_be(b, data_bytes + 46, 4);
-    put_tag(b, "AIFF");
-    put_tag(b, "COMM");
-    put_be(b, 18, 4);
-    put_be(b, uint32_t(channels), 2);
-    put_be(b, channels > 0 ? data_bytes / (uint32_t(channels) * 2) : 0, 4);
-    put_be(b, 16, 2);
-    uint8_t ext[10];
-    aiff_rate(rate, ext);
-    b.insert(b.end(), ext, ext + 10);
-    put_tag(b, "SSND");
-    put_be(b, data_bytes + 8, 4);
-    put_be(b, 0, 4);
-    put_be(b, 0, 4);
+    std::vector<uint8_t> b(54);
+    vireo::audio_build_aiff_header(b.data(), channels, int(rate), data_bytes);
     return b;
 }
 

@@ -12,11 +12,10 @@
 
 namespace vireosp {
 
-// The 44-byte WAV and 54-byte AIFF headers for `data_bytes` of samples.
+// The 44-byte WAV and 54-byte AIFF headers for `data_bytes` of samples (the
+// encoder core's).
 std::vector<uint8_t> wav_header(uint32_t data_bytes, int channels, uint32_t rate);
 std::vector<uint8_t> aiff_header(uint32_t data_bytes, int channels, uint32_t rate);
-// The 80-bit extended number of an AIFF sampling rate.
-void aiff_rate(uint32_t rate, uint8_t out[10]);
 
 // Progress: the bar's range at the start, then the position; returning true
 // asks to stop (the user's Cancel).

@@ -115,10 +115,10 @@ TEST(Resampler, FinalBlockMirrorsItsTail) {
 }
 
 TEST(PcmHeaders, AiffRateAndWavLayoutReadBySoxi) {
-    uint8_t ext[10];
-    aiff_rate(44100, ext);
+    // The sampling rate as an 80-bit extended number in the COMM chunk.
+    const std::vector<uint8_t> comm = aiff_header(0, 2, 44100);
     const uint8_t expected[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(std::memcmp(ext, expected, 10), 0);
+    EXPECT_EQ(std::memcmp(comm.data() + 28, expected, 10), 0);
     test::TempDir dir;
     for (bool aiff : {false, true}) {
         const uint32_t data = 44100 * 4;

@@ -105,17 +105,21 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
-TEST_F(Program, AudioOnlyJobWritesAWaveFileAtTheMappedRate) {
+TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
     // 22,050 Hz maps to 44,100 Hz: the sound goes through the rate converter.
     ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 22050).empty());
     set_template(1, "WAV", {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 1}});
+    set_template(2, "AIF", {{"Audio mode", 3}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 0}});
     std::string out, err;
-    ASSERT_EQ(vireosp("-tWAV b.avi -auto", &out, &err), 0) << out << err;
-    std::string soxi;
-    ASSERT_EQ(run("soxi -r " + box.file("b.wav") + " && soxi -c " + box.file("b.wav") + " && soxi -D " + box.file("b.wav"), &soxi), 0);
-    EXPECT_EQ(soxi.substr(0, 8), "44100\n2\n");
-    EXPECT_NEAR(std::stod(soxi.substr(8)), 2.0, 0.05);
-    EXPECT_EQ(files(), (std::vector<std::string>{"b.avi", "b.wav"}));
+    ASSERT_EQ(vireosp("-tWAV b.avi -tAIF b.avi -auto", &out, &err), 0) << out << err;
+    for (const auto& [file, channels] : {std::pair<std::string, std::string>{"b.wav", "2"}, {"b.aif", "1"}}) {
+        std::string soxi;
+        const std::string path = box.file(file);
+        ASSERT_EQ(run("soxi -r " + path + " && soxi -c " + path + " && soxi -D " + path, &soxi), 0) << file;
+        EXPECT_EQ(soxi.substr(0, 8), "44100\n" + channels + "\n") << file;
+        EXPECT_NEAR(std::stod(soxi.substr(8)), 2.0, 0.05) << file;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.aif", "b.avi", "b.wav"}));
 }
 
 TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
