@@ -118,12 +118,12 @@ void EncodeRun::end() {
 }
 
 run_outcome encode_dialog_run(sources::job& j, bool* stopped,
-                              const std::function<void(EncodeRun&)>& show_dialog) {
+                              const std::function<void(EncodeRun&)>& show_dialog, const pcm_progress* pcm) {
     if (stopped) *stopped = false;
     the_run().job = &j;
     if (j.audio_out && (j.audio.audio_mode == 2 || j.audio.audio_mode == 3)) {
         std::string message;
-        int rc = write_pcm_audio(j, message, nullptr);
+        int rc = write_pcm_audio(j, message, pcm);
         if (rc != 0) win::MsgBox(message, win::vbInformation);
         if (!(j.video_out || j.vaf_out))
             return rc == 0 ? run_outcome::finished : run_outcome::failed;

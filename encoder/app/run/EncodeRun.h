@@ -60,8 +60,11 @@ private:
 
 // The job through one run: PCM audio output first where the job asks for it,
 // then the driver with the dialog's logic. `show_dialog` shows the window for
-// it (null: none). Returns the outcome.
+// it (null: none); `pcm` shows the uncompressed audio's progress. Returns the
+// outcome.
+struct pcm_progress;
 run_outcome encode_dialog_run(sources::job& j, bool* stopped,
-                              const std::function<void(EncodeRun&)>& show_dialog);
+                              const std::function<void(EncodeRun&)>& show_dialog,
+                              const pcm_progress* pcm = nullptr);
 
 }  // namespace vireosp

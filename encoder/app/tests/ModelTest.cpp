@@ -479,3 +479,38 @@ TEST_F(Movies, BrokenControlListsAreRefusedAndLeaveTheList) {
 
 }  // namespace
 }  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Movies, CopyMoveAndTitleRules) {
+    JobList list;
+    size_t at = 0;
+    for (const std::string& f : {pal, ntsc, small}) ASSERT_TRUE(list.add_file(f, at, false));
+    list.set_modified(false);
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- noname");
+    EXPECT_FALSE(list.save_enabled());
+    list.copy_row(1);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.at(1).title, "ntsc.avi");
+    EXPECT_EQ(list.at(2).title, "ntsc.avi");
+    EXPECT_NE(list.at(1).first_clip, list.at(2).first_clip);  // the copy has clips of its own
+    EXPECT_TRUE(list.modified());
+    EXPECT_TRUE(list.save_as_enabled());
+    EXPECT_FALSE(list.save_enabled());  // unnamed: Save stays as it was
+    list.move(0, 1);
+    EXPECT_EQ(list.at(0).title, "ntsc.avi");
+    EXPECT_EQ(list.at(1).title, "pal.avi");
+    ASSERT_TRUE(list.write_control_list(media->file("rules.ecl")));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- " + media->file("rules.ecl"));
+    list.remove(3);
+    list.set_modified(true);
+    EXPECT_TRUE(list.save_enabled());
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- " + media->file("rules.ecl") + " *");
+    list.set_unnamed();
+    EXPECT_FALSE(list.save_enabled());
+    EXPECT_FALSE(list.save_as_enabled());
+}
+
+}  // namespace
+}  // namespace vireosp

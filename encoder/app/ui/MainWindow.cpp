@@ -1,6 +1,8 @@
 #include "MainWindow.h"
 
 #include <QApplication>
+
+#include <cstring>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,12 +12,15 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QProgressDialog>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
 #include "ExtensionsPage.h"
+#include "PcmWriter.h"
 #include "Settings.h"
 #include "win/Prompt.h"
 
@@ -67,7 +72,10 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
         if (save_question(false)) run_job_list();
     });
     connect(exit_, &QPushButton::clicked, this, &QWidget::close);
-    connect(view_, &QTreeWidget::itemDoubleClicked, this, [] {});
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::context_menu);
+    auto* del = new QShortcut(QKeySequence::Delete, view_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &MainWindow::delete_selected);
     list_.changed = [this] {
         refresh_rows();
         update_title();
@@ -82,7 +90,7 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
 void MainWindow::build_menus() {
     QMenu* file = menuBar()->addMenu(tr("&File"));
     QMenu* open = file->addMenu(tr("&Open"));
-    open->addAction(tr("&File..."), this, [this] {
+    add_action_ = open->addAction(tr("&File..."), this, [this] {
         win::FileDialogRequest r;
         r.filter = "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
                    "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
@@ -221,17 +229,39 @@ bool MainWindow::save_question(bool with_cancel) {
 
 bool MainWindow::run_job_list() {
     bool all = true;
+    // Dialog 111 "Outputting" for the uncompressed audio files.
+    std::unique_ptr<QProgressDialog> outputting;
+    pcm_progress pcm;
+    pcm.begin = [&](uint32_t range) {
+        outputting = std::make_unique<QProgressDialog>(tr("Saving:"), tr("Cancel"), 0, int(range), this);
+        outputting->setWindowTitle(tr("Outputting"));
+        outputting->show();
+    };
+    pcm.step = [&](uint32_t position) {
+        outputting->setValue(int(std::min<uint32_t>(position, uint32_t(outputting->maximum()))));
+        QCoreApplication::processEvents();
+        return outputting->wasCanceled();
+    };
     view_->clearSelection();
     for (size_t i = 0; i < list_.size(); ++i) {
         if (QTreeWidgetItem* item = view_->topLevelItem(int(i))) item->setSelected(true);
         bool stopped = false;
-        const run_outcome o = encode_dialog_run(list_.at(i), &stopped, [this](EncodeRun& run) {
+        sources::job& j = list_.at(i);
+        const int32_t chapters_before = j.settings.chapter_count;
+        const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(j.settings.chapters),
+                                          reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
+        const run_outcome o = encode_dialog_run(j, &stopped, [this](EncodeRun& run) {
             auto* d = new EncodeDialog(run, this);
             d->setAttribute(Qt::WA_DeleteOnClose);
             connect(&run, &EncodeRun::ended, d, &QWidget::close);
             d->open();
-        });
+        }, &pcm);
         if (o != run_outcome::finished) all = false;
+        // A run with pulldown detection brings the detected ranges back.
+        if (!list_.modified() &&
+            (j.settings.chapter_count != chapters_before ||
+             std::memcmp(before.data(), j.settings.chapters, before.size()) != 0))
+            list_.set_modified(true);
         if (QTreeWidgetItem* item = view_->topLevelItem(int(i))) item->setSelected(false);
         if (stopped) break;
     }
@@ -240,6 +270,64 @@ bool MainWindow::run_job_list() {
         close();
     }
     return all;
+}
+
+std::vector<size_t> MainWindow::selected_rows() const {
+    std::vector<size_t> rows;
+    for (int i = 0; i < view_->topLevelItemCount(); ++i)
+        if (view_->topLevelItem(i)->isSelected()) rows.push_back(size_t(i));
+    return rows;
+}
+
+void MainWindow::delete_selected() {
+    const std::vector<size_t> rows = selected_rows();
+    if (rows.empty()) return;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) list_.remove(*it);
+    list_.set_modified(true);
+}
+
+void MainWindow::select_row(size_t row) {
+    view_->clearSelection();
+    if (QTreeWidgetItem* item = view_->topLevelItem(int(row))) item->setSelected(true);
+}
+
+void MainWindow::context_menu(const QPoint& at) {
+    QTreeWidgetItem* item = view_->itemAt(at);
+    QMenu menu(this);
+    auto add = [&] {
+        menu.addAction(tr("&Add..."), this, [this] { add_action_->trigger(); });
+    };
+    if (item == nullptr) {
+        add();
+        menu.exec(view_->viewport()->mapToGlobal(at));
+        return;
+    }
+    const size_t row = size_t(view_->indexOfTopLevelItem(item));
+    const std::vector<size_t> rows = selected_rows();
+    const bool single = rows.size() <= 1;
+    menu.addAction(tr("E&ncode"), this, [this] {
+        if (!save_question(false)) return;
+        for (size_t r : selected_rows()) {
+            bool stopped = false;
+            encode_dialog_run(list_.at(r), &stopped, nullptr);
+            if (stopped) break;
+        }
+    });
+    menu.addAction(tr("&Edit..."))->setEnabled(false);  // the Encode setting dialog comes later
+    QAction* up = menu.addAction(tr("&Up"), this, [this, row] {
+        list_.move(row, row - 1);
+        select_row(row - 1);
+    });
+    up->setEnabled(single && row > 0);
+    QAction* down = menu.addAction(tr("&Down"), this, [this, row] {
+        list_.move(row, row + 1);
+        select_row(row + 1);
+    });
+    down->setEnabled(single && row + 1 < list_.size());
+    add();
+    menu.addAction(tr("&Copy"), this, [this, row] { list_.copy_row(row); })->setEnabled(single);
+    menu.addAction(tr("Delete"), this, &MainWindow::delete_selected);
+    menu.exec(view_->viewport()->mapToGlobal(at));
 }
 
 void MainWindow::drop_paths(const QStringList& paths, bool ask) {

@@ -34,6 +34,10 @@ protected:
     void dropEvent(QDropEvent* e) override;
 
 private:
+    void context_menu(const QPoint& at);
+    void delete_selected();
+    void select_row(size_t row);
+    std::vector<size_t> selected_rows() const;
     void build_menus();
     void build_template_menu();
     void update_title();
@@ -42,7 +46,7 @@ private:
     QTreeWidget* view_ = nullptr;
     QPushButton *encode_ = nullptr, *exit_ = nullptr;
     QMenu* templates_ = nullptr;
-    QAction *save_ = nullptr, *save_as_ = nullptr;
+    QAction *save_ = nullptr, *save_as_ = nullptr, *add_action_ = nullptr;
 };
 
 }  // namespace vireosp
