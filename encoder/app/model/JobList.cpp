@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "EncodingModes.h"
 #include "MediaSource.h"
 #include "Pipeline.h"
 #include "Settings.h"
@@ -44,28 +45,6 @@ std::string format(const char* fmt, ...) {
 std::string name_part(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string video_extension(uint32_t type) {
-    const program_settings& s = settings();
-    switch (type) {
-        case 1:
-        case 4:
-        case 16:
-            return s.video2ext;
-        case 32:
-            return s.programext;
-        case 64:
-            return s.video1ext;
-        case 128:
-            return s.systemext;
-        case 256:
-            return s.svcdext;
-        case 512:
-            return s.vcdext;
-        default:
-            return {};
-    }
 }
 
 std::string audio_extension(int32_t mode) {
@@ -259,7 +238,7 @@ void set_output_names(job& j, const job& defaults, const std::string& path) {
             base = path;
             break;
     }
-    const std::string video = video_extension(defaults.settings.video_type);
+    const std::string video = mode_extension(defaults.settings.video_type);
     j.output_file = with_extension(base, video);
     j.output_file2 = with_extension(base, video);
     j.vaf_file = with_extension(base, s.vinfoext);

@@ -167,25 +167,22 @@ struct pass_outputs {
     bool w0_open = false, w1_open = false;
 };
 
-// Closes what a pass opened; keep renames the new files over the targets.
-bool close_outputs(pass_outputs& o, bool keep, bool report) {
-    program_writers& w = writers();
-    bool ok = true;
+// Closes one writer's file when it is open; false (after its box) on failure.
+bool close_writer(fexp::writer* wr, bool& open) {
+    if (!open) return true;
+    open = false;
     char text[VIREO_ERRTEXT_MAX] = "";
-    auto close_one = [&](fexp::writer* wr, bool& open) {
-        if (!open) return;
-        open = false;
-        if (fexp::fexp_close(wr, text) != 0) {
-            ok = false;
-            if (report) show(std::string("fexp_close() failed: ") + text);
-        }
-    };
-    close_one(w.w0, o.w0_open);
-    close_one(w.w1, o.w1_open);
-    (void)keep;
-    return ok;
+    if (fexp::fexp_close(wr, text) == 0) return true;
+    show(std::string("fexp_close() failed: ") + text);
+    return false;
 }
 
+void close_outputs(pass_outputs& o) {
+    close_writer(writers().w0, o.w0_open);
+    close_writer(writers().w1, o.w1_open);
+}
+
+// Renames the new files over their targets (keep) or discards them.
 void finish_outputs(bool keep) {
     program_writers& w = writers();
     char text[VIREO_ERRTEXT_MAX] = "";
@@ -299,7 +296,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::string message;
         auto fail_pass = [&](const std::string& text) {
             show(text);
-            close_outputs(outputs, false, true);
+            close_outputs(outputs);
             finish_outputs(false);
             std::string ignored;
             if (c.created) {
@@ -368,12 +365,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         std::string ignored;
         sources::source_close(&j, ignored);
         if (outputs.w0_open) {
-            char t[VIREO_ERRTEXT_MAX] = "";
-            outputs.w0_open = false;
-            if (fexp::fexp_close(w.w0, t) != 0) {
-                show(std::string("fexp_close() failed: ") + t);
-                pass_ok = false;
-            }
+            pass_ok = close_writer(w.w0, outputs.w0_open) && pass_ok;
             std::printf("fdev0 closed.\n");
         }
         if (params.xe_exec_mode == XE_EXEC_MODE_SVCD && pass_ok && run.stop_flag == 0) {
@@ -383,12 +375,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
             }
         }
         if (outputs.w1_open) {
-            char t[VIREO_ERRTEXT_MAX] = "";
-            outputs.w1_open = false;
-            if (fexp::fexp_close(w.w1, t) != 0) {
-                show(std::string("fexp_close() failed: ") + t);
-                pass_ok = false;
-            }
+            pass_ok = close_writer(w.w1, outputs.w1_open) && pass_ok;
             std::printf("fdev1 closed.\n");
         }
         finish_outputs(pass_ok && run.stop_flag == 0);

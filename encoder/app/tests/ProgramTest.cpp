@@ -60,6 +60,20 @@ struct Program : ::testing::Test {
         std::filesystem::remove(e);
         return rc;
     }
+    // Starts a shell command in the background.
+    static pid_t spawn(const std::string& cmd) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits until the file holds the text (at most 30 s).
+    static void wait_for(const std::string& path, const std::string& text) {
+        for (int i = 0; i < 600 && read_all(path).find(text) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (auto& f : std::filesystem::directory_iterator(box.path()))
@@ -148,14 +162,9 @@ TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
     const std::string log = box.file("out.txt");
     const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " + test::program() +
                             " long.avi -batch >" + log + " 2>" + box.file("err.txt");
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 600 && read_all(log).find("encoding started") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const pid_t pid = spawn(cmd);
+    ASSERT_GT(pid, 0);
+    wait_for(log, "encoding started");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     kill(pid, SIGTERM);
     int status = 0;
@@ -191,14 +200,9 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     const std::string log = box.file("first.txt");
     const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " + test::program() + " >" + log +
                             " 2>/dev/null";
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    for (int i = 0; i < 600 && read_all(log).find("fexp thread created") == std::string::npos; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const pid_t pid = spawn(cmd);
+    ASSERT_GT(pid, 0);
+    wait_for(log, "fexp thread created");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::string out;
     const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " + test::program() + " -v", &out);
