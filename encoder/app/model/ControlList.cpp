@@ -10,6 +10,7 @@
 
 #include "JobList.h"
 #include "Settings.h"
+#include "Text.h"
 #include "win/Files.h"
 #include "win/Prompt.h"
 
@@ -239,7 +240,7 @@ bool JobList::write_control_list(const std::string& path) {
     }
     std::string error;
     if (!win::WriteFileAtomic(path, out.str(), &error)) {
-        win::MsgBox("Can't save ecl file.", win::vbExclamation);
+        win::MsgBox(tr_text("Can't save ecl file."), win::vbExclamation);
         return false;
     }
     file_name_ = path;
@@ -249,8 +250,10 @@ bool JobList::write_control_list(const std::string& path) {
 
 bool JobList::save_question(bool with_cancel) {
     while (modified_) {
-        const std::string name = file_name_.empty() ? "noname" : file_name_;
-        const int answer = win::MsgBox("Save changes to '" + name + "' ?",
+        const std::string name = file_name_.empty() ? tr_text("noname") : file_name_;
+        char question[1024];
+        std::snprintf(question, sizeof question, tr_text("Save changes to '%s' ?").c_str(), name.c_str());
+        const int answer = win::MsgBox(question,
                                        (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
         if (answer == win::vbCancel) return false;
         if (answer != win::vbYes) return true;
@@ -274,14 +277,17 @@ bool JobList::save_question(bool with_cancel) {
 bool JobList::read_control_list(const std::string& path) {
     std::string data, error;
     if (!win::FileExists(path) || !win::ReadFile(path, data, &error) || data.size() > kMaxFileBytes) {
-        win::MsgBox("Can't open ecl file.", win::vbExclamation);
+        win::MsgBox(tr_text("Can't open ecl file."), win::vbExclamation);
         return false;
     }
     reader r;
     r.in.str(data);
     std::string header = std::string(kMagic) + " " + std::to_string(kVersion);
     if (!r.next() || r.key + " " + r.value != header) {
-        win::MsgBox(path + " is not a ECL for " + program_title() + ".", win::vbExclamation);
+        char text[1024];
+        std::snprintf(text, sizeof text, tr_text("%s is not a ECL for %s.").c_str(), path.c_str(),
+                      program_title().c_str());
+        win::MsgBox(text, win::vbExclamation);
         return false;
     }
     int64_t count = 0;
@@ -293,7 +299,7 @@ bool JobList::read_control_list(const std::string& path) {
         if (ok) read.push_back(std::move(j));
     }
     if (!ok) {
-        win::MsgBox("Can't open ecl file.", win::vbExclamation);
+        win::MsgBox(tr_text("Can't open ecl file."), win::vbExclamation);
         return false;
     }
     for (job_ptr& j : read) jobs_.push_back(std::move(j));

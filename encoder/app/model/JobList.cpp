@@ -102,28 +102,28 @@ row_texts list_row_texts(const job& j) {
     if (j.video_out) {
         switch (s.video_type) {
             case 2:
-                t[4] = format("MP CBR: %d kbps", s.cbr_bitrate);
+                t[4] = format(tr_text("MP CBR: %d kbps").c_str(), s.cbr_bitrate);
                 break;
             case 4:
-                t[4] = format("OPV: Q %d (%d-%d kbps)", s.q_factor, s.opv_bitrate_min,
+                t[4] = format(tr_text("OPV: Q %d (%d-%d kbps)").c_str(), s.q_factor, s.opv_bitrate_min,
                               s.opv_bitrate_max);
                 break;
             case 8:
-                t[4] = format("VBR1: %d (%d-%d) kbps", s.vbr_bitrate_avg, s.vbr_bitrate_min,
+                t[4] = format(tr_text("VBR1: %d (%d-%d) kbps").c_str(), s.vbr_bitrate_avg, s.vbr_bitrate_min,
                               s.vbr_bitrate_max);
                 break;
             case 16:
-                t[4] = format("VBR: %d (%d-%d) kbps", s.vbr_bitrate_avg, s.vbr_bitrate_min,
+                t[4] = format(tr_text("VBR: %d (%d-%d) kbps").c_str(), s.vbr_bitrate_avg, s.vbr_bitrate_min,
                               s.vbr_bitrate_max);
                 break;
             case 256:
-                t[4] = format("SVCD: %d kbps", s.cbr_bitrate);
+                t[4] = format(tr_text("SVCD: %d kbps").c_str(), s.cbr_bitrate);
                 break;
             case 512:
-                t[4] = "VCD: 1150 kbps";
+                t[4] = tr_text("VCD: 1150 kbps");
                 break;
             default:
-                t[4] = format("CBR: %d kbps", s.cbr_bitrate);
+                t[4] = format(tr_text("CBR: %d kbps").c_str(), s.cbr_bitrate);
                 break;
         }
     }
@@ -134,26 +134,26 @@ row_texts list_row_texts(const job& j) {
             case 0:
                 switch (j.audio.stereo_mode) {
                     case 0:
-                        t[5] = format("MPEG Monaural %d kbps", rate / 2);
+                        t[5] = format(tr_text("MPEG Monaural %d kbps").c_str(), rate / 2);
                         break;
                     case 1:
-                        t[5] = format("MPEG Stereo %d kbps", rate);
+                        t[5] = format(tr_text("MPEG Stereo %d kbps").c_str(), rate);
                         break;
                     case 2:
-                        t[5] = format("MPEG Joint Stereo %d kbps", rate);
+                        t[5] = format(tr_text("MPEG Joint Stereo %d kbps").c_str(), rate);
                         break;
                     case 3:
-                        t[5] = format("MPEG Dual Channel %d kbps", rate);
+                        t[5] = format(tr_text("MPEG Dual Channel %d kbps").c_str(), rate);
                         break;
                     default:
                         break;
                 }
                 break;
             case 2:
-                t[5] = "Wave format";
+                t[5] = tr_text("Wave format");
                 break;
             case 3:
-                t[5] = "AIFF format";
+                t[5] = tr_text("AIFF format");
                 break;
             default:
                 break;
@@ -276,7 +276,7 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
     if (src->get_video_info(ignored, &info) == 0) {
         const int32_t w = int32_t(info.width), h = int32_t(info.height);
         if (w > 720 || h > 576) {
-            warn(format("Frame size %dx%d is not supported. Supported frame size is up to %dx%d.", w, h,
+            warn(format(tr_text("Frame size %dx%d is not supported. Supported frame size is up to %dx%d.").c_str(), w, h,
                         720, 576));
             return false;
         }
@@ -298,8 +298,9 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
         c->end_frame = c->out_point = int32_t(info.first_frame + info.frame_count);
         const int32_t code = sources::frame_rate_index(info.scale, info.rate);
         if (sources::job_set_frame_rate(j.get(), code) != 0) {
-            warn(format("Frame rate %d/%d is not supported. Supported frame rate are 23.976, 24, 25, "
-                        "29.97, 30.",
+            warn(format(tr_text("Frame rate %d/%d is not supported. Supported frame rate are 23.976, 24, 25, "
+                                "29.97, 30.")
+                            .c_str(),
                         int(info.rate), int(info.scale)));
             return false;
         }
@@ -355,7 +356,7 @@ void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
         size_t position = jobs_.size();
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
-            warn("GetFileAttributes() failed");
+            warn(tr_text("GetFileAttributes() failed"));
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
@@ -365,7 +366,7 @@ void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
         std::error_code ec;
         std::filesystem::directory_iterator it(path, ec), end;
         if (ec) {
-            warn("FindFirstFile() failed");
+            warn(tr_text("FindFirstFile() failed"));
             continue;
         }
         std::vector<std::string> files;
@@ -438,7 +439,7 @@ void JobList::set_file_name(const std::string& path) {
 }
 
 std::string JobList::window_title() const {
-    return program_title() + " -- " + (file_name_.empty() ? "noname" : file_name_) +
+    return program_title() + " -- " + (file_name_.empty() ? tr_text("noname") : file_name_) +
            (modified_ ? " *" : "");
 }
 

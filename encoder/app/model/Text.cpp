@@ -3,6 +3,8 @@
 #include <cstring>
 #include <ctime>
 
+#include <QCoreApplication>
+
 namespace vireosp {
 
 namespace {
@@ -42,6 +44,10 @@ std::string error_text(int code) {
     std::string suffix = "(" + std::to_string(static_cast<unsigned long>(uint32_t(code))) + ")";
     if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return suffix;
     return std::string(text) + suffix;
+}
+
+std::string tr_text(const char* english) {
+    return QCoreApplication::translate("vireosp", english).toStdString();
 }
 
 std::string local_time_text(const char* format) {

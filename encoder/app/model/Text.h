@@ -18,6 +18,9 @@ int32_t digits_value(const std::string& text);
 // The system's text for an errno value followed by "(code)"; "(code)" alone
 // when the system has none.
 std::string error_text(int code);
+// The user's language's form of one of the program's texts (the English
+// text when there is none); formats keep their conversions.
+std::string tr_text(const char* english);
 // strftime of the current local time.
 std::string local_time_text(const char* format);
 

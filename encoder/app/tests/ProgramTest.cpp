@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QHeaderView>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -22,6 +23,7 @@
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
 #include "ExtensionsPage.h"
+#include "Japanese.h"
 #include "FrameRing.h"
 #include "JobList.h"
 #include "MainWindow.h"
@@ -350,6 +352,27 @@ TEST_F(Window, ExtensionsPageStoresTheNineValues) {
     EXPECT_EQ(settings().video2ext, "m2v");
     EXPECT_EQ(settings().eclext, "");
     EXPECT_EQ(settings().vcdext, "dat");
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Window, JapaneseTexts) {
+    QTranslator* japanese = install_translation(*QCoreApplication::instance(), true);
+    ASSERT_NE(japanese, nullptr);
+    JobList list;
+    MainWindow w(list);
+    EXPECT_EQ(w.menuBar()->actions().at(0)->text(), QString("ファイル(&F)"));
+    EXPECT_EQ(w.list_view()->headerItem()->text(0), QString("タイトル"));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- 無題");
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(list.read_control_list(box.file("missing.ecl")));
+    EXPECT_EQ(prompts->Shown().back().text, "ECL ファイルを開けません。");
+    QCoreApplication::removeTranslator(japanese);
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- noname");
 }
 
 }  // namespace

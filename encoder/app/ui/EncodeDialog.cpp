@@ -9,9 +9,22 @@
 namespace vireosp {
 
 namespace {
-const char* const kCaptions[15] = {"Saving",  "Total frames", "Encoded frames", "Encoded fields",
-                                   "File size (KB)", "Elapsed", "Time left", "Quantizer scale I", "P",
-                                   "B",       "Bitrate (Mbps) Curr.", "Avg.", "Speed", "Pass", "GOP"};
+const char* const kCaptions[15] = {
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Saving"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Total frames"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Encoded frames"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Encoded fields"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "File size (KB)"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Elapsed"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Time left"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Quantizer scale I"),
+    "P",
+    "B",
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Bitrate (Mbps) Curr."),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Avg."),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Speed"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Pass"),
+    "GOP"};
 }
 
 EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), run_(run) {

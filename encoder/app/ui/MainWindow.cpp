@@ -28,7 +28,10 @@ namespace vireosp {
 
 namespace {
 
-const char* const kHeaders[kColumns] = {"Title", "Files", "Frames", "Duration", "Video", "Audio"};
+const char* const kHeaders[kColumns] = {
+    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Title"),    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Files"),
+    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Frames"),   QT_TRANSLATE_NOOP("vireosp::MainWindow", "Duration"),
+    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Video"),    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Audio")};
 const int kWidths[kColumns] = {132, 45, 60, 90, 200, 150};
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "CommandLine.h"
 #include "EncodeRun.h"
 #include "FrameRing.h"
+#include "Japanese.h"
 #include "MainWindow.h"
 #include "RunState.h"
 #include "Settings.h"
@@ -137,8 +138,10 @@ int program_main(int argc, char** argv) {
     win::SetAppTitle(program_title());
 
     std::unique_ptr<QCoreApplication> app;
+    const auto translate = [&] { install_translation(*app); };
     if (windowless) {
         app = std::make_unique<QCoreApplication>(argc, argv);
+        translate();
         win::SetPromptService(std::make_shared<StderrPrompts>());
         if (is_uninstall_command(words)) {
             if (!hand_over(words)) builtin_uninstall(program_file());
@@ -146,6 +149,7 @@ int program_main(int argc, char** argv) {
         }
     } else {
         app = std::make_unique<QApplication>(argc, argv);
+        translate();
         if (hand_over(words)) return 0;
         if (is_uninstall_command(words)) {
             builtin_uninstall(program_file());
