@@ -340,7 +340,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
             return fail_pass(message);
         }
         std::printf("%s\n", local_time_text("encoding started at %Y/%m/%d %H:%M:%S.").c_str());
-        sources::timers().reset();  // stands in for the performance report's reset
+        perf_reset();
         std::string why;
         const bool read_ok = produce_frames(j, why);
         run.stop.wait();
@@ -385,6 +385,7 @@ run_outcome run_passes(job& j, vireo_params& params) {
         run.toggle ^= 1;
         if (failed) break;
     }
+    perf_report(j);
     if (!core_error && (j.settings.flags & sources::flag::kPulldownDetection) && !failed) {
         auto list = std::make_unique<vireo_pulldown_entry[]>(VIREO_PULLDOWN_ENTRIES);
         core c;

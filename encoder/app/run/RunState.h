@@ -73,6 +73,10 @@ void delete_writers();
 // Before each pass: remembers the job, frees every slot, fills the frame
 // buffers with black and empties the audio staging.
 void frame_ring_reset(sources::job& j);
+// The performance report's reset before each pass and its report after a run.
+void perf_reset();
+void perf_report(const sources::job& j);
+
 // Millisecond ticks of the run clock.
 uint32_t tick_count();
 

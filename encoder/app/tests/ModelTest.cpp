@@ -325,15 +325,18 @@ TEST_F(Movies, RowTextsFollowModeAndAudio) {
 TEST_F(Movies, RefusedFilesAddNothing) {
     JobList list;
     size_t at = 0;
-    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     EXPECT_FALSE(list.add_file(big, at, false));
     EXPECT_FALSE(list.add_file(fifty, at, false));
     EXPECT_FALSE(list.add_file(media->file("missing.avi"), at, false));
     // A dotted folder with a file without extension: nothing, not even a message.
     EXPECT_FALSE(list.add_file(media->file("a.b/clip"), at, false));
+    // The control-list extension compares case-sensitively: "LIST.ECL" is taken for a movie.
+    ASSERT_TRUE(list.write_control_list(media->file("LIST.ECL")));
+    EXPECT_FALSE(list.add_file(media->file("LIST.ECL"), at, false));
     EXPECT_EQ(list.size(), 0u);
     const std::vector<std::string> texts = shown();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0], "Frame size 800x600 is not supported. Supported frame size is up to 720x576.");
     EXPECT_EQ(texts[1].rfind("Frame rate 50/1 is not supported.", 0), 0u) << texts[1];
 }

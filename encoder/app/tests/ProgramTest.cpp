@@ -153,6 +153,12 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     EXPECT_NE(err.find("Frame size 800x600 is not supported."), std::string::npos) << err;
     EXPECT_EQ(vireosp("bad.avi -batch", &out, &err), 1);
     EXPECT_NE(err.find("Vireo Studio: "), std::string::npos) << err;
+    // A source that ends inside a frame: the stream ends there and the job fails with the reason.
+    std::filesystem::copy_file(box.file("a.avi"), box.file("cut.avi"));
+    std::filesystem::resize_file(box.file("cut.avi"), std::filesystem::file_size(box.file("a.avi")) / 2);
+    EXPECT_EQ(vireosp("cut.avi -batch", &out, &err), 1);
+    EXPECT_NE(err.find("Vireo Studio: Read only"), std::string::npos) << err;
+    EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
     EXPECT_EQ(read_all(box.file("a.mpv")), old);
 }
@@ -333,6 +339,13 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
 
 namespace vireosp {
 namespace {
+
+TEST_F(Window, JobsWithoutFramesAreRefused) {
+    job_ptr j = make_job();
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(encode_dialog_run(*j, nullptr, nullptr), run_outcome::failed);
+    EXPECT_EQ(prompts->Shown().back().text, "The job has no frames to encode.");
+}
 
 TEST_F(Window, ExtensionsPageStoresTheNineValues) {
     ExtensionsPage page;
