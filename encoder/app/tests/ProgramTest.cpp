@@ -250,10 +250,12 @@ TEST_F(Window, DropTitleAndPersistentColumns) {
         EXPECT_EQ(w.list_view()->topLevelItem(0)->text(0), "a.avi");
         w.list_view()->header()->moveSection(5, 0);
         w.list_view()->setColumnWidth(2, 77);
+        w.setGeometry(40, 50, 700, 300);
         w.store_layout();
     }
     JobList list;
     MainWindow w(list);
+    EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 300));
     EXPECT_EQ(w.list_view()->header()->logicalIndex(0), 5);
     EXPECT_EQ(w.list_view()->columnWidth(2), 77);
 }

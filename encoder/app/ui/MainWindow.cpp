@@ -191,6 +191,10 @@ void MainWindow::restore_layout() {
     key.QueryDWord("list1 pos (right)", right);
     if (top || left || bottom || right) {
         setGeometry(int(left), int(top), int(right - left), int(bottom - top));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
     }
     uint32_t order = 0;
     if (key.QueryDWord("list1 order", order) == win::RegResult::Success) {
@@ -215,8 +219,9 @@ void MainWindow::store_layout() {
     if (g.top() >= 0 && g.left() >= 0) {
         key.SetDWord("list1 pos (top)", uint32_t(g.top()));
         key.SetDWord("list1 pos (left)", uint32_t(g.left()));
-        key.SetDWord("list1 pos (bottom)", uint32_t(g.bottom()));
-        key.SetDWord("list1 pos (right)", uint32_t(g.right()));
+        // Right and bottom lie just outside the window, as the rectangle's edges.
+        key.SetDWord("list1 pos (bottom)", uint32_t(g.top() + g.height()));
+        key.SetDWord("list1 pos (right)", uint32_t(g.left() + g.width()));
     }
     uint32_t order = 0;
     for (int position = 0; position < kColumns; ++position)
