@@ -279,7 +279,8 @@ run_outcome run_passes(job& j, vireo_params& params) {
     const int32_t in_point = j.first_clip ? j.first_clip->in_point : 0;
     const uint32_t start_tc =
         to_tc && to_frames ? to_tc(to_frames(j.settings.start_timecode) + uint32_t(in_point)) : 0;
-    run.stop_flag = 0;
+    // The stop flag was cleared when the run began (encode_dialog_run): a stop
+    // that comes before the passes is not lost.
     run.toggle = 0;
     bool core_error = false, failed = false;
     program_writers& w = writers();

@@ -121,6 +121,8 @@ run_outcome encode_dialog_run(sources::job& j, bool* stopped,
                               const std::function<void(EncodeRun&)>& show_dialog, const pcm_progress* pcm) {
     if (stopped) *stopped = false;
     the_run().job = &j;
+    the_run().stop_flag = 0;
+    the_run().passes_left = 0;
     if (j.audio_out && (j.audio.audio_mode == 2 || j.audio.audio_mode == 3)) {
         std::string message;
         int rc = write_pcm_audio(j, message, pcm);
@@ -128,6 +130,10 @@ run_outcome encode_dialog_run(sources::job& j, bool* stopped,
         if (!(j.video_out || j.vaf_out))
             return rc == 0 ? run_outcome::finished : run_outcome::failed;
         if (rc != 0) return run_outcome::failed;
+        if (the_run().stop_flag != 0) {
+            if (stopped) *stopped = true;
+            return run_outcome::stopped;
+        }
     }
     the_run().nested = 0;
     EncodeRun run(j);

@@ -24,6 +24,7 @@
 #include "FrameRing.h"
 #include "Japanese.h"
 #include "MainWindow.h"
+#include "PcmWriter.h"
 #include "RunState.h"
 #include "Settings.h"
 #include "Text.h"
@@ -189,9 +190,17 @@ int program_main(int argc, char** argv) {
             bool all = list.files_failed == 0;
             if (list.run_mode != 0) {
                 list.save_question(false);
+                // A signal during an uncompressed audio file stops it too.
+                pcm_progress pcm;
+                pcm.step = [](uint32_t) {
+                    QCoreApplication::processEvents();
+                    return the_run().stop_flag != 0;
+                };
                 for (size_t i = 0; i < list.size() && the_run().stop_flag == 0; ++i) {
                     bool stopped = false;
-                    if (encode_dialog_run(list.at(i), &stopped, nullptr) != run_outcome::finished) all = false;
+                    if (encode_dialog_run(list.at(i), &stopped, nullptr, &pcm) != run_outcome::finished)
+                        all = false;
+                    if (the_run().stop_flag != 0) stopped = true;
                     if (stopped) {
                         all = false;
                         break;
