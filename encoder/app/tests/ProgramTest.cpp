@@ -121,6 +121,26 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
+TEST_F(Program, MultipassRunsTheAnalysisOnlyWithoutAVideoInformationFile) {
+    ASSERT_FALSE(test::make_avi(box, "m.avi", 352, 288, "25", 2, 44100).empty());
+    set_template(1, "MP", {{"Video type", 16}, {"VBR pass #", 2}});
+    auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        return n;
+    };
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tMP m.avi -batch", &out, &err), 0) << out << err;
+    EXPECT_EQ(count(out, "vireo created."), 3u);  // analysis, then two passes
+    EXPECT_EQ(count(out, "fdev1 closed."), 1u);   // audio in the first pass only
+    EXPECT_TRUE(std::filesystem::exists(box.file("m.vaf")));
+    EXPECT_TRUE(std::filesystem::exists(box.file("m.mpa")));
+    EXPECT_EQ(probe("m.mpv", "stream=codec_name,nb_read_frames").rfind("mpeg2video,50", 0), 0u);
+    out.clear();
+    ASSERT_EQ(vireosp("-tMP m.avi -batch", &out, &err), 0) << out << err;
+    EXPECT_EQ(count(out, "vireo created."), 2u);  // the information file is there
+}
+
 TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
     // 22,050 Hz maps to 44,100 Hz: the sound goes through the rate converter.
     ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 22050).empty());
