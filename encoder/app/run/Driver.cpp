@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "EncodingModes.h"
 #include "FrameRing.h"
 #include "JobParams.h"
 #include "MediaSource.h"
@@ -264,7 +265,9 @@ run_outcome run_passes(job& j, vireo_params& params) {
     const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
     sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
     sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
-    bool audio_writer = j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3;
+    // A multiplexed stream carries its audio: no separate audio file.
+    bool audio_writer =
+        j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 && !mode_multiplexed(mode);
     run.total_work = run.passes_left * j.total_frames;
     run.start_tick = tick_count();
     sources::program_settings& ps = sources::app_settings();

@@ -116,8 +116,27 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
               0u);
     EXPECT_EQ(probe("a.mpg", "stream=codec_name -select_streams a"), "mp2\n");
     EXPECT_EQ(probe("b.mpg", "stream=codec_name,sample_rate -select_streams a"), "mp2,44100\n");
+    // The streams carry the audio: no separate audio files.
+    EXPECT_FALSE(std::filesystem::exists(box.file("a.mpa")));
+    EXPECT_FALSE(std::filesystem::exists(box.file("b.mpa")));
     // The unanswered save question is No: no list file appears.
     EXPECT_NE(err.find("Save changes to 'noname' ?"), std::string::npos) << err;
+    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+}
+
+TEST_F(Program, SuperVideoCdIsPatchedBeforeItReplacesTheTarget) {
+    ASSERT_FALSE(test::make_avi(box, "s.avi", 480, 576, "25", 2, 44100).empty());
+    set_template(1, "SVCD", {{"Video type", 256}, {"DVD compliant", 0}, {"CBR bitrate", 2400}});
+    sources::test::write_file(box.file("s.mpg"), {'o', 'l', 'd'});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tSVCD s.avi -batch", &out, &err), 0) << out << err;
+    std::string decode;
+    EXPECT_EQ(run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file("s.mpg") + " -f null -", &decode, true),
+              0);
+    EXPECT_EQ(decode, "");
+    EXPECT_EQ(probe("s.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v").rfind(
+                  "mpeg2video,480,576,50", 0),
+              0u);
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
 
