@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QHeaderView>
@@ -28,6 +29,7 @@
 #include "JobList.h"
 #include "MainWindow.h"
 #include "Planner.h"
+#include "Program.h"
 #include "vireo/vinfo.h"
 #include "RunState.h"
 #include "Settings.h"
@@ -249,14 +251,19 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
                             " 2>/dev/null";
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
-    wait_for(log, "fexp thread created");
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The first instance listens once its socket is there.
+    const std::string socket = QDir::tempPath().toStdString() + "/" + instance_server_name();
+    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(socket)) << read_all(log);
     std::string out;
-    const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " + test::program() + " -v", &out);
+    const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " + test::program() + " missing.avi -v", &out);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(rc, 0);
-    EXPECT_EQ(out, "");  // no banner: the words went to the first instance
+    // No banner: the words went to the first instance, which answered before
+    // showing its box about the missing file.
+    EXPECT_EQ(out, "");
 }
 
 // --- offscreen ---

@@ -62,10 +62,18 @@ bool is_run_word(const std::string& w) {
     return strcasecmp(t.c_str(), "batch") == 0 || strcasecmp(t.c_str(), "auto") == 0;
 }
 
-std::string server_name() {
+}  // namespace
+
+std::string instance_server_name() {
     const QByteArray key = QByteArray::fromStdString(win::SettingsRoot());
     return "vireosp-" + std::to_string(::getuid()) + "-" +
            QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16).toStdString();
+}
+
+namespace {
+
+std::string server_name() {
+    return instance_server_name();
 }
 
 // Sends the words to a running instance; true when it took them.
@@ -222,18 +230,21 @@ int program_main(int argc, char** argv) {
                         QDataStream in(s->readAll());
                         QStringList received;
                         in >> received;
-                        std::vector<std::string> w;
-                        for (const QString& q : received) w.push_back(q.toStdString());
-                        window.raise();
-                        window.activateWindow();
-                        if (w.size() >= 2 && process_command_line(list, w))
-                            QTimer::singleShot(0, &window, [&] {
-                                if (window.save_question(false)) window.run_job_list();
-                            });
-                        the_run().verbose = list.verbose;
+                        // The sender is released at once; its words are processed
+                        // afterwards, boxes and all.
                         s->write("ok");
                         s->flush();
                         s->disconnectFromServer();
+                        std::vector<std::string> w;
+                        for (const QString& q : received) w.push_back(q.toStdString());
+                        QTimer::singleShot(0, &window, [&, w] {
+                            window.showNormal();
+                            window.raise();
+                            window.activateWindow();
+                            if (w.size() >= 2 && process_command_line(list, w) && window.save_question(false))
+                                window.run_job_list();
+                            the_run().verbose = list.verbose;
+                        });
                     });
                 }
             });

@@ -9,6 +9,10 @@ namespace vireosp {
 // added and every job of a -batch or -auto run succeeded.
 int program_main(int argc, char** argv);
 
+// The name the running window listens on for a second start's words: one
+// per user and settings root.
+std::string instance_server_name();
+
 // Removes the program file (a link, never its target), the five files beside
 // it and the program's keys.
 void builtin_uninstall(const std::string& program_file);
