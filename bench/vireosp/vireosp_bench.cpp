@@ -40,17 +40,20 @@ int main() {
            "Ternwood\\Vireo%20Studio\\template\\0\\Audio%20out=@ByteArray(dword:0)\n"
            "Ternwood\\Vireo%20Studio\\template\\0\\Vaf%20out=@ByteArray(dword:0)\n"
            "Ternwood\\Vireo%20Studio\\template\\0\\CBR%20bitrate=@ByteArray(dword:6000)\n";
-    timed("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=10 -c:v mjpeg -q:v 2 " +
-          d + "/clip.avi");
+    timed(
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x576:rate=25:duration=10 -c:v "
+        "mjpeg -q:v 2 " +
+        d + "/clip.avi");
     const int runs = 3;
     double ours = 0, theirs = 0;
     for (int i = 0; i < runs; ++i) {
         ours += timed("cd " + d + " && ZINTRA_CONFIG_DIR=" + d + "/config " + ZINTRA_BIN_DIR +
                       "/vireosp clip.avi -batch >/dev/null 2>&1");
-        theirs += timed("ffmpeg -nostdin -v error -y -threads 2 -i " + d +
-                        "/clip.avi -an -c:v mpeg2video -threads 2 -b:v 6000k -minrate 6000k -maxrate 6000k "
-                        "-bufsize 1835k -g 15 -bf 2 " +
-                        d + "/peer.m2v");
+        theirs += timed(
+            "ffmpeg -nostdin -v error -y -threads 2 -i " + d +
+            "/clip.avi -an -c:v mpeg2video -threads 2 -b:v 6000k -minrate 6000k -maxrate 6000k "
+            "-bufsize 1835k -g 15 -bf 2 " +
+            d + "/peer.m2v");
     }
     std::printf("vireosp -batch       %7.3f s per run\n", ours / runs);
     std::printf("ffmpeg mpeg2video    %7.3f s per run\n", theirs / runs);

@@ -77,7 +77,8 @@ private:
 int create_beside(const std::string& target, std::string& path, bool direct, bool* got_direct) {
     static std::atomic<uint32_t> counter{0};
     const size_t slash = target.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         path = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
@@ -157,8 +158,9 @@ struct writer {
                    committed.load(std::memory_order_acquire) - written.load() >= chunk) {
                 const uint64_t at = written.load();
                 if (int rc = pwrite_all(read_ptr, chunk, at)) {
-                    store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
-                                rc);
+                    store_error(
+                        rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
+                        rc);
                     drained.set();
                     break;
                 }
@@ -186,7 +188,8 @@ writer* fexp_thr_create(int32_t chunk, int32_t spill, int32_t ring, int32_t /*pr
     w->spill = round_up(uint64_t(spill), kTailAlign);
     w->ring = std::max(round_up(uint64_t(ring), w->chunk), w->chunk);
     const size_t bytes = size_t(w->overlapped ? w->ring + w->spill : w->spill);
-    w->buffer = static_cast<uint8_t*>(std::aligned_alloc(kMemoryAlign, round_up(bytes, kMemoryAlign)));
+    w->buffer =
+        static_cast<uint8_t*>(std::aligned_alloc(kMemoryAlign, round_up(bytes, kMemoryAlign)));
     if (w->buffer == nullptr) {
         delete w;
         return nullptr;
@@ -274,8 +277,8 @@ int fexp_close(writer* w, char* error_text) {
         const uint64_t rest = w->committed.load() - w->written.load();
         if (w->error.load() == 0 && rest != 0) {
             if (int rc = w->pwrite_all(w->read_ptr, round_up(rest, kTailAlign), w->written.load()))
-                w->store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
-                               rc);
+                w->store_error(
+                    rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc);
         }
         if (::ftruncate(w->fd, off_t(w->committed.load())) != 0 && w->error.load() == 0) {
             code = errno;
@@ -359,8 +362,9 @@ int fexp_write_at(char* error_text, const char* name, uint64_t offset, const voi
     int rc = probe.pwrite_all(static_cast<const uint8_t*>(data), size, offset);
     probe.fd = -1;
     if (rc != 0)
-        failure_text(error_text, rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
-                     name, rc);
+        failure_text(error_text,
+                     rc == -1 ? "??? incomplete written ???" : "Could not write to the file", name,
+                     rc);
     if (::close(fd) != 0 && rc == 0) {
         failure_text(error_text, "Could not close the file", name, errno);
         rc = errno;
@@ -394,8 +398,8 @@ void* fexp_get_buffer(vireo_writer handle, char* error_text, int count) {
         return nullptr;
     }
     if (!w->overlapped) return w->buffer;
-    while (int64_t(w->ring) - int64_t(w->committed.load() - w->written.load(std::memory_order_acquire)) -
-               count <
+    while (int64_t(w->ring) -
+               int64_t(w->committed.load() - w->written.load(std::memory_order_acquire)) - count <
            0) {
         w->wake.set();
         w->drained.wait_for(std::chrono::milliseconds(100));
@@ -433,7 +437,8 @@ int fexp_commit(vireo_writer handle, char* error_text, int count) {
     if (!w->overlapped) {
         const uint64_t at = w->committed.load();
         if (int rc = w->pwrite_all(w->buffer, uint64_t(count), at)) {
-            w->store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc);
+            w->store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
+                           rc);
             fexp::format(error_text, "%s", w->error_text);
             return -1;
         }

@@ -84,7 +84,8 @@ bool process_command_line(JobList& list, const std::vector<std::string>& words) 
                     if (!next_word(path)) break;
                     path = full_path(path);
                     struct stat st {};
-                    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || list.size() == 0) break;
+                    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || list.size() == 0)
+                        break;
                     sources::job& last = list.at(list.size() - 1);
                     if (last.first_clip) last.first_clip->audio_path = path;
                     list.set_modified(true);

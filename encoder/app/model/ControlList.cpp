@@ -118,7 +118,9 @@ struct reader {
         v = x;
         return true;
     }
-    bool text(const char* k, std::string& out, size_t limit) { return expect(k) && unescape(value, out, limit); }
+    bool text(const char* k, std::string& out, size_t limit) {
+        return expect(k) && unescape(value, out, limit);
+    }
 };
 
 template <class T>
@@ -141,14 +143,16 @@ bool read_job(reader& r, job& j) {
         return false;
     const int32_t rate = int32_t(v);
     if (!r.expect("settings") ||
-        !unhex(r.value, reinterpret_cast<uint8_t*>(&j.settings) + kBlockStart, kBlockEnd - kBlockStart))
+        !unhex(r.value, reinterpret_cast<uint8_t*>(&j.settings) + kBlockStart,
+               kBlockEnd - kBlockStart))
         return false;
     j.settings.frame_rate = rate;
     if (rate >= 1 && rate <= 5) sources::job_set_frame_rate(&j, rate);
     if (!r.number("pulldown", 0, sources::kMaxJobChapters, v)) return false;
     j.settings.chapter_count = int32_t(v);
     for (int32_t i = 0; i < j.settings.chapter_count; ++i)
-        if (!r.expect("p") || !unhex(r.value, &j.settings.chapters[i], sizeof j.settings.chapters[i]) ||
+        if (!r.expect("p") ||
+            !unhex(r.value, &j.settings.chapters[i], sizeof j.settings.chapters[i]) ||
             !r.expect("f") ||
             !unhex(r.value, &j.settings.chapter_frames[i], sizeof j.settings.chapter_frames[i]))
             return false;
@@ -157,8 +161,9 @@ bool read_job(reader& r, job& j) {
     sources::wave_format& f = a.output_format;
     if (!read_int(r, "audio_mode", a.audio_mode, 0, 3) ||
         !read_int(r, "audio_bitrate", a.audio_bitrate_index, 0, 9) ||
-        !read_int(r, "stereo_mode", a.stereo_mode, 0, 3) || !read_int(r, "crc", a.audio_crc, 0, 1) ||
-        !read_int(r, "channels", f.channels, 1, 2) || !read_int(r, "rate", f.samples_per_sec, 0, 0xffffffffLL))
+        !read_int(r, "stereo_mode", a.stereo_mode, 0, 3) ||
+        !read_int(r, "crc", a.audio_crc, 0, 1) || !read_int(r, "channels", f.channels, 1, 2) ||
+        !read_int(r, "rate", f.samples_per_sec, 0, 0xffffffffLL))
         return false;
     f.format_tag = 1;
     f.bits_per_sample = 16;
@@ -186,7 +191,8 @@ bool read_job(reader& r, job& j) {
         for (int32_t i = 0; i < c->chapter_count; ++i) {
             std::string name;
             int64_t frame = 0;
-            if (!r.number("chapter", 0, INT32_MAX, frame) || !r.text("name", name, 27)) return false;
+            if (!r.number("chapter", 0, INT32_MAX, frame) || !r.text("name", name, 27))
+                return false;
             c->chapters[i].frame = uint32_t(frame);
             std::memset(c->chapters[i].name, 0, sizeof c->chapters[i].name);
             std::memcpy(c->chapters[i].name, name.data(), name.size());
@@ -210,10 +216,11 @@ bool JobList::write_control_list(const std::string& path) {
         out << "title " << escape(j.title) << "\nvideo " << escape(j.output_file) << "\nvideo2 "
             << escape(j.output_file2) << "\nvinfo " << escape(j.vaf_file) << "\naudio "
             << escape(j.audio_file) << "\n";
-        out << "video_out " << j.video_out << "\nvaf_out " << j.vaf_out << "\naudio_out " << j.audio_out
-            << "\nframe_rate " << j.settings.frame_rate << "\n";
+        out << "video_out " << j.video_out << "\nvaf_out " << j.vaf_out << "\naudio_out "
+            << j.audio_out << "\nframe_rate " << j.settings.frame_rate << "\n";
         out << "settings "
-            << hex(reinterpret_cast<const uint8_t*>(&j.settings) + kBlockStart, kBlockEnd - kBlockStart)
+            << hex(reinterpret_cast<const uint8_t*>(&j.settings) + kBlockStart,
+                   kBlockEnd - kBlockStart)
             << "\n";
         const int32_t n = std::clamp(j.settings.chapter_count, 0, sources::kMaxJobChapters);
         out << "pulldown " << n << "\n";
@@ -228,13 +235,15 @@ bool JobList::write_control_list(const std::string& path) {
         out << "clips " << j.clip_count << "\n";
         for (const sources::clip* c = j.first_clip; c; c = c->next) {
             out << "path " << escape(c->video_path) << "\naudio_path " << escape(c->audio_path)
-                << "\nfirst " << c->first_frame << "\nend " << c->end_frame << "\nin " << c->in_point
-                << "\nout " << c->out_point << "\noffset_zero " << c->no_audio_offset << "\n";
+                << "\nfirst " << c->first_frame << "\nend " << c->end_frame << "\nin "
+                << c->in_point << "\nout " << c->out_point << "\noffset_zero " << c->no_audio_offset
+                << "\n";
             const int32_t cn = std::clamp(c->chapter_count, 0, sources::kMaxClipChapters);
             out << "chapters " << cn << "\n";
             for (int32_t i = 0; i < cn; ++i)
                 out << "chapter " << c->chapters[i].frame << "\nname "
-                    << escape(std::string(c->chapters[i].name, strnlen(c->chapters[i].name, 27))) << "\n";
+                    << escape(std::string(c->chapters[i].name, strnlen(c->chapters[i].name, 27)))
+                    << "\n";
         }
         out << "end\n";
     }
@@ -252,9 +261,10 @@ bool JobList::save_question(bool with_cancel) {
     while (modified_) {
         const std::string name = file_name_.empty() ? tr_text("noname") : file_name_;
         char question[1024];
-        std::snprintf(question, sizeof question, tr_text("Save changes to '%s' ?").c_str(), name.c_str());
-        const int answer = win::MsgBox(question,
-                                       (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
+        std::snprintf(question, sizeof question, tr_text("Save changes to '%s' ?").c_str(),
+                      name.c_str());
+        const int answer = win::MsgBox(
+            question, (with_cancel ? win::vbYesNoCancel : win::vbYesNo) | win::vbQuestion);
         if (answer == win::vbCancel) return false;
         if (answer != win::vbYes) return true;
         if (!file_name_.empty()) {
@@ -276,7 +286,8 @@ bool JobList::save_question(bool with_cancel) {
 
 bool JobList::read_control_list(const std::string& path) {
     std::string data, error;
-    if (!win::FileExists(path) || !win::ReadFile(path, data, &error) || data.size() > kMaxFileBytes) {
+    if (!win::FileExists(path) || !win::ReadFile(path, data, &error) ||
+        data.size() > kMaxFileBytes) {
         win::MsgBox(tr_text("Can't open ecl file."), win::vbExclamation);
         return false;
     }

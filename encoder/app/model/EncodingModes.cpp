@@ -15,7 +15,8 @@ const std::vector<mode_info>& encoding_modes() {
         {1, "MPEG-2 (ES, One-pass CBR)", rate_layout::cbr, "MPEG-2 Video Files (*.%s)"},
         {2, "MPEG-2 (ES, Multipass CBR)", rate_layout::multipass_cbr, "MPEG-2 Video Files (*.%s)"},
         {4, "MPEG-2 (ES, One-pass VBR)", rate_layout::one_pass_vbr, "MPEG-2 Video Files (*.%s)"},
-        {8, "MPEG-2 (ES, 1st pass of Multipass VBR)", rate_layout::vbr_analysis, "MPEG-2 Video Files (*.%s)"},
+        {8, "MPEG-2 (ES, 1st pass of Multipass VBR)", rate_layout::vbr_analysis,
+         "MPEG-2 Video Files (*.%s)"},
         {16, "MPEG-2 (ES, Multipass VBR)", rate_layout::multipass_vbr, "MPEG-2 Video Files (*.%s)"},
         {32, "MPEG-2 (PS : Video + Audio)", rate_layout::cbr, "MPEG-2 Program Streams (*.%s)"},
         {64, "MPEG-1 (ES)", rate_layout::cbr, "MPEG-1 Video Files (*.%s)"},
@@ -55,7 +56,8 @@ bool mode_multipass(uint32_t mode) {
 }
 
 bool vcd_selectable(const job& j) {
-    const int32_t w = j.settings.source_width, h = j.settings.source_height, code = j.settings.frame_rate;
+    const int32_t w = j.settings.source_width, h = j.settings.source_height,
+                  code = j.settings.frame_rate;
     if (!(w == 352 || w == 704 || w == 720) || j.audio.output_format.channels != 2) return false;
     return (code == 4 && (h == 240 || h == 480)) || (code == 3 && (h == 288 || h == 576));
 }
@@ -209,8 +211,8 @@ bool RateFields::arrow(rate_field f, int32_t position) {
 void RateFields::set_maximum(bool dvd) {
     maximum_ = dvd ? 9800 : 15000;
     if (!dvd) return;
-    for (rate_field f : {rate_field::cbr, rate_field::opv_min, rate_field::opv_max, rate_field::vbr_avg,
-                         rate_field::vbr_min, rate_field::vbr_max})
+    for (rate_field f : {rate_field::cbr, rate_field::opv_min, rate_field::opv_max,
+                         rate_field::vbr_avg, rate_field::vbr_min, rate_field::vbr_max})
         ref(f) = std::min(ref(f), 9800);
 }
 

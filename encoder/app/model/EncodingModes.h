@@ -24,9 +24,9 @@ const std::vector<mode_info>& encoding_modes();
 // The extension setting's value for a mode.
 std::string mode_extension(uint32_t mode);
 
-bool mode_multiplexed(uint32_t mode);   // 32, 128, 256, 512
-bool mode_has_vinfo(uint32_t mode);     // all but 64, 128, 512
-bool mode_multipass(uint32_t mode);     // 2, 16
+bool mode_multiplexed(uint32_t mode);  // 32, 128, 256, 512
+bool mode_has_vinfo(uint32_t mode);    // all but 64, 128, 512
+bool mode_multipass(uint32_t mode);    // 2, 16
 
 bool vcd_selectable(const sources::job& j);
 bool svcd_selectable(const sources::job& j);

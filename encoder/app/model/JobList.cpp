@@ -105,16 +105,16 @@ row_texts list_row_texts(const job& j) {
                 t[4] = format(tr_text("MP CBR: %d kbps").c_str(), s.cbr_bitrate);
                 break;
             case 4:
-                t[4] = format(tr_text("OPV: Q %d (%d-%d kbps)").c_str(), s.q_factor, s.opv_bitrate_min,
-                              s.opv_bitrate_max);
+                t[4] = format(tr_text("OPV: Q %d (%d-%d kbps)").c_str(), s.q_factor,
+                              s.opv_bitrate_min, s.opv_bitrate_max);
                 break;
             case 8:
-                t[4] = format(tr_text("VBR1: %d (%d-%d) kbps").c_str(), s.vbr_bitrate_avg, s.vbr_bitrate_min,
-                              s.vbr_bitrate_max);
+                t[4] = format(tr_text("VBR1: %d (%d-%d) kbps").c_str(), s.vbr_bitrate_avg,
+                              s.vbr_bitrate_min, s.vbr_bitrate_max);
                 break;
             case 16:
-                t[4] = format(tr_text("VBR: %d (%d-%d) kbps").c_str(), s.vbr_bitrate_avg, s.vbr_bitrate_min,
-                              s.vbr_bitrate_max);
+                t[4] = format(tr_text("VBR: %d (%d-%d) kbps").c_str(), s.vbr_bitrate_avg,
+                              s.vbr_bitrate_min, s.vbr_bitrate_max);
                 break;
             case 256:
                 t[4] = format(tr_text("SVCD: %d kbps").c_str(), s.cbr_bitrate);
@@ -276,8 +276,10 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
     if (src->get_video_info(ignored, &info) == 0) {
         const int32_t w = int32_t(info.width), h = int32_t(info.height);
         if (w > 720 || h > 576) {
-            warn(format(tr_text("Frame size %dx%d is not supported. Supported frame size is up to %dx%d.").c_str(), w, h,
-                        720, 576));
+            warn(format(
+                tr_text("Frame size %dx%d is not supported. Supported frame size is up to %dx%d.")
+                    .c_str(),
+                w, h, 720, 576));
             return false;
         }
         sources::job_settings& s = j->settings;
@@ -298,10 +300,12 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
         c->end_frame = c->out_point = int32_t(info.first_frame + info.frame_count);
         const int32_t code = sources::frame_rate_index(info.scale, info.rate);
         if (sources::job_set_frame_rate(j.get(), code) != 0) {
-            warn(format(tr_text("Frame rate %d/%d is not supported. Supported frame rate are 23.976, 24, 25, "
-                                "29.97, 30.")
-                            .c_str(),
-                        int(info.rate), int(info.scale)));
+            warn(format(
+                tr_text(
+                    "Frame rate %d/%d is not supported. Supported frame rate are 23.976, 24, 25, "
+                    "29.97, 30.")
+                    .c_str(),
+                int(info.rate), int(info.scale)));
             return false;
         }
     }

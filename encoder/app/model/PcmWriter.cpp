@@ -79,7 +79,8 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
         message = "No file is specified.";
         return -1;
     }
-    if ((!clip->source || !clip->source->is_video_open()) && sources::source_open_clip(&j, text) != 0) {
+    if ((!clip->source || !clip->source->is_video_open()) &&
+        sources::source_open_clip(&j, text) != 0) {
         ::close(fd);
         message = text;
         return -1;
@@ -98,8 +99,8 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
     for (;;) {
         uint32_t got_bytes = 0, got_frames = 0;
         if (!j.file_audio_fetch ||
-            j.file_audio_fetch(&j, text, position, 1024, buffer.data(), uint32_t(buffer.size()), &got_bytes,
-                               &got_frames) != 0 ||
+            j.file_audio_fetch(&j, text, position, 1024, buffer.data(), uint32_t(buffer.size()),
+                               &got_bytes, &got_frames) != 0 ||
             got_bytes == 0)
             break;
         got_bytes = std::min<uint32_t>(got_bytes, uint32_t(buffer.size()));
@@ -122,7 +123,8 @@ int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* p
     std::string ignored;
     sources::source_close(&j, ignored);
     const uint32_t data = uint32_t(std::min<uint64_t>(bytes, 0xffffffffu - header));
-    std::vector<uint8_t> head = aiff ? aiff_header(data, channels, rate) : wav_header(data, channels, rate);
+    std::vector<uint8_t> head =
+        aiff ? aiff_header(data, channels, rate) : wav_header(data, channels, rate);
     int result = 0;
     if (!write_all(fd, head.data(), head.size(), 0)) {
         message = "WriteFile : " + error_text(errno);

@@ -27,8 +27,8 @@ void place(calculator_point& p, int64_t v, int length) {
 }  // namespace
 
 int64_t field_of(uint32_t tc, int phase) {
-    return int64_t(tc >> 24) * 216000 + int64_t(tc >> 16 & 0xff) * 3600 + int64_t(tc >> 8 & 0xff) * 60 +
-           int64_t(tc & 0xff) * 2 + phase;
+    return int64_t(tc >> 24) * 216000 + int64_t(tc >> 16 & 0xff) * 3600 +
+           int64_t(tc >> 8 & 0xff) * 60 + int64_t(tc & 0xff) * 2 + phase;
 }
 
 uint32_t timecode_of_field(int64_t f, int* phase) {
@@ -48,10 +48,11 @@ calculator_point step_to_frame(int64_t f_in, int position, int phase_code) {
         film_letter letter;
         int length;
     };
-    static const step table[10] = {{0, film_letter::A, 2}, {1, film_letter::B, 3}, {0, film_letter::B, 3},
-                                   {2, film_letter::C, 2}, {1, film_letter::C, 2}, {0, film_letter::C, 2},
-                                   {1, film_letter::D, 3}, {0, film_letter::D, 3}, {2, film_letter::A, 2},
-                                   {1, film_letter::A, 2}};
+    static const step table[10] = {{0, film_letter::A, 2}, {1, film_letter::B, 3},
+                                   {0, film_letter::B, 3}, {2, film_letter::C, 2},
+                                   {1, film_letter::C, 2}, {0, film_letter::C, 2},
+                                   {1, film_letter::D, 3}, {0, film_letter::D, 3},
+                                   {2, film_letter::A, 2}, {1, film_letter::A, 2}};
     calculator_point p;
     if (position < 0 || position > 9) {
         p.field = f_in;
@@ -69,7 +70,8 @@ bool calc_phase(int64_t f_in, int c, calculator_point& p) {
     if (c < 1 || c > 5) return false;
     const int64_t s = f_in + c % 5, x = f_in + (c + 2) % 5;
     const int length = mod(std::max<int64_t>(p.field - s, 0), 5) >= 2 ? 3 : 2;
-    const int64_t v = step_down((length == 2 ? s : x) + 5 * std::max<int64_t>(p.field - f_in, 0), p.field, f_in);
+    const int64_t v =
+        step_down((length == 2 ? s : x) + 5 * std::max<int64_t>(p.field - f_in, 0), p.field, f_in);
     place(p, v, length);
     return true;
 }
@@ -94,7 +96,8 @@ bool calc_timecode(int64_t f_in, int c, calculator_point& p) {
             return false;
     }
     const int64_t s = f_in + c % 5, x = f_in + (c + 2) % 5;
-    int64_t v = step_down((length == 2 ? s : x) + 5 * std::max<int64_t>(p.field - f_in, 0), p.field, f_in);
+    int64_t v =
+        step_down((length == 2 ? s : x) + 5 * std::max<int64_t>(p.field - f_in, 0), p.field, f_in);
     if (mod(v, 2) != parity) v += 5;
     place(p, v, length);
     return true;

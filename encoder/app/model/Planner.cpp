@@ -12,7 +12,8 @@ namespace vireosp {
 namespace {
 
 double rate_of_index(int32_t index) {
-    static const double rates[9] = {0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+    static const double rates[9] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
+                                    50, 60000.0 / 1001, 60};
     return index >= 0 && index < 9 ? rates[index] : 0.0;
 }
 
@@ -20,9 +21,10 @@ QString timecode_of(int frame) {
     char errbuf[VIREO_ERRTEXT_MAX];
     vinfo_frame_record* r = nullptr;
     uint32_t tc = 0;
-    if (frame >= 0 && frame < vinfo_record_count() && vinfo_get_record(errbuf, frame, &r) == 0 && r) tc = r->key;
-    return QString::asprintf("[%02d:%02d:%02d:%02d]", int(tc >> 24), int(tc >> 16 & 0xff), int(tc >> 8 & 0xff),
-                             int(tc & 0xff));
+    if (frame >= 0 && frame < vinfo_record_count() && vinfo_get_record(errbuf, frame, &r) == 0 && r)
+        tc = r->key;
+    return QString::asprintf("[%02d:%02d:%02d:%02d]", int(tc >> 24), int(tc >> 16 & 0xff),
+                             int(tc >> 8 & 0xff), int(tc & 0xff));
 }
 
 QString grouped(uint64_t v) {
@@ -96,8 +98,8 @@ void BitAllocPlanner::plan_once() {
         std::atomic_ref<int>(abort_).store(0);
         emit status(QStringLiteral("Planning.."));
         if (before_plan) before_plan(rates);
-        vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0, rates.maximum * 400.0, rates.bias,
-                       &abort_);
+        vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0, rates.maximum * 400.0,
+                       rates.bias, &abort_);
         std::lock_guard<std::mutex> g(lock_);
         if (requested_ && !quit_) continue;
         if (std::atomic_ref<int>(abort_).load() != 0 || quit_) return;
@@ -107,8 +109,8 @@ void BitAllocPlanner::plan_once() {
     int64_t total = 0;
     double q_avg = 0, min_rate = 0, max_rate = 0, q_min = 0, q_max = 0;
     int min_at = 0, max_at = 0, q_min_at = 0, q_max_at = 0;
-    vinfo_get_summary(errbuf, &total, &q_avg, &min_rate, &min_at, &max_rate, &max_at, &q_min, &q_min_at, &q_max,
-                      &q_max_at);
+    vinfo_get_summary(errbuf, &total, &q_avg, &min_rate, &min_at, &max_rate, &max_at, &q_min,
+                      &q_min_at, &q_max, &q_max_at);
     const int frames = vinfo_record_count();
     const vinfo_header* h = vinfo_get_header();
     const double fps = rate_of_index(rates.frame_rate_index);

@@ -23,8 +23,8 @@ struct plan_rates {
 
 // The "Stream information" texts of a committed plan.
 struct stream_info {
-    QString frames, fields, bytes, average, minimum, minimum_at, maximum, maximum_at, q_average, q_minimum,
-        q_minimum_at, q_maximum, q_maximum_at;
+    QString frames, fields, bytes, average, minimum, minimum_at, maximum, maximum_at, q_average,
+        q_minimum, q_minimum_at, q_maximum, q_maximum_at;
 };
 
 class BitAllocPlanner : public QObject {

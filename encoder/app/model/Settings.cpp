@@ -87,11 +87,13 @@ void read_program_settings() {
         key.QueryType("output", type);
         uint32_t number = 0;
         std::string folder;
-        if (type == win::RegType::DWord && key.QueryDWord("output", number) == win::RegResult::Success) {
+        if (type == win::RegType::DWord &&
+            key.QueryDWord("output", number) == win::RegResult::Success) {
             s.output_choice = number == 1 ? 1 : 0;
             if (number > 1) s.output_choice = 0;
         } else if (type == win::RegType::String &&
-                   key.QueryString("output", folder) == win::RegResult::Success && folder.size() <= 259) {
+                   key.QueryString("output", folder) == win::RegResult::Success &&
+                   folder.size() <= 259) {
             s.output_choice = folder.empty() ? 0 : 2;
             s.output_folder = folder;
         } else {
@@ -104,9 +106,10 @@ void read_program_settings() {
             uint32_t* into;
         };
         uint32_t avidecfmt = 0, qtread = 0, chaptc = 0, viewtv = 0, viewds = 0, overlapped = 0;
-        const number_value numbers[] = {{"avidecfmt", 3, &avidecfmt}, {"qtreadmethod", 0, &qtread},
-                                        {"chaptc", 0, &chaptc},       {"viewtv", 0, &viewtv},
-                                        {"viewds", 0, &viewds},       {"overlapped", 1, &overlapped}};
+        const number_value numbers[] = {
+            {"avidecfmt", 3, &avidecfmt}, {"qtreadmethod", 0, &qtread},
+            {"chaptc", 0, &chaptc},       {"viewtv", 0, &viewtv},
+            {"viewds", 0, &viewds},       {"overlapped", 1, &overlapped}};
         for (const number_value& v : numbers) {
             if (key.QueryDWord(v.name, *v.into) != win::RegResult::Success) {
                 *v.into = v.fallback;

@@ -18,7 +18,7 @@ struct value_def {
     const char* name;
     kind k;
     uint32_t fallback;
-    int shift = 0, width = 0;           // flag and bit fields of the option word
+    int shift = 0, width = 0;            // flag and bit fields of the option word
     int32_t* (*number)(job&) = nullptr;  // 32-bit fields
     uint8_t* (*byte)(job&) = nullptr;    // byte fields
 };
@@ -114,7 +114,8 @@ void store(job& j, const value_def& v, uint32_t value) {
             break;
         case kind::flag:
         case kind::bits:
-            j.settings.flags = (j.settings.flags & ~field_mask(v)) | ((value << v.shift) & field_mask(v));
+            j.settings.flags =
+                (j.settings.flags & ~field_mask(v)) | ((value << v.shift) & field_mask(v));
             break;
         default:
             break;

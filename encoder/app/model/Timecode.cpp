@@ -37,8 +37,8 @@ void timecode_counter::start(int32_t index, uint32_t tc, bool drop) {
 }
 
 uint32_t timecode_counter::value() const {
-    return uint32_t(hours_) << 24 | uint32_t(minutes_ & 0xff) << 16 | uint32_t(seconds_ & 0xff) << 8 |
-           uint32_t(frames_ & 0xff);
+    return uint32_t(hours_) << 24 | uint32_t(minutes_ & 0xff) << 16 |
+           uint32_t(seconds_ & 0xff) << 8 | uint32_t(frames_ & 0xff);
 }
 
 uint32_t timecode_counter::next() {

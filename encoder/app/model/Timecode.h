@@ -17,7 +17,7 @@ public:
 
 private:
     int frames_ = 0, seconds_ = 0, minutes_ = 0, hours_ = 0;
-    int count_ = 0;  // frames per second; 0: no increment
+    int count_ = 0;      // frames per second; 0: no increment
     int drop_kind_ = 0;  // 0 none, 1 23.976 drop, 2 29.97 drop
     bool drops(int minute) const;
 };

@@ -139,7 +139,8 @@ void frame_ring_reset(sources::job& j) {
     }
     const size_t w = size_t(std::max(j.settings.frame_width, 0));
     const size_t h32 = (size_t(std::max(j.settings.frame_height, 0)) + 31) / 32 * 32;
-    const size_t bytes = std::min((2 * h32 + 2) * w, sources::kSlotBlockBytes - sources::kSlotFrameOffset);
+    const size_t bytes =
+        std::min((2 * h32 + 2) * w, sources::kSlotBlockBytes - sources::kSlotFrameOffset);
     if (ring.memory) {
         for (sources::frame_slot& slot : ring.slot) fill_black(slot.frame, bytes);
         if (!(j.video_out || j.vaf_out)) fill_black(ring.spare_a, 2112);
@@ -235,7 +236,8 @@ int app_audio_sample_rate(void) {
     return rate == 0xffffffffu ? 0 : int(rate);
 }
 
-int app_audio_read_split(char* message, int64_t position, int count, int16_t* left, int16_t* right) {
+int app_audio_read_split(char* message, int64_t position, int count, int16_t* left,
+                         int16_t* right) {
     int at = 0;
     return vireosp::read_staged(
         message, position, count, 4,

@@ -45,7 +45,8 @@ struct core {
     char text[VIREO_ERRTEXT_MAX] = "";
     bool created = false;
 
-    int guarded(const char* name, int (*call)(char*, const vireo_params*, vireo_writer, vireo_writer),
+    int guarded(const char* name,
+                int (*call)(char*, const vireo_params*, vireo_writer, vireo_writer),
                 const vireo_params* p, vireo_writer a, vireo_writer b, std::string& message) {
         text[0] = '\0';
         int rc;
@@ -61,7 +62,9 @@ struct core {
     int create(std::string& message) {
         int rc = guarded(
             "vireo_create",
-            [](char* t, const vireo_params*, vireo_writer, vireo_writer) { return vireo_create(t, 2, 0, 0); },
+            [](char* t, const vireo_params*, vireo_writer, vireo_writer) {
+                return vireo_create(t, 2, 0, 0);
+            },
             nullptr, nullptr, nullptr, message);
         created = rc == 0;
         return rc;
@@ -82,7 +85,9 @@ struct core {
     }
     int start(std::string& m) { return simple("vireo_encoding_start", vireo_encoding_start, m); }
     int stop(std::string& m) { return simple("vireo_encoding_stop", vireo_encoding_stop, m); }
-    int stop_sync(std::string& m) { return simple("vireo_encoding_stop_sync", vireo_encoding_stop_sync, m); }
+    int stop_sync(std::string& m) {
+        return simple("vireo_encoding_stop_sync", vireo_encoding_stop_sync, m);
+    }
     int terminate(std::string& m) {
         created = false;
         return simple("vireo_terminate", vireo_terminate, m);
@@ -148,7 +153,8 @@ bool produce_frames(job& j, std::string& why) {
         std::string text;
         int rc = sources::get_frame(&j, text, n, slot.frame, &chapter);
         if (rc != 0) {
-            if (text.empty()) text = rc == 1 ? "the source ended early" : "the frame could not be read";
+            if (text.empty())
+                text = rc == 1 ? "the source ended early" : "the frame could not be read";
             std::printf("get_frame : %s\n", text.c_str());
             slot.message = text.substr(0, 255);
             slot.status = rc == 1 ? 2 : rc;
@@ -188,7 +194,8 @@ void finish_outputs(bool keep) {
     program_writers& w = writers();
     char text[VIREO_ERRTEXT_MAX] = "";
     for (fexp::writer* wr : {w.w0, w.w1})
-        if (fexp::fexp_finish(wr, text, keep) != 0) show(std::string("fexp_close() failed: ") + text);
+        if (fexp::fexp_finish(wr, text, keep) != 0)
+            show(std::string("fexp_close() failed: ") + text);
 }
 
 run_outcome run_passes(job& j, vireo_params& params);
@@ -201,7 +208,8 @@ run_outcome encode_driver(job& j) {
     sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
     sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
     if (j.settings.tc_ref_offset != 0 && to_tc && to_frames) {
-        j.settings.start_timecode = to_tc(to_frames(j.settings.tc_ref_offset) - j.settings.tc_ref_frame);
+        j.settings.start_timecode =
+            to_tc(to_frames(j.settings.tc_ref_offset) - j.settings.tc_ref_frame);
         j.settings.tc_ref_offset = 0;
     }
     if (writers().w0 == nullptr || writers().w1 == nullptr || !sources::the_frame_ring().memory) {
@@ -217,14 +225,16 @@ run_outcome encode_driver(job& j) {
     run.pass_index = 0;
     run.passes_left = 1;
     const uint32_t mode = j.settings.video_type;
-    const bool multipass = mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
+    const bool multipass =
+        mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
     if (multipass) {
         run.passes_left = j.settings.vbr_pass;
         if (!file_exists(j.vaf_file) || (j.settings.flags & sources::flag::kCreateNewVaf)) {
             const int32_t video = j.video_out, audio = j.audio_out;
             j.video_out = j.audio_out = 0;
-            j.settings.video_type = mode == sources::mode::kMultipassCbr ? sources::mode::kCbr
-                                                                         : sources::mode::kVbrFirstPass;
+            j.settings.video_type = mode == sources::mode::kMultipassCbr
+                                        ? sources::mode::kCbr
+                                        : sources::mode::kVbrFirstPass;
             const uint32_t flags = j.settings.flags;
             j.settings.flags &= ~sources::flag::kCreateNewVaf;
             run.nested = 1;
@@ -261,19 +271,21 @@ namespace {
 run_outcome run_passes(job& j, vireo_params& params) {
     run_state& run = the_run();
     const uint32_t mode = j.settings.video_type;
-    const bool multipass = mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
+    const bool multipass =
+        mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
     const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
     sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
     sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
     // A multiplexed stream carries its audio: no separate audio file.
-    bool audio_writer =
-        j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 && !mode_multiplexed(mode);
+    bool audio_writer = j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 &&
+                        !mode_multiplexed(mode);
     run.total_work = run.passes_left * j.total_frames;
     run.start_tick = tick_count();
     sources::program_settings& ps = sources::app_settings();
     const bool full_range = (j.settings.flags & sources::flag::kLuminanceLevel) != 0;
     ps.rows.rgb32_line_to_yuy2 = full_range ? bgrx_to_yuy2_full : bgrx_to_yuy2_studio;
-    ps.rows.rgb32_line_to_yuy2_half = full_range ? bgrx_half_to_yuy2_full : bgrx_half_to_yuy2_studio;
+    ps.rows.rgb32_line_to_yuy2_half =
+        full_range ? bgrx_half_to_yuy2_full : bgrx_half_to_yuy2_studio;
     ps.rows.rgb24_line_to_yuy2 = full_range ? bgr_to_yuy2_full : bgr_to_yuy2_studio;
     ps.rows.rgb24_line_to_yuy2_half = full_range ? bgr_half_to_yuy2_full : bgr_half_to_yuy2_studio;
     const bool stereo = j.audio.stereo_mode != 0;
@@ -290,8 +302,9 @@ run_outcome run_passes(job& j, vireo_params& params) {
 
     while (run.stop_flag == 0 && run.passes_left-- > 0) {
         run.stop.reset();
-        const std::string pass =
-            multipass ? std::to_string(run.pass_index + 1) + "/" + std::to_string(j.settings.vbr_pass) : "1/1";
+        const std::string pass = multipass ? std::to_string(run.pass_index + 1) + "/" +
+                                                 std::to_string(j.settings.vbr_pass)
+                                           : "1/1";
         if (run.pass_text) run.pass_text(pass);
         run.counter.start(j.settings.frame_rate, start_tc, drop);
         frame_ring_reset(j);
@@ -337,7 +350,8 @@ run_outcome run_passes(job& j, vireo_params& params) {
         if (c.init(params, w.w0, w.w1, message) != 0) return fail_pass(message);
         std::printf("encoder initialized.\n");
         std::string text;
-        if (sources::source_open(&j, text) != 0) return fail_pass(text.empty() ? "source_open failed" : text);
+        if (sources::source_open(&j, text) != 0)
+            return fail_pass(text.empty() ? "source_open failed" : text);
         if (c.start(message) != 0) {
             std::string ignored;
             sources::source_close(&j, ignored);
@@ -404,8 +418,10 @@ run_outcome run_passes(job& j, vireo_params& params) {
             e.parity_copy = list[count].parity_copy;
             e.kind = list[count].kind;
             e.state = list[count].state;
-            j.settings.chapter_frames[count].first = to_frames ? to_frames(list[count].frame_key) - base : 0;
-            j.settings.chapter_frames[count].second = to_frames ? to_frames(list[count].second_key) - base : 0;
+            j.settings.chapter_frames[count].first =
+                to_frames ? to_frames(list[count].frame_key) - base : 0;
+            j.settings.chapter_frames[count].second =
+                to_frames ? to_frames(list[count].second_key) - base : 0;
         }
         j.settings.chapter_count = count;
     }

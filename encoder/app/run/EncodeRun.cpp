@@ -18,8 +18,8 @@ namespace vireosp {
 namespace {
 
 QString hms(uint64_t seconds) {
-    return QString::asprintf("%02u:%02u:%02u", unsigned(seconds / 3600), unsigned(seconds / 60 % 60),
-                             unsigned(seconds % 60));
+    return QString::asprintf("%02u:%02u:%02u", unsigned(seconds / 3600),
+                             unsigned(seconds / 60 % 60), unsigned(seconds % 60));
 }
 
 QString number(int64_t v) {
@@ -50,12 +50,12 @@ void EncodeRun::start() {
     run.last_update = tick_count();
     run.refresh = [this] { QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection); };
     run.pass_text = [this](const std::string& t) {
-        QMetaObject::invokeMethod(this, [this, t] { texts_.pass = QString::fromStdString(t); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, t] { texts_.pass = QString::fromStdString(t); }, Qt::QueuedConnection);
     };
     run.saving_text = [this](const std::string& t) {
-        QMetaObject::invokeMethod(this, [this, t] { texts_.saving = QString::fromStdString(t); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, t] { texts_.saving = QString::fromStdString(t); }, Qt::QueuedConnection);
     };
     run.message = [this](const std::string& text, int style) {
         if (QThread::currentThread() == thread()) return win::MsgBox(text, style, program_title());
@@ -91,7 +91,8 @@ void EncodeRun::refresh() {
     if (d > 0 && e > 0) {
         texts_.left = hms(uint64_t(int64_t(e) * std::max<int64_t>(total - d, 0) / (1000 * d)));
         const double fps = sources::frame_rate_of_code(job_.settings.frame_rate);
-        texts_.speed = fps > 0 ? QString::asprintf("%4.2f", double(d) * 1000.0 / (double(e) * fps)) : "--";
+        texts_.speed =
+            fps > 0 ? QString::asprintf("%4.2f", double(d) * 1000.0 / (double(e) * fps)) : "--";
     } else {
         texts_.left = "--";
         texts_.speed = "--";
@@ -118,7 +119,8 @@ void EncodeRun::end() {
 }
 
 run_outcome encode_dialog_run(sources::job& j, bool* stopped,
-                              const std::function<void(EncodeRun&)>& show_dialog, const pcm_progress* pcm) {
+                              const std::function<void(EncodeRun&)>& show_dialog,
+                              const pcm_progress* pcm) {
     if (stopped) *stopped = false;
     the_run().job = &j;
     the_run().stop_flag = 0;

@@ -52,8 +52,8 @@ struct run_state {
     bool verbose = false;
 
     // Hooks to the progress dialog (any thread; the dialog queues them).
-    std::function<void()> refresh;                                       // 1126
-    std::function<void(const std::string&)> pass_text, saving_text;      // 1021, 1076
+    std::function<void()> refresh;                                   // 1126
+    std::function<void(const std::string&)> pass_text, saving_text;  // 1021, 1076
     // A message box; style as win::MsgBox. Returns the answer.
     std::function<int(const std::string& text, int style)> message;
 };

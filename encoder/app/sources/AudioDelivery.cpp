@@ -26,7 +26,6 @@ struct audio_converter {
 
 namespace {
 
-
 uint32_t block_of(const job* j) {
     return std::max<uint32_t>(j->audio.output_format.block_align, 1);
 }

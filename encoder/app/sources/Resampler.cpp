@@ -6,11 +6,13 @@
 namespace sources {
 
 resampler::resampler(int32_t input_rate, int32_t output_rate, int32_t channels)
-    : step_(output_rate > 0 ? double(input_rate) / output_rate : 1.0), channels_(channels == 1 ? 1 : 2) {
+    : step_(output_rate > 0 ? double(input_rate) / output_rate : 1.0),
+      channels_(channels == 1 ? 1 : 2) {
     for (int i = 0; i < 512; ++i) {
         const double r = i / 512.0, s = 1.0 - r, k = 8192.0 / 6.0;
-        int32_t w[4] = {int32_t(s * s * s * k + 0.5), int32_t((3 * r * r * r - 6 * r * r + 4) * k + 0.5),
-                        int32_t((3 * s * s * s - 6 * s * s + 4) * k + 0.5), int32_t(r * r * r * k + 0.5)};
+        int32_t w[4] = {
+            int32_t(s * s * s * k + 0.5), int32_t((3 * r * r * r - 6 * r * r + 4) * k + 0.5),
+            int32_t((3 * s * s * s - 6 * s * s + 4) * k + 0.5), int32_t(r * r * r * k + 0.5)};
         for (int a = 0; a < 4; ++a) {
             bool largest = true;
             int32_t others = 0;
@@ -52,7 +54,9 @@ size_t resampler::run(const int16_t* in, size_t n, bool last, std::vector<int16_
         const ptrdiff_t j = ptrdiff_t(h) - ptrdiff_t(base_);
         for (size_t c = 0; c < ch; ++c) {
             auto at = [&](ptrdiff_t f) { return int32_t(x[f * ptrdiff_t(ch) + ptrdiff_t(c)]); };
-            int32_t v = (w[0] * at(j - 1) + w[1] * at(j) + w[2] * at(j + 1) + w[3] * at(j + 2) + 4096) >> 13;
+            int32_t v =
+                (w[0] * at(j - 1) + w[1] * at(j) + w[2] * at(j + 1) + w[3] * at(j + 2) + 4096) >>
+                13;
             out.push_back(int16_t(std::clamp(v, -32768, 32767)));
         }
         ++written;
@@ -60,8 +64,9 @@ size_t resampler::run(const int16_t* in, size_t n, bool last, std::vector<int16_
     // The last four frames become the next block's history.
     for (size_t k = 0; k < 4; ++k)
         for (size_t c = 0; c < ch; ++c)
-            history_[k * ch + c] = n + k >= 4 ? x[(ptrdiff_t(n) - 4 + ptrdiff_t(k)) * ptrdiff_t(ch) + ptrdiff_t(c)]
-                                              : x[(ptrdiff_t(n) - 4 + ptrdiff_t(k)) * ptrdiff_t(ch) + ptrdiff_t(c)];
+            history_[k * ch + c] =
+                n + k >= 4 ? x[(ptrdiff_t(n) - 4 + ptrdiff_t(k)) * ptrdiff_t(ch) + ptrdiff_t(c)]
+                           : x[(ptrdiff_t(n) - 4 + ptrdiff_t(k)) * ptrdiff_t(ch) + ptrdiff_t(c)];
     base_ = consumed_;
     return written;
 }

@@ -36,12 +36,15 @@ inline int run(const std::string& command, std::string* out = nullptr, bool with
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// An AVI of uncompressed pictures (or of the given codec) (and 16-bit stereo sound when audio_rate > 0).
-inline std::string make_avi(const TempDir& dir, const std::string& name, int w, int h, const std::string& rate,
-                            double seconds, int audio_rate, const std::string& codec = "rawvideo -pix_fmt bgr24") {
+// An AVI of uncompressed pictures (or of the given codec) (and 16-bit stereo sound when audio_rate
+// > 0).
+inline std::string make_avi(const TempDir& dir, const std::string& name, int w, int h,
+                            const std::string& rate, double seconds, int audio_rate,
+                            const std::string& codec = "rawvideo -pix_fmt bgr24") {
     const std::string path = dir.file(name);
-    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(w) + "x" +
-                      std::to_string(h) + ":rate=" + rate + ":duration=" + std::to_string(seconds);
+    std::string cmd = "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=size=" + std::to_string(w) +
+                      "x" + std::to_string(h) + ":rate=" + rate +
+                      ":duration=" + std::to_string(seconds);
     if (audio_rate > 0)
         cmd += " -f lavfi -i sine=f=440:sample_rate=" + std::to_string(audio_rate) +
                ":duration=" + std::to_string(seconds) + " -c:a pcm_s16le -ac 2";

@@ -40,7 +40,8 @@ struct Writer : ::testing::TestWithParam<bool> {
             if (p == nullptr) break;
             for (size_t i = 0; i < n; ++i) p[i] = uint8_t((done + i) * 7 + (done + i) / 251);
             EXPECT_EQ(fexp_commit(w, text, int(n)), 0) << text;
-            for (size_t i = 0; i < n; ++i) expected += char(uint8_t((done + i) * 7 + (done + i) / 251));
+            for (size_t i = 0; i < n; ++i)
+                expected += char(uint8_t((done + i) * 7 + (done + i) / 251));
             done += n;
         }
         return expected;
@@ -116,7 +117,8 @@ TEST_P(Writer, WriteFailureIsKeptAndReportedAndTheOldFileSurvives) {
     EXPECT_NE(std::string(text).find("File too large"), std::string::npos) << text;
     // Every later request gets the stored text.
     EXPECT_EQ(fexp_get_buffer(w, text, 10), nullptr);
-    EXPECT_NE(std::string(text).find("*** Could not write to the file <" + path + "> ***"), std::string::npos)
+    EXPECT_NE(std::string(text).find("*** Could not write to the file <" + path + "> ***"),
+              std::string::npos)
         << text;
     EXPECT_EQ(fexp::fexp_close(w, text), -1);
     EXPECT_NE(std::string(text).find("File too large"), std::string::npos) << text;

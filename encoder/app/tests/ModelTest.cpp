@@ -28,9 +28,10 @@ TEST(Timecode, FrameRateCodesAndConversions) {
     struct {
         uint32_t scale, rate;
         int32_t code;
-    } rates[] = {{1001, 24000, 1}, {1001, 30000, 4}, {1, 25, 3}, {1, 30, 5}, {1, 24, 2},
+    } rates[] = {{1001, 24000, 1}, {1001, 30000, 4}, {1, 25, 3},       {1, 30, 5},     {1, 24, 2},
                  {1, 50, 0},       {1, 60, 0},       {1000, 23976, 1}, {100, 2997, 4}, {0, 25, 0}};
-    for (const auto& r : rates) EXPECT_EQ(sources::frame_rate_index(r.scale, r.rate), r.code) << r.rate << "/" << r.scale;
+    for (const auto& r : rates)
+        EXPECT_EQ(sources::frame_rate_index(r.scale, r.rate), r.code) << r.rate << "/" << r.scale;
     struct {
         sources::tc_converter to_tc, to_frames;
         uint32_t frame, code;
@@ -128,7 +129,8 @@ TEST(PcmHeaders, AiffRateAndWavLayoutReadBySoxi) {
         const std::string path = dir.file(aiff ? "a.aif" : "a.wav");
         sources::test::write_file(path, file);
         std::string out;
-        for (const char* flag : {"-r", "-c", "-s"}) ASSERT_EQ(test::run(std::string("soxi ") + flag + " " + path, &out), 0);
+        for (const char* flag : {"-r", "-c", "-s"})
+            ASSERT_EQ(test::run(std::string("soxi ") + flag + " " + path, &out), 0);
         EXPECT_EQ(out, "44100\n2\n44100\n") << path;
     }
 }
@@ -137,11 +139,13 @@ TEST(PcmHeaders, AiffRateAndWavLayoutReadBySoxi) {
 
 struct Model : ::testing::Test {
     Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts = std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::ScriptedPromptService> prompts =
+        std::make_shared<win::ScriptedPromptService>();
     std::unique_ptr<win::ScopedPromptService> scope;
     Model() {
         scope = std::make_unique<win::ScopedPromptService>(prompts);
-        prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "unexpected prompt: " << p; });
+        prompts->OnUnexpected(
+            [](const std::string& p) { ADD_FAILURE() << "unexpected prompt: " << p; });
         read_program_settings();
     }
     std::vector<std::string> shown() const {
@@ -284,7 +288,8 @@ TEST_F(Movies, AddedFilesTakeTheirSourceAndRowTexts) {
         }
     }
     EXPECT_EQ(list_row_texts(list.at(0)),
-              (row_texts{"pal.avi", "1", "10", "00:00:00:10", "CBR: 6000 kbps", "MPEG Joint Stereo 256 kbps"}));
+              (row_texts{"pal.avi", "1", "10", "00:00:00:10", "CBR: 6000 kbps",
+                         "MPEG Joint Stereo 256 kbps"}));
     EXPECT_EQ(list.at(0).output_file, media->file("pal.mpv"));
     EXPECT_EQ(list.at(0).vaf_file, media->file("pal.vaf"));
     EXPECT_EQ(list.at(0).audio_file, media->file("pal.mpa"));
@@ -325,7 +330,8 @@ TEST_F(Movies, RowTextsFollowModeAndAudio) {
 TEST_F(Movies, RefusedFilesAddNothing) {
     JobList list;
     size_t at = 0;
-    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(
+        win::vbOK);
     EXPECT_FALSE(list.add_file(big, at, false));
     EXPECT_FALSE(list.add_file(fifty, at, false));
     EXPECT_FALSE(list.add_file(media->file("missing.avi"), at, false));
@@ -337,7 +343,8 @@ TEST_F(Movies, RefusedFilesAddNothing) {
     EXPECT_EQ(list.size(), 0u);
     const std::vector<std::string> texts = shown();
     ASSERT_EQ(texts.size(), 4u);
-    EXPECT_EQ(texts[0], "Frame size 800x600 is not supported. Supported frame size is up to 720x576.");
+    EXPECT_EQ(texts[0],
+              "Frame size 800x600 is not supported. Supported frame size is up to 720x576.");
     EXPECT_EQ(texts[1].rfind("Frame rate 50/1 is not supported.", 0), 0u) << texts[1];
 }
 
@@ -366,7 +373,8 @@ TEST_F(Movies, CommandLineWords) {
     store_template(2, "PS", 32);
     {
         JobList list;
-        EXPECT_TRUE(make({"-tPS", pal, "-t", "emplate", ntsc, "-a", small, "-batch", "-batch"}, list));
+        EXPECT_TRUE(
+            make({"-tPS", pal, "-t", "emplate", ntsc, "-a", small, "-batch", "-batch"}, list));
         EXPECT_EQ(list.run_mode, 2);
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list.at(0).settings.video_type, 32u);

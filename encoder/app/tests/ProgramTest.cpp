@@ -8,31 +8,31 @@
 #include <QApplication>
 #include <QDir>
 #include <QFocusEvent>
-#include <QLineEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTreeWidget>
 
 #include <atomic>
 #include <chrono>
-#include <mutex>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "AppTest.h"
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
 #include "ExtensionsPage.h"
-#include "Japanese.h"
 #include "FrameRing.h"
+#include "Japanese.h"
 #include "JobList.h"
 #include "MainWindow.h"
 #include "Planner.h"
 #include "Program.h"
-#include "vireo/vinfo.h"
 #include "RunState.h"
 #include "Settings.h"
+#include "vireo/vinfo.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 
@@ -42,7 +42,8 @@ namespace {
 using test::read_all;
 using test::run;
 
-void set_template(int slot, const std::string& name, const std::vector<std::pair<std::string, uint32_t>>& values) {
+void set_template(int slot, const std::string& name,
+                  const std::vector<std::pair<std::string, uint32_t>>& values) {
     win::RegKey root, key;
     win::RegKey::Create(win::Hive::CurrentUser, std::string(kProductKey) + "/template", root);
     root.CreateSubKey(std::string(1, "0123456789abcdef"[slot]), key);
@@ -52,13 +53,15 @@ void set_template(int slot, const std::string& name, const std::vector<std::pair
 
 struct Program : ::testing::Test {
     test::Sandbox box;
-    std::string env() const { return "ZINTRA_CONFIG_DIR=" + box.file("config") + " QT_QPA_PLATFORM=offscreen "; }
+    std::string env() const {
+        return "ZINTRA_CONFIG_DIR=" + box.file("config") + " QT_QPA_PLATFORM=offscreen ";
+    }
     // Runs the program in the sandbox folder; stdout and stderr apart.
     int vireosp(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
                 const std::string& prefix = {}) {
         const std::string e = box.file("stderr.txt");
-        const int rc = run("(cd " + box.path().string() + " && " + prefix + env() + test::program() + " " + args +
-                               " 2>" + e + ")",
+        const int rc = run("(cd " + box.path().string() + " && " + prefix + env() +
+                               test::program() + " " + args + " 2>" + e + ")",
                            out);
         if (err) *err = read_all(e);
         std::filesystem::remove(e);
@@ -87,7 +90,9 @@ struct Program : ::testing::Test {
     }
     std::string probe(const std::string& file, const std::string& entries) {
         std::string out;
-        run("ffprobe -v error -count_frames -show_entries " + entries + " -of csv=p=0 " + box.file(file), &out);
+        run("ffprobe -v error -count_frames -show_entries " + entries + " -of csv=p=0 " +
+                box.file(file),
+            &out);
         return out;
     }
 };
@@ -96,25 +101,35 @@ TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
     ASSERT_FALSE(test::make_avi(box, "a.avi", 720, 576, "25", 2, 48000).empty());
     ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 44100).empty());
     set_template(1, "PS", {{"Video type", 32}});
-    set_template(2, "VCD", {{"Video type", 512}, {"DVD compliant", 0}, {"CBR bitrate", 1150},
-                            {"Audio bitrate index", 6}, {"Stereo mode", 1}, {"CRC", 0}, {"Sampling frequency", 44100}});
+    set_template(2, "VCD",
+                 {{"Video type", 512},
+                  {"DVD compliant", 0},
+                  {"CBR bitrate", 1150},
+                  {"Audio bitrate index", 6},
+                  {"Stereo mode", 1},
+                  {"CRC", 0},
+                  {"Sampling frequency", 44100}});
     std::string out, err;
     ASSERT_EQ(vireosp("-tPS a.avi -tVCD b.avi -batch", &out, &err), 0) << out << err;
-    for (const char* line : {"***** Vireo Studio started at ", "SDK version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)",
-                             "fexp thread created.", "vireo created.", "encoder initialized.", "encoding started at ",
-                             "sync stopped.", "fdev0 closed.", "fexp thread terminated.",
-                             "***** Vireo Studio shutting down at "})
+    for (const char* line :
+         {"***** Vireo Studio started at ",
+          "SDK version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)", "fexp thread created.",
+          "vireo created.", "encoder initialized.", "encoding started at ", "sync stopped.",
+          "fdev0 closed.", "fexp thread terminated.", "***** Vireo Studio shutting down at "})
         EXPECT_NE(out.find(line), std::string::npos) << line;
     for (const char* file : {"a.mpg", "b.mpg"}) {
         std::string decode;
-        EXPECT_EQ(run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(file) + " -f null -", &decode, true), 0);
+        EXPECT_EQ(
+            run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(file) + " -f null -",
+                &decode, true),
+            0);
         EXPECT_EQ(decode, "") << file;
     }
-    EXPECT_EQ(probe("a.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v").rfind(
-                  "mpeg2video,720,576,50", 0),
+    EXPECT_EQ(probe("a.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
+                  .rfind("mpeg2video,720,576,50", 0),
               0u);
-    EXPECT_EQ(probe("b.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v").rfind(
-                  "mpeg1video,352,288,50", 0),
+    EXPECT_EQ(probe("b.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
+                  .rfind("mpeg1video,352,288,50", 0),
               0u);
     EXPECT_EQ(probe("a.mpg", "stream=codec_name -select_streams a"), "mp2\n");
     EXPECT_EQ(probe("b.mpg", "stream=codec_name,sample_rate -select_streams a"), "mp2,44100\n");
@@ -133,11 +148,13 @@ TEST_F(Program, SuperVideoCdIsPatchedBeforeItReplacesTheTarget) {
     std::string out, err;
     ASSERT_EQ(vireosp("-tSVCD s.avi -batch", &out, &err), 0) << out << err;
     std::string decode;
-    EXPECT_EQ(run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file("s.mpg") + " -f null -", &decode, true),
-              0);
+    EXPECT_EQ(
+        run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file("s.mpg") + " -f null -",
+            &decode, true),
+        0);
     EXPECT_EQ(decode, "");
-    EXPECT_EQ(probe("s.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v").rfind(
-                  "mpeg2video,480,576,50", 0),
+    EXPECT_EQ(probe("s.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
+                  .rfind("mpeg2video,480,576,50", 0),
               0u);
     for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
 }
@@ -147,7 +164,8 @@ TEST_F(Program, MultipassRunsTheAnalysisOnlyWithoutAVideoInformationFile) {
     set_template(1, "MP", {{"Video type", 16}, {"VBR pass #", 2}});
     auto count = [](const std::string& text, const std::string& line) {
         size_t n = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
         return n;
     };
     std::string out, err;
@@ -165,14 +183,18 @@ TEST_F(Program, MultipassRunsTheAnalysisOnlyWithoutAVideoInformationFile) {
 TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
     // 22,050 Hz maps to 44,100 Hz: the sound goes through the rate converter.
     ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 22050).empty());
-    set_template(1, "WAV", {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 1}});
-    set_template(2, "AIF", {{"Audio mode", 3}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 0}});
+    set_template(1, "WAV",
+                 {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 1}});
+    set_template(2, "AIF",
+                 {{"Audio mode", 3}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 0}});
     std::string out, err;
     ASSERT_EQ(vireosp("-tWAV b.avi -tAIF b.avi -auto", &out, &err), 0) << out << err;
-    for (const auto& [file, channels] : {std::pair<std::string, std::string>{"b.wav", "2"}, {"b.aif", "1"}}) {
+    for (const auto& [file, channels] :
+         {std::pair<std::string, std::string>{"b.wav", "2"}, {"b.aif", "1"}}) {
         std::string soxi;
         const std::string path = box.file(file);
-        ASSERT_EQ(run("soxi -r " + path + " && soxi -c " + path + " && soxi -D " + path, &soxi), 0) << file;
+        ASSERT_EQ(run("soxi -r " + path + " && soxi -c " + path + " && soxi -D " + path, &soxi), 0)
+            << file;
         EXPECT_EQ(soxi.substr(0, 8), "44100\n" + channels + "\n") << file;
         EXPECT_NEAR(std::stod(soxi.substr(8)), 2.0, 0.05) << file;
     }
@@ -196,7 +218,8 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     EXPECT_NE(err.find("Vireo Studio: "), std::string::npos) << err;
     // A source that ends inside a frame: the stream ends there and the job fails with the reason.
     std::filesystem::copy_file(box.file("a.avi"), box.file("cut.avi"));
-    std::filesystem::resize_file(box.file("cut.avi"), std::filesystem::file_size(box.file("a.avi")) / 2);
+    std::filesystem::resize_file(box.file("cut.avi"),
+                                 std::filesystem::file_size(box.file("a.avi")) / 2);
     EXPECT_EQ(vireosp("cut.avi -batch", &out, &err), 1);
     EXPECT_NE(err.find("Vireo Studio: Read only"), std::string::npos) << err;
     EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
@@ -205,12 +228,14 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
 }
 
 TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
-    ASSERT_FALSE(test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
+    ASSERT_FALSE(
+        test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
     const std::string old = "old stream";
     sources::test::write_file(box.file("long.mpv"), sources::test::Bytes(old.begin(), old.end()));
     const std::string log = box.file("out.txt");
-    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " + test::program() +
-                            " long.avi -batch >" + log + " 2>" + box.file("err.txt");
+    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " +
+                            test::program() + " long.avi -batch >" + log + " 2>" +
+                            box.file("err.txt");
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
     wait_for(log, "encoding started");
@@ -229,7 +254,8 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     const std::string folder = box.file("install");
     std::filesystem::create_directory(folder);
     std::filesystem::copy_file(test::program(), folder + "/vireosp");
-    for (const char* f : {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid", "vireospt.pdf", "other.txt"})
+    for (const char* f : {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid",
+                          "vireospt.pdf", "other.txt"})
         sources::test::write_file(folder + "/" + f, {'x'});
     set_template(0, "Standard", {});
     win::RegKey other;
@@ -237,18 +263,21 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     std::string out;
     ASSERT_EQ(run(env() + folder + "/vireosp -uninstall", &out), 0);
     std::vector<std::string> left;
-    for (auto& f : std::filesystem::directory_iterator(folder)) left.push_back(f.path().filename().string());
+    for (auto& f : std::filesystem::directory_iterator(folder))
+        left.push_back(f.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"other.txt"});
     win::RegKey key;
-    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, kProductKey, key), win::RegResult::FileNotFound);
-    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, "Software/Ternwood/Other", key), win::RegResult::Success);
+    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, kProductKey, key),
+              win::RegResult::FileNotFound);
+    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, "Software/Ternwood/Other", key),
+              win::RegResult::Success);
     EXPECT_EQ(out.find("started at"), std::string::npos);
 }
 
 TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
     const std::string log = box.file("first.txt");
-    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " + test::program() + " >" + log +
-                            " 2>/dev/null";
+    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " +
+                            test::program() + " >" + log + " 2>/dev/null";
     const pid_t pid = spawn(cmd);
     ASSERT_GT(pid, 0);
     // The first instance listens once its socket is there.
@@ -257,7 +286,9 @@ TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(std::filesystem::exists(socket)) << read_all(log);
     std::string out;
-    const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " + test::program() + " missing.avi -v", &out);
+    const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " +
+                           test::program() + " missing.avi -v",
+                       &out);
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     EXPECT_EQ(rc, 0);
@@ -278,7 +309,8 @@ struct Window : ::testing::Test {
         create_writers();
     }
     test::Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts = std::make_shared<win::ScriptedPromptService>();
+    std::shared_ptr<win::ScriptedPromptService> prompts =
+        std::make_shared<win::ScriptedPromptService>();
     win::ScopedPromptService scope{prompts};
     Window() { read_program_settings(); }
 };

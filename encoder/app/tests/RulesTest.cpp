@@ -22,13 +22,18 @@ TEST(EncodingModes, SelectabilityAndListTexts) {
         bool vcd, svcd;
         const char *svcd_text, *vcd_text;
     } cases[] = {
-        {352, 240, 4, 2, true, false, "!!! Super Video CD is not selectable !!!", "Video CD (NTSC)"},
+        {352, 240, 4, 2, true, false, "!!! Super Video CD is not selectable !!!",
+         "Video CD (NTSC)"},
         {720, 576, 3, 2, true, false, "!!! Super Video CD is not selectable !!!", "Video CD (PAL)"},
-        {720, 576, 3, 1, false, false, "!!! Super Video CD is not selectable !!!", "!!! Video CD is not selectable !!!"},
+        {720, 576, 3, 1, false, false, "!!! Super Video CD is not selectable !!!",
+         "!!! Video CD is not selectable !!!"},
         {480, 576, 3, 2, false, true, "Super Video CD (PAL)", "!!! Video CD is not selectable !!!"},
-        {480, 480, 4, 2, false, true, "Super Video CD (NTSC)", "!!! Video CD is not selectable !!!"},
-        {352, 288, 4, 2, false, false, "!!! Super Video CD is not selectable !!!", "!!! Video CD is not selectable !!!"},
-        {352, 240, 2, 2, false, false, "!!! Super Video CD is not selectable !!!", "!!! Video CD is not selectable !!!"},
+        {480, 480, 4, 2, false, true, "Super Video CD (NTSC)",
+         "!!! Video CD is not selectable !!!"},
+        {352, 288, 4, 2, false, false, "!!! Super Video CD is not selectable !!!",
+         "!!! Video CD is not selectable !!!"},
+        {352, 240, 2, 2, false, false, "!!! Super Video CD is not selectable !!!",
+         "!!! Video CD is not selectable !!!"},
     };
     for (const auto& c : cases) {
         job_ptr j = make_job();
@@ -46,15 +51,19 @@ TEST(EncodingModes, VideoCdPresets) {
     struct {
         int w, h, code;
         bool half_w, half_h;
-    } cases[] = {{352, 240, 4, false, false}, {720, 576, 3, true, true}, {704, 480, 4, true, true},
+    } cases[] = {{352, 240, 4, false, false},
+                 {720, 576, 3, true, true},
+                 {704, 480, 4, true, true},
                  {352, 576, 3, false, true}};
     for (const auto& c : cases) {
         job_ptr j = make_job();
         sources::job& job = source(j, c.w, c.h, c.code, 2);
         job.settings.flags |= sources::flag::kDvdCompliant | sources::flag::kHalfWidth;
         EXPECT_TRUE(apply_vcd_preset(job));
-        EXPECT_EQ((job.settings.flags & sources::flag::kHalfWidth) != 0, c.half_w) << c.w << "x" << c.h;
-        EXPECT_EQ((job.settings.flags & sources::flag::kHalfHeight) != 0, c.half_h) << c.w << "x" << c.h;
+        EXPECT_EQ((job.settings.flags & sources::flag::kHalfWidth) != 0, c.half_w)
+            << c.w << "x" << c.h;
+        EXPECT_EQ((job.settings.flags & sources::flag::kHalfHeight) != 0, c.half_h)
+            << c.w << "x" << c.h;
         EXPECT_FALSE(job.settings.flags & sources::flag::kDvdCompliant);
         EXPECT_EQ(job.settings.cbr_bitrate, 1150);
         EXPECT_EQ(job.audio.audio_bitrate_index, 6);
@@ -86,11 +95,16 @@ TEST(EncodingModes, TypedRatesAndArrows) {
         int32_t typed, stored;
         const char* text;
     } cases[] = {
-        {rate_field::cbr, 20000, 9800, "9,800"}, {rate_field::cbr, 100, 500, "500"},
-        {rate_field::q_factor, 301, 300, "300"}, {rate_field::q_factor, 0, 1, "1"},
-        {rate_field::vbr_min, 2500, 2500, "2,500"}, {rate_field::vbr_avg, 1000, 2500, "2,500"},
-        {rate_field::vbr_min, 0, 0, "0"},       {rate_field::vbr_avg, 100, 500, "500"},
-        {rate_field::vbr_max, 400, 500, "500"},  {rate_field::passes, 12, 9, "9"},
+        {rate_field::cbr, 20000, 9800, "9,800"},
+        {rate_field::cbr, 100, 500, "500"},
+        {rate_field::q_factor, 301, 300, "300"},
+        {rate_field::q_factor, 0, 1, "1"},
+        {rate_field::vbr_min, 2500, 2500, "2,500"},
+        {rate_field::vbr_avg, 1000, 2500, "2,500"},
+        {rate_field::vbr_min, 0, 0, "0"},
+        {rate_field::vbr_avg, 100, 500, "500"},
+        {rate_field::vbr_max, 400, 500, "500"},
+        {rate_field::passes, 12, 9, "9"},
         {rate_field::opv_max, 12000, 9800, "9,800"},
     };
     for (const auto& c : cases) {
@@ -127,7 +141,10 @@ TEST(PhaseCalculator, FieldsAndCadence) {
         int position;
         int n;
         film_letter letter;
-    } steps[] = {{0, 0, film_letter::A}, {1, 1, film_letter::B}, {3, 2, film_letter::C}, {8, 2, film_letter::A}};
+    } steps[] = {{0, 0, film_letter::A},
+                 {1, 1, film_letter::B},
+                 {3, 2, film_letter::C},
+                 {8, 2, film_letter::A}};
     for (const auto& s : steps) {
         calculator_point p = step_to_frame(f_in, s.position, 5);
         EXPECT_EQ(p.field, f_in + s.n) << s.position;
@@ -149,7 +166,8 @@ TEST(PhaseCalculator, FieldsAndCadence) {
         // "Calc TC" on the letter the point shows leaves it in place.
         calculator_point same = far;
         ASSERT_TRUE(calc_timecode(f_in, c, same));
-        EXPECT_EQ(same.field % 2, int64_t(same.letter == film_letter::C || same.letter == film_letter::D));
+        EXPECT_EQ(same.field % 2,
+                  int64_t(same.letter == film_letter::C || same.letter == film_letter::D));
         const int back = set_phase(f_in, {f_in - 12, 3, film_letter::B});
         EXPECT_GE(back, 1);
         EXPECT_LE(back, 5);

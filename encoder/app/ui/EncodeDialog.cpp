@@ -53,8 +53,8 @@ EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), r
 
 void EncodeDialog::refresh() {
     const EncodeRun::texts& t = run_.shown();
-    const QString v[15] = {t.saving, t.total, t.frames, t.fields, t.size, t.elapsed, t.left, t.q_i,
-                           t.q_p,    t.q_b,   t.cur,    t.avg,    t.speed, t.pass,   t.gop};
+    const QString v[15] = {t.saving, t.total, t.frames, t.fields, t.size,  t.elapsed, t.left, t.q_i,
+                           t.q_p,    t.q_b,   t.cur,    t.avg,    t.speed, t.pass,    t.gop};
     for (int i = 0; i < 15; ++i) values_[i]->setText(v[i]);
     pass_->setValue(t.pass_bar);
     total_->setValue(t.total_bar);

@@ -10,8 +10,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "Settings.h"
 #include "JobList.h"
+#include "Settings.h"
 
 namespace vireosp {
 
@@ -25,15 +25,24 @@ struct field {
 };
 
 const field kFields[] = {
-    {1056, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "Encoder &control list:"), &program_settings::eclext, true},
-    {1201, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-2 Video &elementary stream:"), &program_settings::video2ext, true},
-    {1202, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-1 Video e&lementary stream:"), &program_settings::video1ext, true},
-    {1200, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-2 &Program stream:"), &program_settings::programext, true},
-    {1058, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-1 &System stream:"), &program_settings::systemext, true},
-    {1057, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-1 &Audio elementary stream:"), &program_settings::audioext, true},
-    {1019, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "&Video CD"), &program_settings::vcdext, false},
-    {1020, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "S&uper Video CD"), &program_settings::svcdext, false},
-    {1059, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "Video &information file:"), &program_settings::vinfoext, true},
+    {1056, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "Encoder &control list:"),
+     &program_settings::eclext, true},
+    {1201, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-2 Video &elementary stream:"),
+     &program_settings::video2ext, true},
+    {1202, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-1 Video e&lementary stream:"),
+     &program_settings::video1ext, true},
+    {1200, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-2 &Program stream:"),
+     &program_settings::programext, true},
+    {1058, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-1 &System stream:"),
+     &program_settings::systemext, true},
+    {1057, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "MPEG-1 &Audio elementary stream:"),
+     &program_settings::audioext, true},
+    {1019, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "&Video CD"), &program_settings::vcdext,
+     false},
+    {1020, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "S&uper Video CD"),
+     &program_settings::svcdext, false},
+    {1059, QT_TRANSLATE_NOOP("vireosp::ExtensionsPage", "Video &information file:"),
+     &program_settings::vinfoext, true},
 };
 
 }  // namespace
@@ -83,11 +92,12 @@ void show_option_sheet(QWidget* parent, int) {
     auto* tabs = new QTabWidget(&sheet);
     auto* extensions = new ExtensionsPage(tabs);
     tabs->addTab(extensions, ExtensionsPage::tr("Extensions"));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply,
-                                         &sheet);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
     QPushButton* apply = buttons->button(QDialogButtonBox::Apply);
     apply->setEnabled(false);
-    QObject::connect(extensions, &ExtensionsPage::changed, apply, [apply] { apply->setEnabled(true); });
+    QObject::connect(extensions, &ExtensionsPage::changed, apply,
+                     [apply] { apply->setEnabled(true); });
     QObject::connect(apply, &QPushButton::clicked, &sheet, [extensions, apply] {
         extensions->apply();
         apply->setEnabled(false);

@@ -76,9 +76,11 @@ const QHash<QString, QString>& table() {
         {"Can't open ecl file.", "ECL ファイルを開けません。"},
         {"%s is not a ECL for %s.", "%s は %s の ECL ではありません。"},
         {"Frame size %dx%d is not supported. Supported frame size is up to %dx%d.",
-         "フレームサイズ %dx%d はサポートされていません。サポートされるフレームサイズは %dx%d までです。"},
+         "フレームサイズ %dx%d はサポートされていません。サポートされるフレームサイズは %dx%d "
+         "までです。"},
         {"Frame rate %d/%d is not supported. Supported frame rate are 23.976, 24, 25, 29.97, 30.",
-         "フレームレート %d/%d はサポートされていません。サポートされるフレームレートは 23.976、24、25、29.97、30 です。"},
+         "フレームレート %d/%d はサポートされていません。サポートされるフレームレートは "
+         "23.976、24、25、29.97、30 です。"},
         {"GetFileAttributes() failed", "GetFileAttributes() に失敗しました"},
         {"FindFirstFile() failed", "FindFirstFile() に失敗しました"},
         {"MP CBR: %d kbps", "MP CBR: %d kbps"},
@@ -106,7 +108,8 @@ public:
 
 QTranslator* install_translation(QCoreApplication& app, bool force) {
     const QByteArray lang = qgetenv("VIREOSP_LANG");
-    if (!force && lang != "ja" && !(lang.isEmpty() && QLocale::system().language() == QLocale::Japanese))
+    if (!force && lang != "ja" &&
+        !(lang.isEmpty() && QLocale::system().language() == QLocale::Japanese))
         return nullptr;
     static JapaneseTranslator translator;
     app.installTranslator(&translator);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 
-#include <cstring>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,12 +9,13 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QProgressDialog>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <cstring>
 
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
@@ -28,10 +28,12 @@ namespace vireosp {
 
 namespace {
 
-const char* const kHeaders[kColumns] = {
-    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Title"),    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Files"),
-    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Frames"),   QT_TRANSLATE_NOOP("vireosp::MainWindow", "Duration"),
-    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Video"),    QT_TRANSLATE_NOOP("vireosp::MainWindow", "Audio")};
+const char* const kHeaders[kColumns] = {QT_TRANSLATE_NOOP("vireosp::MainWindow", "Title"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Files"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Frames"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Duration"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Video"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Audio")};
 const int kWidths[kColumns] = {132, 45, 60, 90, 200, 150};
 
 }  // namespace
@@ -95,8 +97,9 @@ void MainWindow::build_menus() {
     QMenu* open = file->addMenu(tr("&Open"));
     add_action_ = open->addAction(tr("&File..."), this, [this] {
         win::FileDialogRequest r;
-        r.filter = "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
-                   "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
+        r.filter =
+            "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
+            "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
         const std::string path = win::ShowOpen(r);
         if (path.empty()) return;
         size_t position = list_.size();
@@ -206,8 +209,8 @@ void MainWindow::restore_layout() {
     }
     for (int i = 0; i < kColumns; ++i) {
         uint32_t w = 0;
-        if (key.QueryDWord("list1 col wid " + std::to_string(i), w) == win::RegResult::Success && w > 0 &&
-            w < 10000)
+        if (key.QueryDWord("list1 col wid " + std::to_string(i), w) == win::RegResult::Success &&
+            w > 0 && w < 10000)
             view_->setColumnWidth(i, int(w));
     }
 }
@@ -241,7 +244,8 @@ bool MainWindow::run_job_list() {
     std::unique_ptr<QProgressDialog> outputting;
     pcm_progress pcm;
     pcm.begin = [&](uint32_t range) {
-        outputting = std::make_unique<QProgressDialog>(tr("Saving:"), tr("Cancel"), 0, int(range), this);
+        outputting =
+            std::make_unique<QProgressDialog>(tr("Saving:"), tr("Cancel"), 0, int(range), this);
         outputting->setWindowTitle(tr("Outputting"));
         outputting->show();
     };
@@ -256,14 +260,18 @@ bool MainWindow::run_job_list() {
         bool stopped = false;
         sources::job& j = list_.at(i);
         const int32_t chapters_before = j.settings.chapter_count;
-        const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(j.settings.chapters),
-                                          reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
-        const run_outcome o = encode_dialog_run(j, &stopped, [this](EncodeRun& run) {
-            auto* d = new EncodeDialog(run, this);
-            d->setAttribute(Qt::WA_DeleteOnClose);
-            connect(&run, &EncodeRun::ended, d, &QWidget::close);
-            d->open();
-        }, &pcm);
+        const std::vector<uint8_t> before(
+            reinterpret_cast<const uint8_t*>(j.settings.chapters),
+            reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
+        const run_outcome o = encode_dialog_run(
+            j, &stopped,
+            [this](EncodeRun& run) {
+                auto* d = new EncodeDialog(run, this);
+                d->setAttribute(Qt::WA_DeleteOnClose);
+                connect(&run, &EncodeRun::ended, d, &QWidget::close);
+                d->open();
+            },
+            &pcm);
         if (o != run_outcome::finished) all = false;
         // A run with pulldown detection brings the detected ranges back.
         if (!list_.modified() &&
@@ -302,9 +310,7 @@ void MainWindow::select_row(size_t row) {
 void MainWindow::context_menu(const QPoint& at) {
     QTreeWidgetItem* item = view_->itemAt(at);
     QMenu menu(this);
-    auto add = [&] {
-        menu.addAction(tr("&Add..."), this, [this] { add_action_->trigger(); });
-    };
+    auto add = [&] { menu.addAction(tr("&Add..."), this, [this] { add_action_->trigger(); }); };
     if (item == nullptr) {
         add();
         menu.exec(view_->viewport()->mapToGlobal(at));

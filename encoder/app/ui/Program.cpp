@@ -106,12 +106,15 @@ void print_banner(const char* format) {
 
 void builtin_uninstall(const std::string& self) {
     const size_t slash = self.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
     // Links are removed, never what they point at.
     ::unlink(self.c_str());
-    for (const char* name : {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid", "vireospt.pdf"})
+    for (const char* name :
+         {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid", "vireospt.pdf"})
         ::unlink((folder + name).c_str());
-    win::RegDeleteTree(win::Hive::LocalMachine, "Software/Microsoft/Windows/CurrentVersion/Uninstall/Vireo Studio");
+    win::RegDeleteTree(win::Hive::LocalMachine,
+                       "Software/Microsoft/Windows/CurrentVersion/Uninstall/Vireo Studio");
     win::RegDeleteTree(win::Hive::LocalMachine, kProductKey);
     const std::string templates = std::string(kProductKey) + "/template/";
     for (int i = 0; i < 16; ++i) {
@@ -131,10 +134,12 @@ int program_main(int argc, char** argv) {
     if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
         std::printf(
             "Usage: vireosp [options] [files...]\n"
-            "The MPEG-1/MPEG-2 encoder's job list. Each file becomes a job at the end of the list.\n"
+            "The MPEG-1/MPEG-2 encoder's job list. Each file becomes a job at the end of the "
+            "list.\n"
             "  -verbose        one statistics line per coded picture\n"
             "  -batch, -auto   encode the whole list without a window, then end\n"
-            "                  (exit status 0 only when every file was added and every job succeeded)\n"
+            "                  (exit status 0 only when every file was added and every job "
+            "succeeded)\n"
             "  -a FILE         separate audio file of the last job\n"
             "  -t NAME         load the template NAME into the settings of later files\n"
             "  -ecl FILE       read an encoder control list\n"
@@ -179,7 +184,8 @@ int program_main(int argc, char** argv) {
         JobList list;
         if (windowless) {
             if (::pipe(g_signal_pipe) == 0) {
-                auto* notifier = new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, app.get());
+                auto* notifier =
+                    new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, app.get());
                 QObject::connect(notifier, &QSocketNotifier::activated, app.get(), [] {
                     char c;
                     [[maybe_unused]] ssize_t n = ::read(g_signal_pipe[0], &c, 1);
@@ -206,7 +212,8 @@ int program_main(int argc, char** argv) {
                 };
                 for (size_t i = 0; i < list.size() && the_run().stop_flag == 0; ++i) {
                     bool stopped = false;
-                    if (encode_dialog_run(list.at(i), &stopped, nullptr, &pcm) != run_outcome::finished)
+                    if (encode_dialog_run(list.at(i), &stopped, nullptr, &pcm) !=
+                        run_outcome::finished)
                         all = false;
                     if (the_run().stop_flag != 0) stopped = true;
                     if (stopped) {
@@ -241,7 +248,8 @@ int program_main(int argc, char** argv) {
                             window.showNormal();
                             window.raise();
                             window.activateWindow();
-                            if (w.size() >= 2 && process_command_line(list, w) && window.save_question(false))
+                            if (w.size() >= 2 && process_command_line(list, w) &&
+                                window.save_question(false))
                                 window.run_job_list();
                             the_run().verbose = list.verbose;
                         });
