@@ -338,8 +338,9 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
     src->close(ignored);
     set_output_names(*j, *defaults_, path);
     apply_default_settings(*j, *defaults_);
-    if (ask) {
-        if (!ask_settings || ask_settings(*j) < 1) return false;
+    // Without the Encode setting dialog a file asked for is added as it stands.
+    if (ask && ask_settings) {
+        if (ask_settings(*j) < 1) return false;
     } else {
         j->title = name_part(path).substr(0, 127);
         int32_t total = 0;

@@ -39,8 +39,8 @@ public:
     JobList();
 
     // Hooks the window fills: the Encode setting dialog for a new job asked
-    // for (result < 1 drops it); a row was inserted, removed or rewritten; the
-    // title or modified state changed.
+    // for (result < 1 drops it; unset: the job is added as it stands); a row
+    // was inserted, removed or rewritten, or the title or modified state changed.
     std::function<int(sources::job&)> ask_settings;
     std::function<void()> changed;
 
