@@ -9,22 +9,22 @@
 #include <vector>
 
 #include "Pipeline.h"
-#include "media/Media.h"
+#include "Resampler.h"
 
 namespace sources {
 
-namespace {
-
-// The program-wide rate converter and its input buffer.
-struct converter_state {
-    std::unique_ptr<media::Resampler> resampler;
-    int32_t channels = 2;
-    std::vector<int16_t> input;
+// A reader's rate converter, its input buffer and what it made beyond the
+// caller's room.
+struct audio_converter {
+    audio_converter(int32_t source_rate, int32_t output_rate, int32_t ch)
+        : resampler_(source_rate, output_rate, ch), channels(ch == 1 ? 1 : 2) {}
+    resampler resampler_;
+    int32_t channels;
+    std::vector<int16_t> input, pending;
+    size_t pending_at = 0;
 };
-converter_state& converter() {
-    static converter_state c;
-    return c;
-}
+
+namespace {
 
 uint32_t block_of(const job* j) {
     return std::max<uint32_t>(j->audio.output_format.block_align, 1);
@@ -70,7 +70,11 @@ int read_direct(job* j, std::string& errbuf, int64_t first, uint32_t n, uint8_t*
 int read_converted(job* j, std::string& errbuf, uint32_t n, uint8_t* out, uint32_t room,
                    uint32_t* delivered) {
     media_source* src = j->audio.current_audio_clip->source.get();
-    converter_state& cv = converter();
+    if (!j->audio.converter) {
+        errbuf = "no rate converter";
+        return -1;
+    }
+    audio_converter& cv = *j->audio.converter;
     uint32_t block = block_of(j);
     cv.input.resize(std::max<size_t>(cv.input.size(), size_t(n) * out_channels(j)));
     uint32_t bytes = 0, samples = 0;
@@ -79,7 +83,7 @@ int read_converted(job* j, std::string& errbuf, uint32_t n, uint8_t* out, uint32
     if (rc != 0) return rc;
     j->audio.source_position += samples;
     uint32_t wrote =
-        resample_run(samples, cv.input.data(), reinterpret_cast<int16_t*>(out), room * block);
+        resample_run(j, samples, cv.input.data(), reinterpret_cast<int16_t*>(out), room * block);
     *delivered = wrote / (out_channels(j) * 2);
     return 0;
 }
@@ -191,6 +195,12 @@ int file_fetch(job* j, std::string& errbuf, int64_t p, uint32_t c, void* buffer,
         uint32_t tail = uint32_t(a.clip_end - p), got = 0;
         if (int rc = read(p, tail, out, c, &got)) return rc;
         done = got;
+        if (got > 0 && got < tail) {
+            // The converter holds some back: more of this clip follows.
+            *samples_out = done;
+            *bytes_out = done * block;
+            return 0;
+        }
         c -= std::min(c, tail);
         p = a.clip_end;
     }
@@ -217,17 +227,24 @@ double frame_rate_of_code(int32_t code) {
     return code >= 0 && code < 8 ? rates[code] : 0.0;
 }
 
-void resample_init(int32_t source_rate, int32_t output_rate, int32_t channels) {
-    converter_state& cv = converter();
-    cv.channels = std::max(channels, 1);
-    cv.resampler = std::make_unique<media::Resampler>(source_rate, output_rate, cv.channels);
+void resample_init(job* j, int32_t source_rate, int32_t output_rate, int32_t channels) {
+    j->audio.converter = std::make_shared<audio_converter>(source_rate, output_rate, channels);
 }
 
-uint32_t resample_run(uint32_t frames, const int16_t* in, int16_t* out, uint32_t capacity) {
-    converter_state& cv = converter();
-    if (!cv.resampler) return 0;
-    uint32_t room = capacity / uint32_t(2 * cv.channels);
-    return cv.resampler->run(in, frames, out, room) * uint32_t(2 * cv.channels);
+uint32_t resample_run(job* j, uint32_t frames, const int16_t* in, int16_t* out, uint32_t capacity) {
+    if (!j->audio.converter) return 0;
+    audio_converter& cv = *j->audio.converter;
+    // What the last call made beyond its room goes out first.
+    if (cv.pending_at >= cv.pending.size()) {
+        cv.pending.clear();
+        cv.pending_at = 0;
+    }
+    cv.resampler_.run(in, frames, false, cv.pending);
+    const size_t room = capacity / 2 / size_t(cv.channels) * size_t(cv.channels);
+    const size_t n = std::min(room, cv.pending.size() - cv.pending_at);
+    std::memcpy(out, cv.pending.data() + cv.pending_at, n * 2);
+    cv.pending_at += n;
+    return uint32_t(n * 2);
 }
 
 int open_clip_audio(job* j, std::string& errbuf) {
@@ -251,7 +268,7 @@ int open_clip_audio(job* j, std::string& errbuf) {
     } else {
         j->core_audio_fetch = core_fetch_as<true>;
         j->file_audio_fetch = file_fetch_as<true>;
-        resample_init(int32_t(source_rate), int32_t(out_rate), a.output_format.channels);
+        resample_init(j, int32_t(source_rate), int32_t(out_rate), a.output_format.channels);
         a.source_chunk = (source_rate * 1152u / std::max<uint32_t>(out_rate, 1) + 31) / 16 * 16;
     }
     double fps = frame_rate_of_code(j->settings.frame_rate);

@@ -62,15 +62,14 @@ uint32_t tc_to_frames_30_drop(uint32_t tc) {
     return tc_to_frames_n(tc, 30) - 2 * (minutes - minutes / 10);
 }
 
-int32_t frame_rate_index(uint32_t duration, uint32_t time_scale) {
-    if (duration == 0) return 0;
-    double fps = double(time_scale) / duration;
-    struct rate {
-        double fps;
-        int32_t code;
-    };
-    for (rate r : {rate{24000.0 / 1001, 1}, {24.0, 2}, {25.0, 3}, {30000.0 / 1001, 4}, {30.0, 5}})
-        if (fps > r.fps - 0.0005 && fps < r.fps + 0.0005) return r.code;
+int32_t frame_rate_index(uint32_t scale, uint32_t rate) {
+    // Integer bounds around each rate; wide products, so that no pair overflows.
+    const int64_t r = 100 * int64_t(rate), sc = int64_t(scale);
+    if (2399 * sc < r && r < 2401 * sc) return 2;
+    if (2499 * sc < r && r < 2501 * sc) return 3;
+    if (2999 * sc < r && r < 3001 * sc) return 5;
+    if (2397 * sc <= r && r < 2399 * sc) return 1;
+    if (2996 * sc < r && r < 2998 * sc) return 4;
     return 0;
 }
 

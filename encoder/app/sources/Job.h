@@ -26,8 +26,8 @@ uint32_t tc_to_frames_25(uint32_t tc);
 uint32_t tc_to_frames_30(uint32_t tc);
 uint32_t tc_to_frames_30_drop(uint32_t tc);
 
-// Frame-rate code of time_scale / duration: 1 23.976, 2 24, 3 25, 4 29.97, 5 30, else 0.
-int32_t frame_rate_index(uint32_t duration, uint32_t time_scale);
+// Frame-rate code of rate / scale: 1 23.976, 2 24, 3 25, 4 29.97, 5 30, else 0.
+int32_t frame_rate_index(uint32_t scale, uint32_t rate);
 
 inline constexpr int kMaxClipChapters = 128;
 inline constexpr int kMaxJobChapters = 8192;
@@ -141,6 +141,8 @@ struct job_settings {
     uint8_t flags_b() const { return uint8_t(flags >> 16); }
 };
 
+struct audio_converter;
+
 struct audio_settings {
     clip* current_audio_clip = nullptr;
     int32_t audio_mode = 0;  // 0 MPEG audio, 2 Wave, 3 AIFF
@@ -152,6 +154,8 @@ struct audio_settings {
     uint32_t source_chunk = 0;
     wave_format source_format{};
     wave_format output_format{};
+    // The rate converter of the clip being read (each reader its own).
+    std::shared_ptr<audio_converter> converter;
 };
 
 // (job, errbuf, source frame, destination frame)

@@ -64,11 +64,11 @@ int open_clip_audio(job* j, std::string& errbuf);
 int source_open_audio(job* j, std::string& errbuf);
 int source_close_audio(job* j, std::string& errbuf);
 
-// The program-wide sample-rate converter: set up for a source rate, an output
-// rate and a channel count of 16-bit samples.
-void resample_init(int32_t source_rate, int32_t output_rate, int32_t channels);
+// The job's sample-rate converter: set up for a source rate, an output rate
+// and a channel count of 16-bit samples.
+void resample_init(job* j, int32_t source_rate, int32_t output_rate, int32_t channels);
 // Converts `frames` source sample frames from `in`; writes at most `capacity`
 // bytes to `out` (the rest stays in the converter) and returns the bytes written.
-uint32_t resample_run(uint32_t frames, const int16_t* in, int16_t* out, uint32_t capacity);
+uint32_t resample_run(job* j, uint32_t frames, const int16_t* in, int16_t* out, uint32_t capacity);
 
 }  // namespace sources

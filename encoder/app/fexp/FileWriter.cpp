@@ -1,0 +1,459 @@
+#include "FileWriter.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fexp {
+
+namespace {
+
+constexpr uint64_t kTailAlign = 8192;
+constexpr size_t kMemoryAlign = 4096;
+
+std::atomic<bool> g_overlapped{true};
+
+void format(char* dst, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+void format(char* dst, const char* fmt, ...) {
+    if (dst == nullptr) return;
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(dst, VIREO_ERRTEXT_MAX, fmt, ap);
+    va_end(ap);
+}
+
+// "*** message <file> ***", the system's text and the code, as the core words
+// its own file failures. A short write has no system code and counts as -1.
+void failure_text(char* dst, const char* message, const std::string& file, int code) {
+    const char* system = code == -1 ? "incomplete write" : std::strerror(code);
+    format(dst, "*** %s <%s> ***\n%s\n[Windows error code:\t0x%lx %lu]", message, file.c_str(),
+           system, static_cast<unsigned long>(uint32_t(code)),
+           static_cast<unsigned long>(uint32_t(code)));
+}
+
+uint64_t round_up(uint64_t v, uint64_t to) {
+    return (v + to - 1) / to * to;
+}
+
+class event {
+public:
+    void set() {
+        std::lock_guard<std::mutex> g(m_);
+        signalled_ = true;
+        cv_.notify_all();
+    }
+    // Auto-reset wait; false on time-out.
+    bool wait_for(std::chrono::milliseconds t) {
+        std::unique_lock<std::mutex> g(m_);
+        if (!cv_.wait_for(g, t, [this] { return signalled_; })) return false;
+        signalled_ = false;
+        return true;
+    }
+    void wait() {
+        std::unique_lock<std::mutex> g(m_);
+        cv_.wait(g, [this] { return signalled_; });
+        signalled_ = false;
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool signalled_ = false;
+};
+
+// A new file beside the target: same folder, a hidden name of its own.
+int create_beside(const std::string& target, std::string& path, bool direct, bool* got_direct) {
+    static std::atomic<uint32_t> counter{0};
+    const size_t slash = target.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        path = folder + "." + name + "." + std::to_string(::getpid()) + "-" +
+               std::to_string(counter.fetch_add(1)) + ".part";
+        int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        int fd = -1;
+#ifdef O_DIRECT
+        if (direct) {
+            fd = ::open(path.c_str(), flags | O_DIRECT, 0666);
+            if (fd >= 0) {
+                *got_direct = true;
+                return fd;
+            }
+            if (errno == EEXIST) continue;
+            if (errno != EINVAL) return -1;
+        }
+#endif
+        *got_direct = false;
+        fd = ::open(path.c_str(), flags, 0666);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// Both implementations share the record; `overlapped` picks the behaviour.
+struct writer {
+    bool overlapped = false;
+    // Sizes.
+    uint64_t chunk = 0, ring = 0, spill = 0;
+    uint8_t* buffer = nullptr;
+    // Open file.
+    int fd = -1;
+    bool direct = false;
+    std::string target, path;  // what the caller named, and the new file written
+    bool target_existed = false;
+    // Producer side.
+    std::atomic<uint64_t> committed{0};
+    uint8_t* write_ptr = nullptr;
+    // Thread side.
+    std::atomic<uint64_t> written{0};
+    uint8_t* read_ptr = nullptr;
+    std::atomic<int> error{0};
+    char error_text[VIREO_ERRTEXT_MAX] = "";
+    std::atomic<int> state{0};  // 2 open, 0 closed or opening, 1 ending
+    event wake, drained;
+    std::thread thread;
+
+    ~writer() { std::free(buffer); }
+
+    void store_error(const char* message, int code) {
+        failure_text(error_text, message, target, code);
+        error.store(code == 0 ? -1 : code);
+    }
+
+    // Writes size bytes at offset; 0, or errno (-1 for a short write).
+    int pwrite_all(const uint8_t* data, uint64_t size, uint64_t offset) {
+        while (size > 0) {
+            ssize_t n = ::pwrite(fd, data, size_t(size), off_t(offset));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return errno;
+            }
+            if (n == 0) return -1;
+            data += n, offset += uint64_t(n), size -= uint64_t(n);
+        }
+        return 0;
+    }
+
+    void run() {
+        for (;;) {
+            wake.wait();
+            if (state.load() == 1) return;
+            while (state.load() == 2 && error.load() == 0 &&
+                   committed.load(std::memory_order_acquire) - written.load() >= chunk) {
+                const uint64_t at = written.load();
+                if (int rc = pwrite_all(read_ptr, chunk, at)) {
+                    store_error(
+                        rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
+                        rc);
+                    drained.set();
+                    break;
+                }
+                read_ptr += chunk;
+                if (read_ptr >= buffer + ring) read_ptr = buffer;
+                written.store(at + chunk, std::memory_order_release);
+                drained.set();
+            }
+        }
+    }
+};
+
+void choose_writer_set(bool overlapped) {
+    g_overlapped.store(overlapped);
+}
+bool overlapped_writer_set() {
+    return g_overlapped.load();
+}
+
+writer* fexp_thr_create(int32_t chunk, int32_t spill, int32_t ring, int32_t /*priority*/) {
+    if (chunk <= 0 || spill <= 0 || ring <= 0) return nullptr;
+    auto* w = new writer;
+    w->overlapped = g_overlapped.load();
+    w->chunk = round_up(uint64_t(chunk), kTailAlign);
+    w->spill = round_up(uint64_t(spill), kTailAlign);
+    w->ring = std::max(round_up(uint64_t(ring), w->chunk), w->chunk);
+    const size_t bytes = size_t(w->overlapped ? w->ring + w->spill : w->spill);
+    w->buffer =
+        static_cast<uint8_t*>(std::aligned_alloc(kMemoryAlign, round_up(bytes, kMemoryAlign)));
+    if (w->buffer == nullptr) {
+        delete w;
+        return nullptr;
+    }
+    if (w->overlapped) {
+        try {
+            w->thread = std::thread([w] { w->run(); });
+        } catch (...) {
+            delete w;
+            return nullptr;
+        }
+    }
+    return w;
+}
+
+int fexp_thr_delete(writer* w) {
+    if (w == nullptr) return 0;
+    if (w->fd >= 0) {
+        char ignored[VIREO_ERRTEXT_MAX];
+        fexp_close(w, ignored);
+    }
+    if (!w->path.empty()) {
+        char ignored[VIREO_ERRTEXT_MAX];
+        fexp_finish(w, ignored, false);
+    }
+    if (w->thread.joinable()) {
+        w->state.store(1);
+        w->wake.set();
+        w->thread.join();
+    }
+    delete w;
+    return 0;
+}
+
+int fexp_open(writer* w, char* error_text, const char* name, int) {
+    if (w == nullptr || name == nullptr) {
+        format(error_text, "no file writer");
+        return -1;
+    }
+    if (w->fd >= 0 || !w->path.empty()) {
+        char ignored[VIREO_ERRTEXT_MAX];
+        if (w->fd >= 0) fexp_close(w, ignored);
+        fexp_finish(w, ignored, false);
+    }
+    w->state.store(0);
+    w->error.store(0);
+    w->error_text[0] = '\0';
+    w->committed.store(0);
+    w->written.store(0);
+    w->write_ptr = w->read_ptr = w->buffer;
+    w->target = name;
+    struct stat st {};
+    w->target_existed = ::lstat(name, &st) == 0;
+    if (w->target_existed && S_ISDIR(st.st_mode)) {
+        failure_text(error_text, "Could not create the file", w->target, EISDIR);
+        return -1;
+    }
+    int fd = create_beside(w->target, w->path, w->overlapped, &w->direct);
+    if (fd < 0) {
+        const int code = errno;
+        w->path.clear();
+        failure_text(error_text, "Could not create the file", w->target, code);
+        return -1;
+    }
+    w->fd = fd;
+    if (w->overlapped) {
+        std::memset(w->buffer, 0, size_t(w->ring + w->spill));
+        // Extends the file ahead of the chunks; its result does not matter.
+        (void)w->pwrite_all(w->buffer, w->ring + w->spill, 0);
+        w->state.store(2);
+    }
+    return 0;
+}
+
+int fexp_close(writer* w, char* error_text) {
+    if (w == nullptr || w->fd < 0) return 0;
+    int code = 0;
+    const char* message = nullptr;
+    if (w->overlapped) {
+        while (w->error.load() == 0 && w->committed.load() - w->written.load() >= w->chunk) {
+            w->wake.set();
+            w->drained.wait_for(std::chrono::milliseconds(100));
+        }
+        w->state.store(0);
+        const uint64_t rest = w->committed.load() - w->written.load();
+        if (w->error.load() == 0 && rest != 0) {
+            if (int rc = w->pwrite_all(w->read_ptr, round_up(rest, kTailAlign), w->written.load()))
+                w->store_error(
+                    rc == -1 ? "??? incomplete written ???" : "Could not write to the file", rc);
+        }
+        if (::ftruncate(w->fd, off_t(w->committed.load())) != 0 && w->error.load() == 0) {
+            code = errno;
+            message = "Could not set the file size";
+        }
+    }
+    if (::close(w->fd) != 0 && code == 0) {
+        code = errno;
+        message = "Could not close the file";
+    }
+    w->fd = -1;
+    if (w->error.load() != 0) {
+        format(error_text, "%s", w->error_text);
+        return -1;
+    }
+    if (message != nullptr) {
+        w->store_error(message, code);
+        format(error_text, "%s", w->error_text);
+        return -1;
+    }
+    return 0;
+}
+
+int fexp_finish(writer* w, char* error_text, bool keep) {
+    if (w == nullptr || w->path.empty()) return 0;
+    if (w->fd >= 0) {
+        char ignored[VIREO_ERRTEXT_MAX];
+        fexp_close(w, ignored);
+        keep = false;
+    }
+    const std::string path = std::move(w->path);
+    w->path.clear();
+    if (!keep && w->target_existed) {
+        ::unlink(path.c_str());
+        return 0;
+    }
+    if (::rename(path.c_str(), w->target.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(path.c_str());
+        failure_text(error_text, "Could not create the file", w->target, code);
+        return -1;
+    }
+    return 0;
+}
+
+std::string fexp_file_path(const writer* w) {
+    return w == nullptr ? std::string() : w->path;
+}
+
+uint64_t fexp_committed(const writer* w) {
+    return w == nullptr ? 0 : w->committed.load();
+}
+
+int fexp_set_file_size(char* error_text, const char* name, uint64_t size) {
+    int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        failure_text(error_text, "Could not open the file", name, errno);
+        return -1;
+    }
+    int rc = 0;
+    if (::ftruncate(fd, off_t(size)) != 0) {
+        failure_text(error_text, "Could not set the file size", name, errno);
+        rc = -1;
+    }
+    if (::close(fd) != 0 && rc == 0) {
+        failure_text(error_text, "Could not close the file", name, errno);
+        rc = -1;
+    }
+    return rc;
+}
+
+int fexp_write_at(char* error_text, const char* name, uint64_t offset, const void* data,
+                  uint32_t size) {
+    int fd = ::open(name, O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        failure_text(error_text, "Could not open the file", name, errno);
+        return -1;
+    }
+    writer probe;
+    probe.fd = fd;
+    int rc = probe.pwrite_all(static_cast<const uint8_t*>(data), size, offset);
+    probe.fd = -1;
+    if (rc != 0)
+        failure_text(error_text,
+                     rc == -1 ? "??? incomplete written ???" : "Could not write to the file", name,
+                     rc);
+    if (::close(fd) != 0 && rc == 0) {
+        failure_text(error_text, "Could not close the file", name, errno);
+        rc = errno;
+    }
+    return rc == 0 ? 0 : -1;
+}
+
+}  // namespace fexp
+
+using fexp::writer;
+
+extern "C" {
+
+void* fexp_get_buffer(vireo_writer handle, char* error_text, int count) {
+    auto* w = static_cast<writer*>(handle);
+    if (w == nullptr) {
+        fexp::format(error_text, "no file writer");
+        return nullptr;
+    }
+    if (w->error.load() != 0) {
+        fexp::format(error_text, "%s", w->error_text);
+        return nullptr;
+    }
+    if (count <= 0) return nullptr;
+    if (uint64_t(count) > w->spill) {
+        fexp::format(error_text, "File commit length %d is overflow", count);
+        return nullptr;
+    }
+    if (w->fd < 0) {
+        fexp::format(error_text, "no file is open");
+        return nullptr;
+    }
+    if (!w->overlapped) return w->buffer;
+    while (int64_t(w->ring) -
+               int64_t(w->committed.load() - w->written.load(std::memory_order_acquire)) - count <
+           0) {
+        w->wake.set();
+        w->drained.wait_for(std::chrono::milliseconds(100));
+        if (w->error.load() != 0) {
+            fexp::format(error_text, "%s", w->error_text);
+            return nullptr;
+        }
+    }
+    return w->write_ptr;
+}
+
+int fexp_commit(vireo_writer handle, char* error_text, int count) {
+    auto* w = static_cast<writer*>(handle);
+    if (w == nullptr) {
+        fexp::format(error_text, "no file writer");
+        return -1;
+    }
+    if (w->error.load() != 0) {
+        fexp::format(error_text, "%s", w->error_text);
+        return -1;
+    }
+    if (count == 0) return 0;
+    if (count < 0) {
+        fexp::format(error_text, "File commit length %d is negative", count);
+        return -1;
+    }
+    if (uint64_t(count) > w->spill) {
+        fexp::format(error_text, "File commit length %d is overflow", count);
+        return -1;
+    }
+    if (w->fd < 0) {
+        fexp::format(error_text, "no file is open");
+        return -1;
+    }
+    if (!w->overlapped) {
+        const uint64_t at = w->committed.load();
+        if (int rc = w->pwrite_all(w->buffer, uint64_t(count), at)) {
+            w->store_error(rc == -1 ? "??? incomplete written ???" : "Could not write to the file",
+                           rc);
+            fexp::format(error_text, "%s", w->error_text);
+            return -1;
+        }
+        w->committed.store(at + uint64_t(count));
+        return 0;
+    }
+    w->write_ptr += count;
+    uint8_t* const ring_end = w->buffer + w->ring;
+    if (w->write_ptr >= ring_end) {
+        const size_t over = size_t(w->write_ptr - ring_end);
+        std::memcpy(w->buffer, ring_end, over);
+        w->write_ptr = w->buffer + over;
+    }
+    w->committed.fetch_add(uint64_t(count), std::memory_order_release);
+    w->wake.set();
+    return 0;
+}
+}

@@ -1,0 +1,58 @@
+// The file writers that carry the encoder core's output to disk. Two
+// implementations sit behind one set of operations: the overlapped writer
+// (a thread of its own, a ring of memory and large unbuffered chunk writes)
+// and the plain writer (every commit written at once). The core only calls
+// fexp_get_buffer and fexp_commit (vireo/vireo.h); the program opens and
+// closes files.
+//
+// Outputs never destroy a good file: fexp_open writes a new file beside the
+// target, and fexp_finish either renames it over the target (a finished pass)
+// or discards it (a failed or stopped pass; the partial file is kept only where
+// no file stood before).
+//
+// Calling order per writer: fexp_thr_create once; per file fexp_open, any
+// number of (fexp_get_buffer, write at most n bytes, fexp_commit of at most n),
+// fexp_close, fexp_finish; fexp_thr_delete at the end. One producer thread at
+// a time per writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "vireo/vireo.h"
+
+namespace fexp {
+
+struct writer;
+
+// Chooses the implementation of writers created afterwards; false picks the
+// plain writer.
+void choose_writer_set(bool overlapped);
+bool overlapped_writer_set();
+
+// A new writer, or null when its buffer cannot be had. Sizes are in bytes;
+// the ring and the spill area are rounded up to multiples of 8 KiB.
+writer* fexp_thr_create(int32_t chunk, int32_t spill, int32_t ring, int32_t priority);
+int fexp_thr_delete(writer* w);
+
+// 0, or -1 with the reason in error_text (VIREO_ERRTEXT_MAX bytes).
+int fexp_open(writer* w, char* error_text, const char* name, int unused);
+// Writes what is pending and cuts the file to the committed length. 0, or
+// -1 with the stored failure (or the close's own) in error_text.
+int fexp_close(writer* w, char* error_text);
+// After fexp_close: keep = true renames the new file over the target;
+// keep = false removes it, unless no file stood at the target, where the
+// partial output is kept under the target's name. 0, or -1 with the reason.
+int fexp_finish(writer* w, char* error_text, bool keep);
+// The path of the file being written (the new file beside the target), empty
+// when none is open or awaiting fexp_finish.
+std::string fexp_file_path(const writer* w);
+// Bytes committed since fexp_open.
+uint64_t fexp_committed(const writer* w);
+
+// Helpers on a named file, reporting with the writers' messages.
+int fexp_set_file_size(char* error_text, const char* name, uint64_t size);
+int fexp_write_at(char* error_text, const char* name, uint64_t offset, const void* data,
+                  uint32_t size);
+
+}  // namespace fexp

@@ -1,0 +1,113 @@
+#include "CommandLine.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "Settings.h"
+
+namespace vireosp {
+
+namespace {
+
+std::string full_path(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(path, ec);
+    return ec ? path : p.lexically_normal().string();
+}
+
+}  // namespace
+
+bool is_option_word(const std::string& w) {
+    // "/" also begins every absolute path: such a word is an option only when
+    // it holds no further "/".
+    if (w.size() >= 1 && w[0] == '-') return true;
+    return w.size() >= 1 && w[0] == '/' && w.find('/', 1) == std::string::npos;
+}
+
+namespace {
+
+bool same_text(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && ::strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+}  // namespace
+
+bool is_uninstall_command(const std::vector<std::string>& words) {
+    return words.size() == 2 && words[1].size() == 10 && is_option_word(words[1]) &&
+           words[1].compare(1, std::string::npos, "uninstall") == 0;
+}
+
+bool process_command_line(JobList& list, const std::vector<std::string>& words) {
+    bool started = false, control_list = false;
+    for (size_t i = 1; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.empty()) continue;
+        if (!is_option_word(word)) {
+            size_t position = list.size();
+            ++list.files_named;
+            std::string extension;
+            const bool is_list = path_extension(word, extension) && extension == settings().eclext;
+            if (!list.add_file(full_path(word), position, false) && !is_list) ++list.files_failed;
+            list.set_modified(true);
+            continue;
+        }
+        if (word.size() < 2) continue;
+        const char letter = char(std::tolower(static_cast<unsigned char>(word[1])));
+        const std::string text = word.substr(1), rest = word.substr(2);
+        auto next_word = [&](std::string& out) {
+            if (!rest.empty()) {
+                out = rest;
+                return true;
+            }
+            if (i + 1 >= words.size()) return false;
+            out = words[++i];
+            return true;
+        };
+        switch (letter) {
+            case 'v':
+                if (same_text(text, "verbose")) list.verbose = true;
+                break;
+            case 'b':
+                if (same_text(text, "batch")) {
+                    started = true;
+                    list.run_mode = 2;
+                }
+                break;
+            case 'a':
+                if (same_text(text, "auto")) {
+                    if (!started && list.run_mode == 0) list.run_mode = 1;
+                    started = true;
+                } else {
+                    std::string path;
+                    if (!next_word(path)) break;
+                    path = full_path(path);
+                    struct stat st {};
+                    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) || list.size() == 0)
+                        break;
+                    sources::job& last = list.at(list.size() - 1);
+                    if (last.first_clip) last.first_clip->audio_path = path;
+                    list.set_modified(true);
+                }
+                break;
+            case 'e':
+                if (same_text(text, settings().eclext) && !control_list) {
+                    if (i + 1 >= words.size()) break;
+                    control_list = true;
+                    list.read_control_list(full_path(words[++i]));
+                }
+                break;
+            case 't': {
+                std::string name;
+                if (next_word(name)) load_template_by_name(name, list.defaults());
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    return started;
+}
+
+}  // namespace vireosp

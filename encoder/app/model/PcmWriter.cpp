@@ -1,0 +1,145 @@
+#include "PcmWriter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Pipeline.h"
+#include "Text.h"
+#include "win/Files.h"
+
+// The core's header builders (the PCM output of its audio thread), not yet in
+// its public header.
+namespace vireo {
+void audio_build_wav_header(uint8_t* out, int channels, int rate, uint32_t data_length);
+void audio_build_aiff_header(uint8_t* out, int channels, int rate, uint32_t data_length);
+}  // namespace vireo
+
+namespace vireosp {
+
+namespace {
+
+bool write_all(int fd, const uint8_t* p, size_t n, off_t at) {
+    while (n > 0) {
+        ssize_t w = ::pwrite(fd, p, n, at);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            if (w == 0) errno = ENOSPC;
+            return false;
+        }
+        p += w, n -= size_t(w), at += w;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<uint8_t> wav_header(uint32_t data_bytes, int channels, uint32_t rate) {
+    std::vector<uint8_t> b(44);
+    vireo::audio_build_wav_header(b.data(), channels, int(rate), data_bytes);
+    return b;
+}
+
+std::vector<uint8_t> aiff_header(uint32_t data_bytes, int channels, uint32_t rate) {
+    std::vector<uint8_t> b(54);
+    vireo::audio_build_aiff_header(b.data(), channels, int(rate), data_bytes);
+    return b;
+}
+
+int write_pcm_audio(sources::job& j, std::string& message, const pcm_progress* progress) {
+    const bool aiff = j.audio.audio_mode == 3;
+    const int channels = j.audio.output_format.channels == 1 ? 1 : 2;
+    const uint32_t rate = j.audio.output_format.samples_per_sec;
+    const uint32_t header = aiff ? 54 : 44;
+    const double fps = sources::frame_rate_of_code(j.settings.frame_rate);
+    const double expected = fps > 0 ? 2.0 * j.total_frames * rate * channels / fps : 0.0;
+    if (progress && progress->begin) progress->begin(uint32_t(expected / 65536));
+    struct stat st {};
+    const bool existed = ::stat(j.audio_file.c_str(), &st) == 0;
+    win::AtomicWrite out(j.audio_file);
+    if (!out.IsOpen()) {
+        message = "CreateFile : " + out.Error();
+        return -1;
+    }
+    int fd = ::open(out.TempPath().c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        message = "CreateFile : " + error_text(errno);
+        return -1;
+    }
+    j.settings.current_video_clip = j.first_clip;
+    j.audio.current_audio_clip = j.first_clip;
+    j.audio.clip_end = 0;
+    std::string text;
+    sources::clip* clip = j.first_clip;
+    if (clip == nullptr) {
+        ::close(fd);
+        message = "No file is specified.";
+        return -1;
+    }
+    if ((!clip->source || !clip->source->is_video_open()) &&
+        sources::source_open_clip(&j, text) != 0) {
+        ::close(fd);
+        message = text;
+        return -1;
+    }
+    if (sources::source_open_audio(&j, text) != 0) {
+        std::string ignored;
+        sources::source_close(&j, ignored);
+        ::close(fd);
+        message = text;
+        return -1;
+    }
+    std::vector<uint8_t> buffer(40000);
+    uint64_t bytes = 0;
+    int64_t position = 0;
+    bool cancelled = false;
+    for (;;) {
+        uint32_t got_bytes = 0, got_frames = 0;
+        if (!j.file_audio_fetch ||
+            j.file_audio_fetch(&j, text, position, 1024, buffer.data(), uint32_t(buffer.size()),
+                               &got_bytes, &got_frames) != 0 ||
+            got_bytes == 0)
+            break;
+        got_bytes = std::min<uint32_t>(got_bytes, uint32_t(buffer.size()));
+        if (aiff)
+            for (uint32_t i = 0; i + 1 < got_bytes; i += 2) std::swap(buffer[i], buffer[i + 1]);
+        if (!write_all(fd, buffer.data(), got_bytes, off_t(header + bytes))) {
+            message = "WriteFile : " + error_text(errno);
+            std::string ignored;
+            sources::source_close(&j, ignored);
+            ::close(fd);
+            return -1;
+        }
+        bytes += got_bytes;
+        position += got_frames;
+        if (progress && progress->step && progress->step(uint32_t(bytes / 65536))) {
+            cancelled = true;
+            break;
+        }
+    }
+    std::string ignored;
+    sources::source_close(&j, ignored);
+    const uint32_t data = uint32_t(std::min<uint64_t>(bytes, 0xffffffffu - header));
+    std::vector<uint8_t> head =
+        aiff ? aiff_header(data, channels, rate) : wav_header(data, channels, rate);
+    int result = 0;
+    if (!write_all(fd, head.data(), head.size(), 0)) {
+        message = "WriteFile : " + error_text(errno);
+        result = 1;
+    }
+    if (::close(fd) != 0 && result == 0) {
+        message = "WriteFile : " + error_text(errno);
+        result = 1;
+    }
+    // A cancelled file replaces nothing that stood before.
+    if (result == 0 && (!cancelled || !existed) && !out.Commit()) {
+        message = "WriteFile : " + out.Error();
+        result = -1;
+    }
+    return result;
+}
+
+}  // namespace vireosp

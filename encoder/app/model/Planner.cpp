@@ -1,0 +1,135 @@
+#include "Planner.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "Text.h"
+#include "vireo/vinfo.h"
+#include "vireo/vireo.h"
+
+namespace vireosp {
+
+namespace {
+
+double rate_of_index(int32_t index) {
+    static const double rates[9] = {0,  24000.0 / 1001, 24, 25, 30000.0 / 1001, 30,
+                                    50, 60000.0 / 1001, 60};
+    return index >= 0 && index < 9 ? rates[index] : 0.0;
+}
+
+QString timecode_of(int frame) {
+    char errbuf[VIREO_ERRTEXT_MAX];
+    vinfo_frame_record* r = nullptr;
+    uint32_t tc = 0;
+    if (frame >= 0 && frame < vinfo_record_count() && vinfo_get_record(errbuf, frame, &r) == 0 && r)
+        tc = r->key;
+    return QString::asprintf("[%02d:%02d:%02d:%02d]", int(tc >> 24), int(tc >> 16 & 0xff),
+                             int(tc >> 8 & 0xff), int(tc & 0xff));
+}
+
+QString grouped(uint64_t v) {
+    std::string digits = std::to_string(v), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return QString::fromStdString(out);
+}
+
+}  // namespace
+
+BitAllocPlanner::BitAllocPlanner() {
+    qRegisterMetaType<stream_info>();
+    qRegisterMetaType<plan_rates>();
+}
+
+BitAllocPlanner::~BitAllocPlanner() {
+    stop();
+}
+
+void BitAllocPlanner::start() {
+    std::lock_guard<std::mutex> g(lock_);
+    if (worker_.joinable()) return;
+    requested_ = quit_ = false;
+    worker_ = std::thread([this] { run(); });
+}
+
+void BitAllocPlanner::request(const plan_rates& rates) {
+    std::atomic_ref<int>(abort_).store(1);
+    std::lock_guard<std::mutex> g(lock_);
+    rates_ = rates;
+    requested_ = true;
+    wake_.notify_all();
+}
+
+void BitAllocPlanner::stop() {
+    std::atomic_ref<int>(abort_).store(1);
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        requested_ = false;
+        quit_ = true;
+        wake_.notify_all();
+    }
+    if (worker_.joinable()) worker_.join();
+}
+
+void BitAllocPlanner::run() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> g(lock_);
+            wake_.wait(g, [this] { return requested_ || quit_; });
+            if (quit_) return;
+        }
+        plan_once();
+    }
+}
+
+void BitAllocPlanner::plan_once() {
+    char errbuf[VIREO_ERRTEXT_MAX];
+    plan_rates rates;
+    for (;;) {
+        {
+            // The values are taken under the lock, with the request.
+            std::lock_guard<std::mutex> g(lock_);
+            if (quit_) return;
+            requested_ = false;
+            rates = rates_;
+        }
+        std::atomic_ref<int>(abort_).store(0);
+        emit status(QStringLiteral("Planning.."));
+        if (before_plan) before_plan(rates);
+        vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0, rates.maximum * 400.0,
+                       rates.bias, &abort_);
+        std::lock_guard<std::mutex> g(lock_);
+        if (requested_ && !quit_) continue;
+        if (std::atomic_ref<int>(abort_).load() != 0 || quit_) return;
+        break;
+    }
+    vinfo_commit_plan(errbuf);
+    int64_t total = 0;
+    double q_avg = 0, min_rate = 0, max_rate = 0, q_min = 0, q_max = 0;
+    int min_at = 0, max_at = 0, q_min_at = 0, q_max_at = 0;
+    vinfo_get_summary(errbuf, &total, &q_avg, &min_rate, &min_at, &max_rate, &max_at, &q_min,
+                      &q_min_at, &q_max, &q_max_at);
+    const int frames = vinfo_record_count();
+    const vinfo_header* h = vinfo_get_header();
+    const double fps = rate_of_index(rates.frame_rate_index);
+    stream_info info;
+    info.frames = QString::fromStdString(number_text(frames));
+    info.fields = QString::fromStdString(number_text(h ? h->fields : 0));
+    info.bytes = grouped(uint64_t(std::max<int64_t>(total, 0)));
+    info.average = QString::asprintf("%6.2f", double(total) / (frames + 1) * 8 * fps * 0.000001);
+    info.minimum = QString::asprintf("%6.2f", min_rate * 8 * fps * 0.000001);
+    info.maximum = QString::asprintf("%6.2f", max_rate * 8 * fps * 0.000001);
+    info.minimum_at = timecode_of(min_at);
+    info.maximum_at = timecode_of(max_at);
+    info.q_average = QString::asprintf("%5.2f", q_avg);
+    info.q_minimum = QString::asprintf("%5.2f", q_min);
+    info.q_maximum = QString::asprintf("%5.2f", q_max);
+    info.q_minimum_at = timecode_of(q_min_at);
+    info.q_maximum_at = timecode_of(q_max_at);
+    emit status(QStringLiteral("Clean"));
+    emit committed(info, rates);
+}
+
+}  // namespace vireosp

@@ -1,0 +1,66 @@
+// The bit-allocation planner of the Advanced VBR settings: every change of the
+// rates, the bias or a range re-plans the whole video information file on a
+// worker thread. A newer request abandons a running plan; only a plan that ran
+// to its end is committed into the file and reported.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace vireosp {
+
+struct plan_rates {
+    int32_t average = 0, minimum = 0, maximum = 0;  // units of 400 bit/s
+    int32_t bias = 0;
+    int32_t frame_rate_index = 0;
+};
+
+// The "Stream information" texts of a committed plan.
+struct stream_info {
+    QString frames, fields, bytes, average, minimum, minimum_at, maximum, maximum_at, q_average,
+        q_minimum, q_minimum_at, q_maximum, q_maximum_at;
+};
+
+class BitAllocPlanner : public QObject {
+    Q_OBJECT
+public:
+    // The video information file must be open (vinfo_open) while the planner runs.
+    BitAllocPlanner();
+    ~BitAllocPlanner() override;
+
+    // Starts the worker (bitalloc_planner_start).
+    void start();
+    // Raises the abort flag and asks for a plan of these values.
+    void request(const plan_rates& rates);
+    // Raises the abort flag and joins the worker; needs nothing of the
+    // interface thread, so a dialog may call it from its close.
+    void stop();
+
+    // For tests: runs on the worker just before each plan.
+    std::function<void(const plan_rates&)> before_plan;
+
+signals:
+    void status(const QString& text);  // "Planning..", "Clean"
+    void committed(const stream_info& info, const plan_rates& rates);
+
+private:
+    void run();
+    void plan_once();
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool requested_ = false, quit_ = false;
+    int abort_ = 0;  // polled by the core's planning
+    plan_rates rates_;
+    std::thread worker_;
+};
+
+}  // namespace vireosp
+
+Q_DECLARE_METATYPE(vireosp::stream_info)
+Q_DECLARE_METATYPE(vireosp::plan_rates)

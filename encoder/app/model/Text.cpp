@@ -1,0 +1,62 @@
+#include "Text.h"
+
+#include <cstring>
+#include <ctime>
+
+#include <QCoreApplication>
+
+namespace vireosp {
+
+namespace {
+char g_separator = ',';
+}
+
+void set_thousands_separator(char separator) {
+    g_separator = separator;
+}
+char thousands_separator() {
+    return g_separator;
+}
+
+std::string number_text(int64_t value) {
+    if (value > -1000 && value < 1000) return std::to_string(value);
+    const bool negative = value < 0;
+    uint64_t magnitude = negative ? uint64_t(0) - uint64_t(value) : uint64_t(value);
+    std::string digits = std::to_string(magnitude), out;
+    const size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out.append(digits, 0, lead);
+    for (size_t at = lead; at < digits.size(); at += 3) {
+        out += g_separator;
+        out.append(digits, at, 3);
+    }
+    return negative ? "-" + out : out;
+}
+
+int32_t digits_value(const std::string& text) {
+    uint32_t value = 0;
+    for (char c : text)
+        if (c >= '0' && c <= '9') value = value * 10 + uint32_t(c - '0');
+    return int32_t(value);
+}
+
+std::string error_text(int code) {
+    const char* text = code > 0 ? std::strerror(code) : nullptr;
+    std::string suffix = "(" + std::to_string(static_cast<unsigned long>(uint32_t(code))) + ")";
+    if (text == nullptr || std::strncmp(text, "Unknown error", 13) == 0) return suffix;
+    return std::string(text) + suffix;
+}
+
+std::string tr_text(const char* english) {
+    return QCoreApplication::translate("vireosp", english).toStdString();
+}
+
+std::string local_time_text(const char* format) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buffer[128];
+    size_t n = std::strftime(buffer, sizeof buffer, format, &tm);
+    return std::string(buffer, n);
+}
+
+}  // namespace vireosp

@@ -1,0 +1,27 @@
+// Small shared routines of the program: numbers with the user's thousands
+// separator, the digits-only reader, system error texts and local-time lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace vireosp {
+
+// The separator the number writers use (the locale's; ',' by default).
+void set_thousands_separator(char separator);
+char thousands_separator();
+
+// 1234567 -> "1,234,567"; -999..999 plainly; negatives keep their "-".
+std::string number_text(int64_t value);
+// Every decimal digit of the text, left to right; other characters are skipped.
+int32_t digits_value(const std::string& text);
+// The system's text for an errno value followed by "(code)"; "(code)" alone
+// when the system has none.
+std::string error_text(int code);
+// The user's language's form of one of the program's texts (the English
+// text when there is none); formats keep their conversions.
+std::string tr_text(const char* english);
+// strftime of the current local time.
+std::string local_time_text(const char* format);
+
+}  // namespace vireosp

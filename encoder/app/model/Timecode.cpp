@@ -1,0 +1,60 @@
+#include "Timecode.h"
+
+namespace vireosp {
+
+bool timecode_counter::drops(int minute) const {
+    if (drop_kind_ == 2) return minute % 10 != 0;
+    if (drop_kind_ == 1) return minute % 10 >= 3;
+    return false;
+}
+
+void timecode_counter::start(int32_t index, uint32_t tc, bool drop) {
+    frames_ = int(tc & 0xff);
+    seconds_ = int(tc >> 8 & 0xff);
+    minutes_ = int(tc >> 16 & 0xff);
+    hours_ = int(tc >> 24 & 0xff);
+    drop_kind_ = 0;
+    switch (index) {
+        case 1:
+        case 2:
+            count_ = 24;
+            drop_kind_ = index == 1 && drop ? 1 : 0;
+            break;
+        case 3:
+            count_ = 25;
+            break;
+        case 4:
+        case 5:
+            count_ = 30;
+            drop_kind_ = index == 4 && drop ? 2 : 0;
+            break;
+        default:
+            count_ = 0;
+            return;
+    }
+    if (frames_ > count_ - 1) frames_ = count_ - 1;
+    if (drop_kind_ != 0 && seconds_ == 0 && frames_ < 2 && drops(minutes_)) frames_ = 2;
+}
+
+uint32_t timecode_counter::value() const {
+    return uint32_t(hours_) << 24 | uint32_t(minutes_ & 0xff) << 16 |
+           uint32_t(seconds_ & 0xff) << 8 | uint32_t(frames_ & 0xff);
+}
+
+uint32_t timecode_counter::next() {
+    const uint32_t current = value();
+    if (count_ == 0) return current;
+    if (++frames_ < count_) return current;
+    frames_ = 0;
+    if (++seconds_ >= 60) {
+        seconds_ = 0;
+        if (++minutes_ >= 60) {
+            minutes_ = 0;
+            ++hours_;
+        }
+        if (drops(minutes_)) frames_ = 2;
+    }
+    return current;
+}
+
+}  // namespace vireosp

@@ -1,0 +1,434 @@
+#include "Driver.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "EncodingModes.h"
+#include "FrameRing.h"
+#include "JobParams.h"
+#include "MediaSource.h"
+#include "Pipeline.h"
+#include "RunState.h"
+#include "Text.h"
+#include "vireo/convert.h"
+#include "vireo/vinfo.h"
+#include "vireo/vireo.h"
+#include "win/Prompt.h"
+
+namespace vireosp {
+
+namespace {
+
+using sources::job;
+
+void show(const std::string& text, int style = win::vbExclamation) {
+    run_state& run = the_run();
+    if (run.message)
+        run.message(text, style);
+    else
+        std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Every call into the core goes through here, so that an addition to its
+// interface changes one place. Exceptions become "unknown error".
+struct core {
+    char text[VIREO_ERRTEXT_MAX] = "";
+    bool created = false;
+
+    int guarded(const char* name,
+                int (*call)(char*, const vireo_params*, vireo_writer, vireo_writer),
+                const vireo_params* p, vireo_writer a, vireo_writer b, std::string& message) {
+        text[0] = '\0';
+        int rc;
+        try {
+            rc = call(text, p, a, b);
+        } catch (...) {
+            message = std::string(name) + "() failed: unknown error";
+            return -1;
+        }
+        if (rc != 0) message = std::string(name) + "() failed: " + text;
+        return rc;
+    }
+    int create(std::string& message) {
+        int rc = guarded(
+            "vireo_create",
+            [](char* t, const vireo_params*, vireo_writer, vireo_writer) {
+                return vireo_create(t, 2, 0, 0);
+            },
+            nullptr, nullptr, nullptr, message);
+        created = rc == 0;
+        return rc;
+    }
+    int init(const vireo_params& p, fexp::writer* w0, fexp::writer* w1, std::string& message) {
+        return guarded(
+            "vireo_encoding_init",
+            [](char* t, const vireo_params* q, vireo_writer a, vireo_writer b) {
+                return vireo_encoding_init(t, q, 0, a, b);
+            },
+            &p, w0, w1, message);
+    }
+    int simple(const char* name, int (*call)(char*), std::string& message) {
+        text[0] = '\0';
+        int rc = call(text);
+        if (rc != 0) message = std::string(name) + "() failed: " + text;
+        return rc;
+    }
+    int start(std::string& m) { return simple("vireo_encoding_start", vireo_encoding_start, m); }
+    int stop(std::string& m) { return simple("vireo_encoding_stop", vireo_encoding_stop, m); }
+    int stop_sync(std::string& m) {
+        return simple("vireo_encoding_stop_sync", vireo_encoding_stop_sync, m);
+    }
+    int terminate(std::string& m) {
+        created = false;
+        return simple("vireo_terminate", vireo_terminate, m);
+    }
+    // The error of the encoding that has just ended, with its text.
+    int error(std::string& message) {
+        text[0] = '\0';
+        int rc = vireo_get_error(text);
+        if (rc != 0) message = std::string("vireo encoding failed: ") + text;
+        return rc;
+    }
+    int svcd_phase2(const std::string& path, std::string& message) {
+        text[0] = '\0';
+        int rc = vireo_SVCD_phase2(text, path.c_str());
+        if (rc != 0) message = std::string("vireo_SVCD_phase2() failed: ") + text;
+        return rc;
+    }
+    int chapters(vireo_pulldown_entry* list) { return vireo_get_chapters(list); }
+};
+
+// Copies the two lines above and below the picture from the nearest picture
+// line of the same field.
+void fill_margins(const job& j, uint8_t* frame) {
+    using namespace sources::flag;
+    const uint32_t flags = j.settings.flags;
+    const bool dvd = (flags & kDvdCompliant) != 0;
+    int64_t line = 2 * int64_t(j.settings.frame_width);
+    int64_t height = j.settings.frame_height;
+    if ((flags & kHalfWidth) && !dvd) line /= 2;
+    if ((flags & kHalfHeight) && !dvd) height /= 2;
+    line -= line % 16;
+    height -= height % 16;
+    if (line <= 0 || height < 2) return;
+    const size_t L = size_t(line);
+    std::memcpy(frame - 2 * L, frame, L);
+    std::memcpy(frame - L, frame + L, L);
+    std::memcpy(frame + size_t(height) * L, frame + size_t(height - 2) * L, L);
+    std::memcpy(frame + size_t(height + 1) * L, frame + size_t(height - 1) * L, L);
+}
+
+// The producer side of the ring. Returns false when a frame could not be read
+// (its reason in `why`).
+bool produce_frames(job& j, std::string& why) {
+    run_state& run = the_run();
+    sources::frame_ring& ring = sources::the_frame_ring();
+    for (int32_t n = 0;; ++n) {
+        sources::frame_slot& slot = ring.slot[n % sources::kRingSlots];
+        // Wait for the slot or the stop event: setting the stop event also
+        // sets every free event, so one wait serves both.
+        for (;;) {
+            if (run.stop.is_set()) return true;
+            slot.free_event.wait();
+            if (run.stop.is_set()) return true;
+            break;
+        }
+        if (n >= j.total_frames) {
+            // The end marker follows the last frame: the core codes every frame slot.
+            slot.status = 1;
+            slot.filled_event.set();
+            return true;
+        }
+        int32_t chapter = 0;
+        std::string text;
+        int rc = sources::get_frame(&j, text, n, slot.frame, &chapter);
+        if (rc != 0) {
+            if (text.empty())
+                text = rc == 1 ? "the source ended early" : "the frame could not be read";
+            std::printf("get_frame : %s\n", text.c_str());
+            slot.message = text.substr(0, 255);
+            slot.status = rc == 1 ? 2 : rc;
+            slot.filled_event.set();
+            why = text;
+            run.stop.set();
+            return false;
+        }
+        slot.status = 0;
+        slot.chapter = chapter ? 1 : 0;
+        fill_margins(j, slot.frame);
+        slot.filled_event.set();
+    }
+}
+
+struct pass_outputs {
+    bool w0_open = false, w1_open = false;
+};
+
+// Closes one writer's file when it is open; false (after its box) on failure.
+bool close_writer(fexp::writer* wr, bool& open) {
+    if (!open) return true;
+    open = false;
+    char text[VIREO_ERRTEXT_MAX] = "";
+    if (fexp::fexp_close(wr, text) == 0) return true;
+    show(std::string("fexp_close() failed: ") + text);
+    return false;
+}
+
+void close_outputs(pass_outputs& o) {
+    close_writer(writers().w0, o.w0_open);
+    close_writer(writers().w1, o.w1_open);
+}
+
+// Renames the new files over their targets (keep) or discards them.
+void finish_outputs(bool keep) {
+    program_writers& w = writers();
+    char text[VIREO_ERRTEXT_MAX] = "";
+    for (fexp::writer* wr : {w.w0, w.w1})
+        if (fexp::fexp_finish(wr, text, keep) != 0)
+            show(std::string("fexp_close() failed: ") + text);
+}
+
+run_outcome run_passes(job& j, vireo_params& params);
+
+}  // namespace
+
+run_outcome encode_driver(job& j) {
+    run_state& run = the_run();
+    const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
+    sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
+    sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
+    if (j.settings.tc_ref_offset != 0 && to_tc && to_frames) {
+        j.settings.start_timecode =
+            to_tc(to_frames(j.settings.tc_ref_offset) - j.settings.tc_ref_frame);
+        j.settings.tc_ref_offset = 0;
+    }
+    if (writers().w0 == nullptr || writers().w1 == nullptr || !sources::the_frame_ring().memory) {
+        show("The file writers or the frame buffers could not be created.");
+        return run_outcome::failed;
+    }
+    if (j.total_frames <= 0 && (j.video_out || j.vaf_out)) {
+        show("The job has no frames to encode.");
+        return run_outcome::failed;
+    }
+    auto params = std::make_unique<vireo_params>();
+    sources::job_build_params(&j, params.get());
+    run.pass_index = 0;
+    run.passes_left = 1;
+    const uint32_t mode = j.settings.video_type;
+    const bool multipass =
+        mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
+    if (multipass) {
+        run.passes_left = j.settings.vbr_pass;
+        if (!file_exists(j.vaf_file) || (j.settings.flags & sources::flag::kCreateNewVaf)) {
+            const int32_t video = j.video_out, audio = j.audio_out;
+            j.video_out = j.audio_out = 0;
+            j.settings.video_type = mode == sources::mode::kMultipassCbr
+                                        ? sources::mode::kCbr
+                                        : sources::mode::kVbrFirstPass;
+            const uint32_t flags = j.settings.flags;
+            j.settings.flags &= ~sources::flag::kCreateNewVaf;
+            run.nested = 1;
+            run_outcome analysis = encode_driver(j);
+            run.nested = 0;
+            j.video_out = video, j.audio_out = audio;
+            j.settings.video_type = mode;
+            j.settings.flags = flags;
+            if (analysis == run_outcome::stopped) {
+                ::unlink(params->ve_vinfo_path);
+                return run_outcome::stopped;
+            }
+            if (analysis == run_outcome::failed) return run_outcome::failed;
+            run.pass_index = 0;
+            run.passes_left = j.settings.vbr_pass;
+            sources::job_build_params(&j, params.get());
+        }
+        char text[VIREO_ERRTEXT_MAX] = "";
+        int created = 0;
+        if (vinfo_open(text, params.get(), params->ve_vinfo_path, 0, &created, 1) != 0) {
+            show(std::string("vinfo_open() failed: ") + text);
+            return run_outcome::failed;
+        }
+        if (vinfo_close(text) != 0) {
+            show(std::string("vinfo_close() failed: ") + text);
+            return run_outcome::failed;
+        }
+    }
+    return run_passes(j, *params);
+}
+
+namespace {
+
+run_outcome run_passes(job& j, vireo_params& params) {
+    run_state& run = the_run();
+    const uint32_t mode = j.settings.video_type;
+    const bool multipass =
+        mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
+    const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
+    sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
+    sources::tc_converter to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
+    // A multiplexed stream carries its audio: no separate audio file.
+    bool audio_writer = j.audio_out && j.audio.audio_mode != 2 && j.audio.audio_mode != 3 &&
+                        !mode_multiplexed(mode);
+    run.total_work = run.passes_left * j.total_frames;
+    run.start_tick = tick_count();
+    sources::program_settings& ps = sources::app_settings();
+    const bool full_range = (j.settings.flags & sources::flag::kLuminanceLevel) != 0;
+    ps.rows.rgb32_line_to_yuy2 = full_range ? bgrx_to_yuy2_full : bgrx_to_yuy2_studio;
+    ps.rows.rgb32_line_to_yuy2_half =
+        full_range ? bgrx_half_to_yuy2_full : bgrx_half_to_yuy2_studio;
+    ps.rows.rgb24_line_to_yuy2 = full_range ? bgr_to_yuy2_full : bgr_to_yuy2_studio;
+    ps.rows.rgb24_line_to_yuy2_half = full_range ? bgr_half_to_yuy2_full : bgr_half_to_yuy2_studio;
+    const bool stereo = j.audio.stereo_mode != 0;
+    j.audio.output_format.channels = stereo ? 2 : 1;
+    j.audio.output_format.block_align = stereo ? 4 : 2;
+    const int32_t in_point = j.first_clip ? j.first_clip->in_point : 0;
+    const uint32_t start_tc =
+        to_tc && to_frames ? to_tc(to_frames(j.settings.start_timecode) + uint32_t(in_point)) : 0;
+    // The stop flag was cleared when the run began (encode_dialog_run): a stop
+    // that comes before the passes is not lost.
+    run.toggle = 0;
+    bool core_error = false, failed = false;
+    program_writers& w = writers();
+
+    while (run.stop_flag == 0 && run.passes_left-- > 0) {
+        run.stop.reset();
+        const std::string pass = multipass ? std::to_string(run.pass_index + 1) + "/" +
+                                                 std::to_string(j.settings.vbr_pass)
+                                           : "1/1";
+        if (run.pass_text) run.pass_text(pass);
+        run.counter.start(j.settings.frame_rate, start_tc, drop);
+        frame_ring_reset(j);
+        core c;
+        pass_outputs outputs;
+        std::string message;
+        auto fail_pass = [&](const std::string& text) {
+            show(text);
+            close_outputs(outputs);
+            finish_outputs(false);
+            std::string ignored;
+            if (c.created) {
+                if (c.terminate(ignored) != 0) show(ignored);
+            }
+            return run_outcome::failed;
+        };
+        if (c.create(message) != 0) return fail_pass(message);
+        std::printf("vireo created.\n");
+        if (j.video_out || j.vaf_out) {
+            if (j.video_out) {
+                const std::string& name = run.toggle == 0 ? j.output_file : j.output_file2;
+                char text[VIREO_ERRTEXT_MAX] = "";
+                if (fexp::fexp_open(w.w0, text, name.c_str(), 0) != 0)
+                    return fail_pass(std::string("fexp_open() failed: ") + text);
+                outputs.w0_open = true;
+                if (run.saving_text) run.saving_text(name);
+            } else if (run.saving_text) {
+                run.saving_text(j.vaf_file);
+            }
+        } else if (run.saving_text) {
+            run.saving_text(j.audio_file);
+        }
+        if (multipass && j.settings.vbr_pass - run.passes_left > 1) {
+            audio_writer = false;
+            params.ae_audio_enable = 0;
+        }
+        if (audio_writer) {
+            char text[VIREO_ERRTEXT_MAX] = "";
+            if (fexp::fexp_open(w.w1, text, j.audio_file.c_str(), 0) != 0)
+                return fail_pass(std::string("fexp_open() failed: ") + text);
+            outputs.w1_open = true;
+        }
+        if (c.init(params, w.w0, w.w1, message) != 0) return fail_pass(message);
+        std::printf("encoder initialized.\n");
+        std::string text;
+        if (sources::source_open(&j, text) != 0)
+            return fail_pass(text.empty() ? "source_open failed" : text);
+        if (c.start(message) != 0) {
+            std::string ignored;
+            sources::source_close(&j, ignored);
+            return fail_pass(message);
+        }
+        std::printf("%s\n", local_time_text("encoding started at %Y/%m/%d %H:%M:%S.").c_str());
+        perf_reset();
+        std::string why;
+        const bool read_ok = produce_frames(j, why);
+        run.stop.wait();
+        if (c.stop(message) != 0) show(message);
+        sources::frame_ring& ring = sources::the_frame_ring();
+        for (sources::frame_slot& slot : ring.slot) {
+            slot.status = 1;
+            slot.filled_event.set();
+        }
+        ring.slot[0].filled_event.set();
+        if (c.stop_sync(message) != 0) show(message);
+        bool pass_ok = read_ok;
+        if (c.error(message) != 0) {
+            core_error = true;
+            pass_ok = false;
+            std::printf("%s\n", message.c_str());
+            if (read_ok) show(message);
+        }
+        if (!read_ok) show(why);
+        std::printf("sync stopped.\n");
+        std::printf("%s\n", local_time_text("encoding stopped at %Y/%m/%d %H:%M:%S.").c_str());
+        std::string ignored;
+        sources::source_close(&j, ignored);
+        if (outputs.w0_open) {
+            pass_ok = close_writer(w.w0, outputs.w0_open) && pass_ok;
+            std::printf("fdev0 closed.\n");
+        }
+        if (params.xe_exec_mode == XE_EXEC_MODE_SVCD && pass_ok && run.stop_flag == 0) {
+            if (c.svcd_phase2(fexp::fexp_file_path(w.w0), message) != 0) {
+                show(message);
+                pass_ok = false;
+            }
+        }
+        if (outputs.w1_open) {
+            pass_ok = close_writer(w.w1, outputs.w1_open) && pass_ok;
+            std::printf("fdev1 closed.\n");
+        }
+        finish_outputs(pass_ok && run.stop_flag == 0);
+        if (c.terminate(message) != 0) show(message);
+        if (!pass_ok) failed = true;
+        run.pass_index = run.pass_index + 1;
+        run.toggle ^= 1;
+        if (failed) break;
+    }
+    perf_report(j);
+    if (!core_error && (j.settings.flags & sources::flag::kPulldownDetection) && !failed) {
+        auto list = std::make_unique<vireo_pulldown_entry[]>(VIREO_PULLDOWN_ENTRIES);
+        core c;
+        c.chapters(list.get());
+        const uint32_t base = to_frames ? to_frames(j.settings.start_timecode) : 0;
+        int32_t count = 0;
+        for (; count < VIREO_PULLDOWN_ENTRIES && list[count].frame_key != 0; ++count) {
+            sources::job_chapter& e = j.settings.chapters[count];
+            e.first_key = list[count].frame_key;
+            e.second_key = list[count].second_key;
+            e.parity = list[count].parity;
+            e.parity_copy = list[count].parity_copy;
+            e.kind = list[count].kind;
+            e.state = list[count].state;
+            j.settings.chapter_frames[count].first =
+                to_frames ? to_frames(list[count].frame_key) - base : 0;
+            j.settings.chapter_frames[count].second =
+                to_frames ? to_frames(list[count].second_key) - base : 0;
+        }
+        j.settings.chapter_count = count;
+    }
+    if (failed) return run_outcome::failed;
+    return run.stop_flag != 0 ? run_outcome::stopped : run_outcome::finished;
+}
+
+}  // namespace
+
+}  // namespace vireosp

@@ -1,0 +1,91 @@
+// What one encoding run shares between the encode driver, the encoder core's
+// callbacks and the progress dialog: the program's two writers, the run
+// counters, the stop event, the progress values and the hooks through which
+// the driver and the callbacks reach the dialog.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "FileWriter.h"
+#include "Job.h"
+#include "Timecode.h"
+
+namespace vireosp {
+
+// A manual-reset event that one waiter can wait on together with a slot's
+// free event (see wait_free_or_stop).
+class stop_event {
+public:
+    void set();
+    void reset();
+    bool is_set() const { return set_.load(); }
+    void wait();
+
+private:
+    std::atomic<bool> set_{false};
+    std::mutex m_;
+    std::condition_variable cv_;
+};
+
+struct progress_values {
+    std::atomic<int32_t> frames{0}, fields{0};
+    std::atomic<uint64_t> bytes{0};
+    std::atomic<double> current_mbps{0}, average_mbps{0}, q_i{0}, q_p{0}, q_b{0};
+    std::atomic<int32_t> closed_gop{0};
+};
+
+struct run_state {
+    std::atomic<int32_t> pass_index{0}, passes_left{0}, nested{0}, total_work{0};
+    std::atomic<uint32_t> start_tick{0};
+    std::atomic<int32_t> stop_flag{0};
+    int32_t toggle = 0;
+    stop_event stop;
+    progress_values progress;
+    std::atomic<uint32_t> last_update{0};
+    sources::job* job = nullptr;
+    timecode_counter counter;
+    bool verbose = false;
+
+    // Hooks to the progress dialog (any thread; the dialog queues them).
+    std::function<void()> refresh;                                   // 1126
+    std::function<void(const std::string&)> pass_text, saving_text;  // 1021, 1076
+    // A message box; style as win::MsgBox. Returns the answer.
+    std::function<int(const std::string& text, int style)> message;
+};
+
+run_state& the_run();
+
+// The program's two writers (null when they could not be created).
+struct program_writers {
+    fexp::writer* w0 = nullptr;
+    fexp::writer* w1 = nullptr;
+};
+program_writers& writers();
+// Creates both writers with the program's sizes and prints the writer lines.
+void create_writers();
+void delete_writers();
+
+// Before each pass: remembers the job, frees every slot, fills the frame
+// buffers with black and empties the audio staging.
+void frame_ring_reset(sources::job& j);
+// The performance report's reset before each pass and its report after a run.
+void perf_reset();
+void perf_report(const sources::job& j);
+
+// Millisecond ticks of the run clock.
+uint32_t tick_count();
+
+// The encoder core's version texts, printed in the start banner.
+struct core_version {
+    const char* version;
+    const char* date;
+    const char* time;
+};
+core_version core_version_texts();
+
+}  // namespace vireosp

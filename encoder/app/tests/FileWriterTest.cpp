@@ -1,0 +1,153 @@
+#include "FileWriter.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "AppTest.h"
+
+namespace vireosp {
+namespace {
+
+using test::read_all;
+using test::TempDir;
+
+struct Writer : ::testing::TestWithParam<bool> {
+    TempDir dir;
+    char text[VIREO_ERRTEXT_MAX] = "";
+    fexp::writer* w = nullptr;
+    // Small sizes, so that a few commits cross the ring's end.
+    void SetUp() override {
+        fexp::choose_writer_set(GetParam());
+        w = fexp::fexp_thr_create(8192, 16384, 32768, 0);
+        ASSERT_NE(w, nullptr);
+    }
+    void TearDown() override {
+        fexp::fexp_thr_delete(w);
+        fexp::choose_writer_set(true);
+    }
+    // Commits `total` bytes counting up from 0 in steps of `step`.
+    std::string write(size_t total, size_t step) {
+        std::string expected;
+        for (size_t done = 0; done < total;) {
+            const size_t n = std::min(step, total - done);
+            auto* p = static_cast<uint8_t*>(fexp_get_buffer(w, text, int(n)));
+            EXPECT_NE(p, nullptr) << text;
+            if (p == nullptr) break;
+            for (size_t i = 0; i < n; ++i) p[i] = uint8_t((done + i) * 7 + (done + i) / 251);
+            EXPECT_EQ(fexp_commit(w, text, int(n)), 0) << text;
+            for (size_t i = 0; i < n; ++i)
+                expected += char(uint8_t((done + i) * 7 + (done + i) / 251));
+            done += n;
+        }
+        return expected;
+    }
+    size_t files_in_dir() const {
+        size_t n = 0;
+        for (auto& e : std::filesystem::directory_iterator(dir.path())) n += e.is_regular_file();
+        return n;
+    }
+};
+
+TEST_P(Writer, FileHoldsExactlyWhatWasCommitted) {
+    struct {
+        size_t total, step;
+    } cases[] = {{0, 1}, {100, 100}, {8191, 1000}, {100000, 7000}, {200000, 16384}};
+    for (const auto& c : cases) {
+        const std::string path = dir.file("out.mpg");
+        ASSERT_EQ(fexp::fexp_open(w, text, path.c_str(), 0), 0) << text;
+        const std::string expected = write(c.total, c.step);
+        ASSERT_EQ(fexp::fexp_close(w, text), 0) << text;
+        ASSERT_EQ(fexp::fexp_finish(w, text, true), 0) << text;
+        EXPECT_EQ(read_all(path), expected) << c.total << " bytes in steps of " << c.step;
+        EXPECT_EQ(files_in_dir(), 1u);
+    }
+}
+
+TEST_P(Writer, CommitLengthsOutsideTheBufferAreRefused) {
+    ASSERT_EQ(fexp::fexp_open(w, text, dir.file("x").c_str(), 0), 0);
+    EXPECT_EQ(fexp_commit(w, text, 0), 0);
+    EXPECT_EQ(fexp_commit(w, text, -1), -1);
+    EXPECT_STREQ(text, "File commit length -1 is negative");
+    EXPECT_EQ(fexp_commit(w, text, 16385), -1);
+    EXPECT_STREQ(text, "File commit length 16385 is overflow");
+    EXPECT_EQ(fexp_get_buffer(w, text, 16385), nullptr);
+    EXPECT_STREQ(text, "File commit length 16385 is overflow");
+    // The refusals leave the writer usable.
+    const std::string expected = write(5000, 5000);
+    ASSERT_EQ(fexp::fexp_close(w, text), 0) << text;
+    ASSERT_EQ(fexp::fexp_finish(w, text, true), 0);
+    EXPECT_EQ(read_all(dir.file("x")), expected);
+}
+
+TEST_P(Writer, StoppedPassLeavesAnOldFileWholeAndKeepsAPartialOnlyWhereNoneStood) {
+    const std::string old_path = dir.file("old.mpg"), new_path = dir.file("new.mpg");
+    sources::test::write_file(old_path, {'o', 'l', 'd'});
+    for (const std::string& path : {old_path, new_path}) {
+        ASSERT_EQ(fexp::fexp_open(w, text, path.c_str(), 0), 0);
+        const std::string partial = write(20000, 3000);
+        fexp::fexp_close(w, text);
+        ASSERT_EQ(fexp::fexp_finish(w, text, false), 0);
+        EXPECT_EQ(read_all(path), path == old_path ? std::string("old") : partial);
+    }
+    EXPECT_EQ(files_in_dir(), 2u);
+}
+
+TEST_P(Writer, WriteFailureIsKeptAndReportedAndTheOldFileSurvives) {
+    const std::string path = dir.file("full.mpg");
+    sources::test::write_file(path, sources::test::Bytes(100, 'x'));
+    // Files may not grow beyond 64 KiB: writes fail with EFBIG.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    ASSERT_EQ(fexp::fexp_open(w, text, path.c_str(), 0), 0);
+    bool failed = false;
+    for (int i = 0; i < 200 && !failed; ++i) {
+        void* p = fexp_get_buffer(w, text, 4096);
+        if (p == nullptr || fexp_commit(w, text, 4096) != 0) failed = true;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_NE(std::string(text).find("File too large"), std::string::npos) << text;
+    // Every later request gets the stored text.
+    EXPECT_EQ(fexp_get_buffer(w, text, 10), nullptr);
+    EXPECT_NE(std::string(text).find("*** Could not write to the file <" + path + "> ***"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(fexp::fexp_close(w, text), -1);
+    EXPECT_NE(std::string(text).find("File too large"), std::string::npos) << text;
+    EXPECT_EQ(fexp::fexp_finish(w, text, false), 0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(read_all(path), std::string(100, 'x'));
+    EXPECT_EQ(files_in_dir(), 1u);
+    // A new file after the failure works again.
+    ASSERT_EQ(fexp::fexp_open(w, text, path.c_str(), 0), 0);
+    const std::string expected = write(3000, 3000);
+    ASSERT_EQ(fexp::fexp_close(w, text), 0);
+    ASSERT_EQ(fexp::fexp_finish(w, text, true), 0);
+    EXPECT_EQ(read_all(path), expected);
+}
+
+TEST_P(Writer, OpenOfAFolderFailsAndTheWriterStaysReady) {
+    EXPECT_EQ(fexp::fexp_open(w, text, dir.path().c_str(), 0), -1);
+    EXPECT_NE(std::string(text).find("Could not create the file"), std::string::npos);
+    EXPECT_EQ(fexp::fexp_open(w, text, dir.file("missing/x.mpg").c_str(), 0), -1);
+    EXPECT_NE(std::string(text).find("No such file or directory"), std::string::npos) << text;
+    ASSERT_EQ(fexp::fexp_open(w, text, dir.file("ok").c_str(), 0), 0);
+    EXPECT_EQ(fexp::fexp_close(w, text), 0);
+    EXPECT_EQ(fexp::fexp_finish(w, text, true), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("ok")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSets, Writer, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "Overlapped" : "Plain"; });
+
+}  // namespace
+}  // namespace vireosp

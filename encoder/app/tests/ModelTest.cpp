@@ -1,0 +1,527 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <numeric>
+
+#include "AppTest.h"
+#include "CommandLine.h"
+#include "JobList.h"
+#include "PcmWriter.h"
+#include "Resampler.h"
+#include "Settings.h"
+#include "Templates.h"
+#include "Text.h"
+#include "Timecode.h"
+#include "win/Prompt.h"
+#include "win/Registry.h"
+
+namespace vireosp {
+namespace {
+
+using test::Sandbox;
+
+uint32_t tc(int h, int m, int s, int f) {
+    return uint32_t(h) << 24 | uint32_t(m) << 16 | uint32_t(s) << 8 | uint32_t(f);
+}
+
+TEST(Timecode, FrameRateCodesAndConversions) {
+    struct {
+        uint32_t scale, rate;
+        int32_t code;
+    } rates[] = {{1001, 24000, 1}, {1001, 30000, 4}, {1, 25, 3},       {1, 30, 5},     {1, 24, 2},
+                 {1, 50, 0},       {1, 60, 0},       {1000, 23976, 1}, {100, 2997, 4}, {0, 25, 0}};
+    for (const auto& r : rates)
+        EXPECT_EQ(sources::frame_rate_index(r.scale, r.rate), r.code) << r.rate << "/" << r.scale;
+    struct {
+        sources::tc_converter to_tc, to_frames;
+        uint32_t frame, code;
+    } conversions[] = {
+        {sources::frames_to_tc_30_drop, sources::tc_to_frames_30_drop, 1799, tc(0, 0, 59, 29)},
+        {sources::frames_to_tc_30_drop, sources::tc_to_frames_30_drop, 1800, tc(0, 1, 0, 2)},
+        {sources::frames_to_tc_30_drop, sources::tc_to_frames_30_drop, 17982, tc(0, 10, 0, 0)},
+        {sources::frames_to_tc_30_drop, sources::tc_to_frames_30_drop, 107892, tc(1, 0, 0, 0)},
+        {sources::frames_to_tc_30, sources::tc_to_frames_30, 108000, tc(1, 0, 0, 0)},
+        {sources::frames_to_tc_25, sources::tc_to_frames_25, 24 * 3600 * 25, tc(24, 0, 0, 0)},
+        {sources::frames_to_tc_24, sources::tc_to_frames_24, 0, 0},
+    };
+    for (const auto& c : conversions) {
+        EXPECT_EQ(c.to_tc(c.frame), c.code) << c.frame;
+        EXPECT_EQ(c.to_frames(c.code), c.frame) << c.frame;
+    }
+}
+
+TEST(Timecode, CounterStepsAcrossDroppedLabels) {
+    struct {
+        int32_t index;
+        bool drop;
+        uint32_t start, next;
+    } cases[] = {
+        {4, true, tc(0, 0, 59, 29), tc(0, 1, 0, 2)},  {4, true, tc(0, 9, 59, 29), tc(0, 10, 0, 0)},
+        {4, false, tc(0, 0, 59, 29), tc(0, 1, 0, 0)}, {3, false, tc(0, 0, 0, 24), tc(0, 0, 1, 0)},
+        {3, false, tc(0, 0, 0, 40), tc(0, 0, 1, 0)},  {4, true, tc(0, 1, 0, 0), tc(0, 1, 0, 3)},
+        {1, true, tc(0, 2, 59, 23), tc(0, 3, 0, 2)},  {5, false, tc(0, 59, 59, 29), tc(1, 0, 0, 0)},
+        {7, false, tc(0, 0, 0, 5), tc(0, 0, 0, 5)},
+    };
+    for (const auto& c : cases) {
+        timecode_counter counter;
+        counter.start(c.index, c.start, c.drop);
+        counter.next();
+        EXPECT_EQ(counter.value(), c.next) << std::hex << c.start;
+    }
+}
+
+TEST(Text, NumbersAndDigits) {
+    EXPECT_EQ(number_text(1234567), "1,234,567");
+    EXPECT_EQ(number_text(-1000), "-1,000");
+    EXPECT_EQ(number_text(999), "999");
+    EXPECT_EQ(number_text(-999), "-999");
+    EXPECT_EQ(digits_value("1 500 kbit"), 1500);
+    EXPECT_EQ(digits_value("15,000"), 15000);
+    EXPECT_EQ(digits_value("none"), 0);
+    EXPECT_EQ(error_text(2), "No such file or directory(2)");
+}
+
+TEST(Resampler, WeightsSumTo8192AndConstantsStayConstant) {
+    sources::resampler r(44100, 44100, 1);
+    EXPECT_EQ(r.phase(0), (sources::resampler::weights{1365, 5462, 1365, 0}));
+    for (int i = 0; i <= 512; ++i) {
+        const auto& w = r.phase(i);
+        EXPECT_EQ(w[0] + w[1] + w[2] + w[3], 8192) << "phase " << i;
+    }
+    EXPECT_EQ(r.phase(512), r.phase(511));
+    // Full-scale constants, in blocks, through a final mirrored block.
+    for (int16_t level : {int16_t(32767), int16_t(-32768), int16_t(1000)}) {
+        for (int channels : {1, 2}) {
+            sources::resampler s(48000, 44100, channels);
+            std::vector<int16_t> in(size_t(500 * channels), level), out;
+            s.run(in.data(), 500, false, out);
+            s.run(in.data(), 500, true, out);
+            ASSERT_FALSE(out.empty());
+            for (int16_t v : out) ASSERT_EQ(v, level);
+            // About 1,000 × 44,100 / 48,000 frames, the tail included.
+            EXPECT_NEAR(double(out.size()) / channels, 1000.0 * 44100 / 48000, 6.0);
+        }
+    }
+}
+
+TEST(Resampler, FinalBlockMirrorsItsTail) {
+    sources::resampler r(1, 1, 1);
+    std::vector<int16_t> in = {0, 100, 200, 300, 400, 500, 600, 700}, out;
+    r.run(in.data(), in.size(), true, out);
+    // Step 1: n + 4 input frames give n + 2 outputs; the last read x[n+1] = x[n-3].
+    ASSERT_EQ(out.size(), in.size() + 2);
+    EXPECT_EQ(out[3], 300);  // B-spline of a straight line keeps it
+    const int32_t last = (1365 * 600 + 5462 * 700 + 1365 * 600 + 4096) >> 13;  // x[8] = x[6]
+    EXPECT_EQ(out[7], last);
+}
+
+TEST(PcmHeaders, AiffRateAndWavLayoutReadBySoxi) {
+    // The sampling rate as an 80-bit extended number in the COMM chunk.
+    const std::vector<uint8_t> comm = aiff_header(0, 2, 44100);
+    const uint8_t expected[10] = {0x40, 0x0E, 0xAC, 0x44, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(comm.data() + 28, expected, 10), 0);
+    test::TempDir dir;
+    for (bool aiff : {false, true}) {
+        const uint32_t data = 44100 * 4;
+        std::vector<uint8_t> file = aiff ? aiff_header(data, 2, 44100) : wav_header(data, 2, 44100);
+        EXPECT_EQ(file.size(), aiff ? 54u : 44u);
+        file.resize(file.size() + data, 0);
+        const std::string path = dir.file(aiff ? "a.aif" : "a.wav");
+        sources::test::write_file(path, file);
+        std::string out;
+        for (const char* flag : {"-r", "-c", "-s"})
+            ASSERT_EQ(test::run(std::string("soxi ") + flag + " " + path, &out), 0);
+        EXPECT_EQ(out, "44100\n2\n44100\n") << path;
+    }
+}
+
+// --- settings, templates, job list ---
+
+struct Model : ::testing::Test {
+    Sandbox box;
+    std::shared_ptr<win::ScriptedPromptService> prompts =
+        std::make_shared<win::ScriptedPromptService>();
+    std::unique_ptr<win::ScopedPromptService> scope;
+    Model() {
+        scope = std::make_unique<win::ScopedPromptService>(prompts);
+        prompts->OnUnexpected(
+            [](const std::string& p) { ADD_FAILURE() << "unexpected prompt: " << p; });
+        read_program_settings();
+    }
+    std::vector<std::string> shown() const {
+        std::vector<std::string> texts;
+        for (const win::Prompt& p : prompts->Shown()) texts.push_back(p.text);
+        return texts;
+    }
+    static win::RegKey template_root() {
+        win::RegKey key;
+        win::RegKey::Create(win::Hive::CurrentUser, std::string(kProductKey) + "/template", key);
+        return key;
+    }
+    static void store_template(int slot, const std::string& name, uint32_t video_type) {
+        win::RegKey key;
+        template_root().CreateSubKey(std::string(1, "0123456789abcdef"[slot]), key);
+        key.SetString("", name);
+        key.SetDWord("Video type", video_type);
+    }
+};
+
+TEST_F(Model, FirstStartWritesEveryDefaultAndTheStandardTemplate) {
+    win::RegKey key;
+    ASSERT_EQ(open_product_key(key, false), win::RegResult::Success);
+    std::vector<std::string> values;
+    key.EnumValues(values);
+    EXPECT_EQ(values.size(), 16u);
+    TemplateMenu menu;
+    auto defaults = make_job();
+    menu.setup(*defaults);
+    ASSERT_EQ(menu.items().size(), 1u);
+    EXPECT_EQ(menu.items()[0].name, "Standard");
+    EXPECT_TRUE(menu.items()[0].checked);
+    win::RegKey slot;
+    ASSERT_EQ(template_root().OpenSubKey("0", slot), win::RegResult::Success);
+    values.clear();
+    slot.EnumValues(values);
+    EXPECT_TRUE(values.empty());  // only the name
+    // At the next start the table's defaults come in: "DVD compliant" 1.
+    TemplateMenu again;
+    again.setup(*defaults);
+    EXPECT_TRUE(defaults->settings.flags & sources::flag::kDvdCompliant);
+    EXPECT_EQ(defaults->settings.start_timecode, 0u);
+}
+
+TEST_F(Model, TemplateSlotsCommandsNamesAndMatrices) {
+    template_root().SetString("", "0a3");
+    template_root().SetDWord("check", 10);
+    store_template(0, "zero", 1);
+    store_template(10, "ten", 32);
+    store_template(3, "three", 512);
+    TemplateMenu menu;
+    auto defaults = make_job();
+    menu.setup(*defaults);
+    std::vector<int> commands;
+    for (const template_item& i : menu.items()) commands.push_back(i.command());
+    EXPECT_EQ(commands, (std::vector<int>{32785, 32795, 32788}));
+    EXPECT_TRUE(menu.items()[1].checked);
+    EXPECT_EQ(defaults->settings.video_type, 32u);
+    // Two templates of one name: the higher slot wins.
+    store_template(3, "ten", 128);
+    auto by_name = make_job();
+    ASSERT_TRUE(load_template_by_name("ten", *by_name));
+    EXPECT_EQ(by_name->settings.video_type, 32u);
+    store_template(12, "ten", 64);
+    ASSERT_TRUE(load_template_by_name("ten", *by_name));
+    EXPECT_EQ(by_name->settings.video_type, 64u);
+    EXPECT_FALSE(load_template_by_name("TEN", *by_name));
+    // A missing "Qmat value" keeps the record's matrices.
+    std::memset(by_name->settings.qmat_value, 77, 128);
+    load_template_by_name("zero", *by_name);
+    EXPECT_EQ(by_name->settings.qmat_value[100], 77);
+    // Saved and loaded back, every value survives.
+    by_name->title = "round";
+    by_name->settings.flags = 0x5aa5f00fu & ~sources::flag::kKeepBit;
+    by_name->settings.h_filter_idx = 9;
+    save_template(5, *by_name);
+    auto back = make_job();
+    ASSERT_TRUE(load_template_slot(5, *back));
+    EXPECT_EQ(back->title, "round");
+    EXPECT_EQ(back->settings.flags, by_name->settings.flags);
+    EXPECT_EQ(back->settings.h_filter_idx, 9);
+    EXPECT_EQ(std::memcmp(back->settings.qmat_value, by_name->settings.qmat_value, 128), 0);
+}
+
+TEST_F(Model, SixteenTemplatesLeaveNoRoomAndDeleteKeepsCheck) {
+    TemplateMenu menu;
+    auto defaults = make_job();
+    menu.setup(*defaults);
+    auto record = make_job();
+    for (int i = 1; i < 16; ++i) {
+        record->title = "t" + std::to_string(i);
+        EXPECT_EQ(menu.add(*record, false, *defaults), i);
+    }
+    EXPECT_EQ(menu.add(*record, false, *defaults), -1);
+    EXPECT_EQ(template_slot_list().size(), 16u);
+    menu.remove(0);
+    EXPECT_EQ(menu.items().size(), 15u);
+    uint32_t check = 99;
+    template_root().QueryDWord("check", check);
+    EXPECT_EQ(check, 0u);
+    TemplateMenu after;
+    after.setup(*defaults);
+    for (const template_item& i : after.items()) EXPECT_FALSE(i.checked);
+}
+
+struct Movies : Model {
+    static inline std::unique_ptr<test::TempDir> media;
+    static inline std::string pal, ntsc, small, big, fifty;
+    static void SetUpTestSuite() {
+        media = std::make_unique<test::TempDir>();
+        pal = test::make_avi(*media, "pal.avi", 720, 576, "25", 0.4, 48000);
+        ntsc = test::make_avi(*media, "ntsc.avi", 720, 480, "30000/1001", 0.4, 32000);
+        small = test::make_avi(*media, "small.avi", 704, 480, "24", 0.5, 0);
+        big = test::make_avi(*media, "big.avi", 800, 600, "25", 0.2, 0);
+        fifty = test::make_avi(*media, "fifty.avi", 352, 288, "50", 0.2, 0);
+    }
+    static void TearDownTestSuite() { media.reset(); }
+};
+
+TEST_F(Movies, AddedFilesTakeTheirSourceAndRowTexts) {
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(pal, at, false));
+    ASSERT_TRUE(list.add_file(ntsc, at, false));
+    ASSERT_TRUE(list.add_file(small, at, false));
+    EXPECT_EQ(at, 3u);
+    struct {
+        int video_format, primaries, transfer, matrix, rate_code;
+        uint32_t sample_rate;
+    } expected[] = {{1, 5, 5, 6, 3, 48000}, {2, 6, 6, 6, 4, 32000}, {5, 6, 6, 6, 2, 0xffffffffu}};
+    for (size_t i = 0; i < 3; ++i) {
+        const sources::job& j = list.at(i);
+        EXPECT_EQ(j.settings.video_format, expected[i].video_format) << i;
+        EXPECT_EQ(j.settings.color_primaries, expected[i].primaries) << i;
+        EXPECT_EQ(j.settings.transfer_characteristics, expected[i].transfer) << i;
+        EXPECT_EQ(j.settings.matrix_coefficients, expected[i].matrix) << i;
+        EXPECT_EQ(j.settings.frame_rate, expected[i].rate_code) << i;
+        if (expected[i].sample_rate != 0xffffffffu) {
+            EXPECT_EQ(j.audio.output_format.samples_per_sec, expected[i].sample_rate) << i;
+        }
+    }
+    EXPECT_EQ(list_row_texts(list.at(0)),
+              (row_texts{"pal.avi", "1", "10", "00:00:00:10", "CBR: 6000 kbps",
+                         "MPEG Joint Stereo 256 kbps"}));
+    EXPECT_EQ(list.at(0).output_file, media->file("pal.mpv"));
+    EXPECT_EQ(list.at(0).vaf_file, media->file("pal.vaf"));
+    EXPECT_EQ(list.at(0).audio_file, media->file("pal.mpa"));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- noname *");
+    EXPECT_TRUE(shown().empty());
+}
+
+TEST_F(Movies, RowTextsFollowModeAndAudio) {
+    auto j = make_job();
+    j->total_frames = 1234567;
+    struct {
+        uint32_t type;
+        int32_t audio_mode, stereo;
+        row_texts::value_type video, audio;
+    } cases[] = {
+        {2, 0, 0, "MP CBR: 6000 kbps", "MPEG Monaural 112 kbps"},
+        {4, 0, 1, "OPV: Q 60 (2000-9000 kbps)", "MPEG Stereo 224 kbps"},
+        {8, 0, 3, "VBR1: 6000 (2000-9000) kbps", "MPEG Dual Channel 224 kbps"},
+        {16, 2, 0, "VBR: 6000 (2000-9000) kbps", "Wave format"},
+        {256, 3, 0, "SVCD: 6000 kbps", "AIFF format"},
+        {512, 1, 0, "VCD: 1150 kbps", ""},
+    };
+    for (const auto& c : cases) {
+        j->settings.video_type = c.type;
+        j->audio.audio_mode = c.audio_mode;
+        j->audio.stereo_mode = c.stereo;
+        j->audio.audio_bitrate_index = 6;
+        const row_texts t = list_row_texts(*j);
+        EXPECT_EQ(t[2], "1,234,567");
+        EXPECT_EQ(t[4], c.video);
+        EXPECT_EQ(t[5], c.audio);
+    }
+    j->video_out = j->audio_out = 0;
+    EXPECT_EQ(list_row_texts(*j)[4], "");
+    EXPECT_EQ(list_row_texts(*j)[5], "");
+}
+
+TEST_F(Movies, RefusedFilesAddNothing) {
+    JobList list;
+    size_t at = 0;
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(
+        win::vbOK);
+    EXPECT_FALSE(list.add_file(big, at, false));
+    EXPECT_FALSE(list.add_file(fifty, at, false));
+    EXPECT_FALSE(list.add_file(media->file("missing.avi"), at, false));
+    // A dotted folder with a file without extension: nothing, not even a message.
+    EXPECT_FALSE(list.add_file(media->file("a.b/clip"), at, false));
+    // The control-list extension compares case-sensitively: "LIST.ECL" is taken for a movie.
+    ASSERT_TRUE(list.write_control_list(media->file("LIST.ECL")));
+    EXPECT_FALSE(list.add_file(media->file("LIST.ECL"), at, false));
+    EXPECT_EQ(list.size(), 0u);
+    const std::vector<std::string> texts = shown();
+    ASSERT_EQ(texts.size(), 4u);
+    EXPECT_EQ(texts[0],
+              "Frame size 800x600 is not supported. Supported frame size is up to 720x576.");
+    EXPECT_EQ(texts[1].rfind("Frame rate 50/1 is not supported.", 0), 0u) << texts[1];
+}
+
+TEST_F(Movies, DroppedFolderAddsItsFilesAndShiftAsksPerJob) {
+    test::TempDir folder;
+    std::filesystem::copy_file(pal, folder.file("1.avi"));
+    std::filesystem::copy_file(ntsc, folder.file("2.avi"));
+    std::filesystem::create_directory(folder.file("sub.avi"));
+    JobList list;
+    int asked = 0;
+    list.ask_settings = [&](sources::job&) { return ++asked == 1 ? 0 : 1; };
+    list.add_dropped({folder.path().string()}, false);
+    EXPECT_EQ(list.size(), 2u);
+    list.add_dropped({folder.path().string()}, true);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(list.size(), 3u);  // the first asked job was cancelled
+}
+
+TEST_F(Movies, CommandLineWords) {
+    auto make = [&](std::vector<std::string> words, JobList& list) {
+        words.insert(words.begin(), "vireosp");
+        return process_command_line(list, words);
+    };
+    store_template(0, "Standard", 1);
+    store_template(1, "emplate", 64);
+    store_template(2, "PS", 32);
+    {
+        JobList list;
+        EXPECT_TRUE(
+            make({"-tPS", pal, "-t", "emplate", ntsc, "-a", small, "-batch", "-batch"}, list));
+        EXPECT_EQ(list.run_mode, 2);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list.at(0).settings.video_type, 32u);
+        EXPECT_EQ(list.at(1).settings.video_type, 64u);
+        EXPECT_EQ(list.at(1).first_clip->audio_path, small);
+    }
+    {
+        JobList list;
+        EXPECT_FALSE(make({pal, "-a" + ntsc, "-VERBOSE", "-v", "-x", "/"}, list));
+        EXPECT_TRUE(list.verbose);
+        EXPECT_EQ(list.at(0).first_clip->audio_path, ntsc);
+        EXPECT_EQ(list.run_mode, 0);
+        EXPECT_TRUE(make({"-a", media->path().string(), "-auto", "-template"}, list));
+        EXPECT_EQ(list.at(0).first_clip->audio_path, ntsc);  // a folder does nothing
+        EXPECT_EQ(list.run_mode, 1);
+        EXPECT_EQ(list.defaults().settings.video_type, 64u);  // "emplate"
+    }
+    {
+        JobList list;
+        size_t at = 0;
+        list.add_file(pal, at, false);
+        const std::string ecl = media->file("list.ecl");
+        ASSERT_TRUE(list.write_control_list(ecl));
+        JobList other;
+        make({"-ecl", ecl, "-ecl", "-exyz"}, other);
+        EXPECT_EQ(other.size(), 1u);
+    }
+    EXPECT_TRUE(is_uninstall_command({"p", "-uninstall"}));
+    EXPECT_TRUE(is_uninstall_command({"p", "/uninstall"}));
+    EXPECT_FALSE(is_uninstall_command({"p", "-Uninstall"}));
+    EXPECT_FALSE(is_uninstall_command({"p", "-uninstall", "x"}));
+    EXPECT_FALSE(is_uninstall_command({"p", "-uninstallx"}));
+}
+
+TEST_F(Movies, ControlListRoundTripsATwoClipJob) {
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(pal, at, false));
+    sources::job& j = list.at(0);
+    auto* second = new sources::clip;
+    sources::clip_copy(second, j.first_clip);
+    second->in_point = 2, second->out_point = 7;
+    second->chapter_count = 2;
+    second->chapters[1].frame = 5;
+    std::strcpy(second->chapters[1].name, "two words");
+    second->audio_path = "/music with space.wav";
+    sources::job_append_clip(&j, second);
+    j.clip_count = 2;
+    j.total_frames = 15;
+    j.title = "a title % with 100%";
+    j.settings.chapter_count = 1;
+    j.settings.chapter_frames[0] = {3, 9};
+    const std::string path = media->file("two.ecl");
+    ASSERT_TRUE(list.write_control_list(path));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- " + path);
+    JobList back;
+    ASSERT_TRUE(back.read_control_list(path));
+    ASSERT_EQ(back.size(), 1u);
+    const sources::job& b = back.at(0);
+    EXPECT_EQ(b.title, j.title);
+    EXPECT_EQ(b.clip_count, 2);
+    EXPECT_EQ(b.total_frames, 15);
+    EXPECT_EQ(list_row_texts(b), list_row_texts(j));
+    ASSERT_NE(b.last_clip, nullptr);
+    EXPECT_EQ(b.last_clip->in_point, 2);
+    EXPECT_EQ(b.last_clip->audio_path, second->audio_path);
+    EXPECT_STREQ(b.last_clip->chapters[1].name, "two words");
+    EXPECT_EQ(b.settings.chapter_frames[0].second, 9u);
+    EXPECT_EQ(b.settings.flags, j.settings.flags);
+    EXPECT_EQ(std::memcmp(b.settings.qmat_value, j.settings.qmat_value, 128), 0);
+    EXPECT_EQ(b.output_file, j.output_file);
+    // Read again, the list appends.
+    ASSERT_TRUE(back.read_control_list(path));
+    EXPECT_EQ(back.size(), 2u);
+}
+
+TEST_F(Movies, BrokenControlListsAreRefusedAndLeaveTheList) {
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(pal, at, false));
+    const std::string good = media->file("good.ecl");
+    ASSERT_TRUE(list.write_control_list(good));
+    const std::string text = test::read_all(good);
+    std::vector<std::string> broken;
+    for (size_t cut = 0; cut + 1 < text.size(); cut += 97) broken.push_back(text.substr(0, cut));
+    broken.push_back("something else\n");
+    std::string big_count = text;
+    big_count.replace(big_count.find("chapters 0"), 10, "chapters 129");
+    broken.push_back(big_count);
+    std::string huge = text;
+    huge.replace(huge.find("jobs 1"), 6, "jobs 99999999999");
+    broken.push_back(huge);
+    std::string bad_hex = text;
+    bad_hex[bad_hex.find("settings ") + 12] = 'z';
+    broken.push_back(bad_hex);
+    std::string long_title = text;
+    long_title.replace(long_title.find("title "), 6, "title " + std::string(200, 'x'));
+    broken.push_back(long_title);
+    const std::string path = media->file("broken.ecl");
+    JobList target;
+    at = 0;
+    ASSERT_TRUE(target.add_file(pal, at, false));
+    for (const std::string& b : broken) {
+        sources::test::write_file(path, sources::test::Bytes(b.begin(), b.end()));
+        prompts->AnswerMsgBox(win::vbOK);
+        EXPECT_FALSE(target.read_control_list(path));
+        EXPECT_EQ(target.size(), 1u);
+    }
+    const std::vector<std::string> texts = shown();
+    EXPECT_EQ(texts[0], path + " is not a ECL for Vireo Studio.");
+    EXPECT_EQ(texts.back(), "Can't open ecl file.");
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Movies, CopyMoveAndTitleRules) {
+    JobList list;
+    size_t at = 0;
+    for (const std::string& f : {pal, ntsc, small}) ASSERT_TRUE(list.add_file(f, at, false));
+    list.set_modified(false);
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- noname");
+    EXPECT_FALSE(list.save_enabled());
+    list.copy_row(1);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.at(1).title, "ntsc.avi");
+    EXPECT_EQ(list.at(2).title, "ntsc.avi");
+    EXPECT_NE(list.at(1).first_clip, list.at(2).first_clip);  // the copy has clips of its own
+    EXPECT_TRUE(list.modified());
+    EXPECT_TRUE(list.save_as_enabled());
+    EXPECT_FALSE(list.save_enabled());  // unnamed: Save stays as it was
+    list.move(0, 1);
+    EXPECT_EQ(list.at(0).title, "ntsc.avi");
+    EXPECT_EQ(list.at(1).title, "pal.avi");
+    ASSERT_TRUE(list.write_control_list(media->file("rules.ecl")));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- " + media->file("rules.ecl"));
+    list.remove(3);
+    list.set_modified(true);
+    EXPECT_TRUE(list.save_enabled());
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- " + media->file("rules.ecl") + " *");
+    list.set_unnamed();
+    EXPECT_FALSE(list.save_enabled());
+    EXPECT_FALSE(list.save_as_enabled());
+}
+
+}  // namespace
+}  // namespace vireosp

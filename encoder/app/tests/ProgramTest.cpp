@@ -1,0 +1,472 @@
+// The program end to end: windowless runs of the built program checked with
+// the outside decoder, failure runs, the uninstall and the hand-over; the main
+// window and the encoding dialog driven offscreen.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "AppTest.h"
+#include "EncodeDialog.h"
+#include "EncodeRun.h"
+#include "ExtensionsPage.h"
+#include "FrameRing.h"
+#include "Japanese.h"
+#include "JobList.h"
+#include "MainWindow.h"
+#include "Planner.h"
+#include "Program.h"
+#include "RunState.h"
+#include "Settings.h"
+#include "vireo/vinfo.h"
+#include "win/Prompt.h"
+#include "win/Registry.h"
+
+namespace vireosp {
+namespace {
+
+using test::read_all;
+using test::run;
+
+void set_template(int slot, const std::string& name,
+                  const std::vector<std::pair<std::string, uint32_t>>& values) {
+    win::RegKey root, key;
+    win::RegKey::Create(win::Hive::CurrentUser, std::string(kProductKey) + "/template", root);
+    root.CreateSubKey(std::string(1, "0123456789abcdef"[slot]), key);
+    key.SetString("", name);
+    for (const auto& [n, v] : values) key.SetDWord(n, v);
+}
+
+struct Program : ::testing::Test {
+    test::Sandbox box;
+    std::string env() const {
+        return "ZINTRA_CONFIG_DIR=" + box.file("config") + " QT_QPA_PLATFORM=offscreen ";
+    }
+    // Runs the program in the sandbox folder; stdout and stderr apart.
+    int vireosp(const std::string& args, std::string* out = nullptr, std::string* err = nullptr,
+                const std::string& prefix = {}) {
+        const std::string e = box.file("stderr.txt");
+        const int rc = run("(cd " + box.path().string() + " && " + prefix + env() +
+                               test::program() + " " + args + " 2>" + e + ")",
+                           out);
+        if (err) *err = read_all(e);
+        std::filesystem::remove(e);
+        return rc;
+    }
+    // Starts a shell command in the background.
+    static pid_t spawn(const std::string& cmd) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid;
+    }
+    // Waits until the file holds the text (at most 30 s).
+    static void wait_for(const std::string& path, const std::string& text) {
+        for (int i = 0; i < 600 && read_all(path).find(text) == std::string::npos; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (auto& f : std::filesystem::directory_iterator(box.path()))
+            if (f.is_regular_file()) names.push_back(f.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string probe(const std::string& file, const std::string& entries) {
+        std::string out;
+        run("ffprobe -v error -count_frames -show_entries " + entries + " -of csv=p=0 " +
+                box.file(file),
+            &out);
+        return out;
+    }
+};
+
+TEST_F(Program, BatchRunGivesAProgramStreamAndAVideoCd) {
+    ASSERT_FALSE(test::make_avi(box, "a.avi", 720, 576, "25", 2, 48000).empty());
+    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 44100).empty());
+    set_template(1, "PS", {{"Video type", 32}});
+    set_template(2, "VCD",
+                 {{"Video type", 512},
+                  {"DVD compliant", 0},
+                  {"CBR bitrate", 1150},
+                  {"Audio bitrate index", 6},
+                  {"Stereo mode", 1},
+                  {"CRC", 0},
+                  {"Sampling frequency", 44100}});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tPS a.avi -tVCD b.avi -batch", &out, &err), 0) << out << err;
+    for (const char* line :
+         {"***** Vireo Studio started at ",
+          "SDK version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)", "fexp thread created.",
+          "vireo created.", "encoder initialized.", "encoding started at ", "sync stopped.",
+          "fdev0 closed.", "fexp thread terminated.", "***** Vireo Studio shutting down at "})
+        EXPECT_NE(out.find(line), std::string::npos) << line;
+    for (const char* file : {"a.mpg", "b.mpg"}) {
+        std::string decode;
+        EXPECT_EQ(
+            run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file(file) + " -f null -",
+                &decode, true),
+            0);
+        EXPECT_EQ(decode, "") << file;
+    }
+    EXPECT_EQ(probe("a.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
+                  .rfind("mpeg2video,720,576,50", 0),
+              0u);
+    EXPECT_EQ(probe("b.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
+                  .rfind("mpeg1video,352,288,50", 0),
+              0u);
+    EXPECT_EQ(probe("a.mpg", "stream=codec_name -select_streams a"), "mp2\n");
+    EXPECT_EQ(probe("b.mpg", "stream=codec_name,sample_rate -select_streams a"), "mp2,44100\n");
+    // The streams carry the audio: no separate audio files.
+    EXPECT_FALSE(std::filesystem::exists(box.file("a.mpa")));
+    EXPECT_FALSE(std::filesystem::exists(box.file("b.mpa")));
+    // The unanswered save question is No: no list file appears.
+    EXPECT_NE(err.find("Save changes to 'noname' ?"), std::string::npos) << err;
+    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+}
+
+TEST_F(Program, SuperVideoCdIsPatchedBeforeItReplacesTheTarget) {
+    ASSERT_FALSE(test::make_avi(box, "s.avi", 480, 576, "25", 2, 44100).empty());
+    set_template(1, "SVCD", {{"Video type", 256}, {"DVD compliant", 0}, {"CBR bitrate", 2400}});
+    sources::test::write_file(box.file("s.mpg"), {'o', 'l', 'd'});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tSVCD s.avi -batch", &out, &err), 0) << out << err;
+    std::string decode;
+    EXPECT_EQ(
+        run("ffmpeg -nostdin -v error -err_detect +explode -i " + box.file("s.mpg") + " -f null -",
+            &decode, true),
+        0);
+    EXPECT_EQ(decode, "");
+    EXPECT_EQ(probe("s.mpg", "stream=codec_name,nb_read_frames,width,height -select_streams v")
+                  .rfind("mpeg2video,480,576,50", 0),
+              0u);
+    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+}
+
+TEST_F(Program, MultipassRunsTheAnalysisOnlyWithoutAVideoInformationFile) {
+    ASSERT_FALSE(test::make_avi(box, "m.avi", 352, 288, "25", 2, 44100).empty());
+    set_template(1, "MP", {{"Video type", 16}, {"VBR pass #", 2}});
+    auto count = [](const std::string& text, const std::string& line) {
+        size_t n = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+            ++n;
+        return n;
+    };
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tMP m.avi -batch", &out, &err), 0) << out << err;
+    EXPECT_EQ(count(out, "vireo created."), 3u);  // analysis, then two passes
+    EXPECT_EQ(count(out, "fdev1 closed."), 1u);   // audio in the first pass only
+    EXPECT_TRUE(std::filesystem::exists(box.file("m.vaf")));
+    EXPECT_TRUE(std::filesystem::exists(box.file("m.mpa")));
+    EXPECT_EQ(probe("m.mpv", "stream=codec_name,nb_read_frames").rfind("mpeg2video,50", 0), 0u);
+    out.clear();
+    ASSERT_EQ(vireosp("-tMP m.avi -batch", &out, &err), 0) << out << err;
+    EXPECT_EQ(count(out, "vireo created."), 2u);  // the information file is there
+}
+
+TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
+    // 22,050 Hz maps to 44,100 Hz: the sound goes through the rate converter.
+    ASSERT_FALSE(test::make_avi(box, "b.avi", 352, 288, "25", 2, 22050).empty());
+    set_template(1, "WAV",
+                 {{"Audio mode", 2}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 1}});
+    set_template(2, "AIF",
+                 {{"Audio mode", 3}, {"Video out", 0}, {"Vaf out", 0}, {"Stereo mode", 0}});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tWAV b.avi -tAIF b.avi -auto", &out, &err), 0) << out << err;
+    for (const auto& [file, channels] :
+         {std::pair<std::string, std::string>{"b.wav", "2"}, {"b.aif", "1"}}) {
+        std::string soxi;
+        const std::string path = box.file(file);
+        ASSERT_EQ(run("soxi -r " + path + " && soxi -c " + path + " && soxi -D " + path, &soxi), 0)
+            << file;
+        EXPECT_EQ(soxi.substr(0, 8), "44100\n" + channels + "\n") << file;
+        EXPECT_NEAR(std::stod(soxi.substr(8)), 2.0, 0.05) << file;
+    }
+    EXPECT_EQ(files(), (std::vector<std::string>{"b.aif", "b.avi", "b.wav"}));
+}
+
+TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
+    ASSERT_FALSE(test::make_avi(box, "a.avi", 720, 576, "25", 2, 48000).empty());
+    ASSERT_FALSE(test::make_avi(box, "big.avi", 800, 600, "25", 0.2, 0).empty());
+    sources::test::write_file(box.file("bad.avi"), sources::test::Bytes(5000, 'R'));
+    const std::string old(1000, 'o');
+    sources::test::write_file(box.file("a.mpv"), sources::test::Bytes(old.begin(), old.end()));
+    std::string out, err;
+    // Files may not grow beyond 150 KiB: the stream's writes fail.
+    EXPECT_EQ(vireosp("a.avi -batch", &out, &err, "ulimit -f 300; "), 1) << out;
+    EXPECT_NE(err.find("File too large"), std::string::npos) << err;
+    EXPECT_EQ(read_all(box.file("a.mpv")), old);
+    EXPECT_EQ(vireosp("big.avi -batch", &out, &err), 1);
+    EXPECT_NE(err.find("Frame size 800x600 is not supported."), std::string::npos) << err;
+    EXPECT_EQ(vireosp("bad.avi -batch", &out, &err), 1);
+    EXPECT_NE(err.find("Vireo Studio: "), std::string::npos) << err;
+    // A source that ends inside a frame: the stream ends there and the job fails with the reason.
+    std::filesystem::copy_file(box.file("a.avi"), box.file("cut.avi"));
+    std::filesystem::resize_file(box.file("cut.avi"),
+                                 std::filesystem::file_size(box.file("a.avi")) / 2);
+    EXPECT_EQ(vireosp("cut.avi -batch", &out, &err), 1);
+    EXPECT_NE(err.find("Vireo Studio: Read only"), std::string::npos) << err;
+    EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
+    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+    EXPECT_EQ(read_all(box.file("a.mpv")), old);
+}
+
+TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
+    ASSERT_FALSE(
+        test::make_avi(box, "long.avi", 720, 576, "25", 12, 48000, "mjpeg -q:v 3").empty());
+    const std::string old = "old stream";
+    sources::test::write_file(box.file("long.mpv"), sources::test::Bytes(old.begin(), old.end()));
+    const std::string log = box.file("out.txt");
+    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " +
+                            test::program() + " long.avi -batch >" + log + " 2>" +
+                            box.file("err.txt");
+    const pid_t pid = spawn(cmd);
+    ASSERT_GT(pid, 0);
+    wait_for(log, "encoding started");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by the signal";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(read_all(log).find("fexp thread terminated."), std::string::npos);
+    EXPECT_EQ(read_all(box.file("long.mpv")), old);
+    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+}
+
+TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
+    const std::string folder = box.file("install");
+    std::filesystem::create_directory(folder);
+    std::filesystem::copy_file(test::program(), folder + "/vireosp");
+    for (const char* f : {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid",
+                          "vireospt.pdf", "other.txt"})
+        sources::test::write_file(folder + "/" + f, {'x'});
+    set_template(0, "Standard", {});
+    win::RegKey other;
+    win::RegKey::Create(win::Hive::CurrentUser, "Software/Ternwood/Other", other);
+    std::string out;
+    ASSERT_EQ(run(env() + folder + "/vireosp -uninstall", &out), 0);
+    std::vector<std::string> left;
+    for (auto& f : std::filesystem::directory_iterator(folder))
+        left.push_back(f.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"other.txt"});
+    win::RegKey key;
+    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, kProductKey, key),
+              win::RegResult::FileNotFound);
+    EXPECT_EQ(win::RegKey::Open(win::Hive::CurrentUser, "Software/Ternwood/Other", key),
+              win::RegResult::Success);
+    EXPECT_EQ(out.find("started at"), std::string::npos);
+}
+
+TEST_F(Program, SecondStartHandsItsWordsToTheRunningWindow) {
+    const std::string log = box.file("first.txt");
+    const std::string cmd = "cd " + box.path().string() + " && " + env() + "exec " +
+                            test::program() + " >" + log + " 2>/dev/null";
+    const pid_t pid = spawn(cmd);
+    ASSERT_GT(pid, 0);
+    // The first instance listens once its socket is there.
+    const std::string socket = QDir::tempPath().toStdString() + "/" + instance_server_name();
+    for (int i = 0; i < 600 && !std::filesystem::exists(socket); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(std::filesystem::exists(socket)) << read_all(log);
+    std::string out;
+    const int rc = run("cd " + box.path().string() + " && " + env() + "timeout 20 " +
+                           test::program() + " missing.avi -v",
+                       &out);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    EXPECT_EQ(rc, 0);
+    // No banner: the words went to the first instance, which answered before
+    // showing its box about the missing file.
+    EXPECT_EQ(out, "");
+}
+
+// --- offscreen ---
+
+struct Window : ::testing::Test {
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "vireosp_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        sources::frame_ring_create();
+        create_writers();
+    }
+    test::Sandbox box;
+    std::shared_ptr<win::ScriptedPromptService> prompts =
+        std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService scope{prompts};
+    Window() { read_program_settings(); }
+};
+
+TEST_F(Window, DropTitleAndPersistentColumns) {
+    const std::string a = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    std::filesystem::create_directory(box.file("sub"));
+    {
+        JobList list;
+        MainWindow w(list);
+        EXPECT_EQ(w.windowTitle(), "Vireo Studio -- noname");
+        w.drop_paths({QString::fromStdString(box.path().string())}, false);
+        EXPECT_EQ(list.size(), 1u);
+        EXPECT_EQ(w.windowTitle(), "Vireo Studio -- noname *");
+        EXPECT_EQ(w.list_view()->topLevelItem(0)->text(0), "a.avi");
+        w.list_view()->header()->moveSection(5, 0);
+        w.list_view()->setColumnWidth(2, 77);
+        w.setGeometry(40, 50, 700, 300);
+        w.store_layout();
+    }
+    JobList list;
+    MainWindow w(list);
+    EXPECT_EQ(w.geometry(), QRect(40, 50, 700, 300));
+    EXPECT_EQ(w.list_view()->header()->logicalIndex(0), 5);
+    EXPECT_EQ(w.list_view()->columnWidth(2), 77);
+}
+
+TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
+    const std::string a = test::make_avi(box, "a.avi", 720, 576, "25", 20, 0, "mjpeg -q:v 3");
+    JobList list;
+    size_t at = 0;
+    ASSERT_TRUE(list.add_file(a, at, false));
+    sources::job& j = list.at(0);
+    j.audio_out = 0;
+    bool stopped = false;
+    bool enabled_before = true, enabled_after = false;
+    const run_outcome o = encode_dialog_run(j, &stopped, [&](EncodeRun& run) {
+        auto* d = new EncodeDialog(run);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        enabled_before = d->cancel_button()->isEnabled();
+        QObject::connect(&run, &EncodeRun::refreshed, d, [&, d] {
+            if (enabled_after) return;
+            enabled_after = d->cancel_button()->isEnabled();
+            d->close();  // the close box
+        });
+        QObject::connect(&run, &EncodeRun::ended, d, [d] { d->deleteLater(); });
+        d->show();
+    });
+    EXPECT_FALSE(enabled_before);
+    EXPECT_TRUE(enabled_after);
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(o, run_outcome::stopped);
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
+    ASSERT_FALSE(test::make_avi(box, "v.avi", 352, 288, "25", 4, 0).empty());
+    set_template(1, "VAF", {{"Audio out", 0}});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tVAF v.avi -batch", &out, &err), 0) << out << err;
+    auto params = std::make_unique<vireo_params>();
+    vireo_params_default(params.get());
+    char text[VIREO_ERRTEXT_MAX] = "";
+    int created = 0;
+    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 0), 0) << text;
+    ASSERT_EQ(vinfo_record_count(), 100);
+    std::atomic<int> commits{0}, plans{0};
+    plan_rates last{};
+    std::mutex held;
+    std::unique_lock<std::mutex> hold(held);
+    {
+        BitAllocPlanner planner;
+        // The first plan waits until the second request is in.
+        planner.before_plan = [&](const plan_rates&) {
+            if (plans++ == 0) std::lock_guard<std::mutex> wait(held);
+        };
+        QObject::connect(
+            &planner, &BitAllocPlanner::committed, &planner,
+            [&](const stream_info& info, const plan_rates& r) {
+                ++commits;
+                last = r;
+                EXPECT_EQ(info.frames, "100");
+            },
+            Qt::DirectConnection);
+        planner.start();
+        planner.request({15000, 5000, 25000, 30, 3});
+        while (plans.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        planner.request({10000, 5000, 25000, 30, 3});
+        hold.unlock();
+        while (commits.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        planner.stop();
+    }
+    EXPECT_EQ(commits.load(), 1);
+    EXPECT_EQ(last.average, 10000);
+    EXPECT_EQ(plans.load(), 2);
+    vinfo_close(text);
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Window, JobsWithoutFramesAreRefused) {
+    job_ptr j = make_job();
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(encode_dialog_run(*j, nullptr, nullptr), run_outcome::failed);
+    EXPECT_EQ(prompts->Shown().back().text, "The job has no frames to encode.");
+}
+
+TEST_F(Window, ExtensionsPageStoresTheNineValues) {
+    ExtensionsPage page;
+    int changes = 0;
+    QObject::connect(&page, &ExtensionsPage::changed, [&] { ++changes; });
+    ASSERT_NE(page.edit(1201), nullptr);
+    EXPECT_EQ(page.edit(1201)->maxLength(), 7);
+    page.edit(1201)->setText("m2v");
+    page.edit(1056)->setText("");
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(page.edit(1201), &out);
+    page.edit(1019)->setText("dat");
+    QApplication::sendEvent(page.edit(1019), &out);  // the Video CD boxes do not notify
+    EXPECT_EQ(changes, 1);
+    ASSERT_TRUE(page.apply());
+    read_program_settings();
+    EXPECT_EQ(settings().video2ext, "m2v");
+    EXPECT_EQ(settings().eclext, "");
+    EXPECT_EQ(settings().vcdext, "dat");
+}
+
+}  // namespace
+}  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Window, JapaneseTexts) {
+    QTranslator* japanese = install_translation(*QCoreApplication::instance(), true);
+    ASSERT_NE(japanese, nullptr);
+    JobList list;
+    MainWindow w(list);
+    EXPECT_EQ(w.menuBar()->actions().at(0)->text(), QString("ファイル(&F)"));
+    EXPECT_EQ(w.list_view()->headerItem()->text(0), QString("タイトル"));
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- 無題");
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(list.read_control_list(box.file("missing.ecl")));
+    EXPECT_EQ(prompts->Shown().back().text, "ECL ファイルを開けません。");
+    QCoreApplication::removeTranslator(japanese);
+    EXPECT_EQ(list.window_title(), "Vireo Studio -- noname");
+}
+
+}  // namespace
+}  // namespace vireosp

@@ -1,0 +1,79 @@
+#include "EncodeDialog.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace vireosp {
+
+namespace {
+const char* const kCaptions[15] = {
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Saving"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Total frames"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Encoded frames"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Encoded fields"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "File size (KB)"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Elapsed"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Time left"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Quantizer scale I"),
+    "P",
+    "B",
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Bitrate (Mbps) Curr."),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Avg."),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Speed"),
+    QT_TRANSLATE_NOOP("vireosp::EncodeDialog", "Pass"),
+    "GOP"};
+}
+
+EncodeDialog::EncodeDialog(EncodeRun& run, QWidget* parent) : QDialog(parent), run_(run) {
+    setWindowTitle(tr("Encoding"));
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < 15; ++i) {
+        grid->addWidget(new QLabel(tr(kCaptions[i]), this), i, 0);
+        values_[i] = new QLabel(this);
+        grid->addWidget(values_[i], i, 1);
+    }
+    pass_ = new QProgressBar(this);
+    total_ = new QProgressBar(this);
+    pass_->setRange(0, 100);
+    total_->setRange(0, 100);
+    grid->addWidget(pass_, 15, 0, 1, 2);
+    grid->addWidget(total_, 16, 0, 1, 2);
+    cancel_ = new QPushButton(tr("Cancel"), this);
+    cancel_->setObjectName("2");
+    cancel_->setEnabled(false);
+    grid->addWidget(cancel_, 17, 1);
+    connect(cancel_, &QPushButton::clicked, this, [this] { run_.cancel(); });
+    connect(&run_, &EncodeRun::refreshed, this, &EncodeDialog::refresh);
+    connect(&run_, &EncodeRun::ended, this, [this](int r) { done(r); });
+    refresh();
+}
+
+void EncodeDialog::refresh() {
+    const EncodeRun::texts& t = run_.shown();
+    const QString v[15] = {t.saving, t.total, t.frames, t.fields, t.size,  t.elapsed, t.left, t.q_i,
+                           t.q_p,    t.q_b,   t.cur,    t.avg,    t.speed, t.pass,    t.gop};
+    for (int i = 0; i < 15; ++i) values_[i]->setText(v[i]);
+    pass_->setValue(t.pass_bar);
+    total_->setValue(t.total_bar);
+    if (!t.title.isEmpty()) setWindowTitle(t.title);
+    if (run_.cancel_enabled() && !cancel_->isEnabled()) {
+        cancel_->setEnabled(true);
+        cancel_->setFocus();
+    }
+}
+
+void EncodeDialog::closeEvent(QCloseEvent* e) {
+    // The close box stops the run; the dialog ends when the driver does.
+    run_.cancel();
+    if (!run_.finished()) e->ignore();
+}
+
+void EncodeDialog::reject() {
+    run_.cancel();
+    if (run_.finished()) QDialog::reject();
+}
+
+}  // namespace vireosp

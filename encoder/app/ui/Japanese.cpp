@@ -1,0 +1,119 @@
+#include "Japanese.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QLocale>
+#include <QTranslator>
+
+namespace vireosp {
+
+namespace {
+
+// English text -> Japanese text, for every context of the program.
+const QHash<QString, QString>& table() {
+    static const QHash<QString, QString> t = {
+        // Main window and menus.
+        {"Title", "タイトル"},
+        {"Files", "ファイル数"},
+        {"Frames", "フレーム数"},
+        {"Duration", "時間"},
+        {"Video", "ビデオ"},
+        {"Audio", "オーディオ"},
+        {"Encode", "エンコード"},
+        {"Exit", "終了"},
+        {"&File", "ファイル(&F)"},
+        {"&Open", "開く(&O)"},
+        {"&File...", "ファイル(&F)..."},
+        {"&Project...", "プロジェクト(&P)..."},
+        {"&New...\tCtrl+N", "新規(&N)...\tCtrl+N"},
+        {"&Save\tCtrl+S", "上書き保存(&S)\tCtrl+S"},
+        {"Save &as", "名前を付けて保存(&A)"},
+        {"E&xit", "終了(&X)"},
+        {"&Options", "オプション(&O)"},
+        {"&Extensions...", "拡張子(&E)..."},
+        {"&Template", "テンプレート(&T)"},
+        {"&Help", "ヘルプ(&H)"},
+        {"E&ncode", "エンコード(&N)"},
+        {"&Edit...", "編集(&E)..."},
+        {"&Up", "上へ(&U)"},
+        {"&Down", "下へ(&D)"},
+        {"&Add...", "追加(&A)..."},
+        {"&Copy", "コピー(&C)"},
+        {"Delete", "削除"},
+        // Encoding dialog and outputting.
+        {"Encoding", "エンコード中"},
+        {"Saving", "保存先"},
+        {"Saving:", "保存先:"},
+        {"Total frames", "総フレーム数"},
+        {"Encoded frames", "エンコード済みフレーム数"},
+        {"Encoded fields", "エンコード済みフィールド数"},
+        {"File size (KB)", "ファイルサイズ (KB)"},
+        {"Elapsed", "経過時間"},
+        {"Time left", "残り時間"},
+        {"Quantizer scale I", "量子化スケール I"},
+        {"Bitrate (Mbps) Curr.", "ビットレート (Mbps) 現在"},
+        {"Avg.", "平均"},
+        {"Speed", "速度"},
+        {"Pass", "パス"},
+        {"Cancel", "キャンセル"},
+        {"Outputting", "出力中"},
+        // Extensions page.
+        {"Extensions", "拡張子"},
+        {"Extensions for output files", "出力ファイルの拡張子"},
+        {"Encoder &control list:", "エンコーダ制御リスト(&C):"},
+        {"MPEG-2 Video &elementary stream:", "MPEG-2 ビデオ エレメンタリストリーム(&E):"},
+        {"MPEG-1 Video e&lementary stream:", "MPEG-1 ビデオ エレメンタリストリーム(&L):"},
+        {"MPEG-2 &Program stream:", "MPEG-2 プログラムストリーム(&P):"},
+        {"MPEG-1 &System stream:", "MPEG-1 システムストリーム(&S):"},
+        {"MPEG-1 &Audio elementary stream:", "MPEG-1 オーディオ エレメンタリストリーム(&A):"},
+        {"&Video CD", "ビデオ CD(&V)"},
+        {"S&uper Video CD", "スーパー ビデオ CD(&U)"},
+        {"Video &information file:", "ビデオ情報ファイル(&I):"},
+        // Job list texts and messages.
+        {"noname", "無題"},
+        {"Save changes to '%s' ?", "'%s' への変更を保存しますか?"},
+        {"Can't save ecl file.", "ECL ファイルを保存できません。"},
+        {"Can't open ecl file.", "ECL ファイルを開けません。"},
+        {"%s is not a ECL for %s.", "%s は %s の ECL ではありません。"},
+        {"Frame size %dx%d is not supported. Supported frame size is up to %dx%d.",
+         "フレームサイズ %dx%d はサポートされていません。サポートされるフレームサイズは %dx%d "
+         "までです。"},
+        {"Frame rate %d/%d is not supported. Supported frame rate are 23.976, 24, 25, 29.97, 30.",
+         "フレームレート %d/%d はサポートされていません。サポートされるフレームレートは "
+         "23.976、24、25、29.97、30 です。"},
+        {"GetFileAttributes() failed", "GetFileAttributes() に失敗しました"},
+        {"FindFirstFile() failed", "FindFirstFile() に失敗しました"},
+        {"MP CBR: %d kbps", "MP CBR: %d kbps"},
+        {"OPV: Q %d (%d-%d kbps)", "OPV: Q %d (%d-%d kbps)"},
+        {"MPEG Monaural %d kbps", "MPEG モノラル %d kbps"},
+        {"MPEG Stereo %d kbps", "MPEG ステレオ %d kbps"},
+        {"MPEG Joint Stereo %d kbps", "MPEG ジョイントステレオ %d kbps"},
+        {"MPEG Dual Channel %d kbps", "MPEG デュアルチャンネル %d kbps"},
+        {"Wave format", "Wave 形式"},
+        {"AIFF format", "AIFF 形式"},
+    };
+    return t;
+}
+
+class JapaneseTranslator : public QTranslator {
+public:
+    QString translate(const char*, const char* source, const char*, int) const override {
+        const auto it = table().constFind(QString::fromUtf8(source));
+        return it == table().constEnd() ? QString() : it.value();
+    }
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
+QTranslator* install_translation(QCoreApplication& app, bool force) {
+    const QByteArray lang = qgetenv("VIREOSP_LANG");
+    if (!force && lang != "ja" &&
+        !(lang.isEmpty() && QLocale::system().language() == QLocale::Japanese))
+        return nullptr;
+    static JapaneseTranslator translator;
+    app.installTranslator(&translator);
+    return &translator;
+}
+
+}  // namespace vireosp

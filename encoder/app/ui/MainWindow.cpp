@@ -1,0 +1,375 @@
+#include "MainWindow.h"
+
+#include <QApplication>
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <cstring>
+
+#include "EncodeDialog.h"
+#include "EncodeRun.h"
+#include "ExtensionsPage.h"
+#include "PcmWriter.h"
+#include "Settings.h"
+#include "win/Prompt.h"
+
+namespace vireosp {
+
+namespace {
+
+const char* const kHeaders[kColumns] = {QT_TRANSLATE_NOOP("vireosp::MainWindow", "Title"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Files"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Frames"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Duration"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Video"),
+                                        QT_TRANSLATE_NOOP("vireosp::MainWindow", "Audio")};
+const int kWidths[kColumns] = {132, 45, 60, 90, 200, 150};
+
+}  // namespace
+
+MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), list_(list) {
+    setAcceptDrops(true);
+    resize(738, 352);
+    move(100, 100);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    view_ = new QTreeWidget(central);
+    view_->setObjectName("1001");
+    view_->setRootIsDecorated(false);
+    view_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view_->setAllColumnsShowFocus(true);
+    view_->setColumnCount(kColumns);
+    QStringList headers;
+    for (const char* h : kHeaders) headers << tr(h);
+    view_->setHeaderLabels(headers);
+    view_->header()->setSectionsMovable(true);
+    for (int i = 0; i < kColumns; ++i) {
+        view_->setColumnWidth(i, kWidths[i]);
+        if (i >= 1 && i <= 3) view_->headerItem()->setTextAlignment(i, Qt::AlignRight);
+    }
+    layout->addWidget(view_);
+    auto* buttons = new QHBoxLayout;
+    encode_ = new QPushButton(tr("Encode"), central);
+    encode_->setObjectName("1");
+    encode_->setDefault(true);
+    exit_ = new QPushButton(tr("Exit"), central);
+    exit_->setObjectName("103");
+    for (QPushButton* b : {encode_, exit_}) b->setFixedSize(100, 28);
+    buttons->addStretch();
+    buttons->addWidget(encode_);
+    buttons->addStretch();
+    buttons->addWidget(exit_);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    setCentralWidget(central);
+    connect(encode_, &QPushButton::clicked, this, [this] {
+        if (save_question(false)) run_job_list();
+    });
+    connect(exit_, &QPushButton::clicked, this, &QWidget::close);
+    view_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(view_, &QWidget::customContextMenuRequested, this, &MainWindow::context_menu);
+    auto* del = new QShortcut(QKeySequence::Delete, view_, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(del, &QShortcut::activated, this, &MainWindow::delete_selected);
+    list_.changed = [this] {
+        refresh_rows();
+        update_title();
+    };
+    build_menus();
+    restore_layout();
+    build_template_menu();
+    refresh_rows();
+    update_title();
+}
+
+void MainWindow::build_menus() {
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    QMenu* open = file->addMenu(tr("&Open"));
+    add_action_ = open->addAction(tr("&File..."), this, [this] {
+        win::FileDialogRequest r;
+        r.filter =
+            "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
+            "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
+        const std::string path = win::ShowOpen(r);
+        if (path.empty()) return;
+        size_t position = list_.size();
+        list_.add_file(path, position, false);
+        list_.set_modified(true);
+    });
+    open->addAction(tr("&Project..."), this, [this] {
+        if (!save_question(false)) return;
+        win::FileDialogRequest r;
+        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
+                   "|All Files|*.*";
+        r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+        const std::string path = win::ShowOpen(r);
+        if (path.empty()) return;
+        list_.clear();
+        list_.set_unnamed();
+        list_.set_modified(false);
+        list_.read_control_list(path);
+    });
+    file->addAction(tr("&New...\tCtrl+N"), this, [this] {
+        if (!save_question(false)) return;
+        list_.clear();
+        list_.set_unnamed();
+        list_.set_modified(false);
+    });
+    save_ = file->addAction(tr("&Save\tCtrl+S"), this, [this] {
+        if (list_.size() == 0) return;
+        if (!list_.file_name().empty()) {
+            list_.write_control_list(list_.file_name());
+            return;
+        }
+        save_as_->trigger();
+    });
+    save_as_ = file->addAction(tr("Save &as"), this, [this] {
+        win::FileDialogRequest r;
+        r.filter = "Encoder Control List (*." + settings().eclext + ")|*." + settings().eclext +
+                   "|All Files|*.*";
+        r.defaultExt = settings().eclext;
+        r.fileName = list_.file_name();
+        r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
+        const std::string path = win::ShowSave(r);
+        if (!path.empty()) list_.write_control_list(path);
+    });
+    file->addSeparator();
+    file->addAction(tr("E&xit"), this, &QWidget::close);
+    QMenu* options = menuBar()->addMenu(tr("&Options"));
+    options->addAction(tr("&Extensions..."), this, [this] { show_option_sheet(this, 1); });
+    templates_ = menuBar()->addMenu(tr("&Template"));
+    menuBar()->addMenu(tr("&Help"));
+}
+
+void MainWindow::build_template_menu() {
+    templates_->clear();
+    for (const template_item& item : list_.templates().items()) {
+        QAction* a = templates_->addAction(QString::fromStdString(item.name));
+        a->setCheckable(true);
+        a->setChecked(item.checked);
+        a->setData(item.command());
+        const int slot = item.slot;
+        connect(a, &QAction::triggered, this, [this, slot] {
+            list_.templates().select(slot, list_.defaults());
+            build_template_menu();
+        });
+    }
+}
+
+void MainWindow::refresh_rows() {
+    view_->clear();
+    for (size_t i = 0; i < list_.size(); ++i) {
+        const row_texts t = list_row_texts(list_.at(i));
+        auto* item = new QTreeWidgetItem(view_);
+        for (int c = 0; c < kColumns; ++c) {
+            item->setText(c, QString::fromStdString(t[size_t(c)]));
+            if (c >= 1 && c <= 3) item->setTextAlignment(c, Qt::AlignRight);
+        }
+    }
+}
+
+void MainWindow::update_title() {
+    setWindowTitle(QString::fromStdString(list_.window_title()));
+    if (save_) save_->setEnabled(list_.save_enabled());
+    if (save_as_) save_as_->setEnabled(list_.save_as_enabled());
+}
+
+void MainWindow::restore_layout() {
+    win::RegKey key;
+    if (open_product_key(key, false) != win::RegResult::Success) return;
+    uint32_t top = 0, left = 0, bottom = 0, right = 0;
+    key.QueryDWord("list1 pos (top)", top);
+    key.QueryDWord("list1 pos (left)", left);
+    key.QueryDWord("list1 pos (bottom)", bottom);
+    key.QueryDWord("list1 pos (right)", right);
+    if (top || left || bottom || right) {
+        setGeometry(int(left), int(top), int(right - left), int(bottom - top));
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    uint32_t order = 0;
+    if (key.QueryDWord("list1 order", order) == win::RegResult::Success) {
+        QHeaderView* h = view_->header();
+        for (int position = 0; position < kColumns; ++position) {
+            const int column = int(order >> (4 * position) & 15);
+            if (column < kColumns) h->moveSection(h->visualIndex(column), position);
+        }
+    }
+    for (int i = 0; i < kColumns; ++i) {
+        uint32_t w = 0;
+        if (key.QueryDWord("list1 col wid " + std::to_string(i), w) == win::RegResult::Success &&
+            w > 0 && w < 10000)
+            view_->setColumnWidth(i, int(w));
+    }
+}
+
+void MainWindow::store_layout() {
+    win::RegKey key;
+    if (open_product_key(key, true) != win::RegResult::Success) return;
+    const QRect g = geometry();
+    if (g.top() >= 0 && g.left() >= 0) {
+        key.SetDWord("list1 pos (top)", uint32_t(g.top()));
+        key.SetDWord("list1 pos (left)", uint32_t(g.left()));
+        // Right and bottom lie just outside the window, as the rectangle's edges.
+        key.SetDWord("list1 pos (bottom)", uint32_t(g.top() + g.height()));
+        key.SetDWord("list1 pos (right)", uint32_t(g.left() + g.width()));
+    }
+    uint32_t order = 0;
+    for (int position = 0; position < kColumns; ++position)
+        order |= uint32_t(view_->header()->logicalIndex(position)) << (4 * position);
+    key.SetDWord("list1 order", order);
+    for (int i = 0; i < kColumns; ++i)
+        key.SetDWord("list1 col wid " + std::to_string(i), uint32_t(view_->columnWidth(i)));
+}
+
+bool MainWindow::save_question(bool with_cancel) {
+    return list_.save_question(with_cancel);
+}
+
+bool MainWindow::run_job_list() {
+    bool all = true;
+    // Dialog 111 "Outputting" for the uncompressed audio files.
+    std::unique_ptr<QProgressDialog> outputting;
+    pcm_progress pcm;
+    pcm.begin = [&](uint32_t range) {
+        outputting =
+            std::make_unique<QProgressDialog>(tr("Saving:"), tr("Cancel"), 0, int(range), this);
+        outputting->setWindowTitle(tr("Outputting"));
+        outputting->show();
+    };
+    pcm.step = [&](uint32_t position) {
+        outputting->setValue(int(std::min<uint32_t>(position, uint32_t(outputting->maximum()))));
+        QCoreApplication::processEvents();
+        return outputting->wasCanceled();
+    };
+    view_->clearSelection();
+    for (size_t i = 0; i < list_.size(); ++i) {
+        if (QTreeWidgetItem* item = view_->topLevelItem(int(i))) item->setSelected(true);
+        bool stopped = false;
+        sources::job& j = list_.at(i);
+        const int32_t chapters_before = j.settings.chapter_count;
+        const std::vector<uint8_t> before(
+            reinterpret_cast<const uint8_t*>(j.settings.chapters),
+            reinterpret_cast<const uint8_t*>(j.settings.chapters + sources::kMaxJobChapters));
+        const run_outcome o = encode_dialog_run(
+            j, &stopped,
+            [this](EncodeRun& run) {
+                auto* d = new EncodeDialog(run, this);
+                d->setAttribute(Qt::WA_DeleteOnClose);
+                connect(&run, &EncodeRun::ended, d, &QWidget::close);
+                d->open();
+            },
+            &pcm);
+        if (o != run_outcome::finished) all = false;
+        // A run with pulldown detection brings the detected ranges back.
+        if (!list_.modified() &&
+            (j.settings.chapter_count != chapters_before ||
+             std::memcmp(before.data(), j.settings.chapters, before.size()) != 0))
+            list_.set_modified(true);
+        if (QTreeWidgetItem* item = view_->topLevelItem(int(i))) item->setSelected(false);
+        if (stopped) break;
+    }
+    if (list_.run_mode != 0) {
+        list_.run_mode = 0;
+        close();
+    }
+    return all;
+}
+
+std::vector<size_t> MainWindow::selected_rows() const {
+    std::vector<size_t> rows;
+    for (int i = 0; i < view_->topLevelItemCount(); ++i)
+        if (view_->topLevelItem(i)->isSelected()) rows.push_back(size_t(i));
+    return rows;
+}
+
+void MainWindow::delete_selected() {
+    const std::vector<size_t> rows = selected_rows();
+    if (rows.empty()) return;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) list_.remove(*it);
+    list_.set_modified(true);
+}
+
+void MainWindow::select_row(size_t row) {
+    view_->clearSelection();
+    if (QTreeWidgetItem* item = view_->topLevelItem(int(row))) item->setSelected(true);
+}
+
+void MainWindow::context_menu(const QPoint& at) {
+    QTreeWidgetItem* item = view_->itemAt(at);
+    QMenu menu(this);
+    auto add = [&] { menu.addAction(tr("&Add..."), this, [this] { add_action_->trigger(); }); };
+    if (item == nullptr) {
+        add();
+        menu.exec(view_->viewport()->mapToGlobal(at));
+        return;
+    }
+    const size_t row = size_t(view_->indexOfTopLevelItem(item));
+    const std::vector<size_t> rows = selected_rows();
+    const bool single = rows.size() <= 1;
+    menu.addAction(tr("E&ncode"), this, [this] {
+        if (!save_question(false)) return;
+        for (size_t r : selected_rows()) {
+            bool stopped = false;
+            encode_dialog_run(list_.at(r), &stopped, nullptr);
+            if (stopped) break;
+        }
+    });
+    menu.addAction(tr("&Edit..."))->setEnabled(false);  // the Encode setting dialog comes later
+    QAction* up = menu.addAction(tr("&Up"), this, [this, row] {
+        list_.move(row, row - 1);
+        select_row(row - 1);
+    });
+    up->setEnabled(single && row > 0);
+    QAction* down = menu.addAction(tr("&Down"), this, [this, row] {
+        list_.move(row, row + 1);
+        select_row(row + 1);
+    });
+    down->setEnabled(single && row + 1 < list_.size());
+    add();
+    menu.addAction(tr("&Copy"), this, [this, row] { list_.copy_row(row); })->setEnabled(single);
+    menu.addAction(tr("Delete"), this, &MainWindow::delete_selected);
+    menu.exec(view_->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::drop_paths(const QStringList& paths, bool ask) {
+    std::vector<std::string> p;
+    for (const QString& s : paths) p.push_back(s.toStdString());
+    list_.add_dropped(p, ask);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    if (!save_question(true)) {
+        e->ignore();
+        return;
+    }
+    store_layout();
+    e->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* e) {
+    QStringList paths;
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile()) paths << u.toLocalFile();
+    activateWindow();
+    drop_paths(paths, QApplication::keyboardModifiers() & Qt::ShiftModifier);
+    e->acceptProposedAction();
+}
+
+}  // namespace vireosp

@@ -1,0 +1,52 @@
+// The main window: the job list as a report list with its six columns, the
+// Encode and Exit buttons, the menus, dropped files, and the layout that
+// persists in the key store. Its logic is JobList's; tests drive it offscreen.
+#pragma once
+
+#include <QMainWindow>
+
+#include "JobList.h"
+
+class QTreeWidget;
+class QPushButton;
+class QMenu;
+
+namespace vireosp {
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(JobList& list, QWidget* parent = nullptr);
+
+    QTreeWidget* list_view() const { return view_; }
+    // Adds dropped paths; `ask` as when Shift is held.
+    void drop_paths(const QStringList& paths, bool ask);
+    // Encodes every job (the Encode button's run); true when all succeeded.
+    bool run_job_list();
+    void refresh_rows();
+    void store_layout();
+    // The save question: false when the user cancelled (exit question only).
+    bool save_question(bool with_cancel);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    void context_menu(const QPoint& at);
+    void delete_selected();
+    void select_row(size_t row);
+    std::vector<size_t> selected_rows() const;
+    void build_menus();
+    void build_template_menu();
+    void update_title();
+    void restore_layout();
+    JobList& list_;
+    QTreeWidget* view_ = nullptr;
+    QPushButton *encode_ = nullptr, *exit_ = nullptr;
+    QMenu* templates_ = nullptr;
+    QAction *save_ = nullptr, *save_as_ = nullptr, *add_action_ = nullptr;
+};
+
+}  // namespace vireosp

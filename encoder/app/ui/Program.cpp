@@ -1,0 +1,275 @@
+// The program's entry: the single-instance hand-over, the uninstall switch,
+// start-up and shutdown, and the windowless runs of -batch and -auto.
+#include "Program.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "CommandLine.h"
+#include "EncodeRun.h"
+#include "FrameRing.h"
+#include "Japanese.h"
+#include "MainWindow.h"
+#include "PcmWriter.h"
+#include "RunState.h"
+#include "Settings.h"
+#include "Text.h"
+#include "win/Prompt.h"
+#include "win/QtPromptService.h"
+#include "win/Registry.h"
+#include "win/Settings.h"
+
+namespace vireosp {
+
+namespace {
+
+int g_signal_pipe[2] = {-1, -1};
+
+void on_signal(int) {
+    const char c = 1;
+    [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &c, 1);
+}
+
+// Windowless prompts: each box goes to standard error with its caption; a
+// question is answered No (the save question), others with their default.
+class StderrPrompts : public win::NonInteractivePromptService {
+public:
+    int32_t MsgBox(const std::string& prompt, int32_t style, const std::string& title) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), prompt.c_str());
+        const int32_t buttons = style & 7;
+        if (buttons == win::vbYesNo || buttons == win::vbYesNoCancel) return win::vbNo;
+        return win::MsgBoxDefaultAnswer(style);
+    }
+};
+
+bool is_run_word(const std::string& w) {
+    if (w.size() < 2 || !is_option_word(w)) return false;
+    const std::string t = w.substr(1);
+    return strcasecmp(t.c_str(), "batch") == 0 || strcasecmp(t.c_str(), "auto") == 0;
+}
+
+}  // namespace
+
+std::string instance_server_name() {
+    const QByteArray key = QByteArray::fromStdString(win::SettingsRoot());
+    return "vireosp-" + std::to_string(::getuid()) + "-" +
+           QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16).toStdString();
+}
+
+namespace {
+
+std::string server_name() {
+    return instance_server_name();
+}
+
+// Sends the words to a running instance; true when it took them.
+bool hand_over(const std::vector<std::string>& words) {
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromStdString(server_name()));
+    if (!socket.waitForConnected(1000)) return false;
+    QByteArray block;
+    QDataStream out(&block, QIODevice::WriteOnly);
+    QStringList list;
+    for (const std::string& w : words) list << QString::fromStdString(w);
+    out << list;
+    socket.write(block);
+    socket.flush();
+    if (!socket.waitForReadyRead(30000)) return false;
+    return socket.readAll().startsWith("ok");
+}
+
+std::string program_file() {
+    char buffer[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+}
+
+void print_banner(const char* format) {
+    std::printf("%s\n", local_time_text(format).c_str());
+}
+
+}  // namespace
+
+void builtin_uninstall(const std::string& self) {
+    const size_t slash = self.find_last_of('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string() : self.substr(0, slash + 1);
+    // Links are removed, never what they point at.
+    ::unlink(self.c_str());
+    for (const char* name :
+         {"license.txt", "history.txt", "vireospt.hlp", "vireospt.gid", "vireospt.pdf"})
+        ::unlink((folder + name).c_str());
+    win::RegDeleteTree(win::Hive::LocalMachine,
+                       "Software/Microsoft/Windows/CurrentVersion/Uninstall/Vireo Studio");
+    win::RegDeleteTree(win::Hive::LocalMachine, kProductKey);
+    const std::string templates = std::string(kProductKey) + "/template/";
+    for (int i = 0; i < 16; ++i) {
+        char digit[2] = {"0123456789abcdef"[i], 0};
+        win::RegDeleteTree(win::Hive::CurrentUser, templates + digit);
+    }
+    win::RegDeleteTree(win::Hive::CurrentUser, templates);
+    win::RegDeleteTree(win::Hive::CurrentUser, kProductKey);
+    win::MsgBox("The program has been removed.", win::vbInformation, "Vireo Studio uninstall");
+}
+
+int program_main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    // A file-size limit shows as a failed write with its reason, not as a kill.
+    ::signal(SIGXFSZ, SIG_IGN);
+    std::vector<std::string> words(argv, argv + argc);
+    if (words.size() == 2 && (words[1] == "--help" || words[1] == "-h")) {
+        std::printf(
+            "Usage: vireosp [options] [files...]\n"
+            "The MPEG-1/MPEG-2 encoder's job list. Each file becomes a job at the end of the "
+            "list.\n"
+            "  -verbose        one statistics line per coded picture\n"
+            "  -batch, -auto   encode the whole list without a window, then end\n"
+            "                  (exit status 0 only when every file was added and every job "
+            "succeeded)\n"
+            "  -a FILE         separate audio file of the last job\n"
+            "  -t NAME         load the template NAME into the settings of later files\n"
+            "  -ecl FILE       read an encoder control list\n"
+            "  -uninstall      remove the program, its files and its settings\n"
+            "A second start hands its words to the running window.\n");
+        return 0;
+    }
+    bool windowless = is_uninstall_command(words);
+    for (size_t i = 1; i < words.size(); ++i) windowless = windowless || is_run_word(words[i]);
+    win::SetAppTitle(program_title());
+
+    std::unique_ptr<QCoreApplication> app;
+    const auto translate = [&] { install_translation(*app); };
+    if (windowless) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        translate();
+        win::SetPromptService(std::make_shared<StderrPrompts>());
+        if (is_uninstall_command(words)) {
+            if (!hand_over(words)) builtin_uninstall(program_file());
+            return 0;
+        }
+    } else {
+        app = std::make_unique<QApplication>(argc, argv);
+        translate();
+        if (hand_over(words)) return 0;
+        if (is_uninstall_command(words)) {
+            builtin_uninstall(program_file());
+            return 0;
+        }
+        win::SetPromptService(std::make_shared<win::QtPromptService>());
+    }
+
+    print_banner("***** Vireo Studio started at %Y/%m/%d %H:%M:%S *****");
+    const core_version v = core_version_texts();
+    std::printf("SDK version %s (built at %s %s)\n", v.version, v.date, v.time);
+    read_program_settings();
+    sources::frame_ring_create();
+    create_writers();
+
+    int code = 0;
+    {
+        JobList list;
+        if (windowless) {
+            if (::pipe(g_signal_pipe) == 0) {
+                auto* notifier =
+                    new QSocketNotifier(g_signal_pipe[0], QSocketNotifier::Read, app.get());
+                QObject::connect(notifier, &QSocketNotifier::activated, app.get(), [] {
+                    char c;
+                    [[maybe_unused]] ssize_t n = ::read(g_signal_pipe[0], &c, 1);
+                    run_state& run = the_run();
+                    run.passes_left = 0;
+                    run.stop_flag = 1;
+                    run.stop.set();
+                });
+                ::signal(SIGINT, on_signal);
+                ::signal(SIGTERM, on_signal);
+            }
+            TemplateMenu& menu = list.templates();
+            menu.setup(list.defaults());
+            process_command_line(list, words);
+            the_run().verbose = list.verbose;
+            bool all = list.files_failed == 0;
+            if (list.run_mode != 0) {
+                list.save_question(false);
+                // A signal during an uncompressed audio file stops it too.
+                pcm_progress pcm;
+                pcm.step = [](uint32_t) {
+                    QCoreApplication::processEvents();
+                    return the_run().stop_flag != 0;
+                };
+                for (size_t i = 0; i < list.size() && the_run().stop_flag == 0; ++i) {
+                    bool stopped = false;
+                    if (encode_dialog_run(list.at(i), &stopped, nullptr, &pcm) !=
+                        run_outcome::finished)
+                        all = false;
+                    if (the_run().stop_flag != 0) stopped = true;
+                    if (stopped) {
+                        all = false;
+                        break;
+                    }
+                }
+            }
+            code = all ? 0 : 1;
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+        } else {
+            QLocalServer server;
+            QLocalServer::removeServer(QString::fromStdString(server_name()));
+            server.listen(QString::fromStdString(server_name()));
+            list.templates().setup(list.defaults());
+            MainWindow window(list);
+            QObject::connect(&server, &QLocalServer::newConnection, &window, [&] {
+                while (QLocalSocket* s = server.nextPendingConnection()) {
+                    QObject::connect(s, &QLocalSocket::readyRead, &window, [&, s] {
+                        QDataStream in(s->readAll());
+                        QStringList received;
+                        in >> received;
+                        // The sender is released at once; its words are processed
+                        // afterwards, boxes and all.
+                        s->write("ok");
+                        s->flush();
+                        s->disconnectFromServer();
+                        std::vector<std::string> w;
+                        for (const QString& q : received) w.push_back(q.toStdString());
+                        QTimer::singleShot(0, &window, [&, w] {
+                            window.showNormal();
+                            window.raise();
+                            window.activateWindow();
+                            if (w.size() >= 2 && process_command_line(list, w) &&
+                                window.save_question(false))
+                                window.run_job_list();
+                            the_run().verbose = list.verbose;
+                        });
+                    });
+                }
+            });
+            const bool start = process_command_line(list, words);
+            the_run().verbose = list.verbose;
+            window.show();
+            if (start)
+                QTimer::singleShot(0, &window, [&] {
+                    if (window.save_question(false)) window.run_job_list();
+                });
+            app->exec();
+        }
+    }
+    delete_writers();
+    std::printf("fexp thread terminated.\n");
+    print_banner("***** Vireo Studio shutting down at %Y/%m/%d %H:%M:%S *****");
+    return code;
+}
+
+}  // namespace vireosp
