@@ -127,7 +127,11 @@ int createFile(char* errbuf, vinfo_state& s, int* created) {
 // parameter block, so a damaged file cannot make the set-up overrun its tables.
 int checkHeader(char* errbuf, const vinfo_state& s) {
     const vinfo_header& h = *s.header;
-    auto v = std::make_unique<vireo_params>(core().params);
+    // A host may open the file before it sets its parameters: judge the header against the
+    // defaults, keeping only the standard the core was given.
+    auto v = std::make_unique<vireo_params>();
+    vireo_params_default(v.get());
+    v->ve_mpeg1 = core().params.ve_mpeg1;
     v->ve_w = h.w;
     v->ve_h = h.h;
     v->ve_frame_rate_idx = h.frame_rate_idx;
@@ -143,6 +147,9 @@ int checkHeader(char* errbuf, const vinfo_state& s) {
     // Only the header's own values are judged here: the geometry is the recorded one, and the
     // output and audio words belong to the pass that opens the file.
     v->ve_dv_input = 0;
+    // The rate is the opening pass's: take one that every picture size allows.
+    v->ve_exec_mode = VE_EXEC_MODE_CBR;
+    v->ve_CBR_brate_avg_idx = 200000;
     v->xe_exec_mode = XE_EXEC_MODE_ES;
     v->ae_audio_enable = 0;
     char reason[VIREO_ERRTEXT_MAX];
