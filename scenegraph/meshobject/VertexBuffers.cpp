@@ -2,8 +2,8 @@
 // vertex buffers of a device.
 #include "SGTrap.h"
 #include "ZintraMaterialTwo.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 
 #include <cmath>
 

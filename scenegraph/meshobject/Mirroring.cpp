@@ -1,9 +1,9 @@
 // A symmetric model from one half: every face kept as it is and reflected
 // across a plane perpendicular to an axis, wound the other way. Points on
 // the plane are shared; faces lying in the plane are left out.
-#include "mesh/DerivedLevel.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/DerivedLevel.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 // than the crease angle.
 #include "SGTrap.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
 #include <algorithm>

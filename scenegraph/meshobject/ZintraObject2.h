@@ -11,7 +11,7 @@
 
 #include "SGForward.h"
 #include "ZGXTypes.h"
-#include "mesh/VertexBufferDX8.h"
+#include "meshobject/VertexBufferDX8.h"
 
 #include <com/Ref.h>
 #include <rm/MeshBuilder.h>

@@ -4,8 +4,8 @@
 #include "SGTrap.h"
 #include "ZintraFace2.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
 #include <rm/Errors.h>

@@ -1,7 +1,7 @@
 // The faces of a level and their adjacency: edges, each face's edges, each
 // edge's faces, each point's faces and outgoing edges.
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
 #include <algorithm>

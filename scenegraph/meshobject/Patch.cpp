@@ -2,8 +2,8 @@
 // the results, sampled by the curve quality, with one quad per grid cell.
 #include "SGTrap.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 
 #include <clsMeshCreationBezier.h>
 #include <modBSpline.h>

@@ -1,9 +1,9 @@
 // Division of a level: every face becomes one quad per corner, made of the
 // face's centre, the incoming edge's midpoint, the corner and the outgoing
 // edge's midpoint.
-#include "mesh/DerivedLevel.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/DerivedLevel.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "mesh/VertexBufferDX8.h"
+#include "meshobject/VertexBufferDX8.h"
 
-#include "mesh/ObjectTrap.h"
+#include "meshobject/ObjectTrap.h"
 
 #include <cstring>
 

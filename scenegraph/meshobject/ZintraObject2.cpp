@@ -1,10 +1,10 @@
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 
 #include "SGTrap.h"
 #include "ZintraMaterialTwo.h"
 #include "ZintraSceneGraph.h"
 #include "ZintraTexture2.h"
-#include "mesh/ObjectTrap.h"
+#include "meshobject/ObjectTrap.h"
 
 #include <com/Error.h>
 

@@ -3,8 +3,8 @@
 #include "SGTrap.h"
 #include "ZintraMaterialTwo.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
 namespace ZintraSG {

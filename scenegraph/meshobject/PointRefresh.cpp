@@ -1,7 +1,7 @@
 // Following point moves through a divided level without dividing again:
 // the division's layout says where each centre, midpoint and corner went.
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 
 namespace ZintraSG {
 

@@ -5,8 +5,8 @@
 #include "ZintraMaterialTwo.h"
 #include "ZintraSceneGraph.h"
 #include "ZintraTexture2.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 #include "modRMGeometry.h"
 

@@ -1,8 +1,8 @@
 // Normals of single faces of level 0.
 #include "SGTrap.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 
 namespace ZintraSG {
 

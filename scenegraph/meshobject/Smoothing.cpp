@@ -2,8 +2,8 @@
 // and edge points; face points stay where the division put them.
 #include "SGTrap.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 #include "modMath.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include <ZintraFace2.h>
 #include <ZintraSceneGraph.h>
 #include <com/Ref.h>
-#include <mesh/ZintraObject2.h>
+#include <meshobject/ZintraObject2.h>
 #include <zutil/ErrorTrap.h>
 
 #include <string>

@@ -4,8 +4,8 @@
 // mesh builder then gets new vertex positions and normals only.
 #include "SGConvert.h"
 #include "SGTrap.h"
-#include "mesh/ObjectTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
 
 #include <cmath>
 
