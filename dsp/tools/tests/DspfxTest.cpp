@@ -1,5 +1,6 @@
 #include <sndfile.h>
 
+#include <com/testing/TempDir.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -20,12 +21,8 @@ struct Result {
 };
 
 fs::path Dir() {
-    static fs::path d = [] {
-        fs::path p = fs::temp_directory_path() / ("dspfx_test_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return d;
+    static com::testing::TempDir d{"dspfx_test"};
+    return d.path();
 }
 
 Result Dspfx(const std::string& args) {

@@ -13,6 +13,8 @@
 
 #include "test_host.h"
 
+#include <com/testing/TempDir.h>
+
 namespace vireo::test {
 
 std::vector<std::vector<uint8_t>> host_frames(const std::vector<harness::frame_422>& frames,
@@ -67,23 +69,13 @@ encode_result encode_pass(const vireo_params& params,
 
 namespace {
 
-// One folder per test process: CTest runs the tests of one fixture in parallel processes, and
-// they must not write or decode each other's files.
-struct TempFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vireo_e2e_" + std::to_string(::getpid()));
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
 }  // namespace
 
+// One folder per test process: CTest runs the tests of one fixture in parallel processes, and
+// they must not write or decode each other's files.
 std::string temp_file(const std::string& name) {
-    static TempFolder folder;
-    std::filesystem::create_directories(folder.path);
-    return (folder.path / name).string();
+    static com::testing::TempDir folder{"vireo_e2e"};
+    return folder.file(name);
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& data) {

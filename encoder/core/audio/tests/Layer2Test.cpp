@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <com/testing/TempDir.h>
+
 #include "l2_support.h"
 
 namespace vireo::test {
@@ -158,7 +160,8 @@ TEST(Layer2, JointStereoFallsBackToIntensityOnlyWhenBitsRunShort) {
     }
     EXPECT_EQ(joint, static_cast<int>(sizes.size()));
     // An independent decoder accepts the intensity frames and their CRC.
-    const auto path = std::filesystem::temp_directory_path() / "vireo_l2_joint.mp2";
+    com::testing::TempDir tmp{"vireo_l2_joint"};
+    const auto path = tmp.path() / "joint.mp2";
     writeFile(path.string(), stream);
     int status = 0;
     const std::string log = runCommand(
@@ -193,8 +196,8 @@ TEST(Layer2, IndependentDecoderChecksCrcAndRecoversTheSine) {
         int rate, kbps, mode, channels;
         double min_snr;
     };
-    const auto dir = std::filesystem::temp_directory_path() / "vireo_l2_decode";
-    std::filesystem::create_directories(dir);
+    com::testing::TempDir tmp{"vireo_l2_decode"};
+    const auto& dir = tmp.path();
     for (const Case c :
          {Case{48000, 384, L2_STEREO, 2, 60}, Case{44100, 224, L2_JOINT_STEREO, 2, 40},
           Case{32000, 128, L2_SINGLE_CHANNEL, 1, 40}, Case{44100, 192, L2_DUAL_CHANNEL, 2, 35}}) {

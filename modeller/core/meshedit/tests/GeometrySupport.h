@@ -4,6 +4,7 @@
 
 #include <GeometryTrap.h>
 #include <ZintraFace2.h>
+#include <com/testing/ErrorOf.h>
 #include <modRMGeometry.h>
 
 #include <gtest/gtest.h>
@@ -65,12 +66,7 @@ protected:
 
 // The error a call raises; number 0 when none.
 inline com::Error ErrorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const com::Error& e) {
-        return e;
-    }
-    return com::Error(0, "", "");
+    return com::testing::RaisedError(f);
 }
 
 }  // namespace geomtest

@@ -1,4 +1,5 @@
 #include "GeometrySupport.h"
+#include "MeshSupport.h"
 
 #include <ZintraMaterialTwo.h>
 #include <modNormal.h>
@@ -9,15 +10,9 @@ namespace {
 
 using namespace geomtest;
 
-// Corner i of the cube of half-size 1: x, y, z positive by bits 0, 1, 2;
-// the sides wound so that (P1 - P0) x (P2 - P1) points outwards.
-ZGXVector CubeCorner(int i) {
-    return {i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f};
-}
-const std::array<std::array<int, 4>, 6> kSides{
-    {{4, 5, 7, 6}, {0, 2, 3, 1}, {1, 3, 7, 5}, {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}}};
-const std::array<ZGXVector, 6> kSideNormals{
-    {{0, 0, 1}, {0, 0, -1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}}};
+using sgtest::CubeCorner;
+const auto& kSides = sgtest::kCubeSides;
+const auto& kSideNormals = sgtest::kCubeSideNormals;
 
 // Eight shared points, one normal per side.
 com::Ref<geometry::Mesh> SharedCube(geometry::SceneGraph& sg) {

@@ -1,6 +1,8 @@
 // Small helpers that write test files into a private temporary folder.
 #pragma once
 
+#include <com/testing/TempDir.h>
+
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,19 +12,7 @@
 
 namespace sources::test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "vireo-src-XXXXXX").string();
-        path_ = mkdtemp(templ.data());
-    }
-    ~TempDir() { std::filesystem::remove_all(path_); }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using com::testing::TempDir;
 
 using Bytes = std::vector<uint8_t>;
 
