@@ -14,6 +14,7 @@
 #include "test_host.h"
 
 #include <com/testing/TempDir.h>
+#include <com/testing/TimeScale.h>
 
 namespace vireo::test {
 
@@ -50,7 +51,7 @@ encode_result encode_pass(const vireo_params& params,
         vireo_terminate(text);
         return r;
     }
-    const auto end = t0 + std::chrono::seconds(limit_s);
+    const auto end = t0 + std::chrono::seconds(limit_s * com::testing::kTimeScale);
     while (host().encoding_stops.load() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
