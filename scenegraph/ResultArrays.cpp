@@ -1,7 +1,7 @@
 #include "ResultArrays.h"
 
 #include "SGTrap.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 #include "modConvertData.h"
 
 namespace ZintraSG {

@@ -5,7 +5,7 @@
 #include "ZintraMaterialTwo.h"
 #include "ZintraSceneGraph.h"
 #include "ZintraTexture2.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 #include "modConvertData.h"
 
 namespace ZintraSG {

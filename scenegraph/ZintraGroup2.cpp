@@ -6,7 +6,7 @@
 #include "ZintraLight2.h"
 #include "ZintraSceneGraph.h"
 #include "ZintraWrap2.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 #include "modConvertData.h"
 
 #include <algorithm>

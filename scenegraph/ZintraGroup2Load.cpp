@@ -3,7 +3,7 @@
 #include "SGTrap.h"
 #include "ZintraGroup2.h"
 #include "ZintraSceneGraph.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 
 #include <rm/Frame.h>
 #include <rm/XFile.h>

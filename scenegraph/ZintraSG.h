@@ -15,4 +15,4 @@
 #include "ZintraTexture2.h"
 #include "ZintraViewport2.h"
 #include "ZintraWrap2.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"

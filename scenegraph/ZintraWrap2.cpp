@@ -2,7 +2,7 @@
 
 #include "SGTrap.h"
 #include "ZintraGroup2.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 
 namespace ZintraSG {
 

@@ -3,7 +3,7 @@
 #include "ResultArrays.h"
 #include "SGTrap.h"
 #include "ZintraGroup2.h"
-#include "mesh/ZintraObject2.h"
+#include "meshobject/ZintraObject2.h"
 
 #include <cstring>
 

@@ -1,5 +1,7 @@
 #include "dsp/Fft.h"
 
+#include "dsp/CpuFeatures.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
@@ -110,11 +112,12 @@ void kernel16(float* __restrict re, float* __restrict im, const Twiddles& t) {
 // The butterflies of one pass; every stream is a parameter of its own so
 // that the compiler knows they do not overlap and vectorises the loop.
 template <bool Inv>
-__attribute__((target_clones("avx2", "default"))) void passKernel(
-    float* __restrict r0, float* __restrict r1, float* __restrict r2, float* __restrict r3,
-    float* __restrict i0, float* __restrict i1, float* __restrict i2, float* __restrict i3,
-    const float* __restrict cN, const float* __restrict sN, const float* __restrict cN2,
-    const float* __restrict sN2, const float* __restrict cH, const float* __restrict sH, int n) {
+DSP_AVX2_CLONES void passKernel(float* __restrict r0, float* __restrict r1, float* __restrict r2,
+                                float* __restrict r3, float* __restrict i0, float* __restrict i1,
+                                float* __restrict i2, float* __restrict i3,
+                                const float* __restrict cN, const float* __restrict sN,
+                                const float* __restrict cN2, const float* __restrict sN2,
+                                const float* __restrict cH, const float* __restrict sH, int n) {
     for (int k = 0; k < n; ++k) {
         const float a0 = r0[k], a1 = r1[k], a2 = r2[k], a3 = r3[k];
         const float b0 = i0[k], b1 = i1[k], b2 = i2[k], b3 = i3[k];

@@ -1,5 +1,6 @@
 #include "dsp/ReverbStage.h"
 
+#include "dsp/CpuFeatures.h"
 #include "dsp/FileAccess.h"
 
 #include <unistd.h>
@@ -30,9 +31,9 @@ const float kThresholdTable[140] = {
 constexpr size_t kHeader = 144;
 
 // acc += x times h over K bins: the convolution's inner loop.
-__attribute__((target_clones("avx2", "default"))) void multiplyAdd(
-    float* __restrict aR, float* __restrict aI, const float* __restrict xr,
-    const float* __restrict xi, const float* __restrict hr, const float* __restrict hi, int K) {
+DSP_AVX2_CLONES void multiplyAdd(float* __restrict aR, float* __restrict aI,
+                                 const float* __restrict xr, const float* __restrict xi,
+                                 const float* __restrict hr, const float* __restrict hi, int K) {
     for (int b = 0; b < K; ++b) {
         aR[b] += xr[b] * hr[b] - xi[b] * hi[b];
         aI[b] += xr[b] * hi[b] + xi[b] * hr[b];

@@ -8,6 +8,8 @@
 #include "dsp/ReverbStage.h"
 #include "dsp/SpectralEffects.h"
 
+#include <com/testing/TempDir.h>
+
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -402,7 +404,8 @@ TEST(Reverb, MatchesDirectConvolutionWithLoadedImpulse) {
         raw[2 * i + 1] = 12345;  // right samples are ignored
         h[i] = raw[2 * i] / 32768.0f;
     }
-    auto path = std::filesystem::temp_directory_path() / "dsp_reverb_test.raw";
+    com::testing::TempDir tmp{"dsp_reverb"};
+    auto path = tmp.path() / "impulse.raw";
     {
         std::ofstream f(path, std::ios::binary);
         f.write(reinterpret_cast<const char*>(raw.data()), raw.size() * 2);
@@ -499,7 +502,8 @@ TEST(ImpulseFormat, BuiltInHallAndPackedRoundTrip) {
     EXPECT_EQ(r.partitionBins(), (std::vector<int32_t>{1132, 1184, 1008, 876, 752, 692}));
     EXPECT_EQ(r.name(), "Virtual Sydney Concert Hall");
 
-    auto path = std::filesystem::temp_directory_path() / "dsp_packed_test.bin";
+    com::testing::TempDir tmp{"dsp_packed"};
+    auto path = tmp.path() / "packed.bin";
     ASSERT_EQ(r.writePackedImpulse(path.string()), S_OK);
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)),
@@ -559,7 +563,8 @@ TEST(ImpulseFormat, BuiltInHallAndPackedRoundTrip) {
 }
 
 TEST(ImpulseFormat, SilentImpulsesFallBackToTheHall) {
-    auto path = std::filesystem::temp_directory_path() / "dsp_silent.raw";
+    com::testing::TempDir tmp{"dsp_silent"};
+    auto path = tmp.path() / "silent.raw";
     {
         std::ofstream f(path, std::ios::binary);
         std::vector<char> z(4 * 5000, 0);

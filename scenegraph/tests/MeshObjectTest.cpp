@@ -1,5 +1,7 @@
 #include "MeshSupport.h"
 
+#include <com/testing/TempDir.h>
+
 #include <unistd.h>
 #include <filesystem>
 #include <functional>
@@ -414,9 +416,8 @@ TEST_F(MeshObjectTest, LoadCapturesFaceMaterialsOnceAndKeepsFlagsOnFailure) {
         source->GetFace(f, face);
         face->SetColor(int32_t(0xFFFF0000u));
     }
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("mesh1-load-" + std::to_string(getpid()) + ".x"))
-            .string();
+    com::testing::TempDir tmp{"mesh-load"};
+    const std::string file = tmp.file("cube.x");
     source->Save(file, rm::XFileFormat::Text, rm::save::All);
 
     object->SetModelCurrent(true);

@@ -4,6 +4,15 @@
 #include <cstdint>
 #include <string>
 
+// An AVX2 and a plain build of a hot loop, chosen when the library loads.
+// ThreadSanitizer builds keep the plain one: the choosing function runs while
+// the library is relocated, before the sanitizer's runtime is up.
+#ifdef __SANITIZE_THREAD__
+#define DSP_AVX2_CLONES
+#else
+#define DSP_AVX2_CLONES __attribute__((target_clones("avx2", "default")))
+#endif
+
 namespace dsp {
 
 inline constexpr uint32_t kFeatureMmx = 1;

@@ -1,5 +1,6 @@
 #include <sndfile.h>
 
+#include <com/testing/TempDir.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -23,12 +24,8 @@ struct Result {
 };
 
 fs::path Dir() {
-    static fs::path d = [] {
-        fs::path p = fs::temp_directory_path() / ("dspfx_test_" + std::to_string(::getpid()));
-        fs::create_directories(p);
-        return p;
-    }();
-    return d;
+    static com::testing::TempDir d{"dspfx_test"};
+    return d.path();
 }
 
 Result Dspfx(const std::string& args) {

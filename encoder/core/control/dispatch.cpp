@@ -117,6 +117,28 @@ void vireo_progress_report(uint32_t timeCode) {
                         static_cast<int>(timeCode), q(1), q(2), q(3), D.last_closed_gop);
 }
 
+void vireo_dispatch_prepare() {
+    const vireo_loop_state& L = core().loop;
+    vireo_dispatch_state& D = dispatch_state();
+    const bool probe = L.probe != 0;
+    const vireo_coding_entry& e = currentEntry();
+    const vireo_picture& pic = picture(e.frame);
+    const vireo_zone_record* zone = pic.zone != nullptr ? pic.zone : &core().setup.zones[0];
+    const float q = rate().quantiser;
+    if (e.picture_type != 3) {
+        const bool keep =
+            !e.seq_start && D.dc_quantiser >= 0.0f && std::fabs(q - D.dc_quantiser) <= 2.0f;
+        if (!keep) {
+            if (!probe) D.dc_quantiser = q;
+            const int idx = std::clamp(static_cast<int>(std::lround(q)), 0, 127);
+            D.dc_precision = zone->dc_precision[idx];
+        }
+    }
+    if (D.dc_precision < 0) D.dc_precision = 0;
+    std::memcpy(D.scan, zone->scan, 64);
+    if (e.picture_type != 3 && !probe) D.newest_anchor = e.frame;
+}
+
 int vireo_dispatch(int worker, char* error_text) {
     vireo_core& c = core();
     vireo_loop_state& L = c.loop;
@@ -132,18 +154,6 @@ int vireo_dispatch(int worker, char* error_text) {
     const vireo_zone_record* zone = pic.zone != nullptr ? pic.zone : &s.zones[0];
     const float q = rate().quantiser;
     const int variant = 2;
-
-    if (e.picture_type != 3) {
-        const bool keep =
-            !e.seq_start && D.dc_quantiser >= 0.0f && std::fabs(q - D.dc_quantiser) <= 2.0f;
-        if (!keep) {
-            if (!probe) D.dc_quantiser = q;
-            const int idx = std::clamp(static_cast<int>(std::lround(q)), 0, 127);
-            D.dc_precision = zone->dc_precision[idx];
-        }
-    }
-    if (D.dc_precision < 0) D.dc_precision = 0;
-    std::memcpy(D.scan, zone->scan, 64);
 
     coder_job& j = D.jobs[slot];
     j = coder_job{};
@@ -210,8 +220,6 @@ int vireo_dispatch(int worker, char* error_text) {
             j.recon_luma = target.luma, j.recon_chroma = target.chroma;
             break;
     }
-    if (e.picture_type != 3 && !probe) D.newest_anchor = e.frame;
-
     uint32_t pos = 0;
     if (worker <= 0 && !probe) {
         if (e.gop_start) {

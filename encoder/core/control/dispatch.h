@@ -34,6 +34,10 @@ void vireo_dispatch_reset();
 
 // Codes the entry at the coding index (or the probe entry) on the calling worker's slot.
 int vireo_dispatch(int worker, char* error_text);
+// The picture-wide part of that coding: DC precision, scan and newest anchor. The quantiser
+// step runs it once per picture while one thread schedules, so that the two workers
+// dispatching at once only read it.
+void vireo_dispatch_prepare();
 // The progress report of a GOP start.
 void vireo_progress_report(uint32_t time_code);
 

@@ -434,6 +434,8 @@ int fetch_release_all(void* ctx) {
 }
 
 int coded_frame_release(void* ctx, int n) {
+    // The commit of one worker releases while the other fetches into the same ring.
+    os::LockGuard fetching(core().fetch_lock);
     coded_frame& cf = tables().coded[n & (kRing - 1)];
     const int h = cf.first_frame;
     if (h < 0) return 0;

@@ -13,6 +13,8 @@
 #include "test_host.h"
 #include "vireo/vireo.h"
 
+#include <com/testing/TimeScale.h>
+
 using namespace vireo;
 using vireo::test::host;
 using vireo::test::LogCapture;
@@ -39,7 +41,8 @@ int recordDispatch(int worker, char* error_text) {
 
 template <typename Pred>
 bool waitFor(Pred pred, int ms = 10000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(ms * com::testing::kTimeScale);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

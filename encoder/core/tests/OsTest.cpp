@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <com/testing/TempDir.h>
+
 #include "os/os.h"
 
 namespace fs = std::filesystem;
@@ -26,8 +28,8 @@ TEST(OsEvent, AutoResetWithTimedWait) {
 }
 
 TEST(OsMappedFile, MapsWritesBackAndRefusesMissingOrEmptyFiles) {
-    const fs::path dir = fs::temp_directory_path() / ("vireo_os_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    com::testing::TempDir tmp{"vireo_os"};
+    const fs::path& dir = tmp.path();
     const fs::path file = dir / "data.bin", empty = dir / "empty.bin";
     std::ofstream(file, std::ios::binary) << "abcdef";
     std::ofstream(empty, std::ios::binary).flush();
@@ -47,7 +49,6 @@ TEST(OsMappedFile, MapsWritesBackAndRefusesMissingOrEmptyFiles) {
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(m.open(empty.string(), error));
     EXPECT_EQ(m.data(), nullptr);
-    fs::remove_all(dir);
 }
 
 TEST(OsThread, RunsAtAnyPriorityAndMask) {

@@ -13,6 +13,9 @@
 
 #include "test_host.h"
 
+#include <com/testing/TempDir.h>
+#include <com/testing/TimeScale.h>
+
 namespace vireo::test {
 
 std::vector<std::vector<uint8_t>> host_frames(const std::vector<harness::frame_422>& frames,
@@ -48,7 +51,7 @@ encode_result encode_pass(const vireo_params& params,
         vireo_terminate(text);
         return r;
     }
-    const auto end = t0 + std::chrono::seconds(limit_s);
+    const auto end = t0 + std::chrono::seconds(limit_s * com::testing::kTimeScale);
     while (host().encoding_stops.load() == 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
@@ -65,21 +68,6 @@ encode_result encode_pass(const vireo_params& params,
     return r;
 }
 
-namespace {
-
-// One folder per test process: CTest runs the tests of one fixture in parallel processes, and
-// they must not write or decode each other's files.
-struct TempFolder {
-    std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("vireo_e2e_" + std::to_string(::getpid()));
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-};
-
-}  // namespace
-
 size_t stuffing_bytes(const std::vector<uint8_t>& stream) {
     size_t total = 0, run = 0;
     for (uint8_t b : stream) {
@@ -93,10 +81,11 @@ size_t stuffing_bytes(const std::vector<uint8_t>& stream) {
     return total;
 }
 
+// One folder per test process: CTest runs the tests of one fixture in parallel processes, and
+// they must not write or decode each other's files.
 std::string temp_file(const std::string& name) {
-    static TempFolder folder;
-    std::filesystem::create_directories(folder.path);
-    return (folder.path / name).string();
+    static com::testing::TempDir folder{"vireo_e2e"};
+    return folder.file(name);
 }
 
 void write_file(const std::string& path, const std::vector<uint8_t>& data) {

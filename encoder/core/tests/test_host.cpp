@@ -22,6 +22,7 @@ void TestHost::reset() {
     audio_rate = 44100;
     on_frame_get = nullptr;
     frame_list.clear();
+    frames_drawn.clear();
     loop_starts = encoding_starts = progress_calls = encoding_stops = 0;
     frames_got = frames_released = sync_hooks = 0;
     last_pictures_coded = last_fields_coded = -1;
@@ -95,7 +96,12 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
     }
     if (n >= (h.frame_list.empty() ? h.frames : int(h.frame_list.size()))) return 1;
     ++h.frames_got;
-    *frame = h.frame_list.empty() ? h.frame_buffer.data() : h.frame_list[size_t(n)].data();
+    if (!h.frame_list.empty())
+        *frame = h.frame_list[size_t(n)].data();
+    else if (h.on_frame_get)
+        *frame = h.frames_drawn.emplace_back(h.frame_buffer).data();
+    else
+        *frame = h.frame_buffer.data();
     *flag = 0;
     return 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ struct TestHost {
     int sync_hook_result = 0;
     int audio_rate = 44100;
     std::function<void(int)> on_frame_get;  // called before frame n is handed out
+    // What on_frame_get drew into frame_buffer, one copy per frame handed out: the core reads a
+    // frame on one worker while the other fetches the next.
+    std::deque<std::vector<uint8_t>> frames_drawn;
     // When not empty, frame n is handed out from its own buffer and `frames` is its size.
     std::vector<std::vector<uint8_t>> frame_list;
 

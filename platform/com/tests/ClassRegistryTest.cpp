@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "com/Dispatch.h"
+#include "com/testing/TempDir.h"
 
 namespace {
 
@@ -36,20 +37,14 @@ TEST(ClassRegistry, CreatesByProgIdWithoutCaseAndRefusesUnknownOnes) {
 class PluginFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ =
-            fs::temp_directory_path() /
-            ("com_plugins_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        fs::create_directories(folder_);
         fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_plugin.so", folder_ / "Bend.so");
         fs::copy_file(fs::path(ZCOM_TEST_PLUGIN_DIR) / "com_test_noentry.so",
                       folder_ / "NoEntry.so");
         std::ofstream(folder_ / "Broken.so") << "not a library";
         std::ofstream(folder_ / "readme.txt") << "text";
     }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    com::testing::TempDir tmp_{"com_plugins"};
+    fs::path folder_ = tmp_.path();
 };
 
 TEST_F(PluginFolder, LoadsEveryLibraryWithTheEntryPointAndReportsTheRest) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "com/testing/ErrorOf.h"
+#include "com/testing/TempDir.h"
 #include "dao/Dao.h"
 
 namespace daotest {
@@ -109,25 +110,17 @@ inline dao::Bytes RandomBytes(size_t n, unsigned seed) {
 
 class DaoTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zdao-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ws_ = dao::DBEngine::CreateWorkspace("", "admin", "");
-    }
+    void SetUp() override { ws_ = dao::DBEngine::CreateWorkspace("", "admin", ""); }
     void TearDown() override {
         if (ws_) ws_->Close();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     Ref<dao::Database> Create(const std::string& name = "doc.zdb") {
         return ws_->CreateDatabase(Path(name), ";LANGID=0x0409;CP=1252;COUNTRY=0");
     }
 
-    fs::path dir_;
+    com::testing::TempDir tmp_{"zdao"};
+    fs::path dir_ = tmp_.path();
     Ref<dao::Workspace> ws_;
 };
 

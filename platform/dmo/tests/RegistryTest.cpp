@@ -2,6 +2,8 @@
 #include "win/Registry.h"
 #include "win/Settings.h"
 
+#include <com/testing/TempDir.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -26,9 +28,8 @@ TEST(KeyStore, PathsAreCaseInsensitiveAndTreesDelete) {
 }
 
 TEST(KeyStore, SystemStoreMapsHivesOntoTheRegistry) {
-    auto root =
-        std::filesystem::temp_directory_path() / ("dmo_registry_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root);
+    com::testing::TempDir tmp{"dmo_registry"};
+    const auto& root = tmp.path();
     win::SetSettingsRoot(root.string());
     SystemKeyStore k;
     ASSERT_TRUE(
@@ -47,7 +48,6 @@ TEST(KeyStore, SystemStoreMapsHivesOntoTheRegistry) {
     EXPECT_FALSE(k.SetValue("HKEY_NOWHERE\\A", "", "x"));
     EXPECT_TRUE(k.DeleteTree("HKEY_CLASSES_ROOT\\CLSID\\{A}"));
     EXPECT_FALSE(k.KeyExists("HKEY_CLASSES_ROOT\\CLSID\\{A}"));
-    std::filesystem::remove_all(root);
 }
 
 TEST(DmoRegistry, RegisterEnumerateUnregister) {

@@ -1,5 +1,7 @@
 #include "media/Media.h"
 
+#include <com/testing/TempDir.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,13 +22,8 @@ class MediaFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
-        std::string templ = (fs::temp_directory_path() / "zmedia-XXXXXX").string();
-        dir_ = mkdtemp(templ.data());
     }
-    void TearDown() override {
-        if (!dir_.empty()) fs::remove_all(dir_);
-    }
-    std::string file(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+    std::string file(const std::string& name) const { return dir_.file(name); }
     static void run(const std::string& cmd) {
         ASSERT_EQ(std::system(("ffmpeg -v error -y " + cmd).c_str()), 0) << cmd;
     }
@@ -48,7 +45,7 @@ protected:
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
         return s;
     }
-    std::string dir_;
+    com::testing::TempDir dir_{"zmedia"};
 };
 
 double psnr(const uint8_t* a, const uint8_t* b, size_t n) {

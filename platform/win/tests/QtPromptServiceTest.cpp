@@ -1,5 +1,7 @@
 #include "win/QtPromptService.h"
 
+#include <com/testing/TempDir.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,8 +73,8 @@ TEST_F(QtPrompts, InputBoxGivesTheTextOrEmptyOnCancel) {
 }
 
 TEST_F(QtPrompts, SaveDialogAddsTheDefaultExtensionAndColoursKeepTheirByteOrder) {
-    char pattern[] = "/tmp/win_ui_XXXXXX";
-    std::string folder = ::mkdtemp(pattern);
+    com::testing::TempDir dir{"win_ui"};
+    std::string folder = dir.path().string();
     win::FileDialogRequest request;
     request.title = "Export";
     request.filter = "DirectX (*.x)|*.x|All Files|*.*";
@@ -83,7 +85,6 @@ TEST_F(QtPrompts, SaveDialogAddsTheDefaultExtensionAndColoursKeepTheirByteOrder)
     EXPECT_EQ(service.SaveFile(request), folder + "/scene.x");
     PressInNextDialog(Qt::Key_Escape);
     EXPECT_EQ(service.OpenFile(request), "");
-    std::filesystem::remove_all(folder);
 
     PressInNextDialog(Qt::Key_Return);
     EXPECT_EQ(service.ChooseColor(0x123456, "Colour"), 0x123456);  // 0x00BBGGRR both ways

@@ -5,22 +5,19 @@
 #include <filesystem>
 #include <string>
 
+#include "com/testing/TempDir.h"
 #include "win/Files.h"
 #include "win/Settings.h"
 
 class TempFolder {
 public:
     TempFolder() {
-        char pattern[] = "/tmp/win_test_XXXXXX";
-        path_ = ::mkdtemp(pattern);
         win::SetSettingsRoot(path_ + "/config");
         win::SetTempFolder(path_);
     }
     ~TempFolder() {
         win::SetSettingsRoot({});
         win::SetTempFolder({});
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -29,5 +26,6 @@ public:
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
 
 private:
-    std::string path_;
+    com::testing::TempDir dir_{"win_test"};
+    std::string path_ = dir_.path().string();
 };

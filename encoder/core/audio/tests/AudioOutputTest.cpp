@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <com/testing/TempDir.h>
+
 #include "audio/audio.h"
 #include "core.h"
 #include "l2_support.h"
@@ -81,8 +83,8 @@ TEST_F(AudioOutput, PcmFilesWithHeadersReadBackWithRateChannelsAndLength) {
         const char* extension;
         int header;
     };
-    const auto dir = std::filesystem::temp_directory_path() / "vireo_pcm";
-    std::filesystem::create_directories(dir);
+    com::testing::TempDir tmp{"vireo_pcm"};
+    const auto& dir = tmp.path();
     for (const Case c :
          {Case{2, 0, 44100, "wav", kWavHeaderBytes}, Case{3, 1, 48000, "aiff", kAiffHeaderBytes},
           Case{2, 1, 32000, "wav", kWavHeaderBytes}}) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <com/testing/TempDir.h>
+
 #include "l2_support.h"
 
 namespace vireo::test {
@@ -159,7 +161,8 @@ TEST(Layer2, JointStereoFallsBackToIntensityOnlyWhenBitsRunShort) {
     }
     EXPECT_EQ(joint, static_cast<int>(sizes.size()));
     // An independent decoder accepts the intensity frames and their CRC.
-    const auto path = std::filesystem::temp_directory_path() / "vireo_l2_joint.mp2";
+    com::testing::TempDir tmp{"vireo_l2_joint"};
+    const auto path = tmp.path() / "joint.mp2";
     writeFile(path.string(), stream);
     int status = 0;
     const std::string log = runCommand(
@@ -194,10 +197,8 @@ TEST(Layer2, IndependentDecoderChecksCrcAndRecoversTheSine) {
         int rate, kbps, mode, channels;
         double min_snr;
     };
-    // One folder per process: test runs of other builds may decode at the same time.
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("vireo_l2_decode_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    com::testing::TempDir tmp{"vireo_l2_decode"};
+    const auto& dir = tmp.path();
     for (const Case c :
          {Case{48000, 384, L2_STEREO, 2, 60}, Case{44100, 224, L2_JOINT_STEREO, 2, 40},
           Case{32000, 128, L2_SINGLE_CHANNEL, 1, 40}, Case{44100, 192, L2_DUAL_CHANNEL, 2, 35}}) {
@@ -219,8 +220,6 @@ TEST(Layer2, IndependentDecoderChecksCrcAndRecoversTheSine) {
         std::memcpy(decoded.data(), bytes.data(), decoded.size() * 2);
         EXPECT_GT(snrDb(pcm, decoded, c.channels), c.min_snr);
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 }  // namespace

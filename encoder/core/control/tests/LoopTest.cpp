@@ -13,6 +13,8 @@
 #include "steps.h"
 #include "test_host.h"
 
+#include <com/testing/TimeScale.h>
+
 namespace vireo::test {
 namespace {
 
@@ -40,7 +42,8 @@ protected:
             vireo_encoding_init(text, params.get(), 0, &host().writers[0], &host().writers[1]), 0)
             << text;
         ASSERT_EQ(vireo_encoding_start(text), 0) << text;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::seconds(60 * com::testing::kTimeScale);
         while (host().encoding_stops.load() == 0 && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         ASSERT_EQ(host().encoding_stops.load(), 1) << "the loop did not end";

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -179,10 +182,17 @@ TEST_F(PlanTest, ACancelWhilePlanningStopsThePlanUncommitted) {
         SCOPED_TRACE(cbr);
         rec(0).working.group_pictures = 0;
         int cancel = 0;
-        // The dialog's thread cancels once the plan has formed its groups.
+        // The dialog's thread cancels once the plan has formed its groups. It watches them
+        // through the file, not the planner's memory, which the planner writes unsynchronised.
+        const off_t formedAt = reinterpret_cast<const uint8_t*>(&rec(0).working.group_pictures) -
+                               reinterpret_cast<const uint8_t*>(&header());
         std::thread dialog([&] {
-            std::atomic_ref<uint16_t> formed(rec(0).working.group_pictures);
-            while (formed.load() == 0) std::this_thread::yield();
+            const int fd = ::open(path().c_str(), O_RDONLY);
+            uint16_t formed = 0;
+            while (fd >= 0 && ::pread(fd, &formed, sizeof formed, formedAt) == sizeof formed &&
+                   formed == 0)
+                std::this_thread::yield();
+            if (fd >= 0) ::close(fd);
             std::atomic_ref<int>(cancel).store(1);
         });
         const int result = cbr ? vinfo_plan_cbr(err_, 4e6, &cancel)

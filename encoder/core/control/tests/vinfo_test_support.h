@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <com/testing/TempDir.h>
+
 #include "vinfo_synth.h"
 
 namespace vireo::test {
@@ -16,19 +18,11 @@ namespace vireo::test {
 class VinfoTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("vinfo_test_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
         vireo_params_default(&params_);
         params_.ve_frame_rate_idx = frameRateIdx();
         ASSERT_EQ(vireo_set_params(err_, &params_), 0) << err_;
     }
-    void TearDown() override {
-        vinfo_close(err_);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { vinfo_close(err_); }
     virtual int frameRateIdx() const { return 4; }
 
     std::string path(const char* name = "movie.vinfo") const { return (dir_ / name).string(); }
@@ -60,7 +54,8 @@ protected:
         return vinfo_open(err_, out, p.c_str(), 0, &created, 1);
     }
 
-    std::filesystem::path dir_;
+    com::testing::TempDir tmp_{"vinfo_test"};
+    std::filesystem::path dir_ = tmp_.path();
     vireo_params params_{};
     char err_[VIREO_ERRTEXT_MAX] = {};
 };

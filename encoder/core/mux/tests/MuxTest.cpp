@@ -3,6 +3,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include <com/testing/TempDir.h>
+
 #include "audio/audio.h"
 #include "audio/l2.h"
 #include "core.h"
@@ -47,9 +49,8 @@ vireo_params baseParams(int kind) {
 }
 
 std::string tempPath(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / "vireo_mux";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
+    static com::testing::TempDir dir{"vireo_mux"};
+    return dir.file(name);
 }
 
 // Runs one multiplexed encoding of the hand-built pictures with the real Layer II audio.

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <string>
 
+#include <com/testing/TempDir.h>
+
 #include "stream_harness.h"
 
 namespace vireo {
@@ -138,14 +140,9 @@ protected:
     void SetUp() override {
         if (!harness::tool_available("ffmpeg") || !harness::tool_available("ffprobe"))
             GTEST_SKIP() << "ffmpeg and ffprobe are needed";
-        char dir[] = "/tmp/vireo-picture-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
     }
-    void TearDown() override {
-        if (!dir_.empty()) harness::run_command("rm -rf '" + dir_ + "'", nullptr);
-    }
-    std::string dir_;
+    com::testing::TempDir tmp_{"vireo-picture"};
+    std::string dir_ = tmp_.path().string();
 };
 
 TEST_P(Conformance, DecodesCleanlyWithTheEncodersReconstruction) {

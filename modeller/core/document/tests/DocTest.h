@@ -8,6 +8,7 @@
 
 #include <com/Error.h>
 #include <com/testing/ErrorOf.h>
+#include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
@@ -32,9 +33,6 @@ using com::testing::ErrorOf;
 class DocTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zdoc-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         win::SetSettingsRoot((dir / "settings").string());
         win::SetTempFolder((dir / "temp").string());
         fs::create_directories(dir / "temp");
@@ -49,8 +47,6 @@ protected:
         zdocument::SetSceneChangedHandler({});
         win::SetSettingsRoot({});
         win::SetTempFolder({});
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
     std::string Path(const std::string& name) const { return (dir / name).string(); }
     std::vector<std::string> Messages() const {
@@ -59,7 +55,8 @@ protected:
         return texts;
     }
 
-    fs::path dir;
+    com::testing::TempDir tmp{"zdoc"};
+    fs::path dir = tmp.path();
     int ended = 0;
     std::shared_ptr<win::ScriptedPromptService> prompts =
         std::make_shared<win::ScriptedPromptService>();

@@ -1,0 +1,64 @@
+// What the geometry modules share: the record types of the scene graph, the
+// module error convention, the program-wide scene-graph object, and the
+// copying of face attributes between two faces.
+#pragma once
+
+#include <ZGXTypes.h>
+#include <ZintraFace2.h>
+#include <ZintraSceneGraph.h>
+#include <com/Ref.h>
+#include <meshobject/ZintraObject2.h>
+#include <zutil/ErrorTrap.h>
+
+#include <string>
+#include <vector>
+
+namespace geometry {
+
+using ZintraSG::ZGXBox;
+using ZintraSG::ZGXVector;
+using SceneGraph = ZintraSG::ZintraSceneGraph;
+using Mesh = ZintraSG::ZintraObject2;
+using Face = ZintraSG::ZintraFace2;
+
+// The module error convention: on an error the general handler is asked;
+// "resume" runs the step once more, anything else raises the error again
+// with the module's name as its source.
+template <class F>
+decltype(auto) Step(const std::string& module, F&& step) {
+    return zutil::Trapped(module, std::forward<F>(step));
+}
+
+// A whole mesh read out (points, normals, two texture coordinates a point,
+// face data with its ending 0).
+struct MeshGeometry {
+    std::vector<ZGXVector> points, normals;
+    std::vector<float> uv;
+    std::vector<int32_t> data;
+    int32_t pointCount = 0, normalCount = 0, uvCount = 0, dataCount = 0;
+    // Longs per corner entry of the face data.
+    int32_t Stride() const { return normalCount > 0 ? 2 : 1; }
+};
+MeshGeometry ReadMeshGeometry(Mesh& mesh);
+
+// The modeller's one scene-graph object, made on first use.
+SceneGraph& SharedSceneGraph();
+
+// Texture, material, colour and texture topology of one face onto another,
+// and with copyTextureCoordinates also every corner's texture coordinates
+// (corner by corner, as far as both faces have corners).
+void CopyFaceAttributes(Face& source, Face& target, bool copyTextureCoordinates);
+
+inline ZGXVector Add(const ZGXVector& a, const ZGXVector& b) {
+    return {a.x + b.x, a.Y + b.Y, a.Z + b.Z};
+}
+inline ZGXVector Sub(const ZGXVector& a, const ZGXVector& b) {
+    return {a.x - b.x, a.Y - b.Y, a.Z - b.Z};
+}
+
+// The full turn and pi as the geometry code uses them: one step above the
+// Singles nearest to the true values.
+inline constexpr float kTwoPi = 6.283186f;
+inline constexpr float kPi = 3.141593f;
+
+}  // namespace geometry

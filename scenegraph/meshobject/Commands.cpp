@@ -1,0 +1,52 @@
+// The commands that change the base model for good: smooth, divide and
+// crease level 0. The caller emits the result with BuildRMData.
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
+
+#include <cmath>
+
+namespace ZintraSG {
+
+float ZintraObject2::CreaseAngleOf() const {
+    const float angle = (100.0f - attributes_.CreasingFactor) / 100.0f * 180.0f;
+    if (!std::isfinite(angle)) com::Raise(com::err::Overflow, kObjectSource);
+    return angle;
+}
+
+void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingCondition,
+                           float sngSmoothingAngle, float sngSmoothingTension) {
+    ObjectTrap([&] {
+        const int32_t n = lngSmoothingLevel;
+        // Only levels 1 to 4 exist: refused before anything is captured.
+        if (n < 0 || n >= kLevelCount) RaiseObjectBadIndex();
+        CaptureModel();
+        for (int32_t i = 1; i <= n; ++i) {
+            levels_[size_t(i)] = DivideLevel(levels_[size_t(i - 1)]);
+            SmoothLevel(levels_[size_t(i - 1)], levels_[size_t(i)], udtSmoothingCondition,
+                        sngSmoothingAngle, sngSmoothingTension);
+        }
+        if (n > 0) levels_[0] = levels_[size_t(n)];
+        CreaseLevel(levels_[0], CreaseAngleOf());
+        rmDataCurrent_ = false;
+    });
+}
+
+void ZintraObject2::Divide() {
+    ObjectTrap([&] {
+        CaptureModel();
+        levels_[0] = DivideLevel(levels_[0]);
+        CreaseLevel(levels_[0], CreaseAngleOf());
+        rmDataCurrent_ = false;
+    });
+}
+
+void ZintraObject2::Crease() {
+    ObjectTrap([&] {
+        if (attributes_.SmoothingLevel != 0) return;
+        CaptureModel();
+        CreaseLevel(levels_[0], CreaseAngleOf());
+        rmDataCurrent_ = false;
+    });
+}
+
+}  // namespace ZintraSG

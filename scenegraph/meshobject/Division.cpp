@@ -1,0 +1,147 @@
+// Division of a level: every face becomes one quad per corner, made of the
+// face's centre, the incoming edge's midpoint, the corner and the outgoing
+// edge's midpoint.
+#include "meshobject/DerivedLevel.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
+#include "modIndex2.h"
+
+#include <algorithm>
+
+namespace ZintraSG {
+
+namespace {
+
+// Empty tables of the source's size and type, so that its buckets copy over
+// one to one.
+void ShapeTablesLike(const ZGXObject& from, ZGXObject& to) {
+    to.PointHashTableType = from.PointHashTableType;
+    to.PointHashTable.assign(from.PointHashTable.size(), 0);
+    to.NormalHashTableType = from.NormalHashTableType;
+    to.NormalHashTable.assign(from.NormalHashTable.size(), 0);
+    to.UVHashTableType = from.UVHashTableType;
+    to.UVHashTable.assign(from.UVHashTable.size(), 0);
+}
+
+}  // namespace
+
+void CopyIndexedLists(const ZGXObject& source, ZGXObject& result, int32_t factor) {
+    if (source.NormalListCount <= 0 || source.UVListCount <= 0 ||
+        size_t(source.NormalListCount) > source.NormalList.size() ||
+        size_t(source.UVListCount) > source.UVList.size() ||
+        size_t(source.PointListCount) > source.PointList.size())
+        RaiseObjectBadIndex();
+    result.PointHashTable = source.PointHashTable;
+    result.NormalHashTable = source.NormalHashTable;
+    result.UVHashTable = source.UVHashTable;
+
+    result.NormalList.assign(size_t(factor) * size_t(source.NormalListCount), ZGXNormal{});
+    std::copy_n(source.NormalList.begin(), source.NormalListCount, result.NormalList.begin());
+    result.NormalListCount = source.NormalListCount;
+    result.UVList.assign(size_t(factor) * size_t(source.UVListCount), ZGXUVCoordinate{});
+    std::copy_n(source.UVList.begin(), source.UVListCount, result.UVList.begin());
+    result.UVListCount = source.UVListCount;
+    result.PointList.assign(size_t(factor) * size_t(source.PointListCount), ZGXPoint{});
+    for (int32_t i = 0; i < source.PointListCount; ++i) {
+        result.PointList[size_t(i)].Point = source.PointList[size_t(i)].Point;
+        result.PointList[size_t(i)].NextPoint = source.PointList[size_t(i)].NextPoint;
+    }
+    result.PointListCount = source.PointListCount;
+}
+
+ZGXObject StartDerivedLevel(const ZGXObject& source) {
+    ZGXObject result;
+    MakeHashTable(result.EdgeHashTable, result.EdgeHashTableType, source.FaceListCount);
+    ShapeTablesLike(source, result);
+    return result;
+}
+
+ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel) {
+    return ObjectTrap([&] {
+        ZGXObject& S = SourceLevel;
+        ZGXObject result = StartDerivedLevel(S);
+        if (S.PointListCount == 0 || S.FaceListCount == 0) return result;
+        if (size_t(S.FaceListCount) > S.FaceList.size() ||
+            size_t(std::max(S.EdgeListCount, 0)) > S.EdgeList.size())
+            RaiseObjectBadIndex();
+        CopyIndexedLists(S, result, 4);
+
+        // Links left by an earlier division would name midpoints that this
+        // result does not hold.
+        for (int32_t e = 0; e < S.EdgeListCount; ++e) S.EdgeList[size_t(e)].ApplicationData = 0;
+
+        std::vector<ZGXFace> faces(4 * size_t(S.FaceListCount) + 1);
+        int32_t N = 0;
+        std::vector<ZGXVector> mid;
+        std::vector<ZGXUV> midUV;
+        auto indexPoint = [&](const ZGXVector& at) {
+            ZGXPoint p;
+            p.Point = at;
+            return modIndex2::IndexPoint(p, result.PointList, result.PointListCount,
+                                         result.PointHashTable, result.PointHashTableType);
+        };
+        auto indexUV = [&](const ZGXUV& uv) {
+            return modIndex2::IndexUV(uv, result.UVList, result.UVListCount, result.UVHashTable,
+                                      result.UVHashTableType);
+        };
+        // The midpoint of a source edge, made by the first face that reaches it.
+        auto midpointOf = [&](int32_t edgeIndex, const ZGXVector& at) {
+            ZGXEdge& e = Used(S.EdgeList, S.EdgeListCount, edgeIndex);
+            if (e.ApplicationData != 0) return e.ApplicationData - 1;
+            const int32_t p = indexPoint(at);
+            e.ApplicationData = p + 1;
+            return p;
+        };
+
+        for (int32_t fi = 0; fi < S.FaceListCount; ++fi) {
+            ZGXFace& f = S.FaceList[size_t(fi)];
+            const int32_t n = f.PointCount;
+            if (n <= 0 || size_t(n) > f.PointList.size() || size_t(n) > f.EdgeList.size())
+                RaiseObjectBadIndex();
+            mid.resize(size_t(n));
+            midUV.resize(size_t(n));
+            ZGXVector sum;
+            ZGXUV sumUV;
+            for (int32_t j = 0; j < n; ++j) {
+                const int32_t k = j + 1 < n ? j + 1 : 0;
+                const ZGXFacePoint& cj = f.PointList[size_t(j)];
+                const ZGXFacePoint& ck = f.PointList[size_t(k)];
+                const ZGXVector& P = Used(S.PointList, S.PointListCount, cj.Point).Point;
+                const ZGXVector& Q = Used(S.PointList, S.PointListCount, ck.Point).Point;
+                const ZGXUV& T = Used(S.UVList, S.UVListCount, cj.UV).Coordinate;
+                const ZGXUV& U = Used(S.UVList, S.UVListCount, ck.UV).Coordinate;
+                sum = {sum.x + P.x, sum.Y + P.Y, sum.Z + P.Z};
+                sumUV = {sumUV.U + T.U, sumUV.V + T.V};
+                mid[size_t(j)] = {(P.x + Q.x) / 2, (P.Y + Q.Y) / 2, (P.Z + Q.Z) / 2};
+                midUV[size_t(j)] = {(T.U + U.U) / 2, (T.V + U.V) / 2};
+            }
+            const float fn = float(n);
+            const int32_t c = indexPoint({sum.x / fn, sum.Y / fn, sum.Z / fn});
+            const int32_t t = indexUV({sumUV.U / fn, sumUV.V / fn});
+            f.ApplicationData = c + 1;
+            if (faces.size() < size_t(N) + size_t(n) + 1) faces.resize(size_t(N) + size_t(n) + 1);
+
+            int32_t p = n - 1;
+            for (int32_t j = 0; j < n; ++j) {
+                ZGXFace& q = faces[size_t(N + j)];
+                q.PointCount = 4;
+                q.PointList.assign(4, ZGXFacePoint{});
+                q.PointList[0] = {c, 0, t};
+                q.PointList[1].Point = midpointOf(f.EdgeList[size_t(p)], mid[size_t(p)]);
+                q.PointList[1].UV = indexUV(midUV[size_t(p)]);
+                q.PointList[2] = f.PointList[size_t(j)];
+                q.PointList[3].Point = midpointOf(f.EdgeList[size_t(j)], mid[size_t(j)]);
+                q.PointList[3].UV = indexUV(midUV[size_t(j)]);
+                q.Material = f.Material;
+                q.TextureTopology[0] = f.TextureTopology[0];
+                q.TextureTopology[1] = f.TextureTopology[1];
+                p = j;
+            }
+            N += n;
+        }
+        BuildFacesAndEdges(result, faces, N);
+        return result;
+    });
+}
+
+}  // namespace ZintraSG

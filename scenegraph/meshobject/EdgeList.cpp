@@ -1,0 +1,56 @@
+// The faces of a level and their adjacency: edges, each face's edges, each
+// edge's faces, each point's faces and outgoing edges.
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
+#include "modIndex2.h"
+
+#include <algorithm>
+
+namespace ZintraSG {
+
+void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector<ZGXFace>& NewFaces,
+                                       int32_t NewFaceCount) {
+    ObjectTrap([&] {
+        ZGXObject& L = TargetLevel;
+        if (NewFaceCount >= 1) {
+            if (size_t(NewFaceCount) > NewFaces.size()) RaiseObjectBadIndex();
+            // Two edges a face: enough for a closed mesh of quads.
+            L.EdgeList.resize(size_t(std::max(L.EdgeListCount, 0)));
+            L.EdgeList.resize(std::max(L.EdgeList.size(), 2 * size_t(NewFaceCount) + 1));
+            L.FaceList.resize(std::max(L.FaceList.size(), size_t(NewFaceCount)));
+            for (int32_t i = 0; i < NewFaceCount; ++i) {
+                const ZGXFace& source = NewFaces[size_t(i)];
+                const int32_t n = source.PointCount;
+                if (n < 0 || size_t(n) > source.PointList.size()) RaiseObjectBadIndex();
+                ZGXFace& face = L.FaceList[size_t(i)];
+                face.Material = source.Material;
+                face.TextureTopology[0] = source.TextureTopology[0];
+                face.TextureTopology[1] = source.TextureTopology[1];
+                face.PointCount = n;
+                face.ApplicationData = 0;
+                face.PointList.assign(size_t(n), ZGXFacePoint{});
+                face.EdgeList.assign(size_t(n), 0);
+                for (int32_t j = 0; j < n; ++j) {
+                    face.PointList[size_t(j)] = source.PointList[size_t(j)];
+                    const int32_t a = source.PointList[size_t(j)].Point;
+                    const int32_t b = source.PointList[size_t(j + 1 < n ? j + 1 : 0)].Point;
+                    ZGXEdge key;
+                    key.Point[0] = std::min(a, b);
+                    key.Point[1] = std::max(a, b);
+                    const int32_t e = modIndex2::IndexEdge(key, L.EdgeList, L.EdgeListCount,
+                                                           L.EdgeHashTable, L.EdgeHashTableType);
+                    face.EdgeList[size_t(j)] = e;
+                    ZGXPoint& point = Used(L.PointList, L.PointListCount, a);
+                    Append(point.EdgeList, point.EdgeCount, e);
+                    ZGXEdge& edge = L.EdgeList[size_t(e)];
+                    Append(edge.FaceList, edge.FaceCount, i);
+                    Append(point.FaceList, point.FaceCount, i);
+                }
+            }
+            L.FaceListCount = NewFaceCount;
+        }
+        rmDataCurrent_ = false;
+    });
+}
+
+}  // namespace ZintraSG

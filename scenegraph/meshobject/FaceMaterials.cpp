@@ -1,0 +1,131 @@
+// Shared face materials of the current mesh builder and smooth vertex
+// normals of a model level.
+#include "SGTrap.h"
+#include "ZintraMaterialTwo.h"
+#include "ZintraSceneGraph.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
+#include "modIndex2.h"
+
+namespace ZintraSG {
+
+namespace {
+
+bool SameMaterial(const ZGXMaterial& a, const ZGXMaterial& b) {
+    return a.RaytraceAttributes == b.RaytraceAttributes && a.Color == b.Color &&
+           a.Power == b.Power && a.AmbientRed == b.AmbientRed && a.AmbientGreen == b.AmbientGreen &&
+           a.AmbientBlue == b.AmbientBlue && a.EmissiveRed == b.EmissiveRed &&
+           a.EmissiveGreen == b.EmissiveGreen && a.EmissiveBlue == b.EmissiveBlue &&
+           a.SpecularRed == b.SpecularRed && a.SpecularGreen == b.SpecularGreen &&
+           a.SpecularBlue == b.SpecularBlue && a.Texture == b.Texture;
+}
+
+ZGXVector Sub(const ZGXVector& a, const ZGXVector& b) {
+    return {a.x - b.x, a.Y - b.Y, a.Z - b.Z};
+}
+
+}  // namespace
+
+com::Ref<rm::Material> ZintraObject2::MaterialOf(rm::Face& Face) {
+    if (const auto& material = Face.GetMaterial()) return material;
+    auto made = Deref(sceneGraph_).CreateMaterial(0.0f);
+    Face.SetMaterial(made->RMMaterial().Get());
+    return made->RMMaterial();
+}
+
+void ZintraObject2::CaptureFaceMaterials(std::vector<ZGXMaterial>& List, int32_t& Count) {
+    ObjectTrap([&] {
+        if (materialListCurrent_) return;
+        List.clear();
+        Count = 0;
+        std::vector<com::Ref<rm::Material>> rmMaterials;
+        const int32_t faces = GetFaceCount();
+        for (int32_t i = 0; i < faces; ++i)
+            CaptureFaceMaterial(Deref(Current().GetFace(i)), List, rmMaterials, Count);
+        materialListCurrent_ = true;
+    });
+}
+
+void ZintraObject2::CaptureFaceMaterial(rm::Face& Face, std::vector<ZGXMaterial>& List,
+                                        std::vector<com::Ref<rm::Material>>& RMMaterialList,
+                                        int32_t& Count) {
+    ZGXMaterial record;
+    record.Color = int32_t(Face.GetColor());
+    auto material = MaterialOf(Face);
+    record.Power = material->GetPower();
+    const rm::ColorRGB ambient = material->GetAmbient(), emissive = material->GetEmissive(),
+                       specular = material->GetSpecular();
+    record.AmbientRed = ambient.r, record.AmbientGreen = ambient.g, record.AmbientBlue = ambient.b;
+    record.EmissiveRed = emissive.r, record.EmissiveGreen = emissive.g,
+    record.EmissiveBlue = emissive.b;
+    record.SpecularRed = specular.r, record.SpecularGreen = specular.g,
+    record.SpecularBlue = specular.b;
+    record.Texture = Face.GetTexture() ? Face.GetTexture()->GetName() : std::string("0");
+    record.RaytraceAttributes = material->GetName();
+
+    int32_t match = -1;
+    for (int32_t i = 0; i < Count && match < 0; ++i)
+        if (SameMaterial(Element(List, i), record)) match = i;
+    if (match < 0) {
+        List.resize(size_t(Count) + 1);
+        RMMaterialList.resize(size_t(Count) + 1);
+        List[size_t(Count)] = record;
+        RMMaterialList[size_t(Count)] = material;
+        material->SetAppData(Count);
+        match = Count++;
+    }
+    Face.SetMaterial(nullptr);
+    Face.SetMaterial(Element(RMMaterialList, match).Get());
+}
+
+void ZintraObject2::GenerateVertexNormals(ZGXObject& L) {
+    ObjectTrap([&] {
+        ZintraSceneGraph& sg = Deref(sceneGraph_);
+        MakeHashTable(L.NormalHashTable, L.NormalHashTableType, L.PointListCount);
+        L.NormalList.assign(size_t(L.PointListCount) + 1, ZGXNormal{});
+        L.NormalListCount = 0;
+
+        auto position = [&](const ZGXFacePoint& corner) -> const ZGXVector& {
+            return Used(L.PointList, L.PointListCount, corner.Point).Point;
+        };
+        std::vector<ZGXVector> faceNormal(size_t(L.FaceListCount));
+        for (int32_t f = 0; f < L.FaceListCount; ++f) {
+            const ZGXFace& face = L.FaceList[size_t(f)];
+            // Lines and points have no plane: they add nothing to their points.
+            if (face.PointCount < 3) continue;
+            const ZGXVector& p0 = position(Element(face.PointList, 0));
+            const ZGXVector& p1 = position(Element(face.PointList, 1));
+            const ZGXVector& p2 = position(Element(face.PointList, 2));
+            ZGXVector& n = faceNormal[size_t(f)];
+            sg.VectorCrossProduct(n, Sub(p1, p0), Sub(p2, p1));
+            sg.VectorNormalize(n);
+        }
+
+        std::vector<ZGXVector> pointNormal(size_t(L.PointListCount));
+        for (int32_t i = 0; i < L.PointListCount; ++i) {
+            const ZGXPoint& point = L.PointList[size_t(i)];
+            ZGXVector sum;
+            for (int32_t k = 0; k < point.FaceCount; ++k) {
+                const ZGXVector& n = Element(faceNormal, Element(point.FaceList, k));
+                sum = {sum.x + n.x, sum.Y + n.Y, sum.Z + n.Z};
+            }
+            sg.VectorNormalize(sum);
+            pointNormal[size_t(i)] = sum;
+        }
+
+        std::vector<int32_t> normalOf(size_t(L.PointListCount), 0);
+        for (int32_t f = 0; f < L.FaceListCount; ++f) {
+            ZGXFace& face = L.FaceList[size_t(f)];
+            for (int32_t c = 0; c < face.PointCount; ++c) {
+                ZGXFacePoint& corner = Element(face.PointList, c);
+                int32_t& slot = Element(normalOf, corner.Point);
+                if (slot == 0)
+                    slot = 1 + modIndex2::AppendNormal(pointNormal[size_t(corner.Point)],
+                                                       L.NormalList, L.NormalListCount);
+                corner.Normal = slot - 1;
+            }
+        }
+    });
+}
+
+}  // namespace ZintraSG
