@@ -83,8 +83,7 @@ float PropertyBag::ReadSingle(const char* name, float def, bool* converted) cons
     return def;
 }
 
-std::string PropertyBag::ReadText(const char* name, const std::string& def,
-                                  bool* converted) const {
+std::string PropertyBag::ReadText(const char* name, const std::string& def, bool* converted) const {
     Report(converted, true);
     if (!Contains(name)) return def;
     const QJsonValue v = values_[QLatin1String(name)];

@@ -33,7 +33,8 @@ TEST(PropertyBagTest, ReadsConvertOrFallBackToTheDefault) {
         PropertyBag bag;
         bag.SetRaw("K", c.stored);
         bool ok = false;
-        EXPECT_EQ(bag.ReadLong("K", -5, &ok), c.asLong) << c.stored.toVariant().toString().toStdString();
+        EXPECT_EQ(bag.ReadLong("K", -5, &ok), c.asLong)
+            << c.stored.toVariant().toString().toStdString();
         EXPECT_EQ(ok, c.longOk);
         EXPECT_EQ(bag.ReadBool("K", false, &ok), c.asBool);
         EXPECT_EQ(ok, c.boolOk);
@@ -74,9 +75,9 @@ TEST(KeyCodesTest, QtKeysMapToVirtualKeys) {
     struct {
         int qt;
         int16_t vk;
-    } cases[] = {{Qt::Key_A, 65},        {Qt::Key_Z, 90},       {Qt::Key_5, 53},
-                 {Qt::Key_PageUp, 33},   {Qt::Key_Left, 37},    {Qt::Key_F1, 112},
-                 {Qt::Key_Escape, 27},   {Qt::Key_NumLock, 144}, {Qt::Key_Eacute, 0}};
+    } cases[] = {{Qt::Key_A, 65},      {Qt::Key_Z, 90},        {Qt::Key_5, 53},
+                 {Qt::Key_PageUp, 33}, {Qt::Key_Left, 37},     {Qt::Key_F1, 112},
+                 {Qt::Key_Escape, 27}, {Qt::Key_NumLock, 144}, {Qt::Key_Eacute, 0}};
     for (auto c : cases) EXPECT_EQ(ztrcontrols::VirtualKeyOf(c.qt), c.vk) << c.qt;
     EXPECT_EQ(ztrcontrols::ShiftStateOf(Qt::ShiftModifier | Qt::AltModifier), 5);
 }

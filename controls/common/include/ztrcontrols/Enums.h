@@ -8,11 +8,24 @@
 namespace ztrcontrols::ztr {
 
 enum mudtDirection : int32_t {
-    ztrDirForward = 0, ztrDirBack = 1, ztrDirLeft = 2, ztrDirRight = 3, ztrDirUp = 4, ztrDirDown = 5
+    ztrDirForward = 0,
+    ztrDirBack = 1,
+    ztrDirLeft = 2,
+    ztrDirRight = 3,
+    ztrDirUp = 4,
+    ztrDirDown = 5
 };
 enum ztrNavigation : int32_t {
-    ztrNavigationDisable = 0, ztrMoveX = 1, ztrMoveY = 2, ztrMoveZ = 3, ztrRotateX = 4,
-    ztrRotateY = 5, ztrRotateZ = 6, ztrEncircleX = 7, ztrEncircleY = 8, ztrEncircleZ = 9,
+    ztrNavigationDisable = 0,
+    ztrMoveX = 1,
+    ztrMoveY = 2,
+    ztrMoveZ = 3,
+    ztrRotateX = 4,
+    ztrRotateY = 5,
+    ztrRotateZ = 6,
+    ztrEncircleX = 7,
+    ztrEncircleY = 8,
+    ztrEncircleZ = 9,
     ztrZoom = 10
 };
 enum ztrMouseButton : int32_t { ztrButtonDisable = 0, ztrLeft = 1, ztrRight = 2, ztrCenter = 4 };
@@ -20,7 +33,11 @@ enum ztrNavigationMode : int32_t { ztrWalk = 0, ztrFly = 1 };
 enum ztrNavigationMethod : int32_t { ztrGlide = 0, ztrAdvance = 1 };
 enum ztrRenderMode : int32_t { ztrStippled = 0, ztrBlended = 1, ztrBlendedSorted = 3 };
 enum ztrOrientation : int32_t {
-    ztrFrontView = 0, ztrRearView = 1, ztrTopView = 2, ztrBottomView = 3, ztrRightView = 4,
+    ztrFrontView = 0,
+    ztrRearView = 1,
+    ztrTopView = 2,
+    ztrBottomView = 3,
+    ztrRightView = 4,
     ztrLeftView = 5
 };
 enum ztrBuffers : int32_t { ztrSingle = 1, ztrDouble = 2, ztrTriple = 3 };
@@ -28,7 +45,9 @@ enum ztrAntiAlias : int32_t { ztrNone = 1, ztr2X = 2, ztr4X = 4 };
 enum ztrBorderStyle : int32_t { ztrBSNone = 0, ztrFixedSingle = 1 };
 enum ztrPickMethod : int32_t { ztrAll = 0, ztrScene = 1, ztrSceneOverlay = 2 };
 enum ztrDirect3DDevice : int32_t {
-    ztrDirect3DRampDevice = 0, ztrDirect3DRGBDevice = 1, ztrDirect3DHALDevice = 2,
+    ztrDirect3DRampDevice = 0,
+    ztrDirect3DRGBDevice = 1,
+    ztrDirect3DHALDevice = 2,
     ztrDirect3DRefDevice = 3
 };
 enum ztrControlState : int32_t { ztrHalted = 0, ztrRunning = 1 };

@@ -33,8 +33,7 @@ public:
     int32_t ReadLong(const char* name, int32_t def, bool* converted = nullptr) const;
     bool ReadBool(const char* name, bool def, bool* converted = nullptr) const;
     float ReadSingle(const char* name, float def, bool* converted = nullptr) const;
-    std::string ReadText(const char* name, const std::string& def,
-                         bool* converted = nullptr) const;
+    std::string ReadText(const char* name, const std::string& def, bool* converted = nullptr) const;
     // Bytes are stored as base64 text; none when missing.
     QByteArray ReadBytes(const char* name, bool* converted = nullptr) const;
 
