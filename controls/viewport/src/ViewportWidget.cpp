@@ -3,6 +3,7 @@
 #include "ViewportInternal.h"
 #include "ZintraViewport/frmVptAbout.h"
 
+#include <win/Modal.h>
 #include <ztrcontrols/KeyCodes.h>
 #include <ztrcontrols/Twips.h>
 
@@ -66,7 +67,7 @@ QCursor CursorOf(int32_t code, const QImage& icon) {
 
 void Viewport::ShowAboutBox(QWidget* parent) {
     frmVptAbout box(parent);
-    RunModal(box);
+    win::RunModal(box);
 }
 
 ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {

@@ -31,23 +31,7 @@ QPixmap Icon() {
     return icon;
 }
 
-ModalRunner& RunnerSlot() {
-    static ModalRunner runner;
-    return runner;
-}
-
 }  // namespace
-
-ModalRunner SetModalRunner(ModalRunner runner) {
-    ModalRunner previous = std::move(RunnerSlot());
-    RunnerSlot() = std::move(runner);
-    return previous;
-}
-
-int RunModal(QDialog& dialog) {
-    if (auto& runner = RunnerSlot()) return runner(dialog);
-    return dialog.exec();
-}
 
 frmVptAbout::frmVptAbout(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -7,6 +7,7 @@
 #include "ZintraViewport/frmVptAbout.h"
 
 #include <com/testing/TempDir.h>
+#include <win/Modal.h>
 #include <win/Prompt.h>
 
 #include <QLabel>
@@ -230,7 +231,7 @@ TEST_F(EngineTest, ScreenshotsOfASceneAndTheAboutBox) {
     QImage shot = widget.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(320, 240));
     std::optional<QString> title, version;
-    auto previous = SetModalRunner([&](QDialog& d) {
+    auto previous = win::SetModalRunner([&](QDialog& d) {
         auto* box = qobject_cast<frmVptAbout*>(&d);
         title = box->windowTitle();
         version = box->lblVersion->text();
@@ -238,7 +239,7 @@ TEST_F(EngineTest, ScreenshotsOfASceneAndTheAboutBox) {
         return int(QDialog::Accepted);
     });
     v.ShowAboutBox();
-    SetModalRunner(previous);
+    win::SetModalRunner(previous);
     EXPECT_EQ(title, QStringLiteral("About Zintra Viewport"));
     EXPECT_EQ(version, QStringLiteral("Version 2.0.357"));
     if (!folder.isEmpty()) shot.save(folder + "/scene.png");

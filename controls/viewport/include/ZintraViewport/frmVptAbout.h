@@ -4,8 +4,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
 
@@ -24,11 +22,5 @@ public:
 
     void StartSysInfo();
 };
-
-// The controls' modal dialogs run through one hook, so that a test can drive
-// a dialog instead of entering its event loop; an empty runner is exec.
-using ModalRunner = std::function<int(QDialog& dialog)>;
-ModalRunner SetModalRunner(ModalRunner runner);
-int RunModal(QDialog& dialog);
 
 }  // namespace ZintraViewport
