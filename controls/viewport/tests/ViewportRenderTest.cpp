@@ -11,6 +11,7 @@
 #include <win/Prompt.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -251,4 +252,31 @@ TEST_F(EngineTest, ScreenshotsOfASceneAndTheAboutBox) {
     box.cmdSysInfo->click();
     ASSERT_EQ(prompts->Shown().size(), 1u);
     EXPECT_EQ(prompts->Shown()[0].text, "System Information Is Unavailable At This Time");
+}
+
+TEST_F(FrameTest, TheWidgetForwardsItsWindowEvents) {
+    ViewportWidget widget;
+    Viewport& v = widget.Core();
+    EXPECT_EQ(v.hwnd(), quintptr(widget.winId()));
+    v.SetClientSize(widget.width(), widget.height());
+    v.ReadProperties(Bag({{"Enabled", true}}));
+    v.blnRecreateDevice = false;
+    widget.resize(64, 48);
+    widget.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(v.blnRecreateDevice || !backend->Since(0, {"window device HAL 64x48"}).empty());
+    // An expose draws a frame at the new size.
+    QSignalSpy updates(&v, &Viewport::UpdatePositions);
+    widget.repaint();
+    EXPECT_GE(updates.count(), 1);
+    EXPECT_FALSE(backend->Since(0, {"window device HAL 64x48"}).empty());
+    std::vector<std::tuple<int16_t, int16_t, float, float>> downs;
+    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t& b, int16_t& s, float& x, float& y) {
+        downs.emplace_back(b, s, x, y);
+    });
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 4), QPointF(10, 4), Qt::RightButton,
+                      Qt::RightButton, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], std::make_tuple(int16_t(2), int16_t(1), 150.0f, 60.0f));  // twips
 }

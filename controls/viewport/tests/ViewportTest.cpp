@@ -2,6 +2,8 @@
 #include "ViewportFixture.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -371,4 +373,15 @@ TEST_F(NavigationControlsTest, AdvanceStripMovesAlongForTheOtherControls) {
             }
         EXPECT_TRUE(found);
     }
+}
+
+TEST_F(PropertiesTest, SystemBackColorsGoThroughThePalette) {
+    Viewport v;
+    Start(v, PropertyBag());
+    const QColor face = QGuiApplication::palette().color(QPalette::Button);
+    v.SetBackColor(int32_t(0x8000000F));  // the button face of the display scheme
+    rm::Color bg = v.Scene()->RMFrame()->GetSceneBackground();
+    EXPECT_NEAR(rm::ColorGetRed(bg), face.redF(), 1e-6);
+    EXPECT_NEAR(rm::ColorGetGreen(bg), face.greenF(), 1e-6);
+    EXPECT_NEAR(rm::ColorGetBlue(bg), face.blueF(), 1e-6);
 }
