@@ -1,4 +1,7 @@
-// What writing each property does beyond storing it.
+// What writing each property does beyond storing it. A live write acts on
+// the device, viewport or scene graph only when the control has one: before
+// the run-time start-up (InitProperties at run time) there is nothing to act
+// on, and the value waits for the device set-up, which reads it.
 #include "ViewportInternal.h"
 
 #include <ztrcontrols/Twips.h>
@@ -84,9 +87,9 @@ void Viewport::SetHighlightPointer(int32_t v) {
 void Viewport::SetScene(const GroupRef& v) {
     InViewport([&] {
         if (!RealUserMode()) return;
-        if (Scene_) Scene_->DeleteChild(Camera_);
+        if (Scene_ && Camera_) Scene_->DeleteChild(Camera_);
         Scene_ = v;
-        if (Scene_) Scene_->AddChild(Camera_);
+        if (Scene_ && Camera_) Scene_->AddChild(Camera_);
         Changed("Scene");
     });
 }
@@ -101,7 +104,7 @@ void Viewport::SetSceneOverlay(const GroupRef& v) {
 void Viewport::SetNavControlPrimary(bool v) {
     InViewport([&] {
         NavControlPrimary_ = v;
-        if (RealUserMode()) {
+        if (RealUserMode() && SceneGraph) {
             BuildNavigationControls();
             ApplyCameraMovement(true);
         }
@@ -112,7 +115,7 @@ void Viewport::SetNavControlPrimary(bool v) {
 void Viewport::SetNavControlGlide(bool v) {
     InViewport([&] {
         NavControlGlide_ = v;
-        if (RealUserMode()) {
+        if (RealUserMode() && SceneGraph) {
             BuildNavigationControls();
             ApplyCameraMovement(true);
         }
@@ -123,7 +126,7 @@ void Viewport::SetNavControlGlide(bool v) {
 void Viewport::SetNavControlAdvance(bool v) {
     InViewport([&] {
         NavControlAdvance_ = v;
-        if (RealUserMode()) {
+        if (RealUserMode() && SceneGraph) {
             BuildNavigationControls();
             ApplyCameraMovement(true);
         }
@@ -140,8 +143,8 @@ void Viewport::SetAntiAlias(int32_t v) {
 void Viewport::SetProjectionType(int32_t v) {
     InViewport([&] {
         ProjectionType_ = v;
-        if (RealUserMode()) {
-            Need(rmvViewport).SetProjection(v);
+        if (RealUserMode() && rmvViewport) {
+            rmvViewport->SetProjection(v);
             BuildLogo();
         }
         Changed("ProjectionType");
@@ -150,7 +153,7 @@ void Viewport::SetProjectionType(int32_t v) {
 
 void Viewport::SetExposeDDSurface(bool v) {
     InViewport([&] {
-        if (!RealUserMode()) {
+        if (!RealUserMode() || !SceneGraph) {
             ExposeDDSurface_ = v;
         } else {
             blnExposeDDSurfaceNew_ = v;
@@ -180,7 +183,7 @@ void Viewport::SetCullMethod(int32_t v) {
 void Viewport::SetTextureQuality(int32_t v) {
     InViewport([&] {
         TextureQuality_ = v;
-        if (RealUserMode()) Need(rmdDevice).SetTextureQuality(v);
+        if (RealUserMode() && rmdDevice) rmdDevice->SetTextureQuality(v);
         Changed("TextureQuality");
     });
 }
@@ -201,7 +204,7 @@ void Viewport::SetBackgroundTexture(const std::string& v) {
 void Viewport::SetShadeMode(int32_t v) {
     InViewport([&] {
         ShadeMode_ = v;
-        if (RealUserMode()) Need(rmdDevice).SetQuality(ShadeMode_ | LightMode_ | FillMode_);
+        if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
         Changed("ShadeMode");
     });
 }
@@ -209,7 +212,7 @@ void Viewport::SetShadeMode(int32_t v) {
 void Viewport::SetFillMode(int32_t v) {
     InViewport([&] {
         FillMode_ = v;
-        if (RealUserMode()) Need(rmdDevice).SetQuality(ShadeMode_ | LightMode_ | FillMode_);
+        if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
         Changed("FillMode");
     });
 }
@@ -217,7 +220,7 @@ void Viewport::SetFillMode(int32_t v) {
 void Viewport::SetLightMode(int32_t v) {
     InViewport([&] {
         LightMode_ = v;
-        if (RealUserMode()) Need(rmdDevice).SetQuality(ShadeMode_ | LightMode_ | FillMode_);
+        if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
         Changed("LightMode");
     });
 }
@@ -225,8 +228,8 @@ void Viewport::SetLightMode(int32_t v) {
 void Viewport::SetRenderMode(int32_t v) {
     InViewport([&] {
         RenderMode_ = v;
-        if (RealUserMode())
-            Need(rmdDevice).SetRenderMode(RenderMode() == ztrBlendedSorted ? 19 : RenderMode());
+        if (RealUserMode() && rmdDevice)
+            rmdDevice->SetRenderMode(RenderMode() == ztrBlendedSorted ? 19 : RenderMode());
         Changed("RenderMode");
     });
 }
@@ -234,7 +237,7 @@ void Viewport::SetRenderMode(int32_t v) {
 void Viewport::SetBackClippingPlane(float v) {
     InViewport([&] {
         BackClippingPlane_ = v;
-        if (RealUserMode()) Need(rmvViewport).SetBack(v);
+        if (RealUserMode() && rmvViewport) rmvViewport->SetBack(v);
         Changed("BackClippingPlane");
     });
 }
@@ -242,7 +245,7 @@ void Viewport::SetBackClippingPlane(float v) {
 void Viewport::SetFrontClippingPlane(float v) {
     InViewport([&] {
         FrontClippingPlane_ = v;
-        if (RealUserMode()) Need(rmvViewport).SetFront(v);
+        if (RealUserMode() && rmvViewport) rmvViewport->SetFront(v);
         Changed("FrontClippingPlane");
     });
 }
@@ -250,8 +253,8 @@ void Viewport::SetFrontClippingPlane(float v) {
 void Viewport::SetFieldOfView(float v) {
     InViewport([&] {
         FieldOfView_ = v;
-        if (RealUserMode()) {
-            Need(rmvViewport).SetField(v);
+        if (RealUserMode() && rmvViewport) {
+            rmvViewport->SetField(v);
             if (ProjectionType_ == 1) BuildNavigationControls();
             ApplyCameraMovement(true);
         }

@@ -220,6 +220,17 @@ TEST_F(LifeCycleTest, HostInDesignModeGetsNoDeviceAndShowsItsGraphic) {
     EXPECT_TRUE(live.Scene());
 }
 
+TEST_F(LifeCycleTest, InitPropertiesAtRunTimeMakesNothingAndKeepsRunning) {
+    Viewport v;
+    v.SetClientSize(100, 50);
+    v.InitProperties();
+    EXPECT_EQ(v.ViewportState(), ztrRunning);
+    for (const auto& r : reported) ADD_FAILURE() << r.number << " " << r.description;
+    EXPECT_FALSE(v.SceneGraph);
+    EXPECT_TRUE(backend->log.empty());
+    EXPECT_EQ(v.NavMouseButton(), ztrCenter);
+}
+
 TEST_F(LifeCycleTest, ResizesBeforeAFrameMakeTheDeviceOnce) {
     Viewport v;
     Start(v, Bag({{"Enabled", true}}));
