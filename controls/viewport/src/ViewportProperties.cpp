@@ -101,37 +101,29 @@ void Viewport::SetSceneOverlay(const GroupRef& v) {
     });
 }
 
-void Viewport::SetNavControlPrimary(bool v) {
+// The three navigation-control switches: store, rebuild the pieces and
+// place them.
+void Viewport::SetNavControlSwitch(bool& field, bool v, const char* name) {
     InViewport([&] {
-        NavControlPrimary_ = v;
+        field = v;
         if (RealUserMode() && SceneGraph) {
             BuildNavigationControls();
             ApplyCameraMovement(true);
         }
-        Changed("NavControlPrimary");
+        Changed(name);
     });
+}
+
+void Viewport::SetNavControlPrimary(bool v) {
+    SetNavControlSwitch(NavControlPrimary_, v, "NavControlPrimary");
 }
 
 void Viewport::SetNavControlGlide(bool v) {
-    InViewport([&] {
-        NavControlGlide_ = v;
-        if (RealUserMode() && SceneGraph) {
-            BuildNavigationControls();
-            ApplyCameraMovement(true);
-        }
-        Changed("NavControlGlide");
-    });
+    SetNavControlSwitch(NavControlGlide_, v, "NavControlGlide");
 }
 
 void Viewport::SetNavControlAdvance(bool v) {
-    InViewport([&] {
-        NavControlAdvance_ = v;
-        if (RealUserMode() && SceneGraph) {
-            BuildNavigationControls();
-            ApplyCameraMovement(true);
-        }
-        Changed("NavControlAdvance");
-    });
+    SetNavControlSwitch(NavControlAdvance_, v, "NavControlAdvance");
 }
 
 void Viewport::SetAntiAlias(int32_t v) {
@@ -201,28 +193,25 @@ void Viewport::SetBackgroundTexture(const std::string& v) {
     });
 }
 
-void Viewport::SetShadeMode(int32_t v) {
+// Shade, light and fill modes travel to the device together.
+void Viewport::SetQualityPart(int32_t& field, int32_t v, const char* name) {
     InViewport([&] {
-        ShadeMode_ = v;
+        field = v;
         if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
-        Changed("ShadeMode");
+        Changed(name);
     });
+}
+
+void Viewport::SetShadeMode(int32_t v) {
+    SetQualityPart(ShadeMode_, v, "ShadeMode");
 }
 
 void Viewport::SetFillMode(int32_t v) {
-    InViewport([&] {
-        FillMode_ = v;
-        if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
-        Changed("FillMode");
-    });
+    SetQualityPart(FillMode_, v, "FillMode");
 }
 
 void Viewport::SetLightMode(int32_t v) {
-    InViewport([&] {
-        LightMode_ = v;
-        if (RealUserMode() && rmdDevice) rmdDevice->SetQuality(ShadeMode_ | LightMode_ | FillMode_);
-        Changed("LightMode");
-    });
+    SetQualityPart(LightMode_, v, "LightMode");
 }
 
 void Viewport::SetRenderMode(int32_t v) {

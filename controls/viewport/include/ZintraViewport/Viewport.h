@@ -340,6 +340,8 @@ private:
         return borderStyle_ == ztrFixedSingle ? 2 : 0;
     }
     void RectanglePixels(int& left, int& top, int& width, int& height) const;
+    void SetNavControlSwitch(bool& field, bool v, const char* name);
+    void SetQualityPart(int32_t& field, int32_t v, const char* name);
     void Changed(const char* name) {
         emit PropertyChanged(QString::fromLatin1(name));
     }
