@@ -85,6 +85,9 @@ public:
     virtual void Update() = 0;
     virtual void SetTextureQuality(int32_t quality) = 0;
     virtual void SetRenderMode(int32_t flags) = 0;
+    // Which winding is not drawn: Direct3D's cull values, 1 none, 2
+    // clockwise, 3 counter-clockwise.
+    virtual void SetCullMode(int32_t mode) = 0;
     // The underlying immediate-mode device, Nothing when there is none (the
     // engine's backend hands out its rm::Device: picture, cull mode).
     virtual com::Ref<com::Object> GetDirect3DDevice2() = 0;

@@ -35,6 +35,7 @@ public:
         device_->SetTextureQuality(rm::TextureQuality(quality));
     }
     void SetRenderMode(int32_t flags) override { device_->SetRenderMode(flags); }
+    void SetCullMode(int32_t mode) override { device_->SetCullMode(rm::CullMode(mode)); }
     com::Ref<com::Object> GetDirect3DDevice2() override { return device_; }
 
     rm::Device* Device() const { return device_.Get(); }

@@ -43,6 +43,8 @@ public:
     void Update() { Deref(device_).Update(); }
     void SetTextureQuality(int32_t Quality) { Deref(device_).SetTextureQuality(Quality); }
     void SetRenderMode(int32_t Flags) { Deref(device_).SetRenderMode(Flags); }
+    // Render state 22 of the device under it.
+    void SetCullMode(int32_t CullMode) { Deref(device_).SetCullMode(CullMode); }
     void GetDirect3DDevice2(com::Ref<com::Object>& Device) {
         Device = com::Nothing;
         Device = Deref(device_).GetDirect3DDevice2();

@@ -15,6 +15,7 @@ struct FakeBackend : RenderBackend {
         void Update() override {}
         void SetTextureQuality(int32_t) override {}
         void SetRenderMode(int32_t) override {}
+        void SetCullMode(int32_t) override {}
         com::Ref<com::Object> GetDirect3DDevice2() override {
             if (!d3d) com::Raise(5, "rm");
             return d3d;

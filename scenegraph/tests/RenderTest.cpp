@@ -274,3 +274,13 @@ TEST_F(RenderTest, ValuesTheEngineRejectsRaiseWithTheMembersSource) {
     device->SetTextureQuality(int32_t(rm::TextureQuality::MipLinear));
     EXPECT_EQ(EngineDevice(device)->GetTextureQuality(), rm::TextureQuality::MipLinear);
 }
+
+TEST_F(RenderTest, CullModeReachesTheEnginesDevice) {
+    View(8, 8);
+    for (int32_t mode : {1, 2, 3}) {
+        device->SetCullMode(mode);
+        EXPECT_EQ(int32_t(EngineDevice(device)->GetCullMode()), mode);
+    }
+    EXPECT_NE(ErrorOf([&] { device->SetCullMode(7); }), 0);
+    EXPECT_EQ(EngineDevice(device)->GetCullMode(), rm::CullMode::CounterClockwise);
+}

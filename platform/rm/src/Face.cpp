@@ -44,11 +44,16 @@ int32_t Face::GetVertices(int32_t room, Vector* positions, Vector* normals) cons
     return n;
 }
 
+void Face::Touch() {
+    if (owner_) ++owner_->changes_;
+}
+
 void Face::AddVertex(float x, float y, float z) {
     MeshBuilder& b = Owner();
     int32_t v = b.AddVertex(x, y, z);
     int32_t n = b.AddNormal(0, 0, 0);
     corners_.push_back({v, n});
+    Touch();
 }
 
 void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
@@ -56,6 +61,7 @@ void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
     b.CheckVertex(vertex);
     b.CheckNormal(normal);
     corners_.push_back({vertex, normal});
+    Touch();
 }
 
 void Face::SetTextureCoordinates(int32_t corner, float u, float v) {

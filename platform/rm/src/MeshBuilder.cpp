@@ -78,6 +78,7 @@ void MeshBuilder::CheckNormal(int32_t index) const {
 }
 
 int32_t MeshBuilder::AddVertex(float x, float y, float z) {
+    ++changes_;
     vertices_.push_back({x, y, z});
     texcoords_.push_back({});
     if (!vertexColors_.empty()) vertexColors_.push_back(0xFFFFFFFF);
@@ -85,6 +86,7 @@ int32_t MeshBuilder::AddVertex(float x, float y, float z) {
 }
 
 int32_t MeshBuilder::AddNormal(float x, float y, float z) {
+    ++changes_;
     normals_.push_back({x, y, z});
     return GetNormalCount() - 1;
 }
@@ -95,6 +97,7 @@ Vector MeshBuilder::GetVertex(int32_t index) const {
 }
 
 void MeshBuilder::SetVertex(int32_t index, float x, float y, float z) {
+    ++positionChanges_;
     CheckVertex(index);
     vertices_[index] = {x, y, z};
 }
@@ -105,6 +108,7 @@ Vector MeshBuilder::GetNormal(int32_t index) const {
 }
 
 void MeshBuilder::SetNormal(int32_t index, float x, float y, float z) {
+    ++changes_;
     CheckNormal(index);
     normals_[index] = {x, y, z};
 }
@@ -133,13 +137,16 @@ int32_t MeshBuilder::GetNormals(int32_t first, int32_t count, Vector* out) const
     return ReadRange(normals_, first, count, out);
 }
 void MeshBuilder::SetVertices(int32_t first, int32_t count, const Vector* in) {
+    ++positionChanges_;
     WriteRange(vertices_, first, count, in);
 }
 void MeshBuilder::SetNormals(int32_t first, int32_t count, const Vector* in) {
+    ++changes_;
     WriteRange(normals_, first, count, in);
 }
 
 void MeshBuilder::SetTextureCoordinates(int32_t vertex, float u, float v) {
+    ++changes_;
     CheckVertex(vertex);
     texcoords_[vertex] = {u, v};
 }
@@ -151,6 +158,7 @@ void MeshBuilder::GetTextureCoordinates(int32_t vertex, float& u, float& v) cons
 }
 
 void MeshBuilder::SetVertexColor(int32_t vertex, Color c) {
+    ++changes_;
     CheckVertex(vertex);
     if (vertexColors_.empty()) vertexColors_.assign(vertices_.size(), 0xFFFFFFFF);
     vertexColors_[vertex] = c;
@@ -168,6 +176,7 @@ const com::Ref<Face>& MeshBuilder::GetFace(int32_t index) const {
 }
 
 com::Ref<Face> MeshBuilder::CreateFace() {
+    ++changes_;
     com::Ref<Face> f(new Face(this));
     faces_.push_back(f);
     return f;
@@ -175,6 +184,7 @@ com::Ref<Face> MeshBuilder::CreateFace() {
 
 FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<const Vector> normals,
                                 std::span<const int32_t> data) {
+    ++changes_;
     // Input taken from this builder's own lists would move as they grow.
     std::vector<Vector> vcopy, ncopy;
     auto inside = [this](std::span<const Vector> s) {
@@ -214,6 +224,7 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
 
 void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, int32_t& firstFace,
                                   int32_t& count) {
+    ++changes_;
     int stride = (flags & kAddFacesVerticesOnly) ? 1 : 2;
     WalkFaceData(data, stride, GetVertexCount(), GetNormalCount(), [](int32_t, const int32_t*) {});
     firstFace = GetFaceCount();
@@ -232,6 +243,7 @@ void MeshBuilder::AddFacesIndexed(int32_t flags, std::span<const int32_t> data, 
 }
 
 void MeshBuilder::AddMeshBuilder(const MeshBuilder& other, int32_t flags) {
+    ++changes_;
     if (&other == this) {
         MeshBuilder copy;
         copy.AddMeshBuilder(other, kAddMeshDontCopyAppData);
@@ -293,6 +305,7 @@ void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces)
 }
 
 void MeshBuilder::Empty(int32_t) {
+    ++changes_;
     for (auto& f : faces_) f->owner_ = nullptr;
     faces_.clear();
     vertices_.clear();
@@ -314,14 +327,17 @@ void MeshBuilder::GetBox(Vector& min, Vector& max) const {
 }
 
 void MeshBuilder::Scale(float sx, float sy, float sz) {
+    ++positionChanges_;
     for (auto& v : vertices_) v = {v.x * sx, v.y * sy, v.z * sz};
 }
 
 void MeshBuilder::Translate(float tx, float ty, float tz) {
+    ++positionChanges_;
     for (auto& v : vertices_) v = {v.x + tx, v.y + ty, v.z + tz};
 }
 
 void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
+    ++changes_;
     const bool crease = flags & kGenerateNormalsUseCreaseAngle;
     const float minDot = std::cos(creaseAngle) - 1e-6f;
     // Vertices at one position share their normals.
@@ -398,18 +414,22 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
 }
 
 void MeshBuilder::SetColor(Color c) {
+    ++changes_;
     for (auto& f : faces_) f->color_ = c;
 }
 void MeshBuilder::SetColorRGB(float r, float g, float b) {
     SetColor(CreateColorRGB(r, g, b));
 }
 void MeshBuilder::SetMaterial(Material* m) {
+    ++changes_;
     for (auto& f : faces_) f->material_ = m;
 }
 void MeshBuilder::SetTexture(Texture* t) {
+    ++changes_;
     for (auto& f : faces_) f->texture_ = t;
 }
 void MeshBuilder::SetTextureTopology(bool wrapU, bool wrapV) {
+    ++changes_;
     for (auto& f : faces_) f->wrapU_ = wrapU, f->wrapV_ = wrapV;
 }
 

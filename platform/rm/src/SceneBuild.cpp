@@ -116,7 +116,12 @@ int IndexOf(std::vector<const T*>& list, const T* p) {
 }  // namespace
 
 void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures, bool mips,
-                 const std::vector<char>* keep) {
+                 const std::vector<char>* keep, ConvertRecord* record) {
+    if (record) {
+        record->source.clear();
+        record->textures.clear();
+        record->faceNormals = false;
+    }
     const auto& vs = mesh.Vertices();
     const auto& ns = mesh.Normals();
     const auto& tcs = mesh.TextureCoordinates();
@@ -146,6 +151,7 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
         if (size_t(v) < tcs.size()) o.u = tcs[v].u, o.v = tcs[v].v;
         if (size_t(v) < colors.size()) o.color = ColorToRaster(colors[v]);
         out.vertices.push_back(o);
+        if (record) record->source.push_back(uint32_t(v));
         return uint32_t(out.vertices.size() - 1);
     };
 
@@ -173,6 +179,7 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
                 if (!haveFaceNormal) {
                     faceNormal = PolygonNormal(vs, corners);
                     haveFaceNormal = true;
+                    if (record) record->faceNormals = true;
                 }
                 out.indices.push_back(makeVertex(c.vertex, faceNormal));
             } else if (firstNormal[c.vertex] < 0) {
@@ -206,6 +213,8 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
         if (const Texture* t = face.GetTexture().Get(); t && textures) {
             if (const rr::Texture* copy = textures->Get(*t, mips)) {
                 rf.texture = IndexOf(out.textures, copy);
+                if (record && size_t(rf.texture) == record->textures.size())
+                    record->textures.push_back(t);
                 bool wu, wv;
                 face.GetTextureTopology(wu, wv);
                 out.wrapU = out.wrapU || wu;
@@ -214,6 +223,7 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
         }
         out.faces.push_back(rf);
     }
+    if (record) record->materials = materials;
     for (const Material* m : materials) {
         rr::Material rm;
         ColorRGB e = m->GetEmissive(), s = m->GetSpecular(), a = m->GetAmbient();
@@ -223,6 +233,48 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
         if (a.r != 0 || a.g != 0 || a.b != 0) rm.ambient = rr::Vec3{a.r, a.g, a.b};
         out.materials.push_back(rm);
     }
+}
+
+bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& textures,
+                        bool mips) const {
+    if (!e.keep.Is(&mesh) || e.changes != mesh.GetChangeCount() || e.mips != mips) return false;
+    for (size_t i = 0; i < e.materials.size(); ++i)
+        if (e.materials[i]->GetChangeCount() != e.materialChanges[i]) return false;
+    // A texture whose image changed is copied again in its place.
+    for (size_t i = 0; i < e.textures.size(); ++i)
+        if (textures.Get(*e.textures[i], mips) != e.textureCopies[i]) return false;
+    if (e.positions != mesh.GetPositionChangeCount()) {
+        if (e.record.faceNormals) return false;
+        const auto& vs = mesh.Vertices();
+        for (size_t i = 0; i < e.record.source.size(); ++i)
+            e.mesh.vertices[i].position = ToRaster(vs[e.record.source[i]]);
+        e.positions = mesh.GetPositionChangeCount();
+    }
+    return true;
+}
+
+const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, bool mips) {
+    Entry& e = entries_[&mesh];
+    if (Current(e, mesh, textures, mips)) return e.mesh;
+    ConvertMesh(mesh, e.mesh, &textures, mips, nullptr, &e.record);
+    e.keep = const_cast<MeshBuilder*>(&mesh);
+    e.changes = mesh.GetChangeCount();
+    e.positions = mesh.GetPositionChangeCount();
+    e.mips = mips;
+    e.materials.clear();
+    e.materialChanges.clear();
+    for (const Material* m : e.record.materials) {
+        e.materials.emplace_back(const_cast<Material*>(m));
+        e.materialChanges.push_back(m->GetChangeCount());
+    }
+    e.textures.clear();
+    for (const Texture* t : e.record.textures) e.textures.emplace_back(const_cast<Texture*>(t));
+    e.textureCopies = e.mesh.textures;
+    return e.mesh;
+}
+
+void MeshCache::Sweep() {
+    std::erase_if(entries_, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
 }
 
 rr::Box MeshBounds(const MeshBuilder& mesh, const rr::Matrix4& world) {

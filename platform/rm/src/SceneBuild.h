@@ -53,12 +53,47 @@ private:
     std::unordered_map<const Texture*, Entry> entries_;
 };
 
+// What a conversion read besides the builder: the builder vertex of each
+// renderer vertex, the materials and textures of the faces, and whether some
+// corner took its face's normal (which moves with the positions).
+struct ConvertRecord {
+    std::vector<uint32_t> source;
+    std::vector<const Material*> materials;
+    std::vector<const Texture*> textures;
+    bool faceNormals = false;
+};
+
 // Converts a mesh builder into the renderer's mesh (out is emptied first and
 // its memory reused). Face i of the builder is face i of out; faces with bad
 // indexes and, when keep is given, faces it marks 0 get no corners. Without
 // textures the faces are left untextured.
 void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures, bool mips,
-                 const std::vector<char>* keep = nullptr);
+                 const std::vector<char>* keep = nullptr, ConvertRecord* record = nullptr);
+
+// The renderer's copies of mesh builders, kept from render to render: a copy
+// is made again when its builder, a face or a material changed or a texture
+// copy moved; a change of positions alone rewrites them in place.
+class MeshCache {
+public:
+    const rr::Mesh& Get(const MeshBuilder& mesh, TextureCache& textures, bool mips);
+    // Drops the copies of builders that nothing but the cache holds.
+    void Sweep();
+
+private:
+    struct Entry {
+        com::Ref<MeshBuilder> keep;
+        uint64_t changes = 0, positions = 0;
+        bool mips = false;
+        ConvertRecord record;
+        std::vector<com::Ref<Material>> materials;
+        std::vector<uint64_t> materialChanges;
+        std::vector<com::Ref<Texture>> textures;
+        std::vector<const rr::Texture*> textureCopies;
+        rr::Mesh mesh;
+    };
+    bool Current(Entry& e, const MeshBuilder& mesh, TextureCache& textures, bool mips) const;
+    std::unordered_map<const MeshBuilder*, Entry> entries_;
+};
 
 // The world-space box of a builder's vertices placed by world.
 rr::Box MeshBounds(const MeshBuilder& mesh, const rr::Matrix4& world);
@@ -113,6 +148,7 @@ struct DeviceState {
     rr::Target target;
     rr::Renderer renderer;
     TextureCache textures;
+    MeshCache converted;
     MeshPool meshes;
 };
 

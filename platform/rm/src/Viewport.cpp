@@ -198,6 +198,7 @@ void Viewport::Render(Frame* frame) {
     if (!view.IsValid() || width_ <= 0 || height_ <= 0) return;
     DeviceState& ds = device_->State();
     Device& dev = *device_;
+    ds.converted.Sweep();
     ds.textures.Sweep();
     ds.meshes.Reset();
     const bool mips = UsesMips(dev.GetTextureQuality());
@@ -217,11 +218,7 @@ void Viewport::Render(Frame* frame) {
         rr::DrawItem item;
         if (auto* mesh = dynamic_cast<MeshBuilder*>(inst.visual)) {
             auto [it, added] = converted.try_emplace(mesh, nullptr);
-            if (added) {
-                rr::Mesh& m = ds.meshes.Next();
-                ConvertMesh(*mesh, m, &ds.textures, mips);
-                it->second = &m;
-            }
+            if (added) it->second = &ds.converted.Get(*mesh, ds.textures, mips);
             item.mesh = it->second;
             item.world = ToRaster(inst.world);
             item.state =

@@ -386,3 +386,26 @@ TEST(Viewport, PicturesAreTheSameOnOneThreadOrMany) {
     s.device->SetRenderThreads(0);
     EXPECT_TRUE(one == s.Shoot());
 }
+
+// The renderer keeps its copy of a mesh between frames: each kind of change
+// must still reach the picture, positions included.
+TEST(Viewport, KeptMeshCopiesFollowEveryChange) {
+    Stage s(40, 40);
+    s.viewport->SetField(1);
+    auto m = Square(s, 1, 0, CreateColorRGB(1, 0, 0), kUnlitSolid);
+    auto material = com::New<Material>(0.0f);
+    m->SetMaterial(material.Get());
+    auto centre = [&] { return QColor(s.Shoot().pixel(20, 20)); };
+    ASSERT_EQ(centre(), QColor(255, 0, 0));
+    for (int32_t f = 0; f < m->GetFaceCount(); ++f) m->GetFace(f)->SetColorRGB(0, 0, 1);
+    EXPECT_EQ(centre(), QColor(0, 0, 255)) << "face colour";
+    // Positions alone: the square moves off the centre pixel.
+    m->Translate(10, 0, 0);
+    EXPECT_NE(centre(), QColor(0, 0, 255)) << "positions";
+    m->Translate(-10, 0, 0);
+    EXPECT_EQ(centre(), QColor(0, 0, 255)) << "positions back";
+    m->SetQuality(quality::ShadeFlat | quality::LightOn | quality::FillSolid);
+    s.AddLight(LightType::Ambient, 0);
+    material->SetEmissive(0, 1, 0);
+    EXPECT_EQ(centre(), QColor(0, 255, 0)) << "material";
+}

@@ -2,18 +2,17 @@
 // drive a dialog and close it instead of entering its event loop.
 #pragma once
 
-#include <functional>
+#include <win/Modal.h>
 
 class QDialog;
 class QRect;
 
 namespace zui {
 
-// Runs the dialog modally and returns its result; an empty runner (the
-// default) is QDialog::exec.
-using ModalRunner = std::function<int(QDialog& dialog)>;
-ModalRunner SetModalRunner(ModalRunner runner);
-int RunModal(QDialog& dialog);
+// The one hook of the suite (win/Modal.h), shared with the controls.
+using win::ModalRunner;
+using win::RunModal;
+using win::SetModalRunner;
 
 // Twips, the unit of stored window positions, and pixels.
 inline int TwipsToPixels(int twips) {

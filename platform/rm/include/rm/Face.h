@@ -49,14 +49,14 @@ public:
     void GetTextureCoordinates(int32_t corner, float& u, float& v) const;
 
     Color GetColor() const { return color_; }  // default opaque white
-    void SetColor(Color c) { color_ = c; }
-    void SetColorRGB(float r, float g, float b) { color_ = CreateColorRGB(r, g, b); }
+    void SetColor(Color c) { color_ = c, Touch(); }
+    void SetColorRGB(float r, float g, float b) { SetColor(CreateColorRGB(r, g, b)); }
     const com::Ref<Material>& GetMaterial() const { return material_; }
-    void SetMaterial(Material* m) { material_ = m; }
+    void SetMaterial(Material* m) { material_ = m, Touch(); }
     const com::Ref<Texture>& GetTexture() const { return texture_; }
-    void SetTexture(Texture* t) { texture_ = t; }
+    void SetTexture(Texture* t) { texture_ = t, Touch(); }
     // Cylindrical wrapping of texture coordinates in u and in v.
-    void SetTextureTopology(bool wrapU, bool wrapV) { wrapU_ = wrapU, wrapV_ = wrapV; }
+    void SetTextureTopology(bool wrapU, bool wrapV) { wrapU_ = wrapU, wrapV_ = wrapV, Touch(); }
     void GetTextureTopology(bool& wrapU, bool& wrapV) const { wrapU = wrapU_, wrapV = wrapV_; }
 
     // Unit normal of the plane of the corners, on the side from which they
@@ -67,6 +67,8 @@ private:
     friend class MeshBuilder;
     explicit Face(MeshBuilder* owner) : owner_(owner) {}
     MeshBuilder& Owner() const;
+    // Counts a change of the face as one of its builder's.
+    void Touch();
     void CheckCorner(int32_t corner) const;
 
     MeshBuilder* owner_;

@@ -125,11 +125,17 @@ public:
     void SetTexture(Texture* t);
     void SetTextureTopology(bool wrapU, bool wrapV);
     bool GetPerspective() const { return perspective_; }
-    void SetPerspective(bool on) { perspective_ = on; }
+    void SetPerspective(bool on) { perspective_ = on, ++changes_; }
     int32_t GetQuality() const { return quality_; }
-    void SetQuality(int32_t q) { quality_ = q; }
+    void SetQuality(int32_t q) { quality_ = q, ++changes_; }
     int32_t GetEnable() const { return enable_; }
-    void Enable(int32_t flags) { enable_ = flags; }
+    void Enable(int32_t flags) { enable_ = flags, ++changes_; }
+
+    // ---- change counters, for renderers that keep converted copies ----
+    // Every change but a vertex position's (its faces' included) adds to
+    // the first; position changes add to the second alone.
+    uint64_t GetChangeCount() const { return changes_; }
+    uint64_t GetPositionChangeCount() const { return positionChanges_; }
 
     // ---- files (.x) ----
     // Replaces the content with the first mesh of the file; textures named
@@ -152,6 +158,7 @@ private:
     int32_t quality_ = quality::Default;
     int32_t enable_ = enable::All;
     bool perspective_ = false;
+    uint64_t changes_ = 0, positionChanges_ = 0;
 };
 
 }  // namespace rm

@@ -1,0 +1,408 @@
+// The display viewport control's core: it renders a scene-graph scene into
+// images through the scene graph's device and viewport, on demand (no timer),
+// and keeps the control's published properties. The widget (ViewportWidget)
+// forwards the container's events to it and paints FrontImage().
+//
+// Life: running from construction; halted for good by ReleaseScene (on an
+// unrecoverable failure of a container event, and at destruction). While
+// halted the frame raises kHaltError and setters only store values.
+// Container events trap every error and never raise; the public methods
+// raise with the source "Viewport".
+#pragma once
+
+#include <ZintraDevice/Device.h>
+#include <ZintraSG.h>
+#include <ztrcontrols/Enums.h>
+#include <ztrcontrols/PropertyBag.h>
+
+#include <rm/Device.h>
+#include <QImage>
+#include <QObject>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ZintraViewport {
+
+using namespace ztrcontrols::ztr;
+using ZintraSG::ZintraGroup2;
+using ZintraSG::ZintraObject2;
+using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
+using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
+
+inline constexpr int32_t kHaltError = -2147221503;  // 0x80040001
+inline constexpr const char* kHaltDescription =
+    "Unable to Configure DirectX. Please ensure that the most recent version of DirectX is "
+    "installed, and that your Video Card drivers are up to date.";
+inline constexpr int32_t kDeviceCreateError = -2147221502;  // 0x80040002
+inline constexpr const char* kLocation = "Viewport";
+inline constexpr const char* kControlLocation = "vptPlexionViewport";
+
+// What the control reads from its host form by name; both members optional.
+class ViewportHost {
+public:
+    virtual ~ViewportHost() = default;
+    virtual std::optional<bool> blnRealUserMode() const { return std::nullopt; }
+    virtual std::optional<QImage> Graphic() const { return std::nullopt; }
+};
+
+// The record of the 3D device in use.
+struct ActiveDeviceRecord {
+    com::Guid DeviceGUID{};
+    std::string GUID, Name, Description;
+};
+
+// "Internal Error" for 1, "Unable to create Direct3D Device" for 2, else "".
+std::string GetErrorText(int32_t code);
+// The device name of a ztrDirect3DDevice value.
+std::string Direct3DDeviceToGUID(int32_t device);
+
+class Viewport : public QObject {
+    Q_OBJECT
+public:
+    // Initialize: running, start values; no scene graph or device yet.
+    explicit Viewport(QObject* parent = nullptr);
+    // Terminate.
+    ~Viewport() override;
+
+    // ---- container ----
+    void SetHost(ViewportHost* host) { host_ = host; }
+    void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
+    // The window: its handle and inner size in pixels (the scale size).
+    void SetWindow(quintptr handle) { windowHandle_ = handle; }
+    void SetClientSize(int width, int height);
+    void InitProperties();
+    void ReadProperties(const ztrcontrols::PropertyBag& bag);
+    void WriteProperties(ztrcontrols::PropertyBag& bag);
+    void Resize();
+    void Show() {}
+    void Paint();
+    void Terminate();
+
+    // The picture the window shows (the primary surface), and the control's
+    // own picture (the host's Graphic while no device exists).
+    const QImage& FrontImage() const { return ddsPrimary_; }
+    const QImage& Picture() const { return picture_; }
+
+    // ---- methods ----
+    void RenderScene();
+    void RenderSceneCorrectTranslucency();
+    void DisplayPreRenderedImage(const QImage& picPicture);
+    void ShowAboutBox(QWidget* parent = nullptr);
+
+    // ---- properties: device and view ----
+    int32_t Direct3DDevice() const { return Direct3DDevice_; }
+    void SetDirect3DDevice(int32_t v);
+    std::string Direct3DDeviceGUID() const { return udtActiveDevice.GUID; }
+    void SetDirect3DDeviceGUID(const std::string& v);
+    std::string Direct3DDeviceName() const { return udtActiveDevice.Name; }
+    std::string Direct3DDeviceDescription() const { return udtActiveDevice.Description; }
+    int32_t BackColor() const { return backColor_; }
+    void SetBackColor(int32_t v);
+    bool Enabled() const { return Enabled_; }
+    void SetEnabled(bool v);
+    int32_t BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(int32_t v);
+    const QImage& MouseIcon() const { return mouseIcon_; }
+    void SetMouseIcon(const QImage& v);
+    int32_t MousePointer() const { return shownPointer_; }
+    void SetMousePointer(int32_t v);
+    int32_t HighlightPointer() const { return shownPointer_; }
+    void SetHighlightPointer(int32_t v);
+    GroupRef Scene() const { return Scene_; }
+    void SetScene(const GroupRef& v);
+    GroupRef SceneOverlay() const { return SceneOverlay_; }
+    void SetSceneOverlay(const GroupRef& v);
+    int32_t NavMouseButton() const { return ztrCenter; }
+    void SetNavMouseButton(int32_t) {}
+    bool NavControlPrimary() const { return NavControlPrimary_; }
+    void SetNavControlPrimary(bool v);
+    bool NavControlGlide() const { return NavControlGlide_; }
+    void SetNavControlGlide(bool v);
+    bool NavControlAdvance() const { return NavControlAdvance_; }
+    void SetNavControlAdvance(bool v);
+    int32_t AntiAlias() const { return AntiAlias_; }
+    void SetAntiAlias(int32_t v);
+    int32_t ProjectionType() const { return ProjectionType_; }
+    void SetProjectionType(int32_t v);
+    bool ExposeDDSurface() const { return ExposeDDSurface_; }
+    void SetExposeDDSurface(bool v);
+    bool Accumulate() const { return Accumulate_; }
+    void SetAccumulate(bool v);
+    int32_t CullMethod() const { return CullMethod_; }
+    void SetCullMethod(int32_t v);
+    int32_t TextureQuality() const { return TextureQuality_; }
+    void SetTextureQuality(int32_t v);
+    std::string BackgroundTexture() const { return BackgroundTexture_; }
+    void SetBackgroundTexture(const std::string& v);
+    int32_t ShadeMode() const { return ShadeMode_; }
+    void SetShadeMode(int32_t v);
+    int32_t FillMode() const { return FillMode_; }
+    void SetFillMode(int32_t v);
+    int32_t LightMode() const { return LightMode_; }
+    void SetLightMode(int32_t v);
+    int32_t RenderMode() const { return RenderMode_; }
+    void SetRenderMode(int32_t v);
+    float BackClippingPlane() const { return BackClippingPlane_; }
+    void SetBackClippingPlane(float v);
+    float FrontClippingPlane() const { return FrontClippingPlane_; }
+    void SetFrontClippingPlane(float v);
+    float FieldOfView() const { return FieldOfView_; }
+    void SetFieldOfView(float v);
+    ztrControlState ViewportState() const { return ViewportState_; }
+    // The engine context that makes textures (none before the device).
+    com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw() const { return DirectDraw_; }
+    // The render image of surface mode, live: a host may paint on it while
+    // DDSurfaceAvailable runs. Null before the device and in window mode.
+    QImage DirectDrawSurface();
+    QImage& AntiAliasSurface() { return AntiAliasSurface_; }
+    GroupRef Camera() const { return Camera_; }
+    // The full window identifier (not cut to 16 bits).
+    quintptr hwnd() const { return windowHandle_; }
+
+    // ---- properties that only store ----
+#define ZTR_STORED(Type, Name)                       \
+    Type Name() const {                              \
+        return Name##_;                              \
+    }                                                \
+    void Set##Name(Type v) {                         \
+        Name##_ = v;                                 \
+        emit PropertyChanged(QStringLiteral(#Name)); \
+    }
+    ZTR_STORED(int32_t, MouseNavigationMode)
+    ZTR_STORED(int32_t, MouseNavigationMethod)
+    ZTR_STORED(int32_t, KeyNavigationMethod)
+    ZTR_STORED(int32_t, NavControlPrimaryMode)
+    ZTR_STORED(int32_t, NavControlGlideMode)
+    ZTR_STORED(int32_t, NavControlAdvanceMode)
+    ZTR_STORED(int32_t, NavMouseSensitivity)
+    ZTR_STORED(int32_t, NavMouseX)
+    ZTR_STORED(int32_t, NavMouseY)
+    ZTR_STORED(int32_t, NavMouseShiftX)
+    ZTR_STORED(int32_t, NavMouseShiftY)
+    ZTR_STORED(int32_t, NavMouseCtrlX)
+    ZTR_STORED(int32_t, NavMouseCtrlY)
+    ZTR_STORED(int32_t, NavMouseShiftCtrlX)
+    ZTR_STORED(int32_t, NavMouseShiftCtrlY)
+    ZTR_STORED(int32_t, CoolMode)
+    ZTR_STORED(bool, RenderOverlay)
+    ZTR_STORED(bool, CenterNavigation)
+    ZTR_STORED(bool, WaitForVSYNC)
+    ZTR_STORED(bool, ConstrainX)
+    ZTR_STORED(bool, ConstrainY)
+    ZTR_STORED(bool, ConstrainZ)
+    ZTR_STORED(bool, BackgroundTextureStretch)
+    ZTR_STORED(int32_t, ViewportID)
+    ZTR_STORED(float, SceneOriginX)
+    ZTR_STORED(float, SceneOriginY)
+    ZTR_STORED(float, SceneOriginZ)
+    ZTR_STORED(bool, CollisionDetection)
+    ZTR_STORED(int32_t, CollisionSamples)
+    ZTR_STORED(float, CollisionDistance)
+    ZTR_STORED(int32_t, PositionConstraints)
+    ZTR_STORED(float, KeyVelocityMove)
+    ZTR_STORED(float, KeyVelocityRotate)
+    ZTR_STORED(float, KeyVelocityZoom)
+    ZTR_STORED(float, CameraMinX)
+    ZTR_STORED(float, CameraMinY)
+    ZTR_STORED(float, CameraMinZ)
+    ZTR_STORED(float, CameraMaxX)
+    ZTR_STORED(float, CameraMaxY)
+    ZTR_STORED(float, CameraMaxZ)
+    ZTR_STORED(float, CameraMaxDistance)
+    ZTR_STORED(int32_t, KeyMoveForward)
+    ZTR_STORED(int32_t, KeyMoveBack)
+    ZTR_STORED(int32_t, KeyMoveLeft)
+    ZTR_STORED(int32_t, KeyMoveRight)
+    ZTR_STORED(int32_t, KeyMoveUp)
+    ZTR_STORED(int32_t, KeyMoveDown)
+    ZTR_STORED(int32_t, KeyRotateXCCW)
+    ZTR_STORED(int32_t, KeyRotateXCW)
+    ZTR_STORED(int32_t, KeyRotateYCCW)
+    ZTR_STORED(int32_t, KeyRotateYCW)
+    ZTR_STORED(int32_t, KeyRotateZCCW)
+    ZTR_STORED(int32_t, KeyRotateZCW)
+    ZTR_STORED(int32_t, KeyEncircleXCCW)
+    ZTR_STORED(int32_t, KeyEncircleXCW)
+    ZTR_STORED(int32_t, KeyEncircleYCCW)
+    ZTR_STORED(int32_t, KeyEncircleYCW)
+    ZTR_STORED(int32_t, KeyEncircleZCCW)
+    ZTR_STORED(int32_t, KeyEncircleZCW)
+    ZTR_STORED(int32_t, KeyZoomIn)
+    ZTR_STORED(int32_t, KeyZoomOut)
+#undef ZTR_STORED
+
+    // ---- the camera update (its full form belongs to navigation) ----
+    void ApplyCameraMovement(bool RaiseEvent);
+    // The cached camera pose relative to Scene.
+    ZintraSG::ZGXVector CameraPosition() const {
+        return cameraPosition_;
+    }
+    ZintraSG::ZGXVector CameraDirection() const {
+        return cameraDirection_;
+    }
+    ZintraSG::ZGXVector CameraUp() const {
+        return cameraUp_;
+    }
+
+    // ---- input events of the window (navigation builds on them) ----
+    void OnMouseDown(int16_t Button, int16_t Shift, float x, float Y);
+    void OnMouseUp(int16_t Button, int16_t Shift, float x, float Y);
+    void OnMouseMove(int16_t Button, int16_t Shift, float x, float Y);
+    void OnClick();
+    void OnDblClick();
+    void OnKeyDown(int16_t KeyCode, int16_t Shift);
+    void OnKeyPress(int16_t KeyAscii);
+    void OnKeyUp(int16_t KeyCode, int16_t Shift);
+
+    // ---- members shared with the navigation half and with tests ----
+    bool RealUserMode() const;
+    bool blnRecreateDevice = false;
+    bool blnPickFallback = false;  // set by a fall-back viewport pick
+    float sngNavMouseLastX = -1, sngNavMouseLastY = -1;
+    int32_t ViewOrientation = ztrFrontView;
+    int32_t lngHaltErrorNumber = 0;
+    std::string strHaltErrorDescription;
+    ActiveDeviceRecord udtActiveDevice;
+    com::Ref<ZintraSG::ZintraDevice2> rmdDevice;
+    com::Ref<ZintraSG::ZintraViewport2> rmvViewport;
+    com::Ref<ZintraSG::ZintraSceneGraph> SceneGraph;
+    GroupRef LogoScene, LogoFrame, NavControlScene, NavControlFrame;
+    ObjectRef NavControlShaft, NavControlHead, NavControlBall;
+    ZintraDevice::Device cvdDevice;
+    const QImage& BackgroundSurface() const {
+        return ddsBackground_;
+    }
+    // Size factor of the last navigation-control build.
+    float NavControlScale() const {
+        return navScale_;
+    }
+
+signals:
+    void CameraMoved(float& PositionX, float& PositionY, float& PositionZ, float& OrientationDirX,
+                     float& OrientationDirY, float& OrientationDirZ, float& OrientationUpX,
+                     float& OrientationUpY, float& OrientationUpZ);
+    void Click();
+    void DblClick();
+    void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void KeyDown(int16_t& KeyCode, int16_t& Shift);
+    void KeyPress(int16_t& KeyAscii);
+    void KeyUp(int16_t& KeyCode, int16_t& Shift);
+    void DDSurfaceAvailable();
+    void AntiAliasSurfaceAvailable();
+    void Collision(GroupRef& Frame, ObjectRef& MeshBuilder);
+    void UpdatePositions();
+    void BeginNavigating(int32_t& udtNavControl);
+    void EndNavigating();
+    // The container's notice that a property changed.
+    void PropertyChanged(const QString& name);
+    // Window state the widget shows: a new front image, colour, pointer,
+    // border, enabled state.
+    void WindowChanged();
+
+private:
+    friend struct StoredProperty;
+    // Device and surfaces.
+    void CreateDevice(const std::string& guid, int left, int top, int width, int height);
+    void RecreateDevice(const std::string& guid, int left, int top, int width, int height);
+    void CreateDirectDraw();
+    void CreateDirect3DDevice(const std::string& guid, int left, int top, int width, int height);
+    ActiveDeviceRecord FindDirect3DDevice(const std::string& guid);
+    void CreateBackgroundSurface();
+    void CreateAntiAliasSurface();
+    void ReleaseDevice();
+    void ReleaseDirectDraw();
+    void ApplyRenderSettings();
+    void BuildLogo();
+    // Frame.
+    void RenderFrame(bool blnCorrectTranslucency);
+    void RenderFrameSteps(bool blnCorrectTranslucency);
+    void ReduceAntiAlias();
+    void ShowOnPrimary(const QImage& source);
+    void ReleaseScene(int32_t number, const std::string& description);
+    // Navigation controls.
+    void BuildNavigationControls();
+    void AddNavigationAxis(const GroupRef& group, const ObjectRef& shaft, const ObjectRef& head,
+                           int32_t number, float red, float green, float blue);
+    // Helpers.
+    void InitializeDefaults();
+    void ApplyHostGraphic();
+    void StartUp();
+    template <class F>
+    void ContainerStep(F&& step);
+    int Border() const {
+        return borderStyle_ == ztrFixedSingle ? 2 : 0;
+    }
+    void RectanglePixels(int& left, int& top, int& width, int& height) const;
+    void SetNavControlSwitch(bool& field, bool v, const char* name);
+    void SetQualityPart(int32_t& field, int32_t v, const char* name);
+    void Changed(const char* name) {
+        emit PropertyChanged(QString::fromLatin1(name));
+    }
+
+    ViewportHost* host_ = nullptr;
+    bool ambientUserMode_ = true;
+    quintptr windowHandle_ = 0;
+    double Wpx_ = 0, Hpx_ = 0;
+    QImage picture_;
+
+    ztrControlState ViewportState_ = ztrRunning;
+    GroupRef Scene_, SceneOverlay_, Camera_;
+    ZintraSG::ZGXVector cameraPosition_{}, cameraDirection_{0, 0, 1}, cameraUp_{0, 1, 0};
+
+    com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
+    com::Ref<com::Object> ddClipper_;
+    QImage ddsPrimary_, DirectDrawSurface_, ddsBackground_, AntiAliasSurface_;
+    bool hasPrimary_ = false, hasSurface_ = false;
+    // The engine's device under rmdDevice, when the renderer is the engine.
+    com::Ref<rm::Device> engineDevice_;
+    QImage picBackgroundTexture_;
+    bool blnExposeDDSurfacePending_ = false, blnExposeDDSurfaceNew_ = false;
+    float navScale_ = 0;
+
+    // Stored values.
+    int32_t Direct3DDevice_ = ztrDirect3DHALDevice;
+    int32_t AntiAlias_ = ztrNone;
+    bool ExposeDDSurface_ = false, Accumulate_ = false, Enabled_ = false;
+    bool NavControlPrimary_ = false, NavControlGlide_ = false, NavControlAdvance_ = false;
+    int32_t ProjectionType_ = 0, ShadeMode_ = 1, FillMode_ = 128, LightMode_ = 8;
+    int32_t RenderMode_ = ztrBlendedSorted, TextureQuality_ = 1, CullMethod_ = 1;
+    std::string BackgroundTexture_;
+    float BackClippingPlane_ = 1000, FrontClippingPlane_ = 1, FieldOfView_ = 0.5f;
+    int32_t backColor_ = 0, borderStyle_ = 0, lngMousePointer = 0, shownPointer_ = 0;
+    bool blnHighlightPointer = false;
+    QImage mouseIcon_;
+
+    int32_t MouseNavigationMode_ = 0, MouseNavigationMethod_ = 0, KeyNavigationMethod_ = 0;
+    int32_t NavControlPrimaryMode_ = 0, NavControlGlideMode_ = 0, NavControlAdvanceMode_ = 0;
+    int32_t NavMouseSensitivity_ = 0;
+    int32_t NavMouseX_ = 0, NavMouseY_ = 0, NavMouseShiftX_ = 0, NavMouseShiftY_ = 0;
+    int32_t NavMouseCtrlX_ = 0, NavMouseCtrlY_ = 0, NavMouseShiftCtrlX_ = 0,
+            NavMouseShiftCtrlY_ = 0;
+    int32_t CoolMode_ = 0;
+    bool RenderOverlay_ = true, CenterNavigation_ = true, WaitForVSYNC_ = true;
+    bool ConstrainX_ = false, ConstrainY_ = false, ConstrainZ_ = false;
+    bool BackgroundTextureStretch_ = true;
+    int32_t ViewportID_ = 0;
+    float SceneOriginX_ = 0, SceneOriginY_ = 0, SceneOriginZ_ = 0;
+    bool CollisionDetection_ = false;
+    int32_t CollisionSamples_ = 0;
+    float CollisionDistance_ = 0;
+    int32_t PositionConstraints_ = 0;
+    float KeyVelocityMove_ = 3, KeyVelocityRotate_ = 1.571f, KeyVelocityZoom_ = 0.3f;
+    float CameraMinX_ = 0, CameraMinY_ = 0, CameraMinZ_ = 0, CameraMaxX_ = 0, CameraMaxY_ = 0,
+          CameraMaxZ_ = 0, CameraMaxDistance_ = 0;
+    int32_t KeyMoveForward_ = 0, KeyMoveBack_ = 0, KeyMoveLeft_ = 0, KeyMoveRight_ = 0,
+            KeyMoveUp_ = 0, KeyMoveDown_ = 0, KeyRotateXCCW_ = 0, KeyRotateXCW_ = 0,
+            KeyRotateYCCW_ = 0, KeyRotateYCW_ = 0, KeyRotateZCCW_ = 0, KeyRotateZCW_ = 0,
+            KeyEncircleXCCW_ = 0, KeyEncircleXCW_ = 0, KeyEncircleYCCW_ = 0, KeyEncircleYCW_ = 0,
+            KeyEncircleZCCW_ = 0, KeyEncircleZCW_ = 0, KeyZoomIn_ = 0, KeyZoomOut_ = 0;
+};
+
+}  // namespace ZintraViewport

@@ -1,0 +1,36 @@
+// The display viewport control as a widget: it forwards resize, paint,
+// mouse and key events to its core and shows the core's final picture.
+#pragma once
+
+#include "ZintraViewport/Viewport.h"
+
+#include <QWidget>
+
+namespace ZintraViewport {
+
+class ViewportWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit ViewportWidget(QWidget* parent = nullptr);
+    Viewport& Core() { return core_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void ShowWindowState();
+
+    Viewport core_;
+    bool inPaint_ = false;
+    bool frameShown_ = false;  // the core asked for this repaint: no new frame
+    bool pressed_ = false;
+};
+
+}  // namespace ZintraViewport

@@ -1,0 +1,55 @@
+// What the control's source files share.
+#pragma once
+
+#include "ZintraViewport/Viewport.h"
+
+#include <com/Error.h>
+#include <rm/Device.h>
+#include <rm/Math.h>
+#include <zutil/ErrorTrap.h>
+
+#include <optional>
+
+namespace ZintraViewport {
+
+// The procedures' convention: report under "Viewport" without a message,
+// run the step once more on "resume", else raise again with that source.
+template <class F>
+decltype(auto) InViewport(F&& step) {
+    return zutil::Trapped(kLocation, std::forward<F>(step));
+}
+
+// A reference the code calls through: VB's error 91 when it is none.
+template <class T>
+T& Need(const com::Ref<T>& ref) {
+    if (!ref) com::Raise(com::err::ObjectVariableNotSet, kLocation);
+    return *ref;
+}
+
+// An OLE colour as 0x00BBGGRR: a system colour (high bit set) through the
+// application's palette.
+int32_t ResolveOleColor(int32_t color);
+
+// The built-in picture of the picture plate.
+QImage LogoImage();
+
+// How many stored properties the control has.
+int StoredPropertyCount();
+
+// A container event's statement: an error goes to the general handler;
+// "resume" runs it once more; anything else halts the control, and the
+// event goes on with its next statement.
+template <class F>
+void Viewport::ContainerStep(F&& step) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<com::Error> error = com::ResumeNext(step);
+        if (!error) return;
+        if (attempt == 0 &&
+            zutil::AskGeneralHandler(*error, kControlLocation, false) == zutil::ZGXResume)
+            continue;
+        ReleaseScene(error->Number(), error->Description());
+        return;
+    }
+}
+
+}  // namespace ZintraViewport

@@ -1,0 +1,256 @@
+// One frame, the anti-alias reduction, the pre-rendered picture and the
+// release of everything.
+#include "ViewportInternal.h"
+
+#include <ztrcontrols/Twips.h>
+
+#include <QDebug>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
+
+namespace ZintraViewport {
+
+namespace {
+
+// Restores the scene's fog on every path out of the frame.
+struct FogGuard {
+    GroupRef scene;
+    ~FogGuard() {
+        if (scene) com::ResumeNext([&] { scene->SetSceneFogEnable(1); });
+    }
+};
+
+// VB's halves-to-even division of a channel sum by the block's size.
+inline uint32_t MeanOf(uint32_t sum, uint32_t n) {
+    uint32_t q = sum / n, r = sum % n;
+    if (2 * r > n || (2 * r == n && (q & 1))) ++q;
+    return q;
+}
+
+}  // namespace
+
+int32_t ResolveOleColor(int32_t color) {
+    if (color >= 0) return color;
+    // System colours: the low byte names the colour of the display scheme.
+    static const QPalette::ColorRole kRoles[] = {
+        QPalette::Base,       QPalette::Window,     QPalette::Highlight,
+        QPalette::Window,     QPalette::Window,     QPalette::Base,
+        QPalette::Shadow,     QPalette::Text,       QPalette::WindowText,
+        QPalette::WindowText, QPalette::Window,     QPalette::Window,
+        QPalette::Dark,       QPalette::Highlight,  QPalette::HighlightedText,
+        QPalette::Button,     QPalette::Mid,        QPalette::PlaceholderText,
+        QPalette::ButtonText, QPalette::WindowText, QPalette::Light,
+        QPalette::Shadow,     QPalette::Midlight,   QPalette::ToolTipText,
+        QPalette::ToolTipBase};
+    const uint32_t index = uint32_t(color) & 0xFF;
+    const QPalette palette = QGuiApplication::instance() ? QGuiApplication::palette() : QPalette();
+    const QColor c = index < std::size(kRoles) ? palette.color(kRoles[index]) : QColor(Qt::black);
+    return c.red() | (c.green() << 8) | (c.blue() << 16);
+}
+
+void Viewport::RenderScene() {
+    InViewport([&] {
+        if (!Enabled_) return;
+        emit UpdatePositions();
+        RenderFrame(false);
+    });
+}
+
+void Viewport::RenderSceneCorrectTranslucency() {
+    InViewport([&] {
+        if (!Enabled_) return;
+        emit UpdatePositions();
+        RenderFrame(true);
+    });
+}
+
+void Viewport::RenderFrame(bool blnCorrectTranslucency) {
+    if (ViewportState_ == ztrHalted)
+        com::Raise(lngHaltErrorNumber, kControlLocation, strHaltErrorDescription);
+    for (int attempt = 0;; ++attempt) {
+        std::optional<com::Error> error =
+            com::ResumeNext([&] { RenderFrameSteps(blnCorrectTranslucency); });
+        if (!error) return;
+        if (!blnRecreateDevice) {
+            // The next frame makes the device again; this one ends quietly.
+            qWarning("Viewport: frame failed (%d %s); the device is made again", error->Number(),
+                     error->Description().c_str());
+            blnRecreateDevice = true;
+            return;
+        }
+        if (attempt == 0 && zutil::AskGeneralHandler(*error, kLocation, false) == zutil::ZGXResume)
+            continue;
+        com::ReRaise(*error, kLocation);
+    }
+}
+
+void Viewport::RenderFrameSteps(bool blnCorrectTranslucency) {
+    if (!Scene_) return;
+    if (RealUserMode() && blnRecreateDevice) {
+        blnRecreateDevice = false;
+        BuildNavigationControls();
+        int left, top, width, height;
+        RectanglePixels(left, top, width, height);
+        RecreateDevice(udtActiveDevice.GUID, left, top, width, height);
+    }
+    ZintraSG::ZintraDevice2& device = Need(rmdDevice);
+    ZintraSG::ZintraViewport2& view = Need(rmvViewport);
+    if (ExposeDDSurface_) {
+        if (blnCorrectTranslucency && CoolMode_ == 0 && blnPickFallback) {
+            device.SetQuality(136);
+            view.Render(Scene_);
+            device.Update();
+        }
+        blnPickFallback = false;
+    }
+    if (!ExposeDDSurface_) {
+        view.Clear(7);
+    } else {
+        if (!Accumulate_) view.Clear(3);
+        if (!ddsBackground_.isNull() && CoolMode_ == 0) {
+            QImage target = DirectDrawSurface();
+            QPainter p(&target);
+            p.drawImage(target.rect(), ddsBackground_);
+        }
+    }
+    if (CoolMode_ != 0) {
+        device.SetQuality(CoolMode_ == 1 ? 136 : 64);
+        view.Render(Scene_);
+        device.Update();
+    }
+    device.SetQuality(137);
+    if (RenderOverlay_ && SceneOverlay_) view.Render(SceneOverlay_);
+    if (NavControlPrimary_ || NavControlGlide_ || NavControlAdvance_) view.Render(NavControlScene);
+    if (CoolMode_ == 1)
+        device.SetQuality(64);
+    else if (CoolMode_ != 0)
+        device.SetQuality(136);
+    else
+        device.SetQuality(ShadeMode_ | LightMode_ | FillMode_);
+    {
+        FogGuard fog;
+        if (ProjectionType_ == 1 && Scene_->GetSceneFogEnable() == 1) {
+            Scene_->SetSceneFogEnable(0);
+            fog.scene = Scene_;
+        }
+        if (CoolMode_ == 1) view.Clear(2);
+        view.Render(Scene_);
+    }
+    device.Update();
+    if (ExposeDDSurface_) {
+        emit DDSurfaceAvailable();
+        if (AntiAlias_ == ztrNone) {
+            ShowOnPrimary(DirectDrawSurface());
+        } else {
+            ReduceAntiAlias();
+            emit AntiAliasSurfaceAvailable();
+            ShowOnPrimary(AntiAliasSurface_);
+        }
+    } else if (engineDevice_) {
+        ShowOnPrimary(engineDevice_->Surface());
+    }
+}
+
+// Each output pixel is the mean of an f x f block of the large image; a
+// block that reaches past the image (the border's last column and row with
+// AntiAlias 4) repeats the image's last column and row.
+void Viewport::ReduceAntiAlias() {
+    const QImage source = DirectDrawSurface();
+    QImage& target = AntiAliasSurface_;
+    if (source.isNull() || target.isNull())
+        com::Raise(com::err::ObjectVariableNotSet, kLocation, "No anti-alias surface.");
+    const int f = AntiAlias_ == ztr4X ? 4 : 2;
+    const uint32_t n = uint32_t(f * f);
+    const int sw = source.width(), sh = source.height();
+    std::vector<int> column(size_t(target.width()) * size_t(f));
+    for (int i = 0; i < target.width(); ++i)
+        for (int dx = 0; dx < f; ++dx) column[size_t(i * f + dx)] = std::min(i * f + dx, sw - 1);
+    for (int j = 0; j < target.height(); ++j) {
+        const uint32_t* rows[4];
+        for (int dy = 0; dy < f; ++dy)
+            rows[dy] = reinterpret_cast<const uint32_t*>(
+                source.constScanLine(std::min(j * f + dy, sh - 1)));
+        auto* out = reinterpret_cast<uint32_t*>(target.scanLine(j));
+        for (int i = 0; i < target.width(); ++i) {
+            uint32_t b = 0, g = 0, r = 0;
+            for (int dy = 0; dy < f; ++dy)
+                for (int dx = 0; dx < f; ++dx) {
+                    const uint32_t px = rows[dy][column[size_t(i * f + dx)]];
+                    b += px & 0xFF;
+                    g += (px >> 8) & 0xFF;
+                    r += (px >> 16) & 0xFF;
+                }
+            out[i] = 0xFF000000u | (MeanOf(r, n) << 16) | (MeanOf(g, n) << 8) | MeanOf(b, n);
+        }
+    }
+}
+
+// The primary surface is the window: it shows a copy at the destination
+// rectangle's size.
+void Viewport::ShowOnPrimary(const QImage& source) {
+    const int b = Border();
+    const QSize dest(ztrcontrols::RoundPixels(Wpx_) + b, ztrcontrols::RoundPixels(Hpx_) + b);
+    if (source.isNull()) return;
+    ddsPrimary_ = source.size() == dest ? source.copy() : source.scaled(dest);
+    emit WindowChanged();
+}
+
+void Viewport::DisplayPreRenderedImage(const QImage& picPicture) {
+    InViewport([&] {
+        const int b = Border();
+        const int w = ztrcontrols::RoundPixels(Wpx_ + b), h = ztrcontrols::RoundPixels(Hpx_ + b);
+        QImage temp;
+        com::ResumeNext([&] {
+            temp = QImage(w, h, QImage::Format_RGB32);
+            const int32_t c = ResolveOleColor(backColor_);
+            temp.fill(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            QPainter p(&temp);
+            p.drawImage(QPoint(0, 0), picPicture);
+        });
+        com::ResumeNext([&] { Need(rmvViewport).Clear(3); });
+        if (!hasSurface_ || temp.isNull()) return;  // window mode: nothing to draw on
+        QImage surface = DirectDrawSurface();
+        com::ResumeNext([&] {
+            QPainter p(&surface);
+            p.drawImage(surface.rect(), temp);
+        });
+        ShowOnPrimary(surface);
+    });
+}
+
+void Viewport::ReleaseScene(int32_t, const std::string&) {
+    auto step = [&](auto&& f) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto error = com::ResumeNext(f);
+            if (!error) return;
+            if (attempt > 0 ||
+                zutil::AskGeneralHandler(*error, kControlLocation, false) != zutil::ZGXResume)
+                return;
+        }
+    };
+    step([&] {
+        if (Scene_) Scene_->DeleteChild(Camera_);
+    });
+    step([&] { Camera_ = com::Nothing; });
+    step([&] {
+        NavControlShaft = com::Nothing;
+        NavControlHead = com::Nothing;
+        NavControlBall = com::Nothing;
+    });
+    lngHaltErrorNumber = kHaltError;
+    strHaltErrorDescription = kHaltDescription;
+    step([&] { ReleaseDevice(); });
+    picBackgroundTexture_ = QImage();
+    step([&] { Scene_ = com::Nothing; });
+    step([&] { SceneOverlay_ = com::Nothing; });
+    step([&] { NavControlFrame = com::Nothing; });
+    step([&] { NavControlScene = com::Nothing; });
+    step([&] { LogoFrame = com::Nothing; });
+    step([&] { LogoScene = com::Nothing; });
+    step([&] { SceneGraph = com::Nothing; });
+    step([&] { ReleaseDirectDraw(); });
+    ViewportState_ = ztrHalted;
+}
+
+}  // namespace ZintraViewport

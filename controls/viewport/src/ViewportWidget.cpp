@@ -1,0 +1,154 @@
+#include "ZintraViewport/ViewportWidget.h"
+
+#include "ViewportInternal.h"
+#include "ZintraViewport/frmVptAbout.h"
+
+#include <win/Modal.h>
+#include <ztrcontrols/KeyCodes.h>
+#include <ztrcontrols/Twips.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace ZintraViewport {
+
+namespace {
+
+int16_t ButtonOf(Qt::MouseButtons buttons) {
+    int16_t b = 0;
+    if (buttons & Qt::LeftButton) b |= ztrLeft;
+    if (buttons & Qt::RightButton) b |= ztrRight;
+    if (buttons & Qt::MiddleButton) b |= ztrCenter;
+    return b;
+}
+
+float Twips(double pixels) {
+    return float(pixels * ztrcontrols::kTwips.twipsPerPixel);
+}
+
+// VB's pointer codes as Qt cursors; 99 the custom icon.
+QCursor CursorOf(int32_t code, const QImage& icon) {
+    switch (code) {
+        case 2:
+            return Qt::CrossCursor;
+        case 3:
+            return Qt::IBeamCursor;
+        case 5:
+        case 15:
+            return Qt::SizeAllCursor;
+        case 6:
+            return Qt::SizeBDiagCursor;
+        case 7:
+            return Qt::SizeVerCursor;
+        case 8:
+            return Qt::SizeFDiagCursor;
+        case 9:
+            return Qt::SizeHorCursor;
+        case 10:
+            return Qt::UpArrowCursor;
+        case 11:
+            return Qt::WaitCursor;
+        case 12:
+            return Qt::ForbiddenCursor;
+        case 13:
+            return Qt::BusyCursor;
+        case 14:
+            return Qt::WhatsThisCursor;
+        case 99:
+            if (!icon.isNull()) return QCursor(QPixmap::fromImage(icon));
+            return Qt::ArrowCursor;
+        default:
+            return Qt::ArrowCursor;
+    }
+}
+
+}  // namespace
+
+void Viewport::ShowAboutBox(QWidget* parent) {
+    frmVptAbout box(parent);
+    win::RunModal(box);
+}
+
+ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    // The design size: 6030 x 5835 twips.
+    resize(int(ztrcontrols::kTwips.ToPixels(6030)), int(ztrcontrols::kTwips.ToPixels(5835)));
+    core_.SetWindow(quintptr(winId()));
+    core_.SetClientSize(width(), height());
+    connect(&core_, &Viewport::WindowChanged, this, [this] {
+        ShowWindowState();
+        if (inPaint_) return;
+        frameShown_ = true;
+        update();
+    });
+    ShowWindowState();
+}
+
+void ViewportWidget::ShowWindowState() {
+    setCursor(CursorOf(core_.MousePointer(), core_.MouseIcon()));
+}
+
+void ViewportWidget::resizeEvent(QResizeEvent* event) {
+    core_.SetClientSize(width(), height());
+    core_.Resize();
+    QWidget::resizeEvent(event);
+}
+
+// An expose draws a frame; a repaint the core asked for after its frame
+// only shows it.
+void ViewportWidget::paintEvent(QPaintEvent*) {
+    inPaint_ = true;
+    if (!frameShown_) core_.Paint();
+    frameShown_ = false;
+    inPaint_ = false;
+    QPainter p(this);
+    const int32_t c = ResolveOleColor(core_.BackColor());
+    p.fillRect(rect(), QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    if (!core_.Picture().isNull())
+        p.drawImage(QPoint(0, 0), core_.Picture());
+    else if (!core_.FrontImage().isNull())
+        p.drawImage(QPoint(0, 0), core_.FrontImage());
+    if (core_.BorderStyle() == ztrFixedSingle) {
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void ViewportWidget::mousePressEvent(QMouseEvent* e) {
+    pressed_ = true;
+    core_.OnMouseDown(ButtonOf(e->button()), ztrcontrols::ShiftStateOf(int(e->modifiers())),
+                      Twips(e->position().x()), Twips(e->position().y()));
+}
+
+void ViewportWidget::mouseReleaseEvent(QMouseEvent* e) {
+    core_.OnMouseUp(ButtonOf(e->button()), ztrcontrols::ShiftStateOf(int(e->modifiers())),
+                    Twips(e->position().x()), Twips(e->position().y()));
+    if (pressed_ && rect().contains(e->position().toPoint())) core_.OnClick();
+    pressed_ = false;
+}
+
+void ViewportWidget::mouseMoveEvent(QMouseEvent* e) {
+    core_.OnMouseMove(ButtonOf(e->buttons()), ztrcontrols::ShiftStateOf(int(e->modifiers())),
+                      Twips(e->position().x()), Twips(e->position().y()));
+}
+
+void ViewportWidget::mouseDoubleClickEvent(QMouseEvent*) {
+    core_.OnDblClick();
+}
+
+void ViewportWidget::keyPressEvent(QKeyEvent* e) {
+    core_.OnKeyDown(ztrcontrols::VirtualKeyOf(e->key()),
+                    ztrcontrols::ShiftStateOf(int(e->modifiers())));
+    const QString text = e->text();
+    if (text.size() == 1 && text[0].unicode() < 256) core_.OnKeyPress(int16_t(text[0].unicode()));
+}
+
+void ViewportWidget::keyReleaseEvent(QKeyEvent* e) {
+    core_.OnKeyUp(ztrcontrols::VirtualKeyOf(e->key()),
+                  ztrcontrols::ShiftStateOf(int(e->modifiers())));
+}
+
+}  // namespace ZintraViewport
