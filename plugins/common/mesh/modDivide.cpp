@@ -5,6 +5,7 @@
 #include "modIndex.h"
 
 #include <modOptimize.h>
+#include <modVector.h>
 
 #include <algorithm>
 #include <cmath>
@@ -85,7 +86,8 @@ void DividePolygon(Pieces& out, int32_t from, const std::vector<int32_t>& c) {
         out.AddPoint(plugmesh::Middle(a, out.points[size_t(c[size_t((i + 1) % n)])]));
     }
     out.AddPoint({sum.x / float(n), sum.Y / float(n), sum.Z / float(n)});
-    for (int32_t i = 0; i < n; ++i) out.Add(from, {c[size_t(i)], b + i, b + n, i == 0 ? b + n - 1 : b + i - 1});
+    for (int32_t i = 0; i < n; ++i)
+        out.Add(from, {c[size_t(i)], b + i, b + n, i == 0 ? b + n - 1 : b + i - 1});
 }
 
 // The corner lists of every face of a read mesh.
@@ -204,6 +206,69 @@ com::Ref<geometry::Mesh> DivideSelectedFaces(geometry::SceneGraph& SceneGraph,
         SplitUnmatchedEdges(SceneGraph, *made, firstCopy);
         Merge(SceneGraph, made);
         return made;
+    });
+}
+
+com::Ref<geometry::Mesh> DivideFaceEdge(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                                        int32_t FaceIndex, int32_t EdgeIndex, int32_t Divisions) {
+    return geometry::Step(kSource, [&] {
+        auto copy = SceneGraph.CreateObject();
+        copy->AddObject(com::Ref<geometry::Mesh>(&Object));
+        auto records = plugmesh::ReadFaceRecords(*copy);
+        auto& faces = records.faces;
+        if (FaceIndex < 0 || size_t(FaceIndex) >= faces.size())
+            com::Raise(com::err::SubscriptOutOfRange, kSource);
+        const auto n = int32_t(faces[size_t(FaceIndex)].corners.size());
+        if (EdgeIndex < 0 || EdgeIndex >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
+        if (Divisions < 2) return copy;
+        const auto& g = records.geometry;
+        std::vector<ZGXVector> points(g.points.begin(), g.points.begin() + g.pointCount);
+        plugmesh::BeginRebuild(*copy, faces[size_t(FaceIndex)]);
+        plugmesh::FaceRecord r = faces[size_t(FaceIndex)];
+        const size_t e = size_t(EdgeIndex), next = (e + 1) % size_t(n);
+        const ZGXVector p1 = points.at(size_t(r.corners[e])),
+                        p2 = points.at(size_t(r.corners[next]));
+        const auto u1 = r.uv[e], u2 = r.uv[next];
+        for (int32_t k = Divisions - 1; k >= 1; --k) {
+            const float t = float(k) / float(Divisions);
+            points.push_back(
+                {p1.x + t * (p2.x - p1.x), p1.Y + t * (p2.Y - p1.Y), p1.Z + t * (p2.Z - p1.Z)});
+            r.corners.insert(r.corners.begin() + EdgeIndex + 1, int32_t(points.size()) - 1);
+            r.uv.insert(r.uv.begin() + EdgeIndex + 1, {u1.first + t * (u2.first - u1.first),
+                                                       u1.second + t * (u2.second - u1.second)});
+        }
+        r.normals.assign(r.corners.size(), 0);
+        std::vector<int32_t> order;
+        for (int32_t f = 0; f < int32_t(faces.size()); ++f)
+            if (f != FaceIndex) order.push_back(f);
+        order.push_back(int32_t(faces.size()));
+        faces.push_back(std::move(r));
+        auto made = plugmesh::BuildFromRecords(SceneGraph, *copy, points, records, order);
+        made->SetCreasingFactor(Object.CreasingFactor());
+        return made;
+    });
+}
+
+com::Ref<geometry::Mesh> DivideEdge(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                                    int32_t FaceIndex, int32_t EdgeIndex, int32_t Divisions) {
+    return geometry::Step(kSource, [&] {
+        std::array<ZGXVector, 2> p{};
+        com::Ref<geometry::Face> face;
+        Object.GetFace(FaceIndex, face);
+        modEdge::GetFaceEdgePositions(*face, EdgeIndex, p);
+        auto once = DivideFaceEdge(SceneGraph, Object, FaceIndex, EdgeIndex, Divisions);
+        if (Divisions < 2) return once;
+        const int32_t faces = once->GetFaceCount();
+        std::array<ZGXVector, 2> q{};
+        for (int32_t g = 0; g < faces; ++g) {
+            once->GetFace(g, face);
+            for (int32_t j = 0; j < face->GetPointCount(); ++j) {
+                modEdge::GetFaceEdgePositions(*face, j, q);
+                if (modVector::VectorEquals(q[0], p[1]) && modVector::VectorEquals(q[1], p[0]))
+                    return DivideFaceEdge(SceneGraph, *once, g, j, Divisions);
+            }
+        }
+        return once;
     });
 }
 

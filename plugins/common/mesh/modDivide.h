@@ -32,6 +32,17 @@ com::Ref<geometry::Mesh> DivideSelectedFaces(geometry::SceneGraph& SceneGraph,
 void SplitUnmatchedEdges(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
                          int32_t FirstFace);
 
+// Cuts edge EdgeIndex of face FaceIndex into Divisions equal parts: the
+// face gets the new points after the edge's first corner (texture
+// coordinates spaced along the edge) and moves to the end, keeping its
+// attributes. Divisions below 2 give an unchanged copy.
+com::Ref<geometry::Mesh> DivideFaceEdge(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                                        int32_t FaceIndex, int32_t EdgeIndex, int32_t Divisions);
+// The same, then the same for the first face that runs along the edge the
+// other way (by positions), with points of its own.
+com::Ref<geometry::Mesh> DivideEdge(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                                    int32_t FaceIndex, int32_t EdgeIndex, int32_t Divisions);
+
 // The name other parts of the suite know DivideSelectedFaces by.
 inline com::Ref<geometry::Mesh> DivideFaces(geometry::SceneGraph& sg, geometry::Mesh& object,
                                             const std::vector<int32_t>& faces) {

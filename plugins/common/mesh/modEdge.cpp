@@ -30,8 +30,8 @@ void GetFaceEdgeIndexes(geometry::Face& Face, int32_t EdgeIndex, std::array<int3
     });
 }
 
-bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, geometry::Mesh& Mesh,
-                      int32_t& FaceIndex, int32_t& EdgeIndex) {
+bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, geometry::Mesh& Mesh, int32_t& FaceIndex,
+                      int32_t& EdgeIndex) {
     return geometry::Step(kSource, [&] {
         ZGXVector a, b;
         Mesh.GetPoint(Edge[0], a);
@@ -77,8 +77,8 @@ bool EdgeFinder::Find(const ZGXVector& A, const ZGXVector& B, int32_t& Face, int
                 auto it = cells_.find(modIndex::CellKey(A, dx, dy, dz));
                 if (it == cells_.end()) continue;
                 for (const Entry& e : it->second) {
-                    if (best && (e.order > best->order ||
-                                 (e.order == best->order && e.edge >= best->edge)))
+                    if (best &&
+                        (e.order > best->order || (e.order == best->order && e.edge >= best->edge)))
                         continue;
                     auto live = live_.find(e.face);
                     if (live == live_.end() || live->second != e.order) continue;

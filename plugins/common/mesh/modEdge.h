@@ -20,8 +20,8 @@ void GetFaceEdgeIndexes(geometry::Face& Face, int32_t EdgeIndex, std::array<int3
 // The first face (lowest face, then lowest edge) holding a directed edge
 // from the position of Edge[0] to that of Edge[1]; false (outputs kept) when
 // none does.
-bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, geometry::Mesh& Mesh,
-                      int32_t& FaceIndex, int32_t& EdgeIndex);
+bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, geometry::Mesh& Mesh, int32_t& FaceIndex,
+                      int32_t& EdgeIndex);
 
 // The names other parts of the suite know these by.
 inline void GetEdgePoints(geometry::Face& f, int32_t k, std::array<ZGXVector, 2>& p) {

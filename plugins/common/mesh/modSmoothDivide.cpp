@@ -15,8 +15,8 @@ namespace {
 const std::string kSource = "clsMeshCreation";
 
 using geometry::Add;
-using geometry::ZGXVector;
 using geometry::Sub;
+using geometry::ZGXVector;
 using plugmesh::Scale;
 
 struct Accumulator {
@@ -184,7 +184,8 @@ void CentroidSmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh
         const int32_t faceCount = w->GetFaceCount();
         std::vector<ZGXVector> points;
         if (count > 0) w->GetPoints(0, count, points);
-        std::vector<ZGXVector> centroid(static_cast<size_t>(faceCount)), normal(static_cast<size_t>(faceCount));
+        std::vector<ZGXVector> centroid(static_cast<size_t>(faceCount)),
+            normal(static_cast<size_t>(faceCount));
         // The faces of each point, one entry a corner, in face and corner order.
         std::vector<std::vector<int32_t>> facesOf(static_cast<size_t>(count));
         for (int32_t i = 0; i < faceCount; ++i) {
@@ -215,7 +216,8 @@ void CentroidSmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh
             SceneGraph.VectorNormalize(d);
             float angles = 0;
             for (int32_t f : faces)
-                angles += float(ZintraSG::modMath::ArcCos(double(SceneGraph.VectorDotProduct(d, normal[size_t(f)]))));
+                angles += float(ZintraSG::modMath::ArcCos(
+                    double(SceneGraph.VectorDotProduct(d, normal[size_t(f)]))));
             const float degrees = angles / n / geometry::kPi * 180;
             const auto k = int32_t(std::nearbyint(2 * degrees));
             if (!((less && k < Angle) || (more && k > Angle))) continue;

@@ -18,7 +18,8 @@ void TessellateFace(geometry::SceneGraph& SceneGraph, int32_t FaceIndex, geometr
         for (size_t i = 0; i + 2 < corners.size(); ++i) {
             com::Ref<geometry::Face> made;
             Object.CreateFace(made);
-            for (size_t k : {size_t(0), i + 1, i + 2}) made->AddPointAndNormalIndexed(corners[k], 0);
+            for (size_t k : {size_t(0), i + 1, i + 2})
+                made->AddPointAndNormalIndexed(corners[k], 0);
             geometry::CopyFaceAttributes(*face, *made, false);
         }
         if (RemoveSplitFace) modRMFace::DeleteFaces(SceneGraph, Object, {FaceIndex}, false);

@@ -98,8 +98,9 @@ void TrimPoints(geometry::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Select
             for (int32_t at : Selection.ActiveFaces) order.erase(order.begin() + at);
         }
         if (!changed) return;
-        std::vector<geometry::ZGXVector> points(records.geometry.points.begin(),
-                                      records.geometry.points.begin() + records.geometry.pointCount);
+        std::vector<geometry::ZGXVector> points(
+            records.geometry.points.begin(),
+            records.geometry.points.begin() + records.geometry.pointCount);
         auto rebuilt = plugmesh::BuildFromRecords(SceneGraph, Mesh, points, records, order);
         plugmesh::ReplaceContent(Mesh, rebuilt);
         if (Fill && !edges.empty()) Close(SceneGraph, Mesh, edges);

@@ -92,7 +92,8 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
 int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
     return com::WithSource(kSource, [&] {
         const auto n = int32_t(face.PointList.size());
-        if (n < 3) com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
+        if (n < 3)
+            com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
         std::array<int32_t, 2> e{};
         std::unordered_map<uint64_t, int32_t> own;
         bool held = false;
@@ -129,7 +130,8 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
         for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
             GetFaceEdge(face, k, e);
             auto it = mesh.EdgeIndex.find(KeyOf(e[0], e[1]));
-            if (it != mesh.EdgeIndex.end() && it->second.Face == faceIndex) mesh.EdgeIndex.erase(it);
+            if (it != mesh.EdgeIndex.end() && it->second.Face == faceIndex)
+                mesh.EdgeIndex.erase(it);
         }
     });
 }

@@ -25,7 +25,7 @@ TEST_F(MeshLibraryTest, DivisionPlacesMiddlesCentroidsAndInnerPoints) {
         auto mesh = MakeMesh(*sg, c.at, {face});
         auto divided = modDivide::DivideObject(*sg, *mesh);
         EXPECT_EQ(size_t(divided->GetFaceCount()), c.faces) << c.name;
-                EXPECT_TRUE(HasPoint(*divided, c.inner)) << c.name;
+        EXPECT_TRUE(HasPoint(*divided, c.inner)) << c.name;
     }
     // The square's first piece; the triangle's last two pieces split at corner 2.
     auto square = MakeMesh(*sg, cases[0].at, {{0, 1, 2, 3}});
@@ -68,6 +68,41 @@ TEST_F(MeshLibraryTest, SelectedDivisionMarksNewFacesAndSplitsTheNeighbour) {
     float tu = 0, tv = 0;
     face->GetTextureCoordinates(shared, tu, tv);
     EXPECT_FLOAT_EQ(tu, 1.5f);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace plugtest;
+
+TEST_F(MeshLibraryTest, EdgeDivisionCutsBothFacesInTheirOwnOrder) {
+    // (0,0)-(3,0) shared by a face above and one below.
+    auto strip = MakeMesh(*sg, {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, -1, 0}},
+                          {{0, 1, 2}, {1, 0, 3}, {2, 1, 3}});
+    com::Ref<geometry::Face> face;
+    strip->GetFace(0, face);
+    face->SetColor(55);
+    for (int32_t k = 0; k < 3; ++k) face->SetTextureCoordinates(k, float(k) * 3, 0);
+    strip->SetCreasingFactor(45);
+    auto d = modDivide::DivideEdge(*sg, *strip, 0, 0, 3);
+    ASSERT_EQ(d->GetFaceCount(), 3);
+    EXPECT_EQ(d->CreasingFactor(), 45);
+    const auto first = Positions(*d, 1), second = Positions(*d, 2);
+    ASSERT_EQ(first.size(), 5u);
+    ASSERT_EQ(second.size(), 5u);
+    EXPECT_TRUE(Near(first[1], {1, 0, 0}) && Near(first[2], {2, 0, 0}));
+    EXPECT_TRUE(Near(second[0], {3, 0, 0}) && Near(second[1], {2, 0, 0}) &&
+                Near(second[2], {1, 0, 0}));
+    EXPECT_EQ(ColorOf(*d, 1), 55);
+    d->GetFace(1, face);
+    float u = 0, v = 0;
+    face->GetTextureCoordinates(2, u, v);
+    EXPECT_FLOAT_EQ(u, 2);
+    // Fewer than two divisions: an unchanged copy.
+    auto same = modDivide::DivideEdge(*sg, *strip, 0, 0, 1);
+    EXPECT_EQ(Corners(*same, 0), Corners(*strip, 0));
+    EXPECT_EQ(same->GetPointCount(), strip->GetPointCount());
 }
 
 }  // namespace

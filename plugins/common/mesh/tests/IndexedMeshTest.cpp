@@ -36,7 +36,7 @@ TEST_F(MeshLibraryTest, CubeBuildsEightPointsAndFindsNeighboursAcrossEveryEdge) 
     EXPECT_TRUE(Near(m.BoxMin, {-1, -1, -1}));
     EXPECT_TRUE(Near(m.Center, {0, 0, 0}));
     EXPECT_NEAR(m.Radius, std::sqrt(3.0f), 1e-5f);
-    const ZGXVector boxNormals[6] = {{0, -1, 0}, {0, 1, 0}, {0, 0, -1},
+    const ZGXVector boxNormals[6] = {{0, -1, 0}, {0, 1, 0},  {0, 0, -1},
                                      {0, 0, 1},  {-1, 0, 0}, {1, 0, 0}};
     for (int f = 0; f < 6; ++f) EXPECT_TRUE(Near(m.BoxFaceList[size_t(f)].Normal, boxNormals[f]));
 }
@@ -201,8 +201,9 @@ TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
     modRMFace::DeleteFaces(*sg, *mesh, {0, 1, 2}, true);
     EXPECT_EQ(mesh->GetPointCount(), 0);
     EXPECT_EQ(mesh->GetFaceCount(), 0);
-    EXPECT_EQ(com::testing::RaisedError([&] { modRMFace::DeleteFaces(*sg, *mesh, {3}, false); }).Source(),
-              "modRMFace");
+    EXPECT_EQ(
+        com::testing::RaisedError([&] { modRMFace::DeleteFaces(*sg, *mesh, {3}, false); }).Source(),
+        "modRMFace");
 }
 
 TEST_F(MeshLibraryTest, QuadTessellationEndsWithItsTwoTriangles) {

@@ -68,7 +68,8 @@ TEST_F(MeshLibraryTest, TrimCutsFacesPointsAndEdges) {
     EXPECT_EQ(cube->GetPointCount(), 0);
 
     // TrimEdge on (a, b, c) and (b, a, d) gives (a, d, b, c).
-    auto pair = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, -1, 0}}, {{0, 1, 2}, {1, 0, 3}});
+    auto pair =
+        MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, -1, 0}}, {{0, 1, 2}, {1, 0, 3}});
     modTrim::TrimEdge(*sg, 0, 0, *pair);
     ASSERT_EQ(pair->GetFaceCount(), 1);
     EXPECT_EQ(Corners(*pair, 0), (std::vector<int32_t>{0, 3, 1, 2}));
@@ -87,7 +88,8 @@ TEST_F(MeshLibraryTest, TrimmedPointsCloseWithOneTriangle) {
     std::vector<ZGXVector> at;
     for (int i = 0; i < 8; ++i) at.push_back(sgtest::CubeCorner(i));
     std::vector<std::vector<int32_t>> sides;
-    for (const auto& side : sgtest::kCubeSides) sides.push_back({side[0], side[1], side[2], side[3]});
+    for (const auto& side : sgtest::kCubeSides)
+        sides.push_back({side[0], side[1], side[2], side[3]});
     auto box = MakeMesh(*sg, at, sides);
     ZintraSG::ZGXSelection s;
     s.AffectedPoints = {7};
