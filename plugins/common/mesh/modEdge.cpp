@@ -71,21 +71,17 @@ void EdgeFinder::Remove(int32_t Face) {
 
 bool EdgeFinder::Find(const ZGXVector& A, const ZGXVector& B, int32_t& Face, int32_t& Edge) const {
     const Entry* best = nullptr;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz) {
-                auto it = cells_.find(modIndex::CellKey(A, dx, dy, dz));
-                if (it == cells_.end()) continue;
-                for (const Entry& e : it->second) {
-                    if (best &&
-                        (e.order > best->order || (e.order == best->order && e.edge >= best->edge)))
-                        continue;
-                    auto live = live_.find(e.face);
-                    if (live == live_.end() || live->second != e.order) continue;
-                    if (modVector::VectorEquals(A, e.start) && modVector::VectorEquals(B, e.end))
-                        best = &e;
-                }
-            }
+    modIndex::ForEachNearCell(A, [&](uint64_t key) {
+        auto it = cells_.find(key);
+        if (it == cells_.end()) return;
+        for (const Entry& e : it->second) {
+            if (best && (e.order > best->order || (e.order == best->order && e.edge >= best->edge)))
+                continue;
+            auto live = live_.find(e.face);
+            if (live == live_.end() || live->second != e.order) continue;
+            if (modVector::VectorEquals(A, e.start) && modVector::VectorEquals(B, e.end)) best = &e;
+        }
+    });
     if (!best) return false;
     Face = best->face;
     Edge = best->edge;

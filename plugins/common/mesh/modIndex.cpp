@@ -10,32 +10,36 @@ namespace {
 
 const std::string kSource = "modIndex";
 
-int64_t CellOf(float c) {
-    return int64_t(std::floor(double(c) * 10000.0));
-}
-
 }  // namespace
 
-uint64_t CellKey(const ZGXVector& v, int dx, int dy, int dz) {
-    // 21 bits an axis keep cells apart up to +-104 units; beyond that two
+namespace detail {
+
+int64_t CellOf(double c) {
+    return int64_t(std::floor(c * 5000.0));
+}
+
+uint64_t KeyOf(int64_t x, int64_t y, int64_t z) {
+    // 21 bits an axis keep cells apart up to +-209 units; beyond that two
     // cells may share a key, which only costs a comparison.
     const uint64_t m = (1u << 21) - 1;
-    return (uint64_t(CellOf(v.x) + dx) & m) | (uint64_t(CellOf(v.Y) + dy) & m) << 21 |
-           (uint64_t(CellOf(v.Z) + dz) & m) << 42;
+    return (uint64_t(x) & m) | (uint64_t(y) & m) << 21 | (uint64_t(z) & m) << 42;
+}
+
+}  // namespace detail
+
+uint64_t CellKey(const ZGXVector& v) {
+    return detail::KeyOf(detail::CellOf(v.x), detail::CellOf(v.Y), detail::CellOf(v.Z));
 }
 
 int32_t PointHash::Find(const ZGXVector& v, const std::vector<ZGXVector>& List) const {
     if (cells_.empty()) return -1;
     int32_t best = -1;
-    for (int dx = -1; dx <= 1; ++dx)
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dz = -1; dz <= 1; ++dz) {
-                auto it = cells_.find(CellKey(v, dx, dy, dz));
-                if (it == cells_.end()) continue;
-                for (int32_t i : it->second)
-                    if ((best < 0 || i < best) && modVector::VectorEquals(List[size_t(i)], v))
-                        best = i;
-            }
+    ForEachNearCell(v, [&](uint64_t key) {
+        auto it = cells_.find(key);
+        if (it == cells_.end()) return;
+        for (int32_t i : it->second)
+            if ((best < 0 || i < best) && modVector::VectorEquals(List[size_t(i)], v)) best = i;
+    });
     return best;
 }
 

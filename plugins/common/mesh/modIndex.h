@@ -14,9 +14,12 @@ namespace modIndex {
 
 using geometry::ZGXVector;
 
-// The cell of 0.0001 a position lies in, offset by (dx, dy, dz) cells, as a
-// hash key: positions within 0.0001 lie in the same or neighbouring cells.
-uint64_t CellKey(const ZGXVector& v, int dx = 0, int dy = 0, int dz = 0);
+// Positions hash by cells of 0.0002: the points within 0.0001 of a position
+// lie in the one to eight cells that its tolerance box touches.
+uint64_t CellKey(const ZGXVector& v);
+// Calls f with the key of every cell the tolerance box of v touches.
+template <class F>
+void ForEachNearCell(const ZGXVector& v, F&& f);
 
 class PointHash {
 public:
@@ -36,5 +39,23 @@ int32_t IndexPoint(const ZGXVector& v, std::vector<ZGXVector>& List, int32_t& Co
 
 // The first point of Object equal to Position, or -1.
 int32_t FindPoint(geometry::Mesh& Object, const ZGXVector& Position);
+
+namespace detail {
+int64_t CellOf(double c);
+uint64_t KeyOf(int64_t x, int64_t y, int64_t z);
+}  // namespace detail
+
+template <class F>
+void ForEachNearCell(const ZGXVector& v, F&& f) {
+    // A little over the tolerance, so that float rounding of a difference
+    // never hides a neighbour.
+    constexpr double reach = 1.001e-4;
+    const int64_t x0 = detail::CellOf(v.x - reach), x1 = detail::CellOf(v.x + reach);
+    const int64_t y0 = detail::CellOf(v.Y - reach), y1 = detail::CellOf(v.Y + reach);
+    const int64_t z0 = detail::CellOf(v.Z - reach), z1 = detail::CellOf(v.Z + reach);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t z = z0; z <= z1; ++z) f(detail::KeyOf(x, y, z));
+}
 
 }  // namespace modIndex

@@ -1,5 +1,6 @@
 #include "modZTRMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace modZTRMesh {
@@ -10,6 +11,18 @@ const std::string kSource = "modZTRMesh";
 
 uint64_t KeyOf(int32_t a, int32_t b) {
     return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
+}
+
+// Whether the face runs twice along one directed edge.
+bool RepeatsAnEdge(const IndexedFace& face) {
+    std::vector<uint64_t> keys;
+    std::array<int32_t, 2> e{};
+    for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+        GetFaceEdge(face, k, e);
+        keys.push_back(KeyOf(e[0], e[1]));
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
 }
 
 ZGXVector Cross(const ZGXVector& a, const ZGXVector& b) {
@@ -29,6 +42,34 @@ const ZGXVector& At(const std::vector<ZGXVector>& list, int32_t i) {
 
 }  // namespace
 
+const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
+    if (start < 0 || size_t(start) >= byStart_.size()) return nullptr;
+    for (const Entry& e : byStart_[size_t(start)])
+        if (e.end == end) return &e.ref;
+    return nullptr;
+}
+
+bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
+    if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    if (Contains(start, end)) return false;
+    if (size_t(start) >= byStart_.size()) byStart_.resize(size_t(start) + 1);
+    byStart_[size_t(start)].push_back({end, ref});
+    ++size_;
+    return true;
+}
+
+void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
+    if (start < 0 || size_t(start) >= byStart_.size()) return;
+    auto& list = byStart_[size_t(start)];
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->end == end) {
+            if (it->ref.Face != face) return;
+            list.erase(it);
+            --size_;
+            return;
+        }
+}
+
 void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge) {
     const auto n = int32_t(face.PointList.size());
     if (corner < 0 || corner >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
@@ -40,17 +81,17 @@ bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {
     std::array<int32_t, 2> e{};
     for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
         GetFaceEdge(face, k, e);
-        if (e[0] != e[1] && mesh.EdgeIndex.count(KeyOf(e[0], e[1]))) return false;
+        if (e[0] != e[1] && mesh.EdgeIndex.Contains(e[0], e[1])) return false;
     }
     return true;
 }
 
 bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
                       int32_t& faceIndex, int32_t& cornerIndex) {
-    auto it = mesh.EdgeIndex.find(KeyOf(edge[1], edge[0]));
-    if (it == mesh.EdgeIndex.end()) return false;
-    faceIndex = it->second.Face;
-    cornerIndex = it->second.Corner;
+    const EdgeRef* held = mesh.EdgeIndex.Find(edge[1], edge[0]);
+    if (!held) return false;
+    faceIndex = held->Face;
+    cornerIndex = held->Corner;
     return true;
 }
 
@@ -95,16 +136,14 @@ int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
         if (n < 3)
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
         std::array<int32_t, 2> e{};
-        std::unordered_map<uint64_t, int32_t> own;
         bool held = false;
         for (int32_t k = 0; k < n; ++k) {
             GetFaceEdge(face, k, e);
             At(mesh.PointList, e[0]);
-            if (!own.emplace(KeyOf(e[0], e[1]), k).second)
-                com::Raise(com::err::InvalidProcedureCall, kSource,
-                           "A face runs twice along one edge");
-            held = held || mesh.EdgeIndex.count(KeyOf(e[0], e[1]));
+            held = held || mesh.EdgeIndex.Contains(e[0], e[1]);
         }
+        if (RepeatsAnEdge(face))
+            com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
         if (checkFlag && !CanAddFace(mesh, face))
             com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
 
@@ -115,7 +154,10 @@ int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
         SetFaceNormal(mesh.PointList, stored);
         SetFaceEdgePlanes(mesh.PointList, stored);
         if (held) com::Raise(457, kSource);
-        for (const auto& [key, k] : own) mesh.EdgeIndex.emplace(key, EdgeRef{index, k});
+        for (int32_t k = 0; k < n; ++k) {
+            GetFaceEdge(stored, k, e);
+            mesh.EdgeIndex.Insert(e[0], e[1], EdgeRef{index, k});
+        }
         return index;
     });
 }
@@ -129,9 +171,7 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
         std::array<int32_t, 2> e{};
         for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
             GetFaceEdge(face, k, e);
-            auto it = mesh.EdgeIndex.find(KeyOf(e[0], e[1]));
-            if (it != mesh.EdgeIndex.end() && it->second.Face == faceIndex)
-                mesh.EdgeIndex.erase(it);
+            mesh.EdgeIndex.Erase(e[0], e[1], faceIndex);
         }
     });
 }

@@ -8,7 +8,6 @@
 #include "modIndex.h"
 
 #include <array>
-#include <unordered_map>
 #include <vector>
 
 namespace modZTRMesh {
@@ -32,6 +31,27 @@ struct EdgeRef {
     int32_t Corner = 0;
 };
 
+// The directed edges of the faces, each held once, looked up by its start
+// point: no limit on faces or corners.
+class EdgeTable {
+public:
+    const EdgeRef* Find(int32_t start, int32_t end) const;
+    bool Contains(int32_t start, int32_t end) const { return Find(start, end) != nullptr; }
+    // False (and nothing held) when the edge is already held.
+    bool Insert(int32_t start, int32_t end, EdgeRef ref);
+    // Frees the edge when face holds it.
+    void Erase(int32_t start, int32_t end, int32_t face);
+    size_t size() const { return size_; }
+
+private:
+    struct Entry {
+        int32_t end;
+        EdgeRef ref;
+    };
+    std::vector<std::vector<Entry>> byStart_;
+    size_t size_ = 0;
+};
+
 struct IndexedMesh {
     std::vector<IndexedFace> FaceList;
     std::vector<ZGXVector> PointList;
@@ -39,8 +59,7 @@ struct IndexedMesh {
     std::array<IndexedFace, 6> BoxFaceList;
     std::array<ZGXVector, 8> BoxPointList{};
     ZGXVector BoxMin{}, BoxMax{};
-    // Keyed by (start << 32 | end) of the point indexes.
-    std::unordered_map<uint64_t, EdgeRef> EdgeIndex;
+    EdgeTable EdgeIndex;
     modIndex::PointHash PointHash;
     ZGXVector Center{};
     float Radius = 0;
