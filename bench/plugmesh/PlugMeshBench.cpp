@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
         [&] { return Torus(*sg, 100, 100, false); },
         [&](geometry::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, true); });
     Report(
+        "  of which OptimizeMesh without joining", 10000, 0,
+        [&] { return Torus(*sg, 100, 100, false); },
+        [&](geometry::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, false); });
+    Report(
         "  of which CreaseApproximate", 10000, 0, [&] { return Torus(*sg, 100, 100, false); },
         [&](geometry::Mesh& m) { m.CreaseApproximate(); });
     Report(

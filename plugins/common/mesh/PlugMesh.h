@@ -39,6 +39,11 @@ inline ZGXVector Middle(const ZGXVector& a, const ZGXVector& b) {
     return {(a.x + b.x) / 2, (a.Y + b.Y) / 2, (a.Z + b.Z) / 2};
 }
 
+// The colour of face f, read without wrapping the face.
+inline int32_t FaceColor(Mesh& mesh, int32_t f) {
+    return int32_t(mesh.CurrentMeshBuilder()->GetFace(f)->GetColor());
+}
+
 // Reads and keeps a mesh's creasing factor across an in-place rebuild
 // (Clear and AddObject give it the factor of the mesh added).
 void ReplaceContent(Mesh& mesh, const com::Ref<Mesh>& content);

@@ -7,7 +7,6 @@
 
 #include "PlugMesh.h"
 
-#include <unordered_map>
 #include <vector>
 
 namespace modIndex {
@@ -26,10 +25,17 @@ public:
     // The lowest index of List equal to v (modVector::VectorEquals), or -1.
     int32_t Find(const ZGXVector& v, const std::vector<ZGXVector>& List) const;
     void Insert(const ZGXVector& v, int32_t index);
-    void Clear() { cells_.clear(); }
+    void Clear();
 
 private:
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+    // Open addressing over cell keys; each cell's entries chained through
+    // next_, newest first.
+    size_t Slot(uint64_t key) const;
+    void Grow();
+    std::vector<uint64_t> keys_;
+    std::vector<int32_t> heads_;
+    std::vector<int32_t> next_;
+    size_t cells_ = 0;
 };
 
 // The index of v in List, appended (Count grows by one) when no listed point

@@ -46,10 +46,9 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     });
 
     auto working = geometry::Step(kSource, [&] {
-        int32_t pointCount = Mesh.GetPointCount();
-        std::vector<ZGXVector> positions;
-        if (pointCount > 0) Mesh.GetPoints(0, pointCount, positions);
-        const int32_t faceCount = Mesh.GetFaceCount();
+        const auto g = geometry::ReadMeshGeometry(Mesh);
+        const std::vector<ZGXVector>& positions = g.points;
+        const int32_t faceCount = g.pointCount ? Mesh.GetFaceCount() : 0;
         std::vector<std::vector<int32_t>> faces(static_cast<size_t>(faceCount));
         std::vector<ZGXVector> centroid(static_cast<size_t>(faceCount));
         std::vector<ZGXVector> mids, unique;
@@ -58,17 +57,16 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
         int32_t midCount = 0, uniqueCount = 0;
         modIndex::PointHash midHash, uniqueHash;
         std::vector<Accumulator> acc;
+        const size_t stride = size_t(g.Stride());
+        size_t at = 0;
         for (int32_t i = 0; i < faceCount; ++i) {
-            com::Ref<geometry::Face> face;
-            Mesh.GetFace(i, face);
-            const int32_t n = face->GetPointCount();
+            const int32_t n = g.data.at(at++);
             auto& c = faces[size_t(i)];
             ZGXVector sum{};
-            for (int32_t j = 0; j < n; ++j) {
-                c.push_back(face->GetPointIndex(j));
+            for (int32_t j = 0; j < n; ++j, at += stride) {
+                c.push_back(g.data.at(at));
                 sum = Add(sum, positions.at(size_t(c.back())));
             }
-            if (n > 0) centroid[size_t(i)] = Scale(sum, 1.0f / float(n));
             centroid[size_t(i)] = {sum.x / float(n), sum.Y / float(n), sum.Z / float(n)};
             if (!divide) continue;
             for (int32_t j = 0; j < n; ++j) {
@@ -126,13 +124,9 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
             isMoved[size_t(p)] = 1;
         }
 
-        com::Ref<geometry::Mesh> w;
-        if (divide) {
-            w = modDivide::DivideObject(SceneGraph, Mesh);
-        } else {
-            w = SceneGraph.CreateObject();
-            w->AddObject(com::Ref<geometry::Mesh>(&Mesh));
-        }
+        // Relaxing keeps the faces: the mesh itself takes the new positions.
+        com::Ref<geometry::Mesh> w(&Mesh);
+        if (divide) w = modDivide::DivideObject(SceneGraph, Mesh);
         int32_t count = w->GetPointCount();
         std::vector<ZGXVector> points;
         if (count > 0) w->GetPoints(0, count, points);
@@ -155,7 +149,7 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     });
 
     plugmesh::Changing(kSource, [&] {
-        plugmesh::ReplaceContent(Mesh, working);
+        if (working.Get() != &Mesh) plugmesh::ReplaceContent(Mesh, working);
         if (KeepBox) {
             ZintraSG::ZGXBox box{};
             Mesh.GetBox(box);

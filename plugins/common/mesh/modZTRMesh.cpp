@@ -206,9 +206,7 @@ void BuildFromObject(geometry::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
             work.EdgeMarkList.resize(size_t(k));
             work.EdgeOriginList.resize(size_t(k));
             work.EdgeNormalList.resize(size_t(k));
-            com::Ref<geometry::Face> face;
-            object.GetFace(j, face);
-            work.Color = face->GetColor();
+            work.Color = plugmesh::FaceColor(object, j);
             // A face the model cannot hold is left out; building goes on.
             try {
                 AddFace(mesh, work, checkFlag);
