@@ -116,20 +116,10 @@ void DivideFaces(Pieces& out, const std::vector<std::vector<int32_t>>& corners,
         if (corners[size_t(f)].size() >= 4) DividePolygon(out, f, corners[size_t(f)]);
 }
 
-// Merges the points that agree to four decimals and carries every face's
-// material, texture and wrap flags (and its texture coordinates where the
-// merge kept its corners) across.
+// Merges the points that agree to four decimals, carrying every face's
+// attributes across.
 void Merge(geometry::SceneGraph& sg, const com::Ref<geometry::Mesh>& made) {
-    auto before = sg.CreateObject();
-    before->AddObject(made);
-    modOptimize::OptimizeObject(sg, *made, true, true);
-    const int32_t faces = made->GetFaceCount();
-    for (int32_t i = 0; i < faces; ++i) {
-        com::Ref<geometry::Face> from, to;
-        before->GetFace(i, from);
-        made->GetFace(i, to);
-        geometry::CopyFaceAttributes(*from, *to, from->GetPointCount() == to->GetPointCount());
-    }
+    modOptimize::OptimizeObject(sg, *made, true, true, true);
 }
 
 // The pieces as a new mesh with the one normal (0, 1, 0). The first
