@@ -52,8 +52,8 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
 
 bool JoinAdjacentFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
                        int32_t CornerA, int32_t FaceB, int32_t CornerB) {
-    std::vector<geometry::ZGXVector> positions;
-    std::vector<int32_t> indexes;
+    thread_local std::vector<geometry::ZGXVector> positions;
+    thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     if (!ModConvexity::IsPolygonConvex(sceneGraph, positions, true)) return false;
     AddJoined(Mesh, FaceA, FaceB, indexes);
@@ -62,8 +62,9 @@ bool JoinAdjacentFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int3
 
 bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
                int32_t FaceB, int32_t CornerB) {
-    std::vector<geometry::ZGXVector> positions;
-    std::vector<int32_t> indexes;
+    // Most tries fail: their lists are kept for the next try.
+    thread_local std::vector<geometry::ZGXVector> positions;
+    thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0, s = -1, p = -1, n = -1;
     for (int32_t i = 0; i < int32_t(positions.size()) && straight <= 1; ++i) {

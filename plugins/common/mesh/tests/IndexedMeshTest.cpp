@@ -161,6 +161,35 @@ TEST_F(MeshLibraryTest, DetessellationJoinsFlatConvexPairsOnly) {
     EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetFaceCount(), 1);
 }
 
+TEST_F(MeshLibraryTest, DetessellationDropsOneStraightCornerFromBothSides) {
+    // Top: A and B meet at s = (1, 1) on the straight line y = 1; below it C
+    // and D hold the other sides of (p, s) and (s, n).
+    const std::vector<ZGXVector> at = {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0},
+                                       {0, 1, 0}, {0, 0, 0}, {2, 0, 0}};
+    auto mesh = MakeMesh(*sg, at, {{0, 1, 2, 3}, {4, 0, 3}, {5, 0, 4}, {5, 6, 1, 0}});
+    IndexedMesh m;
+    modZTRMesh::BuildFromObject(*mesh, m, false);
+    modZTRMeshDetessellate::Detessellate(*sg, m, false);
+    auto back = modZTRMesh::BuildObject(*sg, m);
+    ASSERT_EQ(back->GetFaceCount(), 2);
+    EXPECT_EQ(back->GetPointCount(), 6);
+    EXPECT_FALSE(HasPoint(*back, {1, 1, 0}));
+    EXPECT_EQ(Positions(*back, 0).size(), 4u);
+    EXPECT_EQ(Positions(*back, 1).size(), 4u);
+}
+
+TEST_F(MeshLibraryTest, PairsOnlyJoinNextFacesWithinTheLooseTolerance) {
+    // Tilted by 0.005: within 0.01, beyond 0.001.
+    auto mesh =
+        MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.005f}}, {{0, 1, 2}, {0, 2, 3}});
+    for (bool pairs : {true, false}) {
+        IndexedMesh m;
+        modZTRMesh::BuildFromObject(*mesh, m, false);
+        modZTRMeshDetessellate::Detessellate(*sg, m, pairs);
+        EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetFaceCount(), pairs ? 1 : 2);
+    }
+}
+
 TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
     auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
                          {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {0, 1, 2, 3}});

@@ -22,10 +22,20 @@ TEST_F(MeshLibraryTest, CubeSmoothDivisionMovesCornersAndEdgePoints) {
     EXPECT_TRUE(HasPoint(*cube, {2.0f / 3, 2.0f / 3, 0}));
     EXPECT_TRUE(HasPoint(*cube, {0, 0, 1}));
 
-    // Relaxing: level 10, tension 0 moves a corner to (F + R) / 2.
-    cube = Cube();
-    modSmoothDivide::SmoothDivide(*sg, *cube, ZintraSG::ZGXGreaterThan, 0, 10, false, 0, 0);
-    EXPECT_TRUE(HasPoint(*cube, {0.5f, 0.5f, 0.5f}));
+    // Relaxing a corner (1, 1, 1): F = 1/3, R = 2/3 in each coordinate.
+    const struct {
+        float level, tension, to;
+    } relax[] = {{0, 0, 1}, {10, 0, 0.5f}, {10, 10, 1.0f / 3}, {10, -10, 2.0f / 3}};
+    for (const auto& r : relax) {
+        cube = Cube();
+        modSmoothDivide::SmoothDivide(*sg, *cube, ZintraSG::ZGXGreaterThan, 0, r.level, false,
+                                      r.tension, 0);
+        EXPECT_TRUE(HasPoint(*cube, {r.to, r.to, r.to})) << r.level << " " << r.tension;
+    }
+    // An edge on one face only: its point goes to (M + F) / 2.
+    auto square = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+    modSmoothDivide::SmoothDivide(*sg, *square, ZintraSG::ZGXGreaterThan, 0, 5, false, 0, 1);
+    EXPECT_TRUE(HasPoint(*square, {0.5f, 0.25f, 0}));
     cube = Cube();
     modSmoothDivide::SmoothDivide(*sg, *cube, ZintraSG::ZGXGreaterThan, 0, 10, true, 10, 0);
     ZintraSG::ZGXBox box{};
@@ -55,9 +65,13 @@ TEST_F(MeshLibraryTest, TrimCutsFacesPointsAndEdges) {
     ZintraSG::ZGXSelection s;
     s.ActiveFaces = {0};
     s.ActiveFacesCount = 1;
+    const auto rim = Positions(*cube, 0);
     modTrim::TrimFaces(*sg, s, *cube, true);
-    EXPECT_EQ(cube->GetFaceCount(), 7);
-    EXPECT_EQ(ColorOf(*cube, 6), int32_t(0xFDFFFFFF));
+    ASSERT_EQ(cube->GetFaceCount(), 7);
+    for (int32_t f : {5, 6}) EXPECT_EQ(ColorOf(*cube, f), int32_t(0xFDFFFFFF));
+    const auto first = Positions(*cube, 5), second = Positions(*cube, 6);
+    EXPECT_TRUE(Near(first[0], rim[0]) && Near(first[1], rim[1]) && Near(first[2], rim[2]));
+    EXPECT_TRUE(Near(second[0], rim[2]) && Near(second[1], rim[3]) && Near(second[2], rim[0]));
 
     // All faces: empty mesh.
     cube = Cube();
@@ -81,6 +95,10 @@ TEST_F(MeshLibraryTest, TrimCutsFacesPointsAndEdges) {
     win::ScopedPromptService scoped(prompts);
     modTrim::TrimEdge(*sg, 0, 1, *alone);
     EXPECT_EQ(alone->GetFaceCount(), 1);
+    EXPECT_EQ(prompts->PendingAnswers(), 0u);
+    // A corner outside the face: an error before any change.
+    EXPECT_EQ(com::testing::RaisedError([&] { modTrim::TrimEdge(*sg, 0, 3, *alone); }).Number(), 9);
+    EXPECT_EQ(alone->GetFaceCount(), 1);
 }
 
 TEST_F(MeshLibraryTest, TrimmedPointsCloseWithOneTriangle) {
@@ -99,6 +117,21 @@ TEST_F(MeshLibraryTest, TrimmedPointsCloseWithOneTriangle) {
     EXPECT_EQ(box->GetPointCount(), 7);
     EXPECT_EQ(ColorOf(*box, 6), int32_t(0xFDFFFFFF));
     EXPECT_EQ(s.ActiveFaces, (std::vector<int32_t>{4, 2, 0}));
+}
+
+TEST_F(MeshLibraryTest, TrimmingAPyramidApexLaysTwoTrianglesOverTheBase) {
+    auto pyramid = MakeMesh(*sg, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, 1}},
+                            {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
+    pyramid->SetCreasingFactor(45);
+    ZintraSG::ZGXSelection s;
+    s.AffectedPoints = {4};
+    s.AffectedPointsCount = 1;
+    modTrim::TrimPoints(*sg, s, *pyramid, true, true);
+    ASSERT_EQ(pyramid->GetFaceCount(), 3);
+    EXPECT_EQ(pyramid->GetPointCount(), 4);
+    EXPECT_EQ(ColorOf(*pyramid, 1), int32_t(0xFDFFFFFF));
+    EXPECT_EQ(ColorOf(*pyramid, 2), int32_t(0xFDFFFFFF));
+    EXPECT_EQ(pyramid->CreasingFactor(), 45);
 }
 
 TEST_F(MeshLibraryTest, ResultsLoadInTheModelTool) {
