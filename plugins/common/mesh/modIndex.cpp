@@ -100,7 +100,7 @@ void PointHash::Insert(const ZGXVector& v, int32_t index) {
 
 int32_t IndexPoint(const ZGXVector& v, std::vector<ZGXVector>& List, int32_t& Count,
                    PointHash& Hash) {
-    return com::WithSource(kSource, [&] {
+    return plugmesh::Changing(kSource, [&] {
         const int32_t found = Hash.Find(v, List);
         if (found >= 0) return found;
         List.resize(size_t(Count));

@@ -32,6 +32,11 @@ inline void RemoveFaces(geometry::SceneGraph& sg, geometry::Mesh& object,
                         const std::vector<int32_t>& faces, bool dropUnusedPoints) {
     DeleteFaces(sg, object, faces, dropUnusedPoints);
 }
+inline void AddUnselectedFaces(geometry::SceneGraph& sg, geometry::Mesh& target,
+                               geometry::Mesh& source, const std::vector<int32_t>& faces,
+                               bool dropUnusedPoints) {
+    CopyMeshWithoutFaces(sg, target, source, faces, dropUnusedPoints);
+}
 inline void CompactObject(geometry::SceneGraph& sg, geometry::Mesh& object) {
     RemoveUnusedPoints(sg, object);
 }

@@ -131,7 +131,7 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
 }
 
 int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
-    return com::WithSource(kSource, [&] {
+    return plugmesh::Changing(kSource, [&] {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
             com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
@@ -163,7 +163,7 @@ int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
 }
 
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
-    com::WithSource(kSource, [&] {
+    plugmesh::Changing(kSource, [&] {
         if (faceIndex < 0 || size_t(faceIndex) >= mesh.FaceList.size())
             com::Raise(com::err::SubscriptOutOfRange, kSource);
         IndexedFace& face = mesh.FaceList[size_t(faceIndex)];

@@ -118,7 +118,7 @@ bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
 }
 
 void Detessellate(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly) {
-    com::WithSource(kSource, [&] {
+    plugmesh::Changing(kSource, [&] {
         for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
             bool joined = false;
             if (!Mesh.FaceList[size_t(f)].Deleted) {
