@@ -4,6 +4,10 @@
 
 #include <modDivide.h>
 
+#include <ZintraTexture2.h>
+
+#include <QImage>
+
 namespace {
 
 using namespace plugtest;
@@ -46,13 +50,25 @@ TEST_F(MeshLibraryTest, SelectedDivisionMarksNewFacesAndSplitsTheNeighbour) {
     auto strip = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
                           {{0, 1, 2, 3}, {1, 4, 5, 2}});
     com::Ref<geometry::Face> face;
+    auto texture = sg->CreateTextureFromSurface(QImage(2, 2, QImage::Format_RGB32));
+    strip->GetFace(0, face);
+    face->SetTexture(texture);
     strip->GetFace(1, face);
+    face->SetTexture(texture);
     face->SetColor(1234);
     face->SetTextureTopology(1, 0);
     for (int32_t k = 0; k < 4; ++k) face->SetTextureCoordinates(k, float(k), 0.5f);
     auto d = modDivide::DivideSelectedFaces(*sg, *strip, {0, 0});
     ASSERT_EQ(d->GetFaceCount(), 5);
-    for (int32_t f = 0; f < 4; ++f) EXPECT_EQ(ColorOf(*d, f), modDivide::kNewFaceColor);
+    for (int32_t f = 0; f < 5; ++f) {
+        d->GetFace(f, face);
+        auto kept = face->GetTexture();
+        ASSERT_TRUE(kept) << f;
+        EXPECT_EQ(kept->RMTexture(), texture->RMTexture()) << f;
+        if (f < 4) {
+            EXPECT_EQ(face->GetColor(), modDivide::kNewFaceColor);
+        }
+    }
     // The neighbour gains the shared middle and those of its open edges.
     const auto neighbour = Positions(*d, 4);
     ASSERT_EQ(neighbour.size(), 8u);
