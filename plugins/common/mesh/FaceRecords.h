@@ -27,8 +27,8 @@ struct FaceRecords {
 FaceRecords ReadFaceRecords(geometry::Mesh& mesh);
 // Marks record r rebuilt, reading its texture coordinates first.
 void BeginRebuild(geometry::Mesh& mesh, FaceRecord& r);
-// A new mesh of points, the mesh's normals and the listed records in order,
-// each with its origin's attributes.
+// A new mesh of points, the mesh's normals ((0, 1, 0) when it has none) and
+// the listed records in order, each with its origin's attributes.
 com::Ref<geometry::Mesh> BuildFromRecords(geometry::SceneGraph& sg, geometry::Mesh& mesh,
                                           const std::vector<ZGXVector>& points,
                                           const FaceRecords& records,

@@ -15,6 +15,14 @@ uint64_t KeyOf(int32_t a, int32_t b) {
 
 // Whether the face runs twice along one directed edge.
 bool RepeatsAnEdge(const IndexedFace& face) {
+    const auto& p = face.PointList;
+    const size_t n = p.size();
+    if (n <= 16) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (p[i] == p[j] && p[(i + 1) % n] == p[(j + 1) % n]) return true;
+        return false;
+    }
     std::vector<uint64_t> keys;
     std::array<int32_t, 2> e{};
     for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
@@ -130,7 +138,7 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
     }
 }
 
-int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
+int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
     return plugmesh::Changing(kSource, [&] {
         const auto n = int32_t(face.PointList.size());
         if (n < 3)
@@ -148,7 +156,7 @@ int32_t AddFace(IndexedMesh& mesh, const IndexedFace& face, bool checkFlag) {
             com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
 
         const auto index = int32_t(mesh.FaceList.size());
-        mesh.FaceList.push_back(face);
+        mesh.FaceList.push_back(std::move(face));
         IndexedFace& stored = mesh.FaceList.back();
         stored.EdgeMarkList.resize(size_t(n));
         SetFaceNormal(mesh.PointList, stored);

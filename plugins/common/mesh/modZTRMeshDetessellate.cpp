@@ -22,7 +22,7 @@ void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_
     face.Status = mesh.FaceList[size_t(a)].Status;
     modZTRMesh::DeleteFace(mesh, a);
     modZTRMesh::DeleteFace(mesh, b);
-    modZTRMesh::AddFace(mesh, face, false);
+    modZTRMesh::AddFace(mesh, std::move(face), false);
 }
 
 template <class T>
