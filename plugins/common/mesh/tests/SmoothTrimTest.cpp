@@ -2,12 +2,13 @@
 // the outside model tool.
 #include "PlugMeshSupport.h"
 
+#include <modDivide.h>
 #include <modSmoothDivide.h>
 #include <modTrim.h>
 #include <win/Prompt.h>
 
 #include <ModelTool.h>
-#include <QTemporaryDir>
+#include <com/testing/TempDir.h>
 
 namespace {
 
@@ -137,8 +138,7 @@ TEST_F(MeshLibraryTest, TrimmingAPyramidApexLaysTwoTrianglesOverTheBase) {
 TEST_F(MeshLibraryTest, ResultsLoadInTheModelTool) {
     const QString tool = sgtest::ModelTool();
     if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    com::testing::TempDir dir("plugmesh");
     auto divided = Cube();
     modSmoothDivide::SmoothDivide(*sg, *divided, ZintraSG::ZGXGreaterThan, 0, 5, false, 0, 1);
     auto centroid = Cube();
@@ -148,9 +148,11 @@ TEST_F(MeshLibraryTest, ResultsLoadInTheModelTool) {
     s.ActiveFaces = {2};
     s.ActiveFacesCount = 1;
     modTrim::TrimFaces(*sg, s, *trimmed, true);
-    for (const auto& [name, mesh] : {std::pair{"smooth", divided}, std::pair{"centroid", centroid},
-                                     std::pair{"trim", trimmed}}) {
-        const std::string file = dir.filePath(QString(name) + ".x").toStdString();
+    auto cube = Cube();
+    auto selected = modDivide::DivideSelectedFaces(*sg, *cube, {0, 3});
+    for (const auto& [name, mesh] : {std::pair{"divide", selected}, std::pair{"smooth", divided},
+                                     std::pair{"centroid", centroid}, std::pair{"trim", trimmed}}) {
+        const std::string file = dir.file(std::string(name) + ".x");
         mesh->Save(file, rm::XFileFormat::Text, rm::save::All);
         int corners = 0;
         for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) corners += int(Corners(*mesh, f).size());
