@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -54,16 +55,22 @@ void Report(const char* name, int faces, double limitMs,
             const std::function<com::Ref<geometry::Mesh>()>& make,
             const std::function<void(geometry::Mesh&)>& work) {
     if (!std::strstr(name, gFilter)) return;
-    double best = 1e30;
+    // Wall time, and the processor time of this process (which a busy
+    // machine inflates less).
+    double best = 1e30, bestCpu = 1e30;
     for (int run = 0; run < 3; ++run) {
         auto mesh = make();
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         work(*mesh);
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - start;
         best = std::min(best, took.count());
+        bestCpu = std::min(bestCpu, 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
     }
-    std::printf("%-44s %7d faces %9.1f ms (target below %.0f ms)\n", name, faces, best, limitMs);
+    std::printf("%-44s %7d faces %9.1f ms wall %9.1f ms cpu", name, faces, best, bestCpu);
+    if (limitMs > 0) std::printf(" (target below %.0f ms)", limitMs);
+    std::printf("\n");
 }
 
 }  // namespace
