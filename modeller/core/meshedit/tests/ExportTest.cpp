@@ -2,9 +2,9 @@
 // the outside model tool with the faces and corners they were made with.
 #include "GeometrySupport.h"
 
+#include <ModelTool.h>
 #include <modPrimitiveCreation.h>
 #include <modSweep.h>
-#include <ModelTool.h>
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
