@@ -57,6 +57,7 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
         int32_t midCount = 0, uniqueCount = 0;
         modIndex::PointHash midHash, uniqueHash;
         std::vector<Accumulator> acc;
+        std::vector<int32_t> uniqueOf(positions.size(), -1);
         const size_t stride = size_t(g.Stride());
         size_t at = 0;
         for (int32_t i = 0; i < faceCount; ++i) {
@@ -85,7 +86,9 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
             for (int32_t j = 0; j < n; ++j) {
                 const ZGXVector C = positions[size_t(c[size_t(j)])];
                 const ZGXVector D = positions[size_t(c[size_t((j + 1) % n)])];
-                const int32_t p = modIndex::IndexPoint(C, unique, uniqueCount, uniqueHash);
+                // A position's answer never changes once listed: each point asks once.
+                int32_t& p = uniqueOf[size_t(c[size_t(j)])];
+                if (p < 0) p = modIndex::IndexPoint(C, unique, uniqueCount, uniqueHash);
                 acc.resize(size_t(uniqueCount));
                 Accumulator& t = acc[size_t(p)];
                 t.midpoints = Add(t.midpoints, plugmesh::Middle(C, D));
@@ -130,8 +133,11 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
         int32_t count = w->GetPointCount();
         std::vector<ZGXVector> points;
         if (count > 0) w->GetPoints(0, count, points);
-        for (auto& P : points) {
-            const int32_t q = uniqueHash.Find(P, unique);
+        for (size_t k = 0; k < points.size(); ++k) {
+            ZGXVector& P = points[k];
+            // Relaxing keeps the mesh's own points, whose answers are known.
+            const int32_t q =
+                !divide && uniqueOf[k] >= 0 ? uniqueOf[k] : uniqueHash.Find(P, unique);
             if (q >= 0) {
                 if (q < U && isMoved[size_t(q)]) P = moved[size_t(q)];
                 continue;
@@ -140,9 +146,10 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
             const int32_t e = midHash.Find(P, mids);
             if (e < 0) continue;
             // The midpoint and the centroids of every face on its edge, averaged.
-            const float k = float(midFaces[size_t(e)]);
-            P = {(P.x + midSums[size_t(e)].x) / (1 + k), (P.Y + midSums[size_t(e)].Y) / (1 + k),
-                 (P.Z + midSums[size_t(e)].Z) / (1 + k)};
+            const float onEdge = float(midFaces[size_t(e)]);
+            const ZGXVector& sum = midSums[size_t(e)];
+            P = {(P.x + sum.x) / (1 + onEdge), (P.Y + sum.Y) / (1 + onEdge),
+                 (P.Z + sum.Z) / (1 + onEdge)};
         }
         if (count > 0) w->SetPoints(0, count, points);
         return w;
