@@ -3,6 +3,9 @@
 #pragma once
 
 #include <GeometryTrap.h>
+#include <rm/MeshBuilder.h>
+
+#include <vector>
 
 namespace plugmesh {
 
@@ -42,6 +45,15 @@ inline ZGXVector Middle(const ZGXVector& a, const ZGXVector& b) {
 // The colour of face f, read without wrapping the face.
 inline int32_t FaceColor(Mesh& mesh, int32_t f) {
     return int32_t(mesh.CurrentMeshBuilder()->GetFace(f)->GetColor());
+}
+
+// Colours faces first, first + 1, ... of a mesh, marking its model out of
+// date once rather than once a face.
+inline void SetFaceColors(Mesh& mesh, int32_t first, const std::vector<int32_t>& colors) {
+    const auto& builder = mesh.CurrentMeshBuilder();
+    for (size_t k = 0; k < colors.size(); ++k)
+        builder->GetFace(first + int32_t(k))->SetColor(rm::Color(colors[k]));
+    mesh.ResetBuildFlags();
 }
 
 // Reads and keeps a mesh's creasing factor across an in-place rebuild

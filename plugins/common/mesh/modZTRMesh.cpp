@@ -295,13 +295,10 @@ com::Ref<geometry::Mesh> BuildObject(geometry::SceneGraph& sceneGraph, const Ind
         made->ReserveSpace(int32_t(points.size()), 0, faces);
         com::Ref<ZintraSG::ZintraFaceArray> added;
         made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
-        int32_t k = 0;
-        for (const IndexedFace& face : mesh.FaceList) {
-            if (face.Deleted) continue;
-            com::Ref<geometry::Face> f;
-            made->GetFace(k++, f);
-            f->SetColor(face.Color);
-        }
+        std::vector<int32_t> colors;
+        for (const IndexedFace& face : mesh.FaceList)
+            if (!face.Deleted) colors.push_back(face.Color);
+        plugmesh::SetFaceColors(*made, 0, colors);
         return made;
     });
 }
