@@ -32,7 +32,7 @@ std::string PositionKey(const geometry::ZGXVector& Point) {
 }
 
 void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool CopyColors,
-                    bool DropRepeats) {
+                    bool DropRepeats, bool CopyAttributes) {
     com::Ref<geometry::Mesh> rebuilt = geometry::Step(kSource, [&] {
         const auto g = geometry::ReadMeshGeometry(Mesh);
         const auto& points = g.points;
@@ -42,6 +42,8 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
         made->AddNormal(0, 1, 0);
 
         std::unordered_map<std::string, int32_t> index;
+        // Each point's merged index, its key formatted once.
+        std::vector<int32_t> merged(points.size(), -1);
         std::vector<geometry::ZGXVector> newPoints;
         std::vector<int32_t> newData, kept;
         const size_t stride = normalCount > 0 ? 2 : 1;
@@ -59,10 +61,13 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
                 p += stride;
                 if (point < 0 || size_t(point) >= points.size())
                     com::Raise(com::err::SubscriptOutOfRange, kSource);
-                auto [it, added] = index.try_emplace(PositionKey(points[size_t(point)]),
-                                                     int32_t(newPoints.size()));
-                if (added) newPoints.push_back(points[size_t(point)]);
-                const int32_t k = it->second;
+                int32_t& k = merged[size_t(point)];
+                if (k < 0) {
+                    auto [it, added] = index.try_emplace(PositionKey(points[size_t(point)]),
+                                                         int32_t(newPoints.size()));
+                    if (added) newPoints.push_back(points[size_t(point)]);
+                    k = it->second;
+                }
                 if (first == -1) first = k;
                 if (DropRepeats && (k == last || (!kept.empty() && k == first))) continue;
                 kept.push_back(k);
@@ -74,13 +79,17 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
         newData.push_back(0);
         com::Ref<ZintraSG::ZintraFaceArray> faces;
         made->AddFaces(int32_t(newPoints.size()), newPoints, 0, {}, newData, faces);
-        if (CopyColors) {
+        if (CopyColors || CopyAttributes) {
             const int32_t count = Mesh.GetFaceCount();
             for (int32_t i = 0; i < count; ++i) {
                 com::Ref<geometry::Face> from, to;
                 Mesh.GetFace(i, from);
                 made->GetFace(i, to);
-                to->SetColor(from->GetColor());
+                if (CopyAttributes)
+                    geometry::CopyFaceAttributes(*from, *to,
+                                                 from->GetPointCount() == to->GetPointCount());
+                else
+                    to->SetColor(from->GetColor());
             }
         }
         return made;

@@ -17,9 +17,11 @@ std::string PositionKey(const geometry::ZGXVector& Point);
 // normal (0, 1, 0), faces in their order by point indexes alone. CopyColors
 // keeps each face's colour; DropRepeats leaves out a corner that repeats the
 // face's previous kept corner or its first one. Texture coordinates,
-// materials and textures are not carried over. A failed read or rebuild
-// raises and leaves the mesh as it was.
+// materials and textures are not carried over, except with CopyAttributes:
+// then each face keeps its texture, material, colour and wrap flags, and its
+// texture coordinates where it kept all its corners. A failed read or
+// rebuild raises and leaves the mesh as it was.
 void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool CopyColors,
-                    bool DropRepeats);
+                    bool DropRepeats, bool CopyAttributes = false);
 
 }  // namespace modOptimize

@@ -2,34 +2,21 @@
 // the outside model tool with the faces and corners they were made with.
 #include "GeometrySupport.h"
 
+#include <ModelTool.h>
 #include <modPrimitiveCreation.h>
 #include <modSweep.h>
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <map>
-#include <regex>
 
 namespace {
 
 using namespace geomtest;
 
-// "Faces:" and "Vertices:" of the tool's report.
 std::map<std::string, int> Report(const QString& tool, const std::string& file, bool raw) {
-    QProcess p;
-    QStringList arguments = {"info", QString::fromStdString(file)};
-    if (raw) arguments << "--raw";
-    p.start(tool, arguments);
-    EXPECT_TRUE(p.waitForFinished(30000)) << file;
-    EXPECT_EQ(p.exitCode(), 0) << file << p.readAllStandardError().toStdString();
-    const std::string out = p.readAllStandardOutput().toStdString();
-    std::map<std::string, int> counts;
-    const std::regex line(R"((Faces|Vertices|Meshes):\s+(\d+))");
-    for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it)
-        counts[(*it)[1]] = std::stoi((*it)[2]);
-    return counts;
+    return sgtest::ModelToolReport(tool, file, raw);
 }
 
 TEST_F(GeometryTest, PrimitivesAndSweepsLoadInTheModelTool) {

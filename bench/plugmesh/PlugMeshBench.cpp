@@ -1,0 +1,116 @@
+// The plug-in mesh library on closed tori of quads or triangles: relaxing in
+// place, whole-object division, division of a face selection and centroid
+// smoothing. Prints the best of three runs of each in milliseconds.
+#include <modDivide.h>
+#include <modOptimizeGeometry.h>
+#include <modSmoothDivide.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+using geometry::ZGXVector;
+
+// A torus of u x v quads, or of twice as many triangles.
+com::Ref<geometry::Mesh> Torus(geometry::SceneGraph& sg, int u, int v, bool triangles) {
+    auto object = sg.CreateObject();
+    std::vector<ZGXVector> points;
+    std::vector<int32_t> data;
+    for (int i = 0; i < u; ++i)
+        for (int j = 0; j < v; ++j) {
+            const double a = 2 * M_PI * i / u, b = 2 * M_PI * j / v;
+            const double r = 3 + std::cos(b);
+            points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), float(std::sin(b))});
+        }
+    auto at = [&](int i, int j) { return (i % u) * v + (j % v); };
+    auto face = [&](std::initializer_list<int> corners) {
+        data.push_back(int32_t(corners.size()));
+        data.insert(data.end(), corners.begin(), corners.end());
+    };
+    for (int i = 0; i < u; ++i)
+        for (int j = 0; j < v; ++j) {
+            if (triangles) {
+                face({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                face({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+            } else {
+                face({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+            }
+        }
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    object->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return object;
+}
+
+// Only the cases whose name holds this text (the first argument).
+const char* gFilter = "";
+
+// Best of three: make the input afresh, time the work on it.
+void Report(const char* name, int faces, double limitMs,
+            const std::function<com::Ref<geometry::Mesh>()>& make,
+            const std::function<void(geometry::Mesh&)>& work) {
+    if (!std::strstr(name, gFilter)) return;
+    // Wall time, and the processor time of this process (which a busy
+    // machine inflates less).
+    double best = 1e30, bestCpu = 1e30;
+    for (int run = 0; run < 3; ++run) {
+        auto mesh = make();
+        const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
+        work(*mesh);
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count());
+        bestCpu = std::min(bestCpu, 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
+    }
+    std::printf("%-44s %7d faces %9.1f ms wall %9.1f ms cpu", name, faces, best, bestCpu);
+    if (limitMs > 0) std::printf(" (target below %.0f ms)", limitMs);
+    std::printf("\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) gFilter = argv[1];
+    auto sg = com::New<geometry::SceneGraph>();
+    auto relax = [&](geometry::Mesh& m) {
+        modSmoothDivide::SmoothDivide(*sg, m, ZintraSG::ZGXGreaterThan, 0, 5, true, 0, 0);
+    };
+    Report(
+        "SmoothDivide relax, quads", 10000, 50, [&] { return Torus(*sg, 100, 100, false); }, relax);
+    // Its parts: the optimisation it starts with, and the normals it ends with.
+    Report(
+        "  of which OptimizeMesh with joining", 10000, 0,
+        [&] { return Torus(*sg, 100, 100, false); },
+        [&](geometry::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, true); });
+    Report(
+        "  of which OptimizeMesh without joining", 10000, 0,
+        [&] { return Torus(*sg, 100, 100, false); },
+        [&](geometry::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, false); });
+    Report(
+        "  of which CreaseApproximate", 10000, 0, [&] { return Torus(*sg, 100, 100, false); },
+        [&](geometry::Mesh& m) { m.CreaseApproximate(); });
+    Report(
+        "SmoothDivide relax, triangles", 100352, 500, [&] { return Torus(*sg, 224, 224, true); },
+        relax);
+    Report(
+        "DivideObject, triangles", 50000, 1000, [&] { return Torus(*sg, 250, 100, true); },
+        [&](geometry::Mesh& m) { modDivide::DivideObject(*sg, m); });
+    std::vector<int32_t> selected;
+    for (int32_t f = 0; f < 50000; f += 50) selected.push_back(f);
+    Report(
+        "DivideSelectedFaces, 1000 of the triangles", 50000, 1000,
+        [&] { return Torus(*sg, 250, 100, true); },
+        [&](geometry::Mesh& m) { modDivide::DivideSelectedFaces(*sg, m, selected); });
+    Report(
+        "CentroidSmoothDivide, quads", 20000, 1000, [&] { return Torus(*sg, 200, 100, false); },
+        [&](geometry::Mesh& m) {
+            modSmoothDivide::CentroidSmoothDivide(*sg, m, "More Than", 100, 200);
+        });
+    return 0;
+}

@@ -1,0 +1,20 @@
+// The mesh optimisation every plug-in runs: coincident points merged,
+// degenerate faces dropped and, on request, coplanar faces joined. Errors
+// are raised with the source "modOptimizeGeometry".
+#pragma once
+
+#include "PlugMesh.h"
+
+namespace modOptimizeGeometry {
+
+// Rebuilds Mesh in place from its indexed model (positions, faces, colours;
+// the mesh keeps its identity and creasing factor). With Join the model's
+// coplanar neighbours are joined first; a failure of that pass is ignored.
+void OptimizeMesh(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool Join);
+
+// The name other parts of the suite know it by.
+inline void AddObjectOptimized(geometry::SceneGraph& sg, geometry::Mesh& mesh, bool join) {
+    OptimizeMesh(sg, mesh, join);
+}
+
+}  // namespace modOptimizeGeometry

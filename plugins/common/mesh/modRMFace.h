@@ -1,0 +1,44 @@
+// Removing faces and unused points from a mesh object by building a second
+// mesh and copying every face's attributes across; the in-place forms keep
+// the mesh's identity and its creasing factor. Errors are raised with the
+// source "modRMFace"; a failure leaves the mesh as it was.
+#pragma once
+
+#include "PlugMesh.h"
+
+#include <vector>
+
+namespace modRMFace {
+
+using geometry::CopyFaceAttributes;
+
+// Removes the listed faces (order and repeats do not matter); with
+// DropUnusedPoints also the points no remaining face uses. An empty list
+// changes nothing; an index outside the faces raises error 9.
+void DeleteFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                 const std::vector<int32_t>& FaceIndexList, bool DropUnusedPoints);
+// Adds to Target every face of Source that is not listed, over Source's
+// whole point and normal lists (compacted with DropUnusedPoints).
+void CopyMeshWithoutFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Target,
+                          geometry::Mesh& Source, const std::vector<int32_t>& FaceIndexList,
+                          bool DropUnusedPoints);
+// Removes the points no face uses; the others keep their order. A mesh whose
+// faces use no point becomes empty.
+void RemoveUnusedPoints(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object);
+void CopyMeshWithoutUnusedPoints(geometry::Mesh& Target, geometry::Mesh& Source);
+
+// The names other parts of the suite know these by.
+inline void RemoveFaces(geometry::SceneGraph& sg, geometry::Mesh& object,
+                        const std::vector<int32_t>& faces, bool dropUnusedPoints) {
+    DeleteFaces(sg, object, faces, dropUnusedPoints);
+}
+inline void AddUnselectedFaces(geometry::SceneGraph& sg, geometry::Mesh& target,
+                               geometry::Mesh& source, const std::vector<int32_t>& faces,
+                               bool dropUnusedPoints) {
+    CopyMeshWithoutFaces(sg, target, source, faces, dropUnusedPoints);
+}
+inline void CompactObject(geometry::SceneGraph& sg, geometry::Mesh& object) {
+    RemoveUnusedPoints(sg, object);
+}
+
+}  // namespace modRMFace

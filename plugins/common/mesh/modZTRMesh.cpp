@@ -1,0 +1,306 @@
+#include "modZTRMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace modZTRMesh {
+
+namespace {
+
+const std::string kSource = "modZTRMesh";
+
+uint64_t KeyOf(int32_t a, int32_t b) {
+    return uint64_t(uint32_t(a)) << 32 | uint32_t(b);
+}
+
+// Whether the face runs twice along one directed edge.
+bool RepeatsAnEdge(const IndexedFace& face) {
+    const auto& p = face.PointList;
+    const size_t n = p.size();
+    if (n <= 16) {
+        for (size_t i = 0; i < n; ++i)
+            for (size_t j = i + 1; j < n; ++j)
+                if (p[i] == p[j] && p[(i + 1) % n] == p[(j + 1) % n]) return true;
+        return false;
+    }
+    std::vector<uint64_t> keys;
+    std::array<int32_t, 2> e{};
+    for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+        GetFaceEdge(face, k, e);
+        keys.push_back(KeyOf(e[0], e[1]));
+    }
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) != keys.end();
+}
+
+ZGXVector Cross(const ZGXVector& a, const ZGXVector& b) {
+    return {a.Y * b.Z - a.Z * b.Y, a.Z * b.x - a.x * b.Z, a.x * b.Y - a.Y * b.x};
+}
+
+ZGXVector Unit(const ZGXVector& v) {
+    if (v.x == 0 && v.Y == 0 && v.Z == 0) return v;
+    const float length = std::sqrt(v.x * v.x + v.Y * v.Y + v.Z * v.Z);
+    return {v.x / length, v.Y / length, v.Z / length};
+}
+
+const ZGXVector& At(const std::vector<ZGXVector>& list, int32_t i) {
+    if (i < 0 || size_t(i) >= list.size()) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    return list[size_t(i)];
+}
+
+}  // namespace
+
+const EdgeRef* EdgeTable::Find(int32_t start, int32_t end) const {
+    if (start < 0 || size_t(start) >= byStart_.size()) return nullptr;
+    for (const Entry& e : byStart_[size_t(start)])
+        if (e.end == end) return &e.ref;
+    return nullptr;
+}
+
+bool EdgeTable::Insert(int32_t start, int32_t end, EdgeRef ref) {
+    if (start < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    if (Contains(start, end)) return false;
+    if (size_t(start) >= byStart_.size()) byStart_.resize(size_t(start) + 1);
+    byStart_[size_t(start)].push_back({end, ref});
+    ++size_;
+    return true;
+}
+
+void EdgeTable::Erase(int32_t start, int32_t end, int32_t face) {
+    if (start < 0 || size_t(start) >= byStart_.size()) return;
+    auto& list = byStart_[size_t(start)];
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (it->end == end) {
+            if (it->ref.Face != face) return;
+            list.erase(it);
+            --size_;
+            return;
+        }
+}
+
+void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge) {
+    const auto n = int32_t(face.PointList.size());
+    if (corner < 0 || corner >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    edge[0] = face.PointList[size_t(corner)];
+    edge[1] = face.PointList[size_t(corner + 1 == n ? 0 : corner + 1)];
+}
+
+bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face) {
+    std::array<int32_t, 2> e{};
+    for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+        GetFaceEdge(face, k, e);
+        if (e[0] != e[1] && mesh.EdgeIndex.Contains(e[0], e[1])) return false;
+    }
+    return true;
+}
+
+bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
+                      int32_t& faceIndex, int32_t& cornerIndex) {
+    const EdgeRef* held = mesh.EdgeIndex.Find(edge[1], edge[0]);
+    if (!held) return false;
+    faceIndex = held->Face;
+    cornerIndex = held->Corner;
+    return true;
+}
+
+void InitFace(IndexedFace& face, int32_t upperCorner) {
+    const size_t n = size_t(std::max(upperCorner, 0) + 1);
+    face.PointList.assign(n, 0);
+    face.EdgeMarkList.assign(n, 0);
+    face.EdgeOriginList.assign(n, ZGXVector{});
+    face.EdgeNormalList.assign(n, ZGXVector{});
+    face.Color = -1;
+}
+
+ZGXVector FaceNormal(const std::vector<ZGXVector>& pointList, const IndexedFace& face) {
+    if (face.PointList.size() < 3) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    const ZGXVector& p0 = At(pointList, face.PointList[0]);
+    const ZGXVector& p1 = At(pointList, face.PointList[1]);
+    const ZGXVector& p2 = At(pointList, face.PointList[2]);
+    return Unit(Cross(geometry::Sub(p1, p0), geometry::Sub(p2, p1)));
+}
+
+void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
+    face.Normal = FaceNormal(pointList, face);
+}
+
+void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
+    std::array<int32_t, 2> e{};
+    const size_t n = face.PointList.size();
+    face.EdgeOriginList.resize(n);
+    face.EdgeNormalList.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        GetFaceEdge(face, int32_t(k), e);
+        const ZGXVector& a = At(pointList, e[0]);
+        const ZGXVector& b = At(pointList, e[1]);
+        face.EdgeOriginList[k] = a;
+        face.EdgeNormalList[k] = Unit(Cross(face.Normal, geometry::Sub(b, a)));
+    }
+}
+
+int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag) {
+    return plugmesh::Changing(kSource, [&] {
+        const auto n = int32_t(face.PointList.size());
+        if (n < 3)
+            com::Raise(com::err::InvalidProcedureCall, kSource, "A face needs three corners");
+        std::array<int32_t, 2> e{};
+        bool held = false;
+        for (int32_t k = 0; k < n; ++k) {
+            GetFaceEdge(face, k, e);
+            At(mesh.PointList, e[0]);
+            held = held || mesh.EdgeIndex.Contains(e[0], e[1]);
+        }
+        if (RepeatsAnEdge(face))
+            com::Raise(com::err::InvalidProcedureCall, kSource, "A face runs twice along one edge");
+        if (checkFlag && !CanAddFace(mesh, face))
+            com::Raise(kIntersectionFailure, "modCSG", "Intersection Failure");
+
+        const auto index = int32_t(mesh.FaceList.size());
+        mesh.FaceList.push_back(std::move(face));
+        IndexedFace& stored = mesh.FaceList.back();
+        stored.EdgeMarkList.resize(size_t(n));
+        SetFaceNormal(mesh.PointList, stored);
+        SetFaceEdgePlanes(mesh.PointList, stored);
+        if (held) com::Raise(457, kSource);
+        for (int32_t k = 0; k < n; ++k) {
+            GetFaceEdge(stored, k, e);
+            mesh.EdgeIndex.Insert(e[0], e[1], EdgeRef{index, k});
+        }
+        return index;
+    });
+}
+
+void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
+    plugmesh::Changing(kSource, [&] {
+        if (faceIndex < 0 || size_t(faceIndex) >= mesh.FaceList.size())
+            com::Raise(com::err::SubscriptOutOfRange, kSource);
+        IndexedFace& face = mesh.FaceList[size_t(faceIndex)];
+        face.Deleted = -1;
+        std::array<int32_t, 2> e{};
+        for (int32_t k = 0; k < int32_t(face.PointList.size()); ++k) {
+            GetFaceEdge(face, k, e);
+            mesh.EdgeIndex.Erase(e[0], e[1], faceIndex);
+        }
+    });
+}
+
+void BuildFromObject(geometry::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
+    geometry::Step(kSource, [&] {
+        const auto g = geometry::ReadMeshGeometry(object);
+        mesh.PointHash.Clear();
+        std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
+        for (int32_t i = 0; i < g.pointCount; ++i)
+            translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
+                                                          mesh.PointListCount, mesh.PointHash);
+        const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
+        const size_t stride = size_t(g.Stride());
+        IndexedFace work;
+        size_t p = 0;
+        for (int32_t j = 0; j < faces; ++j) {
+            const int32_t c = g.data.at(p++);
+            InitFace(work, c - 1);
+            int32_t previous = -1, first = -1, k = 0;
+            for (int32_t i = 0; i < c; ++i, p += stride) {
+                const int32_t pt = translation.at(size_t(g.data.at(p)));
+                if (first == -1) first = pt;
+                if (pt != previous) {
+                    work.PointList[size_t(k++)] = pt;
+                    previous = pt;
+                }
+            }
+            if (k > 0 && previous == first) --k;
+            if (k < 3) continue;
+            work.PointList.resize(size_t(k));
+            work.EdgeMarkList.resize(size_t(k));
+            work.EdgeOriginList.resize(size_t(k));
+            work.EdgeNormalList.resize(size_t(k));
+            work.Color = plugmesh::FaceColor(object, j);
+            // A face the model cannot hold is left out; building goes on.
+            try {
+                AddFace(mesh, work, checkFlag);
+            } catch (const com::Error&) {
+            }
+        }
+        ComputeBounds(mesh);
+    });
+}
+
+void ComputeBounds(IndexedMesh& mesh) {
+    for (int32_t i = 0; i < mesh.PointListCount; ++i) {
+        const ZGXVector& p = mesh.PointList[size_t(i)];
+        if (i == 0) {
+            mesh.BoxMin = mesh.BoxMax = p;
+            continue;
+        }
+        float* mins[] = {&mesh.BoxMin.x, &mesh.BoxMin.Y, &mesh.BoxMin.Z};
+        float* maxs[] = {&mesh.BoxMax.x, &mesh.BoxMax.Y, &mesh.BoxMax.Z};
+        const float c[] = {p.x, p.Y, p.Z};
+        for (int a = 0; a < 3; ++a) {
+            if (c[a] < *mins[a])
+                *mins[a] = c[a];
+            else if (c[a] > *maxs[a])
+                *maxs[a] = c[a];
+        }
+    }
+    const ZGXVector& lo = mesh.BoxMin;
+    const ZGXVector& hi = mesh.BoxMax;
+    mesh.BoxPointList = {ZGXVector{lo.x, lo.Y, lo.Z}, {lo.x, lo.Y, hi.Z}, {hi.x, lo.Y, hi.Z},
+                         {hi.x, lo.Y, lo.Z},          {lo.x, hi.Y, lo.Z}, {lo.x, hi.Y, hi.Z},
+                         {hi.x, hi.Y, hi.Z},          {hi.x, hi.Y, lo.Z}};
+    static const int32_t kBoxFaces[6][4] = {{3, 2, 1, 0}, {4, 5, 6, 7}, {0, 4, 7, 3},
+                                            {2, 6, 5, 1}, {5, 4, 0, 1}, {7, 6, 2, 3}};
+    std::vector<ZGXVector> box(mesh.BoxPointList.begin(), mesh.BoxPointList.end());
+    for (int f = 0; f < 6; ++f) {
+        IndexedFace& face = mesh.BoxFaceList[size_t(f)];
+        InitFace(face, 3);
+        for (int k = 0; k < 4; ++k) face.PointList[size_t(k)] = kBoxFaces[f][k];
+        face.Color = 0;
+        face.Deleted = 0;
+        face.Status = 0;
+        SetFaceNormal(box, face);
+        SetFaceEdgePlanes(box, face);
+    }
+    mesh.Center = {(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
+    mesh.Radius = -1;
+    for (int32_t i = 0; i < mesh.PointListCount; ++i) {
+        const ZGXVector d = geometry::Sub(mesh.PointList[size_t(i)], mesh.Center);
+        const float length = std::sqrt(d.x * d.x + d.Y * d.Y + d.Z * d.Z);
+        if (length > mesh.Radius) mesh.Radius = length;
+    }
+}
+
+com::Ref<geometry::Mesh> BuildObject(geometry::SceneGraph& sceneGraph, const IndexedMesh& mesh) {
+    return geometry::Step(kSource, [&] {
+        auto made = sceneGraph.CreateObject();
+        std::vector<int32_t> renumber(mesh.PointList.size(), -1);
+        for (const IndexedFace& face : mesh.FaceList)
+            if (!face.Deleted)
+                for (int32_t p : face.PointList) renumber.at(size_t(p)) = 0;
+        std::vector<ZGXVector> points;
+        for (size_t i = 0; i < renumber.size(); ++i)
+            if (renumber[i] == 0) {
+                renumber[i] = int32_t(points.size());
+                points.push_back(mesh.PointList[i]);
+            }
+        if (points.empty()) return made;
+        std::vector<int32_t> data;
+        int32_t faces = 0;
+        for (const IndexedFace& face : mesh.FaceList) {
+            if (face.Deleted) continue;
+            data.push_back(int32_t(face.PointList.size()));
+            for (int32_t p : face.PointList) data.push_back(renumber[size_t(p)]);
+            ++faces;
+        }
+        data.push_back(0);
+        made->ReserveSpace(int32_t(points.size()), 0, faces);
+        com::Ref<ZintraSG::ZintraFaceArray> added;
+        made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
+        std::vector<int32_t> colors;
+        for (const IndexedFace& face : mesh.FaceList)
+            if (!face.Deleted) colors.push_back(face.Color);
+        plugmesh::SetFaceColors(*made, 0, colors);
+        return made;
+    });
+}
+
+}  // namespace modZTRMesh

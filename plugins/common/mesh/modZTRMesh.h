@@ -1,0 +1,106 @@
+// The indexed mesh: merged points, faces with their plane data, and an
+// index of directed edges that finds the face across an edge without a
+// search. Built from a mesh object, edited by adding and deleting faces,
+// written back as a new mesh object. Every failure is raised with the
+// source "modZTRMesh".
+#pragma once
+
+#include "modIndex.h"
+
+#include <array>
+#include <vector>
+
+namespace modZTRMesh {
+
+using geometry::ZGXVector;
+
+struct IndexedFace {
+    std::vector<int32_t> PointList;
+    std::vector<int32_t> EdgeMarkList;
+    std::vector<ZGXVector> EdgeOriginList;
+    std::vector<ZGXVector> EdgeNormalList;
+    ZGXVector Normal{};
+    int16_t Deleted = 0;
+    int32_t Status = 0;
+    int32_t Color = -1;
+};
+
+// Where a directed edge is held: the face and the corner it starts at.
+struct EdgeRef {
+    int32_t Face = 0;
+    int32_t Corner = 0;
+};
+
+// The directed edges of the faces, each held once, looked up by its start
+// point: no limit on faces or corners.
+class EdgeTable {
+public:
+    const EdgeRef* Find(int32_t start, int32_t end) const;
+    bool Contains(int32_t start, int32_t end) const { return Find(start, end) != nullptr; }
+    // False (and nothing held) when the edge is already held.
+    bool Insert(int32_t start, int32_t end, EdgeRef ref);
+    // Frees the edge when face holds it.
+    void Erase(int32_t start, int32_t end, int32_t face);
+    size_t size() const { return size_; }
+
+private:
+    struct Entry {
+        int32_t end;
+        EdgeRef ref;
+    };
+    std::vector<std::vector<Entry>> byStart_;
+    size_t size_ = 0;
+};
+
+struct IndexedMesh {
+    std::vector<IndexedFace> FaceList;
+    std::vector<ZGXVector> PointList;
+    int32_t PointListCount = 0;
+    std::array<IndexedFace, 6> BoxFaceList;
+    std::array<ZGXVector, 8> BoxPointList{};
+    ZGXVector BoxMin{}, BoxMax{};
+    EdgeTable EdgeIndex;
+    modIndex::PointHash PointHash;
+    ZGXVector Center{};
+    float Radius = 0;
+};
+
+// The error a refused face raises (the suite's own error base plus 1).
+inline constexpr int32_t kIntersectionFailure = -2147221503;
+
+// Corner's point and the next corner's (the last corner wraps to 0).
+void GetFaceEdge(const IndexedFace& face, int32_t corner, std::array<int32_t, 2>& edge);
+// False when a directed edge of the face (ends distinct) is already held.
+bool CanAddFace(const IndexedMesh& mesh, const IndexedFace& face);
+// The face and corner holding the reverse of edge; false (outputs kept) when none.
+bool FindOppositeEdge(const IndexedMesh& mesh, const std::array<int32_t, 2>& edge,
+                      int32_t& faceIndex, int32_t& cornerIndex);
+
+// Per-corner lists of upperCorner + 1 zeros; Color -1.
+void InitFace(IndexedFace& face, int32_t upperCorner);
+// Unit (P1 - P0) x (P2 - P1) of corners 0 to 2; zero stays zero.
+ZGXVector FaceNormal(const std::vector<ZGXVector>& pointList, const IndexedFace& face);
+void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face);
+void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& face);
+
+// Stores a copy of face with its plane data and registers its edges; returns
+// its index. Checked first, so that a refused face changes nothing: fewer
+// than three corners or a directed edge twice in the face raise error 5,
+// and with checkFlag an edge already held raises "Intersection Failure".
+// Without checkFlag a face that runs along a held edge is stored with none
+// of its edges registered, and the duplicate-key error 457 is raised.
+int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag);
+// Marks the face deleted and frees its edges; indexes do not change.
+void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
+
+// Reads object into the fresh model mesh: coincident corners merged, repeats
+// of the previous corner and of the first dropped, faces of fewer than three
+// corners left out; a face that AddFace refuses is left out, then the bounds.
+// An object without points gives an empty model.
+void BuildFromObject(geometry::Mesh& object, IndexedMesh& mesh, bool checkFlag);
+void ComputeBounds(IndexedMesh& mesh);
+// A new mesh object of the faces not deleted, over only the points they use,
+// with their colours; no faces or no used points give an empty mesh.
+com::Ref<geometry::Mesh> BuildObject(geometry::SceneGraph& sceneGraph, const IndexedMesh& mesh);
+
+}  // namespace modZTRMesh

@@ -1,0 +1,142 @@
+#include "modZTRMeshDetessellate.h"
+
+#include <ModConvexity.h>
+#include <modColinear.h>
+#include <modFace.h>
+
+#include <algorithm>
+
+namespace modZTRMeshDetessellate {
+
+using modZTRMesh::IndexedFace;
+
+namespace {
+
+const std::string kSource = "modZTRMesh";
+
+void AddJoined(IndexedMesh& mesh, int32_t a, int32_t b, const std::vector<int32_t>& points) {
+    IndexedFace face;
+    modZTRMesh::InitFace(face, int32_t(points.size()) - 1);
+    face.PointList = points;
+    face.Color = mesh.FaceList[size_t(a)].Color;
+    face.Status = mesh.FaceList[size_t(a)].Status;
+    modZTRMesh::DeleteFace(mesh, a);
+    modZTRMesh::DeleteFace(mesh, b);
+    modZTRMesh::AddFace(mesh, std::move(face), false);
+}
+
+template <class T>
+std::vector<T> Without(const std::vector<T>& list, const std::vector<int32_t>& indexes, int32_t s) {
+    std::vector<T> out;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (indexes[i] != s) out.push_back(list[i]);
+    return out;
+}
+
+}  // namespace
+
+void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
+                        int32_t CornerB, std::vector<geometry::ZGXVector>& Positions,
+                        std::vector<int32_t>& PointIndexes) {
+    const IndexedFace& a = Mesh.FaceList.at(size_t(FaceA));
+    const IndexedFace& b = Mesh.FaceList.at(size_t(FaceB));
+    const auto na = int32_t(a.PointList.size()), nb = int32_t(b.PointList.size());
+    PointIndexes.clear();
+    for (int32_t k = 0; k <= na - 2; ++k)
+        PointIndexes.push_back(a.PointList[size_t((CornerA + 1 + k) % na)]);
+    for (int32_t k = 0; k <= nb - 2; ++k)
+        PointIndexes.push_back(b.PointList[size_t((CornerB + 1 + k) % nb)]);
+    Positions.clear();
+    for (int32_t p : PointIndexes) Positions.push_back(Mesh.PointList.at(size_t(p)));
+}
+
+bool JoinAdjacentFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
+                       int32_t CornerA, int32_t FaceB, int32_t CornerB) {
+    thread_local std::vector<geometry::ZGXVector> positions;
+    thread_local std::vector<int32_t> indexes;
+    BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
+    if (!ModConvexity::IsPolygonConvex(sceneGraph, positions, true)) return false;
+    AddJoined(Mesh, FaceA, FaceB, indexes);
+    return true;
+}
+
+bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
+               int32_t FaceB, int32_t CornerB) {
+    // Most tries fail: their lists are kept for the next try.
+    thread_local std::vector<geometry::ZGXVector> positions;
+    thread_local std::vector<int32_t> indexes;
+    BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
+    int32_t straight = 0, s = -1, p = -1, n = -1;
+    for (int32_t i = 0; i < int32_t(positions.size()) && straight <= 1; ++i) {
+        std::array<geometry::ZGXVector, 3> corner{};
+        modFace::GetCornerPoints(positions, i, corner);
+        if (!modColinear::IsColinear(sceneGraph, corner)) continue;
+        ++straight;
+        std::array<int32_t, 3> at{};
+        modFace::GetCornerIndices(indexes, i, at);
+        p = at[0];
+        s = at[1];
+        n = at[2];
+    }
+    if (straight == 0) {
+        if (!ModConvexity::IsPolygonConvex(sceneGraph, positions, false)) return false;
+        AddJoined(Mesh, FaceA, FaceB, indexes);
+        return true;
+    }
+    if (straight > 1) return false;
+
+    int32_t c = 0, cc = 0, d = 0, dc = 0;
+    if (!modZTRMesh::FindOppositeEdge(Mesh, {p, s}, c, cc) ||
+        !modZTRMesh::FindOppositeEdge(Mesh, {s, n}, d, dc))
+        return false;
+    bool ok = false;
+    int32_t j = 0, e = 0;
+    const IndexedFace& faceC = Mesh.FaceList[size_t(c)];
+    for (int32_t k = 0; k < int32_t(faceC.PointList.size()); ++k) {
+        std::array<int32_t, 2> edge{};
+        modZTRMesh::GetFaceEdge(faceC, k, edge);
+        int32_t g = 0, gc = 0;
+        if (modZTRMesh::FindOppositeEdge(Mesh, edge, g, gc) && g == d) {
+            ok = true;
+            j = k;
+            e = gc;
+        }
+        if (modZTRMesh::FindOppositeEdge(Mesh, {p, n}, g, gc) && g != FaceA && g != FaceB)
+            ok = false;
+    }
+    if (!ok) return false;
+    if (!ModConvexity::IsPolygonConvex(sceneGraph, Without(positions, indexes, s), false))
+        return false;
+    std::vector<geometry::ZGXVector> qPositions;
+    std::vector<int32_t> qIndexes;
+    BuildJoinedPolygon(Mesh, c, j, d, e, qPositions, qIndexes);
+    if (!ModConvexity::IsPolygonConvex(sceneGraph, Without(qPositions, qIndexes, s), false))
+        return false;
+    AddJoined(Mesh, FaceA, FaceB, Without(indexes, indexes, s));
+    AddJoined(Mesh, c, d, Without(qIndexes, qIndexes, s));
+    return true;
+}
+
+void Detessellate(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly) {
+    plugmesh::Changing(kSource, [&] {
+        for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
+            bool joined = false;
+            if (!Mesh.FaceList[size_t(f)].Deleted) {
+                const auto corners = int32_t(Mesh.FaceList[size_t(f)].PointList.size());
+                for (int32_t c = 0; c < corners && !joined; ++c) {
+                    std::array<int32_t, 2> edge{};
+                    modZTRMesh::GetFaceEdge(Mesh.FaceList[size_t(f)], c, edge);
+                    int32_t g = 0, d = 0;
+                    if (!modZTRMesh::FindOppositeEdge(Mesh, edge, g, d) || g == f) continue;
+                    if (AdjacentPairsOnly)
+                        joined = g == f + 1 && JoinAdjacentFaces(sceneGraph, Mesh, f, c, g, d);
+                    else
+                        joined = JoinFaces(sceneGraph, Mesh, f, c, g, d);
+                }
+            }
+            if (!joined) ++f;
+        }
+    });
+}
+
+}  // namespace modZTRMeshDetessellate

@@ -1,0 +1,262 @@
+// The indexed mesh, its build and write-back, detessellation, the face
+// helpers and the affected points.
+#include "PlugMeshSupport.h"
+
+#include <modAffectedVertices.h>
+#include <modIndex.h>
+#include <modRMFace.h>
+#include <modTessellateFace.h>
+#include <modZTRMesh.h>
+#include <modZTRMeshDetessellate.h>
+
+namespace {
+
+using namespace plugtest;
+using modZTRMesh::IndexedFace;
+using modZTRMesh::IndexedMesh;
+
+TEST_F(MeshLibraryTest, CubeBuildsEightPointsAndFindsNeighboursAcrossEveryEdge) {
+    auto cube = Cube();
+    IndexedMesh m;
+    modZTRMesh::BuildFromObject(*cube, m, true);
+    EXPECT_EQ(m.PointListCount, 8);
+    ASSERT_EQ(m.FaceList.size(), 6u);
+    EXPECT_EQ(m.EdgeIndex.size(), 24u);
+    for (int32_t f = 0; f < 6; ++f)
+        for (int32_t k = 0; k < 4; ++k) {
+            std::array<int32_t, 2> e{};
+            modZTRMesh::GetFaceEdge(m.FaceList[size_t(f)], k, e);
+            int32_t g = -1, d = -1;
+            ASSERT_TRUE(modZTRMesh::FindOppositeEdge(m, e, g, d));
+            std::array<int32_t, 2> back{};
+            modZTRMesh::GetFaceEdge(m.FaceList[size_t(g)], d, back);
+            EXPECT_NE(g, f);
+            EXPECT_EQ(back, (std::array<int32_t, 2>{e[1], e[0]}));
+        }
+    EXPECT_TRUE(Near(m.BoxMin, {-1, -1, -1}));
+    EXPECT_TRUE(Near(m.Center, {0, 0, 0}));
+    EXPECT_NEAR(m.Radius, std::sqrt(3.0f), 1e-5f);
+    const ZGXVector boxNormals[6] = {{0, -1, 0}, {0, 1, 0},  {0, 0, -1},
+                                     {0, 0, 1},  {-1, 0, 0}, {1, 0, 0}};
+    for (int f = 0; f < 6; ++f) EXPECT_TRUE(Near(m.BoxFaceList[size_t(f)].Normal, boxNormals[f]));
+}
+
+TEST_F(MeshLibraryTest, BuildDropsRepeatsAndWriteBackKeepsOnlyUsedPoints) {
+    // (A,B,C,A) -> triangle; (A,A,B) and (A,B,A) dropped; (A,B,A,C) kept whole.
+    const std::vector<ZGXVector> at = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0}};
+    struct Case {
+        std::vector<int32_t> face;
+        size_t corners;  // 0: dropped
+    } cases[] = {{{0, 1, 2, 0}, 3}, {{0, 0, 1}, 0}, {{0, 1, 0}, 0}, {{0, 1, 0, 3}, 4}};
+    for (const auto& c : cases) {
+        auto mesh = MakeMesh(*sg, at, {c.face});
+        IndexedMesh m;
+        modZTRMesh::BuildFromObject(*mesh, m, false);
+        EXPECT_EQ(m.FaceList.size(), c.corners ? 1u : 0u);
+        if (c.corners) {
+            EXPECT_EQ(m.FaceList[0].PointList.size(), c.corners);
+        }
+    }
+
+    IndexedMesh m;
+    for (int i = 0; i < 6; ++i) m.PointList.push_back({float(i), float(i * i), 0});
+    m.PointListCount = 6;
+    IndexedFace f;
+    modZTRMesh::InitFace(f, 2);
+    f.PointList = {0, 1, 2};
+    modZTRMesh::AddFace(m, f, true);
+    f.PointList = {2, 3, 5};
+    f.Color = 77;
+    modZTRMesh::AddFace(m, f, true);
+    modZTRMesh::DeleteFace(m, 0);
+    auto back = modZTRMesh::BuildObject(*sg, m);
+    EXPECT_EQ(back->GetPointCount(), 3);
+    ASSERT_EQ(back->GetFaceCount(), 1);
+    EXPECT_EQ(Corners(*back, 0), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(ColorOf(*back, 0), 77);
+    modZTRMesh::DeleteFace(m, 1);
+    EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetPointCount(), 0);
+}
+
+TEST_F(MeshLibraryTest, RefusedFacesChangeNothingAndLargeFaceIndexesRegister) {
+    IndexedMesh m;
+    m.PointList = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+    m.PointListCount = 4;
+    IndexedFace f;
+    modZTRMesh::InitFace(f, 2);
+    f.PointList = {0, 1, 2};
+    modZTRMesh::AddFace(m, f, true);
+    const auto error = com::testing::RaisedError([&] { modZTRMesh::AddFace(m, f, true); });
+    EXPECT_EQ(error.Number(), modZTRMesh::kIntersectionFailure);
+    EXPECT_EQ(error.Source(), "modZTRMesh");
+    EXPECT_EQ(m.FaceList.size(), 1u);
+    f.PointList = {0, 1, 3, 1};  // runs twice along (1, 3)? no: along 1->3 and 1->0
+    f.PointList = {0, 1, 0, 1};
+    EXPECT_NE(com::testing::RaisedError([&] { modZTRMesh::AddFace(m, f, false); }).Number(), 0);
+    EXPECT_EQ(m.FaceList.size(), 1u);
+    // Without the check a face along a held edge is stored, none of its edges held.
+    f.PointList = {0, 1, 3};
+    EXPECT_EQ(com::testing::RaisedError([&] { modZTRMesh::AddFace(m, f, false); }).Number(), 457);
+    EXPECT_EQ(m.FaceList.size(), 2u);
+    EXPECT_EQ(m.EdgeIndex.size(), 3u);
+
+    m.FaceList.resize(300000, m.FaceList[0]);
+    f.PointList = {3, 2, 1};
+    EXPECT_EQ(modZTRMesh::AddFace(m, f, true), 300000);
+    int32_t g = 0, d = 0;
+    EXPECT_TRUE(modZTRMesh::FindOppositeEdge(m, {3, 1}, g, d));
+    EXPECT_EQ(g, 300000);
+    EXPECT_EQ(d, 2);
+}
+
+TEST_F(MeshLibraryTest, PointHashMergesAcrossCellBoundariesLikeALinearSearch) {
+    std::vector<ZGXVector> list;
+    int32_t count = 0;
+    modIndex::PointHash hash;
+    EXPECT_EQ(modIndex::IndexPoint({0.99998f, 0, 0}, list, count, hash), 0);
+    EXPECT_EQ(modIndex::IndexPoint({1.00003f, 0.00005f, 0}, list, count, hash), 0);
+    EXPECT_EQ(modIndex::IndexPoint({1.0002f, 0, 0}, list, count, hash), 1);
+    EXPECT_EQ(count, 2);
+}
+
+TEST_F(MeshLibraryTest, DetessellationJoinsFlatConvexPairsOnly) {
+    struct Case {
+        const char* name;
+        std::vector<ZGXVector> at;
+        bool joined;
+    } cases[] = {
+        {"square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true},
+        {"concave", {{0, 0, 0}, {1, 0, 0}, {0.2f, 0.2f, 0}, {0, 1, 0}}, false},
+        {"tilted", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.5f}}, false},
+    };
+    for (const auto& c : cases) {
+        auto mesh = MakeMesh(*sg, c.at, {{0, 1, 2}, {0, 2, 3}});
+        com::Ref<geometry::Face> face;
+        mesh->GetFace(0, face);
+        face->SetColor(11);
+        mesh->GetFace(1, face);
+        face->SetColor(22);
+        IndexedMesh m;
+        modZTRMesh::BuildFromObject(*mesh, m, false);
+        modZTRMeshDetessellate::Detessellate(*sg, m, false);
+        auto back = modZTRMesh::BuildObject(*sg, m);
+        ASSERT_EQ(back->GetFaceCount(), c.joined ? 1 : 2) << c.name;
+        if (!c.joined) continue;
+        // From the end of the shared edge (2 -> 0) around the first triangle.
+        EXPECT_TRUE(Near(Positions(*back, 0)[0], {0, 0, 0})) << c.name;
+        EXPECT_EQ(Positions(*back, 0).size(), 4u);
+        EXPECT_EQ(ColorOf(*back, 0), 11);
+    }
+    // A flat fan around a hexagon's centre collapses into one face.
+    std::vector<ZGXVector> at = {{0, 0, 0}};
+    std::vector<std::vector<int32_t>> fan;
+    for (int i = 0; i < 6; ++i) {
+        at.push_back({std::cos(float(i) * 1.0471976f), std::sin(float(i) * 1.0471976f), 0});
+        fan.push_back({0, 1 + i, 1 + (i + 1) % 6});
+    }
+    auto hex = MakeMesh(*sg, at, fan);
+    IndexedMesh m;
+    modZTRMesh::BuildFromObject(*hex, m, false);
+    modZTRMeshDetessellate::Detessellate(*sg, m, false);
+    EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetFaceCount(), 1);
+}
+
+TEST_F(MeshLibraryTest, DetessellationDropsOneStraightCornerFromBothSides) {
+    // Top: A and B meet at s = (1, 1) on the straight line y = 1; below it C
+    // and D hold the other sides of (p, s) and (s, n).
+    const std::vector<ZGXVector> at = {{1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {0, 2, 0},
+                                       {0, 1, 0}, {0, 0, 0}, {2, 0, 0}};
+    auto mesh = MakeMesh(*sg, at, {{0, 1, 2, 3}, {4, 0, 3}, {5, 0, 4}, {5, 6, 1, 0}});
+    IndexedMesh m;
+    modZTRMesh::BuildFromObject(*mesh, m, false);
+    modZTRMeshDetessellate::Detessellate(*sg, m, false);
+    auto back = modZTRMesh::BuildObject(*sg, m);
+    ASSERT_EQ(back->GetFaceCount(), 2);
+    EXPECT_EQ(back->GetPointCount(), 6);
+    EXPECT_FALSE(HasPoint(*back, {1, 1, 0}));
+    EXPECT_EQ(Positions(*back, 0).size(), 4u);
+    EXPECT_EQ(Positions(*back, 1).size(), 4u);
+}
+
+TEST_F(MeshLibraryTest, PairsOnlyJoinNextFacesWithinTheLooseTolerance) {
+    // Tilted by 0.005: within 0.01, beyond 0.001.
+    auto mesh =
+        MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0.005f}}, {{0, 1, 2}, {0, 2, 3}});
+    for (bool pairs : {true, false}) {
+        IndexedMesh m;
+        modZTRMesh::BuildFromObject(*mesh, m, false);
+        modZTRMeshDetessellate::Detessellate(*sg, m, pairs);
+        EXPECT_EQ(modZTRMesh::BuildObject(*sg, m)->GetFaceCount(), pairs ? 1 : 2);
+    }
+}
+
+TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
+    auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
+                         {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {0, 1, 2, 3}});
+    std::vector<float> us;
+    for (int32_t f = 0; f < 4; ++f) {
+        com::Ref<geometry::Face> face;
+        mesh->GetFace(f, face);
+        face->SetColor(100 + f);
+        face->SetTextureTopology(f & 1, 1);
+        face->SetTextureCoordinates(1, 0.25f * float(f), 0.5f);
+    }
+    for (int32_t f = 0; f < 4; ++f) {
+        com::Ref<geometry::Face> face;
+        mesh->GetFace(f, face);
+        float tu = 0, tv = 0;
+        face->GetTextureCoordinates(1, tu, tv);
+        us.push_back(tu);
+    }
+    mesh->SetCreasingFactor(45);
+    modRMFace::DeleteFaces(*sg, *mesh, {1, 1}, false);
+    ASSERT_EQ(mesh->GetFaceCount(), 3);
+    EXPECT_EQ(mesh->GetPointCount(), 5);
+    EXPECT_EQ(mesh->CreasingFactor(), 45);
+    const int32_t was[] = {0, 2, 3};
+    for (int32_t f = 0; f < 3; ++f) {
+        com::Ref<geometry::Face> face;
+        mesh->GetFace(f, face);
+        EXPECT_EQ(face->GetColor(), 100 + was[f]);
+        int32_t u = -1, v = -1;
+        face->GetTextureTopology(u, v);
+        EXPECT_EQ(u != 0, (was[f] & 1) != 0);
+        float tu = 0, tv = 0;
+        face->GetTextureCoordinates(1, tu, tv);
+        EXPECT_FLOAT_EQ(tu, us[size_t(was[f])]);
+    }
+    modRMFace::DeleteFaces(*sg, *mesh, {}, true);
+    EXPECT_EQ(mesh->GetFaceCount(), 3);
+    modRMFace::DeleteFaces(*sg, *mesh, {0, 1, 2}, true);
+    EXPECT_EQ(mesh->GetPointCount(), 0);
+    EXPECT_EQ(mesh->GetFaceCount(), 0);
+    EXPECT_EQ(
+        com::testing::RaisedError([&] { modRMFace::DeleteFaces(*sg, *mesh, {3}, false); }).Source(),
+        "modRMFace");
+}
+
+TEST_F(MeshLibraryTest, QuadTessellationEndsWithItsTwoTriangles) {
+    auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
+                         {{0, 1, 2, 3}, {1, 4, 2}});
+    modTessellate::TessellateFace(*sg, 0, *mesh, true);
+    ASSERT_EQ(mesh->GetFaceCount(), 3);
+    EXPECT_EQ(Corners(*mesh, 0), (std::vector<int32_t>{1, 4, 2}));
+    EXPECT_EQ(Corners(*mesh, 1), (std::vector<int32_t>{0, 1, 2}));
+    EXPECT_EQ(Corners(*mesh, 2), (std::vector<int32_t>{0, 2, 3}));
+}
+
+TEST_F(MeshLibraryTest, AffectedPointsListTheSelectedPointFirst) {
+    std::vector<ZGXVector> at(30);
+    for (int i = 0; i < 30; ++i) at[size_t(i)] = {float(i), 0, 0};
+    at[3] = at[10] = at[25] = {5.5f, 1, 1};
+    auto mesh = MakeMesh(*sg, at, {{0, 1, 2}});
+    ZintraSG::ZGXSelection s;
+    s.SelectionType = ZintraSG::ZGXSelectPoint;
+    s.ActivePoints = {10};
+    s.ActivePointsCount = 1;
+    modAffectedVertices::DetermineAffectedVertices(*mesh, s);
+    EXPECT_EQ(s.AffectedPoints, (std::vector<int32_t>{10, 3, 25}));
+    EXPECT_EQ(s.AffectedPointsCount, 3);
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// Fixtures of the mesh library's tests: a scene graph per test, meshes made
+// from corner lists, and faces read back.
+#pragma once
+
+#include <MeshSupport.h>
+#include <PlugMesh.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace plugtest {
+
+using geometry::ZGXVector;
+
+// A mesh of the given points and faces (corner lists), no normals.
+inline com::Ref<geometry::Mesh> MakeMesh(ZintraSG::ZintraSceneGraph& sg,
+                                         const std::vector<ZGXVector>& points,
+                                         const std::vector<std::vector<int32_t>>& faces) {
+    auto mesh = sg.CreateObject();
+    std::vector<int32_t> data;
+    for (const auto& f : faces) {
+        data.push_back(int32_t(f.size()));
+        data.insert(data.end(), f.begin(), f.end());
+    }
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> added;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
+    return mesh;
+}
+
+inline std::vector<int32_t> Corners(geometry::Mesh& mesh, int32_t f) {
+    com::Ref<geometry::Face> face;
+    mesh.GetFace(f, face);
+    std::vector<int32_t> out;
+    for (int32_t k = 0; k < face->GetPointCount(); ++k) out.push_back(face->GetPointIndex(k));
+    return out;
+}
+
+inline std::vector<ZGXVector> Positions(geometry::Mesh& mesh, int32_t f) {
+    std::vector<ZGXVector> out;
+    for (int32_t p : Corners(mesh, f)) {
+        ZGXVector v;
+        mesh.GetPoint(p, v);
+        out.push_back(v);
+    }
+    return out;
+}
+
+inline int32_t ColorOf(geometry::Mesh& mesh, int32_t f) {
+    com::Ref<geometry::Face> face;
+    mesh.GetFace(f, face);
+    return face->GetColor();
+}
+
+inline bool Near(const ZGXVector& a, const ZGXVector& b, float t = 1e-5f) {
+    return std::fabs(a.x - b.x) <= t && std::fabs(a.Y - b.Y) <= t && std::fabs(a.Z - b.Z) <= t;
+}
+
+// Whether some point of mesh lies at v.
+inline bool HasPoint(geometry::Mesh& mesh, const ZGXVector& v, float t = 1e-5f) {
+    for (int32_t i = 0; i < mesh.GetPointCount(); ++i) {
+        ZGXVector p;
+        mesh.GetPoint(i, p);
+        if (Near(p, v, t)) return true;
+    }
+    return false;
+}
+
+class MeshLibraryTest : public sgtest::SceneGraphTest {
+protected:
+    void TearDown() override {
+        zutil::SetGeneralErrorHandler({});
+        sgtest::SceneGraphTest::TearDown();
+    }
+    // The 24-point cube of half-size 1, sides wound outwards.
+    com::Ref<geometry::Mesh> Cube() {
+        auto mesh = sg->CreateObject();
+        sgtest::AddCube(*mesh);
+        return mesh;
+    }
+};
+
+}  // namespace plugtest
