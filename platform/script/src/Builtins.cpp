@@ -1,0 +1,707 @@
+// The built-in functions and constants scripts may call.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "Engine.h"
+#include "Operators.h"
+#include "script/ScriptControl.h"
+#include "win/Clock.h"
+
+namespace script::detail {
+
+namespace {
+
+using com::VarType;
+
+[[noreturn]] void Invalid() {
+    Fail(com::err::InvalidProcedureCall);
+}
+
+int32_t Long(const Variant& v) {
+    return com::CLng(v);
+}
+
+std::string Text(const Variant& v) {
+    return com::CStr(v);
+}
+
+// Compare mode argument: 0 binary, 1 text (ASCII letters without case).
+bool TextCompare(const Args& a, size_t i) {
+    if (i >= a.size()) return false;
+    int32_t mode = Long(a[i]);
+    if (mode != 0 && mode != 1) Invalid();
+    return mode == 1;
+}
+
+std::string Lower(std::string s) {
+    return com::LowerAscii(s);
+}
+
+// ---- math ----
+
+template <double (*F)(double)>
+Variant Real(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    double r = F(com::CDbl(a[0]));
+    if (std::isnan(r)) Invalid();
+    if (!std::isfinite(r)) Fail(com::err::Overflow);
+    return r;
+}
+
+double Log(double x) {
+    if (x <= 0) Invalid();
+    return std::log(x);
+}
+double Sqr(double x) {
+    if (x < 0) Invalid();
+    return std::sqrt(x);
+}
+double Atn(double x) {
+    return std::atan(x);
+}
+double Cos(double x) {
+    return std::cos(x);
+}
+double Sin(double x) {
+    return std::sin(x);
+}
+double Tan(double x) {
+    return std::tan(x);
+}
+double Exp(double x) {
+    return std::exp(x);
+}
+
+Variant Abs(Engine&, Args& a) {
+    const Variant& v = a[0];
+    switch (v.Type()) {
+        case VarType::Null:
+            return v;
+        case VarType::Empty:
+            return int16_t{0};
+        case VarType::Integer: {
+            int32_t r = std::abs(int32_t{*v.Get<int16_t>()});
+            return r > INT16_MAX ? Variant(r) : Variant(static_cast<int16_t>(r));
+        }
+        case VarType::Long: {
+            int64_t r = std::abs(int64_t{*v.Get<int32_t>()});
+            return r > INT32_MAX ? Variant(static_cast<double>(r))
+                                 : Variant(static_cast<int32_t>(r));
+        }
+        case VarType::Single:
+            return std::fabs(*v.Get<float>());
+        case VarType::Boolean:
+            return int16_t(*v.Get<bool>() ? 1 : 0);
+        default:
+            return std::fabs(com::CDbl(v));
+    }
+}
+
+// Fix and Int keep the type of whole numbers.
+template <bool Floor>
+Variant WholePart(Engine&, Args& a) {
+    const Variant& v = a[0];
+    switch (v.Type()) {
+        case VarType::Null:
+        case VarType::Integer:
+        case VarType::Long:
+            return v;
+        case VarType::Empty:
+            return int16_t{0};
+        case VarType::Boolean:
+            return int16_t(*v.Get<bool>() ? -1 : 0);
+        case VarType::Single: {
+            float f = *v.Get<float>();
+            return Floor ? std::floor(f) : std::trunc(f);
+        }
+        default: {
+            double d = com::CDbl(v);
+            return Floor ? std::floor(d) : std::trunc(d);
+        }
+    }
+}
+
+Variant Sgn(Engine&, Args& a) {
+    double d = com::CDbl(a[0]);
+    return int16_t(d > 0 ? 1 : d < 0 ? -1 : 0);
+}
+
+// Half to even, at a number of decimals.
+Variant Round(Engine&, Args& a) {
+    const Variant& v = a[0];
+    if (v.IsNull()) return v;
+    int32_t digits = a.size() > 1 ? Long(a[1]) : 0;
+    if (digits < 0 || digits > 22) Invalid();
+    if (v.Get<int16_t>() || v.Get<int32_t>()) return v;
+    if (v.IsEmpty()) return int16_t{0};
+    if (auto* b = v.Get<bool>()) return int16_t(*b ? -1 : 0);
+    double d = com::CDbl(v);
+    double scale = std::pow(10.0, digits);
+    double r = std::nearbyint(d * scale) / scale;
+    if (!std::isfinite(r)) r = d;
+    if (v.Get<float>()) return static_cast<float>(r);
+    return r;
+}
+
+Variant Rnd(Engine& e, Args& a) {
+    if (!a.empty()) {
+        double n = com::CDbl(a[0]);
+        if (n == 0) return e.lastRnd;
+        if (n < 0) {
+            // The same negative number always starts the same sequence.
+            float f = static_cast<float>(n);
+            uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            win::Randomize(bits);
+        }
+    }
+    e.lastRnd = win::Rnd();
+    return e.lastRnd;
+}
+
+Variant Randomize(Engine&, Args& a) {
+    if (a.empty()) {
+        win::Randomize(win::TickCount());
+    } else {
+        double n = com::CDbl(a[0]);
+        uint64_t bits;
+        std::memcpy(&bits, &n, sizeof bits);
+        win::Randomize(static_cast<uint32_t>(bits ^ (bits >> 32)));
+    }
+    return {};
+}
+
+// ---- conversions ----
+
+Variant CBool(Engine&, Args& a) {
+    return com::CBool(a[0]);
+}
+Variant CDbl(Engine&, Args& a) {
+    return com::CDbl(a[0]);
+}
+Variant CInt(Engine&, Args& a) {
+    return com::CInt(a[0]);
+}
+Variant CLng(Engine&, Args& a) {
+    return com::CLng(a[0]);
+}
+Variant CSng(Engine&, Args& a) {
+    return com::CSng(a[0]);
+}
+Variant CStr(Engine&, Args& a) {
+    return com::CStr(a[0]);
+}
+
+// Hex and Oct: an Integer in 16 bits, anything else in 32.
+template <int Base>
+Variant Radix(Engine&, Args& a) {
+    const Variant& v = a[0];
+    if (v.IsNull()) return v;
+    uint32_t bits;
+    if (v.IsEmpty())
+        bits = 0;
+    else if (auto* i = v.Get<int16_t>())
+        bits = static_cast<uint16_t>(*i);
+    else
+        bits = static_cast<uint32_t>(com::CLng(v));
+    if (bits == 0) return std::string("0");
+    std::string out;
+    while (bits) {
+        out += "0123456789ABCDEF"[bits % Base];
+        bits /= Base;
+    }
+    std::reverse(out.begin(), out.end());
+    return out;
+}
+
+// ---- text ----
+
+// The first code point of UTF-8 text.
+Variant Asc(Engine&, Args& a) {
+    std::string s = Text(a[0]);
+    if (s.empty()) Invalid();
+    auto c = static_cast<unsigned char>(s[0]);
+    int n = c < 0x80 ? 0 : c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (n <= 0 || s.size() <= static_cast<size_t>(n)) return int16_t(c);
+    int32_t cp = c & (0x3F >> n);
+    for (int i = 1; i <= n; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return cp > INT16_MAX ? Variant(cp) : Variant(static_cast<int16_t>(cp));
+}
+
+std::string Utf8(int32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+// Codes 0 to 255, as Latin-1 in UTF-8.
+Variant Chr(Engine&, Args& a) {
+    int32_t n = Long(a[0]);
+    if (n < 0 || n > 255) Invalid();
+    return Utf8(n);
+}
+
+// Text is UTF-8; positions and lengths count characters, as VBScript's do.
+bool Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+size_t CharCount(const std::string& s) {
+    size_t n = 0;
+    for (char c : s)
+        if (!Continuation(c)) ++n;
+    return n;
+}
+
+// The byte offset of character `chars` (from 0), or the size past the end.
+size_t ByteOffset(const std::string& s, size_t chars) {
+    size_t i = 0;
+    for (; i < s.size(); ++i)
+        if (!Continuation(s[i]) && chars-- == 0) return i;
+    return s.size();
+}
+
+// The character position (from 1) of a byte offset.
+int32_t CharPosition(const std::string& s, size_t byte) {
+    return static_cast<int32_t>(CharCount(s.substr(0, byte)) + 1);
+}
+
+size_t Find(const std::string& s, const std::string& what, size_t from, bool text) {
+    if (!text) return s.find(what, from);
+    return Lower(s).find(Lower(what), from);
+}
+
+size_t FindLast(const std::string& s, const std::string& what, size_t from, bool text) {
+    if (!text) return s.rfind(what, from);
+    return Lower(s).rfind(Lower(what), from);
+}
+
+Variant InStr(Engine&, Args& a) {
+    size_t first = a.size() >= 3 ? 1 : 0;
+    int32_t start = 1;
+    if (first) {
+        if (a[0].IsNull()) Fail(com::err::InvalidUseOfNull);
+        start = Long(a[0]);
+        if (start < 1) Invalid();
+    }
+    if (a[first].IsNull() || a[first + 1].IsNull()) return Variant::Null();
+    std::string s = Text(a[first]), what = Text(a[first + 1]);
+    bool text = TextCompare(a, first + 2);
+    if (static_cast<size_t>(start) > CharCount(s)) return int32_t{0};
+    if (what.empty()) return start;
+    size_t at = Find(s, what, ByteOffset(s, static_cast<size_t>(start - 1)), text);
+    return at == std::string::npos ? int32_t{0} : CharPosition(s, at);
+}
+
+Variant InStrRev(Engine&, Args& a) {
+    if (a[0].IsNull() || a[1].IsNull()) return Variant::Null();
+    std::string s = Text(a[0]), what = Text(a[1]);
+    int32_t start = a.size() > 2 ? Long(a[2]) : -1;
+    if (start == 0 || start < -1) Invalid();
+    bool text = TextCompare(a, 3);
+    size_t length = CharCount(s);
+    if (start == -1) start = static_cast<int32_t>(length);
+    if (static_cast<size_t>(start) > length) return int32_t{0};
+    if (what.empty()) return start;
+    // The match must end by character `start`.
+    size_t end = ByteOffset(s, static_cast<size_t>(start));
+    if (what.size() > end) return int32_t{0};
+    size_t at = FindLast(s, what, end - what.size(), text);
+    return at == std::string::npos ? int32_t{0} : CharPosition(s, at);
+}
+
+Variant Join(Engine&, Args& a) {
+    const Variant::Array& items = a[0].Elements();
+    std::string delim = a.size() > 1 ? Text(a[1]) : " ";
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i) {
+        std::string item = items[i].IsNull() ? std::string() : Text(items[i]);
+        CheckStringSize(out.size() + item.size() + (i ? delim.size() : 0));
+        if (i) out += delim;
+        out += item;
+    }
+    return out;
+}
+
+Variant LCase(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    return com::LowerAscii(Text(a[0]));
+}
+
+Variant UCase(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = Text(a[0]);
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+int32_t Count(const Variant& v) {
+    int32_t n = Long(v);
+    if (n < 0) Invalid();
+    return n;
+}
+
+Variant Left(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = Text(a[0]);
+    return s.substr(0, ByteOffset(s, static_cast<size_t>(Count(a[1]))));
+}
+
+Variant Right(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = Text(a[0]);
+    size_t length = CharCount(s);
+    size_t n = std::min(length, static_cast<size_t>(Count(a[1])));
+    return s.substr(ByteOffset(s, length - n));
+}
+
+Variant Mid(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = Text(a[0]);
+    int32_t start = Long(a[1]);
+    if (start < 1) Invalid();
+    size_t from = ByteOffset(s, static_cast<size_t>(start - 1));
+    if (a.size() < 3) return s.substr(from);
+    size_t to = ByteOffset(s, static_cast<size_t>(start - 1) + static_cast<size_t>(Count(a[2])));
+    return s.substr(from, to - from);
+}
+
+Variant Len(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    return static_cast<int32_t>(CharCount(Text(a[0])));
+}
+
+template <bool Front, bool Back>
+Variant TrimSpaces(Engine&, Args& a) {
+    if (a[0].IsNull()) return a[0];
+    std::string s = Text(a[0]);
+    size_t b = 0, e = s.size();
+    if (Front)
+        while (b < e && s[b] == ' ') ++b;
+    if (Back)
+        while (e > b && s[e - 1] == ' ') --e;
+    return s.substr(b, e - b);
+}
+
+Variant Replace(Engine&, Args& a) {
+    if (a[0].IsNull() || a[1].IsNull() || a[2].IsNull()) Fail(com::err::InvalidUseOfNull);
+    std::string s = Text(a[0]), find = Text(a[1]), with = Text(a[2]);
+    int32_t start = a.size() > 3 ? Long(a[3]) : 1;
+    int32_t count = a.size() > 4 ? Long(a[4]) : -1;
+    if (start < 1 || count < -1) Invalid();
+    bool text = TextCompare(a, 5);
+    // The result begins at start, as VBScript's does.
+    if (static_cast<size_t>(start) > CharCount(s)) return std::string();
+    s = s.substr(ByteOffset(s, static_cast<size_t>(start - 1)));
+    if (find.empty() || count == 0) return s;
+    std::string out;
+    size_t at = 0;
+    for (int32_t done = 0; count < 0 || done < count; ++done) {
+        size_t hit = Find(s, find, at, text);
+        if (hit == std::string::npos) break;
+        CheckStringSize(out.size() + (hit - at) + with.size());
+        out.append(s, at, hit - at);
+        out += with;
+        at = hit + find.size();
+    }
+    CheckStringSize(out.size() + s.size() - at);
+    out.append(s, at, std::string::npos);
+    return out;
+}
+
+Variant Space(Engine&, Args& a) {
+    size_t n = static_cast<size_t>(Count(a[0]));
+    CheckStringSize(n);
+    return std::string(n, ' ');
+}
+
+Variant Split(Engine&, Args& a) {
+    if (a[0].IsNull()) Fail(com::err::InvalidUseOfNull);
+    std::string s = Text(a[0]);
+    std::string delim = a.size() > 1 ? Text(a[1]) : " ";
+    int32_t limit = a.size() > 2 ? Long(a[2]) : -1;
+    if (limit < -1) Invalid();
+    bool text = TextCompare(a, 3);
+    Variant::Array out;
+    if (s.empty() || limit == 0) return out;
+    if (delim.empty()) {
+        out.emplace_back(s);
+        return out;
+    }
+    size_t at = 0;
+    while (limit < 0 || static_cast<int32_t>(out.size()) < limit - 1) {
+        size_t hit = Find(s, delim, at, text);
+        if (hit == std::string::npos) break;
+        out.emplace_back(s.substr(at, hit - at));
+        at = hit + delim.size();
+    }
+    out.emplace_back(s.substr(at));
+    return out;
+}
+
+Variant StrComp(Engine&, Args& a) {
+    if (a[0].IsNull() || a[1].IsNull()) return Variant::Null();
+    std::string x = Text(a[0]), y = Text(a[1]);
+    if (TextCompare(a, 2)) {
+        x = Lower(x);
+        y = Lower(y);
+    }
+    int c = x.compare(y);
+    return int16_t(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+Variant String(Engine&, Args& a) {
+    if (a[1].IsNull()) return a[1];
+    size_t n = static_cast<size_t>(Count(a[0]));
+    std::string unit;
+    if (auto* s = a[1].Get<std::string>()) {
+        if (s->empty()) Invalid();
+        // One character, which may take several bytes.
+        size_t len = 1;
+        while (len < s->size() && (static_cast<unsigned char>((*s)[len]) & 0xC0) == 0x80) ++len;
+        unit = s->substr(0, len);
+    } else {
+        unit = Utf8(((Long(a[1]) % 256) + 256) % 256);
+    }
+    CheckStringSize(n * unit.size());
+    std::string out;
+    out.reserve(n * unit.size());
+    for (size_t i = 0; i < n; ++i) out += unit;
+    return out;
+}
+
+// ---- types and arrays ----
+
+Variant IsArray(Engine&, Args& a) {
+    return a[0].IsArray();
+}
+Variant IsEmpty(Engine&, Args& a) {
+    return a[0].IsEmpty();
+}
+Variant IsNull(Engine&, Args& a) {
+    return a[0].IsNull();
+}
+Variant IsNumeric(Engine&, Args& a) {
+    return a[0].IsNumeric();
+}
+Variant IsObject(Engine&, Args& a) {
+    return a[0].IsObject();
+}
+Variant TypeName(Engine&, Args& a) {
+    return TypeNameOf(a[0]);
+}
+Variant VarTypeOf(Engine&, Args& a) {
+    return static_cast<int16_t>(a[0].Type());
+}
+
+Variant MakeArray(Engine&, Args& a) {
+    Variant array = Variant::Array(std::move(a));
+    CheckNesting(array, 0);
+    return array;
+}
+
+// The upper bound of dimension `dim` (from 1).
+int32_t Upper(const Variant& v, int32_t dim) {
+    const Variant::Array& items = v.Elements();
+    if (dim == 1) return static_cast<int32_t>(items.size()) - 1;
+    if (dim == 2 && !items.empty() && items.front().IsArray())
+        return static_cast<int32_t>(items.front().Elements().size()) - 1;
+    Fail(com::err::SubscriptOutOfRange);
+}
+
+Variant UBound(Engine&, Args& a) {
+    return Upper(a[0], a.size() > 1 ? Long(a[1]) : 1);
+}
+
+Variant LBound(Engine&, Args& a) {
+    Upper(a[0], a.size() > 1 ? Long(a[1]) : 1);
+    return int32_t{0};
+}
+
+Variant ErrValue(Engine& e, Args&) {
+    return Variant(e.err);
+}
+
+template <const char* Value>
+Variant TextConstant(Engine&, Args&) {
+    return std::string(Value);
+}
+
+template <int32_t Value>
+Variant LongConstant(Engine&, Args&) {
+    return Value;
+}
+
+template <int16_t Value>
+Variant IntegerConstant(Engine&, Args&) {
+    return Value;
+}
+
+constexpr char cr[] = "\r", lf[] = "\n", crlf[] = "\r\n", tab[] = "\t", empty[] = "";
+Variant NullChar(Engine&, Args&) {
+    return std::string(1, '\0');
+}
+
+constexpr Builtin builtins[] = {
+    {"Abs", 1, 1, Abs},
+    {"Atn", 1, 1, Real<Atn>},
+    {"Cos", 1, 1, Real<Cos>},
+    {"Exp", 1, 1, Real<Exp>},
+    {"Fix", 1, 1, WholePart<false>},
+    {"Int", 1, 1, WholePart<true>},
+    {"Log", 1, 1, Real<Log>},
+    {"Rnd", 0, 1, Rnd},
+    {"Randomize", 0, 1, Randomize},
+    {"Round", 1, 2, Round},
+    {"Sgn", 1, 1, Sgn},
+    {"Sin", 1, 1, Real<Sin>},
+    {"Sqr", 1, 1, Real<Sqr>},
+    {"Tan", 1, 1, Real<Tan>},
+    {"CBool", 1, 1, CBool},
+    {"CDbl", 1, 1, CDbl},
+    {"CInt", 1, 1, CInt},
+    {"CLng", 1, 1, CLng},
+    {"CSng", 1, 1, CSng},
+    {"CStr", 1, 1, CStr},
+    {"Hex", 1, 1, Radix<16>},
+    {"Oct", 1, 1, Radix<8>},
+    {"Asc", 1, 1, Asc},
+    {"Chr", 1, 1, Chr},
+    {"InStr", 2, 4, InStr},
+    {"InStrRev", 2, 4, InStrRev},
+    {"Join", 1, 2, Join},
+    {"LCase", 1, 1, LCase},
+    {"Left", 2, 2, Left},
+    {"Len", 1, 1, Len},
+    {"LTrim", 1, 1, TrimSpaces<true, false>},
+    {"Mid", 2, 3, Mid},
+    {"Replace", 3, 6, Replace},
+    {"Right", 2, 2, Right},
+    {"RTrim", 1, 1, TrimSpaces<false, true>},
+    {"Space", 1, 1, Space},
+    {"Split", 1, 4, Split},
+    {"StrComp", 2, 3, StrComp},
+    {"String", 2, 2, String},
+    {"Trim", 1, 1, TrimSpaces<true, true>},
+    {"UCase", 1, 1, UCase},
+    {"IsArray", 1, 1, IsArray},
+    {"IsEmpty", 1, 1, IsEmpty},
+    {"IsNull", 1, 1, IsNull},
+    {"IsNumeric", 1, 1, IsNumeric},
+    {"IsObject", 1, 1, IsObject},
+    {"TypeName", 1, 1, TypeName},
+    {"VarType", 1, 1, VarTypeOf},
+    {"Array", 0, -1, MakeArray},
+    {"LBound", 1, 2, LBound},
+    {"UBound", 1, 2, UBound},
+    {"Err", 0, 0, ErrValue},
+    {"vbCr", 0, 0, TextConstant<cr>},
+    {"vbLf", 0, 0, TextConstant<lf>},
+    {"vbCrLf", 0, 0, TextConstant<crlf>},
+    {"vbNewLine", 0, 0, TextConstant<crlf>},
+    {"vbTab", 0, 0, TextConstant<tab>},
+    {"vbNullString", 0, 0, TextConstant<empty>},
+    {"vbNullChar", 0, 0, NullChar},
+    {"vbBinaryCompare", 0, 0, IntegerConstant<0>},
+    {"vbTextCompare", 0, 0, IntegerConstant<1>},
+    {"vbObjectError", 0, 0, LongConstant<com::err::ObjectErrorBase>},
+    {"vbEmpty", 0, 0, IntegerConstant<0>},
+    {"vbNull", 0, 0, IntegerConstant<1>},
+    {"vbInteger", 0, 0, IntegerConstant<2>},
+    {"vbLong", 0, 0, IntegerConstant<3>},
+    {"vbSingle", 0, 0, IntegerConstant<4>},
+    {"vbDouble", 0, 0, IntegerConstant<5>},
+    {"vbString", 0, 0, IntegerConstant<8>},
+    {"vbObject", 0, 0, IntegerConstant<9>},
+    {"vbBoolean", 0, 0, IntegerConstant<11>},
+    {"vbVariant", 0, 0, IntegerConstant<12>},
+    {"vbArray", 0, 0, IntegerConstant<8192>},
+};
+
+}  // namespace
+
+const Builtin& ErrBuiltin() {
+    return *FindBuiltin("err");
+}
+
+const Builtin* FindBuiltin(std::string_view lowerName) {
+    static const auto index = [] {
+        std::unordered_map<std::string, const Builtin*> m;
+        for (const Builtin& b : builtins) m.emplace(com::LowerAscii(b.name), &b);
+        return m;
+    }();
+    auto it = index.find(std::string(lowerName));
+    return it == index.end() ? nullptr : it->second;
+}
+
+const char* RefusalOf(std::string_view lowerName) {
+    // The sandbox: no objects of the script's own making, no code from text,
+    // no prompts.
+    static const std::unordered_map<std::string_view, const char*> refused = {
+        {"createobject", "is not available to scripts"},
+        {"getobject", "is not available to scripts"},
+        {"execute", "is not available to scripts"},
+        {"executeglobal", "is not available to scripts"},
+        {"eval", "is not available to scripts"},
+        {"msgbox", "is not available to scripts"},
+        {"inputbox", "is not available to scripts"},
+        {"getref", "is not supported"},
+        {"now", "is not supported"},
+        {"date", "is not supported"},
+        {"timer", "is not supported"},
+        {"dateadd", "is not supported"},
+        {"datediff", "is not supported"},
+        {"datepart", "is not supported"},
+        {"dateserial", "is not supported"},
+        {"datevalue", "is not supported"},
+        {"timeserial", "is not supported"},
+        {"timevalue", "is not supported"},
+        {"day", "is not supported"},
+        {"month", "is not supported"},
+        {"monthname", "is not supported"},
+        {"year", "is not supported"},
+        {"weekday", "is not supported"},
+        {"weekdayname", "is not supported"},
+        {"hour", "is not supported"},
+        {"minute", "is not supported"},
+        {"second", "is not supported"},
+        {"isdate", "is not supported"},
+        {"cdate", "is not supported"},
+        {"cbyte", "is not supported"},
+        {"ccur", "is not supported"},
+        {"formatnumber", "is not supported"},
+        {"formatcurrency", "is not supported"},
+        {"formatpercent", "is not supported"},
+        {"formatdatetime", "is not supported"},
+        {"filter", "is not supported"},
+        {"strreverse", "is not supported"},
+        {"escape", "is not supported"},
+        {"unescape", "is not supported"},
+        {"loadpicture", "is not supported"},
+        {"rgb", "is not supported"},
+        {"ascb", "is not supported"},
+        {"ascw", "is not supported"},
+        {"chrb", "is not supported"},
+        {"chrw", "is not supported"},
+        {"instrb", "is not supported"},
+        {"leftb", "is not supported"},
+        {"lenb", "is not supported"},
+        {"midb", "is not supported"},
+        {"rightb", "is not supported"},
+        {"scriptengine", "is not supported"},
+        {"getlocale", "is not supported"},
+        {"setlocale", "is not supported"},
+    };
+    auto it = refused.find(lowerName);
+    return it == refused.end() ? nullptr : it->second;
+}
+
+}  // namespace script::detail

@@ -1,0 +1,869 @@
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <stdexcept>
+
+#include "Nodes.h"
+#include "Operators.h"
+#include "Parser.h"
+#include "script/ScriptControl.h"
+#include "win/Clock.h"
+
+namespace script::detail {
+
+// ---- failures ----
+
+void Fail(int32_t number, const std::string& description) {
+    throw com::Error(number, description.empty() ? com::DefaultDescription(number) : description,
+                     RuntimeSource());
+}
+
+void FailNamed(int32_t number, const std::string& description, const std::string& name) {
+    Fail(number, description + ": '" + name + "'");
+}
+
+void SyntaxError(Pos pos, int32_t number, const std::string& description) {
+    throw Failure{com::Error(number, description, CompileSource()), pos};
+}
+
+Failure CurrentFailure() {
+    try {
+        throw;
+    } catch (const Failure& f) {
+        return f;
+    } catch (const com::Error& e) {
+        // The conversions of com::Variant fail in the script's own name.
+        if (e.Source() == "Variant")
+            return {com::Error(e.Number(), e.Description(), RuntimeSource()), {}};
+        return {e, {}};
+    } catch (const std::bad_alloc&) {
+        return {com::Error(com::err::OutOfMemory, com::DefaultDescription(com::err::OutOfMemory),
+                           RuntimeSource()),
+                {}};
+    } catch (const std::length_error&) {
+        return {com::Error(com::err::OutOfMemory, com::DefaultDescription(com::err::OutOfMemory),
+                           RuntimeSource()),
+                {}};
+    } catch (const std::exception& e) {
+        return {com::Error(com::err::InvalidProcedureCall, e.what(), RuntimeSource()), {}};
+    }
+}
+
+void CheckStringSize(size_t size) {
+    if (size > MaxStringLength) Fail(err::OutOfStringSpace, "Out of string space");
+}
+
+// ---- arrays ----
+
+Variant NewArray(const std::vector<int32_t>& upper) {
+    size_t total = 1;
+    for (int32_t u : upper) {
+        if (u < -1) Fail(com::err::SubscriptOutOfRange);
+        total *= static_cast<size_t>(u + 1);
+        if (total > MaxArrayElements) Fail(com::err::OutOfMemory);
+    }
+    if (upper.size() == 1) return Variant::Array(static_cast<size_t>(upper[0] + 1));
+    // Two dimensions: an array of rows.
+    Variant::Array rows(static_cast<size_t>(upper[0] + 1),
+                        Variant(Variant::Array(static_cast<size_t>(upper[1] + 1))));
+    return rows;
+}
+
+namespace {
+
+// How deep arrays nest in v, counting v.
+int ArrayDepth(const Variant& v, int limit) {
+    auto* a = v.Get<Variant::Array>();
+    if (!a) return 0;
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    for (const Variant& e : *a)
+        if (e.IsArray()) {
+            deepest = std::max(deepest, ArrayDepth(e, limit - 1));
+            if (deepest >= limit) break;
+        }
+    return deepest + 1;
+}
+
+}  // namespace
+
+void CheckNesting(const Variant& v, int levelsAbove) {
+    // Copying and freeing nested arrays recurses once per level.
+    if (v.IsArray() && ArrayDepth(v, MaxArrayNesting) + levelsAbove > MaxArrayNesting)
+        Fail(com::err::OutOfMemory);
+}
+
+namespace {
+
+int32_t IndexOf(const Variant& v) {
+    if (auto* i = v.Get<int32_t>()) return *i;
+    if (auto* s = v.Get<int16_t>()) return *s;
+    return com::CLng(v);
+}
+
+Variant& ElementAt(Variant& array, const Variant* indices, size_t count) {
+    if (!array.IsArray()) Fail(com::err::TypeMismatch);
+    Variant* v = &array;
+    for (size_t i = 0; i < count; ++i) {
+        auto* a = v->Get<Variant::Array>();
+        if (!a) Fail(com::err::SubscriptOutOfRange);
+        int32_t k = IndexOf(indices[i]);
+        if (k < 0 || static_cast<size_t>(k) >= a->size()) Fail(com::err::SubscriptOutOfRange);
+        v = &(*a)[static_cast<size_t>(k)];
+    }
+    return *v;
+}
+
+// Evaluates up to two indices in place, more into a vector.
+template <class F>
+decltype(auto) WithIndices(Frame& f, const ExprList& args, F&& use) {
+    if (args.size() <= 2) {
+        Variant idx[2];
+        for (size_t i = 0; i < args.size(); ++i) idx[i] = args[i]->Eval(f);
+        return use(idx, args.size());
+    }
+    Args idx;
+    for (auto& a : args) idx.push_back(a->Eval(f));
+    return use(idx.data(), idx.size());
+}
+
+}  // namespace
+
+Variant& Element(Variant& array, const Args& indices) {
+    return ElementAt(array, indices.data(), indices.size());
+}
+
+Variant* Place::Get() const {
+    Variant* v = var;
+    for (int i = 0; i < count; ++i) {
+        auto* a = v->Get<Variant::Array>();
+        if (!a || index[i] < 0 || static_cast<size_t>(index[i]) >= a->size()) return nullptr;
+        v = &(*a)[static_cast<size_t>(index[i])];
+    }
+    return v;
+}
+
+// ---- the Err object ----
+
+const com::MemberTable* ErrObject::Members() const noexcept {
+    using Args = std::vector<Variant>;
+    static const com::MemberTableOf<ErrObject> table =
+        com::MemberTableOf<ErrObject>("ErrObject")
+            .Get("Number", 0, [](ErrObject& e, Args&) { return Variant(e.number); })
+            .Let("Number", 0, [](ErrObject& e, Args& a) { e.number = com::CLng(a[0]); })
+            .Get("Description", 0, [](ErrObject& e, Args&) { return Variant(e.description); })
+            .Let("Description", 0, [](ErrObject& e, Args& a) { e.description = com::CStr(a[0]); })
+            .Get("Source", 0, [](ErrObject& e, Args&) { return Variant(e.source); })
+            .Let("Source", 0, [](ErrObject& e, Args& a) { e.source = com::CStr(a[0]); })
+            .Method("Clear", 0, [](ErrObject& e, Args&) { e.Clear(); })
+            .Method("Raise", 1, 3, [](ErrObject&, Args& a) {
+                int32_t number = com::CLng(a[0]);
+                std::string source = a.size() > 1 ? com::CStr(a[1]) : RuntimeSource();
+                std::string text = a.size() > 2 ? com::CStr(a[2]) : std::string();
+                com::Raise(number, source, text);
+            });
+    return &table;
+}
+
+void ErrObject::Set(const com::Error& e) {
+    number = e.Number();
+    description = e.Description();
+    source = e.Source();
+}
+
+void ErrObject::Clear() {
+    number = 0;
+    description.clear();
+    source.clear();
+}
+
+// ---- names ----
+
+void NameExpr::Resolve(Frame& f, bool call) {
+    if (kind != Kind::Unresolved) return;
+    if (const Engine::Entry* e = f.engine.Find(key)) {
+        if (e->proc) {
+            kind = Kind::Proc;
+            proc = e->proc;
+        } else {
+            kind = Kind::Global;
+            global = e->var;
+            readOnly = e->readOnly;
+        }
+        return;
+    }
+    // Calling a name that is nothing is VBScript's Type mismatch; without
+    // Option Explicit that happens when the implicit variable is called.
+    if (f.chunk.optionExplicit && !declares) {
+        if (call)
+            FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
+                      name);
+        FailNamed(err::VariableUndefined, "Variable is undefined", name);
+    }
+    if (slot >= 0) {
+        kind = Kind::Local;
+        return;
+    }
+    kind = Kind::Global;
+    global = &f.engine.NewGlobal(key);
+}
+
+Variant& NameExpr::Variable(Frame& f) {
+    Resolve(f, false);
+    if (kind == Kind::Local) return *f.slots[slot];
+    if (kind == Kind::Global && !readOnly) return *global;
+    FailNamed(501, "Illegal assignment", name);
+}
+
+Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
+    switch (kind) {
+        case Kind::Local:
+        case Kind::Global: {
+            Variant& v = kind == Kind::Local ? *f.slots[slot] : *global;
+            if (how == com::InvokeKind::Method)
+                FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
+                          name);
+            if (!hasArgs || args.empty()) return v;
+            if (!v.IsArray())
+                FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
+                          name);
+            return WithIndices(f, args, [&](const Variant* idx, size_t n) -> Variant {
+                return ElementAt(v, idx, n);
+            });
+        }
+        case Kind::Proc:
+            return f.engine.CallProc(*proc, f, args);
+        case Kind::Builtin:
+            if (errNumber && builtin == &ErrBuiltin()) return f.engine.err->number;
+            return f.engine.CallBuiltin(*builtin, f, args);
+        case Kind::Unresolved:
+            break;
+    }
+    Resolve(f, how == com::InvokeKind::Method || !args.empty());
+    return Call(f, how);
+}
+
+bool NameExpr::Locate(Frame& f, Place& p) {
+    if (kind == Kind::Unresolved) Resolve(f, !args.empty());
+    if ((kind != Kind::Local && kind != Kind::Global) || readOnly) return false;
+    Variant* v = kind == Kind::Local ? f.slots[slot] : global;
+    if (!hasArgs || args.empty()) {
+        p.var = v;
+        p.count = 0;
+        return true;
+    }
+    if (args.size() > 2 || !v->IsArray()) return false;
+    WithIndices(f, args, [&](const Variant* idx, size_t n) {
+        ElementAt(*v, idx, n);  // raises 9 for an element that is not there
+        for (size_t i = 0; i < n; ++i) p.index[i] = IndexOf(idx[i]);
+        return 0;
+    });
+    p.var = v;
+    p.count = static_cast<int>(args.size());
+    return true;
+}
+
+void NameExpr::Assign(Frame& f, Variant value, bool) {
+    Variant& v = Variable(f);
+    f.engine.Store(value);
+    if (!hasArgs || args.empty()) {
+        v = std::move(value);
+        return;
+    }
+    WithIndices(f, args, [&](const Variant* idx, size_t n) {
+        CheckNesting(value, static_cast<int>(n));
+        ElementAt(v, idx, n) = std::move(value);
+        return 0;
+    });
+}
+
+// ---- members ----
+
+namespace {
+
+std::string Describe(const Expr& e) {
+    if (auto* n = dynamic_cast<const NameExpr*>(&e)) return n->name;
+    if (auto* m = dynamic_cast<const MemberExpr*>(&e)) return m->name;
+    return {};
+}
+
+}  // namespace
+
+Variant MemberExpr::Call(Frame& f, com::InvokeKind how, Variant* assigned) {
+    Variant target = object->Eval(f);
+    auto* ref = target.Get<com::Ref<com::Object>>();
+    if (!ref) FailNamed(com::err::ObjectRequired, "Object required", Describe(*object));
+    if (!*ref) Fail(com::err::ObjectVariableNotSet);
+    auto* d = dynamic_cast<com::IDispatchable*>(ref->Get());
+    if (!d) com::RaiseUnknownMember(name, RuntimeSource());
+
+    Args argv;
+    argv.reserve(args.size() + 1);
+    // Arguments that name a variable pass by reference: what the member
+    // writes into them is copied back.
+    std::vector<std::pair<size_t, Place>> places;
+    for (size_t i = 0; i < args.size(); ++i) {
+        Place p;
+        if (args[i]->Locate(f, p)) {
+            argv.push_back(*p.Get());
+            places.emplace_back(i, p);
+        } else {
+            argv.push_back(args[i]->Eval(f));
+        }
+    }
+    if (assigned) argv.push_back(std::move(*assigned));
+
+    Variant result;
+    if (const com::MemberTable* t = d->Members()) {
+        if (t != table) {
+            table = t;
+            id = t->Find(name);
+        }
+        if (id == com::UnknownMember) com::RaiseUnknownMember(name, t->ClassName());
+        result = t->Invoke(*d, id, how, argv);
+    } else {
+        result = d->Invoke(name, how, argv);
+    }
+    for (auto& [i, p] : places)
+        if (Variant* v = p.Get()) {
+            CheckNesting(argv[i], p.count);
+            f.engine.Store(argv[i]);
+            *v = std::move(argv[i]);
+        }
+    return result;
+}
+
+Variant IndexExpr::Eval(Frame& f) {
+    Variant v = base->Eval(f);
+    return WithIndices(
+        f, args, [&](const Variant* idx, size_t n) -> Variant { return ElementAt(v, idx, n); });
+}
+
+// ---- operators ----
+
+namespace {
+
+// An Integer or Long operand; wide: a Long.
+bool WholeOperand(const Variant& v, int64_t& value, bool& wide) {
+    if (auto* l = v.Get<int32_t>()) {
+        value = *l;
+        wide = true;
+        return true;
+    }
+    if (auto* i = v.Get<int16_t>()) {
+        value = *i;
+        wide = false;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Variant BinaryExpr::Eval(Frame& f) {
+    Variant a = left->Eval(f);
+    Variant b = right->Eval(f);
+    switch (op) {
+        case Op::Add:
+        case Op::Sub:
+        case Op::Mul: {
+            // Whole numbers and Doubles without the general promotion rules.
+            int64_t x, y;
+            bool wideX, wideY;
+            if (WholeOperand(a, x, wideX) && WholeOperand(b, y, wideY)) {
+                int64_t r = op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y;
+                if (!wideX && !wideY && r >= INT16_MIN && r <= INT16_MAX)
+                    return static_cast<int16_t>(r);
+                if (r >= INT32_MIN && r <= INT32_MAX) return static_cast<int32_t>(r);
+                return static_cast<double>(r);
+            }
+            auto* dx = a.Get<double>();
+            auto* dy = b.Get<double>();
+            if (dx && dy) {
+                double r = op == Op::Add ? *dx + *dy : op == Op::Sub ? *dx - *dy : *dx * *dy;
+                if (std::isfinite(r)) return r;
+            }
+            return Arith(op, a, b);
+        }
+        case Op::Div:
+        case Op::IntDiv:
+        case Op::Mod:
+        case Op::Pow:
+            return Arith(op, a, b);
+        case Op::Concat: {
+            Variant r = Concat(a, b);
+            if (auto* text = r.Get<std::string>()) f.engine.Weigh(text->size());
+            return r;
+        }
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Gt:
+        case Op::Le:
+        case Op::Ge:
+            return Compare(op, a, b, left->IsLiteral(), right->IsLiteral());
+        case Op::Is: {
+            if (!a.IsObject() || !b.IsObject()) Fail(com::err::ObjectRequired);
+            return a.ToObject().Get() == b.ToObject().Get();
+        }
+        default:
+            return Logic(op, a, b);
+    }
+}
+
+Variant UnaryExpr::Eval(Frame& f) {
+    Variant v = operand->Eval(f);
+    return isNot ? LogicNot(v) : Negate(v);
+}
+
+// ---- statements ----
+
+Flow Block::Exec(Frame& f) const {
+    for (const StmtPtr& s : stmts) {
+        try {
+            f.engine.Step();
+            Flow flow = s->Exec(f);
+            if (flow != Flow::Next) return flow;
+        } catch (...) {
+            f.engine.Trap(f, s->pos);
+        }
+    }
+    return Flow::Next;
+}
+
+Flow AssignStmt::Exec(Frame& f) {
+    Variant v = value->Eval(f);
+    if (isSet) {
+        if (!v.IsObject())
+            FailNamed(com::err::ObjectRequired, "Object required", Describe(*target));
+    } else if (v.IsObject()) {
+        // Without Set an object gives its default value, which ours lack.
+        if (!v.ToObject()) Fail(com::err::ObjectVariableNotSet);
+        Fail(com::err::ObjectDoesNotSupport);
+    }
+    if (name)
+        name->Assign(f, std::move(v), isSet);
+    else
+        member->Call(f, isSet ? com::InvokeKind::Set : com::InvokeKind::Let, &v);
+    return Flow::Next;
+}
+
+Flow CallStmt::Exec(Frame& f) {
+    if (name)
+        name->Call(f, com::InvokeKind::Method);
+    else
+        member->Call(f, com::InvokeKind::Method, nullptr);
+    return Flow::Next;
+}
+
+namespace {
+
+// A condition's outcome. Under On Error Resume Next one that fails goes on
+// as VBScript does, where what fails is the jump past the code it guards:
+// into an If's or a Case's branch and a loop's body, out of a loop tested
+// at its end.
+template <class F>
+bool Met(Frame& f, F&& test, bool onError) {
+    if (!f.resumeNext) return test();
+    try {
+        return test();
+    } catch (...) {
+        Failure failure = CurrentFailure();
+        if (failure.fatal) throw;
+        f.engine.err->Set(failure.error);
+        return onError;
+    }
+}
+
+}  // namespace
+
+Flow IfStmt::Exec(Frame& f) {
+    for (auto& [cond, body] : branches)
+        if (Met(
+                f, [&] { return Truth(cond->Eval(f)); }, true))
+            return body.Exec(f);
+    return otherwise.Exec(f);
+}
+
+Flow SelectStmt::Exec(Frame& f) {
+    Variant s = subject->Eval(f);
+    bool literal = subject->IsLiteral();
+    for (auto& c : cases) {
+        for (auto& t : c.tests) {
+            bool match = Met(
+                f,
+                [&] {
+                    Variant v = t.value->Eval(f);
+                    if (!t.upper) return Truth(Compare(t.op, s, v, literal, t.value->IsLiteral()));
+                    Variant hi = t.upper->Eval(f);
+                    return Truth(Compare(Op::Ge, s, v, literal, t.value->IsLiteral())) &&
+                           Truth(Compare(Op::Le, s, hi, literal, t.upper->IsLiteral()));
+                },
+                true);
+            if (match) return c.body.Exec(f);
+        }
+    }
+    return otherwise.Exec(f);
+}
+
+namespace {
+
+bool IsWholeType(const Variant& v) {
+    return v.Get<int16_t>() || v.Get<int32_t>() || v.Get<bool>() || v.IsEmpty();
+}
+
+}  // namespace
+
+Flow ForStmt::Exec(Frame& f) {
+    Variant first = from->Eval(f);
+    Variant last = to->Eval(f);
+    Variant by = step ? step->Eval(f) : Variant(int16_t{1});
+    for (const Variant* v : {&first, &last, &by})
+        if (v->IsNull()) Fail(com::err::InvalidUseOfNull);
+    Variant* counter = &var->Variable(f);
+    bool whole = IsWholeType(first) && IsWholeType(last) && IsWholeType(by);
+    double end = com::CDbl(last);
+    double increment = com::CDbl(by);
+    if (whole && !first.Get<int32_t>() && (last.Get<int32_t>() || by.Get<int32_t>()))
+        first = com::CLng(first);  // the counter takes the widest of the three types
+    *counter = whole ? first : Variant(com::CDbl(first));
+    for (;;) {
+        f.engine.Step();
+        double now;
+        if (auto* l = counter->Get<int32_t>())
+            now = *l;
+        else
+            now = com::CDbl(*counter);
+        if (increment >= 0 ? now > end : now < end) break;
+        Flow flow = body.Exec(f);
+        if (flow == Flow::ExitFor) break;
+        if (flow != Flow::Next) return flow;
+        counter = &var->Variable(f);
+        if (auto* l = counter->Get<int32_t>(); l && whole) {
+            int64_t next = int64_t{*l} + static_cast<int64_t>(increment);
+            if (next >= INT32_MIN && next <= INT32_MAX)
+                *counter = static_cast<int32_t>(next);
+            else
+                *counter = static_cast<double>(next);
+        } else {
+            *counter = Arith(Op::Add, *counter, by);
+        }
+    }
+    return Flow::Next;
+}
+
+Flow ForEachStmt::Exec(Frame& f) {
+    Variant group_ = group->Eval(f);
+    if (!group_.IsArray()) Fail(451, "Object not a collection");
+    // The loop walks the elements as they were when it began.
+    const Variant::Array items = group_.Elements();
+    for (const Variant& item : items) {
+        f.engine.Step();
+        Variant& v = var->Variable(f);
+        f.engine.Store(item);
+        v = item;
+        Flow flow = body.Exec(f);
+        if (flow == Flow::ExitFor) break;
+        if (flow != Flow::Next) return flow;
+    }
+    return Flow::Next;
+}
+
+Flow DoStmt::Exec(Frame& f) {
+    for (;;) {
+        f.engine.Step();
+        auto goOn = [&] { return Truth(cond->Eval(f)) != until; };
+        if (cond && !atEnd && !Met(f, goOn, true)) break;
+        Flow flow = body.Exec(f);
+        if (flow == Flow::ExitDo && !isWhile) break;
+        if (flow != Flow::Next) return flow;
+        if (cond && atEnd && !Met(f, goOn, false)) break;
+    }
+    return Flow::Next;
+}
+
+Flow DimStmt::Exec(Frame& f) {
+    std::vector<int32_t> upper;
+    for (auto& b : bounds) upper.push_back(com::CLng(b->Eval(f)));
+    Variant& v = var->Variable(f);
+    Variant array = NewArray(upper);  // checks the bounds and the size
+    f.engine.Store(array);
+    if (!preserve || !v.IsArray()) {
+        v = std::move(array);
+        return Flow::Next;
+    }
+    // Preserve: only the last dimension changes, the elements stay.
+    Variant::Array& a = v.Elements();
+    if (upper.size() == 1) {
+        if (!a.empty() && a.front().IsArray()) Fail(com::err::SubscriptOutOfRange);
+        a.resize(static_cast<size_t>(upper[0] + 1));
+        return Flow::Next;
+    }
+    if (a.size() != static_cast<size_t>(upper[0] + 1)) Fail(com::err::SubscriptOutOfRange);
+    for (Variant& row : a) {
+        if (!row.IsArray()) Fail(com::err::SubscriptOutOfRange);
+        row.Elements().resize(static_cast<size_t>(upper[1] + 1));
+    }
+    return Flow::Next;
+}
+
+Flow ConstStmt::Exec(Frame& f) {
+    Variant v = value->Eval(f);
+    var->Resolve(f, false);
+    Variant& target = var->kind == NameExpr::Kind::Local ? *f.slots[var->slot] : *var->global;
+    target = std::move(v);
+    return Flow::Next;
+}
+
+Flow OnErrorStmt::Exec(Frame& f) {
+    f.resumeNext = resumeNext;
+    f.engine.err->Clear();
+    return Flow::Next;
+}
+
+// ---- the engine ----
+
+Engine::Engine() : err(com::New<ErrObject>()) {}
+Engine::~Engine() = default;
+
+const Engine::Entry* Engine::Find(const std::string& key) const {
+    auto it = names_.find(key);
+    return it == names_.end() ? nullptr : &it->second;
+}
+
+Variant& Engine::NewGlobal(const std::string& key) {
+    Variant& v = vars_.emplace_back();
+    names_[key] = Entry{&v, false, nullptr};
+    return v;
+}
+
+void Engine::AddObject(std::string_view name, com::Ref<com::Object> object) {
+    std::string key = com::LowerAscii(name);
+    if (names_.count(key))
+        Fail(457, "This key is already associated with an element of this collection");
+    NewGlobal(key) = Variant(std::move(object));
+    names_[key].readOnly = true;
+}
+
+void Engine::Commit(Chunk& c) {
+    for (auto& p : c.procs)
+        if (names_.count(p->key)) SyntaxError(p->pos, 1041, "Name redefined: '" + p->name + "'");
+    for (auto& g : c.globals) {
+        auto it = names_.find(g.key);
+        if (it != names_.end() && (it->second.proc || it->second.readOnly || g.isConst))
+            SyntaxError(g.pos, 1041, "Name redefined: '" + g.name + "'");
+    }
+    for (auto& p : c.procs) names_[p->key] = Entry{nullptr, false, p.get()};
+    for (auto& g : c.globals) {
+        if (names_.count(g.key)) continue;
+        NewGlobal(g.key);
+        names_[g.key].readOnly = g.isConst;
+    }
+}
+
+void Engine::AddCode(std::string_view code, bool keepWithoutProcs) {
+    auto chunk = std::make_unique<Chunk>();
+    Parser(*this, code, *chunk).Parse();
+    Commit(*chunk);
+    Chunk& c = *chunk;
+    chunks_.push_back(std::move(chunk));
+    // Statements that define no procedure are not needed once they ran.
+    struct Drop {
+        Engine& e;
+        const Chunk* chunk;
+        ~Drop() {
+            if (!chunk) return;
+            auto& list = e.chunks_;
+            for (auto it = list.end(); it != list.begin();)
+                if ((--it)->get() == chunk) {
+                    list.erase(it);
+                    break;
+                }
+        }
+    } drop{*this, !keepWithoutProcs && c.procs.empty() ? &c : nullptr};
+    Begin();
+    struct End {
+        Engine& e;
+        ~End() { e.End(); }
+    } end{*this};
+    Frame f{*this, nullptr, c};
+    c.top.Exec(f);
+}
+
+Variant Engine::Run(std::string_view name, Args& args) {
+    const Entry* e = Find(com::LowerAscii(name));
+    if (!e || !e->proc) {
+        throw Failure{com::Error(com::err::ObjectDoesNotSupport,
+                                 com::DefaultDescription(com::err::ObjectDoesNotSupport) + ": '" +
+                                     std::string(name) + "'",
+                                 RuntimeSource()),
+                      {}};
+    }
+    const Proc& p = *e->proc;
+    if (args.size() != p.byRef.size())
+        throw Failure{
+            com::Error(com::err::WrongNumberOfArguments,
+                       com::DefaultDescription(com::err::WrongNumberOfArguments), RuntimeSource()),
+            {}};
+    std::vector<Variant*> slots(args.size());
+    for (size_t i = 0; i < args.size(); ++i) slots[i] = &args[i];
+    Begin();
+    struct End {
+        Engine& e;
+        ~End() { e.End(); }
+    } end{*this};
+    return CallProc(p, slots.data());
+}
+
+void Engine::Begin() {
+    // A call the host makes from inside a running script shares its clock.
+    if (runs_++ == 0) {
+        started_ = win::TickCount();
+        steps_ = 0;
+        nextCheck_ = 4096;
+        stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    }
+}
+
+void Engine::End() {
+    if (--runs_ == 0) stackBase_ = 0;
+}
+
+void Engine::CheckTime() {
+    if (timeout_ < 0) return;
+    uint32_t elapsed = win::TickCount() - started_;
+    if (elapsed >= static_cast<uint32_t>(timeout_))
+        throw Failure{com::Error(err::TimedOut, "Script timed out", RuntimeSource()), {}, true};
+}
+
+size_t Engine::Footprint(const Variant& v) {
+    if (auto* s = v.Get<std::string>()) return sizeof(Variant) + s->size();
+    auto* a = v.Get<Variant::Array>();
+    if (!a) return sizeof(Variant);
+    size_t total = sizeof(Variant);
+    for (const Variant& e : *a) total += Footprint(e);
+    return total;
+}
+
+void Engine::Measure() {
+    size_t total = pending_;
+    pending_ = 0;
+    for (const Variant& v : vars_) total += Footprint(v);
+    for (auto [values, count] : storage_)
+        for (size_t i = 0; i < count; ++i) total += Footprint(values[i]);
+    if (total > MaxScriptMemory) Fail(com::err::OutOfMemory);
+}
+
+void Engine::Trap(Frame& f, Pos pos) {
+    Failure failure = CurrentFailure();
+    if (failure.pos.line == 0) failure.pos = pos;
+    if (f.resumeNext && !failure.fatal) {
+        err->Set(failure.error);
+        return;
+    }
+    throw failure;
+}
+
+Variant Engine::CallProc(const Proc& p, Frame& caller, const ExprList& args) {
+    size_t n = p.byRef.size();
+    if (args.size() != n) Fail(com::err::WrongNumberOfArguments);
+    Variant temps[8];
+    Variant* slots[8];
+    std::vector<Variant> moreTemps;
+    std::vector<Variant*> moreSlots;
+    Variant* temp = temps;
+    Variant** argSlots = slots;
+    if (n > 8) {
+        moreTemps.resize(n);
+        moreSlots.resize(n);
+        temp = moreTemps.data();
+        argSlots = moreSlots.data();
+    }
+    std::vector<std::pair<size_t, Place>> writeBack;
+    Storage storage(*this, temp, n);
+    for (size_t i = 0; i < n; ++i) {
+        Place place;
+        if (p.byRef[i] && args[i]->Locate(caller, place)) {
+            if (place.count == 0) {
+                argSlots[i] = place.var;
+                continue;
+            }
+            // An array element: passed through a copy that is written back.
+            temp[i] = *place.Get();
+            writeBack.emplace_back(i, place);
+        } else {
+            temp[i] = args[i]->Eval(caller);
+        }
+        Store(temp[i]);
+        argSlots[i] = &temp[i];
+    }
+    Variant result = CallProc(p, argSlots);
+    for (auto& [i, place] : writeBack)
+        if (Variant* v = place.Get()) {
+            CheckNesting(temp[i], place.count);
+            Store(temp[i]);
+            *v = std::move(temp[i]);
+        }
+    return result;
+}
+
+Variant Engine::CallProc(const Proc& p, Variant** argSlots) {
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (depth_ >= MaxCallDepth ||
+        (stackBase_ && stackBase_ > here && stackBase_ - here > MaxStackBytes))
+        Fail(err::OutOfStackSpace, "Out of stack space");
+    ++depth_;
+    struct Leave {
+        int32_t& depth;
+        ~Leave() { --depth; }
+    } leave{depth_};
+
+    size_t count = static_cast<size_t>(p.slotCount);
+    Variant local[8];
+    Variant* slot[8];
+    std::vector<Variant> moreLocal;
+    std::vector<Variant*> moreSlot;
+    Variant* own = local;
+    Variant** slots = slot;
+    if (count > 8) {
+        moreLocal.resize(count);
+        moreSlot.resize(count);
+        own = moreLocal.data();
+        slots = moreSlot.data();
+    }
+    size_t params = p.byRef.size();
+    Storage storage(*this, own, count);
+    for (size_t i = 0; i < count; ++i) {
+        if (i < params && p.byRef[i]) {
+            slots[i] = argSlots[i];
+        } else {
+            if (i < params) {
+                Store(*argSlots[i]);
+                own[i] = *argSlots[i];
+            }
+            slots[i] = &own[i];
+        }
+    }
+    Frame f{*this, slots, *p.chunk};
+    p.body.Exec(f);
+    return p.isFunction ? std::move(own[p.resultSlot]) : Variant();
+}
+
+Variant Engine::CallBuiltin(const Builtin& b, Frame& f, const ExprList& args) {
+    if (static_cast<int>(args.size()) < b.minArgs ||
+        (b.maxArgs >= 0 && static_cast<int>(args.size()) > b.maxArgs))
+        Fail(com::err::WrongNumberOfArguments);
+    Args values;
+    values.reserve(args.size());
+    size_t bytes = 0;
+    for (auto& a : args) {
+        values.push_back(a->Eval(f));
+        if (auto* text = values.back().Get<std::string>()) bytes += text->size();
+    }
+    Variant result = b.fn(*this, values);
+    if (auto* text = result.Get<std::string>()) bytes += text->size();
+    Weigh(bytes);
+    return result;
+}
+
+}  // namespace script::detail

@@ -1,0 +1,80 @@
+#include "script/ScriptControl.h"
+
+#include "Engine.h"
+#include "com/Error.h"
+#include "com/Names.h"
+
+namespace script {
+
+ScriptControl::ScriptControl() : engine_(std::make_unique<detail::Engine>()) {}
+ScriptControl::~ScriptControl() = default;
+
+// Runs one member: clears Error, and on failure fills it and raises the
+// failure again as com::Error.
+template <class F>
+auto ScriptControl::Guard(F&& f) {
+    error_.Clear();
+    try {
+        return f();
+    } catch (...) {
+        detail::Failure failure = detail::CurrentFailure();
+        error_.number_ = failure.error.Number();
+        error_.description_ = failure.error.Description();
+        error_.source_ = failure.error.Source();
+        error_.line_ = failure.pos.line;
+        error_.column_ = failure.pos.column;
+        throw failure.error;
+    }
+}
+
+void ScriptControl::SetLanguage(std::string_view name) {
+    Guard([&] {
+        if (!com::SameName(name, "VBScript"))
+            com::Raise(380, "ScriptControl",
+                       "Invalid property value: unknown language '" + std::string(name) + "'");
+        language_ = "VBScript";
+    });
+}
+
+void ScriptControl::SetTimeout(int32_t ms) {
+    timeout_ = ms < 0 ? NoTimeout : ms;
+    engine_->SetTimeout(timeout_);
+}
+
+void ScriptControl::AddObject(std::string_view name, com::Ref<com::Object> object) {
+    Guard([&] { engine_->AddObject(name, std::move(object)); });
+}
+
+void ScriptControl::AddCode(std::string_view code) {
+    Guard([&] {
+        if (engine_->Running()) com::Raise(com::err::InvalidProcedureCall, "ScriptControl");
+        engine_->AddCode(code, true);
+    });
+}
+
+void ScriptControl::ExecuteStatement(std::string_view statement) {
+    Guard([&] { engine_->AddCode(statement, false); });
+}
+
+com::Variant ScriptControl::Run(std::string_view name, std::vector<com::Variant>& args) {
+    return Guard([&] { return engine_->Run(name, args); });
+}
+
+void ScriptControl::Reset() {
+    Guard([&] {
+        // The running code would lose its variables under its feet.
+        if (engine_->Running()) com::Raise(com::err::InvalidProcedureCall, "ScriptControl");
+        engine_ = std::make_unique<detail::Engine>();
+        engine_->SetTimeout(timeout_);
+    });
+}
+
+void RegisterClasses(com::ClassRegistry& registry) {
+    registry.Register("ScriptControl", [] { return com::Ref<com::Object>(new ScriptControl()); });
+}
+
+namespace {
+const bool registered = (RegisterClasses(com::ClassRegistry::Instance()), true);
+}
+
+}  // namespace script
