@@ -36,6 +36,16 @@ void SceneTest::LoadAll(clsSceneDataBase& scene, HierarchyTree* tree, bool& scri
     scene.LoadDBMeshes(tree, scripts, 0, true);
 }
 
+void SceneTest::AddFrame(int32_t id, int32_t parent, float x, float y, float z) {
+    db->Execute(
+        "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
+        "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
+        "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
+        "RotationTheta, AnimationStyle) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1)",
+        {dao::Value(id), dao::Value("Group " + std::to_string(id)), dao::Value(parent),
+         dao::Value(x), dao::Value(y), dao::Value(z)});
+}
+
 std::vector<std::string> SceneTest::Messages() const {
     std::vector<std::string> texts;
     for (const auto& p : prompts->Shown()) texts.push_back(p.text);

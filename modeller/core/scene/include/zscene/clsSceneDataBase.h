@@ -23,6 +23,7 @@
 #include <dao/Dao.h>
 #include <meshobject/ZintraObject2.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -42,6 +43,7 @@ inline constexpr const char* kLightScriptMessage =
 inline constexpr const char* kCameraScriptMessage =
     "Script Problems were found with the Animation Camera. The Animation Camera Script will be "
     "ignored";
+inline constexpr const char* kAmbientLightMessage = "The Scene's Ambient light can not be deleted.";
 
 class clsSceneDataBase : public com::Object {
 public:
@@ -109,6 +111,66 @@ public:
                          bool focalBlur, float focalAperture, float focalPoint,
                          int32_t focalBlurSamples);
 
+    // Textures, first of the loaders. An image the document holds is written
+    // only into the program's temp folder under a fresh "~ZTR" name, and the
+    // row's Texture names that file from then on.
+    void LoadDBTextures();
+    // Bones not loaded yet, then every skinned object deformed again.
+    void LoadDBSkeletal(HierarchyTree* tree);
+
+    // ---- rebuilds ----
+    // The group's animations hold exactly its live key rows again (position
+    // and rotation; a SubPath key twice). Options, group and application data
+    // of an existing animation stay.
+    void ReloadGroupAnimation(int32_t frameID);
+    // Every object's shadow frame made anew from the shadow switch, the
+    // active object, the shadow-casting lights and the shadow target.
+    void RebuildShadows(HierarchyTree* tree);
+
+    // ---- deletion ----
+    void DeleteActiveItem(HierarchyTree* tree);
+    void DeleteGroup(HierarchyTree* tree, const com::Ref<Mesh>& object, com::Ref<Group>& frame);
+    // Refuses the scene's ambient light with a message.
+    void DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& mesh, com::Ref<Group>& frame);
+    void DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mesh, com::Ref<Group>& frame);
+    void DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& mesh, com::Ref<Group>& frame);
+
+    // ---- purges (run by a save) ----
+    void PurgeUnusedTextures();
+    void DeleteOrphanMeshes();
+    // A group a Mesh row still names stays (its mesh may have failed to
+    // load); a row without a loaded group is passed over.
+    void DeleteEmptyGroups(HierarchyTree* tree);
+
+    // ---- records ----
+    com::Ref<ZintraSG::ZintraTexture2> LoadTexture(const std::string& texture,
+                                                   const std::string& overlay,
+                                                   int32_t overlayTransparency,
+                                                   const std::string& bumpMap,
+                                                   const std::string& alphaMap, int32_t textureID);
+    void AddBoneObject(HierarchyTree* tree, const com::Ref<Group>& frame, int32_t skinMeshID,
+                       int32_t boneID, int32_t type, float size, float range, float endRange,
+                       float extent, const std::array<float, 9>& relaxedPose,
+                       const std::vector<int32_t>& vertexIndices, const std::vector<float>& x,
+                       const std::vector<float>& y, const std::vector<float>& z,
+                       const std::vector<float>& weights, float weight, float offsetX,
+                       float offsetY, float offsetZ, float irregularExtent, float irregularOffsetX,
+                       float irregularOffsetY, float irregularOffsetZ);
+    // Removes an empty group (no objects, children or lights, not the root,
+    // named by no Mesh row) with its row, wrapper and node, then its parent
+    // the same way; `frame` becomes Nothing when the group goes.
+    void DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame);
+    void DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int32_t meshID);
+    void DeleteLightRecords(HierarchyTree* tree, const com::Ref<ZintraSG::ZintraLight2>& light);
+    void DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
+    void DeleteCameraRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
+    // Deletes every texture of the recordset that nothing uses; leaves the
+    // recordset open.
+    void PurgeTextureRecords(dao::Recordset& textures);
+
+    // The program's texture search path (";"-separated folders); it only grows.
+    static std::string TextureSearchPath();
+
     // The message LoadDBMeshes shows for meshes left out.
     static std::string MeshesLeftOutMessage(const std::vector<std::string>& names);
 
@@ -117,6 +179,7 @@ private:
     com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
     com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
     com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
+    bool TextureInUse(int32_t textureID);
 
     com::Ref<Mesh> rmmbLightAmbient_, rmmbLightDirectional_, rmmbLightParallelPoint_,
         rmmbLightPoint_, rmmbLightSpot_, rmmbBone_, rmmbBone1_, rmmbBone2_, rmmbRangeStart_,
