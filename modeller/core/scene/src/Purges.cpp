@@ -100,14 +100,23 @@ void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree) {
         std::vector<int32_t> ids;
         for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Collect("ID").AsLong());
         rs->Close();
-        for (int32_t id : ids) {
-            // A row without a loaded group, or one an earlier step of this
-            // walk removed, has nothing to check.
-            auto frame = colFrames_->Find(KeyOf(id * 100 + 10));
-            if (!frame || !frame->rmfFrame) continue;
-            com::Ref<Group> group = frame->rmfFrame;
-            DeleteGroupIfEmpty(tree, group);
+        // One transaction for the walk: each removal is committed either way,
+        // so the rows always match the groups still loaded.
+        dbsScene_->BeginTrans();
+        try {
+            for (int32_t id : ids) {
+                // A row without a loaded group, or one an earlier step of this
+                // walk removed, has nothing to check.
+                auto frame = colFrames_->Find(KeyOf(id * 100 + 10));
+                if (!frame || !frame->rmfFrame) continue;
+                com::Ref<Group> group = frame->rmfFrame;
+                DeleteGroupIfEmpty(tree, group);
+            }
+        } catch (...) {
+            dbsScene_->CommitTrans();
+            throw;
         }
+        dbsScene_->CommitTrans();
     });
 }
 
