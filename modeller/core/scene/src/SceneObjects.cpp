@@ -3,6 +3,7 @@
 #include <com/ClassRegistry.h>
 #include <com/Variant.h>
 #include <script/ScriptControl.h>
+#include <win/Prompt.h>
 #include <zdocument/modDataBase.h>
 
 #include <algorithm>
@@ -155,7 +156,10 @@ void clsLight::UpdateKeyFrame(int32_t slot) {
     PutAt(UmbraKeys, slot, com::CSng(light.GetUmbra()));
     PutAt(PenumbraKeys, slot, com::CSng(light.GetPenumbra()));
     MarkKeySlot(KeyTypes, slot);
-    lngAnimationStyle = lngAnimationStyle == 2 ? 1 : lngAnimationStyle;
+    if (lngAnimationStyle == 2) {
+        win::MsgBox("The updated light is no longer a repeating animation.", win::vbOKOnly);
+        lngAnimationStyle = 1;
+    }
 }
 
 void clsLight::Clear() {
@@ -183,7 +187,10 @@ void clsCamera::SetKeyFrame(int32_t slot) {
     PutAt(ApertureKeys, slot, sngRaytraceFocalAperture);
     PutAt(FocalPointKeys, slot, sngRaytraceFocalPoint);
     MarkKeySlot(KeyTypes, slot);
-    lngAnimationStyle = lngAnimationStyle == 2 ? 1 : lngAnimationStyle;
+    if (lngAnimationStyle == 2) {
+        win::MsgBox("The updated camera is no longer a repeating animation.", win::vbOKOnly);
+        lngAnimationStyle = 1;
+    }
 }
 
 void clsCamera::Clear() {

@@ -85,6 +85,10 @@ TEST_F(DeletionTest, GroupPurgeSparesGroupsOfMeshesLeftOut) {
     // group 11 is empty; group 12's row has no loaded group at all.
     AddFrame(10, 1);
     AddFrame(11, 1);
+    // Group 21 holds only group 20, stored before it: the walk removes both
+    // at row 20 and passes over row 21.
+    AddFrame(21, 1);
+    AddFrame(20, 21);
     bool scripts = false;
     scene->LoadDBFrames(&tree, scripts);
     AddFrame(12, 1);
@@ -93,6 +97,8 @@ TEST_F(DeletionTest, GroupPurgeSparesGroupsOfMeshesLeftOut) {
     scene->DeleteEmptyGroups(&tree);
     EXPECT_TRUE(scene->colFrames().Contains("1010"));
     EXPECT_FALSE(scene->colFrames().Contains("1110"));
+    EXPECT_FALSE(scene->colFrames().Contains("2010"));
+    EXPECT_FALSE(scene->colFrames().Contains("2110"));
     EXPECT_EQ(Count("Mesh"), 2);
     EXPECT_EQ(Count("Frame"), 11);  // 6 + 7, 8, 9, 10, 12
 }

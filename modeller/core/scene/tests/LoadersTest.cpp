@@ -178,6 +178,9 @@ TEST_F(SceneTest, NullDefaultsOfCamerasAndLights) {
         "RaytraceFocalBlurEnable = -1, RaytraceFocalBlurSamples = 3");
     Exec("UPDATE Light SET CastShadow = NULL, AttenuationType = 1, Attenuation = 0.5 WHERE ID = 4");
     Exec("UPDATE Light SET AttenuationType = 2, Attenuation = 0 WHERE ID = 1");
+    // A repeating light that was never key-framed stops repeating, and says so.
+    Exec("UPDATE Light SET AnimationStyle = 2 WHERE ID = 3");
+    prompts->AnswerMsgBox(win::vbOK);
     auto scene = NewScene();
     bool scripts = true;
     LoadAll(*scene, nullptr, scripts);
@@ -188,6 +191,9 @@ TEST_F(SceneTest, NullDefaultsOfCamerasAndLights) {
     EXPECT_EQ(cam->sngRaytraceFocalPoint, 5.0f);
     EXPECT_EQ(cam->lngRaytraceFocalBlurSamples, 30);
 
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"The updated light is no longer a repeating animation."});
+    EXPECT_EQ(scene->colLights().Item("363")->lngAnimationStyle, 1);
     auto point = scene->colLights().Item("461");
     EXPECT_EQ(point->lngShadowStatus, 0);
     EXPECT_EQ(com::CSng(point->rmlLight->GetConstantAttenuation()), 0.0f);
