@@ -1,0 +1,192 @@
+// The wrappers that mirror a scene document's rows at run time, and their
+// keyed collections. Only what the scene database's loading, rebuilding,
+// deletion and purges use is here; the object classes grow with the
+// subsystems that own them.
+#pragma once
+
+#include "zscene/HierarchyTree.h"
+#include "zscene/KeyedCollection.h"
+
+#include <ZintraAnimation.h>
+#include <ZintraGroup2.h>
+#include <ZintraLight2.h>
+#include <ZintraTexture2.h>
+#include <com/Ref.h>
+#include <dao/Dao.h>
+#include <meshobject/ZintraObject2.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zscene {
+
+class clsSceneDataBase;
+
+// A script text split into the language its header names and the code that
+// follows; an empty language when the first line is no "Language = name"
+// header.
+struct ScriptText {
+    std::string language, body;
+};
+ScriptText SplitScript(const std::string& text);
+
+// A script engine (made through the class registry, "ScriptControl") holding
+// the script's code; Nothing when the text has no header, names a language
+// the engine does not offer, or its code does not compile. The engine runs in
+// its sandbox: it sees no object of ours until one is added.
+com::Ref<com::Object> LoadScriptEngine(const std::string& text);
+
+class clsFrame : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraGroup2> rmfFrame;
+    int32_t lngLookAtFrameID = 0;
+    int32_t lngIKJointStatus = 0;
+    std::array<float, 6> IKJointRange{};  // min x, max x, min y, max y, min z, max z
+    std::string strScript;
+    com::Ref<com::Object> objScriptControl;
+
+    void SetIKJointRange(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
+        IKJointRange = {minX, maxX, minY, maxY, minZ, maxZ};
+    }
+    // True when the script is loaded; shows nothing (messages belong to the
+    // script editor).
+    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showMessages);
+    void Clear();
+};
+
+class clsMeshBuilder : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
+    int32_t lngFrameID = 0;
+    com::Ref<ZintraSG::ZintraGroup2> rmfShadowFrame;
+    int32_t lngShadowStatus = 0;
+    float sngRaytraceIndexOfRefraction = 1.0f;
+    std::string strScript;
+    com::Ref<com::Object> objScriptControl;
+
+    int32_t udtSubType() const { return subType_; }
+    // Also shows the sub type as the image of the object's node.
+    void SetSubType(int32_t subType, HierarchyTree* tree);
+    void Clear();
+
+private:
+    int32_t subType_ = 0;
+};
+
+// Key lists of a light or camera: one value per key slot in each list, and
+// per slot a key-type entry that is 1 once the slot holds a key. Kept as read
+// from the document.
+class clsLight : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraLight2> rmlLight;
+    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
+    int32_t lngShadowStatus = 0;
+    int32_t lngAnimationStyle = 1;
+    std::string strScript;
+    com::Ref<com::Object> objScriptControl;
+    std::vector<int32_t> ColorKeys;
+    std::vector<float> AttenuationKeys, RangeKeys, UmbraKeys, PenumbraKeys;
+    std::vector<int32_t> KeyTypes;
+
+    bool SetScript(clsSceneDataBase& scene, const std::string& text, bool showPrompts);
+    void ReadKeyFrames(const dao::Field& color, const dao::Field& attenuation,
+                       const dao::Field& range, const dao::Field& umbra, const dao::Field& penumbra,
+                       const dao::Field& animationStyle);
+    void UpdateKeyFrame(int32_t slot);
+    void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
+    void Clear();
+};
+
+class clsCamera : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
+    float sngFieldOfView = 0.5f;
+    bool blnRaytraceFocalBlur = false;
+    float sngRaytraceFocalAperture = 0.25f;
+    float sngRaytraceFocalPoint = 5.0f;
+    int32_t lngRaytraceFocalBlurSamples = 30;
+    int32_t lngAnimationStyle = 1;
+    std::string strScript;
+    com::Ref<com::Object> objScriptControl;
+    std::vector<float> FieldOfViewKeys, ApertureKeys, FocalPointKeys;
+    std::vector<int32_t> KeyTypes;
+
+    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showPrompts);
+    void LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
+                       const dao::Field& focalPoint, const dao::Field& animationStyle);
+    void SetKeyFrame(int32_t slot);
+    void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
+    void Clear();
+};
+
+class clsAnimation : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraAnimation> rmaAnimation;
+};
+
+class clsTexture : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraTexture2> rmtTexture;
+    std::string strTexture, strTextureOverlay, strTextureBumpMap, strTextureAlpha;
+    int32_t lngOverlayTransparency = 0;
+    int32_t lngWidth = 0, lngHeight = 0;
+    void Clear() { rmtTexture = nullptr; }
+};
+
+class clsState : public com::Object {
+public:
+    int32_t lngStateID = 0;
+};
+
+class clsSkeletal : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
+    bool blnHidden = false;
+    int32_t lngMeshID = 0;
+    int32_t lngFrameID = 0;
+    int32_t lngType = 0;
+    float sngSize = 0, sngOriginRange = 0, sngEndRange = 0, sngExtent = 0;
+    float sngOffsetX = 0, sngOffsetY = 0, sngOffsetZ = 0;
+    float sngExtentIrregular = 0, sngIrregularOffsetX = 0, sngIrregularOffsetY = 0,
+          sngIrregularOffsetZ = 0;
+    float sngWeight = 0;
+    std::array<float, 9> RelaxedPose{};  // position, direction, up
+    std::vector<int32_t> VertexIndices;
+    std::vector<float> VertexX, VertexY, VertexZ, VertexWeights;
+    void Clear() { rmmbMeshBuilder = nullptr; }
+};
+
+struct clsFrameCollection : KeyedCollection<clsFrame> {
+    clsFrameCollection() : KeyedCollection("clsFrameCollection") {}
+    com::Ref<clsFrame> Add(const com::Ref<ZintraSG::ZintraGroup2>& group, const std::string& key);
+};
+struct clsMeshBuilderCollection : KeyedCollection<clsMeshBuilder> {
+    clsMeshBuilderCollection() : KeyedCollection("clsMeshBuilderCollection") {}
+};
+struct clsLightCollection : KeyedCollection<clsLight> {
+    clsLightCollection() : KeyedCollection("clsLightCollection") {}
+    com::Ref<clsLight> Add(const com::Ref<ZintraSG::ZintraLight2>& light,
+                           const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
+};
+struct clsCameraCollection : KeyedCollection<clsCamera> {
+    clsCameraCollection() : KeyedCollection("clsCameraCollection") {}
+    com::Ref<clsCamera> Add(const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
+};
+struct clsAnimationCollection : KeyedCollection<clsAnimation> {
+    clsAnimationCollection() : KeyedCollection("clsAnimationCollection") {}
+    com::Ref<clsAnimation> Add(const com::Ref<ZintraSG::ZintraAnimation>& animation,
+                               const std::string& key);
+};
+struct clsTextureCollection : KeyedCollection<clsTexture> {
+    clsTextureCollection() : KeyedCollection("clsTextureCollection") {}
+};
+struct clsStateCollection : KeyedCollection<clsState> {
+    clsStateCollection() : KeyedCollection("clsStateCollection") {}
+};
+struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
+    clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}
+};
+
+}  // namespace zscene

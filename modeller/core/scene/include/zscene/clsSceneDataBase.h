@@ -1,0 +1,203 @@
+// The runtime form of one open scene document: its database, the scene
+// graph built from it, the keyed wrapper collections that mirror its rows,
+// and the display meshes (templates) of cameras, lights and bones, loaded
+// once per instance from the program's System folder.
+//
+// An instance never opens or closes its database: the creator sets dbsScene
+// and runs the loaders it needs. Every member takes a hierarchy tree or none;
+// without a tree the same objects are built and no node is touched.
+//
+// Errors follow the class pattern: the general error handler is asked without
+// a message, a resumable error re-runs its step once, and the error is raised
+// again with the source "clsSceneDatabase". Messages go through the prompt
+// service.
+#pragma once
+
+#include "zscene/HierarchyTree.h"
+#include "zscene/SceneHost.h"
+#include "zscene/SceneObjects.h"
+
+#include <ZintraGroup2.h>
+#include <ZintraMaterialTwo.h>
+#include <com/Ref.h>
+#include <dao/Dao.h>
+#include <meshobject/ZintraObject2.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zscene {
+
+inline constexpr const char* kSceneSource = "clsSceneDatabase";
+
+// Messages of the loaders, as the user reads them.
+inline constexpr const char* kGroupScriptMessage =
+    "Script Problems were found with groups. Group scripts will be ignored.";
+inline constexpr const char* kObjectScriptMessage =
+    "Script Problems were found with objects. Object Scripts will be ignored.";
+inline constexpr const char* kLightScriptMessage =
+    "Script Problems were found with Lights. Light Scripts will be ignored.";
+inline constexpr const char* kCameraScriptMessage =
+    "Script Problems were found with the Animation Camera. The Animation Camera Script will be "
+    "ignored";
+inline constexpr const char* kAmbientLightMessage = "The Scene's Ambient light can not be deleted.";
+
+class clsSceneDataBase : public com::Object {
+public:
+    using Mesh = ZintraSG::ZintraObject2;
+    using Group = ZintraSG::ZintraGroup2;
+
+    // Loads the display meshes from the System folder beside the program;
+    // a missing or unreadable one makes construction fail.
+    clsSceneDataBase();
+    // The same from another folder (tests, tools that ship their own).
+    explicit clsSceneDataBase(const std::string& systemFolder);
+    ~clsSceneDataBase() override;
+
+    // The folder the default constructor reads: <program folder>/System/.
+    static std::string SystemFolder();
+
+    const com::Ref<Group>& rmfScene() const { return rmfScene_; }
+    void SetRmfScene(const com::Ref<Group>& frame);
+    const com::Ref<dao::Database>& dbsScene() const { return dbsScene_; }
+    void SetDbsScene(const com::Ref<dao::Database>& db) { dbsScene_ = db; }
+
+    clsFrameCollection& colFrames() { return *colFrames_; }
+    clsMeshBuilderCollection& colMeshBuilders() { return *colMeshBuilders_; }
+    clsLightCollection& colLights() { return *colLights_; }
+    clsStateCollection& colStates() { return *colStates_; }
+    clsCameraCollection& colCameras() { return *colCameras_; }
+    clsAnimationCollection& colAnimations() { return *colAnimations_; }
+    clsTextureCollection& colTextures() { return *colTextures_; }
+    clsSkeletalCollection& colSkeletal() { return *colSkeletal_; }
+
+    int32_t lngCopyMeshIDTranslationCount = 0;
+
+    // The shell's services; none installed: the defaults of SceneHost.
+    void SetHost(SceneHost* host) { host_ = host; }
+    SceneHost& Host() { return host_ ? *host_ : NoSceneHost(); }
+
+    // ---- bone display mesh ----
+    // A new mesh of the bone's shape scaled to `size`, with its influence
+    // range (caps and tube) when originRange is not 0 and the sphere of its
+    // irregular extent when shown and above 1. The templates stay unchanged.
+    com::Ref<Mesh> CreateBoneMesh(int32_t type, float size, float originRange, float endRange,
+                                  float extent, bool showBone, float offsetX, float offsetY,
+                                  float offsetZ, bool showIrregularExtent, float irregularOffsetX,
+                                  float irregularOffsetY, float irregularOffsetZ,
+                                  float irregularExtent);
+
+    // ---- loaders (run in ascending ID) ----
+    // Groups: two passes, so a child row may come before its parent. Only
+    // rows not loaded yet become groups; every non-root group is placed again.
+    void LoadDBFrames(HierarchyTree* tree, bool& scripts);
+    // Meshes not loaded yet; one message after the walk names those that
+    // failed to load.
+    void LoadDBMeshes(HierarchyTree* tree, bool& scripts, int32_t mode, bool reapply);
+    void LoadDBLights(HierarchyTree* tree, bool& scripts);
+    void LoadDBCameras(HierarchyTree* tree, bool& scripts);
+
+    // ---- members the loaders build on ----
+    void LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32_t frameID, bool& scripts,
+                        int32_t mode, bool reapply);
+    void LoadGroupAnimation(const com::Ref<Group>& group, int32_t animationStyle);
+    void AddLightObject(const com::Ref<Group>& frame, int32_t id, int32_t lightType, int32_t color,
+                        int32_t attenuationType, float attenuation, float spotlightRange,
+                        float umbra, float penumbra);
+    void AddCameraObject(const com::Ref<Group>& frame, int32_t cameraID, float fieldOfView,
+                         bool focalBlur, float focalAperture, float focalPoint,
+                         int32_t focalBlurSamples);
+
+    // Textures, first of the loaders. An image the document holds is written
+    // only into the program's temp folder under a fresh "~ZTR" name, and the
+    // row's Texture names that file from then on.
+    void LoadDBTextures();
+    // Bones not loaded yet, then every skinned object deformed again.
+    void LoadDBSkeletal(HierarchyTree* tree);
+
+    // ---- rebuilds ----
+    // The group's animations hold exactly its live key rows again (position
+    // and rotation; a SubPath key twice). Options, group and application data
+    // of an existing animation stay.
+    void ReloadGroupAnimation(int32_t frameID);
+    // Every object's shadow frame made anew from the shadow switch, the
+    // active object, the shadow-casting lights and the shadow target.
+    void RebuildShadows(HierarchyTree* tree);
+
+    // ---- deletion ----
+    void DeleteActiveItem(HierarchyTree* tree);
+    void DeleteGroup(HierarchyTree* tree, const com::Ref<Mesh>& object, com::Ref<Group>& frame);
+    // Refuses the scene's ambient light with a message.
+    void DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& mesh, com::Ref<Group>& frame);
+    void DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mesh, com::Ref<Group>& frame);
+    void DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& mesh, com::Ref<Group>& frame);
+
+    // ---- purges (run by a save) ----
+    void PurgeUnusedTextures();
+    void DeleteOrphanMeshes();
+    // A group a Mesh row still names stays (its mesh may have failed to
+    // load); a row without a loaded group is passed over.
+    void DeleteEmptyGroups(HierarchyTree* tree);
+
+    // ---- records ----
+    com::Ref<ZintraSG::ZintraTexture2> LoadTexture(const std::string& texture,
+                                                   const std::string& overlay,
+                                                   int32_t overlayTransparency,
+                                                   const std::string& bumpMap,
+                                                   const std::string& alphaMap, int32_t textureID);
+    void AddBoneObject(HierarchyTree* tree, const com::Ref<Group>& frame, int32_t skinMeshID,
+                       int32_t boneID, int32_t type, float size, float range, float endRange,
+                       float extent, const std::array<float, 9>& relaxedPose,
+                       const std::vector<int32_t>& vertexIndices, const std::vector<float>& x,
+                       const std::vector<float>& y, const std::vector<float>& z,
+                       const std::vector<float>& weights, float weight, float offsetX,
+                       float offsetY, float offsetZ, float irregularExtent, float irregularOffsetX,
+                       float irregularOffsetY, float irregularOffsetZ);
+    // Removes an empty group (no objects, children or lights, not the root,
+    // named by no Mesh row) with its row, wrapper and node, then its parent
+    // the same way; `frame` becomes Nothing when the group goes.
+    void DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame);
+    void DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int32_t meshID);
+    void DeleteLightRecords(HierarchyTree* tree, const com::Ref<ZintraSG::ZintraLight2>& light);
+    void DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
+    void DeleteCameraRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
+    // Deletes every texture of the recordset that nothing uses; leaves the
+    // recordset open.
+    void PurgeTextureRecords(dao::Recordset& textures);
+
+    // The program's texture search path (";"-separated folders); it only grows.
+    static std::string TextureSearchPath();
+
+    // The message LoadDBMeshes shows for meshes left out.
+    static std::string MeshesLeftOutMessage(const std::vector<std::string>& names);
+
+private:
+    void Construct(const std::string& folder);
+    com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
+    com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
+    com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
+    bool TextureInUse(int32_t textureID);
+
+    com::Ref<Mesh> rmmbLightAmbient_, rmmbLightDirectional_, rmmbLightParallelPoint_,
+        rmmbLightPoint_, rmmbLightSpot_, rmmbBone_, rmmbBone1_, rmmbBone2_, rmmbRangeStart_,
+        rmmbRangeCenter_, rmmbRangeCenter1_, rmmbRangeEnd_, rmmbCamera_, rmmbSphere_;
+    com::Ref<Group> rmfScene_;
+    com::Ref<dao::Database> dbsScene_;
+    std::unique_ptr<clsFrameCollection> colFrames_;
+    std::unique_ptr<clsMeshBuilderCollection> colMeshBuilders_;
+    std::unique_ptr<clsLightCollection> colLights_;
+    std::unique_ptr<clsStateCollection> colStates_;
+    std::unique_ptr<clsCameraCollection> colCameras_;
+    std::unique_ptr<clsAnimationCollection> colAnimations_;
+    std::unique_ptr<clsTextureCollection> colTextures_;
+    std::unique_ptr<clsSkeletalCollection> colSkeletal_;
+    std::vector<int32_t> lngCopyMeshIDTranslation_;
+    std::vector<int32_t> lngCopiedMeshIDs_;
+    int32_t lngCopiedMeshIDCount_ = 0;
+    SceneHost* host_ = nullptr;
+};
+
+}  // namespace zscene

@@ -1,0 +1,221 @@
+// Deleting one item of the scene with its rows, runtime objects and node,
+// then the groups it leaves empty.
+#include "zscene/clsSceneDataBase.h"
+
+#include "SceneInternal.h"
+
+#include <GeometryTrap.h>
+#include <ResultArrays.h>
+#include <ZintraLight2.h>
+#include <win/Prompt.h>
+#include <zutil/ErrorTrap.h>
+
+namespace zscene {
+
+namespace {
+
+void RemoveNode(HierarchyTree* tree, int32_t code) {
+    if (tree && tree->Exists(NodeKey(code))) tree->Remove(NodeKey(code));
+}
+
+}  // namespace
+
+void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
+    zutil::Trapped(kSceneSource, [&] {
+        SceneHost& host = Host();
+        com::Ref<Mesh> object = host.ActiveMeshBuilder();
+        com::Ref<Group> frame = host.ActiveFrame();
+        host.ReleaseSelection(true, false);
+        if (!object) return;
+        int32_t kind = object->GetAppData() % 100;
+        if (kind == 11)
+            DeleteGroup(tree, object, frame);
+        else if (kind == 16)
+            DeleteBone(tree, object, frame);
+        else if (kind >= 60 && kind <= 69)
+            DeleteLight(tree, object, frame);
+        else if (kind == 80)
+            DeleteCamera(tree, object, frame);
+        else
+            return;
+        host.MarkSceneChanged();
+    });
+}
+
+void clsSceneDataBase::DeleteGroup(HierarchyTree* tree, const com::Ref<Mesh>& object,
+                                   com::Ref<Group>& frame) {
+    zutil::Trapped(kSceneSource, [&] {
+        frame->DeleteObject(object);
+        try {
+            DeleteMeshRecords(tree, Host().CurrentMode(), object->GetAppData() / 100);
+        } catch (const com::Error&) {
+            // The object is out of its frame; its group is still checked.
+        }
+        DeleteGroupIfEmpty(tree, frame);
+    });
+}
+
+void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
+                                   com::Ref<Group>& frame) {
+    zutil::Trapped(kSceneSource, [&] {
+        int32_t code = mesh->GetAppData();
+        if (code % 100 == 60) {
+            win::MsgBox(kAmbientLightMessage, win::vbExclamation | win::vbOKOnly);
+            return;
+        }
+        com::Ref<ZintraSG::ZintraLight2> light = colLights_->Item(KeyOf(code))->rmlLight;
+        frame->DeleteLight(light);
+        DeleteLightRecords(tree, light);
+        frame->DeleteObject(mesh);
+        DeleteGroupIfEmpty(tree, frame);
+    });
+}
+
+void clsSceneDataBase::DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
+                                  com::Ref<Group>& frame) {
+    zutil::Trapped(kSceneSource, [&] {
+        com::Ref<Mesh> shape = colSkeletal_->Item(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder;
+        frame->DeleteObject(shape);
+        DeleteBoneRecords(tree, shape);
+        DeleteGroupIfEmpty(tree, frame);
+    });
+}
+
+void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
+                                    com::Ref<Group>& frame) {
+    zutil::Trapped(kSceneSource, [&] {
+        DeleteCameraRecords(tree, colCameras_->Item(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder);
+        frame->DeleteObject(mesh);
+        DeleteGroupIfEmpty(tree, frame);
+    });
+}
+
+void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame) {
+    zutil::Trapped(kSceneSource, [&] {
+        while (frame && frame != rmfScene_) {
+            int32_t frameID = frame->GetAppData() / 100;
+            if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return;
+            if (frame->GetObjects()->GetSize() != 0 || frame->ChildCount() != 0 ||
+                frame->GetLights()->GetSize() != 0)
+                return;
+            // A mesh that failed to load still belongs here: deleting the row
+            // would take it with the group at the next save.
+            if (internal::AnyRow(*dbsScene_, "SELECT ID FROM Mesh WHERE FrameID = ?", frameID))
+                return;
+            com::Ref<Group> parent = frame->GetParent();
+            if (parent) parent->DeleteChild(frame);
+            frame = nullptr;
+            std::string key = KeyOf(frameID * 100 + 10);
+            if (auto wrapper = colFrames_->Find(key)) {
+                wrapper->Clear();
+                colFrames_->Remove(key);
+            }
+            try {
+                RemoveNode(tree, frameID * 100 + 10);
+            } catch (const com::Error&) {
+            }
+            dbsScene_->Execute("DELETE FROM Frame WHERE ID = ?", {dao::Value(frameID)});
+            if (!parent || parent == rmfScene_) return;
+            frame = parent;
+        }
+    });
+}
+
+// Stand-in until the object records land: what the deleters and purges need
+// of removing an object with its layers and operand meshes.
+void clsSceneDataBase::DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int32_t meshID) {
+    zutil::Trapped(kSceneSource, [&] {
+        if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Mesh WHERE ID = ?", meshID)) return;
+        for (const auto& [key, bone] : *colSkeletal_) {
+            if (bone->lngMeshID != meshID) continue;
+            bone->lngMeshID = 0;
+            com::Ref<Mesh> old = bone->rmmbMeshBuilder;
+            com::Ref<Mesh> plain = CreateBoneMesh(bone->lngType, bone->sngSize, 0, 0, 0, true, 0, 0,
+                                                  0, false, 0, 0, 0, 0);
+            plain->SetAppData(old->GetAppData());
+            if (auto frame = colFrames_->Find(KeyOf(bone->lngFrameID * 100 + 10))) {
+                frame->rmfFrame->DeleteObject(old);
+                frame->rmfFrame->AddObject(plain);
+            }
+            bone->rmmbMeshBuilder = plain;
+            dbsScene_->Execute("UPDATE Skeletal SET MeshID = 0 WHERE ID = ?",
+                               {dao::Value(std::stoi(key) / 100)});
+        }
+        dbsScene_->Execute("DELETE FROM State WHERE OperandMeshID = ?", {dao::Value(meshID)});
+        std::vector<int32_t> operands;
+        {
+            auto rs = dbsScene_->OpenRecordset(
+                "SELECT OperandMeshID FROM State WHERE MeshID = ? AND Mode = ? AND OperandMeshID "
+                "IS NOT NULL",
+                {dao::Value(meshID), dao::Value(mode)});
+            for (; !rs->Eof(); rs->MoveNext())
+                operands.push_back(rs->Collect("OperandMeshID").AsLong());
+            rs->Close();
+        }
+        for (int32_t operand : operands) {
+            try {
+                if (operand != meshID) DeleteMeshRecords(tree, mode, operand);
+            } catch (const com::Error&) {
+            }
+        }
+        std::string key = KeyOf(meshID * 100 + 11);
+        try {
+            if (auto item = colMeshBuilders_->Find(key)) {
+                if (item->rmfShadowFrame && item->rmfShadowFrame->GetParent())
+                    item->rmfShadowFrame->GetParent()->DeleteChild(item->rmfShadowFrame);
+                item->Clear();
+                colMeshBuilders_->Remove(key);
+            }
+            RemoveNode(tree, meshID * 100 + 11);
+            dbsScene_->Execute("DELETE FROM Mesh WHERE ID = ?", {dao::Value(meshID)});
+        } catch (const com::Error&) {
+        }
+    });
+}
+
+void clsSceneDataBase::DeleteLightRecords(HierarchyTree* tree,
+                                          const com::Ref<ZintraSG::ZintraLight2>& light) {
+    zutil::Trapped(kSceneSource, [&] {
+        int32_t code = light->GetAppData();
+        if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Light WHERE ID = ?", code / 100)) return;
+        colLights_->Item(KeyOf(code))->Clear();
+        colLights_->Remove(KeyOf(code));
+        RemoveNode(tree, code);
+        dbsScene_->Execute("DELETE FROM Light WHERE ID = ?", {dao::Value(code / 100)});
+    });
+}
+
+void clsSceneDataBase::DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh) {
+    zutil::Trapped(kSceneSource, [&] {
+        int32_t code = mesh->GetAppData();
+        if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Skeletal WHERE ID = ?", code / 100))
+            return;
+        com::Ref<clsSkeletal> bone = colSkeletal_->Item(KeyOf(code));
+        int32_t skin = bone->lngMeshID;
+        if (skin != 0) Host().RelaxSkeleton(skin);
+        bone->Clear();
+        colSkeletal_->Remove(KeyOf(code));
+        RemoveNode(tree, code);
+        dbsScene_->Execute("DELETE FROM Skeletal WHERE ID = ?", {dao::Value(code / 100)});
+        if (skin == 0) return;
+        if (auto item = colMeshBuilders_->Find(KeyOf(skin * 100 + 11))) {
+            bool stillBound = false;
+            for (const auto& [key, other] : *colSkeletal_) stillBound |= other->lngMeshID == skin;
+            item->SetSubType(stillBound ? 1 : 0, tree);
+        }
+    });
+}
+
+void clsSceneDataBase::DeleteCameraRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh) {
+    zutil::Trapped(kSceneSource, [&] {
+        int32_t code = mesh->GetAppData();
+        if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Camera WHERE FrameID = ?", code / 100))
+            return;
+        colCameras_->Item(KeyOf(code))->Clear();
+        colCameras_->Remove(KeyOf(code));
+        RemoveNode(tree, code);
+        dbsScene_->Execute("DELETE FROM Camera WHERE FrameID = ?", {dao::Value(code / 100)});
+    });
+}
+
+}  // namespace zscene

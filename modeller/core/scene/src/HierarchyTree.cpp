@@ -1,0 +1,71 @@
+#include "zscene/HierarchyTree.h"
+
+#include <com/Error.h>
+
+#include <algorithm>
+
+namespace zscene {
+
+namespace {
+constexpr const char* kSource = "HierarchyTree";
+}
+
+HierarchyTree::Node& HierarchyTree::At(const std::string& key) {
+    auto it = nodes_.find(key);
+    if (it == nodes_.end()) com::Raise(kElementNotFound, kSource, "Element not found: " + key);
+    return it->second;
+}
+
+const HierarchyTree::Node* HierarchyTree::Find(const std::string& key) const {
+    auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : &it->second;
+}
+
+const HierarchyTree::Node& HierarchyTree::Item(const std::string& key) const {
+    const Node* node = Find(key);
+    if (node == nullptr) com::Raise(kElementNotFound, kSource, "Element not found: " + key);
+    return *node;
+}
+
+std::vector<std::string>& HierarchyTree::SiblingsOf(const Node& node) {
+    return node.parent.empty() ? roots_ : At(node.parent).children;
+}
+
+void HierarchyTree::Add(const std::string& relative, const std::string& key,
+                        const std::string& text, int32_t image) {
+    if (!relative.empty()) At(relative);
+    if (Exists(key)) com::Raise(kKeyNotUnique, kSource, "Key is not unique in collection: " + key);
+    Node node{key, text, image, relative, {}};
+    (relative.empty() ? roots_ : At(relative).children).push_back(key);
+    nodes_.emplace(key, std::move(node));
+}
+
+void HierarchyTree::SetImage(const std::string& key, int32_t image) {
+    At(key).image = image;
+}
+
+void HierarchyTree::SetParent(const std::string& key, const std::string& parent) {
+    Node& node = At(key);
+    for (std::string up = parent; !up.empty(); up = At(up).parent)
+        if (up == key) com::Raise(kParentLoop, kSource, "Failed setting parent: " + key);
+    auto& from = SiblingsOf(node);
+    from.erase(std::find(from.begin(), from.end(), key));
+    node.parent = parent;
+    SiblingsOf(node).push_back(key);
+}
+
+void HierarchyTree::Remove(const std::string& key) {
+    Node& node = At(key);
+    auto& siblings = SiblingsOf(node);
+    siblings.erase(std::find(siblings.begin(), siblings.end(), key));
+    std::vector<std::string> pending{key};
+    while (!pending.empty()) {
+        std::string next = std::move(pending.back());
+        pending.pop_back();
+        auto it = nodes_.find(next);
+        for (const auto& child : it->second.children) pending.push_back(child);
+        nodes_.erase(it);
+    }
+}
+
+}  // namespace zscene

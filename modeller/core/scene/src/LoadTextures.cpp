@@ -1,0 +1,99 @@
+// Textures of a document: its image files, and the images it holds itself.
+#include "zscene/clsSceneDataBase.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <ZintraTexture2.h>
+#include <zdocument/modDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+#include <filesystem>
+
+namespace zscene {
+
+namespace {
+
+std::string& SearchPath() {
+    static std::string path;
+    return path;
+}
+
+void AddSearchFolder(const std::string& file) {
+    if (file.empty()) return;
+    std::string folder = std::filesystem::path(file).parent_path().string();
+    if (folder.empty()) return;
+    std::string& path = SearchPath();
+    std::string padded = ";" + path + ";";
+    if (padded.find(";" + folder + ";") != std::string::npos) return;
+    path += (path.empty() ? "" : ";") + folder;
+}
+
+std::string TextOrEmpty(const dao::Value& v) {
+    return v.IsNull() ? std::string() : v.AsText();
+}
+
+}  // namespace
+
+std::string clsSceneDataBase::TextureSearchPath() {
+    return SearchPath();
+}
+
+com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::LoadTexture(
+    const std::string& texture, const std::string& overlay, int32_t overlayTransparency,
+    const std::string& bumpMap, const std::string& alphaMap, int32_t textureID) {
+    return zutil::Trapped(kSceneSource, [&] {
+        for (const auto* file : {&texture, &overlay, &bumpMap, &alphaMap}) AddSearchFolder(*file);
+        int32_t width = 0, height = 0;
+        com::Ref<ZintraSG::ZintraTexture2> made = geometry::SharedSceneGraph().CreateTexture(
+            texture, overlay, 1.0f - static_cast<float>(overlayTransparency) / 100.0f, bumpMap,
+            alphaMap, width, height, SearchPath());
+        if (!made) return made;
+        int32_t code = textureID * 100 + 13;
+        made->SetAppData(code);
+        if (!colTextures_->Contains(KeyOf(code))) {
+            auto entry = com::New<clsTexture>();
+            entry->rmtTexture = made;
+            entry->strTexture = texture;
+            entry->strTextureOverlay = overlay;
+            entry->lngOverlayTransparency = overlayTransparency;
+            entry->strTextureBumpMap = bumpMap;
+            entry->strTextureAlpha = alphaMap;
+            entry->lngWidth = width;
+            entry->lngHeight = height;
+            colTextures_->Add(KeyOf(code), entry);
+        }
+        return made;
+    });
+}
+
+void clsSceneDataBase::LoadDBTextures() {
+    zutil::Trapped(kSceneSource, [&] {
+        auto rs = dbsScene_->OpenRecordset("SELECT * FROM Texture ORDER BY ID");
+        bool hasFileName = static_cast<bool>(rs->Fields().Find("FileName"));
+        for (; !rs->Eof(); rs->MoveNext()) {
+            std::string texture = hasFileName ? TextOrEmpty(rs->Collect("FileName")) : "";
+            if (!rs->Collect("Texture").IsNull()) texture = rs->Collect("Texture").AsText();
+            std::string overlay = TextOrEmpty(rs->Collect("Overlay"));
+            std::string bumpMap = TextOrEmpty(rs->Collect("Bumpmap"));
+            std::string alphaMap = TextOrEmpty(rs->Collect("Alphamap"));
+            dao::Value transparency = rs->Collect("OverlayTransparency");
+            if (!rs->Collect("TextureImage").IsNull()) {
+                // The stored path only hints at the extension: the bytes go to
+                // a fresh file of our temp folder, which the row names from now
+                // on, so that the row, the texture and look-ups by name agree.
+                std::string restored = texture;
+                if (modDataBase::GetFileChunk(restored, *rs->Fields("TextureImage"))) {
+                    texture = restored;
+                    rs->Edit();
+                    rs->SetCollect("Texture", texture);
+                    rs->Update();
+                }
+            }
+            LoadTexture(texture, overlay, transparency.IsNull() ? 0 : transparency.AsLong(),
+                        bumpMap, alphaMap, rs->Collect("ID").AsLong());
+        }
+        rs->Close();
+    });
+}
+
+}  // namespace zscene

@@ -1,0 +1,84 @@
+// Rebuilding what the views play and show from the live state: a group's
+// animations after its key rows changed, and the objects' shadow frames.
+#include "zscene/clsSceneDataBase.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <ZintraWrap2.h>
+#include <zutil/ErrorTrap.h>
+
+namespace zscene {
+
+void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
+    zutil::Trapped(kSceneSource, [&] {
+        for (int32_t type : {0, 2}) {
+            com::Ref<ZintraSG::ZintraAnimation> animation;
+            if (auto entry = colAnimations_->Find(KeyOf(frameID * 100 + type)))
+                animation = entry->rmaAnimation;
+            // Every key goes, whatever its time and however many share one.
+            if (animation)
+                while (!animation->Keys().empty())
+                    animation->DeleteKey(animation->Keys().back().time);
+
+            auto rs = dbsScene_->OpenRecordset(
+                "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
+                "Type = ? ORDER BY ID",
+                {dao::Value(frameID), dao::Value(type)});
+            if (!rs->Eof() && !animation) {
+                animation = geometry::SharedSceneGraph().CreateAnimation();
+                animation->SetAppData(type == 0 ? 70 : 72);
+                animation->SetGroup(colFrames_->Item(KeyOf(frameID * 100 + 10))->rmfFrame);
+                colAnimations_->Add(animation, KeyOf(frameID * 100 + type));
+            }
+            for (; !rs->Eof(); rs->MoveNext()) {
+                float time = rs->Collect("Time").AsSingle();
+                float x = rs->Collect("VectorX").AsSingle(), y = rs->Collect("VectorY").AsSingle(),
+                      z = rs->Collect("VectorZ").AsSingle();
+                dao::Value subPath = rs->Collect("SubPath");
+                int32_t copies = (!subPath.IsNull() && subPath.AsBoolean()) ? 2 : 1;
+                for (int32_t i = 0; i < copies; ++i) {
+                    if (type == 0)
+                        animation->AddPositionKey(time, x, y, z);
+                    else
+                        animation->AddRotateKey(
+                            time, rm::Quaternion{rs->Collect("RotationTheta").AsSingle(), x, y, z});
+                }
+            }
+            rs->Close();
+        }
+    });
+}
+
+void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
+    zutil::Trapped(kSceneSource, [&] {
+        if (!rmfScene_) return;
+        auto& sceneGraph = geometry::SharedSceneGraph();
+        SceneHost& host = Host();
+        bool shadowsOn = host.RenderShadow();
+        com::Ref<Mesh> active = host.ActiveMeshBuilder();
+        ShadowTarget target = host.GetShadowTarget();
+        for (const auto& [key, item] : *colMeshBuilders_) {
+            com::Ref<Group> group;
+            if (item->rmfShadowFrame) {
+                group = item->rmfShadowFrame->GetParent();
+                if (group) group->DeleteChild(item->rmfShadowFrame);
+                item->rmfShadowFrame = nullptr;
+            }
+            if (item->lngShadowStatus != 1 || !shadowsOn || item->rmmbMeshBuilder == active)
+                continue;
+            // The object's group through its frame ID: the tree is not there
+            // headless or in a second instance.
+            if (!group) group = colFrames_->Item(KeyOf(item->lngFrameID * 100 + 10))->rmfFrame;
+            com::Ref<Group> shadowFrame = sceneGraph.CreateGroup(group);
+            item->rmfShadowFrame = shadowFrame;
+            for (const auto& [lightKey, light] : *colLights_) {
+                if (light->lngShadowStatus != 1) continue;
+                shadowFrame->AddShadow(sceneGraph.CreateShadow(
+                    item->rmmbMeshBuilder, light->rmlLight, target.point.x, target.point.Y,
+                    target.point.Z, target.normal.x, target.normal.Y, target.normal.Z));
+            }
+        }
+    });
+}
+
+}  // namespace zscene

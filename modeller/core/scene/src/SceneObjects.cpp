@@ -1,0 +1,231 @@
+#include "zscene/SceneObjects.h"
+
+#include <com/ClassRegistry.h>
+#include <com/Variant.h>
+#include <script/ScriptControl.h>
+#include <win/Prompt.h>
+#include <zdocument/modDataBase.h>
+
+#include <algorithm>
+
+namespace zscene {
+
+ScriptText SplitScript(const std::string& text) {
+    // The header ends at the first control character other than 8 and 9.
+    size_t end = 0;
+    while (end < text.size()) {
+        auto c = static_cast<unsigned char>(text[end]);
+        if (c < 32 && c != 8 && c != 9) break;
+        ++end;
+    }
+    std::vector<std::string> words;
+    std::string word;
+    auto flush = [&] {
+        if (!word.empty()) words.push_back(std::move(word));
+        word.clear();
+    };
+    for (size_t i = 0; i < end; ++i) {
+        char c = text[i];
+        if (c == ' ' || c == 8 || c == 9) {
+            flush();
+        } else if (c == '=') {
+            flush();
+            words.emplace_back("=");
+        } else {
+            word += c;
+        }
+    }
+    flush();
+    auto lower = [](std::string s) {
+        std::transform(s.begin(), s.end(), s.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        return s;
+    };
+    if (words.size() != 3 || lower(words[0]) != "language" || words[1] != "=") return {};
+    size_t bodyStart = end;
+    if (bodyStart < text.size() && text[bodyStart] == '\r') ++bodyStart;
+    if (bodyStart < text.size() && text[bodyStart] == '\n') ++bodyStart;
+    return {words[2], text.substr(bodyStart)};
+}
+
+com::Ref<com::Object> LoadScriptEngine(const std::string& text) {
+    ScriptText script = SplitScript(text);
+    if (script.language.empty()) return nullptr;
+    try {
+        com::Ref<com::Object> object = com::ClassRegistry::Instance().Create("ScriptControl");
+        auto engine = com::As<script::ScriptControl>(object);
+        if (!engine) return nullptr;
+        engine->SetLanguage(script.language);
+        engine->AddCode(script.body);
+        return object;
+    } catch (const com::Error&) {
+        return nullptr;
+    }
+}
+
+bool clsFrame::LoadScript(clsSceneDataBase&, const std::string& text, bool) {
+    strScript = text;
+    objScriptControl = LoadScriptEngine(text);
+    return static_cast<bool>(objScriptControl);
+}
+
+void clsFrame::Clear() {
+    rmfFrame = nullptr;
+    objScriptControl = nullptr;
+}
+
+void clsMeshBuilder::SetSubType(int32_t subType, HierarchyTree* tree) {
+    subType_ = subType;
+    if (tree == nullptr || !rmmbMeshBuilder) return;
+    std::string key = NodeKey(rmmbMeshBuilder->GetAppData());
+    if (tree->Exists(key)) tree->SetImage(key, subType == 1 ? 9 : subType == 3 ? 10 : 1);
+}
+
+void clsMeshBuilder::Clear() {
+    rmmbMeshBuilder = nullptr;
+    rmfShadowFrame = nullptr;
+    objScriptControl = nullptr;
+}
+
+namespace {
+
+void ReadSingles(const dao::Field& field, std::vector<float>& list) {
+    int32_t count = modDataBase::GetSinglesChunkCount(field);
+    if (count <= 0) return;
+    std::vector<float> values;
+    modDataBase::GetSinglesChunk(field, values);
+    values.resize(count);
+    list = std::move(values);
+}
+
+void ReadLongs(const dao::Field& field, std::vector<int32_t>& list) {
+    int32_t count = modDataBase::GetLongsChunkCount(field);
+    if (count <= 0) return;
+    std::vector<int32_t> values;
+    modDataBase::GetLongsChunk(field, values);
+    values.resize(count);
+    list = std::move(values);
+}
+
+int32_t StyleOf(const dao::Field& field) {
+    dao::Value v = field.GetValue();
+    return v.IsNull() ? 1 : v.AsLong();
+}
+
+template <class T>
+void PutAt(std::vector<T>& list, int32_t slot, T value) {
+    if (list.size() <= static_cast<size_t>(slot)) list.resize(slot + 1);
+    list[slot] = value;
+}
+
+// A key-type entry that was 0 becomes 1; others keep their type.
+void MarkKeySlot(std::vector<int32_t>& keyTypes, int32_t slot) {
+    if (keyTypes.size() <= static_cast<size_t>(slot)) keyTypes.resize(slot + 1);
+    if (keyTypes[slot] == 0) keyTypes[slot] = 1;
+}
+
+}  // namespace
+
+bool clsLight::SetScript(clsSceneDataBase&, const std::string& text, bool) {
+    strScript = text;
+    objScriptControl = LoadScriptEngine(text);
+    return static_cast<bool>(objScriptControl);
+}
+
+void clsLight::ReadKeyFrames(const dao::Field& color, const dao::Field& attenuation,
+                             const dao::Field& range, const dao::Field& umbra,
+                             const dao::Field& penumbra, const dao::Field& animationStyle) {
+    ReadLongs(color, ColorKeys);
+    ReadSingles(attenuation, AttenuationKeys);
+    ReadSingles(range, RangeKeys);
+    ReadSingles(umbra, UmbraKeys);
+    ReadSingles(penumbra, PenumbraKeys);
+    lngAnimationStyle = StyleOf(animationStyle);
+}
+
+void clsLight::UpdateKeyFrame(int32_t slot) {
+    auto& light = *rmlLight;
+    float constant = com::CSng(light.GetConstantAttenuation());
+    float linear = com::CSng(light.GetLinearAttenuation());
+    float attenuation = constant > 0.0001f ? constant
+                        : linear > 0.0001f ? linear
+                                           : com::CSng(light.GetQuadraticAttenuation());
+    PutAt(ColorKeys, slot, light.GetColor());
+    PutAt(AttenuationKeys, slot, attenuation);
+    PutAt(RangeKeys, slot, com::CSng(light.GetRange()));
+    PutAt(UmbraKeys, slot, com::CSng(light.GetUmbra()));
+    PutAt(PenumbraKeys, slot, com::CSng(light.GetPenumbra()));
+    MarkKeySlot(KeyTypes, slot);
+    if (lngAnimationStyle == 2) {
+        win::MsgBox("The updated light is no longer a repeating animation.", win::vbOKOnly);
+        lngAnimationStyle = 1;
+    }
+}
+
+void clsLight::Clear() {
+    rmlLight = nullptr;
+    rmmbMeshBuilder = nullptr;
+    objScriptControl = nullptr;
+}
+
+bool clsCamera::LoadScript(clsSceneDataBase&, const std::string& text, bool) {
+    strScript = text;
+    objScriptControl = LoadScriptEngine(text);
+    return static_cast<bool>(objScriptControl);
+}
+
+void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
+                              const dao::Field& focalPoint, const dao::Field& animationStyle) {
+    ReadSingles(fieldOfView, FieldOfViewKeys);
+    ReadSingles(aperture, ApertureKeys);
+    ReadSingles(focalPoint, FocalPointKeys);
+    lngAnimationStyle = StyleOf(animationStyle);
+}
+
+void clsCamera::SetKeyFrame(int32_t slot) {
+    PutAt(FieldOfViewKeys, slot, sngFieldOfView);
+    PutAt(ApertureKeys, slot, sngRaytraceFocalAperture);
+    PutAt(FocalPointKeys, slot, sngRaytraceFocalPoint);
+    MarkKeySlot(KeyTypes, slot);
+    if (lngAnimationStyle == 2) {
+        win::MsgBox("The updated camera is no longer a repeating animation.", win::vbOKOnly);
+        lngAnimationStyle = 1;
+    }
+}
+
+void clsCamera::Clear() {
+    rmmbMeshBuilder = nullptr;
+    objScriptControl = nullptr;
+}
+
+com::Ref<clsFrame> clsFrameCollection::Add(const com::Ref<ZintraSG::ZintraGroup2>& group,
+                                           const std::string& key) {
+    auto frame = com::New<clsFrame>();
+    frame->rmfFrame = group;
+    return KeyedCollection::Add(key, frame);
+}
+
+com::Ref<clsLight> clsLightCollection::Add(const com::Ref<ZintraSG::ZintraLight2>& light,
+                                           const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                           const std::string& key) {
+    auto item = com::New<clsLight>();
+    item->rmlLight = light;
+    item->rmmbMeshBuilder = mesh;
+    return KeyedCollection::Add(key, item);
+}
+
+com::Ref<clsCamera> clsCameraCollection::Add(const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                             const std::string& key) {
+    auto item = com::New<clsCamera>();
+    item->rmmbMeshBuilder = mesh;
+    return KeyedCollection::Add(key, item);
+}
+
+com::Ref<clsAnimation> clsAnimationCollection::Add(
+    const com::Ref<ZintraSG::ZintraAnimation>& animation, const std::string& key) {
+    auto item = com::New<clsAnimation>();
+    item->rmaAnimation = animation;
+    return KeyedCollection::Add(key, item);
+}
+
+}  // namespace zscene

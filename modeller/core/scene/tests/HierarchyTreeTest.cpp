@@ -1,0 +1,38 @@
+#include "zscene/HierarchyTree.h"
+
+#include <com/testing/ErrorOf.h>
+
+#include <gtest/gtest.h>
+
+namespace zscene {
+namespace {
+
+TEST(HierarchyTree, AddFindMoveAndRemoveSubtrees) {
+    HierarchyTree tree;
+    tree.Add("", "N110", "Scene", 7);
+    tree.Add("N110", "N210", "Camera", 7);
+    tree.Add("N210", "N280", "Camera", 6);
+    tree.Add("", "N310", "Loose", 7);
+    EXPECT_EQ(com::testing::ErrorOf([&] { tree.Add("", "N310", "again", 7); }),
+              HierarchyTree::kKeyNotUnique);
+    EXPECT_EQ(com::testing::ErrorOf([&] { tree.Add("N999", "N410", "x", 7); }),
+              HierarchyTree::kElementNotFound);
+    EXPECT_EQ(tree.Item("N280").parent, "N210");
+
+    // Never onto itself or below itself.
+    EXPECT_EQ(com::testing::ErrorOf([&] { tree.SetParent("N110", "N280"); }),
+              HierarchyTree::kParentLoop);
+    EXPECT_EQ(com::testing::ErrorOf([&] { tree.SetParent("N110", "N110"); }),
+              HierarchyTree::kParentLoop);
+    tree.SetParent("N310", "N210");
+    EXPECT_EQ(tree.Item("N210").children, (std::vector<std::string>{"N280", "N310"}));
+    EXPECT_EQ(tree.Roots(), std::vector<std::string>{"N110"});
+
+    tree.Remove("N210");
+    EXPECT_EQ(tree.Count(), 1);
+    EXPECT_EQ(tree.Find("N310"), nullptr);
+    EXPECT_TRUE(tree.Item("N110").children.empty());
+}
+
+}  // namespace
+}  // namespace zscene
