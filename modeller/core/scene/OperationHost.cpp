@@ -23,23 +23,37 @@ bool IsPlainName(const std::string& name) {
            name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
 }
 
-// The ABI number of a library, read before its entry point runs; empty
-// (with the reason) when it cannot be read.
-std::optional<int32_t> AbiOf(const std::string& path, std::string& reason) {
-    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* text = dlerror();
-        reason = text ? text : "cannot load library";
-        return std::nullopt;
+// A library opened to read its ABI number before its entry point runs.
+// It stays open while the registry loads it, so that it is mapped once.
+class AbiProbe {
+public:
+    explicit AbiProbe(const std::string& path)
+        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle_) {
+            const char* text = dlerror();
+            reason_ = text ? text : "cannot load library";
+        } else if (auto* symbol =
+                       static_cast<const int32_t*>(dlsym(handle_, ZINTRA_OPERATION_ABI_SYMBOL))) {
+            abi_ = *symbol;
+        } else {
+            reason_ = "no ABI number " ZINTRA_OPERATION_ABI_SYMBOL;
+        }
     }
-    std::optional<int32_t> abi;
-    if (auto* symbol = static_cast<const int32_t*>(dlsym(handle, ZINTRA_OPERATION_ABI_SYMBOL)))
-        abi = *symbol;
-    else
-        reason = "no ABI number " ZINTRA_OPERATION_ABI_SYMBOL;
-    dlclose(handle);
-    return abi;
-}
+    ~AbiProbe() {
+        if (handle_) dlclose(handle_);
+    }
+    AbiProbe(const AbiProbe&) = delete;
+    AbiProbe& operator=(const AbiProbe&) = delete;
+
+    // Empty, with the reason, when the library or its number cannot be read.
+    const std::optional<int32_t>& Abi() const { return abi_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    void* handle_;
+    std::optional<int32_t> abi_;
+    std::string reason_;
+};
 
 bool IsEnabled(const std::string& name) {
     return win::GetSetting(zutil::kSettingsApp, name, kOperationSetting, kEnabled) == kEnabled;
@@ -73,12 +87,12 @@ void OperationHost::Load(const std::string& path) {
     const std::string key = com::LowerAscii(name);
     if (byKey_.count(key)) return skip("the name of " + byKey_[key] + " again");
 
-    std::string reason;
-    auto abi = AbiOf(path, reason);
-    if (!abi) return skip(reason);
-    if (*abi != ZINTRA_OPERATION_ABI)
-        return skip("ABI " + std::to_string(*abi) + ", this host needs " +
+    AbiProbe probe(path);
+    if (!probe.Abi()) return skip(probe.Reason());
+    if (*probe.Abi() != ZINTRA_OPERATION_ABI)
+        return skip("ABI " + std::to_string(*probe.Abi()) + ", this host needs " +
                     std::to_string(ZINTRA_OPERATION_ABI));
+    std::string reason;
     auto& registry = com::ClassRegistry::Instance();
     if (!registry.LoadLibrary(path, &reason)) return skip(reason);
     if (!registry.IsRegistered(ZintraOperation6::ProgIdOf(name)))
