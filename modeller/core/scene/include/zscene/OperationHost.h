@@ -1,0 +1,131 @@
+// Finds the tool plug-ins of one Operations folder and makes their instances.
+//
+// Only "<Name>.so" files of that folder count (the program's host uses the
+// folder beside the executable, never the working folder or a document's).
+// A library is passed over, with the reason in LoadReport, when it does not
+// load, carries another ABI number than this host, has no entry point, or
+// does not register "ZintraOperation6.<Name>". Libraries stay loaded; an
+// instance is a factory call.
+//
+// Names read from documents are outside input: Create makes an instance only
+// for a name discovered here (compared without regard to case), so a name
+// never becomes a path.
+//
+// Every call into a plug-in is guarded: nothing a plug-in throws leaves the
+// host's members.
+#pragma once
+
+#include <ZintraOperation6/Operation.h>
+
+#include <com/Ref.h>
+
+#include <QImage>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zscene {
+
+// One plug-in as the palette or the options list shows it.
+struct OperationEntry {
+    std::string Name;
+    std::string ToolTip;
+    std::string Description;
+    std::string Author;
+    int32_t Class = 0;  // ZGXLayerClass
+    QImage Picture;
+    // The operation image list's key of the picture: the name, or
+    // "DefaultOperation" when GetButtonPicture failed.
+    std::string PictureKey;
+    bool Enabled = true;    // the "Operation" setting is "Enabled" (or missing)
+    bool Standard = false;  // IsStandardFeature
+
+    // A palette button's tag: the class digit followed by the name.
+    std::string Tag() const { return std::to_string(Class) + Name; }
+};
+
+struct PaletteScan {
+    // Buttons in class order 3, 4, 5, 6, by name within a class.
+    std::vector<OperationEntry> Buttons;
+    // Picture and description of every operation created, kept or not.
+    std::vector<OperationEntry> Images;
+};
+
+class OperationHost {
+public:
+    struct Skipped {
+        std::string Path;
+        std::string Reason;
+    };
+
+    // Loads the plug-ins of `folder`; a missing folder gives a host without
+    // operations and one entry in LoadReport.
+    explicit OperationHost(std::string folder);
+    OperationHost(const OperationHost&) = delete;
+    OperationHost& operator=(const OperationHost&) = delete;
+
+    // The host of "Operations" beside the executable (win::ProgramFolder),
+    // scanned on first use.
+    static const OperationHost& Program();
+
+    const std::string& Folder() const { return folder_; }
+    // Discovered operations in name order.
+    const std::vector<std::string>& Names() const { return names_; }
+    const std::vector<Skipped>& LoadReport() const { return skipped_; }
+
+    // The discovered spelling of a name, or nothing.
+    std::optional<std::string> Find(std::string_view name) const;
+    // A new instance, or Nothing for a name not discovered here or when the
+    // factory fails.
+    com::Ref<ZintraOperation6::Operation> Create(std::string_view name) const;
+
+    // The palette's pass: operations whose setting is "Enabled" and that
+    // support (ZGXModifyCreate, ZGXSelectObject); classes outside 3 to 6
+    // get no button.
+    PaletteScan ScanPalette() const;
+    // The options list: every operation that can be created, with the state
+    // of its setting.
+    std::vector<OperationEntry> ScanOptions() const;
+    // The operation's own options dialog; its errors are ignored.
+    void ShowOptions(std::string_view name, int32_t mode) const;
+
+private:
+    void Load(const std::string& path);
+
+    std::string folder_;
+    std::vector<std::string> names_;
+    std::unordered_map<std::string, std::string> byKey_;  // lower-case name -> name
+    std::vector<Skipped> skipped_;
+};
+
+// Runs one call into a plug-in: its value, or nothing when it threw anything.
+template <class F>
+auto Guarded(F&& call) -> std::optional<decltype(call())> {
+    try {
+        return call();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+// The same for a call without a value: false when it threw.
+template <class F>
+bool GuardedCall(F&& call) {
+    try {
+        call();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// The palette and options setting: app "Zintra", section the name.
+inline constexpr const char* kOperationSetting = "Operation";
+inline constexpr const char* kEnabled = "Enabled";
+inline constexpr const char* kDefaultOperationPicture = "DefaultOperation";
+
+}  // namespace zscene

@@ -1,0 +1,175 @@
+#include "zscene/OperationHost.h"
+
+#include <com/ClassRegistry.h>
+#include <com/Names.h>
+#include <win/Files.h>
+#include <win/Settings.h>
+
+#include <zutil/AppSettings.h>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+namespace zscene {
+
+using ZintraOperation6::Operation;
+
+namespace {
+
+// Names that could stand for a path never become operations.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+// A library opened to read its ABI number before its entry point runs.
+// It stays open while the registry loads it, so that it is mapped once.
+class AbiProbe {
+public:
+    explicit AbiProbe(const std::string& path)
+        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (!handle_) {
+            const char* text = dlerror();
+            reason_ = text ? text : "cannot load library";
+        } else if (auto* symbol =
+                       static_cast<const int32_t*>(dlsym(handle_, ZINTRA_OPERATION_ABI_SYMBOL))) {
+            abi_ = *symbol;
+        } else {
+            reason_ = "no ABI number " ZINTRA_OPERATION_ABI_SYMBOL;
+        }
+    }
+    ~AbiProbe() {
+        if (handle_) dlclose(handle_);
+    }
+    AbiProbe(const AbiProbe&) = delete;
+    AbiProbe& operator=(const AbiProbe&) = delete;
+
+    // Empty, with the reason, when the library or its number cannot be read.
+    const std::optional<int32_t>& Abi() const { return abi_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    void* handle_;
+    std::optional<int32_t> abi_;
+    std::string reason_;
+};
+
+bool IsEnabled(const std::string& name) {
+    return win::GetSetting(zutil::kSettingsApp, name, kOperationSetting, kEnabled) == kEnabled;
+}
+
+// Picture and the image list's key; the default picture when the call fails.
+void TakePicture(Operation& op, OperationEntry& entry) {
+    if (auto picture = Guarded([&] { return op.GetButtonPicture(); })) {
+        entry.Picture = std::move(*picture);
+        entry.PictureKey = entry.Name;
+    } else {
+        entry.PictureKey = kDefaultOperationPicture;
+    }
+}
+
+}  // namespace
+
+OperationHost::OperationHost(std::string folder) : folder_(std::move(folder)) {
+    if (!win::FolderExists(folder_)) {
+        skipped_.push_back({folder_, "no such folder"});
+        return;
+    }
+    for (const auto& file : win::ListFiles(folder_, "*.so")) Load(win::JoinPath(folder_, file));
+    std::sort(names_.begin(), names_.end());
+}
+
+void OperationHost::Load(const std::string& path) {
+    const std::string name = win::BaseNameOf(win::FileNameOf(path));
+    auto skip = [&](std::string reason) { skipped_.push_back({path, std::move(reason)}); };
+    if (!IsPlainName(name)) return skip("not a plain operation name");
+    const std::string key = com::LowerAscii(name);
+    if (byKey_.count(key)) return skip("the name of " + byKey_[key] + " again");
+
+    AbiProbe probe(path);
+    if (!probe.Abi()) return skip(probe.Reason());
+    if (*probe.Abi() != ZINTRA_OPERATION_ABI)
+        return skip("ABI " + std::to_string(*probe.Abi()) + ", this host needs " +
+                    std::to_string(ZINTRA_OPERATION_ABI));
+    std::string reason;
+    auto& registry = com::ClassRegistry::Instance();
+    if (!registry.LoadLibrary(path, &reason)) return skip(reason);
+    if (!registry.IsRegistered(ZintraOperation6::ProgIdOf(name)))
+        return skip("does not register " + ZintraOperation6::ProgIdOf(name));
+    byKey_[key] = name;
+    names_.push_back(name);
+}
+
+const OperationHost& OperationHost::Program() {
+    static const OperationHost host(win::JoinPath(win::ProgramFolder(), "Operations"));
+    return host;
+}
+
+std::optional<std::string> OperationHost::Find(std::string_view name) const {
+    auto it = byKey_.find(com::LowerAscii(name));
+    if (it == byKey_.end()) return std::nullopt;
+    return it->second;
+}
+
+com::Ref<Operation> OperationHost::Create(std::string_view name) const {
+    auto it = byKey_.find(com::LowerAscii(name));
+    if (it == byKey_.end()) return com::Nothing;
+    auto object = Guarded([&] {
+        return com::ClassRegistry::Instance().Create(ZintraOperation6::ProgIdOf(it->second));
+    });
+    if (!object) return com::Nothing;
+    return com::As<Operation>(*object);
+}
+
+PaletteScan OperationHost::ScanPalette() const {
+    PaletteScan scan;
+    for (const auto& name : names_) {
+        if (!IsEnabled(name)) continue;
+        auto op = Create(name);
+        if (!op) continue;
+        OperationEntry entry;
+        entry.Name = name;
+        TakePicture(*op, entry);
+        entry.Description = Guarded([&] { return op->GetDescription(); }).value_or("");
+        scan.Images.push_back(entry);
+        bool kept =
+            Guarded([&] {
+                return op->SupportOperation(ZintraSG::ZGXModifyCreate, ZintraSG::ZGXSelectObject);
+            }).value_or(false);
+        if (!kept) continue;
+        auto cls = Guarded([&] { return op->GetOperationClass(); });
+        if (!cls || *cls < ZintraSG::ZGXOperationDetail || *cls > ZintraSG::ZGXOperationEffect)
+            continue;
+        entry.Class = *cls;
+        entry.ToolTip = Guarded([&] { return op->GetToolTipText(); }).value_or("");
+        scan.Buttons.push_back(std::move(entry));
+    }
+    std::stable_sort(scan.Buttons.begin(), scan.Buttons.end(),
+                     [](const auto& a, const auto& b) { return a.Class < b.Class; });
+    return scan;
+}
+
+std::vector<OperationEntry> OperationHost::ScanOptions() const {
+    std::vector<OperationEntry> rows;
+    for (const auto& name : names_) {
+        auto op = Create(name);
+        if (!op) continue;
+        OperationEntry entry;
+        entry.Name = name;
+        entry.Enabled = IsEnabled(name);
+        entry.Description = Guarded([&] { return op->GetDescription(); }).value_or("");
+        entry.Author = Guarded([&] { return op->GetAuthor(); }).value_or("");
+        entry.Class = Guarded([&] { return op->GetOperationClass(); }).value_or(0);
+        entry.Standard = Guarded([&] { return op->IsStandardFeature(); }).value_or(false);
+        TakePicture(*op, entry);
+        rows.push_back(std::move(entry));
+    }
+    return rows;
+}
+
+void OperationHost::ShowOptions(std::string_view name, int32_t mode) const {
+    if (auto op = Create(name)) GuardedCall([&] { op->ShowOptions(mode); });
+}
+
+}  // namespace zscene
