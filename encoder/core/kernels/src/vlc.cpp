@@ -1,8 +1,45 @@
 #include "vireo/kernels/vlc.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vireo::kernels {
 
 namespace {
+
+// Scan position of each natural element index.
+struct inverse_scan {
+    uint8_t pos[64];
+    explicit inverse_scan(const uint8_t* scan) {
+        for (int i = 0; i < 64; ++i) pos[scan[i]] = static_cast<uint8_t>(i);
+    }
+};
+const inverse_scan inverse_zigzag(scan_zigzag);
+const inverse_scan inverse_alternate(scan_alternate);
+
+// Bit i set where scan position i holds a non-zero level. The non-zero lanes are found four
+// at a time in natural order, and only those are moved to their scan positions: most blocks
+// are sparse.
+uint64_t nonzero_scan_mask(const int16_t* blk, const uint8_t* inverse) {
+    constexpr uint64_t low = 0x00ff00ff00ff00ffull;
+    uint64_t natural = 0;
+    if constexpr (std::endian::native != std::endian::little)
+        for (int i = 0; i < 64; ++i) natural |= static_cast<uint64_t>(blk[i] != 0) << i;
+    else
+        for (int q = 0; q < 16; ++q) {
+            uint64_t w;
+            std::memcpy(&w, blk + 4 * q, 8);
+            // Bit 8 of each 16-bit lane: that lane is non-zero; then gathered into bits 48..51.
+            const uint64_t lanes = ((((w | w >> 8) & low) + low) >> 8) & 0x0001000100010001ull;
+            natural |= ((lanes * 0x0001000200040008ull) >> 48 & 15) << (4 * q);
+        }
+    uint64_t mask = 0;
+    while (natural) {
+        mask |= uint64_t{1} << inverse[__builtin_ctzll(natural)];
+        natural &= natural - 1;
+    }
+    return mask;
+}
 
 enum class syntax { mpeg2, mpeg1 };
 enum class kind { intra, inter, dequant_inter };
@@ -40,6 +77,7 @@ template <syntax Sx, kind K, bool Alt>
 uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c, uint32_t cbp,
                  const recon_weights* weights) {
     const uint8_t* scan = Alt ? scan_alternate : scan_zigzag;
+    const uint8_t* inverse = Alt ? inverse_alternate.pos : inverse_zigzag.pos;
     const uint32_t* table = Sx == syntax::mpeg1 ? vlc_run_level_mpeg1()
                             : K == kind::intra  ? vlc_run_level_intra_mpeg2()
                                                 : vlc_run_level_inter_mpeg2();
@@ -50,8 +88,7 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
     for (int j = 0; j < 6; ++j) {
         if ((cbp & (1u << (5 - j))) == 0) continue;
         int16_t* blk = c->block[j];
-        uint64_t mask = 0;
-        for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(blk[scan[i]] != 0) << i;
+        uint64_t mask = nonzero_scan_mask(blk, inverse);
         int next = 0;  // first position a run counts from
         if (K == kind::intra) {
             pos = put_word(words, pos, dc[j]);
