@@ -1,8 +1,45 @@
 #include "vireo/kernels/vlc.h"
 
+#include <bit>
+#include <cstring>
+
 namespace vireo::kernels {
 
 namespace {
+
+// Scan position of each natural element index.
+struct inverse_scan {
+    uint8_t pos[64];
+    explicit inverse_scan(const uint8_t* scan) {
+        for (int i = 0; i < 64; ++i) pos[scan[i]] = static_cast<uint8_t>(i);
+    }
+};
+const inverse_scan inverse_zigzag(scan_zigzag);
+const inverse_scan inverse_alternate(scan_alternate);
+
+// Bit i set where scan position i holds a non-zero level. The non-zero lanes are found four
+// at a time in natural order, and only those are moved to their scan positions: most blocks
+// are sparse.
+uint64_t nonzero_scan_mask(const int16_t* blk, const uint8_t* inverse) {
+    constexpr uint64_t low = 0x00ff00ff00ff00ffull;
+    uint64_t natural = 0;
+    if constexpr (std::endian::native != std::endian::little)
+        for (int i = 0; i < 64; ++i) natural |= static_cast<uint64_t>(blk[i] != 0) << i;
+    else
+        for (int q = 0; q < 16; ++q) {
+            uint64_t w;
+            std::memcpy(&w, blk + 4 * q, 8);
+            // Bit 8 of each 16-bit lane: that lane is non-zero; then gathered into bits 48..51.
+            const uint64_t lanes = ((((w | w >> 8) & low) + low) >> 8) & 0x0001000100010001ull;
+            natural |= ((lanes * 0x0001000200040008ull) >> 48 & 15) << (4 * q);
+        }
+    uint64_t mask = 0;
+    while (natural) {
+        mask |= uint64_t{1} << inverse[__builtin_ctzll(natural)];
+        natural &= natural - 1;
+    }
+    return mask;
+}
 
 enum class syntax { mpeg2, mpeg1 };
 enum class kind { intra, inter, dequant_inter };
@@ -15,18 +52,48 @@ inline int16_t clamp_level(int16_t* slot, int limit) {
     return static_cast<int16_t>(l);
 }
 
-inline uint32_t put_word(uint32_t* words, uint32_t pos, uint32_t w) {
-    return bits_put(words, pos, vlc_code(w), vlc_length(w));
-}
+// Appends codes in a 64-bit register and writes each 32-bit word once, when it is full (and the
+// partial last one at the end), instead of reading and writing the buffer for every code.
+class bit_writer {
+public:
+    bit_writer(uint32_t* words, uint32_t pos)
+        : words_(words),
+          first_(pos >> 5),
+          index_(pos >> 5),
+          used_(pos & 31),
+          acc_(used_ ? uint64_t{words[pos >> 5]} << 32 : 0) {}
 
-uint32_t put_escape(uint32_t* words, uint32_t pos, int run, int level, syntax sx) {
+    // `length` 1..32, the code's other bits zero.
+    void put(uint32_t code, uint32_t length) {
+        acc_ |= static_cast<uint64_t>(code) << (64 - used_ - length);
+        used_ += length;
+        if (used_ >= 32) {
+            words_[index_++] = static_cast<uint32_t>(acc_ >> 32);
+            acc_ <<= 32;
+            used_ -= 32;
+        }
+    }
+    void put_word(uint32_t w) { put(vlc_code(w), vlc_length(w)); }
+
+    // Writes the word holding the position (once anything was put); returns the position.
+    uint32_t finish() {
+        if (used_ != 0 || index_ != first_) words_[index_] = static_cast<uint32_t>(acc_ >> 32);
+        return index_ * 32 + used_;
+    }
+
+private:
+    uint32_t* words_;
+    uint32_t first_, index_, used_;
+    uint64_t acc_;
+};
+
+void put_escape(bit_writer& out, int run, int level, syntax sx) {
     if (sx == syntax::mpeg2)
-        return bits_put(words, pos, 1u << 18 | static_cast<uint32_t>(run) << 12 | (level & 0xfff),
-                        24);
+        return out.put(1u << 18 | static_cast<uint32_t>(run) << 12 | (level & 0xfff), 24);
     uint32_t head = 1u << 6 | static_cast<uint32_t>(run);
-    if (level >= -127 && level <= 127) return bits_put(words, pos, head << 8 | (level & 0xff), 20);
+    if (level >= -127 && level <= 127) return out.put(head << 8 | (level & 0xff), 20);
     uint32_t ext = level > 0 ? static_cast<uint32_t>(level) : (0x80u << 8 | (level & 0xff));
-    return bits_put(words, pos, head << 16 | ext, 28);
+    out.put(head << 16 | ext, 28);
 }
 
 // Non-intra reconstruction of one coded level.
@@ -40,6 +107,7 @@ template <syntax Sx, kind K, bool Alt>
 uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c, uint32_t cbp,
                  const recon_weights* weights) {
     const uint8_t* scan = Alt ? scan_alternate : scan_zigzag;
+    const uint8_t* inverse = Alt ? inverse_alternate.pos : inverse_zigzag.pos;
     const uint32_t* table = Sx == syntax::mpeg1 ? vlc_run_level_mpeg1()
                             : K == kind::intra  ? vlc_run_level_intra_mpeg2()
                                                 : vlc_run_level_inter_mpeg2();
@@ -47,18 +115,18 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
         (Sx == syntax::mpeg2 && K == kind::intra) ? vlc_pack(6, 4) : vlc_pack(2, 2);
     const int limit = Sx == syntax::mpeg2 ? 2047 : 255;
     if (K == kind::intra) cbp = 63;
+    bit_writer out(words, pos);
     for (int j = 0; j < 6; ++j) {
         if ((cbp & (1u << (5 - j))) == 0) continue;
         int16_t* blk = c->block[j];
-        uint64_t mask = 0;
-        for (int i = 0; i < 64; ++i) mask |= static_cast<uint64_t>(blk[scan[i]] != 0) << i;
+        uint64_t mask = nonzero_scan_mask(blk, inverse);
         int next = 0;  // first position a run counts from
         if (K == kind::intra) {
-            pos = put_word(words, pos, dc[j]);
+            out.put_word(dc[j]);
             mask &= ~uint64_t{1};
             next = 1;
         } else if (blk[scan[0]] == 1 || blk[scan[0]] == -1) {
-            pos = bits_put(words, pos, blk[scan[0]] < 0 ? 3 : 2, 2);
+            out.put(blk[scan[0]] < 0 ? 3 : 2, 2);
             if (K == kind::dequant_inter)
                 blk[scan[0]] = dequant(blk[scan[0]], weights->w[scan[0]], Sx);
             mask &= ~uint64_t{1};
@@ -72,19 +140,19 @@ uint32_t code_mb(uint32_t* words, uint32_t pos, const uint32_t* dc, mb_coeffs* c
             int run = p - next;
             next = p + 1;
             if (level >= -40 && level <= 40 && run <= 31)
-                pos = put_word(words, pos, table[vlc_run_level_index(level, run)]);
+                out.put_word(table[vlc_run_level_index(level, run)]);
             else
-                pos = put_escape(words, pos, run, level, Sx);
+                put_escape(out, run, level, Sx);
             if (K == kind::dequant_inter) *slot = dequant(level, weights->w[scan[p]], Sx);
         }
-        pos = put_word(words, pos, eob);
+        out.put_word(eob);
         if (Sx == syntax::mpeg2 && K == kind::dequant_inter) {
             uint32_t sum = 0;
             for (int i = 0; i < 64; ++i) sum += static_cast<uint32_t>(blk[i]);
             if ((sum & 1) == 0) blk[63] = static_cast<int16_t>(blk[63] ^ 1);
         }
     }
-    return pos;
+    return out.finish();
 }
 
 }  // namespace

@@ -138,6 +138,28 @@ TEST(IntraVlc, EmptyBlocksGiveTheDcCodeAndEndOfBlock) {
               "0010");
 }
 
+// Codes written after earlier bits of a partly filled word keep those bits, and a macroblock
+// of many codes reads the same from any start.
+TEST(IntraVlc, AppendsAfterEarlierBitsFromAnyStart) {
+    mb_coeffs c{};
+    for (int j = 0; j < 6; ++j)
+        for (int i = 1; i < 64; i += 1 + (i + j) % 3)
+            c.block[j][i] = static_cast<int16_t>(i % 7 - 3);
+    c.block[2][9] = 300;  // an escape
+    mb_coeffs fresh = c;
+    const std::string alone =
+        coded([&](uint32_t* w, uint32_t p) { return mb_vlc_intra_mpeg2(w, p, dc6, &fresh); });
+    for (uint32_t start : {1u, 31u, 32u, 37u}) {
+        std::vector<uint32_t> words(64, 0);
+        for (uint32_t b = 0; b < start; ++b) words[b >> 5] |= 0x80000000u >> (b & 31);
+        mb_coeffs again = c;
+        const uint32_t end = mb_vlc_intra_mpeg2(words.data(), start, dc6, &again);
+        EXPECT_EQ(bit_string(words.data(), 0, start), std::string(start, '1')) << start;
+        EXPECT_EQ(bit_string(words.data(), start, end), alone) << start;
+        EXPECT_EQ(bit_string(words.data(), end, 64 * 32).find('1'), std::string::npos) << start;
+    }
+}
+
 TEST(IntraVlc, AlternateKernelScansVertically) {
     mb_coeffs c{};
     c.block[0][8] = 1;  // alternate position 1, zigzag position 2

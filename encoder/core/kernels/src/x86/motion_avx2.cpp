@@ -10,6 +10,9 @@ namespace vireo::kernels {
 
 namespace {
 
+inline __m128i ld(const uint8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+}
 inline __m128i ldu(const uint8_t* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
@@ -74,6 +77,104 @@ const uint8_t* step(const uint8_t* p, int stride, const uint8_t* cur, mb_search_
                             Field ? pair_field : pair_frame);
 }
 
+// Half-sample positions, widened: the sums of a line's left pairs (x - 1, x) and right pairs
+// (x, x + 1), sixteen 16-bit sums each.
+struct pair_sums {
+    __m256i l, r;
+};
+inline pair_sums pairs_of(const uint8_t* p) {
+    const __m256i b = _mm256_cvtepu8_epi16(ldu(p));
+    return {_mm256_add_epi16(_mm256_cvtepu8_epi16(ldu(p - 1)), b),
+            _mm256_add_epi16(_mm256_cvtepu8_epi16(ldu(p + 1)), b)};
+}
+inline __m256i quad(__m256i a, __m256i b) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(a, b), _mm256_set1_epi16(2)), 2);
+}
+// Four-sample averages between two lines, left pairs and right pairs packed into one register:
+// 64-bit groups (left 0..7, right 0..7, left 8..15, right 8..15).
+inline __m256i quads(const pair_sums& a, const pair_sums& b) {
+    return _mm256_packus_epi16(quad(a.l, b.l), quad(a.r, b.r));
+}
+// A current row in the same groups: (0..7, 0..7, 8..15, 8..15).
+inline __m256i cur_groups(const uint8_t* cur) {
+    return _mm256_permute4x64_epi64(_mm256_castsi128_si256(ldu(cur)), 0x50);
+}
+// Totals of groups 0 + 2 and 1 + 3.
+inline void group_totals(__m256i acc, uint32_t* a, uint32_t* b) {
+    const __m128i s = _mm_add_epi64(_mm256_castsi256_si128(acc), _mm256_extracti128_si256(acc, 1));
+    *a = static_cast<uint32_t>(_mm_cvtsi128_si32(s));
+    *b = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(s, 8)));
+}
+
+void halfpel_predict(const uint8_t* ref, int stride, int dx, int dy, uint8_t* out) {
+    const ptrdiff_t rs = stride;
+    if (dx == 0 || dy == 0) {
+        const ptrdiff_t other = dx != 0 ? dx : dy * rs;
+        for (int y = 0; y < 16; y += 2) {
+            const uint8_t* p = ref + y * rs;
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * y),
+                                _mm256_avg_epu8(two(p, p + rs), two(p + other, p + rs + other)));
+        }
+        return;
+    }
+    auto side = [&](const uint8_t* p) {
+        const pair_sums q = pairs_of(p);
+        return dx < 0 ? q.l : q.r;
+    };
+    __m256i prev = side(ref + (dy < 0 ? -rs : 0));
+    for (int y = 0; y < 16; y += 2) {
+        const __m256i a = side(ref + (y + (dy < 0 ? 0 : 1)) * rs);
+        const __m256i b = side(ref + (y + (dy < 0 ? 1 : 2)) * rs);
+        // Groups (row y 0..7, row y+1 0..7, row y 8..15, row y+1 8..15) put in row order.
+        const __m256i rows = _mm256_packus_epi16(quad(prev, a), quad(a, b));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16 * y),
+                            _mm256_permute4x64_epi64(rows, 0xd8));
+        prev = b;
+    }
+}
+
+// All eight positions: the two-sample ones two candidates a register, the four-sample ones
+// from the quads between lines j and j + 1, which serve row j + 1 (from above) and row j
+// (from below).
+void halfpel_all(const uint8_t* ref, int stride, const uint8_t* cur, uint8_t* work,
+                 mb_search_record* rec) {
+    const ptrdiff_t rs = stride;
+    __m256i side = _mm256_setzero_si256(), vert = side, above = side, below = side;
+    pair_sums prev = pairs_of(ref - rs);
+    __m256i c_prev = _mm256_setzero_si256();
+    for (int y = 0; y <= 16; ++y) {
+        const uint8_t* p = ref + y * rs;
+        const pair_sums here = pairs_of(p);
+        const __m256i q = quads(prev, here);
+        if (y < 16) {
+            const __m128i c = ld(cur + 16 * y);
+            const __m256i cc = _mm256_broadcastsi128_si256(c);
+            side = _mm256_add_epi64(
+                side, _mm256_sad_epu8(_mm256_avg_epu8(two(p - 1, p), two(p, p + 1)), cc));
+            vert = _mm256_add_epi64(
+                vert, _mm256_sad_epu8(_mm256_avg_epu8(two(p - rs, p), two(p, p + rs)), cc));
+            const __m256i g = cur_groups(cur + 16 * y);
+            above = _mm256_add_epi64(above, _mm256_sad_epu8(q, g));
+        }
+        if (y > 0) below = _mm256_add_epi64(below, _mm256_sad_epu8(q, c_prev));
+        if (y < 16) c_prev = cur_groups(cur + 16 * y);
+        prev = here;
+    }
+    uint32_t sad[8];
+    lane_totals(side, &sad[0], &sad[1]);
+    lane_totals(vert, &sad[2], &sad[3]);
+    group_totals(above, &sad[4], &sad[5]);
+    group_totals(below, &sad[6], &sad[7]);
+    const int k = halfpel_choose_all(rec, work, sad);
+    if (k < 0) {
+        for (int y = 0; y < 16; y += 2)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(work + 16 * y),
+                                two(ref + y * rs, ref + (y + 1) * rs));
+        return;
+    }
+    halfpel_predict(ref, stride, halfpel_dx[k], halfpel_dy[k], work);
+}
+
 uint32_t sad_bidir(const uint8_t* fwd, const uint8_t* bwd, const uint8_t* cur, uint8_t* out) {
     __m256i acc = _mm256_setzero_si256();
     for (int i = 0; i < 256; i += 32) {
@@ -97,6 +198,8 @@ void motion_dsp_init_avx2(motion_dsp* dsp) {
     dsp->mb_sad_neighbours_2 = step<1, 2, 1, 2, false>;
     dsp->mb_sad_field_neighbours_1 = step<2, 4, 2, 4, true>;
     dsp->mb_sad_field_neighbours_2 = step<2, 4, 1, 2, true>;
+    dsp->mb_halfpel_refine = halfpel_all;
+    dsp->mb_halfpel_predict = halfpel_predict;
     dsp->mb_sad_bidir = sad_bidir;
 }
 

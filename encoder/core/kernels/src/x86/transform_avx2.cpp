@@ -1,13 +1,132 @@
-// AVX2 reconstruction: the exact inverse transform in four double lanes, adding its products in
-// the reference's order (idct_block_ref), so the bits agree.
+// AVX2 transforms. Forward: two blocks side by side, one in each 128-bit lane, every step the
+// SSE2 one in its lane. Reconstruction: the exact inverse transform in four double lanes, adding
+// its products in the reference's order (idct_block_ref), so the bits agree.
 #include <immintrin.h>
 
 #include "transform_ref.h"
+#include "x86/fdct_columns.h"
 #include "x86/x86_kernels.h"
 
 namespace vireo::kernels {
 
 namespace {
+
+inline __m256i set1(int v) {
+    return _mm256_set1_epi16(static_cast<int16_t>(v));
+}
+
+// 16-bit lane operations of the column pass.
+struct lanes16 {
+    using reg = __m256i;
+    static reg set1(int v) { return _mm256_set1_epi16(static_cast<int16_t>(v)); }
+    static reg add(reg a, reg b) { return _mm256_add_epi16(a, b); }
+    static reg sub(reg a, reg b) { return _mm256_sub_epi16(a, b); }
+    static reg mulhi(reg a, reg b) { return _mm256_mulhi_epi16(a, b); }
+    template <int N>
+    static reg srai(reg a) {
+        return _mm256_srai_epi16(a, N);
+    }
+};
+
+// Per lane (a0+a1, a2+a3, b0+b1, b2+b3).
+inline __m256i hadd_pairs(__m256i a, __m256i b) {
+    __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+    __m256i even = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    __m256i odd = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+    return _mm256_add_epi32(even, odd);
+}
+
+inline __m256i reverse16(__m256i v) {
+    v = _mm256_shufflelo_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    v = _mm256_shufflehi_epi16(v, _MM_SHUFFLE(0, 1, 2, 3));
+    return _mm256_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2));
+}
+
+// Row pass with the quantiser into blocks a (low lanes) and b (high lanes); returns for each
+// block whether it has a non-zero level (bit 0: a, bit 1: b).
+template <bool Intra>
+inline uint32_t fdct_rows(const __m256i t[8], const quant_table* table, int16_t* a, int16_t* b) {
+    __m256i any = _mm256_setzero_si256();
+    const __m128i* q = reinterpret_cast<const __m128i*>(table->m);
+    for (int v = 0; v < 8; ++v) {
+        __m256i rev = reverse16(t[v]);
+        __m256i y =
+            _mm256_unpacklo_epi64(_mm256_adds_epi16(t[v], rev), _mm256_subs_epi16(t[v], rev));
+        auto row = [&](int k) {
+            return _mm256_madd_epi16(y, _mm256_broadcastsi128_si256(_mm_load_si128(q + 4 * v + k)));
+        };
+        __m256i lo = hadd_pairs(row(0), row(1)), hi = hadd_pairs(row(2), row(3));
+        if (Intra) {
+            const __m256i half = _mm256_set1_epi32(32768);
+            lo = _mm256_add_epi32(lo, half);
+            hi = _mm256_add_epi32(hi, half);
+        } else {
+            const __m256i bias = _mm256_set1_epi32(65535);
+            lo = _mm256_add_epi32(lo, _mm256_and_si256(_mm256_srai_epi32(lo, 31), bias));
+            hi = _mm256_add_epi32(hi, _mm256_and_si256(_mm256_srai_epi32(hi, 31), bias));
+        }
+        __m256i levels = _mm256_packs_epi32(_mm256_srai_epi32(lo, 16), _mm256_srai_epi32(hi, 16));
+        _mm_store_si128(reinterpret_cast<__m128i*>(a + 8 * v), _mm256_castsi256_si128(levels));
+        _mm_store_si128(reinterpret_cast<__m128i*>(b + 8 * v), _mm256_extracti128_si256(levels, 1));
+        any = _mm256_or_si256(any, levels);
+    }
+    const uint32_t zero = static_cast<uint32_t>(
+        _mm256_movemask_epi8(_mm256_cmpeq_epi16(any, _mm256_setzero_si256())));
+    return ((zero & 0xffff) != 0xffff ? 1u : 0u) | (zero >> 16 != 0xffff ? 2u : 0u);
+}
+
+// Row y of blocks j and j + 1, which lie side by side in the buffer: sixteen samples widened.
+inline __m256i load_pair(const uint8_t* p) {
+    return _mm256_cvtepu8_epi16(_mm_load_si128(reinterpret_cast<const __m128i*>(p)));
+}
+inline __m256i dither_pair(const dither_set* dither, int j, int y) {
+    const __m128i* a = reinterpret_cast<const __m128i*>(dither->block[j]);
+    const __m128i* b = reinterpret_cast<const __m128i*>(dither->block[j + 1]);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_load_si128(a + y)),
+                                   _mm_load_si128(b + y), 1);
+}
+
+template <bool Field>
+void fdct_intra(mb_coeffs* out, const mb_work_buffer* in, const quant_table* table,
+                const dither_set* dither) {
+    const __m256i max = set1(4080), zero = _mm256_setzero_si256();
+    for (int j = 0; j < 6; j += 2) {
+        const block_place bp = mb_block_place(j, Field && j < 4);
+        const uint8_t* p = &in->row[0][0] + bp.buf_offset;
+        __m256i s[8];
+        for (int y = 0; y < 8; ++y) {
+            __m256i v = _mm256_add_epi16(_mm256_slli_epi16(load_pair(p + y * bp.buf_step), 4),
+                                         dither_pair(dither, j, y));
+            s[y] = _mm256_min_epi16(_mm256_max_epi16(v, zero), max);
+        }
+        fdct_columns<lanes16, 4>(s);
+        fdct_rows<true>(s, table, out->block[j], out->block[j + 1]);
+    }
+}
+
+template <bool Field>
+uint32_t fdct_inter(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pred,
+                    const quant_table* table, const dither_set* dither) {
+    const __m256i max = set1(2040), zero = _mm256_setzero_si256();
+    uint32_t cbp = 0;
+    for (int j = 0; j < 6; j += 2) {
+        const block_place bp = mb_block_place(j, Field && j < 4);
+        const uint8_t* sp = &src->row[0][0] + bp.buf_offset;
+        const uint8_t* pp = &pred->row[0][0] + bp.buf_offset;
+        __m256i s[8];
+        for (int y = 0; y < 8; ++y) {
+            __m256i a = _mm256_add_epi16(_mm256_slli_epi16(load_pair(sp + y * bp.buf_step), 3),
+                                         dither_pair(dither, j, y));
+            a = _mm256_min_epi16(_mm256_max_epi16(a, zero), max);
+            s[y] = _mm256_sub_epi16(a, _mm256_slli_epi16(load_pair(pp + y * bp.buf_step), 3));
+        }
+        fdct_columns<lanes16, 3>(s);
+        const uint32_t coded = fdct_rows<false>(s, table, out->block[j], out->block[j + 1]);
+        if (coded & 1) cbp |= 1u << (5 - j);
+        if (coded & 2) cbp |= 1u << (4 - j);
+    }
+    return cbp;
+}
 
 // One block into eight rows of 16-bit samples limited to -256..255.
 inline void idct(const int16_t* in, __m128i out[8]) {
@@ -103,6 +222,13 @@ void reconstruct_inter(const mb_coeffs* c, uint32_t cbp, const mb_pred* pred, ui
 }
 
 }  // namespace
+
+void fdct_dsp_init_avx2(fdct_dsp* dsp) {
+    dsp->mb_fdct_quant_intra = fdct_intra<false>;
+    dsp->mb_fdct_quant_intra_field = fdct_intra<true>;
+    dsp->mb_fdct_quant = fdct_inter<false>;
+    dsp->mb_fdct_quant_field = fdct_inter<true>;
+}
 
 void recon_dsp_init_avx2(recon_dsp* dsp) {
     dsp->mb_reconstruct_intra = reconstruct_intra<false>;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "transform_ref.h"
+#include "x86/fdct_columns.h"
 #include "x86/x86_kernels.h"
 
 namespace vireo::kernels {
@@ -16,36 +17,18 @@ inline __m128i set1(int v) {
     return _mm_set1_epi16(static_cast<int16_t>(v));
 }
 
-// Forward column pass on eight columns; rows 0 and 4 rounded by dc_shift.
-template <int DcShift>
-inline void fdct_columns(__m128i s[8]) {
-    const __m128i one = set1(1), two = set1(2);
-    __m128i a07 = _mm_add_epi16(s[0], s[7]), d07 = _mm_sub_epi16(s[0], s[7]);
-    __m128i a16 = _mm_add_epi16(s[1], s[6]), d16 = _mm_sub_epi16(s[1], s[6]);
-    __m128i a25 = _mm_add_epi16(s[2], s[5]), d25 = _mm_sub_epi16(s[2], s[5]);
-    __m128i a34 = _mm_add_epi16(s[3], s[4]), d34 = _mm_sub_epi16(s[3], s[4]);
-    __m128i e0p = _mm_add_epi16(a07, a34), e0m = _mm_sub_epi16(a07, a34);
-    __m128i e1p = _mm_add_epi16(a16, a25), e1m = _mm_sub_epi16(a16, a25);
-    const __m128i round = set1(1 << (DcShift - 1));
-    s[0] = _mm_srai_epi16(_mm_add_epi16(_mm_add_epi16(e0p, e1p), round), DcShift);
-    s[4] = _mm_srai_epi16(_mm_add_epi16(_mm_sub_epi16(e0p, e1p), round), DcShift);
-    __m128i t = _mm_sub_epi16(e0m, e1m);
-    __m128i z = _mm_mulhi_epi16(_mm_add_epi16(_mm_add_epi16(t, t), one), set1(23170));
-    s[2] = _mm_add_epi16(z, e1m);
-    s[6] = _mm_sub_epi16(z, e1m);
-    __m128i g = _mm_add_epi16(d16, d34), h = _mm_sub_epi16(d34, d07), w = _mm_sub_epi16(d07, d25);
-    __m128i m2 = _mm_mulhi_epi16(_mm_add_epi16(_mm_sub_epi16(w, g), one), set1(25081));
-    __m128i m3 =
-        _mm_add_epi16(_mm_add_epi16(_mm_mulhi_epi16(_mm_add_epi16(g, two), set1(20093)), g), m2);
-    __m128i m1 =
-        _mm_add_epi16(_mm_mulhi_epi16(_mm_add_epi16(_mm_add_epi16(w, w), two), set1(17734)), m2);
-    __m128i m0 = _mm_mulhi_epi16(_mm_add_epi16(_mm_add_epi16(h, h), one), set1(23170));
-    __m128i a = _mm_sub_epi16(d25, m0), b = _mm_add_epi16(d25, m0);
-    s[1] = _mm_add_epi16(a, m3);
-    s[7] = _mm_sub_epi16(a, m3);
-    s[5] = _mm_add_epi16(m1, b);
-    s[3] = _mm_sub_epi16(m1, b);
-}
+// 16-bit lane operations of the column pass.
+struct lanes16 {
+    using reg = __m128i;
+    static reg set1(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+    static reg add(reg a, reg b) { return _mm_add_epi16(a, b); }
+    static reg sub(reg a, reg b) { return _mm_sub_epi16(a, b); }
+    static reg mulhi(reg a, reg b) { return _mm_mulhi_epi16(a, b); }
+    template <int N>
+    static reg srai(reg a) {
+        return _mm_srai_epi16(a, N);
+    }
+};
 
 // (p0 + p1 lanes pairwise): (a0+a1, a2+a3, b0+b1, b2+b3).
 inline __m128i hadd_pairs(__m128i a, __m128i b) {
@@ -109,7 +92,7 @@ void fdct_intra(mb_coeffs* out, const mb_work_buffer* in, const quant_table* tab
                 _mm_add_epi16(_mm_slli_epi16(load8(p + y * bp.buf_step), 4), _mm_load_si128(d + y));
             s[y] = _mm_min_epi16(_mm_max_epi16(v, zero), max);
         }
-        fdct_columns<4>(s);
+        fdct_columns<lanes16, 4>(s);
         fdct_rows<true>(s, table, out->block[j]);
     }
 }
@@ -131,7 +114,7 @@ uint32_t fdct_inter(mb_coeffs* out, const mb_work_buffer* src, const mb_pred* pr
             a = _mm_min_epi16(_mm_max_epi16(a, zero), max);
             s[y] = _mm_sub_epi16(a, _mm_slli_epi16(load8(pp + y * bp.buf_step), 3));
         }
-        fdct_columns<3>(s);
+        fdct_columns<lanes16, 3>(s);
         __m128i any = fdct_rows<false>(s, table, out->block[j]);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(any, zero)) != 0xffff) cbp |= 1u << (5 - j);
     }

@@ -7,6 +7,7 @@
 namespace vireo::kernels {
 
 void fdct_dsp_init_sse2(fdct_dsp* dsp);
+void fdct_dsp_init_avx2(fdct_dsp* dsp);
 void recon_dsp_init_sse2(recon_dsp* dsp);
 void recon_dsp_init_avx2(recon_dsp* dsp);
 void motion_dsp_init_sse2(motion_dsp* dsp);
