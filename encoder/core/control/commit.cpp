@@ -75,9 +75,7 @@ void vireo_rc_model_seed(const vireo_coding_entry& e, const vireo_picture& pic, 
     r.coding_index = e.coding_index;
 }
 
-namespace {
-
-double planQuantiser(char* error_text) {
+double vireo_quantiser_step(int, char* error_text) {
     vireo_core& c = core();
     vireo_loop_state& L = c.loop;
     const vireo_params& p = c.params;
@@ -117,14 +115,6 @@ double planQuantiser(char* error_text) {
     // A new sequence starts the workers' band balance afresh.
     if (e.picture_type == 1 && e.seq_start) L.row_split = 2 * c.setup.mb_rows;
     if (L.retry_count == 0 && e.picture_type != 3) D.target = 1 - D.target;
-    return q;
-}
-
-}  // namespace
-
-double vireo_quantiser_step(int, char* error_text) {
-    const double q = planQuantiser(error_text);
-    if (q >= 0.0) vireo_dispatch_prepare();
     return q;
 }
 

@@ -34,8 +34,8 @@ void vireo_dispatch_reset();
 
 // Codes the entry at the coding index (or the probe entry) on the calling worker's slot.
 int vireo_dispatch(int worker, char* error_text);
-// The picture-wide part of that coding: DC precision, scan and newest anchor. The quantiser
-// step runs it once per picture while one thread schedules, so that the two workers
+// The picture-wide part of that coding: DC precision, scan and newest anchor. The installed
+// quantiser step runs it once per picture while one thread schedules, so that the two workers
 // dispatching at once only read it.
 void vireo_dispatch_prepare();
 // The progress report of a GOP start.

@@ -15,6 +15,14 @@ int rcStart(char*) {
     return 0;
 }
 
+// The quantiser, then the picture-wide part of the coding, both on the thread that schedules
+// while the other worker waits: the two workers dispatching afterwards only read it.
+double quantiserThenPrepare(int worker, char* error_text) {
+    const double q = vireo_quantiser_step(worker, error_text);
+    if (q >= 0.0) vireo_dispatch_prepare();
+    return q;
+}
+
 }  // namespace
 
 void vireo_control_install(vireo_steps& s) {
@@ -24,7 +32,7 @@ void vireo_control_install(vireo_steps& s) {
     s.analyse = vireo_analyse;
     s.job = vireo_refine_job;
     s.decide = vireo_decide_step;
-    s.quantiser = vireo_quantiser_step;
+    s.quantiser = quantiserThenPrepare;
     s.dispatch = vireo_dispatch;
     s.commit = vireo_picture_commit;
 }
