@@ -22,7 +22,8 @@ void perf_reset() {
 }
 
 std::string perf_report_text(const perf_figures& f) {
-    static const double kRates[8] = {24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+    static const double kRates[8] = {24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50,
+                                     60000.0 / 1001, 60};
     const double rate = f.frame_rate >= 1 && f.frame_rate <= 8 ? kRates[f.frame_rate - 1] : 0;
     const double source = rate > 0 ? double(f.frames) / rate : 0.0;
     // The stages' sums can outrun the total by a rounding; the rest never goes negative.
@@ -32,16 +33,17 @@ std::string perf_report_text(const perf_figures& f) {
     auto secs = [&](uint64_t v) { return t > 0 ? double(v) * f.elapsed / t : 0.0; };
     auto share = [&](uint64_t v) { return t > 0 ? double(v) * 100.0 / t : 0.0; };
     char buf[1024];
-    std::snprintf(buf, sizeof buf,
-                  ">>>> Performance <<<<\n Source : %8.3f seconds (%ld frames)\n Elapsed: %8.3f seconds\n"
-                  "---------------------------------------------------\n"
-                  " >> File reading               %8.3f %8.3f %%\n"
-                  " >> Decoding                   %8.3f %8.3f %%\n"
-                  " >> RGB -> YUY2                %8.3f %8.3f %%\n"
-                  "---------------------------------------------------\n"
-                  " >> MPEG encoding              %8.3f %8.3f %%\n",
-                  source, long(f.frames), f.elapsed, secs(f.reading), share(f.reading), secs(f.decoding),
-                  share(f.decoding), secs(f.conversion), share(f.conversion), secs(rest), share(rest));
+    std::snprintf(
+        buf, sizeof buf,
+        ">>>> Performance <<<<\n Source : %8.3f seconds (%ld frames)\n Elapsed: %8.3f seconds\n"
+        "---------------------------------------------------\n"
+        " >> File reading               %8.3f %8.3f %%\n"
+        " >> Decoding                   %8.3f %8.3f %%\n"
+        " >> RGB -> YUY2                %8.3f %8.3f %%\n"
+        "---------------------------------------------------\n"
+        " >> MPEG encoding              %8.3f %8.3f %%\n",
+        source, long(f.frames), f.elapsed, secs(f.reading), share(f.reading), secs(f.decoding),
+        share(f.decoding), secs(f.conversion), share(f.conversion), secs(rest), share(rest));
     return buf;
 }
 
