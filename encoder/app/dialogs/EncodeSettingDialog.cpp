@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "AudioSettingDialog.h"
 #include "Controls.h"
 #include "Settings.h"
 #include "Text.h"
@@ -65,6 +66,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     setWindowTitle(tr("Encode setting"));
     job_copy(work_.get(), &j);
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
+    run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
     auto* grid = new QGridLayout(this);
     int row = 0;
 
@@ -150,8 +152,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     video_button_ = make_control<QPushButton>(this, 1034, tr("Vide&o..."));
     audio_button_ = make_control<QPushButton>(this, 1036, tr("A&udio..."));
     auto* quality = make_control<QPushButton>(this, 1097, tr("&Quality..."));
-    quality->setEnabled(false);        // the Quality dialog is not built yet
-    audio_button_->setEnabled(false);  // nor the Audio setting dialog
+    quality->setEnabled(false);  // the Quality dialog is not built yet
     for (QPushButton* b : {video_button_, audio_button_, quality}) buttons_row->addWidget(b);
     grid->addLayout(buttons_row, row++, 0, 1, 5);
 
@@ -285,6 +286,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
             show_rates();
             set_changed();
         }
+    });
+    connect(audio_button_, &QPushButton::clicked, this, [this] {
+        if (run_audio(*work_) == 1) set_changed();
     });
     for (QLineEdit* e : {frame_, tc_[0], tc_[1], tc_[2], tc_[3]})
         connect(e, &QLineEdit::editingFinished, this, [this] {
@@ -478,6 +482,7 @@ void EncodeSettingDialog::update_outputs() {
     audio_out_->setEnabled(!mode_multiplexed(m));
     audio_->setEnabled(work_->audio_out && !mode_multiplexed(m));
     audio_browse_->setEnabled(work_->audio_out && !mode_multiplexed(m));
+    audio_button_->setEnabled(work_->audio_out || mode_multiplexed(m));
 }
 
 void EncodeSettingDialog::show_names() {

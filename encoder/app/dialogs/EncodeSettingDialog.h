@@ -32,6 +32,7 @@ public:
     const sources::job& working_copy() const { return *work_; }
     // Replaceable for tests: the Video setting dialog on the settings block.
     std::function<int(sources::job_settings&)> run_video;
+    std::function<int(sources::job&)> run_audio;
     // Encodes the working copy ("Encode No&w"); the program's run, which
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;

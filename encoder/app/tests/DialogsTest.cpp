@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "AppTest.h"
+#include "AudioSettingDialog.h"
 #include "EncodeSettingDialog.h"
 #include "Settings.h"
 #include "VideoSettingDialog.h"
@@ -245,6 +246,50 @@ TEST_F(Dialogs, EncodeSettingAudioNameChoosesTheKind) {
         type(d, 1016, QString::fromStdString(box.file(name)));
         EXPECT_EQ(d.working_copy().audio.audio_mode, kind) << name;
         EXPECT_TRUE(d.changed());
+    }
+}
+
+TEST_F(Dialogs, AudioSettingByMode) {
+    // A source-rate job in dialog 141 shows no frequency and keeps -1 through OK.
+    {
+        job_ptr j = make(1, 720, 480, 4, 2);
+        j->audio.output_format.samples_per_sec = uint32_t(-1);
+        AudioSettingDialog d(*j, false);
+        for (int id : {1084, 1085, 1086})
+            EXPECT_FALSE(control<QRadioButton>(d, id)->isChecked()) << id;
+        EXPECT_EQ(d.findChild<QRadioButton*>("1434"), nullptr);
+        control<QRadioButton>(d, 1087)->click();  // monaural
+        d.accept();
+        EXPECT_EQ(j->audio.output_format.samples_per_sec, uint32_t(-1));
+        EXPECT_EQ(j->audio.stereo_mode, 0);
+        EXPECT_EQ(j->audio.output_format.channels, 1);
+    }
+    // Super Video CD: rate and mode are stored, frequency and CRC are not.
+    {
+        job_ptr j = make(sources::mode::kSvcd, 480, 480, 4, 2);
+        j->audio.output_format.samples_per_sec = 48000;
+        j->audio.audio_crc = 0;
+        AudioSettingDialog d(*j, false);
+        EXPECT_FALSE(control<QRadioButton>(d, 1086)->isEnabled());
+        control<QComboBox>(d, 1066)->setCurrentIndex(0);
+        EXPECT_TRUE(control<QPushButton>(d, 1)->isEnabled());
+        d.accept();
+        EXPECT_EQ(j->audio.audio_bitrate_index, 0);
+        EXPECT_EQ(j->audio.output_format.samples_per_sec, 48000u);
+        EXPECT_EQ(j->audio.audio_crc, 0);
+    }
+    // Video CD: everything locked and nothing stored.
+    {
+        job_ptr j = make(sources::mode::kVcd, 352, 240, 4, 2);
+        j->audio.audio_bitrate_index = 2;
+        j->audio.stereo_mode = 3;
+        AudioSettingDialog d(*j, true);
+        EXPECT_EQ(control<QComboBox>(d, 1066)->currentText(), "224");
+        EXPECT_FALSE(control<QComboBox>(d, 1066)->isEnabled());
+        EXPECT_FALSE(control<QRadioButton>(d, 1434)->isEnabled());
+        d.accept();
+        EXPECT_EQ(j->audio.audio_bitrate_index, 2);
+        EXPECT_EQ(j->audio.stereo_mode, 3);
     }
 }
 
