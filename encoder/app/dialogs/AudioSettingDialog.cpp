@@ -57,12 +57,7 @@ AudioSettingDialog::AudioSettingDialog(job& j, bool with_default, QWidget* paren
     box->addWidget(freq_group);
     crc_ = make_control<QCheckBox>(this, 1070, tr("Enable &CRC"));
     box->addWidget(crc_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = make_ok_cancel(this, &ok_);
     box->addWidget(buttons);
 
     const audio_settings& a = j.audio;

@@ -208,14 +208,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     aspect_->setCurrentIndex(std::clamp(work_->settings.aspect_ratio - 1, 0, 2));
     grid->addWidget(aspect_, row++, 1);
 
-    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = box->button(QDialogButtonBox::Ok);
-    ok_->setObjectName("1");
-    box->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    auto* box = make_ok_cancel(this, &ok_);
     auto* now = make_control<QPushButton>(this, 1234, tr("Encode No&w"));
     box->addButton(now, QDialogButtonBox::ActionRole);
-    connect(box, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(box, row++, 0, 1, 5);
     ok_->setEnabled(false);
 

@@ -58,13 +58,8 @@ FrameRateDialog::FrameRateDialog(int32_t& code, QWidget* parent) : QDialog(paren
         connect(rates_[i], &QRadioButton::clicked, this,
                 [this, i] { ok_->setEnabled(code_ != i + 1); });
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setObjectName("1");
+    auto* buttons = make_ok_cancel(this, &ok_);
     ok_->setEnabled(false);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     box->addWidget(buttons);
 }
 
@@ -157,12 +152,7 @@ VideoSettingDialog::VideoSettingDialog(job_settings& s, QWidget* parent) : QDial
     packet_edit_ = edit(1207, tr("&Packet size"), 5);
     packet_edit_->setText(QString::fromStdString(number_text(s.packet_size)));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    ok_->setObjectName("1");
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName("2");
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* buttons = make_ok_cancel(this, &ok_);
     grid->addWidget(buttons, row++, 0, 1, 4);
 
     show_gop_text();
