@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "AboutPage.h"
 #include "AppTest.h"
 #include "AudioSettingDialog.h"
 #include "EncodeSettingDialog.h"
@@ -291,6 +292,29 @@ TEST_F(Dialogs, AudioSettingByMode) {
         EXPECT_EQ(j->audio.audio_bitrate_index, 2);
         EXPECT_EQ(j->audio.stereo_mode, 3);
     }
+}
+
+TEST_F(Dialogs, AboutPageVersionsAndTheFixedAddress) {
+    std::vector<QUrl> opened;
+    auto saved = web_page_opener();
+    web_page_opener() = [&](const QUrl& u) {
+        opened.push_back(u);
+        return true;
+    };
+    AboutPage page("2.67 Vireo Core", "Nov 13 2002", "18:45:37");
+    EXPECT_EQ(control<QLabel>(page, 1054)->text(),
+              "SDK Version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)");
+    EXPECT_TRUE(control<QLabel>(page, 1053)->text().startsWith("Vireo Studio Ver. "));
+    control<QPushButton>(page, 1055)->click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString().toStdString(), settings().web_page);
+    // Anything but an https address starts nothing.
+    const std::string before = settings().web_page;
+    settings().web_page = "file:///bin/sh";
+    control<QPushButton>(page, 1055)->click();
+    EXPECT_EQ(opened.size(), 1u);
+    settings().web_page = before;
+    web_page_opener() = saved;
 }
 
 // The dialog paints offscreen; VIREOSP_SCREENSHOTS names a folder to keep the picture in.

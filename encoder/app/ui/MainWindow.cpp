@@ -159,7 +159,8 @@ void MainWindow::build_menus() {
     QMenu* options = menuBar()->addMenu(tr("&Options"));
     options->addAction(tr("&Extensions..."), this, [this] { show_option_sheet(this, 1); });
     templates_ = menuBar()->addMenu(tr("&Template"));
-    menuBar()->addMenu(tr("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About..."), this, [this] { show_option_sheet(this, 3); });
 }
 
 void MainWindow::build_template_menu() {
