@@ -90,6 +90,8 @@ VideoSettingDialog::VideoSettingDialog(job_settings& s, QWidget* parent) : QDial
     int row = 0;
     grid->addWidget(new QLabel(tr("GOP sequence"), this), row, 0);
     sequence_ = make_control<QLabel>(this, 1071);
+    // The long picture-type text is clipped rather than widening the dialog.
+    sequence_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     grid->addWidget(sequence_, row++, 1, 1, 3);
     auto edit = [&](int id, const QString& label, int max_length) {
         auto* l = new QLabel(label, this);

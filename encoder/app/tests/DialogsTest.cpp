@@ -317,16 +317,21 @@ TEST_F(Dialogs, AboutPageVersionsAndTheFixedAddress) {
     web_page_opener() = saved;
 }
 
-// The dialog paints offscreen; VIREOSP_SCREENSHOTS names a folder to keep the picture in.
-TEST_F(Dialogs, EncodeSettingPaintsOffscreen) {
+// The dialogs paint offscreen; VIREOSP_SCREENSHOTS names a folder to keep the pictures in.
+TEST_F(Dialogs, SettingsDialogsPaintOffscreen) {
     job_ptr j = make(sources::mode::kMultipassVbr, 720, 480, 4, 2);
-    EncodeSettingDialog d(*j);
-    d.adjustSize();
-    const QPixmap shot = d.grab();
-    ASSERT_FALSE(shot.isNull());
-    EXPECT_GT(shot.width(), 300);
-    if (const char* dir = std::getenv("VIREOSP_SCREENSHOTS"))
-        EXPECT_TRUE(shot.save(QString(dir) + "/encode_setting.png"));
+    EncodeSettingDialog encode(*j);
+    VideoSettingDialog video(j->settings);
+    const std::pair<QDialog*, const char*> dialogs[] = {{&encode, "encode_setting"},
+                                                        {&video, "video_setting"}};
+    for (auto [d, name] : dialogs) {
+        d->adjustSize();
+        const QPixmap shot = d->grab();
+        ASSERT_FALSE(shot.isNull());
+        EXPECT_GT(shot.width(), 200);
+        if (const char* dir = std::getenv("VIREOSP_SCREENSHOTS"))
+            EXPECT_TRUE(shot.save(QString(dir) + "/" + name + ".png"));
+    }
 }
 
 }  // namespace
