@@ -10,11 +10,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 
 #include "AboutPage.h"
 #include "AppTest.h"
 #include "AudioSettingDialog.h"
 #include "EncodeSettingDialog.h"
+#include "MainWindow.h"
 #include "Settings.h"
 #include "VideoSettingDialog.h"
 #include "win/Prompt.h"
@@ -315,6 +317,30 @@ TEST_F(Dialogs, AboutPageVersionsAndTheFixedAddress) {
     EXPECT_EQ(opened.size(), 1u);
     settings().web_page = before;
     web_page_opener() = saved;
+}
+
+TEST_F(Dialogs, EditWritesTheJobBackAndMarksTheListModified) {
+    JobList list;
+    MainWindow w(list);
+    list.insert(0, make(1, 720, 480, 4, 2));
+    list.set_modified(false);
+    for (int result : {0, 1}) {
+        w.run_settings = [result](job& j) {
+            if (result == 1) j.title = "edited";
+            return result;
+        };
+        w.edit_job(0);
+        EXPECT_EQ(list.modified(), result == 1);
+    }
+    EXPECT_EQ(w.list_view()->topLevelItem(0)->text(0), "edited");
+    // Shift-drop asks through the same dialog: a cancelled one adds nothing.
+    int asked = 0;
+    w.run_settings = [&](job&) { return ++asked, 0; };
+    const std::string avi = test::make_avi(box, "a.avi", 352, 288, "25", 0.2, 0);
+    ASSERT_FALSE(avi.empty());
+    w.drop_paths({QString::fromStdString(avi)}, true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(list.size(), 1u);
 }
 
 // The dialogs paint offscreen; VIREOSP_SCREENSHOTS names a folder to keep the pictures in.
