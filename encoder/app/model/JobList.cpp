@@ -42,6 +42,8 @@ std::string format(const char* fmt, ...) {
     return buffer;
 }
 
+}  // namespace
+
 std::string name_part(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -67,8 +69,6 @@ std::string with_extension(const std::string& base, const std::string& extension
         return base.substr(0, dot + 1) + extension;
     return base + "." + extension;
 }
-
-}  // namespace
 
 std::string program_title() {
     return "Vireo Studio";

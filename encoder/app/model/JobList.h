@@ -30,6 +30,12 @@ void apply_default_settings(sources::job& j, const sources::job& defaults);
 // settings (may switch a missing output folder to the start-up folder).
 void set_output_names(sources::job& j, const sources::job& defaults, const std::string& path);
 
+// The file part of a path; the extension text of an audio kind (0, 2, 3);
+// a base with its extension replaced by `extension` (added when it has none).
+std::string name_part(const std::string& path);
+std::string audio_extension(int32_t mode);
+std::string with_extension(const std::string& base, const std::string& extension);
+
 // The extension of a path: the text after the last "." of its file-name part,
 // or nothing.
 bool path_extension(const std::string& path, std::string& extension);

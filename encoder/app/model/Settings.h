@@ -21,6 +21,8 @@ struct program_settings {
     std::string output_folder;
     int32_t avidecfmt = 3, qtreadmethod = 0, chaptc = 0, viewtv = 0, viewds = 0;
     uint32_t overlapped = 1;
+    // The maker's web page, opened by the About page.
+    std::string web_page = "https://www.ternwood.example/vireo/";
     // Derived at start.
     std::string help_path;
     std::string startup_folder;  // ends in "/"

@@ -76,6 +76,14 @@ void frame_ring_reset(sources::job& j);
 // The performance report's reset before each pass and its report after a run.
 void perf_reset();
 void perf_report(const sources::job& j);
+// The report's figures: timer sums in the same unit as `total`, seconds elapsed.
+struct perf_figures {
+    int32_t frame_rate = 0;  // the job's frame-rate index, 1 to 8
+    int32_t frames = 0;
+    double elapsed = 0;
+    uint64_t total = 0, reading = 0, decoding = 0, conversion = 0;
+};
+std::string perf_report_text(const perf_figures& f);
 
 // Millisecond ticks of the run clock.
 uint32_t tick_count();

@@ -10,7 +10,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "AboutPage.h"
 #include "JobList.h"
+#include "RunState.h"
 #include "Settings.h"
 
 namespace vireosp {
@@ -86,12 +88,16 @@ bool ExtensionsPage::apply() {
     return write_extension_settings(values);
 }
 
-void show_option_sheet(QWidget* parent, int) {
+void show_option_sheet(QWidget* parent, int page) {
     QDialog sheet(parent);
     sheet.setWindowTitle(QString::fromStdString(program_title()));
     auto* tabs = new QTabWidget(&sheet);
     auto* extensions = new ExtensionsPage(tabs);
     tabs->addTab(extensions, ExtensionsPage::tr("Extensions"));
+    const core_version core = core_version_texts();
+    tabs->addTab(new AboutPage(core.version, core.date, core.time, tabs), AboutPage::tr("About"));
+    // Output and Misc pages are not built yet: Extensions stands at 1, About at 3.
+    tabs->setCurrentIndex(page == 3 ? 1 : 0);
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
     QPushButton* apply = buttons->button(QDialogButtonBox::Apply);

@@ -19,6 +19,7 @@
 
 #include "EncodeDialog.h"
 #include "EncodeRun.h"
+#include "EncodeSettingDialog.h"
 #include "ExtensionsPage.h"
 #include "PcmWriter.h"
 #include "Settings.h"
@@ -40,6 +41,16 @@ const int kWidths[kColumns] = {132, 45, 60, 90, 200, 150};
 
 MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), list_(list) {
     setAcceptDrops(true);
+    run_settings = [this](sources::job& j) {
+        EncodeSettingDialog d(j, this);
+        d.encode_now = [](sources::job& w) {
+            bool stopped = false;
+            encode_dialog_run(w, &stopped, nullptr);
+        };
+        return d.exec();
+    };
+    // A file added with Shift held asks for its settings first.
+    list_.ask_settings = [this](sources::job& j) { return run_settings(j); };
     resize(738, 352);
     move(100, 100);
     auto* central = new QWidget(this);
@@ -148,7 +159,8 @@ void MainWindow::build_menus() {
     QMenu* options = menuBar()->addMenu(tr("&Options"));
     options->addAction(tr("&Extensions..."), this, [this] { show_option_sheet(this, 1); });
     templates_ = menuBar()->addMenu(tr("&Template"));
-    menuBar()->addMenu(tr("&Help"));
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About..."), this, [this] { show_option_sheet(this, 3); });
 }
 
 void MainWindow::build_template_menu() {
@@ -327,7 +339,8 @@ void MainWindow::context_menu(const QPoint& at) {
             if (stopped) break;
         }
     });
-    menu.addAction(tr("&Edit..."))->setEnabled(false);  // the Encode setting dialog comes later
+    QAction* edit = menu.addAction(tr("&Edit..."), this, [this, row] { edit_job(row); });
+    edit->setEnabled(single);
     QAction* up = menu.addAction(tr("&Up"), this, [this, row] {
         list_.move(row, row - 1);
         select_row(row - 1);
@@ -342,6 +355,14 @@ void MainWindow::context_menu(const QPoint& at) {
     menu.addAction(tr("&Copy"), this, [this, row] { list_.copy_row(row); })->setEnabled(single);
     menu.addAction(tr("Delete"), this, &MainWindow::delete_selected);
     menu.exec(view_->viewport()->mapToGlobal(at));
+}
+
+void MainWindow::edit_job(size_t row) {
+    if (row >= list_.size()) return;
+    if (run_settings(list_.at(row)) == 1) {
+        list_.set_modified(true);
+        refresh_rows();
+    }
 }
 
 void MainWindow::drop_paths(const QStringList& paths, bool ask) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 #include "JobList.h"
 
@@ -24,6 +25,10 @@ public:
     // Encodes every job (the Encode button's run); true when all succeeded.
     bool run_job_list();
     void refresh_rows();
+    // The Encode setting dialog on a job (replaceable for tests); 1 when the
+    // job was changed.
+    std::function<int(sources::job&)> run_settings;
+    void edit_job(size_t row);
     void store_layout();
     // The save question: false when the user cancelled (exit question only).
     bool save_question(bool with_cancel);

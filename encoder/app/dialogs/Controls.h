@@ -1,0 +1,32 @@
+// Controls of the settings dialogs carry their ids as object names, so tests
+// find them without showing the dialog.
+#pragma once
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QString>
+#include <QWidget>
+#include <utility>
+
+namespace vireosp {
+
+template <class W, class... A>
+W* make_control(QWidget* parent, int id, A&&... args) {
+    W* w = new W(std::forward<A>(args)..., parent);
+    w->setObjectName(QString::number(id));
+    return w;
+}
+
+// OK (object name "1") and Cancel ("2") wired to the dialog's accept and reject.
+inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
+    auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    *ok = box->button(QDialogButtonBox::Ok);
+    (*ok)->setObjectName("1");
+    box->button(QDialogButtonBox::Cancel)->setObjectName("2");
+    QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return box;
+}
+
+}  // namespace vireosp

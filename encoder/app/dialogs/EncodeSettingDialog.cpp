@@ -1,0 +1,582 @@
+#include "EncodeSettingDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "AudioSettingDialog.h"
+#include "Controls.h"
+#include "Settings.h"
+#include "Text.h"
+#include "VideoSettingDialog.h"
+#include "win/Prompt.h"
+
+namespace vireosp {
+
+using namespace sources;
+
+namespace {
+
+const char* const kString53 =
+    "Parameters (bitrates, resolution, sampling frequency, etc.) will be changed for Video CD. "
+    "Once changed, "
+    "they will not be restored when you reset Video encoding mode. Are you sure you want to change "
+    "parameters ?";
+const char* const kString54 =
+    "Parameters (bitrates, resolution, sampling frequency, etc.) will be changed for Super Video "
+    "CD. Once "
+    "changed, they will not be restored when you reset Video encoding mode. Are you sure you want "
+    "to change "
+    "parameters ?";
+
+bool ask_yes(const char* text) {
+    return win::MsgBox(tr_text(text), win::vbYesNo | win::vbInformation, program_title()) ==
+           win::vbYes;
+}
+
+int position_of(uint32_t mode) {
+    int p = 0;
+    while (p < 10 && (1u << p) != mode) ++p;
+    return p;
+}
+
+const rate_layout& layout_of(uint32_t mode) {
+    return encoding_modes()[size_t(position_of(mode)) % 10].layout;
+}
+
+// Text fields of the job: the title holds 127 characters, names 259.
+std::string limited(const QString& text, int limit) {
+    return text.left(limit).toStdString();
+}
+
+uint32_t pack(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
+    return h << 24 | m << 16 | s << 8 | f;
+}
+
+}  // namespace
+
+EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
+    : QDialog(parent), job_(j), work_(make_job()), rates_(j, j.settings.video_type == mode::kSvcd) {
+    setWindowTitle(tr("Encode setting"));
+    job_copy(work_.get(), &j);
+    run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
+    run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
+    auto* grid = new QGridLayout(this);
+    int row = 0;
+
+    auto* title_label = new QLabel(tr("&Title"), this);
+    grid->addWidget(title_label, row, 0);
+    title_ = make_control<QLineEdit>(this, 1002);
+    title_label->setBuddy(title_);
+    title_->setMaxLength(127);
+    title_->setText(QString::fromStdString(work_->title));
+    grid->addWidget(title_, row++, 1, 1, 4);
+
+    auto* inputs = new QGroupBox(tr("&Input files"), this);
+    auto* inputs_box = new QHBoxLayout(inputs);
+    inputs_ = make_control<QComboBox>(inputs, 1003);
+    for (clip* c = work_->first_clip; c; c = c->next)
+        inputs_->addItem(QString::fromStdString(c->video_path));
+    inputs_->setCurrentIndex(0);
+    inputs_box->addWidget(inputs_, 1);
+    auto* files = make_control<QPushButton>(inputs, 1004, tr("&Setting..."));
+    files->setEnabled(false);  // the Files list dialog is not built yet
+    inputs_box->addWidget(files);
+    grid->addWidget(inputs, row++, 0, 1, 5);
+
+    // Start timecode: the timecode at "Frame #".
+    grid->addWidget(new QLabel(tr("Frame #"), this), row, 0);
+    frame_ = make_control<QLineEdit>(this, 1230);
+    frame_->setText(QString::number(work_->settings.tc_ref_frame));
+    grid->addWidget(frame_, row, 1);
+    auto* tc_row = new QHBoxLayout;
+    tc_row->addWidget(new QLabel("=>", this));
+    for (int i = 0; i < 4; ++i) {
+        tc_[i] = make_control<QLineEdit>(this, 1274 + i);
+        tc_[i]->setMaxLength(2);
+        tc_[i]->setFixedWidth(32);
+        tc_row->addWidget(tc_[i]);
+    }
+    drop_ = make_control<QCheckBox>(this, 1225, tr("Drop frame"));
+    tc_row->addWidget(drop_);
+    grid->addLayout(tc_row, row++, 2, 1, 3);
+    {
+        job_settings& s = work_->settings;
+        const bool drop = s.flags & flag::kDropFrame;
+        if (!work_->frames_to_tc_drop) {
+            s.flags &= ~flag::kDropFrame;
+            drop_->setEnabled(false);
+        }
+        drop_->setChecked(s.flags & flag::kDropFrame);
+        (void)drop;
+        const tc_converter tc = to_tc(), frames = to_frames();
+        const uint32_t shown =
+            tc && frames ? tc(frames(s.start_timecode) + s.tc_ref_frame) : s.start_timecode;
+        const uint32_t parts[4] = {shown >> 24, shown >> 16 & 0xff, shown >> 8 & 0xff,
+                                   shown & 0xff};
+        for (int i = 0; i < 4; ++i) tc_[i]->setText(QString::asprintf("%02u", parts[i]));
+    }
+
+    // Outputs.
+    auto output = [&](int check_id, const QString& text, QCheckBox** box, int edit_id,
+                      QLineEdit** edit, int browse_id, QPushButton** browse) {
+        if (check_id) {
+            *box = make_control<QCheckBox>(this, check_id, text);
+            grid->addWidget(*box, row, 0);
+        } else {
+            grid->addWidget(new QLabel(text, this), row, 0);
+        }
+        *edit = make_control<QLineEdit>(this, edit_id);
+        (*edit)->setMaxLength(259);
+        grid->addWidget(*edit, row, 1, 1, 3);
+        *browse = make_control<QPushButton>(this, browse_id, "...");
+        grid->addWidget(*browse, row++, 4);
+    };
+    QCheckBox* none = nullptr;
+    output(1007, tr("&Video files"), &video_out_, 1008, &video_, 1009, &video_browse_);
+    output(0, tr("(Second Pass)"), &none, 1010, &video2_, 1011, &video2_browse_);
+    output(1012, tr("Video in&formation file"), &vaf_out_, 1013, &vaf_, 1014, &vaf_browse_);
+    output(1015, tr("&Audio file"), &audio_out_, 1016, &audio_, 1017, &audio_browse_);
+    video_out_->setChecked(work_->video_out);
+    vaf_out_->setChecked(work_->vaf_out);
+    audio_out_->setChecked(work_->audio_out);
+    if (work_->first_clip) show_names();
+
+    auto* buttons_row = new QHBoxLayout;
+    video_button_ = make_control<QPushButton>(this, 1034, tr("Vide&o..."));
+    audio_button_ = make_control<QPushButton>(this, 1036, tr("A&udio..."));
+    auto* quality = make_control<QPushButton>(this, 1097, tr("&Quality..."));
+    quality->setEnabled(false);  // the Quality dialog is not built yet
+    for (QPushButton* b : {video_button_, audio_button_, quality}) buttons_row->addWidget(b);
+    grid->addLayout(buttons_row, row++, 0, 1, 5);
+
+    // Mode and rates.
+    auto* mode_label = new QLabel(tr("&Mode"), this);
+    grid->addWidget(mode_label, row, 0);
+    modes_ = make_control<QComboBox>(this, 1018);
+    mode_label->setBuddy(modes_);
+    for (const std::string& t : mode_list_texts(*work_, true))
+        modes_->addItem(QString::fromStdString(t));
+    grid->addWidget(modes_, row++, 1, 1, 4);
+    bitrates_ = make_control<QGroupBox>(this, 1022, tr("&Bitrate"));
+    auto* rates = new QGridLayout(bitrates_);
+    avg_label_ = make_control<QLabel>(bitrates_, 1025, tr("Avg"));
+    rates->addWidget(avg_label_, 0, 0);
+    const std::pair<rate_field, int> fields[] = {
+        {rate_field::cbr, 1023},     {rate_field::q_factor, 1026}, {rate_field::opv_min, 1027},
+        {rate_field::opv_max, 1028}, {rate_field::vbr_avg, 1029},  {rate_field::vbr_min, 1031},
+        {rate_field::vbr_max, 1033}, {rate_field::passes, 1021}};
+    int col = 1;
+    for (auto [f, id] : fields) {
+        auto* e = make_control<QLineEdit>(bitrates_, id);
+        rate_edits_[f] = e;
+        rates->addWidget(e, 0, col++);
+        connect(e, &QLineEdit::editingFinished, this, [this, f, e] { rate_typed(f, e); });
+    }
+    rates->addWidget(make_control<QLabel>(bitrates_, 1024, tr("kbits/sec")), 0, col);
+    grid->addWidget(bitrates_, row++, 0, 1, 5);
+
+    create_new_ = make_control<QRadioButton>(this, 1226, tr("Create &new file"));
+    use_existing_ = make_control<QRadioButton>(this, 1227, tr("Use e&xisting file"));
+    (work_->settings.flags & flag::kCreateNewVaf ? create_new_ : use_existing_)->setChecked(true);
+    grid->addWidget(create_new_, row, 0);
+    grid->addWidget(use_existing_, row++, 1);
+
+    pulldown_ = make_control<QCheckBox>(this, 1228, tr("&3:2 pulldown detection"));
+    pulldown_button_ = make_control<QPushButton>(this, 1233, tr("Settin&g..."));
+    pulldown_->setChecked(work_->settings.flags & flag::kPulldownDetection);
+    pulldown_button_->setEnabled(false);  // the pulldown list dialog is not built yet
+    letterbox_ = make_control<QCheckBox>(this, 1229, tr("Letter box &hint"));
+    letterbox_->setChecked(work_->settings.letterbox_hint);
+    panscan_ = make_control<QCheckBox>(this, 1368, tr("Pans&can"));
+    panscan_->setChecked(work_->settings.flags & flag::kPanScan);
+    grid->addWidget(pulldown_, row, 0);
+    grid->addWidget(pulldown_button_, row, 1);
+    grid->addWidget(letterbox_, row, 2);
+    grid->addWidget(panscan_, row++, 3);
+    auto* aspect_label = new QLabel(tr("Aspect &Ratio"), this);
+    grid->addWidget(aspect_label, row, 0);
+    aspect_ = make_control<QComboBox>(this, 1065);
+    aspect_label->setBuddy(aspect_);
+    aspect_->addItems({"SAR 1:1", "4:3", "16:9"});
+    aspect_->setCurrentIndex(std::clamp(work_->settings.aspect_ratio - 1, 0, 2));
+    grid->addWidget(aspect_, row++, 1);
+
+    auto* box = make_ok_cancel(this, &ok_);
+    auto* now = make_control<QPushButton>(this, 1234, tr("Encode No&w"));
+    box->addButton(now, QDialogButtonBox::ActionRole);
+    grid->addWidget(box, row++, 0, 1, 5);
+    ok_->setEnabled(false);
+
+    // The presets of the CD modes may move the job to another mode.
+    if (mode() == mode::kSvcd && apply_svcd_preset(*work_)) changed_ = true;
+    if (mode() == mode::kVcd && apply_vcd_preset(*work_)) changed_ = true;
+    rates_ = RateFields(*work_, mode() == mode::kSvcd);
+    select_mode(mode());
+    apply_layout();
+    update_outputs();
+    if (changed_) ok_->setEnabled(true);
+
+    connect(modes_, &QComboBox::currentIndexChanged, this, &EncodeSettingDialog::mode_chosen);
+    connect(title_, &QLineEdit::editingFinished, this, [this] {
+        work_->title = limited(title_->text(), 127);
+        if (work_->title != job_.title) set_changed();
+    });
+    auto name_edit = [this](QLineEdit* e, std::string job::*name) {
+        connect(e, &QLineEdit::editingFinished, this, [this, e, name] {
+            (*work_).*name = limited(e->text(), 259);
+            if ((*work_).*name != job_.*name) set_changed();
+            if (e == audio_) {
+                std::string ext;
+                if (path_extension(work_->audio_file, ext)) {
+                    const QString x = QString::fromStdString(ext);
+                    if (x.compare(QString::fromStdString(settings().audioext),
+                                  Qt::CaseInsensitive) == 0)
+                        work_->audio.audio_mode = 0;
+                    else if (x.compare("wav", Qt::CaseInsensitive) == 0)
+                        work_->audio.audio_mode = 2;
+                    else if (x.compare("aif", Qt::CaseInsensitive) == 0)
+                        work_->audio.audio_mode = 3;
+                }
+            }
+        });
+    };
+    name_edit(video_, &job::output_file);
+    name_edit(video2_, &job::output_file2);
+    name_edit(vaf_, &job::vaf_file);
+    name_edit(audio_, &job::audio_file);
+    connect(video_out_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->video_out = on;
+        update_outputs();
+        set_changed();
+    });
+    connect(vaf_out_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->vaf_out = on;
+        update_outputs();
+        set_changed();
+    });
+    connect(audio_out_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->audio_out = on;
+        update_outputs();
+        set_changed();
+    });
+    connect(video_browse_, &QPushButton::clicked, this, &EncodeSettingDialog::choose_video_name);
+    connect(video2_browse_, &QPushButton::clicked, this,
+            [this] { choose_name(work_->output_file2, tr("Video output file"), {}); });
+    connect(vaf_browse_, &QPushButton::clicked, this, [this] {
+        const std::string ext = settings().vinfoext;
+        choose_name(work_->vaf_file, tr("Video information file"),
+                    "Video Information Files (*." + ext + ")|*." + ext + "|All Files|*.*");
+    });
+    connect(audio_browse_, &QPushButton::clicked, this, &EncodeSettingDialog::choose_audio_name);
+    connect(video_button_, &QPushButton::clicked, this, [this] {
+        if (run_video(work_->settings) == 1) {
+            rates_.set_maximum(work_->settings.flags & flag::kDvdCompliant);
+            show_rates();
+            set_changed();
+        }
+    });
+    connect(audio_button_, &QPushButton::clicked, this, [this] {
+        if (run_audio(*work_) == 1) set_changed();
+    });
+    for (QLineEdit* e : {frame_, tc_[0], tc_[1], tc_[2], tc_[3]})
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            read_timecode();
+            set_changed();
+        });
+    connect(drop_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->settings.flags = on ? work_->settings.flags | flag::kDropFrame
+                                   : work_->settings.flags & ~flag::kDropFrame;
+        set_changed();
+    });
+    connect(pulldown_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->settings.flags = on ? work_->settings.flags | flag::kPulldownDetection
+                                   : work_->settings.flags & ~flag::kPulldownDetection;
+        set_changed();
+    });
+    connect(letterbox_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->settings.letterbox_hint = on ? 1 : 0;
+        set_changed();
+    });
+    connect(panscan_, &QCheckBox::clicked, this, [this](bool on) {
+        work_->settings.flags =
+            on ? work_->settings.flags | flag::kPanScan : work_->settings.flags & ~flag::kPanScan;
+        set_changed();
+    });
+    connect(aspect_, &QComboBox::currentIndexChanged, this, [this](int p) {
+        if (mode() == mode::kSvcd && p == 0) {
+            aspect_->setCurrentIndex(std::clamp(work_->settings.aspect_ratio - 1, 0, 2));
+            return;
+        }
+        work_->settings.aspect_ratio = p + 1;
+        set_changed();
+    });
+    for (QRadioButton* r : {create_new_, use_existing_})
+        connect(r, &QRadioButton::clicked, this, [this] {
+            const bool on = create_new_->isChecked();
+            if (on != bool(work_->settings.flags & flag::kCreateNewVaf)) set_changed();
+            work_->settings.flags = on ? work_->settings.flags | flag::kCreateNewVaf
+                                       : work_->settings.flags & ~flag::kCreateNewVaf;
+        });
+    connect(now, &QPushButton::clicked, this, [this] {
+        if (busy_) return;
+        if (work_->first_clip && changed_) read_timecode();
+        busy_ = true;
+        if (encode_now) encode_now(*work_);
+        busy_ = false;
+    });
+}
+
+EncodeSettingDialog::~EncodeSettingDialog() = default;
+
+tc_converter EncodeSettingDialog::to_tc() const {
+    return work_->settings.flags & flag::kDropFrame ? work_->frames_to_tc_drop
+                                                    : work_->frames_to_tc;
+}
+
+tc_converter EncodeSettingDialog::to_frames() const {
+    return work_->settings.flags & flag::kDropFrame ? work_->tc_to_frames_drop
+                                                    : work_->tc_to_frames;
+}
+
+void EncodeSettingDialog::set_changed() {
+    changed_ = true;
+    ok_->setEnabled(true);
+}
+
+void EncodeSettingDialog::read_timecode() {
+    job_settings& s = work_->settings;
+    s.tc_ref_frame = uint32_t(digits_value(frame_->text().toStdString()));
+    static const uint32_t kLimits[4] = {23, 59, 59, 29};
+    uint32_t v[4];
+    for (int i = 0; i < 4; ++i)
+        v[i] = std::min<uint32_t>(digits_value(tc_[i]->text().toStdString()), kLimits[i]);
+    const uint32_t fields = pack(v[0], v[1], v[2], v[3]);
+    const tc_converter tc = to_tc(), frames = to_frames();
+    s.start_timecode = tc && frames ? tc(frames(fields) - s.tc_ref_frame) : fields;
+}
+
+void EncodeSettingDialog::select_mode(uint32_t m) {
+    const QSignalBlocker block(modes_);
+    modes_->setCurrentIndex(position_of(m));
+}
+
+void EncodeSettingDialog::mode_chosen(int position) {
+    const uint32_t wanted = 1u << position;
+    const uint32_t current = mode();
+    if (wanted == current) return;
+    uint32_t result = wanted;
+    if (wanted == mode::kVcd) {
+        if (vcd_selectable(*work_) && ask_yes(kString53))
+            apply_vcd_preset(*work_);
+        else
+            result = mode::kMpeg1System;
+    } else if (wanted == mode::kSvcd) {
+        if (svcd_selectable(*work_)) {
+            if (ask_yes(kString54))
+                apply_svcd_preset(*work_);
+            else
+                result = mode::kProgramStream;
+        } else if (current != mode::kVcd && vcd_selectable(*work_)) {
+            if (ask_yes(kString53)) {
+                apply_vcd_preset(*work_);
+                result = mode::kVcd;
+            } else {
+                result = mode::kProgramStream;
+            }
+        } else {
+            result = mode::kProgramStream;
+        }
+    }
+    select_mode(result);
+    if (result == current) return;
+    work_->settings.video_type = result;
+    if (mode_multiplexed(result)) work_->audio_out = 0;
+    if (!mode_has_vinfo(result) || result == mode::kSvcd) work_->vaf_out = 0;
+    rates_ = RateFields(*work_, result == mode::kSvcd);
+    const std::string ext = mode_extension(result);
+    for (std::string* name : {&work_->output_file, &work_->output_file2})
+        if (!name->empty() && name->find('.') != std::string::npos)
+            *name = with_extension(*name, ext);
+    show_names();
+    apply_layout();
+    update_outputs();
+    set_changed();
+}
+
+void EncodeSettingDialog::apply_layout() {
+    const rate_layout l = layout_of(mode());
+    std::vector<rate_field> shown;
+    switch (l) {
+        case rate_layout::cbr:
+        case rate_layout::multipass_cbr:
+            shown = {rate_field::cbr};
+            break;
+        case rate_layout::one_pass_vbr:
+            shown = {rate_field::q_factor, rate_field::opv_min, rate_field::opv_max};
+            break;
+        case rate_layout::vbr_analysis:
+        case rate_layout::multipass_vbr:
+            shown = {rate_field::vbr_avg, rate_field::vbr_min, rate_field::vbr_max};
+            break;
+    }
+    const bool multipass = l == rate_layout::multipass_cbr || l == rate_layout::multipass_vbr;
+    if (multipass) shown.push_back(rate_field::passes);
+    for (auto& [f, e] : rate_edits_)
+        e->setVisible(std::find(shown.begin(), shown.end(), f) != shown.end());
+    avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));
+    bitrates_->setTitle(l == rate_layout::one_pass_vbr    ? tr("Quantization factor and &Bitrate")
+                        : l == rate_layout::multipass_vbr ? tr("&Bitrate (kbits/sec)")
+                                                          : tr("&Bitrate"));
+    create_new_->setEnabled(multipass);
+    use_existing_->setEnabled(multipass);
+    if (l == rate_layout::multipass_cbr || l == rate_layout::vbr_analysis ||
+        l == rate_layout::multipass_vbr)
+        work_->vaf_out = 1;
+    rate_edits_[rate_field::cbr]->setEnabled(mode() != mode::kVcd);
+    show_rates();
+}
+
+void EncodeSettingDialog::show_rates() {
+    for (auto& [f, e] : rate_edits_)
+        e->setText(QString::fromStdString(number_text(rates_.value(f))));
+}
+
+void EncodeSettingDialog::rate_typed(rate_field f, QLineEdit* e) {
+    std::string shown;
+    if (rates_.typed(f, digits_value(e->text().toStdString()), &shown)) {
+        rates_.store(*work_);
+        set_changed();
+    }
+    if (!shown.empty()) e->setText(QString::fromStdString(shown));
+}
+
+void EncodeSettingDialog::update_outputs() {
+    const uint32_t m = mode();
+    const rate_layout l = layout_of(m);
+    const bool multipass = l == rate_layout::multipass_cbr || l == rate_layout::multipass_vbr;
+    const bool needs_vaf = multipass || l == rate_layout::vbr_analysis;
+    video_out_->setChecked(work_->video_out);
+    vaf_out_->setChecked(work_->vaf_out);
+    audio_out_->setChecked(work_->audio_out);
+    const bool video = work_->video_out;
+    video_->setEnabled(video);
+    video_browse_->setEnabled(video);
+    video2_->setEnabled(video && multipass);
+    video2_browse_->setEnabled(video && multipass);
+    video_button_->setEnabled(video);
+    vaf_out_->setEnabled(mode_has_vinfo(m) && m != mode::kSvcd && !needs_vaf);
+    vaf_->setEnabled(work_->vaf_out);
+    vaf_browse_->setEnabled(work_->vaf_out);
+    audio_out_->setEnabled(!mode_multiplexed(m));
+    audio_->setEnabled(work_->audio_out && !mode_multiplexed(m));
+    audio_browse_->setEnabled(work_->audio_out && !mode_multiplexed(m));
+    audio_button_->setEnabled(work_->audio_out || mode_multiplexed(m));
+}
+
+void EncodeSettingDialog::show_names() {
+    video_->setText(QString::fromStdString(work_->output_file));
+    video2_->setText(QString::fromStdString(work_->output_file2));
+    vaf_->setText(QString::fromStdString(work_->vaf_file));
+    audio_->setText(QString::fromStdString(work_->audio_file));
+}
+
+void EncodeSettingDialog::choose_name(std::string& name, const QString& title,
+                                      const std::string& filter) {
+    win::FileDialogRequest r;
+    r.title = title.toStdString();
+    r.fileName = name;
+    r.filter = filter;
+    r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
+    const std::string chosen = win::ShowSave(r);
+    if (chosen.empty()) return;
+    name = chosen.substr(0, 259);
+    show_names();
+    set_changed();
+}
+
+void EncodeSettingDialog::choose_video_name() {
+    const std::string ext = mode_extension(mode());
+    char filter[512];
+    std::snprintf(filter, sizeof filter, encoding_modes()[size_t(position_of(mode())) % 10].filter,
+                  ext.c_str());
+    win::FileDialogRequest r;
+    r.title = tr("Video output file").toStdString();
+    r.fileName = work_->output_file;
+    r.filter = std::string(filter) + "|*." + ext + "|All Files|*.*";
+    r.defaultExt = ext;
+    r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
+    const std::string chosen = win::ShowSave(r);
+    if (chosen.empty()) return;
+    work_->output_file = work_->output_file2 = chosen.substr(0, 259);
+    const size_t slash = chosen.find_last_of('/'), dot = chosen.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+        work_->vaf_file = with_extension(chosen, settings().vinfoext).substr(0, 259);
+        work_->audio_file =
+            with_extension(chosen, audio_extension(work_->audio.audio_mode)).substr(0, 259);
+    }
+    show_names();
+    set_changed();
+}
+
+void EncodeSettingDialog::choose_audio_name() {
+    const std::string ext = settings().audioext;
+    win::FileDialogRequest r;
+    r.title = tr("Audio output file").toStdString();
+    r.fileName = work_->audio_file;
+    r.filter = "MPEG-1 Audio Files (*." + ext + ")|*." + ext +
+               "|Wave Files (*.wav)|*.wav|AIFF Files (*.aif)|*.aif|All Files|*.*";
+    r.filterIndex = work_->audio.audio_mode == 2 ? 2 : work_->audio.audio_mode == 3 ? 3 : 1;
+    r.defaultExt = "wav";
+    r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
+    const std::string chosen = win::ShowSave(r);
+    if (chosen.empty()) return;
+    work_->audio_file = chosen.substr(0, 259);
+    // The type follows the chosen name's extension, as typing the name does.
+    std::string x;
+    if (path_extension(chosen, x)) {
+        const QString q = QString::fromStdString(x);
+        if (q.compare("wav", Qt::CaseInsensitive) == 0)
+            work_->audio.audio_mode = 2;
+        else if (q.compare("aif", Qt::CaseInsensitive) == 0)
+            work_->audio.audio_mode = 3;
+        else if (q.compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0)
+            work_->audio.audio_mode = 0;
+    }
+    show_names();
+    set_changed();
+}
+
+void EncodeSettingDialog::accept() {
+    if (busy_) return;
+    if (work_->first_clip && changed_) {
+        read_timecode();
+        rates_.store(*work_);
+        int32_t first = 0;
+        for (clip* c = work_->first_clip; c; c = c->next) {
+            c->start_frame = first;
+            first += c->out_point - c->in_point;
+        }
+        work_->total_frames = first;
+        job_copy(&job_, work_.get());
+        job_clear_clips(work_.get());
+        done(1);
+        return;
+    }
+    job_clear_clips(work_.get());
+    done(0);
+}
+
+void EncodeSettingDialog::reject() {
+    if (busy_) return;
+    job_clear_clips(work_.get());
+    done(0);
+}
+
+}  // namespace vireosp

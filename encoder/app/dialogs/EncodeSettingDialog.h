@@ -1,0 +1,78 @@
+// Dialog 114 "Encode setting": one job's title, inputs, start timecode,
+// outputs, mode and rates, with the Video setting dialog beneath it. It edits
+// a working copy and writes the job back only on OK. Controls carry their ids
+// as object names; tests drive them without showing the dialog.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <map>
+
+#include "EncodingModes.h"
+#include "JobList.h"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vireosp {
+
+class EncodeSettingDialog : public QDialog {
+    Q_OBJECT
+public:
+    EncodeSettingDialog(sources::job& j, QWidget* parent = nullptr);
+    ~EncodeSettingDialog() override;
+
+    bool changed() const { return changed_; }
+    const sources::job& working_copy() const { return *work_; }
+    // Replaceable for tests: the Video setting dialog on the settings block.
+    std::function<int(sources::job_settings&)> run_video;
+    std::function<int(sources::job&)> run_audio;
+    // Encodes the working copy ("Encode No&w"); the program's run, which
+    // the export plug-in does not have.
+    std::function<void(sources::job&)> encode_now;
+    // Reads "Frame #" and the four timecode fields into the working copy.
+    void read_timecode();
+    void accept() override;
+    void reject() override;
+
+private:
+    void set_changed();
+    void select_mode(uint32_t mode);
+    void mode_chosen(int position);
+    void apply_layout();
+    void show_rates();
+    void rate_typed(rate_field f, QLineEdit* e);
+    void show_names();
+    void choose_video_name();
+    void choose_name(std::string& name, const QString& title, const std::string& filter);
+    void choose_audio_name();
+    void update_outputs();
+    uint32_t mode() const { return work_->settings.video_type; }
+    sources::tc_converter to_tc() const;
+    sources::tc_converter to_frames() const;
+
+    sources::job& job_;
+    job_ptr work_;
+    RateFields rates_;
+    bool changed_ = false, busy_ = false;
+    QLineEdit *title_ = nullptr, *frame_ = nullptr, *tc_[4] = {};
+    QLineEdit *video_ = nullptr, *video2_ = nullptr, *vaf_ = nullptr, *audio_ = nullptr;
+    QCheckBox *video_out_ = nullptr, *vaf_out_ = nullptr, *audio_out_ = nullptr, *drop_ = nullptr;
+    QCheckBox *pulldown_ = nullptr, *letterbox_ = nullptr, *panscan_ = nullptr;
+    QPushButton *video_browse_ = nullptr, *video2_browse_ = nullptr, *vaf_browse_ = nullptr,
+                *audio_browse_ = nullptr, *video_button_ = nullptr, *audio_button_ = nullptr,
+                *pulldown_button_ = nullptr, *ok_ = nullptr;
+    QComboBox *inputs_ = nullptr, *modes_ = nullptr, *aspect_ = nullptr;
+    QGroupBox* bitrates_ = nullptr;
+    QLabel* avg_label_ = nullptr;
+    std::map<rate_field, QLineEdit*> rate_edits_;
+    QRadioButton *create_new_ = nullptr, *use_existing_ = nullptr;
+};
+
+}  // namespace vireosp
