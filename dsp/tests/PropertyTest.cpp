@@ -4,6 +4,8 @@
 #include "dsp/Module.h"
 #include "dsp/ReverbStage.h"
 
+#include <com/testing/TempDir.h>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -483,9 +485,8 @@ TEST(PropertySet, OutOfRangeValuesAreRefusedThroughSetAndLoad) {
 TEST(PropertySet, ImpulseLoadedBeforeTheTypesIsCutForTheStreamRate) {
     // Quiet noise: the threshold of hearing cuts its spectrum near 16 kHz, at a
     // bin that depends on the rate.
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("dsp_ir_" + std::to_string(::getpid()) + ".raw"))
-            .string();
+    com::testing::TempDir tmp{"dsp_ir"};
+    const std::string path = tmp.file("ir.raw");
     {
         std::ofstream f(path, std::ios::binary);
         uint32_t seed = 99;
@@ -516,5 +517,4 @@ TEST(PropertySet, ImpulseLoadedBeforeTheTypesIsCutForTheStreamRate) {
     const auto at48 = bins(after.get(), 0);
     ASSERT_NE(at44, at48);  // the fixture tells the rates apart
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bins(before.get(), i), at48) << i;
-    std::filesystem::remove(path);
 }

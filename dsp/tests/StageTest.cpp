@@ -686,13 +686,8 @@ TEST(PitchShiftStage, ParametersPresetsAndSizeChecks) {
 namespace {
 
 std::filesystem::path StageDir() {
-    static std::filesystem::path d = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("dsp_stage_test_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        return p;
-    }();
-    return d;
+    static com::testing::TempDir d{"dsp_stage_test"};
+    return d.path();
 }
 
 }  // namespace
