@@ -2,6 +2,7 @@
 // the two spare frame buffers, and the program-wide source lock.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -29,7 +30,9 @@ struct frame_slot {
     auto_event free_event;
     auto_event filled_event;
     uint8_t* frame = nullptr;
-    int32_t status = 0;
+    // Read by the encoder's workers; the driver also rewrites it after a stop,
+    // outside the events' hand-over.
+    std::atomic<int32_t> status{0};
     int32_t chapter = 0;
     std::string message;
 };
