@@ -1,5 +1,7 @@
 #include "zscene/SceneObjects.h"
 
+#include "zscene/clsSceneDataBase.h"
+
 #include <com/ClassRegistry.h>
 #include <com/Variant.h>
 #include <script/ScriptControl.h>
@@ -198,6 +200,29 @@ void clsCamera::Clear() {
     objScriptControl = nullptr;
 }
 
+std::vector<int32_t> clsSceneDataBase::RowIdsOfGroup(const std::string& table, int32_t frameId) {
+    if (table != "Mesh" && table != "Skeletal")
+        com::Raise(kInvalidCall, kSceneSource, "No rows of " + table + " belong to groups.");
+    auto rs = dbsScene_->OpenRecordset("SELECT ID FROM " + table + " WHERE FrameID = ?",
+                                       {dao::Value(frameId)});
+    std::vector<int32_t> ids;
+    for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Collect("ID").AsLong());
+    rs->Close();
+    return ids;
+}
+
+com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::MeshBuilder(const std::string& key) {
+    return colMeshBuilders_->Item(key)->rmmbMeshBuilder;
+}
+
+com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::SkeletalMesh(const std::string& key) {
+    return colSkeletal_->Item(key)->rmmbMeshBuilder;
+}
+
+com::Ref<clsSceneDataBase::Group> clsSceneDataBase::Frame(const std::string& key) {
+    return colFrames_->Item(key)->rmfFrame;
+}
+
 com::Ref<clsFrame> clsFrameCollection::Add(const com::Ref<ZintraSG::ZintraGroup2>& group,
                                            const std::string& key) {
     auto frame = com::New<clsFrame>();
@@ -226,6 +251,27 @@ com::Ref<clsAnimation> clsAnimationCollection::Add(
     auto item = com::New<clsAnimation>();
     item->rmaAnimation = animation;
     return KeyedCollection::Add(key, item);
+}
+
+com::Ref<clsTexture> clsTextureCollection::Add(const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                                               const std::string& fileName,
+                                               const std::string& overlayFileName,
+                                               int32_t overlayTransparency,
+                                               const std::string& bumpMapFileName,
+                                               const std::string& alphaMapFileName,
+                                               const std::string& key) {
+    auto item = com::New<clsTexture>();
+    item->rmtTexture = texture;
+    item->strTexture = fileName;
+    item->strTextureOverlay = overlayFileName;
+    item->lngOverlayTransparency = overlayTransparency;
+    item->strTextureBumpMap = bumpMapFileName;
+    item->strTextureAlpha = alphaMapFileName;
+    try {
+        return KeyedCollection::Add(key, item);
+    } catch (const com::Error& e) {
+        com::ReRaise(e, Source());
+    }
 }
 
 }  // namespace zscene

@@ -174,13 +174,20 @@ struct clsCameraCollection : KeyedCollection<clsCamera> {
     clsCameraCollection() : KeyedCollection("clsCameraCollection") {}
     com::Ref<clsCamera> Add(const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
 };
+// Item answers Nothing for a missing key or position: callers test.
 struct clsAnimationCollection : KeyedCollection<clsAnimation> {
-    clsAnimationCollection() : KeyedCollection("clsAnimationCollection") {}
+    clsAnimationCollection() : KeyedCollection("clsAnimationCollection", ItemMiss::Nothing) {}
     com::Ref<clsAnimation> Add(const com::Ref<ZintraSG::ZintraAnimation>& animation,
                                const std::string& key);
 };
+// Item answers Nothing for a missing key or position; a failed Add raises
+// with this collection's name and adds nothing.
 struct clsTextureCollection : KeyedCollection<clsTexture> {
-    clsTextureCollection() : KeyedCollection("clsTextureCollection") {}
+    clsTextureCollection() : KeyedCollection("clsTextureCollection", ItemMiss::Nothing) {}
+    com::Ref<clsTexture> Add(const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                             const std::string& fileName, const std::string& overlayFileName,
+                             int32_t overlayTransparency, const std::string& bumpMapFileName,
+                             const std::string& alphaMapFileName, const std::string& key);
 };
 struct clsStateCollection : KeyedCollection<clsState> {
     clsStateCollection() : KeyedCollection("clsStateCollection") {}
