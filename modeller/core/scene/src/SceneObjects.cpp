@@ -2,11 +2,14 @@
 
 #include "zscene/clsSceneDataBase.h"
 
+#include "SceneInternal.h"
+
 #include <com/ClassRegistry.h>
 #include <com/Variant.h>
 #include <script/ScriptControl.h>
 #include <win/Prompt.h>
 #include <zdocument/modDataBase.h>
+#include <zutil/ErrorTrap.h>
 
 #include <algorithm>
 
@@ -91,15 +94,6 @@ void clsMeshBuilder::Clear() {
 
 namespace {
 
-void ReadSingles(const dao::Field& field, std::vector<float>& list) {
-    int32_t count = modDataBase::GetSinglesChunkCount(field);
-    if (count <= 0) return;
-    std::vector<float> values;
-    modDataBase::GetSinglesChunk(field, values);
-    values.resize(count);
-    list = std::move(values);
-}
-
 void ReadLongs(const dao::Field& field, std::vector<int32_t>& list) {
     int32_t count = modDataBase::GetLongsChunkCount(field);
     if (count <= 0) return;
@@ -138,10 +132,10 @@ void clsLight::ReadKeyFrames(const dao::Field& color, const dao::Field& attenuat
                              const dao::Field& range, const dao::Field& umbra,
                              const dao::Field& penumbra, const dao::Field& animationStyle) {
     ReadLongs(color, ColorKeys);
-    ReadSingles(attenuation, AttenuationKeys);
-    ReadSingles(range, RangeKeys);
-    ReadSingles(umbra, UmbraKeys);
-    ReadSingles(penumbra, PenumbraKeys);
+    internal::ReadSingles(attenuation, AttenuationKeys);
+    internal::ReadSingles(range, RangeKeys);
+    internal::ReadSingles(umbra, UmbraKeys);
+    internal::ReadSingles(penumbra, PenumbraKeys);
     lngAnimationStyle = StyleOf(animationStyle);
 }
 
@@ -176,28 +170,16 @@ bool clsCamera::LoadScript(clsSceneDataBase&, const std::string& text, bool) {
     return static_cast<bool>(objScriptControl);
 }
 
-void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
-                              const dao::Field& focalPoint, const dao::Field& animationStyle) {
-    ReadSingles(fieldOfView, FieldOfViewKeys);
-    ReadSingles(aperture, ApertureKeys);
-    ReadSingles(focalPoint, FocalPointKeys);
-    lngAnimationStyle = StyleOf(animationStyle);
-}
-
-void clsCamera::SetKeyFrame(int32_t slot) {
-    PutAt(FieldOfViewKeys, slot, sngFieldOfView);
-    PutAt(ApertureKeys, slot, sngRaytraceFocalAperture);
-    PutAt(FocalPointKeys, slot, sngRaytraceFocalPoint);
-    MarkKeySlot(KeyTypes, slot);
-    if (lngAnimationStyle == 2) {
-        win::MsgBox("The updated camera is no longer a repeating animation.", win::vbOKOnly);
-        lngAnimationStyle = 1;
-    }
-}
-
-void clsCamera::Clear() {
-    rmmbMeshBuilder = nullptr;
-    objScriptControl = nullptr;
+int32_t clsSceneDataBase::AnimationKeyFrames() {
+    if (!dbsScene_) return 0;
+    return zutil::Trapped(kSceneSource, [&] {
+        auto rs = dbsScene_->OpenRecordset("SELECT AnimationKeyFrames FROM Properties");
+        int32_t count = 0;
+        if (!rs->Eof() && !rs->Collect("AnimationKeyFrames").IsNull())
+            count = rs->Collect("AnimationKeyFrames").AsLong();
+        rs->Close();
+        return count;
+    });
 }
 
 std::vector<int32_t> clsSceneDataBase::RowIdsOfGroup(const std::string& table, int32_t frameId) {
@@ -241,7 +223,7 @@ com::Ref<clsLight> clsLightCollection::Add(const com::Ref<ZintraSG::ZintraLight2
 
 com::Ref<clsCamera> clsCameraCollection::Add(const com::Ref<ZintraSG::ZintraObject2>& mesh,
                                              const std::string& key) {
-    auto item = com::New<clsCamera>();
+    auto item = com::New<clsCamera>(owner_ ? owner_->AnimationKeyFrames() : 0, owner_);
     item->rmmbMeshBuilder = mesh;
     return KeyedCollection::Add(key, item);
 }

@@ -38,6 +38,8 @@ public:
     virtual void DeformSkin(int32_t /*skinMeshID*/) {}
     virtual bool RenderShadow() { return false; }
     virtual ShadowTarget GetShadowTarget() { return {}; }
+    // Writes the first camera's key fields into its Camera row.
+    virtual void SaveDBCameraKeyFrames() {}
 };
 
 // The host that does nothing.

@@ -6,6 +6,7 @@
 
 #include "zscene/HierarchyTree.h"
 #include "zscene/KeyedCollection.h"
+#include "zscene/clsCamera.h"
 
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
@@ -99,28 +100,6 @@ public:
     void Clear();
 };
 
-class clsCamera : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
-    float sngFieldOfView = 0.5f;
-    bool blnRaytraceFocalBlur = false;
-    float sngRaytraceFocalAperture = 0.25f;
-    float sngRaytraceFocalPoint = 5.0f;
-    int32_t lngRaytraceFocalBlurSamples = 30;
-    int32_t lngAnimationStyle = 1;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
-    std::vector<float> FieldOfViewKeys, ApertureKeys, FocalPointKeys;
-    std::vector<int32_t> KeyTypes;
-
-    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showPrompts);
-    void LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
-                       const dao::Field& focalPoint, const dao::Field& animationStyle);
-    void SetKeyFrame(int32_t slot);
-    void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
-    void Clear();
-};
-
 class clsAnimation : public com::Object {
 public:
     com::Ref<ZintraSG::ZintraAnimation> rmaAnimation;
@@ -170,9 +149,14 @@ struct clsLightCollection : KeyedCollection<clsLight> {
     com::Ref<clsLight> Add(const com::Ref<ZintraSG::ZintraLight2>& light,
                            const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
 };
+// A new camera takes the owner's key-slot count and saves through its host.
 struct clsCameraCollection : KeyedCollection<clsCamera> {
-    clsCameraCollection() : KeyedCollection("clsCameraCollection") {}
+    explicit clsCameraCollection(clsSceneDataBase* owner = nullptr)
+        : KeyedCollection("clsCameraCollection"), owner_(owner) {}
     com::Ref<clsCamera> Add(const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
+
+private:
+    clsSceneDataBase* owner_;
 };
 // Item answers Nothing for a missing key or position: callers test.
 struct clsAnimationCollection : KeyedCollection<clsAnimation> {

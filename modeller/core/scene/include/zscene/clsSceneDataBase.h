@@ -81,6 +81,10 @@ public:
     void SetHost(SceneHost* host) { host_ = host; }
     SceneHost& Host() { return host_ ? *host_ : NoSceneHost(); }
 
+    // The scene's key-slot count (Properties.AnimationKeyFrames); 0 without
+    // a document.
+    int32_t AnimationKeyFrames();
+
     // ---- the scene walks' view (rows of the document, records by key) ----
     std::vector<int32_t> RowIdsOfGroup(const std::string& table, int32_t frameId) override;
     com::Ref<Mesh> MeshBuilder(const std::string& key) override;
