@@ -79,19 +79,6 @@ void clsFrame::Clear() {
     objScriptControl = nullptr;
 }
 
-void clsMeshBuilder::SetSubType(int32_t subType, HierarchyTree* tree) {
-    subType_ = subType;
-    if (tree == nullptr || !rmmbMeshBuilder) return;
-    std::string key = NodeKey(rmmbMeshBuilder->GetAppData());
-    if (tree->Exists(key)) tree->SetImage(key, subType == 1 ? 9 : subType == 3 ? 10 : 1);
-}
-
-void clsMeshBuilder::Clear() {
-    rmmbMeshBuilder = nullptr;
-    rmfShadowFrame = nullptr;
-    objScriptControl = nullptr;
-}
-
 namespace {
 
 void ReadLongs(const dao::Field& field, std::vector<int32_t>& list) {

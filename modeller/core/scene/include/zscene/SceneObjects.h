@@ -7,6 +7,7 @@
 #include "zscene/HierarchyTree.h"
 #include "zscene/KeyedCollection.h"
 #include "zscene/clsCamera.h"
+#include "zscene/clsMeshBuilder.h"
 
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
@@ -55,25 +56,6 @@ public:
     // script editor).
     bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showMessages);
     void Clear();
-};
-
-class clsMeshBuilder : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
-    int32_t lngFrameID = 0;
-    com::Ref<ZintraSG::ZintraGroup2> rmfShadowFrame;
-    int32_t lngShadowStatus = 0;
-    float sngRaytraceIndexOfRefraction = 1.0f;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
-
-    int32_t udtSubType() const { return subType_; }
-    // Also shows the sub type as the image of the object's node.
-    void SetSubType(int32_t subType, HierarchyTree* tree);
-    void Clear();
-
-private:
-    int32_t subType_ = 0;
 };
 
 // Key lists of a light or camera: one value per key slot in each list, and
