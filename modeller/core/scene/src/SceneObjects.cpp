@@ -1,5 +1,6 @@
 #include "zscene/SceneObjects.h"
 
+#include "zscene/ObjectScript.h"
 #include "zscene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
@@ -16,41 +17,9 @@
 namespace zscene {
 
 ScriptText SplitScript(const std::string& text) {
-    // The header ends at the first control character other than 8 and 9.
-    size_t end = 0;
-    while (end < text.size()) {
-        auto c = static_cast<unsigned char>(text[end]);
-        if (c < 32 && c != 8 && c != 9) break;
-        ++end;
-    }
-    std::vector<std::string> words;
-    std::string word;
-    auto flush = [&] {
-        if (!word.empty()) words.push_back(std::move(word));
-        word.clear();
-    };
-    for (size_t i = 0; i < end; ++i) {
-        char c = text[i];
-        if (c == ' ' || c == 8 || c == 9) {
-            flush();
-        } else if (c == '=') {
-            flush();
-            words.emplace_back("=");
-        } else {
-            word += c;
-        }
-    }
-    flush();
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        return s;
-    };
-    if (words.size() != 3 || lower(words[0]) != "language" || words[1] != "=") return {};
-    size_t bodyStart = end;
-    if (bodyStart < text.size() && text[bodyStart] == '\r') ++bodyStart;
-    if (bodyStart < text.size() && text[bodyStart] == '\n') ++bodyStart;
-    return {words[2], text.substr(bodyStart)};
+    std::string language = modScripting::GetScriptLanguage(text);
+    if (language.empty()) return {};
+    return {language, modScripting::GetScriptBody(text)};
 }
 
 com::Ref<com::Object> LoadScriptEngine(const std::string& text) {
@@ -149,12 +118,6 @@ void clsLight::Clear() {
     rmlLight = nullptr;
     rmmbMeshBuilder = nullptr;
     objScriptControl = nullptr;
-}
-
-bool clsCamera::LoadScript(clsSceneDataBase&, const std::string& text, bool) {
-    strScript = text;
-    objScriptControl = LoadScriptEngine(text);
-    return static_cast<bool>(objScriptControl);
 }
 
 int32_t clsSceneDataBase::AnimationKeyFrames() {

@@ -37,13 +37,11 @@ clsCamera::~clsCamera() {
     animation_ = nullptr;
     valueGroup_ = nullptr;
     rootGroup_ = nullptr;
-    objScriptControl = nullptr;
     rmmbMeshBuilder = nullptr;
 }
 
 void clsCamera::Clear() {
     rmmbMeshBuilder = nullptr;
-    objScriptControl = nullptr;
 }
 
 int32_t clsCamera::KeyType(int32_t slot) const {
@@ -280,6 +278,29 @@ void clsCamera::ChangeAnimationStyle(int32_t slot, int32_t animationStyle) {
         BuildAnimation();
         Save();
     });
+}
+
+ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
+    com::Ref<ZintraSG::ZintraGroup2> frame;
+    if (rmmbMeshBuilder) {
+        int32_t key = rmmbMeshBuilder->GetAppData() / 100 * 100 + 10;
+        if (auto record = scene.colFrames().Find(KeyOf(key))) frame = record->rmfFrame;
+    }
+    com::Ref<com::Object> self(this);
+    return {scene.Host(), true, "", rmmbMeshBuilder, frame, [self] {
+                auto item = com::New<ZintraCamera>();
+                item->InternalObject = self;
+                return com::Ref<com::Object>(item);
+            }};
+}
+
+bool clsCamera::LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors) {
+    return zutil::Trapped(kCameraSource,
+                          [&] { return script_.Load(SiteOf(scene), text, showErrors); });
+}
+
+void clsCamera::RunAnimationScript(clsSceneDataBase& scene) {
+    zutil::Trapped(kCameraSource, [&] { script_.Run(SiteOf(scene)); });
 }
 
 }  // namespace zscene

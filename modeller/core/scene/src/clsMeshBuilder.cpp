@@ -55,7 +55,6 @@ int32_t GetActiveLayer(clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
 }
 
 clsMeshBuilder::~clsMeshBuilder() {
-    objScriptControl = nullptr;
     keptPoints_.clear();
     try {
         if (rmfShadowFrame) {
@@ -73,7 +72,6 @@ void clsMeshBuilder::Clear() {
     rmmbMeshBuilder = nullptr;
     rmmbAnimationSource = nullptr;
     rmfShadowFrame = nullptr;
-    objScriptControl = nullptr;
 }
 
 int32_t clsMeshBuilder::MeshID() const {
@@ -138,6 +136,35 @@ void clsMeshBuilder::UpdateSubType(clsSceneDataBase& scene, HierarchyTree* tree)
                 break;
             }
         }
+    });
+}
+
+ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, bool named) {
+    std::string name;
+    if (named && tree && rmmbMeshBuilder)
+        name = tree->Item(NodeKey(rmmbMeshBuilder->GetAppData())).text;
+    com::Ref<ZintraSG::ZintraGroup2> frame;
+    if (auto record = scene.colFrames().Find(KeyOf(lngFrameID * 100 + 10)))
+        frame = record->rmfFrame;
+    auto mesh = rmmbMeshBuilder;
+    return {scene.Host(), false, name, mesh, frame, [mesh] {
+                auto item = com::New<ZintraObject>();
+                item->InternalObject = mesh;
+                return com::Ref<com::Object>(item);
+            }};
+}
+
+bool clsMeshBuilder::LoadScript(clsSceneDataBase& scene, HierarchyTree* tree,
+                                const std::string& text, bool showErrors) {
+    return zutil::Trapped(kMeshBuilderSource, [&] {
+        return script_.Load(SiteOf(scene, tree, showErrors), text, showErrors);
+    });
+}
+
+void clsMeshBuilder::RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree) {
+    zutil::Trapped(kMeshBuilderSource, [&] {
+        if (GetScript().empty()) return;
+        script_.Run(SiteOf(scene, tree, true));
     });
 }
 

@@ -8,6 +8,8 @@
 // lists always carry the same types; the field-of-view list is read for them.
 #pragma once
 
+#include "zscene/ObjectScript.h"
+
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
 #include <com/Ref.h>
@@ -67,10 +69,12 @@ public:
     float sngRaytraceFocalAperture = 0;
     float sngRaytraceFocalPoint = 0;
     int32_t lngRaytraceFocalBlurSamples = 0;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
 
-    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showPrompts);
+    // ---- animation script ("AnimateCamera") ----
+    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors);
+    void RunAnimationScript(clsSceneDataBase& scene);
+    const std::string& GetScript() const { return script_.Text(); }
+    const ObjectScript& Script() const { return script_; }
 
     void SaveFieldOfView() { savedFieldOfView_ = sngFieldOfView; }
     void RestoreFieldOfView() { sngFieldOfView = savedFieldOfView_; }
@@ -120,6 +124,7 @@ private:
     void Carry(int32_t from, int32_t to);
     void SetType(int32_t slot, int32_t type);
     bool InLists(int32_t slot) const { return slot >= 0 && slot <= LastSlot(); }
+    ScriptSite SiteOf(clsSceneDataBase& scene);
 
     clsSceneDataBase* scene_;
     std::vector<float> fieldOfViewKeys_, apertureKeys_, focalPointKeys_;
@@ -127,6 +132,7 @@ private:
     com::Ref<ZintraSG::ZintraGroup2> rootGroup_, valueGroup_;
     com::Ref<ZintraSG::ZintraAnimation> animation_;
     float savedFieldOfView_ = 0;
+    ObjectScript script_{"AnimateCamera", 30000};
 };
 
 }  // namespace zscene

@@ -5,6 +5,8 @@
 // kept point positions and its animation script.
 #pragma once
 
+#include "zscene/ObjectScript.h"
+
 #include <ZGXTypes.h>
 #include <ZintraGroup2.h>
 #include <com/Ref.h>
@@ -49,8 +51,6 @@ public:
     com::Ref<ZintraSG::ZintraGroup2> rmfShadowFrame;
     bool blnHidden = false;
     int32_t lngFrameID = 0;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
 
     int32_t udtSubType() const { return subType_; }
     // Also shows the sub type as the image of the object's node: 9 skin,
@@ -69,10 +69,20 @@ public:
     // 1 when a bone of the scene is bound to the object, else 0.
     void UpdateSubType(clsSceneDataBase& scene, HierarchyTree* tree);
 
+    // ---- animation script ("AnimateObject") ----
+    bool LoadScript(clsSceneDataBase& scene, HierarchyTree* tree, const std::string& text,
+                    bool showErrors);
+    void RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree);
+    const std::string& GetScript() const { return script_.Text(); }
+    const ObjectScript& Script() const { return script_; }
+
     void Clear();
 
 private:
     int32_t MeshID() const;
+    ScriptSite SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, bool named);
+
+    ObjectScript script_{"AnimateObject", 120000};
 
     int32_t subType_ = 0;
     int32_t activeState_ = 0;
