@@ -194,9 +194,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
         group->AddObject(mesh);
         dao::Value script = rs->Fields().Find("Script") ? rs->Collect("Script") : dao::Value();
         if (!script.IsNull() && scripts) {
-            item->strScript = script.AsText();
-            item->objScriptControl = LoadScriptEngine(item->strScript);
-            if (!item->objScriptControl) {
+            if (!item->LoadScript(*this, tree, script.AsText(), false)) {
                 win::MsgBox(kObjectScriptMessage, win::vbOKOnly);
                 scripts = false;
             }

@@ -51,16 +51,10 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::LoadTexture(
         int32_t code = textureID * 100 + 13;
         made->SetAppData(code);
         if (!colTextures_->Contains(KeyOf(code))) {
-            auto entry = com::New<clsTexture>();
-            entry->rmtTexture = made;
-            entry->strTexture = texture;
-            entry->strTextureOverlay = overlay;
-            entry->lngOverlayTransparency = overlayTransparency;
-            entry->strTextureBumpMap = bumpMap;
-            entry->strTextureAlpha = alphaMap;
+            auto entry = colTextures_->Add(made, texture, overlay, overlayTransparency, bumpMap,
+                                           alphaMap, KeyOf(code));
             entry->lngWidth = width;
             entry->lngHeight = height;
-            colTextures_->Add(KeyOf(code), entry);
         }
         return made;
     });

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <dao/Dao.h>
+#include <zdocument/modDataBase.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zscene::internal {
 
@@ -14,6 +16,17 @@ inline bool AnyRow(dao::Database& db, const std::string& sql, int32_t id) {
     bool found = !rs->Eof();
     rs->Close();
     return found;
+}
+
+// A key field read into its list; a field without bytes leaves the list as
+// it was, otherwise the list takes the stored length.
+inline void ReadSingles(const dao::Field& field, std::vector<float>& list) {
+    int32_t count = modDataBase::GetSinglesChunkCount(field);
+    if (count <= 0) return;
+    std::vector<float> values;
+    modDataBase::GetSinglesChunk(field, values);
+    values.resize(count);
+    list = std::move(values);
 }
 
 }  // namespace zscene::internal

@@ -1,51 +1,25 @@
 #include "zscene/SceneObjects.h"
 
+#include "zscene/ObjectScript.h"
+#include "zscene/clsSceneDataBase.h"
+
+#include "SceneInternal.h"
+
 #include <com/ClassRegistry.h>
 #include <com/Variant.h>
 #include <script/ScriptControl.h>
 #include <win/Prompt.h>
 #include <zdocument/modDataBase.h>
+#include <zutil/ErrorTrap.h>
 
 #include <algorithm>
 
 namespace zscene {
 
 ScriptText SplitScript(const std::string& text) {
-    // The header ends at the first control character other than 8 and 9.
-    size_t end = 0;
-    while (end < text.size()) {
-        auto c = static_cast<unsigned char>(text[end]);
-        if (c < 32 && c != 8 && c != 9) break;
-        ++end;
-    }
-    std::vector<std::string> words;
-    std::string word;
-    auto flush = [&] {
-        if (!word.empty()) words.push_back(std::move(word));
-        word.clear();
-    };
-    for (size_t i = 0; i < end; ++i) {
-        char c = text[i];
-        if (c == ' ' || c == 8 || c == 9) {
-            flush();
-        } else if (c == '=') {
-            flush();
-            words.emplace_back("=");
-        } else {
-            word += c;
-        }
-    }
-    flush();
-    auto lower = [](std::string s) {
-        std::transform(s.begin(), s.end(), s.begin(),
-                       [](unsigned char c) { return std::tolower(c); });
-        return s;
-    };
-    if (words.size() != 3 || lower(words[0]) != "language" || words[1] != "=") return {};
-    size_t bodyStart = end;
-    if (bodyStart < text.size() && text[bodyStart] == '\r') ++bodyStart;
-    if (bodyStart < text.size() && text[bodyStart] == '\n') ++bodyStart;
-    return {words[2], text.substr(bodyStart)};
+    std::string language = modScripting::GetScriptLanguage(text);
+    if (language.empty()) return {};
+    return {language, modScripting::GetScriptBody(text)};
 }
 
 com::Ref<com::Object> LoadScriptEngine(const std::string& text) {
@@ -74,29 +48,7 @@ void clsFrame::Clear() {
     objScriptControl = nullptr;
 }
 
-void clsMeshBuilder::SetSubType(int32_t subType, HierarchyTree* tree) {
-    subType_ = subType;
-    if (tree == nullptr || !rmmbMeshBuilder) return;
-    std::string key = NodeKey(rmmbMeshBuilder->GetAppData());
-    if (tree->Exists(key)) tree->SetImage(key, subType == 1 ? 9 : subType == 3 ? 10 : 1);
-}
-
-void clsMeshBuilder::Clear() {
-    rmmbMeshBuilder = nullptr;
-    rmfShadowFrame = nullptr;
-    objScriptControl = nullptr;
-}
-
 namespace {
-
-void ReadSingles(const dao::Field& field, std::vector<float>& list) {
-    int32_t count = modDataBase::GetSinglesChunkCount(field);
-    if (count <= 0) return;
-    std::vector<float> values;
-    modDataBase::GetSinglesChunk(field, values);
-    values.resize(count);
-    list = std::move(values);
-}
 
 void ReadLongs(const dao::Field& field, std::vector<int32_t>& list) {
     int32_t count = modDataBase::GetLongsChunkCount(field);
@@ -136,10 +88,10 @@ void clsLight::ReadKeyFrames(const dao::Field& color, const dao::Field& attenuat
                              const dao::Field& range, const dao::Field& umbra,
                              const dao::Field& penumbra, const dao::Field& animationStyle) {
     ReadLongs(color, ColorKeys);
-    ReadSingles(attenuation, AttenuationKeys);
-    ReadSingles(range, RangeKeys);
-    ReadSingles(umbra, UmbraKeys);
-    ReadSingles(penumbra, PenumbraKeys);
+    internal::ReadSingles(attenuation, AttenuationKeys);
+    internal::ReadSingles(range, RangeKeys);
+    internal::ReadSingles(umbra, UmbraKeys);
+    internal::ReadSingles(penumbra, PenumbraKeys);
     lngAnimationStyle = StyleOf(animationStyle);
 }
 
@@ -168,34 +120,39 @@ void clsLight::Clear() {
     objScriptControl = nullptr;
 }
 
-bool clsCamera::LoadScript(clsSceneDataBase&, const std::string& text, bool) {
-    strScript = text;
-    objScriptControl = LoadScriptEngine(text);
-    return static_cast<bool>(objScriptControl);
+int32_t clsSceneDataBase::AnimationKeyFrames() {
+    if (!dbsScene_) return 0;
+    return zutil::Trapped(kSceneSource, [&] {
+        auto rs = dbsScene_->OpenRecordset("SELECT AnimationKeyFrames FROM Properties");
+        int32_t count = 0;
+        if (!rs->Eof() && !rs->Collect("AnimationKeyFrames").IsNull())
+            count = rs->Collect("AnimationKeyFrames").AsLong();
+        rs->Close();
+        return count;
+    });
 }
 
-void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
-                              const dao::Field& focalPoint, const dao::Field& animationStyle) {
-    ReadSingles(fieldOfView, FieldOfViewKeys);
-    ReadSingles(aperture, ApertureKeys);
-    ReadSingles(focalPoint, FocalPointKeys);
-    lngAnimationStyle = StyleOf(animationStyle);
+std::vector<int32_t> clsSceneDataBase::RowIdsOfGroup(const std::string& table, int32_t frameId) {
+    if (table != "Mesh" && table != "Skeletal")
+        com::Raise(kInvalidCall, kSceneSource, "No rows of " + table + " belong to groups.");
+    auto rs = dbsScene_->OpenRecordset("SELECT ID FROM " + table + " WHERE FrameID = ?",
+                                       {dao::Value(frameId)});
+    std::vector<int32_t> ids;
+    for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Collect("ID").AsLong());
+    rs->Close();
+    return ids;
 }
 
-void clsCamera::SetKeyFrame(int32_t slot) {
-    PutAt(FieldOfViewKeys, slot, sngFieldOfView);
-    PutAt(ApertureKeys, slot, sngRaytraceFocalAperture);
-    PutAt(FocalPointKeys, slot, sngRaytraceFocalPoint);
-    MarkKeySlot(KeyTypes, slot);
-    if (lngAnimationStyle == 2) {
-        win::MsgBox("The updated camera is no longer a repeating animation.", win::vbOKOnly);
-        lngAnimationStyle = 1;
-    }
+com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::MeshBuilder(const std::string& key) {
+    return colMeshBuilders_->Item(key)->rmmbMeshBuilder;
 }
 
-void clsCamera::Clear() {
-    rmmbMeshBuilder = nullptr;
-    objScriptControl = nullptr;
+com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::SkeletalMesh(const std::string& key) {
+    return colSkeletal_->Item(key)->rmmbMeshBuilder;
+}
+
+com::Ref<clsSceneDataBase::Group> clsSceneDataBase::Frame(const std::string& key) {
+    return colFrames_->Item(key)->rmfFrame;
 }
 
 com::Ref<clsFrame> clsFrameCollection::Add(const com::Ref<ZintraSG::ZintraGroup2>& group,
@@ -216,7 +173,7 @@ com::Ref<clsLight> clsLightCollection::Add(const com::Ref<ZintraSG::ZintraLight2
 
 com::Ref<clsCamera> clsCameraCollection::Add(const com::Ref<ZintraSG::ZintraObject2>& mesh,
                                              const std::string& key) {
-    auto item = com::New<clsCamera>();
+    auto item = com::New<clsCamera>(owner_ ? owner_->AnimationKeyFrames() : 0, owner_);
     item->rmmbMeshBuilder = mesh;
     return KeyedCollection::Add(key, item);
 }
@@ -226,6 +183,27 @@ com::Ref<clsAnimation> clsAnimationCollection::Add(
     auto item = com::New<clsAnimation>();
     item->rmaAnimation = animation;
     return KeyedCollection::Add(key, item);
+}
+
+com::Ref<clsTexture> clsTextureCollection::Add(const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                                               const std::string& fileName,
+                                               const std::string& overlayFileName,
+                                               int32_t overlayTransparency,
+                                               const std::string& bumpMapFileName,
+                                               const std::string& alphaMapFileName,
+                                               const std::string& key) {
+    auto item = com::New<clsTexture>();
+    item->rmtTexture = texture;
+    item->strTexture = fileName;
+    item->strTextureOverlay = overlayFileName;
+    item->lngOverlayTransparency = overlayTransparency;
+    item->strTextureBumpMap = bumpMapFileName;
+    item->strTextureAlpha = alphaMapFileName;
+    try {
+        return KeyedCollection::Add(key, item);
+    } catch (const com::Error& e) {
+        com::ReRaise(e, Source());
+    }
 }
 
 }  // namespace zscene

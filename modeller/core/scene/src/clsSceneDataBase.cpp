@@ -49,7 +49,7 @@ void clsSceneDataBase::Construct(const std::string& folder) {
         colMeshBuilders_ = std::make_unique<clsMeshBuilderCollection>();
         colLights_ = std::make_unique<clsLightCollection>();
         colStates_ = std::make_unique<clsStateCollection>();
-        colCameras_ = std::make_unique<clsCameraCollection>();
+        colCameras_ = std::make_unique<clsCameraCollection>(this);
         colAnimations_ = std::make_unique<clsAnimationCollection>();
         colTextures_ = std::make_unique<clsTextureCollection>();
         colSkeletal_ = std::make_unique<clsSkeletalCollection>();

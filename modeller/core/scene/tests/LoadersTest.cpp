@@ -52,8 +52,13 @@ TEST_F(SceneTest, NewDefaultDocumentLoads) {
 
     ASSERT_EQ(scene->colCameras().Count(), 1);
     auto cam = scene->colCameras().Item("280");
-    EXPECT_EQ(cam->FieldOfViewKeys, std::vector<float>{0.5f});
-    EXPECT_EQ(cam->lngAnimationStyle, 1);
+    // No stored keys: one key frame at slot 0 from the row's values, open.
+    EXPECT_EQ(cam->LastSlot(), 100);
+    EXPECT_EQ(cam->KeyType(0), 1);
+    EXPECT_EQ(cam->KeyType(1), 0);
+    EXPECT_EQ(cam->FieldOfViewKeys()[0], 0.5f);
+    EXPECT_EQ(cam->FocalPointKeys()[0], 5.0f);
+    EXPECT_EQ(cam->AnimationStyle(), 1);
     ASSERT_EQ(scene->colLights().Count(), 4);
     for (const auto& [key, light] : scene->colLights()) {
         EXPECT_EQ(light->ColorKeys.size(), 1u) << key;

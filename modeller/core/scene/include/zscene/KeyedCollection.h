@@ -1,6 +1,11 @@
 // A keyed collection as the scene's wrapper collections use it: items in the
-// order they were added, each under a text key (the decimal text of its
-// application-data code). Lookups and removals are O(1).
+// order they were added, 1-based positions, unique text keys (the decimal
+// text of an application-data code); an item added under an empty key has no
+// key and is reached by position or enumeration only. Key lookups are O(1).
+//
+// The container's own errors carry the source "Collection"; each wrapper
+// class decides whether a failed Item raises with its own name or answers
+// Nothing.
 #pragma once
 
 #include <com/Error.h>
@@ -16,57 +21,77 @@
 namespace zscene {
 
 inline constexpr int32_t kInvalidCall = 5;  // a key that is not there
+inline constexpr int32_t kOutOfRange = 9;   // a position outside 1 to Count
 inline constexpr int32_t kKeyInUse = 457;   // a key already present
+inline constexpr const char* kContainerSource = "Collection";
+
+// What Item does when the key or position is not there.
+enum class ItemMiss { Raise, Nothing };
 
 template <class T>
 class KeyedCollection {
 public:
-    explicit KeyedCollection(std::string source) : source_(std::move(source)) {}
+    explicit KeyedCollection(std::string source, ItemMiss miss = ItemMiss::Raise)
+        : source_(std::move(source)), miss_(miss) {}
     KeyedCollection(const KeyedCollection&) = delete;
     KeyedCollection& operator=(const KeyedCollection&) = delete;
 
-    // Raises 457 when the key is taken.
+    // Raises 457 when the key is taken; the collection is left as it was.
     com::Ref<T> Add(const std::string& key, com::Ref<T> item) {
-        if (index_.count(key) != 0) com::Raise(kKeyInUse, source_);
+        if (!key.empty() && index_.count(key) != 0) com::Raise(kKeyInUse, kContainerSource);
         items_.emplace_back(key, item);
-        index_.emplace(key, std::prev(items_.end()));
+        if (!key.empty()) index_.emplace(key, std::prev(items_.end()));
         return item;
     }
-    // Raises 5 with the collection's name as source when the key is missing.
+    // A missing key is 5, a position outside 1 to Count 9: raised with the
+    // collection's name, or Nothing for a collection whose callers test.
     com::Ref<T> Item(const std::string& key) const {
-        auto it = index_.find(key);
-        if (it == index_.end()) com::Raise(kInvalidCall, source_);
+        auto it = key.empty() ? index_.end() : index_.find(key);
+        if (it == index_.end()) return Miss(kInvalidCall);
         return it->second->second;
     }
-    // 1-based, as the original's collections count.
-    com::Ref<T> Item(int32_t index) const {
-        if (index < 1 || index > Count()) com::Raise(kInvalidCall, source_);
-        return std::next(items_.begin(), index - 1)->second;
+    com::Ref<T> Item(int32_t position) const {
+        if (position < 1 || position > Count()) return Miss(kOutOfRange);
+        return std::next(items_.begin(), position - 1)->second;
     }
-    // Nothing when the key is missing.
+    // Nothing when the key is missing, whatever the collection's rule.
     com::Ref<T> Find(const std::string& key) const {
         auto it = index_.find(key);
         return it == index_.end() ? com::Ref<T>() : it->second->second;
     }
     bool Contains(const std::string& key) const { return index_.count(key) != 0; }
-    // Raises 5 when the key is missing.
+    // Closes the gap: later positions drop by one.
     void Remove(const std::string& key) {
-        auto it = index_.find(key);
-        if (it == index_.end()) com::Raise(kInvalidCall, source_);
+        auto it = key.empty() ? index_.end() : index_.find(key);
+        if (it == index_.end()) com::Raise(kInvalidCall, kContainerSource);
         items_.erase(it->second);
         index_.erase(it);
+    }
+    void Remove(int32_t position) {
+        if (position < 1 || position > Count()) com::Raise(kOutOfRange, kContainerSource);
+        auto it = std::next(items_.begin(), position - 1);
+        if (!it->first.empty()) index_.erase(it->first);
+        items_.erase(it);
     }
     int32_t Count() const { return static_cast<int32_t>(items_.size()); }
     void Clear() {
         items_.clear();
         index_.clear();
     }
+    // Enumerates (key, item) pairs in the order added.
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
+    const std::string& Source() const { return source_; }
 
 private:
+    com::Ref<T> Miss(int32_t number) const {
+        if (miss_ == ItemMiss::Raise) com::Raise(number, source_);
+        return nullptr;
+    }
+
     using Items = std::list<std::pair<std::string, com::Ref<T>>>;
     std::string source_;
+    ItemMiss miss_;
     Items items_;
     std::unordered_map<std::string, typename Items::iterator> index_;
 };

@@ -10,6 +10,8 @@
 #include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace zscene {
 
@@ -38,6 +40,28 @@ public:
     virtual void DeformSkin(int32_t /*skinMeshID*/) {}
     virtual bool RenderShadow() { return false; }
     virtual ShadowTarget GetShadowTarget() { return {}; }
+    // Writes the first camera's key fields into its Camera row.
+    virtual void SaveDBCameraKeyFrames() {}
+    virtual void SaveDBMesh(const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/) {}
+    virtual void SaveDBCamera(bool /*withScript*/) {}
+
+    // ---- animation scripts ----
+    // Ends playback and recording (clears the playing flag).
+    virtual void StopPlaying() {}
+    // The modal script editor with the caret at line and column; the edited
+    // text when closed with OK, nothing when cancelled.
+    virtual std::optional<std::string> EditScript(const std::string& /*title*/,
+                                                  const std::string& /*text*/, int32_t /*line*/,
+                                                  int32_t /*column*/) {
+        return std::nullopt;
+    }
+    virtual void PushUndoEntry(int32_t /*action*/,
+                               const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
+                               const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
+                               int32_t /*undoID*/, int32_t /*count*/, bool /*flag*/) {}
+    // Sets the scene to the current time, scripts included, without progress.
+    virtual void ApplyAnimationAtTime() {}
+    virtual void RenderViews() {}
 };
 
 // The host that does nothing.

@@ -6,6 +6,8 @@
 
 #include "zscene/HierarchyTree.h"
 #include "zscene/KeyedCollection.h"
+#include "zscene/clsCamera.h"
+#include "zscene/clsMeshBuilder.h"
 
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
@@ -56,25 +58,6 @@ public:
     void Clear();
 };
 
-class clsMeshBuilder : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
-    int32_t lngFrameID = 0;
-    com::Ref<ZintraSG::ZintraGroup2> rmfShadowFrame;
-    int32_t lngShadowStatus = 0;
-    float sngRaytraceIndexOfRefraction = 1.0f;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
-
-    int32_t udtSubType() const { return subType_; }
-    // Also shows the sub type as the image of the object's node.
-    void SetSubType(int32_t subType, HierarchyTree* tree);
-    void Clear();
-
-private:
-    int32_t subType_ = 0;
-};
-
 // Key lists of a light or camera: one value per key slot in each list, and
 // per slot a key-type entry that is 1 once the slot holds a key. Kept as read
 // from the document.
@@ -95,28 +78,6 @@ public:
                        const dao::Field& range, const dao::Field& umbra, const dao::Field& penumbra,
                        const dao::Field& animationStyle);
     void UpdateKeyFrame(int32_t slot);
-    void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
-    void Clear();
-};
-
-class clsCamera : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
-    float sngFieldOfView = 0.5f;
-    bool blnRaytraceFocalBlur = false;
-    float sngRaytraceFocalAperture = 0.25f;
-    float sngRaytraceFocalPoint = 5.0f;
-    int32_t lngRaytraceFocalBlurSamples = 30;
-    int32_t lngAnimationStyle = 1;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
-    std::vector<float> FieldOfViewKeys, ApertureKeys, FocalPointKeys;
-    std::vector<int32_t> KeyTypes;
-
-    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showPrompts);
-    void LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
-                       const dao::Field& focalPoint, const dao::Field& animationStyle);
-    void SetKeyFrame(int32_t slot);
     void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
     void Clear();
 };
@@ -170,17 +131,29 @@ struct clsLightCollection : KeyedCollection<clsLight> {
     com::Ref<clsLight> Add(const com::Ref<ZintraSG::ZintraLight2>& light,
                            const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
 };
+// A new camera takes the owner's key-slot count and saves through its host.
 struct clsCameraCollection : KeyedCollection<clsCamera> {
-    clsCameraCollection() : KeyedCollection("clsCameraCollection") {}
+    explicit clsCameraCollection(clsSceneDataBase* owner = nullptr)
+        : KeyedCollection("clsCameraCollection"), owner_(owner) {}
     com::Ref<clsCamera> Add(const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
+
+private:
+    clsSceneDataBase* owner_;
 };
+// Item answers Nothing for a missing key or position: callers test.
 struct clsAnimationCollection : KeyedCollection<clsAnimation> {
-    clsAnimationCollection() : KeyedCollection("clsAnimationCollection") {}
+    clsAnimationCollection() : KeyedCollection("clsAnimationCollection", ItemMiss::Nothing) {}
     com::Ref<clsAnimation> Add(const com::Ref<ZintraSG::ZintraAnimation>& animation,
                                const std::string& key);
 };
+// Item answers Nothing for a missing key or position; a failed Add raises
+// with this collection's name and adds nothing.
 struct clsTextureCollection : KeyedCollection<clsTexture> {
-    clsTextureCollection() : KeyedCollection("clsTextureCollection") {}
+    clsTextureCollection() : KeyedCollection("clsTextureCollection", ItemMiss::Nothing) {}
+    com::Ref<clsTexture> Add(const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                             const std::string& fileName, const std::string& overlayFileName,
+                             int32_t overlayTransparency, const std::string& bumpMapFileName,
+                             const std::string& alphaMapFileName, const std::string& key);
 };
 struct clsStateCollection : KeyedCollection<clsState> {
     clsStateCollection() : KeyedCollection("clsStateCollection") {}

@@ -22,6 +22,7 @@
 #include <com/Ref.h>
 #include <dao/Dao.h>
 #include <meshobject/ZintraObject2.h>
+#include <modSceneUtilities.h>
 
 #include <array>
 #include <cstdint>
@@ -45,7 +46,7 @@ inline constexpr const char* kCameraScriptMessage =
     "ignored";
 inline constexpr const char* kAmbientLightMessage = "The Scene's Ambient light can not be deleted.";
 
-class clsSceneDataBase : public com::Object {
+class clsSceneDataBase : public com::Object, public modGenerallyUseful::SceneCollections {
 public:
     using Mesh = ZintraSG::ZintraObject2;
     using Group = ZintraSG::ZintraGroup2;
@@ -79,6 +80,16 @@ public:
     // The shell's services; none installed: the defaults of SceneHost.
     void SetHost(SceneHost* host) { host_ = host; }
     SceneHost& Host() { return host_ ? *host_ : NoSceneHost(); }
+
+    // The scene's key-slot count (Properties.AnimationKeyFrames); 0 without
+    // a document.
+    int32_t AnimationKeyFrames();
+
+    // ---- the scene walks' view (rows of the document, records by key) ----
+    std::vector<int32_t> RowIdsOfGroup(const std::string& table, int32_t frameId) override;
+    com::Ref<Mesh> MeshBuilder(const std::string& key) override;
+    com::Ref<Mesh> SkeletalMesh(const std::string& key) override;
+    com::Ref<Group> Frame(const std::string& key) override;
 
     // ---- bone display mesh ----
     // A new mesh of the bone's shape scaled to `size`, with its influence

@@ -1,0 +1,210 @@
+#include "SceneFixture.h"
+
+#include "zscene/ObjectScript.h"
+
+#include <optional>
+
+namespace zscene::testing {
+namespace {
+
+TEST(ScriptHeader, LanguageAndBodyKeepTheLineNumbering) {
+    struct Case {
+        const char* text;
+        const char* language;
+        const char* body;  // nullptr: no header
+    };
+    const Case cases[] = {
+        {"Language = VBScript\nx = 1", "VBScript", "\nx = 1"},
+        {"language=VBScript\r\nx", "VBScript", "\r\nx"},
+        {"LANGUAGE\t=\tVBScript  ", "VBScript", ""},
+        {"Language = VBScript extra\nx", "", nullptr},
+        {"Lang = VBScript\nx", "", nullptr},
+        {"Language VBScript\nx", "", nullptr},
+        {"Language =\nVBScript", "", nullptr},
+        {"x = 1", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(modScripting::GetScriptLanguage(c.text), c.language);
+        if (c.body)
+            EXPECT_EQ(modScripting::GetScriptBody(c.text), c.body);
+        else
+            EXPECT_THROW(modScripting::GetScriptBody(c.text), com::Error);
+    }
+    EXPECT_EQ(modScripting::GetScriptBody(""), "");
+}
+
+class ScriptHost : public TestHost {
+public:
+    bool playing = false;
+    int32_t stopped = 0, undoEntries = 0, applied = 0, rendered = 0;
+    std::vector<std::string> editorTitles;
+    std::optional<std::string> edited;
+    std::vector<int32_t> meshSaves, cameraSaves;
+
+    bool AnimationPlaying() override { return playing; }
+    float AnimationTime() override { return 2.5f; }
+    void StopPlaying() override {
+        ++stopped;
+        playing = false;
+    }
+    std::optional<std::string> EditScript(const std::string& title, const std::string&, int32_t,
+                                          int32_t) override {
+        editorTitles.push_back(title);
+        return std::exchange(edited, std::nullopt);
+    }
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
+                       const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t, int32_t,
+                       bool) override {
+        EXPECT_EQ(action, 4);
+        EXPECT_TRUE(frame);
+        ++undoEntries;
+    }
+    void SaveDBMesh(const com::Ref<ZintraSG::ZintraObject2>& mesh) override {
+        meshSaves.push_back(mesh->GetAppData());
+    }
+    void SaveDBCamera(bool withScript) override { cameraSaves.push_back(withScript); }
+    void ApplyAnimationAtTime() override { ++applied; }
+    void RenderViews() override { ++rendered; }
+};
+
+class ObjectScriptTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Box', 2)");
+        scene = NewScene();
+        scene->SetHost(&host);
+        bool scripts = false;
+        LoadAll(*scene, &tree, scripts);
+        object = scene->colMeshBuilders().Item("111");
+        camera = scene->colCameras().Item(1);
+    }
+    // Loads with messages on, then runs when it loaded; the boxes shown.
+    std::vector<std::string> Fail(const std::string& code, bool ofCamera) {
+        prompts->AnswerMsgBox(win::vbNo);
+        const size_t before = Messages().size();
+        std::string text = code;
+        bool loaded = ofCamera ? camera->LoadScript(*scene, text, true)
+                               : object->LoadScript(*scene, &tree, text, true);
+        if (loaded) {
+            if (ofCamera)
+                camera->RunAnimationScript(*scene);
+            else
+                object->RunAnimationScript(*scene, &tree);
+        }
+        auto shown = Messages();
+        return {shown.begin() + static_cast<std::ptrdiff_t>(before), shown.end()};
+    }
+
+    ScriptHost host;
+    HierarchyTree tree;
+    com::Ref<clsSceneDataBase> scene;
+    com::Ref<clsMeshBuilder> object;
+    com::Ref<clsCamera> camera;
+};
+
+const char* kHeader = "Language = VBScript\n";
+
+TEST_F(ObjectScriptTest, EachFailureHasItsMessage) {
+    struct Case {
+        std::string code, objectMessage, cameraMessage;
+    };
+    const std::vector<Case> cases = {
+        {"x = 1",
+         "The script for object \"Box\" does not include the required \"Language\". Edit the "
+         "Script?",
+         "The script for the animation camera does not include the required \"Language\". Edit "
+         "the Script?"},
+        {"Language = Pascal\nbegin end.",
+         "The script for object \"Box\" specifies an unknown language: \"Pascal\". Edit the "
+         "Script?",
+         "The script for the animation camera specifies an unknown language: \"Pascal\". Edit the "
+         "Script?"},
+        {std::string(kHeader) + "Sub Other(t, o)\nEnd Sub",
+         "The script for object \"Box\" does not include the required \"AnimateObject\". Edit the "
+         "Script?",
+         "The script for the animation camera does not include the required \"AnimateCamera\". "
+         "Edit the Script?"},
+        {std::string(kHeader) + "Sub AnimateObject(t)\nEnd Sub\nSub AnimateCamera(t)\nEnd Sub",
+         "The script for object \"Box\" has incorrect parameters for \"AnimateObject\". Edit the "
+         "Script?",
+         "The script for the animation camera has incorrect parameters for \"AnimateCamera\". Edit "
+         "the Script?"},
+        {std::string(kHeader) +
+             "Sub AnimateObject(t, o)\n  x = 1 / 0\nEnd Sub\nSub AnimateCamera(t, c)\n  x = 1 / "
+             "0\nEnd Sub",
+         "Run-time error \"Division by zero\" (11) occured in the script for object \"Box\" at "
+         "line 3. Edit the script?",
+         "Run-time error \"Division by zero\" (11) occured in the script for the animation camera "
+         "at line 6. Edit the script?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Fail(c.code, false), std::vector<std::string>{c.objectMessage});
+        EXPECT_EQ(Fail(c.code, true), std::vector<std::string>{c.cameraMessage});
+    }
+    // The compiler's own description and the line in the whole text.
+    EXPECT_EQ(Fail(std::string(kHeader) + "Sub AnimateObject(t, o)\n  x = \nEnd Sub", false),
+              std::vector<std::string>{"Error \"Expected expression\" (1023) occured in the "
+                                       "script for object \"Box\" at line 3. Edit the script?"});
+    // A text that failed to load stays stored.
+    EXPECT_EQ(object->GetScript(),
+              std::string(kHeader) + "Sub AnimateObject(t, o)\n  x = \nEnd Sub");
+    EXPECT_EQ(host.stopped, 11);  // every failure ends playback
+}
+
+TEST_F(ObjectScriptTest, FailureWhilePlayingShowsNothingAndStopsPlayback) {
+    ASSERT_TRUE(object->LoadScript(*scene, &tree,
+                                   std::string(kHeader) +
+                                       "Dim n\nSub AnimateObject(t, o)\n  n = n + 1\n"
+                                       "  If n = 2 Then x = 1 / 0\nEnd Sub",
+                                   true));
+    host.playing = true;
+    object->RunAnimationScript(*scene, &tree);
+    EXPECT_TRUE(host.playing);                  // the first run succeeds
+    object->RunAnimationScript(*scene, &tree);  // its global counts on
+    EXPECT_FALSE(host.playing);
+    EXPECT_EQ(host.stopped, 1);
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ObjectScriptTest, EditorCancelChangesNothingAndOkReloadsAndSaves) {
+    const std::string bad = std::string(kHeader) + "Sub AnimateObject(t, o)\n  x = 1 / 0\nEnd Sub";
+    prompts->AnswerMsgBox(win::vbYes);
+    ASSERT_TRUE(object->LoadScript(*scene, &tree, bad, false));
+    object->RunAnimationScript(*scene, &tree);
+    EXPECT_EQ(host.editorTitles, std::vector<std::string>{"Script - Box"});
+    EXPECT_EQ(host.undoEntries, 0);
+    EXPECT_TRUE(host.meshSaves.empty());
+    EXPECT_EQ(object->GetScript(), bad);
+
+    const std::string good = std::string(kHeader) + "Sub AnimateObject(t, o)\nEnd Sub";
+    prompts->AnswerMsgBox(win::vbYes);
+    host.edited = good;
+    object->RunAnimationScript(*scene, &tree);
+    EXPECT_EQ(host.undoEntries, 1);
+    EXPECT_EQ(object->GetScript(), good);
+    EXPECT_EQ(host.meshSaves, std::vector<int32_t>{111});
+    EXPECT_EQ(host.applied, 1);
+    EXPECT_EQ(host.rendered, 1);
+    EXPECT_EQ(host.sceneChanged, 1);
+
+    prompts->AnswerMsgBox(win::vbYes);
+    host.edited = std::string(kHeader) + "Sub AnimateCamera(t, c)\nEnd Sub";
+    ASSERT_TRUE(camera->LoadScript(*scene, bad, false));
+    camera->RunAnimationScript(*scene);
+    EXPECT_EQ(host.editorTitles.back(), "Script - Animation Camera");
+    EXPECT_EQ(host.cameraSaves, std::vector<int32_t>{1});
+}
+
+TEST_F(ObjectScriptTest, EmptyScriptDoesNothing) {
+    EXPECT_TRUE(object->LoadScript(*scene, &tree, "", true));
+    object->RunAnimationScript(*scene, &tree);
+    camera->RunAnimationScript(*scene);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(host.stopped, 0);
+}
+
+}  // namespace
+}  // namespace zscene::testing
