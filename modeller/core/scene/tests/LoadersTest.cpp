@@ -166,7 +166,7 @@ TEST_F(SceneTest, FailingScriptsGiveOneMessagePerKind) {
     auto again = NewScene();
     scripts = false;
     again->LoadDBFrames(nullptr, scripts);
-    EXPECT_FALSE(again->colFrames().Item("610")->objScriptControl);
+    EXPECT_EQ(again->colFrames().Item("610")->GetScript(), "");
     Exec("UPDATE Frame SET Script = NULL WHERE ID IN (2, 3)");
     auto third = NewScene();
     scripts = true;
