@@ -2,6 +2,7 @@
 // layout, its own lists and Material rows, converted into a first layer),
 // its script, its group and its settings.
 #include "zscene/clsSceneDataBase.h"
+#include "zscene/LayerLoading.h"
 #include "zscene/modDataBaseLayers.h"
 
 #include <GeometryTrap.h>
@@ -221,53 +222,71 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
     });
 }
 
+void ReadLayerSnapshots(
+    clsSceneDataBase& scene, dao::Recordset& states,
+    const std::function<void(int32_t layerID)>& onLayer,
+    const std::function<void(int32_t layerID, const LayerSnapshotValues&)>& onSnapshot) {
+    for (; !states.Eof(); states.MoveNext()) {
+        int32_t layerID = states.Collect("ID").AsLong();
+        onLayer(layerID);
+        // Every layer starts without texture values: nothing of the row
+        // before carries over.
+        LayerSnapshotValues v;
+        v.selectionType = LongOrZero(states.Collect("SelectionType"));
+        v.selectionData = Longs(states, "SelectionDataLongs");
+        v.originalFaces = LongOrZero(states.Collect("SelectionOriginalObjectFaces"));
+        v.originalPoints = LongOrZero(states.Collect("SelectionOriginalObjectVertices"));
+        v.animationStyle = LongOrZero(states.Collect("AnimationStyle"));
+        dao::Value textureName = states.Collect("Texture");
+        if (textureName.IsNull()) {
+            int32_t textureID = LongOrZero(states.Collect("TextureID"));
+            auto entry = textureID == 0
+                             ? nullptr
+                             : scene.colTextures().Item(KeyOf(textureID * 100 + 13));
+            if (entry) {
+                v.texture = entry->strTexture;
+                v.overlay = entry->strTextureOverlay;
+                v.overlayTransparency = entry->lngOverlayTransparency;
+                v.bumpMap = entry->strTextureBumpMap;
+                v.alphaMap = entry->strTextureAlpha;
+            }
+        } else {
+            v.texture = textureName.AsText();
+        }
+        dao::Value coordinateMode = states.Collect("CoordinateMode");
+        v.coordinateMode = coordinateMode.IsNull() ? 1 : coordinateMode.AsLong();
+        auto snapshots = scene.dbsScene()->OpenRecordset(
+            "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ?",
+            {dao::Value(layerID)});
+        for (; !snapshots->Eof(); snapshots->MoveNext()) {
+            // Lists read afresh per row: a Null field gives an empty list.
+            v.dataSingles = Singles(*snapshots, "DataSingles");
+            v.dataLongs = Longs(*snapshots, "DataLongs");
+            v.coordinateData = Singles(*snapshots, "CoordinateData");
+            dao::Value subPath = snapshots->Collect("SubPath");
+            v.subPath = !subPath.IsNull() && subPath.AsBoolean();
+            v.time = snapshots->Collect("Time").AsSingle();
+            onSnapshot(layerID, v);
+        }
+        snapshots->Close();
+    }
+}
+
 void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
     zutil::Trapped(kSceneSource, [&] {
-        for (; !states.Eof(); states.MoveNext()) {
-            int32_t layerID = states.Collect("ID").AsLong();
-            com::Ref<clsState> state = colStates_->Add(KeyOf(layerID), com::New<clsState>());
-            state->lngStateID = layerID;
-            std::vector<int32_t> selection = Longs(states, "SelectionDataLongs");
-            // Every layer starts without texture values: nothing of the row
-            // before carries over.
-            std::string texture, overlay, bumpMap, alphaMap;
-            int32_t transparency = 0;
-            dao::Value textureName = states.Collect("Texture");
-            if (textureName.IsNull()) {
-                int32_t textureID = LongOrZero(states.Collect("TextureID"));
-                if (textureID != 0) {
-                    if (auto entry = colTextures_->Item(KeyOf(textureID * 100 + 13))) {
-                        texture = entry->strTexture;
-                        overlay = entry->strTextureOverlay;
-                        transparency = entry->lngOverlayTransparency;
-                        bumpMap = entry->strTextureBumpMap;
-                        alphaMap = entry->strTextureAlpha;
-                    }
-                }
-            } else {
-                texture = textureName.AsText();
-            }
-            dao::Value coordinateMode = states.Collect("CoordinateMode");
-            auto snapshots = dbsScene_->OpenRecordset(
-                "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ?",
-                {dao::Value(layerID)});
-            for (; !snapshots->Eof(); snapshots->MoveNext()) {
-                // Lists read afresh per row: a Null field gives an empty list.
-                std::vector<float> singles = Singles(*snapshots, "DataSingles");
-                std::vector<int32_t> longs = Longs(*snapshots, "DataLongs");
-                std::vector<float> coordinates = Singles(*snapshots, "CoordinateData");
-                dao::Value subPath = snapshots->Collect("SubPath");
-                state->Load(*this, LongOrZero(states.Collect("SelectionType")), selection,
-                            LongOrZero(states.Collect("SelectionOriginalObjectFaces")),
-                            LongOrZero(states.Collect("SelectionOriginalObjectVertices")),
-                            snapshots->Collect("Time").AsSingle(), singles, longs, texture,
-                            overlay, transparency, bumpMap, alphaMap,
-                            LongOrZero(states.Collect("AnimationStyle")),
-                            !subPath.IsNull() && subPath.AsBoolean(),
-                            coordinateMode.IsNull() ? 1 : coordinateMode.AsLong(), coordinates);
-            }
-            snapshots->Close();
-        }
+        com::Ref<clsState> state;
+        ReadLayerSnapshots(
+            *this, states,
+            [&](int32_t layerID) {
+                state = colStates_->Add(KeyOf(layerID), com::New<clsState>());
+                state->lngStateID = layerID;
+            },
+            [&](int32_t, const LayerSnapshotValues& v) {
+                state->Load(*this, v.selectionType, v.selectionData, v.originalFaces,
+                            v.originalPoints, v.time, v.dataSingles, v.dataLongs, v.texture,
+                            v.overlay, v.overlayTransparency, v.bumpMap, v.alphaMap,
+                            v.animationStyle, v.subPath, v.coordinateMode, v.coordinateData);
+            });
     });
 }
 
