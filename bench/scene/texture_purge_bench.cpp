@@ -13,11 +13,11 @@
 
 #include <QImage>
 
+#include <unistd.h>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -65,8 +65,7 @@ com::Ref<zscene::clsSceneDataBase> OpenCopy(const std::string& source, const std
     for (int id = 1; id <= kTextures; ++id) {
         auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(picture);
         texture->SetAppData(id * 100 + 13);
-        scene->colTextures().Add(texture, "x.png", "", 0, "", "",
-                                 zscene::KeyOf(id * 100 + 13));
+        scene->colTextures().Add(texture, "x.png", "", 0, "", "", zscene::KeyOf(id * 100 + 13));
     }
     return scene;
 }
@@ -96,8 +95,8 @@ int main() {
     double purge = 1e300;
     std::vector<int32_t> purged;
     for (int run = 0; run < 3; ++run) {
-        auto scene = OpenCopy(source, (dir / ("purge" + std::to_string(run) + ".ztr")).string(),
-                              templates);
+        auto scene =
+            OpenCopy(source, (dir / ("purge" + std::to_string(run) + ".ztr")).string(), templates);
         auto start = std::chrono::steady_clock::now();
         scene->PurgeUnusedTextures();
         purge = std::min(purge, Ms(std::chrono::steady_clock::now() - start));

@@ -48,9 +48,8 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
     });
 }
 
-void clsFrame::GetKeyFrames(std::vector<float>& times, std::vector<float>& x,
-                            std::vector<float>& y, std::vector<float>& z,
-                            std::vector<bool>& subPaths) const {
+void clsFrame::GetKeyFrames(std::vector<float>& times, std::vector<float>& x, std::vector<float>& y,
+                            std::vector<float>& z, std::vector<bool>& subPaths) const {
     if (keyTimes_.empty()) return;
     times = keyTimes_, x = keyX_, y = keyY_, z = keyZ_, subPaths = keySubPaths_;
 }
@@ -73,8 +72,8 @@ void clsFrame::GetIKJointRange(float& minX, float& maxX, float& minY, float& max
     maxY = IKJointRange[3], minZ = IKJointRange[4], maxZ = IKJointRange[5];
 }
 
-com::Ref<clsMeshBuilder> clsMeshBuilderCollection::Add(const com::Ref<ZintraSG::ZintraObject2>& mesh,
-                                                       const std::string& key) {
+com::Ref<clsMeshBuilder> clsMeshBuilderCollection::Add(
+    const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key) {
     auto item = com::New<clsMeshBuilder>();
     item->rmmbMeshBuilder = mesh;
     return KeyedCollection::Add(key, item);

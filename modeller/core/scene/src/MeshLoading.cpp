@@ -1,8 +1,8 @@
 // One Mesh row into a live mesh: its layers (or, for a document of the older
 // layout, its own lists and Material rows, converted into a first layer),
 // its script, its group and its settings.
-#include "zscene/clsSceneDataBase.h"
 #include "zscene/LayerLoading.h"
+#include "zscene/clsSceneDataBase.h"
 #include "zscene/modDataBaseLayers.h"
 
 #include <GeometryTrap.h>
@@ -48,8 +48,7 @@ std::vector<T> ReadList(dao::Recordset& rs, const std::string& name, Read read, 
 }
 
 std::vector<int32_t> Longs(dao::Recordset& rs, const std::string& name) {
-    return ReadList<int32_t>(rs, name, modDataBase::GetLongsChunk,
-                             modDataBase::GetLongsChunkCount);
+    return ReadList<int32_t>(rs, name, modDataBase::GetLongsChunk, modDataBase::GetLongsChunkCount);
 }
 std::vector<float> Singles(dao::Recordset& rs, const std::string& name) {
     return ReadList<float>(rs, name, modDataBase::GetSinglesChunk,
@@ -146,8 +145,8 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), TextOrEmpty(row->Collect("Name")),
                       1);
 
-        auto states = dbsScene_->OpenRecordset("SELECT * FROM State WHERE MeshID = ?",
-                                               {dao::Value(meshID)});
+        auto states =
+            dbsScene_->OpenRecordset("SELECT * FROM State WHERE MeshID = ?", {dao::Value(meshID)});
         if (states->Eof()) {
             row->Edit();
             row->SetCollect("Source", kLegacySource);
@@ -169,8 +168,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
                                   true, static_cast<int32_t>(win::TickCount()), 0, {});
             faces = nullptr;
             // Only the points the list covers get coordinates.
-            int32_t covered =
-                std::min(mesh->GetPointCount(), static_cast<int32_t>(uv.size() / 2));
+            int32_t covered = std::min(mesh->GetPointCount(), static_cast<int32_t>(uv.size() / 2));
             for (int32_t i = 0; i < covered; ++i)
                 mesh->SetTextureCoordinates(i, uv[2 * i], uv[2 * i + 1]);
             item->LoadLayerList(*this, mode);
@@ -181,13 +179,13 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             com::Ref<Group> rowGroup =
                 colFrames_->Item(KeyOf(LongOrZero(rowFrame) * 100 + 10))->rmfFrame;
             dao::Value active = row->Collect("ActiveModellingState");
-            modDataBase::ReapplyLayers(*this, tree, 0, 0.0f, mesh, rowGroup, CameraGroup(),
-                                       Host().SnapToMode(), Host().SnapToInterval(),
-                                       Host().SnapToIntervalVertex(),
-                                       active.IsNull() ? -1 : active.AsLong(), false, false,
-                                       reapply);
+            modDataBase::ReapplyLayers(
+                *this, tree, 0, 0.0f, mesh, rowGroup, CameraGroup(), Host().SnapToMode(),
+                Host().SnapToInterval(), Host().SnapToIntervalVertex(),
+                active.IsNull() ? -1 : active.AsLong(), false, false, reapply);
             dao::Value script = FieldOrNull(*row, "Script");
-            if (!script.IsNull() && scripts && !item->LoadScript(*this, tree, script.AsText(), false)) {
+            if (!script.IsNull() && scripts &&
+                !item->LoadScript(*this, tree, script.AsText(), false)) {
                 win::MsgBox(kObjectScriptMessage, win::vbOKOnly);
                 scripts = false;
             }
@@ -214,7 +212,8 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
         Quietly([&] { row->Close(); });
         Quietly([&] {
             std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-            for (const auto& [key, texture] : *colTextures_) textures.push_back(texture->rmtTexture);
+            for (const auto& [key, texture] : *colTextures_)
+                textures.push_back(texture->rmtTexture);
             int32_t count = static_cast<int32_t>(textures.size());
             mesh->BuildVisual(textures, count, true);
             mesh->BuildVisual(textures, count, false);
@@ -240,9 +239,8 @@ void ReadLayerSnapshots(
         dao::Value textureName = states.Collect("Texture");
         if (textureName.IsNull()) {
             int32_t textureID = LongOrZero(states.Collect("TextureID"));
-            auto entry = textureID == 0
-                             ? nullptr
-                             : scene.colTextures().Item(KeyOf(textureID * 100 + 13));
+            auto entry =
+                textureID == 0 ? nullptr : scene.colTextures().Item(KeyOf(textureID * 100 + 13));
             if (entry) {
                 v.texture = entry->strTexture;
                 v.overlay = entry->strTextureOverlay;

@@ -2,8 +2,8 @@
 // rows stay), the layers that use it as their operand go, then the operand
 // meshes of its own active layers, then its entry, node and row. The
 // document's cascades take its layers and their snapshots.
-#include "zscene/clsSceneDataBase.h"
 #include "zscene/LayerListing.h"
+#include "zscene/clsSceneDataBase.h"
 
 #include <zutil/ErrorTrap.h>
 
@@ -123,7 +123,8 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
             item->Clear();
             colMeshBuilders_->Remove(key);
         }
-        if (tree && tree->Exists(NodeKey(meshID * 100 + 11))) tree->Remove(NodeKey(meshID * 100 + 11));
+        if (tree && tree->Exists(NodeKey(meshID * 100 + 11)))
+            tree->Remove(NodeKey(meshID * 100 + 11));
     });
     Quietly([&] { meshRow->Close(); });
     Quietly([&] { db.Execute("DELETE FROM Mesh WHERE ID = ?", {dao::Value(meshID)}); });

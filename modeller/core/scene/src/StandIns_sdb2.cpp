@@ -31,9 +31,10 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree*,
     const char* activeField = mode == 0 ? "ActiveModellingState" : "ActiveAnimatingState";
     dao::Value active = meshRow->Collect(activeField);
     int32_t orderID = (active.IsNull() ? (mode == 0 ? -1 : 0) : active.AsLong()) + 1;
-    db.Execute("UPDATE State SET OrderID = OrderID + 1 WHERE MeshID = ? AND Mode = ? AND "
-               "OrderID >= ?",
-               {dao::Value(meshID), dao::Value(mode), dao::Value(orderID)});
+    db.Execute(
+        "UPDATE State SET OrderID = OrderID + 1 WHERE MeshID = ? AND Mode = ? AND "
+        "OrderID >= ?",
+        {dao::Value(meshID), dao::Value(mode), dao::Value(orderID)});
     auto rs = db.OpenRecordset("State", dao::dbOpenTable);
     rs->AddNew();
     rs->SetCollect("MeshID", meshID);
@@ -46,7 +47,8 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree*,
     rs->SetCollect("AnimationStyle", 1);
     rs->SetCollect("TextureID", 0);
     rs->SetCollect("SelectionType", selectionType);
-    if (!selectionData.empty()) modDataBase::PutLongsChunk(selectionData, *rs->Fields("SelectionDataLongs"));
+    if (!selectionData.empty())
+        modDataBase::PutLongsChunk(selectionData, *rs->Fields("SelectionDataLongs"));
     rs->SetCollect("SelectionOriginalObjectFaces", facesBefore);
     rs->SetCollect("SelectionOriginalObjectVertices", pointsBefore);
     rs->SetCollect("CoordinateMode", coordinateMode);
@@ -64,9 +66,8 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree*,
 
 void ReapplyLayers(zscene::clsSceneDataBase&, zscene::HierarchyTree*, int32_t, float,
                    const com::Ref<ZintraSG::ZintraObject2>& mesh,
-                   const com::Ref<ZintraSG::ZintraGroup2>&,
-                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, float, float, int32_t, bool,
-                   bool, bool) {
+                   const com::Ref<ZintraSG::ZintraGroup2>&, const com::Ref<ZintraSG::ZintraGroup2>&,
+                   int32_t, float, float, int32_t, bool, bool, bool) {
     mesh->SetPerspective(1);
 }
 

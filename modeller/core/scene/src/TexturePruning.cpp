@@ -99,8 +99,9 @@ void clsSceneDataBase::DeleteUnusedTextureRows(dao::Recordset& textures) {
     // textures go as DeleteTextureIfUnused would delete one by one.
     std::unordered_set<int32_t> used;
     try {
-        CollectIDs(*dbsScene_, "SELECT DISTINCT TextureID FROM MaterialTwo WHERE TextureID IS NOT NULL",
-                   true, used);
+        CollectIDs(*dbsScene_,
+                   "SELECT DISTINCT TextureID FROM MaterialTwo WHERE TextureID IS NOT NULL", true,
+                   used);
         CollectIDs(*dbsScene_, "SELECT DISTINCT TextureID FROM State WHERE TextureID IS NOT NULL",
                    false, used);
         ForEachMaterialTexture(*dbsScene_, [&](int32_t id) {

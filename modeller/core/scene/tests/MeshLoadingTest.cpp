@@ -199,10 +199,12 @@ TEST_F(MeshLoadingTest, LayerSnapshotsEachLayerItsOwnValues) {
     // Layer 11: texture by ID, one snapshot with data. Layer 12: a name in
     // Texture beats its TextureID; Null CoordinateMode; two snapshots, one
     // without data; a stored sequence's row is not read. Layer 13: none.
-    Exec("INSERT INTO State (ID, MeshID, Mode, OrderID, TextureID, CoordinateMode) VALUES "
-         "(11, 1, 0, 0, 5, 2)");
-    Exec("INSERT INTO State (ID, MeshID, Mode, OrderID, Texture, TextureID) VALUES "
-         "(12, 1, 0, 1, 'named.png', 5)");
+    Exec(
+        "INSERT INTO State (ID, MeshID, Mode, OrderID, TextureID, CoordinateMode) VALUES "
+        "(11, 1, 0, 0, 5, 2)");
+    Exec(
+        "INSERT INTO State (ID, MeshID, Mode, OrderID, Texture, TextureID) VALUES "
+        "(12, 1, 0, 1, 'named.png', 5)");
     Exec("INSERT INTO State (ID, MeshID, Mode, OrderID, TextureID) VALUES (13, 1, 1, 1, 0)");
     auto addSnapshot = [&](int32_t layer, float time, const char* sequence,
                            std::vector<float> singles) {

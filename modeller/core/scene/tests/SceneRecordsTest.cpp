@@ -67,10 +67,11 @@ protected:
     }
     void AddKey(int32_t type, float time, float x, const char* subPath = "NULL",
                 const char* sequence = "NULL", int32_t frameID = 9) {
-        Exec("INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
-             "RotationTheta, SubPath, SequenceName) VALUES (" +
-             std::to_string(frameID) + ", " + std::to_string(type) + ", " + std::to_string(time) +
-             ", " + std::to_string(x) + ", 0, 0, 1, " + subPath + ", " + sequence + ")");
+        Exec(
+            "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
+            "RotationTheta, SubPath, SequenceName) VALUES (" +
+            std::to_string(frameID) + ", " + std::to_string(type) + ", " + std::to_string(time) +
+            ", " + std::to_string(x) + ", 0, 0, 1, " + subPath + ", " + sequence + ")");
     }
     com::Ref<clsSceneDataBase> scene;
     com::Ref<ZintraSG::ZintraGroup2> group;
@@ -88,8 +89,8 @@ TEST_F(GroupKeysTest, LiveKeysInTimeOrderAndExactLookups) {
 
     AddKey(0, 20, 2, "0");
     AddKey(0, 10, 1, "-1");
-    AddKey(0, 10, 5, "0");             // same time: the first loaded answers
-    AddKey(2, 15, 7);                  // orientation
+    AddKey(0, 10, 5, "0");              // same time: the first loaded answers
+    AddKey(2, 15, 7);                   // orientation
     AddKey(0, 12, 3, "0", "'Stored'");  // a stored sequence
     frame->LoadKeyFrames(*scene);
     EXPECT_EQ(frame->KeyFrameCount(), 3);
@@ -97,8 +98,8 @@ TEST_F(GroupKeysTest, LiveKeysInTimeOrderAndExactLookups) {
     EXPECT_EQ(times, (std::vector<float>{10, 10, 20}));
     EXPECT_EQ(x, (std::vector<float>{1, 5, 2}));
     EXPECT_EQ(subPaths, (std::vector<bool>{true, false, false}));
-    const std::pair<float, bool> lookups[] = {{10, true}, {10.5f, false}, {9.9999f, false},
-                                              {20, true}, {15, false}};
+    const std::pair<float, bool> lookups[] = {
+        {10, true}, {10.5f, false}, {9.9999f, false}, {20, true}, {15, false}};
     for (auto [time, found] : lookups) EXPECT_EQ(frame->IsKeyFrame(time), found) << time;
     EXPECT_TRUE(frame->KeyFrameSubPath(10));
     EXPECT_FALSE(frame->KeyFrameSubPath(20));
@@ -217,15 +218,15 @@ TEST_F(SceneTest, LightAttenuationAndSpotRules) {
         {1, 1, 0, 0.5f, 0, 0, 0, {0.5f, 0, 0, r0, u0, p0}},
         {2, 1, 1, 0.5f, 0, 0, 0, {0, 0.5f, 0, r0, u0, p0}},
         {3, 1, 2, 0.5f, 0, 0, 0, {0, 0, 0.5f, r0, u0, p0}},
-        {4, 1, 1, 0, 0, 0, 0, {c0, l0, q0, r0, u0, p0}},       // factor 0
-        {5, 1, 3, 0.5f, 0, 0, 0, {c0, l0, q0, r0, u0, p0}},    // unknown type
-        {6, 2, 0, 0, 0, 0.3f, 0, {c0, l0, q0, r0, u0, p0}},    // penumbra 0, range 0
+        {4, 1, 1, 0, 0, 0, 0, {c0, l0, q0, r0, u0, p0}},     // factor 0
+        {5, 1, 3, 0.5f, 0, 0, 0, {c0, l0, q0, r0, u0, p0}},  // unknown type
+        {6, 2, 0, 0, 0, 0.3f, 0, {c0, l0, q0, r0, u0, p0}},  // penumbra 0, range 0
         {7, 2, 0, 0, 9, 0.3f, 0.6f, {c0, l0, q0, 9, 0.3f, 0.6f}},
         {8, 1, 0, 0, 9, 0.3f, 0.6f, {c0, l0, q0, r0, u0, p0}},  // not a spot light
     };
     for (const auto& c : cases) {
-        scene->AddLightObject(group, c.id, c.type, 0, c.attenuationType, c.factor, c.range,
-                              c.umbra, c.penumbra);
+        scene->AddLightObject(group, c.id, c.type, 0, c.attenuationType, c.factor, c.range, c.umbra,
+                              c.penumbra);
         auto light = scene->colLights().Item(KeyOf(c.id * 100 + 60 + c.type))->rmlLight;
         std::array<float, 6> got{Single(light->GetConstantAttenuation()),
                                  Single(light->GetLinearAttenuation()),
@@ -248,8 +249,8 @@ TEST_F(SceneTest, BoneWithoutSkinShowsItsBodyAloneAndCameraCodes) {
     LoadAll(*scene, &tree, scripts);
     auto group = scene->colFrames().Item("210")->rmfFrame;
     std::array<float, 9> pose{0, 0, 0, 0, 0, 1, 0, 1, 0};
-    scene->AddBoneObject(nullptr, group, 0, 5, 0, 1, 2, 3, 4, pose, {}, {}, {}, {}, {}, 1, 0.5f,
-                         0, 0, 2, 0, 0, 0);
+    scene->AddBoneObject(nullptr, group, 0, 5, 0, 1, 2, 3, 4, pose, {}, {}, {}, {}, {}, 1, 0.5f, 0,
+                         0, 2, 0, 0, 0);
     auto bone = scene->colSkeletal().Item("516");
     auto body = scene->CreateBoneMesh(0, 1, 0, 0, 0, true, 0, 0, 0, false, 0, 0, 0, 0);
     EXPECT_EQ(bone->rmmbMeshBuilder->GetPointCount(), body->GetPointCount());
@@ -259,8 +260,8 @@ TEST_F(SceneTest, BoneWithoutSkinShowsItsBodyAloneAndCameraCodes) {
     EXPECT_EQ(bone->sngOffsetX, 0.5f);
     EXPECT_EQ(bone->lngFrameID, 2);
     // A skin bone added without a tree leaves the skin's sub type.
-    scene->AddBoneObject(nullptr, group, 1, 6, 0, 1, 2, 3, 4, pose, {}, {}, {}, {}, {}, 1, 0, 0,
-                         0, 0, 0, 0, 0);
+    scene->AddBoneObject(nullptr, group, 1, 6, 0, 1, 2, 3, 4, pose, {}, {}, {}, {}, {}, 1, 0, 0, 0,
+                         0, 0, 0, 0);
     EXPECT_EQ(scene->colMeshBuilders().Item("111")->udtSubType(), 0);
 
     auto camera = geometry::SharedSceneGraph().CreateGroup(nullptr);
@@ -306,8 +307,8 @@ protected:
         auto scene = NewScene();
         scene->SetHost(&host);
         for (int32_t id = 1; id <= 8; ++id) {
-            Exec("INSERT OR IGNORE INTO Texture (ID, Name, Texture) VALUES (" +
-                 std::to_string(id) + ", 't', 'x.png')");
+            Exec("INSERT OR IGNORE INTO Texture (ID, Name, Texture) VALUES (" + std::to_string(id) +
+                 ", 't', 'x.png')");
             if (id == 8) continue;
             QImage picture(2, 2, QImage::Format_RGB32);
             auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(picture);
@@ -337,13 +338,13 @@ protected:
 
 TEST_F(PruningTest, OnlyTexturesNothingUsesGo) {
     Exec("CREATE TABLE MaterialTwo (ID INTEGER PRIMARY KEY, TextureID INTEGER)");
-    Exec("INSERT INTO MaterialTwo (TextureID) VALUES (1)");   // 1: a legacy material
-    Exec("UPDATE State SET TextureID = 2 WHERE ID = 101");    // 2: a layer
-    host.texturesInUndo = {3};                                // 3: undo data
-    AddMaterials("Walk", 3, {4, 5, 6, 0, 9, 9, 0});            // 4: first Long, stored row
-    AddMaterials(nullptr, 0, {6});                            // width 0: passed over
-    AddMaterials(nullptr, -1, {7});                           // no width: passed over
-    AddMaterials(nullptr, 4, {0, 0});                         // shorter than an entry
+    Exec("INSERT INTO MaterialTwo (TextureID) VALUES (1)");  // 1: a legacy material
+    Exec("UPDATE State SET TextureID = 2 WHERE ID = 101");   // 2: a layer
+    host.texturesInUndo = {3};                               // 3: undo data
+    AddMaterials("Walk", 3, {4, 5, 6, 0, 9, 9, 0});          // 4: first Long, stored row
+    AddMaterials(nullptr, 0, {6});                           // width 0: passed over
+    AddMaterials(nullptr, -1, {7});                          // no width: passed over
+    AddMaterials(nullptr, 4, {0, 0});                        // shorter than an entry
     // 5 and 6 stand only at later Longs, 7 nowhere; 8 never loaded.
     const std::vector<int32_t> kept{1, 2, 3, 4, 8};
 
@@ -399,10 +400,11 @@ protected:
     }
     // A switched-on layer of `mesh` in `mode` whose operand is `operand`.
     void AddOperandLayer(int32_t id, int32_t mesh, int32_t mode, int32_t operand) {
-        Exec("INSERT INTO State (ID, MeshID, Mode, OrderID, Active, Source, OperandMeshID) "
-             "VALUES (" +
-             std::to_string(id) + ", " + std::to_string(mesh) + ", " + std::to_string(mode) +
-             ", 5, -1, 'SysUnion', " + std::to_string(operand) + ")");
+        Exec(
+            "INSERT INTO State (ID, MeshID, Mode, OrderID, Active, Source, OperandMeshID) "
+            "VALUES (" +
+            std::to_string(id) + ", " + std::to_string(mesh) + ", " + std::to_string(mode) +
+            ", 5, -1, 'SysUnion', " + std::to_string(operand) + ")");
     }
     std::vector<int32_t> MeshesLeft() {
         std::vector<int32_t> ids;

@@ -34,9 +34,9 @@ struct LayerSnapshotValues {
 // order the database gives them. A layer's texture names come from its
 // Texture text, else from the loaded texture its TextureID names; nothing
 // carries over from one row to the next.
-void ReadLayerSnapshots(clsSceneDataBase& scene, dao::Recordset& states,
-                        const std::function<void(int32_t layerID)>& onLayer,
-                        const std::function<void(int32_t layerID,
-                                                 const LayerSnapshotValues&)>& onSnapshot);
+void ReadLayerSnapshots(
+    clsSceneDataBase& scene, dao::Recordset& states,
+    const std::function<void(int32_t layerID)>& onLayer,
+    const std::function<void(int32_t layerID, const LayerSnapshotValues&)>& onSnapshot);
 
 }  // namespace zscene
