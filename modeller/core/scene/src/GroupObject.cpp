@@ -116,7 +116,7 @@ void clsSceneDataBase::SplitTagFields(const std::string& tag, std::vector<std::s
         if (index < fields.size()) fields[index] = trim(tag.substr(start, bar - start));
         ++index;
     }
-    for (; index < fields.size(); ++index) fields[index] = "0";
+    for (; index < fields.size(); ++index) fields[index].assign(1, '0');
 }
 
 }  // namespace zscene
