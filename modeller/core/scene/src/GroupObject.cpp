@@ -6,6 +6,8 @@
 #include <com/ClassRegistry.h>
 #include <zutil/ErrorTrap.h>
 
+#include <algorithm>
+
 namespace zscene {
 
 namespace {
@@ -117,6 +119,28 @@ void clsSceneDataBase::SplitTagFields(const std::string& tag, std::vector<std::s
         ++index;
     }
     for (; index < fields.size(); ++index) fields[index].assign(1, '0');
+}
+
+void clsSceneDataBase::ResetMeshIDTranslation() {
+    lngCopyMeshIDTranslation_.clear();
+    lngCopyMeshIDTranslationCount = 0;
+}
+
+void clsSceneDataBase::AddMeshIDTranslation(int32_t oldID, int32_t newID) {
+    size_t column = static_cast<size_t>(std::max(lngCopyMeshIDTranslationCount, 0));
+    if (lngCopyMeshIDTranslation_.size() <= column) lngCopyMeshIDTranslation_.resize(column + 1);
+    lngCopyMeshIDTranslation_[column] = {oldID, newID};
+    lngCopyMeshIDTranslationCount = static_cast<int32_t>(column) + 1;
+}
+
+dao::Value clsSceneDataBase::TranslateMeshID(const dao::Value& meshID) const {
+    if (meshID.IsNull()) return {};
+    size_t count = std::min(static_cast<size_t>(std::max(lngCopyMeshIDTranslationCount, 0)),
+                            lngCopyMeshIDTranslation_.size());
+    for (size_t k = 0; k < count; ++k)
+        if (lngCopyMeshIDTranslation_[k][0] == meshID.AsLong())
+            return dao::Value(lngCopyMeshIDTranslation_[k][1]);
+    return {};
 }
 
 }  // namespace zscene

@@ -41,9 +41,9 @@ void ForEachMaterialTexture(dao::Database& db, const std::function<bool(int32_t)
 // The IDs one query gives; a document without the table gives none when
 // `tableMayBeMissing`.
 void CollectIDs(dao::Database& db, const std::string& sql, bool tableMayBeMissing,
-                std::unordered_set<int32_t>& ids) {
+                std::unordered_set<int32_t>& ids, const std::vector<dao::Value>& params = {}) {
     try {
-        auto rs = db.OpenRecordset(sql);
+        auto rs = db.OpenRecordset(sql, params);
         for (; !rs->Eof(); rs->MoveNext()) ids.insert(rs->Collect("TextureID").AsLong());
         rs->Close();
     } catch (const com::Error& e) {
@@ -65,9 +65,8 @@ void clsSceneDataBase::DeleteTextureIfUnused(const com::Ref<ZintraSG::ZintraText
     int32_t id = zutil::Trapped(kSceneSource, [&] { return texture->GetAppData() / 100; });
     try {
         std::unordered_set<int32_t> used;
-        CollectIDs(*dbsScene_,
-                   "SELECT TextureID FROM MaterialTwo WHERE TextureID = " + std::to_string(id),
-                   true, used);
+        CollectIDs(*dbsScene_, "SELECT TextureID FROM MaterialTwo WHERE TextureID = ?", true, used,
+                   {dao::Value(id)});
         if (!used.empty()) return;
         if (internal::AnyRow(*dbsScene_, "SELECT ID FROM State WHERE TextureID = ?", id)) return;
         if (Host().IsTextureInUndoData(id)) return;

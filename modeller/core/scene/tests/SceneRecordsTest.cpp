@@ -293,6 +293,59 @@ TEST(TagFields, SplitIntoTheArray) {
     }
 }
 
+// ---- public members ----
+
+TEST_F(SceneTest, FreshInstanceAndTheMeshIDTranslationTable) {
+    auto scene = com::New<clsSceneDataBase>(TemplateFolder());
+    EXPECT_FALSE(scene->rmfScene());
+    EXPECT_FALSE(scene->dbsScene());
+    EXPECT_EQ(scene->lngCopyMeshIDTranslationCount, 0);
+    const int32_t counts[] = {scene->colFrames().Count(),   scene->colMeshBuilders().Count(),
+                              scene->colLights().Count(),   scene->colStates().Count(),
+                              scene->colCameras().Count(),  scene->colAnimations().Count(),
+                              scene->colTextures().Count(), scene->colSkeletal().Count()};
+    for (int32_t n : counts) EXPECT_EQ(n, 0);
+
+    auto newID = [&](dao::Value old) {
+        dao::Value v = scene->TranslateMeshID(old);
+        return v.IsNull() ? -1 : v.AsLong();
+    };
+    // A copy of two meshes; bones look their skins up.
+    scene->ResetMeshIDTranslation();
+    scene->AddMeshIDTranslation(4, 40);
+    scene->AddMeshIDTranslation(5, 50);
+    EXPECT_EQ(scene->lngCopyMeshIDTranslationCount, 2);
+    const std::pair<dao::Value, int32_t> lookups[] = {
+        {dao::Value(5), 50}, {dao::Value(4), 40}, {dao::Value(6), -1}, {dao::Value(), -1}};
+    for (const auto& [old, expected] : lookups) EXPECT_EQ(newID(old), expected);
+    // A single bone: the count set to 0 hides the earlier columns.
+    scene->lngCopyMeshIDTranslationCount = 0;
+    EXPECT_EQ(newID(dao::Value(4)), -1);
+    // A second copy's reset discards the first copy's columns.
+    scene->lngCopyMeshIDTranslationCount = 2;
+    scene->ResetMeshIDTranslation();
+    scene->AddMeshIDTranslation(7, 70);
+    EXPECT_EQ(newID(dao::Value(5)), -1);
+    EXPECT_EQ(newID(dao::Value(7)), 70);
+}
+
+TEST_F(SceneTest, ItemDeletersPassOverAMissingNodeAndStillDeleteTheRow) {
+    auto scene = NewScene();
+    HierarchyTree tree;
+    bool scripts = false;
+    LoadAll(*scene, &tree, scripts);
+    tree.Remove("N461");
+    tree.Remove("N280");
+    auto light = scene->colLights().Item("461")->rmlLight;
+    auto camera = scene->colCameras().Item("280")->rmmbMeshBuilder;
+    scene->DeleteLightRecords(&tree, light);
+    scene->DeleteCameraRecords(&tree, camera);
+    EXPECT_EQ(Count(*db, "SELECT ID FROM Light WHERE ID = 4"), 0);
+    EXPECT_EQ(Count(*db, "SELECT ID FROM Camera WHERE FrameID = 2"), 0);
+    EXPECT_FALSE(scene->colLights().Contains("461"));
+    EXPECT_FALSE(scene->colCameras().Contains("280"));
+}
+
 // ---- texture pruning ----
 
 class PruningTest : public SceneTest {

@@ -76,7 +76,17 @@ public:
     clsTextureCollection& colTextures() { return *colTextures_; }
     clsSkeletalCollection& colSkeletal() { return *colSkeletal_; }
 
+    // Columns in use of the mesh ID translation table (old ID, new ID) that
+    // copying into another scene database keeps; 0 empties the table for
+    // the next look-ups without touching its storage.
     int32_t lngCopyMeshIDTranslationCount = 0;
+    // Clears the table and the count, before the meshes of a copy.
+    void ResetMeshIDTranslation();
+    // Appends a column (kept columns stay) and counts it.
+    void AddMeshIDTranslation(int32_t oldID, int32_t newID);
+    // The new ID of the first column whose old ID is meshID; Null when none
+    // is, when the count is 0 or when meshID is Null.
+    dao::Value TranslateMeshID(const dao::Value& meshID) const;
 
     // The shell's services; none installed: the defaults of SceneHost.
     void SetHost(SceneHost* host) { host_ = host; }
@@ -241,7 +251,7 @@ private:
     std::unique_ptr<clsAnimationCollection> colAnimations_;
     std::unique_ptr<clsTextureCollection> colTextures_;
     std::unique_ptr<clsSkeletalCollection> colSkeletal_;
-    std::vector<int32_t> lngCopyMeshIDTranslation_;
+    std::vector<std::array<int32_t, 2>> lngCopyMeshIDTranslation_;
     std::vector<int32_t> lngCopiedMeshIDs_;
     int32_t lngCopiedMeshIDCount_ = 0;
     SceneHost* host_ = nullptr;
