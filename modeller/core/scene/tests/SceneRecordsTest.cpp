@@ -7,8 +7,10 @@
 #include <ZintraAnimation.h>
 #include <ZintraLight2.h>
 #include <ZintraSceneGraph.h>
+#include <com/ClassRegistry.h>
 #include <com/Variant.h>
 #include <com/testing/ErrorOf.h>
+#include <script/ScriptControl.h>
 #include <zdocument/modDataBase.h>
 
 #include <QImage>
@@ -131,6 +133,17 @@ TEST_F(GroupKeysTest, StyleAndJointRange) {
     frame->GetIKJointRange(r[0], r[1], r[2], r[3], r[4], r[5]);
     EXPECT_EQ(r, (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
     EXPECT_TRUE(frame->objScriptControl) << "every group has its script engine";
+}
+
+TEST(GroupObject, WithoutAScriptEngineNoGroupIsMade) {
+    auto& registry = com::ClassRegistry::Instance();
+    registry.Unregister("ScriptControl");
+    std::string source;
+    int32_t number = ErrorOf([] { com::New<clsFrame>(); }, &source);
+    script::RegisterClasses(registry);
+    EXPECT_NE(number, 0);
+    EXPECT_EQ(source, "clsFrame");
+    EXPECT_TRUE(com::New<clsFrame>()->objScriptControl);
 }
 
 // ---- group animations ----
