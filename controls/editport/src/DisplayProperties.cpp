@@ -2,7 +2,6 @@
 // background picture, the animation camera switch, the view orientation
 // and the coordinate mode are the control's own.
 #include "EditportInternal.h"
-#include "HostedCamera.h"
 
 namespace ZintraEditport {
 
@@ -128,7 +127,7 @@ void Editport::SetOrientation(int32_t v) {
     InEditport([&] {
         if (!blnRealUserMode()) return;
         if (clsScale_) clsScale_->SetOrientation(v);
-        hosted::InitializeCameraPositionAndOrientation(V(), v);
+        V().InitializeCameraPositionAndOrientation(v);
     });
     InEditport([&] { Changed("Orientation"); });
 }

@@ -1,7 +1,6 @@
 // Render, camera and pick requests handed on to the hosted viewport, with
 // the edit-control gizmos kept in place around them.
 #include "EditportInternal.h"
-#include "HostedCamera.h"
 
 namespace ZintraEditport {
 
@@ -99,7 +98,7 @@ void Editport::DisplayPreRenderedImage(const QImage& picPicture) {
 void Editport::SetCameraPosition(float sngPositionX, float sngPositionY, float sngPositionZ) {
     HaltedTest();
     float x = sngPositionX, y = sngPositionY, z = sngPositionZ;
-    InEditport([&] { hosted::SetCameraPosition(V(), x, y, z); });
+    InEditport([&] { V().SetCameraPosition(x, y, z); });
     float dx, dy, dz, ux, uy, uz;
     GetCameraOrientation(dx, dy, dz, ux, uy, uz);
     // The gizmos follow the position asked for, even where the hosted
@@ -110,19 +109,19 @@ void Editport::SetCameraPosition(float sngPositionX, float sngPositionY, float s
 
 void Editport::GetCameraPosition(float& sngPositionX, float& sngPositionY, float& sngPositionZ) {
     HaltedTest();
-    InEditport([&] { hosted::GetCameraPosition(V(), sngPositionX, sngPositionY, sngPositionZ); });
+    InEditport([&] { V().GetCameraPosition(sngPositionX, sngPositionY, sngPositionZ); });
 }
 
 void Editport::LookAt(GroupRef& rmfTargetFrame, int32_t xdtConstrain) {
     HaltedTest();
-    InEditport([&] { hosted::LookAt(V(), rmfTargetFrame, xdtConstrain); });
+    InEditport([&] { V().LookAt(rmfTargetFrame, xdtConstrain); });
 }
 
 void Editport::SetCameraOrientation(float sngDirX, float sngDirY, float sngDirZ, float sngUpX,
                                     float sngUpY, float sngUpZ) {
     HaltedTest();
     float d[6] = {sngDirX, sngDirY, sngDirZ, sngUpX, sngUpY, sngUpZ};
-    InEditport([&] { hosted::SetCameraOrientation(V(), d[0], d[1], d[2], d[3], d[4], d[5]); });
+    InEditport([&] { V().SetCameraOrientation(d[0], d[1], d[2], d[3], d[4], d[5]); });
     float x, y, z;
     GetCameraPosition(x, y, z);
     float o[6] = {sngDirX, sngDirY, sngDirZ, sngUpX, sngUpY, sngUpZ};
@@ -133,7 +132,7 @@ void Editport::GetCameraOrientation(float& sngDirX, float& sngDirY, float& sngDi
                                     float& sngUpX, float& sngUpY, float& sngUpZ) {
     HaltedTest();
     InEditport([&] {
-        hosted::GetCameraOrientation(V(), sngDirX, sngDirY, sngDirZ, sngUpX, sngUpY, sngUpZ);
+        V().GetCameraOrientation(sngDirX, sngDirY, sngDirZ, sngUpX, sngUpY, sngUpZ);
     });
 }
 
@@ -141,7 +140,7 @@ void Editport::ViewportInverseTransform(float ScreenW, float ScreenX, float Scre
                                         float& WorldX, float& WorldY, float& WorldZ) {
     HaltedTest();
     InEditport([&] {
-        hosted::ViewportInverseTransform(V(), ScreenW, ScreenX, ScreenY, ScreenZ, WorldX, WorldY,
+        V().ViewportInverseTransform(ScreenW, ScreenX, ScreenY, ScreenZ, WorldX, WorldY,
                                          WorldZ);
     });
 }
@@ -152,7 +151,7 @@ void Editport::Pick(float PickScreenX, float PickScreenY, GroupRef& PickedFrame,
     HaltedTest();
     auto hostedPick = [&] {
         InEditport([&] {
-            hosted::Pick(V(), ztrAll, PickScreenX, PickScreenY, true, false, PickedFrame,
+            V().Pick(ztrAll, PickScreenX, PickScreenY, true, false, PickedFrame,
                          PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY,
                          PickedWorldZ);
         });
