@@ -17,6 +17,14 @@ decltype(auto) InEditport(F&& step) {
     return zutil::Trapped(kLocation, std::forward<F>(step));
 }
 
+// A reference the code calls through: VB's error 91 when it is none (after
+// the release, or in design mode).
+template <class T>
+T& Need(const com::Ref<T>& ref) {
+    if (!ref) com::Raise(com::err::ObjectVariableNotSet, kLocation);
+    return *ref;
+}
+
 // A host member: its answer, or none when the host lacks it or it failed.
 template <class F>
 auto AskHost(F&& call) -> decltype(call()) {

@@ -181,6 +181,7 @@ const std::vector<Key>& Editport::StoredKeys() {
 #undef ZTR_TEXT_LET
 
 void Editport::ReadProperties(const ztrcontrols::PropertyBag& bag) {
+    LoadHostedViewport();
     if (blnRealUserMode() && !StartUp()) return;
     if (!ContainerStep([&] {
             V().SetClientSize(width_, height_);

@@ -59,9 +59,9 @@ void Editport::HangEditControls() {
         return;
     }
     if (!ShowsGizmos(EditMode_)) return;
-    if (!firstParent) OverlayFrame->AddChild(EditControlFrame);
+    if (!firstParent) Need(OverlayFrame).AddChild(EditControlFrame);
     if (GetItemKindExact(active) != kBuilderPointHandle) {
-        if (!secondParent) OverlayFrame->AddChild(EditControlObjectFrame);
+        if (!secondParent) Need(OverlayFrame).AddChild(EditControlObjectFrame);
     } else if (secondParent) {
         secondParent->DeleteChild(EditControlObjectFrame);
     }
@@ -162,7 +162,7 @@ void Editport::Pick(float PickScreenX, float PickScreenY, GroupRef& PickedFrame,
     InEditport([&] {
         for (const GroupRef& g : {EditControlFrame, EditControlObjectFrame})
             if (g && g->GetParent()) hung.push_back(g);
-        for (const GroupRef& g : hung) OverlayFrame->DeleteChild(g);
+        for (const GroupRef& g : hung) Need(OverlayFrame).DeleteChild(g);
     });
     struct HangBack {
         const GroupRef& overlay;

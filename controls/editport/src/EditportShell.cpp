@@ -26,10 +26,6 @@ Editport::Editport(Viewport* hosted, QObject* parent)
         hosted = ownViewport_.get();
     }
     plexvViewport = hosted;
-    // The hosted viewport is made without waiting for the frame sync and
-    // without a background picture.
-    V().SetWaitForVSYNC(false);
-    V().SetBackgroundTexture("");
     V().SetHost(bridge_.get());
     EditportState_ = ztrRunning;
 }
@@ -44,7 +40,20 @@ void Editport::SetClientSize(int width, int height) {
     height_ = std::max(height, 0);
 }
 
+void Editport::LoadHostedViewport() {
+    if (hostedLoaded_) return;
+    hostedLoaded_ = true;
+    // The hosted viewport is loaded as it was placed on the control: without
+    // waiting for the frame sync and without a background picture. In run
+    // mode this makes its device, at the control's size.
+    ztrcontrols::PropertyBag placed;
+    placed.WriteBool("WaitForVSYNC", false, true);
+    V().SetClientSize(width_, height_);
+    V().ReadProperties(placed);
+}
+
 void Editport::InitProperties() {
+    LoadHostedViewport();
     GridOriginX_ = GridOriginY_ = GridOriginZ_ = 0;
     GridStyle_ = 0;
     GridBottomEnable_ = GridLeftEnable_ = GridBackEnable_ = GridEnable_ = AxisEnable_ = false;
@@ -85,16 +94,16 @@ bool Editport::StartUp() {
         }))
         return false;
     if (!ContainerStep([&] { LoadManipulatorMeshes(); })) return false;
-    if (!ContainerStep([&] { OverlayFrame = csZGX_->CreateGroup(com::Nothing); })) return false;
+    if (!ContainerStep([&] { OverlayFrame = Need(csZGX_).CreateGroup(com::Nothing); })) return false;
     if (!ContainerStep([&] { V().SetSceneOverlay(OverlayFrame); })) return false;
     if (!ContainerStep([&] {
             clsScale_ = std::make_unique<clsScale>();
             clsScale_->CreateScale(csZGX_, OverlayFrame);
         }))
         return false;
-    if (!ContainerStep([&] { AxisFrame = csZGX_->CreateGroup(com::Nothing); })) return false;
+    if (!ContainerStep([&] { AxisFrame = Need(csZGX_).CreateGroup(com::Nothing); })) return false;
     return ContainerStep([&] {
-        if (rmmbAxis) AxisFrame->AddObject(rmmbAxis);
+        if (rmmbAxis) Need(AxisFrame).AddObject(rmmbAxis);
     });
 }
 
@@ -176,15 +185,15 @@ void Editport::LoadManipulatorMeshes() {
         const std::filesystem::path system = std::filesystem::path(ApplicationPath()) / "System";
         // A mesh file that does not load leaves its mesh empty.
         auto load = [&](const char* file) {
-            ObjectRef mesh = csZGX_->CreateObject();
+            ObjectRef mesh = Need(csZGX_).CreateObject();
             if (auto error = com::ResumeNext([&] { mesh->Load((system / file).string()); }))
                 qWarning("Editport: %s does not load: %s", file, error->Description().c_str());
             return mesh;
         };
         rmmbHandle = load("handle.x");
         rmmbAxis = load("xyzaxis.x");
-        rmmbRotationArrow = csZGX_->CreateObject();
-        rmmbSphere = csZGX_->CreateObject();
+        rmmbRotationArrow = Need(csZGX_).CreateObject();
+        rmmbSphere = Need(csZGX_).CreateObject();
         rmmbControlCube = load("ControlCube.x");
         rmmbControlCylinder = load("ControlCylinder.x");
     });
@@ -197,9 +206,9 @@ void Editport::UpdateEditControls() {
                 if (g)
                     if (GroupRef parent = g->GetParent()) parent->DeleteChild(g);
         }
-        EditControlFrame = csZGX_->CreateGroup(com::Nothing);
+        EditControlFrame = Need(csZGX_).CreateGroup(com::Nothing);
         EditControlFrame->SetPosition(OverlayFrame, 2, 2, 2);
-        EditControlObjectFrame = csZGX_->CreateGroup(com::Nothing);
+        EditControlObjectFrame = Need(csZGX_).CreateGroup(com::Nothing);
         EditControlObjectFrame->SetPosition(OverlayFrame, 2, 2, 2);
     });
 }

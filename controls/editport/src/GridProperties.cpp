@@ -154,9 +154,9 @@ void Editport::SetAxisEnable(bool v) {
         if (!blnRealUserMode() || !AxisFrame || !OverlayFrame) return;
         GroupRef parent = AxisFrame->GetParent();
         if (!parent && v)
-            OverlayFrame->AddChild(AxisFrame);
+            Need(OverlayFrame).AddChild(AxisFrame);
         else if (parent && !v)
-            OverlayFrame->DeleteChild(AxisFrame);
+            Need(OverlayFrame).DeleteChild(AxisFrame);
     });
     InEditport([&] { Changed("AxisEnable"); });
 }

@@ -341,6 +341,7 @@ private:
     static const std::vector<StoredKey>& StoredKeys();
 
     Viewport& V() const { return *plexvViewport; }
+    void LoadHostedViewport();
     bool StartUp();
     void RenderEditView(bool blnCorrectTranslucency);
     void RenderHostFirst(bool blnCorrectTranslucency);
@@ -367,7 +368,7 @@ private:
     QPointer<QWidget> widget_;
     int width_ = 0, height_ = 0;
     QImage picture_;
-    bool terminated_ = false;
+    bool terminated_ = false, hostedLoaded_ = false;
 
     ztrControlState EditportState_ = ztrRunning;
     int32_t lngHaltErrorNumber_ = 0;
