@@ -110,22 +110,33 @@ void Viewport::PickByViewport(const GroupRef& Group, int32_t PixelX, int32_t Pix
 
 float Viewport::ProbePixelRay(int32_t PixelX, int32_t PixelY, GroupRef& Frame,
                               ObjectRef& MeshBuilder) {
-    const ZGXRay ray = PixelRay(PixelX, PixelY);
+    ZGXRay ray = PixelRay(PixelX, PixelY);
+    // The pixel's ray starts on the front clipping plane. An obstacle
+    // between the camera and that plane is in the way all the same, so the
+    // probe casts from the camera's own plane, and the distance that counts
+    // is the hit's from the camera along the way it looks.
+    ZGXVector eye, dir, up;
+    eye = LiveCameraPosition();
+    LiveCameraOrientation(dir, up);
+    InViewport([&] { Need(SceneGraph).VectorNormalize(dir); });
+    auto along = [&](const ZGXVector& p) {
+        return (p.x - eye.x) * dir.x + (p.Y - eye.Y) * dir.Y + (p.Z - eye.Z) * dir.Z;
+    };
+    const float slope = ray.Direction.x * dir.x + ray.Direction.Y * dir.Y + ray.Direction.Z * dir.Z;
+    if (slope > 0) {
+        const float back = along(ray.Position) / slope;
+        ray.Position = {ray.Position.x - ray.Direction.x * back,
+                        ray.Position.Y - ray.Direction.Y * back,
+                        ray.Position.Z - ray.Direction.Z * back};
+    }
     auto list = InViewport([&] { return Need(Scene_).RayPick(Scene_, ray, 1); });
     if (InViewport([&] { return Need(list).GetSize(); }) == 0) return kNoHit;
     ObjectRef object;
     com::Ref<ZintraSG::ZintraGroupArray> path;
     ZintraSG::RMPickDesc2 desc{};
     InViewport([&] { list->GetPick(0, object, path, desc); });
-    // The ray starts on the front clipping plane; the distance that counts
-    // is the hit's from the camera itself, along the way it looks.
-    ZGXVector eye, dir, up;
-    eye = LiveCameraPosition();
-    LiveCameraOrientation(dir, up);
-    InViewport([&] { Need(SceneGraph).VectorNormalize(dir); });
     const ZGXVector hit = PositionOf(desc);
-    const float result =
-        (hit.x - eye.x) * dir.x + (hit.Y - eye.Y) * dir.Y + (hit.Z - eye.Z) * dir.Z;
+    const float result = along(hit);
     MeshBuilder = object;
     Frame = InViewport([&] { return LastOf(path); });
     return result;
