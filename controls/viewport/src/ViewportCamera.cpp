@@ -184,18 +184,106 @@ void Viewport::InitializeCameraPositionAndOrientation(int32_t Orientation) {
 }
 
 void Viewport::ApplyCameraMovement(bool RaiseEvent) {
-    InViewport([&] {
-        if (Camera_ && Scene_) {
-            Camera_->GetPosition(Scene_, cameraPosition_);
-            Camera_->GetOrientation(Scene_, cameraDirection_, cameraUp_);
+    // Before the set-up there is no camera to read; the cache keeps its
+    // start values.
+    if (Camera_ && Scene_) {
+        InViewport([&] { Camera_->GetPosition(Scene_, cameraPosition_); });
+        InViewport([&] { Camera_->GetOrientation(Scene_, cameraDirection_, cameraUp_); });
+        ZGXVector& p = cameraPosition_;
+        bool moved = false;
+        if (PositionConstraints_ == ztrBoundaries) {
+            // Maximum tests last: an axis whose minimum exceeds its maximum
+            // ends at the maximum.
+            auto below = [&](float& v, float limit) {
+                if (v < limit) v = limit, moved = true;
+            };
+            auto above = [&](float& v, float limit) {
+                if (v > limit) v = limit, moved = true;
+            };
+            below(p.x, CameraMinX_);
+            below(p.Y, CameraMinY_);
+            below(p.Z, CameraMinZ_);
+            above(p.x, CameraMaxX_);
+            above(p.Y, CameraMaxY_);
+            above(p.Z, CameraMaxZ_);
+        } else if (PositionConstraints_ == ztrDistance) {
+            // A negative radius counts as none: the camera goes to the origin
+            // rather than through it to the far side.
+            const float radius = std::max(CameraMaxDistance_, 0.0f);
+            const float d = InViewport([&] { return Need(SceneGraph).VectorModulus(p); });
+            if (d > radius) {
+                const float f = radius / d;
+                p.x *= f;
+                p.Y *= f;
+                p.Z *= f;
+                moved = true;
+            }
         }
-    });
-    // Stub: constraints and placement follow.
+        if (moved) InViewport([&] { Camera_->SetPosition(Scene_, p.x, p.Y, p.Z); });
+    }
+    PlaceNavigationControls();
     if (!RaiseEvent) return;
+    // The handler gets the cache itself: what it writes there is what the
+    // Get methods report until the next update.
     emit CameraMoved(cameraPosition_.x, cameraPosition_.Y, cameraPosition_.Z, cameraDirection_.x,
                      cameraDirection_.Y, cameraDirection_.Z, cameraUp_.x, cameraUp_.Y, cameraUp_.Z);
 }
 
-void Viewport::PlaceNavigationControls() {}
+void Viewport::PlaceNavigationControls() {
+    if (!NavControlScene || !NavControlFrame || !rmvViewport) return;
+    const float W = float(ztrcontrols::RoundPixels(Wpx_));
+    const float H = float(ztrcontrols::RoundPixels(Hpx_));
+    // The placement divides by the view's size: a view without one has no
+    // corner to anchor the controls in.
+    if (W <= 0 || H <= 0) return;
+    constexpr float pi = 3.141593f;
+    const float aspect = W / H;
+    ZintraSG::ZintraGroup2& meshes = *NavControlFrame;
+    float s = 0;
+    if (ProjectionType_ == 0) {
+        s = W < H ? 600.0f / H : 600.0f / W;
+        InViewport([&] {
+            meshes.SetOrientation(NavControlScene, cameraDirection_.x, cameraDirection_.Y,
+                                  cameraDirection_.Z, cameraUp_.x, cameraUp_.Y, cameraUp_.Z);
+        });
+        InViewport([&] { meshes.AddRotation(ZGXCombineBefore, 0, 1, 0, pi / 20); });
+        if (aspect > 1.5f)
+            InViewport(
+                [&] { meshes.AddRotation(ZGXCombineBefore, 1, 0, 0, (1.5f - aspect) * pi / 25); });
+    }
+    const bool farSide = ViewOrientation == ztrRearView || ViewOrientation == ztrLeftView ||
+                         ViewOrientation == ztrBottomView;
+    const float x = ProjectionType_ == 1 && farSide ? 60.0f : 6.0f;
+    const float y = float(Hpx_) - 8 + (ProjectionType_ == 1 ? 4 : 0);
+    ZGXVector P;
+    InViewport([&] { rmvViewport->InverseTransform(P, rm::Vector4{x, y, 0, 1}); });
+    if (ProjectionType_ == 1) {
+        switch (ViewOrientation) {
+            case ztrFrontView:
+                P.Z = -90;
+                break;
+            case ztrRearView:
+                P.Z = 90;
+                break;
+            case ztrRightView:
+                P.x = 90;
+                break;
+            case ztrLeftView:
+                P.x = -90;
+                break;
+            case ztrTopView:
+                P.Y = 90;
+                break;
+            default:
+                P.Y = -90;
+                break;
+        }
+    }
+    InViewport([&] { meshes.SetPosition(NavControlScene, P.x, P.Y, P.Z); });
+    InViewport([&] { meshes.AddTranslation(ZGXCombineBefore, 0, 0, 0.026f * s); });
+    if (aspect > 1.5f)
+        InViewport(
+            [&] { meshes.AddTranslation(ZGXCombineBefore, 0, 0, (1.5f - aspect) * -0.0075f); });
+}
 
 }  // namespace ZintraViewport

@@ -245,8 +245,7 @@ public:
     // reference.
     void SetCameraPosition(float PositionX, float PositionY, float PositionZ);
     void GetCameraPosition(float& PositionX, float& PositionY, float& PositionZ);
-    void SetCameraOrientation(float DirX, float DirY, float DirZ, float UpX, float UpY,
-                              float UpZ);
+    void SetCameraOrientation(float DirX, float DirY, float DirZ, float UpX, float UpY, float UpZ);
     void GetCameraOrientation(float& DirX, float& DirY, float& DirZ, float& UpX, float& UpY,
                               float& UpZ);
     // The velocities are kept for the host; nothing in the control applies
@@ -270,9 +269,8 @@ public:
     void AddCameraMovement(float& DistanceX, float& DistanceY, float& DistanceZ,
                            int32_t MovementMethod);
     // ztrGlide (0) orbits the origin, any other method turns in place.
-    void AddCameraRotation(float RotationX, float RotationY, float RotationZ,
-                           float RotationOriginX, float RotationOriginY, float RotationOriginZ,
-                           int32_t RotationMethod);
+    void AddCameraRotation(float RotationX, float RotationY, float RotationZ, float RotationOriginX,
+                           float RotationOriginY, float RotationOriginZ, int32_t RotationMethod);
     // Narrows the field of view by Zoom, down to 0.05 (orthographic) or 0.1.
     void AddCameraZoom(float Zoom);
     // What lies under a point given in container units (twips): the frame,
@@ -280,8 +278,7 @@ public:
     // nothing is written.
     void Pick(int32_t PickMethod, float PickScreenX, float PickScreenY, bool PickWireframe,
               bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
-              int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY,
-              float& PickedWorldZ);
+              int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY, float& PickedWorldZ);
     // As Pick, with the point rounded to the nearest pixel and no fall-back
     // to the viewport pick.
     void PickFixScrewyD3DBug(int32_t PickMethod, float PickScreenX, float PickScreenY,
@@ -290,8 +287,8 @@ public:
                              float& PickedWorldX, float& PickedWorldY, float& PickedWorldZ);
     void ViewportInverseTransform(float ScreenW, float ScreenX, float ScreenY, float ScreenZ,
                                   float& WorldX, float& WorldY, float& WorldZ);
-    void ViewportTransform(float WorldX, float WorldY, float WorldZ, float& ScreenW,
-                           float& ScreenX, float& ScreenY, float& ScreenZ);
+    void ViewportTransform(float WorldX, float WorldY, float WorldZ, float& ScreenW, float& ScreenX,
+                           float& ScreenY, float& ScreenZ);
     void LookAt(const GroupRef& TargetFrame, int32_t Constrain);
     void InitializeCameraPositionAndOrientation(int32_t Orientation);
 
@@ -305,8 +302,7 @@ public:
     void GlideCameraRotation(float RotationX, float RotationY, float RotationZ,
                              float RotationOriginX, float RotationOriginY, float RotationOriginZ);
     void AdvanceCameraRotation(float RotationX, float RotationY, float RotationZ,
-                               float RotationOriginX, float RotationOriginY,
-                               float RotationOriginZ);
+                               float RotationOriginX, float RotationOriginY, float RotationOriginZ);
     // The smallest distance to an obstacle over a Samples x Samples grid of
     // rays cast with the camera turned to Direction (mudtDirection); 1e8
     // when nothing is hit, and then Frame and MeshBuilder keep their values.
@@ -323,10 +319,10 @@ public:
                    bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
                    int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY,
                    float& PickedWorldZ, bool& FallbackWanted);
-    void PickByViewport(const GroupRef& Group, int32_t PixelX, int32_t PixelY,
-                        bool PickWireframe, bool PickZeroAppData, GroupRef& PickedFrame,
-                        ObjectRef& PickedMeshbuilder, int32_t& PickedFaceID,
-                        float& PickedWorldX, float& PickedWorldY, float& PickedWorldZ);
+    void PickByViewport(const GroupRef& Group, int32_t PixelX, int32_t PixelY, bool PickWireframe,
+                        bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
+                        int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY,
+                        float& PickedWorldZ);
     float ProbePixelRay(int32_t PixelX, int32_t PixelY, GroupRef& Frame, ObjectRef& MeshBuilder);
     // The mouse-drag and on-screen-control steps of a processed move.
     void NavigateMouseDrag(float& StepX, float& StepY);
@@ -416,8 +412,26 @@ signals:
 
 private:
     friend struct StoredProperty;
+    friend struct KeyTable;
     // Raises the halting error (source kControlLocation) on a halted control.
     void RaiseIfHalted() const;
+    // The camera frame's pose relative to Scene as it is now (the cache may
+    // lag behind it).
+    ZintraSG::ZGXVector LiveCameraPosition();
+    void LiveCameraOrientation(ZintraSG::ZGXVector& dir, ZintraSG::ZGXVector& up);
+    // One axis (0 X, 1 Y, 2 Z) of a movement in the camera's axes, cut short
+    // where the probe finds an obstacle.
+    void MoveCameraAxis(float& L, int axis);
+    // The pick ray through a pixel, in Scene's coordinates.
+    ZintraSG::ZGXRay PixelRay(int32_t PixelX, int32_t PixelY);
+    template <class Desc>
+    bool CandidateLoop(ZintraSG::ZintraPickArrayOf<Desc>& list, bool PickWireframe,
+                       bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
+                       int32_t& PickedFaceID, ZintraSG::ZGXVector& H);
+    void PickAt(bool fallback, int32_t PickMethod, int32_t PixelX, int32_t PixelY,
+                bool PickWireframe, bool PickZeroAppData, GroupRef& PickedFrame,
+                ObjectRef& PickedMeshbuilder, int32_t& PickedFaceID, float& PickedWorldX,
+                float& PickedWorldY, float& PickedWorldZ);
     // Device and surfaces.
     void CreateDevice(const std::string& guid, int left, int top, int width, int height);
     void RecreateDevice(const std::string& guid, int left, int top, int width, int height);
@@ -445,7 +459,16 @@ private:
     void ApplyHostGraphic();
     void StartUp();
     template <class F>
-    void ContainerStep(F&& step);
+    bool ContainerStep(F&& step);
+    // Input handling.
+    int MatchNavKey(int16_t KeyCode) const;
+    void ApplyCenterNavigation(int16_t Shift, const GroupRef& picked);
+    void StartDrag(int16_t Button, int16_t Shift, float x, float Y);
+    // Picks the on-screen control part at a pixel; 0 for none.
+    int32_t NavControlAt(int32_t PixelX, int32_t PixelY);
+    void HideCursor();
+    // Shows the cursor again at the press point, if navigation hid it.
+    void RestoreCursor();
     int Border() const {
         return borderStyle_ == ztrFixedSingle ? 2 : 0;
     }
@@ -469,7 +492,7 @@ private:
     int32_t lngMovementMethod = 0, lngRotationMethod = 0;
     float sngZoomVelocity = 0;
     std::shared_ptr<ztrcontrols::CursorService> cursor_;
-    bool cursorHidden_ = false;
+    bool cursorHidden_ = false, cursorWarped_ = false;
 
     com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
     com::Ref<com::Object> ddClipper_;
