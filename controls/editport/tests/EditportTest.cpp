@@ -2,6 +2,7 @@
 
 #include <ZintraSG.h>
 #include <com/testing/TempDir.h>
+#include <modBounding.h>
 
 #include <QBuffer>
 
@@ -441,6 +442,31 @@ TEST_F(RenderTest, AHaltedControlRaisesWithTheSourceOfEachRoad) {
     host.fill = false;
     EXPECT_EQ(com::testing::ErrorOf([&] { e.RenderScene(); }), 0);
     EXPECT_EQ(frames, 0);
+}
+
+TEST_F(RenderTest, PickLooksThroughTheGizmosAndLeavesThemHung) {
+    Settle();
+    auto box = [&](const GroupRef& parent, float z, int32_t appData) {
+        GroupRef g = e.csZGX()->CreateGroup(parent);
+        ObjectRef m = modBounding::CreateBoxMesh(*e.csZGX(), {{-5, -5, z}, {5, 5, z + 1}});
+        m->SetAppData(appData);
+        g->AddObject(m);
+        return g;
+    };
+    const GroupRef target = box(e.Scene(), 10, 711);
+    box(e.EditControlGroup(), 0, 10);
+    box(e.EditControlObjectGroup(), 0, 20);
+    GroupRef frame;
+    ObjectRef mesh;
+    int32_t face = -1;
+    float x = 0, y = 0, z = 0;
+    e.Pick(60 * 15, 40 * 15, frame, mesh, face, x, y, z);
+    EXPECT_EQ(frame, target);
+    EXPECT_NEAR(z, 10, 1e-3);
+    EXPECT_TRUE(Hung(e.EditControlGroup()) && Hung(e.EditControlObjectGroup()));
+    // The same pick through the hosted viewport hits the gizmo in front.
+    e.HostedViewport().Pick(ztrAll, 60 * 15, 40 * 15, true, false, frame, mesh, face, x, y, z);
+    EXPECT_EQ(mesh->GetAppData(), 10);
 }
 
 TEST_F(RenderTest, CameraOperationsReachTheHostedViewport) {
