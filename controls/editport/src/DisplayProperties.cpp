@@ -6,22 +6,22 @@
 namespace ZintraEditport {
 
 // Plain: a failure reaches the caller unchanged and nothing is reported.
-#define ZTR_PLAIN(Type, Name)                \
-    Type Editport::Name() const {            \
-        return V().Name();                   \
-    }                                        \
-    void Editport::Set##Name(Type v) {       \
-        V().Set##Name(v);                    \
-        Changed(#Name);                      \
+#define ZTR_PLAIN(Type, Name)          \
+    Type Editport::Name() const {      \
+        return V().Name();             \
+    }                                  \
+    void Editport::Set##Name(Type v) { \
+        V().Set##Name(v);              \
+        Changed(#Name);                \
     }
 // Guarded: each step under the procedure convention.
-#define ZTR_GUARDED(Type, Name)                      \
-    Type Editport::Name() const {                    \
-        return V().Name();                           \
-    }                                                \
-    void Editport::Set##Name(Type v) {               \
-        InEditport([&] { V().Set##Name(v); });       \
-        InEditport([&] { Changed(#Name); });         \
+#define ZTR_GUARDED(Type, Name)                \
+    Type Editport::Name() const {              \
+        return V().Name();                     \
+    }                                          \
+    void Editport::Set##Name(Type v) {         \
+        InEditport([&] { V().Set##Name(v); }); \
+        InEditport([&] { Changed(#Name); });   \
     }
 
 ZTR_PLAIN(int32_t, CullMethod)

@@ -42,13 +42,13 @@ void BackToStandard(const ObjectRef& mesh) {
 
 }  // namespace
 
-#define ZTR_READ(Type, Name)                                            \
-    Type Editport::Name() const {                                       \
+#define ZTR_READ(Type, Name)                                                \
+    Type Editport::Name() const {                                           \
         return ReadShared<Type>(Shared(), own_, &EditSelectionState::Name); \
     }
-#define ZTR_BOTH(Type, Name)                                                 \
-    ZTR_READ(Type, Name)                                                     \
-    void Editport::Set##Name(const Type& v) {                                \
+#define ZTR_BOTH(Type, Name)                                                  \
+    ZTR_READ(Type, Name)                                                      \
+    void Editport::Set##Name(const Type& v) {                                 \
         WriteShared<Type>(Shared(), own_, &EditSelectionState::Set##Name, v); \
     }
 
@@ -126,13 +126,13 @@ void Editport::SetEditMouseButton(int32_t v) {
 
 // ---- host-kept settings ----
 
-#define ZTR_HOST_KEPT(Type, Name)                                                   \
-    Type Editport::Name() const {                                                   \
-        if (host_)                                                                  \
-            if (auto v = AskHost([&] { return host_->Name(); })) return *v;         \
-        return Name##_;                                                             \
-    }                                                                               \
-    void Editport::Set##Name(Type v) {                                              \
+#define ZTR_HOST_KEPT(Type, Name)                                                  \
+    Type Editport::Name() const {                                                  \
+        if (host_)                                                                 \
+            if (auto v = AskHost([&] { return host_->Name(); })) return *v;        \
+        return Name##_;                                                            \
+    }                                                                              \
+    void Editport::Set##Name(Type v) {                                             \
         if (!host_ || !HostTook([&] { return host_->Set##Name(v); })) Name##_ = v; \
     }
 ZTR_HOST_KEPT(int32_t, SnapToMode)

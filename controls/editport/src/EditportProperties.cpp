@@ -50,27 +50,37 @@ QByteArray PngOf(const QImage& image) {
 }  // namespace
 
 // Keys of the hosted viewport: its own setters, none of the control's lets.
-#define ZTR_HOSTED(Name, Type, Def, Cast)                                                    \
-    Key {                                                                                    \
-        #Name, KeyType::Type, Def, [](Editport& e) { return Num(double(e.V().Name())); }, \
-            [](Editport& e, const StoredValue& v) { e.V().Set##Name(Cast(v.number)); }      \
+#define ZTR_HOSTED(Name, Type, Def, Cast)                                                            \
+    Key {                                                                                            \
+#Name, KeyType::Type, Def,                                                                   \
+            [](Editport &                                                                            \
+               e) { return Num(double(e.V().Name())); },                                             \
+                                                      [](Editport & e,                               \
+                                                         const StoredValue&                          \
+                                                             v) { e.V().Set##Name(Cast(v.number)); } \
     }
 // Keys of the control applied through its lets.
-#define ZTR_LET(Name, Type, Def, Cast)                                                    \
-    Key {                                                                                 \
-        #Name, KeyType::Type, Def, [](Editport& e) { return Num(double(e.Name##_)); }, \
-            [](Editport& e, const StoredValue& v) { e.Set##Name(Cast(v.number)); }       \
+#define ZTR_LET(Name, Type, Def, Cast)                                                           \
+    Key {                                                                                        \
+#Name, KeyType::Type, Def,                                                               \
+            [](Editport &                                                                        \
+               e) { return Num(double(e.Name##_)); }, [](Editport & e,                           \
+                                                         const StoredValue&                      \
+                                                             v) { e.Set##Name(Cast(v.number)); } \
     }
 // Keys of the control stored straight into its field.
-#define ZTR_FIELD(Name, Type, Def, Cast)                                                  \
-    Key {                                                                                 \
-        #Name, KeyType::Type, Def, [](Editport& e) { return Num(double(e.Name##_)); }, \
-            [](Editport& e, const StoredValue& v) { e.Name##_ = Cast(v.number); }        \
+#define ZTR_FIELD(Name, Type, Def, Cast)                                                        \
+    Key {                                                                                       \
+#Name, KeyType::Type, Def,                                                              \
+            [](Editport &                                                                       \
+               e) { return Num(double(e.Name##_)); }, [](Editport & e,                          \
+                                                         const StoredValue&                     \
+                                                             v) { e.Name##_ = Cast(v.number); } \
     }
-#define ZTR_TEXT_LET(Name)                                                                 \
-    Key {                                                                                  \
-        #Name, KeyType::Text, 0, [](Editport& e) { StoredValue s; s.text = e.Name##_; return s; }, \
-            [](Editport& e, const StoredValue& v) { e.Set##Name(v.text); }                \
+#define ZTR_TEXT_LET(Name)                                                                   \
+    Key {                                                                                    \
+#Name, KeyType::Text, 0, [](Editport& e) { StoredValue s; s.text = e.Name##_; return s; }, \
+            [](Editport& e, const StoredValue& v) { e.Set##Name(v.text); } \
     }
 
 namespace {
@@ -107,7 +117,11 @@ const std::vector<Key>& Editport::StoredKeys() {
         ZTR_HOSTED(FieldOfView, Single, 0.5, S),
         ZTR_HOSTED(FrontClippingPlane, Single, 1, S),
         Key{"MouseIcon", KeyType::Picture, 0,
-            [](Editport& e) { StoredValue s; s.picture = e.V().MouseIcon(); return s; },
+            [](Editport& e) {
+                StoredValue s;
+                s.picture = e.V().MouseIcon();
+                return s;
+            },
             [](Editport& e, const StoredValue& v) { e.V().SetMouseIcon(v.picture); }},
         ZTR_HOSTED(MousePointer, Long, 0, L),
         ZTR_HOSTED(NavMouseButton, Long, 0, L),

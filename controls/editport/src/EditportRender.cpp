@@ -128,20 +128,18 @@ void Editport::SetCameraOrientation(float sngDirX, float sngDirY, float sngDirZ,
     InEditport([&] { OrientEditControl(x, y, z, o[0], o[1], o[2], o[3], o[4], o[5]); });
 }
 
-void Editport::GetCameraOrientation(float& sngDirX, float& sngDirY, float& sngDirZ,
-                                    float& sngUpX, float& sngUpY, float& sngUpZ) {
+void Editport::GetCameraOrientation(float& sngDirX, float& sngDirY, float& sngDirZ, float& sngUpX,
+                                    float& sngUpY, float& sngUpZ) {
     HaltedTest();
-    InEditport([&] {
-        V().GetCameraOrientation(sngDirX, sngDirY, sngDirZ, sngUpX, sngUpY, sngUpZ);
-    });
+    InEditport(
+        [&] { V().GetCameraOrientation(sngDirX, sngDirY, sngDirZ, sngUpX, sngUpY, sngUpZ); });
 }
 
 void Editport::ViewportInverseTransform(float ScreenW, float ScreenX, float ScreenY, float ScreenZ,
                                         float& WorldX, float& WorldY, float& WorldZ) {
     HaltedTest();
     InEditport([&] {
-        V().ViewportInverseTransform(ScreenW, ScreenX, ScreenY, ScreenZ, WorldX, WorldY,
-                                         WorldZ);
+        V().ViewportInverseTransform(ScreenW, ScreenX, ScreenY, ScreenZ, WorldX, WorldY, WorldZ);
     });
 }
 
@@ -151,9 +149,8 @@ void Editport::Pick(float PickScreenX, float PickScreenY, GroupRef& PickedFrame,
     HaltedTest();
     auto hostedPick = [&] {
         InEditport([&] {
-            V().Pick(ztrAll, PickScreenX, PickScreenY, true, false, PickedFrame,
-                         PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY,
-                         PickedWorldZ);
+            V().Pick(ztrAll, PickScreenX, PickScreenY, true, false, PickedFrame, PickedMeshbuilder,
+                     PickedFaceID, PickedWorldX, PickedWorldY, PickedWorldZ);
         });
     };
     // The gizmos are never picked: the groups that hang in the overlay come
@@ -168,8 +165,7 @@ void Editport::Pick(float PickScreenX, float PickScreenY, GroupRef& PickedFrame,
         const GroupRef& overlay;
         const std::vector<GroupRef>& groups;
         ~HangBack() {
-            for (const GroupRef& g : groups)
-                com::ResumeNext([&] { overlay->AddChild(g); });
+            for (const GroupRef& g : groups) com::ResumeNext([&] { overlay->AddChild(g); });
         }
     } hangBack{OverlayFrame, hung};
     hostedPick();

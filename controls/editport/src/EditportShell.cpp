@@ -94,7 +94,8 @@ bool Editport::StartUp() {
         }))
         return false;
     if (!ContainerStep([&] { LoadManipulatorMeshes(); })) return false;
-    if (!ContainerStep([&] { OverlayFrame = Need(csZGX_).CreateGroup(com::Nothing); })) return false;
+    if (!ContainerStep([&] { OverlayFrame = Need(csZGX_).CreateGroup(com::Nothing); }))
+        return false;
     if (!ContainerStep([&] { V().SetSceneOverlay(OverlayFrame); })) return false;
     if (!ContainerStep([&] {
             clsScale_ = std::make_unique<clsScale>();

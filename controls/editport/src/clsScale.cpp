@@ -98,7 +98,8 @@ void clsScale::BuildPlanes(ZintraSG::ZintraSceneGraph& sceneGraph) {
         // A lattice has a cell per interval; a filled plane is one cell.
         int32_t cells = 1;
         if (lattice && w.interval > 0)
-            cells = int32_t(std::clamp(std::ceil(sngGridSize / w.interval), 1.0f, float(kMaxCells)));
+            cells =
+                int32_t(std::clamp(std::ceil(sngGridSize / w.interval), 1.0f, float(kMaxCells)));
         const float step = sngGridSize / float(cells);
         std::vector<ZintraSG::ZGXVector> points;
         for (int32_t r = 0; r <= cells; ++r)

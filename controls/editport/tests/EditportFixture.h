@@ -59,11 +59,11 @@ class EditportTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
-        zutil::SetGeneralErrorHandler([this](const com::Error& e, const std::string& location,
-                                             bool) {
-            reported.push_back(location + " " + std::to_string(e.Number()));
-            return zutil::ClassifyError(e.Number());
-        });
+        zutil::SetGeneralErrorHandler(
+            [this](const com::Error& e, const std::string& location, bool) {
+                reported.push_back(location + " " + std::to_string(e.Number()));
+                return zutil::ClassifyError(e.Number());
+            });
     }
     void TearDown() override { zutil::SetGeneralErrorHandler({}); }
 

@@ -93,9 +93,12 @@ TEST_F(HostContractTest, EditModeClearsTheSelectionButNotItsCoordinatesExceptInF
     struct Case {
         int32_t from, to;
         bool kept;
-    } cases[] = {{0, ztrFaceEditing, true},       {0, ztrFaceGroupSelecting, true},
-                 {0, ztrMeshSelecting, false},    {0, ztrToolOperationObjectGroup, false},
-                 {ztrMeshEditing, ztrMeshEditing, false}, {ztrFaceEditing, 0, false}};
+    } cases[] = {{0, ztrFaceEditing, true},
+                 {0, ztrFaceGroupSelecting, true},
+                 {0, ztrMeshSelecting, false},
+                 {0, ztrToolOperationObjectGroup, false},
+                 {ztrMeshEditing, ztrMeshEditing, false},
+                 {ztrFaceEditing, 0, false}};
     for (const Case& c : cases) {
         Editport e;
         e.InitProperties();
@@ -135,8 +138,10 @@ TEST_F(HostContractTest, AGizmoSwitchRebuildsTheGizmosOnlyWhenTheyAreShown) {
         for (bool value : {true, false}) {
             TestHost host;
             Editport e;
-            Start(e, host, Bag({{"Enabled", c.enabled}, {"EditMode", c.mode},
-                                {"EditControl", c.editControl}}));
+            Start(e, host,
+                  Bag({{"Enabled", c.enabled},
+                       {"EditMode", c.mode},
+                       {"EditControl", c.editControl}}));
             host.realUserMode = c.userMode;
             const GroupRef before = e.EditControlGroup();
             EXPECT_EQ(Notices(e, [&] { e.SetEditControlMove(value); }),
@@ -245,34 +250,86 @@ TEST_F(StoredPropertiesTest, AllKeysRoundTripToANewInstance) {
     // Every key away from its default; orthographic, so that the grid does
     // not move the stored scene origin.
     PropertyBag bag = Bag({
-        {"BackColor", 255},        {"Enabled", true},          {"ConstrainX", true},
-        {"ConstrainY", true},      {"ConstrainZ", true},       {"CullMethod", 3},
-        {"SceneOriginX", 1.5},     {"SceneOriginY", 2.5},      {"SceneOriginZ", 3.5},
-        {"BackgroundTextureStretch", false}, {"ExposeDDSurface", true}, {"Accumulate", true},
-        {"CoolMode", 2},           {"RenderOverlay", false},   {"CenterNavigation", false},
-        {"BorderStyle", 1},        {"BackClippingPlane", 500}, {"FieldOfView", 0.75},
-        {"FrontClippingPlane", 2}, {"MouseIcon", iconBag.Values().value("MouseIcon")},
-        {"MousePointer", 2},       {"NavMouseButton", 4},      {"MouseNavigationMode", 1},
-        {"MouseNavigationMethod", 1}, {"NavControlPrimary", true}, {"NavControlGlide", true},
-        {"NavControlAdvance", true}, {"NavControlPrimaryMode", 1}, {"NavControlGlideMode", 1},
-        {"NavControlAdvanceMode", 1}, {"NavMouseCtrlX", 1},   {"NavMouseCtrlY", 2},
-        {"NavMouseSensitivity", 3}, {"NavMouseShiftCtrlX", 4}, {"NavMouseShiftCtrlY", 5},
-        {"NavMouseShiftX", 6},     {"NavMouseShiftY", 7},      {"NavMouseX", 8},
-        {"NavMouseY", 9},          {"ProjectionType", 1},      {"RenderMode", 1},
-        {"ShadeMode", 0},          {"TextureQuality", 0},      {"ViewportID", 42},
-        {"LightMode", 0},          {"FillMode", 64},           {"Direct3DDevice", 1},
-        {"BackgroundTexture", "back.png"}, {"BackgroundTextureOrthographicEnabled", true},
-        {"UseAnimationCamera", true}, {"GridBottomInterval", 2}, {"GridBackInterval", 3},
-        {"GridLeftInterval", 4},   {"DeformToolRange", 0.25},  {"GridSize", 10},
-        {"GridOriginX", -1},       {"GridOriginY", -2},        {"GridOriginZ", -3},
-        {"GridStyle", 2},          {"GridBottomEnable", true}, {"GridLeftEnable", true},
-        {"GridBackEnable", true},  {"GridBottomTextureFile", "b.png"},
-        {"GridLeftTextureFile", "l.png"}, {"GridBackTextureFile", "k.png"},
-        {"GridEnable", true},      {"AxisEnable", true},       {"BoundingBox", false},
-        {"Shadows", false},        {"EditMode", 3},            {"SnapToInterval", 0.5},
-        {"SnapToIntervalVertex", 0.125}, {"SnapToMode", 2},     {"EditMouseButton", 1},
-        {"Orientation", 4},        {"EditControl", false},     {"EditControlScale", false},
-        {"EditControlMove", false}, {"EditControlRotate", false}, {"PopUpMenus", false},
+        {"BackColor", 255},
+        {"Enabled", true},
+        {"ConstrainX", true},
+        {"ConstrainY", true},
+        {"ConstrainZ", true},
+        {"CullMethod", 3},
+        {"SceneOriginX", 1.5},
+        {"SceneOriginY", 2.5},
+        {"SceneOriginZ", 3.5},
+        {"BackgroundTextureStretch", false},
+        {"ExposeDDSurface", true},
+        {"Accumulate", true},
+        {"CoolMode", 2},
+        {"RenderOverlay", false},
+        {"CenterNavigation", false},
+        {"BorderStyle", 1},
+        {"BackClippingPlane", 500},
+        {"FieldOfView", 0.75},
+        {"FrontClippingPlane", 2},
+        {"MouseIcon", iconBag.Values().value("MouseIcon")},
+        {"MousePointer", 2},
+        {"NavMouseButton", 4},
+        {"MouseNavigationMode", 1},
+        {"MouseNavigationMethod", 1},
+        {"NavControlPrimary", true},
+        {"NavControlGlide", true},
+        {"NavControlAdvance", true},
+        {"NavControlPrimaryMode", 1},
+        {"NavControlGlideMode", 1},
+        {"NavControlAdvanceMode", 1},
+        {"NavMouseCtrlX", 1},
+        {"NavMouseCtrlY", 2},
+        {"NavMouseSensitivity", 3},
+        {"NavMouseShiftCtrlX", 4},
+        {"NavMouseShiftCtrlY", 5},
+        {"NavMouseShiftX", 6},
+        {"NavMouseShiftY", 7},
+        {"NavMouseX", 8},
+        {"NavMouseY", 9},
+        {"ProjectionType", 1},
+        {"RenderMode", 1},
+        {"ShadeMode", 0},
+        {"TextureQuality", 0},
+        {"ViewportID", 42},
+        {"LightMode", 0},
+        {"FillMode", 64},
+        {"Direct3DDevice", 1},
+        {"BackgroundTexture", "back.png"},
+        {"BackgroundTextureOrthographicEnabled", true},
+        {"UseAnimationCamera", true},
+        {"GridBottomInterval", 2},
+        {"GridBackInterval", 3},
+        {"GridLeftInterval", 4},
+        {"DeformToolRange", 0.25},
+        {"GridSize", 10},
+        {"GridOriginX", -1},
+        {"GridOriginY", -2},
+        {"GridOriginZ", -3},
+        {"GridStyle", 2},
+        {"GridBottomEnable", true},
+        {"GridLeftEnable", true},
+        {"GridBackEnable", true},
+        {"GridBottomTextureFile", "b.png"},
+        {"GridLeftTextureFile", "l.png"},
+        {"GridBackTextureFile", "k.png"},
+        {"GridEnable", true},
+        {"AxisEnable", true},
+        {"BoundingBox", false},
+        {"Shadows", false},
+        {"EditMode", 3},
+        {"SnapToInterval", 0.5},
+        {"SnapToIntervalVertex", 0.125},
+        {"SnapToMode", 2},
+        {"EditMouseButton", 1},
+        {"Orientation", 4},
+        {"EditControl", false},
+        {"EditControlScale", false},
+        {"EditControlMove", false},
+        {"EditControlRotate", false},
+        {"PopUpMenus", false},
         {"CoordinateMode", 3},
     });
     ASSERT_EQ(bag.Count(), 81);
@@ -296,8 +353,9 @@ TEST_F(StoredPropertiesTest, StoredFieldsBypassTheirLetsAndTheHost) {
     host.snapToMode = 0;
     Editport e;
     e.udtActiveSelection().ActiveMeshID = 5;
-    std::vector<std::string> notices =
-        Notices(e, [&] { Start(e, host, Bag({{"EditMode", 3}, {"SnapToMode", 2}})); });
+    std::vector<std::string> notices = Notices(e, [&] {
+        Start(e, host, Bag({{"EditMode", 3}, {"SnapToMode", 2}}));
+    });
     EXPECT_EQ(e.EditMode(), 3);
     EXPECT_EQ(e.udtActiveSelection().ActiveMeshID, 5);
     EXPECT_EQ(std::count(notices.begin(), notices.end(), "EditMode"), 0);
@@ -316,8 +374,11 @@ TEST_F(StoredPropertiesTest, AFailureAtAKeyLeavesTheRestUnappliedAndTheControlHa
             com::Raise(5, "test");
     });
     Start(e, host,
-          Bag({{"Enabled", true}, {"NavControlAdvanceMode", 1}, {"NavMouseCtrlX", 3},
-               {"CoordinateMode", 2}, {"GridSize", 4}}));
+          Bag({{"Enabled", true},
+               {"NavControlAdvanceMode", 1},
+               {"NavMouseCtrlX", 3},
+               {"CoordinateMode", 2},
+               {"GridSize", 4}}));
     EXPECT_EQ(e.EditportState(), ztrHalted);
     EXPECT_EQ(e.HostedViewport().NavControlAdvanceMode(), 1);
     EXPECT_EQ(e.HostedViewport().NavMouseCtrlX(), 0);
@@ -417,6 +478,56 @@ TEST_F(RenderTest, AfterAResizeExactlyTheNextTwoRendersReplaceTheGizmos) {
     EXPECT_EQ(replaced, (std::vector<bool>{true, true, false}));
     EXPECT_TRUE(Hung(e.EditControlGroup()));
     EXPECT_EQ(frames, 6);
+}
+
+TEST_F(RenderTest, AResizeSizesTheViewportAndArmsTheRefreshOnlyWhileGizmosShow) {
+    struct Case {
+        const char* name;
+        std::function<void(TestHost&, Editport&)> set;
+        int32_t count;
+    } cases[] = {
+        {"shown", [](TestHost&, Editport&) {}, 2},
+        {"design mode", [](TestHost& h, Editport&) { h.realUserMode = false; }, 0},
+        {"disabled", [](TestHost&, Editport& v) { v.SetEnabled(false); }, 0},
+        {"edit control off", [](TestHost&, Editport& v) { v.SetEditControl(false); }, 0},
+        {"mesh selecting", [](TestHost&, Editport& v) { v.SetEditMode(ztrMeshSelecting); }, 0},
+    };
+    for (const Case& c : cases) {
+        TestHost h;
+        h.fill = true;
+        Editport view;
+        Start(view, h);
+        for (int i = 0; i < 2; ++i) view.RenderScene();
+        ASSERT_EQ(view.EditControlRefreshCount(), 0);
+        c.set(h, view);
+        view.SetClientSize(64, 48);
+        view.Resize();
+        EXPECT_EQ(view.EditControlRefreshCount(), c.count) << c.name;
+        view.SetEnabled(true);
+        h.realUserMode = std::nullopt;
+        view.HostedViewport().RenderScene();
+        EXPECT_EQ(view.HostedViewport().FrontImage().size(), QSize(64, 48)) << c.name;
+    }
+}
+
+TEST_F(RenderTest, TerminateReleasesTheSharedValuesAndHalts) {
+    EditSelectionState shared;
+    TestHost h;
+    h.state = &shared;
+    Editport view;
+    Start(view, h);
+    view.SetActiveFrame(view.rmfOverlayFrame());
+    view.Terminate();
+    EXPECT_EQ(shared.ActiveFrame(), nullptr);
+    EXPECT_EQ(view.EditportState(), ztrHalted);
+    EXPECT_EQ(view.csZGX(), nullptr);
+    EXPECT_EQ(view.Grid(), nullptr);
+    Editport design;
+    design.SetAmbientUserMode(false);
+    design.InitProperties();
+    EXPECT_EQ(com::testing::ErrorOf([&] { design.Terminate(); }), 0);
+    EXPECT_EQ(design.EditportState(), ztrHalted);
+    EXPECT_TRUE(reported.empty());
 }
 
 TEST_F(RenderTest, OnlyAHostThatSaysFillGetsAFrame) {
@@ -519,19 +630,27 @@ TEST_F(GridTest, GridEnableWorksThePlanesOutByProjectionAndOrientation) {
         int32_t projection, orientation;
         bool bottom, left, back;
     } cases[] = {
-        {false, 0, 0, false, false, false}, {true, 0, 0, true, false, true},
-        {true, 0, 4, true, false, true},    {true, 1, ztrFrontView, false, false, true},
-        {true, 1, ztrRearView, false, false, true}, {true, 1, ztrRightView, false, true, false},
-        {true, 1, ztrLeftView, false, true, false}, {true, 1, ztrTopView, true, false, false},
-        {true, 1, ztrBottomView, true, false, false}, {false, 1, ztrTopView, false, false, false},
+        {false, 0, 0, false, false, false},
+        {true, 0, 0, true, false, true},
+        {true, 0, 4, true, false, true},
+        {true, 1, ztrFrontView, false, false, true},
+        {true, 1, ztrRearView, false, false, true},
+        {true, 1, ztrRightView, false, true, false},
+        {true, 1, ztrLeftView, false, true, false},
+        {true, 1, ztrTopView, true, false, false},
+        {true, 1, ztrBottomView, true, false, false},
+        {false, 1, ztrTopView, false, false, false},
     };
     for (const Case& c : cases) {
         TestHost host;
         Editport e;
         // Plane switches bottom and back for the perspective view.
-        Start(e, host, Bag({{"ProjectionType", c.projection}, {"Orientation", c.orientation},
-                            {"GridBottomEnable", true}, {"GridBackEnable", true},
-                            {"GridEnable", !c.enable}}));
+        Start(e, host,
+              Bag({{"ProjectionType", c.projection},
+                   {"Orientation", c.orientation},
+                   {"GridBottomEnable", true},
+                   {"GridBackEnable", true},
+                   {"GridEnable", !c.enable}}));
         e.SetGridEnable(c.enable);
         const clsScale& g = *e.Grid();
         EXPECT_EQ((std::vector<bool>{g.GridBottomEnable(), g.GridLeftEnable(), g.GridBackEnable()}),
@@ -658,8 +777,7 @@ TEST_F(DisplayTest, UseAnimationCameraSwitchesByModeProjectionAndHost) {
         }
         e.SetUseAnimationCamera(false);
         EXPECT_FALSE(e.UseAnimationCamera());
-        EXPECT_FLOAT_EQ(e.FieldOfView(),
-                        c.userMode && c.projection == 0 ? 0.5f : c.fieldOfView)
+        EXPECT_FLOAT_EQ(e.FieldOfView(), c.userMode && c.projection == 0 ? 0.5f : c.fieldOfView)
             << c.name;
     }
 }

@@ -71,7 +71,11 @@ enum ztrEditMode : int32_t {
     ztrMaterialSampling = 23,
     ztrShadowTargetSelecting = 24
 };
-enum ztrHighlightMode : int32_t { ztrHighlight = 0, ztrHighlightDirection = 1, ztrHighlightWrap = 2 };
+enum ztrHighlightMode : int32_t {
+    ztrHighlight = 0,
+    ztrHighlightDirection = 1,
+    ztrHighlightWrap = 2
+};
 
 // The item kind of a builder point handle: it gets the first gizmo only.
 inline constexpr int32_t kBuilderPointHandle = 30;
@@ -163,7 +167,9 @@ public:
     // The host's loader, else the control's scene graph with mip-maps; none
     // when neither yields a texture. The file is read as data only.
     TextureRef LoadHostTexture(const std::string& FileName);
-    const com::Ref<ZintraSG::ZintraSceneGraph>& csZGX() const { return csZGX_; }
+    const com::Ref<ZintraSG::ZintraSceneGraph>& csZGX() const {
+        return csZGX_;
+    }
 
     // ---- forwarded render, camera and pick operations ----
     void RenderScene();
@@ -242,76 +248,146 @@ public:
     GroupRef Camera() const;
     int32_t ProjectionType() const;
     void SetProjectionType(int32_t v);
-    int32_t Orientation() const { return Orientation_; }
+    int32_t Orientation() const {
+        return Orientation_;
+    }
     void SetOrientation(int32_t v);
-    int32_t HighlightMode() const { return HighlightMode_; }
-    void SetHighlightMode(int32_t v) { HighlightMode_ = v; }
+    int32_t HighlightMode() const {
+        return HighlightMode_;
+    }
+    void SetHighlightMode(int32_t v) {
+        HighlightMode_ = v;
+    }
 
     // ---- display properties of the control's own ----
-    std::string BackgroundTexture() const { return BackgroundTexture_; }
+    std::string BackgroundTexture() const {
+        return BackgroundTexture_;
+    }
     void SetBackgroundTexture(const std::string& v);
     bool BackgroundTextureOrthographicEnabled() const {
         return BackgroundTextureOrthographicEnabled_;
     }
     void SetBackgroundTextureOrthographicEnabled(bool v);
-    bool UseAnimationCamera() const { return UseAnimationCamera_; }
+    bool UseAnimationCamera() const {
+        return UseAnimationCamera_;
+    }
     void SetUseAnimationCamera(bool v);
-    int32_t CoordinateMode() const { return CoordinateMode_; }
+    int32_t CoordinateMode() const {
+        return CoordinateMode_;
+    }
     void SetCoordinateMode(int32_t v);
-    int32_t lngLastModeAlternate() const { return lngLastModeAlternate_; }
-    void SetlngLastModeAlternate(int32_t v) { lngLastModeAlternate_ = v; }
+    int32_t lngLastModeAlternate() const {
+        return lngLastModeAlternate_;
+    }
+    void SetlngLastModeAlternate(int32_t v) {
+        lngLastModeAlternate_ = v;
+    }
 
     // ---- grid and edit aids ----
-    float GridSize() const { return GridSize_; }
+    float GridSize() const {
+        return GridSize_;
+    }
     void SetGridSize(float v);
-    float GridBottomInterval() const { return GridBottomInterval_; }
+    float GridBottomInterval() const {
+        return GridBottomInterval_;
+    }
     void SetGridBottomInterval(float v);
-    float GridBackInterval() const { return GridBackInterval_; }
+    float GridBackInterval() const {
+        return GridBackInterval_;
+    }
     void SetGridBackInterval(float v);
-    float GridLeftInterval() const { return GridLeftInterval_; }
+    float GridLeftInterval() const {
+        return GridLeftInterval_;
+    }
     void SetGridLeftInterval(float v);
-    float DeformToolRange() const { return DeformToolRange_; }
+    float DeformToolRange() const {
+        return DeformToolRange_;
+    }
     void SetDeformToolRange(float v);
-    float GridOriginX() const { return GridOriginX_; }
+    float GridOriginX() const {
+        return GridOriginX_;
+    }
     void SetGridOriginX(float v);
-    float GridOriginY() const { return GridOriginY_; }
+    float GridOriginY() const {
+        return GridOriginY_;
+    }
     void SetGridOriginY(float v);
-    float GridOriginZ() const { return GridOriginZ_; }
+    float GridOriginZ() const {
+        return GridOriginZ_;
+    }
     void SetGridOriginZ(float v);
-    std::string GridBottomTextureFile() const { return GridBottomTextureFile_; }
+    std::string GridBottomTextureFile() const {
+        return GridBottomTextureFile_;
+    }
     void SetGridBottomTextureFile(const std::string& v);
-    std::string GridLeftTextureFile() const { return GridLeftTextureFile_; }
+    std::string GridLeftTextureFile() const {
+        return GridLeftTextureFile_;
+    }
     void SetGridLeftTextureFile(const std::string& v);
-    std::string GridBackTextureFile() const { return GridBackTextureFile_; }
+    std::string GridBackTextureFile() const {
+        return GridBackTextureFile_;
+    }
     void SetGridBackTextureFile(const std::string& v);
-    bool GridBottomEnable() const { return GridBottomEnable_; }
+    bool GridBottomEnable() const {
+        return GridBottomEnable_;
+    }
     void SetGridBottomEnable(bool v);
-    int32_t GridStyle() const { return GridStyle_; }
+    int32_t GridStyle() const {
+        return GridStyle_;
+    }
     void SetGridStyle(int32_t v);
-    bool GridLeftEnable() const { return GridLeftEnable_; }
+    bool GridLeftEnable() const {
+        return GridLeftEnable_;
+    }
     void SetGridLeftEnable(bool v);
-    bool GridBackEnable() const { return GridBackEnable_; }
+    bool GridBackEnable() const {
+        return GridBackEnable_;
+    }
     void SetGridBackEnable(bool v);
-    bool GridEnable() const { return GridEnable_; }
+    bool GridEnable() const {
+        return GridEnable_;
+    }
     void SetGridEnable(bool v);
-    bool AxisEnable() const { return AxisEnable_; }
+    bool AxisEnable() const {
+        return AxisEnable_;
+    }
     void SetAxisEnable(bool v);
-    bool BoundingBox() const { return BoundingBox_; }
+    bool BoundingBox() const {
+        return BoundingBox_;
+    }
     void SetBoundingBox(bool v);
-    bool Shadows() const { return Shadows_; }
+    bool Shadows() const {
+        return Shadows_;
+    }
     void SetShadows(bool v);
 
     // ---- selection, grid and gizmos (filled in by the editing code) ----
     // The grid object (none in design mode and after the release).
-    clsScale* Grid() const { return clsScale_.get(); }
-    const GroupRef& rmfOverlayFrame() const { return OverlayFrame; }
-    const GroupRef& rmfAxisFrame() const { return AxisFrame; }
+    clsScale* Grid() const {
+        return clsScale_.get();
+    }
+    const GroupRef& rmfOverlayFrame() const {
+        return OverlayFrame;
+    }
+    const GroupRef& rmfAxisFrame() const {
+        return AxisFrame;
+    }
     // The two edit-control groups.
-    const GroupRef& EditControlGroup() const { return EditControlFrame; }
-    const GroupRef& EditControlObjectGroup() const { return EditControlObjectFrame; }
-    int32_t EditControlRefreshCount() const { return lngEditControlRefreshCount; }
-    const ZGXSelection& udtActiveSelection() const { return udtActiveSelection_; }
-    ZGXSelection& udtActiveSelection() { return udtActiveSelection_; }
+    const GroupRef& EditControlGroup() const {
+        return EditControlFrame;
+    }
+    const GroupRef& EditControlObjectGroup() const {
+        return EditControlObjectFrame;
+    }
+    int32_t EditControlRefreshCount() const {
+        return lngEditControlRefreshCount;
+    }
+    const ZGXSelection& udtActiveSelection() const {
+        return udtActiveSelection_;
+    }
+    ZGXSelection& udtActiveSelection() {
+        return udtActiveSelection_;
+    }
     ObjectRef rmmbAxis;
 
     void LoadManipulatorMeshes();
@@ -334,13 +410,16 @@ signals:
 
 private:
     class ViewportBridge;
+
 public:
     struct StoredKey;
 
 private:
     static const std::vector<StoredKey>& StoredKeys();
 
-    Viewport& V() const { return *plexvViewport; }
+    Viewport& V() const {
+        return *plexvViewport;
+    }
     void LoadHostedViewport();
     bool StartUp();
     void RenderEditView(bool blnCorrectTranslucency);
@@ -352,8 +431,12 @@ private:
     void SetGridTextureFile(std::string& field, const std::string& v, int plane, const char* name);
     template <class T>
     void SetGridPlain(T& field, T v, void (clsScale::*let)(T), const char* name);
-    void Changed(const char* name) { emit PropertyChanged(QString::fromLatin1(name)); }
-    EditSelectionState* Shared() const { return host_ ? host_->SelectionState() : nullptr; }
+    void Changed(const char* name) {
+        emit PropertyChanged(QString::fromLatin1(name));
+    }
+    EditSelectionState* Shared() const {
+        return host_ ? host_->SelectionState() : nullptr;
+    }
     // A container event's step: false when it failed for good (the control
     // is then halted and the event ends).
     template <class F>

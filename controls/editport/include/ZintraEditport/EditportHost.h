@@ -28,9 +28,13 @@ class EditSelectionState {
 public:
     virtual ~EditSelectionState() = default;
 
-#define ZTR_SHARED(Type, Name)                   \
-    virtual Type Name() const { return Name##_; } \
-    virtual void Set##Name(const Type& v) { Name##_ = v; }
+#define ZTR_SHARED(Type, Name)              \
+    virtual Type Name() const {             \
+        return Name##_;                     \
+    }                                       \
+    virtual void Set##Name(const Type& v) { \
+        Name##_ = v;                        \
+    }
     ZTR_SHARED(int32_t, ActiveState)
     ZTR_SHARED(GroupRef, ActiveFrame)
     ZTR_SHARED(ObjectRef, ActiveMeshBuilder)
@@ -80,8 +84,7 @@ public:
     // host leaves in it is taken back.
     virtual std::optional<int32_t> lngGetIKJointStatus(GroupRef&) { return std::nullopt; }
     // True when offered; the six limits in argument order.
-    virtual bool GetIKJointProperties(GroupRef&, float&, float&, float&, float&, float&,
-                                      float&) {
+    virtual bool GetIKJointProperties(GroupRef&, float&, float&, float&, float&, float&, float&) {
         return false;
     }
     virtual std::optional<bool> blnGetHiddenStatus(ObjectRef&) { return std::nullopt; }
