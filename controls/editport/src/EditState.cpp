@@ -15,21 +15,25 @@ namespace {
 template <class T>
 T ReadShared(EditSelectionState* shared, const EditSelectionState& own,
              T (EditSelectionState::*get)() const) {
-    if (shared) try {
+    if (shared) {
+        try {
             return (shared->*get)();
         } catch (const com::Error&) {
         }
+    }
     return (own.*get)();
 }
 
 template <class T>
 void WriteShared(EditSelectionState* shared, EditSelectionState& own,
                  void (EditSelectionState::*set)(const T&), const T& v) {
-    if (shared) try {
+    if (shared) {
+        try {
             (shared->*set)(v);
             return;
         } catch (const com::Error&) {
         }
+    }
     (own.*set)(v);
 }
 
@@ -41,6 +45,15 @@ void BackToStandard(const ObjectRef& mesh) {
 }
 
 }  // namespace
+
+EditSelectionState* Editport::Shared() const {
+    if (!host_) return nullptr;
+    try {
+        return host_->SelectionState();
+    } catch (const com::Error&) {
+        return nullptr;
+    }
+}
 
 #define ZTR_READ(Type, Name)                                                \
     Type Editport::Name() const {                                           \
@@ -72,10 +85,12 @@ void Editport::SetActiveMeshBuilder(const ObjectRef& v) {
     // Handing over the active mesh again changes nothing; another mesh (or
     // none) first sends the previous one back to standard mode.
     std::optional<ObjectRef> hosted;
-    if (EditSelectionState* s = Shared()) try {
+    if (EditSelectionState* s = Shared()) {
+        try {
             hosted = s->ActiveMeshBuilder();
         } catch (const com::Error&) {
         }
+    }
     if (hosted && *hosted != v)
         BackToStandard(*hosted);
     else if (own_.ActiveMeshBuilder() != v)

@@ -434,9 +434,8 @@ private:
     void Changed(const char* name) {
         emit PropertyChanged(QString::fromLatin1(name));
     }
-    EditSelectionState* Shared() const {
-        return host_ ? host_->SelectionState() : nullptr;
-    }
+    // The host's shared selection; none when it offers none.
+    EditSelectionState* Shared() const;
     // A container event's step: false when it failed for good (the control
     // is then halted and the event ends).
     template <class F>
