@@ -49,39 +49,27 @@ QByteArray PngOf(const QImage& image) {
 
 }  // namespace
 
+// clang-format off
 // Keys of the hosted viewport: its own setters, none of the control's lets.
-#define ZTR_HOSTED(Name, Type, Def, Cast)                                                            \
-    Key {                                                                                            \
-#Name, KeyType::Type, Def,                                                                   \
-            [](Editport &                                                                            \
-               e) { return Num(double(e.V().Name())); },                                             \
-                                                      [](Editport & e,                               \
-                                                         const StoredValue&                          \
-                                                             v) { e.V().Set##Name(Cast(v.number)); } \
-    }
+#define ZTR_HOSTED(Name, Type, Def, Cast)                                         \
+    Key{#Name, KeyType::Type, Def,                                                \
+        [](Editport& e) { return Num(double(e.V().Name())); },                    \
+        [](Editport& e, const StoredValue& v) { e.V().Set##Name(Cast(v.number)); }}
 // Keys of the control applied through its lets.
-#define ZTR_LET(Name, Type, Def, Cast)                                                           \
-    Key {                                                                                        \
-#Name, KeyType::Type, Def,                                                               \
-            [](Editport &                                                                        \
-               e) { return Num(double(e.Name##_)); }, [](Editport & e,                           \
-                                                         const StoredValue&                      \
-                                                             v) { e.Set##Name(Cast(v.number)); } \
-    }
+#define ZTR_LET(Name, Type, Def, Cast)                                            \
+    Key{#Name, KeyType::Type, Def,                                                \
+        [](Editport& e) { return Num(double(e.Name##_)); },                       \
+        [](Editport& e, const StoredValue& v) { e.Set##Name(Cast(v.number)); }}
 // Keys of the control stored straight into its field.
-#define ZTR_FIELD(Name, Type, Def, Cast)                                                        \
-    Key {                                                                                       \
-#Name, KeyType::Type, Def,                                                              \
-            [](Editport &                                                                       \
-               e) { return Num(double(e.Name##_)); }, [](Editport & e,                          \
-                                                         const StoredValue&                     \
-                                                             v) { e.Name##_ = Cast(v.number); } \
-    }
-#define ZTR_TEXT_LET(Name)                                                                   \
-    Key {                                                                                    \
-#Name, KeyType::Text, 0, [](Editport& e) { StoredValue s; s.text = e.Name##_; return s; }, \
-            [](Editport& e, const StoredValue& v) { e.Set##Name(v.text); } \
-    }
+#define ZTR_FIELD(Name, Type, Def, Cast)                                          \
+    Key{#Name, KeyType::Type, Def,                                                \
+        [](Editport& e) { return Num(double(e.Name##_)); },                       \
+        [](Editport& e, const StoredValue& v) { e.Name##_ = Cast(v.number); }}
+#define ZTR_TEXT_LET(Name)                                                        \
+    Key{#Name, KeyType::Text, 0,                                                  \
+        [](Editport& e) { StoredValue s; s.text = e.Name##_; return s; },         \
+        [](Editport& e, const StoredValue& v) { e.Set##Name(v.text); }}
+// clang-format on
 
 namespace {
 inline int32_t L(double v) {
