@@ -159,12 +159,18 @@ void Editport::SetUseAnimationCamera(bool v) {
             std::optional<GroupRef> camera;
             if (host_) camera = AskHost([&] { return host_->rmfAnimationCamera(); });
             if (camera) {
+                // A camera whose place cannot be read (none, or not in a
+                // scene) leaves the view's camera where it is.
                 ZGXVector position, dir, up;
-                com::ResumeNext([&] { (*camera)->GetPosition(Scene(), position); });
-                com::ResumeNext([&] { (*camera)->GetOrientation(Scene(), dir, up); });
-                com::ResumeNext([&] { SetCameraPosition(position.x, position.Y, position.Z); });
-                com::ResumeNext(
-                    [&] { SetCameraOrientation(dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z); });
+                const bool read = !com::ResumeNext([&] {
+                    Need(*camera).GetPosition(Scene(), position);
+                    Need(*camera).GetOrientation(Scene(), dir, up);
+                });
+                if (read) {
+                    com::ResumeNext([&] { SetCameraPosition(position.x, position.Y, position.Z); });
+                    com::ResumeNext(
+                        [&] { SetCameraOrientation(dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z); });
+                }
             }
             std::optional<float> field;
             if (host_) field = AskHost([&] { return host_->CameraFieldOfView(); });

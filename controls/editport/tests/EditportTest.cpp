@@ -744,15 +744,17 @@ TEST_F(DisplayTest, UseAnimationCameraSwitchesByModeProjectionAndHost) {
         const char* name;
         bool userMode;
         int32_t projection;
-        bool camera, field;
+        int camera;  // 0 none, 1 an empty group reference, 2 a placed group
+        bool field;
         float fieldOfView;
         bool placed;
     } cases[] = {
-        {"design mode", false, 0, true, true, 0.6f, false},
-        {"orthographic", true, 1, true, true, 0.6f, false},
-        {"host with neither", true, 0, false, false, 0.6f, false},
-        {"host with the field only", true, 0, false, true, 0.9f, false},
-        {"host with both", true, 0, true, true, 0.9f, true},
+        {"design mode", false, 0, 2, true, 0.6f, false},
+        {"orthographic", true, 1, 2, true, 0.6f, false},
+        {"host with neither", true, 0, 0, false, 0.6f, false},
+        {"host with the field only", true, 0, 0, true, 0.9f, false},
+        {"host with an empty camera", true, 0, 1, true, 0.9f, false},
+        {"host with both", true, 0, 2, true, 0.9f, true},
     };
     for (const Case& c : cases) {
         TestHost host;
@@ -760,7 +762,8 @@ TEST_F(DisplayTest, UseAnimationCameraSwitchesByModeProjectionAndHost) {
         Editport e;
         Start(e, host, Bag({{"Enabled", true}, {"ProjectionType", c.projection}}));
         e.SetFieldOfView(0.6f);
-        if (c.camera) {
+        if (c.camera == 1) host.animationCamera = GroupRef();
+        if (c.camera == 2) {
             GroupRef camera = sg->CreateGroup(com::Nothing);
             camera->SetPosition(com::Nothing, 4, 5, 6);
             host.animationCamera = camera;
