@@ -541,6 +541,20 @@ TEST_F(RenderTest, OnlyAHostThatSaysFillGetsAFrame) {
     EXPECT_EQ(frames, 1);
 }
 
+TEST_F(RenderTest, ADisabledControlAppliesThePendingGridOnlyAndRaisesNothing) {
+    e.RenderScene();
+    const GroupRef built = e.Grid()->GridFrame();
+    e.SetGridStyle(3);
+    e.SetEnabled(false);
+    frames = 0;
+    e.RenderScene();
+    EXPECT_NE(e.Grid()->GridFrame(), built);
+    EXPECT_EQ(frames, 0);
+    e.ResetEditState(0, "");
+    EXPECT_EQ(com::testing::ErrorOf([&] { e.RenderScene(); }), 0) << "no halted test";
+    e.DisplayPreRenderedImage(QImage(4, 4, QImage::Format_RGB32));  // still forwarded
+}
+
 TEST_F(RenderTest, AHaltedControlRaisesWithTheSourceOfEachRoad) {
     e.ResetEditState(0, "");
     std::string source;
