@@ -191,7 +191,7 @@ int32_t Viewport::NavControlAt(int32_t PixelX, int32_t PixelY) {
     // No controls built (design time): nothing to hit.
     if (!NavControlScene) return 0;
     InViewport([&] { NavControlScene->AddChild(Camera_); });
-    Finally back([&] { Scene_->AddChild(Camera_); });
+    Finally back([&] { Need(Scene_).AddChild(Camera_); });
     GroupRef frame;
     ObjectRef mesh;
     int32_t face = 0;

@@ -150,7 +150,7 @@ void Viewport::PickAt(bool fallback, int32_t PickMethod, int32_t PixelX, int32_t
     switch (PickMethod) {
         case ztrAll: {
             InViewport([&] { Need(Scene_).AddChild(SceneOverlay_); });
-            Finally detach([&] { Scene_->DeleteChild(SceneOverlay_); });
+            Finally detach([&] { Need(Scene_).DeleteChild(SceneOverlay_); });
             PickByRay(Scene_, PixelX, PixelY, PickWireframe, PickZeroAppData, PickedFrame,
                       PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY, PickedWorldZ,
                       wanted);
@@ -170,7 +170,7 @@ void Viewport::PickAt(bool fallback, int32_t PickMethod, int32_t PixelX, int32_t
         case ztrSceneOverlay: {
             // The viewport pick searches the hierarchy that holds the camera.
             InViewport([&] { Need(SceneOverlay_).AddChild(Camera_); });
-            Finally back([&] { Scene_->AddChild(Camera_); });
+            Finally back([&] { Need(Scene_).AddChild(Camera_); });
             PickByViewport(SceneOverlay_, PixelX, PixelY, PickWireframe, PickZeroAppData,
                            PickedFrame, PickedMeshbuilder, PickedFaceID, PickedWorldX, PickedWorldY,
                            PickedWorldZ);

@@ -366,6 +366,32 @@ TEST_F(PickTest, BackgroundMissesAndOtherMethodsWriteNothing) {
     EXPECT_FALSE(frame);
 }
 
+TEST_F(PickTest, ARayThroughABoxBetweenFacesFallsBackToTheViewportPickInPickAlone) {
+    for (bool fix : {false, true}) {
+        Viewport v;
+        Open(v);
+        // Two corners of a box around the view's centre: the centre ray
+        // crosses the box and misses both.
+        ObjectRef corners = Plate(v, v.Scene(), -3, -1, -3, -1, 10);
+        com::Ref<ZintraSG::ZintraFace2> other;
+        corners->CreateFace(other);
+        for (auto [px, py] : {std::pair{1, 1}, {1, 3}, {3, 3}, {3, 1}})
+            other->AddPoint(float(px), float(py), 10);
+        GroupRef frame;
+        ObjectRef mesh;
+        int32_t face = 42;
+        float x = 1, y = 1, z = 1;
+        if (fix)
+            v.PickFixScrewyD3DBug(ztrScene, 750, 750, true, true, frame, mesh, face, x, y, z);
+        else
+            v.Pick(ztrScene, 750, 750, true, true, frame, mesh, face, x, y, z);
+        EXPECT_FALSE(frame);
+        EXPECT_EQ(face, 42);
+        EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(v.blnPickFallback, !fix);
+    }
+}
+
 TEST_F(PickTest, AllTakesInTheOverlayAndOverlayPicksThroughTheViewport) {
     Viewport v;
     Open(v);
