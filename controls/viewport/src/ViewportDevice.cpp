@@ -263,18 +263,4 @@ void Viewport::BuildLogo() {
     });
 }
 
-void Viewport::ApplyCameraMovement(bool RaiseEvent) {
-    InViewport([&] {
-        if (Camera_ && Scene_) {
-            Camera_->GetPosition(Scene_, cameraPosition_);
-            Camera_->GetOrientation(Scene_, cameraDirection_, cameraUp_);
-        }
-        if (!RaiseEvent) return;
-        float p[9] = {cameraPosition_.x,  cameraPosition_.Y,  cameraPosition_.Z,
-                      cameraDirection_.x, cameraDirection_.Y, cameraDirection_.Z,
-                      cameraUp_.x,        cameraUp_.Y,        cameraUp_.Z};
-        emit CameraMoved(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
-    });
-}
-
 }  // namespace ZintraViewport

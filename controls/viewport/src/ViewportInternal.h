@@ -26,6 +26,21 @@ T& Need(const com::Ref<T>& ref) {
     return *ref;
 }
 
+// Runs its action when the scope ends, on every path: code that lends a
+// live frame to another parent, or turns it, puts it back. A failure of the
+// action is not the error the caller hears of.
+template <class F>
+class Finally {
+public:
+    explicit Finally(F action) : action_(std::move(action)) {}
+    ~Finally() { com::ResumeNext(action_); }
+    Finally(const Finally&) = delete;
+    Finally& operator=(const Finally&) = delete;
+
+private:
+    F action_;
+};
+
 // An OLE colour as 0x00BBGGRR: a system colour (high bit set) through the
 // application's palette.
 int32_t ResolveOleColor(int32_t color);
@@ -39,17 +54,19 @@ int StoredPropertyCount();
 // A container event's statement: an error goes to the general handler;
 // "resume" runs it once more; anything else halts the control, and the
 // event goes on with its next statement.
+// Answers whether the step went through; an input handler ends when not.
 template <class F>
-void Viewport::ContainerStep(F&& step) {
+bool Viewport::ContainerStep(F&& step) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::optional<com::Error> error = com::ResumeNext(step);
-        if (!error) return;
+        if (!error) return true;
         if (attempt == 0 &&
             zutil::AskGeneralHandler(*error, kControlLocation, false) == zutil::ZGXResume)
             continue;
         ReleaseScene(error->Number(), error->Description());
-        return;
+        return false;
     }
+    return false;
 }
 
 }  // namespace ZintraViewport

@@ -251,41 +251,4 @@ void Viewport::SetFieldOfView(float v) {
     });
 }
 
-// ---- input events: the control's own events; navigation builds on them ----
-
-void Viewport::OnMouseDown(int16_t Button, int16_t Shift, float x, float Y) {
-    ContainerStep([&] { emit MouseDown(Button, Shift, x, Y); });
-}
-
-void Viewport::OnMouseUp(int16_t Button, int16_t Shift, float x, float Y) {
-    ContainerStep([&] { emit MouseUp(Button, Shift, x, Y); });
-}
-
-void Viewport::OnMouseMove(int16_t Button, int16_t Shift, float x, float Y) {
-    ContainerStep([&] {
-        blnHighlightPointer = false;
-        emit MouseMove(Button, Shift, x, Y);
-    });
-}
-
-void Viewport::OnClick() {
-    ContainerStep([&] { emit Click(); });
-}
-
-void Viewport::OnDblClick() {
-    ContainerStep([&] { emit DblClick(); });
-}
-
-void Viewport::OnKeyDown(int16_t KeyCode, int16_t Shift) {
-    ContainerStep([&] { emit KeyDown(KeyCode, Shift); });
-}
-
-void Viewport::OnKeyPress(int16_t KeyAscii) {
-    ContainerStep([&] { emit KeyPress(KeyAscii); });
-}
-
-void Viewport::OnKeyUp(int16_t KeyCode, int16_t Shift) {
-    ContainerStep([&] { emit KeyUp(KeyCode, Shift); });
-}
-
 }  // namespace ZintraViewport

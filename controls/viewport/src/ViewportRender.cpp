@@ -220,6 +220,10 @@ void Viewport::DisplayPreRenderedImage(const QImage& picPicture) {
 }
 
 void Viewport::ReleaseScene(int32_t, const std::string&) {
+    // A drag that ends here still gives the user the cursor back.
+    RestoreCursor();
+    intDragButton = intDragShift = 0;
+    blnNavigating = false;
     auto step = [&](auto&& f) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             auto error = com::ResumeNext(f);

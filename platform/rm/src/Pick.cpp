@@ -4,11 +4,97 @@
 #include "rm/Viewport.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace rm {
 
 using namespace detail;
+
+namespace {
+
+// What picks keep of a mesh builder from call to call: its conversion, the
+// box of its last placement and, once an exact ray pick needed it, the tree
+// of its faces. Any change of the builder or of a material it uses drops
+// them.
+struct PickEntry {
+    com::Ref<MeshBuilder> keep;
+    uint64_t changes = 0, positions = 0;
+    std::vector<com::Ref<Material>> materials;
+    std::vector<uint64_t> materialChanges;
+    bool converted = false;
+    rr::Mesh mesh;
+    bool boxed = false;
+    rr::Matrix4 world;
+    rr::Box box;
+    std::unique_ptr<rr::FaceTree> tree;
+};
+
+class PickCache {
+public:
+    std::mutex mutex;
+
+    PickEntry& Entry(const MeshBuilder& builder) {
+        PickEntry& e = entries_[&builder];
+        if (!Current(e, builder)) {
+            e = PickEntry{};
+            e.keep = const_cast<MeshBuilder*>(&builder);
+            e.changes = builder.GetChangeCount();
+            e.positions = builder.GetPositionChangeCount();
+        }
+        return e;
+    }
+    const rr::Mesh& Mesh(PickEntry& e) {
+        if (!e.converted) {
+            ConvertRecord record;
+            ConvertMesh(*e.keep, e.mesh, nullptr, false, nullptr, &record);
+            for (const Material* m : record.materials) {
+                e.materials.emplace_back(const_cast<Material*>(m));
+                e.materialChanges.push_back(m->GetChangeCount());
+            }
+            e.converted = true;
+        }
+        return e.mesh;
+    }
+    const rr::Box& Box(PickEntry& e, const rr::Matrix4& world) {
+        if (!e.boxed || std::memcmp(&world, &e.world, sizeof world) != 0) {
+            e.box = MeshBounds(*e.keep, world);
+            e.world = world;
+            e.boxed = true;
+        }
+        return e.box;
+    }
+    const rr::FaceTree& Tree(PickEntry& e) {
+        if (!e.tree) e.tree = std::make_unique<rr::FaceTree>(Mesh(e));
+        return *e.tree;
+    }
+    // Now and then: entries of builders that only the cache still holds go.
+    void Sweep() {
+        if (++calls_ % 64 != 0) return;
+        std::erase_if(entries_, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+    }
+
+private:
+    static bool Current(const PickEntry& e, const MeshBuilder& builder) {
+        if (!e.keep.Is(&builder) || e.changes != builder.GetChangeCount() ||
+            e.positions != builder.GetPositionChangeCount())
+            return false;
+        for (size_t i = 0; i < e.materials.size(); ++i)
+            if (e.materials[i]->GetChangeCount() != e.materialChanges[i]) return false;
+        return true;
+    }
+    std::unordered_map<const MeshBuilder*, PickEntry> entries_;
+    uint64_t calls_ = 0;
+};
+
+PickCache& Picks() {
+    static PickCache cache;
+    return cache;
+}
+
+}  // namespace
 
 std::vector<PickHit> Viewport::Pick(int32_t x, int32_t y) const {
     std::vector<PickHit> out;
@@ -23,18 +109,19 @@ std::vector<PickHit> Viewport::Pick(int32_t x, int32_t y) const {
                               : rr::Cull::CounterClockwise;
     // Only visuals whose boxes the pixel's ray crosses are converted.
     const rr::Ray ray = view.ScreenRay(float(x), float(y));
-    std::vector<rr::Mesh> meshes(walk.visuals.size());
-    std::unordered_map<const MeshBuilder*, size_t> converted;
+    PickCache& cache = Picks();
+    std::lock_guard lock(cache.mutex);
+    cache.Sweep();
     std::vector<rr::DrawItem> items;
     std::vector<size_t> instanceOf;
     for (size_t i = 0; i < walk.visuals.size(); ++i) {
         const auto* mesh = static_cast<const MeshBuilder*>(walk.visuals[i].visual);
         rr::DrawItem item;
         item.world = ToRaster(walk.visuals[i].world);
-        if (!rr::RayBox(ray, MeshBounds(*mesh, item.world), nullptr)) continue;
-        auto [it, added] = converted.try_emplace(mesh, i);
-        if (added) ConvertMesh(*mesh, meshes[i], nullptr, false);
-        item.mesh = &meshes[it->second];
+        PickEntry& entry = cache.Entry(*mesh);
+        if (!rr::RayBox(ray, cache.Box(entry, item.world), nullptr)) continue;
+        item.mesh = &cache.Mesh(entry);
+        item.faces = &cache.Tree(entry);
         item.state.cull = cull;
         items.push_back(item);
         instanceOf.push_back(i);
@@ -81,20 +168,23 @@ std::vector<RayPickHit> Frame::RayPick(const Frame* ref, const Ray& ray, int32_t
         RayPickDescription description;
     };
     std::vector<Found> found;
-    rr::Mesh mesh;
+    PickCache& cache = Picks();
+    std::lock_guard lock(cache.mutex);
+    cache.Sweep();
     for (size_t i = 0; i < walk.visuals.size(); ++i) {
         const auto& builder = *static_cast<const MeshBuilder*>(walk.visuals[i].visual);
         const rr::Matrix4 world = ToRaster(walk.visuals[i].world);
+        PickEntry& cached = cache.Entry(builder);
         float entry = 0;
-        if (!rr::RayBox(wray, MeshBounds(builder, world), &entry)) continue;
+        if (!rr::RayBox(wray, cache.Box(cached, world), &entry)) continue;
         if (flags & raypick::OnlyBoundingBoxes) {
             RayPickDescription d;
             d.position = TransformPoint(FromRaster(wray.origin + wray.direction * entry), toRef);
             found.push_back({entry, i, d});
             continue;
         }
-        ConvertMesh(builder, mesh, nullptr, false);
-        for (const rr::RayHit& h : rr::RayPick(mesh, world, wray)) {
+        const rr::Mesh& mesh = cache.Mesh(cached);
+        for (const rr::RayHit& h : rr::RayPick(mesh, world, wray, cache.Tree(cached))) {
             RayPickDescription d;
             d.faceIndex = int32_t(h.face);
             d.position = TransformPoint(FromRaster(h.position), toRef);

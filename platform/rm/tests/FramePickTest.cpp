@@ -211,3 +211,33 @@ TEST(RayPick, NormalsStayPerpendicularInAStretchedReferenceFrame) {
     const float s5 = std::sqrt(5.0f);
     EXPECT_VEC_NEAR(hits[0].description.normal, (Vector{-2 / s5, 0, -1 / s5}), 1e-4f);
 }
+
+// Picks keep a builder's conversion from call to call: a change of the
+// builder, its positions or a material is seen by the next pick.
+TEST(RayPick, APickAfterAChangeSeesTheChangedMesh) {
+    Engine engine;
+    auto scene = engine.CreateFrame();
+    auto quad = MakeQuad(1, 1);
+    scene->AddVisual(quad.Get());
+    const Ray ray{{0, 0, 1}, {0.5f, 0.5f, -1}};
+    ASSERT_EQ(scene->RayPick(nullptr, ray, 0).size(), 1u);
+    auto view = [&] { return scene->RayPick(nullptr, ray, 0); };
+    for (int32_t i = 0; i < quad->GetVertexCount(); ++i) {
+        const Vector p = quad->GetVertex(i);
+        quad->SetVertex(i, p.x, p.y, 2);
+    }
+    auto moved = view();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_NEAR(moved[0].description.position.z, 2, 1e-5f);
+    // Bounding boxes follow the positions too.
+    auto boxes = scene->RayPick(nullptr, ray, raypick::OnlyBoundingBoxes);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NEAR(boxes[0].description.position.z, 2, 1e-5f);
+    quad->SetVertexColor(0, CreateColorRGB(0, 1, 0));
+    quad->SetVertexColor(1, CreateColorRGB(0, 1, 0));
+    quad->SetVertexColor(2, CreateColorRGB(0, 1, 0));
+    quad->SetVertexColor(3, CreateColorRGB(0, 1, 0));
+    EXPECT_NEAR(ColorGetGreen(view()[0].description.color), 1, 0.01f);
+    quad->Empty();
+    EXPECT_TRUE(view().empty());
+}

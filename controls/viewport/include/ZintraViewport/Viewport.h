@@ -12,12 +12,14 @@
 
 #include <ZintraDevice/Device.h>
 #include <ZintraSG.h>
+#include <ztrcontrols/CursorService.h>
 #include <ztrcontrols/Enums.h>
 #include <ztrcontrols/PropertyBag.h>
 
 #include <rm/Device.h>
 #include <QImage>
 #include <QObject>
+#include <QPoint>
 #include <QWidget>
 
 #include <cstdint>
@@ -236,8 +238,100 @@ public:
     ZTR_STORED(int32_t, KeyZoomOut)
 #undef ZTR_STORED
 
-    // ---- the camera update (its full form belongs to navigation) ----
+    // ---- camera interface ----
+    // Every method but ShowAboutBox raises the halting error with the source
+    // kControlLocation on a halted control and then writes nothing. Inputs
+    // are by value; outputs, and the distances a collision may shorten, by
+    // reference.
+    void SetCameraPosition(float PositionX, float PositionY, float PositionZ);
+    void GetCameraPosition(float& PositionX, float& PositionY, float& PositionZ);
+    void SetCameraOrientation(float DirX, float DirY, float DirZ, float UpX, float UpY, float UpZ);
+    void GetCameraOrientation(float& DirX, float& DirY, float& DirZ, float& UpX, float& UpY,
+                              float& UpZ);
+    // The velocities are kept for the host; nothing in the control applies
+    // them.
+    void SetCameraVelocity(float VelocityX, float VelocityY, float VelocityZ,
+                           int32_t MovementMethod);
+    void GetCameraVelocity(float& VelocityX, float& VelocityY, float& VelocityZ,
+                           int32_t& MovementMethod);
+    void SetCameraRotationalVelocity(float RotationalVelocityX, float RotationalVelocityY,
+                                     float RotationalVelocityZ, float RotationOriginX,
+                                     float RotationOriginY, float RotationOriginZ,
+                                     int32_t RotationMethod);
+    void GetCameraRotationalVelocity(float& RotationalVelocityX, float& RotationalVelocityY,
+                                     float& RotationalVelocityZ, float& RotationOriginX,
+                                     float& RotationOriginY, float& RotationOriginZ,
+                                     int32_t& RotationMethod);
+    void SetCameraZoomVelocity(float ZoomVelocity);
+    void GetCameraZoomVelocity(float& ZoomVelocity);
+    // ztrGlide (0) moves parallel to the ground, any other method along the
+    // camera's own axes; a distance cut short by a collision is written back.
+    void AddCameraMovement(float& DistanceX, float& DistanceY, float& DistanceZ,
+                           int32_t MovementMethod);
+    // ztrGlide (0) orbits the origin, any other method turns in place.
+    void AddCameraRotation(float RotationX, float RotationY, float RotationZ, float RotationOriginX,
+                           float RotationOriginY, float RotationOriginZ, int32_t RotationMethod);
+    // Narrows the field of view by Zoom, down to 0.05 (orthographic) or 0.1.
+    void AddCameraZoom(float Zoom);
+    // What lies under a point given in container units (twips): the frame,
+    // mesh, face and hit point. Outputs keep the caller's values where
+    // nothing is written.
+    void Pick(int32_t PickMethod, float PickScreenX, float PickScreenY, bool PickWireframe,
+              bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
+              int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY, float& PickedWorldZ);
+    // As Pick, with the point rounded to the nearest pixel and no fall-back
+    // to the viewport pick.
+    void PickFixScrewyD3DBug(int32_t PickMethod, float PickScreenX, float PickScreenY,
+                             bool PickWireframe, bool PickZeroAppData, GroupRef& PickedFrame,
+                             ObjectRef& PickedMeshbuilder, int32_t& PickedFaceID,
+                             float& PickedWorldX, float& PickedWorldY, float& PickedWorldZ);
+    void ViewportInverseTransform(float ScreenW, float ScreenX, float ScreenY, float ScreenZ,
+                                  float& WorldX, float& WorldY, float& WorldZ);
+    void ViewportTransform(float WorldX, float WorldY, float WorldZ, float& ScreenW, float& ScreenX,
+                           float& ScreenY, float& ScreenZ);
+    void LookAt(const GroupRef& TargetFrame, int32_t Constrain);
+    void InitializeCameraPositionAndOrientation(int32_t Orientation);
+
+    // ---- the camera update and the procedures under the interface ----
+    // Refreshes the cached pose, applies PositionConstraints, places the
+    // on-screen controls and raises CameraMoved when asked.
     void ApplyCameraMovement(bool RaiseEvent);
+    void PlaceNavigationControls();
+    void GlideCameraMovement(float& DistanceX, float& DistanceY, float& DistanceZ);
+    void AdvanceCameraMovement(float& DistanceX, float& DistanceY, float& DistanceZ);
+    void GlideCameraRotation(float RotationX, float RotationY, float RotationZ,
+                             float RotationOriginX, float RotationOriginY, float RotationOriginZ);
+    void AdvanceCameraRotation(float RotationX, float RotationY, float RotationZ,
+                               float RotationOriginX, float RotationOriginY, float RotationOriginZ);
+    // The smallest distance to an obstacle over a Samples x Samples grid of
+    // rays cast with the camera turned to Direction (mudtDirection); 1e8
+    // when nothing is hit, and then Frame and MeshBuilder keep their values.
+    float ProbeCollisionDistance(int32_t Samples, int32_t Direction, GroupRef& Frame,
+                                 ObjectRef& MeshBuilder);
+    // True (and Collision raised) when an obstacle lies closer than
+    // CollisionDistance straight ahead.
+    bool CheckRotationCollision();
+    // Picks at a pixel: by ray into Group (FallbackWanted: a viewport pick
+    // may find what the ray did not), by the viewport over the hierarchy
+    // that holds the camera, and a bounding-box probe that returns the
+    // distance to the first hit along the ray, 1e8 for none.
+    void PickByRay(const GroupRef& Group, int32_t PixelX, int32_t PixelY, bool PickWireframe,
+                   bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
+                   int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY,
+                   float& PickedWorldZ, bool& FallbackWanted);
+    void PickByViewport(const GroupRef& Group, int32_t PixelX, int32_t PixelY, bool PickWireframe,
+                        bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
+                        int32_t& PickedFaceID, float& PickedWorldX, float& PickedWorldY,
+                        float& PickedWorldZ);
+    float ProbePixelRay(int32_t PixelX, int32_t PixelY, GroupRef& Frame, ObjectRef& MeshBuilder);
+    // The mouse-drag and on-screen-control steps of a processed move.
+    void NavigateMouseDrag(float& StepX, float& StepY);
+    void ApplyMouseNavigation(int32_t Action, float Distance);
+    void ApplyNavControlDrag(float& StepX, float& StepY);
+
+    // The cursor that navigation hides and warps (tests put a fake in).
+    void SetCursorService(std::shared_ptr<ztrcontrols::CursorService> cursor);
+    ztrcontrols::CursorService& Cursor();
     // The cached camera pose relative to Scene.
     ZintraSG::ZGXVector CameraPosition() const {
         return cameraPosition_;
@@ -261,8 +355,18 @@ public:
 
     // ---- members shared with the navigation half and with tests ----
     bool RealUserMode() const;
+    // Navigation state: the part code of the on-screen control being
+    // dragged, the drag's button and shift, the steps and their totals.
+    int32_t udtNavControl = 0;
+    bool blnNavigating = false;
+    int16_t intDragButton = 0, intDragShift = 0;
+    float sngStepX = 0, sngStepY = 0, sngTotalX = 0, sngTotalY = 0;
+    float sngSavedSceneOriginX = 0, sngSavedSceneOriginY = 0, sngSavedSceneOriginZ = 0;
+    uint32_t lngLastMoveTime = 0;
+    QPoint udtPressCursor;
     bool blnRecreateDevice = false;
     bool blnPickFallback = false;  // set by a fall-back viewport pick
+    // The drag's reference position (twips), -1 when none.
     float sngNavMouseLastX = -1, sngNavMouseLastY = -1;
     int32_t ViewOrientation = ztrFrontView;
     int32_t lngHaltErrorNumber = 0;
@@ -308,6 +412,26 @@ signals:
 
 private:
     friend struct StoredProperty;
+    friend struct KeyTable;
+    // Raises the halting error (source kControlLocation) on a halted control.
+    void RaiseIfHalted() const;
+    // The camera frame's pose relative to Scene as it is now (the cache may
+    // lag behind it).
+    ZintraSG::ZGXVector LiveCameraPosition();
+    void LiveCameraOrientation(ZintraSG::ZGXVector& dir, ZintraSG::ZGXVector& up);
+    // One axis (0 X, 1 Y, 2 Z) of a movement in the camera's axes, cut short
+    // where the probe finds an obstacle.
+    void MoveCameraAxis(float& L, int axis);
+    // The pick ray through a pixel, in Scene's coordinates.
+    ZintraSG::ZGXRay PixelRay(int32_t PixelX, int32_t PixelY);
+    template <class Desc>
+    bool CandidateLoop(ZintraSG::ZintraPickArrayOf<Desc>& list, bool PickWireframe,
+                       bool PickZeroAppData, GroupRef& PickedFrame, ObjectRef& PickedMeshbuilder,
+                       int32_t& PickedFaceID, ZintraSG::ZGXVector& H);
+    void PickAt(bool fallback, int32_t PickMethod, int32_t PixelX, int32_t PixelY,
+                bool PickWireframe, bool PickZeroAppData, GroupRef& PickedFrame,
+                ObjectRef& PickedMeshbuilder, int32_t& PickedFaceID, float& PickedWorldX,
+                float& PickedWorldY, float& PickedWorldZ);
     // Device and surfaces.
     void CreateDevice(const std::string& guid, int left, int top, int width, int height);
     void RecreateDevice(const std::string& guid, int left, int top, int width, int height);
@@ -335,7 +459,16 @@ private:
     void ApplyHostGraphic();
     void StartUp();
     template <class F>
-    void ContainerStep(F&& step);
+    bool ContainerStep(F&& step);
+    // Input handling.
+    int MatchNavKey(int16_t KeyCode) const;
+    void ApplyCenterNavigation(int16_t Shift, const GroupRef& picked);
+    void StartDrag(int16_t Button, int16_t Shift, float x, float Y);
+    // Picks the on-screen control part at a pixel; 0 for none.
+    int32_t NavControlAt(int32_t PixelX, int32_t PixelY);
+    void HideCursor();
+    // Shows the cursor again at the press point, if navigation hid it.
+    void RestoreCursor();
     int Border() const {
         return borderStyle_ == ztrFixedSingle ? 2 : 0;
     }
@@ -355,6 +488,11 @@ private:
     ztrControlState ViewportState_ = ztrRunning;
     GroupRef Scene_, SceneOverlay_, Camera_;
     ZintraSG::ZGXVector cameraPosition_{}, cameraDirection_{0, 0, 1}, cameraUp_{0, 1, 0};
+    ZintraSG::ZGXVector udtCameraVelocity{}, udtCameraRotationalVelocity{}, udtRotationOrigin{};
+    int32_t lngMovementMethod = 0, lngRotationMethod = 0;
+    float sngZoomVelocity = 0;
+    std::shared_ptr<ztrcontrols::CursorService> cursor_;
+    bool cursorHidden_ = false, cursorWarped_ = false;
 
     com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
     com::Ref<com::Object> ddClipper_;

@@ -72,11 +72,15 @@ Vec3 NewellNormal(const std::vector<Vec3>& p) {
     return Normalize(n);
 }
 
-std::vector<RayHit> PickMesh(const Mesh& mesh, const Matrix4& world, const Ray& ray, Cull cull) {
+// The faces to test: all, or the candidates (ascending) when given.
+std::vector<RayHit> PickMesh(const Mesh& mesh, const Matrix4& world, const Ray& ray, Cull cull,
+                             const std::vector<uint32_t>* only = nullptr) {
     std::vector<RayHit> hits;
     const Matrix4 normals = world.NormalMatrix();
     std::vector<Vec3> corners;
-    for (uint32_t fi = 0; fi < mesh.faces.size(); ++fi) {
+    const size_t total = only ? only->size() : mesh.faces.size();
+    for (size_t at = 0; at < total; ++at) {
+        const uint32_t fi = only ? (*only)[at] : uint32_t(at);
         const Face& face = mesh.faces[fi];
         const size_t n = face.count;
         if (n < 3 || face.first > mesh.indices.size() || n > mesh.indices.size() - face.first)
@@ -141,6 +145,147 @@ std::vector<RayHit> RayPick(const Mesh& mesh, const Matrix4& world, const Ray& r
     return PickMesh(mesh, world, ray, Cull::None);
 }
 
+namespace {
+
+bool Invertible(const Matrix4& m) {
+    const auto& a = m.m;
+    const float det = a[0][0] * (a[1][1] * a[2][2] - a[1][2] * a[2][1]) -
+                      a[0][1] * (a[1][0] * a[2][2] - a[1][2] * a[2][0]) +
+                      a[0][2] * (a[1][0] * a[2][1] - a[1][1] * a[2][0]);
+    return std::isfinite(det) && std::fabs(det) > 1e-20f && a[0][3] == 0 && a[1][3] == 0 &&
+           a[2][3] == 0 && a[3][3] == 1;
+}
+
+Box Grow(Box a, const Box& b) {
+    a.min = {std::min(a.min.x, b.min.x), std::min(a.min.y, b.min.y), std::min(a.min.z, b.min.z)};
+    a.max = {std::max(a.max.x, b.max.x), std::max(a.max.y, b.max.y), std::max(a.max.z, b.max.z)};
+    return a;
+}
+
+constexpr uint32_t kLeafFaces = 4;
+constexpr int kMaxDepth = 48;
+
+}  // namespace
+
+FaceTree::FaceTree(const Mesh& mesh) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Box none{{inf, inf, inf}, {-inf, -inf, -inf}};
+    std::vector<Box> boxes(mesh.faces.size(), none);
+    std::vector<Vec3> centres(mesh.faces.size());
+    Box all = none;
+    for (uint32_t fi = 0; fi < mesh.faces.size(); ++fi) {
+        const Face& face = mesh.faces[fi];
+        const size_t n = face.count;
+        // Faces that the exact test skips need no box either.
+        if (n < 3 || face.first > mesh.indices.size() || n > mesh.indices.size() - face.first)
+            continue;
+        Box& b = boxes[fi];
+        for (size_t k = 0; k < n; ++k) {
+            const uint32_t i = mesh.indices[face.first + k];
+            if (i >= mesh.vertices.size()) {
+                b = none;
+                break;
+            }
+            const Vec3 p = mesh.vertices[i].position;
+            b = Grow(b, {p, p});
+        }
+        if (b.Empty()) continue;
+        centres[fi] = (b.min + b.max) * 0.5f;
+        order_.push_back(fi);
+        all = Grow(all, b);
+    }
+    if (order_.empty()) return;
+    // The margin covers the rounding of the ray's change of coordinates.
+    const Vec3 size = all.max - all.min;
+    const float pad = 1e-4f * (std::fabs(size.x) + std::fabs(size.y) + std::fabs(size.z)) +
+                      1e-4f * (std::fabs(all.max.x) + std::fabs(all.max.y) + std::fabs(all.max.z) +
+                               std::fabs(all.min.x) + std::fabs(all.min.y) + std::fabs(all.min.z)) +
+                      1e-6f;
+    for (uint32_t fi : order_) {
+        boxes[fi].min = boxes[fi].min - Vec3{pad, pad, pad};
+        boxes[fi].max = boxes[fi].max + Vec3{pad, pad, pad};
+    }
+    nodes_.reserve(2 * order_.size() / kLeafFaces + 2);
+    nodes_.emplace_back();
+    Build(0, 0, uint32_t(order_.size()), boxes, centres, 0);
+}
+
+void FaceTree::Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,
+                     const std::vector<Vec3>& centres, int depth) {
+    Box box = boxes[order_[first]];
+    Box spread{centres[order_[first]], centres[order_[first]]};
+    for (uint32_t k = first + 1; k < first + count; ++k) {
+        box = Grow(box, boxes[order_[k]]);
+        spread = Grow(spread, {centres[order_[k]], centres[order_[k]]});
+    }
+    nodes_[self].box = box;
+    const Vec3 extent = spread.max - spread.min;
+    if (count <= kLeafFaces || depth >= kMaxDepth ||
+        (extent.x <= 0 && extent.y <= 0 && extent.z <= 0)) {
+        nodes_[self].first = first;
+        nodes_[self].count = count;
+        return;
+    }
+    // Split at the median along the widest spread of centres.
+    const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0
+                     : extent.y >= extent.z                       ? 1
+                                                                  : 2;
+    auto key = [&](uint32_t fi) {
+        const Vec3& c = centres[fi];
+        return axis == 0 ? c.x : axis == 1 ? c.y : c.z;
+    };
+    const uint32_t half = count / 2;
+    std::nth_element(order_.begin() + first, order_.begin() + first + half,
+                     order_.begin() + first + count,
+                     [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    const uint32_t left = uint32_t(nodes_.size());
+    nodes_[self].left = left;
+    nodes_.resize(left + 2);
+    Build(left, first, half, boxes, centres, depth + 1);
+    Build(left + 1, first + half, count - half, boxes, centres, depth + 1);
+}
+
+void FaceTree::Candidates(const Ray& ray, std::vector<uint32_t>& faces) const {
+    faces.clear();
+    if (nodes_.empty()) return;
+    // The depth bound keeps the stack within kMaxDepth + 2 entries.
+    uint32_t stack[kMaxDepth + 2];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+        const Node& node = nodes_[stack[--top]];
+        if (!RayBox(ray, node.box, nullptr)) continue;
+        if (node.count > 0) {
+            faces.insert(faces.end(), order_.begin() + node.first,
+                         order_.begin() + node.first + node.count);
+        } else {
+            stack[top++] = node.left + 1;
+            stack[top++] = node.left;
+        }
+    }
+    std::sort(faces.begin(), faces.end());
+}
+
+namespace {
+
+// PickMesh over the faces near the ray when there is a tree.
+std::vector<RayHit> PickFaces(const Mesh& mesh, const Matrix4& world, const Ray& ray, Cull cull,
+                              const FaceTree* tree) {
+    if (!tree || !Invertible(world)) return PickMesh(mesh, world, ray, cull);
+    const Matrix4 toMesh = world.Inverse();
+    const Ray local{TransformPoint(ray.origin, toMesh), TransformVector(ray.direction, toMesh)};
+    std::vector<uint32_t> faces;
+    tree->Candidates(local, faces);
+    return PickMesh(mesh, world, ray, cull, &faces);
+}
+
+}  // namespace
+
+std::vector<RayHit> RayPick(const Mesh& mesh, const Matrix4& world, const Ray& ray,
+                            const FaceTree& tree) {
+    return PickFaces(mesh, world, ray, Cull::None, &tree);
+}
+
 std::vector<ViewportHit> PickAt(const View& view, const Scene& scene, float px, float py) {
     std::vector<ViewportHit> out;
     if (!view.IsValid() || !scene.items) return out;
@@ -149,7 +294,8 @@ std::vector<ViewportHit> PickAt(const View& view, const Scene& scene, float px, 
         const DrawItem& item = scene.items[i];
         if (!item.mesh) continue;
         if (!RayBox(ray, Bounds(*item.mesh, item.world), nullptr)) continue;
-        for (const RayHit& h : PickMesh(*item.mesh, item.world, ray, item.state.cull)) {
+        for (const RayHit& h :
+             PickFaces(*item.mesh, item.world, ray, item.state.cull, item.faces)) {
             Vec4 s = view.Transform(h.position);
             if (s.w == 0) continue;
             Vec3 screen{s.x / s.w, s.y / s.w, s.z / s.w};

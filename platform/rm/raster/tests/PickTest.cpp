@@ -151,3 +151,62 @@ TEST(Pick, CubeFacesAreFrontFacesFromOutside) {
         EXPECT_GT(Dot(Cross(b - a, d - a), a + d), 0);
     }
 }
+
+// The face tree only narrows the search: over random soups of triangles and
+// quads, random placements and random rays, it finds what the plain pick
+// finds, in the same order, bit for bit.
+TEST(Pick, TheFaceTreeFindsExactlyWhatThePlainPickFinds) {
+    uint32_t seed = 12345;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * rnd(); };
+    size_t checked = 0, hits = 0;
+    for (int round = 0; round < 20; ++round) {
+        Mesh m;
+        const int faces = 50 + round * 40;
+        for (int f = 0; f < faces; ++f) {
+            const int corners = f % 5 == 0 ? 4 : 3;
+            Face face;
+            face.first = uint32_t(m.indices.size());
+            face.count = uint32_t(corners);
+            const Vec3 c{in(-5, 5), in(-5, 5), in(-5, 5)};
+            const float r = round % 3 == 0 ? 0.05f : 0.6f;
+            for (int k = 0; k < corners; ++k) {
+                Vertex v;
+                v.position = corners == 4 ? c + Vec3{k == 1 || k == 2 ? r : -r, k < 2 ? r : -r, 0}
+                                          : c + Vec3{in(-r, r), in(-r, r), in(-r, r)};
+                m.indices.push_back(uint32_t(m.vertices.size()));
+                m.vertices.push_back(v);
+            }
+            m.faces.push_back(face);
+        }
+        // A face with a bad index, and a degenerate one, to be passed over.
+        m.faces.push_back({uint32_t(m.indices.size()), 3});
+        m.indices.insert(m.indices.end(), {0, 1, 99999});
+        const Matrix4 world = Matrix4::Rotation({in(-1, 1), in(-1, 1), 1}, in(-3, 3)) *
+                              Matrix4::Scale({in(0.2f, 3), in(0.2f, 3), in(0.2f, 3)}) *
+                              Matrix4::Translation({in(-10, 10), in(-10, 10), in(-10, 10)});
+        const FaceTree tree(m);
+        for (int r = 0; r < 200; ++r) {
+            // Rays aimed at a random vertex, so that many of them hit.
+            const Vec3 target = TransformPoint(
+                m.vertices[size_t(rnd() * float(m.vertices.size() - 1))].position, world);
+            const Vec3 origin{in(-40, 40), in(-40, 40), in(-40, 40)};
+            const Ray ray{origin, Normalize(target - origin + Vec3{in(-0.1f, 0.1f), 0, 0})};
+            const std::vector<RayHit> plain = RayPick(m, world, ray);
+            const std::vector<RayHit> fast = RayPick(m, world, ray, tree);
+            ASSERT_EQ(plain.size(), fast.size()) << round << " " << r;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                EXPECT_EQ(plain[i].face, fast[i].face);
+                EXPECT_EQ(plain[i].distance, fast[i].distance);
+                EXPECT_EQ(plain[i].position.x, fast[i].position.x);
+            }
+            ++checked;
+            hits += plain.size();
+        }
+    }
+    EXPECT_EQ(checked, 4000u);
+    EXPECT_GT(hits, 2000u);  // the rays do hit
+}

@@ -41,6 +41,34 @@ struct RayHit {
 // nearest first; equal distances keep face order.
 std::vector<RayHit> RayPick(const Mesh& mesh, const Matrix4& world, const Ray& ray);
 
+// The boxes of a mesh's faces in its own coordinates, in a tree, so that a
+// ray is tested only against the faces near it. Built from one state of the
+// mesh; it holds no reference to it.
+class FaceTree {
+public:
+    explicit FaceTree(const Mesh& mesh);
+    // The faces whose boxes the ray (in the mesh's coordinates) may cross, in
+    // ascending order. The boxes are a little larger than the faces, so that
+    // no face the exact test would hit is left out.
+    void Candidates(const Ray& ray, std::vector<uint32_t>& faces) const;
+
+private:
+    struct Node {
+        Box box;
+        uint32_t first = 0, count = 0;  // a leaf's range of order_
+        uint32_t left = 0;              // an inner node's first child; the second follows it
+    };
+    void Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,
+               const std::vector<Vec3>& centres, int depth);
+    std::vector<Node> nodes_;
+    std::vector<uint32_t> order_;
+};
+
+// RayPick with the mesh's tree (built from the same mesh state): the same
+// hits in the same order, found among the faces near the ray.
+std::vector<RayHit> RayPick(const Mesh& mesh, const Matrix4& world, const Ray& ray,
+                            const FaceTree& tree);
+
 struct ViewportHit {
     std::size_t item = 0;  // index into the scene's items
     RayHit hit;

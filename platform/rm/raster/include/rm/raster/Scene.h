@@ -116,10 +116,14 @@ struct DrawState {
     bool zWrite = true;
 };
 
+class FaceTree;
+
 struct DrawItem {
     const Mesh* mesh = nullptr;
     Matrix4 world;  // model to world
     DrawState state;
+    // For picks: the mesh's face tree, when the caller keeps one.
+    const FaceTree* faces = nullptr;
 };
 
 enum class LightType { Ambient, Directional, Point, Spot, ParallelPoint };

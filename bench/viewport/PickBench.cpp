@@ -1,0 +1,189 @@
+// Pick latency of the viewport control: Pick (the scene alone) on the
+// benchmarks' 100,352-triangle grid at 800 x 600, over the mesh and over
+// empty background; and the collision probe of a three-axis glide movement
+// (5 x 5 samples) through a scene of 1,000 small meshes.
+// Usage: viewport_pick_bench [repetitions, default 200]
+#include "Grid.h"
+#include "ZintraViewport/Viewport.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using ZintraViewport::GroupRef;
+using ZintraViewport::ObjectRef;
+
+double Milliseconds(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void OpenView(ZintraViewport::Viewport& v, int w, int h) {
+    v.SetClientSize(w, h);
+    ztrcontrols::PropertyBag bag;
+    bag.SetRaw("ExposeDDSurface", true);
+    v.ReadProperties(bag);
+    if (v.ViewportState() != ZintraViewport::ztrRunning) {
+        std::fprintf(stderr, "the control did not start\n");
+        std::exit(1);
+    }
+}
+
+// The grid as the scene graph's mesh object, so that picks can name it.
+ObjectRef GridObject(ZintraSG::ZintraSceneGraph& sg) {
+    auto grid = MakeGrid(kGrid);
+    std::vector<ZintraSG::ZGXVector> points, normals;
+    for (int i = 0; i < grid->GetVertexCount(); ++i) {
+        rm::Vector p = grid->GetVertex(i);
+        points.push_back({p.x, p.y, p.z});
+    }
+    normals.push_back({0, 0, -1});
+    std::vector<int32_t> data;
+    for (int f = 0; f < grid->GetFaceCount(); ++f) {
+        auto face = grid->GetFace(f);
+        data.push_back(face->GetVertexCount());
+        for (int k = 0; k < face->GetVertexCount(); ++k) {
+            data.push_back(face->GetVertexIndex(k));
+            data.push_back(0);
+        }
+    }
+    data.push_back(0);
+    ObjectRef mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 1, normals, data, faces);
+    mesh->SetAppData(101);
+    return mesh;
+}
+
+void PickLatency(int repetitions) {
+    ZintraViewport::Viewport v;
+    OpenView(v, 800, 600);
+    auto& sg = *v.SceneGraph;
+    GroupRef scene = sg.CreateGroup(com::Nothing);
+    GroupRef holder = sg.CreateGroup(scene);
+    holder->RMFrame()->AddScale(rm::CombineType::Replace, 2.4f, 2.4f, 2.4f);
+    holder->RMFrame()->AddTranslation(rm::CombineType::After, -1.2f, -1.2f, 0);
+    holder->RMFrame()->AddRotation(rm::CombineType::After, 1, 0, 0, -0.3f);
+    holder->AddObject(GridObject(sg));
+    v.SetScene(scene);
+    v.SetCameraPosition(0, 0.3f, -2.4f);
+    v.SetCameraOrientation(0, -0.12f, 1, 0, 1, 0);
+    v.SetBackClippingPlane(100);
+    // The first pick after the scene was made builds what later ones reuse;
+    // the background pixel is looked for after it.
+    auto pickAt = [&](float px, float py, GroupRef& frame) {
+        ObjectRef mesh;
+        int32_t face = -1;
+        float x = 0, y = 0, z = 0;
+        v.Pick(ZintraViewport::ztrScene, px * 15, py * 15, false, false, frame, mesh, face, x, y,
+               z);
+    };
+    GroupRef first;
+    const auto start = Clock::now();
+    pickAt(400, 300, first);
+    std::printf("  Pick over the mesh, the first after a change: %.2f ms\n",
+                Milliseconds(start, Clock::now()));
+    float bx = -1, by = -1;
+    for (float y : {4.0f, 300.0f, 596.0f})
+        for (float x : {4.0f, 400.0f, 796.0f}) {
+            GroupRef frame;
+            if (bx < 0) pickAt(x, y, frame);
+            if (bx < 0 && !frame) bx = x, by = y;
+        }
+    struct Where {
+        const char* name;
+        float x, y;
+        bool hit;
+    } where[] = {{"over the mesh", 400, 300, true}, {"over background", bx, by, false}};
+    for (const Where& w : where) {
+        if (w.x < 0) {
+            std::fprintf(stderr, "no background on the view's edge\n");
+            std::exit(1);
+        }
+        std::vector<double> times;
+        for (int i = 0; i < repetitions; ++i) {
+            GroupRef frame;
+            ObjectRef mesh;
+            int32_t face = -1;
+            float x = 0, y = 0, z = 0;
+            const auto start = Clock::now();
+            v.Pick(ZintraViewport::ztrScene, w.x * 15, w.y * 15, false, false, frame, mesh, face, x,
+                   y, z);
+            const auto end = Clock::now();
+            if (bool(frame) != w.hit) {
+                std::fprintf(stderr, "the pick %s found %s\n", w.name,
+                             frame ? "a mesh" : "nothing");
+                std::exit(1);
+            }
+            times.push_back(Milliseconds(start, end));
+        }
+        std::printf("  Pick %s, median of %d: %.3f ms\n", w.name, repetitions, Median(times));
+    }
+}
+
+void CollisionProbe(int repetitions) {
+    ZintraViewport::Viewport v;
+    OpenView(v, 800, 600);
+    auto& sg = *v.SceneGraph;
+    GroupRef scene = sg.CreateGroup(com::Nothing);
+    // 1,000 small boxes on a 10 x 10 x 10 lattice ahead of the camera.
+    for (int i = 0; i < 1000; ++i) {
+        GroupRef g = sg.CreateGroup(scene);
+        g->SetPosition(scene, float(i % 10) * 4 - 18, float(i / 10 % 10) * 4 - 18,
+                       float(i / 100) * 4 + 10);
+        ObjectRef box = sg.CreateObject();
+        com::Ref<ZintraSG::ZintraFace2> face;
+        for (int side = 0; side < 2; ++side) {
+            box->CreateFace(face);
+            const float z = side ? 0.5f : -0.5f;
+            face->AddPoint(-0.5f, -0.5f, z);
+            face->AddPoint(-0.5f, 0.5f, z);
+            face->AddPoint(0.5f, 0.5f, z);
+            face->AddPoint(0.5f, -0.5f, z);
+        }
+        box->SetAppData(101);
+        g->AddObject(box);
+    }
+    v.SetScene(scene);
+    v.SetCollisionDetection(true);
+    v.SetCollisionSamples(5);
+    v.SetCollisionDistance(0.1f);
+    std::vector<double> times;
+    int shortened = 0;
+    for (int i = 0; i < repetitions; ++i) {
+        v.SetCameraPosition(0, 0, 0);
+        float dx = 0.01f, dy = 0.01f, dz = 0.01f;
+        const auto start = Clock::now();
+        v.AddCameraMovement(dx, dy, dz, ZintraViewport::ztrGlide);
+        times.push_back(Milliseconds(start, Clock::now()));
+        shortened += dz != 0.01f;
+    }
+    std::printf(
+        "  glide of three axes with 5 x 5-sample probes over 1,000 meshes, median of %d: "
+        "%.3f ms (%d shortened)\n",
+        repetitions, Median(times), shortened);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    std::printf("viewport picking, %d triangles at 800 x 600\n", 2 * kGrid * kGrid);
+    PickLatency(repetitions);
+    CollisionProbe(std::max(1, repetitions / 4));
+    return 0;
+}

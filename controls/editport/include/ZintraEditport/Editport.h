@@ -1,0 +1,488 @@
+// The editing viewport control's core: it hosts one display viewport that
+// renders, moves the camera and picks, and adds the editing layer on top
+// (grid, axis, edit-control gizmos, the shared selection) as scene-graph
+// objects of its own, hung under an overlay group that the hosted viewport
+// draws over the scene. The widget (EditportWidget) embeds the hosted
+// viewport's widget over its whole surface.
+//
+// Life: running from construction; halted for good by ResetEditState (at
+// Terminate, and after an unrecoverable failure of a container event).
+// Container events trap every error and never raise. The forwarded camera
+// and pick operations of a halted control raise kHaltError with the source
+// "edtPlexionEditport"; other procedures raise with the source "Editport".
+//
+// The control is the ViewportHost of its hosted viewport, so that viewport
+// follows the run mode and picture of the form that hosts the control.
+#pragma once
+
+#include "ZintraEditport/EditportHost.h"
+#include "ZintraEditport/clsScale.h"
+
+#include <ZintraViewport/Viewport.h>
+#include <ztrcontrols/Enums.h>
+#include <ztrcontrols/PropertyBag.h>
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ZintraEditport {
+
+using namespace ztrcontrols::ztr;
+using ZintraSG::ZGXSelection;
+using ZintraSG::ZGXVector;
+using ZintraViewport::Viewport;
+
+inline constexpr int32_t kHaltError = ZintraViewport::kHaltError;
+inline constexpr const char* kHaltDescription = ZintraViewport::kHaltDescription;
+inline constexpr const char* kLocation = "Editport";
+inline constexpr const char* kContainerLocation = "edtPlexionViewport";
+inline constexpr const char* kHaltSource = "edtPlexionEditport";
+
+enum ztrEditMode : int32_t {
+    ztrEditOperation = 0,
+    ztrMeshEditing = 0,
+    ztrFaceEditing = 1,
+    ztrMeshSelecting = 2,
+    ztrOriginEditing = 3,
+    ztrMeshDeforming = 4,
+    ztrMeshRotating = 5,
+    ztrFaceGroupSelecting = 6,
+    ztrOperationManipulating = 7,
+    ztrRotationAxisRotating = 8,
+    ztrToolOperation = 10,
+    ztrToolOperationObjectUnion = 10,
+    ztrToolOperationObjectIntersection = 11,
+    ztrToolOperationObjectSubtraction = 12,
+    ztrToolOperationObjectBlend = 13,
+    ztrToolOperationObjectBridge = 14,
+    ztrToolOperationObjectMerge = 15,
+    ztrToolOperationObjectTrack = 16,
+    ztrToolOperationObjectGroup = 17,
+    ztrFacePainting = 20,
+    ztrMeshFilling = 22,
+    ztrMaterialSampling = 23,
+    ztrShadowTargetSelecting = 24
+};
+enum ztrHighlightMode : int32_t {
+    ztrHighlight = 0,
+    ztrHighlightDirection = 1,
+    ztrHighlightWrap = 2
+};
+
+// The item kind of a builder point handle: it gets the first gizmo only.
+inline constexpr int32_t kBuilderPointHandle = 30;
+
+class Editport : public QObject {
+    Q_OBJECT
+public:
+    // Initialize. With no viewport given the control makes its own (the
+    // headless form); a widget hands in the core of its embedded viewport.
+    explicit Editport(Viewport* hosted = nullptr, QObject* parent = nullptr);
+    // Terminate, unless it ran already.
+    ~Editport() override;
+
+    // ---- container ----
+    // The host must outlive the control or be taken away first.
+    void SetHost(EditportHost* host) { host_ = host; }
+    void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
+    void SetWidget(QWidget* widget) { widget_ = widget; }
+    void SetClientSize(int width, int height);
+    void InitProperties();
+    void ReadProperties(const ztrcontrols::PropertyBag& bag);
+    void WriteProperties(ztrcontrols::PropertyBag& bag);
+    void Resize();
+    void Terminate();
+
+    Viewport& HostedViewport() { return *plexvViewport; }
+
+    // ---- state and the host contract ----
+    ztrControlState EditportState() const { return EditportState_; }
+    int32_t lngHaltErrorNumber() const { return lngHaltErrorNumber_; }
+    const std::string& strHaltErrorDescription() const { return strHaltErrorDescription_; }
+    int32_t EditMode() const { return EditMode_; }
+    void SetEditMode(int32_t v);
+    bool EditControl() const { return EditControl_; }
+    void SetEditControl(bool v);
+    bool EditControlMove() const { return EditControlMove_; }
+    void SetEditControlMove(bool v);
+    bool EditControlScale() const { return EditControlScale_; }
+    void SetEditControlScale(bool v);
+    bool EditControlRotate() const { return EditControlRotate_; }
+    void SetEditControlRotate(bool v);
+    bool PopUpMenus() const { return PopUpMenus_; }
+    void SetPopUpMenus(bool v);
+    int32_t EditMouseButton() const { return EditMouseButton_; }
+    void SetEditMouseButton(int32_t v);
+    // The window handle of the top-level window that holds the control.
+    quintptr hwnd() const;
+
+    // Host first: the host's shared selection when it offers the member,
+    // else the control's own copy. Never raise.
+#define ZTR_HOST_FIRST(Type, Name) \
+    Type Name() const;             \
+    void Set##Name(const Type& v);
+    ZTR_HOST_FIRST(int32_t, ActiveState)
+    ZTR_HOST_FIRST(GroupRef, ActiveFrame)
+    ZTR_HOST_FIRST(ObjectRef, ActiveMeshBuilder)
+    ZTR_HOST_FIRST(int32_t, ActiveFaceQuality)
+    ZTR_HOST_FIRST(int32_t, ActiveFaceID)
+    ZTR_HOST_FIRST(GroupRef, ManipulationFrame)
+    ZTR_HOST_FIRST(GroupRef, DynamicHighlightFrame)
+    ZTR_HOST_FIRST(ObjectRef, DynamicHighlightMeshBuilder)
+    ZTR_HOST_FIRST(GroupRef, DynamicHighlightManipulationFrame)
+    ZTR_HOST_FIRST(GroupRef, IKDisplayFrame)
+    ZTR_HOST_FIRST(ObjectRef, ManipulationMesh)
+    ZTR_HOST_FIRST(GroupRef, ShadowLightFrame)
+#undef ZTR_HOST_FIRST
+
+    // Host-kept settings (the host's member, else the own copy); no notice.
+    int32_t SnapToMode() const;
+    void SetSnapToMode(int32_t v);
+    float SnapToInterval() const;
+    void SetSnapToInterval(float v);
+    float SnapToIntervalVertex() const;
+    void SetSnapToIntervalVertex(float v);
+    int32_t ClipboardContents() const;
+    void SetClipboardContents(int32_t v);
+
+    // ---- host services; none raises ----
+    bool blnRealUserMode() const;
+    QImage Graphic() const;
+    std::string ApplicationPath() const;
+    int32_t GetHostIKJointStatus(GroupRef& frame) const;
+    void GetHostIKJointProperties(GroupRef& frame, float& MinX, float& MaxX, float& MinY,
+                                  float& MaxY, float& MinZ, float& MaxZ) const;
+    bool GetHostHiddenStatus(ObjectRef& mesh) const;
+    int32_t GetHostShadowStatus(ObjectRef& mesh) const;
+    int32_t GetHostMeshSubType(ObjectRef& mesh) const;
+    int32_t GetHostMode() const;
+    // The host's loader, else the control's scene graph with mip-maps; none
+    // when neither yields a texture. The file is read as data only.
+    TextureRef LoadHostTexture(const std::string& FileName);
+    const com::Ref<ZintraSG::ZintraSceneGraph>& csZGX() const {
+        return csZGX_;
+    }
+
+    // ---- forwarded render, camera and pick operations ----
+    void RenderScene();
+    void RenderSceneCorrectTranslucency();
+    void DisplayPreRenderedImage(const QImage& picPicture);
+    void SetCameraPosition(float sngPositionX, float sngPositionY, float sngPositionZ);
+    void GetCameraPosition(float& sngPositionX, float& sngPositionY, float& sngPositionZ);
+    void LookAt(GroupRef& rmfTargetFrame, int32_t xdtConstrain);
+    void SetCameraOrientation(float sngDirX, float sngDirY, float sngDirZ, float sngUpX,
+                              float sngUpY, float sngUpZ);
+    void GetCameraOrientation(float& sngDirX, float& sngDirY, float& sngDirZ, float& sngUpX,
+                              float& sngUpY, float& sngUpZ);
+    void ViewportInverseTransform(float ScreenW, float ScreenX, float ScreenY, float ScreenZ,
+                                  float& WorldX, float& WorldY, float& WorldZ);
+    void Pick(float PickScreenX, float PickScreenY, GroupRef& PickedFrame,
+              ObjectRef& PickedMeshbuilder, int32_t& PickedFaceID, float& PickedWorldX,
+              float& PickedWorldY, float& PickedWorldZ);
+
+    // ---- display and navigation: passed through to the hosted viewport ----
+#define ZTR_PASSED(Type, Name) \
+    Type Name() const;         \
+    void Set##Name(Type v);
+    ZTR_PASSED(int32_t, CullMethod)
+    ZTR_PASSED(float, SceneOriginX)
+    ZTR_PASSED(float, SceneOriginY)
+    ZTR_PASSED(float, SceneOriginZ)
+    ZTR_PASSED(int32_t, BackColor)
+    ZTR_PASSED(bool, Enabled)
+    ZTR_PASSED(bool, BackgroundTextureStretch)
+    ZTR_PASSED(bool, ExposeDDSurface)
+    ZTR_PASSED(bool, Accumulate)
+    ZTR_PASSED(int32_t, CoolMode)
+    ZTR_PASSED(bool, RenderOverlay)
+    ZTR_PASSED(bool, CenterNavigation)
+    ZTR_PASSED(bool, ConstrainX)
+    ZTR_PASSED(bool, ConstrainY)
+    ZTR_PASSED(bool, ConstrainZ)
+    ZTR_PASSED(int32_t, BorderStyle)
+    ZTR_PASSED(float, BackClippingPlane)
+    ZTR_PASSED(float, FieldOfView)
+    ZTR_PASSED(float, FrontClippingPlane)
+    ZTR_PASSED(int32_t, NavMouseButton)
+    ZTR_PASSED(bool, NavControlPrimary)
+    ZTR_PASSED(bool, NavControlGlide)
+    ZTR_PASSED(bool, NavControlAdvance)
+    ZTR_PASSED(int32_t, NavControlPrimaryMode)
+    ZTR_PASSED(int32_t, NavControlGlideMode)
+    ZTR_PASSED(int32_t, NavControlAdvanceMode)
+    ZTR_PASSED(int32_t, MouseNavigationMode)
+    ZTR_PASSED(int32_t, MouseNavigationMethod)
+    ZTR_PASSED(int32_t, NavMouseCtrlX)
+    ZTR_PASSED(int32_t, NavMouseCtrlY)
+    ZTR_PASSED(int32_t, NavMouseSensitivity)
+    ZTR_PASSED(int32_t, NavMouseShiftCtrlX)
+    ZTR_PASSED(int32_t, NavMouseShiftCtrlY)
+    ZTR_PASSED(int32_t, NavMouseShiftX)
+    ZTR_PASSED(int32_t, NavMouseShiftY)
+    ZTR_PASSED(int32_t, NavMouseX)
+    ZTR_PASSED(int32_t, NavMouseY)
+    ZTR_PASSED(int32_t, RenderMode)
+    ZTR_PASSED(int32_t, ShadeMode)
+    ZTR_PASSED(int32_t, TextureQuality)
+    ZTR_PASSED(int32_t, ViewportID)
+    ZTR_PASSED(int32_t, LightMode)
+    ZTR_PASSED(int32_t, FillMode)
+    ZTR_PASSED(int32_t, MousePointer)
+    ZTR_PASSED(int32_t, Direct3DDevice)
+#undef ZTR_PASSED
+    QImage MouseIcon() const;
+    void SetMouseIcon(const QImage& v);
+    std::string Direct3DDeviceGUID() const;
+    void SetDirect3DDeviceGUID(const std::string& v);
+    std::string Direct3DDeviceName() const;
+    std::string Direct3DDeviceDescription() const;
+    GroupRef Scene() const;
+    GroupRef Camera() const;
+    int32_t ProjectionType() const;
+    void SetProjectionType(int32_t v);
+    int32_t Orientation() const {
+        return Orientation_;
+    }
+    void SetOrientation(int32_t v);
+    int32_t HighlightMode() const {
+        return HighlightMode_;
+    }
+    void SetHighlightMode(int32_t v) {
+        HighlightMode_ = v;
+    }
+
+    // ---- display properties of the control's own ----
+    std::string BackgroundTexture() const {
+        return BackgroundTexture_;
+    }
+    void SetBackgroundTexture(const std::string& v);
+    bool BackgroundTextureOrthographicEnabled() const {
+        return BackgroundTextureOrthographicEnabled_;
+    }
+    void SetBackgroundTextureOrthographicEnabled(bool v);
+    bool UseAnimationCamera() const {
+        return UseAnimationCamera_;
+    }
+    void SetUseAnimationCamera(bool v);
+    int32_t CoordinateMode() const {
+        return CoordinateMode_;
+    }
+    void SetCoordinateMode(int32_t v);
+    int32_t lngLastModeAlternate() const {
+        return lngLastModeAlternate_;
+    }
+    void SetlngLastModeAlternate(int32_t v) {
+        lngLastModeAlternate_ = v;
+    }
+
+    // ---- grid and edit aids ----
+    float GridSize() const {
+        return GridSize_;
+    }
+    void SetGridSize(float v);
+    float GridBottomInterval() const {
+        return GridBottomInterval_;
+    }
+    void SetGridBottomInterval(float v);
+    float GridBackInterval() const {
+        return GridBackInterval_;
+    }
+    void SetGridBackInterval(float v);
+    float GridLeftInterval() const {
+        return GridLeftInterval_;
+    }
+    void SetGridLeftInterval(float v);
+    float DeformToolRange() const {
+        return DeformToolRange_;
+    }
+    void SetDeformToolRange(float v);
+    float GridOriginX() const {
+        return GridOriginX_;
+    }
+    void SetGridOriginX(float v);
+    float GridOriginY() const {
+        return GridOriginY_;
+    }
+    void SetGridOriginY(float v);
+    float GridOriginZ() const {
+        return GridOriginZ_;
+    }
+    void SetGridOriginZ(float v);
+    std::string GridBottomTextureFile() const {
+        return GridBottomTextureFile_;
+    }
+    void SetGridBottomTextureFile(const std::string& v);
+    std::string GridLeftTextureFile() const {
+        return GridLeftTextureFile_;
+    }
+    void SetGridLeftTextureFile(const std::string& v);
+    std::string GridBackTextureFile() const {
+        return GridBackTextureFile_;
+    }
+    void SetGridBackTextureFile(const std::string& v);
+    bool GridBottomEnable() const {
+        return GridBottomEnable_;
+    }
+    void SetGridBottomEnable(bool v);
+    int32_t GridStyle() const {
+        return GridStyle_;
+    }
+    void SetGridStyle(int32_t v);
+    bool GridLeftEnable() const {
+        return GridLeftEnable_;
+    }
+    void SetGridLeftEnable(bool v);
+    bool GridBackEnable() const {
+        return GridBackEnable_;
+    }
+    void SetGridBackEnable(bool v);
+    bool GridEnable() const {
+        return GridEnable_;
+    }
+    void SetGridEnable(bool v);
+    bool AxisEnable() const {
+        return AxisEnable_;
+    }
+    void SetAxisEnable(bool v);
+    bool BoundingBox() const {
+        return BoundingBox_;
+    }
+    void SetBoundingBox(bool v);
+    bool Shadows() const {
+        return Shadows_;
+    }
+    void SetShadows(bool v);
+
+    // ---- selection, grid and gizmos (filled in by the editing code) ----
+    // The grid object (none in design mode and after the release).
+    clsScale* Grid() const {
+        return clsScale_.get();
+    }
+    const GroupRef& rmfOverlayFrame() const {
+        return OverlayFrame;
+    }
+    const GroupRef& rmfAxisFrame() const {
+        return AxisFrame;
+    }
+    // The two edit-control groups.
+    const GroupRef& EditControlGroup() const {
+        return EditControlFrame;
+    }
+    const GroupRef& EditControlObjectGroup() const {
+        return EditControlObjectFrame;
+    }
+    int32_t EditControlRefreshCount() const {
+        return lngEditControlRefreshCount;
+    }
+    const ZGXSelection& udtActiveSelection() const {
+        return udtActiveSelection_;
+    }
+    ZGXSelection& udtActiveSelection() {
+        return udtActiveSelection_;
+    }
+    ObjectRef rmmbAxis;
+
+    void LoadManipulatorMeshes();
+    // Replaces both edit-control groups by new root groups that hang
+    // nowhere; the render hangs them into the overlay.
+    void UpdateEditControls();
+    void OrientEditControl(float& PosX, float& PosY, float& PosZ, float& DirX, float& DirY,
+                           float& DirZ, float& UpX, float& UpY, float& UpZ);
+    void ClearSelection(ZGXSelection& selection);
+    int32_t GetItemKindExact(ObjectRef& mesh) const;
+    void ReleaseActive();
+    void ReleaseDynamicHighlight();
+    // Releases everything the control made, records the halt error and
+    // halts. Never raises.
+    void ResetEditState(int32_t number, const std::string& description);
+
+signals:
+    // The container's notice that a property changed.
+    void PropertyChanged(const QString& name);
+
+private:
+    class ViewportBridge;
+
+public:
+    struct StoredKey;
+
+private:
+    static const std::vector<StoredKey>& StoredKeys();
+
+    Viewport& V() const {
+        return *plexvViewport;
+    }
+    void LoadHostedViewport();
+    bool StartUp();
+    void RenderEditView(bool blnCorrectTranslucency);
+    void RenderHostFirst(bool blnCorrectTranslucency);
+    void HangEditControls();
+    void HaltedTest() const;
+    void SetEditSwitch(bool& field, bool v, const char* name);
+    void SetGridOrigin(float& field, float v, int axis, const char* name);
+    void SetGridTextureFile(std::string& field, const std::string& v, int plane, const char* name);
+    template <class T>
+    void SetGridPlain(T& field, T v, void (clsScale::*let)(T), const char* name);
+    void Changed(const char* name) {
+        emit PropertyChanged(QString::fromLatin1(name));
+    }
+    // The host's shared selection; none when it offers none.
+    EditSelectionState* Shared() const;
+    // A container event's step: false when it failed for good (the control
+    // is then halted and the event ends).
+    template <class F>
+    bool ContainerStep(F&& step);
+    void ReleaseStep(const std::function<void()>& step);
+
+    std::unique_ptr<Viewport> ownViewport_;
+    Viewport* plexvViewport = nullptr;
+    std::unique_ptr<ViewportBridge> bridge_;
+    EditportHost* host_ = nullptr;
+    bool ambientUserMode_ = true;
+    QPointer<QWidget> widget_;
+    int width_ = 0, height_ = 0;
+    QImage picture_;
+    bool terminated_ = false, hostedLoaded_ = false;
+
+    ztrControlState EditportState_ = ztrRunning;
+    int32_t lngHaltErrorNumber_ = 0;
+    std::string strHaltErrorDescription_;
+    int32_t lngEditControlRefreshCount = 0;
+
+    com::Ref<ZintraSG::ZintraSceneGraph> csZGX_;
+    std::unique_ptr<clsScale> clsScale_;
+    GroupRef OverlayFrame, AxisFrame, EditControlFrame, EditControlObjectFrame;
+    ObjectRef rmmbHandle, rmmbRotationArrow, rmmbSphere, rmmbControlCube, rmmbControlCylinder;
+    ObjectRef ShaftMesh, HeadMesh, BallMesh;
+    EditSelectionState own_;  // the twelve values while the host lacks them
+    ZGXSelection udtActiveSelection_;
+
+    // Own settings.
+    float GridOriginX_ = 0, GridOriginY_ = 0, GridOriginZ_ = 0;
+    int32_t GridStyle_ = 0;
+    bool GridBottomEnable_ = false, GridLeftEnable_ = false, GridBackEnable_ = false,
+         GridEnable_ = false, AxisEnable_ = false, BoundingBox_ = true, Shadows_ = true;
+    float GridSize_ = 0, GridBottomInterval_ = 1, GridBackInterval_ = 1, GridLeftInterval_ = 1,
+          DeformToolRange_ = 0.5f;
+    std::string GridBottomTextureFile_, GridLeftTextureFile_, GridBackTextureFile_;
+    int32_t EditMode_ = 0;
+    float SnapToInterval_ = 0.1f, SnapToIntervalVertex_ = 0.01f;
+    int32_t SnapToMode_ = ZintraSG::ZGXSnapToEdges, ClipboardContents_ = 0;
+    int32_t EditMouseButton_ = ztrButtonDisable, Orientation_ = ztrFrontView;
+    bool EditControl_ = true, EditControlMove_ = true, EditControlScale_ = true,
+         EditControlRotate_ = true, PopUpMenus_ = true;
+    std::string BackgroundTexture_;
+    bool BackgroundTextureOrthographicEnabled_ = false, UseAnimationCamera_ = false;
+    int32_t CoordinateMode_ = ZintraSG::ZGXCoordinateStandard;
+    int32_t HighlightMode_ = 0, lngLastModeAlternate_ = 0;
+};
+
+}  // namespace ZintraEditport

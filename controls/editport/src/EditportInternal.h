@@ -1,0 +1,71 @@
+// What the control's source files share.
+#pragma once
+
+#include "ZintraEditport/Editport.h"
+
+#include <com/Error.h>
+#include <zutil/ErrorTrap.h>
+
+#include <optional>
+
+namespace ZintraEditport {
+
+// The procedures' convention: report under "Editport" without a message,
+// run the step once more on "resume", else raise again with that source.
+template <class F>
+decltype(auto) InEditport(F&& step) {
+    return zutil::Trapped(kLocation, std::forward<F>(step));
+}
+
+// A reference the code calls through: VB's error 91 when it is none (after
+// the release, or in design mode).
+template <class T>
+T& Need(const com::Ref<T>& ref) {
+    if (!ref) com::Raise(com::err::ObjectVariableNotSet, kLocation);
+    return *ref;
+}
+
+// A host member: its answer, or none when the host lacks it or it failed.
+template <class F>
+auto AskHost(F&& call) -> decltype(call()) {
+    try {
+        return call();
+    } catch (const com::Error&) {
+        return std::nullopt;
+    }
+}
+
+// A host member that reports whether it took a value; a failure is a refusal.
+template <class F>
+bool HostTook(F&& call) {
+    try {
+        return call();
+    } catch (const com::Error&) {
+        return false;
+    }
+}
+
+// Only 0 is the perspective projection; every other value counts as
+// orthographic.
+inline bool IsPerspective(int32_t projection) {
+    return projection == 0;
+}
+
+// A container event's step: on an error the general handler is asked under
+// the container location; "resume" runs the step once more; any other
+// answer, or a second failure, releases and halts the control.
+template <class F>
+bool Editport::ContainerStep(F&& step) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<com::Error> error = com::ResumeNext(step);
+        if (!error) return true;
+        if (attempt == 0 &&
+            zutil::AskGeneralHandler(*error, kContainerLocation, false) == zutil::ZGXResume)
+            continue;
+        ResetEditState(error->Number(), error->Description());
+        return false;
+    }
+    return false;
+}
+
+}  // namespace ZintraEditport

@@ -1,0 +1,253 @@
+// The control's life cycle, its run-mode start-up and its release.
+#include "EditportInternal.h"
+
+#include <QDebug>
+
+#include <filesystem>
+
+namespace ZintraEditport {
+
+// The hosted viewport asks its parent, this control, for the run mode and
+// the picture; the control answers by its own rules.
+class Editport::ViewportBridge : public ZintraViewport::ViewportHost {
+public:
+    explicit ViewportBridge(const Editport& e) : e_(e) {}
+    std::optional<bool> blnRealUserMode() const override { return e_.blnRealUserMode(); }
+    std::optional<QImage> Graphic() const override { return e_.Graphic(); }
+
+private:
+    const Editport& e_;
+};
+
+Editport::Editport(Viewport* hosted, QObject* parent)
+    : QObject(parent), bridge_(std::make_unique<ViewportBridge>(*this)) {
+    if (!hosted) {
+        ownViewport_ = std::make_unique<Viewport>();
+        hosted = ownViewport_.get();
+    }
+    plexvViewport = hosted;
+    V().SetHost(bridge_.get());
+    EditportState_ = ztrRunning;
+}
+
+Editport::~Editport() {
+    if (!terminated_) Terminate();
+    V().SetHost(nullptr);
+}
+
+void Editport::SetClientSize(int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+}
+
+void Editport::LoadHostedViewport() {
+    if (hostedLoaded_) return;
+    hostedLoaded_ = true;
+    // The hosted viewport is loaded as it was placed on the control: without
+    // waiting for the frame sync and without a background picture. In run
+    // mode this makes its device, at the control's size.
+    ztrcontrols::PropertyBag placed;
+    placed.WriteBool("WaitForVSYNC", false, true);
+    V().SetClientSize(width_, height_);
+    V().ReadProperties(placed);
+}
+
+void Editport::InitProperties() {
+    LoadHostedViewport();
+    GridOriginX_ = GridOriginY_ = GridOriginZ_ = 0;
+    GridStyle_ = 0;
+    GridBottomEnable_ = GridLeftEnable_ = GridBackEnable_ = GridEnable_ = AxisEnable_ = false;
+    BoundingBox_ = true;
+    Shadows_ = true;
+    GridSize_ = 0;
+    GridBottomInterval_ = GridBackInterval_ = GridLeftInterval_ = 1.0f;
+    DeformToolRange_ = 0.5f;
+    GridBottomTextureFile_.clear();
+    GridLeftTextureFile_.clear();
+    GridBackTextureFile_.clear();
+    EditMode_ = 0;
+    SnapToInterval_ = 0.1f;
+    SnapToIntervalVertex_ = 0.01f;
+    SnapToMode_ = ZintraSG::ZGXSnapToEdges;
+    EditMouseButton_ = ztrButtonDisable;
+    Orientation_ = ztrFrontView;
+    EditControl_ = EditControlMove_ = EditControlScale_ = EditControlRotate_ = true;
+    PopUpMenus_ = true;
+    BackgroundTexture_.clear();
+    BackgroundTextureOrthographicEnabled_ = false;
+    UseAnimationCamera_ = false;
+    CoordinateMode_ = ZintraSG::ZGXCoordinateStandard;
+}
+
+bool Editport::blnRealUserMode() const {
+    if (host_)
+        if (auto mode = AskHost([&] { return host_->blnRealUserMode(); })) return *mode;
+    return ambientUserMode_;
+}
+
+bool Editport::StartUp() {
+    // Each step is a container step: a failure releases and halts, and the
+    // start-up (with the rest of ReadProperties) ends.
+    if (!ContainerStep([&] {
+            csZGX_ = com::Nothing;
+            csZGX_ = com::New<ZintraSG::ZintraSceneGraph>();
+        }))
+        return false;
+    if (!ContainerStep([&] { LoadManipulatorMeshes(); })) return false;
+    if (!ContainerStep([&] { OverlayFrame = Need(csZGX_).CreateGroup(com::Nothing); }))
+        return false;
+    if (!ContainerStep([&] { V().SetSceneOverlay(OverlayFrame); })) return false;
+    if (!ContainerStep([&] {
+            clsScale_ = std::make_unique<clsScale>();
+            clsScale_->CreateScale(csZGX_, OverlayFrame);
+        }))
+        return false;
+    if (!ContainerStep([&] { AxisFrame = Need(csZGX_).CreateGroup(com::Nothing); })) return false;
+    return ContainerStep([&] {
+        if (rmmbAxis) Need(AxisFrame).AddObject(rmmbAxis);
+    });
+}
+
+void Editport::Resize() {
+    if (!ContainerStep([&] {
+            if (blnRealUserMode() && V().Enabled() && EditControl_ && EditMode_ != ztrMeshSelecting)
+                lngEditControlRefreshCount = 2;
+        }))
+        return;
+    ContainerStep([&] {
+        V().SetClientSize(width_, height_);
+        V().Resize();
+    });
+}
+
+void Editport::Terminate() {
+    terminated_ = true;
+    ResetEditState(0, "");
+}
+
+quintptr Editport::hwnd() const {
+    if (!widget_) com::Raise(com::err::ObjectVariableNotSet, kLocation);
+    return quintptr(widget_->window()->winId());
+}
+
+// ---- release ----
+
+void Editport::ReleaseStep(const std::function<void()>& step) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::optional<com::Error> error = com::ResumeNext(step);
+        if (!error) return;
+        if (attempt > 0 || zutil::AskGeneralHandler(*error, kLocation, false) != zutil::ZGXResume)
+            return;
+    }
+}
+
+void Editport::ResetEditState(int32_t, const std::string&) {
+    ReleaseStep([&] {
+        ShaftMesh = com::Nothing;
+        HeadMesh = com::Nothing;
+        BallMesh = com::Nothing;
+    });
+    lngHaltErrorNumber_ = kHaltError;
+    strHaltErrorDescription_ = kHaltDescription;
+    ReleaseStep([&] { ReleaseActive(); });
+    ReleaseStep([&] { ReleaseDynamicHighlight(); });
+    ReleaseStep([&] {
+        rmmbHandle = com::Nothing;
+        rmmbAxis = com::Nothing;
+        rmmbRotationArrow = com::Nothing;
+        rmmbSphere = com::Nothing;
+        rmmbControlCube = com::Nothing;
+        rmmbControlCylinder = com::Nothing;
+    });
+    ReleaseStep([&] { clsScale_.reset(); });
+    ReleaseStep([&] { AxisFrame = com::Nothing; });
+    ReleaseStep([&] {
+        EditControlFrame = com::Nothing;
+        EditControlObjectFrame = com::Nothing;
+    });
+    ReleaseStep([&] { OverlayFrame = com::Nothing; });
+    ReleaseStep([&] { SetActiveFrame(com::Nothing); });
+    ReleaseStep([&] { SetActiveMeshBuilder(com::Nothing); });
+    ReleaseStep([&] { SetManipulationMesh(com::Nothing); });
+    ReleaseStep([&] { SetManipulationFrame(com::Nothing); });
+    ReleaseStep([&] { SetDynamicHighlightFrame(com::Nothing); });
+    ReleaseStep([&] { SetDynamicHighlightMeshBuilder(com::Nothing); });
+    ReleaseStep([&] { SetDynamicHighlightManipulationFrame(com::Nothing); });
+    ReleaseStep([&] { SetIKDisplayFrame(com::Nothing); });
+    ReleaseStep([&] { SetShadowLightFrame(com::Nothing); });
+    ReleaseStep([&] { csZGX_ = com::Nothing; });
+    EditportState_ = ztrHalted;
+}
+
+// ---- selection, grid and gizmos: the shell's part ----
+
+void Editport::LoadManipulatorMeshes() {
+    InEditport([&] {
+        const std::filesystem::path system = std::filesystem::path(ApplicationPath()) / "System";
+        // A mesh file that does not load leaves its mesh empty.
+        auto load = [&](const char* file) {
+            ObjectRef mesh = Need(csZGX_).CreateObject();
+            if (auto error = com::ResumeNext([&] { mesh->Load((system / file).string()); }))
+                qWarning("Editport: %s does not load: %s", file, error->Description().c_str());
+            return mesh;
+        };
+        rmmbHandle = load("handle.x");
+        rmmbAxis = load("xyzaxis.x");
+        rmmbRotationArrow = Need(csZGX_).CreateObject();
+        rmmbSphere = Need(csZGX_).CreateObject();
+        rmmbControlCube = load("ControlCube.x");
+        rmmbControlCylinder = load("ControlCylinder.x");
+    });
+}
+
+void Editport::UpdateEditControls() {
+    InEditport([&] {
+        if (EditControlFrame) {
+            for (const GroupRef& g : {EditControlFrame, EditControlObjectFrame})
+                if (g)
+                    if (GroupRef parent = g->GetParent()) parent->DeleteChild(g);
+        }
+        EditControlFrame = Need(csZGX_).CreateGroup(com::Nothing);
+        EditControlFrame->SetPosition(OverlayFrame, 2, 2, 2);
+        EditControlObjectFrame = Need(csZGX_).CreateGroup(com::Nothing);
+        EditControlObjectFrame->SetPosition(OverlayFrame, 2, 2, 2);
+    });
+}
+
+void Editport::OrientEditControl(float&, float&, float&, float&, float&, float&, float&, float&,
+                                 float&) {
+    if (!V().Enabled() || !EditControl_ || EditMode_ == ztrMeshSelecting) return;
+}
+
+void Editport::ClearSelection(ZGXSelection& selection) {
+    selection.SelectionType = ZintraSG::ZGXSelectObject;
+    selection.ActiveMeshID = 0;
+    selection.ActiveEdgesFaces.clear();
+    selection.ActiveEdgesPoints.clear();
+    selection.ActiveFaces.clear();
+    selection.ActivePoints.clear();
+    selection.AffectedPoints.clear();
+    selection.ActiveEdgesCount = 0;
+    selection.ActiveFacesCount = 0;
+    selection.ActivePointsCount = 0;
+    selection.AffectedPointsCount = 0;
+}
+
+int32_t Editport::GetItemKindExact(ObjectRef& mesh) const {
+    return InEditport([&]() -> int32_t {
+        if (!mesh) return 0;
+        int32_t kind = mesh->GetAppData() % 100;
+        if (kind == 11) {
+            int32_t subType = GetHostMeshSubType(mesh);
+            if (subType == 1) return 17;
+            if (subType == 3) return 18;
+        }
+        return kind;
+    });
+}
+
+void Editport::ReleaseActive() {}
+
+void Editport::ReleaseDynamicHighlight() {}
+
+}  // namespace ZintraEditport
