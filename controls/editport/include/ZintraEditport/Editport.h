@@ -27,11 +27,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMenu;
+class QAction;
 
 namespace ZintraEditport {
 
@@ -390,6 +395,79 @@ public:
     }
     ObjectRef rmmbAxis;
 
+    // ---- selection records ----
+    const ZGXSelection& udtDynamicSelection() const {
+        return udtDynamicSelection_;
+    }
+    ZGXSelection& udtDynamicSelection() {
+        return udtDynamicSelection_;
+    }
+    // The mouse-edit fields: written by the mouse handlers at a press and
+    // reset at the release; read by the selection and highlight code.
+    int16_t intMouseDownShift = 0;
+    int16_t intMouseDownButton = 0;
+    int32_t lngDragState = 0;
+    ZGXVector udtPickedWorldPoint;
+    int32_t lngDynamicFaceID = 0;
+    int32_t lngMouseDownFaceID = 0;
+    int32_t lngUndoID = 0;
+
+    void SetActiveSelection(const ZGXSelection& udtActiveSelection);
+    // True when element 0 of the candidate's edge lists is among the edges
+    // of the first record (same face and position, or the same end points
+    // in either order); lngEdgeFound is then its index, else the count.
+    bool blnCheckForExistingEdge(const ZGXSelection& udtActiveSelection,
+                                 const ZGXSelection& udtDynamicSelection, int32_t& lngEdgeFound);
+    int32_t GetItemKind(ObjectRef& mesh) const;
+
+    // Merges the hovered item into the target by the keys held at the
+    // press: 1 adds, 2 toggles, anything else replaces.
+    void ApplyDynamicSelection(ZGXSelection& target, const ZGXSelection& source, int16_t mode);
+    void ApplyFaceToSelection(int32_t face, bool update, int16_t mode);
+    void ApplyEdgeToSelection(int32_t face, int32_t point, int16_t mode);
+    void ApplyPointToSelection(int32_t point, int16_t mode);
+    void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
+    void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
+
+    // ---- edit coordinate data ----
+    void DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef& rmmbMeshBuilder,
+                                     GroupRef& rmfFrame, bool blnForceWorldForStandardMode);
+    // Recomputes the record and reports it through evtActiveStateChange.
+    void UpdateEditCoordinateData(ZGXSelection& udtSelection);
+
+    // ---- selection methods ----
+    void SelectObject(GroupRef& Frame, ObjectRef& MeshBuilder, ZGXSelection& udtActiveSelection);
+    void ReleaseActiveHighlight();
+    void RefreshBoundingBox(bool blnFast);
+    // Releases the active item and the hover highlight first.
+    void SetScene(const GroupRef& v);
+    // Shows Menu through the pop-up hook (a QMenu's popup by default).
+    using PopupHook = std::function<void(QMenu* Menu, int32_t Flags, std::optional<float> x,
+                                         std::optional<float> Y, QAction* DefaultMenu)>;
+    void SetPopupHook(PopupHook hook) {
+        popupHook_ = std::move(hook);
+    }
+    void PopupMenu(QMenu* Menu, int32_t Flags = 0, std::optional<float> x = std::nullopt,
+                   std::optional<float> Y = std::nullopt, QAction* DefaultMenu = nullptr);
+
+    // ---- highlights ----
+    void BuildObjectHighlight(bool blnFast);
+    void BuildOriginHighlight();
+    void BuildRotationAxisHighlight();
+    void RemoveActiveHighlight();
+    void BuildFaceHighlight(bool blnFast);
+    void AddBoxMesh(const GroupRef& frame, ObjectRef& mesh, const ZintraSG::ZGXBox& box,
+                    int32_t color, bool blnWireframe);
+    const ObjectRef& Handle() const {
+        return rmmbHandle;
+    }
+    const ObjectRef& RotationArrow() const {
+        return rmmbRotationArrow;
+    }
+    const ObjectRef& Sphere() const {
+        return rmmbSphere;
+    }
+
     void LoadManipulatorMeshes();
     // Replaces both edit-control groups by new root groups that hang
     // nowhere; the render hangs them into the overlay.
@@ -407,6 +485,10 @@ public:
 signals:
     // The container's notice that a property changed.
     void PropertyChanged(const QString& name);
+    void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
+    // The host paints the copy for the mode before the raise returns.
+    void evtreqApplyDirectionMap(ObjectRef& rmmbMeshBuilder, GroupRef& rmfFrame,
+                                 int32_t& udtHighlightMode);
 
 private:
     class ViewportBridge;
@@ -441,6 +523,10 @@ private:
     template <class F>
     bool ContainerStep(F&& step);
     void ReleaseStep(const std::function<void()>& step);
+    template <class Matches>
+    void SelectFacesLike(int32_t face, ObjectRef& mesh, Matches&& matches);
+    // The active mesh as a lit wireframe, its quality saved for the removal.
+    ZintraSG::ZintraObject2& ShowActiveAsWireframe();
 
     std::unique_ptr<Viewport> ownViewport_;
     Viewport* plexvViewport = nullptr;
@@ -463,7 +549,11 @@ private:
     ObjectRef rmmbHandle, rmmbRotationArrow, rmmbSphere, rmmbControlCube, rmmbControlCylinder;
     ObjectRef ShaftMesh, HeadMesh, BallMesh;
     EditSelectionState own_;  // the twelve values while the host lacks them
-    ZGXSelection udtActiveSelection_;
+    ZGXSelection udtActiveSelection_, udtDynamicSelection_;
+    PopupHook popupHook_;
+    // What a highlight changed on the active mesh, for its removal to undo:
+    // enable flags taken to 2, and a quality saved in ActiveFaceQuality.
+    bool activeEnableLowered_ = false, activeQualitySaved_ = false;
 
     // Own settings.
     float GridOriginX_ = 0, GridOriginY_ = 0, GridOriginZ_ = 0;
