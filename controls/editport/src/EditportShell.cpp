@@ -27,6 +27,7 @@ Editport::Editport(Viewport* hosted, QObject* parent)
     }
     plexvViewport = hosted;
     V().SetHost(bridge_.get());
+    ConnectCameraEvents();
     EditportState_ = ztrRunning;
 }
 
@@ -180,24 +181,5 @@ void Editport::ResetEditState(int32_t, const std::string&) {
 }
 
 // ---- selection, grid and gizmos: the shell's part ----
-
-void Editport::UpdateEditControls() {
-    InEditport([&] {
-        if (EditControlFrame) {
-            for (const GroupRef& g : {EditControlFrame, EditControlObjectFrame})
-                if (g)
-                    if (GroupRef parent = g->GetParent()) parent->DeleteChild(g);
-        }
-        EditControlFrame = Need(csZGX_).CreateGroup(com::Nothing);
-        EditControlFrame->SetPosition(OverlayFrame, 2, 2, 2);
-        EditControlObjectFrame = Need(csZGX_).CreateGroup(com::Nothing);
-        EditControlObjectFrame->SetPosition(OverlayFrame, 2, 2, 2);
-    });
-}
-
-void Editport::OrientEditControl(float&, float&, float&, float&, float&, float&, float&, float&,
-                                 float&) {
-    if (!V().Enabled() || !EditControl_ || EditMode_ == ztrMeshSelecting) return;
-}
 
 }  // namespace ZintraEditport

@@ -450,6 +450,12 @@ public:
     void PopupMenu(QMenu* Menu, int32_t Flags = 0, std::optional<float> x = std::nullopt,
                    std::optional<float> Y = std::nullopt, QAction* DefaultMenu = nullptr);
 
+    // The gizmos' size for a view of W x H pixels.
+    float EditControlScale(int W, int H) const;
+    void AddEditControlAxisMesh(int32_t projection, int32_t orientation, const GroupRef& AxisFrame,
+                                const ObjectRef& Rod, int32_t Code, float Red, float Green,
+                                float Blue);
+
     // ---- highlights ----
     void BuildObjectHighlight(bool blnFast);
     void BuildOriginHighlight();
@@ -503,6 +509,9 @@ private:
         return *plexvViewport;
     }
     void LoadHostedViewport();
+    void ConnectCameraEvents();
+    void OnCameraMoved(float& x, float& y, float& z, float& dx, float& dy, float& dz, float& ux,
+                       float& uy, float& uz);
     bool StartUp();
     void RenderEditView(bool blnCorrectTranslucency);
     void RenderHostFirst(bool blnCorrectTranslucency);
@@ -537,6 +546,7 @@ private:
     int width_ = 0, height_ = 0;
     QImage picture_;
     bool terminated_ = false, hostedLoaded_ = false;
+    bool blnZooming = false;  // a zoom navigation is under way
 
     ztrControlState EditportState_ = ztrRunning;
     int32_t lngHaltErrorNumber_ = 0;
