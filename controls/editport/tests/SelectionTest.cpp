@@ -481,3 +481,55 @@ TEST_F(SelectionTest, PopupMenuGoesThroughTheHook) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectionTest, ChildFramesKeepTheirWorldPlacesWhileTheParentMovesAlone) {
+    GroupRef children[3];
+    const int32_t appData[3] = {110, 0, 310};
+    for (int i = 0; i < 3; ++i) {
+        children[i] = e.csZGX()->CreateGroup(frame);
+        children[i]->SetAppData(appData[i]);
+        children[i]->SetPosition(scene, float(i), 1, 0);
+    }
+    e.SetActiveFrame(frame);
+    std::vector<GroupRef> moved;
+    std::vector<int32_t> undoIDs;
+    QObject::connect(&e, &Editport::evtActiveFrameMoved, [&] { moved.push_back(e.ActiveFrame()); });
+    QObject::connect(&e, &Editport::evtreqAddToUndoStack,
+                     [&](int32_t& action, ObjectRef&, GroupRef&, int32_t& id) {
+                         EXPECT_EQ(action, 4);
+                         undoIDs.push_back(id);
+                     });
+    e.lngUndoID = 77;
+    e.lngChildCount = 0;
+    e.StoreChildFramePositions(frame);
+    EXPECT_EQ(e.lngChildCount, 2);
+    e.RequestChildFramesUndo(frame);
+    EXPECT_EQ(undoIDs, (std::vector<int32_t>{77, 77}));
+
+    frame->SetPosition(scene, 5, 5, 5);
+    frame->SetOrientation(scene, 1, 0, 0, 0, 1, 0);
+    e.lngChildIndex = 0;
+    e.RestoreChildFramePositions(frame, true);
+    EXPECT_EQ(moved, (std::vector<GroupRef>{frame, children[0], children[2]}));
+    EXPECT_EQ(e.ActiveFrame(), frame);
+    for (int i : {0, 2}) {
+        ZGXVector p;
+        children[i]->GetPosition(scene, p);
+        EXPECT_NEAR(p.x, float(i), 1e-4);
+        EXPECT_NEAR(p.Y, 1, 1e-4);
+        EXPECT_NEAR(p.Z, 0, 1e-4);
+    }
+    // A child that leaves does not shift the placements onto the wrong frames.
+    frame->DeleteChild(children[0]);
+    e.csZGX()->CreateGroup(frame)->SetAppData(410);
+    children[2]->SetPosition(scene, 9, 9, 9);
+    e.lngChildIndex = 0;
+    e.RestoreChildFramePositions(frame, false);
+    ZGXVector p;
+    children[2]->GetPosition(scene, p);
+    EXPECT_NEAR(p.x, 2, 1e-4);
+}
+
+}  // namespace

@@ -429,6 +429,21 @@ public:
     void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
     void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
 
+    // ---- children that stay in place while their parent moves alone ----
+    // The caller sets lngChildCount to 0 before storing and lngChildIndex
+    // to 0 before each restore.
+    struct ChildPlacement {
+        GroupRef child;
+        ZGXVector position, direction, up;  // relative to Scene
+    };
+    std::vector<ChildPlacement> udtaChildPlacements;
+    int32_t lngChildCount = 0;
+    int32_t lngChildIndex = 0;
+    void StoreChildFramePositions(GroupRef& parent);
+    void RequestChildFramesUndo(GroupRef& parent);
+    // With final, reports the parent and then each child as moved.
+    void RestoreChildFramePositions(GroupRef& parent, bool final);
+
     // ---- edit coordinate data ----
     void DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef& rmmbMeshBuilder,
                                      GroupRef& rmfFrame, bool blnForceWorldForStandardMode);
@@ -492,6 +507,9 @@ signals:
     // The container's notice that a property changed.
     void PropertyChanged(const QString& name);
     void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtActiveFrameMoved();
+    void evtreqAddToUndoStack(int32_t& lngClipboardAction, ObjectRef& rmmbMeshBuilder,
+                              GroupRef& rmfFrame, int32_t& lngUndoID);
     // The host paints the copy for the mode before the raise returns.
     void evtreqApplyDirectionMap(ObjectRef& rmmbMeshBuilder, GroupRef& rmfFrame,
                                  int32_t& udtHighlightMode);
