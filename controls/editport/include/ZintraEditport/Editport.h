@@ -429,6 +429,16 @@ public:
     void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
     void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
 
+    // ---- framing ----
+    // The grid in sight: from above its far corner in perspective, from
+    // 1000 units out along the view axis in orthographic views.
+    void LookAtScene();
+    void LookAtSceneAlternate();
+    void LookAtScenePerspective();
+    void LookAtFrame(GroupRef& target);
+    // The navigation, clipping and display settings of an orthographic view.
+    void ApplyEditModeSettings();
+
     // ---- children that stay in place while their parent moves alone ----
     // The caller sets lngChildCount to 0 before storing and lngChildIndex
     // to 0 before each restore.
@@ -508,6 +518,7 @@ signals:
     void PropertyChanged(const QString& name);
     void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
     void evtActiveFrameMoved();
+    void evtreqUpdateGridImages();
     void evtreqAddToUndoStack(int32_t& lngClipboardAction, ObjectRef& rmmbMeshBuilder,
                               GroupRef& rmfFrame, int32_t& lngUndoID);
     // The host paints the copy for the mode before the raise returns.
