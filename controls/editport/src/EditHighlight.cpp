@@ -272,11 +272,10 @@ void Editport::RemoveActiveHighlight() {
 
 // ---- the face-level highlight ----
 
-namespace {
-
-void AddPointHandles(ZintraSG::ZintraSceneGraph& sg, const ObjectRef& handle,
-                     const ZGXSelection& selection, const std::vector<ZGXVector>& points,
-                     const GroupRef& frame) {
+void Editport::AddPointHandles(const ZGXSelection& selection, const std::vector<ZGXVector>& points,
+                               const GroupRef& frame) {
+    ZintraSG::ZintraSceneGraph& sg = Need(csZGX_);
+    const ObjectRef& handle = rmmbHandle;
     for (int32_t i = 0; i < selection.ActivePointsCount; ++i) {
         const ZGXVector& p = points.at(size_t(selection.ActivePoints.at(size_t(i))));
         GroupRef at = sg.CreateGroup(frame);
@@ -292,9 +291,10 @@ void AddPointHandles(ZintraSG::ZintraSceneGraph& sg, const ObjectRef& handle,
 
 // A thin wireframe bar along the edge from points(index) to the next
 // point, the group placed at the edge's middle and turned along it.
-void BuildEdgeMarker(ZintraSG::ZintraSceneGraph& sg, const ObjectRef& handle, const GroupRef& group,
-                     const std::vector<ZGXVector>& points, int32_t index, const ZGXVector& normal,
-                     int32_t color) {
+void Editport::BuildEdgeMarker(const GroupRef& group, const std::vector<ZGXVector>& points,
+                               int32_t index, const ZGXVector& normal, int32_t color) {
+    ZintraSG::ZintraSceneGraph& sg = Need(csZGX_);
+    const ObjectRef& handle = rmmbHandle;
     ObjectRef mesh = sg.CreateObject();
     group->AddObject(mesh);
     GroupRef parent = group->GetParent();
@@ -325,6 +325,8 @@ void BuildEdgeMarker(ZintraSG::ZintraSceneGraph& sg, const ObjectRef& handle, co
     mesh->SetColor(color);
     mesh->SetQuality(64);
 }
+
+namespace {
 
 std::vector<ZGXVector> AllPoints(ZintraSG::ZintraObject2& mesh) {
     int32_t count = mesh.GetPointCount();
@@ -397,14 +399,14 @@ void Editport::BuildFaceHighlight(bool blnFast) {
                     if (count > 0) face->GetPoints(count, points, normals);
                     ZGXVector normal;
                     face->GetNormal(normal);
-                    BuildEdgeMarker(sg, rmmbHandle, group, points,
-                                    s.ActiveEdgesPoints.at(size_t(i)), normal, color);
+                    BuildEdgeMarker(group, points, s.ActiveEdgesPoints.at(size_t(i)), normal,
+                                    color);
                 }
                 break;
             }
             case ZintraSG::ZGXSelectPoint: {
                 ZintraSG::ZintraObject2& active = Need(ActiveMeshBuilder());
-                AddPointHandles(sg, rmmbHandle, s, AllPoints(active), frame);
+                AddPointHandles(s, AllPoints(active), frame);
                 const int32_t quality = active.GetQuality();
                 if (quality & 128) active.SetQuality(136);
                 break;

@@ -481,6 +481,15 @@ public:
                                 const ObjectRef& Rod, int32_t Code, float Red, float Green,
                                 float Blue);
 
+    // ---- the hover highlight ----
+    // The hover update: Shift the modifier keys of the move (1 Shift, 2
+    // Ctrl, 4 Alt), X and Y the cursor in the hosted viewport's units.
+    void UpdateDynamicHighlight(int16_t Shift, float X, float Y);
+    void UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Frame, const ObjectRef& Mesh,
+                                       int32_t FaceIndex, const ZGXVector& Point);
+    void BuildDeformRangeHighlight(const ObjectRef& Mesh, const GroupRef& Frame,
+                                   const GroupRef& HighlightGroup, const ZGXVector& Point);
+
     // ---- highlights ----
     void BuildObjectHighlight(bool blnFast);
     void BuildOriginHighlight();
@@ -519,6 +528,7 @@ signals:
     void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
     void evtActiveFrameMoved();
     void evtreqUpdateGridImages();
+    void evtreqRenderViews(bool& blnForce, bool& blnCorrectTranslucency);
     void evtreqAddToUndoStack(int32_t& lngClipboardAction, ObjectRef& rmmbMeshBuilder,
                               GroupRef& rmfFrame, int32_t& lngUndoID);
     // The host paints the copy for the mode before the raise returns.
@@ -563,6 +573,11 @@ private:
     void ReleaseStep(const std::function<void()>& step);
     template <class Matches>
     void SelectFacesLike(int32_t face, ObjectRef& mesh, Matches&& matches);
+    void AddPointHandles(const ZGXSelection& selection, const std::vector<ZGXVector>& points,
+                         const GroupRef& frame);
+    void BuildEdgeMarker(const GroupRef& group, const std::vector<ZGXVector>& points, int32_t index,
+                         const ZGXVector& normal, int32_t color);
+    void RaiseRenderViews();
     // The active mesh as a lit wireframe, its quality saved for the removal.
     ZintraSG::ZintraObject2& ShowActiveAsWireframe();
 
