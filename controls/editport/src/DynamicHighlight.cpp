@@ -115,7 +115,7 @@ void Editport::UpdateDynamicHighlight(int16_t Shift, float X, float Y) {
                 SetDynamicHighlightMeshBuilder(hit.mesh);
                 if (mode == ztrMeshDeforming) {
                     BuildDeformRangeHighlight(hit.mesh, hit.frame, group, udtPickedWorldPoint);
-                    if (hit.mesh->GetQuality() & 128) hit.mesh->SetQuality(136);
+                    ShowSolidFlat(*hit.mesh);
                 } else {
                     ZintraSG::ZGXBox box;
                     hit.mesh->GetBox(box);
@@ -260,7 +260,7 @@ void Editport::UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Fram
                 marker->SetColorRGB(1, 1, 0);
                 if (marks) group->AddObject(marker);
             }
-            if (Mesh->GetQuality() & 128) Mesh->SetQuality(136);
+            ShowSolidFlat(*Mesh);
             RaiseRenderViews();
         }
         SetDynamicHighlightFrame(Frame);

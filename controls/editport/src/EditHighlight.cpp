@@ -12,6 +12,7 @@
 #include <modPrimitiveCreation.h>
 #include <modVector.h>
 #include <rm/Math.h>
+#include <rm/MeshBuilder.h>
 
 #include <QDebug>
 
@@ -353,15 +354,23 @@ void Editport::BuildFaceHighlight(bool blnFast) {
                 ObjectRef h = sg.CreateObject();
                 if (blnFast) {
                     std::vector<ZGXVector> points = AllPoints(active);
+                    // The corners straight from the mesh builder: a face
+                    // object per selected face costs more than the rest
+                    // of the build on large selections.
+                    const rm::FaceArray& faces = Need(active.CurrentMeshBuilder()).GetFaces();
                     std::vector<int32_t> data;
-                    com::Ref<ZintraSG::ZintraFace2> face;
+                    data.reserve(size_t(s.ActiveFacesCount) * 5 + 1);
                     for (int32_t i = 0; i < s.ActiveFacesCount; ++i) {
-                        active.GetFace(s.ActiveFaces.at(size_t(i)), face);
-                        const int32_t count = Need(face).GetPointCount();
+                        const int32_t f = s.ActiveFaces.at(size_t(i));
+                        if (f < 0 || size_t(f) >= faces.size())
+                            com::Raise(com::err::SubscriptOutOfRange, kLocation);
+                        const rm::Face& face = *faces[size_t(f)];
+                        const int32_t count = face.GetVertexCount();
                         data.push_back(count);
-                        for (int32_t k = 0; k < count; ++k) data.push_back(face->GetPointIndex(k));
+                        for (int32_t k = 0; k < count; ++k) data.push_back(face.GetVertexIndex(k));
                     }
                     data.push_back(0);
+                    h->ReserveSpace(int32_t(points.size()), s.ActiveFacesCount, s.ActiveFacesCount);
                     com::Ref<ZintraSG::ZintraFaceArray> added;
                     h->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
                     h->SetQuality(64);
@@ -407,8 +416,7 @@ void Editport::BuildFaceHighlight(bool blnFast) {
             case ZintraSG::ZGXSelectPoint: {
                 ZintraSG::ZintraObject2& active = Need(ActiveMeshBuilder());
                 AddPointHandles(s, AllPoints(active), frame);
-                const int32_t quality = active.GetQuality();
-                if (quality & 128) active.SetQuality(136);
+                ShowSolidFlat(active);
                 break;
             }
             default:
