@@ -88,7 +88,9 @@ void Editport::UpdateDynamicHighlight(int16_t Shift, float X, float Y) {
             }
         }
         udtPickedWorldPoint = hit.point;
-        lngDynamicFaceID = hit.face;
+        // A face index of the gizmos would mean nothing to the commands
+        // that read it.
+        if (!gizmo) lngDynamicFaceID = hit.face;
 
         const int32_t mode = EditMode_;
         if (mode == ztrFaceEditing || mode == ztrFaceGroupSelecting || mode == ztrFacePainting ||

@@ -62,6 +62,24 @@ TEST_F(HoverTest, ASolidMeshBehindAWireframeOneIsHoveredOnceWhileTheCursorStaysO
     EXPECT_EQ(renders, 2);
 }
 
+TEST_F(HoverTest, AGizmoUnderTheCursorOnlyChangesThePointer) {
+    const ObjectRef solid = Box(10, 128);
+    e.UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
+    e.lngDynamicFaceID = 3;
+    ASSERT_EQ(renders, 1);
+    // An active item shows the gizmos; one of them covers the cursor.
+    e.SetActiveMeshBuilder(solid);
+    GroupRef gizmo = e.csZGX()->CreateGroup(e.rmfOverlayFrame());
+    ObjectRef handle = modBounding::CreateBoxMesh(*e.csZGX(), {{-5, -5, 2}, {5, 5, 3}});
+    handle->SetAppData(20);
+    gizmo->AddObject(handle);
+    e.UpdateDynamicHighlight(0, 60 * 15, 40 * 15);
+    EXPECT_EQ(e.HostedViewport().HighlightPointer(), 5);
+    EXPECT_EQ(e.lngDynamicFaceID, 3);
+    EXPECT_FALSE(e.DynamicHighlightManipulationFrame()) << "the hover of the object ends";
+    EXPECT_EQ(renders, 2);
+}
+
 TEST_F(HoverTest, TheNearestElementWinsAsTheKeysAllow) {
     Square();
     e.SetEditMode(ztrFaceEditing);
