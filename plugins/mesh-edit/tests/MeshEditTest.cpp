@@ -293,3 +293,63 @@ TEST_F(MeshEditTest, EdgeRefusesNeighboursAndPointsOfNoSingleFace) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace plugintest;
+
+class InvertTest : public PluginTest {};
+
+TEST_F(InvertTest, TurnsFacesAndTurnsThemBack) {
+    auto pair = TexturedPair();
+    const auto before0 = Corners(*pair, 0), before1 = Corners(*pair, 1);
+    auto uv = [&](int32_t f) {
+        com::Ref<geometry::Face> face;
+        pair->GetFace(f, face);
+        std::vector<float> out;
+        for (int32_t k = 0; k < face->GetPointCount(); ++k) {
+            float u = 0, v = 0;
+            face->GetTextureCoordinates(k, u, v);
+            out.insert(out.end(), {u, v});
+        }
+        return out;
+    };
+    const auto uv0 = uv(0);
+    ModifyArgs a = Args(pair, ZintraSG::ZGXSelectFace, {0, 0});
+    a.Operation = ZintraSG::ZGXModifyMove;  // the kind makes no difference
+    ASSERT_FALSE(Run("Invert", a));
+    EXPECT_EQ(Corners(*pair, 0), (std::vector<int32_t>{3, 2, 1, 0}));  // listed twice, turned once
+    EXPECT_EQ(Corners(*pair, 1), before1);
+    const auto turned = uv(0);
+    EXPECT_EQ(turned[0], uv0[6]);
+    EXPECT_EQ(turned[1], uv0[7]);
+    EXPECT_EQ(a.SelectionDataLongs, (std::vector<int32_t>{0, 0}));
+    ASSERT_FALSE(Run("Invert", a));
+    EXPECT_EQ(Corners(*pair, 0), before0);
+    EXPECT_EQ(uv(0), uv0);
+
+    auto box = Box();
+    ModifyArgs whole = Args(box, ZintraSG::ZGXSelectObject, {});
+    ASSERT_FALSE(Run("Invert", whole));
+    EXPECT_EQ(Corners(*box, 0), (std::vector<int32_t>{1, 2, 3, 0}));
+    EXPECT_GT(box->GetNormalCount(), 0);
+    ExpectLoadsInModelTool(*box, "invert box");
+}
+
+TEST_F(InvertTest, OneFaceGetsNoNormalsAndBadListsChangeNothing) {
+    auto one = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 2}});
+    ModifyArgs a = Args(one, ZintraSG::ZGXSelectObject, {});
+    ASSERT_FALSE(Run("Invert", a));
+    EXPECT_EQ(Corners(*one, 0), (std::vector<int32_t>{2, 1, 0}));
+    EXPECT_LE(one->GetNormalCount(), 1);  // at most the placeholder its corners point at
+    for (const auto& list : {std::vector<int32_t>{}, std::vector<int32_t>{1}}) {
+        ModifyArgs b = Args(one, ZintraSG::ZGXSelectFace, list);
+        const auto error = Run("Invert", b);
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->Number(), com::err::SubscriptOutOfRange);
+        EXPECT_EQ(error->Source(), "Invert");
+        EXPECT_EQ(Corners(*one, 0), (std::vector<int32_t>{2, 1, 0}));
+    }
+}
+
+}  // namespace
