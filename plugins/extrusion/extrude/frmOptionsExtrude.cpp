@@ -30,7 +30,7 @@ OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::strin
     setWindowIcon(QPixmap::fromImage(zplugframe::PaintPixelArt(extrusion::kExtrudePicture)));
 
     auto* lblAmount = new QLabel("Extrusion Amount", this);
-    lblAmount->setGeometry(TwipsRect(180, 150, 1275, 285));
+    lblAmount->setGeometry(TwipsRect(180, 150, 1365, 285));
     txtAmount = new zplugframe::NumberBox({}, this);
     txtAmount->setObjectName("txtAmount");
     txtAmount->setToolTip("Extrusion Amount");
@@ -40,7 +40,7 @@ OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::strin
     updAmount->setGeometry(TwipsRect(2040, 120, 240, 315));
 
     auto* lblBevel = new QLabel("Bevel Amount", this);
-    lblBevel->setGeometry(TwipsRect(180, 600, 1275, 285));
+    lblBevel->setGeometry(TwipsRect(180, 600, 1365, 285));
     txtBevel = new zplugframe::NumberBox({}, this);
     txtBevel->setObjectName("txtBevel");
     txtBevel->setGeometry(TwipsRect(1500, 570, 555, 315));
@@ -75,6 +75,13 @@ OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::strin
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
     zplugframe::InstallHelpKey(*this, 0);
+    // The layout in twips is made for a narrow 8-point face; a condensed
+    // face, and labels that reach under their boxes' margins, keep wider
+    // faces than the original's readable.
+    QFont small = font();
+    small.setPointSizeF(8);
+    small.setStretch(QFont::SemiCondensed);
+    for (QWidget* child : findChildren<QWidget*>()) child->setFont(small);
 
     zplugframe::QuietHandler(kCaption, [&] {
         txtAmount->SetValue(values_.sngExtrusionAmount);
