@@ -1,14 +1,62 @@
 #include "modAffectedVertices.h"
 
 #include "modEdge.h"
+#include "modIndex.h"
 
 #include <modVector.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
 
 namespace modAffectedVertices {
 
 namespace {
 const std::string kSource = "modAffectedVertices";
-}
+
+// The points of a mesh read once and filed by cell, so that marking the
+// points at a place looks at the points near it, not at every point.
+class CoincidentPoints {
+public:
+    explicit CoincidentPoints(geometry::Mesh& mesh) {
+        int32_t count = mesh.GetPointCount();
+        if (count > 0) mesh.GetPoints(0, count, points_);
+        points_.resize(size_t(std::max(count, 0)));
+        for (int32_t i = 0; i < count; ++i) {
+            if (Filed(points_[size_t(i)]))
+                cells_[modIndex::CellKey(points_[size_t(i)])].push_back(i);
+            else
+                unfiled_.push_back(i);
+        }
+    }
+
+    void Mark(const geometry::ZGXVector& at, std::vector<char>& marked) const {
+        auto look = [&](int32_t i) {
+            if (!marked.at(size_t(i)) && modVector::VectorEquals(points_[size_t(i)], at))
+                marked[size_t(i)] = 1;
+        };
+        // A point far out or not finite can only equal another such point.
+        if (!Filed(at)) {
+            for (int32_t i : unfiled_) look(i);
+            return;
+        }
+        modIndex::ForEachNearCell(at, [&](uint64_t key) {
+            if (const auto found = cells_.find(key); found != cells_.end())
+                for (int32_t i : found->second) look(i);
+        });
+    }
+
+private:
+    static bool Filed(const geometry::ZGXVector& v) {
+        constexpr float kFar = 1e12f;
+        return std::fabs(v.x) <= kFar && std::fabs(v.Y) <= kFar && std::fabs(v.Z) <= kFar;
+    }
+
+    std::vector<geometry::ZGXVector> points_;
+    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
+    std::vector<int32_t> unfiled_;
+};
+}  // namespace
 
 void MarkCoincidentPoints(geometry::Mesh& Mesh, const geometry::ZGXVector& Position,
                           std::vector<char>& Marked) {
@@ -28,8 +76,9 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
         Selection.AffectedPoints.clear();
         Selection.AffectedPointsCount = 0;
         std::vector<char> marked(size_t(Mesh.GetPointCount()), 0);
+        const CoincidentPoints coincident(Mesh);
         auto markAt = [&](int32_t point, const geometry::ZGXVector& at) {
-            if (!marked.at(size_t(point))) MarkCoincidentPoints(Mesh, at, marked);
+            if (!marked.at(size_t(point))) coincident.Mark(at, marked);
         };
         if (Selection.SelectionType == ZintraSG::ZGXSelectPoint && Selection.ActivePointsCount) {
             const int32_t first = Selection.ActivePoints.at(0);
