@@ -1,7 +1,8 @@
 // The plug-ins through the host on a closed torus of 100 x 100 quads
 // (10,000 faces): ExtrudeSix of 1,000 neighbouring faces as one region, Trim
 // of 1,000 points, Delete of 5,000 faces. Prints the best of three runs of
-// each in milliseconds with its limit.
+// each in milliseconds with its limit; a first argument runs only the cases
+// whose name holds it.
 #include <zscene/OperationHost.h>
 
 #include <PlugMesh.h>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 
@@ -44,9 +46,13 @@ double Now(bool cpu) {
         .count();
 }
 
+// Only the cases whose name holds this text (the first argument).
+const char* gFilter = "";
+
 bool Report(const zscene::OperationHost& host, geometry::SceneGraph& sg, const char* name,
             const char* operation, double limitMs,
             const std::function<void(ZintraOperation6::ModifyArgs&)>& prepare) {
+    if (!std::strstr(name, gFilter)) return true;
     double best = 1e30, bestCpu = 1e30;
     int32_t faces = 0;
     for (int run = 0; run < 3; ++run) {
@@ -72,7 +78,8 @@ bool Report(const zscene::OperationHost& host, geometry::SceneGraph& sg, const c
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) gFilter = argv[1];
     zscene::OperationHost host(ZINTRA_OPERATIONS_DIR);
     auto sg = com::New<geometry::SceneGraph>();
     bool ok = true;

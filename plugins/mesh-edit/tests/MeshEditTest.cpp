@@ -26,7 +26,26 @@ ZGXVector At(geometry::Mesh& mesh, int32_t point) {
     return v;
 }
 
-class MeshEditTest : public PluginTest {};
+class MeshEditTest : public PluginTest {
+public:
+    // The box with points of its own for every face, each a little off its
+    // corner (within the tolerance, across cell borders): faces meet by
+    // position only.
+    com::Ref<geometry::Mesh> LooseBox() {
+        auto box = Box();
+        std::vector<ZGXVector> points;
+        std::vector<std::vector<int32_t>> faces;
+        for (int32_t f = 0; f < box->GetFaceCount(); ++f) {
+            faces.emplace_back();
+            for (const auto& p : Positions(*box, f)) {
+                const float off = (points.size() % 2 ? 1 : -1) * 0.00004f;
+                faces.back().push_back(int32_t(points.size()));
+                points.push_back({p.x + off, p.Y - off, p.Z + off});
+            }
+        }
+        return MakeMesh(*sg, points, faces);
+    }
+};
 
 TEST_F(MeshEditTest, TrimCountsByShape) {
     struct Case {
@@ -38,6 +57,7 @@ TEST_F(MeshEditTest, TrimCountsByShape) {
     };
     const Case cases[] = {
         {"box face", &MeshEditTest::Box, ZGXSelectFace, {0}, 7, 8, 2},
+        {"loose box face", &MeshEditTest::LooseBox, ZGXSelectFace, {0}, 7, 8, 2},
         {"box corner", &MeshEditTest::Box, ZGXSelectPoint, {6}, 7, 7, 1},
         {"4-valent point", &MeshEditTest::Square2x2, ZGXSelectPoint, {4}, 6, 8, 2},
         {"pyramid apex", &MeshEditTest::Pyramid, ZGXSelectPoint, {4}, 3, 4, 2},
