@@ -6,56 +6,49 @@
 #include <modVector.h>
 
 #include <algorithm>
-#include <cmath>
-#include <unordered_map>
+#include <climits>
 
 namespace modAffectedVertices {
 
 namespace {
+
 const std::string kSource = "modAffectedVertices";
 
-// The points of a mesh read once and filed by cell, so that marking the
-// points at a place looks at the points near it, not at every point.
-class CoincidentPoints {
-public:
-    explicit CoincidentPoints(geometry::Mesh& mesh) {
-        int32_t count = mesh.GetPointCount();
-        if (count > 0) mesh.GetPoints(0, count, points_);
-        points_.resize(size_t(std::max(count, 0)));
-        for (int32_t i = 0; i < count; ++i) {
-            if (Filed(points_[size_t(i)]))
-                cells_[modIndex::CellKey(points_[size_t(i)])].push_back(i);
-            else
-                unfiled_.push_back(i);
-        }
+// Marks every point at the place of an asked entry. Only the points within
+// the box of the places are indexed (by hash cell, sorted), so each place is
+// looked up rather than searched for through the whole mesh.
+void MarkAll(geometry::Mesh& mesh,
+             const std::vector<std::pair<int32_t, geometry::ZGXVector>>& asked,
+             std::vector<char>& marked) {
+    int32_t count = mesh.GetPointCount();
+    if (asked.empty() || count <= 0) return;
+    geometry::ZGXVector lo = asked[0].second, hi = lo;
+    for (const auto& [p, at] : asked) {
+        lo = {std::min(lo.x, at.x), std::min(lo.Y, at.Y), std::min(lo.Z, at.Z)};
+        hi = {std::max(hi.x, at.x), std::max(hi.Y, at.Y), std::max(hi.Z, at.Z)};
     }
-
-    void Mark(const geometry::ZGXVector& at, std::vector<char>& marked) const {
-        auto look = [&](int32_t i) {
-            if (!marked.at(size_t(i)) && modVector::VectorEquals(points_[size_t(i)], at))
-                marked[size_t(i)] = 1;
-        };
-        // A point far out or not finite can only equal another such point.
-        if (!Filed(at)) {
-            for (int32_t i : unfiled_) look(i);
-            return;
-        }
+    const float reach = 2e-4f;
+    std::vector<geometry::ZGXVector> points;
+    mesh.GetPoints(0, count, points);
+    std::vector<std::pair<uint64_t, int32_t>> cells;
+    for (int32_t i = 0; i < count; ++i) {
+        const auto& v = points[size_t(i)];
+        if (v.x >= lo.x - reach && v.x <= hi.x + reach && v.Y >= lo.Y - reach &&
+            v.Y <= hi.Y + reach && v.Z >= lo.Z - reach && v.Z <= hi.Z + reach)
+            cells.push_back({modIndex::CellKey(v), i});
+    }
+    std::sort(cells.begin(), cells.end());
+    for (const auto& [p, at] : asked) {
+        if (marked[size_t(p)]) continue;
         modIndex::ForEachNearCell(at, [&](uint64_t key) {
-            if (const auto found = cells_.find(key); found != cells_.end())
-                for (int32_t i : found->second) look(i);
+            auto it = std::lower_bound(cells.begin(), cells.end(), std::pair{key, INT32_MIN});
+            for (; it != cells.end() && it->first == key; ++it)
+                if (modVector::VectorEquals(points[size_t(it->second)], at))
+                    marked[size_t(it->second)] = 1;
         });
     }
+}
 
-private:
-    static bool Filed(const geometry::ZGXVector& v) {
-        constexpr float kFar = 1e12f;
-        return std::fabs(v.x) <= kFar && std::fabs(v.Y) <= kFar && std::fabs(v.Z) <= kFar;
-    }
-
-    std::vector<geometry::ZGXVector> points_;
-    std::unordered_map<uint64_t, std::vector<int32_t>> cells_;
-    std::vector<int32_t> unfiled_;
-};
 }  // namespace
 
 void MarkCoincidentPoints(geometry::Mesh& Mesh, const geometry::ZGXVector& Position,
@@ -76,10 +69,12 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
         Selection.AffectedPoints.clear();
         Selection.AffectedPointsCount = 0;
         std::vector<char> marked(size_t(Mesh.GetPointCount()), 0);
-        const CoincidentPoints coincident(Mesh);
+        // The places are gathered first and marked together.
+        std::vector<std::pair<int32_t, geometry::ZGXVector>> asked;
         auto markAt = [&](int32_t point, const geometry::ZGXVector& at) {
-            if (!marked.at(size_t(point))) coincident.Mark(at, marked);
+            if (!marked.at(size_t(point))) asked.push_back({point, at});
         };
+        int32_t unmark = -1;  // a point selection lists its first point first
         if (Selection.SelectionType == ZintraSG::ZGXSelectPoint && Selection.ActivePointsCount) {
             const int32_t first = Selection.ActivePoints.at(0);
             Selection.AffectedPoints.push_back(first);
@@ -90,7 +85,7 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
                 if (!marked.at(size_t(p))) Mesh.GetPoint(p, at);
                 markAt(p, at);
             }
-            marked.at(size_t(first)) = 0;
+            unmark = first;
         } else if (Selection.SelectionType == ZintraSG::ZGXSelectFace &&
                    Selection.ActiveFacesCount) {
             for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i) {
@@ -118,6 +113,8 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
                 markAt(ends[1], at[1]);
             }
         }
+        MarkAll(Mesh, asked, marked);
+        if (unmark >= 0) marked.at(size_t(unmark)) = 0;
         for (size_t p = 0; p < marked.size(); ++p)
             if (marked[p]) {
                 Selection.AffectedPoints.push_back(int32_t(p));

@@ -185,3 +185,27 @@ TEST_F(ScaleShiftTest, ShortArgumentsRaiseSubscriptErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScaleShiftTest, FaceSelectionMovesPointsWithinTheToleranceOfItsCorners) {
+    struct Case {
+        float apart;
+        bool moves;
+    };
+    for (const Case& c : std::vector<Case>{{0.00005f, true}, {0.0002f, false}}) {
+        // Point 4 lies near corner 1 of the selected face, on a face of its own.
+        auto mesh = plugtest::MakeMesh(
+            *sg,
+            {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1 + c.apart, 0, 0}, {2, 0, 0}, {2, 1, 0}},
+            {{0, 1, 2, 3}, {4, 5, 6}});
+        Shift(*mesh, ZintraSG::ZGXSelectFace, {0}, {0, 0, 1}, {}, EditData());
+        ZGXVector p;
+        mesh->GetPoint(4, p);
+        EXPECT_EQ(p.Z, c.moves ? 1 : 0) << c.apart;
+        mesh->GetPoint(5, p);
+        EXPECT_EQ(p.Z, 0);
+    }
+}
+
+}  // namespace
