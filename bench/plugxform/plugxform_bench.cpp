@@ -1,0 +1,122 @@
+// Speed of the transform library and of the Bend plug-in on grids of quads:
+// a Bend re-application on 10,000 faces, a region extrusion of 1,000 faces
+// in 10,000, and shifting and scaling 1,000 faces of a 100,000-point mesh.
+#include <modAffectedVertices.h>
+#include <modExtrude.h>
+#include <modMain.h>
+#include <modScale.h>
+#include <modShift.h>
+#include <zscene/OperationHost.h>
+
+#include <benchmark/benchmark.h>
+
+#include <ZintraGroup2.h>
+
+namespace {
+
+using geometry::ZGXVector;
+
+// An n x n grid of unit quads in the XY plane.
+com::Ref<geometry::Mesh> Grid(geometry::SceneGraph& sg, int32_t n) {
+    std::vector<ZGXVector> points;
+    for (int32_t y = 0; y <= n; ++y)
+        for (int32_t x = 0; x <= n; ++x) points.push_back({float(x), float(y), 0});
+    std::vector<int32_t> data;
+    for (int32_t y = 0; y < n; ++y)
+        for (int32_t x = 0; x < n; ++x) {
+            const int32_t a = y * (n + 1) + x;
+            data.insert(data.end(), {4, a, a + 1, a + n + 2, a + n + 1});
+        }
+    data.push_back(0);
+    auto mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> added;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
+    return mesh;
+}
+
+// A 25 x 40 block of faces of an n-wide grid: 1,000 faces.
+std::vector<int32_t> Block(int32_t n) {
+    std::vector<int32_t> faces;
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 25; ++x) faces.push_back(y * n + x);
+    return faces;
+}
+
+std::vector<float> EditData() {
+    std::vector<float> d(34, 0);
+    d[17] = 1, d[19] = 1;
+    return d;
+}
+
+void BM_BendReapply(benchmark::State& state) {
+    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+    auto bend = host.Create("Bend");
+    if (!bend) {
+        state.SkipWithError("Bend.so was not found");
+        return;
+    }
+    auto sg = com::New<geometry::SceneGraph>();
+    ZintraOperation6::ModifyArgs a;
+    a.Object = Grid(*sg, 100);
+    a.Operation = ZintraSG::ZGXModifyReapply;
+    a.Version = 200;
+    modMain::WriteDeformData(a.DataSingles, 0, 0, 1, 0, 1, 0, {0, 1, 0, -1, 5},
+                             {-5, -2.5f, 0, 2.5f, 5}, {0, 0, 2, 0, 0});
+    for (auto _ : state) bend->Modify(a);
+    state.counters["faces"] = double(a.Object->GetFaceCount());
+}
+BENCHMARK(BM_BendReapply)->Unit(benchmark::kMillisecond);
+
+void BM_ExtrudeRegion(benchmark::State& state) {
+    auto sg = com::New<geometry::SceneGraph>();
+    auto grid = Grid(*sg, 100);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = sg->CreateObject();
+        mesh->AddObject(grid);
+        ZintraSG::ZGXSelection s;
+        s.ActiveFaces = Block(100);
+        s.ActiveFacesCount = int32_t(s.ActiveFaces.size());
+        modAffectedVertices::DetermineAffectedVertices(*mesh, s);
+        state.ResumeTiming();
+        modExtrude::ExtrudeFaces(*sg, *mesh, s, 1, 0.1f, true, 1, true);
+    }
+    state.counters["faces"] = double(grid->GetFaceCount());
+}
+BENCHMARK(BM_ExtrudeRegion)->Unit(benchmark::kMillisecond);
+
+struct BigGrid {
+    com::Ref<geometry::SceneGraph> sg = com::New<geometry::SceneGraph>();
+    com::Ref<ZintraSG::ZintraGroup2> scene = sg->CreateGroup(com::Nothing);
+    com::Ref<ZintraSG::ZintraGroup2> frame = sg->CreateGroup(scene);
+    com::Ref<geometry::Mesh> mesh = Grid(*sg, 316);  // 317^2 = 100,489 points
+};
+
+void BM_ShiftSelection(benchmark::State& state) {
+    BigGrid g;
+    const auto faces = Block(316);
+    const auto edit = EditData();
+    for (auto _ : state)
+        modShift::ShiftSelection(*g.mesh, *g.frame, ZintraSG::ZGXSelectFace, faces,
+                                 ZintraSG::ZGXCoordinateWorld, edit, 0.001f, 0, 0, 0, 0, 0.01f, 0,
+                                 0, 0, 0, 0, false);
+    state.counters["points"] = double(g.mesh->GetPointCount());
+}
+BENCHMARK(BM_ShiftSelection)->Unit(benchmark::kMillisecond);
+
+void BM_ScaleSelection(benchmark::State& state) {
+    BigGrid g;
+    const auto faces = Block(316);
+    const auto edit = EditData();
+    for (auto _ : state) {
+        float x = 1.001f, y = 1, z = 1;
+        modScale::ScaleSelection(*g.mesh, *g.frame, ZintraSG::ZGXSelectFace, faces, 0,
+                                 ZintraSG::ZGXCoordinateWorld, edit, x, y, z, 0, 0, 0, 0, 0, false);
+    }
+    state.counters["points"] = double(g.mesh->GetPointCount());
+}
+BENCHMARK(BM_ScaleSelection)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,34 @@
+// Where the deform operations ask the user for a layer's orientation and
+// control points. The dialog itself is installed by whoever provides it;
+// until one is, every request answers "cancelled".
+#pragma once
+
+#include <PlugMesh.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace deform {
+
+struct DialogRequest {
+    std::string Title;  // "Bend" or "Taper": the caption and the settings section
+    int32_t DeformType = 0;
+    int32_t Version = 0;
+    // The working mesh (changed by the dialog's own preview deform on OK)
+    // and the preview copy of the whole object, both centred like the work.
+    com::Ref<geometry::Mesh> Source, Preview;
+    std::vector<int32_t> AffectedVertices, PreviewAffectedVertices;
+    // In: the layer's values (empty: start from the reset state). Out on
+    // OK: the 21 values the user chose.
+    std::vector<float> ControlPoints;
+};
+
+// True on OK.
+using DialogRunner = std::function<bool(DialogRequest&)>;
+
+// An empty runner restores the default answer, "cancelled".
+void SetDialogRunner(DialogRunner runner);
+bool RunDialog(DialogRequest& request);
+
+}  // namespace deform
