@@ -2,6 +2,8 @@
 
 #include "ShiftOptions.h"
 
+#include <XformCommon.h>
+
 namespace shiftplug {
 
 namespace {
@@ -28,11 +30,18 @@ void RotateVertex(ZintraSG::ZintraSceneGraph& sg, ZGXVector& p, const ZGXVector&
 
 }  // namespace
 
-ZGXVector ListedCentroid(geometry::Mesh& Mesh, const std::vector<int32_t>& Vertices,
-                         std::vector<ZGXVector>& points) {
+ZGXVector ListedCentroid(geometry::Mesh& Mesh, const std::vector<int32_t>& Faces,
+                         const std::vector<int32_t>& Vertices, std::vector<ZGXVector>& points) {
     Need(!Vertices.empty());
     int32_t n = Mesh.GetPointCount();
     for (int32_t v : Vertices) Need(v >= 0 && v < n);
+    const int32_t faceCount = Mesh.GetFaceCount();
+    for (int32_t f : Faces) {
+        Need(f >= 0 && f < faceCount);
+        com::Ref<geometry::Face> face;
+        Mesh.GetFace(f, face);
+        Need(face->GetPointCount() >= 2);
+    }
     Mesh.GetPoints(0, n, points);
     ZGXVector sum{0, 0, 0};
     for (int32_t v : Vertices) {
@@ -43,22 +52,24 @@ ZGXVector ListedCentroid(geometry::Mesh& Mesh, const std::vector<int32_t>& Verti
     return {sum.x / count, sum.Y / count, sum.Z / count};
 }
 
+ZintraSG::ZGXSelection OwnSelection(geometry::Mesh& Mesh, int32_t SelectionType,
+                                    const std::vector<int32_t>& SelectionData,
+                                    std::vector<int32_t>& affected) {
+    const std::vector<float> noEditFrame(34, 0);
+    auto record = xform::MakeSelection(Mesh, SelectionType, SelectionData,
+                                       ZintraSG::ZGXCoordinateStandard, noEditFrame);
+    affected.assign(record.AffectedPoints.begin(),
+                    record.AffectedPoints.begin() + record.AffectedPointsCount);
+    return record;
+}
+
 void RotateFace(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
                 const std::vector<int32_t>& Faces, const std::vector<int32_t>& AffectedVertices,
                 float ThetaX, float ThetaY, float ThetaZ) {
     const std::string source = "Shift";
     std::vector<ZGXVector> points;
     ZGXVector centre{0, 0, 0};
-    geometry::Step(source, [&] {
-        centre = ListedCentroid(Mesh, AffectedVertices, points);
-        const int32_t faceCount = Mesh.GetFaceCount();
-        for (int32_t f : Faces) {
-            Need(f >= 0 && f < faceCount);
-            com::Ref<geometry::Face> face;
-            Mesh.GetFace(f, face);
-            Need(face->GetPointCount() >= 2);
-        }
-    });
+    geometry::Step(source, [&] { centre = ListedCentroid(Mesh, Faces, AffectedVertices, points); });
     ZGXVector normal{0, 0, 1}, direction{1, 0, 0}, third;
     geometry::Step(source, [&] {
         if (!Faces.empty()) {

@@ -6,7 +6,6 @@
 
 #include <MeshFinish.h>
 #include <SelectionRecord.h>
-#include <XformCommon.h>
 #include <modAlignment.h>
 #include <modOperationOrient.h>
 #include <modTransform.h>
@@ -156,12 +155,9 @@ private:
     static void ApplyToSelection(SceneGraph& sg, geometry::Mesh& object,
                                  ZintraSG::ZintraGroup2& frame, ModifyArgs& a) {
         const auto& ds = a.DataSingles;
-        const std::vector<float> noEditFrame(34, 0);
-        const auto record = xform::MakeSelection(object, a.SelectionType, a.SelectionDataLongs,
-                                                 ZintraSG::ZGXCoordinateStandard, noEditFrame);
-        const std::vector<int32_t> affected(
-            record.AffectedPoints.begin(),
-            record.AffectedPoints.begin() + record.AffectedPointsCount);
+        std::vector<int32_t> affected;
+        const auto record =
+            shiftplug::OwnSelection(object, a.SelectionType, a.SelectionDataLongs, affected);
         modTransform::TransformObject(object, frame);
         shiftplug::RotateFace(sg, object, record.ActiveFaces, affected, ds[9], ds[10], ds[11]);
         int32_t n = object.GetPointCount();
