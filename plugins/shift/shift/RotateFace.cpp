@@ -35,12 +35,13 @@ ZGXVector ListedCentroid(geometry::Mesh& Mesh, const std::vector<int32_t>& Faces
     Need(!Vertices.empty());
     int32_t n = Mesh.GetPointCount();
     for (int32_t v : Vertices) Need(v >= 0 && v < n);
+    // Read off the builder: a face object per listed face would cost more
+    // than the work on a large selection.
+    const auto& builder = Mesh.CurrentMeshBuilder();
     const int32_t faceCount = Mesh.GetFaceCount();
     for (int32_t f : Faces) {
         Need(f >= 0 && f < faceCount);
-        com::Ref<geometry::Face> face;
-        Mesh.GetFace(f, face);
-        Need(face->GetPointCount() >= 2);
+        Need(builder->GetFace(f)->GetVertexCount() >= 2);
     }
     Mesh.GetPoints(0, n, points);
     ZGXVector sum{0, 0, 0};
