@@ -66,6 +66,16 @@ TEST_F(ExtrudeTest, SixtyDegreeCornerMovesTwiceTheBevelInRegionModeOnceFaceByFac
     }
 }
 
+TEST_F(ExtrudeTest, MitreOfAVerySharpCornerIsCappedAtTenBevels) {
+    // A corner of about 1.1 degrees would otherwise move 100 bevels out.
+    auto mesh = plugtest::MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 0.02f, 0}}, {{0, 1, 2}});
+    auto s = Faces(*mesh, {0});
+    const float b = 0.01f;
+    modExtrude::ExtrudeFaces(*sg, *mesh, s, 0, b, true, 1, true);
+    const auto p = Positions(*mesh, s.ActiveFaces[0]);
+    EXPECT_NEAR(std::hypot(p[0].x, p[0].Y), 10 * b, 1e-5f);
+}
+
 TEST_F(ExtrudeTest, RegionSharesTheInnerEdgeAndMakesNoSideFaceOnIt) {
     auto mesh = TwoSquares();
     auto s = Faces(*mesh, {0, 1});
