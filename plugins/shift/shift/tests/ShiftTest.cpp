@@ -1,6 +1,6 @@
 // Shift through the host on a box and a grid in a turned frame, and its
 // selection turn.
-#include "ShiftScaleSupport.h"
+#include <ShiftScaleSupport.h>
 
 #include <RotateFace.h>
 #include <ShiftOptions.h>
