@@ -69,7 +69,7 @@ public:
         type_->addItems({"Scale", "Scale To"});
         type_->setGeometry(zui::TwipsRect(105, 120, 1095, 315));
         setTabOrder(boxes_[2], ok);
-        RestorePlace();
+        FinishLayout();
         type_->setCurrentIndex(dialog.lngScaleType == 1 ? 1 : 0);
         const ZGXVector& a = dialog.xdtScaleAmount;
         const float amounts[3] = {a.x, a.Y, a.Z};

@@ -6,8 +6,10 @@
 #include <zui/Modal.h>
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 
 #include <cmath>
@@ -72,7 +74,7 @@ public:
                 if (previous) setTabOrder(previous, box);
                 previous = box;
             }
-        RestorePlace();
+        FinishLayout();
         const ZGXVector& s = dialog.xdtShiftAmount;
         const ZGXVector& r = dialog.xdtShiftRotationAmount;
         const float shift[3] = {s.x, s.Y, s.Z}, rotate[3] = {r.x, r.Y, r.Z};
@@ -135,6 +137,18 @@ void OptionsWindow::done(int result) {
     } catch (...) {
     }
     QDialog::done(result);
+}
+
+void OptionsWindow::FinishLayout() {
+    // The twips layout is made for a narrow 8-point face; a condensed face
+    // keeps the labels of wider faces readable.
+    QFont small = font();
+    small.setPointSizeF(8);
+    small.setStretch(QFont::SemiCondensed);
+    for (QWidget* child : findChildren<QWidget*>()) child->setFont(small);
+    if (!zplugframe::RestoreWindowPosition(*this, section_))
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
 }
 
 QPushButton* OptionsWindow::MakeButton(const char* name, const char* text, int left, int top) {

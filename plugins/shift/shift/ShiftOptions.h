@@ -67,7 +67,9 @@ public:
 protected:
     // A button that Enter does not press unless it is made the default.
     QPushButton* MakeButton(const char* name, const char* text, int left, int top);
-    void RestorePlace() { zplugframe::RestoreWindowPosition(*this, section_); }
+    // Once the controls stand: the face they fit, and the stored place, or
+    // the middle of the screen when none is stored.
+    void FinishLayout();
 
 private:
     std::string section_;
