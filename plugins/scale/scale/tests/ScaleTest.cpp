@@ -112,25 +112,39 @@ TEST_F(ScaleTest, DragsAndTheTypeByVersion) {
     ExpectLoadsInModelTool(*zero.Object, "scale-to-box");
 }
 
-TEST_F(ScaleTest, UpdateOfADistanceLayerKeepsTheMean) {
-    ModifyArgs a = Framed(Square2x2(), 1, {0}, ZGXModifyUpdate, 100);
-    a.DataSingles = {0, 0, 1, 0, 1, 0, 0.5f, 0, 0};
-    a.DataLongs = {0};
-    QStringList shown;
-    zui::SetModalRunner([&](QDialog& w) {
-        const char* names[] = {"txtScaleX", "txtScaleY", "txtScaleZ"};
-        const char* typed[] = {"1", "2", "6"};
-        for (int i = 0; i < 3; ++i) {
-            auto* box = w.findChild<zplugframe::NumberBox*>(names[i]);
-            shown << box->text();
-            box->setText(typed[i]);
-        }
-        w.findChild<QPushButton*>("cmdOK")->click();
-        return w.result();
-    });
-    ASSERT_FALSE(Run("Scale", a));
-    EXPECT_EQ(shown, QStringList(3, "0.5"));
-    EXPECT_EQ(a.DataSingles[6], 3);
+TEST_F(ScaleTest, UpdateShowsAndStoresByLayout) {
+    struct Case {
+        int32_t version;
+        std::vector<float> singles;
+        const char* shown;
+        float stored[3];  // DataSingles(6 .. 8) after typing 1, 2, 6
+    };
+    const Case cases[] = {
+        // One distance shows in all three boxes; OK keeps their mean.
+        {100, {0, 0, 1, 0, 1, 0, 0.5f, 0, 0}, "0.5", {3, 0, 0}},
+        // Factors minus 1 show as factors.
+        {300, {0, 0, 1, 0, 1, 0, 0.5f, 0.5f, 0.5f, 0}, "1.5", {0, 1, 5}},
+    };
+    for (const auto& c : cases) {
+        ModifyArgs a = Framed(Square2x2(), 1, {0}, ZGXModifyUpdate, c.version);
+        a.DataSingles = c.singles;
+        a.DataLongs = {0, 0, 0, 0};
+        QStringList shown;
+        zui::SetModalRunner([&](QDialog& w) {
+            const char* names[] = {"txtScaleX", "txtScaleY", "txtScaleZ"};
+            const char* typed[] = {"1", "2", "6"};
+            for (int i = 0; i < 3; ++i) {
+                auto* box = w.findChild<zplugframe::NumberBox*>(names[i]);
+                shown << box->text();
+                box->setText(typed[i]);
+            }
+            w.findChild<QPushButton*>("cmdOK")->click();
+            return w.result();
+        });
+        ASSERT_FALSE(Run("Scale", a));
+        EXPECT_EQ(shown, QStringList(3, c.shown)) << c.version;
+        for (size_t k = 0; k < 3; ++k) EXPECT_EQ(a.DataSingles[6 + k], c.stored[k]) << c.version;
+    }
 }
 
 TEST_F(ScaleTest, FailureLeavesTheFrameAsItWas) {

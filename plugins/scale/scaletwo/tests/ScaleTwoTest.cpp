@@ -2,6 +2,14 @@
 // variant, the target written back, and the frame given back on every path.
 #include <ShiftScaleSupport.h>
 
+#include <OptionKit.h>
+#include <UiTestSupport.h>
+#include <zui/Modal.h>
+
+#include <QComboBox>
+#include <QDialog>
+#include <QPushButton>
+
 namespace {
 
 using namespace sstest;
@@ -10,7 +18,15 @@ using ZintraSG::ZGXModifyReapply;
 using ZintraSG::ZGXModifyRotate;
 using ZintraSG::ZGXModifyScale;
 
-class ScaleTwoTest : public FramedTest {};
+const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
+
+class ScaleTwoTest : public FramedTest {
+protected:
+    void TearDown() override {
+        zui::SetModalRunner({});
+        FramedTest::TearDown();
+    }
+};
 
 TEST_F(ScaleTwoTest, CreateMakesBothArraysWhateverTheyHeld) {
     struct Case {
@@ -95,6 +111,27 @@ TEST_F(ScaleTwoTest, SlidingVariantAndTargetOfZero) {
     EXPECT_EQ(to.DataSingles[0], 1);
     for (const auto& p : Points(*to.Object)) EXPECT_TRUE(std::isfinite(p.x));
     ExpectLoadsInModelTool(*to.Object, "scaled-to-box");
+}
+
+TEST_F(ScaleTwoTest, UpdateEditsTheLayerOnOkOnly) {
+    for (bool ok : {true, false}) {
+        ModifyArgs a = Framed(Box(), 1, {0}, ZintraSG::ZGXModifyUpdate, 200);
+        a.DataSingles = {2, 3, 4, 0, 0};
+        a.DataLongs = {0, 0, 0, 0, 0, 0};
+        QStringList shown;
+        zui::SetModalRunner([&](QDialog& w) {
+            for (const char* name : {"txtScaleX", "txtScaleY", "txtScaleZ"})
+                shown << w.findChild<zplugframe::NumberBox*>(name)->text();
+            w.findChild<zplugframe::NumberBox*>("txtScaleY")->setText("5");
+            w.findChild<QComboBox*>("cboScaleType")->setCurrentIndex(1);
+            w.findChild<QPushButton*>(ok ? "cmdOK" : "cmdCancel")->click();
+            return w.result();
+        });
+        ASSERT_FALSE(Run("ScaleTwo", a));
+        EXPECT_EQ(shown, QStringList({"2.0", "3.0", "4.0"}));
+        EXPECT_EQ(a.DataSingles[1], ok ? 5 : 3);
+        EXPECT_EQ(a.DataLongs[0], ok ? 1 : 0);
+    }
 }
 
 TEST_F(ScaleTwoTest, FailureLeavesTheFrameAsItWas) {
