@@ -1,48 +1,22 @@
 // The "Scale Options" dialog offscreen: loading, leaving a box, the arrows,
 // OK, Cancel, Default and the stored positions.
-#include <OptionKit.h>
+#include <OptionsDialogTest.h>
 #include <ScaleOptions.h>
-#include <UiTestSupport.h>
 
 #include <win/Settings.h>
 #include <zui/Modal.h>
-#include <zutil/VbNumber.h>
 
 #include <QComboBox>
-#include <QDialog>
-#include <QPushButton>
-#include <QToolButton>
-
-#include <functional>
 
 namespace {
 
 using zplugframe::NumberBox;
-using zplugframe::UpDownArrows;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
-class ScaleOptionsTest : public uitest::SettingsTest {
+class ScaleOptionsTest : public sstest::OptionsDialogTest {
 protected:
-    void SetUp() override {
-        uitest::SettingsTest::SetUp();
-        vb::SetUserLocale(QLocale::c());
-    }
-    void TearDown() override {
-        zui::SetModalRunner({});
-        vb::SetUserLocale(QLocale::system());
-        uitest::SettingsTest::TearDown();
-    }
-    void Show(scaleplug::frmOptionsScale& dialog, std::function<void(QDialog&)> drive) {
-        zui::SetModalRunner([&](QDialog& window) {
-            drive(window);
-            return window.result();
-        });
-        dialog.Show();
-    }
-    static NumberBox* Box(QDialog& w, const char* name) { return w.findChild<NumberBox*>(name); }
     static QComboBox* Type(QDialog& w) { return w.findChild<QComboBox*>("cboScaleType"); }
-    static void Click(QDialog& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
 };
 
 TEST_F(ScaleOptionsTest, LeavingABoxAndTheArrows) {
@@ -68,12 +42,11 @@ TEST_F(ScaleOptionsTest, LeavingABoxAndTheArrows) {
     for (const auto& c : cases)
         Show(dialog, [&](QDialog& w) {
             NumberBox* box = Box(w, "txtScaleY");
-            auto* arrows = w.findChild<UpDownArrows*>("updScaleY");
             box->setText(c.typed);
-            arrows->UpButton()->click();
+            Arrow(w, "updScaleY", true);
             EXPECT_EQ(box->text(), c.up) << c.typed;
             box->setText(c.typed);
-            arrows->DownButton()->click();
+            Arrow(w, "updScaleY", false);
             EXPECT_EQ(box->text(), c.down) << c.typed;
             box->setText(c.typed);
             box->ApplyLeaveRule();

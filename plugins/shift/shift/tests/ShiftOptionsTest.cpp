@@ -1,52 +1,18 @@
 // The "Shift Options" dialog offscreen: loading, leaving a box, the arrows,
 // OK, Cancel, Default and the stored positions, for Shift and ShiftTwo.
-#include <OptionKit.h>
+#include <OptionsDialogTest.h>
 #include <ShiftOptions.h>
-#include <UiTestSupport.h>
 
 #include <win/Settings.h>
 #include <zui/Modal.h>
-#include <zutil/VbNumber.h>
-
-#include <QDialog>
-#include <QPushButton>
-#include <QToolButton>
-
-#include <functional>
 
 namespace {
 
 using zplugframe::NumberBox;
-using zplugframe::UpDownArrows;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
-class ShiftOptionsTest : public uitest::SettingsTest {
-protected:
-    void SetUp() override {
-        uitest::SettingsTest::SetUp();
-        vb::SetUserLocale(QLocale::c());
-    }
-    void TearDown() override {
-        zui::SetModalRunner({});
-        vb::SetUserLocale(QLocale::system());
-        uitest::SettingsTest::TearDown();
-    }
-    // Shows the dialog and lets drive work on the open window.
-    void Show(shiftplug::frmOptionsShift& dialog, std::function<void(QDialog&)> drive) {
-        zui::SetModalRunner([&](QDialog& window) {
-            drive(window);
-            return window.result();
-        });
-        dialog.Show();
-    }
-    static NumberBox* Box(QDialog& w, const char* name) { return w.findChild<NumberBox*>(name); }
-    static void Click(QDialog& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
-    static void Arrow(QDialog& w, const char* name, bool up) {
-        auto* arrows = w.findChild<UpDownArrows*>(name);
-        (up ? arrows->UpButton() : arrows->DownButton())->click();
-    }
-};
+class ShiftOptionsTest : public sstest::OptionsDialogTest {};
 
 TEST_F(ShiftOptionsTest, LoadsTheCallersValuesInTheirFormats) {
     shiftplug::frmOptionsShift dialog("Shift", 100);
