@@ -36,6 +36,9 @@ enum class Method { ByVersion, Normals };
 void ApplyCrease(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float CreaseAngle,
                  int32_t Version, const Lists& lists, Method method = Method::ByVersion);
 
+// The crease angle of a Crease Factor (percent), not clamped.
+inline float FactorAngle(float factor) { return (100 - factor) / 100 * kPi; }
+
 // The slider of the crease dialog, 0 to 20, and its angle.
 float SliderAngle(int32_t position);
 int32_t SliderPosition(float angle);

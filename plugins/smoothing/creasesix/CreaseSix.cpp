@@ -28,9 +28,6 @@ public:
     CreaseSix() : PluginOperation(kRow, crease::kPicture) {}
     static const OperationRow& Row() { return kRow; }
 
-    // The crease angle of a Crease Factor, not clamped.
-    static float AngleOf(float factor) { return (100 - factor) / 100 * crease::kPi; }
-
 protected:
     void DoGetParameters(int32_t, std::vector<ZintraSG::ZGXParameter>& parameters) override {
         const float fallback = 100 - crease::kDefaultAngle / crease::kPi * 100;
@@ -45,7 +42,7 @@ protected:
         if (a.Operation != ZintraSG::ZGXModifyCreate && a.Operation != ZintraSG::ZGXModifyReapply &&
             a.Operation != ZintraSG::ZGXModifyUpdate)
             return;
-        const float angle = Step([&] { return AngleOf(Entry(a.DataSingles, 0)); });
+        const float angle = Step([&] { return crease::FactorAngle(Entry(a.DataSingles, 0)); });
         auto sg = FileScene();
         Change([&] {
             crease::ApplyCrease(*sg, mesh, angle, a.Version, lists, crease::Method::Normals);
