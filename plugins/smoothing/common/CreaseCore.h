@@ -37,7 +37,9 @@ void ApplyCrease(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float C
                  int32_t Version, const Lists& lists, Method method = Method::ByVersion);
 
 // The crease angle of a Crease Factor (percent), not clamped.
-inline float FactorAngle(float factor) { return (100 - factor) / 100 * kPi; }
+inline float FactorAngle(float factor) {
+    return (100 - factor) / 100 * kPi;
+}
 
 // The slider of the crease dialog, 0 to 20, and its angle.
 float SliderAngle(int32_t position);

@@ -41,7 +41,9 @@ frmMain::frmMain(QWidget* parent)
     zplugframe::InstallHelpKey(*this, 0);
 }
 
-frmMain::~frmMain() { Release(); }
+frmMain::~frmMain() {
+    Release();
+}
 
 void frmMain::SetActiveSelection(const std::vector<int32_t>& faces,
                                  const std::vector<int32_t>& vertices) {

@@ -29,7 +29,9 @@ inline ZintraSG::ZGXCondition ConditionOf(const std::string& text) {
     return text == kMoreThan ? ZintraSG::ZGXGreaterThan : ZintraSG::ZGXLessThan;
 }
 // The stored flag: any non-zero value reads "Less Than".
-inline std::string ConditionText(int32_t flag) { return flag ? kLessThan : kMoreThan; }
+inline std::string ConditionText(int32_t flag) {
+    return flag ? kLessThan : kMoreThan;
+}
 
 // The edge pairs (face, first corner) of selection data as a record of
 // `type`. Count = n / 2 rounded halves to even; an empty list or an odd
@@ -49,7 +51,9 @@ ZintraSG::ZGXParameter Parameter(const std::string& section, int32_t entry, cons
                                  float fallback, std::vector<std::string> entries = {});
 
 // Twips of the dialogs' layouts in pixels.
-inline int Px(int twips) { return twips / 15; }
+inline int Px(int twips) {
+    return twips / 15;
+}
 inline QRect Twips(int left, int top, int width, int height) {
     return {Px(left), Px(top), Px(width), Px(height)};
 }

@@ -13,8 +13,8 @@ namespace soften {
 struct Values {
     ZintraSG::ZGXCondition Condition = ZintraSG::ZGXGreaterThan;
     int32_t Angle = 0;
-    float Level = 3;    // the strength: the pass moves points by Level / 10
-    float Balance = -5; // splits the strength between face centres and edge midpoints
+    float Level = 3;     // the strength: the pass moves points by Level / 10
+    float Balance = -5;  // splits the strength between face centres and edge midpoints
 };
 
 // Softens Mesh with the selection of SelectionType (0 object, 1 faces,

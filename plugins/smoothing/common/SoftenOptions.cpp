@@ -36,7 +36,8 @@ frmOptionsSoften::frmOptionsSoften(QWidget* parent)
       angle(this, Twips(1200, 120, 1185, 315), Twips(2430, 120, 555, 315),
             Twips(2970, 120, 240, 315)),
       lblStrength(Label(this, Twips(60, 570, 645, 195), "Strength")),
-      sldStrength(WholeSlider(this, Twips(1140, 540, 2145, 285), 0, 20, 1, 5, 1, "Effect Strength")),
+      sldStrength(
+          WholeSlider(this, Twips(1140, 540, 2145, 285), 0, 20, 1, 5, 1, "Effect Strength")),
       lblFaceEdgeBalance(Label(this, Twips(60, 930, 765, 195), "Balance")),
       sldBalance(WholeSlider(this, Twips(1140, 900, 2145, 285), -10, 10, 1, 5, 1, "Balance")),
       cmdOK(Button(this, Twips(420, 1260, 800, 315), "OK")),
@@ -101,7 +102,8 @@ void ShowSoftenOptions() {
     dialog.blnOKClicked = false;
     dialog.Show();
     if (!dialog.blnOKClicked) return;
-    SaveSoftenOptions({dialog.strCondition, dialog.lngAngle, dialog.sngStrength, dialog.sngBalance});
+    SaveSoftenOptions(
+        {dialog.strCondition, dialog.lngAngle, dialog.sngStrength, dialog.sngBalance});
 }
 
 }  // namespace soften

@@ -33,23 +33,23 @@ public:
 protected:
     void DoModify(ModifyArgs& a) override {
         geometry::Mesh& mesh = RequireObject(a);
-        const crease::Lists lists =
-            Step([&] { return crease::SelectionLists(mesh, a.SelectionType, a.SelectionDataLongs); });
+        const crease::Lists lists = Step(
+            [&] { return crease::SelectionLists(mesh, a.SelectionType, a.SelectionDataLongs); });
         if (a.Operation == ZintraSG::ZGXModifyScale) Step([&] { ScaleAngle(a); });
         switch (a.Operation) {
-        case ZintraSG::ZGXModifyCreate:
-        case ZintraSG::ZGXModifyUpdate:
-            RunDialog(a, lists);
-            break;
-        case ZintraSG::ZGXModifyReapply:
-        case ZintraSG::ZGXModifyScale: {
-            const float angle = Step([&] { return Entry(a.DataSingles, 0); });
-            auto sg = FileScene();
-            Change([&] { crease::ApplyCrease(*sg, mesh, angle, a.Version, lists); });
-            break;
-        }
-        default:
-            break;
+            case ZintraSG::ZGXModifyCreate:
+            case ZintraSG::ZGXModifyUpdate:
+                RunDialog(a, lists);
+                break;
+            case ZintraSG::ZGXModifyReapply:
+            case ZintraSG::ZGXModifyScale: {
+                const float angle = Step([&] { return Entry(a.DataSingles, 0); });
+                auto sg = FileScene();
+                Change([&] { crease::ApplyCrease(*sg, mesh, angle, a.Version, lists); });
+                break;
+            }
+            default:
+                break;
         }
     }
 
@@ -58,8 +58,8 @@ private:
     // kept within 0 to pi.
     static void ScaleAngle(ModifyArgs& a) {
         const float stored = Entry(a.DataSingles, 0);
-        const float t = 1 - Entry(a.OperationData, 0) - Entry(a.OperationData, 1) -
-                        Entry(a.OperationData, 2);
+        const float t =
+            1 - Entry(a.OperationData, 0) - Entry(a.OperationData, 1) - Entry(a.OperationData, 2);
         float& angle = a.DataSingles[0];
         angle = t - 1 + stored;
         const float s = float(20 - double(angle) / double(crease::kPi) * 20);

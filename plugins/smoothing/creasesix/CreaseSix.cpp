@@ -31,14 +31,14 @@ public:
 protected:
     void DoGetParameters(int32_t, std::vector<ZintraSG::ZGXParameter>& parameters) override {
         const float fallback = 100 - crease::kDefaultAngle / crease::kPi * 100;
-        parameters = {smoothkit::Parameter(kRow.ClassName, 0, "Crease Factor",
-                                           ZintraSG::ZGXSlider, 0, 100, fallback)};
+        parameters = {smoothkit::Parameter(kRow.ClassName, 0, "Crease Factor", ZintraSG::ZGXSlider,
+                                           0, 100, fallback)};
     }
 
     void DoModify(ModifyArgs& a) override {
         geometry::Mesh& mesh = RequireObject(a);
-        const crease::Lists lists =
-            Step([&] { return crease::SelectionLists(mesh, a.SelectionType, a.SelectionDataLongs); });
+        const crease::Lists lists = Step(
+            [&] { return crease::SelectionLists(mesh, a.SelectionType, a.SelectionDataLongs); });
         if (a.Operation != ZintraSG::ZGXModifyCreate && a.Operation != ZintraSG::ZGXModifyReapply &&
             a.Operation != ZintraSG::ZGXModifyUpdate)
             return;

@@ -42,9 +42,9 @@ protected:
         auto sg = FileScene();
         const float creasing = mesh.CreasingFactor();
         Change([&] {
-            soften::SoftenSelection(*sg, mesh, a.SelectionType, a.SelectionDataLongs,
-                                    {smoothkit::ConditionOf(o.Condition), o.Angle, o.Strength,
-                                     o.Balance});
+            soften::SoftenSelection(
+                *sg, mesh, a.SelectionType, a.SelectionDataLongs,
+                {smoothkit::ConditionOf(o.Condition), o.Angle, o.Strength, o.Balance});
             mesh.SetCreasingFactor(creasing);
             mesh.CreaseApproximate();
         });

@@ -138,8 +138,7 @@ TEST_F(CreaseDialogTest, CancelAndCloseLeaveTheMeshAndThePositionIsKept) {
             if (closeBox) {
                 d.show();
                 d.close();
-            }
-            else
+            } else
                 d.cmdCancel->click();
         });
         EXPECT_FALSE(ok);

@@ -53,8 +53,12 @@ TEST_F(SoftenTest, CreateTakesTheStoredOptionsAndWritesThemIntoTheLayer) {
          5,
          2},
         {"letter case counts", {{"Condition", "more than"}}, ZintraSG::ZGXLessThan, 0, 3, -5},
-        {"no number gives the default", {{"Angle", "abc"}, {"Strength", "x"}},
-         ZintraSG::ZGXGreaterThan, 0, 3, -5},
+        {"no number gives the default",
+         {{"Angle", "abc"}, {"Strength", "x"}},
+         ZintraSG::ZGXGreaterThan,
+         0,
+         3,
+         -5},
         {"comma decimal", {{"Strength", "2,5"}}, ZintraSG::ZGXGreaterThan, 0, 2.5f, -5},
     };
     for (const auto& c : cases) {
@@ -91,9 +95,9 @@ TEST_F(SoftenTest, APartialSelectionMovesOnlyThePointsAtItsPlaces) {
         std::vector<int32_t> selection;
     };
     const Case cases[] = {
-        {"Soften", ZGXSelectPoint, {2, 5}},   {"SoftenSix", ZGXSelectPoint, {2, 5}},
-        {"Soften", ZGXSelectFace, {0}},       {"SoftenSix", ZGXSelectFace, {1}},
-        {"Soften", ZGXSelectEdge, {0, 0}},    {"SoftenSix", ZGXSelectEdge, {3, 2}},
+        {"Soften", ZGXSelectPoint, {2, 5}}, {"SoftenSix", ZGXSelectPoint, {2, 5}},
+        {"Soften", ZGXSelectFace, {0}},     {"SoftenSix", ZGXSelectFace, {1}},
+        {"Soften", ZGXSelectEdge, {0, 0}},  {"SoftenSix", ZGXSelectEdge, {3, 2}},
         {"SoftenSix", 7, {3, 2}},
     };
     for (const auto& c : cases) {
@@ -151,7 +155,8 @@ TEST_F(SoftenTest, APartialSelectionMovesOnlyThePointsAtItsPlaces) {
         size_t places = 0;
         for (size_t i = 0; i < selected.size(); ++i) {
             bool first = true;
-            for (size_t j = 0; j < i; ++j) first = first && !plugtest::Near(selected[i], selected[j], 1e-4f);
+            for (size_t j = 0; j < i; ++j)
+                first = first && !plugtest::Near(selected[i], selected[j], 1e-4f);
             places += first;
         }
         if (c.type == 7) places = 0;  // an unknown type finds no points
@@ -195,8 +200,14 @@ TEST_F(SoftenTest, SoftenSixRoundsTheAngleHalfToEven) {
         // A triangle apart sets the box, which the softening keeps, so the
         // apex lies inside it.
         return MakeMesh(*sg,
-                        {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, h}, {5, 5, 5},
-                         {6, 5, 5}, {5, 6, 5}},
+                        {{-1, -1, 0},
+                         {1, -1, 0},
+                         {1, 1, 0},
+                         {-1, 1, 0},
+                         {0, 0, h},
+                         {5, 5, 5},
+                         {6, 5, 5},
+                         {5, 6, 5}},
                         {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}, {5, 6, 7}});
     };
     auto soften = [&](float mean, float angle) {
@@ -280,8 +291,7 @@ TEST_F(CreaseTest, SelectionLists) {
         EXPECT_EQ(lists.Faces, c.faces) << c.name;
         EXPECT_EQ(lists.Points, c.points) << c.name;
     }
-    for (const auto& [type, selection] :
-         std::vector<std::pair<int32_t, std::vector<int32_t>>>{
+    for (const auto& [type, selection] : std::vector<std::pair<int32_t, std::vector<int32_t>>>{
              {ZGXSelectFace, {}}, {ZGXSelectEdge, {}}, {ZGXSelectEdge, {3, 1, 4}}}) {
         try {
             crease::SelectionLists(*strip, type, selection);
@@ -358,7 +368,8 @@ TEST_F(CreaseTest, ScaleLowersTheAngleWithinZeroToPi) {
 
 TEST_F(CreaseTest, MovesAndRotatesChangeNothing) {
     for (const char* plugin : {"Crease", "CreaseSix"}) {
-        for (int32_t op : {int32_t(ZintraSG::ZGXModifyMove), int32_t(ZintraSG::ZGXModifyRotate), 9}) {
+        for (int32_t op :
+             {int32_t(ZintraSG::ZGXModifyMove), int32_t(ZintraSG::ZGXModifyRotate), 9}) {
             auto mesh = Strip();
             const auto normals = CornerNormals(*mesh);
             ModifyArgs a = Args(mesh, ZGXSelectObject, {}, 200);

@@ -24,7 +24,9 @@ SmoothOptions LoadSmoothOptions() {
     return o;
 }
 
-int32_t LoadDivideOptions() { return zplugframe::LoadLong(kDivideSection, "Divisions", 2); }
+int32_t LoadDivideOptions() {
+    return zplugframe::LoadLong(kDivideSection, "Divisions", 2);
+}
 
 frmOptionsSmoothDivide::frmOptionsSmoothDivide(QWidget* parent)
     : QDialog(parent),

@@ -11,17 +11,17 @@ namespace {
 using namespace zplugframe;
 using smoothkit::Entry;
 
-const OperationRow kRow{"Divide",
-                        "Divide",
-                        "Divide Selection",
-                        ZintraSG::ZGXOperationDetail,
-                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace,
-                              ZintraSG::ZGXSelectEdge}),
-                        Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}),
-                        true,
-                        100,
-                        true,
-                        kAuthor};
+const OperationRow kRow{
+    "Divide",
+    "Divide",
+    "Divide Selection",
+    ZintraSG::ZGXOperationDetail,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectEdge}),
+    Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}),
+    true,
+    100,
+    true,
+    kAuthor};
 
 constexpr int32_t kEarlierVersion = 100;
 constexpr int32_t kLayerVersion = 300;

@@ -11,17 +11,17 @@ namespace {
 using namespace zplugframe;
 using smoothkit::Entry;
 
-const OperationRow kRow{"DivideSix",
-                        "Divide",
-                        "Divide Selection",
-                        ZintraSG::ZGXOperationDetail,
-                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace,
-                              ZintraSG::ZGXSelectEdge}),
-                        Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}),
-                        true,
-                        200,
-                        true,
-                        kAuthor};
+const OperationRow kRow{
+    "DivideSix",
+    "Divide",
+    "Divide Selection",
+    ZintraSG::ZGXOperationDetail,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectEdge}),
+    Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}),
+    true,
+    200,
+    true,
+    kAuthor};
 
 class DivideSix : public PluginOperation {
 public:
@@ -41,9 +41,8 @@ protected:
         auto sg = FileScene();
         const bool divided = Change([&] {
             return division::DivideSelection(*sg, a, kRow.ClassName,
-                                             division::WholeObject::MeshDivide, [&] {
-                                                 return vb::CLng(Entry(a.DataSingles, 0));
-                                             });
+                                             division::WholeObject::MeshDivide,
+                                             [&] { return vb::CLng(Entry(a.DataSingles, 0)); });
         });
         if (!divided) return;
         Change([&] {

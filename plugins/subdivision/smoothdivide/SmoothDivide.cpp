@@ -47,19 +47,20 @@ protected:
         auto sg = FileScene();
         Change([&] {
             switch (a.Version) {
-            case 100:
-            case 200:
-                modSmoothDivide::CentroidSmoothDivide(*sg, mesh, o.Condition, o.Angle, a.Version);
-                break;
-            case 300:
-                modSmoothDivide::SmoothDivide(*sg, mesh, condition, o.Angle, o.Level, false,
-                                              o.Tension, 1);
-                break;
-            default:
-                mesh.Smooth(vb::CLng(std::clamp(double(o.Level), 0.0, double(kMaxLevel))),
-                            condition, float(o.Angle), o.Tension / 10);
-                mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
-                break;
+                case 100:
+                case 200:
+                    modSmoothDivide::CentroidSmoothDivide(*sg, mesh, o.Condition, o.Angle,
+                                                          a.Version);
+                    break;
+                case 300:
+                    modSmoothDivide::SmoothDivide(*sg, mesh, condition, o.Angle, o.Level, false,
+                                                  o.Tension, 1);
+                    break;
+                default:
+                    mesh.Smooth(vb::CLng(std::clamp(double(o.Level), 0.0, double(kMaxLevel))),
+                                condition, float(o.Angle), o.Tension / 10);
+                    mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
+                    break;
             }
             mesh.SetCreasingFactor(creasing);
             mesh.CreaseApproximate();
@@ -93,8 +94,8 @@ private:
             o.Tension = dialog.sngSmoothingTension;
         }
         // What the layer now holds is read back as a re-apply would.
-        o.Condition = o.Condition == smoothkit::kMoreThan ? smoothkit::kMoreThan
-                                                          : smoothkit::kLessThan;
+        o.Condition =
+            o.Condition == smoothkit::kMoreThan ? smoothkit::kMoreThan : smoothkit::kLessThan;
         return o;
     }
 };

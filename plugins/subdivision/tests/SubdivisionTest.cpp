@@ -84,7 +84,7 @@ TEST_F(SubdivisionTest, TheHostFindsAndCreatesAllEight) {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x) {
             const int k = (y + 1) / 2 - 1;  // rows 2k+1, 2k+2 hold columns 7 -/+ k
-            const bool black = (y == 1 || y == 2) ? x == 7
+            const bool black = (y == 1 || y == 2)    ? x == 7
                                : (y >= 3 && y <= 12) ? (x == 7 - k || x == 7 + k)
                                                      : false;
             EXPECT_EQ(peak.pixel(x, y) & 0xFFFFFF, black ? 0u : 0xC0C0C0u) << x << "," << y;
@@ -137,22 +137,55 @@ TEST_F(SubdivisionTest, SmoothDivideByVersion) {
         };
     };
     const Case cases[] = {
-        {"create, nothing stored", 0, 400, {}, {}, smooth(1, ZintraSG::ZGXGreaterThan, 0, 0), 400,
-         {0, 0}, {1, 0}},
-        {"v100 centroids", 1, 100, {1, 30}, {},
+        {"create, nothing stored",
+         0,
+         400,
+         {},
+         {},
+         smooth(1, ZintraSG::ZGXGreaterThan, 0, 0),
+         400,
+         {0, 0},
+         {1, 0}},
+        {"v100 centroids",
+         1,
+         100,
+         {1, 30},
+         {},
          [](geometry::SceneGraph& g, com::Ref<geometry::Mesh> m) {
              modSmoothDivide::CentroidSmoothDivide(g, *m, "Less Than", 30, 100);
          },
-         100, {1, 30}, {10, 0}},
-        {"v300 library", 1, 300, {0, 10}, {2, -5},
+         100,
+         {1, 30},
+         {10, 0}},
+        {"v300 library",
+         1,
+         300,
+         {0, 10},
+         {2, -5},
          [](geometry::SceneGraph& g, com::Ref<geometry::Mesh> m) {
              modSmoothDivide::SmoothDivide(g, *m, ZintraSG::ZGXGreaterThan, 10, 2, false, -5, 1);
          },
-         300, {0, 10}, {2, -5}},
-        {"v400", 1, 400, {7, 10}, {2, -5}, smooth(2, ZintraSG::ZGXLessThan, 10, -0.5f), 400,
-         {1, 10}, {2, -5}},
-        {"v400 without level", 1, 400, {0, 0}, {2, -5, 1, 1},
-         smooth(4, ZintraSG::ZGXGreaterThan, 0, 0), 400, {0, 0}, {10, 0}},
+         300,
+         {0, 10},
+         {2, -5}},
+        {"v400",
+         1,
+         400,
+         {7, 10},
+         {2, -5},
+         smooth(2, ZintraSG::ZGXLessThan, 10, -0.5f),
+         400,
+         {1, 10},
+         {2, -5}},
+        {"v400 without level",
+         1,
+         400,
+         {0, 0},
+         {2, -5, 1, 1},
+         smooth(4, ZintraSG::ZGXGreaterThan, 0, 0),
+         400,
+         {0, 0},
+         {10, 0}},
     };
     for (const auto& c : cases) {
         auto mesh = Cube();
@@ -294,10 +327,24 @@ TEST_F(SubdivisionTest, DivideByVersionAndSelection) {
         {"faces", 1, 300, ZGXSelectFace, {4, 9}, {5}, faces({4, 9}), 300, {5}},
         {"edge", 1, 300, ZGXSelectEdge, {3, 2}, {4}, edge(4), 300, {4}},
         {"edge above ten", 1, 300, ZGXSelectEdge, {3, 2}, {25}, edge(10), 300, {25}},
-        {"edge of one part", 1, 300, ZGXSelectEdge, {3, 2}, {1},
-         [](com::Ref<geometry::Mesh> m) { return m; }, 300, {1}},
-        {"points", 1, 300, ZGXSelectPoint, {1}, {3},
-         [](com::Ref<geometry::Mesh> m) { return m; }, 300, {3}},
+        {"edge of one part",
+         1,
+         300,
+         ZGXSelectEdge,
+         {3, 2},
+         {1},
+         [](com::Ref<geometry::Mesh> m) { return m; },
+         300,
+         {1}},
+        {"points",
+         1,
+         300,
+         ZGXSelectPoint,
+         {1},
+         {3},
+         [](com::Ref<geometry::Mesh> m) { return m; },
+         300,
+         {3}},
     };
     for (const auto& c : cases) {
         auto mesh = Strip();
@@ -387,8 +434,8 @@ TEST_F(SubdivisionDialogTest, DivideOptionsBox) {
         const char* typed;
         const char* left;
     };
-    for (const Case& c : {Case{"25", "10"}, Case{"0", "2"}, Case{"1", "2"}, Case{"", "2"},
-                          Case{"7", "7"}}) {
+    for (const Case& c :
+         {Case{"25", "10"}, Case{"0", "2"}, Case{"1", "2"}, Case{"", "2"}, Case{"7", "7"}}) {
         dialog.txtDivisions->setText(c.typed);
         dialog.txtDivisions->ApplyLeaveRule();
         EXPECT_EQ(dialog.txtDivisions->text(), c.left) << c.typed;
