@@ -66,7 +66,8 @@ private:
         dialog.lngDivisions = layer;
         dialog.blnOKClicked = false;
         dialog.Show();
-        if (a.DataLongs.empty()) a.DataLongs = {layer};
+        // A version-100 layer without an entry has nowhere to keep the result.
+        if (a.DataLongs.empty()) com::Raise(com::err::SubscriptOutOfRange, "");
         if (dialog.blnOKClicked) a.DataLongs[0] = dialog.lngDivisions;
         return a.DataLongs[0];
     }

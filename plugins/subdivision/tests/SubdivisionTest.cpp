@@ -364,6 +364,42 @@ TEST_F(SubdivisionTest, DivideByVersionAndSelection) {
     }
 }
 
+TEST_F(SubdivisionTest, DivideUpdate) {
+    struct Case {
+        const char* name;
+        int32_t version;
+        const char* typed;  // nullptr: Cancel
+        const char* shown;
+        std::vector<int32_t> longsAfter;
+    };
+    const Case cases[] = {
+        {"v100 cancelled", 100, nullptr, "2", {5}},
+        {"v300 OK", 300, "25", "5", {10}},
+    };
+    for (const auto& c : cases) {
+        auto previous = win::SetModalRunner([&](QDialog& d) {
+            auto& dialog = dynamic_cast<division::frmOptionsDivide&>(d);
+            EXPECT_EQ(dialog.txtDivisions->text(), c.shown) << c.name;
+            if (c.typed) dialog.txtDivisions->setText(c.typed);
+            (c.typed ? dialog.cmdOK : dialog.cmdCancel)->click();
+            return dialog.result();
+        });
+        auto mesh = Cube();
+        // Version 300 divides by the mesh's own Divide.
+        auto expected = Copy(*mesh);
+        expected->Divide();
+        expected->BuildRMData({}, 0);
+        ModifyArgs a = Args(mesh, ZGXSelectObject, {}, c.version);
+        a.Operation = ZintraSG::ZGXModifyUpdate;
+        a.DataLongs = {5};
+        ASSERT_FALSE(Run("Divide", a)) << c.name;
+        win::SetModalRunner(previous);
+        EXPECT_EQ(a.Version, 300) << c.name;
+        EXPECT_EQ(a.DataLongs, c.longsAfter) << c.name;
+        EXPECT_TRUE(Same(Points(*mesh), Points(*expected))) << c.name;
+    }
+}
+
 TEST_F(SubdivisionTest, DivideSixDivisionsAndVersion) {
     struct Case {
         float divisions;
