@@ -8,6 +8,7 @@
 #include "zscene/KeyedCollection.h"
 #include "zscene/clsCamera.h"
 #include "zscene/clsMeshBuilder.h"
+#include "zscene/clsState.h"
 
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
@@ -94,11 +95,6 @@ public:
     int32_t lngOverlayTransparency = 0;
     int32_t lngWidth = 0, lngHeight = 0;
     void Clear() { rmtTexture = nullptr; }
-};
-
-class clsState : public com::Object {
-public:
-    int32_t lngStateID = 0;
 };
 
 class clsSkeletal : public com::Object {

@@ -179,6 +179,15 @@ public:
     // recordset open.
     void PurgeTextureRecords(dao::Recordset& textures);
 
+    // The texture of the five values: the Texture row that matches them (an
+    // empty name matches Null; the transparency counts only with an overlay),
+    // loaded when it is not yet; a new row when none matches and a name is
+    // given; none when every name is empty and no row matches.
+    com::Ref<ZintraSG::ZintraTexture2> GetTexture(const std::string& texture,
+                                                  const std::string& overlay,
+                                                  int32_t overlayTransparency,
+                                                  const std::string& bumpMap,
+                                                  const std::string& alphaMap);
     // The program's texture search path (";"-separated folders); it only grows.
     static std::string TextureSearchPath();
 
