@@ -107,6 +107,9 @@ void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
         CaptureOperandFrame(scene, tree, operandGroup, meshGroup, layer);
         auto record = RecordOf(scene, operandID);
         if (!record || !record->rmmbMeshBuilder) return;
+        auto& host = scene.Host();
+        const int32_t mode = host.CurrentMode();
+        if (zscene::ListLayers(scene, mode, operandID).ids.empty()) return;
         RunContext run;
         run.tree = tree;
         run.frame = operandGroup;
@@ -116,9 +119,7 @@ void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                 run.camera = GroupOfFrame(
                     scene, LayerRecord::RecordIdOf(camera->rmmbMeshBuilder->GetAppData()));
         }
-        auto& host = scene.Host();
-        run.snapMode = 0;
-        ReapplyLayerRange(scene, run, host.CurrentMode(), host.AnimationTime(),
+        ReapplyLayerRange(scene, run, mode, host.AnimationTime(),
                           *record->rmmbMeshBuilder, std::max(record->lngActiveState(), 0), false,
                           false, true, true);
     });
