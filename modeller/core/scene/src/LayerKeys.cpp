@@ -21,6 +21,26 @@ void DeleteKeyRows(dao::Database& db, int32_t layerID, float time) {
 
 }  // namespace
 
+LayerKey internal::LayerKeyOf(const zscene::LayerValues& v, int32_t version, int32_t orderID,
+                              bool active, int32_t animationStyle, bool subPath) {
+    LayerKey key;
+    key.Version = version;
+    key.SelectionType = v.SelectionType;
+    key.SelectionData = v.SelectionDataLongs;
+    key.SelectionOriginalObjectFaces = v.SelectionOriginalObjectFaces;
+    key.SelectionOriginalObjectVertices = v.SelectionOriginalObjectVertices;
+    key.OrderID = orderID;
+    key.Active = active;
+    key.AnimationStyle = animationStyle;
+    key.DataSingles = v.DataSingles;
+    key.DataLongs = v.DataLongs;
+    key.TextureID = v.Texture ? v.Texture->GetAppData() / 100 : 0;
+    key.SubPath = subPath;
+    key.CoordinateMode = v.CoordinateMode;
+    key.CoordinateData = v.EditCoordinateData;
+    return key;
+}
+
 void UpdateLayer(clsSceneDataBase& scene, int32_t mode, float time, int32_t layerID,
                  const std::string& operationName, Mesh& mesh, const LayerKey& key, bool clear,
                  bool repeatCheck, bool force) {

@@ -156,26 +156,6 @@ int32_t BooleanCode(const std::string& source) {
     return -1;
 }
 
-LayerKey KeyOf(const zscene::LayerValues& v, int32_t version, int32_t orderID, bool active,
-               int32_t style, bool subPath) {
-    LayerKey key;
-    key.Version = version;
-    key.SelectionType = v.SelectionType;
-    key.SelectionData = v.SelectionDataLongs;
-    key.SelectionOriginalObjectFaces = v.SelectionOriginalObjectFaces;
-    key.SelectionOriginalObjectVertices = v.SelectionOriginalObjectVertices;
-    key.OrderID = orderID;
-    key.Active = active;
-    key.AnimationStyle = style;
-    key.DataSingles = v.DataSingles;
-    key.DataLongs = v.DataLongs;
-    key.TextureID = v.Texture ? v.Texture->GetAppData() / 100 : 0;
-    key.SubPath = subPath;
-    key.CoordinateMode = v.CoordinateMode;
-    key.CoordinateData = v.EditCoordinateData;
-    return key;
-}
-
 }  // namespace
 
 void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t mode, float time,
@@ -210,7 +190,7 @@ void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t m
                 if (LayerRecord::IsFixedLayer(source)) {
                     // Its result cannot be computed again: it is written back
                     // once, switched off, whatever the mode.
-                    LayerKey key = KeyOf(values, version, p, false, style, subPath);
+                    LayerKey key = LayerKeyOf(values, version, p, false, style, subPath);
                     key.SelectionType = 0;
                     key.SelectionOriginalObjectFaces = 0;
                     key.SelectionOriginalObjectVertices = 0;
@@ -280,7 +260,7 @@ void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t m
             }
             if (writeBack) {
                 UpdateLayer(scene, mode, time, id, source, mesh,
-                            KeyOf(values, version, p, active, style, subPath), state.firstUpdate,
+                            LayerKeyOf(values, version, p, active, style, subPath), state.firstUpdate,
                             false, last);
                 state.firstUpdate = false;
                 list = LoadedLayers(scene, mesh, mode);

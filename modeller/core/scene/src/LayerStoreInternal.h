@@ -69,3 +69,10 @@ namespace modDataBase::internal {
 // kind's parameter ranges; none for another kind.
 com::Ref<Mesh> BuildPrimitive(int32_t kind, int32_t latitude, int32_t longitude, int32_t r);
 }  // namespace modDataBase::internal
+
+namespace modDataBase::internal {
+// A layer's values at a time as the key UpdateLayer writes; the texture by
+// its row ID.
+LayerKey LayerKeyOf(const zscene::LayerValues& values, int32_t version, int32_t orderID,
+                    bool active, int32_t animationStyle, bool subPath);
+}  // namespace modDataBase::internal

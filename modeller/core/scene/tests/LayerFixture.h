@@ -9,7 +9,10 @@
 
 #include <win/Clock.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,20 @@ public:
         values = *dialogAnswer;
         return true;
     }
+
+    bool HasBuilder(int32_t kind) override { return builderKinds.count(kind) != 0; }
+    void CreateObjectBuilderFile(clsSceneDataBase&, int32_t, const std::string& path) override {
+        builderFiles.push_back(path);
+    }
+    void RunBuilder(int32_t kind, const std::string& path) override {
+        builderRuns.emplace_back(kind, path);
+        if (builder) builder();
+    }
+
+    std::set<int32_t> builderKinds;
+    std::vector<std::string> builderFiles;
+    std::vector<std::pair<int32_t, std::string>> builderRuns;
+    std::function<void()> builder;
 
     struct Undo {
         int32_t action, count, value;

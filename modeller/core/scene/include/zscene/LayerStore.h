@@ -178,6 +178,42 @@ bool ConfirmReapplyFromActive(clsSceneDataBase& scene, int32_t mode, int32_t mes
 bool ConfirmDestructiveChangeFromActive(clsSceneDataBase& scene, int32_t mode,
                                         const std::string& operationName, int32_t meshID);
 
+// ---- object sources ----
+
+// Shows the primitive options dialog with the object's values and, after
+// OK, rebuilds the object from the values entered (only the fields the kind
+// uses are written). `meshRow` stands on the object's Mesh row.
+void EditPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
+                         dao::Recordset& meshRow, int32_t kind, int32_t latitude,
+                         int32_t longitude, int32_t r);
+// Rebuilds the object from the three values (all three written). Values are
+// clamped to the kind's parameter ranges before they are stored.
+void RebuildPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
+                            dao::Recordset& meshRow, int32_t kind, int32_t latitude,
+                            int32_t longitude, int32_t r);
+// Rewrites the time-0 key of the layer at position 0 from the mesh as it now
+// stands and re-applies the layers above up to the active one.
+void ReplaceObjectSource(clsSceneDataBase& scene, const RunContext& run, int32_t mode, Mesh& mesh,
+                         int32_t textureID);
+
+inline constexpr const char* kNotAnObject = "Not an Object.";
+inline constexpr const char* kSourceNotAvailable = "Object Source not available.";
+
+// Opens the active item's source: a primitive's parameters, a builder
+// object in its builder (through a builder document in a private folder), or
+// a bone's skin attachment.
+void OpenObjectSource(clsSceneDataBase& scene, const RunContext& run);
+// The primitive's three values; an output stays as passed when unreadable.
+void GetPrimitiveSource(clsSceneDataBase& scene, Mesh* mesh, int32_t& latitude,
+                        int32_t& longitude, int32_t& r);
+// Stores the active object's active layer, with its values at the current
+// time, as a key at `time`.
+void SetActiveLayerKeyFrame(clsSceneDataBase& scene, const RunContext& run, int32_t time);
+
+// A fresh file name with the extension in this process's private folder
+// (made 0700 on first use, removed at exit).
+std::string PrivateBuilderDocument(const std::string& extension);
+
 // ---- operand groups of two-object layers ----
 
 // Writes the operand group's placement, relative to the layer mesh's group,
