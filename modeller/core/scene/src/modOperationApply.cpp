@@ -1,5 +1,6 @@
 #include "zscene/modOperationApply.h"
 
+#include "MeshBackup.h"
 #include "zscene/LayerHost.h"
 #include "zscene/clsSceneDataBase.h"
 
@@ -72,11 +73,10 @@ bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operatio
         BuildPath(scene, args);
         BuildTextures(scene, args);
 
-        // A copy to fall back on: a plug-in that fails half-way must not leave
-        // a half-changed mesh behind.
+        // Something to fall back on: a plug-in that fails half-way must not
+        // leave a half-changed mesh behind.
         auto mesh = args.Object;
-        auto before = geometry::SharedSceneGraph().CreateObject();
-        before->AddObject(mesh);
+        const zscene::MeshBackup before(*mesh);
         bool failed = false;
         try {
             plugin->Modify(args);
@@ -91,8 +91,7 @@ bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operatio
         args.TexturesAvailable.clear();
         args.TexturesAvailableCount = 0;
         if (failed) {
-            mesh->Clear();
-            mesh->AddObject(before);
+            before.Restore(*mesh);
             mesh->SetCreasingFactor(creasing);
             args.Object = nullptr;
             return true;
