@@ -530,6 +530,53 @@ TEST_F(LayerStore, PositionsOutsideTheListAreRefused) {
     EXPECT_EQ(OrderOf(id), 1);
 }
 
+TEST_F(LayerStore, FixedLayersReachedByARangeAreWrittenBackOffInEitherMode) {
+    for (int32_t programMode : {0, 1}) {
+        TearDown();
+        SetUp();
+        auto ids = Stack(1);
+        const int32_t script = Add(*mesh, "SysScript", ZintraSG::ZGXOperationSystem);
+        Add(*mesh, "Move", ZintraSG::ZGXOperationDeform, {1.0f});
+        Exec("UPDATE StateTemporal SET VertexList = NULL WHERE StateID <> " +
+             std::to_string(ids[0]));
+        const int32_t keys = Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
+                                  std::to_string(script));
+        host.mode = programMode;
+        ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 3, false, true, true);
+        EXPECT_EQ(Long("SELECT Active FROM State WHERE ID = " + std::to_string(script)), 0)
+            << programMode;
+        EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
+                       std::to_string(script)),
+                  keys);
+    }
+}
+
+TEST_F(LayerStore, CompressingEveryMeshShowsItsProgress) {
+    auto ids = Stack(2);
+    Snapshot(ids[1], *mesh);
+    RecordingProgress progress;
+    auto* previous = modProgress::SetProgressSink(&progress);
+    CompressAllMeshes(*scene, false, false, true);
+    modProgress::SetProgressSink(previous);
+    EXPECT_EQ(progress.captions, std::vector<std::string>{"Compress"});
+    EXPECT_EQ(progress.steps, 1);
+    EXPECT_EQ(progress.stepped, 1);
+    EXPECT_EQ(SnapshotRows(ids[1]), 0);
+}
+
+TEST_F(LayerStore, DeletingAKeyFrameDropsItsRowAndLoadedKey) {
+    auto ids = Stack(1);
+    LayerKey key;
+    key.OrderID = 1;
+    key.DataSingles = {4};
+    UpdateLayer(*scene, 0, 6.0f, ids[1], "Move", *mesh, key, false, false, false);
+    auto state = scene->colStates().Item(std::to_string(ids[1]));
+    EXPECT_EQ(state->KeysAt(0, 0, 6.0f), 1);
+    DeleteLayerKeyFrame(*scene, 0, 6.0f, ids[1], *mesh, 1, true);
+    EXPECT_EQ(state->KeysAt(0, 0, 6.0f), 0);
+    EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE Time = 6"), 0);
+}
+
 // ---- switching ----
 
 TEST_F(LayerStore, FixedLayersAboveAnEditAreSwitchedOff) {

@@ -111,6 +111,21 @@ TEST_F(OperandGroups, ReusingAnOperandDeletesTheLayerThatHadIt) {
     EXPECT_EQ(Long("SELECT COUNT(*) FROM State WHERE MeshID = 1 AND OperandMeshID = 2"), 1);
 }
 
+TEST_F(OperandGroups, NothingIsWrittenWhenTheOperandsLayerCannotBeDeleted) {
+    // The mesh that holds the union is not loaded: its layer cannot go.
+    scene->colMeshBuilders().Remove("111");
+    auto other = AddMesh(3, 1);
+    Add(*other, "9", ZintraSG::ZGXSource);
+    const int32_t layers = Long("SELECT COUNT(*) FROM State");
+    NewLayer again;
+    again.OperationName = "SysMerge";
+    auto stand = geometry::SharedSceneGraph().CreateObject();
+    stand->SetAppData(211);
+    again.OperandMesh = stand;
+    EXPECT_EQ(AddLayer(*scene, Run(1), *other, 0, 0, again), 0);
+    EXPECT_EQ(Long("SELECT COUNT(*) FROM State"), layers);
+}
+
 TEST_F(OperandGroups, BooleansFailWithoutTheirEngineAndMergesAppend) {
     const int32_t faces = target->GetFaceCount();
     auto run = Run(1);
