@@ -96,12 +96,12 @@ void UpdateLayer(clsSceneDataBase& scene, int32_t mode, float time, int32_t laye
                 alpha = texture->strTextureAlpha;
             }
         }
-        scene.colStates()
-            .Item(std::to_string(layerID))
-            ->Load(&scene, key.SelectionType, key.SelectionData, key.SelectionOriginalObjectFaces,
-                   key.SelectionOriginalObjectVertices, time, key.DataSingles, key.DataLongs, file,
-                   overlay, transparency, bump, alpha, key.AnimationStyle, key.SubPath,
-                   key.CoordinateMode, key.CoordinateData);
+        // A detached operand's layers are not loaded: the document holds them.
+        if (auto state = scene.colStates().Find(std::to_string(layerID)))
+            state->Load(&scene, key.SelectionType, key.SelectionData,
+                        key.SelectionOriginalObjectFaces, key.SelectionOriginalObjectVertices, time,
+                        key.DataSingles, key.DataLongs, file, overlay, transparency, bump, alpha,
+                        key.AnimationStyle, key.SubPath, key.CoordinateMode, key.CoordinateData);
         ReloadLayers(scene, meshID, mode);
     });
 }

@@ -194,8 +194,6 @@ void ReplaceObjectSource(clsSceneDataBase& scene, const RunContext& run, int32_t
         key.AnimationStyle = list.animationStyles[0];
         key.TextureID = textureID;
         if (list.ids[0] != LayerRecord::kPseudoID) {
-            if (!scene.colStates().Contains(std::to_string(list.ids[0])))
-                scene.colStates().Add(std::to_string(list.ids[0]), internal::StateOf(scene, list.ids[0]));
             UpdateLayer(scene, mode, 0.0f, list.ids[0], list.sources[0], mesh, key, true, false,
                         false);
         }

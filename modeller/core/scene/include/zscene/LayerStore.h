@@ -80,10 +80,11 @@ struct LayerKey {
 inline constexpr const char* kNoLongerRepeating =
     "The updated Operation is no longer a repeating animation.";
 
-// Rewrites the layer's row and its live key at `time` (one per time) and its
-// loaded layer. A fixed layer keeps its key rows. `clear` (modelling only)
-// first drops the snapshots above the layer; `repeatCheck` tells the user
-// when a repeating layer stops repeating; `force` stores a snapshot.
+// Rewrites the layer's row and its live key at `time` (one per time) and,
+// when it is loaded, its loaded layer. A fixed layer keeps its key rows.
+// `clear` (modelling only) first drops the snapshots above the layer;
+// `repeatCheck` tells the user when a repeating layer stops repeating;
+// `force` stores a snapshot.
 void UpdateLayer(clsSceneDataBase& scene, int32_t mode, float time, int32_t layerID,
                  const std::string& operationName, Mesh& mesh, const LayerKey& key, bool clear,
                  bool repeatCheck, bool force);
