@@ -22,7 +22,9 @@ public:
     int32_t GetOperationClass() override { return ZintraSG::ZGXOperationDeform; }
     bool SupportSelectionType(int32_t) override { return true; }
     bool SupportOperation(int32_t, int32_t) override { return true; }
-    bool IsDestructive() override { return std::strcmp(BENCH_OPERATION_NAME, "PointMoveKeep") == 0; }
+    bool IsDestructive() override {
+        return std::strcmp(BENCH_OPERATION_NAME, "PointMoveKeep") == 0;
+    }
     void ShowOptions(int32_t) override {}
     void GetParameters(int32_t, std::vector<ZintraSG::ZGXParameter>& p) override { p.clear(); }
     int32_t GetVersion() override { return 1; }

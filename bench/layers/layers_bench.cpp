@@ -78,11 +78,12 @@ struct Scene {
             scene->colFrames().Add(group, "110");
         }
         run.frame = scene->colFrames().Item("110")->rmfFrame;
-        db->Execute("INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
-                    "ActiveAnimatingState) VALUES (?, 'M', 1, 11, -1, 0)",
-                    {dao::Value(id)});
-        auto mesh = modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), latitude,
-                                                       longitude);
+        db->Execute(
+            "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
+            "ActiveAnimatingState) VALUES (?, 'M', 1, 11, -1, 0)",
+            {dao::Value(id)});
+        auto mesh =
+            modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), latitude, longitude);
         mesh->SetAppData(id * 100 + 11);
         auto record = com::New<zscene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
@@ -125,7 +126,8 @@ int main() {
         auto mesh = s.Mesh(1, 101, 100, run);
         std::printf("mesh: %d faces\n", mesh->GetFaceCount());
         s.Layers(*mesh, run, "PointMove", 10, 0);
-        const double plain = Best(5, [&] { ReapplyLayers(*s.scene, run, 0, 0, *mesh, 10, false, false, true); });
+        const double plain =
+            Best(5, [&] { ReapplyLayers(*s.scene, run, 0, 0, *mesh, 10, false, false, true); });
         Line("modelling, 10 layers from the source, 10,000 faces", plain, "ms", 250, true);
 
         auto kept = s.Mesh(2, 101, 100, run);
@@ -159,8 +161,8 @@ int main() {
                 for (auto& mesh : meshes)
                     ReapplyLayers(*s.scene, run, 1, time, *mesh, 2, false, false, true);
         });
-        Line("animating, 2 layers on 20 objects of 5,000 faces", 1000.0 * frames / ms,
-             "frames/s", 30, false);
+        Line("animating, 2 layers on 20 objects of 5,000 faces", 1000.0 * frames / ms, "frames/s",
+             30, false);
     }
     zscene::SetLayerHost(nullptr);
     std::error_code ignored;

@@ -40,8 +40,8 @@ void DeleteFromOwner(clsSceneDataBase& scene, const RunContext& run, float time,
     auto frame = scene.colFrames().Item(FrameKey(owner->lngFrameID));
     bool switchedOff = false;
     scene.DeleteLayer(run.tree, row.mode, time, row.orderID, owner->rmmbMeshBuilder,
-                      frame ? frame->rmfFrame : nullptr, run.camera, run.snapMode,
-                      run.snapToObject, run.snapToVertex, false, switchedOff);
+                      frame ? frame->rmfFrame : nullptr, run.camera, run.snapMode, run.snapToObject,
+                      run.snapToVertex, false, switchedOff);
 }
 
 // Deletes every layer that already uses the operand, and every layer of the
@@ -71,9 +71,9 @@ int32_t TextureIdOf(clsSceneDataBase& scene, const NewLayer& layer) {
         layer.AlphaMapFile.empty())
         return 0;
     try {
-        auto texture = scene.GetTexture(layer.TextureFile, layer.OverlayFile,
-                                        layer.OverlayTransparency, layer.BumpMapFile,
-                                        layer.AlphaMapFile);
+        auto texture =
+            scene.GetTexture(layer.TextureFile, layer.OverlayFile, layer.OverlayTransparency,
+                             layer.BumpMapFile, layer.AlphaMapFile);
         return texture ? texture->GetAppData() / 100 : 0;
     } catch (const com::Error&) {
         return 0;
@@ -96,16 +96,15 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
             meshRow->Close();
             return 0;
         }
-        const char* activeField = mode == LayerRecord::kModelling ? "ActiveModellingState"
-                                                                  : "ActiveAnimatingState";
+        const char* activeField =
+            mode == LayerRecord::kModelling ? "ActiveModellingState" : "ActiveAnimatingState";
         const int32_t a = LongOr(meshRow->Collect(activeField),
                                  mode == LayerRecord::kModelling ? LayerRecord::kNoActiveModelling
                                                                  : LayerRecord::kNoActiveAnimating);
         meshRow->Close();
 
         if (layer.PushUndo && a != -1)
-            zscene::Layers().PushUndoEntry(4, com::Ref<Mesh>(&mesh), run.frame, layer.UndoID, 0,
-                                           a);
+            zscene::Layers().PushUndoEntry(4, com::Ref<Mesh>(&mesh), run.frame, layer.UndoID, 0, a);
         if (mode == LayerRecord::kModelling) ClearLayerSnapshotsFrom(scene, mode, mesh, a + 1);
         const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
         for (size_t i = 0; i < list.ids.size(); ++i)
@@ -197,8 +196,7 @@ bool ConfirmDestructiveChange(clsSceneDataBase& scene, const std::string& operat
         }
         if (!found) return true;
         auto record = scene.colMeshBuilders().Item(MeshKey(meshID));
-        if (record->rmmbMeshBuilder &&
-            record->rmmbMeshBuilder->ObjectType() == ZintraSG::ZGXPatch)
+        if (record->rmmbMeshBuilder && record->rmmbMeshBuilder->ObjectType() == ZintraSG::ZGXPatch)
             return true;
         return win::MsgBox(kConfirmDestructive, win::vbYesNo) == win::vbYes;
     });

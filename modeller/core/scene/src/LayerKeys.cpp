@@ -74,10 +74,9 @@ void UpdateLayer(clsSceneDataBase& scene, int32_t mode, float time, int32_t laye
 
         if (!LayerRecord::IsFixedLayer(source)) {
             DeleteKeyRows(db, layerID, time);
-            const bool store =
-                force || operationName == "Crease" ||
-                (layerClass != ZintraSG::ZGXOperationMaterial &&
-                 IsOperationDestructive(source, zscene::Layers().Operations()));
+            const bool store = force || operationName == "Crease" ||
+                               (layerClass != ZintraSG::ZGXOperationMaterial &&
+                                IsOperationDestructive(source, zscene::Layers().Operations()));
             const bool geometry = store && mode == LayerRecord::kModelling;
             AddStateTemporal(db, layerID, mode, time, key.SubPath, key.DataSingles, key.DataLongs,
                              geometry ? zscene::SnapshotOf(mesh) : zdocument::MeshSnapshot{},

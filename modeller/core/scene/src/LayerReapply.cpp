@@ -260,8 +260,8 @@ void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t m
             }
             if (writeBack) {
                 UpdateLayer(scene, mode, time, id, source, mesh,
-                            LayerKeyOf(values, version, p, active, style, subPath), state.firstUpdate,
-                            false, last);
+                            LayerKeyOf(values, version, p, active, style, subPath),
+                            state.firstUpdate, false, last);
                 state.firstUpdate = false;
                 list = LoadedLayers(scene, mesh, mode);
             }
@@ -280,8 +280,8 @@ com::Ref<Mesh> BuildOperandMesh(clsSceneDataBase& scene, const RunContext& run, 
     inner.snapMode = 0;
     inner.snapToObject = 0;
     inner.snapToVertex = 0;
-    ReapplyLayers(scene, inner, LayerRecord::kModelling, 0.0f, *operand, std::max(active, 0),
-                  false, true, true);
+    ReapplyLayers(scene, inner, LayerRecord::kModelling, 0.0f, *operand, std::max(active, 0), false,
+                  true, true);
     return operand;
 }
 
@@ -301,9 +301,9 @@ bool ReapplyBooleanLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& m
         bool failed = false;
         if (code != 5) {
             try {
-                result = zscene::Layers().ApplyObjectOperation(
-                    run.frame, target, group, tool, code, zscene::Layers().BridgeToolRange(),
-                    false);
+                result = zscene::Layers().ApplyObjectOperation(run.frame, target, group, tool, code,
+                                                               zscene::Layers().BridgeToolRange(),
+                                                               false);
                 failed = !result;
             } catch (...) {
                 failed = true;
@@ -318,7 +318,8 @@ bool ReapplyBooleanLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& m
         if (!failed) {
             mesh.Clear();
             mesh.AddObject(result);
-            if (zscene::Layers().MainWindowLoaded()) zscene::Layers().ApplyDisplayMode(scene, false);
+            if (zscene::Layers().MainWindowLoaded())
+                zscene::Layers().ApplyDisplayMode(scene, false);
         }
         if (mesh.GetFaceCount() > 1) mesh.CreaseApproximate();
         if (run.frame) run.frame->DeleteChild(group);

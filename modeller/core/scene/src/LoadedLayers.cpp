@@ -26,7 +26,8 @@ com::Ref<zscene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID) {
     std::vector<int32_t> selection;
     if (modDataBase::GetLongsChunkCount(*row->Fields("SelectionDataLongs")) > 0) {
         modDataBase::GetLongsChunk(*row->Fields("SelectionDataLongs"), selection);
-        selection.resize(size_t(modDataBase::GetLongsChunkCount(*row->Fields("SelectionDataLongs"))));
+        selection.resize(
+            size_t(modDataBase::GetLongsChunkCount(*row->Fields("SelectionDataLongs"))));
     }
     const int32_t faces = LongOr(row->Collect("SelectionOriginalObjectFaces"), 0);
     const int32_t vertices = LongOr(row->Collect("SelectionOriginalObjectVertices"), 0);
@@ -67,7 +68,8 @@ com::Ref<zscene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID) {
         read("DataSingles", singles);
         read("DataLongs", longs);
         read("CoordinateData", coordinates);
-        const bool subPath = !keys->Collect("SubPath").IsNull() && keys->Collect("SubPath").AsBoolean();
+        const bool subPath =
+            !keys->Collect("SubPath").IsNull() && keys->Collect("SubPath").AsBoolean();
         state->Load(&scene, selectionType, selection, faces, vertices,
                     keys->Collect("Time").AsSingle(), singles, longs, file, overlay, transparency,
                     bump, alpha, style, subPath, coordinateMode, coordinates);

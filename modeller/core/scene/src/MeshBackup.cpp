@@ -13,8 +13,13 @@ MeshBackup::MeshBackup(ZintraSG::ZintraObject2& mesh) : creasing_(mesh.CreasingF
     vertexColors_ = mb.VertexColors();
     faces_.reserve(mb.GetFaces().size());
     for (const auto& face : mb.GetFaces()) {
-        FaceState state{uint32_t(corners_.size()), uint32_t(face->GetCorners().size()),
-                        face->GetColor(), face->GetMaterial(), face->GetTexture(), false, false};
+        FaceState state{uint32_t(corners_.size()),
+                        uint32_t(face->GetCorners().size()),
+                        face->GetColor(),
+                        face->GetMaterial(),
+                        face->GetTexture(),
+                        false,
+                        false};
         face->GetTextureTopology(state.wrapU, state.wrapV);
         corners_.insert(corners_.end(), face->GetCorners().begin(), face->GetCorners().end());
         faces_.push_back(std::move(state));

@@ -28,10 +28,14 @@ bool IsBuilderSource(int32_t kind) {
 // The builder document's extension tells the builder what it holds.
 std::string ExtensionOf(int32_t kind) {
     switch (kind) {
-    case 4: return ".zbs";
-    case 5: return ".zbt";
-    case 16: return ".zbh";
-    default: return ".zbl";
+        case 4:
+            return ".zbs";
+        case 5:
+            return ".zbt";
+        case 16:
+            return ".zbh";
+        default:
+            return ".zbl";
     }
 }
 
@@ -66,8 +70,8 @@ std::string PrivateBuilderDocument(const std::string& extension) {
     return path;
 }
 
-void GetPrimitiveSource(clsSceneDataBase& scene, Mesh* mesh, int32_t& latitude,
-                        int32_t& longitude, int32_t& r) {
+void GetPrimitiveSource(clsSceneDataBase& scene, Mesh* mesh, int32_t& latitude, int32_t& longitude,
+                        int32_t& r) {
     Trapped([&] {
         if (!mesh) return;
         auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
@@ -167,8 +171,7 @@ void SetActiveLayerKeyFrame(clsSceneDataBase& scene, const RunContext& /*run*/, 
         zscene::LayerValues values;
         state->GetDataAtTime(host.AnimationTime(), values);
         LayerKey key = LayerKeyOf(values, list.versions[size_t(position)], position, true,
-                                  LayerRecord::kStyleOpen,
-                                  state->KeyFrameAt(host.AnimationTime()));
+                                  LayerRecord::kStyleOpen, state->KeyFrameAt(host.AnimationTime()));
         UpdateLayer(scene, mode, float(time), id, list.sources[size_t(position)], *object, key,
                     true, true, false);
     });

@@ -119,9 +119,8 @@ void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                 run.camera = GroupOfFrame(
                     scene, LayerRecord::RecordIdOf(camera->rmmbMeshBuilder->GetAppData()));
         }
-        ReapplyLayerRange(scene, run, mode, host.AnimationTime(),
-                          *record->rmmbMeshBuilder, std::max(record->lngActiveState(), 0), false,
-                          false, true, true);
+        ReapplyLayerRange(scene, run, mode, host.AnimationTime(), *record->rmmbMeshBuilder,
+                          std::max(record->lngActiveState(), 0), false, false, true, true);
     });
 }
 
@@ -207,8 +206,8 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
         const int32_t parentID = parent ? LayerRecord::RecordIdOf(parent->GetAppData()) : 0;
         auto& db = *dbsScene_;
         {
-            auto check = db.OpenRecordset("SELECT ID FROM Frame WHERE ID = ?",
-                                          {dao::Value(parentID)});
+            auto check =
+                db.OpenRecordset("SELECT ID FROM Frame WHERE ID = ?", {dao::Value(parentID)});
             const bool known = !check->Eof();
             check->Close();
             if (!known) win::MsgBox("This should never happen 'prmfAddDBFrame'", win::vbOKOnly);

@@ -43,12 +43,18 @@ com::Ref<Mesh> BuildPrimitive(int32_t kind, int32_t latitude, int32_t longitude,
     ClampToParameters(kind, v);
     auto& sceneGraph = geometry::SharedSceneGraph();
     switch (kind) {
-    case 9: return modPrimitiveCreation::CreateCube(sceneGraph, v[2]);
-    case 10: return modPrimitiveCreation::CreateCylinder(sceneGraph, v[0], v[1], v[2]);
-    case 11: return modPrimitiveCreation::CreateSphere(sceneGraph, v[0], v[1]);
-    case 12: return modPrimitiveCreation::CreateTorus(sceneGraph, v[0], v[1], v[2]);
-    case 13: return modPrimitiveCreation::CreateCone(sceneGraph, v[0], v[1]);
-    default: return nullptr;
+        case 9:
+            return modPrimitiveCreation::CreateCube(sceneGraph, v[2]);
+        case 10:
+            return modPrimitiveCreation::CreateCylinder(sceneGraph, v[0], v[1], v[2]);
+        case 11:
+            return modPrimitiveCreation::CreateSphere(sceneGraph, v[0], v[1]);
+        case 12:
+            return modPrimitiveCreation::CreateTorus(sceneGraph, v[0], v[1], v[2]);
+        case 13:
+            return modPrimitiveCreation::CreateCone(sceneGraph, v[0], v[1]);
+        default:
+            return nullptr;
     }
 }
 
@@ -127,9 +133,8 @@ struct SourceValues {
     zscene::PrimitiveDialogValues dialog;
 };
 
-void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
-                   dao::Recordset& row, int32_t kind, const SourceValues& values,
-                   bool fromDialog) {
+void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, dao::Recordset& row,
+                   int32_t kind, const SourceValues& values, bool fromDialog) {
     const int32_t creasing = vb::CLng(mesh.CreasingFactor());
     auto& host = scene.Host();
     const int32_t mode = host.CurrentMode();
@@ -149,9 +154,10 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
     put(values.writeR, "SourcePrimitiveR", 2, values.r);
     com::Ref<Mesh> made;
     if (IsBuiltPrimitive(kind)) {
-        made = internal::BuildPrimitive(kind, internal::LongOr(row.Collect("SourcePrimitiveLatitude"), 0),
-                                        internal::LongOr(row.Collect("SourcePrimitiveLongitude"), 0),
-                                        internal::LongOr(row.Collect("SourcePrimitiveR"), 0));
+        made = internal::BuildPrimitive(
+            kind, internal::LongOr(row.Collect("SourcePrimitiveLatitude"), 0),
+            internal::LongOr(row.Collect("SourcePrimitiveLongitude"), 0),
+            internal::LongOr(row.Collect("SourcePrimitiveR"), 0));
     } else {
         made = geometry::SharedSceneGraph().CreateObject();
         made->AddObject(self);
@@ -199,18 +205,18 @@ void ReplaceObjectSource(clsSceneDataBase& scene, const RunContext& run, int32_t
         }
         const int32_t active = GetActiveLayer(*scene.dbsScene(), mode, internal::MeshIdOf(mesh));
         if (active > 0)
-            ReapplyLayers(scene, run, mode, scene.Host().AnimationTime(), mesh, active, false,
-                          true, true);
+            ReapplyLayers(scene, run, mode, scene.Host().AnimationTime(), mesh, active, false, true,
+                          true);
     });
 }
 
 void EditPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
-                         dao::Recordset& meshRow, int32_t kind, int32_t latitude,
-                         int32_t longitude, int32_t r) {
+                         dao::Recordset& meshRow, int32_t kind, int32_t latitude, int32_t longitude,
+                         int32_t r) {
     Trapped([&] {
         SourceValues values{};
-        values.dialog = {kind, latitude, longitude, r, int32_t(mesh.CurveType()),
-                         vb::CLng(mesh.CurveQuality())};
+        values.dialog = {
+            kind, latitude, longitude, r, int32_t(mesh.CurveType()), vb::CLng(mesh.CurveQuality())};
         if (!zscene::Layers().EditPrimitive(values.dialog)) return;
         const auto& d = values.dialog;
         values.latitude = d.Latitude;

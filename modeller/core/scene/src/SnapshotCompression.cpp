@@ -99,7 +99,8 @@ void ClearLayerSnapshotsFrom(clsSceneDataBase& scene, int32_t mode, Mesh& mesh, 
     Trapped([&] {
         const zscene::LayerList list = zscene::ListLayers(scene, mode, MeshIdOf(mesh));
         for (size_t i = size_t(std::max(first, 0)); i < list.ids.size(); ++i)
-            if (!LayerRecord::IsFixedLayer(list.sources[i])) ClearLayerSnapshots(scene, list.ids[i]);
+            if (!LayerRecord::IsFixedLayer(list.sources[i]))
+                ClearLayerSnapshots(scene, list.ids[i]);
     });
 }
 

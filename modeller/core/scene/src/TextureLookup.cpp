@@ -37,7 +37,9 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::GetTexture(const std::strin
                 return nullptr;
             auto table = dbsScene_->OpenRecordset("Texture", dao::dbOpenTable);
             table->AddNew();
-            auto text = [](const std::string& s) { return s.empty() ? dao::Value() : dao::Value(s); };
+            auto text = [](const std::string& s) {
+                return s.empty() ? dao::Value() : dao::Value(s);
+            };
             table->SetCollect("Texture", text(texture));
             table->SetCollect("Overlay", text(overlay));
             table->SetCollect("OverlayTransparency", dao::Value(overlayTransparency));

@@ -85,14 +85,13 @@ double clsState::ValueAt(Track& track, float time) {
 }
 
 void clsState::Load(clsSceneDataBase* scene, int32_t selectionType,
-                    const std::vector<int32_t>& selectionData,
-                    int32_t selectionOriginalObjectFaces, int32_t selectionOriginalObjectVertices,
-                    float time, const std::vector<float>& dataSingles,
-                    const std::vector<int32_t>& dataLongs, const std::string& textureFile,
-                    const std::string& overlayFile, int32_t overlayTransparency,
-                    const std::string& bumpMapFile, const std::string& alphaMapFile,
-                    int32_t animationStyle, bool subPath, int32_t coordinateMode,
-                    const std::vector<float>& coordinateData) {
+                    const std::vector<int32_t>& selectionData, int32_t selectionOriginalObjectFaces,
+                    int32_t selectionOriginalObjectVertices, float time,
+                    const std::vector<float>& dataSingles, const std::vector<int32_t>& dataLongs,
+                    const std::string& textureFile, const std::string& overlayFile,
+                    int32_t overlayTransparency, const std::string& bumpMapFile,
+                    const std::string& alphaMapFile, int32_t animationStyle, bool subPath,
+                    int32_t coordinateMode, const std::vector<float>& coordinateData) {
     zutil::Trapped(kStateSource, [&] {
         const int32_t slot = KeySlot(time);
         if (slot < 0) return;

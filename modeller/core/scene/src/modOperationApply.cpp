@@ -44,8 +44,8 @@ void BuildPath(zscene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs& ar
         args.ObjectFrameAnimationPositionZ.push_back(keys->Collect("VectorZ").AsSingle());
     }
     keys->Close();
-    auto frame = db.OpenRecordset("SELECT AnimationStyle FROM Frame WHERE ID = ?",
-                                  {dao::Value(frameID)});
+    auto frame =
+        db.OpenRecordset("SELECT AnimationStyle FROM Frame WHERE ID = ?", {dao::Value(frameID)});
     if (!frame->Eof() && !frame->Collect("AnimationStyle").IsNull())
         args.ObjectFrameAnimationClosed = frame->Collect("AnimationStyle").AsLong() == 2;
     frame->Close();

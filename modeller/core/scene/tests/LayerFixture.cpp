@@ -47,10 +47,11 @@ modDataBase::RunContext LayerTest::Run(int32_t frameID) {
 com::Ref<ZintraSG::ZintraObject2> LayerTest::AddMesh(int32_t id, int32_t frameID, int32_t kind,
                                                      com::Ref<ZintraSG::ZintraObject2> mesh) {
     auto group = Group(frameID);
-    Exec("INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
-         "ActiveAnimatingState) VALUES (" +
-         std::to_string(id) + ", 'Mesh', " + std::to_string(frameID) + ", " +
-         std::to_string(kind) + ", -1, 0)");
+    Exec(
+        "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
+        "ActiveAnimatingState) VALUES (" +
+        std::to_string(id) + ", 'Mesh', " + std::to_string(frameID) + ", " + std::to_string(kind) +
+        ", -1, 0)");
     if (!mesh) mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
     mesh->SetAppData(id * 100 + 11);
     group->AddObject(mesh);
@@ -61,8 +62,8 @@ com::Ref<ZintraSG::ZintraObject2> LayerTest::AddMesh(int32_t id, int32_t frameID
     return mesh;
 }
 
-int32_t LayerTest::Add(ZintraSG::ZintraObject2& mesh, const std::string& source,
-                       int32_t layerClass, std::vector<float> singles, int32_t mode, float time) {
+int32_t LayerTest::Add(ZintraSG::ZintraObject2& mesh, const std::string& source, int32_t layerClass,
+                       std::vector<float> singles, int32_t mode, float time) {
     modDataBase::NewLayer layer;
     layer.OperationName = source;
     layer.Class = layerClass;
@@ -75,14 +76,14 @@ int32_t LayerTest::Add(ZintraSG::ZintraObject2& mesh, const std::string& source,
 void LayerTest::Snapshot(int32_t layerID, ZintraSG::ZintraObject2& mesh, float time) {
     db->Execute("DELETE FROM StateTemporal WHERE StateID = ? AND Time = ?",
                 {dao::Value(layerID), dao::Value(time)});
-    modDataBase::AddStateTemporal(*db, layerID, 0, time, false, {}, {}, SnapshotOf(mesh), true,
-                                  {});
+    modDataBase::AddStateTemporal(*db, layerID, 0, time, false, {}, {}, SnapshotOf(mesh), true, {});
 }
 
 int32_t LayerTest::SnapshotRows(int32_t layerID) {
-    return Long("SELECT COUNT(*) AS N FROM StateTemporal WHERE VertexList IS NOT NULL AND "
-                "StateID = " +
-                std::to_string(layerID));
+    return Long(
+        "SELECT COUNT(*) AS N FROM StateTemporal WHERE VertexList IS NOT NULL AND "
+        "StateID = " +
+        std::to_string(layerID));
 }
 
 void LayerTest::SetActive(int32_t layerID, bool active) {

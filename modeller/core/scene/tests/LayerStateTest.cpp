@@ -33,8 +33,7 @@ TEST(LayerState, ValuesBetweenKeysFollowTheTrack) {
 TEST(LayerState, LongsAreExactAtTheirKeys) {
     // 16,777,217 has no Single of its own.
     auto state = com::New<clsState>();
-    state->Load(nullptr, 0, {}, 0, 0, 0.0f, {}, {16777217, -5}, "", "", 0, "", "", 1, false, 0,
-                {});
+    state->Load(nullptr, 0, {}, 0, 0, 0.0f, {}, {16777217, -5}, "", "", 0, "", "", 1, false, 0, {});
     state->Load(nullptr, 0, {}, 0, 0, 8.0f, {}, {16777219, 5}, "", "", 0, "", "", 1, false, 0, {});
     LayerValues v;
     state->GetDataAtTime(0.0f, v);

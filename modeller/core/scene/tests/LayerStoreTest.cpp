@@ -89,8 +89,8 @@ TEST_F(LayerStore, FirstLayerOfANewMeshPushesNoUndoAndEmptyArraysStayNull) {
     EXPECT_EQ(OrderOf(id), 0);
     EXPECT_TRUE(layers->undo.empty());
     EXPECT_EQ(Long("SELECT ActiveModellingState FROM Mesh WHERE ID = 1"), 0);
-    auto key = db->OpenRecordset("SELECT * FROM StateTemporal WHERE StateID = " +
-                                 std::to_string(id));
+    auto key =
+        db->OpenRecordset("SELECT * FROM StateTemporal WHERE StateID = " + std::to_string(id));
     ASSERT_FALSE(key->Eof());
     for (const char* field : {"DataSingles", "DataLongs", "CoordinateData"})
         EXPECT_TRUE(key->Collect(field).IsNull()) << field;
@@ -135,17 +135,18 @@ TEST_F(LayerStore, SnapshotRuleOfNewLayers) {
         uint32_t ticks;
         bool stored;
     } cases[] = {
-        {"Move", 3, 0, false},    {"Params", 4, 0, true},     {"Params", 5, 0, false},
-        {"Crease", 5, 0, true},   {"Move", 3, 3, true},       {"Move", 3, 8, true},
-        {"Move", 3, 4, false},    {"Move", 3, 0xFFFFFFFEu, false},
+        {"Move", 3, 0, false},   {"Params", 4, 0, true},
+        {"Params", 5, 0, false}, {"Crease", 5, 0, true},
+        {"Move", 3, 3, true},    {"Move", 3, 8, true},
+        {"Move", 3, 4, false},   {"Move", 3, 0xFFFFFFFEu, false},
     };
     mesh = AddMesh(1, 1);
     Add(*mesh, "9", ZintraSG::ZGXSource);
     for (const auto& c : cases) {
         clock->SetTicks(c.ticks);
         const int32_t id = Add(*mesh, c.source, c.layerClass);
-        EXPECT_EQ(SnapshotRows(id) == 1, c.stored) << c.source << " " << c.layerClass << " "
-                                                    << c.ticks;
+        EXPECT_EQ(SnapshotRows(id) == 1, c.stored)
+            << c.source << " " << c.layerClass << " " << c.ticks;
     }
 }
 
@@ -184,7 +185,7 @@ TEST_F(LayerStore, UpdateLayerStoresASnapshotByItsRule) {
         int32_t mode;
         bool stored;
     } cases[] = {
-        {"Move", 3, "Move", false, 0, false},    {"Params", 4, "Params", false, 0, true},
+        {"Move", 3, "Move", false, 0, false},     {"Params", 4, "Params", false, 0, true},
         {"Params", 5, "Params", false, 0, false}, {"Params", 5, "Crease", false, 0, true},
         {"Move", 3, "Move", true, 0, true},       {"Params", 4, "Params", true, 1, false},
     };
@@ -199,8 +200,8 @@ TEST_F(LayerStore, UpdateLayerStoresASnapshotByItsRule) {
         EXPECT_EQ(SnapshotRows(id) - before, c.stored ? 1 : 0) << c.name << " " << c.layerClass;
         // One live key per time.
         UpdateLayer(*scene, c.mode, 2.0f, id, c.name, *mesh, key, false, false, c.force);
-        EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
-                       std::to_string(id) + " AND Time = 2"),
+        EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(id) +
+                       " AND Time = 2"),
                   1);
     }
 }
@@ -210,8 +211,8 @@ TEST_F(LayerStore, UpdateLayerLeavesFixedKeysAndTellsWhenRepeatingStops) {
     Add(*mesh, "9", ZintraSG::ZGXSource);
     const int32_t id = Add(*mesh, "SysScript", ZintraSG::ZGXOperationSystem);
     Exec("UPDATE State SET AnimationStyle = 2, Texture = 'old' WHERE ID = " + std::to_string(id));
-    const int32_t keys = Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
-                              std::to_string(id));
+    const int32_t keys =
+        Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(id));
     LayerKey key;
     key.OrderID = 1;
     key.Version = 9;
@@ -221,9 +222,8 @@ TEST_F(LayerStore, UpdateLayerLeavesFixedKeysAndTellsWhenRepeatingStops) {
     EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(id)),
               keys);
     EXPECT_EQ(Long("SELECT Version FROM State WHERE ID = " + std::to_string(id)), 9);
-    EXPECT_EQ(Long("SELECT COUNT(*) FROM State WHERE Texture IS NULL AND ID = " +
-                   std::to_string(id)),
-              1);
+    EXPECT_EQ(
+        Long("SELECT COUNT(*) FROM State WHERE Texture IS NULL AND ID = " + std::to_string(id)), 1);
 }
 
 TEST_F(LayerStore, PruningKeepsTheNewestFiveSnapshotRows) {
@@ -265,9 +265,9 @@ TEST_F(LayerStore, CompressionDropsOnlyWhatCanBeComputedAgain) {
         TearDown();
         SetUp();
         mesh = AddMesh(1, 1);
-        std::vector<int32_t> ids = {Add(*mesh, "9", 0), Add(*mesh, "SysCompact", 2),
+        std::vector<int32_t> ids = {Add(*mesh, "9", 0),        Add(*mesh, "SysCompact", 2),
                                     Add(*mesh, "SysUnion", 1), Add(*mesh, "Params", 4),
-                                    Add(*mesh, "Move", 3), Add(*mesh, "Move", 3)};
+                                    Add(*mesh, "Move", 3),     Add(*mesh, "Move", 3)};
         Exec("UPDATE State SET OperandMeshID = 9 WHERE ID = " + std::to_string(ids[2]));
         for (size_t p = 1; p < ids.size(); ++p)
             if (SnapshotRows(ids[p]) == 0) Snapshot(ids[p], *mesh);
@@ -291,8 +291,8 @@ TEST_F(LayerStore, ClearingALegacyRowDropsItsMaterialRowsOnly) {
     Snapshot(ids[1], *mesh, 2);
     Exec("UPDATE StateTemporal SET MaterialEntries = NULL WHERE StateID = " +
          std::to_string(ids[1]) + " AND Time = 2");
-    const int32_t legacy = Long("SELECT ID FROM StateTemporal WHERE Time = 2 AND StateID = " +
-                                std::to_string(ids[1]));
+    const int32_t legacy =
+        Long("SELECT ID FROM StateTemporal WHERE Time = 2 AND StateID = " + std::to_string(ids[1]));
     Exec("INSERT INTO MaterialTwo (StateTemporalID) VALUES (" + std::to_string(legacy) + ")");
     Exec("INSERT INTO MaterialTwo (StateTemporalID) VALUES (4242)");
     Snapshot(ids[1], *mesh, 3);
@@ -300,8 +300,7 @@ TEST_F(LayerStore, ClearingALegacyRowDropsItsMaterialRowsOnly) {
     EXPECT_EQ(SnapshotRows(ids[1]), 0);
     EXPECT_EQ(Long("SELECT COUNT(*) FROM MaterialTwo"), 1);
     // Keys stay, with the current format's width.
-    EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
-                   std::to_string(ids[1])),
+    EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(ids[1])),
               4);
     EXPECT_EQ(Long("SELECT MaterialEntries FROM StateTemporal WHERE Time = 3 AND StateID = " +
                    std::to_string(ids[1])),
@@ -414,8 +413,7 @@ TEST_F(LayerStore, ReapplicationStartsAtTheHighestUsableSnapshot) {
     EXPECT_EQ(progress.stepped, 2);
     EXPECT_EQ(progress.ended, 1);
     // Position 5 was written back with its new result.
-    EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
-                   std::to_string(ids[5])),
+    EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(ids[5])),
               1);
 
     // A layer with a snapshot at the time is loaded, nothing runs.
@@ -468,8 +466,9 @@ TEST_F(LayerStore, NewFacesEndWhite) {
     com::Ref<ZintraSG::ZintraFace2> face;
     mesh->GetFace(0, face);
     face->SetColor(static_cast<int32_t>(0xFFFF0000u));
-    Exec("UPDATE StateTemporal SET VertexList = NULL WHERE StateID IN (SELECT ID FROM State "
-         "WHERE OrderID = 1)");
+    Exec(
+        "UPDATE StateTemporal SET VertexList = NULL WHERE StateID IN (SELECT ID FROM State "
+        "WHERE OrderID = 1)");
     // The source snapshot was taken before the face was painted: repaint it.
     ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 1, false, true, true);
     const int32_t faces = mesh->GetFaceCount();
@@ -539,15 +538,15 @@ TEST_F(LayerStore, FixedLayersReachedByARangeAreWrittenBackOffInEitherMode) {
         Add(*mesh, "Move", ZintraSG::ZGXOperationDeform, {1.0f});
         Exec("UPDATE StateTemporal SET VertexList = NULL WHERE StateID <> " +
              std::to_string(ids[0]));
-        const int32_t keys = Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
-                                  std::to_string(script));
+        const int32_t keys =
+            Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(script));
         host.mode = programMode;
         ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 3, false, true, true);
         EXPECT_EQ(Long("SELECT Active FROM State WHERE ID = " + std::to_string(script)), 0)
             << programMode;
-        EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " +
-                       std::to_string(script)),
-                  keys);
+        EXPECT_EQ(
+            Long("SELECT COUNT(*) FROM StateTemporal WHERE StateID = " + std::to_string(script)),
+            keys);
     }
 }
 
@@ -593,8 +592,7 @@ TEST_F(LayerStore, FixedLayersAboveAnEditAreSwitchedOff) {
         const float x = FirstX(*mesh);
         UpdateLayersAfterEdit(*scene, 0, 0, Run(1), 2, *mesh);
         EXPECT_EQ(Long("SELECT COUNT(*) FROM State WHERE Active = False"), 2) << active;
-        EXPECT_EQ(Long("SELECT Active FROM State WHERE ID = " + std::to_string(plugin)) != 0,
-                  true);
+        EXPECT_EQ(Long("SELECT Active FROM State WHERE ID = " + std::to_string(plugin)) != 0, true);
         EXPECT_EQ(Long("SELECT ActiveModellingState FROM Mesh WHERE ID = 1"), 4) << active;
         if (active == 5)
             EXPECT_NE(FirstX(*mesh), x);

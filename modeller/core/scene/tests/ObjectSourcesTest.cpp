@@ -19,9 +19,11 @@ class ObjectSources : public LayerTest {
 protected:
     void SetUp() override {
         LayerTest::SetUp();
-        mesh = AddMesh(1, 1, 11, modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 6, 8));
-        Exec("UPDATE Mesh SET SourcePrimitiveLatitude = 6, SourcePrimitiveLongitude = 8, "
-             "SourcePrimitiveR = 77 WHERE ID = 1");
+        mesh = AddMesh(1, 1, 11,
+                       modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 6, 8));
+        Exec(
+            "UPDATE Mesh SET SourcePrimitiveLatitude = 6, SourcePrimitiveLongitude = 8, "
+            "SourcePrimitiveR = 77 WHERE ID = 1");
         Add(*mesh, "11", ZintraSG::ZGXSource);
         host.active = mesh;
         host.activeFrame = Group(1);
@@ -46,9 +48,9 @@ TEST_F(ObjectSources, RebuildWritesAllThreeFieldsAndEditOnlyTheKindsOwn) {
     RebuildPrimitiveSource(*scene, Run(1), *mesh, *row, 11, 10, 12, 3);
     row->Close();
     EXPECT_EQ(Fields(), (std::vector<int32_t>{10, 12, 3}));
-    EXPECT_EQ(mesh->GetFaceCount(),
-              modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 10, 12)
-                  ->GetFaceCount());
+    EXPECT_EQ(
+        mesh->GetFaceCount(),
+        modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 10, 12)->GetFaceCount());
 
     layers->dialogAnswer = PrimitiveDialogValues{11, 20, 24, 99};
     row = Row();

@@ -144,14 +144,16 @@ TEST_F(OperandGroups, BooleansFailWithoutTheirEngineAndMergesAppend) {
 
 TEST_F(OperandGroups, AFailedBooleanIsReportedOncePerRangeAndNeverWhilePlaying) {
     // Two union layers over the same operand row.
-    Exec("INSERT INTO State (MeshID, Mode, OrderID, Source, Class, Version, Active, "
-         "AnimationStyle, OperandMeshID, OperandFramePositionX, OperandFrameOrientationDirZ, "
-         "OperandFrameOrientationUpY) SELECT MeshID, Mode, 2, Source, Class, Version, Active, "
-         "AnimationStyle, OperandMeshID, OperandFramePositionX, OperandFrameOrientationDirZ, "
-         "OperandFrameOrientationUpY FROM State WHERE ID = " +
-         std::to_string(unionID));
-    Exec("UPDATE StateTemporal SET VertexList = NULL WHERE StateID <> (SELECT ID FROM State "
-         "WHERE OrderID = 0 AND MeshID = 1)");
+    Exec(
+        "INSERT INTO State (MeshID, Mode, OrderID, Source, Class, Version, Active, "
+        "AnimationStyle, OperandMeshID, OperandFramePositionX, OperandFrameOrientationDirZ, "
+        "OperandFrameOrientationUpY) SELECT MeshID, Mode, 2, Source, Class, Version, Active, "
+        "AnimationStyle, OperandMeshID, OperandFramePositionX, OperandFrameOrientationDirZ, "
+        "OperandFrameOrientationUpY FROM State WHERE ID = " +
+        std::to_string(unionID));
+    Exec(
+        "UPDATE StateTemporal SET VertexList = NULL WHERE StateID <> (SELECT ID FROM State "
+        "WHERE OrderID = 0 AND MeshID = 1)");
     Exec("UPDATE Mesh SET ActiveModellingState = 2 WHERE ID = 1");
     scene->colMeshBuilders().Item("111")->LoadLayerList(*scene, 0);
     prompts->AnswerMsgBox(win::vbOK);

@@ -109,8 +109,7 @@ inline constexpr const char* kOperationsMissing =
 // 1 animating): its own stored snapshot at `time`, the animation source, or
 // re-application of a range.
 void ReapplyLayers(clsSceneDataBase& scene, const RunContext& run, int32_t mode, float time,
-                   Mesh& mesh, int32_t orderID, bool showProgress, bool showMessages,
-                   bool disable);
+                   Mesh& mesh, int32_t orderID, bool showProgress, bool showMessages, bool disable);
 // Restores the mesh at the highest usable time-0 snapshot at or below
 // `orderID` and runs the active layers above it. Without a usable start a
 // primitive is rebuilt from its source values; failing that, nothing runs
@@ -123,8 +122,8 @@ void ReapplyLayerRange(clsSceneDataBase& scene, const RunContext& run, int32_t m
 
 void SwitchLayerActive(clsSceneDataBase& scene, int32_t mode, zscene::HierarchyTree* tree,
                        int32_t orderID, Mesh& mesh, bool& restored, bool& takenIn);
-void UpdateLayersAfterEdit(clsSceneDataBase& scene, int32_t mode, float time,
-                           const RunContext& run, int32_t position, Mesh& mesh);
+void UpdateLayersAfterEdit(clsSceneDataBase& scene, int32_t mode, float time, const RunContext& run,
+                           int32_t position, Mesh& mesh);
 void ReapplyAndActivate(clsSceneDataBase& scene, const RunContext& run, int32_t mode, Mesh& mesh,
                         int32_t position);
 // Raises 9 for an OrderID outside 0 to the mesh's layer count (the new
@@ -185,8 +184,8 @@ bool ConfirmDestructiveChangeFromActive(clsSceneDataBase& scene, int32_t mode,
 // OK, rebuilds the object from the values entered (only the fields the kind
 // uses are written). `meshRow` stands on the object's Mesh row.
 void EditPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
-                         dao::Recordset& meshRow, int32_t kind, int32_t latitude,
-                         int32_t longitude, int32_t r);
+                         dao::Recordset& meshRow, int32_t kind, int32_t latitude, int32_t longitude,
+                         int32_t r);
 // Rebuilds the object from the three values (all three written). Values are
 // clamped to the kind's parameter ranges before they are stored.
 void RebuildPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh,
@@ -205,8 +204,8 @@ inline constexpr const char* kSourceNotAvailable = "Object Source not available.
 // a bone's skin attachment.
 void OpenObjectSource(clsSceneDataBase& scene, const RunContext& run);
 // The primitive's three values; an output stays as passed when unreadable.
-void GetPrimitiveSource(clsSceneDataBase& scene, Mesh* mesh, int32_t& latitude,
-                        int32_t& longitude, int32_t& r);
+void GetPrimitiveSource(clsSceneDataBase& scene, Mesh* mesh, int32_t& latitude, int32_t& longitude,
+                        int32_t& r);
 // Stores the active object's active layer, with its values at the current
 // time, as a key at `time`.
 void SetActiveLayerKeyFrame(clsSceneDataBase& scene, const RunContext& run, int32_t time);

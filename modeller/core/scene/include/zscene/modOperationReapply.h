@@ -25,8 +25,8 @@ struct RangeState {
 
 // Positions `from` to `to` of the mesh's loaded layers, ascending.
 void ReapplyOperations(modDataBase::clsSceneDataBase& scene, const modDataBase::RunContext& run,
-                       int32_t mode, float time, modDataBase::Mesh& mesh, int32_t from,
-                       int32_t to, bool store, bool showProgress, bool lastLayer, bool disable,
+                       int32_t mode, float time, modDataBase::Mesh& mesh, int32_t from, int32_t to,
+                       bool store, bool showProgress, bool lastLayer, bool disable,
                        RangeState& state);
 
 // Combines the mesh again with the operand rebuilt from its own layers,
