@@ -456,6 +456,28 @@ TEST_F(LayerStore, LostSelectionsAreSwitchedOffAndReportedInOneBox) {
     (void)top;
 }
 
+TEST_F(LayerStore, WithoutTheDisableFlagALostSelectionStillRunsAndIsNotStored) {
+    Stack(0);
+    NewLayer lost;
+    lost.OperationName = "Move";
+    lost.Class = ZintraSG::ZGXOperationDeform;
+    lost.SelectionType = ZintraSG::ZGXSelectFace;
+    lost.SelectionData = {0};
+    lost.SelectionOriginalObjectFaces = 999;
+    lost.DataSingles = {1.0f};
+    const int32_t id = AddLayer(*scene, Run(1), *mesh, 0, 0, lost);
+    const float x = FirstX(*mesh);
+    ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 1, false, true, false);
+    EXPECT_FLOAT_EQ(FirstX(*mesh), x + 1);
+    EXPECT_EQ(Long("SELECT Active FROM State WHERE ID = " + std::to_string(id)) != 0, true);
+    // The key still holds what was recorded, not the plug-in's rewrite {1, 42}.
+    auto key = db->OpenRecordset("SELECT DataSingles FROM StateTemporal WHERE StateID = " +
+                                 std::to_string(id));
+    EXPECT_EQ(GetSinglesChunkCount(*key->Fields("DataSingles")), 1);
+    key->Close();
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(LayerStore, NewFacesEndWhite) {
     Stack(0);
     NewLayer probe;

@@ -128,5 +128,47 @@ TEST_F(ObjectSources, ABuilderThatLeavesNoFacesDeletesTheObjectUndoably) {
     EXPECT_NE(PrivateBuilderDocument(".zbs"), path);
 }
 
+TEST_F(ObjectSources, BothQuestionsAreAskedEvenAfterANo) {
+    Add(*mesh, "SysCompact", ZintraSG::ZGXOperationCompact);
+    NewLayer faces;
+    faces.OperationName = "Move";
+    faces.SelectionType = ZintraSG::ZGXSelectFace;
+    faces.SelectionData = {0};
+    AddLayer(*scene, Run(1), *mesh, 0, 0, faces);
+    layers->dialogAnswer = PrimitiveDialogValues{11, 20, 24, 0};
+    prompts->AnswerMsgBox(win::vbNo).AnswerMsgBox(win::vbYes);
+    OpenObjectSource(*scene, Run(1));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{kConfirmReapply, kConfirmDestructive}));
+    EXPECT_EQ(Fields(), (std::vector<int32_t>{6, 8, 77}));
+    EXPECT_TRUE(layers->undo.empty());
+}
+
+TEST_F(ObjectSources, PrimitiveValuesThatCannotBeReadStayAsPassed) {
+    Exec("UPDATE Mesh SET SourcePrimitiveR = NULL");
+    int32_t latitude = -1, longitude = -1, r = -1;
+    GetPrimitiveSource(*scene, mesh.Get(), latitude, longitude, r);
+    EXPECT_EQ(std::vector<int32_t>({latitude, longitude, r}), (std::vector<int32_t>{6, 8, -1}));
+    auto stray = geometry::SharedSceneGraph().CreateObject();
+    stray->SetAppData(9911);
+    GetPrimitiveSource(*scene, stray.Get(), latitude, longitude, r);
+    GetPrimitiveSource(*scene, nullptr, latitude, longitude, r);
+    EXPECT_EQ(std::vector<int32_t>({latitude, longitude, r}), (std::vector<int32_t>{6, 8, -1}));
+}
+
+TEST_F(ObjectSources, CopyingAKeyMakesARepeatingLayerOpen) {
+    const int32_t id = Add(*mesh, "Move", ZintraSG::ZGXOperationDeform, {2.0f});
+    Exec("UPDATE State SET AnimationStyle = 2 WHERE ID = " + std::to_string(id));
+    prompts->AnswerMsgBox(win::vbOK);
+    SetActiveLayerKeyFrame(*scene, Run(1), 3);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kNoLongerRepeating});
+    EXPECT_EQ(Long("SELECT AnimationStyle FROM State WHERE ID = " + std::to_string(id)), 1);
+    EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE Time = 3 AND StateID = " +
+                   std::to_string(id)),
+              1);
+    zscene::LayerValues values;
+    scene->colStates().Item(std::to_string(id))->GetDataAtTime(3.0f, values);
+    EXPECT_EQ(values.DataSingles, std::vector<float>{2.0f});
+}
+
 }  // namespace
 }  // namespace zscene::testing
