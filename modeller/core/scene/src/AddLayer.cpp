@@ -141,7 +141,7 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
         rs->Close();
 
         scene.colStates()
-            .Add(std::to_string(id), com::New<zscene::clsState>())
+            .Add(std::to_string(id))
             ->Load(&scene, layer.SelectionType, layer.SelectionData,
                    layer.SelectionOriginalObjectFaces, layer.SelectionOriginalObjectVertices, time,
                    layer.DataSingles, layer.DataLongs, layer.TextureFile, layer.OverlayFile,

@@ -45,16 +45,12 @@ inline int32_t LongOr(const dao::Value& v, int32_t ifNull) {
 // The number of the mesh's live snapshot rows of a layer.
 int32_t SnapshotRows(dao::Database& db, int32_t layerID);
 
-}  // namespace modDataBase::internal
-
-namespace modDataBase::internal {
-
 // The layer's loaded record, or for a layer not loaded (an operand's, while
 // it is detached) one read from its rows for this use only.
 com::Ref<zscene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID);
 
-// The mesh's layers of the mode as its record holds them, or read from the
-// document when the mesh has no record.
+// The mesh's layers of the mode as the document lists them (a detached
+// operand has no record to hold them).
 zscene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode);
 
 // Replaces the mesh's geometry with the primitive of its Mesh row's kind
@@ -62,15 +58,10 @@ zscene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode
 // with the mesh untouched, for any other kind or a missing row.
 bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh);
 
-}  // namespace modDataBase::internal
-
-namespace modDataBase::internal {
 // The primitive of a kind (9 to 13) from its source values, clamped to the
 // kind's parameter ranges; none for another kind.
 com::Ref<Mesh> BuildPrimitive(int32_t kind, int32_t latitude, int32_t longitude, int32_t r);
-}  // namespace modDataBase::internal
 
-namespace modDataBase::internal {
 // A layer's values at a time as the key UpdateLayer writes; the texture by
 // its row ID.
 LayerKey LayerKeyOf(const zscene::LayerValues& values, int32_t version, int32_t orderID,

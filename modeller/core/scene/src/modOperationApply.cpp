@@ -101,4 +101,18 @@ bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operatio
     });
 }
 
+void RunPanelOperation(const std::string& operationName) {
+    zutil::Trapped(kSource, [&] {
+        auto& layers = zscene::Layers();
+        const auto tags = layers.PaletteTags();
+        for (size_t i = 0; i < tags.size(); ++i) {
+            if (!tags[i].empty() && tags[i].substr(1) == operationName) {
+                layers.RunPaletteOperation(static_cast<int32_t>(i));
+                break;
+            }
+        }
+        layers.RebuildAllMeshVisuals(false);
+    });
+}
+
 }  // namespace modOperationApply

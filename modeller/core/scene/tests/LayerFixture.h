@@ -42,6 +42,13 @@ public:
         if (builder) builder();
     }
 
+    std::vector<std::string> PaletteTags() override { return tags; }
+    void RunPaletteOperation(int32_t index) override { clicked.push_back(index); }
+    void RebuildAllMeshVisuals(bool) override { ++rebuilt; }
+
+    std::vector<std::string> tags;
+    std::vector<int32_t> clicked;
+    int32_t rebuilt = 0;
     std::set<int32_t> builderKinds;
     std::vector<std::string> builderFiles;
     std::vector<std::pair<int32_t, std::string>> builderRuns;

@@ -395,6 +395,15 @@ TEST_F(LayerStore, ToolRunsThatCannotRunOrFailLeaveTheMeshAsItWas) {
     EXPECT_EQ(mesh->GetFaceCount(), faces);
 }
 
+TEST_F(LayerStore, PanelOperationsRunTheFirstButtonOfTheirName) {
+    layers->tags = {"", "4Move", "3Probe", "6Move"};
+    modOperationApply::RunPanelOperation("Move");
+    modOperationApply::RunPanelOperation("Missing");
+    modOperationApply::RunPanelOperation("move");
+    EXPECT_EQ(layers->clicked, std::vector<int32_t>{1});
+    EXPECT_EQ(layers->rebuilt, 3);
+}
+
 // ---- re-application ----
 
 TEST_F(LayerStore, ReapplicationStartsAtTheHighestUsableSnapshot) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zscene {
 
@@ -62,6 +63,14 @@ public:
     // builder asks (software device, the object hidden except for surfaces).
     virtual void RunBuilder(int32_t /*kind*/, const std::string& /*path*/) {}
     virtual void AttachSkin() {}
+
+    // ---- the operations palette ----
+    // The Tag of each palette button in index order: the class digit, then
+    // the operation's name.
+    virtual std::vector<std::string> PaletteTags() { return {}; }
+    // The palette's own click handler for the button at the index.
+    virtual void RunPaletteOperation(int32_t /*index*/) {}
+    virtual void RebuildAllMeshVisuals(bool /*fullRebuild*/) {}
 };
 
 // The installed host (a default one when none is).

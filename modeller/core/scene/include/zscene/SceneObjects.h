@@ -153,6 +153,9 @@ struct clsTextureCollection : KeyedCollection<clsTexture> {
 };
 struct clsStateCollection : KeyedCollection<clsState> {
     clsStateCollection() : KeyedCollection("clsStateCollection") {}
+    using KeyedCollection::Add;
+    // A new, empty layer under the key (none for an empty key).
+    com::Ref<clsState> Add(const std::string& key) { return Add(key, com::New<clsState>()); }
 };
 struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
     clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}

@@ -27,4 +27,9 @@ namespace modOperationApply {
 bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operationName,
                     ZintraOperation6::ModifyArgs& args);
 
+// Runs the palette's operation of that name (the first button whose tag,
+// without its class digit, is the name) as if it were clicked; the mesh
+// visuals are rebuilt whether one was found or not.
+void RunPanelOperation(const std::string& operationName);
+
 }  // namespace modOperationApply
