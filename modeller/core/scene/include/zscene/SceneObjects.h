@@ -8,6 +8,7 @@
 #include "zscene/KeyedCollection.h"
 #include "zscene/clsCamera.h"
 #include "zscene/clsMeshBuilder.h"
+#include "zscene/clsState.h"
 
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
@@ -121,21 +122,6 @@ public:
     void Clear() { rmtTexture = nullptr; }
 };
 
-class clsState : public com::Object {
-public:
-    int32_t lngStateID = 0;
-
-    // Keeps the layer's selection, counts, coordinate mode and texture names
-    // and adds one snapshot's values at `time` to its key-frame tracks.
-    void Load(clsSceneDataBase& scene, int32_t selectionType,
-              const std::vector<int32_t>& selectionData, int32_t originalFaces,
-              int32_t originalPoints, float time, const std::vector<float>& dataSingles,
-              const std::vector<int32_t>& dataLongs, const std::string& texture,
-              const std::string& overlay, int32_t overlayTransparency, const std::string& bumpMap,
-              const std::string& alphaMap, int32_t animationStyle, bool subPath,
-              int32_t coordinateMode, const std::vector<float>& coordinateData);
-};
-
 class clsSkeletal : public com::Object {
 public:
     com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
@@ -201,6 +187,9 @@ struct clsTextureCollection : KeyedCollection<clsTexture> {
 };
 struct clsStateCollection : KeyedCollection<clsState> {
     clsStateCollection() : KeyedCollection("clsStateCollection") {}
+    using KeyedCollection::Add;
+    // A new, empty layer under the key (none for an empty key).
+    com::Ref<clsState> Add(const std::string& key) { return Add(key, com::New<clsState>()); }
 };
 struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
     clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}

@@ -223,6 +223,35 @@ public:
                      const com::Ref<Group>& cameraGroup, int32_t snapMode, float snapInterval,
                      float vertexSnapInterval, bool restore, bool& restored);
 
+    // The texture of the five values: the Texture row that matches them (an
+    // empty name matches Null; the transparency counts only with an overlay),
+    // loaded when it is not yet; a new row when none matches and a name is
+    // given; none when every name is empty and no row matches.
+    com::Ref<ZintraSG::ZintraTexture2> GetTexture(const std::string& texture,
+                                                  const std::string& overlay,
+                                                  int32_t overlayTransparency,
+                                                  const std::string& bumpMap,
+                                                  const std::string& alphaMap);
+    // Records a new group: places it at (x, y, z) relative to the root facing
+    // +z, adds its Frame row under the parent's, its colFrames entry, its
+    // application data, its node (with a tree) and its position and
+    // orientation key rows at `keyTime`.
+    void prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                        const com::Ref<Group>& parent, float x, float y, float z,
+                        const std::string& name, float keyTime);
+    // Deletes the mesh's layer of the mode at the position: its loaded
+    // record, its row and keys; a switched-on layer is first switched off
+    // when `keep` is set, otherwise its detached operand goes with it; later
+    // layers move down one place. `switchedOff` tells whether the layer was
+    // or has been switched off.
+    void DeleteLayer(HierarchyTree* tree, int32_t mode, float time, int32_t orderID,
+                     const com::Ref<Mesh>& mesh, const com::Ref<Group>& frame,
+                     const com::Ref<Group>& camera, int32_t snapMode, float snapToObject,
+                     float snapToVertex, bool keep, bool& switchedOff);
+    // Writes the group's Frame row and its key rows at `time`.
+    void SaveGroup(const com::Ref<Group>& group, float time, bool flag, int32_t animationStyle,
+                   bool message);
+
     // The program's texture search path (";"-separated folders); it only grows.
     static std::string TextureSearchPath();
 
