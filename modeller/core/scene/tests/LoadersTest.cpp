@@ -166,13 +166,13 @@ TEST_F(SceneTest, FailingScriptsGiveOneMessagePerKind) {
     auto again = NewScene();
     scripts = false;
     again->LoadDBFrames(nullptr, scripts);
-    EXPECT_FALSE(again->colFrames().Item("610")->objScriptControl);
+    EXPECT_EQ(again->colFrames().Item("610")->GetScript(), "");
     Exec("UPDATE Frame SET Script = NULL WHERE ID IN (2, 3)");
     auto third = NewScene();
     scripts = true;
     third->LoadDBFrames(nullptr, scripts);
     EXPECT_TRUE(scripts);
-    EXPECT_TRUE(third->colFrames().Item("610")->objScriptControl);
+    EXPECT_NE(third->colFrames().Item("610")->GetScript(), "");
     EXPECT_EQ(Messages().size(), 2u);
 }
 

@@ -6,6 +6,7 @@
 
 #include "zscene/HierarchyTree.h"
 #include "zscene/KeyedCollection.h"
+#include "zscene/ObjectScript.h"
 #include "zscene/clsCamera.h"
 #include "zscene/clsMeshBuilder.h"
 
@@ -42,20 +43,42 @@ com::Ref<com::Object> LoadScriptEngine(const std::string& text);
 
 class clsFrame : public com::Object {
 public:
+    // Makes the group's script engine; fails with the source "clsFrame"
+    // when none can be made.
+    clsFrame();
+
     com::Ref<ZintraSG::ZintraGroup2> rmfFrame;
     int32_t lngLookAtFrameID = 0;
     int32_t lngIKJointStatus = 0;
     std::array<float, 6> IKJointRange{};  // min x, max x, min y, max y, min z, max z
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
+
+    // The live position keys as last read, ascending in time.
+    std::vector<float> sngKeyVectorX, sngKeyVectorY, sngKeyVectorZ, sngKeyTime;
+    std::vector<bool> blnKeySubPath;
+    int32_t lngAnimationStyle = 0;
 
     void SetIKJointRange(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
         IKJointRange = {minX, maxX, minY, maxY, minZ, maxZ};
     }
-    // True when the script is loaded; shows nothing (messages belong to the
-    // script editor).
-    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showMessages);
+    void LoadKeyFrames(clsSceneDataBase& scene);
+    // Leaves the arrays as they were when the group has no key.
+    void GetKeyFrames(std::vector<float>& times, std::vector<float>& x, std::vector<float>& y,
+                      std::vector<float>& z, std::vector<bool>& subPaths) const;
+    bool KeyFrameSubPath(float time) const;
+
+    // ---- animation script ("AnimateGroup") ----
+    // With messages off a body that does not compile still answers True.
+    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors,
+                    HierarchyTree* tree = nullptr);
+    void RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree = nullptr);
+    const std::string& GetScript() const { return script_.Text(); }
+    const ObjectScript& Script() const { return script_; }
     void Clear();
+
+private:
+    ScriptSite SiteOf(clsSceneDataBase& scene, HierarchyTree* tree);
+
+    ObjectScript script_;
 };
 
 // Key lists of a light or camera: one value per key slot in each list, and
@@ -78,6 +101,9 @@ public:
                        const dao::Field& range, const dao::Field& umbra, const dao::Field& penumbra,
                        const dao::Field& animationStyle);
     void UpdateKeyFrame(int32_t slot);
+    // The key lists as held and the style into the row being edited.
+    void WriteKeyFrames(dao::Field& color, dao::Field& attenuation, dao::Field& range,
+                        dao::Field& umbra, dao::Field& penumbra, dao::Field& animationStyle) const;
     void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
     void Clear();
 };
