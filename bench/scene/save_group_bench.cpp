@@ -57,7 +57,8 @@ int main() {
 
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i) {
-        auto group = scene->colFrames().Item(zscene::KeyOf((100 + i % kGroups) * 100 + 10))->rmfFrame;
+        auto group =
+            scene->colFrames().Item(zscene::KeyOf((100 + i % kGroups) * 100 + 10))->rmfFrame;
         group->SetPosition(group->GetParent(), float(i), 1, 2);
         scene->SaveGroup(group, (i / kGroups) % 2 * 10, false, 1, true);
     }

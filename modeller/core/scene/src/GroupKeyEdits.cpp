@@ -20,8 +20,7 @@ void internal::DeleteLiveKeys(clsSceneDataBase& scene, int32_t groupID,
         if (!take(time)) continue;
         // A row whose animation is missing still goes, and so do the rows
         // after it.
-        if (auto animation =
-                internal::GroupAnimation(scene, groupID, rs->Collect("Type").AsLong()))
+        if (auto animation = internal::GroupAnimation(scene, groupID, rs->Collect("Type").AsLong()))
             animation->DeleteKey(time);
         rs->Delete();
     }
@@ -44,7 +43,7 @@ void clsSceneDataBase::DeleteGroupKeyFrame(int32_t groupID, float time) {
         internal::WriteTransaction transaction(*dbsScene_);
         com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(groupID * 100 + 10));
         internal::DeleteLiveKeys(*this, groupID,
-                       [time](float t) { return std::fabs(t - time) < 0.0001f; });
+                                 [time](float t) { return std::fabs(t - time) < 0.0001f; });
         auto rs = dbsScene_->OpenRecordset(
             "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? ORDER BY "
             "Time ASC",

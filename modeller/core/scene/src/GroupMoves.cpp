@@ -131,18 +131,18 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
             const int32_t mode = Host().CurrentMode();
             const float time = Host().AnimationTime();
             SceneHost& host = Host();
-            modDataBase::AddLayer(*this, tree, mesh, group, 0, {}, mesh->GetFaceCount(),
-                                  mesh->GetPointCount(), nullptr, nullptr, camera,
-                                  host.SnapToMode(), host.SnapToInterval(),
-                                  host.SnapToIntervalVertex(), mode, time, "Shift", 400, 4,
-                                  singles, longs, "", "", 0, "", "", true,
-                                  static_cast<int32_t>(win::TickCount()), 0, {});
-            const int32_t activeLayer = modDataBase::GetActiveLayer(*dbsScene_, mode,
-                                                               mesh->GetAppData() / 100);
+            modDataBase::AddLayer(
+                *this, tree, mesh, group, 0, {}, mesh->GetFaceCount(), mesh->GetPointCount(),
+                nullptr, nullptr, camera, host.SnapToMode(), host.SnapToInterval(),
+                host.SnapToIntervalVertex(), mode, time, "Shift", 400, 4, singles, longs, "", "", 0,
+                "", "", true, static_cast<int32_t>(win::TickCount()), 0, {});
+            const int32_t activeLayer =
+                modDataBase::GetActiveLayer(*dbsScene_, mode, mesh->GetAppData() / 100);
             modDataBase::ClearLayerSnapshotsFrom(*this, mode, mesh, activeLayer);
             modDataBase::ReapplyLayers(*this, tree, mode, time, mesh, group, camera,
                                        host.SnapToMode(), host.SnapToInterval(),
-                                       host.SnapToIntervalVertex(), activeLayer, false, false, true);
+                                       host.SnapToIntervalVertex(), activeLayer, false, false,
+                                       true);
         }
         Host().CopyPasteItem(active, activeFrame, target, straightIn,
                              static_cast<int32_t>(win::TickCount()));

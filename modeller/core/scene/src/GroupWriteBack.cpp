@@ -33,19 +33,24 @@ bool WithinOpposite(const ZGXVector& a, const ZGXVector& b) {
            std::fabs(a.Z + b.Z) < kNear;
 }
 
+// The axis that turns v onto target: their normalised cross product, or
+// `along` when v already lies on the target's line.
+ZGXVector TurnAxis(const ZGXVector& v, const ZGXVector& target, const ZGXVector& along) {
+    if (WithinOpposite(v, target) || Within(v, target)) return along;
+    auto& sg = geometry::SharedSceneGraph();
+    ZGXVector axis;
+    sg.VectorCrossProduct(axis, v, target);
+    sg.VectorNormalize(axis);
+    return axis;
+}
+
 // The rotation that turns the direction onto +Z and then the up vector onto
 // +Y, as the second turn times the first.
 rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
     auto& sg = geometry::SharedSceneGraph();
     const ZGXVector z{0, 0, 1}, y{0, 1, 0};
     float a1 = static_cast<float>(ZintraSG::modMath::ArcCos(sg.VectorDotProduct(d, z)));
-    ZGXVector axis1;
-    if (WithinOpposite(d, z) || Within(d, z)) {
-        axis1 = u;
-    } else {
-        sg.VectorCrossProduct(axis1, d, z);
-        sg.VectorNormalize(axis1);
-    }
+    const ZGXVector axis1 = TurnAxis(d, z, u);
     rm::Quaternion q1, q2, r;
     sg.QuaternionFromRotation(q1, axis1, a1);
     ZGXVector turned;
@@ -54,13 +59,7 @@ rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
     sg.VectorRotate(turned, u, axis1, a1);
     u = turned;
     float a2 = static_cast<float>(ZintraSG::modMath::ArcCos(sg.VectorDotProduct(u, y)));
-    ZGXVector axis2;
-    if (WithinOpposite(u, y) || Within(u, y)) {
-        axis2 = d;
-    } else {
-        sg.VectorCrossProduct(axis2, u, y);
-        sg.VectorNormalize(axis2);
-    }
+    const ZGXVector axis2 = TurnAxis(u, y, d);
     sg.QuaternionFromRotation(q2, axis2, a2);
     sg.QuaternionMultiply(r, q2, q1);
     return r;

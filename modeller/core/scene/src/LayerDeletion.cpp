@@ -27,8 +27,8 @@ void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time
         std::vector<int32_t> ids, operands, classes, orderIDs, versions, styles, selections;
         std::vector<std::string> sources;
         std::vector<bool> actives;
-        modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes,
-                                orderIDs, actives, versions, styles, selections, false);
+        modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes, orderIDs,
+                                actives, versions, styles, selections, false);
         // Only a layer the list holds is deleted: an OrderID beyond it, a gap
         // or the animating pseudo entry would move the later layers onto
         // positions no layer may take.
@@ -78,12 +78,14 @@ void clsSceneDataBase::ReloadMeshStates(int32_t meshID) {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM State WHERE MeshID = ?",
                                            {dao::Value(meshID)}, dao::dbOpenDynaset);
         if (!rs->Eof()) {
-            for (; !rs->Eof(); rs->MoveNext()) colStates_->Remove(KeyOf(rs->Collect("ID").AsLong()));
+            for (; !rs->Eof(); rs->MoveNext())
+                colStates_->Remove(KeyOf(rs->Collect("ID").AsLong()));
             rs->MoveFirst();
             LoadDBState(*rs);
         }
         rs->Close();
-        colMeshBuilders_->Item(KeyOf(meshID * 100 + 11))->LoadLayerList(*this, Host().CurrentMode());
+        colMeshBuilders_->Item(KeyOf(meshID * 100 + 11))
+            ->LoadLayerList(*this, Host().CurrentMode());
     });
 }
 

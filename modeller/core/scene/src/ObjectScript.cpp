@@ -96,7 +96,7 @@ ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), 
 ObjectScript::~ObjectScript() = default;
 
 std::string ObjectScript::Message(const ScriptSite& site, Failure failure) const {
-    const std::string subject = site.camera ? "for the animation camera"
+    const std::string subject = site.camera  ? "for the animation camera"
                                 : site.group ? "for group " + Quoted(site.name)
                                              : "for object " + Quoted(site.name);
     const std::string line = std::to_string(line_);

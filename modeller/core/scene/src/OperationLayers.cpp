@@ -52,10 +52,10 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
             modDataBase::ConfirmDestructiveChangeFromActive(*this, mode, "MaterialTwo", meshID);
         if (!reapply || !destructive) return;
         com::Ref<Group> camera = SceneCameraGroup();
-        modDataBase::UpdateLayersAfterEdit(
-            *this, mode, host.AnimationTime(), tree,
-            modDataBase::GetActiveLayer(*dbsScene_, mode, meshID), mesh, group, camera,
-            host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex());
+        modDataBase::UpdateLayersAfterEdit(*this, mode, host.AnimationTime(), tree,
+                                           modDataBase::GetActiveLayer(*dbsScene_, mode, meshID),
+                                           mesh, group, camera, host.SnapToMode(),
+                                           host.SnapToInterval(), host.SnapToIntervalVertex());
         com::Ref<ZintraSG::ZintraWrap2> wrap =
             host.ApplyMeshMaterialSelection(mesh, group, camera, selectionType, faces, record);
         AddMaterialLayer(tree, mesh, selectionType, faces, faceCount, pointCount, wrap, group,
@@ -65,15 +65,12 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
     });
 }
 
-void clsSceneDataBase::AddMaterialLayer(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
-                                        int32_t selectionType,
-                                        const std::vector<int32_t>& selectedFaces,
-                                        int32_t faceCount, int32_t pointCount,
-                                        const com::Ref<ZintraSG::ZintraWrap2>& wrap,
-                                        const com::Ref<Group>& group,
-                                        const ZGXVector& wrapDirection, const ZGXVector& wrapUp,
-                                        int32_t coordinateMode,
-                                        const std::vector<float>& coordinateData) {
+void clsSceneDataBase::AddMaterialLayer(
+    HierarchyTree* tree, const com::Ref<Mesh>& mesh, int32_t selectionType,
+    const std::vector<int32_t>& selectedFaces, int32_t faceCount, int32_t pointCount,
+    const com::Ref<ZintraSG::ZintraWrap2>& wrap, const com::Ref<Group>& group,
+    const ZGXVector& wrapDirection, const ZGXVector& wrapUp, int32_t coordinateMode,
+    const std::vector<float>& coordinateData) {
     zutil::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
         SceneHost::MaterialLayerData material = host.EncodeMaterial(wrapDirection, wrapUp);
@@ -87,13 +84,12 @@ void clsSceneDataBase::AddMaterialLayer(HierarchyTree* tree, const com::Ref<Mesh
         std::copy(material.singles.begin(), material.singles.end(), singles.begin() + 6);
         com::Ref<Group> camera = SceneCameraGroup();
         const auto undoID = static_cast<int32_t>(win::TickCount());
-        modDataBase::AddLayer(*this, tree, mesh, group, selectionType, selectedFaces, faceCount,
-                              pointCount, nullptr, nullptr, camera, host.SnapToMode(),
-                              host.SnapToInterval(), host.SnapToIntervalVertex(),
-                              host.CurrentMode(), host.AnimationTime(), "MaterialTwo", 100, 5,
-                              singles, material.longs, material.texture, material.overlay,
-                              material.overlayTransparency, material.bumpMap, material.alphaMap,
-                              true, undoID, coordinateMode, coordinateData);
+        modDataBase::AddLayer(
+            *this, tree, mesh, group, selectionType, selectedFaces, faceCount, pointCount, nullptr,
+            nullptr, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex(),
+            host.CurrentMode(), host.AnimationTime(), "MaterialTwo", 100, 5, singles,
+            material.longs, material.texture, material.overlay, material.overlayTransparency,
+            material.bumpMap, material.alphaMap, true, undoID, coordinateMode, coordinateData);
         // A chrome wrap follows the group's turning: a turn forth and back
         // makes the group current before the wrap is applied again.
         if (host.MaterialWrapType() == ZintraSG::ZGXWrapChrome && wrap) {
@@ -126,12 +122,11 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         com::Ref<Group> camera = SceneCameraGroup();
         const auto undoID = static_cast<int32_t>(win::TickCount());
         const ZintraSG::ZGXSelection& selection = host.ActiveSelection();
-        modDataBase::AddLayer(*this, tree, target, targetGroup, 0, {}, faceCount, pointCount,
-                              tool, toolGroup, camera, host.SnapToMode(), host.SnapToInterval(),
-                              host.SnapToIntervalVertex(), host.CurrentMode(),
-                              host.AnimationTime(), kResultSources[operation], 1, 1, {}, {}, "",
-                              "", 0, "", "", true, undoID, selection.CoordinateMode,
-                              CoordinateDataOf(selection));
+        modDataBase::AddLayer(*this, tree, target, targetGroup, 0, {}, faceCount, pointCount, tool,
+                              toolGroup, camera, host.SnapToMode(), host.SnapToInterval(),
+                              host.SnapToIntervalVertex(), host.CurrentMode(), host.AnimationTime(),
+                              kResultSources[operation], 1, 1, {}, {}, "", "", 0, "", "", true,
+                              undoID, selection.CoordinateMode, CoordinateDataOf(selection));
     });
 }
 
@@ -145,15 +140,15 @@ void clsSceneDataBase::ReplaceObjectSource(HierarchyTree* tree, int32_t mode,
         std::vector<int32_t> ids, operands, classes, orderIDs, versions, styles, selections;
         std::vector<std::string> sources;
         std::vector<bool> actives;
-        modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes,
-                                orderIDs, actives, versions, styles, selections, false);
+        modDataBase::ListLayers(*dbsScene_, mode, meshID, ids, operands, sources, classes, orderIDs,
+                                actives, versions, styles, selections, false);
         // A mesh without a layer of the mode has no source to rewrite.
         if (ids.empty()) return;
         const ZintraSG::ZGXSelection& selection = Host().ActiveSelection();
-        modDataBase::UpdateLayer(*this, mode, 0.0f, ids[0], versions[0], sources[0], mesh, group,
-                                 0, {}, 0, 0, cameraGroup, snapMode, snapInterval,
-                                 vertexSnapInterval, orderIDs[0], actives[0], styles[0], {}, {},
-                                 textureID, true, false, false, false, selection.CoordinateMode,
+        modDataBase::UpdateLayer(*this, mode, 0.0f, ids[0], versions[0], sources[0], mesh, group, 0,
+                                 {}, 0, 0, cameraGroup, snapMode, snapInterval, vertexSnapInterval,
+                                 orderIDs[0], actives[0], styles[0], {}, {}, textureID, true, false,
+                                 false, false, selection.CoordinateMode,
                                  CoordinateDataOf(selection));
         const int32_t active = modDataBase::GetActiveLayer(*dbsScene_, mode, meshID);
         modDataBase::ReapplyLayers(*this, tree, mode, 0.0f, mesh, group, cameraGroup, snapMode,

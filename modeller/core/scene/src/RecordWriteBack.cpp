@@ -109,17 +109,33 @@ void clsLight::WriteKeyFrames(dao::Field& color, dao::Field& attenuation, dao::F
 
 namespace {
 
-com::Ref<dao::Recordset> RowByID(dao::Database& db, const char* table, int32_t id) {
-    return db.OpenRecordset(std::string("SELECT * FROM ") + table + " WHERE " + table + ".ID = ?",
-                            {dao::Value(id)}, dao::dbOpenDynaset);
+// The row with this ID edited by `write` and updated in one transaction;
+// nothing is written, and nothing reported, when the row is gone.
+template <class Write>
+void EditRowByID(dao::Database& db, const char* table, int32_t id, Write write) {
+    auto rs =
+        db.OpenRecordset(std::string("SELECT * FROM ") + table + " WHERE " + table + ".ID = ?",
+                         {dao::Value(id)}, dao::dbOpenDynaset);
+    if (rs->Eof()) {
+        rs->Close();
+        return;
+    }
+    internal::WriteTransaction transaction(db);
+    rs->Edit();
+    write(*rs);
+    rs->Update();
+    rs->Close();
+    transaction.Commit();
 }
 
 void WriteLightKeyFrames(clsSceneDataBase& scene, dao::Recordset& rs) {
     const int32_t code = rs.Collect("id").AsLong() * 100 + 60 + rs.Collect("lighttype").AsLong();
-    scene.colLights().Item(KeyOf(code))->WriteKeyFrames(
-        *rs.Fields("ColorKeyFrames"), *rs.Fields("AttenuationKeyFrames"),
-        *rs.Fields("SpotLightRangeKeyFrames"), *rs.Fields("SpotLightUmbraThetaKeyFrames"),
-        *rs.Fields("SpotLightPenumbraThetaKeyFrames"), *rs.Fields("AnimationStyle"));
+    scene.colLights()
+        .Item(KeyOf(code))
+        ->WriteKeyFrames(
+            *rs.Fields("ColorKeyFrames"), *rs.Fields("AttenuationKeyFrames"),
+            *rs.Fields("SpotLightRangeKeyFrames"), *rs.Fields("SpotLightUmbraThetaKeyFrames"),
+            *rs.Fields("SpotLightPenumbraThetaKeyFrames"), *rs.Fields("AnimationStyle"));
 }
 
 }  // namespace
@@ -127,117 +143,93 @@ void WriteLightKeyFrames(clsSceneDataBase& scene, dao::Recordset& rs) {
 void clsSceneDataBase::SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light,
                                    int32_t shadowStatus, bool writeScript) {
     zutil::Trapped(kSceneSource, [&] {
-        auto rs = RowByID(*dbsScene_, "Light", light->GetAppData() / 100);
-        if (rs->Eof()) {
-            rs->Close();
-            return;
-        }
-        internal::WriteTransaction transaction(*dbsScene_);
-        rs->Edit();
-        if (Host().CurrentMode() == 0) {
-            rs->SetCollect("Color", light->GetColor());
-            const float constant = com::CSng(light->GetConstantAttenuation());
-            const float linear = com::CSng(light->GetLinearAttenuation());
-            if (constant != 0) {
-                rs->SetCollect("AttenuationType", 0);
-                rs->SetCollect("Attenuation", constant);
-            } else if (linear != 0) {
-                rs->SetCollect("AttenuationType", 1);
-                rs->SetCollect("Attenuation", linear);
-            } else {
-                rs->SetCollect("AttenuationType", 2);
-                rs->SetCollect("Attenuation", com::CSng(light->GetQuadraticAttenuation()));
+        EditRowByID(*dbsScene_, "Light", light->GetAppData() / 100, [&](dao::Recordset& rs) {
+            if (Host().CurrentMode() == 0) {
+                rs.SetCollect("Color", light->GetColor());
+                const float constant = com::CSng(light->GetConstantAttenuation());
+                const float linear = com::CSng(light->GetLinearAttenuation());
+                if (constant != 0) {
+                    rs.SetCollect("AttenuationType", 0);
+                    rs.SetCollect("Attenuation", constant);
+                } else if (linear != 0) {
+                    rs.SetCollect("AttenuationType", 1);
+                    rs.SetCollect("Attenuation", linear);
+                } else {
+                    rs.SetCollect("AttenuationType", 2);
+                    rs.SetCollect("Attenuation", com::CSng(light->GetQuadraticAttenuation()));
+                }
+                if (rs.Collect("lighttype").AsLong() == 2) {
+                    rs.SetCollect("SpotLightRange", com::CSng(light->GetRange()));
+                    rs.SetCollect("SpotLightUmbraTheta", com::CSng(light->GetUmbra()));
+                    rs.SetCollect("SpotLightPenumbraTheta", com::CSng(light->GetPenumbra()));
+                }
+                rs.SetCollect("CastShadow", shadowStatus);
             }
-            if (rs->Collect("lighttype").AsLong() == 2) {
-                rs->SetCollect("SpotLightRange", com::CSng(light->GetRange()));
-                rs->SetCollect("SpotLightUmbraTheta", com::CSng(light->GetUmbra()));
-                rs->SetCollect("SpotLightPenumbraTheta", com::CSng(light->GetPenumbra()));
-            }
-            rs->SetCollect("CastShadow", shadowStatus);
-        }
-        com::Ref<clsLight> item = colLights_->Item(KeyOf(light->GetAppData()));
-        if (writeScript) rs->SetCollect("Script", TextOrNull(item->strScript));
-        item->UpdateKeyFrame(Host().SliderValue());
-        WriteLightKeyFrames(*this, *rs);
-        rs->Update();
-        rs->Close();
-        transaction.Commit();
+            com::Ref<clsLight> item = colLights_->Item(KeyOf(light->GetAppData()));
+            if (writeScript) rs.SetCollect("Script", TextOrNull(item->strScript));
+            item->UpdateKeyFrame(Host().SliderValue());
+            WriteLightKeyFrames(*this, rs);
+        });
     });
 }
 
 void clsSceneDataBase::SaveDBLightKeyFrames(const com::Ref<ZintraSG::ZintraLight2>& light) {
     zutil::Trapped(kSceneSource, [&] {
-        auto rs = RowByID(*dbsScene_, "Light", light->GetAppData() / 100);
-        if (rs->Eof()) {
-            rs->Close();
-            return;
-        }
-        internal::WriteTransaction transaction(*dbsScene_);
-        rs->Edit();
-        WriteLightKeyFrames(*this, *rs);
-        rs->Update();
-        rs->Close();
-        transaction.Commit();
+        EditRowByID(*dbsScene_, "Light", light->GetAppData() / 100,
+                    [&](dao::Recordset& rs) { WriteLightKeyFrames(*this, rs); });
     });
 }
 
 void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
     zutil::Trapped(kSceneSource, [&] {
-        auto rs = RowByID(*dbsScene_, "Skeletal", boneMesh->GetAppData() / 100);
-        if (rs->Eof()) {
-            rs->Close();
-            return;
-        }
-        com::Ref<clsSkeletal> bone = colSkeletal_->Item(KeyOf(boneMesh->GetAppData()));
-        internal::WriteTransaction transaction(*dbsScene_);
-        rs->Edit();
-        rs->SetCollect("MeshID", bone->lngMeshID != 0 ? dao::Value(bone->lngMeshID) : dao::Value());
-        rs->SetCollect("Type", bone->lngType);
-        const std::pair<const char*, float> singles[] = {
-            {"Size", bone->sngSize},
-            {"Range", bone->sngOriginRange},
-            {"RangeEnd", bone->sngEndRange},
-            {"Extent", bone->sngExtent},
-            {"RelaxedPositionX", bone->RelaxedPose[0]},
-            {"RelaxedPositionY", bone->RelaxedPose[1]},
-            {"RelaxedPositionZ", bone->RelaxedPose[2]},
-            {"RelaxedOrientationDirX", bone->RelaxedPose[3]},
-            {"RelaxedOrientationDirY", bone->RelaxedPose[4]},
-            {"RelaxedOrientationDirZ", bone->RelaxedPose[5]},
-            {"RelaxedOrientationUpX", bone->RelaxedPose[6]},
-            {"RelaxedOrientationUpY", bone->RelaxedPose[7]},
-            {"RelaxedOrientationUpZ", bone->RelaxedPose[8]},
-            {"Weight", bone->sngWeight},
-            {"OffsetX", bone->sngOffsetX},
-            {"OffsetY", bone->sngOffsetY},
-            {"OffsetZ", bone->sngOffsetZ},
-            {"ExtentIrregular", bone->sngExtentIrregular},
-            {"IrregularOffsetX", bone->sngIrregularOffsetX},
-            {"IrregularOffsetY", bone->sngIrregularOffsetY},
-            {"IrregularOffsetZ", bone->sngIrregularOffsetZ},
-        };
-        for (const auto& [name, value] : singles) rs->SetCollect(name, value);
-        if (bone->VertexIndices.empty()) {
-            rs->SetCollect("VertexIndexList", dao::Value());
-            rs->SetCollect("VertexPositionList", dao::Value());
-            rs->SetCollect("VertexWeightList", dao::Value());
-        } else {
-            const size_t n = bone->VertexIndices.size();
-            std::vector<zdocument::ZGXVector> positions(n);
-            std::vector<float> weights(n, 0.0f);
-            for (size_t i = 0; i < n; ++i) {
-                positions[i] = {i < bone->VertexX.size() ? bone->VertexX[i] : 0.0f,
-                                i < bone->VertexY.size() ? bone->VertexY[i] : 0.0f,
-                                i < bone->VertexZ.size() ? bone->VertexZ[i] : 0.0f};
-                if (i < bone->VertexWeights.size()) weights[i] = bone->VertexWeights[i];
+        EditRowByID(*dbsScene_, "Skeletal", boneMesh->GetAppData() / 100, [&](dao::Recordset& rs) {
+            com::Ref<clsSkeletal> bone = colSkeletal_->Item(KeyOf(boneMesh->GetAppData()));
+            rs.SetCollect("MeshID",
+                          bone->lngMeshID != 0 ? dao::Value(bone->lngMeshID) : dao::Value());
+            rs.SetCollect("Type", bone->lngType);
+            const std::pair<const char*, float> singles[] = {
+                {"Size", bone->sngSize},
+                {"Range", bone->sngOriginRange},
+                {"RangeEnd", bone->sngEndRange},
+                {"Extent", bone->sngExtent},
+                {"RelaxedPositionX", bone->RelaxedPose[0]},
+                {"RelaxedPositionY", bone->RelaxedPose[1]},
+                {"RelaxedPositionZ", bone->RelaxedPose[2]},
+                {"RelaxedOrientationDirX", bone->RelaxedPose[3]},
+                {"RelaxedOrientationDirY", bone->RelaxedPose[4]},
+                {"RelaxedOrientationDirZ", bone->RelaxedPose[5]},
+                {"RelaxedOrientationUpX", bone->RelaxedPose[6]},
+                {"RelaxedOrientationUpY", bone->RelaxedPose[7]},
+                {"RelaxedOrientationUpZ", bone->RelaxedPose[8]},
+                {"Weight", bone->sngWeight},
+                {"OffsetX", bone->sngOffsetX},
+                {"OffsetY", bone->sngOffsetY},
+                {"OffsetZ", bone->sngOffsetZ},
+                {"ExtentIrregular", bone->sngExtentIrregular},
+                {"IrregularOffsetX", bone->sngIrregularOffsetX},
+                {"IrregularOffsetY", bone->sngIrregularOffsetY},
+                {"IrregularOffsetZ", bone->sngIrregularOffsetZ},
+            };
+            for (const auto& [name, value] : singles) rs.SetCollect(name, value);
+            if (bone->VertexIndices.empty()) {
+                rs.SetCollect("VertexIndexList", dao::Value());
+                rs.SetCollect("VertexPositionList", dao::Value());
+                rs.SetCollect("VertexWeightList", dao::Value());
+            } else {
+                const size_t n = bone->VertexIndices.size();
+                std::vector<zdocument::ZGXVector> positions(n);
+                std::vector<float> weights(n, 0.0f);
+                for (size_t i = 0; i < n; ++i) {
+                    positions[i] = {i < bone->VertexX.size() ? bone->VertexX[i] : 0.0f,
+                                    i < bone->VertexY.size() ? bone->VertexY[i] : 0.0f,
+                                    i < bone->VertexZ.size() ? bone->VertexZ[i] : 0.0f};
+                    if (i < bone->VertexWeights.size()) weights[i] = bone->VertexWeights[i];
+                }
+                modDataBase::PutLongsChunk(bone->VertexIndices, *rs.Fields("VertexIndexList"));
+                modDataBase::PutVectorsChunk(positions, *rs.Fields("VertexPositionList"));
+                modDataBase::PutSinglesChunk(weights, *rs.Fields("VertexWeightList"));
             }
-            modDataBase::PutLongsChunk(bone->VertexIndices, *rs->Fields("VertexIndexList"));
-            modDataBase::PutVectorsChunk(positions, *rs->Fields("VertexPositionList"));
-            modDataBase::PutSinglesChunk(weights, *rs->Fields("VertexWeightList"));
-        }
-        rs->Update();
-        rs->Close();
-        transaction.Commit();
+        });
     });
 }
 

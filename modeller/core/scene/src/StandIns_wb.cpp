@@ -36,9 +36,8 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
     rs->Close();
 }
 
-void clsFrame::GetKeyFrames(std::vector<float>& times, std::vector<float>& x,
-                            std::vector<float>& y, std::vector<float>& z,
-                            std::vector<bool>& subPaths) const {
+void clsFrame::GetKeyFrames(std::vector<float>& times, std::vector<float>& x, std::vector<float>& y,
+                            std::vector<float>& z, std::vector<bool>& subPaths) const {
     if (sngKeyTime.empty()) return;
     times = sngKeyTime, x = sngKeyVectorX, y = sngKeyVectorY, z = sngKeyVectorZ;
     subPaths = blnKeySubPath;
@@ -99,8 +98,9 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
     row->Close();
     if (!found) return 0;
     const int32_t active = GetActiveLayer(db, mode, meshID);
-    db.Execute("UPDATE State SET OrderID = OrderID + 1 WHERE MeshID = ? AND Mode = ? AND OrderID > ?",
-               {dao::Value(meshID), dao::Value(mode), dao::Value(active)});
+    db.Execute(
+        "UPDATE State SET OrderID = OrderID + 1 WHERE MeshID = ? AND Mode = ? AND OrderID > ?",
+        {dao::Value(meshID), dao::Value(mode), dao::Value(active)});
     auto rs = db.OpenRecordset("State", dao::dbOpenTable);
     rs->AddNew();
     rs->SetCollect("MeshID", meshID);
@@ -158,7 +158,8 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                    {dao::Value(MeshIdOf(operandMesh))});
         const std::string operandKey = zscene::KeyOf(operandMesh->GetAppData());
         operandGroup->DeleteObject(operandMesh);
-        if (scene.colMeshBuilders().Contains(operandKey)) scene.colMeshBuilders().Remove(operandKey);
+        if (scene.colMeshBuilders().Contains(operandKey))
+            scene.colMeshBuilders().Remove(operandKey);
         if (tree && tree->Exists(zscene::NodeKey(operandMesh->GetAppData())))
             tree->Remove(zscene::NodeKey(operandMesh->GetAppData()));
     }
@@ -169,13 +170,14 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
 
 void UpdateLayer(zscene::clsSceneDataBase& scene, int32_t mode, float time, int32_t layerID,
                  int32_t version, const std::string&, const LayerMesh& mesh, const LayerGroup&,
-                 int32_t, const std::vector<int32_t>&, int32_t, int32_t, const LayerGroup&,
-                 int32_t, float, float, int32_t orderID, bool active, int32_t animationStyle,
+                 int32_t, const std::vector<int32_t>&, int32_t, int32_t, const LayerGroup&, int32_t,
+                 float, float, int32_t orderID, bool active, int32_t animationStyle,
                  const std::vector<float>&, const std::vector<int32_t>&, int32_t textureID, bool,
                  bool, bool, bool, int32_t, const std::vector<float>&) {
     auto& db = *scene.dbsScene();
     db.Execute(
-        "UPDATE State SET Version = ?, Active = ?, OrderID = ?, AnimationStyle = ?, Texture = NULL, "
+        "UPDATE State SET Version = ?, Active = ?, OrderID = ?, AnimationStyle = ?, Texture = "
+        "NULL, "
         "TextureID = ? WHERE ID = ?",
         {dao::Value(version), dao::Value(active), dao::Value(orderID), dao::Value(animationStyle),
          dao::Value(textureID), dao::Value(layerID)});
@@ -191,10 +193,10 @@ void ReapplyLayers(zscene::clsSceneDataBase&, zscene::HierarchyTree*, int32_t, f
 
 void ClearLayerSnapshotsFrom(zscene::clsSceneDataBase&, int32_t, const LayerMesh&, int32_t) {}
 
-void SwitchLayerActive(zscene::clsSceneDataBase& scene, int32_t mode, float,
-                       zscene::HierarchyTree*, int32_t orderID, const LayerMesh& mesh,
-                       const LayerGroup& group, const LayerGroup&, int32_t, float, float,
-                       bool& operandRestored, bool& operandHidden) {
+void SwitchLayerActive(zscene::clsSceneDataBase& scene, int32_t mode, float, zscene::HierarchyTree*,
+                       int32_t orderID, const LayerMesh& mesh, const LayerGroup& group,
+                       const LayerGroup&, int32_t, float, float, bool& operandRestored,
+                       bool& operandHidden) {
     operandRestored = operandHidden = false;
     auto& db = *scene.dbsScene();
     auto rs = db.OpenRecordset("SELECT * FROM State WHERE MeshID = ? AND OrderID = ? AND Mode = ?",

@@ -58,8 +58,8 @@ inline int32_t WholeSlot(float time) {
 
 // The group's animation of key type 0 (position) or 2 (rotation); Nothing
 // when it has none.
-inline com::Ref<ZintraSG::ZintraAnimation> GroupAnimation(clsSceneDataBase& scene,
-                                                          int32_t frameID, int32_t type) {
+inline com::Ref<ZintraSG::ZintraAnimation> GroupAnimation(clsSceneDataBase& scene, int32_t frameID,
+                                                          int32_t type) {
     auto item = scene.colAnimations().Item(KeyOf(frameID * 100 + type));
     return item ? item->rmaAnimation : nullptr;
 }

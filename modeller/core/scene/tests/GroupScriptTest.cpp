@@ -42,8 +42,9 @@ TEST_F(GroupScriptTest, EachFailureHasItsMessage) {
              " at line 3. Edit the script?",
          false},
         {"Language = Pascal\nbegin end.",
-         "The script for group " + name + " specifies an unknown language: \"Pascal\". Edit the "
-                                          "Script?",
+         "The script for group " + name +
+             " specifies an unknown language: \"Pascal\". Edit the "
+             "Script?",
          false},
         {"x = 1",
          "The script for group " + name +
@@ -61,8 +62,8 @@ TEST_F(GroupScriptTest, EachFailureHasItsMessage) {
 }
 
 TEST_F(GroupScriptTest, QuietLoadAcceptsABodyThatDoesNotCompileButNotABadHeader) {
-    EXPECT_TRUE(FrameOf(6)->LoadScript(*scene, kHeader + "Sub AnimateGroup(t, g)\n  x = \n", false,
-                                       &tree));
+    EXPECT_TRUE(
+        FrameOf(6)->LoadScript(*scene, kHeader + "Sub AnimateGroup(t, g)\n  x = \n", false, &tree));
     EXPECT_FALSE(FrameOf(6)->LoadScript(*scene, "Language = Pascal\nx", false, &tree));
     EXPECT_FALSE(FrameOf(6)->LoadScript(*scene, "x = 1", false, &tree));
     EXPECT_TRUE(FrameOf(6)->LoadScript(*scene, "", false, &tree));

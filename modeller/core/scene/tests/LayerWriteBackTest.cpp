@@ -43,8 +43,9 @@ protected:
     // Source, OrderID and Active of the object's layers of a mode.
     std::vector<std::tuple<std::string, int32_t, bool>> Layers(int32_t mesh, int32_t mode = 0) {
         std::vector<std::tuple<std::string, int32_t, bool>> layers;
-        auto rs = db->OpenRecordset("SELECT * FROM State WHERE MeshID = ? AND Mode = ? ORDER BY OrderID",
-                                    {dao::Value(mesh), dao::Value(mode)});
+        auto rs =
+            db->OpenRecordset("SELECT * FROM State WHERE MeshID = ? AND Mode = ? ORDER BY OrderID",
+                              {dao::Value(mesh), dao::Value(mode)});
         for (; !rs->Eof(); rs->MoveNext())
             layers.emplace_back(rs->Collect("Source").AsText(), rs->Collect("OrderID").AsLong(),
                                 rs->Collect("Active").AsBoolean());
@@ -107,7 +108,8 @@ TEST_F(LayersTest, UnionSitsAfterTheActiveLayerWithTheToolDetached) {
     AddLayerRow(1, 0, 1, "Later", true);
     scene->AddBooleanResultLayer(&tree, Mesh(1), Group(7), Mesh(2), Group(8), 12, 8);
     using L = std::tuple<std::string, int32_t, bool>;
-    EXPECT_EQ(Layers(1), (std::vector<L>{{"Source", 0, true}, {"SysMerge", 1, true}, {"Later", 2, true}}));
+    EXPECT_EQ(Layers(1),
+              (std::vector<L>{{"Source", 0, true}, {"SysMerge", 1, true}, {"Later", 2, true}}));
     auto rs = db->OpenRecordset("SELECT * FROM State WHERE Source = 'SysMerge'");
     EXPECT_EQ(rs->Collect("Class").AsLong(), 1);
     EXPECT_EQ(rs->Collect("Version").AsLong(), 1);

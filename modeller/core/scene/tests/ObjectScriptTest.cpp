@@ -171,7 +171,8 @@ TEST_F(ObjectScriptTest, EditorCancelChangesNothingAndOkReloadsAndSaves) {
     object->RunAnimationScript(*scene, &tree);
     EXPECT_EQ(host.editorTitles, std::vector<std::string>{"Script - Box"});
     EXPECT_EQ(host.undoEntries, 0);
-    EXPECT_TRUE(db->OpenRecordset("SELECT Script FROM Mesh WHERE ID = 1")->Collect("Script").IsNull());
+    EXPECT_TRUE(
+        db->OpenRecordset("SELECT Script FROM Mesh WHERE ID = 1")->Collect("Script").IsNull());
     EXPECT_EQ(object->GetScript(), bad);
 
     const std::string good = std::string(kHeader) + "Sub AnimateObject(t, o)\nEnd Sub";
@@ -192,7 +193,8 @@ TEST_F(ObjectScriptTest, EditorCancelChangesNothingAndOkReloadsAndSaves) {
     ASSERT_TRUE(camera->LoadScript(*scene, bad, false));
     camera->RunAnimationScript(*scene);
     EXPECT_EQ(host.editorTitles.back(), "Script - Animation Camera");
-    EXPECT_EQ(db->OpenRecordset("SELECT Script FROM Camera")->Collect("Script").AsText(), cameraScript);
+    EXPECT_EQ(db->OpenRecordset("SELECT Script FROM Camera")->Collect("Script").AsText(),
+              cameraScript);
 }
 
 TEST_F(ObjectScriptTest, EmptyScriptDoesNothing) {

@@ -129,9 +129,9 @@ protected:
         db->Execute(
             "INSERT INTO FrameAnimationKey (FrameID, Type, SequenceName, Time, VectorX, VectorY, "
             "VectorZ, RotationTheta, SubPath) VALUES (?, ?, ?, ?, ?, 0, 0, ?, ?)",
-            {dao::Value(frame), dao::Value(type),
-             sequence ? dao::Value(sequence) : dao::Value(), dao::Value(time), dao::Value(x),
-             dao::Value(type == 2 ? 1.0f : 0.0f), dao::Value(subPath)});
+            {dao::Value(frame), dao::Value(type), sequence ? dao::Value(sequence) : dao::Value(),
+             dao::Value(time), dao::Value(x), dao::Value(type == 2 ? 1.0f : 0.0f),
+             dao::Value(subPath)});
     }
 
     WriteBackHost host;

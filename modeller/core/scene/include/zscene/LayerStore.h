@@ -25,15 +25,14 @@ using LayerGroup = com::Ref<ZintraSG::ZintraGroup2>;
 int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                  const LayerMesh& mesh, const LayerGroup& group, int32_t selectionType,
                  const std::vector<int32_t>& selectionData, int32_t facesBefore,
-                 int32_t pointsBefore, const LayerMesh& operandMesh,
-                 const LayerGroup& operandGroup, const LayerGroup& cameraGroup, int32_t snapMode,
-                 float snapInterval, float vertexSnapInterval, int32_t mode, float time,
-                 const std::string& source, int32_t version, int32_t layerClass,
-                 const std::vector<float>& dataSingles, const std::vector<int32_t>& dataLongs,
-                 const std::string& texture, const std::string& overlay,
-                 int32_t overlayTransparency, const std::string& bumpMap,
-                 const std::string& alphaMap, bool recordUndo, int32_t undoID,
-                 int32_t coordinateMode, const std::vector<float>& coordinateData);
+                 int32_t pointsBefore, const LayerMesh& operandMesh, const LayerGroup& operandGroup,
+                 const LayerGroup& cameraGroup, int32_t snapMode, float snapInterval,
+                 float vertexSnapInterval, int32_t mode, float time, const std::string& source,
+                 int32_t version, int32_t layerClass, const std::vector<float>& dataSingles,
+                 const std::vector<int32_t>& dataLongs, const std::string& texture,
+                 const std::string& overlay, int32_t overlayTransparency,
+                 const std::string& bumpMap, const std::string& alphaMap, bool recordUndo,
+                 int32_t undoID, int32_t coordinateMode, const std::vector<float>& coordinateData);
 
 void UpdateLayer(zscene::clsSceneDataBase& scene, int32_t mode, float time, int32_t layerID,
                  int32_t version, const std::string& source, const LayerMesh& mesh,
@@ -61,8 +60,7 @@ void SwitchLayerActive(zscene::clsSceneDataBase& scene, int32_t mode, float time
                        float snapInterval, float vertexSnapInterval, bool& operandRestored,
                        bool& operandHidden);
 
-void SetLayerOrder(zscene::clsSceneDataBase& scene, int32_t mode, int32_t layerID,
-                   int32_t orderID);
+void SetLayerOrder(zscene::clsSceneDataBase& scene, int32_t mode, int32_t layerID, int32_t orderID);
 
 void UpdateLayersAfterEdit(zscene::clsSceneDataBase& scene, int32_t mode, float time,
                            zscene::HierarchyTree* tree, int32_t activeOrderID,
