@@ -104,13 +104,13 @@ TEST_F(LayersTest, UnionSitsAfterTheActiveLayerWithTheToolDetached) {
     EXPECT_EQ(Layers(1).size(), 1u);
     EXPECT_EQ(host.released, 0);
 
-    host.operation = 5;
+    host.operation = 0;
     AddLayerRow(1, 0, 1, "Later", true);
     scene->AddBooleanResultLayer(&tree, Mesh(1), Group(7), Mesh(2), Group(8), 12, 8);
     using L = std::tuple<std::string, int32_t, bool>;
     EXPECT_EQ(Layers(1),
-              (std::vector<L>{{"Source", 0, true}, {"SysMerge", 1, true}, {"Later", 2, true}}));
-    auto rs = db->OpenRecordset("SELECT * FROM State WHERE Source = 'SysMerge'");
+              (std::vector<L>{{"Source", 0, true}, {"SysUnion", 1, true}, {"Later", 2, true}}));
+    auto rs = db->OpenRecordset("SELECT * FROM State WHERE Source = 'SysUnion'");
     EXPECT_EQ(rs->Collect("Class").AsLong(), 1);
     EXPECT_EQ(rs->Collect("Version").AsLong(), 1);
     EXPECT_EQ(rs->Collect("OperandMeshID").AsLong(), 2);
