@@ -1,7 +1,8 @@
 // SaveGroup as a drag commits it: 1,000 calls on a 200-group scene, each
 // group keyed at 0 and 10, the calls spread over the groups and both times.
-// Prints the figure with its limit; the document lives in a private temp
-// folder.
+// Prints the figure with its limit, and beside it as many plain one-row
+// commits: each call is one transaction, so the disk's commit cost is its
+// floor. The document lives in a private temp folder.
 #include "zscene/clsSceneDataBase.h"
 
 #include <zdocument/modDocumentCreation.h>
@@ -64,9 +65,23 @@ int main() {
     }
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    // The floor under it: as many one-row commits of the same document, which
+    // each call makes once.
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+        db->BeginTrans();
+        db->Execute("UPDATE Frame SET PositionY = ? WHERE ID = 100", {dao::Value(float(i))});
+        db->CommitTrans();
+    }
+    double floor =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
     const bool ok = ms < kLimitMs;
     std::printf("%-60s %9.2f ms  (limit %g ms) %s\n", "SaveGroup, 1,000 calls on 200 groups", ms,
                 kLimitMs, ok ? "ok" : "OVER");
+    std::printf("%-60s %9.2f ms\n", "1,000 one-row commits of the same document", floor);
+    std::printf("%-60s %9.2f ms\n", "SaveGroup's own share", ms - floor);
     scene = nullptr;
     db->Close();
     fs::remove_all(dir);
