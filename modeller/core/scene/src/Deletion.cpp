@@ -121,58 +121,6 @@ void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& 
     });
 }
 
-// Stand-in until the object records land: what the deleters and purges need
-// of removing an object with its layers and operand meshes.
-void clsSceneDataBase::DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int32_t meshID) {
-    zutil::Trapped(kSceneSource, [&] {
-        if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Mesh WHERE ID = ?", meshID)) return;
-        for (const auto& [key, bone] : *colSkeletal_) {
-            if (bone->lngMeshID != meshID) continue;
-            bone->lngMeshID = 0;
-            com::Ref<Mesh> old = bone->rmmbMeshBuilder;
-            com::Ref<Mesh> plain = CreateBoneMesh(bone->lngType, bone->sngSize, 0, 0, 0, true, 0, 0,
-                                                  0, false, 0, 0, 0, 0);
-            plain->SetAppData(old->GetAppData());
-            if (auto frame = colFrames_->Find(KeyOf(bone->lngFrameID * 100 + 10))) {
-                frame->rmfFrame->DeleteObject(old);
-                frame->rmfFrame->AddObject(plain);
-            }
-            bone->rmmbMeshBuilder = plain;
-            dbsScene_->Execute("UPDATE Skeletal SET MeshID = 0 WHERE ID = ?",
-                               {dao::Value(std::stoi(key) / 100)});
-        }
-        dbsScene_->Execute("DELETE FROM State WHERE OperandMeshID = ?", {dao::Value(meshID)});
-        std::vector<int32_t> operands;
-        {
-            auto rs = dbsScene_->OpenRecordset(
-                "SELECT OperandMeshID FROM State WHERE MeshID = ? AND Mode = ? AND OperandMeshID "
-                "IS NOT NULL",
-                {dao::Value(meshID), dao::Value(mode)});
-            for (; !rs->Eof(); rs->MoveNext())
-                operands.push_back(rs->Collect("OperandMeshID").AsLong());
-            rs->Close();
-        }
-        for (int32_t operand : operands) {
-            try {
-                if (operand != meshID) DeleteMeshRecords(tree, mode, operand);
-            } catch (const com::Error&) {
-            }
-        }
-        std::string key = KeyOf(meshID * 100 + 11);
-        try {
-            if (auto item = colMeshBuilders_->Find(key)) {
-                if (item->rmfShadowFrame && item->rmfShadowFrame->GetParent())
-                    item->rmfShadowFrame->GetParent()->DeleteChild(item->rmfShadowFrame);
-                item->Clear();
-                colMeshBuilders_->Remove(key);
-            }
-            RemoveNode(tree, meshID * 100 + 11);
-            dbsScene_->Execute("DELETE FROM Mesh WHERE ID = ?", {dao::Value(meshID)});
-        } catch (const com::Error&) {
-        }
-    });
-}
-
 void clsSceneDataBase::DeleteLightRecords(HierarchyTree* tree,
                                           const com::Ref<ZintraSG::ZintraLight2>& light) {
     zutil::Trapped(kSceneSource, [&] {

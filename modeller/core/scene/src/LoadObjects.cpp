@@ -169,40 +169,6 @@ void clsSceneDataBase::LoadDBCameras(HierarchyTree* tree, bool& scripts) {
     });
 }
 
-// Stand-in until the objects' own loading (layers, geometry, re-application)
-// lands with the scene object records: an empty object with the row's
-// wrapper values, its node and its script, under its group.
-void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32_t frameID,
-                                      bool& scripts, int32_t /*mode*/, bool /*reapply*/) {
-    zutil::Trapped(kSceneSource, [&] {
-        auto rs = dbsScene_->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?", {dao::Value(meshID)});
-        if (rs->Eof())
-            com::Raise(3021, kSceneSource,
-                       "The object " + std::to_string(meshID) + " is not in the document.");
-        com::Ref<Group> group = GroupOfFrameID(frameID, meshID, "object");
-        int32_t code = meshID * 100 + 11;
-        com::Ref<Mesh> mesh = geometry::SharedSceneGraph().CreateObject();
-        mesh->SetAppData(code);
-        auto item = com::New<clsMeshBuilder>();
-        item->rmmbMeshBuilder = mesh;
-        item->lngFrameID = frameID;
-        dao::Value shadow = rs->Collect("ShowShadow");
-        item->lngShadowStatus = shadow.IsNull() ? 0 : (shadow.AsLong() != 0 ? 1 : 0);
-        if (tree)
-            tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), TextOf(rs->Collect("Name")), 1);
-        colMeshBuilders_->Add(KeyOf(code), item);
-        group->AddObject(mesh);
-        dao::Value script = rs->Fields().Find("Script") ? rs->Collect("Script") : dao::Value();
-        if (!script.IsNull() && scripts) {
-            if (!item->LoadScript(*this, tree, script.AsText(), false)) {
-                win::MsgBox(kObjectScriptMessage, win::vbOKOnly);
-                scripts = false;
-            }
-        }
-        rs->Close();
-    });
-}
-
 void clsSceneDataBase::LoadDBMeshes(HierarchyTree* tree, bool& scripts, int32_t mode,
                                     bool reapply) {
     std::vector<std::string> leftOut;

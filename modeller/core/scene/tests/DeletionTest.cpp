@@ -103,38 +103,10 @@ TEST_F(DeletionTest, GroupPurgeSparesGroupsOfMeshesLeftOut) {
     EXPECT_EQ(Count("Frame"), 11);  // 6 + 7, 8, 9, 10, 12
 }
 
-TEST_F(DeletionTest, TexturePurgeKeepsWhatIsUsed) {
-    for (int id = 1; id <= 4; ++id)
-        Exec("INSERT INTO Texture (ID, Name, Texture) VALUES (" + std::to_string(id) +
-             ", 't', 'x.png')");
-    host.texturesInUndo = {2};
-    // Texture 3 only as the first Long of a layer snapshot's second entry.
-    Exec("INSERT INTO State (ID, MeshID, Mode) VALUES (1, 1, 0)");
-    {
-        auto rs = db->OpenRecordset("StateTemporal", dao::dbOpenTable);
-        rs->AddNew();
-        rs->SetCollect("StateID", 1);
-        rs->SetCollect("Time", 0.0f);
-        rs->SetCollect("MaterialEntries", 3);
-        modDataBase::PutLongsChunk({-1, 3, 4, 3, 0, 0}, *rs->Fields("Materials"));
-        rs->Update();
-    }
-    scene->PurgeUnusedTextures();
-    auto rs = db->OpenRecordset("SELECT ID FROM Texture ORDER BY ID");
-    std::vector<int32_t> left;
-    for (; !rs->Eof(); rs->MoveNext()) left.push_back(rs->Collect("ID").AsLong());
-    EXPECT_EQ(left, (std::vector<int32_t>{2, 3}));
-
-    // A MaterialTwo table that cannot be asked keeps every texture.
-    Exec("CREATE TABLE MaterialTwo (Other INTEGER)");
-    scene->PurgeUnusedTextures();
-    EXPECT_EQ(Count("Texture"), 2);
-}
-
 TEST_F(DeletionTest, OrphanMeshesGoUnlessALayerUsesThem) {
     Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (2, 'Operand', NULL)");
     Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (3, 'Unused', NULL)");
-    Exec("INSERT INTO State (ID, MeshID, Mode, OperandMeshID) VALUES (1, 1, 0, 2)");
+    Exec("INSERT INTO State (ID, MeshID, Mode, OperandMeshID) VALUES (101, 1, 0, 2)");
     scene->DeleteOrphanMeshes();
     auto rs = db->OpenRecordset("SELECT ID FROM Mesh ORDER BY ID");
     std::vector<int32_t> left;

@@ -75,7 +75,7 @@ TEST_F(MovesTest, ObjectMovedStraightInGetsAShiftLayerThatKeepsItsPlace) {
         pasted.emplace_back(target, straightIn);
         auto rs = db->OpenRecordset(
             "SELECT * FROM State INNER JOIN StateTemporal ON State.ID = StateTemporal.StateID "
-            "WHERE MeshID = 1");
+            "WHERE MeshID = 1 AND Source = 'Shift'");
         if (rs->Eof()) return;
         source = rs->Collect("Source").AsText();
         version = rs->Collect("Version").AsLong();
@@ -102,7 +102,7 @@ TEST_F(MovesTest, ObjectMovedStraightInGetsAShiftLayerThatKeepsItsPlace) {
 
     source.clear();
     host.paste = [&](const auto&, bool) {
-        EXPECT_EQ(Count("SELECT * FROM State WHERE MeshID = 2"), 0);
+        EXPECT_EQ(Count("SELECT * FROM State WHERE MeshID = 2 AND Source = 'Shift'"), 0);
     };
     Activate(2, 9);
     scene->MoveActiveItemToGroup(&tree, Group(6), false);

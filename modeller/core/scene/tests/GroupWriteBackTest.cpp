@@ -54,7 +54,10 @@ TEST_F(GroupRowsTest, FirstKeyTimeRewritesThePlacementOtherTimesOnlyRotationAndK
     // A new time adds one row of each type.
     scene->SaveGroup(group, 20, false, 1, true);
     EXPECT_EQ(LiveKeys(7).size(), 6u);
-    EXPECT_EQ(FrameOf(7)->sngKeyTime, (std::vector<float>{0, 10, 20}));
+    std::vector<float> times, x, y, z;
+    std::vector<bool> subPaths;
+    FrameOf(7)->GetKeyFrames(times, x, y, z, subPaths);
+    EXPECT_EQ(times, (std::vector<float>{0, 10, 20}));
     EXPECT_TRUE(Messages().empty());
 }
 

@@ -59,9 +59,10 @@ TEST_F(MeshBuilderTest, LayerListOfEachMode) {
         "INSERT INTO State (ID, MeshID, Mode, OrderID, Source, Class, Version, Active, "
         "AnimationStyle, SelectionType) VALUES (5, 1, 1, 1, 'Twist', 3, 101, 1, 2, 0)");
 
+    // The row had no layers: loading gave it its source layer.
     object->LoadLayerList(*scene, 0);
-    EXPECT_EQ(object->lngOperationStateCount(), 0);
-    EXPECT_EQ(object->lngActiveState(), -1);
+    EXPECT_EQ(object->lngOperationStateCount(), 1);
+    EXPECT_EQ(object->lngActiveState(), 0);
 
     object->LoadLayerList(*scene, 1);
     ASSERT_EQ(object->lngOperationStateCount(), 2);

@@ -31,6 +31,12 @@ public:
     virtual float AnimationTime() { return 0.0f; }
     virtual bool AnimationPlaying() { return false; }
     virtual float SnapMove() { return 0.0f; }
+    // The snap mode setting and the main window's snap intervals.
+    virtual int32_t SnapToMode() { return 0; }
+    virtual float SnapToInterval() { return 0.01f; }
+    virtual float SnapToIntervalVertex() { return 0.01f; }
+    // The bones-visible setting.
+    virtual bool VisibleSkeletal() { return true; }
     virtual float SnapRotate() { return 0.0f; }
     virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() { return nullptr; }
     virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() { return nullptr; }
@@ -64,9 +70,6 @@ public:
     // ---- write-back ----
     // The time slider's slot.
     virtual int32_t SliderValue() { return 0; }
-    virtual int32_t SnapToMode() { return 0; }
-    virtual float SnapToInterval() { return 0.01f; }
-    virtual float SnapToIntervalVertex() { return 0.01f; }
     // The edit views' active selection (type, faces, coordinate mode and data).
     virtual const ZintraSG::ZGXSelection& ActiveSelection();
     // The selected object-operation button (0 union ... 7 group); -1 none.

@@ -43,8 +43,8 @@ com::Ref<com::Object> LoadScriptEngine(const std::string& text);
 
 class clsFrame : public com::Object {
 public:
-    // Makes the group's script engine; fails with the source "clsFrame"
-    // when none can be made.
+    // Creates the group's script engine ("ScriptControl"); raises with the
+    // source "clsFrame" when it cannot be made.
     clsFrame();
 
     com::Ref<ZintraSG::ZintraGroup2> rmfFrame;
@@ -52,19 +52,25 @@ public:
     int32_t lngIKJointStatus = 0;
     std::array<float, 6> IKJointRange{};  // min x, max x, min y, max y, min z, max z
 
-    // The live position keys as last read, ascending in time.
-    std::vector<float> sngKeyVectorX, sngKeyVectorY, sngKeyVectorZ, sngKeyTime;
-    std::vector<bool> blnKeySubPath;
-    int32_t lngAnimationStyle = 0;
-
     void SetIKJointRange(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
         IKJointRange = {minX, maxX, minY, maxY, minZ, maxZ};
     }
+    void Clear();
+
+    // ---- live position keys and style, as last read from the document ----
+    // Re-reads the style (0 reads as 1; a Null style raises 94; a missing
+    // row keeps the old style) and the live position keys in time order.
     void LoadKeyFrames(clsSceneDataBase& scene);
-    // Leaves the arrays as they were when the group has no key.
+    // Copies the keys out; without keys the arrays are left as they were.
     void GetKeyFrames(std::vector<float>& times, std::vector<float>& x, std::vector<float>& y,
                       std::vector<float>& z, std::vector<bool>& subPaths) const;
+    // The first key at exactly that time (no tolerance).
     bool KeyFrameSubPath(float time) const;
+    bool IsKeyFrame(float time) const;
+    int32_t KeyFrameCount() const { return static_cast<int32_t>(keyTimes_.size()); }
+    int32_t GetAnimationStyle() const { return lngAnimationStyle_; }
+    void GetIKJointRange(float& minX, float& maxX, float& minY, float& maxY, float& minZ,
+                         float& maxZ) const;
 
     // ---- animation script ("AnimateGroup") ----
     // With messages off a body that does not compile still answers True.
@@ -73,11 +79,13 @@ public:
     void RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree = nullptr);
     const std::string& GetScript() const { return script_.Text(); }
     const ObjectScript& Script() const { return script_; }
-    void Clear();
 
 private:
     ScriptSite SiteOf(clsSceneDataBase& scene, HierarchyTree* tree);
 
+    std::vector<float> keyTimes_, keyX_, keyY_, keyZ_;
+    std::vector<bool> keySubPaths_;
+    int32_t lngAnimationStyle_ = 0;
     ObjectScript script_;
 };
 
@@ -125,6 +133,16 @@ public:
 class clsState : public com::Object {
 public:
     int32_t lngStateID = 0;
+
+    // Keeps the layer's selection, counts, coordinate mode and texture names
+    // and adds one snapshot's values at `time` to its key-frame tracks.
+    void Load(clsSceneDataBase& scene, int32_t selectionType,
+              const std::vector<int32_t>& selectionData, int32_t originalFaces,
+              int32_t originalPoints, float time, const std::vector<float>& dataSingles,
+              const std::vector<int32_t>& dataLongs, const std::string& texture,
+              const std::string& overlay, int32_t overlayTransparency, const std::string& bumpMap,
+              const std::string& alphaMap, int32_t animationStyle, bool subPath,
+              int32_t coordinateMode, const std::vector<float>& coordinateData);
 };
 
 class clsSkeletal : public com::Object {
@@ -149,8 +167,17 @@ struct clsFrameCollection : KeyedCollection<clsFrame> {
     clsFrameCollection() : KeyedCollection("clsFrameCollection") {}
     com::Ref<clsFrame> Add(const com::Ref<ZintraSG::ZintraGroup2>& group, const std::string& key);
 };
+// One wrapper per mesh. Item raises with this collection's name; Remove of a
+// key or position that is not there does nothing.
 struct clsMeshBuilderCollection : KeyedCollection<clsMeshBuilder> {
     clsMeshBuilderCollection() : KeyedCollection("clsMeshBuilderCollection") {}
+    using KeyedCollection::Add;
+    // Wraps the mesh in a new clsMeshBuilder; an empty key adds it without
+    // one. A key in use raises 457 and stores nothing.
+    com::Ref<clsMeshBuilder> Add(const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                 const std::string& key);
+    void Remove(const std::string& key);
+    void Remove(int32_t position);
 };
 struct clsLightCollection : KeyedCollection<clsLight> {
     clsLightCollection() : KeyedCollection("clsLightCollection") {}

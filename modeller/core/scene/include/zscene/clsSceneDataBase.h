@@ -17,6 +17,7 @@
 #include "zscene/SceneHost.h"
 #include "zscene/SceneObjects.h"
 
+#include <ZintraFace2.h>
 #include <ZintraGroup2.h>
 #include <ZintraMaterialTwo.h>
 #include <ZintraWrap2.h>
@@ -76,7 +77,17 @@ public:
     clsTextureCollection& colTextures() { return *colTextures_; }
     clsSkeletalCollection& colSkeletal() { return *colSkeletal_; }
 
+    // Columns in use of the mesh ID translation table (old ID, new ID) that
+    // copying into another scene database keeps; 0 empties the table for
+    // the next look-ups without touching its storage.
     int32_t lngCopyMeshIDTranslationCount = 0;
+    // Clears the table and the count, before the meshes of a copy.
+    void ResetMeshIDTranslation();
+    // Appends a column (kept columns stay) and counts it.
+    void AddMeshIDTranslation(int32_t oldID, int32_t newID);
+    // The new ID of the first column whose old ID is meshID; Null when none
+    // is, when the count is 0 or when meshID is Null.
+    dao::Value TranslateMeshID(const dao::Value& meshID) const;
 
     // The shell's services; none installed: the defaults of SceneHost.
     void SetHost(SceneHost* host) { host_ = host; }
@@ -176,9 +187,44 @@ public:
     void DeleteLightRecords(HierarchyTree* tree, const com::Ref<ZintraSG::ZintraLight2>& light);
     void DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
     void DeleteCameraRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh);
-    // Deletes every texture of the recordset that nothing uses; leaves the
-    // recordset open.
-    void PurgeTextureRecords(dao::Recordset& textures);
+
+    // ---- mesh layers (a mesh being loaded) ----
+    // Every layer row from the recordset's current row to its end goes into
+    // colStates, loaded once per live snapshot.
+    void LoadDBState(dao::Recordset& states);
+    // The legacy Material rows of the mesh onto it and the faces just added.
+    void LoadDBMaterials(const com::Ref<ZintraSG::ZintraFaceArray>& faces,
+                         const com::Ref<Mesh>& mesh);
+
+    // ---- texture pruning ----
+    // Deletes the loaded textures of the recordset's rows that nothing uses;
+    // rows whose texture is not loaded are passed over. Leaves it open.
+    void DeleteUnusedTextureRows(dao::Recordset& textures);
+    // Deletes the texture's row and entry when nothing uses it. Raises
+    // nothing; a check that fails keeps the texture.
+    void DeleteTextureIfUnused(const com::Ref<ZintraSG::ZintraTexture2>& texture);
+    // Whether the first Long of some material entry of a layer snapshot
+    // (live or stored) is the texture ID.
+    bool IsTextureInLayerMaterials(int32_t textureID);
+
+    // ---- groups ----
+    // The group back at the placement of its Frame row, relative to its
+    // parent; nothing happens without a row.
+    void RestoreGroupPosition(const com::Ref<Group>& group);
+
+    // The fields of a component tag ("a|b|c|") trimmed into `fields`; the
+    // elements after the last field become "0", a field after the last "|"
+    // is dropped, and so are fields beyond the array.
+    static void SplitTagFields(const std::string& tag, std::vector<std::string>& fields);
+
+    // ---- write-back and layer deletion used by record deletion ----
+    void SaveDBSkeletal(const com::Ref<Mesh>& boneMesh);
+    // Refuses, changing nothing, an OrderID that names no layer of the mesh
+    // and mode.
+    void DeleteLayer(HierarchyTree* tree, int32_t mode, float time, int32_t orderID,
+                     const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
+                     const com::Ref<Group>& cameraGroup, int32_t snapMode, float snapInterval,
+                     float vertexSnapInterval, bool restore, bool& restored);
 
     // ---- write-back: groups, keys, moves, records, layers ----
     // Every call writes its rows at once, in one transaction of its own.
@@ -220,7 +266,6 @@ public:
     void SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light, int32_t shadowStatus,
                      bool writeScript);
     void SaveDBLightKeyFrames(const com::Ref<ZintraSG::ZintraLight2>& light);
-    void SaveDBSkeletal(const com::Ref<Mesh>& boneMesh);
 
     void ApplyMaterialLayer(HierarchyTree* tree, int32_t mode, const com::Ref<Mesh>& mesh,
                             const com::Ref<Group>& group, bool record);
@@ -239,18 +284,9 @@ public:
                              const com::Ref<Group>& group, const com::Ref<Group>& cameraGroup,
                              int32_t snapMode, float snapInterval, float vertexSnapInterval,
                              int32_t textureID);
-    // Refuses, changing nothing, an OrderID that names no layer of the mesh
-    // and mode.
-    void DeleteLayer(HierarchyTree* tree, int32_t mode, float time, int32_t orderID,
-                     const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
-                     const com::Ref<Group>& cameraGroup, int32_t snapMode, float snapInterval,
-                     float vertexSnapInterval, bool restore, bool& restored);
     void ReloadMeshStates(int32_t meshID);
     // The group of the animation camera (colCameras item 1).
     com::Ref<Group> SceneCameraGroup();
-    // Members of other subsystems this one calls (their own sources).
-    void RestoreGroupPosition(const com::Ref<Group>& group);
-    void LoadDBState(dao::Recordset& states);
 
     // The program's texture search path (";"-separated folders); it only grows.
     static std::string TextureSearchPath();
@@ -263,7 +299,9 @@ private:
     com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
     com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
     com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
-    bool TextureInUse(int32_t textureID);
+    // The group of the animation camera (item 1 of colCameras).
+    com::Ref<Group> CameraGroup();
+    void DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, int32_t meshID);
 
     com::Ref<Mesh> rmmbLightAmbient_, rmmbLightDirectional_, rmmbLightParallelPoint_,
         rmmbLightPoint_, rmmbLightSpot_, rmmbBone_, rmmbBone1_, rmmbBone2_, rmmbRangeStart_,
@@ -278,10 +316,12 @@ private:
     std::unique_ptr<clsAnimationCollection> colAnimations_;
     std::unique_ptr<clsTextureCollection> colTextures_;
     std::unique_ptr<clsSkeletalCollection> colSkeletal_;
-    std::vector<int32_t> lngCopyMeshIDTranslation_;
+    std::vector<std::array<int32_t, 2>> lngCopyMeshIDTranslation_;
     std::vector<int32_t> lngCopiedMeshIDs_;
     int32_t lngCopiedMeshIDCount_ = 0;
     SceneHost* host_ = nullptr;
+    // Meshes whose deletion is under way: an operand cycle ends there.
+    std::vector<int32_t> meshesBeingDeleted_;
 };
 
 }  // namespace zscene

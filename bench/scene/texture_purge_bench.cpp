@@ -1,0 +1,126 @@
+// Texture pruning at save: 100 loaded textures against 20,000 layer
+// snapshots whose material entries name half of them. Times
+// PurgeUnusedTextures (one pass over the references) against deleting the
+// textures one at a time through DeleteTextureIfUnused, checks that both
+// leave the same rows, and prints one line per figure with its limit. The
+// documents live in a private temp folder.
+#include "zscene/clsSceneDataBase.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <zdocument/modDataBase.h>
+#include <zdocument/modDocumentCreation.h>
+
+#include <QImage>
+
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTextures = 100;
+constexpr int kSnapshots = 20000;
+constexpr int kEntryWidth = 100;
+constexpr int kEntriesPerSnapshot = 2;
+
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+void FillDocument(dao::Database& db) {
+    db.BeginTrans();
+    db.Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Box', 2)");
+    db.Execute("INSERT INTO State (ID, MeshID, Mode) VALUES (1, 1, 0)");
+    for (int id = 1; id <= kTextures; ++id)
+        db.Execute("INSERT INTO Texture (ID, Name, Texture) VALUES (?, 't', 'x.png')",
+                   {dao::Value(id)});
+    auto rs = db.OpenRecordset("StateTemporal", dao::dbOpenTable);
+    std::vector<int32_t> longs(kEntryWidth * kEntriesPerSnapshot, 0);
+    for (int i = 0; i < kSnapshots; ++i) {
+        // Odd textures stand first in an entry; even ones only further in.
+        longs[0] = 1 + 2 * (i % (kTextures / 2));
+        longs[kEntryWidth] = 1 + 2 * ((i + 7) % (kTextures / 2));
+        longs[1] = 2 + 2 * (i % (kTextures / 2));
+        rs->AddNew();
+        rs->SetCollect("StateID", 1);
+        rs->SetCollect("Time", float(i));
+        rs->SetCollect("MaterialEntries", kEntryWidth);
+        modDataBase::PutLongsChunk(longs, *rs->Fields("Materials"));
+        rs->Update();
+    }
+    rs->Close();
+    db.CommitTrans();
+}
+
+com::Ref<zscene::clsSceneDataBase> OpenCopy(const std::string& source, const std::string& copy,
+                                            const std::string& templates) {
+    std::filesystem::copy_file(source, copy);
+    auto scene = com::New<zscene::clsSceneDataBase>(templates);
+    scene->SetDbsScene(dao::DBEngine::OpenDatabase(copy));
+    QImage picture(2, 2, QImage::Format_RGB32);
+    for (int id = 1; id <= kTextures; ++id) {
+        auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(picture);
+        texture->SetAppData(id * 100 + 13);
+        scene->colTextures().Add(texture, "x.png", "", 0, "", "", zscene::KeyOf(id * 100 + 13));
+    }
+    return scene;
+}
+
+std::vector<int32_t> RowsLeft(dao::Database& db) {
+    std::vector<int32_t> ids;
+    auto rs = db.OpenRecordset("SELECT ID FROM Texture ORDER BY ID");
+    for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Collect("ID").AsLong());
+    return ids;
+}
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zscene-purge-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string templates = std::string(ZINTRA_BIN_DIR) + "/System";
+    std::string source = (dir / "textures.ztr").string();
+    modDocumentCreation::CreateDocumentDatabase(source, 0);
+    {
+        auto db = dao::DBEngine::OpenDatabase(source);
+        FillDocument(*db);
+        db->Close();
+    }
+
+    double purge = 1e300;
+    std::vector<int32_t> purged;
+    for (int run = 0; run < 3; ++run) {
+        auto scene =
+            OpenCopy(source, (dir / ("purge" + std::to_string(run) + ".ztr")).string(), templates);
+        auto start = std::chrono::steady_clock::now();
+        scene->PurgeUnusedTextures();
+        purge = std::min(purge, Ms(std::chrono::steady_clock::now() - start));
+        purged = RowsLeft(*scene->dbsScene());
+        scene->dbsScene()->Close();
+    }
+
+    auto single = OpenCopy(source, (dir / "single.ztr").string(), templates);
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> loaded;
+    for (const auto& [key, entry] : single->colTextures()) loaded.push_back(entry->rmtTexture);
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& texture : loaded) single->DeleteTextureIfUnused(texture);
+    double oneByOne = Ms(std::chrono::steady_clock::now() - start);
+    bool same = RowsLeft(*single->dbsScene()) == purged;
+    single->dbsScene()->Close();
+
+    bool ok = purge < 1000 && same && purged.size() == kTextures / 2;
+    std::printf("%-60s %9.2f ms  (limit 1000 ms) %s\n",
+                "PurgeUnusedTextures, 100 textures, 20,000 snapshots", purge,
+                purge < 1000 ? "ok" : "OVER");
+    std::printf("%-60s %9.2f ms  (reference)\n", "DeleteTextureIfUnused one by one, same document",
+                oneByOne);
+    std::printf("%-60s %zu of %d kept, %s\n", "outcome", purged.size(), kTextures,
+                same ? "same both ways" : "DIFFERENT");
+    fs::remove_all(dir);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,138 @@
+// A group's companion: its script engine, and its live position keys and
+// animation style as last read from the document.
+#include "zscene/SceneObjects.h"
+#include "zscene/clsSceneDataBase.h"
+
+#include <zutil/ErrorTrap.h>
+
+#include <algorithm>
+
+namespace zscene {
+
+namespace {
+constexpr const char* kFrameSource = "clsFrame";
+constexpr int32_t kInvalidUseOfNull = 94;
+}  // namespace
+
+void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
+    zutil::Trapped(kFrameSource, [&] {
+        dao::Database& db = *scene.dbsScene();
+        int32_t frameID = rmfFrame->GetAppData() / 100;
+        auto frame = db.OpenRecordset("SELECT * FROM Frame WHERE ID = ?", {dao::Value(frameID)});
+        if (!frame->Eof()) {
+            dao::Value style = frame->Collect("AnimationStyle");
+            if (style.IsNull()) com::Raise(kInvalidUseOfNull, kFrameSource);
+            lngAnimationStyle_ = style.AsLong() == 0 ? 1 : style.AsLong();
+        }
+        frame->Close();
+        keyTimes_.clear(), keyX_.clear(), keyY_.clear(), keyZ_.clear(), keySubPaths_.clear();
+        auto keys = db.OpenRecordset(
+            "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
+            "Type = 0 ORDER BY Time",
+            {dao::Value(frameID)});
+        for (; !keys->Eof(); keys->MoveNext()) {
+            dao::Value subPath = keys->Collect("SubPath");
+            keyX_.push_back(keys->Collect("VectorX").AsSingle());
+            keyY_.push_back(keys->Collect("VectorY").AsSingle());
+            keyZ_.push_back(keys->Collect("VectorZ").AsSingle());
+            keySubPaths_.push_back(!subPath.IsNull() && subPath.AsBoolean());
+            keyTimes_.push_back(keys->Collect("Time").AsSingle());
+        }
+        keys->Close();
+    });
+}
+
+void clsFrame::GetKeyFrames(std::vector<float>& times, std::vector<float>& x, std::vector<float>& y,
+                            std::vector<float>& z, std::vector<bool>& subPaths) const {
+    if (keyTimes_.empty()) return;
+    times = keyTimes_, x = keyX_, y = keyY_, z = keyZ_, subPaths = keySubPaths_;
+}
+
+bool clsFrame::KeyFrameSubPath(float time) const {
+    for (size_t i = 0; i < keyTimes_.size(); ++i)
+        if (keyTimes_[i] == time) return keySubPaths_[i];
+    return false;
+}
+
+bool clsFrame::IsKeyFrame(float time) const {
+    for (float t : keyTimes_)
+        if (t == time) return true;
+    return false;
+}
+
+void clsFrame::GetIKJointRange(float& minX, float& maxX, float& minY, float& maxY, float& minZ,
+                               float& maxZ) const {
+    minX = IKJointRange[0], maxX = IKJointRange[1], minY = IKJointRange[2];
+    maxY = IKJointRange[3], minZ = IKJointRange[4], maxZ = IKJointRange[5];
+}
+
+com::Ref<clsMeshBuilder> clsMeshBuilderCollection::Add(
+    const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key) {
+    auto item = com::New<clsMeshBuilder>();
+    item->rmmbMeshBuilder = mesh;
+    return KeyedCollection::Add(key, item);
+}
+
+void clsMeshBuilderCollection::Remove(const std::string& key) {
+    if (Contains(key)) KeyedCollection::Remove(key);
+}
+
+void clsMeshBuilderCollection::Remove(int32_t position) {
+    if (position >= 1 && position <= Count()) KeyedCollection::Remove(position);
+}
+
+void clsSceneDataBase::RestoreGroupPosition(const com::Ref<Group>& group) {
+    zutil::Trapped(kSceneSource, [&] {
+        auto rs = dbsScene_->OpenRecordset("Frame", dao::dbOpenTable);
+        rs->SetIndex("ID");
+        rs->Seek("=", {dao::Value(group->GetAppData() / 100)});
+        if (!rs->NoMatch()) {
+            auto f = [&](const char* name) { return rs->Collect(name).AsSingle(); };
+            com::Ref<Group> parent = group->GetParent();
+            group->SetPosition(parent, f("PositionX"), f("PositionY"), f("PositionZ"));
+            group->SetOrientation(parent, f("OrientationDirX"), f("OrientationDirY"),
+                                  f("OrientationDirZ"), f("OrientationUpX"), f("OrientationUpY"),
+                                  f("OrientationUpZ"));
+        }
+        rs->Close();
+    });
+}
+
+void clsSceneDataBase::SplitTagFields(const std::string& tag, std::vector<std::string>& fields) {
+    auto trim = [](std::string s) {
+        s.erase(0, s.find_first_not_of(' '));
+        s.erase(s.find_last_not_of(' ') + 1);
+        return s;
+    };
+    size_t index = 0, start = 0;
+    for (size_t bar; (bar = tag.find('|', start)) != std::string::npos; start = bar + 1) {
+        // Fields beyond the array have nowhere to go.
+        if (index < fields.size()) fields[index] = trim(tag.substr(start, bar - start));
+        ++index;
+    }
+    for (; index < fields.size(); ++index) fields[index].assign(1, '0');
+}
+
+void clsSceneDataBase::ResetMeshIDTranslation() {
+    lngCopyMeshIDTranslation_.clear();
+    lngCopyMeshIDTranslationCount = 0;
+}
+
+void clsSceneDataBase::AddMeshIDTranslation(int32_t oldID, int32_t newID) {
+    size_t column = static_cast<size_t>(std::max(lngCopyMeshIDTranslationCount, 0));
+    if (lngCopyMeshIDTranslation_.size() <= column) lngCopyMeshIDTranslation_.resize(column + 1);
+    lngCopyMeshIDTranslation_[column] = {oldID, newID};
+    lngCopyMeshIDTranslationCount = static_cast<int32_t>(column) + 1;
+}
+
+dao::Value clsSceneDataBase::TranslateMeshID(const dao::Value& meshID) const {
+    if (meshID.IsNull()) return {};
+    size_t count = std::min(static_cast<size_t>(std::max(lngCopyMeshIDTranslationCount, 0)),
+                            lngCopyMeshIDTranslation_.size());
+    for (size_t k = 0; k < count; ++k)
+        if (lngCopyMeshIDTranslation_[k][0] == meshID.AsLong())
+            return dao::Value(lngCopyMeshIDTranslation_[k][1]);
+    return {};
+}
+
+}  // namespace zscene
