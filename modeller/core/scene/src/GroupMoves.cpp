@@ -127,21 +127,30 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
             com::Ref<Mesh> mesh =
                 colMeshBuilders_->Item(KeyOf(active->GetAppData()))->rmmbMeshBuilder;
             com::Ref<Group> group = colFrames_->Item(KeyOf(activeFrame->GetAppData()))->rmfFrame;
-            com::Ref<Group> camera = SceneCameraGroup();
-            const int32_t mode = Host().CurrentMode();
-            const float time = Host().AnimationTime();
             SceneHost& host = Host();
-            modDataBase::AddLayer(
-                *this, tree, mesh, group, 0, {}, mesh->GetFaceCount(), mesh->GetPointCount(),
-                nullptr, nullptr, camera, host.SnapToMode(), host.SnapToInterval(),
-                host.SnapToIntervalVertex(), mode, time, "Shift", 400, 4, singles, longs, "", "", 0,
-                "", "", true, static_cast<int32_t>(win::TickCount()), 0, {});
+            const modDataBase::RunContext run{tree,
+                                              group,
+                                              SceneCameraGroup(),
+                                              host.SnapToMode(),
+                                              host.SnapToInterval(),
+                                              host.SnapToIntervalVertex()};
+            const int32_t mode = host.CurrentMode();
+            const float time = host.AnimationTime();
+            modDataBase::NewLayer layer;
+            layer.SelectionOriginalObjectFaces = mesh->GetFaceCount();
+            layer.SelectionOriginalObjectVertices = mesh->GetPointCount();
+            layer.OperationName = "Shift";
+            layer.Version = 400;
+            layer.Class = 4;
+            layer.DataSingles = singles;
+            layer.DataLongs = longs;
+            layer.PushUndo = true;
+            layer.UndoID = static_cast<int32_t>(win::TickCount());
+            modDataBase::AddLayer(*this, run, *mesh, mode, time, layer);
             const int32_t activeLayer =
                 modDataBase::GetActiveLayer(*dbsScene_, mode, mesh->GetAppData() / 100);
-            modDataBase::ClearLayerSnapshotsFrom(*this, mode, mesh, activeLayer);
-            modDataBase::ReapplyLayers(*this, tree, mode, time, mesh, group, camera,
-                                       host.SnapToMode(), host.SnapToInterval(),
-                                       host.SnapToIntervalVertex(), activeLayer, false, false,
+            modDataBase::ClearLayerSnapshotsFrom(*this, mode, *mesh, activeLayer);
+            modDataBase::ReapplyLayers(*this, run, mode, time, *mesh, activeLayer, false, false,
                                        true);
         }
         Host().CopyPasteItem(active, activeFrame, target, straightIn,

@@ -41,9 +41,7 @@ void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time
         bool operandSurvives = !actives[at];
         if (actives[at] && restore) {
             bool hidden = false;
-            modDataBase::SwitchLayerActive(*this, mode, time, tree, orderID, mesh, group,
-                                           cameraGroup, snapMode, snapInterval, vertexSnapInterval,
-                                           restored, hidden);
+            modDataBase::SwitchLayerActive(*this, mode, tree, orderID, *mesh, restored, hidden);
             operandSurvives = true;
         }
 

@@ -20,6 +20,19 @@ std::vector<float> CoordinateDataOf(const ZintraSG::ZGXSelection& selection) {
     return {std::begin(selection.CoordinateData), std::end(selection.CoordinateData)};
 }
 
+// The layer store's view of a mesh's group, the scene camera and the snap
+// settings.
+modDataBase::RunContext RunOf(clsSceneDataBase& scene, HierarchyTree* tree,
+                              const com::Ref<ZintraSG::ZintraGroup2>& group) {
+    SceneHost& host = scene.Host();
+    return {tree,
+            group,
+            scene.SceneCameraGroup(),
+            host.SnapToMode(),
+            host.SnapToInterval(),
+            host.SnapToIntervalVertex()};
+}
+
 constexpr std::array<const char*, 6> kResultSources = {
     "SysUnion", "SysIntersection", "SysSubtraction", "SysBlend", "SysBridge", "SysMerge"};
 
@@ -51,11 +64,11 @@ void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
         const bool destructive =
             modDataBase::ConfirmDestructiveChangeFromActive(*this, mode, "MaterialTwo", meshID);
         if (!reapply || !destructive) return;
-        com::Ref<Group> camera = SceneCameraGroup();
-        modDataBase::UpdateLayersAfterEdit(*this, mode, host.AnimationTime(), tree,
+        const modDataBase::RunContext run = RunOf(*this, tree, group);
+        modDataBase::UpdateLayersAfterEdit(*this, mode, host.AnimationTime(), run,
                                            modDataBase::GetActiveLayer(*dbsScene_, mode, meshID),
-                                           mesh, group, camera, host.SnapToMode(),
-                                           host.SnapToInterval(), host.SnapToIntervalVertex());
+                                           *mesh);
+        const com::Ref<Group>& camera = run.camera;
         com::Ref<ZintraSG::ZintraWrap2> wrap =
             host.ApplyMeshMaterialSelection(mesh, group, camera, selectionType, faces, record);
         AddMaterialLayer(tree, mesh, selectionType, faces, faceCount, pointCount, wrap, group,
@@ -82,14 +95,27 @@ void clsSceneDataBase::AddMaterialLayer(
         singles[0] = dir.x, singles[1] = dir.Y, singles[2] = dir.Z;
         singles[3] = up.x, singles[4] = up.Y, singles[5] = up.Z;
         std::copy(material.singles.begin(), material.singles.end(), singles.begin() + 6);
-        com::Ref<Group> camera = SceneCameraGroup();
-        const auto undoID = static_cast<int32_t>(win::TickCount());
-        modDataBase::AddLayer(
-            *this, tree, mesh, group, selectionType, selectedFaces, faceCount, pointCount, nullptr,
-            nullptr, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex(),
-            host.CurrentMode(), host.AnimationTime(), "MaterialTwo", 100, 5, singles,
-            material.longs, material.texture, material.overlay, material.overlayTransparency,
-            material.bumpMap, material.alphaMap, true, undoID, coordinateMode, coordinateData);
+        modDataBase::NewLayer layer;
+        layer.SelectionType = selectionType;
+        layer.SelectionData = selectedFaces;
+        layer.SelectionOriginalObjectFaces = faceCount;
+        layer.SelectionOriginalObjectVertices = pointCount;
+        layer.OperationName = "MaterialTwo";
+        layer.Version = 100;
+        layer.Class = 5;
+        layer.DataSingles = std::move(singles);
+        layer.DataLongs = material.longs;
+        layer.TextureFile = material.texture;
+        layer.OverlayFile = material.overlay;
+        layer.OverlayTransparency = material.overlayTransparency;
+        layer.BumpMapFile = material.bumpMap;
+        layer.AlphaMapFile = material.alphaMap;
+        layer.PushUndo = true;
+        layer.UndoID = static_cast<int32_t>(win::TickCount());
+        layer.CoordinateMode = coordinateMode;
+        layer.CoordinateData = coordinateData;
+        modDataBase::AddLayer(*this, RunOf(*this, tree, group), *mesh, host.CurrentMode(),
+                              host.AnimationTime(), layer);
         // A chrome wrap follows the group's turning: a turn forth and back
         // makes the group current before the wrap is applied again.
         if (host.MaterialWrapType() == ZintraSG::ZGXWrapChrome && wrap) {
@@ -119,14 +145,21 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         // Without a result operation selected there is nothing to record.
         if (operation < 0 || operation >= static_cast<int32_t>(kResultSources.size())) return;
         host.ReleaseSelection(true, false);
-        com::Ref<Group> camera = SceneCameraGroup();
-        const auto undoID = static_cast<int32_t>(win::TickCount());
         const ZintraSG::ZGXSelection& selection = host.ActiveSelection();
-        modDataBase::AddLayer(*this, tree, target, targetGroup, 0, {}, faceCount, pointCount, tool,
-                              toolGroup, camera, host.SnapToMode(), host.SnapToInterval(),
-                              host.SnapToIntervalVertex(), host.CurrentMode(), host.AnimationTime(),
-                              kResultSources[operation], 1, 1, {}, {}, "", "", 0, "", "", true,
-                              undoID, selection.CoordinateMode, CoordinateDataOf(selection));
+        modDataBase::NewLayer layer;
+        layer.SelectionOriginalObjectFaces = faceCount;
+        layer.SelectionOriginalObjectVertices = pointCount;
+        layer.OperandMesh = tool;
+        layer.OperandFrame = toolGroup;
+        layer.OperationName = kResultSources[operation];
+        layer.Version = 1;
+        layer.Class = 1;
+        layer.PushUndo = true;
+        layer.UndoID = static_cast<int32_t>(win::TickCount());
+        layer.CoordinateMode = selection.CoordinateMode;
+        layer.CoordinateData = CoordinateDataOf(selection);
+        modDataBase::AddLayer(*this, RunOf(*this, tree, targetGroup), *target, host.CurrentMode(),
+                              host.AnimationTime(), layer);
     });
 }
 
@@ -145,14 +178,20 @@ void clsSceneDataBase::ReplaceObjectSource(HierarchyTree* tree, int32_t mode,
         // A mesh without a layer of the mode has no source to rewrite.
         if (ids.empty()) return;
         const ZintraSG::ZGXSelection& selection = Host().ActiveSelection();
-        modDataBase::UpdateLayer(*this, mode, 0.0f, ids[0], versions[0], sources[0], mesh, group, 0,
-                                 {}, 0, 0, cameraGroup, snapMode, snapInterval, vertexSnapInterval,
-                                 orderIDs[0], actives[0], styles[0], {}, {}, textureID, true, false,
-                                 false, false, selection.CoordinateMode,
-                                 CoordinateDataOf(selection));
+        modDataBase::LayerKey key;
+        key.Version = versions[0];
+        key.OrderID = orderIDs[0];
+        key.Active = actives[0];
+        key.AnimationStyle = styles[0];
+        key.TextureID = textureID;
+        key.CoordinateMode = selection.CoordinateMode;
+        key.CoordinateData = CoordinateDataOf(selection);
+        modDataBase::UpdateLayer(*this, mode, 0.0f, ids[0], sources[0], *mesh, key, true, false,
+                                 false);
         const int32_t active = modDataBase::GetActiveLayer(*dbsScene_, mode, meshID);
-        modDataBase::ReapplyLayers(*this, tree, mode, 0.0f, mesh, group, cameraGroup, snapMode,
-                                   snapInterval, vertexSnapInterval, active, true, true, false);
+        const modDataBase::RunContext run{tree,     group,        cameraGroup,
+                                          snapMode, snapInterval, vertexSnapInterval};
+        modDataBase::ReapplyLayers(*this, run, mode, 0.0f, *mesh, active, true, true, false);
     });
 }
 

@@ -1,14 +1,19 @@
-// Stand-ins for members that other work builds; this file goes when they land.
+// Stand-ins for the layer store's procedures that the write-back and the
+// mesh loading call; each does the least their tests rely on. This file goes
+// when the layer store lands.
+#include "zscene/LayerListing.h"
 #include "zscene/LayerStore.h"
 #include "zscene/SceneObjects.h"
 #include "zscene/clsSceneDataBase.h"
-
-#include "zscene/LayerListing.h"
+#include "zscene/modDataBaseLayers.h"
 
 #include <zdocument/modDataBase.h>
 #include <zutil/ErrorTrap.h>
 
 namespace modDataBase {
+
+using LayerMesh = com::Ref<ZintraSG::ZintraObject2>;
+using LayerGroup = com::Ref<ZintraSG::ZintraGroup2>;
 
 namespace {
 int32_t MeshIdOf(const LayerMesh& mesh) {
@@ -103,22 +108,29 @@ int32_t AddLayer(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
     return id;
 }
 
+int32_t AddLayer(zscene::clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int32_t mode,
+                 float time, const NewLayer& layer) {
+    return AddLayer(scene, run.tree, LayerMesh(&mesh), run.frame, layer.SelectionType,
+                    layer.SelectionData, layer.SelectionOriginalObjectFaces,
+                    layer.SelectionOriginalObjectVertices, layer.OperandMesh, layer.OperandFrame,
+                    run.camera, run.snapMode, run.snapToObject, run.snapToVertex, mode, time,
+                    layer.OperationName, layer.Version, layer.Class, layer.DataSingles,
+                    layer.DataLongs, layer.TextureFile, layer.OverlayFile,
+                    layer.OverlayTransparency, layer.BumpMapFile, layer.AlphaMapFile,
+                    layer.PushUndo, layer.UndoID, layer.CoordinateMode, layer.CoordinateData);
+}
+
 void UpdateLayer(zscene::clsSceneDataBase& scene, int32_t mode, float time, int32_t layerID,
-                 int32_t version, const std::string&, const LayerMesh& mesh, const LayerGroup&,
-                 int32_t, const std::vector<int32_t>&, int32_t, int32_t, const LayerGroup&, int32_t,
-                 float, float, int32_t orderID, bool active, int32_t animationStyle,
-                 const std::vector<float>&, const std::vector<int32_t>&, int32_t textureID, bool,
-                 bool, bool, bool, int32_t, const std::vector<float>&) {
+                 const std::string&, Mesh& mesh, const LayerKey& key, bool, bool, bool) {
     auto& db = *scene.dbsScene();
     db.Execute(
         "UPDATE State SET Version = ?, Active = ?, OrderID = ?, AnimationStyle = ?, Texture = "
-        "NULL, "
-        "TextureID = ? WHERE ID = ?",
-        {dao::Value(version), dao::Value(active), dao::Value(orderID), dao::Value(animationStyle),
-         dao::Value(textureID), dao::Value(layerID)});
+        "NULL, TextureID = ? WHERE ID = ?",
+        {dao::Value(key.Version), dao::Value(key.Active), dao::Value(key.OrderID),
+         dao::Value(key.AnimationStyle), dao::Value(key.TextureID), dao::Value(layerID)});
     db.Execute("DELETE FROM StateTemporal WHERE StateID = ? AND SequenceName IS NULL AND Time = ?",
                {dao::Value(layerID), dao::Value(time)});
-    if (auto builder = scene.colMeshBuilders().Find(zscene::KeyOf(mesh->GetAppData())))
+    if (auto builder = scene.colMeshBuilders().Find(zscene::KeyOf(mesh.GetAppData())))
         builder->LoadLayerList(scene, mode);
 }
 
@@ -126,16 +138,18 @@ void ReapplyLayers(zscene::clsSceneDataBase&, zscene::HierarchyTree*, int32_t, f
                    const LayerMesh&, const LayerGroup&, const LayerGroup&, int32_t, float, float,
                    int32_t, bool, bool, bool) {}
 
-void ClearLayerSnapshotsFrom(zscene::clsSceneDataBase&, int32_t, const LayerMesh&, int32_t) {}
+void ReapplyLayers(zscene::clsSceneDataBase&, const RunContext&, int32_t, float, Mesh&, int32_t,
+                   bool, bool, bool) {}
 
-void SwitchLayerActive(zscene::clsSceneDataBase& scene, int32_t mode, float, zscene::HierarchyTree*,
-                       int32_t orderID, const LayerMesh& mesh, const LayerGroup& group,
-                       const LayerGroup&, int32_t, float, float, bool& operandRestored,
-                       bool& operandHidden) {
-    operandRestored = operandHidden = false;
+void ClearLayerSnapshotsFrom(zscene::clsSceneDataBase&, int32_t, Mesh&, int32_t) {}
+
+void SwitchLayerActive(zscene::clsSceneDataBase& scene, int32_t mode, zscene::HierarchyTree*,
+                       int32_t orderID, Mesh& mesh, bool& restored, bool& takenIn) {
+    restored = takenIn = false;
     auto& db = *scene.dbsScene();
+    const int32_t meshID = mesh.GetAppData() / 100;
     auto rs = db.OpenRecordset("SELECT * FROM State WHERE MeshID = ? AND OrderID = ? AND Mode = ?",
-                               {dao::Value(MeshIdOf(mesh)), dao::Value(orderID), dao::Value(mode)},
+                               {dao::Value(meshID), dao::Value(orderID), dao::Value(mode)},
                                dao::dbOpenDynaset);
     if (!rs->Eof()) {
         const bool on = rs->Collect("Active").AsBoolean();
@@ -144,9 +158,11 @@ void SwitchLayerActive(zscene::clsSceneDataBase& scene, int32_t mode, float, zsc
         rs->SetCollect("Active", !on);
         rs->Update();
         if (on && !operand.IsNull() && operand.AsLong() != 0) {
-            db.Execute("UPDATE Mesh SET FrameID = ? WHERE ID = ?",
-                       {dao::Value(group->GetAppData() / 100), operand});
-            operandRestored = true;
+            db.Execute(
+                "UPDATE Mesh SET FrameID = (SELECT FrameID FROM Mesh WHERE ID = ?) WHERE "
+                "ID = ?",
+                {dao::Value(meshID), operand});
+            restored = true;
         }
     }
     rs->Close();
@@ -157,9 +173,8 @@ void SetLayerOrder(zscene::clsSceneDataBase& scene, int32_t, int32_t layerID, in
                               {dao::Value(orderID), dao::Value(layerID)});
 }
 
-void UpdateLayersAfterEdit(zscene::clsSceneDataBase&, int32_t, float, zscene::HierarchyTree*,
-                           int32_t, const LayerMesh&, const LayerGroup&, const LayerGroup&, int32_t,
-                           float, float) {}
+void UpdateLayersAfterEdit(zscene::clsSceneDataBase&, int32_t, float, const RunContext&, int32_t,
+                           Mesh&) {}
 
 bool ConfirmReapplyFromActive(zscene::clsSceneDataBase&, int32_t, int32_t) {
     return true;
