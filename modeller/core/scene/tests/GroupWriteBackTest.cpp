@@ -105,6 +105,8 @@ TEST_F(GroupRowsTest, OrientationKeyIsTheTurnOntoZThenY) {
         {"default", {0, 0, 1}, {0, 1, 0}, {2, 5, 0, 0, 0, 1}},
         {"180 about Y", {0, 0, -1}, {0, 1, 0}, {2, 5, 0, 1, 0, 0}},
         {"90 about Z", {0, 0, 1}, {-1, 0, 0}, {2, 5, 0, 0, -0.7071068f, 0.7071068f}},
+        // Both turns at once: the second turn comes first in the product.
+        {"onto z, then up onto y", {1, 0, 0}, {0, 0, 1}, {2, 5, -0.5f, -0.5f, -0.5f, 0.5f}},
     };
     auto group = Group(7);
     for (const auto& c : cases) {
