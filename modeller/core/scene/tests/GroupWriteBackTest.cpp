@@ -203,6 +203,14 @@ TEST_F(GroupRowsTest, KeyRowsWithoutTheirAnimationAreStillRemoved) {
     EXPECT_EQ(keys[1].time, 0);
 }
 
+TEST_F(GroupRowsTest, FailedSaveLeavesTheRowAsItWas) {
+    Exec("DROP TABLE FrameAnimationKey");  // the key rows cannot be written
+    Group(7)->SetPosition(Group(1), 9, 9, 9);
+    EXPECT_THROW(scene->SaveGroup(Group(7), 0, false, 2, false), com::Error);
+    EXPECT_EQ(Single(7, "PositionX"), 1);
+    EXPECT_EQ(Field("Frame", 7, "AnimationStyle").AsLong(), 1);
+}
+
 TEST_F(GroupRowsTest, RestoringPutsEveryGroupBackToItsRow) {
     Group(7)->SetPosition(Group(1), 9, 9, 9);
     scene->RestoreAllGroupPositions();
