@@ -30,3 +30,21 @@ LayerHost* SetLayerHost(LayerHost* host) {
 }
 
 }  // namespace zscene
+
+#include "zscene/LayerStore.h"
+#include "zscene/clsSceneDataBase.h"
+
+namespace modDataBase {
+
+RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                           const com::Ref<Group>& group) {
+    zscene::SceneHost& host = scene.Host();
+    return {tree,
+            group,
+            scene.SceneCameraGroup(),
+            host.SnapToMode(),
+            host.SnapToInterval(),
+            host.SnapToIntervalVertex()};
+}
+
+}  // namespace modDataBase

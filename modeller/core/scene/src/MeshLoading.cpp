@@ -3,7 +3,7 @@
 // its script, its group and its settings.
 #include "zscene/LayerLoading.h"
 #include "zscene/clsSceneDataBase.h"
-#include "zscene/modDataBaseLayers.h"
+#include "zscene/LayerStore.h"
 
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
@@ -115,12 +115,6 @@ void ApplyMaterialRow(dao::Recordset& rs, Target& target, clsTextureCollection& 
 
 }  // namespace
 
-com::Ref<clsSceneDataBase::Group> clsSceneDataBase::CameraGroup() {
-    com::Ref<clsCamera> camera = colCameras_->Item(1);
-    return colFrames_->Item(KeyOf(camera->rmmbMeshBuilder->GetAppData() / 100 * 100 + 10))
-        ->rmfFrame;
-}
-
 void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32_t frameID,
                                       bool& scripts, int32_t mode, bool reapply) {
     zutil::Trapped(kSceneSource, [&] {
@@ -161,11 +155,12 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
                                static_cast<int32_t>(normals.size()), normals, faceData, faces);
             });
             LoadDBMaterials(faces, mesh);
-            modDataBase::AddLayer(*this, tree, mesh, group, 0, {}, 0, 0, nullptr, nullptr, nullptr,
-                                  Host().SnapToMode(), Host().SnapToInterval(),
-                                  Host().SnapToIntervalVertex(), 0, 0.0f,
-                                  std::to_string(kLegacySource), 1, 0, {}, {}, "", "", 0, "", "",
-                                  true, static_cast<int32_t>(win::TickCount()), 0, {});
+            modDataBase::NewLayer first;
+            first.OperationName = std::to_string(kLegacySource);
+            first.Version = 1;
+            first.PushUndo = true;
+            first.UndoID = static_cast<int32_t>(win::TickCount());
+            modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0, 0.0f, first);
             faces = nullptr;
             // Only the points the list covers get coordinates.
             int32_t covered = std::min(mesh->GetPointCount(), static_cast<int32_t>(uv.size() / 2));
@@ -179,10 +174,9 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             com::Ref<Group> rowGroup =
                 colFrames_->Item(KeyOf(LongOrZero(rowFrame) * 100 + 10))->rmfFrame;
             dao::Value active = row->Collect("ActiveModellingState");
-            modDataBase::ReapplyLayers(
-                *this, tree, 0, 0.0f, mesh, rowGroup, CameraGroup(), Host().SnapToMode(),
-                Host().SnapToInterval(), Host().SnapToIntervalVertex(),
-                active.IsNull() ? -1 : active.AsLong(), false, false, reapply);
+            modDataBase::ReapplyLayers(*this, modDataBase::SceneRunContext(*this, tree, rowGroup), 0, 0.0f, *mesh,
+                                       active.IsNull() ? -1 : active.AsLong(), false, false,
+                                       reapply);
             dao::Value script = FieldOrNull(*row, "Script");
             if (!script.IsNull() && scripts &&
                 !item->LoadScript(*this, tree, script.AsText(), false)) {
@@ -280,7 +274,7 @@ void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
                 state->lngStateID = layerID;
             },
             [&](int32_t, const LayerSnapshotValues& v) {
-                state->Load(*this, v.selectionType, v.selectionData, v.originalFaces,
+                state->Load(this, v.selectionType, v.selectionData, v.originalFaces,
                             v.originalPoints, v.time, v.dataSingles, v.dataLongs, v.texture,
                             v.overlay, v.overlayTransparency, v.bumpMap, v.alphaMap,
                             v.animationStyle, v.subPath, v.coordinateMode, v.coordinateData);

@@ -132,7 +132,7 @@ TEST_F(GroupKeysTest, StyleAndJointRange) {
     std::array<float, 6> r{};
     frame->GetIKJointRange(r[0], r[1], r[2], r[3], r[4], r[5]);
     EXPECT_EQ(r, (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(frame->objScriptControl) << "every group has its script engine";
+    EXPECT_TRUE(frame->Script().Control()) << "every group has its script engine";
 }
 
 TEST(GroupObject, WithoutAScriptEngineNoGroupIsMade) {
@@ -143,7 +143,7 @@ TEST(GroupObject, WithoutAScriptEngineNoGroupIsMade) {
     script::RegisterClasses(registry);
     EXPECT_NE(number, 0);
     EXPECT_EQ(source, "clsFrame");
-    EXPECT_TRUE(com::New<clsFrame>()->objScriptControl);
+    EXPECT_TRUE(com::New<clsFrame>()->Script().Control());
 }
 
 // ---- group animations ----

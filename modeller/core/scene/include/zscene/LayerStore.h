@@ -39,6 +39,10 @@ struct RunContext {
     float snapToObject = 0.0f;
     float snapToVertex = 0.0f;
 };
+// The context of a mesh's group in the scene: the animation camera's group
+// and the program's snap settings.
+RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                           const com::Ref<Group>& group);
 
 // ---- stored snapshots ----
 
