@@ -20,7 +20,6 @@ std::vector<float> CoordinateDataOf(const ZintraSG::ZGXSelection& selection) {
     return {std::begin(selection.CoordinateData), std::end(selection.CoordinateData)};
 }
 
-
 constexpr std::array<const char*, 6> kResultSources = {
     "SysUnion", "SysIntersection", "SysSubtraction", "SysBlend", "SysBridge", "SysMerge"};
 
@@ -102,8 +101,8 @@ void clsSceneDataBase::AddMaterialLayer(
         layer.UndoID = static_cast<int32_t>(win::TickCount());
         layer.CoordinateMode = coordinateMode;
         layer.CoordinateData = coordinateData;
-        modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, host.CurrentMode(),
-                              host.AnimationTime(), layer);
+        modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh,
+                              host.CurrentMode(), host.AnimationTime(), layer);
         // A chrome wrap follows the group's turning: a turn forth and back
         // makes the group current before the wrap is applied again.
         if (host.MaterialWrapType() == ZintraSG::ZGXWrapChrome && wrap) {
@@ -146,8 +145,8 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         layer.UndoID = static_cast<int32_t>(win::TickCount());
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData = CoordinateDataOf(selection);
-        modDataBase::AddLayer(*this, RunOf(*this, tree, targetGroup), *target, host.CurrentMode(),
-                              host.AnimationTime(), layer);
+        modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, targetGroup),
+                              *target, host.CurrentMode(), host.AnimationTime(), layer);
     });
 }
 
