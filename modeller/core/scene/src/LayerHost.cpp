@@ -38,13 +38,14 @@ namespace modDataBase {
 
 RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                            const com::Ref<Group>& group) {
+    return SceneRunContext(scene, tree, group, scene.SceneCameraGroup());
+}
+
+RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                           const com::Ref<Group>& group, const com::Ref<Group>& camera) {
     zscene::SceneHost& host = scene.Host();
-    return {tree,
-            group,
-            scene.SceneCameraGroup(),
-            host.SnapToMode(),
-            host.SnapToInterval(),
-            host.SnapToIntervalVertex()};
+    return {
+        tree, group, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex()};
 }
 
 }  // namespace modDataBase

@@ -2,8 +2,8 @@
 // layout, its own lists and Material rows, converted into a first layer),
 // its script, its group and its settings.
 #include "zscene/LayerLoading.h"
-#include "zscene/clsSceneDataBase.h"
 #include "zscene/LayerStore.h"
+#include "zscene/clsSceneDataBase.h"
 
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
@@ -160,7 +160,10 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             first.Version = 1;
             first.PushUndo = true;
             first.UndoID = static_cast<int32_t>(win::TickCount());
-            modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0, 0.0f, first);
+            // A source layer runs no operation: it is recorded without a
+            // camera group.
+            modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group, nullptr),
+                                  *mesh, 0, 0.0f, first);
             faces = nullptr;
             // Only the points the list covers get coordinates.
             int32_t covered = std::min(mesh->GetPointCount(), static_cast<int32_t>(uv.size() / 2));
@@ -174,9 +177,9 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             com::Ref<Group> rowGroup =
                 colFrames_->Item(KeyOf(LongOrZero(rowFrame) * 100 + 10))->rmfFrame;
             dao::Value active = row->Collect("ActiveModellingState");
-            modDataBase::ReapplyLayers(*this, modDataBase::SceneRunContext(*this, tree, rowGroup), 0, 0.0f, *mesh,
-                                       active.IsNull() ? -1 : active.AsLong(), false, false,
-                                       reapply);
+            modDataBase::ReapplyLayers(*this, modDataBase::SceneRunContext(*this, tree, rowGroup),
+                                       0, 0.0f, *mesh, active.IsNull() ? -1 : active.AsLong(),
+                                       false, false, reapply);
             dao::Value script = FieldOrNull(*row, "Script");
             if (!script.IsNull() && scripts &&
                 !item->LoadScript(*this, tree, script.AsText(), false)) {

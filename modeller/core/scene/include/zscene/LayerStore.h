@@ -40,9 +40,12 @@ struct RunContext {
     float snapToVertex = 0.0f;
 };
 // The context of a mesh's group in the scene: the animation camera's group
-// and the program's snap settings.
+// and the program's snap settings. Raises 9 when no camera is loaded.
 RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                            const com::Ref<Group>& group);
+// The same with the camera group given (Nothing for none).
+RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                           const com::Ref<Group>& group, const com::Ref<Group>& camera);
 
 // ---- stored snapshots ----
 
