@@ -18,6 +18,9 @@ void LayerTest::SetUp() {
     scene = NewScene();
     scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
     scene->SetHost(&host);
+    // A loaded scene always has its camera; meshes loaded again run in its
+    // group.
+    scene->AddCameraObject(Group(kCameraFrame), kCameraFrame, 0.5f, false, 0.25f, 5.0f, 30);
 }
 
 void LayerTest::TearDown() {

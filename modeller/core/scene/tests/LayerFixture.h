@@ -64,6 +64,9 @@ public:
 
 class LayerTest : public SceneTest {
 protected:
+    // The group of the scene's camera, apart from the groups the tests use.
+    static constexpr int32_t kCameraFrame = 90;
+
     void SetUp() override;
     void TearDown() override;
 

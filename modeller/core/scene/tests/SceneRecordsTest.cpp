@@ -456,6 +456,11 @@ protected:
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Skin', 7)");
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (2, 'Other', 8)");
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (3, 'Tool', NULL)");
+        // Each mesh stands on its source layer, as the program writes it.
+        Exec("UPDATE Mesh SET ActiveModellingState = 0");
+        Exec(
+            "INSERT INTO State (MeshID, Mode, OrderID, Active, Source, Version, Class) "
+            "SELECT ID, 0, 0, -1, '14', 1, 0 FROM Mesh");
     }
     void Load() {
         scene = NewScene();
@@ -464,13 +469,14 @@ protected:
         LoadAll(*scene, &tree, scripts);
         scene->LoadDBSkeletal(&tree);
     }
-    // A switched-on layer of `mesh` in `mode` whose operand is `operand`.
+    // A switched-on layer of `mesh` in `mode`, above its source, whose
+    // operand is `operand`.
     void AddOperandLayer(int32_t id, int32_t mesh, int32_t mode, int32_t operand) {
         Exec(
             "INSERT INTO State (ID, MeshID, Mode, OrderID, Active, Source, OperandMeshID) "
             "VALUES (" +
             std::to_string(id) + ", " + std::to_string(mesh) + ", " + std::to_string(mode) +
-            ", 5, -1, 'SysUnion', " + std::to_string(operand) + ")");
+            ", 1, -1, 'SysUnion', " + std::to_string(operand) + ")");
     }
     std::vector<int32_t> MeshesLeft() {
         std::vector<int32_t> ids;
