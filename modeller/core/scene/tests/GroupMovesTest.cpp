@@ -1,5 +1,10 @@
 #include "WriteBackFixture.h"
 
+#include "zscene/MeshSnapshots.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <modPrimitiveCreation.h>
 #include <zdocument/modDataBase.h>
 
 namespace zscene::testing {
@@ -30,6 +35,20 @@ protected:
             AddKey(id, 0, 5, 2);
         }
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (4, 'Ring', 10)");
+    }
+    // The object gets a unit cube, kept by its source layer as the point its
+    // layers are re-applied from.
+    void GiveGeometry(int32_t meshID) {
+        auto mesh = scene->colMeshBuilders().Item(KeyOf(meshID * 100 + 11))->rmmbMeshBuilder;
+        mesh->AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
+        auto rs = db->OpenRecordset(
+            "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
+            "AND Mode = 0 AND OrderID = 0)",
+            {dao::Value(meshID)}, dao::dbOpenDynaset);
+        rs->Edit();
+        modDataBase::PutMeshGeometry(SnapshotOf(*mesh), *rs);
+        rs->Update();
+        rs->Close();
     }
     void Activate(int32_t meshID, int32_t frameID) {
         host.active = scene->colMeshBuilders().Item(KeyOf(meshID * 100 + 11))->rmmbMeshBuilder;
@@ -71,6 +90,7 @@ TEST_F(MovesTest, ObjectMovedStraightInGetsAShiftLayerThatKeepsItsPlace) {
     std::vector<float> singles;
     std::string source;
     int32_t version = 0, layerClass = 0;
+    GiveGeometry(1);
     host.paste = [&](const auto& target, bool straightIn) {
         pasted.emplace_back(target, straightIn);
         auto rs = db->OpenRecordset(

@@ -21,11 +21,15 @@ protected:
     }
     int32_t AddLayerRow(int32_t mesh, int32_t mode, int32_t order, const char* source, bool active,
                         int32_t operand = 0) {
+        // An operand's placement is stored as recording the layer stores it:
+        // here where the target stands, facing the same way.
         db->Execute(
             "INSERT INTO State (MeshID, Mode, OrderID, Source, Class, Version, Active, "
-            "OperandMeshID) VALUES (?, ?, ?, ?, 1, 1, ?, ?)",
+            "OperandMeshID, OperandFrameOrientationDirZ, OperandFrameOrientationUpY) VALUES (?, "
+            "?, ?, ?, 1, 1, ?, ?, ?, ?)",
             {dao::Value(mesh), dao::Value(mode), dao::Value(order), dao::Value(source),
-             dao::Value(active), operand ? dao::Value(operand) : dao::Value()});
+             dao::Value(active), operand ? dao::Value(operand) : dao::Value(),
+             operand ? dao::Value(1.0f) : dao::Value(), operand ? dao::Value(1.0f) : dao::Value()});
         auto rs = db->OpenRecordset("SELECT MAX(ID) AS Last FROM State");
         int32_t id = rs->Collect("Last").AsLong();
         rs->Close();
