@@ -232,7 +232,8 @@ void ReadLayerSnapshots(
         v.selectionData = Longs(states, "SelectionDataLongs");
         v.originalFaces = LongOrZero(states.Collect("SelectionOriginalObjectFaces"));
         v.originalPoints = LongOrZero(states.Collect("SelectionOriginalObjectVertices"));
-        v.animationStyle = LongOrZero(states.Collect("AnimationStyle"));
+        dao::Value style = states.Collect("AnimationStyle");
+        v.animationStyle = style.IsNull() ? 1 : style.AsLong();
         dao::Value textureName = states.Collect("Texture");
         if (textureName.IsNull()) {
             int32_t textureID = LongOrZero(states.Collect("TextureID"));
@@ -251,7 +252,7 @@ void ReadLayerSnapshots(
         dao::Value coordinateMode = states.Collect("CoordinateMode");
         v.coordinateMode = coordinateMode.IsNull() ? 1 : coordinateMode.AsLong();
         auto snapshots = scene.dbsScene()->OpenRecordset(
-            "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ?",
+            "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ? ORDER BY Time",
             {dao::Value(layerID)});
         for (; !snapshots->Eof(); snapshots->MoveNext()) {
             // Lists read afresh per row: a Null field gives an empty list.
@@ -267,6 +268,12 @@ void ReadLayerSnapshots(
     }
 }
 
+void LoadLayerSnapshot(clsSceneDataBase& scene, clsState& state, const LayerSnapshotValues& v) {
+    state.Load(&scene, v.selectionType, v.selectionData, v.originalFaces, v.originalPoints, v.time,
+               v.dataSingles, v.dataLongs, v.texture, v.overlay, v.overlayTransparency, v.bumpMap,
+               v.alphaMap, v.animationStyle, v.subPath, v.coordinateMode, v.coordinateData);
+}
+
 void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
     zutil::Trapped(kSceneSource, [&] {
         com::Ref<clsState> state;
@@ -276,12 +283,7 @@ void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
                 state = colStates_->Add(KeyOf(layerID), com::New<clsState>());
                 state->lngStateID = layerID;
             },
-            [&](int32_t, const LayerSnapshotValues& v) {
-                state->Load(this, v.selectionType, v.selectionData, v.originalFaces,
-                            v.originalPoints, v.time, v.dataSingles, v.dataLongs, v.texture,
-                            v.overlay, v.overlayTransparency, v.bumpMap, v.alphaMap,
-                            v.animationStyle, v.subPath, v.coordinateMode, v.coordinateData);
-            });
+            [&](int32_t, const LayerSnapshotValues& v) { LoadLayerSnapshot(*this, *state, v); });
     });
 }
 
