@@ -2,6 +2,7 @@
 // animations kept in step with those rows.
 #include "zscene/clsSceneDataBase.h"
 
+#include "SceneInternal.h"
 #include "WriteBackInternal.h"
 
 #include <GeometryTrap.h>
@@ -119,19 +120,8 @@ void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com:
                 "Type = ? AND Time = ?",
                 {dao::Value(frameID), dao::Value(type), dao::Value(time)}, dao::dbOpenDynaset);
             for (; !rs->Eof(); rs->MoveNext()) {
-                const float t = rs->Collect("Time").AsSingle();
-                const float vx = rs->Collect("VectorX").AsSingle();
-                const float vy = rs->Collect("VectorY").AsSingle();
-                const float vz = rs->Collect("VectorZ").AsSingle();
-                dao::Value sub = rs->Collect("SubPath");
-                const int copies = (!sub.IsNull() && sub.AsBoolean() && !isFirst) ? 2 : 1;
-                for (int i = 0; i < copies; ++i) {
-                    if (type == 0)
-                        animation->AddPositionKey(t, vx, vy, vz);
-                    else
-                        animation->AddRotateKey(
-                            t, rm::Quaternion{rs->Collect("RotationTheta").AsSingle(), vx, vy, vz});
-                }
+                const internal::AnimationKeyRow row = internal::ReadKeyRow(*rs);
+                internal::AddRowKey(*animation, row, row.subPath && !isFirst);
             }
             rs->Close();
         }
