@@ -3,6 +3,8 @@
 // Prints the figure with its limit, and beside it as many plain one-row
 // commits: each call is one transaction, so the disk's commit cost is its
 // floor. The document lives in a private temp folder.
+#include "BenchGroups.h"
+
 #include "zscene/clsSceneDataBase.h"
 
 #include <zdocument/modDocumentCreation.h>
@@ -20,25 +22,6 @@ constexpr int kGroups = 200;
 constexpr int kCalls = 1000;
 constexpr double kLimitMs = 1000;
 
-void AddGroups(dao::Database& db) {
-    db.BeginTrans();
-    for (int id = 100; id < 100 + kGroups; ++id) {
-        db.Execute(
-            "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
-            "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
-            "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
-            "RotationTheta, AnimationStyle) VALUES (?, 'G', 1, ?, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, "
-            "0, 1)",
-            {dao::Value(id), dao::Value(float(id))});
-        for (int k = 0; k < 4; ++k)
-            db.Execute(
-                "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
-                "RotationTheta, SubPath) VALUES (?, ?, ?, 1, 2, 3, 1, 0)",
-                {dao::Value(id), dao::Value(k % 2 == 0 ? 0 : 2), dao::Value(float(k / 2 * 10))});
-    }
-    db.CommitTrans();
-}
-
 }  // namespace
 
 int main() {
@@ -48,7 +31,7 @@ int main() {
     std::string path = (dir / "groups.ztr").string();
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
-    AddGroups(*db);
+    bench::AddGroups(*db, 100, kGroups, {0, 10});
     auto scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
     scene->SetDbsScene(db);
     bool scripts = false;
