@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -57,7 +58,10 @@ struct host_callbacks {
             return -1;
         }
         const auto t0 = std::chrono::steady_clock::now();
-        TestHost::paint_frame(frame, h->src.width, h->src.height, h->pixels_);
+        if (h->src.telecine)
+            TestHost::paint_telecined(frame, h->src.width, h->src.height, h->pixels_);
+        else
+            TestHost::paint_frame(frame, h->src.width, h->src.height, h->pixels_);
         h->paint_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now() - t0)
                            .count();
@@ -154,7 +158,23 @@ int32_t TestHost::live_blocks() const {
     return int32_t(blocks().size());
 }
 
-void TestHost::paint_frame(int32_t n, int32_t width, int32_t height, std::vector<uint8_t>& pixels) {
+void TestHost::paint_telecined(int32_t n, int32_t width, int32_t height,
+                               std::vector<uint8_t>& pixels) {
+    static const int top[5] = {0, 1, 1, 2, 3}, bottom[5] = {0, 1, 2, 3, 3};
+    const int32_t film_top = n / 5 * 4 + top[n % 5], film_bottom = n / 5 * 4 + bottom[n % 5];
+    std::vector<uint8_t> other;
+    paint_frame(film_top, width, height, pixels, film_top * 8);
+    paint_frame(film_bottom, width, height, other, film_bottom * 8);
+    const size_t row = size_t(width) * 4;
+    for (int32_t y = 1; y < height; y += 2) {  // picture rows of the bottom field
+        const size_t at = size_t(height - 1 - y) * row;
+        std::copy(other.begin() + std::ptrdiff_t(at), other.begin() + std::ptrdiff_t(at + row),
+                  pixels.begin() + std::ptrdiff_t(at));
+    }
+}
+
+void TestHost::paint_frame(int32_t n, int32_t width, int32_t height, std::vector<uint8_t>& pixels,
+                           int32_t shift) {
     // Seven bars (white, yellow, cyan, green, magenta, red, blue) over the
     // upper part, the frame number in 16 binary cells below.
     static const uint8_t bars[7][3] = {{191, 191, 191}, {0, 191, 191}, {191, 191, 0}, {0, 191, 0},
@@ -166,7 +186,8 @@ void TestHost::paint_frame(int32_t n, int32_t width, int32_t height, std::vector
         for (int32_t x = 0; x < width; ++x) {
             uint8_t* p = row + size_t(x) * 4;
             if (y < band) {
-                const uint8_t* c = bars[std::min(x * 7 / std::max(width, 1), 6)];
+                const int32_t xs = (x + shift) % std::max(width, 1);
+                const uint8_t* c = bars[std::min(xs * 7 / std::max(width, 1), 6)];
                 p[0] = c[0], p[1] = c[1], p[2] = c[2];
             } else {
                 const int bit = 15 - std::min(x * 16 / std::max(width, 1), 15);

@@ -48,6 +48,8 @@ public:
         // Frame fetches fail from this frame on (-1: never).
         int32_t fail_from = -1;
         bool fail_audio = false;
+        // Frames made from 24 moving pictures a second by 3:2 pulldown.
+        bool telecine = false;
     } src;
     intptr_t run_export(const std::string& output_path);
     zp_export_record last_record{};
@@ -60,7 +62,11 @@ public:
 
     // The test picture of frame n (bottom-up B, G, R, X rows) and the audio
     // of frame n.
-    static void paint_frame(int32_t n, int32_t width, int32_t height, std::vector<uint8_t>& pixels);
+    static void paint_frame(int32_t n, int32_t width, int32_t height, std::vector<uint8_t>& pixels,
+                            int32_t shift = 0);
+    // Frame n of a 3:2 pulldown of pictures that move 8 pixels each.
+    static void paint_telecined(int32_t n, int32_t width, int32_t height,
+                                std::vector<uint8_t>& pixels);
     std::vector<int16_t> frame_audio(int32_t n) const;
 
     // Set by a frame fetch: time spent painting, nanoseconds.
