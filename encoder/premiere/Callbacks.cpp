@@ -280,7 +280,7 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
     if (status > 1) std::snprintf(text, VIREO_ERRTEXT_MAX, "%s", slot.message.c_str());
     *frame = slot.frame;
     *flag = slot.chapter;
-    ++rt.perf.frames;
+    if (status == 0) ++rt.perf.frames;
     return status;
 }
 

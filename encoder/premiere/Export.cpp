@@ -329,14 +329,17 @@ int hand_frame(zp_export_record* rec, const settings_record& s, const vireo_para
     const int32_t top = (H - rows) / 2, left = (W - used_w) / 2 & ~1;
     const int32_t src_left =
         half_w ? std::max(0, (sw - 2 * used_w) / 2) : std::max(0, (sw - used_w) / 2);
-    for (int32_t r = 0; r < rows; ++r) {
-        const int32_t y = r * step;
-        // Bottom-up: memory row sh - 1 - y is picture row y.
-        const uint8_t* from = src + size_t(sh - 1 - y) * src_line + size_t(src_left) * 4;
-        uint8_t* to = picture + size_t(top + r) * line + size_t(left) * 2;
-        if (size_t(to - slot.frame) + size_t(used_w) * 2 > room) break;
-        (half_w ? cv.half : cv.full)(to, from, half_w ? used_w * 2 : used_w);
-    }
+    const auto convert_rows = [&](int32_t from_row, int32_t to_row) {
+        for (int32_t r = from_row; r < to_row; ++r) {
+            const int32_t y = r * step;
+            // Bottom-up: memory row sh - 1 - y is picture row y.
+            const uint8_t* from = src + size_t(sh - 1 - y) * src_line + size_t(src_left) * 4;
+            uint8_t* to = picture + size_t(top + r) * line + size_t(left) * 2;
+            if (size_t(to - slot.frame) + size_t(used_w) * 2 > room) break;
+            (half_w ? cv.half : cv.full)(to, from, half_w ? used_w * 2 : used_w);
+        }
+    };
+    convert_rows(0, rows);
     // Edge lines above and below the picture, where they fit the slot.
     if (H >= 2) {
         const std::ptrdiff_t front = std::ptrdiff_t(sources::kSlotFrameOffset);

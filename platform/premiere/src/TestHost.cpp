@@ -181,22 +181,21 @@ void TestHost::paint_frame(int32_t n, int32_t width, int32_t height, std::vector
                                        {191, 0, 191},   {0, 0, 191},   {191, 0, 0}};
     pixels.resize(size_t(width) * size_t(height) * 4);
     const int32_t band = height * 3 / 4;
-    for (int32_t y = 0; y < height; ++y) {
-        uint8_t* row = pixels.data() + size_t(height - 1 - y) * size_t(width) * 4;  // bottom-up
-        for (int32_t x = 0; x < width; ++x) {
-            uint8_t* p = row + size_t(x) * 4;
-            if (y < band) {
-                const int32_t xs = (x + shift) % std::max(width, 1);
-                const uint8_t* c = bars[std::min(xs * 7 / std::max(width, 1), 6)];
-                p[0] = c[0], p[1] = c[1], p[2] = c[2];
-            } else {
-                const int bit = 15 - std::min(x * 16 / std::max(width, 1), 15);
-                const uint8_t v = (n >> bit & 1) ? 235 : 16;
-                p[0] = p[1] = p[2] = v;
-            }
-            p[3] = 0;
-        }
+    const size_t row_bytes = size_t(width) * 4;
+    std::vector<uint8_t> bar_row(row_bytes), count_row(row_bytes);
+    for (int32_t x = 0; x < width; ++x) {
+        const int32_t xs = (x + shift) % std::max(width, 1);
+        const uint8_t* c = bars[std::min(xs * 7 / std::max(width, 1), 6)];
+        uint8_t* p = bar_row.data() + size_t(x) * 4;
+        p[0] = c[0], p[1] = c[1], p[2] = c[2], p[3] = 0;
+        const int bit = 15 - std::min(x * 16 / std::max(width, 1), 15);
+        const uint8_t v = (n >> bit & 1) ? 235 : 16;
+        uint8_t* q = count_row.data() + size_t(x) * 4;
+        q[0] = q[1] = q[2] = v, q[3] = 0;
     }
+    for (int32_t y = 0; y < height; ++y)  // bottom-up
+        std::memcpy(pixels.data() + size_t(height - 1 - y) * row_bytes,
+                    (y < band ? bar_row : count_row).data(), row_bytes);
 }
 
 std::vector<int16_t> TestHost::frame_audio(int32_t n) const {
