@@ -122,6 +122,9 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent) : QDialog(pa
     auto* video = control<QPushButton>(this, 1120);
     video->setText("Vide&o...");
     grid->addWidget(video, row, 0);
+    auto* extensions_button = control<QPushButton>(this, 1395);
+    extensions_button->setText("&Extensions...");
+    grid->addWidget(extensions_button, row, 2);
     auto* about = control<QPushButton>(this, 1144);
     about->setText("About...");
     grid->addWidget(about, row++, 1);
@@ -145,6 +148,10 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent) : QDialog(pa
     connect(modes_, QOverload<int>::of(&QComboBox::activated), this,
             [this](int i) { choose_mode(i); });
     connect(video, &QPushButton::clicked, this, [this] { open_video(); });
+    connect(extensions_button, &QPushButton::clicked, this, [this] {
+        ExtensionsDialog dialog(state().ext, this);
+        win::RunModal(dialog);
+    });
     connect(about, &QPushButton::clicked, this, [this] {
         win::MsgBox("Vireo Studio for Adobe Premiere\n2.67 Vireo Core", win::vbInformation,
                     "Vireo Studio");
@@ -269,6 +276,51 @@ void SettingsDialog::reject() {
 
 int SettingsDialog::run() {
     return win::RunModal(*this);
+}
+
+namespace {
+std::string* extension_field(extensions& e, int i) {
+    std::string* fields[8] = {&e.video2, &e.video1, &e.audio, &e.program,
+                              &e.system, &e.svcd,   &e.vcd,   &e.vinfo};
+    return fields[i];
+}
+}  // namespace
+
+ExtensionsDialog::ExtensionsDialog(extensions& e, QWidget* parent) : QDialog(parent), e_(e) {
+    setWindowTitle("Extensions");
+    setObjectName("145");
+    static const char* const labels[8] = {
+        "MPEG-2 video (ES)",    "MPEG-1 video (ES)", "MPEG-1 audio", "MPEG-2 program stream",
+        "MPEG-1 system stream", "Super Video CD",    "Video CD",     "Video information"};
+    static const char* const names[8] = {"video2ext", "video1ext", "audioext", "programext",
+                                         "systemext", "svcdext",   "vcdext",   "vinfoext"};
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < 8; ++i) {
+        grid->addWidget(new QLabel(labels[i], this), i, 0);
+        edits_[i] = new QLineEdit(QString::fromStdString(*extension_field(e, i)), this);
+        edits_[i]->setObjectName(names[i]);
+        edits_[i]->setMaxLength(7);
+        grid->addWidget(edits_[i], i, 1);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    grid->addWidget(buttons, 8, 0, 1, 2);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ExtensionsDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+void ExtensionsDialog::accept() {
+    extensions edited = e_;
+    for (int i = 0; i < 8; ++i) {
+        const std::string text = edits_[i]->text().trimmed().toStdString();
+        if (!text.empty()) *extension_field(edited, i) = text;
+    }
+    std::string error;
+    if (!write_extensions(edited, &error)) {
+        win::MsgBox(error, win::vbExclamation, "Vireo Studio");
+        return;
+    }
+    e_ = edited;
+    QDialog::accept();
 }
 
 PerformanceDialog::PerformanceDialog(int32_t code, QWidget* parent) : QDialog(parent) {

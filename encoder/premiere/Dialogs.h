@@ -37,6 +37,17 @@ private:
     QRadioButton* rate_[3] = {};
 };
 
+// The eight output extensions of the product key; OK writes them back.
+class ExtensionsDialog : public QDialog {
+public:
+    explicit ExtensionsDialog(extensions& e, QWidget* parent = nullptr);
+    void accept() override;
+
+private:
+    extensions& e_;
+    QLineEdit* edits_[8] = {};
+};
+
 // The Performance dialog for the frame-rate code of the last export.
 class PerformanceDialog : public QDialog {
 public:

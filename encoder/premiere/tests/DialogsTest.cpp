@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include "Runtime.h"
 #include "Support.h"
 #include "VideoSettingDialog.h"
+#include "win/Registry.h"
 
 namespace {
 
@@ -144,6 +146,37 @@ TEST_F(PluginFixture, PerformanceDurations) {
         EXPECT_EQ(d.findChild<QLabel*>("1027")->text().toStdString(), c.duration) << c.code;
         EXPECT_EQ(d.findChild<QLabel*>("1021")->text().toStdString(), " 100");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, ExtensionsNameTheNextOutputs) {
+    store([](settings_record&) {});
+    win::SetModalRunner([](QDialog& d) {
+        if (auto* e = dynamic_cast<vireo_premiere::ExtensionsDialog*>(&d)) {
+            e->findChild<QLineEdit*>("video2ext")->setText("m2v");
+            e->findChild<QLineEdit*>("vinfoext")->setText("info");
+            e->accept();
+            return d.result();
+        }
+        d.findChild<QPushButton*>("1395")->click();
+        d.reject();
+        return d.result();
+    });
+    host->settings_dialog();
+    win::RegKey key;
+    ASSERT_EQ(win::RegKey::Open(win::Hive::CurrentUser, vireo_premiere::kProductKey, key),
+              win::RegResult::Success);
+    std::string value;
+    key.QueryString("video2ext", value);
+    EXPECT_EQ(value, "m2v");
+    // The next export names its outputs with them.
+    host->src.end = 5, host->src.audio = false;
+    host->run_export(dir.file("take"));
+    EXPECT_TRUE(fs::exists(dir.file("take.m2v")));
+    EXPECT_TRUE(fs::exists(dir.file("take.info")));
 }
 
 }  // namespace
