@@ -98,7 +98,12 @@ TestHost::TestHost(zp_entry_fn entry) : entry_(entry) {
 }
 
 TestHost::~TestHost() {
-    if (stored_block_) host_callbacks::dispose_block(stored_block_);
+    // Every block handed out is the host's (the settings block, audio rate lists).
+    {
+        std::lock_guard<std::mutex> g(blocks_mutex);
+        for (void* p : blocks()) std::free(p);
+        blocks().clear();
+    }
     if (current == this) current = nullptr;
     if (library_) ::dlclose(library_);
 }
