@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Support.h"
+#include "win/Registry.h"
 
 namespace {
 
@@ -223,6 +224,42 @@ TEST_F(ExportRun, CancelledAnalysisRemovesItsVideoInformationFile) {
     EXPECT_TRUE(shown().empty());
     EXPECT_EQ(host->captions.front(), "Creating video information file...");
     EXPECT_EQ(host->caption, "Untitled project");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExportRun, LogFileOnlyWhenSwitchedOnAndNamed) {
+    const struct {
+        const char* what;
+        uint32_t logout;
+        bool named;
+        bool written;
+    } cases[] = {{"on", 1, true, true}, {"off", 0, true, false}, {"no name", 1, false, false}};
+    for (const auto& c : cases) {
+        host->call(zp_sel_shutdown);
+        const std::string log = out(std::string("log-") + c.what + ".txt");
+        win::RegKey key;
+        win::RegKey::Create(win::Hive::CurrentUser, vireo_premiere::kProductKey, key);
+        key.SetDWord("logout", c.logout);
+        key.SetString("logname", c.named ? log : "");
+        zp_compiler_info info{};
+        host->call(zp_sel_startup, reinterpret_cast<intptr_t>(&info));
+        host->src.end = 3, host->src.audio = false;
+        host->run_export(out("logged.m2v"));
+        host->call(zp_sel_shutdown);
+        EXPECT_EQ(fs::exists(log), c.written) << c.what;
+        if (c.written) {
+            const std::string text = bytes_of(log);
+            for (const char* line :
+                 {"***** Vireo Studio started at ",
+                  "SDK version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)\n", "enc_pass = 0\n",
+                  "vireo created.\n", "fdev0 closed.\n", "***** Vireo Studio shutting down at "})
+                EXPECT_NE(text.find(line), std::string::npos) << line;
+        }
+        host->call(zp_sel_startup, reinterpret_cast<intptr_t>(&info));
+    }
 }
 
 }  // namespace
