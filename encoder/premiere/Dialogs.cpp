@@ -213,6 +213,11 @@ void SettingsDialog::open_video() {
     sources::job_init(job.get());
     record_to_job(s_, *job);
     vireosp::VideoSettingDialog dialog(job->settings, this);
+    // The host gives the frame rate: the dialog's frame-rate row goes.
+    for (const char* id : {"1418", "1424"})
+        if (auto* w = dialog.findChild<QWidget*>(id)) w->hide();
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->buddy() && label->buddy()->objectName() == "1418") label->hide();
     if (win::RunModal(dialog) != QDialog::Accepted) return;
     // The dialog edits the option word, the offset line and the packet size.
     auto edited = std::make_unique<settings_record>(s_);

@@ -55,7 +55,8 @@ TEST_F(PluginFixture, VideoSubDialogEditsFollowTheMainDialog) {
         uint32_t working_options = 0;
         win::SetModalRunner([&](QDialog& d) {
             if (auto* video = dynamic_cast<vireosp::VideoSettingDialog*>(&d)) {
-                video->findChild<QCheckBox*>("1433")->setChecked(true);  // USCC
+                EXPECT_TRUE(video->findChild<QWidget*>("1424")->isHidden());  // no frame rate
+                video->findChild<QCheckBox*>("1433")->setChecked(true);       // USCC
                 video->findChild<QCheckBox*>("1060")->setChecked(false);
                 video->accept();
                 return d.result();
