@@ -181,3 +181,31 @@ TEST_F(PluginFixture, ExtensionsNameTheNextOutputs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, TimecodeFieldsShowAndSetTheReferenceFrame) {
+    store([](settings_record& s) {
+        s.start_timecode = VIREO_KEY(1, 0, 0, 0);
+        s.reference_frame = 30;
+    });
+    std::string shown_fields;
+    win::SetModalRunner([&](QDialog& d) {
+        for (int id = 1167; id <= 1170; ++id)
+            shown_fields += d.findChild<QLineEdit*>(QString::number(id))->text().toStdString();
+        const char* typed[4] = {"02", "00", "00", "00"};
+        for (int i = 0; i < 4; ++i) {
+            auto* e = d.findChild<QLineEdit*>(QString::number(1167 + i));
+            e->setText(typed[i]);
+            emit e->textEdited(typed[i]);
+        }
+        d.accept();
+        return d.result();
+    });
+    host->settings_dialog();
+    EXPECT_EQ(shown_fields, "01000100");  // frame 30 at 30 frames a second
+    EXPECT_EQ(record().start_timecode, VIREO_KEY(1, 59, 59, 0));
+    EXPECT_EQ(record().reference_frame, 30);
+}
+
+}  // namespace

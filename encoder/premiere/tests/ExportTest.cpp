@@ -143,7 +143,9 @@ TEST_F(ExportRun, RefusalsWriteNothing) {
         int32_t width, height, audio_rate;
         bool stereo;
         const char* text;
+        int32_t end = 100;
     } cases[] = {
+        {"empty range", 1, 720, 480, 48000, true, "The export range has no frames to encode.", 0},
         {"large frame", 1, 800, 600, 48000, true,
          "Frame size 800x600 is not supported. Supported frame size is up to 720x576."},
         {"SVCD width", 256, 720, 480, 44100, true,
@@ -160,6 +162,7 @@ TEST_F(ExportRun, RefusalsWriteNothing) {
         store([&](settings_record& s) { s.mode = c.mode; });
         host->src.width = c.width, host->src.height = c.height;
         host->src.audio_rate = c.audio_rate, host->src.stereo = c.stereo;
+        host->src.end = c.end;
         prompts->AnswerMsgBox(win::vbOK);
         host->run_export(out("refused"));
         ASSERT_FALSE(shown().empty()) << c.what;
