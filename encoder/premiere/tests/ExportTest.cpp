@@ -266,3 +266,19 @@ TEST_F(ExportRun, LogFileOnlyWhenSwitchedOnAndNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExportRun, FailingAudioFetchGivesSilenceAndTheExportEnds) {
+    if (!have("ffprobe")) GTEST_SKIP() << "ffprobe not installed";
+    store([](settings_record& s) { s.mode = 32; });
+    host->src.fail_audio = true;
+    host->src.width = 352, host->src.height = 240, host->src.end = 40;
+    host->run_export(out("quiet.mpg"));
+    EXPECT_TRUE(shown().empty());
+    const std::string streams = probe(out("quiet.mpg"), "codec_name,nb_read_frames");
+    EXPECT_NE(streams.find("mpeg2video,40"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("mp2"), std::string::npos) << streams;
+}
+
+}  // namespace
