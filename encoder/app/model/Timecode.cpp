@@ -3,7 +3,7 @@
 namespace vireosp {
 
 bool timecode_counter::drops(int minute) const {
-    if (drop_kind_ == 2) return minute % 10 != 0;
+    if (drop_kind_ == 2 || drop_kind_ == 3) return minute % 10 != 0;
     if (drop_kind_ == 1) return minute % 10 >= 3;
     return false;
 }
@@ -28,12 +28,21 @@ void timecode_counter::start(int32_t index, uint32_t tc, bool drop) {
             count_ = 30;
             drop_kind_ = index == 4 && drop ? 2 : 0;
             break;
+        case 6:
+            count_ = 50;
+            break;
+        case 7:
+        case 8:
+            count_ = 60;
+            drop_kind_ = index == 7 && drop ? 3 : 0;
+            break;
         default:
             count_ = 0;
             return;
     }
     if (frames_ > count_ - 1) frames_ = count_ - 1;
-    if (drop_kind_ != 0 && seconds_ == 0 && frames_ < 2 && drops(minutes_)) frames_ = 2;
+    if (drop_kind_ != 0 && seconds_ == 0 && frames_ < skipped() && drops(minutes_))
+        frames_ = skipped();
 }
 
 uint32_t timecode_counter::value() const {
@@ -52,7 +61,7 @@ uint32_t timecode_counter::next() {
             minutes_ = 0;
             ++hours_;
         }
-        if (drops(minutes_)) frames_ = 2;
+        if (drops(minutes_)) frames_ = skipped();
     }
     return current;
 }

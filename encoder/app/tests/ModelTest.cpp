@@ -60,7 +60,7 @@ TEST(Timecode, CounterStepsAcrossDroppedLabels) {
         {4, false, tc(0, 0, 59, 29), tc(0, 1, 0, 0)}, {3, false, tc(0, 0, 0, 24), tc(0, 0, 1, 0)},
         {3, false, tc(0, 0, 0, 40), tc(0, 0, 1, 0)},  {4, true, tc(0, 1, 0, 0), tc(0, 1, 0, 3)},
         {1, true, tc(0, 2, 59, 23), tc(0, 3, 0, 2)},  {5, false, tc(0, 59, 59, 29), tc(1, 0, 0, 0)},
-        {7, false, tc(0, 0, 0, 5), tc(0, 0, 0, 5)},
+        {7, false, tc(0, 0, 0, 5), tc(0, 0, 0, 6)},   {9, false, tc(0, 0, 0, 5), tc(0, 0, 0, 5)},
     };
     for (const auto& c : cases) {
         timecode_counter counter;

@@ -1,0 +1,211 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "Dialogs.h"
+#include "Runtime.h"
+#include "Support.h"
+#include "VideoSettingDialog.h"
+#include "win/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plugin_test::PluginFixture;
+using vireo_premiere::settings_record;
+
+bool same_as_host(const settings_record& working, const void* block) {
+    return std::memcmp(&working, block, sizeof working) == 0;
+}
+
+TEST_F(PluginFixture, VideoCdOnOk) {
+    store([](settings_record& s) { s.audio_crc = 1, s.audio_rate_index = 9; });
+    prompts->AnswerMsgBox(win::vbYes);
+    win::SetModalRunner([](QDialog& d) {
+        auto* dialog = dynamic_cast<vireo_premiere::SettingsDialog*>(&d);
+        if (dialog == nullptr) return 0;
+        dialog->choose_mode(9);
+        dialog->accept();
+        return d.result();
+    });
+    host->settings_dialog();
+    const settings_record& s = record();
+    EXPECT_EQ(s.mode, 512u);
+    EXPECT_EQ(s.vinfo_output, 0);
+    EXPECT_EQ(s.audio_rate_index, 6);  // 224 kbit/s
+    EXPECT_EQ(s.audio_mode, 1);        // stereo
+    EXPECT_EQ(s.audio_crc, 0);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_NE(shown()[0].find("changed for Video CD."), std::string::npos);
+}
+
+TEST_F(PluginFixture, VideoSubDialogEditsFollowTheMainDialog) {
+    const struct {
+        const char* what;
+        bool accept;
+    } cases[] = {{"Cancel", false}, {"OK", true}};
+    for (const auto& c : cases) {
+        store([](settings_record&) {});
+        const std::vector<uint8_t> before(static_cast<uint8_t*>(host->stored_block()),
+                                          static_cast<uint8_t*>(host->stored_block()) + 204720);
+        uint32_t working_options = 0;
+        win::SetModalRunner([&](QDialog& d) {
+            if (auto* video = dynamic_cast<vireosp::VideoSettingDialog*>(&d)) {
+                EXPECT_TRUE(video->findChild<QWidget*>("1424")->isHidden());  // no frame rate
+                video->findChild<QCheckBox*>("1433")->setChecked(true);       // USCC
+                video->findChild<QCheckBox*>("1060")->setChecked(false);
+                video->accept();
+                return d.result();
+            }
+            d.findChild<QPushButton*>("1120")->click();
+            working_options = vireo_premiere::state().working->options;
+            if (c.accept)
+                d.accept();
+            else
+                d.reject();
+            return d.result();
+        });
+        host->settings_dialog();
+        // The sub-dialog's edit reached the working copy, USCC at bit 29.
+        EXPECT_EQ(working_options & (3u << 29), 1u << 29) << c.what;
+        EXPECT_FALSE(working_options & 1u << 19) << c.what;
+        EXPECT_TRUE(same_as_host(*vireo_premiere::state().working, host->stored_block())) << c.what;
+        const bool unchanged = std::memcmp(before.data(), host->stored_block(), 204720) == 0;
+        EXPECT_EQ(unchanged, !c.accept) << c.what;
+    }
+}
+
+TEST_F(PluginFixture, PulldownListFilesLoadBack) {
+    auto s = std::make_unique<settings_record>();
+    vireo_premiere::settings_defaults(*s);
+    s->start_timecode = VIREO_KEY(2, 0, 0, 0);
+    for (int i = 0; i < 10; ++i) s->pulldown[i].first_tc = 1;  // an older, longer list
+    std::ofstream(dir.file("three.pdn"))
+        << "3:2pdn=0 5 1 0 2 -1\n3:2pdn=10 15 0 1 2 3\n"
+           "3:2pdn=20 25 1 1 0 0\nnot a line\n3:2pdn=30 35 0 0 0 0\n";
+    ASSERT_TRUE(vireo_premiere::load_pdn(*s, dir.file("three.pdn")));
+    EXPECT_EQ(s->pulldown_count, 3);
+    EXPECT_EQ(s->pulldown_frame_list[1].first, 10);
+    EXPECT_EQ(s->pulldown[1].first_tc, VIREO_KEY(2, 0, 0, 10));
+    EXPECT_EQ(s->pulldown[2].second_tc, VIREO_KEY(2, 0, 0, 25));
+    EXPECT_EQ(s->pulldown[0].values[3], -1);
+    EXPECT_EQ(s->pulldown[3].first_tc, 0u);  // the list ends after the last line read
+
+    // What the plug-in writes, it reads back.
+    ASSERT_TRUE(vireo_premiere::write_pdn(*s, dir.file("again.pdn")));
+    auto t = std::make_unique<settings_record>(*s);
+    std::memset(t->pulldown, 0, sizeof t->pulldown);
+    ASSERT_TRUE(vireo_premiere::load_pdn(*t, dir.file("again.pdn")));
+    EXPECT_EQ(t->pulldown_count, 3);
+    EXPECT_EQ(std::memcmp(t->pulldown, s->pulldown, 4 * sizeof s->pulldown[0]), 0);
+    EXPECT_EQ(std::memcmp(t->pulldown_frame_list, s->pulldown_frame_list,
+                          3 * sizeof s->pulldown_frame_list[0]),
+              0);
+
+    std::ofstream big(dir.file("big.pdn"));
+    for (int i = 0; i < 9000; ++i) big << "3:2pdn=" << i << " " << i + 1 << " 0 0 0 0\n";
+    big.close();
+    ASSERT_TRUE(vireo_premiere::load_pdn(*s, dir.file("big.pdn")));
+    EXPECT_EQ(s->pulldown_count, 8192);
+    EXPECT_EQ(s->pulldown_frame_list[8191].first, 8191);
+}
+
+TEST_F(PluginFixture, TelecinedExportWritesItsPulldownList) {
+    const std::string name = dir.file("film.m2v");
+    store([&](settings_record& s) {
+        s.options |= 1u << 27;
+        std::strcpy(s.video_name, name.c_str());
+    });
+    host->src.telecine = true;
+    host->src.audio = false;
+    host->src.width = 352, host->src.height = 240, host->src.end = 60;
+    host->run_export(dir.file("ignored"));
+    EXPECT_TRUE(shown().empty());
+    ASSERT_TRUE(fs::exists(name + ".pdn"));
+    const settings_record& exported = *vireo_premiere::state().working;
+    auto loaded = std::make_unique<settings_record>(exported);
+    std::memset(loaded->pulldown, 0, sizeof loaded->pulldown);
+    ASSERT_TRUE(vireo_premiere::load_pdn(*loaded, name + ".pdn"));
+    EXPECT_GT(loaded->pulldown_count, 0);
+    EXPECT_EQ(loaded->pulldown_count, exported.pulldown_count);
+    EXPECT_EQ(std::memcmp(loaded->pulldown, exported.pulldown, sizeof exported.pulldown), 0);
+}
+
+TEST_F(PluginFixture, PerformanceDurations) {
+    const struct {
+        int32_t code;
+        const char* duration;
+    } cases[] = {{3, "   4.000"}, {7, "   1.668"}, {1, "   4.171"}, {8, "   1.667"}};
+    for (const auto& c : cases) {
+        vireo_premiere::performance_reset();
+        vireo_premiere::the_runtime().perf.frames = 100;
+        vireo_premiere::PerformanceDialog d(c.code);
+        EXPECT_EQ(d.findChild<QLabel*>("1027")->text().toStdString(), c.duration) << c.code;
+        EXPECT_EQ(d.findChild<QLabel*>("1021")->text().toStdString(), " 100");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, ExtensionsNameTheNextOutputs) {
+    store([](settings_record&) {});
+    win::SetModalRunner([](QDialog& d) {
+        if (auto* e = dynamic_cast<vireo_premiere::ExtensionsDialog*>(&d)) {
+            e->findChild<QLineEdit*>("video2ext")->setText("m2v");
+            e->findChild<QLineEdit*>("vinfoext")->setText("info");
+            e->accept();
+            return d.result();
+        }
+        d.findChild<QPushButton*>("1395")->click();
+        d.reject();
+        return d.result();
+    });
+    host->settings_dialog();
+    win::RegKey key;
+    ASSERT_EQ(win::RegKey::Open(win::Hive::CurrentUser, vireo_premiere::kProductKey, key),
+              win::RegResult::Success);
+    std::string value;
+    key.QueryString("video2ext", value);
+    EXPECT_EQ(value, "m2v");
+    // The next export names its outputs with them.
+    host->src.end = 5, host->src.audio = false;
+    host->run_export(dir.file("take"));
+    EXPECT_TRUE(fs::exists(dir.file("take.m2v")));
+    EXPECT_TRUE(fs::exists(dir.file("take.info")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, TimecodeFieldsShowAndSetTheReferenceFrame) {
+    store([](settings_record& s) {
+        s.start_timecode = VIREO_KEY(1, 0, 0, 0);
+        s.reference_frame = 30;
+    });
+    std::string shown_fields;
+    win::SetModalRunner([&](QDialog& d) {
+        for (int id = 1167; id <= 1170; ++id)
+            shown_fields += d.findChild<QLineEdit*>(QString::number(id))->text().toStdString();
+        const char* typed[4] = {"02", "00", "00", "00"};
+        for (int i = 0; i < 4; ++i) {
+            auto* e = d.findChild<QLineEdit*>(QString::number(1167 + i));
+            e->setText(typed[i]);
+            emit e->textEdited(typed[i]);
+        }
+        d.accept();
+        return d.result();
+    });
+    host->settings_dialog();
+    EXPECT_EQ(shown_fields, "01000100");  // frame 30 at 30 frames a second
+    EXPECT_EQ(record().start_timecode, VIREO_KEY(1, 59, 59, 0));
+    EXPECT_EQ(record().reference_frame, 30);
+}
+
+}  // namespace

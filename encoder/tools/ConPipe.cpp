@@ -1,0 +1,85 @@
+#include "ConPipe.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace conpipe {
+
+namespace {
+
+int fail(const char* call, int code) {
+    std::printf("%s : error %d: %s\n", call, code, std::strerror(code));
+    std::fflush(stdout);
+    return code;
+}
+
+bool write_all(int fd, const char* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string child_path(const std::string& self) {
+    const size_t slash = self.find_last_of('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = self.find_last_of('.');
+    if (dot == std::string::npos || dot < name || dot == name) return {};
+    if (::strcasecmp(self.c_str() + dot, ".exe") == 0) return {};
+    return self.substr(0, dot);
+}
+
+int run(int argc, char** argv) {
+    if (argc < 1) return 1;
+    const std::string child = child_path(argv[0]);
+    if (child.empty()) return 1;
+
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return fail("pipe", errno);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+
+    // The arguments go to the child as they are: no shell sees them.
+    std::vector<char*> args;
+    args.push_back(const_cast<char*>(child.c_str()));
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int rc = ::posix_spawnp(&pid, child.c_str(), &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return fail("posix_spawnp", rc);
+    }
+
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("read", errno);
+        if (n == 0) break;
+        if (!write_all(STDOUT_FILENO, buffer, size_t(n))) return fail("write", errno);
+    }
+    ::close(fds[0]);
+    return 0;
+}
+
+}  // namespace conpipe

@@ -1,0 +1,38 @@
+// Removal of the export plug-in's installation: the installation folder as the
+// product key names it, file deletion confined to that folder, and the keys.
+// Shared by the plug-in's own uninstall entry and the remover program.
+#pragma once
+
+#include <string>
+
+namespace vireo_removal {
+
+// Product key under HKLM (with InstallPath) and under HKCU (the settings).
+inline constexpr const char* kProductKey = "Software\\Ternwood\\Vireo Studio for Adobe Premiere";
+inline constexpr const char* kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Vireo Studio for Adobe Premiere";
+
+// The installation folder that HKLM's InstallPath names, without a trailing
+// separator; empty when the key or the value is missing (`error` then holds the
+// failing call and its text).
+std::string read_install_path(std::string* error = nullptr);
+
+// The canonical form of `install_path` when it names the same folder as
+// `own_folder` (the folder the running binary lies in); else empty. Files are
+// removed only there, so a rewritten InstallPath cannot aim the removal
+// anywhere else.
+std::string own_install_folder(const std::string& install_path, const std::string& own_folder);
+
+// Removes folder/name when it is a regular file or a link (the link itself,
+// never its target). Failures are ignored, as every removal step's are.
+void remove_in_folder(const std::string& folder, const std::string& name);
+
+// Removes the file a settings value names, only when it lies directly in
+// `folder` and is a regular file or a link there.
+void remove_named_file(const std::string& folder, const std::string& path);
+
+// The folder of the binary holding `address` (a function of it); null: the
+// running program.
+std::string folder_of_binary(const void* address);
+
+}  // namespace vireo_removal

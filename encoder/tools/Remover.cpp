@@ -1,0 +1,43 @@
+#include "Remover.h"
+
+#include <cstdio>
+
+#include "Removal.h"
+#include "win/Prompt.h"
+#include "win/Registry.h"
+
+namespace remover {
+
+int run(const std::string& program_folder) {
+    char question[160];
+    std::snprintf(question, sizeof question,
+                  "Are you sure you want to uninstall %s for Adobe Premiere ?", "Vireo Studio");
+    if (win::MsgBox(question, win::vbYesNo | win::vbQuestion, "Vireo Studio") != win::vbYes)
+        return 0;
+    const std::string install = vireo_removal::read_install_path();
+    if (install.empty()) return 0;
+
+    // Files go only when InstallPath names the remover's own folder.
+    const std::string folder = vireo_removal::own_install_folder(install, program_folder);
+    for (const char* name :
+         {"remover", "cm-mpeg-vireo.so", "cm-mpeg-vireot.hlp", "cm-mpeg-vireot.gid"})
+        vireo_removal::remove_in_folder(folder, name);
+
+    win::RegKey user;
+    if (win::RegKey::Open(win::Hive::CurrentUser, vireo_removal::kProductKey, user) ==
+        win::RegResult::Success) {
+        std::string resource;
+        if (user.QueryString("resource", resource) == win::RegResult::Success)
+            vireo_removal::remove_named_file(folder, resource);
+    }
+
+    win::RegDeleteTree(win::Hive::LocalMachine, vireo_removal::kProductKey);
+    win::RegDeleteTree(win::Hive::LocalMachine, vireo_removal::kUninstallKey);
+    win::RegDeleteTree(win::Hive::CurrentUser, vireo_removal::kProductKey);
+
+    win::MsgBox("The uninstaller has been removed.", win::vbInformation,
+                "Vireo Studio for Adobe Premiere uninstall");
+    return 0;
+}
+
+}  // namespace remover

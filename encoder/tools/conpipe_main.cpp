@@ -1,0 +1,5 @@
+#include "ConPipe.h"
+
+int main(int argc, char** argv) {
+    return conpipe::run(argc, argv);
+}
