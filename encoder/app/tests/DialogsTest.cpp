@@ -15,6 +15,7 @@
 #include "AboutPage.h"
 #include "AppTest.h"
 #include "AudioSettingDialog.h"
+#include "DialogFixture.h"
 #include "EncodeSettingDialog.h"
 #include "MainWindow.h"
 #include "Settings.h"
@@ -27,23 +28,7 @@ namespace {
 using sources::job;
 namespace flag = sources::flag;
 
-struct Dialogs : ::testing::Test {
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vireosp_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    test::Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
-    win::ScopedPromptService scope{prompts};
-    Dialogs() {
-        read_program_settings();
-        prompts->OnUnexpected(
-            [](const std::string& p) { ADD_FAILURE() << "unexpected prompt: " << p; });
-    }
-
+struct Dialogs : test::DialogFixture {
     // A job of one 100-frame clip with the given source.
     job_ptr make(uint32_t mode, int w, int h, int rate_code, int channels) {
         job_ptr j = make_job();
@@ -62,17 +47,6 @@ struct Dialogs : ::testing::Test {
         j->video_out = 1;
         set_output_names(*j, *j, c->video_path);
         return j;
-    }
-    template <class W>
-    static W* control(QWidget& d, int id) {
-        W* w = d.findChild<W*>(QString::number(id));
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    static void type(QWidget& d, int id, const QString& text) {
-        QLineEdit* e = control<QLineEdit>(d, id);
-        e->setText(text);
-        emit e->editingFinished();
     }
 };
 

@@ -150,6 +150,24 @@ const QHash<QString, QString>& table() {
         {"MPEG Dual Channel %d kbps", "MPEG デュアルチャンネル %d kbps"},
         {"Wave format", "Wave 形式"},
         {"AIFF format", "AIFF 形式"},
+        // Quantiser matrices.
+        {"Quantize Matrices setting", "量子化マトリクス設定"},
+        {"Save quantize matrices", "量子化マトリクスの保存"},
+        {"Save these quantize matrices as:", "この量子化マトリクスの保存名:"},
+        {"Intra", "イントラ"},
+        {"Non intra", "非イントラ"},
+        {"&Transpose", "転置(&T)"},
+        {"&Save...", "保存(&S)..."},
+        {"&Delete", "削除(&D)"},
+        {"Standard", "標準"},
+        {"MPEG standard", "MPEG 標準"},
+        {"Smooth (CG etc.)", "なめらか (CG など)"},
+        {"Very low bitrate", "低ビットレート"},
+        {"Ultra low bitrate", "超低ビットレート"},
+        {"This name is reserved. Please specify another name.",
+         "この名前は予約されています。別の名前を指定してください。"},
+        {"Replace '%s' ?", "'%s' を置き換えますか?"},
+        {"Are you sure you want to delete '%s' ?", "'%s' を削除してもよろしいですか?"},
     };
     return t;
 }
