@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QString>
 #include <QWidget>
+#include <string>
 #include <utility>
+
+#include "Text.h"
 
 namespace vireosp {
 
@@ -27,6 +30,14 @@ inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+// The user's language's form of a prompt with "%s" replaced by a name.
+inline std::string tr_with_name(const char* english, const QString& name) {
+    std::string text = tr_text(english);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, name.toStdString());
+    return text;
 }
 
 }  // namespace vireosp

@@ -12,6 +12,7 @@
 
 #include "AudioSettingDialog.h"
 #include "Controls.h"
+#include "QualityDialog.h"
 #include "Settings.h"
 #include "Text.h"
 #include "VideoSettingDialog.h"
@@ -67,6 +68,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     job_copy(work_.get(), &j);
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
+    run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };
     auto* grid = new QGridLayout(this);
     int row = 0;
 
@@ -152,7 +154,6 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     video_button_ = make_control<QPushButton>(this, 1034, tr("Vide&o..."));
     audio_button_ = make_control<QPushButton>(this, 1036, tr("A&udio..."));
     auto* quality = make_control<QPushButton>(this, 1097, tr("&Quality..."));
-    quality->setEnabled(false);  // the Quality dialog is not built yet
     for (QPushButton* b : {video_button_, audio_button_, quality}) buttons_row->addWidget(b);
     grid->addLayout(buttons_row, row++, 0, 1, 5);
 
@@ -284,6 +285,12 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     });
     connect(audio_button_, &QPushButton::clicked, this, [this] {
         if (run_audio(*work_) == 1) set_changed();
+    });
+    connect(quality, &QPushButton::clicked, this, [this] {
+        picture_params p = read_picture_params(work_->settings);
+        if (run_quality(p) != QDialog::Accepted) return;
+        write_picture_params(p, work_->settings);
+        set_changed();
     });
     for (QLineEdit* e : {frame_, tc_[0], tc_[1], tc_[2], tc_[3]})
         connect(e, &QLineEdit::editingFinished, this, [this] {

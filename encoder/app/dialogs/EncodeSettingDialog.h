@@ -10,6 +10,7 @@
 
 #include "EncodingModes.h"
 #include "JobList.h"
+#include "PictureParams.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -33,6 +34,7 @@ public:
     // Replaceable for tests: the Video setting dialog on the settings block.
     std::function<int(sources::job_settings&)> run_video;
     std::function<int(sources::job&)> run_audio;
+    std::function<int(picture_params&)> run_quality;
     // Encodes the working copy ("Encode No&w"); the program's run, which
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;

@@ -15,17 +15,6 @@
 
 namespace vireosp {
 
-namespace {
-
-std::string tr_format(const char* english, const QString& name) {
-    std::string text = tr_text(english);
-    const size_t at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, name.toStdString());
-    return text;
-}
-
-}  // namespace
-
 SaveMatrixDialog::SaveMatrixDialog(const QStringList& names, QString& name, QWidget* parent)
     : QDialog(parent), names_(names), name_(name) {
     setWindowTitle(tr("Save quantize matrices"));
@@ -56,8 +45,8 @@ void SaveMatrixDialog::accept() {
                         win::vbCritical);
             return;
         }
-        if (win::MsgBox(tr_format("Replace '%s' ?", names_[i]), win::vbYesNo | win::vbQuestion) !=
-            win::vbYes)
+        if (win::MsgBox(tr_with_name("Replace '%s' ?", names_[i]),
+                        win::vbYesNo | win::vbQuestion) != win::vbYes)
             return;
         done(i);
         return;
@@ -251,7 +240,7 @@ void QuantMatrixDialog::save() {
 }
 
 void QuantMatrixDialog::remove() {
-    if (win::MsgBox(tr_format("Are you sure you want to delete '%s' ?", name_),
+    if (win::MsgBox(tr_with_name("Are you sure you want to delete '%s' ?", name_),
                     win::vbYesNo | win::vbQuestion) != win::vbYes)
         return;
     if (matrix_set_delete(name_.toStdString()) != 0) return;

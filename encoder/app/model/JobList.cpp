@@ -10,7 +10,9 @@
 
 #include "EncodingModes.h"
 #include "MediaSource.h"
+#include "PictureParams.h"
 #include "Pipeline.h"
+#include "QuantMatrices.h"
 #include "Settings.h"
 #include "Text.h"
 #include "Timecode.h"
@@ -185,23 +187,8 @@ void apply_default_settings(job& j, const job& d) {
     s.aspect_ratio = ds.aspect_ratio;
     // Every option bit comes from the defaults.
     s.flags = ds.flags;
-    s.qmat_index = ds.qmat_index;
-    std::memcpy(s.qmat_name, ds.qmat_name, sizeof s.qmat_name);
-    std::memcpy(s.qmat_value, ds.qmat_value, sizeof s.qmat_value);
-    std::memcpy(s.user_text, ds.user_text, sizeof s.user_text);
-    s.pict_type = ds.pict_type;
-    s.pict_level = ds.pict_level;
-    s.q_char_f = ds.q_char_f;
-    s.progressive = ds.progressive;
-    s.alternate_scan = ds.alternate_scan;
-    s.intra_dc_precision = ds.intra_dc_precision;
-    s.h_filter = ds.h_filter;
-    s.h_filter_idx = ds.h_filter_idx;
-    s.v_filter = ds.v_filter;
-    s.v_filter_val = ds.v_filter_val;
-    s.dither = ds.dither;
-    s.dither_max = ds.dither_max;
-    s.letterbox_hint = ds.letterbox_hint;
+    write_matrix_choice(read_matrix_choice(ds), s);
+    write_picture_params(read_picture_params(ds), s);
     j.audio.audio_mode = d.audio.audio_mode;
     j.audio.audio_bitrate_index = d.audio.audio_bitrate_index;
     j.audio.stereo_mode = d.audio.stereo_mode;

@@ -168,6 +168,28 @@ const QHash<QString, QString>& table() {
          "この名前は予約されています。別の名前を指定してください。"},
         {"Replace '%s' ?", "'%s' を置き換えますか?"},
         {"Are you sure you want to delete '%s' ?", "'%s' を削除してもよろしいですか?"},
+        // Quality setting.
+        {"Quality setting", "画質設定"},
+        {"Save parameter set", "パラメータセットの保存"},
+        {"Simple setting", "簡易設定"},
+        {"&Natural picture", "自然画(&N)"},
+        {"Computer &Graphics", "CG(&G)"},
+        {"Ani&mation", "アニメーション(&M)"},
+        {"Easy", "易しい"},
+        {"Difficult", "難しい"},
+        {"Use T&emplate", "テンプレートを使用(&E)"},
+        {"&Remove...", "削除(&R)..."},
+        {"&Low pass filter", "ローパスフィルタ(&L)"},
+        {"Effect restricted &vertical filter", "効果制限付き垂直フィルタ(&V)"},
+        {"&Dithered quantization", "ディザ量子化(&D)"},
+        {"&Quantizer characteristics (Flat part priority)", "量子化特性 (平坦部優先)(&Q)"},
+        {"Intra block DC precision", "イントラブロック DC 精度"},
+        {"Block scanning order", "ブロックスキャン順序"},
+        {"&Zigzag", "ジグザグ(&Z)"},
+        {"Alternate", "オルタネート"},
+        {"&Progressive frame flag", "プログレッシブフレームフラグ(&P)"},
+        {"Nature", "自然画"},
+        {"Animation", "アニメーション"},
     };
     return t;
 }
