@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 
 #include "AudioSettingDialog.h"
 #include "Controls.h"
+#include "DisplayExtensionDialog.h"
 #include "QualityDialog.h"
 #include "Settings.h"
 #include "Text.h"
@@ -69,6 +71,8 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
     run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };
+    run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
+    shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
     auto* grid = new QGridLayout(this);
     int row = 0;
 
@@ -312,6 +316,10 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
         set_changed();
     });
     connect(panscan_, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && shift_held() && run_display(work_->settings) != QDialog::Accepted) {
+            on = false;
+            panscan_->setChecked(false);
+        }
         work_->settings.flags =
             on ? work_->settings.flags | flag::kPanScan : work_->settings.flags & ~flag::kPanScan;
         set_changed();

@@ -35,6 +35,9 @@ public:
     std::function<int(sources::job_settings&)> run_video;
     std::function<int(sources::job&)> run_audio;
     std::function<int(picture_params&)> run_quality;
+    // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.
+    std::function<int(sources::job_settings&)> run_display;
+    std::function<bool()> shift_held;
     // Encodes the working copy ("Encode No&w"); the program's run, which
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;

@@ -9,6 +9,7 @@
 #include <QSpinBox>
 
 #include "DialogFixture.h"
+#include "DisplayExtensionDialog.h"
 #include "EncodeSettingDialog.h"
 #include "JobList.h"
 #include "QualityDialog.h"
@@ -196,6 +197,52 @@ TEST_F(Quality, EncodeSettingWritesTheAcceptedSet) {
     EXPECT_TRUE(d.changed());
     EXPECT_EQ(d.working_copy().settings.q_char_f, 5);
     EXPECT_STREQ(d.working_copy().settings.user_text, "CG (1)");
+}
+
+TEST_F(Quality, DisplayExtensionColourBoxesAndOk) {
+    job_ptr j = make_job();
+    sources::job_settings& s = j->settings;
+    DisplayExtensionDialog d(s);
+    auto* primaries = control<QComboBox>(d, 1428);
+    EXPECT_EQ(primaries->currentIndex(), 6);  // SMPTE 170M
+    EXPECT_EQ(control<QComboBox>(d, 1429)->count(), 9);
+    EXPECT_EQ(control<QComboBox>(d, 1430)->itemText(4), "FCC");
+    primaries->setCurrentIndex(1);
+    control<QCheckBox>(d, 1427)->setChecked(false);
+    EXPECT_EQ(primaries->currentIndex(), -1);
+    EXPECT_FALSE(primaries->isEnabled());
+    control<QCheckBox>(d, 1427)->setChecked(true);
+    EXPECT_EQ(primaries->currentIndex(), 1);  // the chosen one comes back
+    type(d, 1431, "720");
+    control<QComboBox>(d, 1426)->setCurrentIndex(1);
+    EXPECT_EQ(s.display_width, 540);  // nothing before OK
+    d.accept();
+    EXPECT_EQ(s.display_width, 720);
+    EXPECT_EQ(s.video_format, 1);
+    EXPECT_EQ(s.color_primaries, 1);
+}
+
+TEST_F(Quality, PanScanWithShiftOpensTheDisplayExtension) {
+    struct row {
+        bool shift;
+        int answer;  // of dialog 177; -1 when it must not open
+        bool checked;
+    } rows[] = {
+        {false, -1, true}, {true, QDialog::Accepted, true}, {true, QDialog::Rejected, false}};
+    for (const row& r : rows) {
+        job_ptr j = make_job();
+        EncodeSettingDialog d(*j);
+        int opened = 0;
+        d.shift_held = [&] { return r.shift; };
+        d.run_display = [&](sources::job_settings&) {
+            ++opened;
+            return r.answer;
+        };
+        control<QCheckBox>(d, 1368)->click();
+        EXPECT_EQ(opened, r.answer >= 0 ? 1 : 0);
+        EXPECT_EQ(control<QCheckBox>(d, 1368)->isChecked(), r.checked);
+        EXPECT_EQ(bool(d.working_copy().settings.flags & sources::flag::kPanScan), r.checked);
+    }
 }
 
 }  // namespace

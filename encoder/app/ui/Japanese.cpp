@@ -190,6 +190,21 @@ const QHash<QString, QString>& table() {
         {"&Progressive frame flag", "プログレッシブフレームフラグ(&P)"},
         {"Nature", "自然画"},
         {"Animation", "アニメーション"},
+        // Sequence display extension.
+        {"Sequence display extension setting", "シーケンスディスプレイ拡張設定"},
+        {"Video format", "ビデオ形式"},
+        {"Colour description", "色記述"},
+        {"Colour primaries", "原色"},
+        {"Transfer characteristics", "伝達特性"},
+        {"Matrix coefficients", "マトリクス係数"},
+        {"Display horizontal size", "表示水平サイズ"},
+        {"Display vertical size", "表示垂直サイズ"},
+        {"(Forbidden)", "(禁止)"},
+        {"Unspecified Video", "未指定ビデオ"},
+        {"Reserved", "予約"},
+        {"Component", "コンポーネント"},
+        {"Unspecified", "未指定"},
+        {"Linear transfer characteristics", "線形伝達特性"},
     };
     return t;
 }
