@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Job.h"
+
 namespace vireosp {
 
 class timecode_counter {
@@ -21,5 +23,15 @@ private:
     int drop_kind_ = 0;  // 0 none, 1 23.976 drop, 2 29.97 drop
     bool drops(int minute) const;
 };
+
+// A job's timecodes of its frames: frame n of the job is the timecode of
+// (the start timecode's frame + n), with the job's drop-frame rule.
+struct job_timecode {
+    sources::tc_converter to_tc = nullptr, to_frames = nullptr;
+    int32_t start = 0;
+    uint32_t tc(int32_t n) const;
+    int32_t frame(uint32_t tc) const;
+};
+job_timecode job_timecodes(const sources::job& j);
 
 }  // namespace vireosp

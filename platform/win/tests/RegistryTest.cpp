@@ -110,8 +110,6 @@ TEST(Registry, AStoreThatCannotBeWrittenReportsAccessDenied) {
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "Debug", "0"), "0");
 }
 
-}  // namespace
-
 TEST(Registry, TypedNamesStayOneKey) {
     TempFolder temp;
     RegKey presets;
@@ -144,3 +142,5 @@ TEST(Registry, TypedNamesStayOneKey) {
     RegKey a;
     EXPECT_EQ(presets.OpenSubKey("a", a), RegResult::FileNotFound);
 }
+
+}  // namespace
