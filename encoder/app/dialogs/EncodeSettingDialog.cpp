@@ -10,10 +10,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 
 #include "AudioSettingDialog.h"
 #include "Controls.h"
 #include "DisplayExtensionDialog.h"
+#include "FilesListDialog.h"
 #include "QualityDialog.h"
 #include "Settings.h"
 #include "Text.h"
@@ -71,6 +73,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
     run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };
+    run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
     run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
     shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
     auto* grid = new QGridLayout(this);
@@ -87,12 +90,13 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     auto* inputs = new QGroupBox(tr("&Input files"), this);
     auto* inputs_box = new QHBoxLayout(inputs);
     inputs_ = make_control<QComboBox>(inputs, 1003);
-    for (clip* c = work_->first_clip; c; c = c->next)
-        inputs_->addItem(QString::fromStdString(c->video_path));
-    inputs_->setCurrentIndex(0);
+    fill_inputs(0);
     inputs_box->addWidget(inputs_, 1);
     auto* files = make_control<QPushButton>(inputs, 1004, tr("&Setting..."));
-    files->setEnabled(false);  // the Files list dialog is not built yet
+    connect(files, &QPushButton::clicked, this, [this] {
+        read_timecode();
+        files_listed(run_files(*work_, inputs_->currentIndex()));
+    });
     inputs_box->addWidget(files);
     grid->addWidget(inputs, row++, 0, 1, 5);
 
@@ -358,6 +362,37 @@ tc_converter EncodeSettingDialog::to_tc() const {
 tc_converter EncodeSettingDialog::to_frames() const {
     return work_->settings.flags & flag::kDropFrame ? work_->tc_to_frames_drop
                                                     : work_->tc_to_frames;
+}
+
+void EncodeSettingDialog::fill_inputs(int selected) {
+    const QSignalBlocker block(inputs_);
+    inputs_->clear();
+    for (clip* c = work_->first_clip; c; c = c->next)
+        inputs_->addItem(QString::fromStdString(c->video_path));
+    inputs_->setCurrentIndex(selected >= 0 && selected < inputs_->count() ? selected : 0);
+}
+
+void EncodeSettingDialog::files_listed(int result) {
+    if ((result & 0xffff) == 0) return;
+    set_changed();
+    fill_inputs(int16_t(uint32_t(result) >> 16));
+    if (work_->first_clip == nullptr) {
+        done(-1);
+        return;
+    }
+    const std::string& path = work_->first_clip->video_path;
+    if (title_->text().isEmpty()) {
+        work_->title = name_part(path);
+        title_->setText(QString::fromStdString(work_->title));
+    }
+    if (work_->output_file.empty()) {
+        set_output_names(*work_, *work_, path);
+        job_.output_file = work_->output_file;
+        job_.output_file2 = work_->output_file2;
+        job_.vaf_file = work_->vaf_file;
+        job_.audio_file = work_->audio_file;
+        show_names();
+    }
 }
 
 void EncodeSettingDialog::set_changed() {

@@ -35,6 +35,8 @@ public:
     std::function<int(sources::job_settings&)> run_video;
     std::function<int(sources::job&)> run_audio;
     std::function<int(picture_params&)> run_quality;
+    // The Files list on the working copy with the selected clip's position.
+    std::function<int(sources::job&, int)> run_files;
     // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.
     std::function<int(sources::job_settings&)> run_display;
     std::function<bool()> shift_held;
@@ -58,6 +60,8 @@ private:
     void choose_name(std::string& name, const QString& title, const std::string& filter);
     void choose_audio_name();
     void update_outputs();
+    void files_listed(int result);
+    void fill_inputs(int selected);
     uint32_t mode() const { return work_->settings.video_type; }
     sources::tc_converter to_tc() const;
     sources::tc_converter to_frames() const;

@@ -302,24 +302,7 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
             warn(message);
             return false;
         }
-        switch (f.samples_per_sec) {
-            case 3000:
-            case 6000:
-            case 12000:
-            case 24000:
-            case 48000:
-                f.samples_per_sec = 48000;
-                break;
-            case 4000:
-            case 8000:
-            case 16000:
-            case 32000:
-                f.samples_per_sec = 32000;
-                break;
-            default:
-                f.samples_per_sec = 44100;
-                break;
-        }
+        f.samples_per_sec = output_sample_rate(f.samples_per_sec);
         j->audio.output_format = f;
     }
     src->close(ignored);
@@ -343,16 +326,16 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
     return true;
 }
 
-void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
+void for_each_dropped_file(const std::vector<std::string>& paths,
+                           const std::function<void(const std::string&)>& add) {
     for (const std::string& path : paths) {
-        size_t position = jobs_.size();
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             warn(tr_text("GetFileAttributes() failed"));
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
-            add_file(path, position, ask);
+            add(path);
             continue;
         }
         std::error_code ec;
@@ -369,11 +352,33 @@ void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
             files.push_back(it->path().string());
         }
         std::sort(files.begin(), files.end());
-        for (const std::string& f : files) {
-            position = jobs_.size();
-            add_file(f, position, ask);
-        }
+        for (const std::string& f : files) add(f);
     }
+}
+
+uint32_t output_sample_rate(uint32_t rate) {
+    switch (rate) {
+        case 3000:
+        case 6000:
+        case 12000:
+        case 24000:
+        case 48000:
+            return 48000;
+        case 4000:
+        case 8000:
+        case 16000:
+        case 32000:
+            return 32000;
+        default:
+            return 44100;
+    }
+}
+
+void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
+    for_each_dropped_file(paths, [&](const std::string& path) {
+        size_t position = jobs_.size();
+        add_file(path, position, ask);
+    });
 }
 
 void JobList::insert(size_t position, job_ptr j) {

@@ -232,6 +232,18 @@ const QHash<QString, QString>& table() {
         {"Viewer", "ビューア"},
         {"Display on &TV if possible", "可能ならTVに表示(&T)"},
         {"Enable &movie play if possible", "可能なら動画再生を有効にする(&M)"},
+        // Files list.
+        {"Filename", "ファイル名"},
+        {"First frame", "開始フレーム"},
+        {"Last frame", "終了フレーム"},
+        {"In", "イン"},
+        {"Out", "アウト"},
+        {"&Add", "追加(&A)"},
+        {"The frame size is expected to be %dx%d, while the size of this file is %dx%d.",
+         "フレームサイズは %dx%d である必要がありますが、このファイルのサイズは %dx%d です。"},
+        {"The frame rate is expected to be %.3f fps, while the frame rate of this file is %.3f fps.",
+         "フレームレートは %.3f fps である必要がありますが、このファイルのフレームレートは %.3f fps "
+         "です。"},
     };
     return t;
 }

@@ -108,9 +108,7 @@ void MainWindow::build_menus() {
     QMenu* open = file->addMenu(tr("&Open"));
     add_action_ = open->addAction(tr("&File..."), this, [this] {
         win::FileDialogRequest r;
-        r.filter =
-            "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
-            "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
+        r.filter = kSourceFilter;
         const std::string path = win::ShowOpen(r);
         if (path.empty()) return;
         size_t position = list_.size();
