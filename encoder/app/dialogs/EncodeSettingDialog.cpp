@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include "AdvancedVbrDialog.h"
 #include "AudioSettingDialog.h"
 #include "Controls.h"
 #include "DisplayExtensionDialog.h"
@@ -73,6 +74,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
     run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };
+    run_bitalloc = [this](job& w, int32_t& mn, int32_t& mx, int32_t& avg, int32_t& bias) {
+        return bitalloc_dialog_run(this, w, mn, mx, avg, bias);
+    };
     run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
     run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
     shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
@@ -190,6 +194,21 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     }
     rates->addWidget(make_control<QLabel>(bitrates_, 1024, tr("kbits/sec")), 0, col);
     grid->addWidget(bitrates_, row++, 0, 1, 5);
+    auto* bitalloc = make_control<QPushButton>(this, 1037, tr("Bit a&llocation..."));
+    grid->addWidget(bitalloc, row++, 0, 1, 2);
+    connect(bitalloc, &QPushButton::clicked, this, [this] {
+        job_settings& s = work_->settings;
+        int32_t mn = s.vbr_bitrate_min, mx = s.vbr_bitrate_max, avg = s.vbr_bitrate_avg,
+                bias = s.vbr_exponent;
+        if (run_bitalloc(*work_, mn, mx, avg, bias) == 0) return;
+        s.vbr_bitrate_min = mn;
+        s.vbr_bitrate_max = mx;
+        s.vbr_bitrate_avg = avg;
+        s.vbr_exponent = bias;
+        rates_ = RateFields(*work_, mode() == mode::kSvcd);
+        show_rates();
+        set_changed();
+    });
 
     create_new_ = make_control<QRadioButton>(this, 1226, tr("Create &new file"));
     use_existing_ = make_control<QRadioButton>(this, 1227, tr("Use e&xisting file"));

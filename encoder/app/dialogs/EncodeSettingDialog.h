@@ -35,6 +35,9 @@ public:
     std::function<int(sources::job_settings&)> run_video;
     std::function<int(sources::job&)> run_audio;
     std::function<int(picture_params&)> run_quality;
+    // The Advanced VBR settings on the working copy: minimum, maximum,
+    // average (kbit/s) and bias out; 0 when it could not open.
+    std::function<int(sources::job&, int32_t&, int32_t&, int32_t&, int32_t&)> run_bitalloc;
     // The Files list on the working copy with the selected clip's position.
     std::function<int(sources::job&, int)> run_files;
     // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.

@@ -244,6 +244,31 @@ const QHash<QString, QString>& table() {
         {"The frame rate is expected to be %.3f fps, while the frame rate of this file is %.3f fps.",
          "フレームレートは %.3f fps である必要がありますが、このファイルのフレームレートは %.3f fps "
          "です。"},
+        // Advanced VBR settings.
+        {"Advanced VBR settings", "詳細 VBR 設定"},
+        {"&Q.scale", "量子化スケール(&Q)"},
+        {"Compute..", "計算中.."},
+        {"Planning..", "プラン作成中.."},
+        {"Clean", "完了"},
+        {"Min", "最小"},
+        {"Max", "最大"},
+        {"Bias", "バイアス"},
+        {"Bitrate &step", "ビットレート刻み(&S)"},
+        {"Set", "設定"},
+        {"Reset", "解除"},
+        {"Fix", "固定"},
+        {"Current", "現在"},
+        {"Previous", "前回"},
+        {"First", "最初"},
+        {"Last", "最後"},
+        {"G&oto", "移動先(&O)"},
+        {"&Jump", "ジャンプ(&J)"},
+        {"J&ump", "ジャンプ(&U)"},
+        {"Ju&mp", "ジャンプ(&M)"},
+        {"Jum&p", "ジャンプ(&P)"},
+        {"Label:", "ラベル:"},
+        {"Close", "閉じる"},
+        {"Bit a&llocation...", "ビット配分(&L)..."},
     };
     return t;
 }
