@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -244,6 +245,13 @@ TEST_F(AdvancedVbr, CommittedPlansRepaintOnTheDialogsThread) {
     vinfo_frame_record* r = nullptr;
     ASSERT_EQ(vinfo_get_record(err, 0, &r), 0);
     EXPECT_GT(r->committed.group_rate, 0);
+    // VIREOSP_SCREENSHOTS names a folder to keep the picture of the dialog in.
+    d->go_to(100, false);
+    d->adjustSize();
+    const QPixmap shot = d->grab();
+    EXPECT_GT(shot.width(), d->graph().width());
+    if (const char* dir = std::getenv("VIREOSP_SCREENSHOTS"))
+        EXPECT_TRUE(shot.save(QString(dir) + "/advanced_vbr.png"));
     d->accept();
     EXPECT_EQ(d->result(), 1);
 }

@@ -322,10 +322,20 @@ TEST_F(Dialogs, SettingsDialogsPaintOffscreen) {
     job_ptr j = make(sources::mode::kMultipassVbr, 720, 480, 4, 2);
     EncodeSettingDialog encode(*j);
     VideoSettingDialog video(j->settings);
-    const std::pair<QDialog*, const char*> dialogs[] = {{&encode, "encode_setting"},
-                                                        {&video, "video_setting"}};
+    JobList list;
+    MainWindow window(list);
+    const uint32_t modes[3] = {sources::mode::kCbr, sources::mode::kMultipassVbr,
+                               sources::mode::kProgramStream};
+    for (int i = 0; i < 3; ++i) {
+        job_ptr row = make(modes[i], 720, 480, 4, 2);
+        row->title = "clip " + std::to_string(i + 1) + ".avi";
+        list.insert(size_t(i), std::move(row));
+    }
+    window.resize(800, 300);
+    const std::pair<QWidget*, const char*> dialogs[] = {
+        {&encode, "encode_setting"}, {&video, "video_setting"}, {&window, "main_window"}};
     for (auto [d, name] : dialogs) {
-        d->adjustSize();
+        if (d != &window) d->adjustSize();
         const QPixmap shot = d->grab();
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(shot.width(), 200);
