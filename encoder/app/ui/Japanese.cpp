@@ -241,8 +241,10 @@ const QHash<QString, QString>& table() {
         {"&Add", "追加(&A)"},
         {"The frame size is expected to be %dx%d, while the size of this file is %dx%d.",
          "フレームサイズは %dx%d である必要がありますが、このファイルのサイズは %dx%d です。"},
-        {"The frame rate is expected to be %.3f fps, while the frame rate of this file is %.3f fps.",
-         "フレームレートは %.3f fps である必要がありますが、このファイルのフレームレートは %.3f fps "
+        {"The frame rate is expected to be %.3f fps, while the frame rate of this file is %.3f "
+         "fps.",
+         "フレームレートは %.3f fps である必要がありますが、このファイルのフレームレートは %.3f "
+         "fps "
          "です。"},
         // Advanced VBR settings.
         {"Advanced VBR settings", "詳細 VBR 設定"},
@@ -269,6 +271,23 @@ const QHash<QString, QString>& table() {
         {"Label:", "ラベル:"},
         {"Close", "閉じる"},
         {"Bit a&llocation...", "ビット配分(&L)..."},
+        // Output and Misc pages.
+        {"Output", "出力"},
+        {"Output folder for encoded data", "エンコードデータの出力フォルダ"},
+        {"&Same folder as input file", "入力ファイルと同じフォルダ(&S)"},
+        {"&Current folder", "カレントフォルダ(&C)"},
+        {"Folder specified &below", "以下で指定したフォルダ(&B)"},
+        {"Specify output folder.", "出力フォルダを指定してください。"},
+        {"Misc", "その他"},
+        {"AVI file decoding", "AVI ファイルのデコード"},
+        {"Try decoding in &YUY2 format.", "YUY2 形式でのデコードを試みる(&Y)"},
+        {"Try decoding in 32-bit &RGB format.", "32 ビット RGB 形式でのデコードを試みる(&R)"},
+        {"QuickTime file reading", "QuickTime ファイルの読み込み"},
+        {"Use &GetMovieNextInterestingTime function", "GetMovieNextInterestingTime 関数を使用(&G)"},
+        {"Overlapped Output", "オーバーラップ出力"},
+        {"Use &Overlapped Output", "オーバーラップ出力を使用(&O)"},
+        {"&Outputs...", "出力(&O)..."},
+        {"&Misc...", "その他(&M)..."},
     };
     return t;
 }

@@ -155,7 +155,9 @@ void MainWindow::build_menus() {
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* options = menuBar()->addMenu(tr("&Options"));
+    options->addAction(tr("&Outputs..."), this, [this] { show_option_sheet(this, 0); });
     options->addAction(tr("&Extensions..."), this, [this] { show_option_sheet(this, 1); });
+    options->addAction(tr("&Misc..."), this, [this] { show_option_sheet(this, 2); });
     templates_ = menuBar()->addMenu(tr("&Template"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About..."), this, [this] { show_option_sheet(this, 3); });

@@ -33,6 +33,8 @@ const char* KindName(PromptKind kind) {
             return "save dialog";
         case PromptKind::Color:
             return "colour dialog";
+        case PromptKind::Folder:
+            return "folder dialog";
     }
     return "prompt";
 }
@@ -131,6 +133,14 @@ std::string ShowSave(const FileDialogRequest& request) {
     return GetPromptService()->SaveFile(request);
 }
 
+std::string PromptService::ChooseFolder(const std::string&, const std::string&) {
+    return {};
+}
+
+std::string ShowFolder(const std::string& title, const std::string& initial) {
+    return GetPromptService()->ChooseFolder(Resolve(title), initial);
+}
+
 std::optional<int32_t> ShowColor(int32_t initial, const std::string& title) {
     return GetPromptService()->ChooseColor(initial, Resolve(title));
 }
@@ -177,6 +187,12 @@ ScriptedPromptService& ScriptedPromptService::AnswerMsgBox(int32_t result) {
 ScriptedPromptService& ScriptedPromptService::AnswerInput(std::string text) {
     std::lock_guard lock(mutex_);
     answers_.push_back({PromptKind::Input, 0, std::move(text), {}});
+    return *this;
+}
+
+ScriptedPromptService& ScriptedPromptService::AnswerFolder(std::string path) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back({PromptKind::Folder, 0, std::move(path), {}});
     return *this;
 }
 
@@ -259,6 +275,13 @@ std::string ScriptedPromptService::InputBox(const std::string& prompt, const std
                                             const std::string& defaultText) {
     Prompt p = Make(PromptKind::Input, prompt, title);
     p.defaultText = defaultText;
+    return Take(std::move(p)).text;
+}
+
+std::string ScriptedPromptService::ChooseFolder(const std::string& title,
+                                                const std::string& initial) {
+    Prompt p = Make(PromptKind::Folder, {}, title);
+    p.defaultText = initial;
     return Take(std::move(p)).text;
 }
 

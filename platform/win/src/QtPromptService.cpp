@@ -122,4 +122,10 @@ std::optional<int32_t> QtPromptService::ChooseColor(int32_t initial, const std::
     return chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
 }
 
+std::string QtPromptService::ChooseFolder(const std::string& title, const std::string& initial) {
+    return QFileDialog::getExistingDirectory(parent_, Q(title), Q(initial),
+                                             QFileDialog::ShowDirsOnly)
+        .toStdString();
+}
+
 }  // namespace win

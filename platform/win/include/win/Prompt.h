@@ -72,7 +72,7 @@ struct FileFilter {
 // patterns gets "*".
 std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 
-enum class PromptKind { Message, Input, OpenFile, SaveFile, Color };
+enum class PromptKind { Message, Input, OpenFile, SaveFile, Color, Folder };
 
 // What a prompt showed, as the scripted service records it.
 struct Prompt {
@@ -98,6 +98,9 @@ public:
     virtual std::string SaveFile(const FileDialogRequest& request) = 0;
     // A VB colour (0x00BBGGRR); nullopt on cancel.
     virtual std::optional<int32_t> ChooseColor(int32_t initial, const std::string& title) = 0;
+    // An existing folder, starting at `initial`; empty on cancel (and for a
+    // service that offers no folder choice).
+    virtual std::string ChooseFolder(const std::string& title, const std::string& initial);
 };
 
 // Installs a service process-wide (nullptr: the non-interactive default) and
@@ -116,6 +119,7 @@ std::string InputBox(const std::string& prompt, const std::string& title = {},
 std::string ShowOpen(const FileDialogRequest& request);
 std::string ShowSave(const FileDialogRequest& request);
 std::optional<int32_t> ShowColor(int32_t initial, const std::string& title = {});
+std::string ShowFolder(const std::string& title, const std::string& initial = {});
 
 // Answers without asking: the default button, the default text, cancel for
 // dialogs; writes each prompt to standard error.
@@ -140,6 +144,7 @@ public:
     ScriptedPromptService& AnswerOpen(std::string path);   // "" = Cancel
     ScriptedPromptService& AnswerSave(std::string path);   // "" = Cancel
     ScriptedPromptService& AnswerColor(std::optional<int32_t> color);
+    ScriptedPromptService& AnswerFolder(std::string path);  // "" = Cancel
 
     void OnUnexpected(std::function<void(const std::string&)> handler);
 
@@ -153,6 +158,7 @@ public:
     std::string OpenFile(const FileDialogRequest& request) override;
     std::string SaveFile(const FileDialogRequest& request) override;
     std::optional<int32_t> ChooseColor(int32_t initial, const std::string& title) override;
+    std::string ChooseFolder(const std::string& title, const std::string& initial) override;
 
 private:
     struct Answer {
