@@ -17,6 +17,7 @@
 #include "Controls.h"
 #include "DisplayExtensionDialog.h"
 #include "FilesListDialog.h"
+#include "PulldownDialog.h"
 #include "QualityDialog.h"
 #include "Settings.h"
 #include "Text.h"
@@ -76,6 +77,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };
     run_bitalloc = [this](job& w, int32_t& mn, int32_t& mx, int32_t& avg, int32_t& bias) {
         return bitalloc_dialog_run(this, w, mn, mx, avg, bias);
+    };
+    run_pulldown = [this](job_chapter* list, const job& w) {
+        return PulldownDialog(list, w, {}, this).exec();
     };
     run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
     run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
@@ -219,7 +223,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     pulldown_ = make_control<QCheckBox>(this, 1228, tr("&3:2 pulldown detection"));
     pulldown_button_ = make_control<QPushButton>(this, 1233, tr("Settin&g..."));
     pulldown_->setChecked(work_->settings.flags & flag::kPulldownDetection);
-    pulldown_button_->setEnabled(false);  // the pulldown list dialog is not built yet
+    pulldown_button_->setEnabled(pulldown_->isChecked());
+    connect(pulldown_button_, &QPushButton::clicked, this,
+            &EncodeSettingDialog::edit_pulldown_list);
     letterbox_ = make_control<QCheckBox>(this, 1229, tr("Letter box &hint"));
     letterbox_->setChecked(work_->settings.letterbox_hint);
     panscan_ = make_control<QCheckBox>(this, 1368, tr("Pans&can"));
@@ -332,6 +338,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     connect(pulldown_, &QCheckBox::clicked, this, [this](bool on) {
         work_->settings.flags = on ? work_->settings.flags | flag::kPulldownDetection
                                    : work_->settings.flags & ~flag::kPulldownDetection;
+        pulldown_button_->setEnabled(on);
         set_changed();
     });
     connect(letterbox_, &QCheckBox::clicked, this, [this](bool on) {
@@ -412,6 +419,33 @@ void EncodeSettingDialog::files_listed(int result) {
         job_.audio_file = work_->audio_file;
         show_names();
     }
+}
+
+void EncodeSettingDialog::edit_pulldown_list() {
+    // The dialog edits timecodes; the job keeps frame offsets from its start timecode.
+    job_settings& s = work_->settings;
+    const job_timecode tc = job_timecodes(*work_);
+    std::vector<job_chapter> list(kMaxJobChapters);
+    const int count = std::clamp(s.chapter_count, 0, kMaxJobChapters);
+    for (int i = 0; i < count; ++i) {
+        list[size_t(i)] = s.chapters[i];
+        list[size_t(i)].first_key = tc.tc(int32_t(s.chapter_frames[i].first));
+        list[size_t(i)].second_key =
+            s.chapter_frames[i].second ? tc.tc(int32_t(s.chapter_frames[i].second)) : 0;
+    }
+    if (run_pulldown(list.data(), *work_) != 1) return;
+    const int now = pulldown_count(list.data());
+    for (int i = 0; i < kMaxJobChapters; ++i) {
+        s.chapters[i] = i < now ? list[size_t(i)] : job_chapter{};
+        s.chapter_frames[i] = {};
+        if (i >= now) continue;
+        s.chapter_frames[i].first = uint32_t(std::max(tc.frame(list[size_t(i)].first_key), 0));
+        if (list[size_t(i)].second_key)
+            s.chapter_frames[i].second =
+                uint32_t(std::max(tc.frame(list[size_t(i)].second_key), 0));
+    }
+    s.chapter_count = now;
+    set_changed();
 }
 
 void EncodeSettingDialog::set_changed() {

@@ -38,6 +38,8 @@ public:
     // The Advanced VBR settings on the working copy: minimum, maximum,
     // average (kbit/s) and bias out; 0 when it could not open.
     std::function<int(sources::job&, int32_t&, int32_t&, int32_t&, int32_t&)> run_bitalloc;
+    // The 3:2 pulldown list dialog on the job's entries (kMaxJobChapters).
+    std::function<int(sources::job_chapter*, const sources::job&)> run_pulldown;
     // The Files list on the working copy with the selected clip's position.
     std::function<int(sources::job&, int)> run_files;
     // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.
@@ -64,6 +66,7 @@ private:
     void choose_audio_name();
     void update_outputs();
     void files_listed(int result);
+    void edit_pulldown_list();
     void fill_inputs(int selected);
     uint32_t mode() const { return work_->settings.video_type; }
     sources::tc_converter to_tc() const;

@@ -288,6 +288,23 @@ const QHash<QString, QString>& table() {
         {"Use &Overlapped Output", "オーバーラップ出力を使用(&O)"},
         {"&Outputs...", "出力(&O)..."},
         {"&Misc...", "その他(&M)..."},
+        // 3:2 pulldown list.
+        {"3:2 pulldown list", "3:2 プルダウンリスト"},
+        {"TC in", "TC イン"},
+        {"Fields", "フィールド"},
+        {"Phase", "位相"},
+        {"In point", "イン点"},
+        {"Automatic detection from here", "ここから自動検出"},
+        {"Repeat disabled (Video)", "リピート無効 (ビデオ)"},
+        {"First copy field position", "最初のコピーフィールド位置"},
+        {"Another way to specify phase", "別の方法で位相を指定"},
+        {"Phase calculators", "位相計算"},
+        {"fields as 1 frame", "フィールドを 1 フレームとして"},
+        {"<- Set phase", "<- 位相を設定"},
+        {"Calc phase", "位相を計算"},
+        {"Calc TC", "TC を計算"},
+        {"00:00:00:00 is not allowed", "00:00:00:00 は指定できません"},
+        {"The pulldown list is full.", "プルダウンリストがいっぱいです。"},
     };
     return t;
 }
