@@ -19,6 +19,7 @@
 #include "FilesListDialog.h"
 #include "PulldownDialog.h"
 #include "QualityDialog.h"
+#include "SettingGroups.h"
 #include "Settings.h"
 #include "Text.h"
 #include "VideoSettingDialog.h"
@@ -109,21 +110,8 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     grid->addWidget(inputs, row++, 0, 1, 5);
 
     // Start timecode: the timecode at "Frame #".
-    grid->addWidget(new QLabel(tr("Frame #"), this), row, 0);
-    frame_ = make_control<QLineEdit>(this, 1230);
+    add_start_timecode_row(this, grid, row++, frame_, tc_, drop_);
     frame_->setText(QString::number(work_->settings.tc_ref_frame));
-    grid->addWidget(frame_, row, 1);
-    auto* tc_row = new QHBoxLayout;
-    tc_row->addWidget(new QLabel("=>", this));
-    for (int i = 0; i < 4; ++i) {
-        tc_[i] = make_control<QLineEdit>(this, 1274 + i);
-        tc_[i]->setMaxLength(2);
-        tc_[i]->setFixedWidth(32);
-        tc_row->addWidget(tc_[i]);
-    }
-    drop_ = make_control<QCheckBox>(this, 1225, tr("Drop frame"));
-    tc_row->addWidget(drop_);
-    grid->addLayout(tc_row, row++, 2, 1, 3);
     {
         job_settings& s = work_->settings;
         const bool drop = s.flags & flag::kDropFrame;
@@ -181,22 +169,10 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     for (const std::string& t : mode_list_texts(*work_, true))
         modes_->addItem(QString::fromStdString(t));
     grid->addWidget(modes_, row++, 1, 1, 4);
-    bitrates_ = make_control<QGroupBox>(this, 1022, tr("&Bitrate"));
-    auto* rates = new QGridLayout(bitrates_);
-    avg_label_ = make_control<QLabel>(bitrates_, 1025, tr("Avg"));
-    rates->addWidget(avg_label_, 0, 0);
-    const std::pair<rate_field, int> fields[] = {
-        {rate_field::cbr, 1023},     {rate_field::q_factor, 1026}, {rate_field::opv_min, 1027},
-        {rate_field::opv_max, 1028}, {rate_field::vbr_avg, 1029},  {rate_field::vbr_min, 1031},
-        {rate_field::vbr_max, 1033}, {rate_field::passes, 1021}};
-    int col = 1;
-    for (auto [f, id] : fields) {
-        auto* e = make_control<QLineEdit>(bitrates_, id);
-        rate_edits_[f] = e;
-        rates->addWidget(e, 0, col++);
+    bitrates_ = make_rate_group(this, avg_label_, rate_edits_);
+    for (auto& [f, e] : rate_edits_) {
         connect(e, &QLineEdit::editingFinished, this, [this, f, e] { rate_typed(f, e); });
     }
-    rates->addWidget(make_control<QLabel>(bitrates_, 1024, tr("kbits/sec")), 0, col);
     grid->addWidget(bitrates_, row++, 0, 1, 5);
     auto* bitalloc = make_control<QPushButton>(this, 1037, tr("Bit a&llocation..."));
     grid->addWidget(bitalloc, row++, 0, 1, 2);
@@ -515,22 +491,8 @@ void EncodeSettingDialog::mode_chosen(int position) {
 
 void EncodeSettingDialog::apply_layout() {
     const rate_layout l = layout_of(mode());
-    std::vector<rate_field> shown;
-    switch (l) {
-        case rate_layout::cbr:
-        case rate_layout::multipass_cbr:
-            shown = {rate_field::cbr};
-            break;
-        case rate_layout::one_pass_vbr:
-            shown = {rate_field::q_factor, rate_field::opv_min, rate_field::opv_max};
-            break;
-        case rate_layout::vbr_analysis:
-        case rate_layout::multipass_vbr:
-            shown = {rate_field::vbr_avg, rate_field::vbr_min, rate_field::vbr_max};
-            break;
-    }
-    const bool multipass = l == rate_layout::multipass_cbr || l == rate_layout::multipass_vbr;
-    if (multipass) shown.push_back(rate_field::passes);
+    const std::vector<rate_field> shown = rate_fields_shown(l);
+    const bool multipass = layout_multipass(l);
     for (auto& [f, e] : rate_edits_)
         e->setVisible(std::find(shown.begin(), shown.end(), f) != shown.end());
     avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));

@@ -305,6 +305,11 @@ const QHash<QString, QString>& table() {
         {"Calc TC", "TC を計算"},
         {"00:00:00:00 is not allowed", "00:00:00:00 は指定できません"},
         {"The pulldown list is full.", "プルダウンリストがいっぱいです。"},
+        // Template setting.
+        {"Template setting", "テンプレート設定"},
+        {"Add", "追加"},
+        {"Replace", "置換"},
+        {"De&lete", "削除(&L)"},
     };
     return t;
 }

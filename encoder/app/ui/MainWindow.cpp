@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "ExtensionsPage.h"
 #include "PcmWriter.h"
 #include "Settings.h"
+#include "TemplateSettingDialog.h"
 #include "win/Prompt.h"
 
 namespace vireosp {
@@ -48,6 +50,11 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
             encode_dialog_run(w, &stopped, nullptr);
         };
         return d.exec();
+    };
+    run_template = [this](sources::job& record) {
+        TemplateSettingDialog d(record, this);
+        d.exec();
+        return int(d.action());
     };
     // A file added with Shift held asks for its settings first.
     list_.ask_settings = [this](sources::job& j) { return run_settings(j); };
@@ -172,10 +179,39 @@ void MainWindow::build_template_menu() {
         a->setData(item.command());
         const int slot = item.slot;
         connect(a, &QAction::triggered, this, [this, slot] {
-            list_.templates().select(slot, list_.defaults());
-            build_template_menu();
+            template_clicked(slot, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
         });
     }
+}
+
+void MainWindow::template_clicked(int slot, bool shift) {
+    bool current = false;
+    for (const template_item& item : list_.templates().items())
+        if (item.slot == slot) current = item.checked;
+    if (!shift && !current) {
+        list_.templates().select(slot, list_.defaults());
+        build_template_menu();
+        return;
+    }
+    job_ptr record = make_job();
+    load_template_slot(slot, *record);
+    const int action = run_template(*record);
+    // A plain click edits the current template, which stays current.
+    const bool make_current = !shift;
+    switch (template_action(action)) {
+        case template_action::add:
+            list_.templates().add(*record, make_current, list_.defaults());
+            break;
+        case template_action::replace:
+            list_.templates().replace(slot, *record, make_current, list_.defaults());
+            break;
+        case template_action::remove:
+            list_.templates().remove(slot);
+            break;
+        default:
+            return;
+    }
+    build_template_menu();
 }
 
 void MainWindow::refresh_rows() {
