@@ -122,8 +122,15 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
         drop_->setChecked(s.flags & flag::kDropFrame);
         (void)drop;
         const tc_converter tc = to_tc(), frames = to_frames();
-        const uint32_t shown =
-            tc && frames ? tc(frames(s.start_timecode) + s.tc_ref_frame) : s.start_timecode;
+        uint32_t shown = s.start_timecode;
+        if (s.tc_ref_offset != 0) {
+            // A pending start timecode (a template's) becomes the job's and is shown as typed.
+            if (tc && frames) s.start_timecode = tc(frames(s.tc_ref_offset) - s.tc_ref_frame);
+            shown = s.tc_ref_offset;
+            s.tc_ref_offset = 0;
+        } else if (tc && frames) {
+            shown = tc(frames(s.start_timecode) + s.tc_ref_frame);
+        }
         const uint32_t parts[4] = {shown >> 24, shown >> 16 & 0xff, shown >> 8 & 0xff,
                                    shown & 0xff};
         for (int i = 0; i < 4; ++i) tc_[i]->setText(QString::asprintf("%02u", parts[i]));
@@ -351,6 +358,11 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
         busy_ = true;
         if (encode_now) encode_now(*work_);
         busy_ = false;
+        // The run fills in the detected pulldown list: a new one is a change to keep.
+        const job_settings &w = work_->settings, &j = job_.settings;
+        if (w.chapter_count != j.chapter_count ||
+            std::memcmp(w.chapters, j.chapters, sizeof w.chapters) != 0)
+            set_changed();
     });
 }
 

@@ -173,3 +173,40 @@ TEST_F(Pulldown, EncodeSettingKeepsFrameOffsets) {
 
 }  // namespace
 }  // namespace vireosp
+
+namespace vireosp {
+namespace {
+
+TEST_F(Pulldown, EncodeSettingTakesThePendingTimecodeAndANewDetectedList) {
+    struct row {
+        uint32_t pending, start;
+        uint32_t ref;
+        QStringList shown;
+        uint32_t stored;
+    } rows[] = {{tc(1, 0, 0, 0), 0, 30, {"01", "00", "00", "00"}, tc(0, 59, 58, 20)},
+                {0, tc(2, 0, 0, 0), 25, {"02", "00", "01", "00"}, tc(2, 0, 0, 0)}};
+    for (const row& r : rows) {
+        job_ptr w = make_job();
+        sources::job_set_frame_rate(w.get(), 3);
+        w->settings.tc_ref_offset = r.pending;
+        w->settings.start_timecode = r.start;
+        w->settings.tc_ref_frame = r.ref;
+        EncodeSettingDialog d(*w);
+        QStringList shown;
+        for (int i = 0; i < 4; ++i) shown << control<QLineEdit>(d, 1274 + i)->text();
+        EXPECT_EQ(shown, r.shown);
+        EXPECT_EQ(d.working_copy().settings.start_timecode, r.stored);
+        EXPECT_EQ(d.working_copy().settings.tc_ref_offset, 0u);
+        EXPECT_FALSE(d.changed());
+        // Encode Now: a run that detected a pulldown list changes the dialog.
+        d.encode_now = [](sources::job& work) {
+            work.settings.chapter_count = 1;
+            work.settings.chapters[0].first_key = tc(1, 0, 0, 1);
+        };
+        control<QPushButton>(d, 1234)->click();
+        EXPECT_TRUE(d.changed());
+    }
+}
+
+}  // namespace
+}  // namespace vireosp
