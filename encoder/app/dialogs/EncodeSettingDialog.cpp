@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 #include "AdvancedVbrDialog.h"
 #include "AudioSettingDialog.h"
@@ -176,7 +177,16 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     for (const std::string& t : mode_list_texts(*work_, true))
         modes_->addItem(QString::fromStdString(t));
     grid->addWidget(modes_, row++, 1, 1, 4);
-    bitrates_ = make_rate_group(this, avg_label_, rate_edits_);
+    bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
+    for (auto& [f, a] : rate_arrows_)
+        connect(a, &QSpinBox::valueChanged, this, [this, f = f](int v) {
+            // Any arrow is a change; the Super Video CD rate refuses to pass 2,460.
+            const bool taken = rates_.arrow(f, v);
+            if (taken) rates_.store(*work_);
+            set_changed();
+            show_rates();
+            if (!taken) rate_edits_[f]->setText("2,460");
+        });
     for (auto& [f, e] : rate_edits_) {
         connect(e, &QLineEdit::editingFinished, this, [this, f, e] { rate_typed(f, e); });
     }
@@ -521,8 +531,7 @@ void EncodeSettingDialog::apply_layout() {
 }
 
 void EncodeSettingDialog::show_rates() {
-    for (auto& [f, e] : rate_edits_)
-        e->setText(QString::fromStdString(number_text(rates_.value(f))));
+    show_rate_values(rates_, rate_edits_, rate_arrows_);
 }
 
 void EncodeSettingDialog::rate_typed(rate_field f, QLineEdit* e) {

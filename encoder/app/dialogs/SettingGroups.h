@@ -9,15 +9,20 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
 #include <map>
 
 #include "Controls.h"
 #include "EncodingModes.h"
+#include "Text.h"
 
 namespace vireosp {
 
+// Each rate edit gets an up-down (its id + 1000) that shows only its arrows.
 inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
-                                  std::map<rate_field, QLineEdit*>& edits) {
+                                  std::map<rate_field, QLineEdit*>& edits,
+                                  std::map<rate_field, QSpinBox*>& arrows) {
     auto* group = make_control<QGroupBox>(dialog, 1022, QGroupBox::tr("&Bitrate"));
     auto* rates = new QGridLayout(group);
     avg_label = make_control<QLabel>(group, 1025, QLabel::tr("Avg"));
@@ -29,10 +34,34 @@ inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
     int col = 1;
     for (auto [f, id] : fields) {
         edits[f] = make_control<QLineEdit>(group, id);
-        rates->addWidget(edits[f], 0, col++);
+        edits[f]->setMaxLength(f == rate_field::passes ? 1 : f == rate_field::q_factor ? 3 : 6);
+        arrows[f] = make_control<QSpinBox>(group, id + 1000);
+        arrows[f]->setSingleStep(f == rate_field::passes     ? 1
+                                 : f == rate_field::q_factor ? 10
+                                                             : 500);
+        arrows[f]->setFixedWidth(arrows[f]->sizeHint().height());
+        auto* cell = new QHBoxLayout;
+        cell->setSpacing(0);
+        cell->addWidget(edits[f]);
+        cell->addWidget(arrows[f]);
+        rates->addLayout(cell, 0, col++);
     }
     rates->addWidget(make_control<QLabel>(group, 1024, QLabel::tr("kbits/sec")), 0, col);
     return group;
+}
+
+// Shows the rates with thousands separators and sets the up-downs' ranges
+// and positions from them, without notifying.
+inline void show_rate_values(const RateFields& rates, std::map<rate_field, QLineEdit*>& edits,
+                             std::map<rate_field, QSpinBox*>& arrows) {
+    for (auto& [f, e] : edits) {
+        e->setText(QString::fromStdString(number_text(rates.value(f))));
+        QSpinBox* a = arrows[f];
+        const QSignalBlocker block(a);
+        const rate_range r = rates.range(f);
+        a->setRange(r.low, std::max(r.low, r.high));
+        a->setValue(rates.value(f));
+    }
 }
 
 inline void add_start_timecode_row(QWidget* dialog, QGridLayout* grid, int row, QLineEdit*& frame,

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -96,7 +97,16 @@ TemplateSettingDialog::TemplateSettingDialog(job& r, QWidget* parent)
     modes_ = make_control<QComboBox>(this, 1018);
     for (int p = 0; p < kTemplateModes; ++p) modes_->addItem(tr(encoding_modes()[size_t(p)].text));
     grid->addWidget(modes_, row++, 1, 1, 4);
-    bitrates_ = make_rate_group(this, avg_label_, rate_edits_);
+    bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
+    for (auto& [f, a] : rate_arrows_)
+        connect(a, &QSpinBox::valueChanged, this, [this, f = f](int v) {
+            // Any arrow is a change; the Super Video CD rate refuses to pass 2,460.
+            const bool taken = rates_.arrow(f, v);
+            if (taken) rates_.store(r_);
+            set_changed();
+            show_rates();
+            if (!taken) rate_edits_[f]->setText("2,460");
+        });
     for (auto& [f, e] : rate_edits_) {
         connect(e, &QLineEdit::editingFinished, this, [this, f, e] {
             std::string shown;
@@ -311,8 +321,7 @@ void TemplateSettingDialog::apply_layout() {
 }
 
 void TemplateSettingDialog::show_rates() {
-    for (auto& [f, e] : rate_edits_)
-        e->setText(QString::fromStdString(number_text(rates_.value(f))));
+    show_rate_values(rates_, rate_edits_, rate_arrows_);
 }
 
 void TemplateSettingDialog::end(template_action a) {

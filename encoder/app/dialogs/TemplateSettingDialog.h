@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace vireosp {
 
@@ -59,6 +60,7 @@ private:
     QGroupBox* bitrates_ = nullptr;
     QLabel* avg_label_ = nullptr;
     std::map<rate_field, QLineEdit*> rate_edits_;
+    std::map<rate_field, QSpinBox*> rate_arrows_;
     QRadioButton *create_new_ = nullptr, *use_existing_ = nullptr;
 };
 

@@ -132,3 +132,46 @@ TEST_F(TemplateSetting, MenuClicksEditAndApplyTheAction) {
 
 }  // namespace
 }  // namespace vireosp
+
+#include <QSpinBox>
+
+#include "EncodeSettingDialog.h"
+
+namespace vireosp {
+namespace {
+
+TEST_F(TemplateSetting, RateArrowsStepCoupleAndMarkChanged) {
+    r->settings.video_type = sources::mode::kMultipassVbr;
+    r->settings.vbr_bitrate_avg = 6000;
+    r->settings.vbr_bitrate_min = 2000;
+    r->settings.vbr_bitrate_max = 9000;
+    TemplateSettingDialog d(*r);
+    auto* avg = control<QSpinBox>(d, 2029);
+    auto* min = control<QSpinBox>(d, 2031);
+    EXPECT_EQ(avg->singleStep(), 500);
+    EXPECT_EQ(min->maximum(), 6000);
+    avg->stepDown();
+    EXPECT_EQ(control<QLineEdit>(d, 1029)->text(), "5,500");
+    EXPECT_EQ(r->settings.vbr_bitrate_avg, 5500);
+    EXPECT_EQ(min->maximum(), 5500);  // the partner's range follows
+    EXPECT_TRUE(control<QPushButton>(d, 1)->isEnabled());
+    EXPECT_EQ(control<QSpinBox>(d, 2026)->singleStep(), 10);
+    EXPECT_EQ(control<QSpinBox>(d, 2021)->maximum(), 9);
+}
+
+TEST_F(TemplateSetting, SuperVideoCdRateArrowStopsAt2460) {
+    job_ptr j = make_job();
+    sources::job_set_frame_rate(j.get(), 4);
+    j->settings.video_type = sources::mode::kSvcd;
+    j->settings.source_width = j->settings.source_height = 480;
+    j->settings.cbr_bitrate = 2000;
+    EncodeSettingDialog d(*j);
+    auto* cbr = control<QSpinBox>(d, 2023);
+    cbr->setValue(2500);
+    EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "2,460");
+    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2000);
+    EXPECT_EQ(cbr->value(), 2000);
+}
+
+}  // namespace
+}  // namespace vireosp
