@@ -406,7 +406,8 @@ void EncodeSettingDialog::files_listed(int result) {
     }
     const std::string& path = work_->first_clip->video_path;
     if (title_->text().isEmpty()) {
-        work_->title = name_part(path);
+        // A title keeps 127 characters; the path itself stays whole.
+        work_->title = QString::fromStdString(name_part(path)).left(127).toStdString();
         title_->setText(QString::fromStdString(work_->title));
     }
     if (work_->output_file.empty()) {

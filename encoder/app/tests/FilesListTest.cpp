@@ -205,6 +205,20 @@ TEST_F(FilesList, EncodeSettingRefillsTheInputsAndDerivesNames) {
     ASSERT_EQ(inputs->count(), 2);
     EXPECT_EQ(inputs->currentIndex(), 1);
     EXPECT_EQ(control<QLineEdit>(d, 1002)->text(), "ten.avi");
+    // A long file name gives a title of 127 characters.
+    const std::string long_name = std::string(150, 'n') + ".avi";
+    ASSERT_EQ(test::run("cp '" + five + "' '" + media->file(long_name) + "'"), 0);
+    d.run_files = [&](sources::job& w, int) {
+        ClipList list(w);
+        list.remove({0, 1});
+        list.add_file(media->file(long_name));
+        list.commit(w);
+        return 1;
+    };
+    control<QLineEdit>(d, 1002)->clear();
+    control<QPushButton>(d, 1004)->click();
+    EXPECT_EQ(d.working_copy().title, long_name.substr(0, 127));
+    EXPECT_EQ(d.working_copy().first_clip->video_path, media->file(long_name));
     EXPECT_FALSE(j->output_file.empty());
     EXPECT_TRUE(d.changed());
 }
