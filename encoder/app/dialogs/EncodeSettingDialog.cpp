@@ -620,24 +620,18 @@ void EncodeSettingDialog::choose_audio_name() {
     r.filter = "MPEG-1 Audio Files (*." + ext + ")|*." + ext +
                "|Wave Files (*.wav)|*.wav|AIFF Files (*.aif)|*.aif|All Files|*.*";
     r.filterIndex = work_->audio.audio_mode == 2 ? 2 : work_->audio.audio_mode == 3 ? 3 : 1;
+    r.filterExtensions = {ext, "wav", "aif", ""};
     r.defaultExt = "wav";
     r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
-    const std::string chosen = win::ShowSave(r);
+    int32_t type = r.filterIndex;
+    const std::string chosen = win::ShowSave(r, type);
     if (chosen.empty()) return;
+    // The kind follows the file type chosen last; "All Files" leaves it.
+    if (type >= 1 && type <= 3) work_->audio.audio_mode = type == 1 ? 0 : type;
     work_->audio_file = chosen.substr(0, 259);
-    // The type follows the chosen name's extension, as typing the name does.
-    std::string x;
-    if (path_extension(chosen, x)) {
-        const QString q = QString::fromStdString(x);
-        if (q.compare("wav", Qt::CaseInsensitive) == 0)
-            work_->audio.audio_mode = 2;
-        else if (q.compare("aif", Qt::CaseInsensitive) == 0)
-            work_->audio.audio_mode = 3;
-        else if (q.compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0)
-            work_->audio.audio_mode = 0;
-    }
     show_names();
-    set_changed();
+    if (work_->audio_file != job_.audio_file || work_->audio.audio_mode != job_.audio.audio_mode)
+        set_changed();
 }
 
 void EncodeSettingDialog::accept() {

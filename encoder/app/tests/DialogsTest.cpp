@@ -226,6 +226,28 @@ TEST_F(Dialogs, EncodeSettingAudioNameChoosesTheKind) {
     }
 }
 
+TEST_F(Dialogs, EncodeSettingAudioButtonFollowsTheChosenType) {
+    struct row {
+        int filter;  // chosen in the save dialog, 1-based
+        int32_t kind;
+    } rows[] = {{1, 0}, {2, 2}, {3, 3}, {4, 3}};  // "All Files" keeps the kind
+    for (const row& r : rows) {
+        job_ptr j = make(1, 720, 480, 4, 2);
+        j->audio_out = 1;
+        j->audio.audio_mode = 3;
+        EncodeSettingDialog d(*j);
+        prompts->AnswerSave(box.file("sound.x"), r.filter);
+        control<QPushButton>(d, 1017)->click();
+        const win::FileDialogRequest asked = prompts->Shown().back().file;
+        EXPECT_EQ(asked.filterIndex, 3);  // opens on the current kind's type
+        EXPECT_EQ(asked.filterExtensions,
+                  (std::vector<std::string>{settings().audioext, "wav", "aif", ""}));
+        EXPECT_EQ(d.working_copy().audio.audio_mode, r.kind) << r.filter;
+        EXPECT_EQ(d.working_copy().audio_file, box.file("sound.x"));
+        EXPECT_TRUE(d.changed());
+    }
+}
+
 TEST_F(Dialogs, AudioSettingByMode) {
     // A source-rate job in dialog 141 shows no frequency and keeps -1 through OK.
     {

@@ -133,6 +133,15 @@ std::string ShowSave(const FileDialogRequest& request) {
     return GetPromptService()->SaveFile(request);
 }
 
+std::string PromptService::SaveFileWithFilter(const FileDialogRequest& request, int32_t&) {
+    return SaveFile(request);
+}
+
+std::string ShowSave(const FileDialogRequest& request, int32_t& filterIndex) {
+    filterIndex = request.filterIndex;
+    return GetPromptService()->SaveFileWithFilter(request, filterIndex);
+}
+
 std::string PromptService::ChooseFolder(const std::string&, const std::string&) {
     return {};
 }
@@ -199,6 +208,12 @@ ScriptedPromptService& ScriptedPromptService::AnswerFolder(std::string path) {
 ScriptedPromptService& ScriptedPromptService::AnswerOpen(std::string path) {
     std::lock_guard lock(mutex_);
     answers_.push_back({PromptKind::OpenFile, 0, std::move(path), {}});
+    return *this;
+}
+
+ScriptedPromptService& ScriptedPromptService::AnswerSave(std::string path, int32_t filterIndex) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back({PromptKind::SaveFile, filterIndex, std::move(path), {}});
     return *this;
 }
 
@@ -289,6 +304,15 @@ std::string ScriptedPromptService::OpenFile(const FileDialogRequest& request) {
     Prompt p = Make(PromptKind::OpenFile, {}, request.title);
     p.file = request;
     return Take(std::move(p)).text;
+}
+
+std::string ScriptedPromptService::SaveFileWithFilter(const FileDialogRequest& request,
+                                                      int32_t& filterIndex) {
+    Prompt p = Make(PromptKind::SaveFile, {}, request.title);
+    p.file = request;
+    Answer a = Take(std::move(p));
+    if (a.number > 0) filterIndex = a.number;
+    return a.text;
 }
 
 std::string ScriptedPromptService::SaveFile(const FileDialogRequest& request) {

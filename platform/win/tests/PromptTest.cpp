@@ -44,7 +44,8 @@ TEST(Prompt, ScriptedServiceAnswersInOrderAndRecordsEveryPrompt) {
         .AnswerInput("Walk")
         .AnswerSave("/tmp/out.x")
         .AnswerColor(0x00FF00)
-        .AnswerFolder("/tmp/out");
+        .AnswerFolder("/tmp/out")
+        .AnswerSave("/tmp/a.wav", 2);
     win::ScopedPromptService scope(prompts);
     win::SetAppTitle("Zintra");
 
@@ -56,10 +57,14 @@ TEST(Prompt, ScriptedServiceAnswersInOrderAndRecordsEveryPrompt) {
     EXPECT_EQ(win::ShowSave(save), "/tmp/out.x");
     EXPECT_EQ(win::ShowColor(0x0000FF, "Colour"), 0x00FF00);
     EXPECT_EQ(win::ShowFolder("Specify output folder.", "/tmp"), "/tmp/out");
+    int32_t filter = 0;
+    save.filterIndex = 1;
+    EXPECT_EQ(win::ShowSave(save, filter), "/tmp/a.wav");
+    EXPECT_EQ(filter, 2);
     EXPECT_EQ(prompts->PendingAnswers(), 0u);
 
     auto shown = prompts->Shown();
-    ASSERT_EQ(shown.size(), 5u);
+    ASSERT_EQ(shown.size(), 6u);
     EXPECT_EQ(shown[4].kind, win::PromptKind::Folder);
     EXPECT_EQ(shown[4].defaultText, "/tmp");
     EXPECT_EQ(shown[0].kind, win::PromptKind::Message);
