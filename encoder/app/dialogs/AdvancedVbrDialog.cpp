@@ -114,7 +114,8 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
                         bool read_only) {
         auto* g = new TimecodeGroup(this);
         QLineEdit* e[4];
-        if (!label.isEmpty()) grid->addWidget(new QLabel(label, this), row, col++);
+        QLabel* caption = label.isEmpty() ? nullptr : new QLabel(label, this);
+        if (caption) grid->addWidget(caption, row, col++);
         auto* box = new QHBoxLayout;
         box->setSpacing(1);
         for (int i = 0; i < 4; ++i) {
@@ -125,6 +126,7 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
         }
         grid->addLayout(box, row, col);
         g->attach(e[0], e[1], e[2], e[3]);
+        if (caption) caption->setBuddy(e[0]);
         return g;
     };
     auto* positions = new QGridLayout;
@@ -145,7 +147,7 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
         // Five digits, with room for the separator the bounds are shown with.
         rc.edit->setMaxLength(f == kBias ? 3 : 6);
         rc.arrows = make_control<QSpinBox>(this, rate_edits[f].first + 1000);
-        rc.arrows->setFixedWidth(rc.arrows->sizeHint().height());
+        arrows_only(rc.arrows);
         rc.arrows->setSingleStep(f == kBias ? 1 : 500);
         const int row = f < kLocalMin ? 0 : 1, col = (f < kLocalMin ? f : f - kLocalMin) * 3;
         rates->addWidget(new QLabel(rate_edits[f].second, this), row, col);
@@ -165,12 +167,14 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
     auto* steps = new QButtonGroup(this);
     const int step_values[4] = {500, 100, 10, 1};
     auto* step_row = new QHBoxLayout;
-    step_row->addWidget(new QLabel(tr("Bitrate &step"), this));
+    auto* step_label = new QLabel(tr("Bitrate &step"), this);
+    step_row->addWidget(step_label);
     for (int i = 0; i < 4; ++i) {
         auto* r = make_control<QRadioButton>(this, 1194 + i, QString::number(step_values[i]));
         steps->addButton(r);
         step_row->addWidget(r);
         r->setChecked(i == 0);
+        if (i == 0) step_label->setBuddy(r);
         connect(r, &QRadioButton::clicked, this, [this, v = step_values[i]] {
             for (int f = 0; f < kFields; ++f)
                 if (f != kBias) rates_[f].arrows->setSingleStep(v);

@@ -4,7 +4,9 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPalette>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QString>
 #include <QWidget>
 #include <string>
@@ -30,6 +32,16 @@ inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+// An up-down beside an edit: only its arrows show, the edit shows the number.
+inline void arrows_only(QSpinBox* s) {
+    s->setFixedWidth(s->sizeHint().height());
+    s->setFrame(false);
+    QPalette p = s->palette();
+    p.setColor(QPalette::Text, Qt::transparent);
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    s->setPalette(p);
 }
 
 // The user's language's form of a prompt with "%s" replaced by a name.

@@ -516,8 +516,11 @@ void EncodeSettingDialog::apply_layout() {
     const rate_layout l = layout_of(mode());
     const std::vector<rate_field> shown = rate_fields_shown(l);
     const bool multipass = layout_multipass(l);
-    for (auto& [f, e] : rate_edits_)
-        e->setVisible(std::find(shown.begin(), shown.end(), f) != shown.end());
+    for (auto& [f, e] : rate_edits_) {
+        const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
+        e->setVisible(visible);
+        rate_arrows_[f]->setVisible(visible);
+    }
     avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));
     bitrates_->setTitle(l == rate_layout::one_pass_vbr    ? tr("Quantization factor and &Bitrate")
                         : l == rate_layout::multipass_vbr ? tr("&Bitrate (kbits/sec)")

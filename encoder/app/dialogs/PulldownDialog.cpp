@@ -97,7 +97,7 @@ PulldownDialog::PulldownDialog(pulldown_entry* list, const sources::job& j,
     in_->attach(edits[0], edits[1], edits[2], edits[3]);
     in_arrows_ = make_control<QSpinBox>(this, 1402);
     in_arrows_->setRange(-1, 1);
-    in_arrows_->setFixedWidth(in_arrows_->sizeHint().height());
+    arrows_only(in_arrows_);
     tc_row->addWidget(in_arrows_);
     in_grid->addLayout(tc_row, 0, 0, 1, 4);
     phase_ = new QButtonGroup(this);
@@ -190,7 +190,7 @@ void PulldownDialog::add_calculator(int k, QGridLayout* grid) {
     c.tc->attach(e[0], e[1], e[2], e[3]);
     c.arrows = make_control<QSpinBox>(this, kUpDown[k]);
     c.arrows->setRange(-1, 1);
-    c.arrows->setFixedWidth(c.arrows->sizeHint().height());
+    arrows_only(c.arrows);
     row->addWidget(c.arrows);
     c.field = new QButtonGroup(this);
     c.length = new QButtonGroup(this);

@@ -65,8 +65,7 @@ void QualityDialog::add_detail(detail& d, int first_id, const QString& text,
     d.edit->setMaxLength(length);
     d.spin = make_control<QSpinBox>(this, id++);
     d.spin->setRange(low, high);
-    // Only the arrows of the spin show; the edit shows the number.
-    d.spin->setFixedWidth(d.spin->sizeHint().height());
+    arrows_only(d.spin);
     if (d.check)
         connect(d.check, &QCheckBox::toggled, this, [this, &d](bool on) {
             if (updating_) return;

@@ -39,7 +39,7 @@ inline QGroupBox* make_rate_group(QWidget* dialog, QLabel*& avg_label,
         arrows[f]->setSingleStep(f == rate_field::passes     ? 1
                                  : f == rate_field::q_factor ? 10
                                                              : 500);
-        arrows[f]->setFixedWidth(arrows[f]->sizeHint().height());
+        arrows_only(arrows[f]);
         auto* cell = new QHBoxLayout;
         cell->setSpacing(0);
         cell->addWidget(edits[f]);

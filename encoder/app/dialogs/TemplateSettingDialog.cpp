@@ -303,8 +303,11 @@ void TemplateSettingDialog::apply_layout() {
     const bool multiplexed = m == mode::kProgramStream || m == mode::kMpeg1System;
     const rate_layout l = multiplexed ? rate_layout::cbr : layout_of(m);
     const std::vector<rate_field> shown = rate_fields_shown(l);
-    for (auto& [f, e] : rate_edits_)
-        e->setVisible(std::find(shown.begin(), shown.end(), f) != shown.end());
+    for (auto& [f, e] : rate_edits_) {
+        const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
+        e->setVisible(visible);
+        rate_arrows_[f]->setVisible(visible);
+    }
     avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));
     const bool multipass = layout_multipass(l);
     create_new_->setEnabled(multipass);

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 
 #include "DialogFixture.h"
 #include "JobList.h"
@@ -32,9 +33,11 @@ TEST_F(TemplateSetting, CdModesOpenOnTheirMultiplexedModes) {
         TemplateSettingDialog d(*r);
         EXPECT_EQ(control<QComboBox>(d, 1018)->currentText(), x.shown);
         EXPECT_EQ(control<QComboBox>(d, 1018)->count(), 8);
-        for (int id : {1023, 1026, 1027, 1028, 1029, 1031, 1033})
-            EXPECT_EQ(visible(d, id), std::count(x.fields.begin(), x.fields.end(), id) == 1)
-                << x.shown.toStdString() << " " << id;
+        for (int id : {1023, 1026, 1027, 1028, 1029, 1031, 1033}) {
+            const bool shown = std::count(x.fields.begin(), x.fields.end(), id) == 1;
+            EXPECT_EQ(visible(d, id), shown) << x.shown.toStdString() << " " << id;
+            EXPECT_EQ(control<QSpinBox>(d, id + 1000)->isVisibleTo(&d), shown) << id;
+        }
         d.reject();
     }
 }
