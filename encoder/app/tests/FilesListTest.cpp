@@ -159,7 +159,8 @@ TEST_F(FilesList, SeparateAudioSetsTheOutputFormat) {
     list.commit(*j);
     EXPECT_EQ(j->audio.output_format.channels, 1);
     EXPECT_EQ(j->audio.output_format.block_align, 2);
-    EXPECT_EQ(j->audio.output_format.samples_per_sec, 32000u);
+    const uint32_t rate = j->audio.output_format.samples_per_sec;  // a packed field
+    EXPECT_EQ(rate, 32000u);
 }
 
 TEST_F(FilesList, ADroppedFolderAddsItsFilesOnly) {
