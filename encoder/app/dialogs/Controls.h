@@ -4,10 +4,15 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QPalette>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QString>
 #include <QWidget>
+#include <string>
 #include <utility>
+
+#include "Text.h"
 
 namespace vireosp {
 
@@ -27,6 +32,24 @@ inline QDialogButtonBox* make_ok_cancel(QDialog* dialog, QPushButton** ok) {
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return box;
+}
+
+// An up-down beside an edit: only its arrows show, the edit shows the number.
+inline void arrows_only(QSpinBox* s) {
+    s->setFixedWidth(s->sizeHint().height());
+    s->setFrame(false);
+    QPalette p = s->palette();
+    p.setColor(QPalette::Text, Qt::transparent);
+    p.setColor(QPalette::Base, p.color(QPalette::Window));
+    s->setPalette(p);
+}
+
+// The user's language's form of a prompt with "%s" replaced by a name.
+inline std::string tr_with_name(const char* english, const QString& name) {
+    std::string text = tr_text(english);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, name.toStdString());
+    return text;
 }
 
 }  // namespace vireosp

@@ -5,13 +5,22 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
+#include "AdvancedVbrDialog.h"
 #include "AudioSettingDialog.h"
 #include "Controls.h"
+#include "DisplayExtensionDialog.h"
+#include "FilesListDialog.h"
+#include "PulldownDialog.h"
+#include "QualityDialog.h"
+#include "SettingGroups.h"
 #include "Settings.h"
 #include "Text.h"
 #include "VideoSettingDialog.h"
@@ -67,6 +76,16 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     job_copy(work_.get(), &j);
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
     run_audio = [this](job& w) { return AudioSettingDialog(w, false, this).exec(); };
+    run_quality = [this](picture_params& p) { return QualityDialog(p, this).exec(); };
+    run_bitalloc = [this](job& w, int32_t& mn, int32_t& mx, int32_t& avg, int32_t& bias) {
+        return bitalloc_dialog_run(this, w, mn, mx, avg, bias);
+    };
+    run_pulldown = [this](job_chapter* list, const job& w) {
+        return PulldownDialog(list, w, {}, this).exec();
+    };
+    run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
+    run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
+    shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
     auto* grid = new QGridLayout(this);
     int row = 0;
 
@@ -81,31 +100,19 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     auto* inputs = new QGroupBox(tr("&Input files"), this);
     auto* inputs_box = new QHBoxLayout(inputs);
     inputs_ = make_control<QComboBox>(inputs, 1003);
-    for (clip* c = work_->first_clip; c; c = c->next)
-        inputs_->addItem(QString::fromStdString(c->video_path));
-    inputs_->setCurrentIndex(0);
+    fill_inputs(0);
     inputs_box->addWidget(inputs_, 1);
     auto* files = make_control<QPushButton>(inputs, 1004, tr("&Setting..."));
-    files->setEnabled(false);  // the Files list dialog is not built yet
+    connect(files, &QPushButton::clicked, this, [this] {
+        read_timecode();
+        files_listed(run_files(*work_, inputs_->currentIndex()));
+    });
     inputs_box->addWidget(files);
     grid->addWidget(inputs, row++, 0, 1, 5);
 
     // Start timecode: the timecode at "Frame #".
-    grid->addWidget(new QLabel(tr("Frame #"), this), row, 0);
-    frame_ = make_control<QLineEdit>(this, 1230);
+    add_start_timecode_row(this, grid, row++, frame_, tc_, drop_);
     frame_->setText(QString::number(work_->settings.tc_ref_frame));
-    grid->addWidget(frame_, row, 1);
-    auto* tc_row = new QHBoxLayout;
-    tc_row->addWidget(new QLabel("=>", this));
-    for (int i = 0; i < 4; ++i) {
-        tc_[i] = make_control<QLineEdit>(this, 1274 + i);
-        tc_[i]->setMaxLength(2);
-        tc_[i]->setFixedWidth(32);
-        tc_row->addWidget(tc_[i]);
-    }
-    drop_ = make_control<QCheckBox>(this, 1225, tr("Drop frame"));
-    tc_row->addWidget(drop_);
-    grid->addLayout(tc_row, row++, 2, 1, 3);
     {
         job_settings& s = work_->settings;
         const bool drop = s.flags & flag::kDropFrame;
@@ -116,8 +123,15 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
         drop_->setChecked(s.flags & flag::kDropFrame);
         (void)drop;
         const tc_converter tc = to_tc(), frames = to_frames();
-        const uint32_t shown =
-            tc && frames ? tc(frames(s.start_timecode) + s.tc_ref_frame) : s.start_timecode;
+        uint32_t shown = s.start_timecode;
+        if (s.tc_ref_offset != 0) {
+            // A pending start timecode (a template's) becomes the job's and is shown as typed.
+            if (tc && frames) s.start_timecode = tc(frames(s.tc_ref_offset) - s.tc_ref_frame);
+            shown = s.tc_ref_offset;
+            s.tc_ref_offset = 0;
+        } else if (tc && frames) {
+            shown = tc(frames(s.start_timecode) + s.tc_ref_frame);
+        }
         const uint32_t parts[4] = {shown >> 24, shown >> 16 & 0xff, shown >> 8 & 0xff,
                                    shown & 0xff};
         for (int i = 0; i < 4; ++i) tc_[i]->setText(QString::asprintf("%02u", parts[i]));
@@ -152,7 +166,6 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     video_button_ = make_control<QPushButton>(this, 1034, tr("Vide&o..."));
     audio_button_ = make_control<QPushButton>(this, 1036, tr("A&udio..."));
     auto* quality = make_control<QPushButton>(this, 1097, tr("&Quality..."));
-    quality->setEnabled(false);  // the Quality dialog is not built yet
     for (QPushButton* b : {video_button_, audio_button_, quality}) buttons_row->addWidget(b);
     grid->addLayout(buttons_row, row++, 0, 1, 5);
 
@@ -164,23 +177,35 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     for (const std::string& t : mode_list_texts(*work_, true))
         modes_->addItem(QString::fromStdString(t));
     grid->addWidget(modes_, row++, 1, 1, 4);
-    bitrates_ = make_control<QGroupBox>(this, 1022, tr("&Bitrate"));
-    auto* rates = new QGridLayout(bitrates_);
-    avg_label_ = make_control<QLabel>(bitrates_, 1025, tr("Avg"));
-    rates->addWidget(avg_label_, 0, 0);
-    const std::pair<rate_field, int> fields[] = {
-        {rate_field::cbr, 1023},     {rate_field::q_factor, 1026}, {rate_field::opv_min, 1027},
-        {rate_field::opv_max, 1028}, {rate_field::vbr_avg, 1029},  {rate_field::vbr_min, 1031},
-        {rate_field::vbr_max, 1033}, {rate_field::passes, 1021}};
-    int col = 1;
-    for (auto [f, id] : fields) {
-        auto* e = make_control<QLineEdit>(bitrates_, id);
-        rate_edits_[f] = e;
-        rates->addWidget(e, 0, col++);
+    bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
+    for (auto& [f, a] : rate_arrows_)
+        connect(a, &QSpinBox::valueChanged, this, [this, f = f](int v) {
+            // Any arrow is a change; the Super Video CD rate refuses to pass 2,460.
+            const bool taken = rates_.arrow(f, v);
+            if (taken) rates_.store(*work_);
+            set_changed();
+            show_rates();
+            if (!taken) rate_edits_[f]->setText("2,460");
+        });
+    for (auto& [f, e] : rate_edits_) {
         connect(e, &QLineEdit::editingFinished, this, [this, f, e] { rate_typed(f, e); });
     }
-    rates->addWidget(make_control<QLabel>(bitrates_, 1024, tr("kbits/sec")), 0, col);
     grid->addWidget(bitrates_, row++, 0, 1, 5);
+    auto* bitalloc = make_control<QPushButton>(this, 1037, tr("Bit a&llocation..."));
+    grid->addWidget(bitalloc, row++, 0, 1, 2);
+    connect(bitalloc, &QPushButton::clicked, this, [this] {
+        job_settings& s = work_->settings;
+        int32_t mn = s.vbr_bitrate_min, mx = s.vbr_bitrate_max, avg = s.vbr_bitrate_avg,
+                bias = s.vbr_exponent;
+        if (run_bitalloc(*work_, mn, mx, avg, bias) == 0) return;
+        s.vbr_bitrate_min = mn;
+        s.vbr_bitrate_max = mx;
+        s.vbr_bitrate_avg = avg;
+        s.vbr_exponent = bias;
+        rates_ = RateFields(*work_, mode() == mode::kSvcd);
+        show_rates();
+        set_changed();
+    });
 
     create_new_ = make_control<QRadioButton>(this, 1226, tr("Create &new file"));
     use_existing_ = make_control<QRadioButton>(this, 1227, tr("Use e&xisting file"));
@@ -191,7 +216,9 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     pulldown_ = make_control<QCheckBox>(this, 1228, tr("&3:2 pulldown detection"));
     pulldown_button_ = make_control<QPushButton>(this, 1233, tr("Settin&g..."));
     pulldown_->setChecked(work_->settings.flags & flag::kPulldownDetection);
-    pulldown_button_->setEnabled(false);  // the pulldown list dialog is not built yet
+    pulldown_button_->setEnabled(pulldown_->isChecked());
+    connect(pulldown_button_, &QPushButton::clicked, this,
+            &EncodeSettingDialog::edit_pulldown_list);
     letterbox_ = make_control<QCheckBox>(this, 1229, tr("Letter box &hint"));
     letterbox_->setChecked(work_->settings.letterbox_hint);
     panscan_ = make_control<QCheckBox>(this, 1368, tr("Pans&can"));
@@ -285,6 +312,12 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     connect(audio_button_, &QPushButton::clicked, this, [this] {
         if (run_audio(*work_) == 1) set_changed();
     });
+    connect(quality, &QPushButton::clicked, this, [this] {
+        picture_params p = read_picture_params(work_->settings);
+        if (run_quality(p) != QDialog::Accepted) return;
+        write_picture_params(p, work_->settings);
+        set_changed();
+    });
     for (QLineEdit* e : {frame_, tc_[0], tc_[1], tc_[2], tc_[3]})
         connect(e, &QLineEdit::editingFinished, this, [this] {
             read_timecode();
@@ -298,6 +331,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     connect(pulldown_, &QCheckBox::clicked, this, [this](bool on) {
         work_->settings.flags = on ? work_->settings.flags | flag::kPulldownDetection
                                    : work_->settings.flags & ~flag::kPulldownDetection;
+        pulldown_button_->setEnabled(on);
         set_changed();
     });
     connect(letterbox_, &QCheckBox::clicked, this, [this](bool on) {
@@ -305,6 +339,10 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
         set_changed();
     });
     connect(panscan_, &QCheckBox::clicked, this, [this](bool on) {
+        if (on && shift_held() && run_display(work_->settings) != QDialog::Accepted) {
+            on = false;
+            panscan_->setChecked(false);
+        }
         work_->settings.flags =
             on ? work_->settings.flags | flag::kPanScan : work_->settings.flags & ~flag::kPanScan;
         set_changed();
@@ -330,6 +368,11 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
         busy_ = true;
         if (encode_now) encode_now(*work_);
         busy_ = false;
+        // The run fills in the detected pulldown list: a new one is a change to keep.
+        const job_settings &w = work_->settings, &j = job_.settings;
+        if (w.chapter_count != j.chapter_count ||
+            std::memcmp(w.chapters, j.chapters, sizeof w.chapters) != 0)
+            set_changed();
     });
 }
 
@@ -343,6 +386,65 @@ tc_converter EncodeSettingDialog::to_tc() const {
 tc_converter EncodeSettingDialog::to_frames() const {
     return work_->settings.flags & flag::kDropFrame ? work_->tc_to_frames_drop
                                                     : work_->tc_to_frames;
+}
+
+void EncodeSettingDialog::fill_inputs(int selected) {
+    const QSignalBlocker block(inputs_);
+    inputs_->clear();
+    for (clip* c = work_->first_clip; c; c = c->next)
+        inputs_->addItem(QString::fromStdString(c->video_path));
+    inputs_->setCurrentIndex(selected >= 0 && selected < inputs_->count() ? selected : 0);
+}
+
+void EncodeSettingDialog::files_listed(int result) {
+    if ((result & 0xffff) == 0) return;
+    set_changed();
+    fill_inputs(int16_t(uint32_t(result) >> 16));
+    if (work_->first_clip == nullptr) {
+        done(-1);
+        return;
+    }
+    const std::string& path = work_->first_clip->video_path;
+    if (title_->text().isEmpty()) {
+        // A title keeps 127 characters; the path itself stays whole.
+        work_->title = QString::fromStdString(name_part(path)).left(127).toStdString();
+        title_->setText(QString::fromStdString(work_->title));
+    }
+    if (work_->output_file.empty()) {
+        set_output_names(*work_, *work_, path);
+        job_.output_file = work_->output_file;
+        job_.output_file2 = work_->output_file2;
+        job_.vaf_file = work_->vaf_file;
+        job_.audio_file = work_->audio_file;
+        show_names();
+    }
+}
+
+void EncodeSettingDialog::edit_pulldown_list() {
+    // The dialog edits timecodes; the job keeps frame offsets from its start timecode.
+    job_settings& s = work_->settings;
+    const job_timecode tc = job_timecodes(*work_);
+    std::vector<job_chapter> list(kMaxJobChapters);
+    const int count = std::clamp(s.chapter_count, 0, kMaxJobChapters);
+    for (int i = 0; i < count; ++i) {
+        list[size_t(i)] = s.chapters[i];
+        list[size_t(i)].first_key = tc.tc(int32_t(s.chapter_frames[i].first));
+        list[size_t(i)].second_key =
+            s.chapter_frames[i].second ? tc.tc(int32_t(s.chapter_frames[i].second)) : 0;
+    }
+    if (run_pulldown(list.data(), *work_) != 1) return;
+    const int now = pulldown_count(list.data());
+    for (int i = 0; i < kMaxJobChapters; ++i) {
+        s.chapters[i] = i < now ? list[size_t(i)] : job_chapter{};
+        s.chapter_frames[i] = {};
+        if (i >= now) continue;
+        s.chapter_frames[i].first = uint32_t(std::max(tc.frame(list[size_t(i)].first_key), 0));
+        if (list[size_t(i)].second_key)
+            s.chapter_frames[i].second =
+                uint32_t(std::max(tc.frame(list[size_t(i)].second_key), 0));
+    }
+    s.chapter_count = now;
+    set_changed();
 }
 
 void EncodeSettingDialog::set_changed() {
@@ -412,24 +514,13 @@ void EncodeSettingDialog::mode_chosen(int position) {
 
 void EncodeSettingDialog::apply_layout() {
     const rate_layout l = layout_of(mode());
-    std::vector<rate_field> shown;
-    switch (l) {
-        case rate_layout::cbr:
-        case rate_layout::multipass_cbr:
-            shown = {rate_field::cbr};
-            break;
-        case rate_layout::one_pass_vbr:
-            shown = {rate_field::q_factor, rate_field::opv_min, rate_field::opv_max};
-            break;
-        case rate_layout::vbr_analysis:
-        case rate_layout::multipass_vbr:
-            shown = {rate_field::vbr_avg, rate_field::vbr_min, rate_field::vbr_max};
-            break;
+    const std::vector<rate_field> shown = rate_fields_shown(l);
+    const bool multipass = layout_multipass(l);
+    for (auto& [f, e] : rate_edits_) {
+        const bool visible = std::find(shown.begin(), shown.end(), f) != shown.end();
+        e->setVisible(visible);
+        rate_arrows_[f]->setVisible(visible);
     }
-    const bool multipass = l == rate_layout::multipass_cbr || l == rate_layout::multipass_vbr;
-    if (multipass) shown.push_back(rate_field::passes);
-    for (auto& [f, e] : rate_edits_)
-        e->setVisible(std::find(shown.begin(), shown.end(), f) != shown.end());
     avg_label_->setText(l == rate_layout::one_pass_vbr ? "Q:" : tr("Avg"));
     bitrates_->setTitle(l == rate_layout::one_pass_vbr    ? tr("Quantization factor and &Bitrate")
                         : l == rate_layout::multipass_vbr ? tr("&Bitrate (kbits/sec)")
@@ -444,8 +535,7 @@ void EncodeSettingDialog::apply_layout() {
 }
 
 void EncodeSettingDialog::show_rates() {
-    for (auto& [f, e] : rate_edits_)
-        e->setText(QString::fromStdString(number_text(rates_.value(f))));
+    show_rate_values(rates_, rate_edits_, rate_arrows_);
 }
 
 void EncodeSettingDialog::rate_typed(rate_field f, QLineEdit* e) {
@@ -533,24 +623,18 @@ void EncodeSettingDialog::choose_audio_name() {
     r.filter = "MPEG-1 Audio Files (*." + ext + ")|*." + ext +
                "|Wave Files (*.wav)|*.wav|AIFF Files (*.aif)|*.aif|All Files|*.*";
     r.filterIndex = work_->audio.audio_mode == 2 ? 2 : work_->audio.audio_mode == 3 ? 3 : 1;
+    r.filterExtensions = {ext, "wav", "aif", ""};
     r.defaultExt = "wav";
     r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
-    const std::string chosen = win::ShowSave(r);
+    int32_t type = r.filterIndex;
+    const std::string chosen = win::ShowSave(r, type);
     if (chosen.empty()) return;
+    // The kind follows the file type chosen last; "All Files" leaves it.
+    if (type >= 1 && type <= 3) work_->audio.audio_mode = type == 1 ? 0 : type;
     work_->audio_file = chosen.substr(0, 259);
-    // The type follows the chosen name's extension, as typing the name does.
-    std::string x;
-    if (path_extension(chosen, x)) {
-        const QString q = QString::fromStdString(x);
-        if (q.compare("wav", Qt::CaseInsensitive) == 0)
-            work_->audio.audio_mode = 2;
-        else if (q.compare("aif", Qt::CaseInsensitive) == 0)
-            work_->audio.audio_mode = 3;
-        else if (q.compare(QString::fromStdString(ext), Qt::CaseInsensitive) == 0)
-            work_->audio.audio_mode = 0;
-    }
     show_names();
-    set_changed();
+    if (work_->audio_file != job_.audio_file || work_->audio.audio_mode != job_.audio.audio_mode)
+        set_changed();
 }
 
 void EncodeSettingDialog::accept() {

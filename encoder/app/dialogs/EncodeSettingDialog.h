@@ -10,6 +10,7 @@
 
 #include "EncodingModes.h"
 #include "JobList.h"
+#include "PictureParams.h"
 
 class QAbstractButton;
 class QCheckBox;
@@ -19,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace vireosp {
 
@@ -33,6 +35,17 @@ public:
     // Replaceable for tests: the Video setting dialog on the settings block.
     std::function<int(sources::job_settings&)> run_video;
     std::function<int(sources::job&)> run_audio;
+    std::function<int(picture_params&)> run_quality;
+    // The Advanced VBR settings on the working copy: minimum, maximum,
+    // average (kbit/s) and bias out; 0 when it could not open.
+    std::function<int(sources::job&, int32_t&, int32_t&, int32_t&, int32_t&)> run_bitalloc;
+    // The 3:2 pulldown list dialog on the job's entries (kMaxJobChapters).
+    std::function<int(sources::job_chapter*, const sources::job&)> run_pulldown;
+    // The Files list on the working copy with the selected clip's position.
+    std::function<int(sources::job&, int)> run_files;
+    // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.
+    std::function<int(sources::job_settings&)> run_display;
+    std::function<bool()> shift_held;
     // Encodes the working copy ("Encode No&w"); the program's run, which
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;
@@ -53,6 +66,9 @@ private:
     void choose_name(std::string& name, const QString& title, const std::string& filter);
     void choose_audio_name();
     void update_outputs();
+    void files_listed(int result);
+    void edit_pulldown_list();
+    void fill_inputs(int selected);
     uint32_t mode() const { return work_->settings.video_type; }
     sources::tc_converter to_tc() const;
     sources::tc_converter to_frames() const;
@@ -72,6 +88,7 @@ private:
     QGroupBox* bitrates_ = nullptr;
     QLabel* avg_label_ = nullptr;
     std::map<rate_field, QLineEdit*> rate_edits_;
+    std::map<rate_field, QSpinBox*> rate_arrows_;
     QRadioButton *create_new_ = nullptr, *use_existing_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
+#include "QuantMatrixDialog.h"
 #include "Text.h"
 
 namespace vireosp {
@@ -75,6 +76,8 @@ void FrameRateDialog::accept() {
 VideoSettingDialog::VideoSettingDialog(job_settings& s, QWidget* parent) : QDialog(parent), s_(s) {
     setWindowTitle(tr("Video setting"));
     run_frame_rate = [this](int32_t& code) { return FrameRateDialog(code, this).exec(); };
+    run_matrices = [this](matrix_choice& c) { return QuantMatrixDialog(c, this).exec(); };
+    matrices_ = read_matrix_choice(s);
     const uint32_t f = s.flags;
     // A block with M or N/M of 0 is never stored here; read as 1 so the count has a divisor.
     stored_m_ = std::max<int>(1, (f >> flag::kGopMShift) & 3);
@@ -149,7 +152,6 @@ VideoSettingDialog::VideoSettingDialog(job_settings& s, QWidget* parent) : QDial
     auto* rate_button = make_control<QPushButton>(this, 1424, tr("Set..."));
     grid->addWidget(rate_button, row - 1, 2);
     auto* matrices = make_control<QPushButton>(this, 1209, tr("&Quantization matrices..."));
-    matrices->setEnabled(false);  // the matrix dialog is not part of this program yet
     grid->addWidget(matrices, row++, 0, 1, 2);
     packet_edit_ = edit(1207, tr("&Packet size"), 5);
     packet_edit_->setText(QString::fromStdString(number_text(s.packet_size)));
@@ -220,6 +222,17 @@ VideoSettingDialog::VideoSettingDialog(job_settings& s, QWidget* parent) : QDial
             c->setChecked(on);
             c->setEnabled(!on);
         }
+    });
+    connect(matrices, &QPushButton::clicked, this, [this] {
+        if (run_matrices(matrices_) == 0) return;
+        const matrix_choice stored = read_matrix_choice(s_);
+        const bool same =
+            matrices_.intra == stored.intra && matrices_.non_intra == stored.non_intra;
+        if (same) {
+            matrices_.index = stored.index;
+            matrices_.name = stored.name;
+        }
+        set_bit(65536, !same);
     });
     connect(rate_button, &QPushButton::clicked, this, [this] {
         if (run_frame_rate(frame_rate_) == 1) {
@@ -306,6 +319,7 @@ void VideoSettingDialog::accept() {
     put(flag::kAllClosedGop, closed_->isChecked());
     put(flag::kUscc, uscc_->isChecked());
     s_.frame_rate = frame_rate_;
+    write_matrix_choice(matrices_, s_);
     s_.offset_line = int32_t(uint32_t(digits(offset_edit_)));
     done(1);
 }

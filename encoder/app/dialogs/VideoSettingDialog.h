@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "Job.h"
+#include "QuantMatrices.h"
 
 class QCheckBox;
 class QLabel;
@@ -39,6 +40,8 @@ public:
     int count_maximum() const { return count_max_; }
     // Replaceable for tests: runs dialog 176 on the copy of the code.
     std::function<int(int32_t&)> run_frame_rate;
+    // Replaceable for tests: dialog 131 on the copy of the matrix block.
+    std::function<int(matrix_choice&)> run_matrices;
     void accept() override;
 
 private:
@@ -54,6 +57,7 @@ private:
     int m_ = 3, nm_ = 5, count_ = 1, count_max_ = 1;
     int stored_m_ = 3, stored_nm_ = 5, stored_length_ = 15;
     int32_t frame_rate_ = 0;
+    matrix_choice matrices_;
     uint32_t mask_ = 0;
     bool updating_ = false;
     QLabel* sequence_ = nullptr;

@@ -216,4 +216,27 @@ void RateFields::set_maximum(bool dvd) {
         ref(f) = std::min(ref(f), 9800);
 }
 
+bool layout_multipass(rate_layout l) {
+    return l == rate_layout::multipass_cbr || l == rate_layout::multipass_vbr;
+}
+
+std::vector<rate_field> rate_fields_shown(rate_layout l) {
+    std::vector<rate_field> shown;
+    switch (l) {
+        case rate_layout::cbr:
+        case rate_layout::multipass_cbr:
+            shown = {rate_field::cbr};
+            break;
+        case rate_layout::one_pass_vbr:
+            shown = {rate_field::q_factor, rate_field::opv_min, rate_field::opv_max};
+            break;
+        case rate_layout::vbr_analysis:
+        case rate_layout::multipass_vbr:
+            shown = {rate_field::vbr_avg, rate_field::vbr_min, rate_field::vbr_max};
+            break;
+    }
+    if (layout_multipass(l)) shown.push_back(rate_field::passes);
+    return shown;
+}
+
 }  // namespace vireosp

@@ -41,6 +41,10 @@ bool apply_svcd_preset(sources::job& j);
 
 enum class rate_field { cbr, q_factor, opv_min, opv_max, vbr_avg, vbr_min, vbr_max, passes };
 
+// The rate fields a layout shows (with the passes for the multipass ones).
+std::vector<rate_field> rate_fields_shown(rate_layout l);
+bool layout_multipass(rate_layout l);
+
 struct rate_range {
     int32_t low, high;
 };

@@ -10,7 +10,9 @@
 
 #include "EncodingModes.h"
 #include "MediaSource.h"
+#include "PictureParams.h"
 #include "Pipeline.h"
+#include "QuantMatrices.h"
 #include "Settings.h"
 #include "Text.h"
 #include "Timecode.h"
@@ -185,23 +187,8 @@ void apply_default_settings(job& j, const job& d) {
     s.aspect_ratio = ds.aspect_ratio;
     // Every option bit comes from the defaults.
     s.flags = ds.flags;
-    s.qmat_index = ds.qmat_index;
-    std::memcpy(s.qmat_name, ds.qmat_name, sizeof s.qmat_name);
-    std::memcpy(s.qmat_value, ds.qmat_value, sizeof s.qmat_value);
-    std::memcpy(s.user_text, ds.user_text, sizeof s.user_text);
-    s.pict_type = ds.pict_type;
-    s.pict_level = ds.pict_level;
-    s.q_char_f = ds.q_char_f;
-    s.progressive = ds.progressive;
-    s.alternate_scan = ds.alternate_scan;
-    s.intra_dc_precision = ds.intra_dc_precision;
-    s.h_filter = ds.h_filter;
-    s.h_filter_idx = ds.h_filter_idx;
-    s.v_filter = ds.v_filter;
-    s.v_filter_val = ds.v_filter_val;
-    s.dither = ds.dither;
-    s.dither_max = ds.dither_max;
-    s.letterbox_hint = ds.letterbox_hint;
+    write_matrix_choice(read_matrix_choice(ds), s);
+    write_picture_params(read_picture_params(ds), s);
     j.audio.audio_mode = d.audio.audio_mode;
     j.audio.audio_bitrate_index = d.audio.audio_bitrate_index;
     j.audio.stereo_mode = d.audio.stereo_mode;
@@ -315,24 +302,7 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
             warn(message);
             return false;
         }
-        switch (f.samples_per_sec) {
-            case 3000:
-            case 6000:
-            case 12000:
-            case 24000:
-            case 48000:
-                f.samples_per_sec = 48000;
-                break;
-            case 4000:
-            case 8000:
-            case 16000:
-            case 32000:
-                f.samples_per_sec = 32000;
-                break;
-            default:
-                f.samples_per_sec = 44100;
-                break;
-        }
+        f.samples_per_sec = output_sample_rate(f.samples_per_sec);
         j->audio.output_format = f;
     }
     src->close(ignored);
@@ -356,16 +326,16 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
     return true;
 }
 
-void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
+void for_each_dropped_file(const std::vector<std::string>& paths,
+                           const std::function<void(const std::string&)>& add) {
     for (const std::string& path : paths) {
-        size_t position = jobs_.size();
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             warn(tr_text("GetFileAttributes() failed"));
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
-            add_file(path, position, ask);
+            add(path);
             continue;
         }
         std::error_code ec;
@@ -382,11 +352,33 @@ void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
             files.push_back(it->path().string());
         }
         std::sort(files.begin(), files.end());
-        for (const std::string& f : files) {
-            position = jobs_.size();
-            add_file(f, position, ask);
-        }
+        for (const std::string& f : files) add(f);
     }
+}
+
+uint32_t output_sample_rate(uint32_t rate) {
+    switch (rate) {
+        case 3000:
+        case 6000:
+        case 12000:
+        case 24000:
+        case 48000:
+            return 48000;
+        case 4000:
+        case 8000:
+        case 16000:
+        case 32000:
+            return 32000;
+        default:
+            return 44100;
+    }
+}
+
+void JobList::add_dropped(const std::vector<std::string>& paths, bool ask) {
+    for_each_dropped_file(paths, [&](const std::string& path) {
+        size_t position = jobs_.size();
+        add_file(path, position, ask);
+    });
 }
 
 void JobList::insert(size_t position, job_ptr j) {

@@ -40,6 +40,21 @@ std::string with_extension(const std::string& base, const std::string& extension
 // or nothing.
 bool path_extension(const std::string& path, std::string& extension);
 
+// The open dialog's filter of the source files the program reads.
+inline constexpr const char* kSourceFilter =
+    "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
+    "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
+
+// Calls `add` for each dropped file and for the files (not the sub-folders,
+// hidden files or their contents) of each dropped folder, in name order;
+// paths that cannot be read are reported and skipped.
+void for_each_dropped_file(const std::vector<std::string>& paths,
+                           const std::function<void(const std::string&)>& add);
+
+// The output sampling frequency for a source's: 48,000, 32,000 or 44,100 by
+// the family of the rate.
+uint32_t output_sample_rate(uint32_t rate);
+
 class JobList {
 public:
     JobList();

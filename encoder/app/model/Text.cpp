@@ -39,6 +39,14 @@ int32_t digits_value(const std::string& text) {
     return int32_t(value);
 }
 
+std::string utf8_prefix(const std::string& text, size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    size_t n = max_bytes;
+    // Step back over continuation bytes to the start of the cut character.
+    while (n > 0 && (uint8_t(text[n]) & 0xc0) == 0x80) --n;
+    return text.substr(0, n);
+}
+
 std::string error_text(int code) {
     const char* text = code > 0 ? std::strerror(code) : nullptr;
     std::string suffix = "(" + std::to_string(static_cast<unsigned long>(uint32_t(code))) + ")";

@@ -15,6 +15,9 @@ char thousands_separator();
 std::string number_text(int64_t value);
 // Every decimal digit of the text, left to right; other characters are skipped.
 int32_t digits_value(const std::string& text);
+// The longest start of a UTF-8 text that fits `max_bytes` and ends on a
+// character boundary.
+std::string utf8_prefix(const std::string& text, size_t max_bytes);
 // The system's text for an errno value followed by "(code)"; "(code)" alone
 // when the system has none.
 std::string error_text(int code);

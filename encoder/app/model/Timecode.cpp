@@ -1,5 +1,7 @@
 #include "Timecode.h"
 
+#include <algorithm>
+
 namespace vireosp {
 
 bool timecode_counter::drops(int minute) const {
@@ -64,6 +66,23 @@ uint32_t timecode_counter::next() {
         if (drops(minutes_)) frames_ = skipped();
     }
     return current;
+}
+
+uint32_t job_timecode::tc(int32_t n) const {
+    return to_tc ? to_tc(uint32_t(std::max(start + n, 0))) : 0;
+}
+
+int32_t job_timecode::frame(uint32_t value) const {
+    return to_frames ? int32_t(to_frames(value)) - start : 0;
+}
+
+job_timecode job_timecodes(const sources::job& j) {
+    const bool drop = j.settings.flags & sources::flag::kDropFrame;
+    job_timecode t;
+    t.to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
+    t.to_frames = drop ? j.tc_to_frames_drop : j.tc_to_frames;
+    t.start = t.to_frames ? int32_t(t.to_frames(j.settings.start_timecode)) : 0;
+    return t;
 }
 
 }  // namespace vireosp

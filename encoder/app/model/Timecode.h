@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "Job.h"
+
 namespace vireosp {
 
 class timecode_counter {
@@ -22,5 +24,15 @@ private:
     bool drops(int minute) const;
     int skipped() const { return drop_kind_ == 3 ? 4 : 2; }
 };
+
+// A job's timecodes of its frames: frame n of the job is the timecode of
+// (the start timecode's frame + n), with the job's drop-frame rule.
+struct job_timecode {
+    sources::tc_converter to_tc = nullptr, to_frames = nullptr;
+    int32_t start = 0;
+    uint32_t tc(int32_t n) const;
+    int32_t frame(uint32_t tc) const;
+};
+job_timecode job_timecodes(const sources::job& j);
 
 }  // namespace vireosp

@@ -24,11 +24,6 @@ uint32_t tc_to_frames_n(uint32_t tc, uint32_t fps) {
     return ((h * 60 + m) * 60 + s) * fps + f;
 }
 
-constexpr uint8_t kDefaultNonIntra[64] = {
-    16, 17, 18, 19, 20, 21, 22, 23, 17, 18, 19, 20, 21, 22, 23, 24, 18, 19, 20, 21, 22, 23,
-    24, 25, 19, 20, 21, 22, 23, 24, 26, 27, 20, 21, 22, 23, 25, 26, 27, 28, 21, 22, 23, 24,
-    26, 27, 28, 30, 22, 23, 24, 26, 27, 28, 30, 31, 23, 24, 25, 27, 28, 30, 31, 33};
-
 }  // namespace
 
 uint32_t frames_to_tc_24(uint32_t frames) {
@@ -182,7 +177,7 @@ void settings_init(job_settings* s) {
     // The standard's default intra matrix, as the core's tables hold it.
     for (int i = 0; i < 64; ++i)
         s->qmat_value[i] = static_cast<uint8_t>(vireo::kernels::default_intra_matrix[i]);
-    std::memcpy(s->qmat_value + 64, kDefaultNonIntra, 64);
+    std::memcpy(s->qmat_value + 64, kStandardNonIntraMatrix, 64);
     s->flags = 1u | 15u << flag::kGopLengthShift | 5u << flag::kGopNmShift |
                3u << flag::kGopMShift | flag::kSequenceEndcode | flag::kColorDescription | keep;
     quality_defaults(s);

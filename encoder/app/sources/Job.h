@@ -99,6 +99,12 @@ inline constexpr uint32_t kCbr = 1, kMultipassCbr = 2, kOpv = 4, kVbrFirstPass =
 inline constexpr uint32_t kMultiplexed = 0x3a0;
 }  // namespace mode
 
+// The program's own non-intra matrix, the one a new job starts with.
+inline constexpr uint8_t kStandardNonIntraMatrix[64] = {
+    16, 17, 18, 19, 20, 21, 22, 23, 17, 18, 19, 20, 21, 22, 23, 24, 18, 19, 20, 21, 22, 23,
+    24, 25, 19, 20, 21, 22, 23, 24, 26, 27, 20, 21, 22, 23, 25, 26, 27, 28, 21, 22, 23, 24,
+    26, 27, 28, 30, 22, 23, 24, 26, 27, 28, 30, 31, 23, 24, 25, 27, 28, 30, 31, 33};
+
 struct job_settings {
     clip* current_video_clip = nullptr;
     uint32_t start_timecode = 0;

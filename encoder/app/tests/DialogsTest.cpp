@@ -15,6 +15,7 @@
 #include "AboutPage.h"
 #include "AppTest.h"
 #include "AudioSettingDialog.h"
+#include "DialogFixture.h"
 #include "EncodeSettingDialog.h"
 #include "MainWindow.h"
 #include "Settings.h"
@@ -27,23 +28,7 @@ namespace {
 using sources::job;
 namespace flag = sources::flag;
 
-struct Dialogs : ::testing::Test {
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "vireosp_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-    test::Sandbox box;
-    std::shared_ptr<win::ScriptedPromptService> prompts =
-        std::make_shared<win::ScriptedPromptService>();
-    win::ScopedPromptService scope{prompts};
-    Dialogs() {
-        read_program_settings();
-        prompts->OnUnexpected(
-            [](const std::string& p) { ADD_FAILURE() << "unexpected prompt: " << p; });
-    }
-
+struct Dialogs : test::DialogFixture {
     // A job of one 100-frame clip with the given source.
     job_ptr make(uint32_t mode, int w, int h, int rate_code, int channels) {
         job_ptr j = make_job();
@@ -62,17 +47,6 @@ struct Dialogs : ::testing::Test {
         j->video_out = 1;
         set_output_names(*j, *j, c->video_path);
         return j;
-    }
-    template <class W>
-    static W* control(QWidget& d, int id) {
-        W* w = d.findChild<W*>(QString::number(id));
-        EXPECT_NE(w, nullptr) << id;
-        return w;
-    }
-    static void type(QWidget& d, int id, const QString& text) {
-        QLineEdit* e = control<QLineEdit>(d, id);
-        e->setText(text);
-        emit e->editingFinished();
     }
 };
 
@@ -252,6 +226,28 @@ TEST_F(Dialogs, EncodeSettingAudioNameChoosesTheKind) {
     }
 }
 
+TEST_F(Dialogs, EncodeSettingAudioButtonFollowsTheChosenType) {
+    struct row {
+        int filter;  // chosen in the save dialog, 1-based
+        int32_t kind;
+    } rows[] = {{1, 0}, {2, 2}, {3, 3}, {4, 3}};  // "All Files" keeps the kind
+    for (const row& r : rows) {
+        job_ptr j = make(1, 720, 480, 4, 2);
+        j->audio_out = 1;
+        j->audio.audio_mode = 3;
+        EncodeSettingDialog d(*j);
+        prompts->AnswerSave(box.file("sound.x"), r.filter);
+        control<QPushButton>(d, 1017)->click();
+        const win::FileDialogRequest asked = prompts->Shown().back().file;
+        EXPECT_EQ(asked.filterIndex, 3);  // opens on the current kind's type
+        EXPECT_EQ(asked.filterExtensions,
+                  (std::vector<std::string>{settings().audioext, "wav", "aif", ""}));
+        EXPECT_EQ(d.working_copy().audio.audio_mode, r.kind) << r.filter;
+        EXPECT_EQ(d.working_copy().audio_file, box.file("sound.x"));
+        EXPECT_TRUE(d.changed());
+    }
+}
+
 TEST_F(Dialogs, AudioSettingByMode) {
     // A source-rate job in dialog 141 shows no frequency and keeps -1 through OK.
     {
@@ -348,10 +344,20 @@ TEST_F(Dialogs, SettingsDialogsPaintOffscreen) {
     job_ptr j = make(sources::mode::kMultipassVbr, 720, 480, 4, 2);
     EncodeSettingDialog encode(*j);
     VideoSettingDialog video(j->settings);
-    const std::pair<QDialog*, const char*> dialogs[] = {{&encode, "encode_setting"},
-                                                        {&video, "video_setting"}};
+    JobList list;
+    MainWindow window(list);
+    const uint32_t modes[3] = {sources::mode::kCbr, sources::mode::kMultipassVbr,
+                               sources::mode::kProgramStream};
+    for (int i = 0; i < 3; ++i) {
+        job_ptr row = make(modes[i], 720, 480, 4, 2);
+        row->title = "clip " + std::to_string(i + 1) + ".avi";
+        list.insert(size_t(i), std::move(row));
+    }
+    window.resize(800, 300);
+    const std::pair<QWidget*, const char*> dialogs[] = {
+        {&encode, "encode_setting"}, {&video, "video_setting"}, {&window, "main_window"}};
     for (auto [d, name] : dialogs) {
-        d->adjustSize();
+        if (d != &window) d->adjustSize();
         const QPixmap shot = d->grab();
         ASSERT_FALSE(shot.isNull());
         EXPECT_GT(shot.width(), 200);

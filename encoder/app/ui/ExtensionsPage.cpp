@@ -1,6 +1,9 @@
 #include "ExtensionsPage.h"
 
+#include <algorithm>
+
 #include <QDialog>
+
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -12,6 +15,7 @@
 
 #include "AboutPage.h"
 #include "JobList.h"
+#include "OptionPages.h"
 #include "RunState.h"
 #include "Settings.h"
 
@@ -92,24 +96,34 @@ void show_option_sheet(QWidget* parent, int page) {
     QDialog sheet(parent);
     sheet.setWindowTitle(QString::fromStdString(program_title()));
     auto* tabs = new QTabWidget(&sheet);
+    auto* output = new OutputPage(tabs);
     auto* extensions = new ExtensionsPage(tabs);
+    auto* misc = new MiscPage(tabs);
+    tabs->addTab(output, OutputPage::tr("Output"));
     tabs->addTab(extensions, ExtensionsPage::tr("Extensions"));
+    tabs->addTab(misc, MiscPage::tr("Misc"));
     const core_version core = core_version_texts();
     tabs->addTab(new AboutPage(core.version, core.date, core.time, tabs), AboutPage::tr("About"));
-    // Output and Misc pages are not built yet: Extensions stands at 1, About at 3.
-    tabs->setCurrentIndex(page == 3 ? 1 : 0);
+    tabs->setCurrentIndex(std::clamp(page, 0, 3));
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, &sheet);
     QPushButton* apply = buttons->button(QDialogButtonBox::Apply);
     apply->setEnabled(false);
-    QObject::connect(extensions, &ExtensionsPage::changed, apply,
-                     [apply] { apply->setEnabled(true); });
-    QObject::connect(apply, &QPushButton::clicked, &sheet, [extensions, apply] {
+    auto enable = [apply] { apply->setEnabled(true); };
+    QObject::connect(output, &OutputPage::changed, apply, enable);
+    QObject::connect(extensions, &ExtensionsPage::changed, apply, enable);
+    QObject::connect(misc, &MiscPage::changed, apply, enable);
+    auto apply_all = [output, extensions, misc] {
+        output->apply();
         extensions->apply();
+        misc->apply();
+    };
+    QObject::connect(apply, &QPushButton::clicked, &sheet, [apply_all, apply] {
+        apply_all();
         apply->setEnabled(false);
     });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&sheet, extensions] {
-        extensions->apply();
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &sheet, [&sheet, apply_all] {
+        apply_all();
         sheet.accept();
     });
     QObject::connect(buttons, &QDialogButtonBox::rejected, &sheet, &QDialog::reject);

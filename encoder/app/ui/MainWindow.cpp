@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenuBar>
@@ -23,6 +24,7 @@
 #include "ExtensionsPage.h"
 #include "PcmWriter.h"
 #include "Settings.h"
+#include "TemplateSettingDialog.h"
 #include "win/Prompt.h"
 
 namespace vireosp {
@@ -48,6 +50,11 @@ MainWindow::MainWindow(JobList& list, QWidget* parent) : QMainWindow(parent), li
             encode_dialog_run(w, &stopped, nullptr);
         };
         return d.exec();
+    };
+    run_template = [this](sources::job& record) {
+        TemplateSettingDialog d(record, this);
+        d.exec();
+        return int(d.action());
     };
     // A file added with Shift held asks for its settings first.
     list_.ask_settings = [this](sources::job& j) { return run_settings(j); };
@@ -108,9 +115,7 @@ void MainWindow::build_menus() {
     QMenu* open = file->addMenu(tr("&Open"));
     add_action_ = open->addAction(tr("&File..."), this, [this] {
         win::FileDialogRequest r;
-        r.filter =
-            "Movie Files (*.avi,*.mov,*.dv,*.dif)|*.avi;*.mov;*.dv;*.dif|Image Files "
-            "(*.tga,*.tif,*.bmp,*.jpg)|*.tga;*.tif;*.bmp;*.jpg";
+        r.filter = kSourceFilter;
         const std::string path = win::ShowOpen(r);
         if (path.empty()) return;
         size_t position = list_.size();
@@ -157,7 +162,9 @@ void MainWindow::build_menus() {
     file->addSeparator();
     file->addAction(tr("E&xit"), this, &QWidget::close);
     QMenu* options = menuBar()->addMenu(tr("&Options"));
+    options->addAction(tr("&Outputs..."), this, [this] { show_option_sheet(this, 0); });
     options->addAction(tr("&Extensions..."), this, [this] { show_option_sheet(this, 1); });
+    options->addAction(tr("&Misc..."), this, [this] { show_option_sheet(this, 2); });
     templates_ = menuBar()->addMenu(tr("&Template"));
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About..."), this, [this] { show_option_sheet(this, 3); });
@@ -172,10 +179,39 @@ void MainWindow::build_template_menu() {
         a->setData(item.command());
         const int slot = item.slot;
         connect(a, &QAction::triggered, this, [this, slot] {
-            list_.templates().select(slot, list_.defaults());
-            build_template_menu();
+            template_clicked(slot, QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
         });
     }
+}
+
+void MainWindow::template_clicked(int slot, bool shift) {
+    bool current = false;
+    for (const template_item& item : list_.templates().items())
+        if (item.slot == slot) current = item.checked;
+    if (!shift && !current) {
+        list_.templates().select(slot, list_.defaults());
+        build_template_menu();
+        return;
+    }
+    job_ptr record = make_job();
+    load_template_slot(slot, *record);
+    const int action = run_template(*record);
+    // A plain click edits the current template, which stays current.
+    const bool make_current = !shift;
+    switch (template_action(action)) {
+        case template_action::add:
+            list_.templates().add(*record, make_current, list_.defaults());
+            break;
+        case template_action::replace:
+            list_.templates().replace(slot, *record, make_current, list_.defaults());
+            break;
+        case template_action::remove:
+            list_.templates().remove(slot);
+            break;
+        default:
+            return;
+    }
+    build_template_menu();
 }
 
 void MainWindow::refresh_rows() {

@@ -29,6 +29,12 @@ public:
     // job was changed.
     std::function<int(sources::job&)> run_settings;
     void edit_job(size_t row);
+    // The Template setting dialog on a record (replaceable for tests): its
+    // action, 0 nothing, 1 add, 2 replace, 3 delete.
+    std::function<int(sources::job&)> run_template;
+    // A template menu item: select it, or edit it (a Shift click, or a click
+    // on the current template).
+    void template_clicked(int slot, bool shift);
     void store_layout();
     // The save question: false when the user cancelled (exit question only).
     bool save_question(bool with_cancel);

@@ -33,6 +33,8 @@ const char* KindName(PromptKind kind) {
             return "save dialog";
         case PromptKind::Color:
             return "colour dialog";
+        case PromptKind::Folder:
+            return "folder dialog";
     }
     return "prompt";
 }
@@ -131,6 +133,23 @@ std::string ShowSave(const FileDialogRequest& request) {
     return GetPromptService()->SaveFile(request);
 }
 
+std::string PromptService::SaveFileWithFilter(const FileDialogRequest& request, int32_t&) {
+    return SaveFile(request);
+}
+
+std::string ShowSave(const FileDialogRequest& request, int32_t& filterIndex) {
+    filterIndex = request.filterIndex;
+    return GetPromptService()->SaveFileWithFilter(request, filterIndex);
+}
+
+std::string PromptService::ChooseFolder(const std::string&, const std::string&) {
+    return {};
+}
+
+std::string ShowFolder(const std::string& title, const std::string& initial) {
+    return GetPromptService()->ChooseFolder(Resolve(title), initial);
+}
+
 std::optional<int32_t> ShowColor(int32_t initial, const std::string& title) {
     return GetPromptService()->ChooseColor(initial, Resolve(title));
 }
@@ -180,9 +199,21 @@ ScriptedPromptService& ScriptedPromptService::AnswerInput(std::string text) {
     return *this;
 }
 
+ScriptedPromptService& ScriptedPromptService::AnswerFolder(std::string path) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back({PromptKind::Folder, 0, std::move(path), {}});
+    return *this;
+}
+
 ScriptedPromptService& ScriptedPromptService::AnswerOpen(std::string path) {
     std::lock_guard lock(mutex_);
     answers_.push_back({PromptKind::OpenFile, 0, std::move(path), {}});
+    return *this;
+}
+
+ScriptedPromptService& ScriptedPromptService::AnswerSave(std::string path, int32_t filterIndex) {
+    std::lock_guard lock(mutex_);
+    answers_.push_back({PromptKind::SaveFile, filterIndex, std::move(path), {}});
     return *this;
 }
 
@@ -262,10 +293,26 @@ std::string ScriptedPromptService::InputBox(const std::string& prompt, const std
     return Take(std::move(p)).text;
 }
 
+std::string ScriptedPromptService::ChooseFolder(const std::string& title,
+                                                const std::string& initial) {
+    Prompt p = Make(PromptKind::Folder, {}, title);
+    p.defaultText = initial;
+    return Take(std::move(p)).text;
+}
+
 std::string ScriptedPromptService::OpenFile(const FileDialogRequest& request) {
     Prompt p = Make(PromptKind::OpenFile, {}, request.title);
     p.file = request;
     return Take(std::move(p)).text;
+}
+
+std::string ScriptedPromptService::SaveFileWithFilter(const FileDialogRequest& request,
+                                                      int32_t& filterIndex) {
+    Prompt p = Make(PromptKind::SaveFile, {}, request.title);
+    p.file = request;
+    Answer a = Take(std::move(p));
+    if (a.number > 0) filterIndex = a.number;
+    return a.text;
 }
 
 std::string ScriptedPromptService::SaveFile(const FileDialogRequest& request) {

@@ -60,7 +60,8 @@ QStringList QtFilters(const std::string& filter) {
     return out;
 }
 
-std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save) {
+std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save,
+                          int32_t* chosenFilter = nullptr) {
     QFileDialog dialog(parent, Q(r.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -75,6 +76,24 @@ std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save
     if (!r.defaultExt.empty()) dialog.setDefaultSuffix(Q(r.defaultExt));
     if (!r.initialFolder.empty()) dialog.setDirectory(Q(r.initialFolder));
     if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
+    if (chosenFilter && !filters.isEmpty()) {
+        // Another file type puts its extension on the name, when the name has one.
+        QObject::connect(
+            &dialog, &QFileDialog::filterSelected, &dialog,
+            [&dialog, &r, filters, chosenFilter](const QString& filter) {
+                const int i = int(filters.indexOf(filter));
+                if (i < 0) return;
+                *chosenFilter = i + 1;
+                if (size_t(i) >= r.filterExtensions.size() || r.filterExtensions[size_t(i)].empty())
+                    return;
+                const QStringList chosen = dialog.selectedFiles();
+                if (chosen.isEmpty()) return;
+                const QString name = QFileInfo(chosen.front()).fileName();
+                const int dot = int(name.lastIndexOf('.'));
+                if (dot < 0) return;
+                dialog.selectFile(name.left(dot + 1) + Q(r.filterExtensions[size_t(i)]));
+            });
+    }
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();
 }
@@ -120,6 +139,17 @@ std::optional<int32_t> QtPromptService::ChooseColor(int32_t initial, const std::
     QColor chosen = QColorDialog::getColor(start, parent_, Q(title));
     if (!chosen.isValid()) return std::nullopt;
     return chosen.red() | chosen.green() << 8 | chosen.blue() << 16;
+}
+
+std::string QtPromptService::SaveFileWithFilter(const FileDialogRequest& request,
+                                                int32_t& filterIndex) {
+    return RunFileDialog(parent_, request, true, &filterIndex);
+}
+
+std::string QtPromptService::ChooseFolder(const std::string& title, const std::string& initial) {
+    return QFileDialog::getExistingDirectory(parent_, Q(title), Q(initial),
+                                             QFileDialog::ShowDirsOnly)
+        .toStdString();
 }
 
 }  // namespace win

@@ -91,7 +91,7 @@ std::string UnescapeValueName(const QString& stored) {
     for (size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '%' && i + 2 < s.size()) {
             std::string hex = s.substr(i + 1, 2);
-            if (hex == "25" || hex == "2F" || hex == "5C" || hex == "40") {
+            if (hex == "25" || hex == "2F" || hex == "5C" || hex == "40" || hex == "2E") {
                 out += static_cast<char>(std::stoi(hex, nullptr, 16));
                 i += 2;
                 continue;
@@ -211,6 +211,28 @@ RegResult WriteValue(Hive hive, const std::string& path, std::string_view name, 
 }
 
 }  // namespace
+
+std::string RegKeyName(std::string_view text) {
+    const bool dots = !text.empty() && text.find_first_not_of('.') == std::string_view::npos;
+    std::string out;
+    for (char c : text) {
+        if (c == '%')
+            out += "%25";
+        else if (c == '/')
+            out += "%2F";
+        else if (c == '\\')
+            out += "%5C";
+        else if (c == '.' && dots)
+            out += "%2E";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string RegKeyNameText(std::string_view stored) {
+    return UnescapeValueName(Q(stored));
+}
 
 std::string RegResultText(RegResult r) {
     switch (r) {

@@ -29,6 +29,7 @@ TEST(Prompt, MsgBoxStylesGiveTheirButtonsAndDefault) {
 }
 
 TEST(Prompt, TheDefaultServiceAnswersWithoutAsking) {
+    EXPECT_EQ(win::ShowFolder("Folder"), "");
     win::SetPromptService(nullptr);
     EXPECT_EQ(win::MsgBox("Save changes?", win::vbYesNoCancel | win::vbDefaultButton2), win::vbNo);
     EXPECT_EQ(win::InputBox("Name?", "", "Box01"), "Box01");
@@ -42,7 +43,9 @@ TEST(Prompt, ScriptedServiceAnswersInOrderAndRecordsEveryPrompt) {
     prompts->AnswerMsgBox(win::vbNo)
         .AnswerInput("Walk")
         .AnswerSave("/tmp/out.x")
-        .AnswerColor(0x00FF00);
+        .AnswerColor(0x00FF00)
+        .AnswerFolder("/tmp/out")
+        .AnswerSave("/tmp/a.wav", 2);
     win::ScopedPromptService scope(prompts);
     win::SetAppTitle("Zintra");
 
@@ -53,10 +56,17 @@ TEST(Prompt, ScriptedServiceAnswersInOrderAndRecordsEveryPrompt) {
     save.filter = "DirectX (*.x)|*.x";
     EXPECT_EQ(win::ShowSave(save), "/tmp/out.x");
     EXPECT_EQ(win::ShowColor(0x0000FF, "Colour"), 0x00FF00);
+    EXPECT_EQ(win::ShowFolder("Specify output folder.", "/tmp"), "/tmp/out");
+    int32_t filter = 0;
+    save.filterIndex = 1;
+    EXPECT_EQ(win::ShowSave(save, filter), "/tmp/a.wav");
+    EXPECT_EQ(filter, 2);
     EXPECT_EQ(prompts->PendingAnswers(), 0u);
 
     auto shown = prompts->Shown();
-    ASSERT_EQ(shown.size(), 4u);
+    ASSERT_EQ(shown.size(), 6u);
+    EXPECT_EQ(shown[4].kind, win::PromptKind::Folder);
+    EXPECT_EQ(shown[4].defaultText, "/tmp");
     EXPECT_EQ(shown[0].kind, win::PromptKind::Message);
     EXPECT_EQ(shown[0].text, "Replace?");
     EXPECT_EQ(shown[0].title, "Zintra");  // an empty title is the program's

@@ -86,6 +86,26 @@ TEST_F(QtPrompts, SaveDialogAddsTheDefaultExtensionAndColoursKeepTheirByteOrder)
     PressInNextDialog(Qt::Key_Escape);
     EXPECT_EQ(service.OpenFile(request), "");
 
+    // Another file type swaps the name's extension and is reported.
+    win::FileDialogRequest audio;
+    audio.filter = "MPEG-1 Audio Files (*.mpa)|*.mpa|Wave Files (*.wav)|*.wav|All Files|*.*";
+    audio.filterExtensions = {"mpa", "wav", ""};
+    audio.initialFolder = folder;
+    audio.fileName = folder + "/a.mpa";
+    const struct {
+        int filter;
+        std::string name;
+    } picks[] = {{1, "/a.wav"}, {2, "/a.mpa"}};
+    for (const auto& pick : picks) {
+        PressInNextDialog(Qt::Key_Return, [&pick](QWidget* w) {
+            auto* d = static_cast<QFileDialog*>(w);
+            emit d->filterSelected(d->nameFilters()[pick.filter]);
+        });
+        int32_t index = 0;
+        EXPECT_EQ(service.SaveFileWithFilter(audio, index), folder + pick.name);
+        EXPECT_EQ(index, pick.filter + 1);
+    }
+
     PressInNextDialog(Qt::Key_Return);
     EXPECT_EQ(service.ChooseColor(0x123456, "Colour"), 0x123456);  // 0x00BBGGRR both ways
     PressInNextDialog(Qt::Key_Escape);

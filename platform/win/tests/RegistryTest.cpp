@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "TempFolder.h"
 #include "com/Error.h"
 
@@ -105,6 +108,39 @@ TEST(Registry, AStoreThatCannotBeWrittenReportsAccessDenied) {
     ASSERT_TRUE(e);
     EXPECT_EQ(e->Number(), com::err::PermissionDenied);
     EXPECT_EQ(win::GetSetting("Zintra", "Application", "Debug", "0"), "0");
+}
+
+TEST(Registry, TypedNamesStayOneKey) {
+    TempFolder temp;
+    RegKey presets;
+    ASSERT_EQ(RegKey::Create(Hive::CurrentUser, "Software/Maker/presets", presets),
+              RegResult::Success);
+    const std::string names[] = {"a/..\\b", "..", ".", "100%", "plain"};
+    for (const std::string& name : names) {
+        RegKey key;
+        ASSERT_EQ(presets.CreateSubKey(win::RegKeyName(name), key), RegResult::Success) << name;
+        EXPECT_EQ(key.SetDWord("v", 1), RegResult::Success);
+    }
+    std::vector<std::string> stored;
+    ASSERT_EQ(presets.EnumSubKeys(stored), RegResult::Success);
+    ASSERT_EQ(stored.size(), std::size(names));
+    std::vector<std::string> texts;
+    for (const std::string& s : stored) {
+        RegKey key;
+        EXPECT_EQ(presets.OpenSubKey(s, key), RegResult::Success) << s;
+        texts.push_back(win::RegKeyNameText(s));
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::string> expected(std::begin(names), std::end(names));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(texts, expected);
+    // Nothing was made beside or below the presets' own keys.
+    RegKey maker;
+    ASSERT_EQ(RegKey::Open(Hive::CurrentUser, "Software/Maker", maker), RegResult::Success);
+    ASSERT_EQ(maker.EnumSubKeys(stored), RegResult::Success);
+    EXPECT_EQ(stored, std::vector<std::string>{"presets"});
+    RegKey a;
+    EXPECT_EQ(presets.OpenSubKey("a", a), RegResult::FileNotFound);
 }
 
 }  // namespace

@@ -62,6 +62,9 @@ struct FileDialogRequest {
     std::string defaultExt;   // added by a save dialog when the name has none
     int32_t filterIndex = 1;  // 1-based
     int32_t flags = 0;
+    // Save dialogs: one extension per filter ("" for none). Choosing another
+    // filter puts its extension in place of the name's, when the name has one.
+    std::vector<std::string> filterExtensions;
 };
 
 struct FileFilter {
@@ -72,7 +75,7 @@ struct FileFilter {
 // patterns gets "*".
 std::vector<FileFilter> ParseFileFilter(const std::string& filter);
 
-enum class PromptKind { Message, Input, OpenFile, SaveFile, Color };
+enum class PromptKind { Message, Input, OpenFile, SaveFile, Color, Folder };
 
 // What a prompt showed, as the scripted service records it.
 struct Prompt {
@@ -98,6 +101,12 @@ public:
     virtual std::string SaveFile(const FileDialogRequest& request) = 0;
     // A VB colour (0x00BBGGRR); nullopt on cancel.
     virtual std::optional<int32_t> ChooseColor(int32_t initial, const std::string& title) = 0;
+    // A save dialog that also reports the filter chosen last (1-based) in
+    // `filterIndex`; a service without it answers SaveFile and leaves the index.
+    virtual std::string SaveFileWithFilter(const FileDialogRequest& request, int32_t& filterIndex);
+    // An existing folder, starting at `initial`; empty on cancel (and for a
+    // service that offers no folder choice).
+    virtual std::string ChooseFolder(const std::string& title, const std::string& initial);
 };
 
 // Installs a service process-wide (nullptr: the non-interactive default) and
@@ -115,7 +124,10 @@ std::string InputBox(const std::string& prompt, const std::string& title = {},
                      const std::string& defaultText = {});
 std::string ShowOpen(const FileDialogRequest& request);
 std::string ShowSave(const FileDialogRequest& request);
+// ShowSave with the filter chosen last (starting at request.filterIndex).
+std::string ShowSave(const FileDialogRequest& request, int32_t& filterIndex);
 std::optional<int32_t> ShowColor(int32_t initial, const std::string& title = {});
+std::string ShowFolder(const std::string& title, const std::string& initial = {});
 
 // Answers without asking: the default button, the default text, cancel for
 // dialogs; writes each prompt to standard error.
@@ -139,7 +151,10 @@ public:
     ScriptedPromptService& AnswerInput(std::string text);  // "" = Cancel
     ScriptedPromptService& AnswerOpen(std::string path);   // "" = Cancel
     ScriptedPromptService& AnswerSave(std::string path);   // "" = Cancel
+    // A save dialog answered with a name and the filter chosen (1-based).
+    ScriptedPromptService& AnswerSave(std::string path, int32_t filterIndex);
     ScriptedPromptService& AnswerColor(std::optional<int32_t> color);
+    ScriptedPromptService& AnswerFolder(std::string path);  // "" = Cancel
 
     void OnUnexpected(std::function<void(const std::string&)> handler);
 
@@ -153,6 +168,8 @@ public:
     std::string OpenFile(const FileDialogRequest& request) override;
     std::string SaveFile(const FileDialogRequest& request) override;
     std::optional<int32_t> ChooseColor(int32_t initial, const std::string& title) override;
+    std::string ChooseFolder(const std::string& title, const std::string& initial) override;
+    std::string SaveFileWithFilter(const FileDialogRequest& request, int32_t& filterIndex) override;
 
 private:
     struct Answer {

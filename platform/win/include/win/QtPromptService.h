@@ -19,6 +19,8 @@ public:
     std::string OpenFile(const FileDialogRequest& request) override;
     std::string SaveFile(const FileDialogRequest& request) override;
     std::optional<int32_t> ChooseColor(int32_t initial, const std::string& title) override;
+    std::string ChooseFolder(const std::string& title, const std::string& initial) override;
+    std::string SaveFileWithFilter(const FileDialogRequest& request, int32_t& filterIndex) override;
 
 private:
     QWidget* parent_;

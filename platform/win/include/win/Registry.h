@@ -77,6 +77,12 @@ private:
     bool open_ = false;
 };
 
+// A name a user typed, as one key name: "%", "/" and "\" are escaped, and so
+// is a name of dots only, so that it never splits into keys or names a
+// parent. RegKeyNameText turns a stored name (as EnumSubKeys gives it) back.
+std::string RegKeyName(std::string_view text);
+std::string RegKeyNameText(std::string_view stored);
+
 // Deletes a key with everything below it.
 RegResult RegDeleteTree(Hive hive, std::string_view path);
 

@@ -1,0 +1,52 @@
+// The dialogs' tests: an application for the offscreen platform, a private
+// key store, a scripted prompt service, and controls found by their ids.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QWidget>
+
+#include "AppTest.h"
+#include "Settings.h"
+#include "win/Prompt.h"
+
+namespace vireosp::test {
+
+struct DialogFixture : ::testing::Test {
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "vireosp_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+    Sandbox box;
+    std::shared_ptr<win::ScriptedPromptService> prompts =
+        std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService scope{prompts};
+    DialogFixture() {
+        read_program_settings();
+        prompts->OnUnexpected(
+            [](const std::string& p) { ADD_FAILURE() << "unexpected prompt: " << p; });
+    }
+
+    template <class W>
+    static W* control(QWidget& d, int id) {
+        return named<W>(d, QString::number(id));
+    }
+    template <class W>
+    static W* named(QWidget& d, const QString& name) {
+        W* w = d.findChild<W*>(name);
+        EXPECT_NE(w, nullptr) << name.toStdString();
+        return w;
+    }
+    // Types into an edit and leaves it.
+    static void type(QWidget& d, int id, const QString& text) {
+        QLineEdit* e = control<QLineEdit>(d, id);
+        e->setText(text);
+        emit e->editingFinished();
+    }
+};
+
+}  // namespace vireosp::test

@@ -1,0 +1,180 @@
+// The Template setting dialog.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "DialogFixture.h"
+#include "JobList.h"
+#include "TemplateSettingDialog.h"
+
+namespace vireosp {
+namespace {
+
+struct TemplateSetting : test::DialogFixture {
+    job_ptr r = make_job();
+    TemplateSetting() { sources::job_set_frame_rate(r.get(), 4); }
+    static bool visible(QWidget& d, int id) { return control<QLineEdit>(d, id)->isVisibleTo(&d); }
+};
+
+TEST_F(TemplateSetting, CdModesOpenOnTheirMultiplexedModes) {
+    struct row {
+        uint32_t stored;
+        QString shown;
+        std::vector<int> fields;
+    } rows[] = {
+        {sources::mode::kSvcd, "MPEG-2 (PS : Video + Audio)", {1023}},
+        {sources::mode::kVcd, "MPEG-1 (SS : Video + Audio)", {1023}},
+        {sources::mode::kOpv, "MPEG-2 (ES, One-pass VBR)", {1026, 1027, 1028}},
+    };
+    for (const row& x : rows) {
+        r->settings.video_type = x.stored;
+        TemplateSettingDialog d(*r);
+        EXPECT_EQ(control<QComboBox>(d, 1018)->currentText(), x.shown);
+        EXPECT_EQ(control<QComboBox>(d, 1018)->count(), 8);
+        for (int id : {1023, 1026, 1027, 1028, 1029, 1031, 1033}) {
+            const bool shown = std::count(x.fields.begin(), x.fields.end(), id) == 1;
+            EXPECT_EQ(visible(d, id), shown) << x.shown.toStdString() << " " << id;
+            EXPECT_EQ(control<QSpinBox>(d, id + 1000)->isVisibleTo(&d), shown) << id;
+        }
+        d.reject();
+    }
+}
+
+TEST_F(TemplateSetting, MultipassCbrFixesTheInformationFile) {
+    r->settings.video_type = sources::mode::kCbr;
+    r->vaf_out = 0;
+    TemplateSettingDialog d(*r);
+    EXPECT_FALSE(control<QPushButton>(d, 1)->isEnabled());  // Replace waits for a change
+    control<QComboBox>(d, 1018)->setCurrentIndex(1);        // multipass CBR
+    EXPECT_TRUE(visible(d, 1023));
+    EXPECT_TRUE(visible(d, 1021));
+    auto* vaf = control<QCheckBox>(d, 1012);
+    EXPECT_TRUE(vaf->isChecked());
+    EXPECT_FALSE(vaf->isEnabled());
+    EXPECT_EQ(r->vaf_out, 1);
+    EXPECT_TRUE(control<QPushButton>(d, 1)->isEnabled());
+    d.accept();
+    EXPECT_EQ(d.action(), template_action::replace);
+    EXPECT_EQ(d.result(), 1);
+}
+
+TEST_F(TemplateSetting, TimecodeAndFrameAreKeptAsTyped) {
+    TemplateSettingDialog d(*r);
+    const char* typed[4] = {"02", "75", "10", "40"};
+    for (int i = 0; i < 4; ++i) type(d, 1274 + i, typed[i]);
+    type(d, 1230, "123");
+    EXPECT_EQ(r->settings.tc_ref_offset, 0x023b0a1du);  // minutes 59, frames 29 at most
+    EXPECT_EQ(r->settings.tc_ref_frame, 123u);
+    type(d, 1414, "Mine");
+    EXPECT_EQ(r->title, "Mine");
+    control<QPushButton>(d, 1205)->click();
+    EXPECT_EQ(d.action(), template_action::add);
+}
+
+TEST_F(TemplateSetting, DeleteOnAnUnchangedTemplate) {
+    TemplateSettingDialog d(*r);
+    EXPECT_FALSE(d.changed());
+    control<QPushButton>(d, 1206)->click();
+    EXPECT_EQ(d.action(), template_action::remove);
+    EXPECT_EQ(d.result(), 1);
+    TemplateSettingDialog e(*r);
+    control<QPushButton>(e, 2)->click();
+    EXPECT_EQ(e.action(), template_action::none);
+    EXPECT_EQ(e.result(), 0);
+}
+
+}  // namespace
+}  // namespace vireosp
+
+#include "MainWindow.h"
+#include "Templates.h"
+
+namespace vireosp {
+namespace {
+
+TEST_F(TemplateSetting, MenuClicksEditAndApplyTheAction) {
+    JobList list;
+    list.templates().setup(list.defaults());
+    MainWindow w(list);
+    ASSERT_EQ(list.templates().items().size(), 1u);  // "Standard" in slot 0, current
+    const int slot = list.templates().items()[0].slot;
+    int opened = 0;
+    struct row {
+        bool shift;
+        int action;
+        size_t items;
+        std::string current;
+    } rows[] = {{false, 1, 2, "Copy"},  // a plain click on the current one: add, made current
+                {true, 2, 2, "Copy"},   // Shift: replace the edited one, current stays
+                {true, 0, 2, "Copy"}};
+    for (const row& r : rows) {
+        w.run_template = [&](sources::job& record) {
+            ++opened;
+            record.title = r.action == 1 ? "Copy" : "Renamed";
+            return r.action;
+        };
+        const int clicked = r.shift ? slot : [&] {
+            for (const template_item& i : list.templates().items())
+                if (i.checked) return i.slot;
+            return slot;
+        }();
+        w.template_clicked(clicked, r.shift);
+        EXPECT_EQ(list.templates().items().size(), r.items);
+        EXPECT_EQ(list.defaults().title, r.current);
+    }
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(list.templates().items()[0].name, "Renamed");
+    // A plain click on another item only selects it.
+    w.run_template = [&](sources::job&) { return ++opened, 0; };
+    w.template_clicked(slot, false);
+    EXPECT_EQ(opened, 3);
+    EXPECT_EQ(list.defaults().title, "Renamed");
+}
+
+}  // namespace
+}  // namespace vireosp
+
+#include <QSpinBox>
+
+#include "EncodeSettingDialog.h"
+
+namespace vireosp {
+namespace {
+
+TEST_F(TemplateSetting, RateArrowsStepCoupleAndMarkChanged) {
+    r->settings.video_type = sources::mode::kMultipassVbr;
+    r->settings.vbr_bitrate_avg = 6000;
+    r->settings.vbr_bitrate_min = 2000;
+    r->settings.vbr_bitrate_max = 9000;
+    TemplateSettingDialog d(*r);
+    auto* avg = control<QSpinBox>(d, 2029);
+    auto* min = control<QSpinBox>(d, 2031);
+    EXPECT_EQ(avg->singleStep(), 500);
+    EXPECT_EQ(min->maximum(), 6000);
+    avg->stepDown();
+    EXPECT_EQ(control<QLineEdit>(d, 1029)->text(), "5,500");
+    EXPECT_EQ(r->settings.vbr_bitrate_avg, 5500);
+    EXPECT_EQ(min->maximum(), 5500);  // the partner's range follows
+    EXPECT_TRUE(control<QPushButton>(d, 1)->isEnabled());
+    EXPECT_EQ(control<QSpinBox>(d, 2026)->singleStep(), 10);
+    EXPECT_EQ(control<QSpinBox>(d, 2021)->maximum(), 9);
+}
+
+TEST_F(TemplateSetting, SuperVideoCdRateArrowStopsAt2460) {
+    job_ptr j = make_job();
+    sources::job_set_frame_rate(j.get(), 4);
+    j->settings.video_type = sources::mode::kSvcd;
+    j->settings.source_width = j->settings.source_height = 480;
+    j->settings.cbr_bitrate = 2000;
+    EncodeSettingDialog d(*j);
+    auto* cbr = control<QSpinBox>(d, 2023);
+    cbr->setValue(2500);
+    EXPECT_EQ(control<QLineEdit>(d, 1023)->text(), "2,460");
+    EXPECT_EQ(d.working_copy().settings.cbr_bitrate, 2000);
+    EXPECT_EQ(cbr->value(), 2000);
+}
+
+}  // namespace
+}  // namespace vireosp
