@@ -35,6 +35,13 @@ void CoolBar::SetNewRow(int index, bool newRow) {
     Relayout();
 }
 
+// A band is as thick as its minimum, or as its child needs across the bar.
+int CoolBar::BandExtent(const Band& b) const {
+    QSize hint = b.child->sizeHint();
+    return std::max(TwipsToPixels(b.minHeight),
+                    orientation_ == Qt::Horizontal ? hint.height() : hint.width());
+}
+
 int CoolBar::RowsExtent() const {
     int extent = 0, row = 0;
     bool any = false;
@@ -45,7 +52,7 @@ int CoolBar::RowsExtent() const {
             extent += row;
             row = 0;
         }
-        row = std::max(row, TwipsToPixels(b.minHeight));
+        row = std::max(row, BandExtent(b));
         any = true;
     }
     return extent + row;
@@ -68,7 +75,7 @@ void CoolBar::Relayout() {
     int across = 0;
     for (const auto& row : rows) {
         int rowExtent = 0;
-        for (size_t i : row) rowExtent = std::max(rowExtent, TwipsToPixels(bands_[i].minHeight));
+        for (size_t i : row) rowExtent = std::max(rowExtent, BandExtent(bands_[i]));
         int along = 0;
         for (size_t k = 0; k < row.size(); ++k) {
             Band& b = bands_[row[k]];

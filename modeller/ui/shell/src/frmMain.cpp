@@ -91,6 +91,8 @@ public:
         return true;
     }
     std::optional<int32_t> udtGetMode() override { return owner_.lngMode; }
+    // The views draw once the start-up says they are ready.
+    std::optional<bool> Fill() override { return modMain::blnViewsReady; }
 
 private:
     frmMain& owner_;
@@ -391,6 +393,9 @@ void frmMain::BuildViews() {
     ztrcontrols::PropertyBag bag;
     bag.SetRaw("Enabled", true);
     core.ReadProperties(bag);
+    // The perspective view's starting camera: above and in front of the origin.
+    core.SetCameraPosition(-12, 14, -24);
+    core.SetCameraOrientation(12, -14, 24, 0, 1, 0);
     plexeView.push_back(&core);
     middle->addWidget(xfmPrimary_, 1);
     middle->addWidget(cbEdit);

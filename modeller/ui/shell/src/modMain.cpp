@@ -263,6 +263,7 @@ bool Main(const std::string& commandLine) {
     blnViewsReady = true;
     blnMainWindowReady = true;
     Trapped([] { RenderViews(false); });
+    if (hooks.firstRendered) hooks.firstRendered();
     Trapped([] { CreateClipboardDocument(); });
     Trapped([] { LoadApplicationSettings(); });
     if (GetAppNumber("TipOfTheDay", 1.0) == 1.0) {

@@ -44,7 +44,7 @@ protected:
         win::SetProgramFolder(ZINTRA_BIN_DIR);
         prompts = std::make_shared<win::ScriptedPromptService>();
         previous = win::SetPromptService(prompts);
-        modMain::SetStartupHooks({[] { return true; }, [this] { ++tips; }, {}});
+        modMain::SetStartupHooks({[] { return true; }, [this] { ++tips; }, {}, {}});
         modMain::FirstRegistrationFlag = false;
         modMain::strCommandLineFile.clear();
         modMain::lngCompatibilityMode = 0;

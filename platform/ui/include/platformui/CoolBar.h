@@ -49,6 +49,7 @@ private:
         bool newRow = false;
     };
     void Relayout();
+    int BandExtent(const Band& b) const;
 
     Qt::Orientation orientation_;
     std::vector<Band> bands_;

@@ -58,7 +58,8 @@ std::string ValidationKey();
 struct StartupHooks {
     std::function<bool()> validateSystem;           // default: ValidateSystem()
     std::function<void()> showTip;                  // default: a message with the tip
-    std::function<void(frmMain&)> mainWindowShown;  // after the first render
+    std::function<void()> firstRendered;            // the end of the first render
+    std::function<void(frmMain&)> mainWindowShown;  // at the end of the start-up
 };
 void SetStartupHooks(StartupHooks hooks);
 
