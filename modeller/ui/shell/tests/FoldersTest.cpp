@@ -1,7 +1,9 @@
 #include "ShellFixture.h"
 
 #include <win/Registry.h>
+
 #include <zutil/modGenerallyUseful.h>
+#include <filesystem>
 
 namespace shelltest {
 namespace {
@@ -52,6 +54,22 @@ TEST_F(ShellTest, LookUpsReadTheHivesOnly) {
     EXPECT_TRUE(modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "", text));
     k.SetString("", std::string(1024, 'a'));
     EXPECT_FALSE(modMain::QueryValue(win::Hive::ClassesRoot, "Probe", "", text));
+}
+
+TEST_F(ShellTest, RaytracerFromItsCommandElseFromThePath) {
+    const std::string bin = dir.file("bin");
+    std::filesystem::create_directories(bin);
+    win::WriteFileAtomic(bin + "/povray", "#!/bin/sh\n");
+    std::filesystem::permissions(bin + "/povray", std::filesystem::perms::owner_all);
+    const char* oldPath = getenv("PATH");
+    const std::string saved = oldPath ? oldPath : "";
+    setenv("PATH", bin.c_str(), 1);
+    EXPECT_EQ(modMain::GetPOVRayPath(), bin + "/povray");
+    win::RegKey k;
+    win::RegKey::Create(win::Hive::ClassesRoot, "POV-Ray.Scene\\Shell\\Open\\Command", k);
+    k.SetString("", R"("C:\POV\pvengine.exe" /EXIT "%1")");
+    EXPECT_EQ(modMain::GetPOVRayPath(), R"(C:\POV\pvengine.exe)");
+    setenv("PATH", saved.c_str(), 1);
 }
 
 TEST_F(ShellTest, SearchPathBeginsWithTheProgramFolders) {

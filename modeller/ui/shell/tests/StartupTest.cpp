@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
+#include <platformui/CoolBar.h>
 #include <win/Registry.h>
+#include <zdocument/modDocumentCreation.h>
 
 #include <QLockFile>
 
@@ -226,6 +228,65 @@ TEST_F(ShellTest, ChangedSceneCloseFollowsTheAnswerAndTheSave) {
     EXPECT_FALSE(w->blnAnimationRunning);
     EXPECT_EQ(Get("MainWindowState"), "0");
     delete w;
+}
+
+TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
+    const std::string scene = dir.file("house.ztr");
+    modDocumentCreation::CreateDocumentDatabase(scene, 0);
+    std::string original;
+    ASSERT_TRUE(win::ReadFile(scene, original));
+    const std::string broken = dir.file("broken.ztr");
+    win::WriteFileAtomic(broken, "not a scene");
+    const std::string library = dir.file("stone.zlt");
+    Touch(library);
+    struct Case {
+        std::string file, caption, messageStart;
+    };
+    const Case cases[] = {
+        {scene, "Zintra - house.ztr", ""},
+        {broken, "Zintra - New Scene", "The scene " + broken + " cannot be opened"},
+        {library, "Zintra - New Scene", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        if (!c.messageStart.empty()) prompts->AnswerMsgBox(win::vbOK);
+        ASSERT_TRUE(Start(c.file));
+        frmMain* w = modMain::MainWindow();
+        EXPECT_EQ(w->windowTitle().toStdString(), c.caption);
+        EXPECT_NE(modMain::strWorkingCopyFile, c.file);
+        if (c.messageStart.empty())
+            EXPECT_TRUE(Messages().empty());
+        else
+            EXPECT_EQ(Messages().at(0).rfind(c.messageStart, 0), 0u) << Messages().at(0);
+        CloseWindow();
+    }
+    EXPECT_EQ(Get("TextureLibrary601"), library);
+    std::string after;
+    ASSERT_TRUE(win::ReadFile(scene, after));
+    EXPECT_TRUE(after == original);
+    ASSERT_TRUE(win::ReadFile(broken, after));
+    EXPECT_EQ(after, "not a scene");
+}
+
+TEST_F(ShellTest, BandsComeBackFromTheirKeys) {
+    Put("MainCoolbarBand2", "2000");
+    Put("MainCoolbarBand1NewRow", "True");
+    Put("MainCoolbarBand2NewRow", "False");
+    Put("EditCoolbarBand1", "0");
+    Put("EditCoolbarBand2", "0");
+    Put("EditCoolbarBand1NewRow", "True");  // all widths 0: the design layout stays
+    Put("CompatibilityMode", "1");
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    EXPECT_FLOAT_EQ(w->cbMain->Width(0), 0);
+    EXPECT_FLOAT_EQ(w->cbMain->Width(1), 2000);
+    EXPECT_TRUE(w->cbMain->NewRow(0));
+    EXPECT_FLOAT_EQ(w->cbEdit->Width(0), 3540);
+    EXPECT_FALSE(w->cbEdit->NewRow(0));
+    QAction* compat = w->Button("tbCompatibility", "Compatibility");
+    EXPECT_TRUE(compat->isVisible() && compat->isChecked());
 }
 
 }  // namespace
