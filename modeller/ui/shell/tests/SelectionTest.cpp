@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include <ZintraEditport/Editport.h>
 #include <ZintraSceneGraph.h>
 
 namespace shelltest {
@@ -41,7 +42,8 @@ TEST_F(ShellTest, AlternateSelectedBoneBecomesOneMergedMesh) {
     state.SetActiveMeshBuilder(other);
     EXPECT_EQ(state.ActiveMeshBuilder(), other);
     EXPECT_TRUE(w->Button("tbFileEdit", "Cut")->isEnabled());
-    state.SetActiveMeshBuilder(nullptr);
+    // An edit view's write runs the same side effects.
+    w->plexeView[0]->SetActiveMeshBuilder(nullptr);
     for (const char* key : {"Cut", "Copy", "Delete"})
         EXPECT_FALSE(w->Button("tbFileEdit", key)->isEnabled()) << key;
     EXPECT_FALSE(w->mnuEditDelete->isEnabled());
