@@ -4,6 +4,7 @@
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 #include <zdocument/ErrorHandlers.h>
+#include <zshell/frmMain.h>
 #include <zshell/modMain.h>
 
 #include <QApplication>
@@ -39,5 +40,7 @@ int main(int argc, char** argv) {
         std::cerr << "zintra: " << e.Description() << "\n";
         return 1;
     }
-    return app.exec();
+    int result = app.exec();
+    delete modMain::MainWindow();
+    return result;
 }

@@ -275,6 +275,9 @@ void frmMain::BuildBands() {
         tb->setObjectName(spec.name);
         tb->setOrientation(o);
         tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Captions stand in for the button pictures: kept small, so that the
+        // bands' design widths hold most of them.
+        tb->setStyleSheet("QToolButton { padding: 0px 1px; font-size: 8pt; }");
         for (const char* key : spec.keys) {
             QAction* a = tb->addAction(Caption(key));
             a->setObjectName(key);

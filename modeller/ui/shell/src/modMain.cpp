@@ -73,9 +73,12 @@ const std::string kCompatibilityWarning =
 }  // namespace
 
 com::Ref<ZintraSG::ZintraSceneGraph>& csSceneGraph() {
-    static com::Ref<ZintraSG::ZintraSceneGraph> root;
-    if (!root) root = com::New<ZintraSG::ZintraSceneGraph>();
-    return root;
+    // Never destroyed at exit: a root still held when the program ends
+    // abnormally must not run its destructor after the services it uses
+    // (the tick clock) are gone.
+    static auto* root = new com::Ref<ZintraSG::ZintraSceneGraph>();
+    if (!*root) *root = com::New<ZintraSG::ZintraSceneGraph>();
+    return *root;
 }
 
 void ReleaseSceneGraph() {
