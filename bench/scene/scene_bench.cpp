@@ -2,6 +2,8 @@
 // each, ReloadGroupAnimation of one group with 200 keys, and
 // DeleteEmptyGroups over 5,000 empty groups. Prints one line per figure
 // with its limit; the document lives in a private temp folder.
+#include "BenchGroups.h"
+
 #include "zscene/clsSceneDataBase.h"
 
 #include <zdocument/modDocumentCreation.h>
@@ -15,7 +17,6 @@
 namespace {
 
 constexpr int kGroups = 5000;
-constexpr int kKeysPerGroup = 4;
 constexpr int kReloadKeys = 200;
 
 double Ms(std::chrono::steady_clock::duration d) {
@@ -40,25 +41,6 @@ double Best(int runs, Setup&& setup, Step&& step) {
     return best;
 }
 
-void AddGroups(dao::Database& db, int first, int count, bool withKeys) {
-    db.BeginTrans();
-    for (int id = first; id < first + count; ++id) {
-        db.Execute(
-            "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
-            "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
-            "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
-            "RotationTheta, AnimationStyle) VALUES (?, 'G', 1, ?, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, "
-            "0, 1)",
-            {dao::Value(id), dao::Value(float(id))});
-        for (int k = 0; withKeys && k < kKeysPerGroup; ++k)
-            db.Execute(
-                "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
-                "RotationTheta, SubPath) VALUES (?, ?, ?, 1, 2, 3, 1, 0)",
-                {dao::Value(id), dao::Value(k % 2 == 0 ? 0 : 2), dao::Value(float(k / 2))});
-    }
-    db.CommitTrans();
-}
-
 struct Report {
     int failed = 0;
     void Line(const char* what, double ms, double limit) {
@@ -80,7 +62,7 @@ int main() {
     std::string loaded = (dir / "groups.ztr").string();
     modDocumentCreation::CreateDocumentDatabase(loaded, 0);
     auto db = dao::DBEngine::OpenDatabase(loaded);
-    AddGroups(*db, 100, kGroups, true);
+    bench::AddGroups(*db, 100, kGroups, {0, 1});
     auto newScene = [&] {
         auto scene = com::New<zscene::clsSceneDataBase>(templates);
         scene->SetDbsScene(db);
@@ -116,7 +98,7 @@ int main() {
     modDocumentCreation::CreateDocumentDatabase(empty, 0);
     {
         auto e = dao::DBEngine::OpenDatabase(empty);
-        AddGroups(*e, 100, kGroups, false);
+        bench::AddGroups(*e, 100, kGroups, {});
         e->Close();
     }
     int run = 0;

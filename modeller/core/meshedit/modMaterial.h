@@ -3,6 +3,7 @@
 #pragma once
 
 #include <com/Ref.h>
+#include <ZintraMaterialTwo.h>
 
 #include <cstdint>
 #include <string>

@@ -113,8 +113,9 @@ TEST_F(DocumentFaults, CreationOverAnExistingDocument) {
             if (error) {
                 // The schema pass goes on past failures by design, so a disk
                 // error there may surface as the missing table it left.
-                if (error->Number() != dao::err::InputTableNotFound)
+                if (error->Number() != dao::err::InputTableNotFound) {
                     EXPECT_TRUE(IsDiskError(error->Number())) << error->Description();
+                }
                 EXPECT_EQ(FileBytes(path), old);
             } else {
                 EXPECT_TRUE(Same(Dump(path), fresh));

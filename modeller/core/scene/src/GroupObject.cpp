@@ -3,7 +3,6 @@
 #include "zscene/SceneObjects.h"
 #include "zscene/clsSceneDataBase.h"
 
-#include <com/ClassRegistry.h>
 #include <zutil/ErrorTrap.h>
 
 #include <algorithm>
@@ -14,13 +13,6 @@ namespace {
 constexpr const char* kFrameSource = "clsFrame";
 constexpr int32_t kInvalidUseOfNull = 94;
 }  // namespace
-
-clsFrame::clsFrame() {
-    zutil::Trapped(kFrameSource, [&] {
-        objScriptControl = com::ClassRegistry::Instance().Create("ScriptControl");
-        if (!objScriptControl) com::Raise(429, kFrameSource);  // can't create object
-    });
-}
 
 void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
     zutil::Trapped(kFrameSource, [&] {

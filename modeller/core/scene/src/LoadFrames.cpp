@@ -1,6 +1,8 @@
 // Groups and their key-framed animations.
 #include "zscene/clsSceneDataBase.h"
 
+#include "SceneInternal.h"
+
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
 #include <win/Prompt.h>
@@ -16,12 +18,20 @@ namespace {
 // without joint data.
 constexpr float kJointLimit = 6.283186f;
 
-struct AnimationKeyRow {
-    int32_t type;
-    float time, x, y, z, theta;
-    bool subPath;
-};
-using KeyRows = std::vector<AnimationKeyRow>;
+// The live keys (no sequence name) of every group, in ascending ID.
+std::unordered_map<int32_t, internal::KeyRows> ReadAllLiveKeys(dao::Database& db) {
+    std::unordered_map<int32_t, internal::KeyRows> keys;
+    auto rs =
+        db.OpenRecordset("SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL ORDER BY ID");
+    for (; !rs->Eof(); rs->MoveNext())
+        keys[rs->Collect("FrameID").AsLong()].push_back(internal::ReadKeyRow(*rs));
+    rs->Close();
+    return keys;
+}
+
+}  // namespace
+
+namespace internal {
 
 AnimationKeyRow ReadKeyRow(dao::Recordset& rs) {
     return {rs.Collect("Type").AsLong(),
@@ -31,17 +41,6 @@ AnimationKeyRow ReadKeyRow(dao::Recordset& rs) {
             rs.Collect("VectorZ").AsSingle(),
             rs.Collect("RotationTheta").AsSingle(),
             !rs.Collect("SubPath").IsNull() && rs.Collect("SubPath").AsBoolean()};
-}
-
-// The live keys (no sequence name) of every group, in ascending ID.
-std::unordered_map<int32_t, KeyRows> ReadAllLiveKeys(dao::Database& db) {
-    std::unordered_map<int32_t, KeyRows> keys;
-    auto rs =
-        db.OpenRecordset("SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL ORDER BY ID");
-    for (; !rs->Eof(); rs->MoveNext())
-        keys[rs->Collect("FrameID").AsLong()].push_back(ReadKeyRow(*rs));
-    rs->Close();
-    return keys;
 }
 
 KeyRows ReadLiveKeys(dao::Database& db, int32_t frameID) {
@@ -54,14 +53,23 @@ KeyRows ReadLiveKeys(dao::Database& db, int32_t frameID) {
     return rows;
 }
 
-}  // namespace
+void AddRowKey(ZintraSG::ZintraAnimation& animation, const AnimationKeyRow& row, bool twice) {
+    for (int copy = 0; copy < (twice ? 2 : 1); ++copy) {
+        if (row.type == 0)
+            animation.AddPositionKey(row.time, row.x, row.y, row.z);
+        else
+            animation.AddRotateKey(row.time, rm::Quaternion{row.theta, row.x, row.y, row.z});
+    }
+}
+
+}  // namespace internal
 
 // Position keys (type 0) and rotation keys (type 2) each make one animation
 // of the group; a SubPath key after the first is doubled, which makes the
 // path pass through it with a corner.
 static void BuildGroupAnimations(clsSceneDataBase& scene,
                                  const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t style,
-                                 const KeyRows& rows) {
+                                 const internal::KeyRows& rows) {
     int32_t frameID = group->GetAppData() / 100;
     for (int32_t type : {0, 2}) {
         com::Ref<ZintraSG::ZintraAnimation> animation;
@@ -73,14 +81,7 @@ static void BuildGroupAnimations(clsSceneDataBase& scene,
                 animation->SetAppData(type == 0 ? 70 : 72);
                 animation->SetGroup(group);
             }
-            int32_t copies = (!first && row.subPath) ? 2 : 1;
-            for (int32_t i = 0; i < copies; ++i) {
-                if (type == 0)
-                    animation->AddPositionKey(row.time, row.x, row.y, row.z);
-                else
-                    animation->AddRotateKey(row.time,
-                                            rm::Quaternion{row.theta, row.x, row.y, row.z});
-            }
+            internal::AddRowKey(*animation, row, !first && row.subPath);
             first = false;
         }
         if (!animation) continue;
@@ -92,7 +93,7 @@ static void BuildGroupAnimations(clsSceneDataBase& scene,
 void clsSceneDataBase::LoadGroupAnimation(const com::Ref<Group>& group, int32_t animationStyle) {
     zutil::Trapped(kSceneSource, [&] {
         BuildGroupAnimations(*this, group, animationStyle,
-                             ReadLiveKeys(*dbsScene_, group->GetAppData() / 100));
+                             internal::ReadLiveKeys(*dbsScene_, group->GetAppData() / 100));
     });
 }
 
@@ -105,7 +106,7 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
         }
         // One read of every live key instead of one query per group.
         auto keys = ReadAllLiveKeys(*dbsScene_);
-        static const KeyRows kNoKeys;
+        static const internal::KeyRows kNoKeys;
         auto& sceneGraph = geometry::SharedSceneGraph();
 
         for (; !rs->Eof(); rs->MoveNext()) {

@@ -2,8 +2,8 @@
 // layout, its own lists and Material rows, converted into a first layer),
 // its script, its group and its settings.
 #include "zscene/LayerLoading.h"
+#include "zscene/LayerStore.h"
 #include "zscene/clsSceneDataBase.h"
-#include "zscene/modDataBaseLayers.h"
 
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
@@ -115,12 +115,6 @@ void ApplyMaterialRow(dao::Recordset& rs, Target& target, clsTextureCollection& 
 
 }  // namespace
 
-com::Ref<clsSceneDataBase::Group> clsSceneDataBase::CameraGroup() {
-    com::Ref<clsCamera> camera = colCameras_->Item(1);
-    return colFrames_->Item(KeyOf(camera->rmmbMeshBuilder->GetAppData() / 100 * 100 + 10))
-        ->rmfFrame;
-}
-
 void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32_t frameID,
                                       bool& scripts, int32_t mode, bool reapply) {
     zutil::Trapped(kSceneSource, [&] {
@@ -161,11 +155,15 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
                                static_cast<int32_t>(normals.size()), normals, faceData, faces);
             });
             LoadDBMaterials(faces, mesh);
-            modDataBase::AddLayer(*this, tree, mesh, group, 0, {}, 0, 0, nullptr, nullptr, nullptr,
-                                  Host().SnapToMode(), Host().SnapToInterval(),
-                                  Host().SnapToIntervalVertex(), 0, 0.0f,
-                                  std::to_string(kLegacySource), 1, 0, {}, {}, "", "", 0, "", "",
-                                  true, static_cast<int32_t>(win::TickCount()), 0, {});
+            modDataBase::NewLayer first;
+            first.OperationName = std::to_string(kLegacySource);
+            first.Version = 1;
+            first.PushUndo = true;
+            first.UndoID = static_cast<int32_t>(win::TickCount());
+            // A source layer runs no operation: it is recorded without a
+            // camera group.
+            modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group, nullptr),
+                                  *mesh, 0, 0.0f, first);
             faces = nullptr;
             // Only the points the list covers get coordinates.
             int32_t covered = std::min(mesh->GetPointCount(), static_cast<int32_t>(uv.size() / 2));
@@ -179,10 +177,9 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             com::Ref<Group> rowGroup =
                 colFrames_->Item(KeyOf(LongOrZero(rowFrame) * 100 + 10))->rmfFrame;
             dao::Value active = row->Collect("ActiveModellingState");
-            modDataBase::ReapplyLayers(
-                *this, tree, 0, 0.0f, mesh, rowGroup, CameraGroup(), Host().SnapToMode(),
-                Host().SnapToInterval(), Host().SnapToIntervalVertex(),
-                active.IsNull() ? -1 : active.AsLong(), false, false, reapply);
+            modDataBase::ReapplyLayers(*this, modDataBase::SceneRunContext(*this, tree, rowGroup),
+                                       0, 0.0f, *mesh, active.IsNull() ? -1 : active.AsLong(),
+                                       false, false, reapply);
             dao::Value script = FieldOrNull(*row, "Script");
             if (!script.IsNull() && scripts &&
                 !item->LoadScript(*this, tree, script.AsText(), false)) {
@@ -235,7 +232,8 @@ void ReadLayerSnapshots(
         v.selectionData = Longs(states, "SelectionDataLongs");
         v.originalFaces = LongOrZero(states.Collect("SelectionOriginalObjectFaces"));
         v.originalPoints = LongOrZero(states.Collect("SelectionOriginalObjectVertices"));
-        v.animationStyle = LongOrZero(states.Collect("AnimationStyle"));
+        dao::Value style = states.Collect("AnimationStyle");
+        v.animationStyle = style.IsNull() ? 1 : style.AsLong();
         dao::Value textureName = states.Collect("Texture");
         if (textureName.IsNull()) {
             int32_t textureID = LongOrZero(states.Collect("TextureID"));
@@ -254,7 +252,7 @@ void ReadLayerSnapshots(
         dao::Value coordinateMode = states.Collect("CoordinateMode");
         v.coordinateMode = coordinateMode.IsNull() ? 1 : coordinateMode.AsLong();
         auto snapshots = scene.dbsScene()->OpenRecordset(
-            "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ?",
+            "SELECT * FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ? ORDER BY Time",
             {dao::Value(layerID)});
         for (; !snapshots->Eof(); snapshots->MoveNext()) {
             // Lists read afresh per row: a Null field gives an empty list.
@@ -270,6 +268,12 @@ void ReadLayerSnapshots(
     }
 }
 
+void LoadLayerSnapshot(clsSceneDataBase& scene, clsState& state, const LayerSnapshotValues& v) {
+    state.Load(&scene, v.selectionType, v.selectionData, v.originalFaces, v.originalPoints, v.time,
+               v.dataSingles, v.dataLongs, v.texture, v.overlay, v.overlayTransparency, v.bumpMap,
+               v.alphaMap, v.animationStyle, v.subPath, v.coordinateMode, v.coordinateData);
+}
+
 void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
     zutil::Trapped(kSceneSource, [&] {
         com::Ref<clsState> state;
@@ -279,12 +283,7 @@ void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
                 state = colStates_->Add(KeyOf(layerID), com::New<clsState>());
                 state->lngStateID = layerID;
             },
-            [&](int32_t, const LayerSnapshotValues& v) {
-                state->Load(*this, v.selectionType, v.selectionData, v.originalFaces,
-                            v.originalPoints, v.time, v.dataSingles, v.dataLongs, v.texture,
-                            v.overlay, v.overlayTransparency, v.bumpMap, v.alphaMap,
-                            v.animationStyle, v.subPath, v.coordinateMode, v.coordinateData);
-            });
+            [&](int32_t, const LayerSnapshotValues& v) { LoadLayerSnapshot(*this, *state, v); });
     });
 }
 

@@ -98,7 +98,7 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
                     ->rmfFrame;
             bool restored = false;
             DeleteLayer(tree, host.CurrentMode(), host.AnimationTime(), orderID, ownerMesh,
-                        ownerGroup, CameraGroup(), host.SnapToMode(), host.SnapToInterval(),
+                        ownerGroup, SceneCameraGroup(), host.SnapToMode(), host.SnapToInterval(),
                         host.SnapToIntervalVertex(), false, restored);
         }
         owner->Close();

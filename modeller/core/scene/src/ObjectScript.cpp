@@ -96,8 +96,9 @@ ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), 
 ObjectScript::~ObjectScript() = default;
 
 std::string ObjectScript::Message(const ScriptSite& site, Failure failure) const {
-    const std::string subject =
-        site.camera ? "for the animation camera" : "for object " + Quoted(site.name);
+    const std::string subject = site.camera  ? "for the animation camera"
+                                : site.group ? "for group " + Quoted(site.name)
+                                             : "for object " + Quoted(site.name);
     const std::string line = std::to_string(line_);
     switch (failure) {
         case Failure::NoHeader:
@@ -110,8 +111,8 @@ std::string ObjectScript::Message(const ScriptSite& site, Failure failure) const
             // The object's text ends after its name, without a closing quote.
             return site.camera
                        ? "An unknown error occured initializing the script for the animation camera"
-                       : "An unknown error occured initializing the script for object \"" +
-                             site.name;
+                       : "An unknown error occured initializing the script for " +
+                             std::string(site.group ? "group" : "object") + " \"" + site.name;
         case Failure::NoCompile:
             return "Error " + Quoted(description_) + " (" + std::to_string(number_) +
                    ") occured in the script " + subject + " at line " + line + ". Edit the script?";
@@ -146,10 +147,7 @@ void ObjectScript::Edit(const ScriptSite& site, int32_t line, int32_t column) {
     site.host.PushUndoEntry(4, site.mesh, site.frame, static_cast<int32_t>(win::TickCount()), 1,
                             true);
     Load(site, *edited, true);
-    if (site.camera)
-        site.host.SaveDBCamera(true);
-    else
-        site.host.SaveDBMesh(site.mesh);
+    if (site.save) site.save();
     site.host.ApplyAnimationAtTime();
     site.host.RenderViews();
     site.host.MarkSceneChanged();
@@ -194,6 +192,13 @@ bool ObjectScript::Load(const ScriptSite& site, const std::string& text, bool sh
         }
     }
     if (!failure) return true;
+    // A group's code that does not compile counts as loaded unless it is
+    // reported; while playing it is not.
+    if (site.group && *failure == Failure::NoCompile &&
+        (!showErrors || site.host.AnimationPlaying())) {
+        control_->Reset();
+        return true;
+    }
     // A load that failed leaves the engine empty.
     control_->Reset();
     if (showErrors) Report(site, *failure);

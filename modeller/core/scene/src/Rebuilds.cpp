@@ -2,6 +2,8 @@
 // animations after its key rows changed, and the objects' shadow frames.
 #include "zscene/clsSceneDataBase.h"
 
+#include "SceneInternal.h"
+
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
 #include <ZintraWrap2.h>
@@ -11,6 +13,7 @@ namespace zscene {
 
 void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
     zutil::Trapped(kSceneSource, [&] {
+        const internal::KeyRows rows = internal::ReadLiveKeys(*dbsScene_, frameID);
         for (int32_t type : {0, 2}) {
             com::Ref<ZintraSG::ZintraAnimation> animation;
             if (auto entry = colAnimations_->Find(KeyOf(frameID * 100 + type)))
@@ -20,31 +23,17 @@ void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
                 while (!animation->Keys().empty())
                     animation->DeleteKey(animation->Keys().back().time);
 
-            auto rs = dbsScene_->OpenRecordset(
-                "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
-                "Type = ? ORDER BY ID",
-                {dao::Value(frameID), dao::Value(type)});
-            if (!rs->Eof() && !animation) {
-                animation = geometry::SharedSceneGraph().CreateAnimation();
-                animation->SetAppData(type == 0 ? 70 : 72);
-                animation->SetGroup(colFrames_->Item(KeyOf(frameID * 100 + 10))->rmfFrame);
-                colAnimations_->Add(animation, KeyOf(frameID * 100 + type));
-            }
-            for (; !rs->Eof(); rs->MoveNext()) {
-                float time = rs->Collect("Time").AsSingle();
-                float x = rs->Collect("VectorX").AsSingle(), y = rs->Collect("VectorY").AsSingle(),
-                      z = rs->Collect("VectorZ").AsSingle();
-                dao::Value subPath = rs->Collect("SubPath");
-                int32_t copies = (!subPath.IsNull() && subPath.AsBoolean()) ? 2 : 1;
-                for (int32_t i = 0; i < copies; ++i) {
-                    if (type == 0)
-                        animation->AddPositionKey(time, x, y, z);
-                    else
-                        animation->AddRotateKey(
-                            time, rm::Quaternion{rs->Collect("RotationTheta").AsSingle(), x, y, z});
+            for (const auto& row : rows) {
+                if (row.type != type) continue;
+                if (!animation) {
+                    animation = geometry::SharedSceneGraph().CreateAnimation();
+                    animation->SetAppData(type == 0 ? 70 : 72);
+                    animation->SetGroup(colFrames_->Item(KeyOf(frameID * 100 + 10))->rmfFrame);
+                    colAnimations_->Add(animation, KeyOf(frameID * 100 + type));
                 }
+                // Unlike a load, a sub-path key is doubled at the first row too.
+                internal::AddRowKey(*animation, row, row.subPath);
             }
-            rs->Close();
         }
     });
 }

@@ -1,6 +1,7 @@
 // Helpers the scene database's sources share.
 #pragma once
 
+#include <ZintraAnimation.h>
 #include <dao/Dao.h>
 #include <zdocument/modDataBase.h>
 
@@ -28,5 +29,21 @@ inline void ReadSingles(const dao::Field& field, std::vector<float>& list) {
     values.resize(count);
     list = std::move(values);
 }
+
+// One FrameAnimationKey row: type 0 a position, 2 a rotation about
+// (x, y, z) by theta.
+struct AnimationKeyRow {
+    int32_t type;
+    float time, x, y, z, theta;
+    bool subPath;
+};
+using KeyRows = std::vector<AnimationKeyRow>;
+
+AnimationKeyRow ReadKeyRow(dao::Recordset& rs);
+// The group's live key rows (no sequence name), of both types, in ascending ID.
+KeyRows ReadLiveKeys(dao::Database& db, int32_t frameID);
+// Adds the row's key to the animation of its type; twice makes the path
+// turn a corner there, as a sub-path key does.
+void AddRowKey(ZintraSG::ZintraAnimation& animation, const AnimationKeyRow& row, bool twice);
 
 }  // namespace zscene::internal

@@ -37,17 +37,6 @@ com::Ref<com::Object> LoadScriptEngine(const std::string& text) {
     }
 }
 
-bool clsFrame::LoadScript(clsSceneDataBase&, const std::string& text, bool) {
-    strScript = text;
-    objScriptControl = LoadScriptEngine(text);
-    return static_cast<bool>(objScriptControl);
-}
-
-void clsFrame::Clear() {
-    rmfFrame = nullptr;
-    objScriptControl = nullptr;
-}
-
 namespace {
 
 void ReadLongs(const dao::Field& field, std::vector<int32_t>& list) {

@@ -76,7 +76,7 @@ void clsCamera::BuildAnimation() {
 }
 
 void clsCamera::Save() {
-    if (scene_) scene_->Host().SaveDBCameraKeyFrames();
+    if (scene_) scene_->SaveDBCameraKeyFrames();
 }
 
 void clsCamera::ResizeKeyFrames(int32_t keySlots) {
@@ -287,11 +287,17 @@ ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
         if (auto record = scene.colFrames().Find(KeyOf(key))) frame = record->rmfFrame;
     }
     com::Ref<com::Object> self(this);
-    return {scene.Host(), true, "", rmmbMeshBuilder, frame, [self] {
+    return {scene.Host(),
+            true,
+            "",
+            rmmbMeshBuilder,
+            frame,
+            [self] {
                 auto item = com::New<ZintraCamera>();
                 item->InternalObject = self;
                 return com::Ref<com::Object>(item);
-            }};
+            },
+            [&scene] { scene.SaveDBCamera(true); }};
 }
 
 bool clsCamera::LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors) {

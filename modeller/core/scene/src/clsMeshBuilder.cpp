@@ -113,11 +113,17 @@ ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, 
     if (auto record = scene.colFrames().Find(KeyOf(lngFrameID * 100 + 10)))
         frame = record->rmfFrame;
     auto mesh = rmmbMeshBuilder;
-    return {scene.Host(), false, name, mesh, frame, [mesh] {
+    return {scene.Host(),
+            false,
+            name,
+            mesh,
+            frame,
+            [mesh] {
                 auto item = com::New<ZintraObject>();
                 item->InternalObject = mesh;
                 return com::Ref<com::Object>(item);
-            }};
+            },
+            [&scene, mesh] { scene.SaveDBMesh(mesh); }};
 }
 
 bool clsMeshBuilder::LoadScript(clsSceneDataBase& scene, HierarchyTree* tree,

@@ -1,5 +1,5 @@
-#include "zscene/LayerListing.h"
 #include "SceneTest.h"
+#include "zscene/LayerListing.h"
 
 namespace {
 

@@ -172,7 +172,7 @@ TEST_F(SceneTest, FailingScriptsGiveOneMessagePerKind) {
     scripts = true;
     third->LoadDBFrames(nullptr, scripts);
     EXPECT_TRUE(scripts);
-    EXPECT_TRUE(third->colFrames().Item("610")->objScriptControl);
+    EXPECT_NE(third->colFrames().Item("610")->GetScript(), "");
     EXPECT_EQ(Messages().size(), 2u);
 }
 

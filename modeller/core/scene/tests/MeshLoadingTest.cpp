@@ -196,15 +196,16 @@ TEST_F(MeshLoadingTest, LayerSnapshotsEachLayerItsOwnValues) {
     Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Layered', 2)");
     auto scene = NewScene();
     AddTexture(*scene, 5, "five.png");
-    // Layer 11: texture by ID, one snapshot with data. Layer 12: a name in
-    // Texture beats its TextureID; Null CoordinateMode; two snapshots, one
-    // without data; a stored sequence's row is not read. Layer 13: none.
+    // Layer 11: texture by ID, Null AnimationStyle, one snapshot with data.
+    // Layer 12: a name in Texture beats its TextureID; Null CoordinateMode;
+    // two snapshots, one without data; a stored sequence's row is not read.
+    // Layer 13: none.
     Exec(
         "INSERT INTO State (ID, MeshID, Mode, OrderID, TextureID, CoordinateMode) VALUES "
         "(11, 1, 0, 0, 5, 2)");
     Exec(
-        "INSERT INTO State (ID, MeshID, Mode, OrderID, Texture, TextureID) VALUES "
-        "(12, 1, 0, 1, 'named.png', 5)");
+        "INSERT INTO State (ID, MeshID, Mode, OrderID, Texture, TextureID, AnimationStyle) "
+        "VALUES (12, 1, 0, 1, 'named.png', 5, 2)");
     Exec("INSERT INTO State (ID, MeshID, Mode, OrderID, TextureID) VALUES (13, 1, 1, 1, 0)");
     auto addSnapshot = [&](int32_t layer, float time, const char* sequence,
                            std::vector<float> singles) {
@@ -225,7 +226,7 @@ TEST_F(MeshLoadingTest, LayerSnapshotsEachLayerItsOwnValues) {
         int32_t layer;
         float time;
         std::string texture, overlay;
-        int32_t transparency, coordinateMode;
+        int32_t transparency, coordinateMode, style;
         size_t singles;
         bool operator==(const Seen&) const = default;
     };
@@ -236,12 +237,12 @@ TEST_F(MeshLoadingTest, LayerSnapshotsEachLayerItsOwnValues) {
         *scene, *rs, [&](int32_t id) { layers.push_back(id); },
         [&](int32_t id, const LayerSnapshotValues& v) {
             seen.push_back({id, v.time, v.texture, v.overlay, v.overlayTransparency,
-                            v.coordinateMode, v.dataSingles.size()});
+                            v.coordinateMode, v.animationStyle, v.dataSingles.size()});
         });
     EXPECT_EQ(layers, (std::vector<int32_t>{11, 12, 13}));
-    EXPECT_EQ(seen, (std::vector<Seen>{{11, 0, "five.png", "over.png", 25, 2, 3},
-                                       {12, 0, "named.png", "", 0, 1, 0},
-                                       {12, 5, "named.png", "", 0, 1, 0}}));
+    EXPECT_EQ(seen, (std::vector<Seen>{{11, 0, "five.png", "over.png", 25, 2, 1, 3},
+                                       {12, 0, "named.png", "", 0, 1, 2, 0},
+                                       {12, 5, "named.png", "", 0, 1, 2, 0}}));
 
     // The loader keeps one state per layer, those without snapshots too.
     auto again = db->OpenRecordset("SELECT * FROM State WHERE MeshID = 1 ORDER BY ID");

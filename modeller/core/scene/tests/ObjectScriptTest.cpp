@@ -40,7 +40,6 @@ public:
     int32_t stopped = 0, undoEntries = 0, applied = 0, rendered = 0;
     std::vector<std::string> editorTitles;
     std::optional<std::string> edited;
-    std::vector<int32_t> meshSaves, cameraSaves;
 
     bool AnimationPlaying() override { return playing; }
     float AnimationTime() override { return 2.5f; }
@@ -60,10 +59,6 @@ public:
         EXPECT_TRUE(frame);
         ++undoEntries;
     }
-    void SaveDBMesh(const com::Ref<ZintraSG::ZintraObject2>& mesh) override {
-        meshSaves.push_back(mesh->GetAppData());
-    }
-    void SaveDBCamera(bool withScript) override { cameraSaves.push_back(withScript); }
     void ApplyAnimationAtTime() override { ++applied; }
     void RenderViews() override { ++rendered; }
 };
@@ -176,7 +171,8 @@ TEST_F(ObjectScriptTest, EditorCancelChangesNothingAndOkReloadsAndSaves) {
     object->RunAnimationScript(*scene, &tree);
     EXPECT_EQ(host.editorTitles, std::vector<std::string>{"Script - Box"});
     EXPECT_EQ(host.undoEntries, 0);
-    EXPECT_TRUE(host.meshSaves.empty());
+    EXPECT_TRUE(
+        db->OpenRecordset("SELECT Script FROM Mesh WHERE ID = 1")->Collect("Script").IsNull());
     EXPECT_EQ(object->GetScript(), bad);
 
     const std::string good = std::string(kHeader) + "Sub AnimateObject(t, o)\nEnd Sub";
@@ -185,17 +181,20 @@ TEST_F(ObjectScriptTest, EditorCancelChangesNothingAndOkReloadsAndSaves) {
     object->RunAnimationScript(*scene, &tree);
     EXPECT_EQ(host.undoEntries, 1);
     EXPECT_EQ(object->GetScript(), good);
-    EXPECT_EQ(host.meshSaves, std::vector<int32_t>{111});
+    EXPECT_EQ(db->OpenRecordset("SELECT Script FROM Mesh WHERE ID = 1")->Collect("Script").AsText(),
+              good);
     EXPECT_EQ(host.applied, 1);
     EXPECT_EQ(host.rendered, 1);
     EXPECT_EQ(host.sceneChanged, 1);
 
     prompts->AnswerMsgBox(win::vbYes);
-    host.edited = std::string(kHeader) + "Sub AnimateCamera(t, c)\nEnd Sub";
+    const std::string cameraScript = std::string(kHeader) + "Sub AnimateCamera(t, c)\nEnd Sub";
+    host.edited = cameraScript;
     ASSERT_TRUE(camera->LoadScript(*scene, bad, false));
     camera->RunAnimationScript(*scene);
     EXPECT_EQ(host.editorTitles.back(), "Script - Animation Camera");
-    EXPECT_EQ(host.cameraSaves, std::vector<int32_t>{1});
+    EXPECT_EQ(db->OpenRecordset("SELECT Script FROM Camera")->Collect("Script").AsText(),
+              cameraScript);
 }
 
 TEST_F(ObjectScriptTest, EmptyScriptDoesNothing) {

@@ -132,7 +132,7 @@ TEST_F(GroupKeysTest, StyleAndJointRange) {
     std::array<float, 6> r{};
     frame->GetIKJointRange(r[0], r[1], r[2], r[3], r[4], r[5]);
     EXPECT_EQ(r, (std::array<float, 6>{1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(frame->objScriptControl) << "every group has its script engine";
+    EXPECT_TRUE(frame->Script().Control()) << "every group has its script engine";
 }
 
 TEST(GroupObject, WithoutAScriptEngineNoGroupIsMade) {
@@ -143,7 +143,7 @@ TEST(GroupObject, WithoutAScriptEngineNoGroupIsMade) {
     script::RegisterClasses(registry);
     EXPECT_NE(number, 0);
     EXPECT_EQ(source, "clsFrame");
-    EXPECT_TRUE(com::New<clsFrame>()->objScriptControl);
+    EXPECT_TRUE(com::New<clsFrame>()->Script().Control());
 }
 
 // ---- group animations ----
@@ -456,6 +456,11 @@ protected:
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Skin', 7)");
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (2, 'Other', 8)");
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (3, 'Tool', NULL)");
+        // Each mesh stands on its source layer, as the program writes it.
+        Exec("UPDATE Mesh SET ActiveModellingState = 0");
+        Exec(
+            "INSERT INTO State (MeshID, Mode, OrderID, Active, Source, Version, Class) "
+            "SELECT ID, 0, 0, -1, '14', 1, 0 FROM Mesh");
     }
     void Load() {
         scene = NewScene();
@@ -464,13 +469,14 @@ protected:
         LoadAll(*scene, &tree, scripts);
         scene->LoadDBSkeletal(&tree);
     }
-    // A switched-on layer of `mesh` in `mode` whose operand is `operand`.
+    // A switched-on layer of `mesh` in `mode`, above its source, whose
+    // operand is `operand`.
     void AddOperandLayer(int32_t id, int32_t mesh, int32_t mode, int32_t operand) {
         Exec(
             "INSERT INTO State (ID, MeshID, Mode, OrderID, Active, Source, OperandMeshID) "
             "VALUES (" +
             std::to_string(id) + ", " + std::to_string(mesh) + ", " + std::to_string(mode) +
-            ", 5, -1, 'SysUnion', " + std::to_string(operand) + ")");
+            ", 1, -1, 'SysUnion', " + std::to_string(operand) + ")");
     }
     std::vector<int32_t> MeshesLeft() {
         std::vector<int32_t> ids;

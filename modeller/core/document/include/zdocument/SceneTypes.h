@@ -1,6 +1,7 @@
 // The records that documents store byte for byte, and the plain mesh record
-// that layer snapshots are taken from and restored into until the scene
-// graph's mesh object takes its place.
+// that layer snapshots are written from and read into; the scene database
+// converts scene-graph meshes to and from it (zscene/MeshSnapshots.h), so
+// that documents need no scene graph.
 #pragma once
 
 #include <array>

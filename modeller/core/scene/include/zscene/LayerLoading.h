@@ -12,6 +12,7 @@
 namespace zscene {
 
 class clsSceneDataBase;
+class clsState;
 
 struct LayerSnapshotValues {
     int32_t selectionType = 0;
@@ -30,13 +31,17 @@ struct LayerSnapshotValues {
 };
 
 // Walks the State rows from the recordset's current row to its end: each
-// layer once, then each of its live snapshots (SequenceName Null) in the
-// order the database gives them. A layer's texture names come from its
-// Texture text, else from the loaded texture its TextureID names; nothing
-// carries over from one row to the next.
+// layer once, then each of its live snapshots (SequenceName Null) in time
+// order. A layer's texture names come from its Texture text, else from the
+// loaded texture its TextureID names; a Null CoordinateMode reads as 1 and a
+// Null AnimationStyle as 1 (open); nothing carries over from one row to the
+// next.
 void ReadLayerSnapshots(
     clsSceneDataBase& scene, dao::Recordset& states,
     const std::function<void(int32_t layerID)>& onLayer,
     const std::function<void(int32_t layerID, const LayerSnapshotValues&)>& onSnapshot);
+
+// Adds one snapshot to the layer's clsState.
+void LoadLayerSnapshot(clsSceneDataBase& scene, clsState& state, const LayerSnapshotValues& v);
 
 }  // namespace zscene

@@ -39,6 +39,11 @@ class ZintraCamera : public com::Object {
 public:
     com::Ref<com::Object> InternalObject;
 };
+// What a group script receives; for now it carries the group alone.
+class ZintraGroup : public com::Object {
+public:
+    com::Ref<ZintraSG::ZintraGroup2> InternalObject;
+};
 
 // The record's side of its script.
 struct ScriptSite {
@@ -48,6 +53,11 @@ struct ScriptSite {
     com::Ref<ZintraSG::ZintraObject2> mesh;
     com::Ref<ZintraSG::ZintraGroup2> frame;
     std::function<com::Ref<com::Object>()> makeItem;
+    // Writes the record's row after an edit confirmed with OK.
+    std::function<void()> save;
+    // A group's texts name the group, and its code that does not compile
+    // fails the load only when reported.
+    bool group = false;
 };
 
 class ObjectScript {

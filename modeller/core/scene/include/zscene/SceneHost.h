@@ -6,12 +6,14 @@
 
 #include <ZGXTypes.h>
 #include <ZintraGroup2.h>
+#include <ZintraWrap2.h>
 #include <com/Ref.h>
 #include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zscene {
 
@@ -46,10 +48,6 @@ public:
     virtual void DeformSkin(int32_t /*skinMeshID*/) {}
     virtual bool RenderShadow() { return false; }
     virtual ShadowTarget GetShadowTarget() { return {}; }
-    // Writes the first camera's key fields into its Camera row.
-    virtual void SaveDBCameraKeyFrames() {}
-    virtual void SaveDBMesh(const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/) {}
-    virtual void SaveDBCamera(bool /*withScript*/) {}
 
     // ---- animation scripts ----
     // Ends playback and recording (clears the playing flag).
@@ -68,6 +66,53 @@ public:
     // Sets the scene to the current time, scripts included, without progress.
     virtual void ApplyAnimationAtTime() {}
     virtual void RenderViews() {}
+
+    // ---- write-back ----
+    // The time slider's slot.
+    virtual int32_t SliderValue() { return 0; }
+    // The edit views' active selection (type, faces, coordinate mode and data).
+    virtual const ZintraSG::ZGXSelection& ActiveSelection();
+    // The selected object-operation button (0 union ... 7 group); -1 none.
+    virtual int32_t ObjectOperation() { return -1; }
+    // Group selection level and its operation-adjust flag back to none.
+    virtual void ClearGroupSelection() {}
+    // Makes the object the active item of the edit views.
+    virtual void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
+                              const com::Ref<ZintraSG::ZintraObject2>& /*object*/) {}
+    // Copies the item into a clipboard record of its own (the user's
+    // clipboard stays) with its rows left in the document, and pastes it
+    // under the target: into it when straightIn, else into a new group there
+    // placed as the item's group was.
+    virtual void CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& /*object*/,
+                               const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
+                               const com::Ref<ZintraSG::ZintraGroup2>& /*target*/,
+                               bool /*straightIn*/, int32_t /*undoID*/) {}
+    // Views that show the animation camera take its placement again.
+    virtual void UpdateCameraPositions() {}
+
+    // ---- the material editor ----
+    struct MaterialLayerData {
+        std::vector<float> singles;  // layer data 6 to 45
+        std::vector<int32_t> longs;  // 14 Longs
+        std::string texture, overlay, bumpMap, alphaMap;
+        int32_t overlayTransparency = 0;
+    };
+    // Paints the selected faces with the editor's material; the wrap it
+    // applied when it applies relative to the group, else Nothing.
+    virtual com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
+        const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
+        const com::Ref<ZintraSG::ZintraGroup2>& /*group*/,
+        const com::Ref<ZintraSG::ZintraGroup2>& /*cameraGroup*/, int32_t /*selectionType*/,
+        const std::vector<int32_t>& /*faces*/, bool /*optimizePoints*/) {
+        return nullptr;
+    }
+    // The editor's material encoded for a layer, with these wrap vectors.
+    virtual MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& /*wrapDirection*/,
+                                             const ZintraSG::ZGXVector& /*wrapUp*/) {
+        return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
+    }
+    // 0 flat, 1 cylinder, 2 sphere, 3 chrome.
+    virtual int32_t MaterialWrapType() { return 0; }
 };
 
 // The host that does nothing.

@@ -6,8 +6,10 @@
 
 #include "zscene/HierarchyTree.h"
 #include "zscene/KeyedCollection.h"
+#include "zscene/ObjectScript.h"
 #include "zscene/clsCamera.h"
 #include "zscene/clsMeshBuilder.h"
+#include "zscene/clsState.h"
 
 #include <ZintraAnimation.h>
 #include <ZintraGroup2.h>
@@ -50,15 +52,10 @@ public:
     int32_t lngLookAtFrameID = 0;
     int32_t lngIKJointStatus = 0;
     std::array<float, 6> IKJointRange{};  // min x, max x, min y, max y, min z, max z
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
 
     void SetIKJointRange(float minX, float maxX, float minY, float maxY, float minZ, float maxZ) {
         IKJointRange = {minX, maxX, minY, maxY, minZ, maxZ};
     }
-    // True when the script is loaded; shows nothing (messages belong to the
-    // script editor).
-    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showMessages);
     void Clear();
 
     // ---- live position keys and style, as last read from the document ----
@@ -75,12 +72,22 @@ public:
     int32_t GetAnimationStyle() const { return lngAnimationStyle_; }
     void GetIKJointRange(float& minX, float& maxX, float& minY, float& maxY, float& minZ,
                          float& maxZ) const;
-    const std::string& GetScript() const { return strScript; }
+
+    // ---- animation script ("AnimateGroup") ----
+    // With messages off a body that does not compile still answers True.
+    bool LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors,
+                    HierarchyTree* tree = nullptr);
+    void RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree = nullptr);
+    const std::string& GetScript() const { return script_.Text(); }
+    const ObjectScript& Script() const { return script_; }
 
 private:
+    ScriptSite SiteOf(clsSceneDataBase& scene, HierarchyTree* tree);
+
     std::vector<float> keyTimes_, keyX_, keyY_, keyZ_;
     std::vector<bool> keySubPaths_;
     int32_t lngAnimationStyle_ = 0;
+    ObjectScript script_;
 };
 
 // Key lists of a light or camera: one value per key slot in each list, and
@@ -103,6 +110,9 @@ public:
                        const dao::Field& range, const dao::Field& umbra, const dao::Field& penumbra,
                        const dao::Field& animationStyle);
     void UpdateKeyFrame(int32_t slot);
+    // The key lists as held and the style into the row being edited.
+    void WriteKeyFrames(dao::Field& color, dao::Field& attenuation, dao::Field& range,
+                        dao::Field& umbra, dao::Field& penumbra, dao::Field& animationStyle) const;
     void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
     void Clear();
 };
@@ -119,21 +129,6 @@ public:
     int32_t lngOverlayTransparency = 0;
     int32_t lngWidth = 0, lngHeight = 0;
     void Clear() { rmtTexture = nullptr; }
-};
-
-class clsState : public com::Object {
-public:
-    int32_t lngStateID = 0;
-
-    // Keeps the layer's selection, counts, coordinate mode and texture names
-    // and adds one snapshot's values at `time` to its key-frame tracks.
-    void Load(clsSceneDataBase& scene, int32_t selectionType,
-              const std::vector<int32_t>& selectionData, int32_t originalFaces,
-              int32_t originalPoints, float time, const std::vector<float>& dataSingles,
-              const std::vector<int32_t>& dataLongs, const std::string& texture,
-              const std::string& overlay, int32_t overlayTransparency, const std::string& bumpMap,
-              const std::string& alphaMap, int32_t animationStyle, bool subPath,
-              int32_t coordinateMode, const std::vector<float>& coordinateData);
 };
 
 class clsSkeletal : public com::Object {
@@ -201,6 +196,9 @@ struct clsTextureCollection : KeyedCollection<clsTexture> {
 };
 struct clsStateCollection : KeyedCollection<clsState> {
     clsStateCollection() : KeyedCollection("clsStateCollection") {}
+    using KeyedCollection::Add;
+    // A new, empty layer under the key (none for an empty key).
+    com::Ref<clsState> Add(const std::string& key) { return Add(key, com::New<clsState>()); }
 };
 struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
     clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}

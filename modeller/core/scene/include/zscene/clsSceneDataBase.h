@@ -20,6 +20,7 @@
 #include <ZintraFace2.h>
 #include <ZintraGroup2.h>
 #include <ZintraMaterialTwo.h>
+#include <ZintraWrap2.h>
 #include <com/Ref.h>
 #include <dao/Dao.h>
 #include <meshobject/ZintraObject2.h>
@@ -218,10 +219,90 @@ public:
 
     // ---- write-back and layer deletion used by record deletion ----
     void SaveDBSkeletal(const com::Ref<Mesh>& boneMesh);
+    // Refuses, changing nothing, an OrderID that names no layer of the mesh
+    // and mode.
     void DeleteLayer(HierarchyTree* tree, int32_t mode, float time, int32_t orderID,
                      const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
                      const com::Ref<Group>& cameraGroup, int32_t snapMode, float snapInterval,
                      float vertexSnapInterval, bool restore, bool& restored);
+
+    // The texture of the five values: the Texture row that matches them (an
+    // empty name matches Null; the transparency counts only with an overlay),
+    // loaded when it is not yet; a new row when none matches and a name is
+    // given; none when every name is empty and no row matches.
+    com::Ref<ZintraSG::ZintraTexture2> GetTexture(const std::string& texture,
+                                                  const std::string& overlay,
+                                                  int32_t overlayTransparency,
+                                                  const std::string& bumpMap,
+                                                  const std::string& alphaMap);
+    // Records a new group: places it at (x, y, z) relative to the root facing
+    // +z, adds its Frame row under the parent's, its colFrames entry, its
+    // application data, its node (with a tree) and its position and
+    // orientation key rows at `keyTime`.
+    void prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                        const com::Ref<Group>& parent, float x, float y, float z,
+                        const std::string& name, float keyTime);
+    // ---- write-back: groups, keys, moves, records, layers ----
+    // Every call writes its rows at once, in one transaction of its own.
+    //
+    // The Frame row and the live key rows of the group at `time`: the whole
+    // placement when `time` is the group's first key time, else only the
+    // rotation; with `warn`, a repeating group that stops repeating says so.
+    void SaveGroup(const com::Ref<Group>& group, int32_t time, bool subPath, int32_t animationStyle,
+                   bool warn);
+    // Placement fields of the Frame row being edited; the rotation alone
+    // when rotationOnly.
+    void WriteFrameFields(dao::Recordset& rs, const com::Ref<Group>& group, int32_t parentFrameID,
+                          bool rotationOnly);
+    // Every group back to the placement of its Frame row.
+    void RestoreAllGroupPositions();
+    // A key row of type 0 (position) or 2 (orientation quaternion); other
+    // types write nothing.
+    void WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
+                             const com::Ref<Group>& group, bool subPath);
+    // The group's key list reloaded and its running animations' keys at
+    // `time` replaced by the live rows of that time.
+    void ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group, int32_t time);
+
+    void MoveGroupRecord(HierarchyTree* tree, int32_t groupID, int32_t newParentID);
+    void MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref<Group>& target, bool straightIn);
+    void MoveGroupItems(HierarchyTree* tree, const com::Ref<Group>& target, bool straightIn,
+                        const com::Ref<Group>& group, int32_t groupSelectionLevel);
+    void MoveGroupObjects(HierarchyTree* tree, const com::Ref<Group>& target, int32_t groupCode,
+                          bool straightIn);
+    void MoveGroupBones(HierarchyTree* tree, const com::Ref<Group>& target, int32_t groupCode,
+                        bool straightIn);
+
+    void ResetGroupAnimation(int32_t groupID);
+    void DeleteGroupKeyFrame(int32_t groupID, float time);
+
+    void SaveDBMesh(const com::Ref<Mesh>& mesh);
+    void SaveDBCamera(bool withScript);
+    void SaveDBCameraKeyFrames();
+    void SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light, int32_t shadowStatus,
+                     bool writeScript);
+    void SaveDBLightKeyFrames(const com::Ref<ZintraSG::ZintraLight2>& light);
+
+    void ApplyMaterialLayer(HierarchyTree* tree, int32_t mode, const com::Ref<Mesh>& mesh,
+                            const com::Ref<Group>& group, bool record);
+    void AddMaterialLayer(HierarchyTree* tree, const com::Ref<Mesh>& mesh, int32_t selectionType,
+                          const std::vector<int32_t>& selectedFaces, int32_t faceCount,
+                          int32_t pointCount, const com::Ref<ZintraSG::ZintraWrap2>& wrap,
+                          const com::Ref<Group>& group, const ZintraSG::ZGXVector& wrapDirection,
+                          const ZintraSG::ZGXVector& wrapUp, int32_t coordinateMode,
+                          const std::vector<float>& coordinateData);
+    void ReplaceMeshGeometry(const com::Ref<Mesh>& target, const com::Ref<Mesh>& source);
+    void AddBooleanResultLayer(HierarchyTree* tree, const com::Ref<Mesh>& target,
+                               const com::Ref<Group>& targetGroup, const com::Ref<Mesh>& tool,
+                               const com::Ref<Group>& toolGroup, int32_t faceCount,
+                               int32_t pointCount);
+    void ReplaceObjectSource(HierarchyTree* tree, int32_t mode, const com::Ref<Mesh>& mesh,
+                             const com::Ref<Group>& group, const com::Ref<Group>& cameraGroup,
+                             int32_t snapMode, float snapInterval, float vertexSnapInterval,
+                             int32_t textureID);
+    void ReloadMeshStates(int32_t meshID);
+    // The group of the animation camera (colCameras item 1).
+    com::Ref<Group> SceneCameraGroup();
 
     // The program's texture search path (";"-separated folders); it only grows.
     static std::string TextureSearchPath();
@@ -234,8 +315,6 @@ private:
     com::Ref<Mesh> LoadTemplate(const std::string& folder, const std::string& file);
     com::Ref<Mesh> CopyOf(const com::Ref<Mesh>& source);
     com::Ref<Group> GroupOfFrameID(int32_t frameID, int32_t forID, const char* what);
-    // The group of the animation camera (item 1 of colCameras).
-    com::Ref<Group> CameraGroup();
     void DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, int32_t meshID);
 
     com::Ref<Mesh> rmmbLightAmbient_, rmmbLightDirectional_, rmmbLightParallelPoint_,

@@ -1,0 +1,171 @@
+// Re-applying a mesh's layers: 10 layers of a point-moving plug-in from the
+// source of a 10,000-face mesh in modelling mode, without and with stored
+// snapshots, and animating playback of 2 layers on 20 objects of 5,000 faces.
+// Prints one line per figure with its limit; the document lives in a private
+// temp folder.
+#include "zscene/LayerStore.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <modPrimitiveCreation.h>
+#include <win/Clock.h>
+#include <zdocument/modDocumentCreation.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace modDataBase;
+
+double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+template <class F>
+double Best(int runs, F&& f) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        auto start = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
+    }
+    return best;
+}
+
+class Host : public zscene::LayerHost {
+public:
+    Host() : operations(BENCH_LAYERS_OPERATIONS) {}
+    const zscene::OperationHost& Operations() override { return operations; }
+    zscene::OperationHost operations;
+};
+
+class Shell : public zscene::SceneHost {
+public:
+    int32_t mode = 0;
+    int32_t CurrentMode() override { return mode; }
+};
+
+struct Scene {
+    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<dao::Database> db;
+    Shell shell;
+
+    Scene(const fs::path& file) {
+        modDocumentCreation::CreateDocumentDatabase(file.string(), 0);
+        db = dao::DBEngine::OpenDatabase(file.string());
+        scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
+        scene->SetDbsScene(db);
+        scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+        scene->SetHost(&shell);
+    }
+    ~Scene() {
+        scene = nullptr;
+        db->Close();
+    }
+
+    // A mesh in group 1 with its source layer.
+    com::Ref<ZintraSG::ZintraObject2> Mesh(int32_t id, int32_t latitude, int32_t longitude,
+                                           RunContext& run) {
+        if (!scene->colFrames().Contains("110")) {
+            auto group = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+            group->SetAppData(110);
+            scene->colFrames().Add(group, "110");
+        }
+        run.frame = scene->colFrames().Item("110")->rmfFrame;
+        db->Execute(
+            "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
+            "ActiveAnimatingState) VALUES (?, 'M', 1, 11, -1, 0)",
+            {dao::Value(id)});
+        auto mesh =
+            modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), latitude, longitude);
+        mesh->SetAppData(id * 100 + 11);
+        auto record = com::New<zscene::clsMeshBuilder>();
+        record->rmmbMeshBuilder = mesh;
+        record->lngFrameID = 1;
+        scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
+        NewLayer source;
+        source.OperationName = "11";
+        AddLayer(*scene, run, *mesh, 0, 0, source);
+        return mesh;
+    }
+    void Layers(ZintraSG::ZintraObject2& mesh, const RunContext& run, const char* name, int count,
+                int32_t mode) {
+        NewLayer layer;
+        layer.OperationName = name;
+        layer.Class = ZintraSG::ZGXOperationDeform;
+        layer.DataSingles = {0.01f};
+        for (int i = 0; i < count; ++i) AddLayer(*scene, run, mesh, mode, 0, layer);
+    }
+};
+
+void Line(const char* what, double value, const char* unit, double limit, bool below) {
+    const bool ok = below ? value < limit : value >= limit;
+    std::printf("%-64s %9.1f %s (limit %s %.0f) %s\n", what, value, unit, below ? "<" : ">=", limit,
+                ok ? "ok" : "OVER");
+}
+
+}  // namespace
+
+int main() {
+    fs::path dir = fs::temp_directory_path() / ("zlayers-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    Host host;
+    zscene::SetLayerHost(&host);
+    // Never the random snapshot of new layers.
+    win::SetClock(std::make_shared<win::FakeClock>(0));
+    {
+        Scene s(dir / "modelling.ztr");
+        RunContext run;
+        auto mesh = s.Mesh(1, 101, 100, run);
+        std::printf("mesh: %d faces\n", mesh->GetFaceCount());
+        s.Layers(*mesh, run, "PointMove", 10, 0);
+        const double plain =
+            Best(5, [&] { ReapplyLayers(*s.scene, run, 0, 0, *mesh, 10, false, false, true); });
+        Line("modelling, 10 layers from the source, 10,000 faces", plain, "ms", 250, true);
+
+        auto kept = s.Mesh(2, 101, 100, run);
+        s.Layers(*kept, run, "PointMoveKeep", 10, 0);
+        const double stored = Best(5, [&] {
+            ClearLayerSnapshotsFrom(*s.scene, 0, *kept, 1);
+            ReapplyLayers(*s.scene, run, 0, 0, *kept, 10, false, false, true);
+        });
+        Line("modelling, 10 layers each storing its snapshot, 10,000 faces", stored, "ms", 1000,
+             true);
+    }
+    {
+        Scene s(dir / "animating.ztr");
+        RunContext run;
+        std::vector<com::Ref<ZintraSG::ZintraObject2>> meshes;
+        for (int32_t id = 1; id <= 20; ++id) {
+            auto mesh = s.Mesh(id, 51, 100, run);
+            auto copy = geometry::SharedSceneGraph().CreateObject();
+            copy->AddObject(mesh);
+            s.scene->colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbAnimationSource =
+                copy;
+            s.Layers(*mesh, run, "PointMove", 2, 1);
+            meshes.push_back(mesh);
+        }
+        std::printf("objects: 20 x %d faces\n", meshes[0]->GetFaceCount());
+        s.shell.mode = 1;
+        const int frames = 30;
+        float time = 0;
+        const double ms = Best(3, [&] {
+            for (int f = 0; f < frames; ++f, time += 0.1f)
+                for (auto& mesh : meshes)
+                    ReapplyLayers(*s.scene, run, 1, time, *mesh, 2, false, false, true);
+        });
+        Line("animating, 2 layers on 20 objects of 5,000 faces", 1000.0 * frames / ms, "frames/s",
+             30, false);
+    }
+    zscene::SetLayerHost(nullptr);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}

@@ -1,0 +1,72 @@
+// SaveGroup as a drag commits it: 1,000 calls on a 200-group scene, each
+// group keyed at 0 and 10, the calls spread over the groups and both times.
+// Prints the figure with its limit, and beside it as many plain one-row
+// commits: each call is one transaction, so the disk's commit cost is its
+// floor. The document lives in a private temp folder.
+#include "BenchGroups.h"
+
+#include "zscene/clsSceneDataBase.h"
+
+#include <zdocument/modDocumentCreation.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kGroups = 200;
+constexpr int kCalls = 1000;
+constexpr double kLimitMs = 1000;
+
+}  // namespace
+
+int main() {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zscene-savegroup-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string path = (dir / "groups.ztr").string();
+    modDocumentCreation::CreateDocumentDatabase(path, 0);
+    auto db = dao::DBEngine::OpenDatabase(path);
+    bench::AddGroups(*db, 100, kGroups, {0, 10});
+    auto scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
+    scene->SetDbsScene(db);
+    bool scripts = false;
+    scene->LoadDBFrames(nullptr, scripts);
+    for (int id = 100; id < 100 + kGroups; ++id)
+        scene->colFrames().Item(zscene::KeyOf(id * 100 + 10))->LoadKeyFrames(*scene);
+
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+        auto group =
+            scene->colFrames().Item(zscene::KeyOf((100 + i % kGroups) * 100 + 10))->rmfFrame;
+        group->SetPosition(group->GetParent(), float(i), 1, 2);
+        scene->SaveGroup(group, (i / kGroups) % 2 * 10, false, 1, true);
+    }
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    // The floor under it: as many one-row commits of the same document, which
+    // each call makes once.
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i) {
+        db->BeginTrans();
+        db->Execute("UPDATE Frame SET PositionY = ? WHERE ID = 100", {dao::Value(float(i))});
+        db->CommitTrans();
+    }
+    double floor =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+    const bool ok = ms < kLimitMs;
+    std::printf("%-60s %9.2f ms  (limit %g ms) %s\n", "SaveGroup, 1,000 calls on 200 groups", ms,
+                kLimitMs, ok ? "ok" : "OVER");
+    std::printf("%-60s %9.2f ms\n", "1,000 one-row commits of the same document", floor);
+    std::printf("%-60s %9.2f ms\n", "SaveGroup's own share", ms - floor);
+    scene = nullptr;
+    db->Close();
+    fs::remove_all(dir);
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,60 @@
+// A group's animation script: its own sandboxed engine, entry "AnimateGroup"
+// (time, group), and the edit offer that saves the group after OK.
+#include "zscene/SceneObjects.h"
+#include "zscene/clsSceneDataBase.h"
+
+#include <zutil/ErrorTrap.h>
+
+namespace zscene {
+
+inline constexpr const char* kFrameSource = "clsFrame";
+
+clsFrame::clsFrame()
+    : script_(com::WithSource(kFrameSource, [] { return ObjectScript("AnimateGroup", 30000); })) {}
+
+void clsFrame::Clear() {
+    rmfFrame = nullptr;
+}
+
+ScriptSite clsFrame::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
+    std::string name;
+    if (tree && rmfFrame) {
+        if (const auto* node = tree->Find(NodeKey(rmfFrame->GetAppData()))) name = node->text;
+    }
+    auto frame = rmfFrame;
+    com::Ref<clsFrame> self(this);
+    ScriptSite site{scene.Host(),
+                    false,
+                    name,
+                    nullptr,
+                    frame,
+                    [frame] {
+                        auto item = com::New<ZintraGroup>();
+                        item->InternalObject = frame;
+                        return com::Ref<com::Object>(item);
+                    },
+                    [&scene, self, frame] {
+                        SceneHost& host = scene.Host();
+                        const int32_t slider = host.SliderValue();
+                        const int32_t time = host.CurrentMode() == 0 ? 0 : slider;
+                        scene.SaveGroup(frame, time,
+                                        self->KeyFrameSubPath(static_cast<float>(slider)), 1, true);
+                    }};
+    site.group = true;
+    return site;
+}
+
+bool clsFrame::LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors,
+                          HierarchyTree* tree) {
+    return zutil::Trapped(kFrameSource,
+                          [&] { return script_.Load(SiteOf(scene, tree), text, showErrors); });
+}
+
+void clsFrame::RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree) {
+    zutil::Trapped(kFrameSource, [&] {
+        if (GetScript().empty()) return;
+        script_.Run(SiteOf(scene, tree));
+    });
+}
+
+}  // namespace zscene

@@ -1,0 +1,228 @@
+// A group written back to its Frame row and live key rows, and its running
+// animations kept in step with those rows.
+#include "zscene/clsSceneDataBase.h"
+
+#include "SceneInternal.h"
+#include "WriteBackInternal.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <modMath.h>
+#include <win/Prompt.h>
+#include <zutil/ErrorTrap.h>
+
+#include <cmath>
+
+namespace zscene {
+
+using ZintraSG::ZGXVector;
+
+inline constexpr const char* kGroupNoLongerRepeating =
+    "The updated group is no longer a repeating animation.";
+
+namespace {
+
+constexpr float kNear = 0.0001f;
+
+bool Within(const ZGXVector& a, const ZGXVector& b) {
+    return std::fabs(a.x - b.x) < kNear && std::fabs(a.Y - b.Y) < kNear &&
+           std::fabs(a.Z - b.Z) < kNear;
+}
+
+bool WithinOpposite(const ZGXVector& a, const ZGXVector& b) {
+    return std::fabs(a.x + b.x) < kNear && std::fabs(a.Y + b.Y) < kNear &&
+           std::fabs(a.Z + b.Z) < kNear;
+}
+
+// The axis that turns v onto target: their normalised cross product, or
+// `along` when v already lies on the target's line.
+ZGXVector TurnAxis(const ZGXVector& v, const ZGXVector& target, const ZGXVector& along) {
+    if (WithinOpposite(v, target) || Within(v, target)) return along;
+    auto& sg = geometry::SharedSceneGraph();
+    ZGXVector axis;
+    sg.VectorCrossProduct(axis, v, target);
+    sg.VectorNormalize(axis);
+    return axis;
+}
+
+// The rotation that turns the direction onto +Z and then the up vector onto
+// +Y, as the second turn times the first.
+rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
+    auto& sg = geometry::SharedSceneGraph();
+    const ZGXVector z{0, 0, 1}, y{0, 1, 0};
+    float a1 = static_cast<float>(ZintraSG::modMath::ArcCos(sg.VectorDotProduct(d, z)));
+    const ZGXVector axis1 = TurnAxis(d, z, u);
+    rm::Quaternion q1, q2, r;
+    sg.QuaternionFromRotation(q1, axis1, a1);
+    ZGXVector turned;
+    sg.VectorRotate(turned, d, axis1, a1);
+    d = turned;
+    sg.VectorRotate(turned, u, axis1, a1);
+    u = turned;
+    float a2 = static_cast<float>(ZintraSG::modMath::ArcCos(sg.VectorDotProduct(u, y)));
+    const ZGXVector axis2 = TurnAxis(u, y, d);
+    sg.QuaternionFromRotation(q2, axis2, a2);
+    sg.QuaternionMultiply(r, q2, q1);
+    return r;
+}
+
+}  // namespace
+
+void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
+                                           const com::Ref<Group>& group, bool subPath) {
+    zutil::Trapped(kSceneSource, [&] {
+        if (keyType != 0 && keyType != 2) return;
+        const int32_t frameID = group->GetAppData() / 100;
+        com::Ref<Group> parent = group->GetParent();
+        float x, y, z, s;
+        if (keyType == 0) {
+            ZGXVector p;
+            group->GetPosition(parent, p);
+            x = p.x, y = p.Y, z = p.Z, s = 0.0f;
+        } else {
+            ZGXVector d, u;
+            group->GetOrientation(parent, d, u);
+            rm::Quaternion r = OrientationKey(d, u);
+            x = r.x, y = r.y, z = r.z, s = r.s;
+        }
+        rs.SetCollect("FrameID", frameID);
+        rs.SetCollect("Type", keyType);
+        rs.SetCollect("Time", time);
+        rs.SetCollect("VectorX", x);
+        rs.SetCollect("VectorY", y);
+        rs.SetCollect("VectorZ", z);
+        rs.SetCollect("RotationTheta", s);
+        rs.SetCollect("SubPath", subPath);
+    });
+}
+
+void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,
+                                             int32_t time) {
+    zutil::Trapped(kSceneSource, [&] {
+        const int32_t frameID = group->GetAppData() / 100;
+        com::Ref<clsFrame> frame = scene.colFrames().Item(KeyOf(group->GetAppData()));
+        frame->LoadKeyFrames(*this);
+        std::vector<float> times, x, y, z;
+        std::vector<bool> subPaths;
+        frame->GetKeyFrames(times, x, y, z, subPaths);
+        // Without keys there is no first key to be.
+        const bool isFirst = !times.empty() && internal::WholeSlot(times[0]) == time;
+
+        // A group whose animation was never made has none to bring in line;
+        // its rows are what the next load builds it from.
+        for (int32_t type : {0, 2}) {
+            auto animation = internal::GroupAnimation(*this, frameID, type);
+            if (!animation) continue;
+            animation->DeleteKey(static_cast<float>(time));
+            animation->DeleteKey(static_cast<float>(time));
+            auto rs = dbsScene_->OpenRecordset(
+                "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
+                "Type = ? AND Time = ?",
+                {dao::Value(frameID), dao::Value(type), dao::Value(time)}, dao::dbOpenDynaset);
+            for (; !rs->Eof(); rs->MoveNext()) {
+                const internal::AnimationKeyRow row = internal::ReadKeyRow(*rs);
+                internal::AddRowKey(*animation, row, row.subPath && !isFirst);
+            }
+            rs->Close();
+        }
+    });
+}
+
+void clsSceneDataBase::WriteFrameFields(dao::Recordset& rs, const com::Ref<Group>& group,
+                                        int32_t parentFrameID, bool rotationOnly) {
+    zutil::Trapped(kSceneSource, [&] {
+        if (!rotationOnly) {
+            rs.SetCollect("ParentFrameID", parentFrameID);
+            com::Ref<Group> parent = group->GetParent();
+            ZGXVector p, d, u;
+            group->GetPosition(parent, p);
+            rs.SetCollect("PositionX", p.x);
+            rs.SetCollect("PositionY", p.Y);
+            rs.SetCollect("PositionZ", p.Z);
+            group->GetOrientation(parent, d, u);
+            rs.SetCollect("OrientationDirX", d.x);
+            rs.SetCollect("OrientationDirY", d.Y);
+            rs.SetCollect("OrientationDirZ", d.Z);
+            rs.SetCollect("OrientationUpX", u.x);
+            rs.SetCollect("OrientationUpY", u.Y);
+            rs.SetCollect("OrientationUpZ", u.Z);
+        }
+        ZGXVector axis;
+        float theta = 0;
+        group->GetRotation(group, axis, theta);
+        rs.SetCollect("RotationOrientationX", axis.x);
+        rs.SetCollect("RotationOrientationY", axis.Y);
+        rs.SetCollect("RotationOrientationZ", axis.Z);
+        rs.SetCollect("RotationTheta", theta);
+    });
+}
+
+void clsSceneDataBase::SaveGroup(const com::Ref<Group>& group, int32_t time, bool subPath,
+                                 int32_t animationStyle, bool warn) {
+    zutil::Trapped(kSceneSource, [&] {
+        internal::WriteTransaction transaction(*dbsScene_);
+        const int32_t frameID = group->GetAppData() / 100;
+        com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(group->GetAppData()));
+        int32_t firstKeyTime = 0;
+        {
+            std::vector<float> times, x, y, z;
+            std::vector<bool> subPaths;
+            frame->GetKeyFrames(times, x, y, z, subPaths);
+            if (!times.empty()) firstKeyTime = internal::WholeSlot(times[0]);
+        }
+
+        if (auto rs = internal::SeekRow(*dbsScene_, "Frame", "ID", frameID)) {
+            rs->Edit();
+            dao::Value parent = rs->Collect("ParentFrameID");
+            WriteFrameFields(*rs, group, parent.IsNull() ? 0 : parent.AsLong(),
+                             time != firstKeyTime);
+            rs->SetCollect("LookAtFrameID", frame->lngLookAtFrameID);
+            rs->SetCollect("IKJoint", frame->lngIKJointStatus);
+            static const char* const kLimits[] = {"IKJointMinX", "IKJointMaxX", "IKJointMinY",
+                                                  "IKJointMaxY", "IKJointMinZ", "IKJointMaxZ"};
+            for (size_t i = 0; i < 6; ++i) rs->SetCollect(kLimits[i], frame->IKJointRange[i]);
+            dao::Value stored = rs->Collect("AnimationStyle");
+            if (!stored.IsNull() && stored.AsLong() == 2 && warn && animationStyle != 2)
+                win::MsgBox(kGroupNoLongerRepeating, win::vbOKOnly | win::vbInformation);
+            rs->SetCollect("AnimationStyle", animationStyle);
+            rs->SetCollect("Script", internal::TextOrNull(frame->GetScript()));
+            // A group whose animations were never made has no options to set;
+            // its row is still written.
+            if (auto position = internal::GroupAnimation(*this, frameID, 0))
+                position->SetOptions(animationStyle | 8 | 32);
+            if (auto rotation = internal::GroupAnimation(*this, frameID, 2))
+                rotation->SetOptions(animationStyle | 8 | 16);
+            rs->Update();
+            rs->Close();
+        }
+
+        for (int32_t type : {0, 2}) {
+            auto rs = dbsScene_->OpenRecordset(
+                "SELECT * FROM FrameAnimationKey WHERE (SequenceName IS NULL AND FrameID = ? AND "
+                "Time = ? AND Type = ?)",
+                {dao::Value(frameID), dao::Value(time), dao::Value(type)}, dao::dbOpenDynaset);
+            if (rs->Eof()) {
+                rs->AddNew();
+                WriteFrameKeyFields(*rs, type, time, group, subPath);
+                rs->Update();
+            } else {
+                for (; !rs->Eof(); rs->MoveNext()) {
+                    rs->Edit();
+                    WriteFrameKeyFields(*rs, type, time, group, subPath);
+                    rs->Update();
+                }
+            }
+            rs->Close();
+        }
+        ReloadGroupKeysAtTime(*this, group, time);
+        transaction.Commit();
+    });
+}
+
+void clsSceneDataBase::RestoreAllGroupPositions() {
+    zutil::Trapped(kSceneSource, [&] {
+        for (const auto& [key, frame] : *colFrames_) RestoreGroupPosition(frame->rmfFrame);
+    });
+}
+
+}  // namespace zscene

@@ -1,0 +1,51 @@
+#include "zscene/LayerHost.h"
+
+#include <com/Error.h>
+
+namespace zscene {
+
+namespace {
+
+LayerHost*& Installed() {
+    static LayerHost* host = nullptr;
+    return host;
+}
+
+}  // namespace
+
+com::Ref<ZintraSG::ZintraObject2> LayerHost::ApplyObjectOperation(
+    const com::Ref<ZintraSG::ZintraGroup2>&, const com::Ref<ZintraSG::ZintraObject2>&,
+    const com::Ref<ZintraSG::ZintraGroup2>&, const com::Ref<ZintraSG::ZintraObject2>&, int32_t,
+    float, bool) {
+    com::Raise(com::err::ObjectErrorBase + 2, "modCSG", kBooleansNotAvailable);
+}
+
+LayerHost& Layers() {
+    static LayerHost none;
+    return Installed() ? *Installed() : none;
+}
+
+LayerHost* SetLayerHost(LayerHost* host) {
+    return std::exchange(Installed(), host);
+}
+
+}  // namespace zscene
+
+#include "zscene/LayerStore.h"
+#include "zscene/clsSceneDataBase.h"
+
+namespace modDataBase {
+
+RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                           const com::Ref<Group>& group) {
+    return SceneRunContext(scene, tree, group, scene.SceneCameraGroup());
+}
+
+RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                           const com::Ref<Group>& group, const com::Ref<Group>& camera) {
+    zscene::SceneHost& host = scene.Host();
+    return {
+        tree, group, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex()};
+}
+
+}  // namespace modDataBase

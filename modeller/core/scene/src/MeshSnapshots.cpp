@@ -1,0 +1,206 @@
+#include "zscene/MeshSnapshots.h"
+
+#include "zscene/clsSceneDataBase.h"
+
+#include <GeometryTrap.h>
+#include <ZintraFace2.h>
+#include <ZintraMaterialTwo.h>
+#include <ZintraSceneGraph.h>
+#include <ZintraTexture2.h>
+#include <modMaterial.h>
+#include <zutil/VbNumber.h>
+
+#include <array>
+
+namespace zscene {
+
+namespace {
+
+using zdocument::FaceLook;
+
+struct Rgb {
+    float r, g, b;
+    float Sum() const { return r + g + b; }
+};
+
+Rgb ComponentsOf(int32_t color) {
+    const auto c = static_cast<uint32_t>(color);
+    return {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
+            float(c & 0xFF) / 255.0f};
+}
+
+int32_t DiffusePercent(ZintraSG::ZintraMaterialTwo& material, int32_t color) {
+    const float sum = ComponentsOf(color).Sum();
+    if (sum <= 0.0f) return 100;
+    float r, g, b;
+    material.GetAmbient(r, g, b);
+    const int32_t percent = vb::CLng((r + g + b) / sum * 100.0);
+    return percent == 0 ? 100 : percent;
+}
+
+int32_t AmbientPercent(ZintraSG::ZintraMaterialTwo& material, int32_t color) {
+    const float sum = ComponentsOf(color).Sum();
+    if (sum <= 0.0f) return 0;
+    float r, g, b;
+    material.GetEmissive(r, g, b);
+    return vb::CLng((r + g + b) / sum * 100.0);
+}
+
+int32_t SpecularPercent(ZintraSG::ZintraMaterialTwo& material) {
+    const float power = material.GetPower();
+    if (power == 0.0f) return 0;
+    return vb::CLng((250.0 - power) / 2.49);
+}
+
+// The codes of the raytrace text: each character one Latin-1 code, written
+// as UTF-8 for codes above 127.
+std::vector<int> CodesOf(const std::string& text) {
+    std::vector<int> codes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
+            codes.push_back(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            codes.push_back(c);
+        }
+    }
+    return codes;
+}
+
+// False for a text that does not hold the 30 values.
+bool DecodeRaytrace(const std::string& text, std::array<float, zdocument::kRaytraceValues>& out) {
+    auto codes = CodesOf(text);
+    if (codes.size() < 2 * out.size()) return false;
+    for (size_t k = 0; k < out.size(); ++k)
+        out[k] = float(codes[2 * k] - 32) + float(codes[2 * k + 1] - 32) / 100.0f;
+    return true;
+}
+
+FaceLook LookOf(ZintraSG::ZintraFace2& face) {
+    FaceLook look;
+    look.Color = face.GetColor();
+    face.GetTextureTopology(look.WrapU, look.WrapV);
+    auto texture = face.GetTexture();
+    look.TextureID = texture ? texture->GetAppData() / 100 : -1;
+    auto material = face.GetMaterial();
+    if (!material) {
+        look.DiffusePercent = 100;
+        look.AmbientPercent = 0;
+        look.SpecularPercent = 0;
+        look.HasRaytrace = false;
+        look.Raytrace.fill(0);
+        return look;
+    }
+    look.DiffusePercent = DiffusePercent(*material, look.Color);
+    look.AmbientPercent = AmbientPercent(*material, look.Color);
+    look.SpecularPercent = SpecularPercent(*material);
+    std::string name;
+    material->GetName(name);
+    look.Raytrace.fill(0);
+    look.HasRaytrace = DecodeRaytrace(name, look.Raytrace);
+    return look;
+}
+
+com::Ref<ZintraSG::ZintraMaterialTwo> MaterialOf(const FaceLook& look) {
+    auto material = geometry::SharedSceneGraph().CreateMaterial(0.0f);
+    modMaterial::SetDiffusePercent(*material, look.DiffusePercent, look.Color);
+    modMaterial::SetAmbientPercent(*material, look.AmbientPercent, look.Color);
+    modMaterial::SetSpecularPercent(*material, look.SpecularPercent);
+    if (look.HasRaytrace) {
+        float values[zdocument::kRaytraceValues];
+        std::copy(look.Raytrace.begin(), look.Raytrace.end(), values);
+        material->SetName(modMaterial::EncodeRaytraceAttributes(values));
+    }
+    return material;
+}
+
+com::Ref<ZintraSG::ZintraTexture2> TextureOf(clsSceneDataBase* scene, int32_t id) {
+    if (!scene || id < 0) return nullptr;
+    auto entry = scene->colTextures().Find(KeyOf(id * 100 + 13));
+    return entry ? entry->rmtTexture : nullptr;
+}
+
+}  // namespace
+
+std::function<bool(int32_t)> SceneHasTexture(clsSceneDataBase* scene) {
+    return [scene](int32_t id) { return TextureOf(scene, id) != nullptr; };
+}
+
+zdocument::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
+    zdocument::MeshSnapshot snapshot;
+    int32_t pointCount = 0, normalCount = 0, dataCount = 0;
+    std::vector<ZintraSG::ZGXVector> points, normals;
+    std::vector<int32_t> data;
+    // The first call answers the sizes (error 9 when the room is short).
+    try {
+        mesh.GetGeometry(pointCount, points, normalCount, normals, dataCount, data);
+    } catch (const com::Error&) {
+        points.resize(size_t(pointCount));
+        normals.resize(size_t(normalCount));
+        data.resize(size_t(dataCount));
+        mesh.GetGeometry(pointCount, points, normalCount, normals, dataCount, data);
+    }
+    points.resize(size_t(pointCount));
+    normals.resize(size_t(normalCount));
+    data.resize(size_t(dataCount));
+    for (const auto& p : points) snapshot.Points.push_back({p.x, p.Y, p.Z});
+    for (const auto& n : normals) snapshot.Normals.push_back({n.x, n.Y, n.Z});
+    snapshot.FaceData = std::move(data);
+    snapshot.TextureCoordinates.reserve(2 * points.size());
+    for (int32_t i = 0; i < pointCount; ++i) {
+        float u = 0, v = 0;
+        mesh.GetTextureCoordinates(i, u, v);
+        snapshot.TextureCoordinates.push_back(u);
+        snapshot.TextureCoordinates.push_back(v);
+    }
+    const int32_t faces = mesh.GetFaceCount();
+    snapshot.Faces.reserve(size_t(faces));
+    if (faces > 0) {
+        com::Ref<ZintraSG::ZintraFaceArray> array;
+        mesh.GetFaces(array);
+        for (int32_t f = 0; f < array->GetSize(); ++f)
+            snapshot.Faces.push_back(LookOf(*array->GetElement(f)));
+    }
+    return snapshot;
+}
+
+void RestoreSnapshot(clsSceneDataBase* scene, const zdocument::MeshSnapshot& snapshot,
+                     ZintraSG::ZintraObject2& mesh) {
+    std::vector<ZintraSG::ZGXVector> points, normals;
+    points.reserve(snapshot.Points.size());
+    for (const auto& p : snapshot.Points) points.push_back({p.x, p.y, p.z});
+    for (const auto& n : snapshot.Normals) normals.push_back({n.x, n.y, n.z});
+    mesh.Clear();
+    if (snapshot.FaceData.empty() || points.empty()) return;
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh.AddFaces(int32_t(points.size()), points, int32_t(normals.size()), normals,
+                  snapshot.FaceData, faces);
+    const int32_t pointCount = mesh.GetPointCount();
+    for (int32_t i = 0; i < pointCount && size_t(2 * i + 1) < snapshot.TextureCoordinates.size();
+         ++i)
+        mesh.SetTextureCoordinates(i, snapshot.TextureCoordinates[size_t(2 * i)],
+                                   snapshot.TextureCoordinates[size_t(2 * i + 1)]);
+    if (!faces) return;
+    // One material per distinct look, shared by its faces.
+    std::vector<std::pair<FaceLook, com::Ref<ZintraSG::ZintraMaterialTwo>>> made;
+    const int32_t count = std::min<int32_t>(faces->GetSize(), int32_t(snapshot.Faces.size()));
+    for (int32_t f = 0; f < count; ++f) {
+        const FaceLook& look = snapshot.Faces[size_t(f)];
+        com::Ref<ZintraSG::ZintraMaterialTwo> material;
+        for (const auto& [known, m] : made)
+            if (known == look) material = m;
+        if (!material) {
+            material = MaterialOf(look);
+            made.emplace_back(look, material);
+        }
+        auto face = faces->GetElement(f);
+        face->SetMaterial(material);
+        face->SetColor(look.Color);
+        face->SetTextureTopology(look.WrapU, look.WrapV);
+        face->SetTexture(TextureOf(scene, look.TextureID));
+    }
+    mesh.SetPerspective(1);
+}
+
+}  // namespace zscene

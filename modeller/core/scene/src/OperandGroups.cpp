@@ -1,0 +1,265 @@
+// The operands of two-object layers: where they stood, taking them out of
+// the scene while their layer is on, and bringing them back.
+#include "LayerStoreInternal.h"
+
+#include "zscene/LayerListing.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <win/Prompt.h>
+
+namespace modDataBase {
+
+using namespace internal;
+
+namespace {
+
+struct Placement {
+    ZintraSG::ZGXVector position{0, 0, 0}, direction{0, 0, 1}, up{0, 1, 0};
+};
+
+// The placement `group` has relative to `from`, expressed relative to `to`,
+// through a scratch child of `to`.
+Placement Convert(const Placement& p, const com::Ref<Group>& from, const com::Ref<Group>& to,
+                  const com::Ref<Group>& parentOfScratch) {
+    auto scratch = geometry::SharedSceneGraph().CreateGroup(parentOfScratch);
+    scratch->SetPosition(from, p.position.x, p.position.Y, p.position.Z);
+    scratch->SetOrientation(from, p.direction.x, p.direction.Y, p.direction.Z, p.up.x, p.up.Y,
+                            p.up.Z);
+    Placement out;
+    scratch->GetPosition(to, out.position);
+    scratch->GetOrientation(to, out.direction, out.up);
+    if (parentOfScratch) parentOfScratch->DeleteChild(scratch);
+    return out;
+}
+
+com::Ref<Group> GroupOfFrame(clsSceneDataBase& scene, int32_t frameID) {
+    auto entry = scene.colFrames().Find(FrameKey(frameID));
+    return entry ? entry->rmfFrame : nullptr;
+}
+
+// The group of a Mesh row (through its FrameID); false without the row.
+bool MeshGroup(clsSceneDataBase& scene, int32_t meshID, com::Ref<Group>& group,
+               int32_t* frameID = nullptr) {
+    auto rs = scene.dbsScene()->OpenRecordset("SELECT FrameID FROM Mesh WHERE ID = ?",
+                                              {dao::Value(meshID)});
+    if (rs->Eof()) {
+        rs->Close();
+        return false;
+    }
+    const int32_t frame = LongOr(rs->Collect("FrameID"), 0);
+    rs->Close();
+    if (frameID) *frameID = frame;
+    group = GroupOfFrame(scene, frame);
+    return true;
+}
+
+float SingleOf(const dao::Recordset& rs, const char* field) {
+    dao::Value v = rs.Collect(field);
+    return v.IsNull() ? 0.0f : v.AsSingle();
+}
+
+}  // namespace
+
+void CaptureOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                         const com::Ref<Group>& operandGroup, const com::Ref<Group>& meshGroup,
+                         dao::Recordset& layer) {
+    if (!operandGroup) return;
+    const auto node = zscene::NodeKey(operandGroup->GetAppData());
+    if (tree && tree->Exists(node)) layer.SetCollect("OperandFrameName", tree->Item(node).text);
+    auto parent = operandGroup->GetParent();
+    layer.SetCollect("OperandFrameParentFrameID",
+                     dao::Value(parent ? LayerRecord::RecordIdOf(parent->GetAppData()) : 0));
+    Placement stored;
+    if (operandGroup != meshGroup) {
+        const auto& root = scene.rmfScene();
+        Placement world;
+        operandGroup->GetPosition(root, world.position);
+        operandGroup->GetOrientation(root, world.direction, world.up);
+        stored = Convert(world, root, meshGroup, meshGroup);
+    }
+    ZintraSG::ZGXVector axis;
+    float theta = 0;
+    operandGroup->GetRotation(operandGroup, axis, theta);
+    auto put = [&](const char* field, float v) { layer.SetCollect(field, dao::Value(v)); };
+    put("OperandFramePositionX", stored.position.x);
+    put("OperandFramePositionY", stored.position.Y);
+    put("OperandFramePositionZ", stored.position.Z);
+    put("OperandFrameOrientationDirX", stored.direction.x);
+    put("OperandFrameOrientationDirY", stored.direction.Y);
+    put("OperandFrameOrientationDirZ", stored.direction.Z);
+    put("OperandFrameOrientationUpX", stored.up.x);
+    put("OperandFrameOrientationUpY", stored.up.Y);
+    put("OperandFrameOrientationUpZ", stored.up.Z);
+    put("OperandFrameRotationOrientationX", axis.x);
+    put("OperandFrameRotationOrientationY", axis.Y);
+    put("OperandFrameRotationOrientationZ", axis.Z);
+    put("OperandFrameRotationTheta", theta);
+}
+
+void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                       dao::Recordset& layer) {
+    Trapped([&] {
+        const int32_t operandID = LongOr(layer.Collect("OperandMeshID"), 0);
+        com::Ref<Group> operandGroup, meshGroup;
+        if (!MeshGroup(scene, operandID, operandGroup)) return;
+        if (!MeshGroup(scene, LongOr(layer.Collect("MeshID"), 0), meshGroup)) return;
+        CaptureOperandFrame(scene, tree, operandGroup, meshGroup, layer);
+        auto record = RecordOf(scene, operandID);
+        if (!record || !record->rmmbMeshBuilder) return;
+        auto& host = scene.Host();
+        const int32_t mode = host.CurrentMode();
+        if (zscene::ListLayers(scene, mode, operandID).ids.empty()) return;
+        RunContext run;
+        run.tree = tree;
+        run.frame = operandGroup;
+        if (scene.colCameras().Count() > 0) {
+            auto camera = scene.colCameras().Item(1);
+            if (camera && camera->rmmbMeshBuilder)
+                run.camera = GroupOfFrame(
+                    scene, LayerRecord::RecordIdOf(camera->rmmbMeshBuilder->GetAppData()));
+        }
+        ReapplyLayerRange(scene, run, mode, host.AnimationTime(), *record->rmmbMeshBuilder,
+                          std::max(record->lngActiveState(), 0), false, false, true, true);
+    });
+}
+
+void DetachOperandMesh(clsSceneDataBase& scene, zscene::HierarchyTree* tree, int32_t mode,
+                       Mesh& operand) {
+    Trapped([&] {
+        const int32_t appData = operand.GetAppData();
+        const int32_t meshID = LayerRecord::RecordIdOf(appData);
+        com::Ref<Group> group;
+        if (!MeshGroup(scene, meshID, group)) return;
+        com::Ref<Mesh> keep(&operand);
+        if (auto record = scene.colMeshBuilders().Find(std::to_string(appData))) {
+            record->rmmbMeshBuilder = nullptr;
+            scene.colMeshBuilders().Remove(std::to_string(appData));
+        }
+        if (tree && tree->Exists(zscene::NodeKey(appData))) tree->Remove(zscene::NodeKey(appData));
+        if (group) group->DeleteObject(keep);
+        scene.dbsScene()->Execute("UPDATE Mesh SET FrameID = NULL WHERE ID = ?",
+                                  {dao::Value(meshID)});
+        const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+        for (int32_t id : list.ids)
+            if (id != LayerRecord::kPseudoID && scene.colStates().Contains(std::to_string(id)))
+                scene.colStates().Remove(std::to_string(id));
+        if (group) scene.DeleteGroupIfEmpty(tree, group);
+    });
+}
+
+void RestoreOperandGroup(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                         const dao::Recordset& layer) {
+    Trapped([&] {
+        com::Ref<Group> meshGroup;
+        if (!MeshGroup(scene, LongOr(layer.Collect("MeshID"), 0), meshGroup)) return;
+        // Without the operand's row there is nothing to bring back: no empty
+        // group is made for it.
+        const int32_t operandID = LongOr(layer.Collect("OperandMeshID"), 0);
+        com::Ref<Group> unused;
+        if (!MeshGroup(scene, operandID, unused)) return;
+        com::Ref<Group> parent =
+            GroupOfFrame(scene, LongOr(layer.Collect("OperandFrameParentFrameID"), 0));
+        if (!parent) parent = meshGroup;
+        auto& sceneGraph = geometry::SharedSceneGraph();
+        auto group = sceneGraph.CreateGroup(parent);
+        scene.prmfAddDBFrame(tree, group, parent, 0, 0, 0, "Group", 0);
+
+        Placement stored;
+        stored.position = {SingleOf(layer, "OperandFramePositionX"),
+                           SingleOf(layer, "OperandFramePositionY"),
+                           SingleOf(layer, "OperandFramePositionZ")};
+        stored.direction = {SingleOf(layer, "OperandFrameOrientationDirX"),
+                            SingleOf(layer, "OperandFrameOrientationDirY"),
+                            SingleOf(layer, "OperandFrameOrientationDirZ")};
+        stored.up = {SingleOf(layer, "OperandFrameOrientationUpX"),
+                     SingleOf(layer, "OperandFrameOrientationUpY"),
+                     SingleOf(layer, "OperandFrameOrientationUpZ")};
+        const auto& root = scene.rmfScene();
+        const Placement world = Convert(stored, meshGroup, root, meshGroup);
+        group->SetPosition(root, world.position.x, world.position.Y, world.position.Z);
+        group->SetOrientation(root, world.direction.x, world.direction.Y, world.direction.Z,
+                              world.up.x, world.up.Y, world.up.Z);
+        group->SetRotation(group, SingleOf(layer, "OperandFrameRotationOrientationX"),
+                           SingleOf(layer, "OperandFrameRotationOrientationY"),
+                           SingleOf(layer, "OperandFrameRotationOrientationZ"),
+                           SingleOf(layer, "OperandFrameRotationTheta"));
+        scene.SaveGroup(group, 0, false, LayerRecord::kStyleOpen, false);
+        scene.dbsScene()->Execute(
+            "UPDATE Mesh SET FrameID = ? WHERE ID = ?",
+            {dao::Value(LayerRecord::RecordIdOf(group->GetAppData())), dao::Value(operandID)});
+        bool scripts = true;
+        scene.LoadDBMeshes(tree, scripts, scene.Host().CurrentMode(), true);
+    });
+}
+
+}  // namespace modDataBase
+
+namespace zscene {
+
+void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                                      const com::Ref<Group>& parent, float x, float y, float z,
+                                      const std::string& name, float keyTime) {
+    zutil::Trapped(kSceneSource, [&] {
+        frame->SetPosition(rmfScene_, x, y, z);
+        frame->SetOrientation(rmfScene_, 0, 0, 1, 0, 1, 0);
+        const int32_t parentID = parent ? LayerRecord::RecordIdOf(parent->GetAppData()) : 0;
+        auto& db = *dbsScene_;
+        {
+            auto check =
+                db.OpenRecordset("SELECT ID FROM Frame WHERE ID = ?", {dao::Value(parentID)});
+            const bool known = !check->Eof();
+            check->Close();
+            if (!known) win::MsgBox("This should never happen 'prmfAddDBFrame'", win::vbOKOnly);
+        }
+        ZintraSG::ZGXVector position, direction, up;
+        frame->GetPosition(parent, position);
+        frame->GetOrientation(parent, direction, up);
+        auto rs = db.OpenRecordset("Frame", dao::dbOpenTable);
+        rs->AddNew();
+        rs->SetCollect("Name", dao::Value(name));
+        rs->SetCollect("ParentFrameID", dao::Value(parentID));
+        rs->SetCollect("LookAtFrameID", dao::Value(0));
+        rs->SetCollect("PositionX", dao::Value(position.x));
+        rs->SetCollect("PositionY", dao::Value(position.Y));
+        rs->SetCollect("PositionZ", dao::Value(position.Z));
+        rs->SetCollect("OrientationDirX", dao::Value(direction.x));
+        rs->SetCollect("OrientationDirY", dao::Value(direction.Y));
+        rs->SetCollect("OrientationDirZ", dao::Value(direction.Z));
+        rs->SetCollect("OrientationUpX", dao::Value(up.x));
+        rs->SetCollect("OrientationUpY", dao::Value(up.Y));
+        rs->SetCollect("OrientationUpZ", dao::Value(up.Z));
+        rs->SetCollect("AnimationStyle", dao::Value(1));
+        rs->SetCollect("IKJoint", dao::Value(0));
+        constexpr float kTwoPi = 6.283186f;
+        for (const char* axis : {"X", "Y", "Z"}) {
+            rs->SetCollect(std::string("IKJointMin") + axis, dao::Value(-kTwoPi));
+            rs->SetCollect(std::string("IKJointMax") + axis, dao::Value(kTwoPi));
+        }
+        rs->Update();
+        rs->SetBookmark(rs->LastModified());
+        const int32_t id = rs->Collect("ID").AsLong();
+        rs->Close();
+        const int32_t code = id * 100 + LayerRecord::kKindGroup;
+        frame->SetAppData(code);
+        colFrames_->Add(frame, KeyOf(code));
+        if (tree) {
+            const std::string parentNode = parent ? NodeKey(parent->GetAppData()) : std::string();
+            tree->Add(tree->Exists(parentNode) ? parentNode : std::string(), NodeKey(code), name,
+                      7);
+        }
+        // Position and orientation keys; the orientation as an identity
+        // quaternion (the group faces +z relative to the root).
+        db.Execute(
+            "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
+            "RotationTheta, SubPath) VALUES (?, 0, ?, ?, ?, ?, 0, False)",
+            {dao::Value(id), dao::Value(keyTime), dao::Value(position.x), dao::Value(position.Y),
+             dao::Value(position.Z)});
+        db.Execute(
+            "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
+            "RotationTheta, SubPath) VALUES (?, 2, ?, 0, 0, 0, 1, False)",
+            {dao::Value(id), dao::Value(keyTime)});
+    });
+}
+
+}  // namespace zscene
