@@ -1,24 +1,46 @@
-// Entry point of the modeller. The main window is not built yet: the program
-// opens a window that says so, so that the run command has something to start.
+// Entry point of the modeller: the start-up runs, then the main window's
+// event loop until it closes.
+#include <com/Error.h>
+#include <win/Prompt.h>
+#include <win/QtPromptService.h>
+#include <zdocument/ErrorHandlers.h>
+#include <zshell/frmMain.h>
+#include <zshell/modMain.h>
+
 #include <QApplication>
-#include <QLabel>
 
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <string>
 
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::cout << "Usage: zintra [FILE]\n"
-                         "Zintra 3D modeller. FILE is a scene, object or library file to open.\n";
+                         "Zintra 3D modeller. FILE is a scene (.ztr), DirectX (.x) or object "
+                         "(.zto) file to open,\nor a texture (.zlt), material (.zlm) or object "
+                         "(.zlo) library for its panel. Wildcards\ntake the first matching file. "
+                         "Without FILE a new scene opens.\n";
             return 0;
         }
     }
     QApplication app(argc, argv);
-    QLabel label("Zintra\n\nThe modeller's main window is not built yet.");
-    label.setAlignment(Qt::AlignCenter);
-    label.setWindowTitle("Zintra");
-    label.resize(480, 240);
-    label.show();
-    return app.exec();
+    app.setApplicationName("Zintra");
+    win::SetAppTitle("Zintra");
+    win::SetPromptService(std::make_shared<win::QtPromptService>());
+    zdocument::InstallErrorHandlers();
+
+    // The whole command line is one path.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
+    try {
+        if (!modMain::Main(commandLine)) return 0;
+    } catch (const com::Error& e) {
+        std::cerr << "zintra: " << e.Description() << "\n";
+        return 1;
+    }
+    int result = app.exec();
+    delete modMain::MainWindow();
+    return result;
 }

@@ -1,0 +1,194 @@
+// The modeller's main window: the toolbars in their bands, the menus, the
+// edit views and the status area; the one store of the program-wide edit
+// state that the edit views share; its loading, layout keys and closing.
+//
+// Stand-ins until their own pieces exist: the side panels are empty and
+// hidden, the edit-view window holds one perspective view, a new scene is an
+// empty document made in the temp folder, and an opened file is copied there
+// and loaded from the copy.
+#pragma once
+
+#include <ZintraEditport/EditportHost.h>
+#include <zscene/SceneHost.h>
+
+#include <QAction>
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QSplitter;
+class QToolBar;
+class frmSplash;
+namespace platformui {
+class CoolBar;
+}
+namespace ZintraEditport {
+class Editport;
+class EditportWidget;
+}  // namespace ZintraEditport
+namespace zscene {
+class clsSceneDataBase;
+}
+
+class frmMain : public QMainWindow, public zscene::SceneHost {
+    Q_OBJECT
+public:
+    using GroupRef = ZintraEditport::GroupRef;
+    using ObjectRef = ZintraEditport::ObjectRef;
+
+    explicit frmMain(frmSplash* splash = nullptr);
+    ~frmMain() override;
+
+    // The load: placement and bars from the layout keys, panels, the first
+    // scene, the edit views and the bands.
+    void Load();
+
+    // ---- shared edit state ----
+    // All edit views point at this; its writes run the side effects below.
+    ZintraEditport::EditSelectionState& Selection();
+    ObjectRef rmmbBranchMeshBuilder() const { return branchMesh_; }
+    int32_t udtClipboardContents() const { return clipboardContents_; }
+    void SetudtClipboardContents(int32_t kind);
+    int32_t udtLastPanelOpened = 0;
+    bool blnSceneChanged() const { return sceneChanged_; }
+    void SetblnSceneChanged(bool changed);
+    const std::string& strSceneFileName() const { return sceneFileName_; }
+    void SetstrSceneFileName(const std::string& file);
+    // The open document's folder with its trailing separator; the program
+    // folder while there is none.
+    std::string strScenePath() const;
+    const std::string& strSceneName() const { return sceneName_; }
+    void SetstrSceneName(const std::string& name);
+    float sngSnapToInterval() const;
+    void SetsngSnapToInterval(float v);
+    float sngSnapToIntervalVertex() const;
+    void SetsngSnapToIntervalVertex(float v);
+    bool blnRecordCancel = false, blnRecording = false, blnRecordRaytrace = false,
+         blnRecordSaveAsImages = false, blnRecordMotionBlur = false;
+    int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
+
+    // Program-wide modes the side effects read (owned by the modes code).
+    int32_t lngMode = 0;                    // 0 modelling, 1 animating
+    int32_t lngAlternateSelectionMode = 0;  // 0 none, 1 item, 2 hierarchy
+    std::string strCurrentEditTool;
+    int32_t lngHighlightMode = 0;
+    int32_t lngSelectionType = 0;
+    // The item kind of a mesh (11 object, 16 bone, 17 skin, 18 sub type 3);
+    // by default looked up in the open scene.
+    void SetItemTypeResolver(std::function<int32_t(const ObjectRef&)> resolver);
+
+    // ---- controls the rest of the program drives ----
+    QAction* Button(const std::string& toolbar, const std::string& key) const;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFileExport = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditDelete = nullptr;
+    QAction* mnuViewPrimaryToolbar = nullptr;
+    QAction* mnuViewEditToolbar = nullptr;
+    QAction* mnuViewAnimationToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QAction* mnuViewConstructionPanels = nullptr;
+    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr,
+          *mnuHelp = nullptr;
+    platformui::CoolBar *cbMain = nullptr, *cbEdit = nullptr, *cbAnimation = nullptr,
+                        *cbTimeline = nullptr;
+    QWidget* picBottomTools = nullptr;
+    QWidget* picStatus = nullptr;
+    QWidget *frmMaterial = nullptr, *frmHierarchy = nullptr, *frmComponent = nullptr,
+            *frmOperations = nullptr, *frmTabs = nullptr;
+    std::vector<ZintraEditport::Editport*> plexeView;
+    // The edit tool buttons; 0 "Select", 9 "Navigate".
+    std::vector<QAction*> optEditTool;
+    int32_t lngTimelineRows = 0;
+    bool chkAnimationTimeline = false;
+    bool blnAnimationRunning = false;
+    bool blnConstructionPanels = true;
+
+    // ---- commands of this window ----
+    // False locks, true unlocks the menus, the main and edit bands and the
+    // panels, and the animation band too when asked.
+    void SetZintraStatus(bool status, bool includeAnimationBar);
+    void ApplyGridSettings();
+    void ApplyAxisVisibility();
+    void ApplyDeformToolRange();
+    void ApplyBackgroundImage();
+    // Brings the toolbars, mouse mode and edit tool in line with the settings.
+    void ApplyApplicationSettings();
+    void ArrangePanels(bool first, bool second);
+    void RenderViews() override;
+    void StopAnimation();
+    void CloseSceneDatabase();
+    // The stand-in save: the working copy goes over the document (a new
+    // name is asked for first). False when it failed or was cancelled.
+    bool SaveScene();
+    zscene::clsSceneDataBase* Scene() const { return scene_.Get(); }
+    int32_t RenderCount() const { return renderCount_; }
+
+    // ---- SceneHost ----
+    int32_t CurrentMode() override { return lngMode; }
+    bool AnimationPlaying() override { return blnAnimationRunning; }
+    int32_t SnapToMode() override;
+    float SnapToInterval() override { return sngSnapToInterval(); }
+    float SnapToIntervalVertex() override { return sngSnapToIntervalVertex(); }
+    bool VisibleSkeletal() override;
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override;
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override;
+    void MarkSceneChanged() override { SetblnSceneChanged(true); }
+    bool RenderShadow() override;
+    void StopPlaying() override { StopAnimation(); }
+
+    // What the edit views ask of their host.
+    ZintraEditport::EditportHost& ViewHost();
+
+    // Side effects of the shared state's writes.
+    void OnActiveFrameSet(const GroupRef& group);
+    void OnActiveMeshBuilderSet(const ObjectRef& mesh);
+    void OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    class SharedSelection;
+    class EditViewHost;
+
+    void BuildMenus();
+    void BuildBands();
+    void BuildViews();
+    void LoadSceneDocument(bool open);
+    void RestoreBands();
+    void WriteLayoutKeys();
+    void ReleaseBranchMesh();
+    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted);
+    void SetStatus(const char* text);
+    bool QueryUnload();
+    void Unload();
+
+    frmSplash* splash_;
+    std::unique_ptr<SharedSelection> selection_;
+    std::unique_ptr<EditViewHost> viewHost_;
+    std::map<std::string, QAction*> buttons_;
+    std::vector<ZintraEditport::EditportWidget*> viewWidgets_;
+    QSplitter* xfmPrimary_ = nullptr;
+    com::Ref<zscene::clsSceneDataBase> scene_;
+    std::function<int32_t(const ObjectRef&)> itemType_;
+    GroupRef branchGroup_;
+    ObjectRef branchMesh_;
+    std::vector<ObjectRef> branchHidden_;
+    int32_t clipboardContents_ = 0;
+    bool sceneChanged_ = false;
+    std::string sceneFileName_, scenePath_, sceneName_;
+    int32_t renderCount_ = 0;
+    bool unloaded_ = false;
+};

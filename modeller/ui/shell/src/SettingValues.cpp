@@ -1,0 +1,82 @@
+#include "zshell/SettingValues.h"
+
+#include <com/Error.h>
+#include <win/Settings.h>
+#include <zutil/AppSettings.h>
+#include <zutil/VbNumber.h>
+
+#include <QString>
+
+#include <cmath>
+
+namespace zshell {
+
+std::string GetAppSetting(const std::string& key, const std::string& defaultValue) {
+    return win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, defaultValue);
+}
+
+void SaveAppSetting(const std::string& key, const std::string& value) {
+    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, value);
+}
+
+std::optional<double> ReadNumber(std::string_view text) {
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    if (s.isEmpty()) return std::nullopt;
+    // Group separators are refused: "1,5" is never fifteen.
+    QLocale user = vb::UserLocale();
+    user.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    double v = user.toDouble(s, &ok);
+    if (!ok) {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        v = c.toDouble(s, &ok);
+        if (!ok && s.count(',') == 1 && !s.contains('.'))
+            v = c.toDouble(QString(s).replace(',', '.'), &ok);
+    }
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int32_t> ReadLong(std::string_view text) {
+    auto v = ReadNumber(text);
+    if (!v) return std::nullopt;
+    try {
+        return vb::CLng(*v);
+    } catch (const com::Error&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<float> ReadSingle(std::string_view text) {
+    auto v = ReadNumber(text);
+    if (!v || std::fabs(*v) > 3.402823e38) return std::nullopt;
+    return static_cast<float>(*v);
+}
+
+std::optional<bool> ReadBool(std::string_view text) {
+    QString s = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    if (s.compare("True", Qt::CaseInsensitive) == 0) return true;
+    if (s.compare("False", Qt::CaseInsensitive) == 0) return false;
+    auto v = ReadNumber(text);
+    if (!v) return std::nullopt;
+    return *v != 0.0;
+}
+
+double GetAppNumber(const std::string& key, double defaultValue) {
+    return ReadNumber(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
+int32_t GetAppLong(const std::string& key, int32_t defaultValue) {
+    return ReadLong(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
+bool GetAppBool(const std::string& key, bool defaultValue) {
+    return ReadBool(GetAppSetting(key, "\x01")).value_or(defaultValue);
+}
+
+std::string NumberText(float value) {
+    return vb::CStr(value);
+}
+
+}  // namespace zshell

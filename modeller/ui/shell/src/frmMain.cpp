@@ -1,0 +1,978 @@
+#include "zshell/frmMain.h"
+
+#include "zshell/ApplicationSettings.h"
+#include "zshell/SettingValues.h"
+#include "zshell/frmSplash.h"
+#include "zshell/modMain.h"
+
+#include <ZintraEditport/Editport.h>
+#include <ZintraEditport/EditportWidget.h>
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <platformui/CoolBar.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <zdocument/DocumentServices.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zscene/clsSceneDataBase.h>
+#include <ztrcontrols/PropertyBag.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/VbNumber.h>
+#include <zutil/modFile.h>
+#include <zutil/modGenerallyUseful.h>
+
+#include <QActionGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSlider>
+#include <QSplitter>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+using ZintraEditport::Editport;
+using ZintraEditport::EditportWidget;
+using zshell::ApplicationSettings;
+using zshell::GetAppSetting;
+using zshell::SaveAppSetting;
+
+namespace {
+constexpr double kTwips = 15.0;  // twips per pixel: layout keys are stored in twips
+}  // namespace
+
+// The shared state of the edit views: each write of the three members with
+// side effects goes through the window.
+class frmMain::SharedSelection : public ZintraEditport::EditSelectionState {
+public:
+    explicit SharedSelection(frmMain& owner) : owner_(owner) {}
+    void SetActiveFrame(const GroupRef& v) override { owner_.OnActiveFrameSet(v); }
+    void SetActiveMeshBuilder(const ObjectRef& v) override { owner_.OnActiveMeshBuilderSet(v); }
+    void SetDynamicHighlightMeshBuilder(const ObjectRef& v) override {
+        owner_.OnDynamicHighlightMeshBuilderSet(v);
+    }
+    void StoreActiveFrame(const GroupRef& v) { EditSelectionState::SetActiveFrame(v); }
+    void StoreActiveMeshBuilder(const ObjectRef& v) { EditSelectionState::SetActiveMeshBuilder(v); }
+    void StoreDynamicHighlight(const ObjectRef& v) {
+        EditSelectionState::SetDynamicHighlightMeshBuilder(v);
+    }
+
+private:
+    frmMain& owner_;
+};
+
+class frmMain::EditViewHost : public ZintraEditport::EditportHost {
+public:
+    explicit EditViewHost(frmMain& owner) : owner_(owner) {}
+    ZintraEditport::EditSelectionState* SelectionState() override { return &owner_.Selection(); }
+    std::optional<std::string> ApplicationPath() override { return win::ProgramFolder(); }
+    std::optional<int32_t> SnapToMode() override { return ApplicationSettings().SnapToMode; }
+    std::optional<float> SnapToInterval() override { return owner_.sngSnapToInterval(); }
+    bool SetSnapToInterval(float v) override {
+        owner_.SetsngSnapToInterval(v);
+        return true;
+    }
+    std::optional<float> SnapToIntervalVertex() override {
+        return owner_.sngSnapToIntervalVertex();
+    }
+    bool SetSnapToIntervalVertex(float v) override {
+        owner_.SetsngSnapToIntervalVertex(v);
+        return true;
+    }
+    std::optional<int32_t> ClipboardContents() override { return owner_.udtClipboardContents(); }
+    bool SetClipboardContents(int32_t v) override {
+        owner_.SetudtClipboardContents(v);
+        return true;
+    }
+    std::optional<int32_t> udtGetMode() override { return owner_.lngMode; }
+    // The views draw once the start-up says they are ready.
+    std::optional<bool> Fill() override { return modMain::blnViewsReady; }
+
+private:
+    frmMain& owner_;
+};
+
+namespace {
+
+struct ToolbarSpec {
+    const char* name;
+    std::vector<const char*> keys;
+};
+
+const ToolbarSpec kFileEdit{
+    "tbFileEdit", {"New", "Open", "Save", "Cut", "Copy", "Paste", "Delete", "Undo", "Redo"}};
+const ToolbarSpec kModelling{
+    "tbModelling",
+    {"ConstrainX", "ConstrainY", "ConstrainZ", "CoordinatesStandard", "CoordinatesScreen",
+     "CoordinatesWorld", "CoordinatesObject", "CoordinatesFace", "Highlight", "HighlightDirection",
+     "HighlightWrap", "SnapTo"}};
+const ToolbarSpec kMiscellaneous{
+    "tbMiscellaneous",
+    {"Raytrace", "Object", "Skeletal", "Camera", "Light", "Path", "Axis", "Grid", "GridSideView",
+     "GridTopView", "GridFrontView", "Fog", "Image", "Shadow", "Snapshot"}};
+const ToolbarSpec kCompatibility{"tbCompatibility", {"Compatibility"}};
+
+// Short captions: the toolbars carry text until the button pictures exist.
+QString Caption(const std::string& key) {
+    static const std::map<std::string, const char*> shortText = {
+        {"ConstrainX", "X"},           {"ConstrainY", "Y"},
+        {"ConstrainZ", "Z"},           {"CoordinatesStandard", "Std"},
+        {"CoordinatesScreen", "Scr"},  {"CoordinatesWorld", "Wld"},
+        {"CoordinatesObject", "Obj"},  {"CoordinatesFace", "Face"},
+        {"HighlightDirection", "Dir"}, {"HighlightWrap", "Wrap"},
+        {"Highlight", "Hi"},           {"SnapTo", "Snap"},
+        {"GridSideView", "Side"},      {"GridTopView", "Top"},
+        {"GridFrontView", "Front"},    {"Compatibility", "Compat"}};
+    auto it = shortText.find(key);
+    return it != shortText.end() ? QString(it->second) : QString::fromStdString(key);
+}
+
+// The picture's interval: half the grid size made whole, halves to even.
+float PictureInterval(float gridSize) {
+    return static_cast<float>(vb::CLng(static_cast<double>(gridSize) / 2.0));
+}
+
+// The stand-in texture look-up: the file itself, else its name along the
+// texture search path; "" when neither exists.
+std::string FindTextureFile(const std::string& file) {
+    if (file.empty()) return {};
+    if (win::FileExists(file)) return file;
+    std::string name = win::FileNameOf(file);
+    std::string list = modGenerallyUseful::strTextureSearchPath();
+    size_t start = 0;
+    while (start <= list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        std::string folder = list.substr(start, end - start);
+        if (!folder.empty() && win::FileExists(win::JoinPath(folder, name)))
+            return win::JoinPath(folder, name);
+        start = end + 1;
+    }
+    return {};
+}
+
+// Unreadable layout values make their test pass, as the load always did.
+bool LayoutFlag(const char* key, bool defaultValue) {
+    return zshell::ReadBool(GetAppSetting(key, zshell::BoolText(defaultValue))).value_or(true);
+}
+
+struct BandKeys {
+    const char* prefix;
+    int count;
+};
+constexpr BandKeys kBandKeys[] = {{"MainCoolbarBand", 4},
+                                  {"EditCoolbarBand", 2},
+                                  {"AnimationCoolbarBand", 4},
+                                  {"TimelineCoolbarBand", 2}};
+
+}  // namespace
+
+frmMain::frmMain(frmSplash* splash)
+    : splash_(splash),
+      selection_(std::make_unique<SharedSelection>(*this)),
+      viewHost_(std::make_unique<EditViewHost>(*this)) {
+    setWindowTitle("Zintra");
+    setObjectName("frmMain");
+    resize(12180 / kTwips, 9570 / kTwips);
+    modMain::SetMainWindow(this);
+    BuildMenus();
+    BuildBands();
+    BuildViews();
+}
+
+frmMain::~frmMain() {
+    if (modMain::MainWindow() == this) modMain::SetMainWindow(nullptr);
+    ReleaseBranchMesh();
+    for (auto* v : viewWidgets_) v->Core().SetHost(nullptr);
+    CloseSceneDatabase();
+}
+
+ZintraEditport::EditSelectionState& frmMain::Selection() {
+    return *selection_;
+}
+ZintraEditport::EditportHost& frmMain::ViewHost() {
+    return *viewHost_;
+}
+
+QAction* frmMain::Button(const std::string& toolbar, const std::string& key) const {
+    auto it = buttons_.find(toolbar + "/" + key);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void frmMain::BuildMenus() {
+    QMenuBar* bar = menuBar();
+    mnuFile = bar->addMenu("&File");
+    mnuFile->addAction("&New")->setShortcut(QKeySequence("Ctrl+N"));
+    mnuFile->addAction("&Open")->setShortcut(QKeySequence("Ctrl+O"));
+    mnuFile->addSeparator();
+    mnuFileSave = mnuFile->addAction("&Save");
+    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+    mnuFileSave->setEnabled(false);
+    connect(mnuFileSave, &QAction::triggered, this, [this] { SaveScene(); });
+    mnuFileSaveAs = mnuFile->addAction("Save &As...");
+    mnuFileSaveAs->setEnabled(false);
+    mnuFile->addSeparator();
+    QMenu* exportMenu = mnuFile->addMenu("&Export");
+    for (const char* item : {"POVRay (.pov)", "RenderMan (.rib)", "Shockwave 3D (.w3d)"})
+        exportMenu->addAction(item);
+    mnuFileExport = exportMenu->menuAction();
+    mnuFileExport->setEnabled(false);
+    QMenu* importMenu = mnuFile->addMenu("&Import");
+    for (const char* item : {"AutoCAD (.dxf)", "Neutral Object Format (.nof)"})
+        importMenu->addAction(item);
+    mnuFile->addSeparator();
+    for (const char* item : {"Optimi&ze", "&Compact All", "Co&mpress"}) mnuFile->addAction(item);
+    mnuFile->addSeparator();
+    mnuFile->addAction("&Properties");
+    mnuFile->addSeparator();
+    connect(mnuFile->addAction("E&xit"), &QAction::triggered, this, &QWidget::close);
+
+    mnuEdit = bar->addMenu("&Edit");
+    mnuEdit->addAction("&Undo")->setShortcut(QKeySequence("Ctrl+Z"));
+    mnuEdit->addAction("&Redo")->setShortcut(QKeySequence("Ctrl+Y"));
+    mnuEdit->addSeparator();
+    mnuEditCut = mnuEdit->addAction("Cu&t");
+    mnuEditCopy = mnuEdit->addAction("&Copy");
+    mnuEditPaste = mnuEdit->addAction("&Paste");
+    mnuEditDelete = mnuEdit->addAction("&Delete");
+    for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete}) a->setEnabled(false);
+
+    mnuView = bar->addMenu("&View");
+    mnuView->addAction("&View Selection");
+    mnuView->addSeparator();
+    mnuViewConstructionPanels = mnuView->addAction("&Construction Panels");
+    mnuView->addSeparator();
+    mnuViewPrimaryToolbar = mnuView->addAction("&Primary Toolbar");
+    mnuViewEditToolbar = mnuView->addAction("&Edit Toolbar");
+    mnuViewAnimationToolbar = mnuView->addAction("&Animation Toolbar");
+    mnuViewStatusBar = mnuView->addAction("&Status Bar");
+    for (QAction* a : {mnuViewConstructionPanels, mnuViewPrimaryToolbar, mnuViewEditToolbar,
+                       mnuViewAnimationToolbar, mnuViewStatusBar})
+        a->setCheckable(true);
+
+    mnuTools = bar->addMenu("&Tools");
+    mnuTools->addAction("&Options");
+
+    mnuHelp = bar->addMenu("&Help");
+    mnuHelp->addAction("&Contents")->setShortcut(QKeySequence("F1"));
+    mnuHelp->addAction("&Search For Help On ...");
+    mnuHelp->addAction("&Tutorials on the Web");
+    mnuHelp->addSeparator();
+    mnuHelp->addAction("T&ip of the Day");
+    mnuHelp->addSeparator();
+    mnuHelp->addAction("&About Zintra");
+}
+
+void frmMain::BuildBands() {
+    auto makeBar = [this](const ToolbarSpec& spec, Qt::Orientation o = Qt::Horizontal) {
+        auto* tb = new QToolBar(spec.name);
+        tb->setObjectName(spec.name);
+        tb->setOrientation(o);
+        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        // Captions stand in for the button pictures: kept small, so that the
+        // bands' design widths hold most of them.
+        tb->setStyleSheet("QToolButton { padding: 0px 1px; font-size: 8pt; }");
+        for (const char* key : spec.keys) {
+            QAction* a = tb->addAction(Caption(key));
+            a->setObjectName(key);
+            buttons_[std::string(spec.name) + "/" + key] = a;
+        }
+        return tb;
+    };
+    cbMain = new platformui::CoolBar(Qt::Horizontal);
+    cbMain->setObjectName("cbMain");
+    cbMain->AddBand(makeBar(kFileEdit), 330, 3390);
+    cbMain->AddBand(makeBar(kModelling), 330, 4680);
+    cbMain->AddBand(makeBar(kMiscellaneous), 330, 6300);
+    cbMain->AddBand(makeBar(kCompatibility), 330, 1005);
+    for (const ToolbarSpec* spec : {&kModelling, &kMiscellaneous, &kCompatibility})
+        for (const char* key : spec->keys) Button(spec->name, key)->setCheckable(true);
+    Button("tbCompatibility", "Compatibility")->setVisible(false);
+    for (const char* key : {"Save", "Cut", "Copy", "Paste", "Delete"})
+        Button("tbFileEdit", key)->setEnabled(false);
+
+    cbEdit = new platformui::CoolBar(Qt::Vertical);
+    cbEdit->setObjectName("cbEdit");
+    auto* tools = new QToolBar("optEditTool");
+    tools->setOrientation(Qt::Vertical);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    static const char* kTools[] = {"Select", "Move",  "Rotate", "Scale",    "Origin", "Axis",
+                                   "Deform", "Paint", "Zoom",   "Navigate", "Pan",    "Orbit"};
+    auto* group = new QActionGroup(tools);
+    for (const char* t : kTools) {
+        QAction* a = tools->addAction(t);
+        a->setCheckable(true);
+        a->setData(QString(t));
+        group->addAction(a);
+        optEditTool.push_back(a);
+    }
+    cbEdit->AddBand(tools, 300, 3540);
+    auto* objectOps = new QToolBar("optBoolean");
+    objectOps->setOrientation(Qt::Vertical);
+    objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const char* t : {"Reset", "Skin", "Union", "Subtract", "Clone"}) objectOps->addAction(t);
+    cbEdit->AddBand(objectOps, 300, 1440);
+
+    picBottomTools = new QWidget;
+    picBottomTools->setObjectName("picBottomTools");
+    auto* bottom = new QVBoxLayout(picBottomTools);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    bottom->setSpacing(0);
+    cbAnimation = new platformui::CoolBar(Qt::Horizontal);
+    cbAnimation->setObjectName("cbAnimation");
+    cbAnimation->AddBand(new QCheckBox("Animate"), 345, 1035);
+    auto* props = new QToolBar;
+    props->addAction("Properties");
+    props->addAction("Timeline");
+    props->addAction("Repeat");
+    props->addAction("Reset");
+    props->addAction("Key");
+    cbAnimation->AddBand(props, 345, 4320);
+    auto* transport = new QToolBar;
+    for (const char* t : {"|<", "<", "Play", "Stop", ">", ">|", "Rec"}) transport->addAction(t);
+    cbAnimation->AddBand(transport, 315, 4395);
+    cbAnimation->AddBand(new QSlider(Qt::Horizontal), 330, 795);
+    cbTimeline = new platformui::CoolBar(Qt::Horizontal);
+    cbTimeline->setObjectName("cbTimeline");
+    cbTimeline->AddBand(new QLabel("Sequence"), 1080, 3420);
+    cbTimeline->AddBand(new QLabel("Timeline"), 1080, 4650);
+    picStatus = new QWidget;
+    picStatus->setObjectName("picStatus");
+    auto* status = new QHBoxLayout(picStatus);
+    status->setContentsMargins(4, 0, 4, 0);
+    auto* lblPosition = new QLabel;
+    lblPosition->setObjectName("lblPosition");
+    lblPosition->setFixedWidth(2505 / kTwips);
+    auto* lblMisc = new QLabel;
+    lblMisc->setObjectName("lblMisc");
+    auto* progress = new QProgressBar;
+    progress->setObjectName("prgProgressBar");
+    progress->setFixedWidth(1155 / kTwips);
+    progress->setTextVisible(false);
+    status->addWidget(lblPosition);
+    status->addWidget(lblMisc, 1);
+    status->addWidget(progress);
+    picStatus->setFixedHeight(255 / kTwips + 4);
+    bottom->addWidget(cbAnimation);
+    bottom->addWidget(cbTimeline);
+    bottom->addWidget(picStatus);
+
+    for (auto* bar : {cbMain, cbEdit, cbAnimation})
+        connect(bar, &platformui::CoolBar::HeightChanged, this, [this](int) {
+            if (modMain::blnMainWindowReady) ArrangePanels(false, true);
+        });
+
+    // The side panels stand empty until their own pieces fill them.
+    for (QWidget** panel : {&frmMaterial, &frmHierarchy, &frmComponent, &frmOperations, &frmTabs}) {
+        *panel = new QWidget(this);
+        (*panel)->hide();
+    }
+}
+
+void frmMain::BuildViews() {
+    auto* central = new QWidget;
+    auto* outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(cbMain);
+    auto* middle = new QHBoxLayout;
+    middle->setSpacing(0);
+    xfmPrimary_ = new QSplitter(Qt::Horizontal);
+    xfmPrimary_->setObjectName("xfmPrimary");
+    // One perspective view until the edit-view layouts exist.
+    auto* view = new EditportWidget;
+    view->setObjectName("plexeView0");
+    view->setMinimumSize(200, 150);
+    xfmPrimary_->addWidget(view);
+    viewWidgets_.push_back(view);
+    Editport& core = view->Core();
+    core.SetHost(viewHost_.get());
+    ztrcontrols::PropertyBag bag;
+    bag.SetRaw("Enabled", true);
+    core.ReadProperties(bag);
+    // The perspective view's starting camera: above and in front of the origin.
+    core.SetCameraPosition(-12, 14, -24);
+    core.SetCameraOrientation(12, -14, 24, 0, 1, 0);
+    plexeView.push_back(&core);
+    middle->addWidget(xfmPrimary_, 1);
+    middle->addWidget(cbEdit);
+    outer->addLayout(middle, 1);
+    outer->addWidget(picBottomTools);
+    setCentralWidget(central);
+}
+
+void frmMain::SetStatus(const char* text) {
+    if (splash_) splash_->SetStatus(text);
+}
+
+void frmMain::Load() {
+    modMain::blnMainWindowReady = false;
+    // The command-line document: a scene to open, or a library for a panel.
+    if (!modMain::strCommandLineFile.empty()) {
+        std::string folder, name, ext;
+        modFile::SplitPath(modMain::strCommandLineFile, folder, name, ext);
+        const std::string version = std::to_string(modMain::kMajor) +
+                                    std::to_string(modMain::kMinor) +
+                                    std::to_string(modMain::kRevision);
+        if (ext == "ZTR" || ext == "X" || ext == "ZTO")
+            sceneFileName_ = modMain::strCommandLineFile;
+        else if (ext == "ZLT")
+            SaveAppSetting("TextureLibrary" + version, modMain::strCommandLineFile);
+        else if (ext == "ZLM")
+            SaveAppSetting("MaterialLibrary" + version, modMain::strCommandLineFile);
+        else if (ext == "ZLO")
+            SaveAppSetting("ObjectsLibrary" + version, modMain::strCommandLineFile);
+    }
+
+    bool primary = LayoutFlag("MainPrimaryToolBar", true);
+    cbMain->setVisible(primary);
+    mnuViewPrimaryToolbar->setChecked(primary);
+    bool edit = LayoutFlag("MainEditToolBar", true);
+    cbEdit->setVisible(edit);
+    mnuViewEditToolbar->setChecked(edit);
+    mnuViewAnimationToolbar->setChecked(LayoutFlag("MainAnimationToolBar", false));
+    mnuViewStatusBar->setChecked(LayoutFlag("MainStatusBar", true));
+    picBottomTools->setVisible(mnuViewAnimationToolbar->isChecked() ||
+                               mnuViewStatusBar->isChecked());
+    blnConstructionPanels = LayoutFlag("MainConstructionPanels", true);
+    mnuViewConstructionPanels->setChecked(blnConstructionPanels);
+    if (auto v = zshell::ReadLong(GetAppSetting("TimelineRows", "4"))) lngTimelineRows = *v;
+    if (auto v = zshell::ReadLong(GetAppSetting("TimelineChecked", "0")))
+        chkAnimationTimeline = *v != 0;
+
+    mnuFileExport->setEnabled(true);
+    mnuFileSaveAs->setEnabled(true);
+
+    // Placement, in twips as stored. The window stays out of sight until the
+    // views are ready.
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    const QRect work = screen ? screen->availableGeometry() : screenRect;
+    const double screenW = screenRect.width() * kTwips, screenH = screenRect.height() * kTwips;
+    double left = zshell::GetAppNumber("MainLeft", work.left() * kTwips);
+    if (left > 0.95 * screenW || left < 0) left = 0;
+    double width = zshell::GetAppNumber("MainWidth", work.width() * kTwips);
+    if (0.2 * screenW > width) width = work.width() * kTwips;
+    double height = zshell::GetAppNumber("MainHeight", work.height() * kTwips);
+    if (0.1 * screenH > height) {
+        height = work.height() * kTwips;
+        width = work.width() * kTwips;
+    }
+    move(static_cast<int>(std::lround(left / kTwips)), static_cast<int>(50000 / kTwips));
+    resize(static_cast<int>(std::lround(width / kTwips)),
+           static_cast<int>(std::lround(height / kTwips)));
+
+    if (modMain::lngCompatibilityMode != 0) {
+        QAction* compat = Button("tbCompatibility", "Compatibility");
+        compat->setVisible(true);
+        compat->setChecked(true);
+    }
+
+    SetStatus("Loading Materials");
+    SetStatus("Loading Components");
+    SetStatus("Loading Scene");
+    LoadSceneDocument(!sceneFileName_.empty());
+    SetStatus("Initializing Views");
+
+    // The edit views: first shown with the settings applied.
+    zshell::ReadApplicationSettings(ApplicationSettings());
+    ApplyAxisVisibility();
+    ApplyDeformToolRange();
+    ApplyGridSettings();
+    (void)zshell::GetAppLong("ViewFormat", 0);  // one view format until the layouts exist
+
+    RestoreBands();
+
+    modMain::blnMainWindowReady = true;
+    ArrangePanels(false, true);
+    double top = zshell::GetAppNumber("MainTop", work.top() * kTwips);
+    if (top > 0.95 * screenH || top < 0) top = 0;
+    move(x(), static_cast<int>(std::lround(top / kTwips)));
+    auto state = zshell::ReadLong(GetAppSetting("MainWindowState", "0"));
+    if (!state || *state == 2) setWindowState(windowState() | Qt::WindowMaximized);
+    if (modMain::FirstRegistrationFlag) modGenerallyUseful::ShowHelpContext(3900);
+}
+
+void frmMain::RestoreBands() {
+    platformui::CoolBar* bars[] = {cbMain, cbEdit, cbAnimation, cbTimeline};
+    for (int b = 0; b < 4; ++b) {
+        const BandKeys& keys = kBandKeys[b];
+        std::vector<std::optional<float>> widths;
+        bool any = false;
+        for (int i = 1; i <= keys.count; ++i) {
+            auto w = zshell::ReadSingle(GetAppSetting(keys.prefix + std::to_string(i), "0"));
+            any = any || !w || *w != 0;
+            widths.push_back(w);
+        }
+        if (!any) continue;
+        for (int i = 0; i < keys.count; ++i)
+            if (widths[i]) bars[b]->SetWidth(i, *widths[i]);
+        for (int i = 1; i < keys.count; ++i) {
+            auto row = zshell::ReadBool(
+                GetAppSetting(keys.prefix + std::to_string(i) + "NewRow", "False"));
+            if (row) bars[b]->SetNewRow(i - 1, *row);
+        }
+    }
+}
+
+void frmMain::LoadSceneDocument(bool open) {
+    // Stand-in: the document (or a new one) becomes a working copy in the
+    // temp folder, and the scene is loaded from that copy.
+    std::string working = win::CreateUniqueFile("~RecoverZTR", ".ztr");
+    if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made.");
+    bool opened = false;
+    if (open) {
+        std::string why;
+        if (win::CopyFile(sceneFileName_, working, &why)) {
+            opened = true;
+        } else {
+            win::MsgBox("The scene " + sceneFileName_ + " cannot be opened: " + why,
+                        win::vbExclamation);
+        }
+    }
+    CloseSceneDatabase();
+    auto load = [&] {
+        if (!opened)
+            modDocumentCreation::CreateDocumentDatabase(working, zdocument::filetype::Scene);
+        auto db = dao::DBEngine::OpenDatabase(working);
+        auto scene = com::New<zscene::clsSceneDataBase>();
+        scene->SetHost(this);
+        scene->SetDbsScene(db);
+        bool scripts = true;
+        scene->LoadDBFrames(nullptr, scripts);
+        scene->LoadDBLights(nullptr, scripts);
+        scene->LoadDBCameras(nullptr, scripts);
+        scene->LoadDBMeshes(nullptr, scripts, 0, true);
+        scene_ = scene;
+    };
+    try {
+        load();
+    } catch (const com::Error& e) {
+        if (!opened) throw;
+        win::MsgBox("The scene " + sceneFileName_ + " cannot be opened: " + e.Description(),
+                    win::vbExclamation);
+        CloseSceneDatabase();
+        opened = false;
+        load();
+    }
+    modMain::strWorkingCopyFile = working;
+    SaveAppSetting("RecoveryFile", working);
+    std::string file = opened ? sceneFileName_ : std::string();
+    SetstrSceneFileName(file);
+    SetstrSceneName(opened ? win::FileNameOf(file) : "New Scene");
+    SetblnSceneChanged(false);
+    for (Editport* v : plexeView) v->HostedViewport().SetScene(scene_->rmfScene());
+}
+
+void frmMain::CloseSceneDatabase() {
+    for (Editport* v : plexeView) v->HostedViewport().SetScene(nullptr);
+    if (scene_) {
+        if (auto db = scene_->dbsScene()) db->Close();
+        scene_->SetHost(nullptr);
+        scene_ = nullptr;
+    }
+}
+
+bool frmMain::SaveScene() {
+    if (!scene_ || modMain::strWorkingCopyFile.empty()) return false;
+    std::string target = sceneFileName_;
+    if (target.empty()) {
+        win::FileDialogRequest r;
+        r.title = "Save As";
+        r.filter = "Zintra Document (*.ztr)|*.ztr";
+        r.defaultExt = "ztr";
+        r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
+        target = win::ShowSave(r);
+        if (target.empty()) return false;
+    }
+    std::string data, why;
+    if (!win::ReadFile(modMain::strWorkingCopyFile, data, &why) ||
+        !win::WriteFileAtomic(target, data, &why)) {
+        win::MsgBox("The scene cannot be saved: " + why, win::vbExclamation);
+        return false;
+    }
+    SetstrSceneFileName(target);
+    SetstrSceneName(win::FileNameOf(target));
+    SetblnSceneChanged(false);
+    return true;
+}
+
+// ---- views ----
+
+void frmMain::ArrangePanels(bool, bool) {
+    // The bands and panels sit in layouts: the views get what they leave.
+    if (!modMain::blnMainWindowReady) return;
+    centralWidget()->layout()->activate();
+}
+
+void frmMain::RenderViews() {
+    if (!modMain::blnViewsReady) return;
+    for (Editport* v : plexeView) v->RenderScene();
+    ++renderCount_;
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        for (Editport* v : plexeView) {
+            if (!v->Enabled()) continue;
+            v->SetEditControl(false);
+            v->SetEditControl(true);
+        }
+        ArrangePanels(false, true);
+    });
+}
+
+void frmMain::ApplyGridSettings() {
+    const auto& s = ApplicationSettings();
+    static const char* kGridImages[] = {"Grid", "GridTranslucent", "GridWireframe"};
+    QAction* grid = Button("tbMiscellaneous", "Grid");
+    grid->setData(
+        QString(s.GridMode >= 0 && s.GridMode < 3 ? kGridImages[s.GridMode] : "GridPoints"));
+    const std::string scale = win::JoinPath(win::ProgramFolder(), "System/scale.bmp");
+    for (Editport* v : plexeView) {
+        v->SetGridStyle(s.GridMode);
+        v->SetGridBackTextureFile(scale);
+        v->SetGridLeftTextureFile(scale);
+        v->SetGridBottomTextureFile(scale);
+        v->SetGridOriginX(s.GridOriginX);
+        v->SetGridOriginY(s.GridOriginY);
+        v->SetGridOriginZ(s.GridOriginZ);
+        v->SetGridSize(s.GridSize);
+        v->SetGridBackInterval(s.GridInterval);
+        v->SetGridLeftInterval(s.GridInterval);
+        v->SetGridBottomInterval(s.GridInterval);
+        v->SetGridBackEnable(s.GridShowVertical == 1);
+        v->SetGridLeftEnable(s.GridShowVertical == 1);
+        v->SetGridBottomEnable(s.GridShowHorizontal == 1);
+        v->SetGridEnable(true);
+    }
+    const float interval = PictureInterval(s.GridSize);
+    using Setter = void (Editport::*)(const std::string&);
+    using IntervalSetter = void (Editport::*)(float);
+    struct PlanePicture {
+        const std::string* file;
+        const char* button;
+        Setter perspectiveFile;
+        IntervalSetter perspectiveInterval;
+        int orientationA, orientationB;
+    };
+    const PlanePicture pictures[] = {
+        {&s.GridSideView, "GridSideView", &Editport::SetGridLeftTextureFile,
+         &Editport::SetGridLeftInterval, 4, 5},
+        {&s.GridTopView, "GridTopView", &Editport::SetGridBottomTextureFile,
+         &Editport::SetGridBottomInterval, 2, 3},
+        {&s.GridFrontView, "GridFrontView", &Editport::SetGridBackTextureFile,
+         &Editport::SetGridBackInterval, 0, 1},
+    };
+    for (const PlanePicture& p : pictures) {
+        Button("tbMiscellaneous", p.button)->setChecked(!p.file->empty());
+        if (p.file->empty()) continue;
+        for (Editport* v : plexeView) {
+            if (v->ProjectionType() == 0) {
+                (v->*p.perspectiveFile)(FindTextureFile(*p.file));
+                (v->*p.perspectiveInterval)(interval);
+            } else if (v->Orientation() == p.orientationA || v->Orientation() == p.orientationB) {
+                v->SetGridBackTextureFile(FindTextureFile(*p.file));
+                v->SetGridBackInterval(interval);
+                v->SetGridBottomTextureFile(FindTextureFile(*p.file));
+                v->SetGridBottomInterval(interval);
+                v->SetGridLeftTextureFile(FindTextureFile(*p.file));
+                v->SetGridLeftInterval(interval);
+            }
+        }
+    }
+    for (Editport* v : plexeView) v->SetGridEnable(s.VisibleGrid);
+    grid->setChecked(s.VisibleGrid);
+    Button("tbMiscellaneous", "Object")->setChecked(ApplicationSettings().ObjectsVisible);
+    RenderViews();
+    RenderViews();
+}
+
+void frmMain::ApplyAxisVisibility() {
+    for (Editport* v : plexeView) v->SetAxisEnable(ApplicationSettings().VisibleAxis);
+    RenderViews();
+}
+
+void frmMain::ApplyDeformToolRange() {
+    for (Editport* v : plexeView) v->SetDeformToolRange(ApplicationSettings().DeformToolRange);
+    RenderViews();
+}
+
+void frmMain::ApplyBackgroundImage() {
+    for (Editport* v : plexeView) v->SetBackgroundTexture({});
+    RenderViews();
+}
+
+void frmMain::ApplyApplicationSettings() {
+    auto& s = ApplicationSettings();
+    optEditTool[9]->setVisible(false);
+    Button("tbModelling", "SnapTo")->setChecked(s.SnapToMode == 1);
+    const std::pair<const char*, bool> toggles[] = {{"Fog", s.RenderFog},
+                                                    {"Image", s.RenderImage},
+                                                    {"Shadow", s.RenderShadow},
+                                                    {"Object", s.ObjectsVisible},
+                                                    {"Camera", s.VisibleCamera},
+                                                    {"Light", s.VisibleLight},
+                                                    {"Skeletal", s.VisibleSkeletal},
+                                                    {"Grid", s.VisibleGrid},
+                                                    {"Axis", s.VisibleAxis},
+                                                    {"Path", s.VisiblePath}};
+    for (const auto& [key, on] : toggles) Button("tbMiscellaneous", key)->setChecked(on);
+    Button("tbMiscellaneous", "GridSideView")->setChecked(!s.GridSideView.empty());
+    Button("tbMiscellaneous", "GridTopView")->setChecked(!s.GridTopView.empty());
+    Button("tbMiscellaneous", "GridFrontView")->setChecked(!s.GridFrontView.empty());
+    s.CurrentToolTag = optEditTool[0]->data().toString().toStdString();
+    optEditTool[0]->setChecked(true);
+    strCurrentEditTool = s.CurrentToolTag;
+}
+
+void frmMain::SetZintraStatus(bool status, bool includeAnimationBar) {
+    cbMain->setEnabled(status);
+    cbEdit->setEnabled(status);
+    for (QWidget* panel : {frmMaterial, frmHierarchy, frmComponent, frmOperations, frmTabs})
+        panel->setEnabled(status);
+    for (QMenu* menu : {mnuEdit, mnuFile, mnuHelp, mnuTools, mnuView})
+        menu->menuAction()->setEnabled(status);
+    if (includeAnimationBar) cbAnimation->setEnabled(status);
+}
+
+void frmMain::StopAnimation() {
+    blnAnimationRunning = false;
+}
+
+// ---- shared state and its side effects ----
+
+void frmMain::SetItemTypeResolver(std::function<int32_t(const ObjectRef&)> resolver) {
+    itemType_ = std::move(resolver);
+}
+
+void frmMain::ReleaseBranchMesh() {
+    if (!branchMesh_) return;
+    for (const ObjectRef& o : branchHidden_) branchGroup_->AddObject(o);
+    branchHidden_.clear();
+    branchGroup_->DeleteObject(branchMesh_);
+    branchGroup_ = nullptr;
+    branchMesh_ = nullptr;
+}
+
+void frmMain::ApplyItemVisibility(const ObjectRef&, bool) {
+    // The highlight display belongs to the item-visibility code.
+}
+
+void frmMain::OnActiveFrameSet(const GroupRef& group) {
+    ReleaseBranchMesh();
+    selection_->StoreActiveFrame(group);
+}
+
+void frmMain::OnActiveMeshBuilderSet(const ObjectRef& mesh) {
+    ReleaseBranchMesh();
+    if (ObjectRef previous = selection_->ActiveMeshBuilder()) ApplyItemVisibility(previous, false);
+    selection_->StoreActiveMeshBuilder(nullptr);
+    int32_t kind = 0;
+    if (mesh) {
+        if (itemType_) {
+            kind = itemType_(mesh);
+        } else if (scene_) {
+            std::string key = std::to_string(mesh->GetAppData());
+            try {
+                if (scene_->MeshBuilder(key) == mesh) kind = 11;
+            } catch (const com::Error&) {
+            }
+            try {
+                if (!kind && scene_->SkeletalMesh(key) == mesh) kind = 16;
+            } catch (const com::Error&) {
+            }
+        }
+    }
+    const bool qualifies = kind == 11 || kind == 16 || kind == 18;
+    GroupRef group = selection_->ActiveFrame();
+    if (!mesh || lngAlternateSelectionMode == 0 || !qualifies || !group) {
+        selection_->StoreActiveMeshBuilder(mesh);
+    } else {
+        // The group's items merged into one mesh that answers as the picked
+        // item; the items it stands for leave the display meanwhile.
+        ObjectRef merged = modMain::csSceneGraph()->CreateObject();
+        auto objects = group->GetObjects();
+        for (int32_t i = 0; i < objects->GetSize(); ++i) {
+            ObjectRef o = objects->GetElement(i);
+            merged->AddObject(o);
+            branchHidden_.push_back(o);
+        }
+        for (const ObjectRef& o : branchHidden_) group->DeleteObject(o);
+        group->AddObject(merged);
+        merged->SetAppData(mesh->GetAppData());
+        branchGroup_ = group;
+        branchMesh_ = merged;
+        selection_->StoreActiveMeshBuilder(merged);
+        const auto& s = ApplicationSettings();
+        merged->SetQuality(s.ShadeMode | s.LightingMode | s.FillMode);
+    }
+    if (!selection_->ActiveMeshBuilder()) {
+        for (const char* key : {"Cut", "Copy", "Delete"})
+            Button("tbFileEdit", key)->setEnabled(false);
+        for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditDelete}) a->setEnabled(false);
+    }
+}
+
+void frmMain::OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh) {
+    ObjectRef previous = selection_->DynamicHighlightMeshBuilder();
+    if (previous && previous != mesh && lngAlternateSelectionMode == 0) {
+        ObjectRef active = selection_->ActiveMeshBuilder();
+        const std::string& tool = strCurrentEditTool;
+        bool keepsHighlight = tool == "RotationAxisTool" || tool == "OriginTool" ||
+                              tool == "DeformTool" || lngHighlightMode != 0 ||
+                              lngSelectionType != 0;
+        if (!active || previous != active || !keepsHighlight) ApplyItemVisibility(previous, false);
+    }
+    selection_->StoreDynamicHighlight(mesh);
+}
+
+void frmMain::SetudtClipboardContents(int32_t kind) {
+    clipboardContents_ = kind;
+    Button("tbFileEdit", "Paste")->setEnabled(kind != 0);
+    mnuEditPaste->setEnabled(kind != 0);
+}
+
+void frmMain::SetblnSceneChanged(bool changed) {
+    sceneChanged_ = changed;
+    Button("tbFileEdit", "Save")->setEnabled(changed);
+    mnuFileSave->setEnabled(changed);
+}
+
+void frmMain::SetstrSceneFileName(const std::string& file) {
+    sceneFileName_ = file;
+    if (!file.empty()) {
+        std::string name, ext;
+        modFile::SplitPath(file, scenePath_, name, ext);
+    } else {
+        scenePath_.clear();
+    }
+    modGenerallyUseful::AddTextureSearchPath(*modMain::csSceneGraph(), file);
+}
+
+std::string frmMain::strScenePath() const {
+    return scenePath_.empty() ? win::ProgramFolder() : scenePath_;
+}
+
+void frmMain::SetstrSceneName(const std::string& name) {
+    sceneName_ = name;
+    setWindowTitle(QString::fromStdString("Zintra - " + name));
+}
+
+float frmMain::sngSnapToInterval() const {
+    return ApplicationSettings().SnapToInterval;
+}
+void frmMain::SetsngSnapToInterval(float v) {
+    ApplicationSettings().SnapToInterval = v;
+}
+float frmMain::sngSnapToIntervalVertex() const {
+    return ApplicationSettings().SnapToIntervalVertex;
+}
+void frmMain::SetsngSnapToIntervalVertex(float v) {
+    ApplicationSettings().SnapToIntervalVertex = v;
+}
+
+int32_t frmMain::SnapToMode() {
+    return ApplicationSettings().SnapToMode;
+}
+bool frmMain::VisibleSkeletal() {
+    return ApplicationSettings().VisibleSkeletal;
+}
+bool frmMain::RenderShadow() {
+    return ApplicationSettings().RenderShadow;
+}
+com::Ref<ZintraSG::ZintraObject2> frmMain::ActiveMeshBuilder() {
+    return selection_->ActiveMeshBuilder();
+}
+com::Ref<ZintraSG::ZintraGroup2> frmMain::ActiveFrame() {
+    return selection_->ActiveFrame();
+}
+
+// ---- closing ----
+
+bool frmMain::QueryUnload() {
+    if (sceneChanged_) {
+        int32_t answer = win::MsgBox("Scene has Changed. Save Current Scene?",
+                                     win::vbYesNoCancel | win::vbQuestion, "Save Dialog");
+        if (answer == win::vbCancel) return false;
+        // A save that failed or was cancelled keeps the window and the scene.
+        if (answer == win::vbYes && !SaveScene()) return false;
+    }
+    // A running play or record loop ends first; the window then closes as
+    // any other, with its layout and flags written.
+    StopAnimation();
+    selection_->StoreActiveFrame(nullptr);
+    OnActiveMeshBuilderSet(nullptr);
+    return true;
+}
+
+void frmMain::WriteLayoutKeys() {
+    using zshell::NumberText;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const QRect frame = frameGeometry();
+        SaveAppSetting("MainLeft", NumberText(static_cast<float>(frame.x() * kTwips)));
+        SaveAppSetting("MainTop", NumberText(static_cast<float>(frame.y() * kTwips)));
+        SaveAppSetting("MainWidth", NumberText(static_cast<float>(width() * kTwips)));
+        SaveAppSetting("MainHeight", NumberText(static_cast<float>(height() * kTwips)));
+    }
+    if (!(windowState() & Qt::WindowMinimized))
+        SaveAppSetting("MainWindowState", (windowState() & Qt::WindowMaximized) ? "2" : "0");
+    SaveAppSetting("TimelineRows", std::to_string(lngTimelineRows));
+    SaveAppSetting("TimelineChecked", chkAnimationTimeline ? "1" : "0");
+    platformui::CoolBar* bars[] = {cbMain, cbEdit, cbAnimation, cbTimeline};
+    for (int b = 0; b < 4; ++b) {
+        const BandKeys& keys = kBandKeys[b];
+        for (int i = 0; i < keys.count; ++i)
+            SaveAppSetting(keys.prefix + std::to_string(i + 1), NumberText(bars[b]->Width(i)));
+        for (int i = 0; i + 1 < keys.count; ++i)
+            SaveAppSetting(keys.prefix + std::to_string(i + 1) + "NewRow",
+                           zshell::BoolText(bars[b]->NewRow(i)));
+    }
+}
+
+void frmMain::Unload() {
+    unloaded_ = true;
+    StopAnimation();
+    ReleaseBranchMesh();
+    selection_->StoreActiveFrame(nullptr);
+    selection_->StoreActiveMeshBuilder(nullptr);
+    selection_->StoreDynamicHighlight(nullptr);
+    WriteLayoutKeys();
+    const std::string caption = windowTitle().toStdString();
+    zutil::TrappedEvent(caption, [&] { CloseSceneDatabase(); });
+    zutil::TrappedEvent(caption, [&] { SaveAppSetting("RecoveryFile", ""); });
+    zutil::TrappedEvent(caption, [&] { modMain::ShutDown(); });
+    cbAnimation->hide();
+    cbTimeline->hide();
+    zutil::TrappedEvent(caption, [&] {
+        for (const char* flag : {"OperationComplete", "TextureSelectionComplete",
+                                 "ObjectPropertiesComplete", "SkeletalComplete"})
+            SaveAppSetting(flag, "1");
+    });
+    zutil::TrappedEvent(caption, [&] {
+        modMain::csSceneGraph()->CollectGarbage();
+        modMain::ReleaseSceneGraph();
+    });
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    bool close = false;
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] { close = QueryUnload(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    Unload();
+    event->accept();
+}

@@ -1,0 +1,306 @@
+#include "zshell/modMain.h"
+
+#include "zshell/ApplicationSettings.h"
+#include "zshell/SettingValues.h"
+#include "zshell/frmMain.h"
+#include "zshell/frmSplash.h"
+
+#include <com/Error.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+#include <zdocument/DocumentServices.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zutil/AppSettings.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modGenerallyUseful.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace modMain {
+
+using zshell::GetAppLong;
+using zshell::GetAppNumber;
+using zshell::GetAppSetting;
+using zshell::SaveAppSetting;
+
+int32_t lngVersionNumber = 0;
+std::string strVersion;
+int32_t lngCompatibilityMode = 0;
+std::string strCommandLineFile;
+bool blnViewsReady = false;
+bool blnMainWindowReady = false;
+bool FirstRegistrationFlag = false;
+std::string strHelpFile;
+std::string strWorkingCopyFile;
+std::string strClipboardDocument;
+
+namespace {
+
+frmMain* mainWindow = nullptr;
+StartupHooks hooks;
+std::unique_ptr<QLockFile> instanceLock;
+
+template <class F>
+decltype(auto) Trapped(F&& step) {
+    return zutil::Trapped(kSource, std::forward<F>(step));
+}
+
+struct CrashFlag {
+    const char* key;
+    const char* question;
+    int32_t mode;
+};
+
+constexpr const char* kDriverQuestion =
+    " This may indicate a display adapter (video card) driver issue. Would you like to run "
+    "Zintra in compatibility mode? Performance of some operations will be somewhat slower.";
+
+const std::string kCompatibilityWarning =
+    "Zintra will use compatibility mode. Installation of an updated display adapter (video card) "
+    "driver may resolve this. Click the \"Compatibility Mode\" button on the Primary Toolbar once "
+    "you have updated your display adapter driver.";
+
+}  // namespace
+
+com::Ref<ZintraSG::ZintraSceneGraph>& csSceneGraph() {
+    // Never destroyed at exit: a root still held when the program ends
+    // abnormally must not run its destructor after the services it uses
+    // (the tick clock) are gone.
+    static auto* root = new com::Ref<ZintraSG::ZintraSceneGraph>();
+    if (!*root) *root = com::New<ZintraSG::ZintraSceneGraph>();
+    return *root;
+}
+
+void ReleaseSceneGraph() {
+    // Only the reference goes: the next use makes a new root.
+    auto& root = csSceneGraph();
+    root = nullptr;
+}
+
+frmMain* MainWindow() {
+    return mainWindow;
+}
+void SetMainWindow(frmMain* window) {
+    mainWindow = window;
+}
+
+int32_t VersionNumber(int major, int minor, int revision) {
+    return static_cast<int16_t>(major * 100 + minor * 10 + revision);
+}
+
+// The validation owns the key as "<version>ValidSystem"; the start-up's
+// question writes the same key, so both go through here.
+std::string ValidationKey() {
+    return std::to_string(VersionNumber(kMajor, kMinor, kRevision)) + "ValidSystem";
+}
+
+void SetStartupHooks(StartupHooks h) {
+    hooks = std::move(h);
+}
+
+std::string PrepareTempFolder(std::string* error) {
+    QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty()) cache = QDir::homePath() + "/.cache";
+    std::string folder = (cache + "/zintra-" + QString::number(getuid())).toStdString();
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return std::string();
+    };
+    if (!win::MakeFolder(cache.toStdString())) return fail("The cache folder cannot be made.");
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return fail("The temporary folder " + folder + " cannot be made.");
+    struct stat st {};
+    if (lstat(folder.c_str(), &st) != 0) return fail("The temporary folder cannot be read.");
+    if (S_ISLNK(st.st_mode) || !S_ISDIR(st.st_mode))
+        return fail("The temporary folder " + folder + " is not a folder of its own.");
+    if (st.st_uid != getuid())
+        return fail("The temporary folder " + folder + " belongs to another user.");
+    if ((st.st_mode & 0777) != 0700 && chmod(folder.c_str(), 0700) != 0)
+        return fail("The temporary folder's permissions cannot be set.");
+    return folder;
+}
+
+void ReleaseInstanceLock() {
+    instanceLock.reset();
+}
+
+void CheckCrashFlags() {
+    static const CrashFlag flags[] = {
+        {"LoadComplete",
+         "Zintra failed to run on its last attempt. Would you like to run Zintra in "
+         "compatibility mode?",
+         2},
+        {"OperationComplete", "Zintra failed to complete an operation.", 1},
+        {"TextureSelectionComplete", "Zintra failed to complete a texture selection.", 1},
+        {"ObjectPropertiesComplete", "Zintra failed to complete an object properties request.", 1},
+        {"SkeletalComplete", "Zintra failed to complete a skin attach request.", 1},
+    };
+    for (const CrashFlag& f : flags) {
+        // A flag that is no number reads as its default: a damaged store
+        // must not keep the program from starting.
+        if (GetAppNumber(f.key, 1.0) != 0.0) continue;
+        std::string question = f.question;
+        if (f.mode == 1) question += kDriverQuestion;
+        if (win::MsgBox(question, win::vbYesNo) == win::vbYes) {
+            std::string text = kCompatibilityWarning;
+            if (f.mode == 2)
+                text +=
+                    "\r\rWhile in compatibility mode the following features will be either "
+                    "restricted or disabled:\r\rBackground Image\rSnapshot\rRecord\rUnWrap";
+            win::MsgBox(text, win::vbExclamation);
+            // The section goes back to its defaults, but the pointer to the
+            // crashed run's recovery file is kept.
+            std::string recovery = GetAppSetting("RecoveryFile");
+            try {
+                win::DeleteSetting(zutil::kSettingsApp, zutil::kSectionApplication);
+            } catch (const com::Error&) {
+            }
+            if (!recovery.empty()) SaveAppSetting("RecoveryFile", recovery);
+            SaveAppSetting(ValidationKey(), "1");
+            SaveAppSetting("CompatibilityMode", f.mode == 2 ? "2" : "1");
+        }
+        return;
+    }
+}
+
+bool ValidateSystem() {
+    if (GetAppNumber(ValidationKey(), 0.0) != 0.0) return true;
+    // The software renderer is always there and passes every test.
+    SaveAppSetting("CompatibilityMode", "0");
+    SaveAppSetting(ValidationKey(), "1");
+    SaveAppSetting("LoadComplete", "1");
+    return true;
+}
+
+std::string ResolveCommandLineFile(const std::string& commandLine,
+                                   const std::string& currentFolder) {
+    QString path = QString::fromStdString(commandLine).trimmed();
+    if (path.size() >= 2 && path.startsWith('"') && path.endsWith('"'))
+        path = path.mid(1, path.size() - 2);
+    if (path.isEmpty()) return {};
+    if (QDir::isRelativePath(path)) path = QString::fromStdString(currentFolder) + "/" + path;
+    path = QDir::cleanPath(path);
+    int slash = path.lastIndexOf('/');
+    std::string folder = path.left(slash + 1).toStdString();
+    std::string pattern = path.mid(slash + 1).toStdString();
+    for (const std::string& name : win::ListFiles(folder, pattern))
+        if (name.empty() || name[0] != '.') return folder + name;
+    return folder;
+}
+
+void CreateClipboardDocument() {
+    std::string path = win::CreateUniqueFile("~ZTR", ".ztr");
+    if (path.empty()) com::Raise(75, kSource, "The clipboard document cannot be made.");
+    modDocumentCreation::CreateDocumentDatabase(path, zdocument::filetype::Clipboard);
+    strClipboardDocument = path;
+}
+
+void CloseClipboardDocument() {
+    if (!strClipboardDocument.empty()) win::DeleteFile(strClipboardDocument);
+    strClipboardDocument.clear();
+}
+
+bool Main(const std::string& commandLine) {
+    // Everything the program writes for itself goes to a folder that only
+    // this user can reach.
+    std::string why;
+    std::string temp = PrepareTempFolder(&why);
+    if (temp.empty()) {
+        win::MsgBox(why, win::vbCritical);
+        return false;
+    }
+    win::SetTempFolder(temp);
+
+    auto lock = std::make_unique<QLockFile>(QString::fromStdString(temp + "/zintra.lock"));
+    lock->setStaleLockTime(0);
+    if (!lock->tryLock(0)) {
+        win::MsgBox(kAlreadyRunning, win::vbCritical);
+        return false;
+    }
+    instanceLock = std::move(lock);
+
+    Trapped([&] {
+        lngVersionNumber = VersionNumber(kMajor, kMinor, kRevision);
+        strVersion =
+            std::to_string(kMajor) + "." + std::to_string(kMinor) + "." + std::to_string(kRevision);
+        strHelpFile = win::JoinPath(win::ProgramFolder(), "Zintrahelp.chm");
+    });
+    Trapped([] { CheckCrashFlags(); });
+    Trapped([] { SaveAppSetting("LoadComplete", "0"); });
+    bool valid =
+        Trapped([] { return hooks.validateSystem ? hooks.validateSystem() : ValidateSystem(); });
+    if (!valid) {
+        ReleaseInstanceLock();
+        return false;
+    }
+    Trapped([] { lngCompatibilityMode = GetAppLong("CompatibilityMode", 0); });
+    // The current folder never changes: the path is made absolute first.
+    Trapped([&] {
+        strCommandLineFile = ResolveCommandLineFile(commandLine, QDir::currentPath().toStdString());
+    });
+    Trapped([] { RegisterFileTypes(); });
+
+    auto splash = std::make_unique<frmSplash>();
+    splash->show();
+    splash->repaint();
+    Trapped([] { AddApplicationSearchPaths(); });
+
+    auto* window = new frmMain(splash.get());
+    try {
+        window->Load();
+        window->show();
+    } catch (const std::exception&) {
+        com::Raise(kFatalStartError, kSource, kFatalStartText);
+    }
+    splash.reset();
+    blnViewsReady = true;
+    blnMainWindowReady = true;
+    Trapped([] { RenderViews(false); });
+    if (hooks.firstRendered) hooks.firstRendered();
+    Trapped([] { CreateClipboardDocument(); });
+    Trapped([] { LoadApplicationSettings(); });
+    if (GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
+        if (hooks.showTip)
+            hooks.showTip();
+        else
+            win::MsgBox("Tip of the Day\r\rThe middle mouse button moves the camera in every view.",
+                        win::vbInformation, "Tip of the Day");
+    }
+    Trapped([] { SaveAppSetting("LoadComplete", "1"); });
+    if (hooks.mainWindowShown) hooks.mainWindowShown(*window);
+    return true;
+}
+
+void ShutDown() {
+    Trapped([] {
+        ReleaseSceneGraph();
+        if (mainWindow) mainWindow->CloseSceneDatabase();
+    });
+    if (!strWorkingCopyFile.empty()) win::DeleteFile(strWorkingCopyFile);
+    strWorkingCopyFile.clear();
+    Trapped([] {
+        CloseClipboardDocument();
+        modGenerallyUseful::CloseHelp();
+    });
+    DeleteTempFiles();
+    ReleaseInstanceLock();
+}
+
+void DeleteTempFiles() {
+    // Only the program's own temp folder, and only names with its prefix.
+    std::string folder = win::TempFolder();
+    for (const std::string& name : win::ListFiles(folder, "~ZTR*"))
+        win::DeleteFile(win::JoinPath(folder, name));
+}
+
+}  // namespace modMain

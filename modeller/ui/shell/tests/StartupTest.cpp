@@ -1,0 +1,293 @@
+#include "ShellFixture.h"
+
+#include <platformui/CoolBar.h>
+#include <win/Registry.h>
+#include <zdocument/modDocumentCreation.h>
+
+#include <QLockFile>
+
+#include <filesystem>
+#include <fstream>
+
+namespace shelltest {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const std::string& path) {
+    std::ofstream(path) << "x";
+}
+
+TEST_F(ShellTest, VersionAndValidationKey) {
+    EXPECT_EQ(modMain::VersionNumber(6, 0, 1), 601);
+    EXPECT_EQ(modMain::VersionNumber(6, 1, 0), modMain::VersionNumber(6, 0, 10));
+    EXPECT_EQ(modMain::ValidationKey(), "601ValidSystem");
+}
+
+TEST_F(ShellTest, CrashFlagsAskTheFirstQuestionOnly) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> stored;
+        int32_t answer;             // 0: no question expected
+        const char* questionStart;  // of the one question
+        const char* mode;           // "CompatibilityMode" afterwards
+        const char* operation;      // "OperationComplete" afterwards
+    };
+    const Case cases[] = {
+        {"load and operation",
+         {{"LoadComplete", "0"},
+          {"OperationComplete", "0"},
+          {"RecoveryFile", "/t/~RecoverZTR1.ztr"}},
+         win::vbYes,
+         "Zintra failed to run on its last attempt.",
+         "2",
+         "<missing>"},
+        {"skin attach",
+         {{"SkeletalComplete", "0"}},
+         win::vbYes,
+         "Zintra failed to complete a skin attach request.",
+         "1",
+         "<missing>"},
+        {"answered no",
+         {{"OperationComplete", "0"}},
+         win::vbNo,
+         "Zintra failed to complete an operation.",
+         "<missing>",
+         "0"},
+        {"not a number",
+         {{"LoadComplete", "abc"}, {"OperationComplete", "1,0"}},
+         0,
+         "",
+         "<missing>",
+         "1,0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearSection();
+        for (auto [k, v] : c.stored) Put(k, v);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        if (c.answer) prompts->AnswerMsgBox(c.answer);
+        if (c.answer == win::vbYes) prompts->AnswerMsgBox(win::vbOK);
+        modMain::CheckCrashFlags();
+        auto shown = prompts->Shown();
+        ASSERT_EQ(shown.size(), c.answer == 0 ? 0u : c.answer == win::vbYes ? 2u : 1u);
+        if (c.answer) {
+            EXPECT_EQ(shown[0].text.rfind(c.questionStart, 0), 0u) << shown[0].text;
+            EXPECT_EQ(shown[0].style, win::vbYesNo);
+        }
+        EXPECT_EQ(Get("CompatibilityMode"), c.mode);
+        EXPECT_EQ(Get("OperationComplete"), c.operation);
+        if (c.answer == win::vbYes) {
+            EXPECT_EQ(shown[1].style, win::vbExclamation);
+            EXPECT_EQ(Get("601ValidSystem"), "1");
+            EXPECT_EQ(Get("LoadComplete"), "<missing>");
+        }
+    }
+    // The recovery pointer of the crashed run survives the reset.
+    ClearSection();
+    Put("LoadComplete", "0");
+    Put("RecoveryFile", "/t/~RecoverZTR1.ztr");
+    prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+    modMain::CheckCrashFlags();
+    EXPECT_EQ(Get("RecoveryFile"), "/t/~RecoverZTR1.ztr");
+    EXPECT_NE(prompts->Shown().back().text.find("\r\rBackground Image\rSnapshot\rRecord\rUnWrap"),
+              std::string::npos);
+}
+
+TEST_F(ShellTest, CommandLineNamesTheFirstVisibleMatch) {
+    fs::create_directories(dir.file("scenes"));
+    for (const char* name : {"b.ztr", "a.ztr", ".hidden.ztr", "c.zlt"})
+        Touch(dir.file("scenes/" + std::string(name)));
+    const std::string folder = dir.file("scenes") + "/";
+    struct Case {
+        std::string commandLine, current, expected;
+    };
+    const Case cases[] = {
+        {folder + "*.ztr", "/", folder + "a.ztr"},
+        {"scenes/*.ZTR", dir.path().string(), folder + "a.ztr"},
+        {"\"" + folder + "c.zlt\"", "/", folder + "c.zlt"},
+        {folder + "missing.ztr", "/", folder},
+        {folder + ".*", "/", folder},
+        {"", "/", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modMain::ResolveCommandLineFile(c.commandLine, c.current), c.expected)
+            << c.commandLine;
+}
+
+TEST_F(ShellTest, StartUpRunsOnceAndMarksTheLoadComplete) {
+    Put("TipOfTheDay", "0");
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Get("LoadComplete"), "1");
+    EXPECT_EQ(tips, 0);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Zintra - New Scene");
+    EXPECT_GE(w->RenderCount(), 1);
+    EXPECT_TRUE(modMain::FirstRegistrationFlag);
+    EXPECT_TRUE(win::FileExists(modMain::strWorkingCopyFile));
+    EXPECT_EQ(Get("RecoveryFile"), modMain::strWorkingCopyFile);
+    // The temp folder is this user's alone.
+    struct stat st {};
+    ASSERT_EQ(lstat(win::TempFolder().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(win::FolderOf(modMain::strWorkingCopyFile), win::TempFolder());
+}
+
+TEST_F(ShellTest, ASecondInstanceOnlySaysSo) {
+    ASSERT_TRUE(Start());
+    std::string before;
+    win::ReadFile(win::SettingsRoot() + "/registry/HKEY_CURRENT_USER.ini", before);
+    prompts->AnswerMsgBox(win::vbOK);
+    // The running instance holds the lock; another process's start finds it.
+    QLockFile other(QString::fromStdString(win::TempFolder() + "/zintra.lock"));
+    EXPECT_FALSE(other.tryLock(0));
+    frmMain* first = modMain::MainWindow();
+    modMain::SetMainWindow(nullptr);
+    EXPECT_FALSE(Start());
+    modMain::SetMainWindow(first);
+    EXPECT_EQ(Messages().back(), modMain::kAlreadyRunning);
+    std::string after;
+    win::ReadFile(win::SettingsRoot() + "/registry/HKEY_CURRENT_USER.ini", after);
+    EXPECT_EQ(before, after);
+}
+
+TEST_F(ShellTest, ATempFolderThatIsALinkStopsTheStart) {
+    fs::create_directories(dir.file("cache"));
+    fs::create_directories(dir.file("elsewhere"));
+    fs::create_directory_symlink(dir.file("elsewhere"),
+                                 dir.file("cache") + "/zintra-" + std::to_string(getuid()));
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("not a folder of its own"), std::string::npos);
+    EXPECT_EQ(Get("LoadComplete"), "<missing>");
+}
+
+TEST_F(ShellTest, ShutDownDeletesOnlyTheProgramsTempFiles) {
+    ASSERT_TRUE(Start());
+    const std::string temp = win::TempFolder();
+    const std::string working = modMain::strWorkingCopyFile;
+    const std::string clipboard = modMain::strClipboardDocument;
+    Touch(temp + "/~ZTRpicture.bmp");
+    Touch(temp + "/keep.txt");
+    Touch(dir.file("~ZTRoutside.bmp"));
+    CloseWindow();
+    EXPECT_FALSE(win::FileExists(working));
+    EXPECT_FALSE(win::FileExists(clipboard));
+    EXPECT_FALSE(win::FileExists(temp + "/~ZTRpicture.bmp"));
+    EXPECT_TRUE(win::FileExists(temp + "/keep.txt"));
+    EXPECT_TRUE(win::FileExists(dir.file("~ZTRoutside.bmp")));
+    EXPECT_EQ(Get("RecoveryFile"), "");
+    for (const char* flag : {"OperationComplete", "TextureSelectionComplete",
+                             "ObjectPropertiesComplete", "SkeletalComplete"})
+        EXPECT_EQ(Get(flag), "1") << flag;
+}
+
+TEST_F(ShellTest, WindowPlacementKeys) {
+    // Far right of any screen: the window comes back to the left edge.
+    Put("MainLeft", "9999999");
+    Put("MainWindowState", "2");
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+    Put("MainLeft", "1234");
+    Put("MainWidth", "5678");
+    CloseWindow();
+    EXPECT_EQ(Get("MainWindowState"), "2");
+    EXPECT_EQ(Get("MainLeft"), "1234");
+    EXPECT_EQ(Get("MainWidth"), "5678");
+    EXPECT_EQ(Get("MainCoolbarBand1"), "3390");
+    EXPECT_EQ(Get("EditCoolbarBand1NewRow"), "False");
+
+    ClearSection();
+    Put("MainLeft", "9999999");
+    Put("MainWindowState", "0");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(modMain::MainWindow()->x(), 0);
+}
+
+TEST_F(ShellTest, ChangedSceneCloseFollowsTheAnswerAndTheSave) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    w->SetblnSceneChanged(true);
+    w->blnAnimationRunning = true;
+    // Cancel, then Yes with a cancelled save: the window stays, the loop too.
+    prompts->AnswerMsgBox(win::vbCancel);
+    EXPECT_FALSE(w->close());
+    prompts->AnswerMsgBox(win::vbYes).AnswerSave("");
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->blnAnimationRunning);
+    EXPECT_EQ(Get("MainWindowState"), "<missing>");
+    // Yes with a name: saved, the loop stopped, and the window closes with its keys.
+    const std::string target = dir.file("saved.ztr");
+    prompts->AnswerMsgBox(win::vbYes).AnswerSave(target);
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(win::FileExists(target));
+    EXPECT_FALSE(w->blnAnimationRunning);
+    EXPECT_EQ(Get("MainWindowState"), "0");
+    delete w;
+}
+
+TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
+    const std::string scene = dir.file("house.ztr");
+    modDocumentCreation::CreateDocumentDatabase(scene, 0);
+    std::string original;
+    ASSERT_TRUE(win::ReadFile(scene, original));
+    const std::string broken = dir.file("broken.ztr");
+    win::WriteFileAtomic(broken, "not a scene");
+    const std::string library = dir.file("stone.zlt");
+    Touch(library);
+    struct Case {
+        std::string file, caption, messageStart;
+    };
+    const Case cases[] = {
+        {scene, "Zintra - house.ztr", ""},
+        {broken, "Zintra - New Scene", "The scene " + broken + " cannot be opened"},
+        {library, "Zintra - New Scene", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        if (!c.messageStart.empty()) prompts->AnswerMsgBox(win::vbOK);
+        ASSERT_TRUE(Start(c.file));
+        frmMain* w = modMain::MainWindow();
+        EXPECT_EQ(w->windowTitle().toStdString(), c.caption);
+        EXPECT_NE(modMain::strWorkingCopyFile, c.file);
+        if (c.messageStart.empty())
+            EXPECT_TRUE(Messages().empty());
+        else
+            EXPECT_EQ(Messages().at(0).rfind(c.messageStart, 0), 0u) << Messages().at(0);
+        CloseWindow();
+    }
+    EXPECT_EQ(Get("TextureLibrary601"), library);
+    std::string after;
+    ASSERT_TRUE(win::ReadFile(scene, after));
+    EXPECT_TRUE(after == original);
+    ASSERT_TRUE(win::ReadFile(broken, after));
+    EXPECT_EQ(after, "not a scene");
+}
+
+TEST_F(ShellTest, BandsComeBackFromTheirKeys) {
+    Put("MainCoolbarBand2", "2000");
+    Put("MainCoolbarBand1NewRow", "True");
+    Put("MainCoolbarBand2NewRow", "False");
+    Put("EditCoolbarBand1", "0");
+    Put("EditCoolbarBand2", "0");
+    Put("EditCoolbarBand1NewRow", "True");  // all widths 0: the design layout stays
+    Put("CompatibilityMode", "1");
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    EXPECT_FLOAT_EQ(w->cbMain->Width(0), 0);
+    EXPECT_FLOAT_EQ(w->cbMain->Width(1), 2000);
+    EXPECT_TRUE(w->cbMain->NewRow(0));
+    EXPECT_FLOAT_EQ(w->cbEdit->Width(0), 3540);
+    EXPECT_FALSE(w->cbEdit->NewRow(0));
+    QAction* compat = w->Button("tbCompatibility", "Compatibility");
+    EXPECT_TRUE(compat->isVisible() && compat->isChecked());
+}
+
+}  // namespace
+}  // namespace shelltest
