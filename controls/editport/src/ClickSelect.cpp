@@ -194,8 +194,7 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
             if (Button == 1 && kind == 11) {
                 makeActive();
                 ClearSelection(udtActiveSelection_);
-                ApplyDynamicSelection(udtActiveSelection_, udtDynamicSelection_,
-                                      intMouseDownShift);
+                ApplyDynamicSelection(udtActiveSelection_, udtDynamicSelection_, intMouseDownShift);
                 UpdateEditCoordinateData(udtActiveSelection_);
                 emit evtreqActiveMeshApplyMaterial();
                 blnMeshFilled = true;

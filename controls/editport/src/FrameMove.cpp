@@ -56,8 +56,7 @@ void Editport::SnapFrameToBox(GroupRef& frame, ObjectRef& mesh) {
     modAlignment::SnapObjectToBox(Scene(), frame, mesh, SnapToInterval(), SnapToMode());
 }
 
-void Editport::TranslateActiveFrame(GroupRef& frame, float dx, float dy, float dz,
-                                    bool worldAxes) {
+void Editport::TranslateActiveFrame(GroupRef& frame, float dx, float dy, float dz, bool worldAxes) {
     InEditport([&] {
         if (CoordinateMode_ == ZintraSG::ZGXCoordinateObject)
             TranslateAlongFrameAxes(frame, dx, dy, dz);

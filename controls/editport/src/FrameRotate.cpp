@@ -25,8 +25,8 @@ float Sign(float v) {
 
 // Turns frame's direction and up relative to Scene about axis; nothing for
 // an angle of exactly 0. True when it turned.
-static bool TurnAbout(ZintraSG::ZintraSceneGraph& zgx, const GroupRef& frame,
-                      const GroupRef& scene, const ZGXVector& axis, float theta) {
+static bool TurnAbout(ZintraSG::ZintraSceneGraph& zgx, const GroupRef& frame, const GroupRef& scene,
+                      const ZGXVector& axis, float theta) {
     if (theta == 0) return false;
     ZGXVector dir, up;
     frame->GetOrientation(scene, dir, up);
@@ -70,7 +70,8 @@ void Editport::RotateActiveFrameWorldAxes(float thetaX, float thetaY, float thet
         GroupRef scene = Scene();
         ZintraSceneGraph& zgx = Need(csZGX_);
         Need(frame);
-        for (auto [axis, theta] : {std::pair{C, thetaX}, std::pair{B, thetaY}, std::pair{A, thetaZ}})
+        for (auto [axis, theta] :
+             {std::pair{C, thetaX}, std::pair{B, thetaY}, std::pair{A, thetaZ}})
             if (TurnAbout(zgx, frame, scene, axis, theta)) blnActiveFrameRotated = true;
     });
 }

@@ -20,27 +20,27 @@ bool QtKeyStateService::IsDown(int32_t VirtualKey) {
 
 bool QtKeyStateService::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // Qt's letter keys carry the capital's code, as the virtual keys do.
-        const int code = key->key();
-        if (code >= Qt::Key_A && code <= Qt::Key_Z && !key->isAutoRepeat()) {
-            if (event->type() == QEvent::KeyPress)
-                down_.insert(code);
-            else
-                down_.erase(code);
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Qt's letter keys carry the capital's code, as the virtual keys do.
+            const int code = key->key();
+            if (code >= Qt::Key_A && code <= Qt::Key_Z && !key->isAutoRepeat()) {
+                if (event->type() == QEvent::KeyPress)
+                    down_.insert(code);
+                else
+                    down_.erase(code);
+            }
+            break;
         }
-        break;
-    }
-    case QEvent::ApplicationStateChange:
-        if (QGuiApplication::applicationState() != Qt::ApplicationActive) down_.clear();
-        break;
-    case QEvent::ApplicationDeactivate:
-        down_.clear();
-        break;
-    default:
-        break;
+        case QEvent::ApplicationStateChange:
+            if (QGuiApplication::applicationState() != Qt::ApplicationActive) down_.clear();
+            break;
+        case QEvent::ApplicationDeactivate:
+            down_.clear();
+            break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

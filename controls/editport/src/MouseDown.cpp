@@ -36,30 +36,36 @@ int32_t Editport::PressDragState(int16_t Button, int16_t Shift) const {
     const bool perspective = IsPerspective(ProjectionType());
     const int32_t o = Orientation_;
     // 0 X and Z, 1 X and Y, 2 Y and Z: the plane the view looks at.
-    const int plane = perspective                                 ? 0
-                      : (o == ztrFrontView || o == ztrRearView)   ? 1
-                      : (o == ztrRightView || o == ztrLeftView)   ? 2
-                                                                  : 0;
+    const int plane = perspective                               ? 0
+                      : (o == ztrFrontView || o == ztrRearView) ? 1
+                      : (o == ztrRightView || o == ztrLeftView) ? 2
+                                                                : 0;
     if (Button == EditMouseButton_) {
         static constexpr int32_t plain[] = {ztrDragMoveXZ, ztrDragMoveXY, ztrDragMoveYZ};
         switch (Shift) {
-        case 0: return plain[plane];
-        case 1:
-            if (!EditControlScale_) return 0;
-            return perspective ? ztrDragScaleXZ : ztrDragScaleXY;
-        case 2:
-            if (origin) return plain[plane];
-            return EditControlScale_ ? ztrDragScaleAll : 0;
-        default: return 0;
+            case 0:
+                return plain[plane];
+            case 1:
+                if (!EditControlScale_) return 0;
+                return perspective ? ztrDragScaleXZ : ztrDragScaleXY;
+            case 2:
+                if (origin) return plain[plane];
+                return EditControlScale_ ? ztrDragScaleAll : 0;
+            default:
+                return 0;
         }
     }
     // The right button moves along the axis the edit button leaves out.
     static constexpr int32_t depth[] = {ztrDragMoveY, ztrDragMoveZ, ztrDragMoveX};
     switch (Shift) {
-    case 0: return depth[plane];
-    case 1: return perspective ? ztrDragScaleY : ztrDragScaleZ;
-    case 2: return origin ? depth[plane] : ztrDragScaleAll;
-    default: return 0;
+        case 0:
+            return depth[plane];
+        case 1:
+            return perspective ? ztrDragScaleY : ztrDragScaleZ;
+        case 2:
+            return origin ? depth[plane] : ztrDragScaleAll;
+        default:
+            return 0;
     }
 }
 
@@ -77,11 +83,10 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
             }
         blnCoordinateKeyNormal = blnCoordinateKeyStandard = blnCoordinateKeyWorld =
             blnCoordinateKeyScreen = blnCoordinateKeyObject = false;
-        for (auto [key, flag] : {std::pair{kKeyF, &blnCoordinateKeyNormal},
-                                 std::pair{kKeyC, &blnCoordinateKeyStandard},
-                                 std::pair{kKeyW, &blnCoordinateKeyWorld},
-                                 std::pair{kKeyS, &blnCoordinateKeyScreen},
-                                 std::pair{kKeyQ, &blnCoordinateKeyObject}})
+        for (auto [key, flag] :
+             {std::pair{kKeyF, &blnCoordinateKeyNormal},
+              std::pair{kKeyC, &blnCoordinateKeyStandard}, std::pair{kKeyW, &blnCoordinateKeyWorld},
+              std::pair{kKeyS, &blnCoordinateKeyScreen}, std::pair{kKeyQ, &blnCoordinateKeyObject}})
             if (keys.IsDown(key)) {
                 *flag = true;
                 break;
@@ -242,8 +247,8 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
                     if (!(CoordinateMode_ == ZintraSG::ZGXCoordinateObject &&
                           lngLastModeAlternate_ == 0 && EditMode_ != ztrMeshDeforming)) {
                         const std::vector<ZGXVector> source = udtDragStartPoints;
-                        Need(ActiveFrame()).TransformVectors(Scene(), n, udtDragStartPoints,
-                                                             source);
+                        Need(ActiveFrame())
+                            .TransformVectors(Scene(), n, udtDragStartPoints, source);
                         blnDragStartPointsInScene = true;
                     }
                 }

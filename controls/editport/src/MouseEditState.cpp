@@ -23,13 +23,27 @@ void Editport::ResetDragState() {
         blnPaintingTexture = false;
         lngMouseMovesToSkip = 0;
         // blnChamferScale outlives the press: the next vertex scale reads it.
-        for (bool* flag :
-             {&blnActiveFrameMoved, &blnActiveFrameRotated, &blnMeshScaled, &blnBoneScaled,
-              &blnCameraScaled, &blnLightModified, &blnVerticesMoved, &blnVerticesScaled,
-              &blnVerticesRotated, &blnMeshAdjustMoved, &blnMeshAdjustRotated, &blnMeshDeformed,
-              &blnOperationAdjustMoved, &blnOperationAdjustScaled, &blnOperationAdjustRotated,
-              &blnFacePainting, &blnMeshFilled, &blnMaterialSampled, &blnShadowTargetSelected,
-              &blnObjectOperationRequested, &blnLightSkipLogged})
+        for (bool* flag : {&blnActiveFrameMoved,
+                           &blnActiveFrameRotated,
+                           &blnMeshScaled,
+                           &blnBoneScaled,
+                           &blnCameraScaled,
+                           &blnLightModified,
+                           &blnVerticesMoved,
+                           &blnVerticesScaled,
+                           &blnVerticesRotated,
+                           &blnMeshAdjustMoved,
+                           &blnMeshAdjustRotated,
+                           &blnMeshDeformed,
+                           &blnOperationAdjustMoved,
+                           &blnOperationAdjustScaled,
+                           &blnOperationAdjustRotated,
+                           &blnFacePainting,
+                           &blnMeshFilled,
+                           &blnMaterialSampled,
+                           &blnShadowTargetSelected,
+                           &blnObjectOperationRequested,
+                           &blnLightSkipLogged})
             *flag = false;
         blnSnapPoints = SnapToMode() != ZintraSG::ZGXSnapToNever;
     });
@@ -61,7 +75,8 @@ void Editport::ParkDragCursor(float X, float Y) {
     const QSize screen = cursor.ScreenSize();
     const int tpp = ztrcontrols::kTwips.twipsPerPixel;
     const double w = double(screen.width()) * tpp, h = double(screen.height()) * tpp;
-    const QPoint centre(ztrcontrols::RoundPixels(w / tpp / 2), ztrcontrols::RoundPixels(h / tpp / 2));
+    const QPoint centre(ztrcontrols::RoundPixels(w / tpp / 2),
+                        ztrcontrols::RoundPixels(h / tpp / 2));
     if (cursor.Warp(centre)) {
         sngLastMouseX = float(w / 2 + X - double(lngMouseDownCursorX) * tpp);
         sngLastMouseY = float(h / 2 + Y - double(lngMouseDownCursorY) * tpp);
@@ -82,11 +97,12 @@ void Editport::RestoreDragCursor() {
 }
 
 void Editport::ConnectMouseEvents() {
-    connect(&V(), &Viewport::MouseDown, this,
-            [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
-                HandleMouseDown(Button, Shift, x, Y);
-            },
-            Qt::DirectConnection);
+    connect(
+        &V(), &Viewport::MouseDown, this,
+        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+            HandleMouseDown(Button, Shift, x, Y);
+        },
+        Qt::DirectConnection);
 }
 
 }  // namespace ZintraEditport

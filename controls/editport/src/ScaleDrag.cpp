@@ -13,8 +13,8 @@ namespace ZintraEditport {
 
 void Editport::RestoreDragStartPoints(ObjectRef& mesh) {
     InEditport([&] {
-        const int32_t n = std::min<int32_t>(Need(mesh).GetPointCount(),
-                                            int32_t(udtDragStartPoints.size()));
+        const int32_t n =
+            std::min<int32_t>(Need(mesh).GetPointCount(), int32_t(udtDragStartPoints.size()));
         if (n <= 0) return;
         if (!blnDragStartPointsInScene) {
             mesh->SetPoints(0, n, udtDragStartPoints);
@@ -56,8 +56,9 @@ void Editport::ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV,
             if (Need(lights).GetSize() != 1) {
                 // A message box would stop the drag under a hidden cursor.
                 if (!blnLightSkipLogged)
-                    qWarning("Editport: the active group holds %d lights; the scale drag leaves them",
-                             int(lights->GetSize()));
+                    qWarning(
+                        "Editport: the active group holds %d lights; the scale drag leaves them",
+                        int(lights->GetSize()));
                 blnLightSkipLogged = true;
                 return;
             }

@@ -101,9 +101,9 @@ TEST_F(ClickTest, TheAlternateModeGoesOnOnTheSameMeshOnly) {
 
 TEST_F(ClickTest, ARightClickOnALightActivatesItOnlyWhereLightsAreEdited) {
     Item light = MakeItem(61);
-    for (auto [mode, active] : {std::pair{ztrMeshEditing, true}, std::pair{ztrFaceEditing, false},
-                                std::pair{ztrOriginEditing, false},
-                                std::pair{ztrRotationAxisRotating, false}}) {
+    for (auto [mode, active] :
+         {std::pair{ztrMeshEditing, true}, std::pair{ztrFaceEditing, false},
+          std::pair{ztrOriginEditing, false}, std::pair{ztrRotationAxisRotating, false}}) {
         e.SetEditMode(mode);
         MakeActive(cube);
         e.ClearSelection(e.udtActiveSelection());

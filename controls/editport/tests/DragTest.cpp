@@ -43,9 +43,9 @@ protected:
 TEST_F(DragTest, LightsThatShineEverywhereAndBVHMeshesStayPut) {
     SetAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
     e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
-    for (auto [kind, moves] : {std::pair{60, false}, std::pair{63, false}, std::pair{18, false},
-                               std::pair{61, true}, std::pair{62, true}, std::pair{64, true},
-                               std::pair{80, true}, std::pair{11, true}}) {
+    for (auto [kind, moves] :
+         {std::pair{60, false}, std::pair{63, false}, std::pair{18, false}, std::pair{61, true},
+          std::pair{62, true}, std::pair{64, true}, std::pair{80, true}, std::pair{11, true}}) {
         Item it = MakeItem(kind, {1, 1, 1});
         MakeActive(it);
         StartDrag();
@@ -165,7 +165,10 @@ protected:
         e.udtPickedWorldPoint = {0, 3, 0};
         e.udtIKJointAngles.assign(3, ZGXVector{});
     }
-    void Free(int i) { host.jointLimits[joints[i].Get()] = {-6.283186f, 6.283186f, -6.283186f, 6.283186f, -6.283186f, 6.283186f}; }
+    void Free(int i) {
+        host.jointLimits[joints[i].Get()] = {-6.283186f, 6.283186f,  -6.283186f,
+                                             6.283186f,  -6.283186f, 6.283186f};
+    }
     void Limit(int i, std::array<float, 6> l) { host.jointLimits[joints[i].Get()] = l; }
     ZGXVector Effector() {
         ZGXVector p;
@@ -186,7 +189,8 @@ TEST_F(IKTest, AReachableGoalIsReachedWithinTheTolerance) {
         for (auto& j : joints) j->SetOrientation(j->GetParent(), 0, 0, 1, 0, 1, 0);
         e.DragIKChain(offset.x, offset.Y, offset.Z);
         const ZGXVector goal{offset.x / 2, 3 + offset.Y / 2, offset.Z / 2};
-        EXPECT_TRUE(Near(Effector(), goal, 0.01f)) << offset.x << " " << offset.Y << " " << offset.Z;
+        EXPECT_TRUE(Near(Effector(), goal, 0.01f))
+            << offset.x << " " << offset.Y << " " << offset.Z;
         EXPECT_TRUE(Near(PositionOf(joints[0]), {0, 0, 0})) << "joints turn, never move";
     }
     EXPECT_TRUE(e.blnActiveFrameMoved);
@@ -295,8 +299,9 @@ TEST_F(DragTest, ZeroAnglesStillSnapAndReport) {
     e.SetSnapToInterval(1);
     StartDrag();
     std::vector<float> angles;
-    QObject::connect(&e, &Editport::evtActiveFrameRotating,
-                     [&](float& x, float& y, float& z) { angles = {x, y, z}; });
+    QObject::connect(&e, &Editport::evtActiveFrameRotating, [&](float& x, float& y, float& z) {
+        angles = {x, y, z};
+    });
     e.RotateActiveFrame(0, 0, 0);
     EXPECT_EQ(angles, (std::vector<float>{0, 0, 0}));
     EXPECT_TRUE(Near(PositionOf(cube.frame), {0, 0, 0}));
@@ -386,8 +391,8 @@ TEST_F(DragTest, HandlesSkinnedAndBVHMeshesDoNothing) {
         MakeActive(it);
         e.ResetDragState();
         int raised = 0;
-        auto c = QObject::connect(&e, &Editport::evtreqScaleMeshBuilder,
-                                  [&](auto&&...) { ++raised; });
+        auto c =
+            QObject::connect(&e, &Editport::evtreqScaleMeshBuilder, [&](auto&&...) { ++raised; });
         e.ScaleActiveItem(1, 1, 1, 1, 1, 1);
         QObject::disconnect(c);
         EXPECT_EQ(raised, 0) << kind;
@@ -445,13 +450,12 @@ TEST_F(DragTest, OriginAdjustSignFollowsCtrlAndTheHostMode) {
         host.mode = c.hostMode;
         std::vector<float> v;
         bool translate = false;
-        auto conn = QObject::connect(
-            &e, &Editport::evtreqAdjustMeshBuilder,
-            [&](int32_t&, int32_t&, float& x, float& y, float& z, float& tx, float&, float&, bool&,
-                int32_t&, bool& t) {
-                v = {x, y, z, tx};
-                translate = t;
-            });
+        auto conn = QObject::connect(&e, &Editport::evtreqAdjustMeshBuilder,
+                                     [&](int32_t&, int32_t&, float& x, float& y, float& z,
+                                         float& tx, float&, float&, bool&, int32_t&, bool& t) {
+                                         v = {x, y, z, tx};
+                                         translate = t;
+                                     });
         e.DragAdjustMeshMove(1, 2, 3, c.shift);
         QObject::disconnect(conn);
         EXPECT_EQ(v, (std::vector<float>{c.sign, 2 * c.sign, 3 * c.sign, 0})) << c.shift;

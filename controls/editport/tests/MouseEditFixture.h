@@ -144,7 +144,9 @@ protected:
     }
     // Every event of the control, by name, in order.
     void Record() {
-        auto log = [this](const char* name) { return [this, name](auto&&...) { events.push_back(name); }; };
+        auto log = [this](const char* name) {
+            return [this, name](auto&&...) { events.push_back(name); };
+        };
         QObject::connect(&e, &Editport::MouseDown, log("MouseDown"));
         QObject::connect(&e, &Editport::evtAlternateMouseDown, log("evtAlternateMouseDown"));
         QObject::connect(&e, &Editport::evtreqChangeConstrainMode,

@@ -41,12 +41,9 @@ TEST_F(PressTest, EditAndRightButtonTablesByViewShiftAndScaleSwitch) {
         const char* name;
         int32_t projection, orientation;
     };
-    const View views[] = {{"perspective", 0, ztrFrontView},
-                          {"front", 1, ztrFrontView},
-                          {"rear", 1, ztrRearView},
-                          {"right", 1, ztrRightView},
-                          {"left", 1, ztrLeftView},
-                          {"top", 1, ztrTopView},
+    const View views[] = {{"perspective", 0, ztrFrontView}, {"front", 1, ztrFrontView},
+                          {"rear", 1, ztrRearView},         {"right", 1, ztrRightView},
+                          {"left", 1, ztrLeftView},         {"top", 1, ztrTopView},
                           {"bottom", 1, ztrBottomView}};
     // Expected: edit button Shift 0, 1, 2 with the scale switch on, then
     // off; right button Shift 0, 1, 2; Ctrl in origin editing (edit, right).
@@ -87,7 +84,7 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
     struct Case {
         std::set<int32_t> down;
         int32_t axis;
-        bool cx, cy, cz;  // constraints after the press
+        bool cx, cy, cz;     // constraints after the press
         int32_t coordinate;  // -1: none of the coordinate flags
     };
     const Case cases[] = {
@@ -108,7 +105,9 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
         e.SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
         std::vector<bool> reported;
         auto conn = QObject::connect(&e, &Editport::evtreqChangeConstrainMode,
-                                     [&](bool& x, bool& y, bool& z) { reported = {x, y, z}; });
+                                     [&](bool& x, bool& y, bool& z) {
+                                         reported = {x, y, z};
+                                     });
         Hover(cube);
         Press(1, 0);
         QObject::disconnect(conn);
@@ -120,7 +119,8 @@ TEST_F(PressTest, TheFirstHeldKeyWinsAndAnAxisKeyConstrainsTheOtherTwo) {
             EXPECT_EQ(reported, (std::vector<bool>{c.cx, c.cy, c.cz}));
         else
             EXPECT_TRUE(reported.empty());
-        EXPECT_EQ(e.CoordinateMode(), c.coordinate < 0 ? ZintraSG::ZGXCoordinateWorld : c.coordinate);
+        EXPECT_EQ(e.CoordinateMode(),
+                  c.coordinate < 0 ? ZintraSG::ZGXCoordinateWorld : c.coordinate);
         EXPECT_EQ(e.lngSavedCoordinateMode, ZintraSG::ZGXCoordinateWorld);
         EndPress();
     }
@@ -134,7 +134,8 @@ TEST_F(PressTest, ASecondPressOnlySamplesTheKeys) {
     events.clear();
     keys->down = {kKeyY};
     Press(2, 1);
-    EXPECT_EQ(events, (std::vector<std::string>{"evtreqChangeConstrainMode", "evtAlternateMouseDown"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"evtreqChangeConstrainMode", "evtAlternateMouseDown"}));
     EXPECT_EQ(e.intMouseDownButton, 1);
     EXPECT_EQ(e.intMouseDownShift, 0);
     EXPECT_EQ(e.lngUndoID, undo);
@@ -181,7 +182,8 @@ TEST_F(PressTest, ObjectOperationsDragNoHandleAndEndTheMode) {
         const char* outcome;
     };
     const Case cases[] = {
-        {ztrToolOperationObjectUnion, &cube, "This Operation requires a Target.", "complete canceled"},
+        {ztrToolOperationObjectUnion, &cube, "This Operation requires a Target.",
+         "complete canceled"},
         {ztrToolOperationObjectUnion, &light, "Not a valid Target for this operation.",
          "complete canceled"},
         {ztrToolOperationObjectUnion, &target, nullptr, "complete done"},
@@ -238,9 +240,8 @@ TEST_F(PressTest, ADragParksTheCursorAtTheScreenCentre) {
 }
 
 TEST_F(PressTest, AnErrorAfterTheCursorIsParkedShowsItAgainAtThePressPoint) {
-    QObject::connect(&e, &Editport::evtActiveSelectionChange, [](ZGXSelection&) {
-        com::Raise(5, "host");
-    });
+    QObject::connect(&e, &Editport::evtActiveSelectionChange,
+                     [](ZGXSelection&) { com::Raise(5, "host"); });
     cursor->pos = {320, 240};
     Hover(cube);
     EXPECT_THROW(Press(1, 0), com::Error);
@@ -259,7 +260,8 @@ TEST_F(PressTest, PressesInOneMillisecondOrAcrossTheClockWrapGetNewUndoIDs) {
         EndPress();
         if (i == 1) clock->Advance(3);  // past the wrap, yet below the last ID
     }
-    for (size_t i = 1; i < ids.size(); ++i) EXPECT_GT(int32_t(uint32_t(ids[i]) - uint32_t(ids[i - 1])), 0) << i;
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_GT(int32_t(uint32_t(ids[i]) - uint32_t(ids[i - 1])), 0) << i;
 }
 
 TEST_F(PressTest, DragStartPointsAreInSceneCoordinatesAndNoneForAnEmptyMesh) {

@@ -29,32 +29,34 @@ void FillAffectedPoints(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Selection)
             return at;
         };
         switch (Selection.SelectionType) {
-        case ZintraSG::ZGXSelectPoint:
-            if (Selection.ActivePointsCount > 0) {
-                const int32_t first = Selection.ActivePoints.at(0);
-                if (first >= 0 && size_t(first) < marked.size()) marked[size_t(first)] = true;
-                for (int32_t i = 0; i < Selection.ActivePointsCount; ++i) {
-                    const int32_t p = Selection.ActivePoints.at(size_t(i));
-                    if (p >= 0 && size_t(p) < points.size()) markAt(points[size_t(p)]);
+            case ZintraSG::ZGXSelectPoint:
+                if (Selection.ActivePointsCount > 0) {
+                    const int32_t first = Selection.ActivePoints.at(0);
+                    if (first >= 0 && size_t(first) < marked.size()) marked[size_t(first)] = true;
+                    for (int32_t i = 0; i < Selection.ActivePointsCount; ++i) {
+                        const int32_t p = Selection.ActivePoints.at(size_t(i));
+                        if (p >= 0 && size_t(p) < points.size()) markAt(points[size_t(p)]);
+                    }
                 }
-            }
-            break;
-        case ZintraSG::ZGXSelectFace:
-            for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i)
-                for (const ZGXVector& corner : corners(Selection.ActiveFaces.at(size_t(i))))
-                    markAt(corner);
-            break;
-        case ZintraSG::ZGXSelectEdge:
-            for (int32_t i = 0; i < Selection.ActiveEdgesCount; ++i) {
-                const std::vector<ZGXVector> at = corners(Selection.ActiveEdgesFaces.at(size_t(i)));
-                if (at.empty()) continue;
-                const size_t from = size_t(Selection.ActiveEdgesPoints.at(size_t(i))) % at.size();
-                markAt(at[from]);
-                markAt(at[(from + 1) % at.size()]);
-            }
-            break;
-        default:
-            break;
+                break;
+            case ZintraSG::ZGXSelectFace:
+                for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i)
+                    for (const ZGXVector& corner : corners(Selection.ActiveFaces.at(size_t(i))))
+                        markAt(corner);
+                break;
+            case ZintraSG::ZGXSelectEdge:
+                for (int32_t i = 0; i < Selection.ActiveEdgesCount; ++i) {
+                    const std::vector<ZGXVector> at =
+                        corners(Selection.ActiveEdgesFaces.at(size_t(i)));
+                    if (at.empty()) continue;
+                    const size_t from =
+                        size_t(Selection.ActiveEdgesPoints.at(size_t(i))) % at.size();
+                    markAt(at[from]);
+                    markAt(at[(from + 1) % at.size()]);
+                }
+                break;
+            default:
+                break;
         }
         for (size_t i = 0; i < marked.size(); ++i)
             if (marked[i]) Selection.AffectedPoints.push_back(int32_t(i));

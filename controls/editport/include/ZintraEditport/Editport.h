@@ -527,7 +527,9 @@ public:
     // ---- mouse editing ----
     // The key state the press samples (the Qt service unless a test puts
     // in another).
-    void SetKeyStateService(std::shared_ptr<KeyStateService> keys) { keys_ = std::move(keys); }
+    void SetKeyStateService(std::shared_ptr<KeyStateService> keys) {
+        keys_ = std::move(keys);
+    }
     KeyStateService& Keys();
     void ResetDragState();
     // The hosted viewport's press.
@@ -540,7 +542,9 @@ public:
     // Shows the cursor a press hid, back at the press point. Safe to call
     // when nothing is hidden.
     void RestoreDragCursor();
-    bool DragCursorHidden() const { return dragCursorHidden_; }
+    bool DragCursorHidden() const {
+        return dragCursorHidden_;
+    }
 
     // ---- drag operations; offsets are the whole drag so far ----
     void MoveActiveFrame(float dx, float dy, float dz, bool noIK, bool snapBox, bool worldAxes);
@@ -590,13 +594,13 @@ signals:
     void evtreqScaleMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
                                 float& sngScaleFactorX, float& sngScaleFactorY,
                                 float& sngScaleFactorZ, bool& blnWriteChange);
-    void evtreqScaleSkeletal(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                             float& sngScaleFactor, bool& blnWriteChange);
+    void evtreqScaleSkeletal(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngScaleFactor,
+                             bool& blnWriteChange);
     void evtreqScaleCamera(float& sngScaleFactor, bool& blnWriteChange);
-    void evtreqAdjustMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
-                                 float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
-                                 float& sngThetaX, float& sngThetaY, float& sngThetaZ,
-                                 bool& blnWriteChange, int32_t& lngUndoID, bool& blnTranslate);
+    void evtreqAdjustMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngDeltaX,
+                                 float& sngDeltaY, float& sngDeltaZ, float& sngThetaX,
+                                 float& sngThetaY, float& sngThetaZ, bool& blnWriteChange,
+                                 int32_t& lngUndoID, bool& blnTranslate);
     void evtActiveFrameRotating(float& sngRotationX, float& sngRotationY, float& sngRotationZ);
     // The container's notice that a property changed.
     void PropertyChanged(const QString& name);

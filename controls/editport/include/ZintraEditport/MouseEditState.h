@@ -89,11 +89,10 @@ struct MouseEditState {
          blnBoneScaled = false, blnCameraScaled = false, blnLightModified = false,
          blnVerticesMoved = false, blnVerticesScaled = false, blnVerticesRotated = false,
          blnChamferScale = false, blnMeshAdjustMoved = false, blnMeshAdjustRotated = false,
-         blnMeshDeformed = false, blnOperationAdjustMoved = false,
-         blnOperationAdjustScaled = false, blnOperationAdjustRotated = false,
-         blnFacePainting = false, blnMeshFilled = false, blnMaterialSampled = false,
-         blnShadowTargetSelected = false, blnObjectOperationRequested = false,
-         blnSnapPoints = false;
+         blnMeshDeformed = false, blnOperationAdjustMoved = false, blnOperationAdjustScaled = false,
+         blnOperationAdjustRotated = false, blnFacePainting = false, blnMeshFilled = false,
+         blnMaterialSampled = false, blnShadowTargetSelected = false,
+         blnObjectOperationRequested = false, blnSnapPoints = false;
 
     // Tools and area selection.
     int32_t lngPaintMeshAppData = 0, lngPaintFrameAppData = 0;
