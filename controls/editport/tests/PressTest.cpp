@@ -285,3 +285,25 @@ TEST_F(PressTest, DragStartPointsAreInSceneCoordinatesAndNoneForAnEmptyMesh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PressTest, AFaceEditingPressWorksOutThePointsItsDragMoves) {
+    e.SetEditMode(ztrFaceEditing);
+    MakeActive(cube);
+    ZGXSelection& a = e.udtActiveSelection();
+    a.SelectionType = ZintraSG::ZGXSelectFace;
+    a.ActiveMeshID = cube.mesh->GetAppData();
+    a.ActiveFaces = {0};
+    a.ActiveFacesCount = 1;
+    Hover(cube);  // face 0: already selected, so the selection stays
+    for (auto [button, drag] :
+         {std::pair{1, ztrDragVerticesPlane}, std::pair{2, ztrDragVerticesDepth}}) {
+        Press(int16_t(button), 0);
+        EXPECT_EQ(e.lngDragState, drag);
+        EXPECT_EQ(e.udtActiveSelection().AffectedPointsCount, 4) << "the face's corners";
+        EndPress();
+    }
+}
+
+}  // namespace

@@ -22,8 +22,9 @@ void FillAffectedPoints(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Selection)
         auto corners = [&](int32_t faceIndex) {
             com::Ref<ZintraSG::ZintraFace2> face;
             Mesh.GetFace(faceIndex, face);
-            int32_t count = 0;
+            int32_t count = face->GetPointCount();
             std::vector<ZGXVector> at, normals;
+            if (count < 1) return at;
             face->GetPoints(count, at, normals);
             at.resize(size_t(std::max(count, 0)));
             return at;
