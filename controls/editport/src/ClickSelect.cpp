@@ -23,9 +23,11 @@ bool IsLight(int32_t kind) {
 
 }  // namespace
 
+// Statements retry alone: a rerun of the whole click would raise its
+// events twice.
 void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
                            int32_t PressMeshAppData) {
-    InEditport([&] {
+    com::WithSource(kLocation, [&] {
         lngMouseDownFaceID = lngDynamicFaceID;
         bool alreadySelected = false;
         GroupRef F;
@@ -51,14 +53,16 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
                     int32_t found = 0;
                     alreadySelected = blnCheckForExistingEdge(active, hovered, found);
                 } else if (!hovered.ActivePoints.empty() && active.ActivePointsCount > 0) {
-                    ObjectRef mesh = ActiveMeshBuilder();
-                    ZGXVector at;
-                    Need(mesh).GetPoint(hovered.ActivePoints[0], at);
-                    for (int32_t i = 0; i < active.ActivePointsCount && !alreadySelected; ++i) {
-                        ZGXVector p;
-                        mesh->GetPoint(active.ActivePoints.at(size_t(i)), p);
-                        alreadySelected = ::modVector::VectorEquals(p, at);
-                    }
+                    InEditport([&] {
+                        ObjectRef mesh = ActiveMeshBuilder();
+                        ZGXVector at;
+                        Need(mesh).GetPoint(hovered.ActivePoints[0], at);
+                        for (int32_t i = 0; i < active.ActivePointsCount && !alreadySelected; ++i) {
+                            ZGXVector p;
+                            mesh->GetPoint(active.ActivePoints.at(size_t(i)), p);
+                            alreadySelected = ::modVector::VectorEquals(p, at);
+                        }
+                    });
                 }
             } else if (Shift == 4 || Shift == 6) {
                 F = DynamicHighlightFrame();
@@ -87,34 +91,35 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
         if (M && udtDynamicSelection_.SelectionType == ZintraSG::ZGXSelectFace &&
             !udtDynamicSelection_.ActiveFaces.empty())
             face = udtDynamicSelection_.ActiveFaces[0];
-        if (!F) {
-            V().Pick(ztrSceneOverlay, X, Y, true, false, F, M, face, udtPickedWorldPoint.x,
-                     udtPickedWorldPoint.Y, udtPickedWorldPoint.Z);
-            // Only a grid plane of the overlay counts as clicked.
-            if (M && M->GetAppData() != 90) {
-                F = com::Nothing;
-                M = com::Nothing;
-            }
-        }
+        if (!F)
+            InEditport([&] {
+                V().Pick(ztrSceneOverlay, X, Y, true, false, F, M, face, udtPickedWorldPoint.x,
+                         udtPickedWorldPoint.Y, udtPickedWorldPoint.Z);
+                // Only a grid plane of the overlay counts as clicked.
+                if (M && M->GetAppData() != 90) {
+                    F = com::Nothing;
+                    M = com::Nothing;
+                }
+            });
 
-        const int32_t appData = M ? M->GetAppData() : 0;
+        const int32_t appData = M ? InEditport([&] { return M->GetAppData(); }) : 0;
         const int32_t kind = M ? GetItemKindExact(M) : 0;
         if (!M) {
-            emit evtStandardSelect();
+            InEditport([&] { emit evtStandardSelect(); });
             lngLastModeAlternate_ = 0;
         } else if (Shift == 4 && IsItemKind(kind)) {
             bool hierarchy = false;
-            emit evtAlternateSelect(hierarchy);
+            InEditport([&] { emit evtAlternateSelect(hierarchy); });
             lngLastModeAlternate_ = 1;
         } else if (Shift == 6 && IsItemKind(kind)) {
             bool hierarchy = true;
-            emit evtAlternateSelect(hierarchy);
+            InEditport([&] { emit evtAlternateSelect(hierarchy); });
             lngLastModeAlternate_ = 2;
         } else if (appData == PressMeshAppData && lngLastModeAlternate_ != 0) {
             bool hierarchy = lngLastModeAlternate_ == 2;
-            emit evtAlternateSelect(hierarchy);
+            InEditport([&] { emit evtAlternateSelect(hierarchy); });
         } else {
-            emit evtStandardSelect();
+            InEditport([&] { emit evtStandardSelect(); });
             lngLastModeAlternate_ = 0;
         }
 
@@ -130,22 +135,36 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
         const bool noItem = appData == 0 || appData == 90;
         if (EditMode_ == ztrShadowTargetSelecting) {
             if (Button == 1) {
-                com::Ref<ZintraSG::ZintraFace2> clicked;
-                M->GetFace(face, clicked);
                 ZGXVector N;
-                Need(clicked).GetNormal(N);
+                InEditport([&] {
+                    com::Ref<ZintraSG::ZintraFace2> clicked;
+                    M->GetFace(face, clicked);
+                    Need(clicked).GetNormal(N);
+                });
                 GroupRef scene = Scene();
                 if (!F.Is(scene.Get())) {
-                    // The frame's turn alone: its position is put aside.
+                    // The frame's turn alone: its position is put aside, and
+                    // back whatever happens.
                     ZGXVector P;
-                    F->GetPosition(scene, P);
-                    F->SetPosition(scene, 0, 0, 0);
+                    InEditport([&] { F->GetPosition(scene, P); });
+                    struct PutBack {
+                        GroupRef& f;
+                        GroupRef& scene;
+                        ZGXVector& p;
+                        ~PutBack() {
+                            com::ResumeNext([&] { f->SetPosition(scene, p.x, p.Y, p.Z); });
+                        }
+                    } putBack{F, scene, P};
                     const ZGXVector local = N;
-                    F->Transform(N, local);
-                    F->SetPosition(scene, P.x, P.Y, P.Z);
+                    InEditport([&] {
+                        F->SetPosition(scene, 0, 0, 0);
+                        F->Transform(N, local);
+                    });
                 }
-                emit evtShadowTargetSelected(udtPickedWorldPoint.x, udtPickedWorldPoint.Y,
-                                             udtPickedWorldPoint.Z, N.x, N.Y, N.Z);
+                InEditport([&] {
+                    emit evtShadowTargetSelected(udtPickedWorldPoint.x, udtPickedWorldPoint.Y,
+                                                 udtPickedWorldPoint.Z, N.x, N.Y, N.Z);
+                });
                 blnShadowTargetSelected = true;
                 ReleaseActive();
             } else {
@@ -175,17 +194,17 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
             }
         } else if (EditMode_ >= 10 && EditMode_ <= 19) {
             GroupRef tool = ActiveFrame();
-            lngOperationToolAppData = Need(tool).GetAppData();
+            lngOperationToolAppData = InEditport([&] { return Need(tool).GetAppData(); });
             ObjectRef toolMesh = ActiveMeshBuilder();
             const bool valid = EditMode_ == ztrToolOperationObjectTrack ||
                                EditMode_ == ztrToolOperationObjectGroup || kind == 11 || kind == 15;
             if (!valid) {
                 Warn("Not a valid Target for this operation.");
-            } else if (toolMesh && appData == toolMesh->GetAppData()) {
+            } else if (toolMesh && appData == InEditport([&] { return toolMesh->GetAppData(); })) {
                 Warn("This Operation requires a Target.");
             } else {
                 int32_t operation = EditMode_ - 10;
-                emit evtreqBooleanOperation(F, M, tool, toolMesh, operation);
+                InEditport([&] { emit evtreqBooleanOperation(F, M, tool, toolMesh, operation); });
                 blnObjectOperationRequested = true;
             }
             ReleaseActive();
@@ -196,7 +215,7 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
                 ClearSelection(udtActiveSelection_);
                 ApplyDynamicSelection(udtActiveSelection_, udtDynamicSelection_, intMouseDownShift);
                 UpdateEditCoordinateData(udtActiveSelection_);
-                emit evtreqActiveMeshApplyMaterial();
+                InEditport([&] { emit evtreqActiveMeshApplyMaterial(); });
                 blnMeshFilled = true;
                 ReleaseActive();
             } else if (Button == 1) {
@@ -209,18 +228,20 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
         } else if (EditMode_ == ztrFacePainting) {
             if (Button == 1) {
                 lngPaintMeshAppData = appData;
-                lngPaintFrameAppData = F->GetAppData();
+                lngPaintFrameAppData = InEditport([&] { return F->GetAppData(); });
                 lngaPaintedFaces.assign(1, face);
                 lngPaintedFaceCount = 1;
                 blnPaintingTexture = false;
                 if (host_)
                     if (auto v = AskHost([&] { return host_->blnPaintingTexture(); }))
                         blnPaintingTexture = *v;
-                com::Ref<ZintraSG::ZintraFace2> painted;
-                M->GetFace(face, painted);
-                Need(painted).SetColorRGB(1, 1, 0);
-                painted->SetTexture(com::Nothing);
-                painted->SetMaterial(com::Nothing);
+                InEditport([&] {
+                    com::Ref<ZintraSG::ZintraFace2> painted;
+                    M->GetFace(face, painted);
+                    Need(painted).SetColorRGB(1, 1, 0);
+                    painted->SetTexture(com::Nothing);
+                    painted->SetMaterial(com::Nothing);
+                });
                 ReleaseActive();
                 SetActiveMeshBuilder(M);
                 SetActiveFrame(F);
@@ -232,7 +253,7 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
         } else if (EditMode_ == ztrMaterialSampling) {
             if (Button == 1 && (kind == 11 || kind == 17 || kind == 18)) {
                 makeActive();
-                emit evtActiveMaterialSampled();
+                InEditport([&] { emit evtActiveMaterialSampled(); });
                 blnMaterialSampled = true;
                 ReleaseActive();
             } else if (Button == 1) {

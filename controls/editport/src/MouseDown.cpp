@@ -69,9 +69,11 @@ int32_t Editport::PressDragState(int16_t Button, int16_t Shift) const {
     }
 }
 
+// Each statement that can fail retries alone: a rerun of the whole handler
+// would stop at the tracked-press test and lose the rest of the press.
 void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
     CursorGuard cursorGuard(*this);
-    InEditport([&] {
+    com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();
 
         KeyStateService& keys = Keys();
@@ -93,19 +95,28 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
             }
 
         if (lngConstrainKey != 0) {
-            blnSavedConstrainX = ConstrainX();
-            blnSavedConstrainY = ConstrainY();
-            blnSavedConstrainZ = ConstrainZ();
-            if (lngConstrainKey != kKeyX) SetConstrainX(true);
-            if (lngConstrainKey != kKeyY) SetConstrainY(true);
-            if (lngConstrainKey != kKeyZ) SetConstrainZ(true);
-            bool cx = ConstrainX(), cy = ConstrainY(), cz = ConstrainZ();
-            emit evtreqChangeConstrainMode(cx, cy, cz);
+            InEditport([&] {
+                blnSavedConstrainX = ConstrainX();
+                blnSavedConstrainY = ConstrainY();
+                blnSavedConstrainZ = ConstrainZ();
+            });
+            InEditport([&] {
+                if (lngConstrainKey != kKeyX) SetConstrainX(true);
+                if (lngConstrainKey != kKeyY) SetConstrainY(true);
+                if (lngConstrainKey != kKeyZ) SetConstrainZ(true);
+            });
+            bool cx = false, cy = false, cz = false;
+            InEditport([&] {
+                cx = ConstrainX();
+                cy = ConstrainY();
+                cz = ConstrainZ();
+            });
+            InEditport([&] { emit evtreqChangeConstrainMode(cx, cy, cz); });
         }
 
         udtLastDynamicSelection = udtDynamicSelection_;
         blnIKChainPrepared = false;
-        emit evtAlternateMouseDown();
+        InEditport([&] { emit evtAlternateMouseDown(); });
         if (intMouseDownButton != 0) return;
 
         lngUndoID = NextUndoID();
@@ -123,7 +134,7 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
             blnAreaSelectFrontOnly = (Shift & 4) == 0;
             blnAreaSelectPoints = (Shift & 1) == 0;
             bool force = true, translucency = false;
-            emit evtreqRenderViews(force, translucency);
+            InEditport([&] { emit evtreqRenderViews(force, translucency); });
             lngDragState = ztrDragAreaSelect;
         };
         if (EditMode_ == ztrFaceGroupSelecting && !ActiveMeshBuilder()) {
@@ -133,17 +144,20 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
         }
 
         int32_t pressMeshAppData = 0;
-        if (ObjectRef active = ActiveMeshBuilder()) pressMeshAppData = active->GetAppData();
+        if (ObjectRef active = ActiveMeshBuilder())
+            pressMeshAppData = InEditport([&] { return active->GetAppData(); });
 
         if (Button == 1) {
             GroupRef frame;
             ObjectRef mesh;
             int32_t face = 0;
             float wx = 0, wy = 0, wz = 0;
-            V().Pick(ztrSceneOverlay, X, Y, true, false, frame, mesh, face, wx, wy, wz);
+            InEditport([&] {
+                V().Pick(ztrSceneOverlay, X, Y, true, false, frame, mesh, face, wx, wy, wz);
+            });
             lngDragState = 0;
             if (mesh) {
-                const int32_t code = mesh->GetAppData();
+                const int32_t code = InEditport([&] { return mesh->GetAppData(); });
                 // A grid plane is no handle.
                 lngDragState = code == 90 ? 0 : code;
             }
@@ -171,7 +185,7 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
             if (GroupRef frame = ActiveFrame()) {
                 lngChildCount = 0;
                 StoreChildFramePositions(frame);
-                emit evtreqSaveActiveFrameMeshBuilders();
+                InEditport([&] { emit evtreqSaveActiveFrameMeshBuilders(); });
             }
         }
 
@@ -226,70 +240,75 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
         if ((EditMode_ == ztrFaceEditing || EditMode_ == ztrFaceGroupSelecting) && ActiveFrame()) {
             RemoveActiveHighlight();
             BuildFaceHighlight(true);
-            if (ObjectRef mesh = ActiveMeshBuilder()) ShowSolidFlat(*mesh);
+            if (ObjectRef mesh = ActiveMeshBuilder()) InEditport([&] { ShowSolidFlat(*mesh); });
         }
 
         {
             bool force = true, translucency = false;
-            emit evtreqRenderViews(force, translucency);
+            InEditport([&] { emit evtreqRenderViews(force, translucency); });
         }
 
         // The drag starts from these points; a mesh of none gives none.
         udtDragStartPoints.clear();
         blnDragStartPointsInScene = false;
-        if (ObjectRef mesh = ActiveMeshBuilder(); mesh && lngDragState != 0) {
-            const int32_t kind = GetItemKindExact(mesh);
-            if (kind == 11 || kind == 15 || (kind == 16 && lngLastModeAlternate_ != 0)) {
-                int32_t n = mesh->GetPointCount();
-                if (n > 0) {
-                    mesh->GetPoints(0, n, udtDragStartPoints);
-                    udtDragStartPoints.resize(size_t(n));
-                    if (!(CoordinateMode_ == ZintraSG::ZGXCoordinateObject &&
-                          lngLastModeAlternate_ == 0 && EditMode_ != ztrMeshDeforming)) {
-                        const std::vector<ZGXVector> source = udtDragStartPoints;
-                        Need(ActiveFrame())
-                            .TransformVectors(Scene(), n, udtDragStartPoints, source);
-                        blnDragStartPointsInScene = true;
+        if (ObjectRef mesh = ActiveMeshBuilder(); mesh && lngDragState != 0)
+            InEditport([&] {
+                const int32_t kind = GetItemKindExact(mesh);
+                if (kind == 11 || kind == 15 || (kind == 16 && lngLastModeAlternate_ != 0)) {
+                    int32_t n = mesh->GetPointCount();
+                    if (n > 0) {
+                        mesh->GetPoints(0, n, udtDragStartPoints);
+                        udtDragStartPoints.resize(size_t(n));
+                        if (!(CoordinateMode_ == ZintraSG::ZGXCoordinateObject &&
+                              lngLastModeAlternate_ == 0 && EditMode_ != ztrMeshDeforming)) {
+                            const std::vector<ZGXVector> source = udtDragStartPoints;
+                            Need(ActiveFrame())
+                                .TransformVectors(Scene(), n, udtDragStartPoints, source);
+                            blnDragStartPointsInScene = true;
+                        }
                     }
                 }
-            }
-        }
+            });
 
-        emit MouseDown(Button, Shift, X, Y);
+        InEditport([&] { emit MouseDown(Button, Shift, X, Y); });
 
         if (EditMode_ >= 10 && EditMode_ <= 19) {
             SetEditMode(ztrMeshEditing);
             bool canceled = !blnObjectOperationRequested;
             int32_t tool = lngOperationToolAppData;
-            emit evtBooleanOperationComplete(canceled, tool);
+            InEditport([&] { emit evtBooleanOperationComplete(canceled, tool); });
         }
 
-        if (lngDragState != 0) ParkDragCursor(X, Y);
+        if (lngDragState != 0) InEditport([&] { ParkDragCursor(X, Y); });
 
         if (udtActiveSelection_.CoordinateMode != ZintraSG::ZGXCoordinateNormal) {
             lngSavedCoordinateMode = CoordinateMode_;
             blnCoordinateModeSaved = true;
-            if (blnCoordinateKeyNormal)
-                SetCoordinateMode(ZintraSG::ZGXCoordinateNormal);
-            else if (blnCoordinateKeyStandard)
-                SetCoordinateMode(ZintraSG::ZGXCoordinateStandard);
-            else if (blnCoordinateKeyScreen)
-                SetCoordinateMode(ZintraSG::ZGXCoordinateScreen);
-            else if (blnCoordinateKeyWorld)
-                SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
-            else if (blnCoordinateKeyObject)
-                SetCoordinateMode(ZintraSG::ZGXCoordinateObject);
+            InEditport([&] {
+                if (blnCoordinateKeyNormal)
+                    SetCoordinateMode(ZintraSG::ZGXCoordinateNormal);
+                else if (blnCoordinateKeyStandard)
+                    SetCoordinateMode(ZintraSG::ZGXCoordinateStandard);
+                else if (blnCoordinateKeyScreen)
+                    SetCoordinateMode(ZintraSG::ZGXCoordinateScreen);
+                else if (blnCoordinateKeyWorld)
+                    SetCoordinateMode(ZintraSG::ZGXCoordinateWorld);
+                else if (blnCoordinateKeyObject)
+                    SetCoordinateMode(ZintraSG::ZGXCoordinateObject);
+            });
             const bool forceWorld =
                 (CoordinateMode_ == ZintraSG::ZGXCoordinateStandard &&
                  (EditMode_ == ztrOriginEditing || EditMode_ == ztrMeshDeforming)) ||
                 (EditMode_ == ztrFaceEditing && AnyOf(lngDragState, {20, 40, 42}));
             ObjectRef mesh = ActiveMeshBuilder();
             GroupRef frame = ActiveFrame();
-            DetermineEditCoordinateData(udtActiveSelection_, mesh, frame, forceWorld);
-            emit evtActiveSelectionChange(udtActiveSelection_);
+            InEditport(
+                [&] { DetermineEditCoordinateData(udtActiveSelection_, mesh, frame, forceWorld); });
+            InEditport([&] { emit evtActiveSelectionChange(udtActiveSelection_); });
         }
 
-        if (EditMode_ == ztrMeshEditing && ActiveMeshBuilder()) emit evtNudgeReady();
+        if (EditMode_ == ztrMeshEditing && ActiveMeshBuilder())
+            InEditport([&] { emit evtNudgeReady(); });
     });
     cursorGuard.Dismiss();
 }
