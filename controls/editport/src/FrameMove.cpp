@@ -24,7 +24,7 @@ ZGXVector AddScaled(const ZGXVector& p, float f, const ZGXVector& d) {
 
 void Editport::MoveActiveFrame(float dx, float dy, float dz, bool noIK, bool snapBox,
                                bool worldAxes) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         GroupRef frame = ActiveFrame();
         ObjectRef mesh = ActiveMeshBuilder();
         const int32_t kind = GetItemKindExact(mesh);

@@ -37,7 +37,7 @@ static bool TurnAbout(ZintraSG::ZintraSceneGraph& zgx, const GroupRef& frame, co
 }
 
 void Editport::RotateActiveFrame(float thetaX, float thetaY, float thetaZ) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         GroupRef frame = ActiveFrame();
         ObjectRef mesh = ActiveMeshBuilder();
         GroupRef scene = Scene();
@@ -96,7 +96,7 @@ void Editport::RotateActiveFrameObjectAxes(float thetaX, float thetaY, float the
 }
 
 void Editport::RotateRotationAxis(float thetaX, float thetaY, float thetaZ) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         GroupRef manipulation = ManipulationFrame();
         GroupRef scene = Scene();
         Need(manipulation)

@@ -40,7 +40,7 @@ bool Near(float a, float b) {
 }  // namespace
 
 void Editport::DragIKChain(float dx, float dy, float dz) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         ZintraSG::ZintraSceneGraph& zgx = Need(csZGX_);
         GroupRef scene = Scene();
         GroupRef active = ActiveFrame();

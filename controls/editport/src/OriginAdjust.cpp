@@ -25,7 +25,7 @@ Adjust AdjustFor(int16_t shift, int32_t hostMode) {
 }  // namespace
 
 void Editport::DragAdjustMeshMove(float x, float y, float z, int16_t shift) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         const Adjust a = AdjustFor(shift, GetHostMode());
         ObjectRef mesh = ActiveMeshBuilder();
         RestoreDragStartPoints(mesh);
@@ -48,7 +48,7 @@ void Editport::DragAdjustMeshMove(float x, float y, float z, int16_t shift) {
 }
 
 void Editport::DragAdjustMeshRotate(float x, float y, float z, int16_t shift) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         const Adjust a = AdjustFor(shift, GetHostMode());
         ObjectRef mesh = ActiveMeshBuilder();
         RestoreDragStartPoints(mesh);

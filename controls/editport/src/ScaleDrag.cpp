@@ -44,7 +44,7 @@ void Editport::RebuildManipulationBox(ObjectRef& mesh, int32_t color, bool wiref
 }
 
 void Editport::ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV, float dW) {
-    InEditport([&] {
+    DragStep(*this, [&] {
         ObjectRef mesh = ActiveMeshBuilder();
         GroupRef frame = ActiveFrame();
         const int32_t kind = GetItemKind(mesh);

@@ -474,3 +474,22 @@ TEST_F(DragTest, AHairMoveSetsNoFlagButAHairTurnDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DragTest, AFailedStepShowsTheCursorAgainAtThePressPoint) {
+    cursor->pos = {320, 240};
+    Hover(cube);
+    Press(1, 0);
+    ASSERT_FALSE(cursor->Visible());
+    QObject::connect(&e, &Editport::evtActiveFrameMoving, [] { com::Raise(5, "host"); });
+    SetAxes({1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+    StartDrag();
+    EXPECT_THROW(e.MoveActiveFrame(1, 0, 0, false, false, false), com::Error);
+    EXPECT_TRUE(cursor->Visible());
+    EXPECT_EQ(cursor->pos, QPoint(320, 240));
+    e.RestoreDragCursor();
+    EXPECT_EQ(cursor->shows, cursor->hides) << "shown once only";
+}
+
+}  // namespace

@@ -307,3 +307,35 @@ TEST_F(PressTest, AFaceEditingPressWorksOutThePointsItsDragMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PressTest, AResumedStatementRunsOnceMoreAndThePressGoesOn) {
+    int asked = 0;
+    zutil::SetGeneralErrorHandler([&](const com::Error&, const std::string& location, bool) {
+        ++asked;
+        EXPECT_EQ(location, "Editport");
+        return zutil::ZGXResume;
+    });
+    int failures = 1;
+    auto c = QObject::connect(&e, &Editport::evtAlternateMouseDown, [&] {
+        if (failures-- > 0) com::Raise(5, "host");
+    });
+    Hover(cube);
+    Press(1, 0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Count("MouseDown"), 1) << "the rest of the press ran";
+    EXPECT_EQ(e.lngDragState, ztrDragMoveXZ);
+    EndPress();
+
+    // A statement that keeps failing is not retried without end.
+    failures = 1000;
+    asked = 0;
+    events.clear();
+    EXPECT_THROW(Press(1, 0), com::Error);
+    EXPECT_LE(asked, 2);
+    EXPECT_EQ(Count("MouseDown"), 0);
+    QObject::disconnect(c);
+}
+
+}  // namespace
