@@ -1,6 +1,8 @@
 // The press: which drag it starts, the keys it samples, what it passes on.
 #include "MouseEditFixture.h"
 
+#include <QKeyEvent>
+
 using namespace eptest;
 
 namespace {
@@ -336,6 +338,32 @@ TEST_F(PressTest, AResumedStatementRunsOnceMoreAndThePressGoesOn) {
     EXPECT_LE(asked, 2);
     EXPECT_EQ(Count("MouseDown"), 0);
     QObject::disconnect(c);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyStateTest, FollowsPressesAndReleasesAndForgetsThemWhenTheAppLosesFocus) {
+    EnsureApp();
+    QtKeyStateService keys;
+    QObject target;
+    auto send = [&](QEvent::Type type, int key, bool repeat = false) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QCoreApplication::sendEvent(&target, &event);
+    };
+    send(QEvent::KeyPress, Qt::Key_X);
+    send(QEvent::KeyPress, Qt::Key_F);
+    EXPECT_TRUE(keys.IsDown(kKeyX));
+    EXPECT_TRUE(keys.IsDown(kKeyF));
+    EXPECT_FALSE(keys.IsDown(kKeyY));
+    send(QEvent::KeyRelease, Qt::Key_X, true);
+    EXPECT_TRUE(keys.IsDown(kKeyX)) << "an auto-repeat release is no release";
+    send(QEvent::KeyRelease, Qt::Key_X);
+    EXPECT_FALSE(keys.IsDown(kKeyX));
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+    EXPECT_FALSE(keys.IsDown(kKeyF));
 }
 
 }  // namespace
