@@ -5,6 +5,8 @@
 #include <win/Clock.h>
 #include <ztrcontrols/Twips.h>
 
+#include <QCoreApplication>
+
 namespace ZintraEditport {
 
 KeyStateService& Editport::Keys() {
@@ -97,6 +99,9 @@ void Editport::RestoreDragCursor() {
 }
 
 void Editport::ConnectMouseEvents() {
+    // The keys must be followed from the start: a key already held at the
+    // first press counts too.
+    if (!keys_ && QCoreApplication::instance()) keys_ = std::make_shared<QtKeyStateService>();
     connect(
         &V(), &Viewport::MouseDown, this,
         [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
