@@ -367,3 +367,20 @@ TEST(KeyStateTest, FollowsPressesAndReleasesAndForgetsThemWhenTheAppLosesFocus) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PressTest, NormalAxesKeepTheirModeWhateverKeyIsHeld) {
+    e.SetCoordinateMode(ZintraSG::ZGXCoordinateNormal);
+    keys->down = {kKeyW};
+    Hover(cube);
+    Press(1, 0);
+    ASSERT_EQ(e.udtActiveSelection().CoordinateMode, ZintraSG::ZGXCoordinateNormal);
+    EXPECT_EQ(e.CoordinateMode(), ZintraSG::ZGXCoordinateNormal);
+    EXPECT_TRUE(e.blnCoordinateKeyWorld);
+    EXPECT_FALSE(e.blnCoordinateModeSaved) << "nothing for the release to put back";
+    EXPECT_EQ(Count("evtActiveSelectionChange"), 0);
+    EndPress();
+}
+
+}  // namespace
