@@ -24,6 +24,15 @@ void SnapObjectToBox(const com::Ref<ZintraSG::ZintraGroup2>& RelativeGroup,
                      const com::Ref<ZintraSG::ZintraObject2>& Mesh, float Interval, int32_t Mode) {
     if (Mode == ZintraSG::ZGXSnapToNever || !(Interval > 0)) return;
     geometry::Step("modAlignment", [&] {
+        if (!Mesh) {
+            // No box to read: the origin goes on the grid.
+            ZintraSG::ZGXVector o;
+            Group->GetPosition(RelativeGroup, o);
+            Group->SetPosition(RelativeGroup, ::modAlignment::SnapToInterval(o.x, Interval),
+                               ::modAlignment::SnapToInterval(o.Y, Interval),
+                               ::modAlignment::SnapToInterval(o.Z, Interval));
+            return;
+        }
         ZintraSG::ZGXBox box;
         Mesh->GetBox(box);
         ::modAlignment::SnapGroupPosition(RelativeGroup, *Group, box, Interval, Mode);

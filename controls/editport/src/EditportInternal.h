@@ -17,6 +17,18 @@ decltype(auto) InEditport(F&& step) {
     return zutil::Trapped(kLocation, std::forward<F>(step));
 }
 
+// One step of a drag: an error that leaves it shows the hidden cursor again
+// at the press point, so a failed drag never strands the user without one.
+template <class F>
+void DragStep(Editport& e, F&& step) {
+    try {
+        InEditport(std::forward<F>(step));
+    } catch (...) {
+        e.RestoreDragCursor();
+        throw;
+    }
+}
+
 // A reference the code calls through: VB's error 91 when it is none (after
 // the release, or in design mode).
 template <class T>

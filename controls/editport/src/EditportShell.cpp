@@ -28,6 +28,7 @@ Editport::Editport(Viewport* hosted, QObject* parent)
     plexvViewport = hosted;
     V().SetHost(bridge_.get());
     ConnectCameraEvents();
+    ConnectMouseEvents();
     EditportState_ = ztrRunning;
 }
 
@@ -143,6 +144,7 @@ void Editport::ReleaseStep(const std::function<void()>& step) {
 }
 
 void Editport::ResetEditState(int32_t, const std::string&) {
+    ReleaseStep([&] { RestoreDragCursor(); });
     ReleaseStep([&] {
         ShaftMesh = com::Nothing;
         HeadMesh = com::Nothing;

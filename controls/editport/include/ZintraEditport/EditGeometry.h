@@ -19,8 +19,8 @@ bool VectorsEqual(const ZintraSG::ZGXVector& A, const ZintraSG::ZGXVector& B);
 
 namespace modAlignment {
 // Puts Group on the snap grid by Mesh's box (mode 1: the box's minimum
-// corner; other modes: the origin), relative to RelativeGroup. Nothing for
-// mode 0 or an interval of 0 or less.
+// corner; other modes, or no mesh: the origin), relative to RelativeGroup.
+// Nothing for mode 0 or an interval of 0 or less.
 void SnapObjectToBox(const com::Ref<ZintraSG::ZintraGroup2>& RelativeGroup,
                      const com::Ref<ZintraSG::ZintraGroup2>& Group,
                      const com::Ref<ZintraSG::ZintraObject2>& Mesh, float Interval, int32_t Mode);

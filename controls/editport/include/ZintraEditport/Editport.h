@@ -16,6 +16,8 @@
 #pragma once
 
 #include "ZintraEditport/EditportHost.h"
+#include "ZintraEditport/KeyState.h"
+#include "ZintraEditport/MouseEditState.h"
 #include "ZintraEditport/clsScale.h"
 
 #include <ZintraViewport/Viewport.h>
@@ -85,7 +87,7 @@ enum ztrHighlightMode : int32_t {
 // The item kind of a builder point handle: it gets the first gizmo only.
 inline constexpr int32_t kBuilderPointHandle = 30;
 
-class Editport : public QObject {
+class Editport : public QObject, public MouseEditState {
     Q_OBJECT
 public:
     // Initialize. With no viewport given the control makes its own (the
@@ -522,7 +524,84 @@ public:
     // halts. Never raises.
     void ResetEditState(int32_t number, const std::string& description);
 
+    // ---- mouse editing ----
+    // The key state the press samples (the Qt service unless a test puts
+    // in another).
+    void SetKeyStateService(std::shared_ptr<KeyStateService> keys) {
+        keys_ = std::move(keys);
+    }
+    KeyStateService& Keys();
+    void ResetDragState();
+    // The hosted viewport's press.
+    void HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    // What a press selects or does with a tool; PressMeshAppData is the
+    // active mesh's application data at the press (0 without one).
+    void ClickSelect(int16_t Button, int16_t Shift, float X, float Y, int32_t PressMeshAppData);
+    // The undo ID of a new press: the clock, but always above the last one.
+    int32_t NextUndoID();
+    // Shows the cursor a press hid, back at the press point. Safe to call
+    // when nothing is hidden.
+    void RestoreDragCursor();
+    bool DragCursorHidden() const {
+        return dragCursorHidden_;
+    }
+
+    // ---- drag operations; offsets are the whole drag so far ----
+    void MoveActiveFrame(float dx, float dy, float dz, bool noIK, bool snapBox, bool worldAxes);
+    void TranslateActiveFrame(GroupRef& frame, float dx, float dy, float dz, bool worldAxes);
+    void TranslateAlongEditAxes(GroupRef& frame, float dx, float dy, float dz, bool worldAxes);
+    void TranslateAlongFrameAxes(GroupRef& frame, float dx, float dy, float dz);
+    void DragIKChain(float dx, float dy, float dz);
+    void RotateActiveFrame(float thetaX, float thetaY, float thetaZ);
+    void RotateActiveFrameWorldAxes(float thetaX, float thetaY, float thetaZ);
+    void RotateActiveFrameObjectAxes(float thetaX, float thetaY, float thetaZ);
+    void RotateRotationAxis(float thetaX, float thetaY, float thetaZ);
+    // Puts the frame on the snap grid by its mesh's box; without a mesh by
+    // its origin.
+    void SnapFrameToBox(GroupRef& frame, ObjectRef& mesh);
+    // dX, dY, dZ: the whole drag so far (meshes); dU, dV, dW: this step
+    // (bones, lights, the camera).
+    void ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV, float dW);
+    void DragAdjustMeshMove(float x, float y, float z, int16_t shift);
+    void DragAdjustMeshRotate(float x, float y, float z, int16_t shift);
+    // Puts the active mesh back to its drag-start points, in its own
+    // coordinates.
+    void RestoreDragStartPoints(ObjectRef& mesh);
+    // Replaces the manipulation mesh by a box around the active mesh.
+    void RebuildManipulationBox(ObjectRef& mesh, int32_t color, bool wireframe);
+
 signals:
+    // The passed-on press.
+    void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void evtAlternateMouseDown();
+    void evtreqChangeConstrainMode(bool& blnConstrainX, bool& blnConstrainY, bool& blnConstrainZ);
+    void evtreqSaveActiveFrameMeshBuilders();
+    void evtBooleanOperationComplete(bool& blnCanceled, int32_t& lngToolFrameID);
+    void evtActiveSelectionChange(ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtNudgeReady();
+    void evtStandardSelect();
+    void evtAlternateSelect(bool& blnHierarchy);
+    void evtShadowTargetSelected(float& sngTargetPointX, float& sngTargetPointY,
+                                 float& sngTargetPointZ, float& sngTargetNormalX,
+                                 float& sngTargetNormalY, float& sngTargetNormalZ);
+    void evtreqBooleanOperation(GroupRef& rmfOperationTargetFrame,
+                                ObjectRef& rmmbOperationTargetMeshbuilder,
+                                GroupRef& rmfOperationToolFrame,
+                                ObjectRef& rmmbOperationToolMeshBuilder, int32_t& lngOperation);
+    void evtreqActiveMeshApplyMaterial();
+    void evtActiveMaterialSampled();
+    void evtActiveFrameMoving();
+    void evtreqScaleMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                float& sngScaleFactorX, float& sngScaleFactorY,
+                                float& sngScaleFactorZ, bool& blnWriteChange);
+    void evtreqScaleSkeletal(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngScaleFactor,
+                             bool& blnWriteChange);
+    void evtreqScaleCamera(float& sngScaleFactor, bool& blnWriteChange);
+    void evtreqAdjustMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngDeltaX,
+                                 float& sngDeltaY, float& sngDeltaZ, float& sngThetaX,
+                                 float& sngThetaY, float& sngThetaZ, bool& blnWriteChange,
+                                 int32_t& lngUndoID, bool& blnTranslate);
+    void evtActiveFrameRotating(float& sngRotationX, float& sngRotationY, float& sngRotationZ);
     // The container's notice that a property changed.
     void PropertyChanged(const QString& name);
     void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
@@ -584,6 +663,13 @@ private:
     std::unique_ptr<Viewport> ownViewport_;
     Viewport* plexvViewport = nullptr;
     std::unique_ptr<ViewportBridge> bridge_;
+    std::shared_ptr<KeyStateService> keys_;
+    bool dragCursorHidden_ = false;
+    int32_t lastUndoID_ = 0;
+    bool undoIssued_ = false;
+    void ConnectMouseEvents();
+    void ParkDragCursor(float X, float Y);
+    int32_t PressDragState(int16_t Button, int16_t Shift) const;
     EditportHost* host_ = nullptr;
     bool ambientUserMode_ = true;
     QPointer<QWidget> widget_;

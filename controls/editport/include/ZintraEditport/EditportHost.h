@@ -98,6 +98,8 @@ public:
     virtual std::optional<GroupRef> rmfAnimationCamera() { return std::nullopt; }
     virtual std::optional<ObjectRef> rmmbAnimationCamera() { return std::nullopt; }
     virtual std::optional<float> CameraFieldOfView() { return std::nullopt; }
+    // Whether the face paint tool lays a texture.
+    virtual std::optional<bool> blnPaintingTexture() { return std::nullopt; }
 };
 
 }  // namespace ZintraEditport

@@ -1,0 +1,113 @@
+// The per-press state: its reset, the undo IDs, the key service and the
+// cursor that a drag hides.
+#include "EditportInternal.h"
+
+#include <win/Clock.h>
+#include <ztrcontrols/Twips.h>
+
+#include <QCoreApplication>
+
+namespace ZintraEditport {
+
+KeyStateService& Editport::Keys() {
+    if (!keys_) keys_ = std::make_shared<QtKeyStateService>();
+    return *keys_;
+}
+
+void Editport::ResetDragState() {
+    InEditport([&] {
+        sngDragTotalX = sngDragTotalY = 0;
+        intMouseDownButton = intMouseDownShift = 0;
+        blnDragUndoRequested = blnCursorFollowsFrame = false;
+        lngPaintMeshAppData = lngPaintFrameAppData = -1;
+        lngaPaintedFaces.clear();
+        lngPaintedFaceCount = 0;
+        blnPaintingTexture = false;
+        lngMouseMovesToSkip = 0;
+        // blnChamferScale outlives the press: the next vertex scale reads it.
+        for (bool* flag : {&blnActiveFrameMoved,
+                           &blnActiveFrameRotated,
+                           &blnMeshScaled,
+                           &blnBoneScaled,
+                           &blnCameraScaled,
+                           &blnLightModified,
+                           &blnVerticesMoved,
+                           &blnVerticesScaled,
+                           &blnVerticesRotated,
+                           &blnMeshAdjustMoved,
+                           &blnMeshAdjustRotated,
+                           &blnMeshDeformed,
+                           &blnOperationAdjustMoved,
+                           &blnOperationAdjustScaled,
+                           &blnOperationAdjustRotated,
+                           &blnFacePainting,
+                           &blnMeshFilled,
+                           &blnMaterialSampled,
+                           &blnShadowTargetSelected,
+                           &blnObjectOperationRequested,
+                           &blnLightSkipLogged})
+            *flag = false;
+        blnSnapPoints = SnapToMode() != ZintraSG::ZGXSnapToNever;
+    });
+}
+
+// The host undoes every entry of one ID as one step, so two presses must
+// never share one: not in the same millisecond, not across the clock's wrap.
+int32_t Editport::NextUndoID() {
+    int32_t id = int32_t(win::TickCount());
+    if (undoIssued_ && int32_t(uint32_t(id) - uint32_t(lastUndoID_)) <= 0)
+        id = int32_t(uint32_t(lastUndoID_) + 1u);
+    lastUndoID_ = id;
+    undoIssued_ = true;
+    return id;
+}
+
+void Editport::ParkDragCursor(float X, float Y) {
+    ztrcontrols::CursorService& cursor = V().Cursor();
+    const QPoint at = cursor.Pos();
+    lngMouseDownCursorX = at.x();
+    lngMouseDownCursorY = at.y();
+    GroupRef frame = ActiveFrame();
+    if (frame) InEditport([&] { frame->GetPosition(Scene(), udtMouseDownFramePosition); });
+    if (!dragCursorHidden_) {
+        cursor.Show(false);
+        dragCursorHidden_ = true;
+    }
+    blnIgnoreNextMouseMove = true;
+    const QSize screen = cursor.ScreenSize();
+    const int tpp = ztrcontrols::kTwips.twipsPerPixel;
+    const double w = double(screen.width()) * tpp, h = double(screen.height()) * tpp;
+    const QPoint centre(ztrcontrols::RoundPixels(w / tpp / 2),
+                        ztrcontrols::RoundPixels(h / tpp / 2));
+    if (cursor.Warp(centre)) {
+        sngLastMouseX = float(w / 2 + X - double(lngMouseDownCursorX) * tpp);
+        sngLastMouseY = float(h / 2 + Y - double(lngMouseDownCursorY) * tpp);
+    } else {
+        // Where the platform refuses to move the cursor, motion counts from
+        // the press point.
+        sngLastMouseX = X;
+        sngLastMouseY = Y;
+    }
+}
+
+void Editport::RestoreDragCursor() {
+    if (!dragCursorHidden_) return;
+    dragCursorHidden_ = false;
+    ztrcontrols::CursorService& cursor = V().Cursor();
+    cursor.Warp(QPoint(lngMouseDownCursorX, lngMouseDownCursorY));
+    cursor.Show(true);
+}
+
+void Editport::ConnectMouseEvents() {
+    // The keys must be followed from the start: a key already held at the
+    // first press counts too.
+    if (!keys_ && QCoreApplication::instance()) keys_ = std::make_shared<QtKeyStateService>();
+    connect(
+        &V(), &Viewport::MouseDown, this,
+        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+            HandleMouseDown(Button, Shift, x, Y);
+        },
+        Qt::DirectConnection);
+}
+
+}  // namespace ZintraEditport
