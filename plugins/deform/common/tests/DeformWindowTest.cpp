@@ -244,6 +244,30 @@ TEST_F(DeformWindowTest, NeutralPreviewShowsTheObjectUndeformed) {
     for (size_t i = 0; i < source.size(); ++i) EXPECT_TRUE(Near(source[i], result[i], 1e-4f));
 }
 
+TEST_F(DeformWindowTest, TurningTheAxisCrossTurnsTheDeformFrameNotThePreview) {
+    auto d = Open(modMain::Bend);
+    // The cross's Z axis now points along X: a quarter turn about Y.
+    d->Orientation()->SetOrientation(d->plexeDeformOrientation->Core().Scene(), 1, 0, 0, 0, 1, 0);
+    d->OrientationChanged();
+    std::vector<float> values;
+    d->GetDeformControlPoints(values);
+    ASSERT_EQ(values.size(), 21u);
+    EXPECT_TRUE(Near({values[0], values[1], values[2]}, {1, 0, 0}, 1e-5f));
+    EXPECT_TRUE(Near({values[3], values[4], values[5]}, {0, 1, 0}, 1e-5f));
+    const auto source = Points(*d->rmmbSourceMeshBuilder);
+    const auto result = Points(*d->ResultObject());
+    const auto preview = Points(*d->PreviewObject());
+    ASSERT_EQ(result.size(), source.size());
+    ASSERT_EQ(preview.size(), source.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const auto& p = source[i];
+        // In the deform frame the points are turned; the preview turns them
+        // back and shows them at 8 / 10 of their size.
+        EXPECT_TRUE(Near(result[i], {p.Z, p.Y, -p.x}, 1e-4f)) << i;
+        EXPECT_TRUE(Near(preview[i], {p.x * 0.8f, p.Y * 0.8f, p.Z * 0.8f}, 1e-4f)) << i;
+    }
+}
+
 TEST_F(DeformWindowTest, PositionIsKeptPerPlugIn) {
     {
         auto bend = Open(modMain::Bend, {}, 200, "Bend");
