@@ -374,6 +374,8 @@ void frmMain::Load() {
                 loaded->Clear();
             }
         }
+        // The file's own material would outshine the colours given here.
+        loaded->SetMaterial(nullptr);
         loaded->SetQuality(kUnlitFlat);
         loaded->SetColorRGB(0, 1, 0);
         loaded->Resize(0.75f, 0.75f, 0.75f);
