@@ -12,9 +12,13 @@
 #include <win/Modal.h>
 #include <zui/Modal.h>
 
+#include <OptionKit.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 
 #include <filesystem>
 #include <functional>
@@ -278,6 +282,12 @@ TEST_F(DeformWindowTest, PositionIsKeptPerPlugIn) {
     EXPECT_EQ(bend->pos(), QPoint(321, 234));
     auto taper = Open(modMain::Taper, {}, 200, "Taper");
     EXPECT_NE(taper->pos(), QPoint(321, 234));
+    // A position stored off every screen comes back onto one.
+    zplugframe::SaveSingle("Taper", "Left", -300000);
+    zplugframe::SaveSingle("Taper", "Top", 900000);
+    auto lost = Open(modMain::Taper, {}, 200, "Taper");
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(lost->pos()))
+        << lost->pos().x();
 }
 
 TEST_F(DeformWindowTest, GridPictureComesFromTheSystemFolderBesideOrAboveThePlugIns) {
