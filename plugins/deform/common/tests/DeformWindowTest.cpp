@@ -330,6 +330,20 @@ TEST_F(DeformWindowTest, HostAnswersOfTheViews) {
     EXPECT_EQ(d->lngGetIKJointStatus(frame), 0);
     EXPECT_EQ(d->blnGetHiddenStatus(mesh), false);
     EXPECT_EQ(d->lngGetShadowStatus(mesh), 0);
+    const auto grid = d->rmtLoadTexture(ZINTRA_BIN_DIR "/System/scale.bmp");
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(*grid);
+}
+
+TEST_F(DeformWindowTest, AShortLayerKeepsTheValuesBeforeTheFirstMissingOne) {
+    auto d = Open(modMain::Bend, {0, 0, 1, 0, 1, 0, 1, 2});
+    EXPECT_EQ(d->sngControlPointX, (modMain::Controls{1, 0, 0, 0, 0}));
+    EXPECT_EQ(d->sngControlPointY, (modMain::Controls{2, 0, 0, 0, 0}));
+    EXPECT_EQ(d->sngControlPointZ, (modMain::Controls{}));
+    std::vector<float> values;
+    d->GetDeformControlPoints(values);
+    EXPECT_EQ(std::vector<float>(values.begin(), values.begin() + 6),
+              (std::vector<float>{0, 0, 1, 0, 1, 0}));
 }
 
 }  // namespace
