@@ -113,8 +113,16 @@ TEST_F(DeformWindowTest, CancelAndTheCloseBoxLeaveEverythingAsItCame) {
     const std::vector<std::function<void(deform::frmMain&)>> ways = {
         [](deform::frmMain& d) { d.cmdCancel->click(); }, [](deform::frmMain& d) { d.close(); }};
     for (size_t w = 0; w < ways.size(); ++w) {
-        drive = ways[w];
+        // An Update of a version-100 layer opens on its Bezier curve.
+        drive = [&](deform::frmMain& d) {
+            std::vector<float> x, y, z;
+            modMain::BuildDeformCurve(d.sngControlPointX, d.sngControlPointY, d.sngControlPointZ,
+                                      50, x, y, z, 100);
+            EXPECT_EQ(d.sngCurveX, x);
+            ways[w](d);
+        };
         auto a = Args(ZintraSG::ZGXModifyUpdate, Layer(3));
+        a.Version = 100;
         const auto before = Points(*a.Object);
         auto object = a.Object;
         a.DataLongs = {7};
