@@ -1,6 +1,9 @@
 // Speed of the transform library and of the Bend plug-in on grids of quads:
 // a Bend re-application on 10,000 faces, a region extrusion of 1,000 faces
-// in 10,000, and shifting and scaling 1,000 faces of a 100,000-point mesh.
+// in 10,000, and shifting and scaling 1,000 faces of a 100,000-point mesh;
+// and the deform dialog's preview refresh of a 10,000-face mesh, its four
+// views rendered offscreen.
+#include <DeformWindow.h>
 #include <modAffectedVertices.h>
 #include <modExtrude.h>
 #include <modMain.h>
@@ -11,6 +14,9 @@
 #include <benchmark/benchmark.h>
 
 #include <ZintraGroup2.h>
+
+#include <QApplication>
+#include <QCheckBox>
 
 namespace {
 
@@ -117,6 +123,37 @@ void BM_ScaleSelection(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleSelection)->Unit(benchmark::kMillisecond);
 
+// One refresh as a drag step or the wireframe box starts it: the deform of
+// the preview copies and the rendering of all four views.
+void BM_DialogPreview(benchmark::State& state) {
+    auto sg = com::New<geometry::SceneGraph>();
+    deform::frmMain dialog("Bend", ZINTRA_BIN_DIR "/Operations/Bend.so", sg);
+    auto work = Grid(*sg, 100);
+    std::vector<int32_t> all(size_t(work->GetPointCount()));
+    for (size_t i = 0; i < all.size(); ++i) all[i] = int32_t(i);
+    auto preview = sg->CreateObject();
+    preview->AddObject(work);
+    dialog.rmmbSourceMeshBuilder = work;
+    dialog.rmmbSourcePreviewMeshBuilder = preview;
+    dialog.SetDeformAffectedVertices(all, all);
+    dialog.lngVersion = 200;
+    std::vector<float> layer;
+    modMain::WriteDeformData(layer, 0, 0, 1, 0, 1, 0, {0, 1, 0, -1, 5}, {-5, -2.5f, 0, 2.5f, 5},
+                             {0, 0, 2, 0, 0});
+    dialog.SetDeformControlPoints(layer);
+    for (auto _ : state) dialog.chkWireframe_Click();
+    state.counters["faces"] = double(work->GetFaceCount());
+    state.counters["refreshes"] = double(dialog.PreviewCount());
+}
+BENCHMARK(BM_DialogPreview)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,5 +1,9 @@
 #include "DeformDialog.h"
 
+#include "DeformWindow.h"
+
+#include <QApplication>
+
 namespace deform {
 
 namespace {
@@ -14,7 +18,10 @@ void SetDialogRunner(DialogRunner runner) {
 }
 
 bool RunDialog(DialogRequest& request) {
-    return Runner() ? Runner()(request) : false;
+    if (Runner()) return Runner()(request);
+    // Without a widget application there is no one to ask.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+    return RunDeformDialog(request);
 }
 
 }  // namespace deform

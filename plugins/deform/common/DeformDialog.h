@@ -1,6 +1,6 @@
 // Where the deform operations ask the user for a layer's orientation and
-// control points. The dialog itself is installed by whoever provides it;
-// until one is, every request answers "cancelled".
+// control points: the deform dialog, unless a runner was installed in its
+// place; without a widget application every request answers "cancelled".
 #pragma once
 
 #include <PlugMesh.h>
@@ -12,7 +12,9 @@
 namespace deform {
 
 struct DialogRequest {
-    std::string Title;  // "Bend" or "Taper": the caption and the settings section
+    std::string Title;       // "Bend" or "Taper": the settings section of the window
+    std::string PluginFile;  // the plug-in's own file, where the dialog finds its files
+    com::Ref<geometry::SceneGraph> SceneGraph;  // the plug-in's, for the copies it makes
     int32_t DeformType = 0;
     int32_t Version = 0;
     // The working mesh (changed by the dialog's own preview deform on OK)
@@ -27,7 +29,7 @@ struct DialogRequest {
 // True on OK.
 using DialogRunner = std::function<bool(DialogRequest&)>;
 
-// An empty runner restores the default answer, "cancelled".
+// An empty runner restores the dialog.
 void SetDialogRunner(DialogRunner runner);
 bool RunDialog(DialogRequest& request);
 

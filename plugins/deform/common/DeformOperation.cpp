@@ -5,6 +5,8 @@
 
 #include <modAffectedVertices.h>
 
+#include <dlfcn.h>
+
 namespace deform {
 
 namespace {
@@ -157,6 +159,11 @@ void DeformOperation::DoModify(zplugframe::ModifyArgs& a) {
         DialogRequest request;
         Step([&] {
             request.Title = ClassName();
+            // The class's table lives in the plug-in's own file.
+            Dl_info info{};
+            if (dladdr(*reinterpret_cast<void* const*>(this), &info) && info.dli_fname)
+                request.PluginFile = info.dli_fname;
+            request.SceneGraph = sg;
             request.DeformType = deformType_;
             request.Version = a.Version;
             request.Source = W;

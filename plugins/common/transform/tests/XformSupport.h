@@ -30,12 +30,7 @@ protected:
         d[18] = up.x, d[19] = up.Y, d[20] = up.Z;
         return d;
     }
-    static std::vector<ZGXVector> Points(geometry::Mesh& mesh) {
-        int32_t n = mesh.GetPointCount();
-        std::vector<ZGXVector> p;
-        if (n > 0) mesh.GetPoints(0, n, p);
-        return p;
-    }
+    static std::vector<ZGXVector> Points(geometry::Mesh& mesh) { return plugtest::AllPoints(mesh); }
     void Orientation(ZGXVector& dir, ZGXVector& up) { frame->GetOrientation(scene, dir, up); }
 
     com::Ref<ZintraSG::ZintraGroup2> scene, frame;

@@ -48,6 +48,14 @@ inline std::vector<ZGXVector> Positions(geometry::Mesh& mesh, int32_t f) {
     return out;
 }
 
+// Every point of the mesh, in order.
+inline std::vector<ZGXVector> AllPoints(geometry::Mesh& mesh) {
+    int32_t n = mesh.GetPointCount();
+    std::vector<ZGXVector> p;
+    if (n > 0) mesh.GetPoints(0, n, p);
+    return p;
+}
+
 inline int32_t ColorOf(geometry::Mesh& mesh, int32_t f) {
     com::Ref<geometry::Face> face;
     mesh.GetFace(f, face);
