@@ -178,11 +178,12 @@ void ZintraObject2::CaptureModel() {
         };
 
         if (attributes_.ObjectType != ZGXPatch) {
+            modIndex2::PointIndexer points(L.PointList, L.PointListCount, L.PointHashTable,
+                                           L.PointHashTableType);
             for (int32_t i = 0; i < nP; ++i) {
                 ZGXPoint point;
                 point.Point = P[size_t(i)];
-                L.RMPointTranslationList[size_t(i)] = modIndex2::IndexPoint(
-                    point, L.PointList, L.PointListCount, L.PointHashTable, L.PointHashTableType);
+                L.RMPointTranslationList[size_t(i)] = points.Index(point);
             }
             for (int32_t j = 0; j < nN; ++j)
                 L.RMNormalTranslationList[size_t(j)] =
