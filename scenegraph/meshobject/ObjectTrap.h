@@ -8,6 +8,7 @@
 #include <com/Error.h>
 #include <com/Ref.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -54,6 +55,9 @@ const T& Element(const std::vector<T>& list, int64_t i) {
 template <class T>
 void Append(std::vector<T>& list, int32_t& count, const T& value) {
     if (count < 0) RaiseObjectBadIndex();
+    // Room for a few at once: a point's faces and edges come one by one.
+    if (list.capacity() < size_t(count) + 1)
+        list.reserve(std::max<size_t>({4, size_t(count) + 1, 2 * list.capacity()}));
     list.resize(size_t(count) + 1);
     list[size_t(count)] = value;
     ++count;
