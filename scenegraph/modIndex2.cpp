@@ -154,10 +154,10 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
 
 namespace {
 
-// Cells 1/64 wide, their borders off the round fractions that models favour,
+// Cells 1/1024 wide, their borders off the round fractions that models favour,
 // so that most points lie within the tolerance of one cell only.
 int64_t CellOf(double v) {
-    const double c = std::floor(v * 64.0 + 0.3711);
+    const double c = std::floor(v * 1024.0 + 0.3711);
     return int64_t(std::clamp(c, -0x1p62, 0x1p62));
 }
 

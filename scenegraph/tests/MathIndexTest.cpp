@@ -219,7 +219,7 @@ TEST(VectorConversion, BlockCopyBothWaysAndEmptySourceRefused) {
 // across a cell border, points near in one bucket but not another, and
 // points that are near nothing.
 TEST(PointIndexer, AnswersAndLinksAsIndexPoint) {
-    const float border = (1.0f - 0.3711f) / 64.0f;  // a cell border on every axis
+    const float border = (1.0f - 0.3711f) / 1024.0f;  // a cell border on every axis
     std::vector<ZGXVector> points = {
         {border - 0.00004f, 0, 0},
         {border + 0.00004f, 0, 0},  // across the border: near
