@@ -2,6 +2,7 @@
 
 #include <com/Error.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -148,6 +149,135 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
             [](ZGXPointUV& e) -> int32_t& { return e.NextUV; },
             [&](const ZGXPointUV& e) { return e.Point == pair.Point && e.UV == pair.UV; },
             [&](ZGXPointUV& slot) { slot = pair; });
+    });
+}
+
+namespace {
+
+// Cells 1/1024 wide, their borders off the round fractions that models favour,
+// so that most points lie within the tolerance of one cell only.
+int64_t CellOf(double v) {
+    const double c = std::floor(v * 1024.0 + 0.3711);
+    return int64_t(std::clamp(c, -0x1p62, 0x1p62));
+}
+
+uint64_t Mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+// Cells whose keys collide share a chain: more candidates, same answers.
+uint64_t KeyOf(int64_t x, int64_t y, int64_t z) {
+    return Mix(uint64_t(x) ^ Mix(uint64_t(y) ^ Mix(uint64_t(z))));
+}
+
+// Non-finite coordinates are near nothing, not even themselves.
+bool Finite(const ZGXVector& p) {
+    return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
+}
+
+// Calls f with the key of every cell a point near p can lie in. A little
+// over the tolerance, so that rounding of a difference never hides one.
+template <class F>
+void ForEachNearCell(const ZGXVector& p, F&& f) {
+    constexpr double reach = 1.001e-4;
+    const int64_t x0 = CellOf(p.x - reach), x1 = CellOf(p.x + reach);
+    const int64_t y0 = CellOf(p.Y - reach), y1 = CellOf(p.Y + reach);
+    const int64_t z0 = CellOf(p.Z - reach), z1 = CellOf(p.Z + reach);
+    for (int64_t x = x0; x <= x1; ++x)
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t z = z0; z <= z1; ++z) f(KeyOf(x, y, z));
+}
+
+}  // namespace
+
+PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
+                           std::vector<int32_t>& pointHashTable, int32_t pointHashTableType)
+    : list_(pointList), count_(pointListCount), table_(pointHashTable), type_(pointHashTableType) {
+    com::WithSource(kIndexSource, [&] {
+        if (count_ != 0 || std::any_of(table_.begin(), table_.end(), [](int32_t b) { return b; }))
+            BadIndex();
+    });
+    tails_.assign(table_.size(), 0);
+    size_t room = 1024;
+    while (room < 2 * list_.size()) room *= 2;
+    keys_.assign(room, 0);
+    heads_.assign(room, -1);
+    cellTails_.assign(room, -1);
+}
+
+size_t PointIndexer::Slot(uint64_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t i = size_t(key) & mask;
+    while (heads_[i] >= 0 && keys_[i] != key) i = (i + 1) & mask;
+    return i;
+}
+
+int32_t PointIndexer::Find(int32_t bucket, const ZGXVector& p) const {
+    int32_t best = -1;
+    if (!Finite(p)) return best;
+    ForEachNearCell(p, [&](uint64_t key) {
+        for (int32_t i = heads_[Slot(key)]; i >= 0 && (best < 0 || i < best); i = next_[size_t(i)])
+            if (buckets_[size_t(i)] == bucket && Near(list_[size_t(i)].Point, p)) {
+                best = i;
+                break;
+            }
+    });
+    return best;
+}
+
+void PointIndexer::AddToCell(int32_t entry, const ZGXVector& p) {
+    if (2 * (cells_ + 1) > keys_.size()) {
+        const std::vector<uint64_t> keys = std::move(keys_);
+        const std::vector<int32_t> heads = std::move(heads_), tails = std::move(cellTails_);
+        keys_.assign(2 * keys.size(), 0);
+        heads_.assign(keys_.size(), -1);
+        cellTails_.assign(keys_.size(), -1);
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (heads[i] >= 0) {
+                const size_t slot = Slot(keys[i]);
+                keys_[slot] = keys[i];
+                heads_[slot] = heads[i];
+                cellTails_[slot] = tails[i];
+            }
+    }
+    const uint64_t key = KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
+    const size_t slot = Slot(key);
+    if (heads_[slot] < 0) {
+        keys_[slot] = key;
+        heads_[slot] = entry;
+        ++cells_;
+    } else {
+        next_[size_t(cellTails_[slot])] = entry;
+    }
+    cellTails_[slot] = entry;
+}
+
+int32_t PointIndexer::Index(const ZGXPoint& point) {
+    return com::WithSource(kIndexSource, [&] {
+        const ZGXVector& p = point.Point;
+        const float s = SingleSum(double(p.x) + double(p.Y) + double(p.Z));
+        const int32_t bucket = BucketOfSingle(s, type_);
+        if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
+        if (const int32_t found = Find(bucket, p); found >= 0) return found;
+        const int32_t n = count_;
+        if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
+        list_[size_t(n)] = point;
+        list_[size_t(n)].NextPoint = 0;
+        count_ = n + 1;
+        int32_t& tail = tails_[size_t(bucket)];
+        if (tail == 0)
+            table_[size_t(bucket)] = n + 1;
+        else
+            list_[size_t(tail - 1)].NextPoint = n + 1;
+        tail = n + 1;
+        buckets_.push_back(bucket);
+        next_.push_back(-1);
+        if (Finite(p)) AddToCell(n, p);
+        return n;
     });
 }
 

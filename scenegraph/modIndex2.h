@@ -31,6 +31,35 @@ int32_t IndexEdge(const ZGXEdge& edge, std::vector<ZGXEdge>& edgeList, int32_t& 
 int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int32_t& listCount,
                      std::vector<int32_t>& hashTable, int32_t hashTableType);
 
+// IndexPoint over a list filled through it from empty, with the same
+// answers, links and table. Points sharing a coordinate sum share a bucket,
+// so a mesh's diagonals make chains hundreds long; the entries are also kept
+// by spatial cell, and only the cells within the tolerance are searched.
+class PointIndexer {
+public:
+    // The list must be empty (count 0) and the table all zero.
+    PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
+                 std::vector<int32_t>& pointHashTable, int32_t pointHashTableType);
+    int32_t Index(const ZGXPoint& point);
+
+private:
+    int32_t Find(int32_t bucket, const ZGXVector& p) const;
+    void AddToCell(int32_t entry, const ZGXVector& p);
+    size_t Slot(uint64_t key) const;
+
+    std::vector<ZGXPoint>& list_;
+    int32_t& count_;
+    std::vector<int32_t>& table_;
+    int32_t type_;
+    std::vector<int32_t> tails_;    // 1 + each bucket's last entry, 0 for none
+    std::vector<int32_t> buckets_;  // each entry's bucket
+    // Open addressing over cell keys; each cell's entries chained through
+    // next_ in index order, so the first match in a cell is its lowest.
+    std::vector<uint64_t> keys_;
+    std::vector<int32_t> heads_, cellTails_, next_;
+    size_t cells_ = 0;
+};
+
 // The bucket of a Single key (points: x + Y + Z; normals: x; UVs: U + V)
 // and of a Long key (edges and pairs: their first point).
 int32_t BucketOfSingle(float key, int32_t type);

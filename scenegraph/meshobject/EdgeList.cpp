@@ -14,9 +14,12 @@ void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector
         ZGXObject& L = TargetLevel;
         if (NewFaceCount >= 1) {
             if (size_t(NewFaceCount) > NewFaces.size()) RaiseObjectBadIndex();
-            // Two edges a face: enough for a closed mesh of quads.
-            L.EdgeList.resize(size_t(std::max(L.EdgeListCount, 0)));
-            L.EdgeList.resize(std::max(L.EdgeList.size(), 2 * size_t(NewFaceCount) + 1));
+            // Two edges a face: enough for a closed mesh of quads. Entries
+            // past the count are overwritten whole when used, so they keep
+            // the room of their lists until then, and are reset at the end.
+            const size_t edgeRoom =
+                std::max(size_t(std::max(L.EdgeListCount, 0)), 2 * size_t(NewFaceCount) + 1);
+            if (L.EdgeList.size() < edgeRoom) L.EdgeList.resize(edgeRoom);
             L.FaceList.resize(std::max(L.FaceList.size(), size_t(NewFaceCount)));
             for (int32_t i = 0; i < NewFaceCount; ++i) {
                 const ZGXFace& source = NewFaces[size_t(i)];
@@ -48,6 +51,9 @@ void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector
                 }
             }
             L.FaceListCount = NewFaceCount;
+            const size_t used = size_t(L.EdgeListCount);
+            L.EdgeList.resize(std::max(edgeRoom, used));
+            for (size_t e = used; e < L.EdgeList.size(); ++e) L.EdgeList[e] = ZGXEdge{};
         }
         rmDataCurrent_ = false;
     });

@@ -152,6 +152,11 @@ void ZintraObject2::CaptureModel() {
     ObjectTrap([&] {
         if (modelCurrent_) return;
         CaptureFaceMaterials(faceMaterialList_, faceMaterialListCount_);
+        // The old entries lend the room of their lists to the new ones: each
+        // is refilled as if made afresh, without an allocation of its own.
+        std::vector<ZGXPoint> sparePoints = std::move(levels_[0].PointList);
+        std::vector<ZGXEdge> spareEdges = std::move(levels_[0].EdgeList);
+        std::vector<ZGXFace> spareFaces = std::move(levels_[0].FaceList);
         for (auto& level : levels_) ClearLevel(level);
         rm::MeshBuilder& mb = Current();
         if (mb.GetFaceCount() == 0 || mb.GetVertexCount() == 0) return;
@@ -167,6 +172,7 @@ void ZintraObject2::CaptureModel() {
         MakeHashTable(L.PointHashTable, L.PointHashTableType, nP);
         MakeHashTable(L.NormalHashTable, L.NormalHashTableType, nN);
         MakeHashTable(L.UVHashTable, L.UVHashTableType, 0);
+        L.PointList = std::move(sparePoints);
         L.PointList.assign(size_t(nP), ZGXPoint{});
         L.NormalList.assign(size_t(nN), ZGXNormal{});
         L.UVList.assign(1, ZGXUVCoordinate{});
@@ -178,11 +184,12 @@ void ZintraObject2::CaptureModel() {
         };
 
         if (attributes_.ObjectType != ZGXPatch) {
+            modIndex2::PointIndexer points(L.PointList, L.PointListCount, L.PointHashTable,
+                                           L.PointHashTableType);
             for (int32_t i = 0; i < nP; ++i) {
                 ZGXPoint point;
                 point.Point = P[size_t(i)];
-                L.RMPointTranslationList[size_t(i)] = modIndex2::IndexPoint(
-                    point, L.PointList, L.PointListCount, L.PointHashTable, L.PointHashTableType);
+                L.RMPointTranslationList[size_t(i)] = points.Index(point);
             }
             for (int32_t j = 0; j < nN; ++j)
                 L.RMNormalTranslationList[size_t(j)] =
@@ -240,7 +247,10 @@ void ZintraObject2::CaptureModel() {
             return;
         }
         faces.resize(size_t(k));
+        L.EdgeList = std::move(spareEdges);
+        L.FaceList = std::move(spareFaces);
         AddFaces2(faces, k, faceMaterialList_);
+        L.FaceList.resize(size_t(k));
         modelCurrent_ = true;
     });
 }

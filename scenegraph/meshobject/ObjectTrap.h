@@ -8,6 +8,7 @@
 #include <com/Error.h>
 #include <com/Ref.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -52,10 +53,18 @@ const T& Element(const std::vector<T>& list, int64_t i) {
 
 // Stores value at count, growing the list by one entry, and counts it.
 template <class T>
-void Append(std::vector<T>& list, int32_t& count, const T& value) {
+void Append(std::vector<T>& list, int32_t& count, const T& entry) {
     if (count < 0) RaiseObjectBadIndex();
-    list.resize(size_t(count) + 1);
-    list[size_t(count)] = value;
+    const T value = entry;  // entry may lie in list, which may move
+    // Room for a few at once: a point's faces and edges come one by one.
+    if (list.capacity() < size_t(count) + 1)
+        list.reserve(std::max<size_t>({4, size_t(count) + 1, 2 * list.capacity()}));
+    if (list.size() == size_t(count)) {
+        list.push_back(value);
+    } else {
+        list.resize(size_t(count) + 1);
+        list[size_t(count)] = value;
+    }
     ++count;
 }
 

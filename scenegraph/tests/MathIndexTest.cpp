@@ -214,3 +214,55 @@ TEST(VectorConversion, BlockCopyBothWaysAndEmptySourceRefused) {
         EXPECT_EQ(e.Source(), kSource);
     }
 }
+
+// The cell index must answer as the chain walk does, also for neighbours
+// across a cell border, points near in one bucket but not another, and
+// points that are near nothing.
+TEST(PointIndexer, AnswersAndLinksAsIndexPoint) {
+    const float border = (1.0f - 0.3711f) / 1024.0f;  // a cell border on every axis
+    std::vector<ZGXVector> points = {
+        {border - 0.00004f, 0, 0},
+        {border + 0.00004f, 0, 0},  // across the border: near
+        {border, border, border},
+        {border + 0.00009f, border - 0.00009f, border},
+        {1, 2, 3},
+        {3, 2, 1},
+        {2, 2, 2},  // one bucket
+        {1.00005f, 2, 3},
+        {0.99995f, 2, 3},
+        {1, 2.00011f, 3},
+        {NAN, 0, 0},
+        {NAN, 0, 0},
+        {INFINITY, 0, 0},
+        {INFINITY, 0, 0},
+        {-5e30f, 1e30f, 0},
+        {-5e30f, 1e30f, 0},
+        {0.0000999f, 0, 0},
+        {-0.0000999f, 0, 0},
+        {0, 0, 0},
+    };
+    // A grid with a shifted copy within the tolerance, the case of a model.
+    for (int32_t y = 0; y < 40; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            points.push_back({x / 8.0f, y / 8.0f, 0});
+            points.push_back({x / 8.0f + 0.00007f, y / 8.0f - 0.00007f, 0.00003f});
+        }
+    for (int32_t type : {0, 1}) {
+        PointLevel walk(type), cells(type);
+        cells.list.resize(5);
+        modIndex2::PointIndexer indexer(cells.list, cells.count, cells.table, type);
+        for (const auto& v : points) {
+            ZGXPoint p;
+            p.Point = v;
+            EXPECT_EQ(indexer.Index(p), walk.Index(v.x, v.Y, v.Z))
+                << "type " << type << " at " << v.x << ", " << v.Y << ", " << v.Z;
+        }
+        ASSERT_EQ(cells.count, walk.count);
+        EXPECT_EQ(cells.table, walk.table);
+        for (int32_t i = 0; i < walk.count; ++i)
+            EXPECT_EQ(cells.list[size_t(i)].NextPoint, walk.list[size_t(i)].NextPoint) << i;
+    }
+    PointLevel used(0);
+    used.Index(1, 2, 3);
+    EXPECT_THROW(modIndex2::PointIndexer(used.list, used.count, used.table, 0), com::Error);
+}

@@ -16,11 +16,15 @@ const std::string kSource = "modIndex";
 namespace detail {
 
 int64_t CellOf(double c) {
-    return int64_t(std::floor(c * 5000.0));
+    // Cells of 1/1024, their borders off the round fractions that models
+    // favour: most tolerance boxes lie in one cell, not eight.
+    const double cell = std::floor(c * 1024.0 + 0.3711);
+    if (std::isnan(cell)) return 0;  // equal to nothing: any cell serves
+    return int64_t(std::clamp(cell, -0x1p62, 0x1p62));
 }
 
 uint64_t KeyOf(int64_t x, int64_t y, int64_t z) {
-    // 21 bits an axis keep cells apart up to +-209 units; beyond that two
+    // 21 bits an axis keep cells apart up to +-1024 units; beyond that two
     // cells may share a key, which only costs a comparison.
     const uint64_t m = (1u << 21) - 1;
     return (uint64_t(x) & m) | (uint64_t(y) & m) << 21 | (uint64_t(z) & m) << 42;

@@ -1,4 +1,4 @@
-// Coincident points: a hash over cells of 0.0001 that answers, for a
+// Coincident points: a hash over small cells that answers, for a
 // position, the lowest-index listed point within 0.0001 in every coordinate
 // (the answer a search of the whole list in index order gives), and that
 // search itself on a mesh's points. Errors are raised with the source
@@ -13,7 +13,7 @@ namespace modIndex {
 
 using geometry::ZGXVector;
 
-// Positions hash by cells of 0.0002: the points within 0.0001 of a position
+// Positions hash by cells of 1/1024: the points within 0.0001 of a position
 // lie in the one to eight cells that its tolerance box touches.
 uint64_t CellKey(const ZGXVector& v);
 // Calls f with the key of every cell the tolerance box of v touches.

@@ -5,6 +5,9 @@
 #include <modTransform.h>
 #include <modVector.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace modScale {
 
 namespace {
@@ -118,8 +121,33 @@ void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Objec
             p += 1 + size_t(m) * stride;
         }
         firstEdge.push_back(edges.size());
+        // Only starts that can equal a corner of the selection are indexed:
+        // those within the tolerance of the box of its corners.
+        ZGXVector lo{}, hi{};
+        bool any = false;
+        for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i) {
+            const int32_t f = Selection.ActiveFaces.at(size_t(i));
+            if (f < 0 || f >= faceCount) continue;
+            for (size_t k = firstEdge[size_t(f)]; k < firstEdge[size_t(f) + 1]; ++k) {
+                const ZGXVector& v = edges[k].s;
+                if (!std::isfinite(v.x) || !std::isfinite(v.Y) || !std::isfinite(v.Z)) continue;
+                lo = any ? ZGXVector{std::min(lo.x, v.x), std::min(lo.Y, v.Y), std::min(lo.Z, v.Z)}
+                         : v;
+                hi = any ? ZGXVector{std::max(hi.x, v.x), std::max(hi.Y, v.Y), std::max(hi.Z, v.Z)}
+                         : v;
+                any = true;
+            }
+        }
+        auto nearBox = [&](const ZGXVector& v) {
+            constexpr double reach = 2e-4;
+            auto in = [&](float c, float l, float h) {
+                return double(c) >= double(l) - reach && double(c) <= double(h) + reach;
+            };
+            return any && in(v.x, lo.x, hi.x) && in(v.Y, lo.Y, hi.Y) && in(v.Z, lo.Z, hi.Z);
+        };
         xform::PositionIndex starts;
-        for (size_t e = 0; e < edges.size(); ++e) starts.Add(edges[e].s, int32_t(e));
+        for (size_t e = 0; e < edges.size(); ++e)
+            if (nearBox(edges[e].s)) starts.Add(edges[e].s, int32_t(e));
 
         std::vector<int32_t> startMatches(edges.size(), 0), edgeMatches(edges.size(), 0);
         for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i) {

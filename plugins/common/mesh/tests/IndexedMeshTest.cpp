@@ -2,6 +2,7 @@
 // helpers and the affected points.
 #include "PlugMeshSupport.h"
 
+#include <cmath>
 #include <limits>
 
 #include <modAffectedVertices.h>
@@ -118,7 +119,18 @@ TEST_F(MeshLibraryTest, PointHashMergesAcrossCellBoundariesLikeALinearSearch) {
     EXPECT_EQ(modIndex::IndexPoint({0.99998f, 0, 0}, list, count, hash), 0);
     EXPECT_EQ(modIndex::IndexPoint({1.00003f, 0.00005f, 0}, list, count, hash), 0);
     EXPECT_EQ(modIndex::IndexPoint({1.0002f, 0, 0}, list, count, hash), 1);
-    EXPECT_EQ(count, 2);
+    // Either side of a cell border, on every axis.
+    const float b = (1025 - 0.3711f) / 1024;
+    EXPECT_EQ(modIndex::IndexPoint({b - 0.00004f, b - 0.00004f, b - 0.00004f}, list, count, hash),
+              2);
+    EXPECT_EQ(modIndex::IndexPoint({b + 0.00004f, b + 0.00004f, b + 0.00004f}, list, count, hash),
+              2);
+    EXPECT_EQ(count, 3);
+    // Far and non-finite places: equal far points merge, NaN equals nothing.
+    EXPECT_EQ(modIndex::IndexPoint({3e38f, -3e38f, 0}, list, count, hash), 3);
+    EXPECT_EQ(modIndex::IndexPoint({3e38f, -3e38f, 0}, list, count, hash), 3);
+    EXPECT_EQ(modIndex::IndexPoint({NAN, 0, 0}, list, count, hash), 4);
+    EXPECT_EQ(modIndex::IndexPoint({NAN, 0, 0}, list, count, hash), 5);
 }
 
 TEST_F(MeshLibraryTest, DetessellationJoinsFlatConvexPairsOnly) {

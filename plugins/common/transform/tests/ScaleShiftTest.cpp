@@ -114,6 +114,31 @@ TEST_F(ScaleShiftTest, SlidingTheTopOfABoxMovesItDownItsSideEdges) {
     for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(Near(before[i], after[i], 1e-6f));
 }
 
+// A neighbour's corners within the tolerance, but outside the selection's
+// box, still count as the selection's own places.
+TEST_F(ScaleShiftTest, SlidingCountsNeighboursJustOutsideTheSelection) {
+    std::vector<std::vector<ZGXVector>> slid;
+    for (float d : {0.0f, 0.00005f}) {
+        auto mesh = plugtest::MakeMesh(*sg,
+                                       {{0, 0, 0},
+                                        {1, 0, 0},
+                                        {1, 1, 0},
+                                        {0, 1, 0},
+                                        {1 + d, 0, 0},
+                                        {2, 0, 0},
+                                        {2, 1, 0},
+                                        {1 + d, 1, 0}},
+                                       {{0, 1, 2, 3}, {4, 5, 6, 7}});
+        float x = 1.5f, y = 1.5f, z = 1.5f;
+        modScale::ChamferSelection(*mesh, *frame, ZintraSG::ZGXSelectFace, {0}, 0,
+                                   ZintraSG::ZGXCoordinateWorld, EditData(), x, y, z, 0, 0, 0, 0, 0,
+                                   false);
+        slid.push_back(Points(*mesh));
+    }
+    for (size_t i = 0; i < 4; ++i) EXPECT_TRUE(Near(slid[0][i], slid[1][i], 1e-3f)) << i;
+    EXPECT_TRUE(Near(slid[0][1], {1.5f, 0, 0}, 1e-5f));
+}
+
 TEST_F(ScaleShiftTest, ShiftAlongTheEditFramesXAxis) {
     struct Case {
         ZGXVector dir;
