@@ -9,6 +9,7 @@
 #include "vireo/kernels/motion.h"
 #include "vireo/kernels/preanalysis.h"
 #include "vireo/kernels/transform.h"
+#include "vireo/kernels/yuy2.h"
 
 namespace vireo::kernels {
 
@@ -19,5 +20,6 @@ void motion_dsp_init_arch(motion_dsp* dsp, cpu_level level);
 void chroma_pred_dsp_init_arch(chroma_pred_dsp* dsp, cpu_level level);
 void load_dsp_init_arch(load_dsp* dsp, cpu_level level);
 void preanalysis_dsp_init_arch(preanalysis_dsp* dsp, cpu_level level);
+void yuy2_dsp_init_arch(yuy2_dsp* dsp, cpu_level level);
 
 }  // namespace vireo::kernels

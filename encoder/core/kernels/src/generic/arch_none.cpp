@@ -12,5 +12,6 @@ void motion_dsp_init_arch(motion_dsp*, cpu_level) {}
 void chroma_pred_dsp_init_arch(chroma_pred_dsp*, cpu_level) {}
 void load_dsp_init_arch(load_dsp*, cpu_level) {}
 void preanalysis_dsp_init_arch(preanalysis_dsp*, cpu_level) {}
+void yuy2_dsp_init_arch(yuy2_dsp*, cpu_level) {}
 
 }  // namespace vireo::kernels

@@ -13,6 +13,7 @@
 #include "vireo/kernels/transform.h"
 #include "vireo/kernels/types.h"
 #include "vireo/kernels/vlc.h"
+#include "vireo/kernels/yuy2.h"
 
 namespace vireo::kernels {
 
@@ -23,6 +24,7 @@ struct kernel_tables {
     chroma_pred_dsp chroma;
     load_dsp load;
     preanalysis_dsp preanalysis;
+    yuy2_dsp yuy2;
 };
 
 // Fills every table for `level` (capped at what the processor supports).

@@ -1,0 +1,58 @@
+// Prints the time of each colour conversion row kernel per 720x576 frame (best of five
+// batches) for the reference rows, the SSE2 rows and the rows the processor's kernel
+// level selects, in one run.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "vireo/kernels/yuy2.h"
+
+using namespace vireo::kernels;
+
+int main() {
+    const int w = 720, h = 576, reps = 40;
+    std::vector<uint8_t> src(size_t(w) * 4 * h), dst(size_t(w) * 2 * h);
+    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint8_t>(i * 31 + (i >> 9));
+    yuy2_dsp levels[3];
+    yuy2_dsp_init(&levels[0], cpu_level::reference);
+    yuy2_dsp_init(&levels[1], cpu_level::sse2);
+    yuy2_dsp_init(&levels[2]);
+    struct form {
+        const char* name;
+        int bytes;  // per source pixel
+        yuy2_row_fn (*of)(const yuy2_dsp&);
+    } forms[] = {
+        {"bgrx_to_yuy2_studio", 4, [](const yuy2_dsp& d) { return d.bgrx[yuy2_studio]; }},
+        {"bgrx_to_yuy2_full", 4, [](const yuy2_dsp& d) { return d.bgrx[yuy2_full]; }},
+        {"bgrx_half_to_yuy2_studio", 4, [](const yuy2_dsp& d) { return d.bgrx_half[yuy2_studio]; }},
+        {"bgrx_half_to_yuy2_full", 4, [](const yuy2_dsp& d) { return d.bgrx_half[yuy2_full]; }},
+        {"bgr_to_yuy2_studio", 3, [](const yuy2_dsp& d) { return d.bgr[yuy2_studio]; }},
+        {"bgr_to_yuy2_full", 3, [](const yuy2_dsp& d) { return d.bgr[yuy2_full]; }},
+        {"bgr_half_to_yuy2_studio", 3, [](const yuy2_dsp& d) { return d.bgr_half[yuy2_studio]; }},
+        {"bgr_half_to_yuy2_full", 3, [](const yuy2_dsp& d) { return d.bgr_half[yuy2_full]; }},
+        {"yuy2_avg_rows", 2, [](const yuy2_dsp& d) { return d.halve; }},
+    };
+    std::printf("%-26s %10s %10s %10s   ms per 720x576 frame\n", "", "reference",
+                cpu_level_name(cpu_clamp(cpu_level::sse2)), cpu_level_name(cpu_selected()));
+    for (const form& f : forms) {
+        double ms[3];
+        for (int l = 0; l < 3; ++l) {
+            // The best of several batches: the machine is shared.
+            const yuy2_row_fn fn = f.of(levels[l]);
+            ms[l] = 1e9;
+            for (int batch = 0; batch < 5; ++batch) {
+                const auto t = std::chrono::steady_clock::now();
+                for (int r = 0; r < reps; ++r)
+                    for (int y = 0; y < h; ++y)
+                        fn(dst.data() + size_t(y) * w * 2, src.data() + size_t(y) * w * f.bytes, w);
+                const std::chrono::duration<double, std::milli> d =
+                    std::chrono::steady_clock::now() - t;
+                ms[l] = std::min(ms[l], d.count() / reps);
+            }
+        }
+        std::printf("%-26s %10.3f %10.3f %10.3f   (%.1fx)\n", f.name, ms[0], ms[1], ms[2],
+                    ms[0] / ms[2]);
+    }
+    return 0;
+}
