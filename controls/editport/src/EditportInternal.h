@@ -51,6 +51,13 @@ inline bool IsPerspective(int32_t projection) {
     return projection == 0;
 }
 
+// A solid mesh is shown flat-shaded and lit under its markers. Setting the
+// quality it has already would make its picture and pick data stale.
+inline void ShowSolidFlat(ZintraSG::ZintraObject2& mesh) {
+    const int32_t quality = mesh.GetQuality();
+    if ((quality & 128) && quality != 136) mesh.SetQuality(136);
+}
+
 // A container event's step: on an error the general handler is asked under
 // the container location; "resume" runs the step once more; any other
 // answer, or a second failure, releases and halts the control.

@@ -27,6 +27,7 @@ Editport::Editport(Viewport* hosted, QObject* parent)
     }
     plexvViewport = hosted;
     V().SetHost(bridge_.get());
+    ConnectCameraEvents();
     EditportState_ = ztrRunning;
 }
 
@@ -180,74 +181,5 @@ void Editport::ResetEditState(int32_t, const std::string&) {
 }
 
 // ---- selection, grid and gizmos: the shell's part ----
-
-void Editport::LoadManipulatorMeshes() {
-    InEditport([&] {
-        const std::filesystem::path system = std::filesystem::path(ApplicationPath()) / "System";
-        // A mesh file that does not load leaves its mesh empty.
-        auto load = [&](const char* file) {
-            ObjectRef mesh = Need(csZGX_).CreateObject();
-            if (auto error = com::ResumeNext([&] { mesh->Load((system / file).string()); }))
-                qWarning("Editport: %s does not load: %s", file, error->Description().c_str());
-            return mesh;
-        };
-        rmmbHandle = load("handle.x");
-        rmmbAxis = load("xyzaxis.x");
-        rmmbRotationArrow = Need(csZGX_).CreateObject();
-        rmmbSphere = Need(csZGX_).CreateObject();
-        rmmbControlCube = load("ControlCube.x");
-        rmmbControlCylinder = load("ControlCylinder.x");
-    });
-}
-
-void Editport::UpdateEditControls() {
-    InEditport([&] {
-        if (EditControlFrame) {
-            for (const GroupRef& g : {EditControlFrame, EditControlObjectFrame})
-                if (g)
-                    if (GroupRef parent = g->GetParent()) parent->DeleteChild(g);
-        }
-        EditControlFrame = Need(csZGX_).CreateGroup(com::Nothing);
-        EditControlFrame->SetPosition(OverlayFrame, 2, 2, 2);
-        EditControlObjectFrame = Need(csZGX_).CreateGroup(com::Nothing);
-        EditControlObjectFrame->SetPosition(OverlayFrame, 2, 2, 2);
-    });
-}
-
-void Editport::OrientEditControl(float&, float&, float&, float&, float&, float&, float&, float&,
-                                 float&) {
-    if (!V().Enabled() || !EditControl_ || EditMode_ == ztrMeshSelecting) return;
-}
-
-void Editport::ClearSelection(ZGXSelection& selection) {
-    selection.SelectionType = ZintraSG::ZGXSelectObject;
-    selection.ActiveMeshID = 0;
-    selection.ActiveEdgesFaces.clear();
-    selection.ActiveEdgesPoints.clear();
-    selection.ActiveFaces.clear();
-    selection.ActivePoints.clear();
-    selection.AffectedPoints.clear();
-    selection.ActiveEdgesCount = 0;
-    selection.ActiveFacesCount = 0;
-    selection.ActivePointsCount = 0;
-    selection.AffectedPointsCount = 0;
-}
-
-int32_t Editport::GetItemKindExact(ObjectRef& mesh) const {
-    return InEditport([&]() -> int32_t {
-        if (!mesh) return 0;
-        int32_t kind = mesh->GetAppData() % 100;
-        if (kind == 11) {
-            int32_t subType = GetHostMeshSubType(mesh);
-            if (subType == 1) return 17;
-            if (subType == 3) return 18;
-        }
-        return kind;
-    });
-}
-
-void Editport::ReleaseActive() {}
-
-void Editport::ReleaseDynamicHighlight() {}
 
 }  // namespace ZintraEditport

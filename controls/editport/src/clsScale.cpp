@@ -9,31 +9,23 @@
 
 namespace ZintraEditport {
 
+// Lattice cells per side at most, so that a tiny interval cannot make the
+// grid unbounded.
+constexpr double kMaxCells = 1000;
+
 namespace {
 
 constexpr const char* kScaleLocation = "clsScale";
-// Lattice cells per side at most, so that a tiny interval cannot make the
-// grid unbounded.
-constexpr int32_t kMaxCells = 200;
+constexpr int32_t kGridAppData = 90;
 
 template <class F>
 decltype(auto) InScale(F&& step) {
     return zutil::Trapped(kScaleLocation, std::forward<F>(step));
 }
 
-enum class Plane { Bottom, Left, Back };
-
-// Point (u, v) of a plane of the grid frame.
-ZintraSG::ZGXVector At(Plane plane, float u, float v, float size) {
-    switch (plane) {
-        case Plane::Bottom:
-            return {u, 0, v};
-        case Plane::Left:
-            return {0, u, v};
-        case Plane::Back:
-        default:
-            return {u, v, size};
-    }
+// Halves to even, as the rest of the grid's sums round.
+double RoundEven(double v) {
+    return std::nearbyint(v);
 }
 
 }  // namespace
@@ -63,6 +55,7 @@ void clsScale::ApplyPendingScaleUpdate(const com::Ref<ZintraSG::ZintraSceneGraph
 void clsScale::PlaceFrame() {
     rmfGridFrame->SetPosition(parent_, sngGridOriginX, sngGridOriginY, sngGridOriginZ);
     rmfGridFrame->SetOrientation(parent_, 0, 0, 1, 0, 1, 0);
+    rmfGridFrame->SetRotation(parent_, 0, 0, 0, 0);
 }
 
 void clsScale::SetGridOriginX(float v) {
@@ -84,55 +77,103 @@ void clsScale::SetGridOriginZ(float v) {
 }
 
 void clsScale::BuildPlanes(ZintraSG::ZintraSceneGraph& sceneGraph) {
-    struct Wanted {
-        Plane plane;
+    if (lngGridStyle == 0 || lngGridStyle == 1)
+        BuildTexturedPlanes(sceneGraph);
+    else
+        BuildLattice(sceneGraph);
+}
+
+void clsScale::BuildTexturedPlanes(ZintraSG::ZintraSceneGraph& sceneGraph) {
+    const int32_t color = lngGridStyle == 0 ? int32_t(rm::CreateColorRGB(1, 1, 1))
+                                            : int32_t(rm::CreateColorRGBA(1, 1, 1, 0.5f));
+    const float S = sngGridSize;
+    const bool setA = udtOrientation == 0 || udtOrientation == 2 || udtOrientation == 4;
+    struct Plane {
         bool on;
-        float interval;
+        float d, interval;
         const TextureRef& texture;
-    } planes[] = {{Plane::Bottom, blnGridBottomEnable, sngGridBottomInterval, rmtGridBottomTexture},
-                  {Plane::Left, blnGridLeftEnable, sngGridLeftInterval, rmtGridLeftTexture},
-                  {Plane::Back, blnGridBackEnable, sngGridBackInterval, rmtGridBackTexture}};
-    const bool lattice = lngGridStyle != 0 && lngGridStyle != 1;
-    for (const Wanted& w : planes) {
-        if (!w.on || (lattice && !(sngGridSize > 0))) continue;
-        // A lattice has a cell per interval; a filled plane is one cell.
-        int32_t cells = 1;
-        if (lattice && w.interval > 0)
-            cells =
-                int32_t(std::clamp(std::ceil(sngGridSize / w.interval), 1.0f, float(kMaxCells)));
-        const float step = sngGridSize / float(cells);
-        std::vector<ZintraSG::ZGXVector> points;
-        for (int32_t r = 0; r <= cells; ++r)
-            for (int32_t c = 0; c <= cells; ++c)
-                points.push_back(At(w.plane, float(c) * step, float(r) * step, sngGridSize));
+        ZintraSG::ZGXVector a[4], b[4];
+    };
+    const float side = xdtProjection == 0 ? 0 : S;
+    const float ds[3] = {side, side, S};
+    const Plane planes[] = {
+        {blnGridBottomEnable,
+         ds[0],
+         sngGridBottomInterval,
+         rmtGridBottomTexture,
+         {{0, -ds[0], 0}, {0, -ds[0], S}, {S, -ds[0], S}, {S, -ds[0], 0}},
+         {{S, ds[0], 0}, {S, ds[0], S}, {0, ds[0], S}, {0, ds[0], 0}}},
+        {blnGridLeftEnable,
+         ds[1],
+         sngGridLeftInterval,
+         rmtGridLeftTexture,
+         {{-ds[1], 0, 0}, {-ds[1], S, 0}, {-ds[1], S, S}, {-ds[1], 0, S}},
+         {{ds[1], 0, S}, {ds[1], S, S}, {ds[1], S, 0}, {ds[1], 0, 0}}},
+        {blnGridBackEnable,
+         ds[2],
+         sngGridBackInterval,
+         rmtGridBackTexture,
+         {{0, 0, ds[2]}, {0, S, ds[2]}, {S, S, ds[2]}, {S, 0, ds[2]}},
+         {{S, 0, -ds[2]}, {S, S, -ds[2]}, {0, S, -ds[2]}, {0, 0, -ds[2]}}},
+    };
+    for (const Plane& p : planes) {
+        if (!p.on) continue;
         com::Ref<ZintraSG::ZintraObject2> mesh = sceneGraph.CreateObject();
-        modGenerateSurfaceFaces::GenerateGridFaces(*mesh, points, cells + 1, cells + 1, 0, false,
-                                                   false);
-        switch (lngGridStyle) {
-            case 0:
-            case 1: {
-                mesh->SetQuality(128);  // flat, unlit, solid
-                float alpha = lngGridStyle == 1 ? 0.5f : 1.0f;
-                mesh->SetColor(int32_t(rm::CreateColorRGBA(1, 1, 1, alpha)));
-                if (w.texture && w.interval != 0) {
-                    const float tiles = sngGridSize / w.interval;
-                    for (int32_t i = 0; i < 4; ++i)
-                        mesh->SetTextureCoordinates(i, float(i % 2) * tiles, float(i / 2) * tiles);
-                    mesh->SetTexture(w.texture);
-                }
-                break;
+        com::Ref<ZintraSG::ZintraFace2> face;
+        mesh->CreateFace(face);
+        for (const ZintraSG::ZGXVector& v : setA ? p.a : p.b) face->AddPoint(v.x, v.Y, v.Z);
+        face->SetColor(color);
+        if (p.interval != 0 && p.texture) {
+            const float h = S / p.interval / 2;
+            const float uA[4][2] = {{0, 0}, {0, -h}, {h, -h}, {h, 0}};
+            const float uB[4][2] = {{h, 0}, {h, -h}, {0, -h}, {0, 0}};
+            for (int32_t i = 0; i < 4; ++i) {
+                const float* uv = setA ? uA[i] : uB[i];
+                face->SetTextureCoordinates(i, uv[0], uv[1]);
             }
-            case 2:
-                mesh->SetQuality(64);  // lines
-                mesh->SetColorRGB(1, 1, 1);
-                break;
-            default:
-                mesh->SetQuality(0);  // points
-                mesh->SetColorRGB(1, 1, 1);
-                break;
+            face->SetTexture(p.texture);
+            face->SetTextureTopology(0, 0);
         }
+        mesh->SetAppData(kGridAppData);
+        mesh->SetQuality(128);
         rmfGridFrame->AddObject(mesh);
     }
+}
+
+void clsScale::BuildLattice(ZintraSG::ZintraSceneGraph& sceneGraph) {
+    if (!(sngGridSize > 0)) return;
+    const double n = RoundEven(sngGridSize);
+    const double k = RoundEven(sngGridBackInterval);
+    // A back interval that rounds to 0, or a size that holds no whole cell,
+    // makes no lattice; too many cells would make an unbounded one.
+    if (k == 0 || !std::isfinite(n / k)) return;
+    const double cellsD = RoundEven(n / k);
+    if (!(cellsD >= 1) || cellsD > kMaxCells) return;
+    const int32_t cells = int32_t(cellsD);
+    const float step = float(n) / float(cells);
+    const bool on[3] = {blnGridBottomEnable, blnGridLeftEnable, blnGridBackEnable};
+    com::Ref<ZintraSG::ZintraObject2> mesh = sceneGraph.CreateObject();
+    for (int plane = 0; plane < 3; ++plane) {
+        if (!on[plane]) continue;
+        std::vector<ZintraSG::ZGXVector> points;
+        points.reserve(size_t(cells + 1) * size_t(cells + 1));
+        for (int32_t i = 0; i <= cells; ++i)
+            for (int32_t j = 0; j <= cells; ++j) {
+                const float u = float(j) * step, v = float(i) * step;
+                if (plane == 0)
+                    points.push_back({u, 0, v});
+                else if (plane == 1)
+                    points.push_back({0, v, u});
+                else
+                    points.push_back({u, v, sngGridSize});
+            }
+        for (int32_t flip : {0, 1})
+            modGenerateSurfaceFaces::GenerateGridFaces(*mesh, points, cells + 1, cells + 1, flip,
+                                                       false, false);
+    }
+    mesh->SetAppData(kGridAppData);
+    mesh->SetQuality(lngGridStyle == 2 ? 64 : 0);
+    rmfGridFrame->AddObject(mesh);
 }
 
 }  // namespace ZintraEditport

@@ -344,6 +344,27 @@ TEST_F(PickTest, TheFirstAcceptableMeshWins) {
     EXPECT_NEAR(z, 4, 1e-4);
 }
 
+TEST_F(PickTest, AHitTheSceneGraphCannotNameIsLookedThrough) {
+    Viewport v;
+    Open(v);
+    // A bare engine mesh in front: no mesh object of the scene graph wraps it.
+    GroupRef bare = v.SceneGraph->CreateGroup(v.Scene());
+    auto builder = com::New<rm::MeshBuilder>();
+    const std::vector<rm::Vector> corners = {{-5, -5, 3}, {-5, 5, 3}, {5, 5, 3}, {5, -5, 3}};
+    const std::vector<int32_t> data = {4, 0, 1, 2, 3, 0};
+    builder->AddFaces(corners, {}, data);
+    bare->RMFrame()->AddVisual(builder.Get());
+    GroupRef behind;
+    Plate(v, v.Scene(), -5, 5, -5, 5, 8, 101, rm::quality::Default, false, &behind);
+    GroupRef frame;
+    ObjectRef mesh;
+    int32_t face = -1;
+    float x = 0, y = 0, z = 0;
+    v.Pick(ztrScene, 750, 750, true, true, frame, mesh, face, x, y, z);
+    EXPECT_TRUE(frame.Is(behind.Get()));
+    EXPECT_NEAR(z, 8, 1e-4);
+}
+
 TEST_F(PickTest, BackgroundMissesAndOtherMethodsWriteNothing) {
     Viewport v;
     Open(v);

@@ -268,7 +268,7 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
         v.OnMouseUp(ztrLeft, 0, 0, 0);
         EXPECT_EQ(ends.count(), 1);
         EXPECT_TRUE(cursor->Visible());
-        EXPECT_EQ(cursor->pos, canWarp ? QPoint(300, 200) : QPoint(300, 200));
+        EXPECT_EQ(cursor->pos, QPoint(300, 200));  // back at the press
         EXPECT_EQ(v.sngNavMouseLastX, -1);
         EXPECT_TRUE(Near(Velocity(v), {0, 0, 0}));
     }

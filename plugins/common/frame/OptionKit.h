@@ -9,6 +9,7 @@
 #pragma once
 
 #include <ZGXTypes.h>
+#include <zutil/ErrorTrap.h>
 
 #include <QLineEdit>
 #include <QPoint>
@@ -115,6 +116,16 @@ void SaveWindowPosition(const QWidget& window, const std::string& section);
 // Moves the window to its stored position, kept on a screen; false (window
 // untouched) when nothing usable is stored.
 bool RestoreWindowPosition(QWidget& window, const std::string& section);
+
+// A dialog's event handler: an error is resumed once when the general
+// handler says so; otherwise the handler ends quietly, the dialog open.
+template <class F>
+void QuietHandler(const std::string& caption, F&& handler) {
+    try {
+        zutil::Trapped(caption, std::forward<F>(handler));
+    } catch (const com::Error&) {
+    }
+}
 
 // F1 in the window opens the help page of contextId.
 void InstallHelpKey(QWidget& window, int32_t contextId);

@@ -32,6 +32,18 @@ void OrientSelection(ZintraGroup2& ObjectFrame, const std::vector<float>& EditCo
 void RestoreOrientation(ZintraGroup2& ObjectFrame, const ZGXVector& OldDirection,
                         const ZGXVector& OldUp);
 
+// The unconditional pair under the names the operation plug-ins call:
+// form B, whatever the operation.
+inline void OrientSelectionAlways(ZintraGroup2& ObjectFrame, const std::vector<float>& Data,
+                                  ZGXVector& OldDirection, ZGXVector& OldUp,
+                                  ZGXVector& OldPosition) {
+    OrientSelection(ObjectFrame, Data, OldDirection, OldUp, OldPosition);
+}
+inline void RestoreOrientationAlways(ZintraGroup2& ObjectFrame, const ZGXVector& OldDirection,
+                                     const ZGXVector& OldUp) {
+    RestoreOrientation(ObjectFrame, OldDirection, OldUp);
+}
+
 // Turns Vector from the frame's present orientation into the one recorded
 // in Data(0 .. 5). The frame ends exactly where it was, also on an error.
 void ApplyOrientation(ZintraGroup2& ObjectFrame, const std::vector<float>& Data, ZGXVector& Vector);

@@ -27,11 +27,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class QMenu;
+class QAction;
 
 namespace ZintraEditport {
 
@@ -390,6 +395,119 @@ public:
     }
     ObjectRef rmmbAxis;
 
+    // ---- selection records ----
+    const ZGXSelection& udtDynamicSelection() const {
+        return udtDynamicSelection_;
+    }
+    ZGXSelection& udtDynamicSelection() {
+        return udtDynamicSelection_;
+    }
+    // The mouse-edit fields: written by the mouse handlers at a press and
+    // reset at the release; read by the selection and highlight code.
+    int16_t intMouseDownShift = 0;
+    int16_t intMouseDownButton = 0;
+    int32_t lngDragState = 0;
+    ZGXVector udtPickedWorldPoint;
+    int32_t lngDynamicFaceID = 0;
+    int32_t lngMouseDownFaceID = 0;
+    int32_t lngUndoID = 0;
+
+    void SetActiveSelection(const ZGXSelection& udtActiveSelection);
+    // True when element 0 of the candidate's edge lists is among the edges
+    // of the first record (same face and position, or the same end points
+    // in either order); lngEdgeFound is then its index, else the count.
+    bool blnCheckForExistingEdge(const ZGXSelection& udtActiveSelection,
+                                 const ZGXSelection& udtDynamicSelection, int32_t& lngEdgeFound);
+    int32_t GetItemKind(ObjectRef& mesh) const;
+
+    // Merges the hovered item into the target by the keys held at the
+    // press: 1 adds, 2 toggles, anything else replaces.
+    void ApplyDynamicSelection(ZGXSelection& target, const ZGXSelection& source, int16_t mode);
+    void ApplyFaceToSelection(int32_t face, bool update, int16_t mode);
+    void ApplyEdgeToSelection(int32_t face, int32_t point, int16_t mode);
+    void ApplyPointToSelection(int32_t point, int16_t mode);
+    void SelectFacesByDirection(int32_t face, ObjectRef& mesh);
+    void SelectFacesByMaterial(int32_t face, ObjectRef& mesh);
+
+    // ---- framing ----
+    // The grid in sight: from above its far corner in perspective, from
+    // 1000 units out along the view axis in orthographic views.
+    void LookAtScene();
+    void LookAtSceneAlternate();
+    void LookAtScenePerspective();
+    void LookAtFrame(GroupRef& target);
+    // The navigation, clipping and display settings of an orthographic view.
+    void ApplyEditModeSettings();
+
+    // ---- children that stay in place while their parent moves alone ----
+    // The caller sets lngChildCount to 0 before storing and lngChildIndex
+    // to 0 before each restore.
+    struct ChildPlacement {
+        GroupRef child;
+        ZGXVector position, direction, up;  // relative to Scene
+    };
+    std::vector<ChildPlacement> udtaChildPlacements;
+    int32_t lngChildCount = 0;
+    int32_t lngChildIndex = 0;
+    void StoreChildFramePositions(GroupRef& parent);
+    void RequestChildFramesUndo(GroupRef& parent);
+    // With final, reports the parent and then each child as moved.
+    void RestoreChildFramePositions(GroupRef& parent, bool final);
+
+    // ---- edit coordinate data ----
+    void DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef& rmmbMeshBuilder,
+                                     GroupRef& rmfFrame, bool blnForceWorldForStandardMode);
+    // Recomputes the record and reports it through evtActiveStateChange.
+    void UpdateEditCoordinateData(ZGXSelection& udtSelection);
+
+    // ---- selection methods ----
+    void SelectObject(GroupRef& Frame, ObjectRef& MeshBuilder, ZGXSelection& udtActiveSelection);
+    void ReleaseActiveHighlight();
+    void RefreshBoundingBox(bool blnFast);
+    // Releases the active item and the hover highlight first.
+    void SetScene(const GroupRef& v);
+    // Shows Menu through the pop-up hook (a QMenu's popup by default).
+    using PopupHook = std::function<void(QMenu* Menu, int32_t Flags, std::optional<float> x,
+                                         std::optional<float> Y, QAction* DefaultMenu)>;
+    void SetPopupHook(PopupHook hook) {
+        popupHook_ = std::move(hook);
+    }
+    void PopupMenu(QMenu* Menu, int32_t Flags = 0, std::optional<float> x = std::nullopt,
+                   std::optional<float> Y = std::nullopt, QAction* DefaultMenu = nullptr);
+
+    // The gizmos' size for a view of W x H pixels.
+    float EditControlScale(int W, int H) const;
+    void AddEditControlAxisMesh(int32_t projection, int32_t orientation, const GroupRef& AxisFrame,
+                                const ObjectRef& Rod, int32_t Code, float Red, float Green,
+                                float Blue);
+
+    // ---- the hover highlight ----
+    // The hover update: Shift the modifier keys of the move (1 Shift, 2
+    // Ctrl, 4 Alt), X and Y the cursor in the hosted viewport's units.
+    void UpdateDynamicHighlight(int16_t Shift, float X, float Y);
+    void UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Frame, const ObjectRef& Mesh,
+                                       int32_t FaceIndex, const ZGXVector& Point);
+    void BuildDeformRangeHighlight(const ObjectRef& Mesh, const GroupRef& Frame,
+                                   const GroupRef& HighlightGroup, const ZGXVector& Point);
+
+    // ---- highlights ----
+    void BuildObjectHighlight(bool blnFast);
+    void BuildOriginHighlight();
+    void BuildRotationAxisHighlight();
+    void RemoveActiveHighlight();
+    void BuildFaceHighlight(bool blnFast);
+    void AddBoxMesh(const GroupRef& frame, ObjectRef& mesh, const ZintraSG::ZGXBox& box,
+                    int32_t color, bool blnWireframe);
+    const ObjectRef& Handle() const {
+        return rmmbHandle;
+    }
+    const ObjectRef& RotationArrow() const {
+        return rmmbRotationArrow;
+    }
+    const ObjectRef& Sphere() const {
+        return rmmbSphere;
+    }
+
     void LoadManipulatorMeshes();
     // Replaces both edit-control groups by new root groups that hang
     // nowhere; the render hangs them into the overlay.
@@ -407,6 +525,15 @@ public:
 signals:
     // The container's notice that a property changed.
     void PropertyChanged(const QString& name);
+    void evtActiveStateChange(ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtActiveFrameMoved();
+    void evtreqUpdateGridImages();
+    void evtreqRenderViews(bool& blnForce, bool& blnCorrectTranslucency);
+    void evtreqAddToUndoStack(int32_t& lngClipboardAction, ObjectRef& rmmbMeshBuilder,
+                              GroupRef& rmfFrame, int32_t& lngUndoID);
+    // The host paints the copy for the mode before the raise returns.
+    void evtreqApplyDirectionMap(ObjectRef& rmmbMeshBuilder, GroupRef& rmfFrame,
+                                 int32_t& udtHighlightMode);
 
 private:
     class ViewportBridge;
@@ -421,6 +548,9 @@ private:
         return *plexvViewport;
     }
     void LoadHostedViewport();
+    void ConnectCameraEvents();
+    void OnCameraMoved(float& x, float& y, float& z, float& dx, float& dy, float& dz, float& ux,
+                       float& uy, float& uz);
     bool StartUp();
     void RenderEditView(bool blnCorrectTranslucency);
     void RenderHostFirst(bool blnCorrectTranslucency);
@@ -441,6 +571,15 @@ private:
     template <class F>
     bool ContainerStep(F&& step);
     void ReleaseStep(const std::function<void()>& step);
+    template <class Matches>
+    void SelectFacesLike(int32_t face, ObjectRef& mesh, Matches&& matches);
+    void AddPointHandles(const ZGXSelection& selection, const std::vector<ZGXVector>& points,
+                         const GroupRef& frame);
+    void BuildEdgeMarker(const GroupRef& group, const std::vector<ZGXVector>& points, int32_t index,
+                         const ZGXVector& normal, int32_t color);
+    void RaiseRenderViews();
+    // The active mesh as a lit wireframe, its quality saved for the removal.
+    ZintraSG::ZintraObject2& ShowActiveAsWireframe();
 
     std::unique_ptr<Viewport> ownViewport_;
     Viewport* plexvViewport = nullptr;
@@ -451,6 +590,7 @@ private:
     int width_ = 0, height_ = 0;
     QImage picture_;
     bool terminated_ = false, hostedLoaded_ = false;
+    bool blnZooming = false;  // a zoom navigation is under way
 
     ztrControlState EditportState_ = ztrRunning;
     int32_t lngHaltErrorNumber_ = 0;
@@ -463,7 +603,11 @@ private:
     ObjectRef rmmbHandle, rmmbRotationArrow, rmmbSphere, rmmbControlCube, rmmbControlCylinder;
     ObjectRef ShaftMesh, HeadMesh, BallMesh;
     EditSelectionState own_;  // the twelve values while the host lacks them
-    ZGXSelection udtActiveSelection_;
+    ZGXSelection udtActiveSelection_, udtDynamicSelection_;
+    PopupHook popupHook_;
+    // What a highlight changed on the active mesh, for its removal to undo:
+    // enable flags taken to 2, and a quality saved in ActiveFaceQuality.
+    bool activeEnableLowered_ = false, activeQualitySaved_ = false;
 
     // Own settings.
     float GridOriginX_ = 0, GridOriginY_ = 0, GridOriginZ_ = 0;

@@ -43,8 +43,8 @@ public:
     void SetGridBottomTexture(const TextureRef& t) { Mark(rmtGridBottomTexture, t); }
     void SetGridLeftTexture(const TextureRef& t) { Mark(rmtGridLeftTexture, t); }
     void SetGridBackTexture(const TextureRef& t) { Mark(rmtGridBackTexture, t); }
-    void SetProjection(int32_t v) { xdtProjection = v; }
-    void SetOrientation(int32_t v) { udtOrientation = v; }
+    void SetProjection(int32_t v) { Mark(xdtProjection, v); }
+    void SetOrientation(int32_t v) { Mark(udtOrientation, v); }
 
     const GroupRef& GridFrame() const { return rmfGridFrame; }
     bool RebuildPending() const { return rebuild_; }
@@ -57,10 +57,12 @@ private:
     }
     void PlaceFrame();
     void BuildPlanes(ZintraSG::ZintraSceneGraph& sceneGraph);
+    void BuildTexturedPlanes(ZintraSG::ZintraSceneGraph& sceneGraph);
+    void BuildLattice(ZintraSG::ZintraSceneGraph& sceneGraph);
 
     GroupRef parent_, rmfGridFrame;
-    float sngGridSize = 0, sngGridBottomInterval = 1, sngGridBackInterval = 1,
-          sngGridLeftInterval = 1;
+    float sngGridSize = 0, sngGridBottomInterval = 0, sngGridBackInterval = 0,
+          sngGridLeftInterval = 0;
     float sngGridOriginX = 0, sngGridOriginY = 0, sngGridOriginZ = 0;
     int32_t lngGridStyle = 0, xdtProjection = 0, udtOrientation = 0;
     bool blnGridBottomEnable = false, blnGridLeftEnable = false, blnGridBackEnable = false;

@@ -2,6 +2,8 @@
 // helpers and the affected points.
 #include "PlugMeshSupport.h"
 
+#include <limits>
+
 #include <modAffectedVertices.h>
 #include <modIndex.h>
 #include <modRMFace.h>
@@ -257,6 +259,34 @@ TEST_F(MeshLibraryTest, AffectedPointsListTheSelectedPointFirst) {
     modAffectedVertices::DetermineAffectedVertices(*mesh, s);
     EXPECT_EQ(s.AffectedPoints, (std::vector<int32_t>{10, 3, 25}));
     EXPECT_EQ(s.AffectedPointsCount, 3);
+}
+
+TEST_F(MeshLibraryTest, AffectedPointsFindNeighboursAcrossCellsOnly) {
+    // The face's corner 0 (point 0) stands at p; point 3 is within the
+    // tolerance of p or just beyond it, across cell borders on both sides.
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        ZGXVector p, other;
+        std::vector<int32_t> affected;
+    };
+    const Case cases[] = {
+        {{0.00019f, 0, 0}, {0.00021f, 0, 0}, {0, 1, 2, 3}},
+        {{-0.00005f, 0, 0}, {0.00004f, 0, 0}, {0, 1, 2, 3}},
+        {{0, -0.00015f, 7}, {0, -0.00025f, 7}, {0, 1, 2}},
+        {{-3, 4, -0.00001f}, {-3.00009f, 4.00009f, 0.00008f}, {0, 1, 2, 3}},
+        {{1, 1, 1}, {1, 1, 1.00011f}, {0, 1, 2}},
+        {{1e13f, 0, 0}, {1e13f, 0, 0}, {0, 1, 2, 3}},  // far out, still equal
+        {{inf, 0, 0}, {inf, 0, 0}, {1, 2}},            // equals nothing, not even itself
+    };
+    for (const auto& c : cases) {
+        auto mesh = MakeMesh(*sg, {c.p, {5, 5, 5}, {6, 5, 5}, c.other}, {{0, 1, 2}});
+        ZintraSG::ZGXSelection s;
+        s.SelectionType = ZintraSG::ZGXSelectFace;
+        s.ActiveFaces = {0};
+        s.ActiveFacesCount = 1;
+        modAffectedVertices::DetermineAffectedVertices(*mesh, s);
+        EXPECT_EQ(s.AffectedPoints, c.affected) << c.p.x << " " << c.other.x;
+    }
 }
 
 }  // namespace

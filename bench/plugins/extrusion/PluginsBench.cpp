@@ -1,0 +1,104 @@
+// The plug-ins through the host on a closed torus of 100 x 100 quads
+// (10,000 faces): ExtrudeSix of 1,000 neighbouring faces as one region, Trim
+// of 1,000 points, Delete of 5,000 faces. Prints the best of three runs of
+// each in milliseconds with its limit; a first argument runs only the cases
+// whose name holds it.
+#include <zscene/OperationHost.h>
+
+#include <PlugMesh.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <functional>
+
+namespace {
+
+using geometry::ZGXVector;
+constexpr int kU = 100, kV = 100;
+
+com::Ref<geometry::Mesh> Torus(geometry::SceneGraph& sg) {
+    auto object = sg.CreateObject();
+    std::vector<ZGXVector> points;
+    std::vector<int32_t> data;
+    for (int i = 0; i < kU; ++i)
+        for (int j = 0; j < kV; ++j) {
+            const double a = 2 * M_PI * i / kU, b = 2 * M_PI * j / kV;
+            const double r = 3 + std::cos(b);
+            points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), float(std::sin(b))});
+        }
+    auto at = [&](int i, int j) { return (i % kU) * kV + (j % kV); };
+    for (int i = 0; i < kU; ++i)
+        for (int j = 0; j < kV; ++j)
+            data.insert(data.end(), {4, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    object->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return object;
+}
+
+double Now(bool cpu) {
+    if (cpu) return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Only the cases whose name holds this text (the first argument).
+const char* gFilter = "";
+
+bool Report(const zscene::OperationHost& host, geometry::SceneGraph& sg, const char* name,
+            const char* operation, double limitMs,
+            const std::function<void(ZintraOperation6::ModifyArgs&)>& prepare) {
+    if (!std::strstr(name, gFilter)) return true;
+    double best = 1e30, bestCpu = 1e30;
+    int32_t faces = 0;
+    for (int run = 0; run < 3; ++run) {
+        ZintraOperation6::ModifyArgs a;
+        a.Object = Torus(sg);
+        a.Version = 200;
+        prepare(a);
+        auto op = host.Create(operation);
+        if (!op) {
+            std::printf("%s: plug-in %s not found\n", name, operation);
+            return false;
+        }
+        const double t0 = Now(false), c0 = Now(true);
+        op->Modify(a);
+        best = std::min(best, Now(false) - t0);
+        bestCpu = std::min(bestCpu, Now(true) - c0);
+        faces = a.Object->GetFaceCount();
+    }
+    std::printf("%-44s %8.1f ms wall %8.1f ms cpu  (limit %.0f ms; %d faces after)\n", name, best,
+                bestCpu, limitMs, faces);
+    return best < limitMs;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1) gFilter = argv[1];
+    zscene::OperationHost host(ZINTRA_OPERATIONS_DIR);
+    auto sg = com::New<geometry::SceneGraph>();
+    bool ok = true;
+    ok &= Report(host, *sg, "ExtrudeSix, region of 1,000 of 10,000 faces", "ExtrudeSix", 100,
+                 [](ZintraOperation6::ModifyArgs& a) {
+                     a.SelectionType = ZintraSG::ZGXSelectFace;
+                     for (int32_t f = 0; f < 1000; ++f) a.SelectionDataLongs.push_back(f);
+                     a.DataSingles = {0.1f, 0, 1};
+                 });
+    ok &= Report(host, *sg, "Trim, 1,000 points of a 10,000-face mesh", "Trim", 200,
+                 [](ZintraOperation6::ModifyArgs& a) {
+                     a.SelectionType = ZintraSG::ZGXSelectPoint;
+                     for (int32_t p = 0; p < kU * kV; p += 10) a.SelectionDataLongs.push_back(p);
+                 });
+    ok &= Report(host, *sg, "Delete, 5,000 of 10,000 faces", "Delete", 100,
+                 [](ZintraOperation6::ModifyArgs& a) {
+                     a.SelectionType = ZintraSG::ZGXSelectFace;
+                     for (int32_t f = 0; f < kU * kV; f += 2) a.SelectionDataLongs.push_back(f);
+                 });
+    std::printf(ok ? "all within their limits\n" : "some beyond their limits\n");
+    return 0;
+}

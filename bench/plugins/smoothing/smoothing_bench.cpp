@@ -1,0 +1,127 @@
+// Speed of the smoothing, crease and subdivision plug-ins through the host
+// on a 100 x 100 grid of quads (10,000 faces) over a gently waved surface:
+// a SoftenSix re-application, a CreaseSix, one step of the crease preview's
+// slider, a SmoothDivideSix at level 2 with its rebuild, and a DivideSix of
+// 1,000 of the faces.
+#include <CreaseDialog.h>
+#include <win/Modal.h>
+#include <zscene/OperationHost.h>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+using geometry::ZGXVector;
+using ZintraOperation6::ModifyArgs;
+
+constexpr int32_t kSide = 100;
+
+com::Ref<geometry::Mesh> Grid(geometry::SceneGraph& sg) {
+    std::vector<ZGXVector> points;
+    for (int32_t y = 0; y <= kSide; ++y)
+        for (int32_t x = 0; x <= kSide; ++x)
+            points.push_back({float(x), float(y),
+                              0.4f * std::sin(float(x) * 0.7f) * std::cos(float(y) * 0.45f)});
+    std::vector<int32_t> data;
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x) {
+            const int32_t a = y * (kSide + 1) + x;
+            data.insert(data.end(), {4, a, a + 1, a + kSide + 2, a + kSide + 1});
+        }
+    data.push_back(0);
+    auto mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> added;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
+    return mesh;
+}
+
+zscene::OperationHost& Host() {
+    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+    return host;
+}
+
+// Modify of a fresh instance on a fresh grid, timing the call alone.
+void RunPlugin(benchmark::State& state, const char* name, const ModifyArgs& pattern) {
+    auto sg = com::New<geometry::SceneGraph>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ModifyArgs a = pattern;
+        a.Object = Grid(*sg);
+        auto op = Host().Create(name);
+        state.ResumeTiming();
+        op->Modify(a);
+        benchmark::DoNotOptimize(a.Object);
+    }
+}
+
+void SoftenSixReapply(benchmark::State& state) {
+    ModifyArgs a;
+    a.Operation = ZintraSG::ZGXModifyReapply;
+    a.Version = 100;
+    a.DataSingles = {3, -5, 0, 0};
+    RunPlugin(state, "SoftenSix", a);
+}
+
+void CreaseSix(benchmark::State& state) {
+    ModifyArgs a;
+    a.Operation = ZintraSG::ZGXModifyReapply;
+    a.Version = 100;
+    a.DataSingles = {70};
+    RunPlugin(state, "CreaseSix", a);
+}
+
+void SmoothDivideSixLevel2(benchmark::State& state) {
+    ModifyArgs a;
+    a.DataSingles = {2, 0, 1, 0};
+    RunPlugin(state, "SmoothDivideSix", a);
+}
+
+void DivideSixThousandFaces(benchmark::State& state) {
+    ModifyArgs a;
+    a.SelectionType = ZintraSG::ZGXSelectFace;
+    a.Version = 200;
+    for (int32_t y = 30; y < 55; ++y)
+        for (int32_t x = 30; x < 70; ++x) a.SelectionDataLongs.push_back(y * kSide + x);
+    RunPlugin(state, "DivideSix", a);
+}
+
+// One slider step of the open crease dialog: the preview creased again and
+// rendered.
+void CreaseSliderStep(benchmark::State& state) {
+    auto sg = com::New<geometry::SceneGraph>();
+    auto mesh = Grid(*sg);
+    crease::frmMain dialog;
+    dialog.rmmbSourceMeshBuilder = mesh;
+    std::vector<int32_t> faces(size_t(mesh->GetFaceCount()));
+    std::iota(faces.begin(), faces.end(), 0);
+    dialog.SetActiveSelection(faces, {});
+    auto previous = win::SetModalRunner([&](QDialog&) {
+        int step = 0;
+        for (auto _ : state) dialog.sldCreaseThreshold->setValue(10 + (++step % 2));
+        return int(QDialog::Rejected);
+    });
+    dialog.Show();
+    win::SetModalRunner(previous);
+}
+
+BENCHMARK(SoftenSixReapply)->Unit(benchmark::kMillisecond);
+BENCHMARK(CreaseSix)->Unit(benchmark::kMillisecond);
+BENCHMARK(CreaseSliderStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(SmoothDivideSixLevel2)->Unit(benchmark::kMillisecond);
+BENCHMARK(DivideSixThousandFaces)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

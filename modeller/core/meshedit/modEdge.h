@@ -1,0 +1,15 @@
+// The end points of one side of a face. Errors follow the module convention
+// with the source "modEdge".
+#pragma once
+
+#include "GeometryTrap.h"
+
+namespace modEdge {
+
+using geometry::ZGXVector;
+
+// EndPoints(0) = the face's point at Position, EndPoints(1) = the next one;
+// the last position closes the loop back to point 0.
+void GetEdgeEndPoints(geometry::Face& Face, int32_t Position, ZGXVector (&EndPoints)[2]);
+
+}  // namespace modEdge

@@ -1,0 +1,78 @@
+// Divide: divides the object, the selected faces or one edge; Divisions
+// from the stored option, the layer, or the options dialog on Update.
+#include <PluginOperation.h>
+#include <SelectionRecord.h>
+
+#include <Division.h>
+#include <SubdivisionOptions.h>
+
+namespace {
+
+using namespace zplugframe;
+using smoothkit::Entry;
+
+const OperationRow kRow{
+    "Divide",
+    "Divide",
+    "Divide Selection",
+    ZintraSG::ZGXOperationDetail,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectEdge}),
+    Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}),
+    true,
+    100,
+    true,
+    kAuthor};
+
+constexpr int32_t kEarlierVersion = 100;
+constexpr int32_t kLayerVersion = 300;
+
+class Divide : public PluginOperation {
+public:
+    Divide() : PluginOperation(kRow, division::kDividePicture) {}
+    static const OperationRow& Row() { return kRow; }
+
+protected:
+    void DoShowOptions(int32_t) override { division::ShowDivideOptions(); }
+
+    void DoModify(ModifyArgs& a) override {
+        geometry::Mesh& mesh = RequireObject(a);
+        const int32_t divisions = Step([&] { return Divisions(a); });
+        const float creasing = mesh.CreasingFactor();
+        auto sg = FileScene();
+        const auto whole = a.Version == kLayerVersion ? division::WholeObject::MeshDivide
+                                                      : division::WholeObject::Library;
+        const bool divided = Change([&] {
+            return division::DivideSelection(*sg, a, kRow.ClassName, whole,
+                                             [&] { return divisions; });
+        });
+        if (!divided) return;
+        Change([&] {
+            mesh.SetCreasingFactor(creasing);
+            mesh.CreaseApproximate();
+        });
+        a.DataLongs = {divisions};
+    }
+
+private:
+    static int32_t Divisions(ModifyArgs& a) {
+        if (a.Operation == ZintraSG::ZGXModifyCreate) {
+            a.Version = kLayerVersion;
+            return division::LoadDivideOptions();
+        }
+        const int32_t layer = a.Version == kEarlierVersion ? 2 : Entry(a.DataLongs, 0);
+        if (a.Operation != ZintraSG::ZGXModifyUpdate) return layer;
+        a.Version = kLayerVersion;
+        division::frmOptionsDivide dialog;
+        dialog.lngDivisions = layer;
+        dialog.blnOKClicked = false;
+        dialog.Show();
+        // A version-100 layer without an entry has nowhere to keep the result.
+        if (a.DataLongs.empty()) com::Raise(com::err::SubscriptOutOfRange, "");
+        if (dialog.blnOKClicked) a.DataLongs[0] = dialog.lngDivisions;
+        return a.DataLongs[0];
+    }
+};
+
+}  // namespace
+
+ZINTRA_OPERATION_CLASS(Divide)

@@ -1,0 +1,60 @@
+// DivideSix: Divide with the edge's Divisions in the layer's DataSingles.
+#include <PluginOperation.h>
+#include <SelectionRecord.h>
+
+#include <Division.h>
+
+#include <zutil/VbNumber.h>
+
+namespace {
+
+using namespace zplugframe;
+using smoothkit::Entry;
+
+const OperationRow kRow{
+    "DivideSix",
+    "Divide",
+    "Divide Selection",
+    ZintraSG::ZGXOperationDetail,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectEdge}),
+    Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}),
+    true,
+    200,
+    true,
+    kAuthor};
+
+class DivideSix : public PluginOperation {
+public:
+    DivideSix() : PluginOperation(kRow, division::kDividePicture) {}
+    static const OperationRow& Row() { return kRow; }
+
+protected:
+    void DoGetParameters(int32_t type, std::vector<ZintraSG::ZGXParameter>& parameters) override {
+        if (type != ZintraSG::ZGXSelectEdge) return;
+        parameters = {smoothkit::Parameter(kRow.ClassName, 0, "Divisions", ZintraSG::ZGXNumber, 2,
+                                           float(division::kMaxDivisions), 2)};
+    }
+
+    void DoModify(ModifyArgs& a) override {
+        geometry::Mesh& mesh = RequireObject(a);
+        const float creasing = mesh.CreasingFactor();
+        auto sg = FileScene();
+        const bool divided = Change([&] {
+            return division::DivideSelection(*sg, a, kRow.ClassName,
+                                             division::WholeObject::MeshDivide,
+                                             [&] { return vb::CLng(Entry(a.DataSingles, 0)); });
+        });
+        if (!divided) return;
+        Change([&] {
+            mesh.SetCreasingFactor(creasing);
+            if (a.Version == 200) {
+                mesh.Crease();
+                mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
+            }
+        });
+    }
+};
+
+}  // namespace
+
+ZINTRA_OPERATION_CLASS(DivideSix)
