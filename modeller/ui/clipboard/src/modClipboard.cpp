@@ -10,6 +10,7 @@
 #include <dao/Dao.h>
 #include <win/Clock.h>
 #include <win/Files.h>
+#include <win/Prompt.h>
 #include <zdocument/modDocumentCreation.h>
 #include <zscene/clsCamera.h>
 #include <zscene/clsMeshBuilder.h>
@@ -277,6 +278,226 @@ void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
         } else {
             host.DeleteHierarchyComponents(host.Scene(), group, host.AlternateSelectionMode());
         }
+    });
+}
+
+}  // namespace modClipboard
+
+namespace modClipboard {
+
+namespace {
+
+void PlaceAndSave(ClipboardHost& host, const com::Ref<Group>& group, const UndoEntry& record,
+                  bool warn) {
+    auto& scene = host.Scene();
+    const auto& root = scene.rmfScene();
+    group->SetPosition(root, record.udtPosition.x, record.udtPosition.Y, record.udtPosition.Z);
+    const auto& d = record.udtOrientationDir;
+    const auto& u = record.udtOrientationUp;
+    group->SetOrientation(root, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
+    scene.SaveGroup(group, host.CurrentMode() == 0 ? 0 : host.SliderValue(), false, 1, warn);
+}
+
+com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+    if (code == 0) return nullptr;
+    auto frame = scene.colFrames().Contains(zscene::KeyOf(code))
+                     ? scene.colFrames().Item(zscene::KeyOf(code))
+                     : nullptr;
+    return frame ? frame->rmfFrame : nullptr;
+}
+
+}  // namespace
+
+void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& target,
+                                int32_t meshID) {
+    zutil::Trapped(kSource, [&] {
+        auto& clipboard = host.ClipboardScene();
+        auto& scene = host.Scene();
+        auto rows = clipboard.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
+                                                        {dao::Value(meshID)});
+        clipboard.ResetMeshIDTranslation();
+        clipboard.CopyMeshRecords(*rows, scene, target->GetAppData());
+        rows->Close();
+        scene.LoadDBTextures();
+        bool scripts = true;
+        scene.LoadDBMeshes(host.Tree(), scripts, host.CurrentMode(), true);
+        const dao::Value copy = clipboard.TranslateMeshID(dao::Value(meshID));
+        scene.lngAddedItemCode = copy.IsNull() ? 0 : copy.AsLong() * 100 + 11;
+    });
+}
+
+void PasteClipboardDataBase(ClipboardHost& host, const std::string& file,
+                            const com::Ref<Group>& parent, int32_t undoID) {
+    zutil::Trapped(kSource, [&] {
+        com::Ref<dao::Database> db;
+        try {
+            if (win::FileExists(file)) db = dao::DBEngine::OpenDatabase(file);
+        } catch (const std::exception&) {
+            db = nullptr;
+        }
+        if (!db) {
+            win::MsgBox("Nothing to Add", win::vbExclamation);
+            return;
+        }
+        auto source = com::New<zscene::clsSceneDataBase>();
+        source->SetDbsScene(db);
+        try {
+            bool scripts = false;
+            source->LoadDBFrames(nullptr, scripts);
+            source->LoadDBTextures();
+            if (source->colFrames().Count() >= 7) {
+                bool load = true;
+                source->CopyHierarchyTo(host.Scene(), parent, source->colFrames().Item(7)->rmfFrame,
+                                        true, undoID, host.Tree(), load, 2);
+            }
+        } catch (const com::Error&) {
+            // A damaged database pastes what could be copied.
+        }
+        source->SetDbsScene(nullptr);
+        db->Close();
+    });
+}
+
+void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
+                            const com::Ref<Group>& target, const com::Ref<Mesh>& activeMesh,
+                            bool restore, bool keepPlacement, const com::Ref<Group>& existingGroup,
+                            const com::Ref<Mesh>& existingMesh, bool relocate, int32_t undoID) {
+    zutil::Trapped(kSource, [&] {
+        auto& scene = host.Scene();
+        const auto& root = scene.rmfScene();
+        // A code left by an earlier addition must not steer this paste to
+        // a group it did not make.
+        scene.lngAddedItemCode = 0;
+        scene.lngAddedFrameCode = 0;
+
+        int32_t placement = 0;
+        const int32_t m = activeMesh ? activeMesh->GetAppData() % 100 : -1;
+        const bool toRoot = !target || m == 60 || m == 63;
+        com::Ref<Group> parent = toRoot ? root : target;
+        if (restore) {
+            if (auto group = GroupOfCode(scene, record.lngFrameAppData)) {
+                parent = group;
+                placement = 2;
+            }
+        }
+        if (keepPlacement) placement = 2;
+
+        switch (record.lngContentKind) {
+            case kObject: {
+                if (record.lngStorage == 2) {
+                    PasteClipboardDataBase(host, strClipboardDataBaseFile(), parent, undoID);
+                    host.MarkSceneChanged();
+                    break;
+                }
+                if (record.lngStorage != 1)
+                    com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
+                const int32_t action = record.lngClipboardAction;
+                const bool recreate = action == 0 || action == 1 || action == 3 || action == 5 ||
+                                      (action == 2 && record.lngStorage == 1);
+                if (recreate) {
+                    com::Ref<Group> group = parent;
+                    if (placement != 2) {
+                        group = geometry::SharedSceneGraph().CreateGroup(parent);
+                        scene.prmfAddDBFrame(host.Tree(), group, parent, 0, 0, 0, "Group", 0);
+                    }
+                    PasteClipboardDocumentMesh(host, group, record.lngFirstMeshID);
+                    scene.lngAddedFrameCode = group->GetAppData();
+                    if (placement != 2) PlaceAndSave(host, group, record, false);
+                    host.MarkSceneChanged();
+                    break;
+                }
+                if (!existingMesh)
+                    com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
+                PasteClipboardDocumentMesh(host, existingGroup, record.lngFirstMeshID);
+                host.RenumberUndoEntries(existingGroup->GetAppData(), existingGroup->GetAppData(),
+                                         existingMesh->GetAppData(), scene.lngAddedItemCode);
+                com::Ref<Group> kept = existingGroup;
+                scene.DeleteGroup(host.Tree(), existingMesh, kept);
+                scene.lngAddedFrameCode = existingGroup->GetAppData();
+                PlaceAndSave(host, existingGroup, record, false);
+                auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
+                item->lngFrameID = scene.lngAddedFrameCode / 100;
+                item->lngShadowStatus = record.lngShadowStatus;
+                item->LoadScript(scene, host.Tree(), record.strScript, false);
+                item->sngRaytraceIndexofRefraction = record.sngRaytraceIndexofRefraction;
+                const auto& mesh = item->rmmbMeshBuilder;
+                mesh->SetSmoothingLevel(record.lngSmoothingLevel);
+                mesh->SetSmoothingAngle(record.sngSmoothingAngle);
+                mesh->SetSmoothingCondition(record.lngSmoothingCondition);
+                mesh->SetSmoothingTension(record.sngSmoothingTension);
+                mesh->SetCreasingFactor(record.sngCreasingFactor);
+                mesh->SetMirrorAxis(record.lngMirrorAxis);
+                mesh->SetObjectType(record.lngObjectType);
+                mesh->SetCurveType(record.lngCurveType);
+                mesh->SetCurvePoints(record.lngCurvePoints);
+                mesh->SetCurveQuality(record.sngCurveQuality);
+                scene.SaveDBMesh(mesh);
+                host.MarkSceneChanged();
+                break;
+            }
+            case kNothing:
+            case kGroup:
+                scene.lngAddedFrameCode = record.lngFrameAppData;
+                break;
+            default:
+                com::Raise(5, kSource, "Lights, bones and cameras cannot be pasted in this build.");
+        }
+
+        const int32_t time = host.CurrentMode() == 0 ? 0 : host.SliderValue();
+        com::Ref<Group> added = GroupOfCode(scene, scene.lngAddedFrameCode);
+        if (placement != 2 && added && record.lngStorage != 2) {
+            try {
+                const auto& a = record.udtRotationAxis;
+                added->SetRotation(added, a.x, a.Y, a.Z, record.sngRotationTheta);
+                auto frame = scene.colFrames().Item(zscene::KeyOf(added->GetAppData()));
+                frame->lngIKJointStatus = record.lngIKJointStatus;
+                frame->SetIKJointRange(record.sngIKJointMinX, record.sngIKJointMaxX,
+                                       record.sngIKJointMinY, record.sngIKJointMaxY,
+                                       record.sngIKJointMinZ, record.sngIKJointMaxZ);
+                scene.SaveGroup(added, time, false, 1, true);
+            } catch (const com::Error&) {
+            }
+        }
+        if (restore && added) {
+            PlaceAndSave(host, added, record, true);
+            if (!record.strFrameName.empty() || !record.strFrameScript.empty()) {
+                auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Frame WHERE ID = ?",
+                                                          {dao::Value(added->GetAppData() / 100)},
+                                                          dao::dbOpenDynaset);
+                if (rs->Eof()) {
+                    win::MsgBox("This should never happen 'PasteItemFromClipboard'", win::vbOKOnly);
+                } else {
+                    rs->Edit();
+                    if (!record.strFrameName.empty()) rs->SetCollect("Name", record.strFrameName);
+                    if (!record.strFrameScript.empty()) {
+                        scene.colFrames()
+                            .Item(zscene::KeyOf(added->GetAppData()))
+                            ->LoadScript(scene, record.strFrameScript, false, host.Tree());
+                        rs->SetCollect("Script", record.strFrameScript);
+                    }
+                    rs->Update();
+                }
+                rs->Close();
+            }
+        }
+        if (relocate && added && record.lngContentKind == kObject && record.lngStorage != 2) {
+            ZGXVector to{};
+            if (!target) {
+                ZintraSG::ZGXBox box{};
+                scene.colMeshBuilders()
+                    .Item(zscene::KeyOf(scene.lngAddedItemCode))
+                    ->rmmbMeshBuilder->GetBox(box);
+                const ZGXVector grid = host.GridOrigin();
+                const float half = host.GridSize() / 2;
+                to = {half + grid.x, grid.Y - box.Min.Y, half + grid.Z};
+            } else {
+                target->GetPosition(root, to);
+                to = {to.x + 0.5f, to.Y + 0.5f, to.Z + 0.5f};
+            }
+            added->SetPosition(root, to.x, to.Y, to.Z);
+            scene.SaveGroup(added, 0, false, 1, true);
+        }
+        host.ApplyDisplayMode();
     });
 }
 

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace modClipboard {
 namespace {
 
@@ -47,6 +49,12 @@ public:
     void ReleaseSelection(bool, bool) override {}
     void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
                                    const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {}
+    ZintraSG::ZGXVector GridOrigin() override { return {0, -1, 0}; }
+    float GridSize() override { return 10; }
+    int32_t SliderValue() override { return 0; }
+    void MarkSceneChanged() override {}
+    void RenumberUndoEntries(int32_t, int32_t, int32_t, int32_t) override {}
+    void ApplyDisplayMode() override {}
 };
 
 std::vector<std::string> Names(dao::Database& db, const std::string& sql) {
@@ -257,6 +265,86 @@ TEST_F(ClipboardTest, FacesAreCopiedWithTheirLookAndAnEmptyFaceSelectionTakesThe
     EXPECT_EQ(whole.lngContentKind, kObject);
     EXPECT_EQ(whole.lngStorage, 1);
     EXPECT_NE(whole.lngFirstMeshID, 0);
+}
+
+ZintraSG::ZGXVector PositionOf(zscene::clsSceneDataBase& scene, int32_t code) {
+    ZintraSG::ZGXVector p{};
+    scene.colFrames().Item(KeyOf(code))->rmfFrame->GetPosition(scene.rmfScene(), p);
+    return p;
+}
+
+TEST_F(ClipboardTest, PastedObjectsStandOnTheGridOrBesideTheActiveGroupEachACopyOfItsOwn) {
+    UndoEntry record;
+    Copy(record, 1, 7, 1);
+    auto light = geometry::SharedSceneGraph().CreateObject();
+    light->SetAppData(163);  // a directional light is active
+    struct Case {
+        com::Ref<ZintraSG::ZintraGroup2> target;
+        com::Ref<ZintraSG::ZintraObject2> active;
+        int32_t parent;  // group code the new group hangs under
+    } cases[] = {{nullptr, nullptr, 110}, {Group(8), nullptr, 810}, {Group(8), light, 110}};
+    std::vector<int32_t> meshes;
+    for (const auto& c : cases) {
+        PasteItemFromClipboard(host, record, c.target, c.active, false, false, nullptr, nullptr,
+                               true, 5);
+        const int32_t frame = scene->lngAddedFrameCode, item = scene->lngAddedItemCode;
+        ASSERT_NE(frame, 0);
+        ASSERT_NE(item, 0);
+        meshes.push_back(item);
+        auto group = scene->colFrames().Item(KeyOf(frame))->rmfFrame;
+        EXPECT_EQ(group->GetParent()->GetAppData(), c.parent);
+        const auto p = PositionOf(*scene, frame);
+        if (c.target) {
+            const auto t = PositionOf(*scene, c.target->GetAppData());
+            EXPECT_FLOAT_EQ(p.x, t.x + 0.5f);
+            EXPECT_FLOAT_EQ(p.Y, t.Y + 0.5f);
+        } else {
+            ZintraSG::ZGXBox box{};
+            scene->colMeshBuilders().Item(KeyOf(item))->rmmbMeshBuilder->GetBox(box);
+            EXPECT_FLOAT_EQ(p.x, 5);
+            EXPECT_FLOAT_EQ(p.Y, -1 - box.Min.Y);
+            EXPECT_FLOAT_EQ(p.Z, 5);
+        }
+    }
+    std::sort(meshes.begin(), meshes.end());
+    EXPECT_EQ(std::unique(meshes.begin(), meshes.end()), meshes.end());
+}
+
+TEST_F(ClipboardTest, UndoOfACutBringsTheObjectBackToItsGroupOrANewOneWithTheOldName) {
+    for (bool groupGone : {false, true}) {
+        SCOPED_TRACE(groupGone);
+        const int32_t id = groupGone ? 2 : 1, frame = groupGone ? 8 : 7;
+        UndoEntry record;
+        CopyItemToClipboard(host, 3, record, {}, Object(id), Group(frame), 1, 1, -1);
+        record.strFrameScript = "";
+        auto group = Group(frame);
+        scene->DeleteGroup(&host.tree, Object(id), group);
+        if (groupGone) record.lngFrameAppData = 9910;  // a group no longer there
+        PasteItemFromClipboard(host, record, nullptr, nullptr, true, false, nullptr, nullptr, false,
+                               6);
+        const int32_t code = scene->lngAddedFrameCode;
+        if (!groupGone)
+            EXPECT_EQ(code, frame * 100 + 10);
+        else
+            EXPECT_NE(code, frame * 100 + 10);
+        EXPECT_EQ(Names(*db, "SELECT Name FROM Frame WHERE ID = " + std::to_string(code / 100)),
+                  std::vector<std::string>{"Group " + std::to_string(frame)});
+        const auto p = PositionOf(*scene, code);
+        EXPECT_FLOAT_EQ(p.x, record.udtPosition.x);
+        EXPECT_FLOAT_EQ(p.Y, record.udtPosition.Y);
+        EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
+    }
+}
+
+TEST_F(ClipboardTest, AStaleAddedCodeLeavesAnOlderGroupAlone) {
+    host.alternate = 2;
+    UndoEntry record;
+    Copy(record, 1, 7, 2);
+    record.lngIKJointStatus = 1;
+    scene->lngAddedFrameCode = 810;
+    PasteItemFromClipboard(host, record, nullptr, nullptr, true, false, nullptr, nullptr, false, 7);
+    EXPECT_EQ(scene->lngAddedFrameCode, 0);
+    EXPECT_EQ(scene->colFrames().Item(KeyOf(810))->lngIKJointStatus, 0);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@
 #include <modSceneUtilities.h>
 
 #include <array>
-#include <map>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -243,6 +243,11 @@ public:
     void prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                         const com::Ref<Group>& parent, float x, float y, float z,
                         const std::string& name, float keyTime);
+    // The item added last and the group that received it (codes), set by
+    // the adders and the paste.
+    int32_t lngAddedItemCode = 0;
+    int32_t lngAddedFrameCode = 0;
+
     // ---- copying into another open scene document ----
     // Copies the group (copyMode 2: with every descendant group) under
     // `parent` of the target: rows, keys, objects with their layers and

@@ -102,6 +102,16 @@ public:
     virtual void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene,
                                            const com::Ref<ZintraSG::ZintraGroup2>& group,
                                            int32_t alternateSelectionMode) = 0;
+    // The grid (section Application: GridOriginX/Y/Z, GridSize).
+    virtual ZintraSG::ZGXVector GridOrigin() = 0;
+    virtual float GridSize() = 0;
+    // The timeline slider's key slot.
+    virtual int32_t SliderValue() = 0;
+    virtual void MarkSceneChanged() = 0;
+    // Every undo and redo entry naming (group, mesh) names the new codes.
+    virtual void RenumberUndoEntries(int32_t oldGroup, int32_t newGroup, int32_t oldMesh,
+                                     int32_t newMesh) = 0;
+    virtual void ApplyDisplayMode() = 0;
 };
 
 // The file of the current clipboard database; empty until the first copy of
@@ -130,6 +140,28 @@ void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                         const ZintraSG::ZGXSelection& selection,
                         const com::Ref<ZintraSG::ZintraObject2>& mesh,
                         const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t storage);
+
+// Turns the record back into scene content: a new copy (Edit > Paste, clone,
+// move) or, with restore, the item an undo entry saved. The scene's
+// lngAddedItemCode and lngAddedFrameCode name what was pasted; both start
+// at 0 on each paste. Objects only: faces, lights, bones and the camera go
+// through the component adders, which this build does not have, and raise.
+void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
+                            const com::Ref<ZintraSG::ZintraGroup2>& target,
+                            const com::Ref<ZintraSG::ZintraObject2>& activeMesh, bool restore,
+                            bool keepPlacement,
+                            const com::Ref<ZintraSG::ZintraGroup2>& existingGroup,
+                            const com::Ref<ZintraSG::ZintraObject2>& existingMesh, bool relocate,
+                            int32_t undoID);
+
+// The clipboard database's copied group, with everything under it, into the
+// scene under `parent`; "Nothing to Add" when it cannot be opened.
+void PasteClipboardDataBase(ClipboardHost& host, const std::string& file,
+                            const com::Ref<ZintraSG::ZintraGroup2>& parent, int32_t undoID);
+
+// One object of the clipboard document into the target group.
+void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<ZintraSG::ZintraGroup2>& target,
+                                int32_t meshID);
 
 // At exit: the clipboard database goes; a missing file is no error.
 void DeleteClipboardDataBase();
