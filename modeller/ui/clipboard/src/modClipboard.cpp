@@ -150,9 +150,18 @@ void WriteClipboardDataBase(ClipboardHost& host, const std::string& file,
                 group->GetOrientation(scene.rmfScene(), dir, up);
                 holder->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
                 target->SaveGroup(holder, 0, false, 1, false);
-                CopyObjectRows(scene, *target, mesh, holder->GetAppData());
-                target->LoadDBTextures();
-                target->LoadDBMeshes(nullptr, scripts, host.CurrentMode(), true);
+                if (mesh->GetAppData() % 100 == kBone) {
+                    // A bone's code names its Skeletal row, not a Mesh row:
+                    // the bone alone goes, its skin (not copied) dropped.
+                    scene.ResetMeshIDTranslation();
+                    scene.CopySkeletalRecord(mesh->GetAppData() / 100, *target,
+                                             holder->GetAppData());
+                    target->LoadDBSkeletal(nullptr);
+                } else {
+                    CopyObjectRows(scene, *target, mesh, holder->GetAppData());
+                    target->LoadDBTextures();
+                    target->LoadDBMeshes(nullptr, scripts, host.CurrentMode(), true);
+                }
             }
         } catch (...) {
             target->SetDbsScene(nullptr);

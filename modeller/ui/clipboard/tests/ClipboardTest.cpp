@@ -87,7 +87,14 @@ protected:
                 "1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1)",
                 {dao::Value(id), dao::Value("Group " + std::to_string(id)), dao::Value(parent)});
         db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Box', 7), (2, 'Ball', 8)");
+        db->Execute(
+            "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, Extent, "
+            "RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, "
+            "RelaxedOrientationDirY, RelaxedOrientationDirZ, RelaxedOrientationUpX, "
+            "RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES (1, 'Arm', 8, NULL, 0, 2, 0.5, "
+            "1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
         scene = Open(db, &host.tree);
+        scene->LoadDBSkeletal(&host.tree);
         for (int32_t id : {1, 2}) GiveGeometry(id);
 
         modDocumentCreation::CreateDocumentDatabase(dir.file("~ZTRc1.tmp"), 6);
@@ -215,6 +222,20 @@ TEST_F(ClipboardTest, KindsOfItems) {
     CopyItemToClipboard(host, 0, record, {}, light->rmmbMeshBuilder, group, 1, 0, -1);
     EXPECT_EQ(record.lngContentKind, kNothing);
     EXPECT_EQ(record.lngFrameAppData, group->GetAppData());
+    // A bone: kind 16 in the record alone, an object of the clipboard
+    // database with storage 2, which holds the bone and not object 1.
+    auto bone = scene->colSkeletal().Item(KeyOf(116))->rmmbMeshBuilder;
+    CopyItemToClipboard(host, 0, record, {}, bone, Group(8), 1, 0, -1);
+    EXPECT_EQ(record.lngContentKind, kBone);
+    EXPECT_FLOAT_EQ(record.sngBoneSize, 2);
+    CopyItemToClipboard(host, 0, record, {}, bone, Group(8), 1, 2, -1);
+    EXPECT_EQ(record.lngContentKind, kObject);
+    {
+        auto copy = dao::DBEngine::OpenDatabase(strClipboardDataBaseFile());
+        EXPECT_EQ(Names(*copy, "SELECT Name FROM Skeletal"), std::vector<std::string>{"Arm"});
+        EXPECT_TRUE(Names(*copy, "SELECT Name FROM Mesh").empty());
+        copy->Close();
+    }
     // A group alone.
     CopyItemToClipboard(host, 0, record, {}, nullptr, Group(8), 1, 0, -1);
     EXPECT_EQ(record.lngContentKind, kGroup);
@@ -265,6 +286,8 @@ TEST_F(ClipboardTest, FacesAreCopiedWithTheirLookAndAnEmptyFaceSelectionTakesThe
     EXPECT_EQ(whole.lngContentKind, kObject);
     EXPECT_EQ(whole.lngStorage, 1);
     EXPECT_NE(whole.lngFirstMeshID, 0);
+    PasteItemFromClipboard(host, whole, nullptr, nullptr, false, false, nullptr, nullptr, true, 2);
+    EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
 }
 
 ZintraSG::ZGXVector PositionOf(zscene::clsSceneDataBase& scene, int32_t code) {
