@@ -17,6 +17,8 @@
 
 namespace zscene {
 
+class clsSceneDataBase;
+
 struct ShadowTarget {
     ZintraSG::ZGXVector point{0.0f, 0.001f, 0.0f};
     ZintraSG::ZGXVector normal{0.0f, 1.0f, 0.0f};
@@ -63,6 +65,12 @@ public:
                                const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
                                int32_t /*undoID*/, int32_t /*count*/, bool /*flag*/) {}
+    // One undo entry of `kind` for every object, or every bone, of the
+    // group with that frame code in `scene`, all under undoID.
+    virtual void StackMeshBuilders(clsSceneDataBase& /*scene*/, int32_t /*frameCode*/,
+                                   int32_t /*undoID*/, int32_t /*kind*/) {}
+    virtual void StackSkeletal(clsSceneDataBase& /*scene*/, int32_t /*frameCode*/,
+                               int32_t /*undoID*/, int32_t /*kind*/) {}
     // Sets the scene to the current time, scripts included, without progress.
     virtual void ApplyAnimationAtTime() {}
     virtual void RenderViews() {}

@@ -28,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -242,6 +243,40 @@ public:
     void prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                         const com::Ref<Group>& parent, float x, float y, float z,
                         const std::string& name, float keyTime);
+    // The item added last and the group that received it (codes), set by
+    // the adders and the paste.
+    int32_t lngAddedItemCode = 0;
+    int32_t lngAddedFrameCode = 0;
+
+    // ---- copying into another open scene document ----
+    // Copies the group (copyMode 2: with every descendant group) under
+    // `parent` of the target: rows, keys, objects with their layers and
+    // operand objects, bones. The target's rows are written in one
+    // transaction, rolled back when any step fails; its loaders then build
+    // the copies. Look-at and operand group links to a copied group follow
+    // the copy, others become 0. With pushUndo the copy is one undo step.
+    void CopyHierarchyTo(clsSceneDataBase& target, const com::Ref<Group>& parent,
+                         const com::Ref<Group>& sourceGroup, bool pushUndo, int32_t undoID,
+                         HierarchyTree* tree, bool& loadScripts, int32_t copyMode);
+    // The frame code of the copied row; raises 3021 when the row is missing.
+    int32_t CopyFrameRecord(int32_t sourceFrameCode, dao::Database& target,
+                            int32_t parentFrameCode);
+    // Each row from the current one to the end, recorded in the mesh ID
+    // translation table (0 for an object that copied nothing).
+    void CopyMeshRecords(dao::Recordset& meshes, clsSceneDataBase& target, int32_t frameCode);
+    void CopySkeletalRecords(dao::Recordset& bones, clsSceneDataBase& target, int32_t frameCode);
+    // The new bone's ID; its skin object through the translation table.
+    int32_t CopySkeletalRecord(int32_t boneID, clsSceneDataBase& target, int32_t frameCode);
+    // The new object's ID with its layers and operand objects; Null for a
+    // missing row; an object already copied in this pass gives its copy.
+    dao::Value CopyMeshRecord(int32_t meshID, clsSceneDataBase& target, int32_t frameCode);
+    void CopyStateRecords(int32_t sourceMeshCode, clsSceneDataBase& target, int32_t newMeshCode);
+    void CopyStateTemporalRecords(int32_t sourceStateID, clsSceneDataBase& target,
+                                  int32_t newStateID);
+    // Legacy material rows; a target without their table gets it.
+    void CopyMaterialTwoRecords(int32_t sourceStateTemporalID, clsSceneDataBase& target,
+                                int32_t newStateTemporalID);
+
     // ---- write-back: groups, keys, moves, records, layers ----
     // Every call writes its rows at once, in one transaction of its own.
     //
@@ -331,8 +366,14 @@ private:
     std::unique_ptr<clsTextureCollection> colTextures_;
     std::unique_ptr<clsSkeletalCollection> colSkeletal_;
     std::vector<std::array<int32_t, 2>> lngCopyMeshIDTranslation_;
-    std::vector<int32_t> lngCopiedMeshIDs_;
-    int32_t lngCopiedMeshIDCount_ = 0;
+    // Source object ID -> its copy (Null while under way or for no row),
+    // for one top-level object and the operands reached from it.
+    std::map<int32_t, dao::Value> copiedMeshIDs_;
+    // Source group ID -> copied group ID, for the hierarchy copy under way.
+    std::map<int32_t, int32_t> copiedFrameIDs_;
+    int32_t TranslateFrameID(int32_t sourceFrameID) const;
+    // The target's ID of the source's texture; Null when it cannot be had.
+    dao::Value TranslateTextureID(const dao::Value& textureID, clsSceneDataBase& target);
     SceneHost* host_ = nullptr;
     // Meshes whose deletion is under way: an operand cycle ends there.
     std::vector<int32_t> meshesBeingDeleted_;

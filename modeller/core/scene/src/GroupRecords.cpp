@@ -1,0 +1,75 @@
+// Storing a new group: its Frame row, first keys, wrapper, node and
+// runtime animations.
+#include "zscene/clsSceneDataBase.h"
+
+#include <com/Error.h>
+#include <zutil/ErrorTrap.h>
+
+namespace zscene {
+
+namespace {
+
+// A little above 2 pi, stored as written.
+constexpr float kJointLimit = 6.283186f;
+
+}  // namespace
+
+void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
+                                      const com::Ref<Group>& parent, float x, float y, float z,
+                                      const std::string& name, float keyTime) {
+    zutil::Trapped(kSceneSource, [&] {
+        const int32_t parentID = parent->GetAppData() / 100;
+        auto& db = *dbsScene_;
+        {
+            // A group under a parent without a row would be lost by the
+            // next load; refuse it before anything is written.
+            auto check =
+                db.OpenRecordset("SELECT ID FROM Frame WHERE ID = ?", {dao::Value(parentID)});
+            const bool known = !check->Eof();
+            check->Close();
+            if (!known)
+                com::Raise(5, kSceneSource,
+                           "The parent group " + std::to_string(parentID) + " has no record.");
+        }
+        frame->SetPosition(rmfScene_, x, y, z);
+        frame->SetOrientation(rmfScene_, 0, 0, 1, 0, 1, 0);
+
+        auto rs = db.OpenRecordset("Frame", dao::dbOpenDynaset);
+        rs->AddNew();
+        WriteFrameFields(*rs, frame, parentID, false);
+        rs->SetCollect("LookAtFrameID", 0);
+        rs->SetCollect("Name", name);
+        rs->SetCollect("AnimationStyle", 1);
+        rs->SetCollect("IKJoint", 0);
+        for (const char* axis : {"X", "Y", "Z"}) {
+            rs->SetCollect(std::string("IKJointMin") + axis, -kJointLimit);
+            rs->SetCollect(std::string("IKJointMax") + axis, kJointLimit);
+        }
+        rs->Update();
+        rs->SetBookmark(rs->LastModified());
+        const int32_t id = rs->Collect("ID").AsLong();
+        const std::string text = rs->Collect("Name").AsText();
+        rs->Close();
+
+        const int32_t code = id * 100 + 10;
+        com::Ref<clsFrame> entry = colFrames_->Add(frame, KeyOf(code));
+        entry->lngLookAtFrameID = 0;
+        entry->lngIKJointStatus = 0;
+        entry->SetIKJointRange(-kJointLimit, kJointLimit, -kJointLimit, kJointLimit, -kJointLimit,
+                               kJointLimit);
+        frame->SetAppData(code);
+        if (tree) tree->Add(NodeKey(parent->GetAppData()), NodeKey(code), text, 7);
+
+        const int32_t time = static_cast<int32_t>(keyTime);
+        auto keys = db.OpenRecordset("FrameAnimationKey", dao::dbOpenDynaset);
+        for (int32_t type : {0, 2}) {
+            keys->AddNew();
+            WriteFrameKeyFields(*keys, type, time, frame, false);
+            keys->Update();
+        }
+        keys->Close();
+        LoadGroupAnimation(frame, 1);
+    });
+}
+
+}  // namespace zscene

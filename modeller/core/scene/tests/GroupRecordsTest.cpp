@@ -1,0 +1,86 @@
+#include "WriteBackFixture.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <zutil/modFile.h>
+
+#include <QImage>
+
+#include <filesystem>
+
+namespace zscene::testing {
+namespace {
+
+class GroupRecordsTest : public WriteBackTest {
+protected:
+    void Prepare() override { AddFrame(7, 1, 0, 5, 0); }
+    com::Ref<ZintraSG::ZintraGroup2> NewGroupUnder(const com::Ref<ZintraSG::ZintraGroup2>& p) {
+        return geometry::SharedSceneGraph().CreateGroup(p);
+    }
+};
+
+TEST_F(GroupRecordsTest, NewGroupIsStoredWithDefaultsAndTwoKeysAtTheSlotWithOrWithoutATree) {
+    for (HierarchyTree* t : {&tree, static_cast<HierarchyTree*>(nullptr)}) {
+        auto group = NewGroupUnder(Group(7));
+        scene->prmfAddDBFrame(t, group, Group(7), 1, 2, 3, "Group", 6);
+        const int32_t id = group->GetAppData() / 100;
+        EXPECT_EQ(group->GetAppData() % 100, 10);
+        EXPECT_EQ(Field("Frame", id, "ParentFrameID").AsLong(), 7);
+        EXPECT_FLOAT_EQ(Field("Frame", id, "PositionY").AsSingle(), -3);  // relative to 7
+        EXPECT_EQ(Field("Frame", id, "LookAtFrameID").AsLong(), 0);
+        EXPECT_EQ(Field("Frame", id, "AnimationStyle").AsLong(), 1);
+        for (const char* f : {"IKJointMinX", "IKJointMinY", "IKJointMinZ"})
+            EXPECT_FLOAT_EQ(Field("Frame", id, f).AsSingle(), -6.283186f) << f;
+        for (const char* f : {"IKJointMaxX", "IKJointMaxY", "IKJointMaxZ"})
+            EXPECT_FLOAT_EQ(Field("Frame", id, f).AsSingle(), 6.283186f) << f;
+        auto keys = LiveKeys(id);
+        ASSERT_EQ(keys.size(), 2u);
+        EXPECT_EQ(keys[0].type, 0);
+        EXPECT_EQ(keys[1].type, 2);
+        EXPECT_EQ(keys[0].time, 6);
+        EXPECT_EQ(keys[1].time, 6);
+        auto entry = FrameOf(id);
+        float r[6];
+        entry->GetIKJointRange(r[0], r[1], r[2], r[3], r[4], r[5]);
+        EXPECT_FLOAT_EQ(r[5], 6.283186f);
+        EXPECT_TRUE(Animation(id, 0));
+        EXPECT_EQ(tree.Exists(NodeKey(group->GetAppData())), t != nullptr);
+    }
+}
+
+TEST_F(GroupRecordsTest, ParentWithoutARowRaisesAndWritesNothing) {
+    auto stray = NewGroupUnder(scene->rmfScene());
+    stray->SetAppData(4210);
+    auto group = NewGroupUnder(stray);
+    const int32_t frames = Count("SELECT ID FROM Frame"),
+                  keys = Count("SELECT ID FROM FrameAnimationKey");
+    EXPECT_THROW(scene->prmfAddDBFrame(&tree, group, stray, 0, 0, 0, "Group", 0), com::Error);
+    EXPECT_EQ(Count("SELECT ID FROM Frame"), frames);
+    EXPECT_EQ(Count("SELECT ID FROM FrameAnimationKey"), keys);
+}
+
+TEST_F(GroupRecordsTest, TexturesAreFoundByResolvedNameAndAQuoteIsPartOfTheName) {
+    const std::string textures = "SELECT ID FROM Texture";
+    const int32_t before = Count(textures);
+    EXPECT_FALSE(scene->GetTexture("", "", 5, "", ""));
+    EXPECT_EQ(Count(textures), before);
+
+    // A file in the program folder, named both ways.
+    const std::string name = "zscene-copy-test-o'brien.png";
+    const std::string full = modFile::ResolveApplicationPath(".") + "/" + name;
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save(QString::fromStdString(full), "PNG");
+    auto first = scene->GetTexture("./" + name, "", 0, "", "");
+    auto second = scene->GetTexture(full, "", 0, "", "");
+    std::filesystem::remove(full);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first.Get(), second.Get());
+    EXPECT_EQ(Count(textures), before + 1);
+    EXPECT_EQ(Count("SELECT ID FROM Texture WHERE Texture = '" +
+                    std::string(full).replace(full.find('\''), 1, "''") + "'"),
+              1);
+}
+
+}  // namespace
+}  // namespace zscene::testing

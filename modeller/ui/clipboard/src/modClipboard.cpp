@@ -1,0 +1,513 @@
+// Copy and cut into the modeller's clipboard record and its two documents.
+#include "zui/modClipboard.h"
+
+#include <GeometryTrap.h>
+#include <ZintraFace2.h>
+#include <ZintraLight2.h>
+#include <ZintraSceneGraph.h>
+#include <com/Error.h>
+#include <com/Variant.h>
+#include <dao/Dao.h>
+#include <win/Clock.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+namespace modClipboard {
+
+namespace {
+
+using ZintraSG::ZGXVector;
+using Mesh = ZintraSG::ZintraObject2;
+using Group = ZintraSG::ZintraGroup2;
+
+constexpr int32_t kClipboardDocument = 6;
+
+bool IsFaceTool(const std::string& tool) {
+    return tool == "SelectFace" || tool == "SelectFaceGroup";
+}
+
+std::string NodeText(zscene::HierarchyTree* tree, int32_t code, const std::string& otherwise) {
+    if (!tree) return otherwise;
+    const auto* node = tree->Find(zscene::NodeKey(code));
+    return node ? node->text : otherwise;
+}
+
+int32_t TimeGetTime() {
+    return static_cast<int32_t>(win::TickCount());
+}
+
+// A new object of copies of the selected faces, in the mesh's own
+// coordinates; normals are left to the new object.
+com::Ref<Mesh> CopyFaces(const com::Ref<Mesh>& mesh, const ZintraSG::ZGXSelection& selection) {
+    auto faces = geometry::SharedSceneGraph().CreateObject();
+    for (int32_t i = 0; i < selection.ActiveFacesCount; ++i) {
+        com::Ref<ZintraSG::ZintraFace2> from, to;
+        mesh->GetFace(selection.ActiveFaces[i], from);
+        faces->CreateFace(to);
+        to->SetColor(from->GetColor());
+        to->SetMaterial(from->GetMaterial());
+        int32_t wrapU = 0, wrapV = 0;
+        from->GetTextureTopology(wrapU, wrapV);
+        to->SetTextureTopology(wrapU, wrapV);
+        for (int32_t j = 0; j < from->GetPointCount(); ++j) {
+            ZGXVector position{}, normal{};
+            from->GetPoint(j, position, normal);
+            to->AddPoint(position.x, position.Y, position.Z);
+            float u = 0, v = 0;
+            from->GetTextureCoordinates(j, u, v);
+            to->SetTextureCoordinates(j, u, v);
+        }
+        to->SetTexture(from->GetTexture());
+        faces->SetPerspective(1);
+    }
+    return faces;
+}
+
+void CaptureObject(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh, UndoEntry& record) {
+    auto item = scene.colMeshBuilders().Item(zscene::KeyOf(mesh->GetAppData()));
+    record.lngShadowStatus = item->lngShadowStatus;
+    record.strScript = item->GetScript();
+    record.sngRaytraceIndexofRefraction = item->sngRaytraceIndexofRefraction;
+    const auto& m = item->rmmbMeshBuilder;
+    record.lngSmoothingLevel = m->SmoothingLevel();
+    record.sngSmoothingAngle = m->SmoothingAngle();
+    record.lngSmoothingCondition = m->SmoothingCondition();
+    record.sngSmoothingTension = m->SmoothingTension();
+    record.sngCreasingFactor = m->CreasingFactor();
+    record.lngMirrorAxis = m->MirrorAxis();
+    record.lngObjectType = m->ObjectType();
+    record.lngCurveType = m->CurveType();
+    record.lngCurvePoints = m->CurvePoints();
+    record.sngCurveQuality = m->CurveQuality();
+}
+
+// Replaces the clipboard database with a new one holding the item.
+void RenewClipboardDataBase(ClipboardHost& host, const com::Ref<Mesh>& mesh,
+                            const com::Ref<Group>& group, UndoEntry& record) {
+    DeleteClipboardDataBase();
+    std::string error;
+    const std::string file = win::CreateUniqueFile("~ZTRcb", ".tmp", {}, &error);
+    if (file.empty()) com::Raise(75, kSource, "The clipboard file could not be made: " + error);
+    strClipboardDataBaseFile() = file;
+    record.lngStorage = 2;
+    WriteClipboardDataBase(host, file, mesh, group, host.AlternateSelectionMode());
+}
+
+// Copies the object's rows (layers and operands with them) into the target
+// under the group; the copy's ID, 0 when nothing was copied.
+int32_t CopyObjectRows(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& target,
+                       const com::Ref<Mesh>& mesh, int32_t frameCode) {
+    const dao::Value id(mesh->GetAppData() / 100);
+    auto rows = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?", {id});
+    scene.ResetMeshIDTranslation();
+    scene.CopyMeshRecords(*rows, target, frameCode);
+    rows->Close();
+    const dao::Value copy = scene.TranslateMeshID(id);
+    return copy.IsNull() ? 0 : copy.AsLong();
+}
+
+}  // namespace
+
+std::string& strClipboardDataBaseFile() {
+    static std::string file;
+    return file;
+}
+
+void DeleteClipboardDataBase() {
+    std::string& file = strClipboardDataBaseFile();
+    if (!file.empty()) win::DeleteFile(file);
+}
+
+void WriteClipboardDataBase(ClipboardHost& host, const std::string& file,
+                            const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
+                            int32_t alternateSelectionMode) {
+    zutil::Trapped(kSource, [&] {
+        modDocumentCreation::CreateDocumentDatabase(file, kClipboardDocument);
+        auto target = com::New<zscene::clsSceneDataBase>();
+        auto db = dao::DBEngine::OpenDatabase(file);
+        target->SetDbsScene(db);
+        try {
+            bool scripts = false;
+            target->LoadDBFrames(nullptr, scripts);
+            // Re-applying the copied layers places them by the camera group.
+            target->LoadDBLights(nullptr, scripts);
+            target->LoadDBCameras(nullptr, scripts);
+            auto root = target->colFrames().Item(1)->rmfFrame;
+            auto& scene = host.Scene();
+            if (alternateSelectionMode != 0) {
+                bool load = true;
+                scene.CopyHierarchyTo(*target, root, group, false, 0, nullptr, load,
+                                      alternateSelectionMode);
+            } else {
+                auto holder = geometry::SharedSceneGraph().CreateGroup(root);
+                target->prmfAddDBFrame(nullptr, holder, root, 0, 0, 0, "Group", 0);
+                ZGXVector dir{}, up{};
+                group->GetOrientation(scene.rmfScene(), dir, up);
+                holder->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+                target->SaveGroup(holder, 0, false, 1, false);
+                if (mesh->GetAppData() % 100 == kBone) {
+                    // A bone's code names its Skeletal row, not a Mesh row:
+                    // the bone alone goes, its skin (not copied) dropped.
+                    scene.ResetMeshIDTranslation();
+                    scene.CopySkeletalRecord(mesh->GetAppData() / 100, *target,
+                                             holder->GetAppData());
+                    target->LoadDBSkeletal(nullptr);
+                } else {
+                    CopyObjectRows(scene, *target, mesh, holder->GetAppData());
+                    target->LoadDBTextures();
+                    target->LoadDBMeshes(nullptr, scripts, host.CurrentMode(), true);
+                }
+            }
+        } catch (...) {
+            target->SetDbsScene(nullptr);
+            db->Close();
+            throw;
+        }
+        target->SetDbsScene(nullptr);
+        db->Close();
+    });
+}
+
+void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
+                         const ZintraSG::ZGXSelection& selection, const com::Ref<Mesh>& mesh,
+                         const com::Ref<Group>& group, int32_t undoID, int32_t storage,
+                         int32_t layerID) {
+    zutil::Trapped(kSource, [&] {
+        auto& scene = host.Scene();
+        record.rmmbFaces = nullptr;
+        record.rmtTexture = nullptr;
+        record.lngContentKind = kNothing;
+        record.lngUndoID = undoID;
+        record.lngClipboardAction = action;
+        record.lngActiveLayerID = -1;
+        if (mesh) record.strName = NodeText(host.Tree(), mesh->GetAppData(), record.strName);
+        if (!group) return;
+
+        const bool faceTool = IsFaceTool(host.CurrentTool());
+        if (!mesh) {
+            record.lngContentKind = kGroup;
+        } else if (faceTool && selection.ActiveFacesCount != 0) {
+            record.rmmbFaces = CopyFaces(mesh, selection);
+            record.strScript.clear();
+            record.lngContentKind = kObject;
+        } else {
+            const int32_t code = mesh->GetAppData();
+            if (code % 100 == kObject) {
+                // In a face tool with nothing selected the whole object is
+                // copied; storage 0 would leave nothing to paste it from.
+                if (faceTool && storage == 0) storage = 1;
+                record.lngContentKind = kObject;
+                CaptureObject(scene, mesh, record);
+                record.lngActiveLayerID = layerID;
+                if (storage == 2)
+                    RenewClipboardDataBase(host, mesh, group, record);
+                else if (storage == 1)
+                    record.lngFirstMeshID = CopyObjectRows(
+                        scene, host.ClipboardScene(), mesh,
+                        host.ClipboardScene().colFrames().Item(1)->rmfFrame->GetAppData());
+            } else if ((code % 100) / 10 * 10 == kLight) {
+                auto light = scene.colLights().Item(zscene::KeyOf(code));
+                const auto& l = light->rmlLight;
+                record.lngLightType = com::CLng(l->GetType());
+                record.strScript = light->strScript;
+                if (record.lngLightType != 0) {
+                    record.lngLightColor = l->GetColor();
+                    record.sngConstantAttenuation = com::CSng(l->GetConstantAttenuation());
+                    record.sngLinearAttenuation = com::CSng(l->GetLinearAttenuation());
+                    record.sngQuadraticAttenuation = com::CSng(l->GetQuadraticAttenuation());
+                    if (record.lngLightType == 2) {
+                        record.sngSpotRange = com::CSng(l->GetRange());
+                        record.sngSpotUmbra = com::CSng(l->GetUmbra());
+                        record.sngSpotPenumbra = com::CSng(l->GetPenumbra());
+                    }
+                    record.lngContentKind = kLight;
+                    record.lngShadowStatus = light->lngShadowStatus;
+                }
+            } else if (code % 100 == kBone) {
+                if (storage == 2) {
+                    RenewClipboardDataBase(host, mesh, group, record);
+                    record.lngContentKind = kObject;
+                } else {
+                    record.lngContentKind = kBone;
+                }
+                auto bone = scene.colSkeletal().Item(zscene::KeyOf(code));
+                record.lngBoneType = bone->lngType;
+                record.sngBoneSize = bone->sngSize;
+                record.sngBoneOriginRange = bone->sngOriginRange;
+                record.sngBoneEndRange = bone->sngEndRange;
+                record.sngBoneExtent = bone->sngExtent;
+            } else if (code % 100 == kCamera) {
+                record.lngContentKind = kCamera;
+                auto camera = scene.colCameras().Item(1);
+                record.sngFieldOfView = camera->sngFieldOfView;
+                record.blnRaytraceFocalBlur = camera->blnRaytraceFocalBlur;
+                record.sngRaytraceFocalAperture = camera->sngRaytraceFocalAperture;
+                record.sngRaytraceFocalPoint = camera->sngRaytraceFocalPoint;
+                record.sngRaytraceFocalBlurSamples =
+                    static_cast<float>(camera->lngRaytraceFocalBlurSamples);
+                record.strScript = camera->GetScript();
+            }
+        }
+
+        group->GetPosition(scene.rmfScene(), record.udtPosition);
+        group->GetOrientation(scene.rmfScene(), record.udtOrientationDir, record.udtOrientationUp);
+        group->GetRotation(group, record.udtRotationAxis, record.sngRotationTheta);
+        auto frame = scene.colFrames().Item(zscene::KeyOf(group->GetAppData()));
+        record.lngIKJointStatus = frame->lngIKJointStatus;
+        frame->GetIKJointRange(record.sngIKJointMinX, record.sngIKJointMaxX, record.sngIKJointMinY,
+                               record.sngIKJointMaxY, record.sngIKJointMinZ, record.sngIKJointMaxZ);
+        record.strFrameScript = frame->GetScript();
+        record.strFrameName = NodeText(host.Tree(), group->GetAppData(), record.strFrameName);
+        auto parent = group->GetParent();
+        record.lngParentAppData = parent ? parent->GetAppData() : 0;
+        record.lngMeshAppData = mesh ? mesh->GetAppData() : 0;
+        record.lngFrameAppData = group->GetAppData();
+        record.lngStorage = storage;
+    });
+}
+
+void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
+                        const ZintraSG::ZGXSelection& selection, const com::Ref<Mesh>& mesh,
+                        const com::Ref<Group>& group, int32_t storage) {
+    zutil::Trapped(kSource, [&] {
+        CopyItemToClipboard(host, action, record, selection, mesh, group, TimeGetTime(), storage,
+                            -1);
+        if (IsFaceTool(host.CurrentTool())) {
+            host.PushUndoEntry(4, mesh, group, TimeGetTime(), storage, -1);
+            host.DeleteSelectedFaces(selection, mesh, group);
+            host.ReleaseSelection(true, false);
+        } else if (host.AlternateSelectionMode() == 0) {
+            host.PushUndoEntry(3, mesh, group, TimeGetTime(), 1, -1);
+            host.Scene().DeleteActiveItem(host.Tree());
+        } else {
+            host.DeleteHierarchyComponents(host.Scene(), group, host.AlternateSelectionMode());
+        }
+    });
+}
+
+}  // namespace modClipboard
+
+namespace modClipboard {
+
+namespace {
+
+void PlaceAndSave(ClipboardHost& host, const com::Ref<Group>& group, const UndoEntry& record,
+                  bool warn) {
+    auto& scene = host.Scene();
+    const auto& root = scene.rmfScene();
+    group->SetPosition(root, record.udtPosition.x, record.udtPosition.Y, record.udtPosition.Z);
+    const auto& d = record.udtOrientationDir;
+    const auto& u = record.udtOrientationUp;
+    group->SetOrientation(root, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
+    scene.SaveGroup(group, host.CurrentMode() == 0 ? 0 : host.SliderValue(), false, 1, warn);
+}
+
+com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+    if (code == 0) return nullptr;
+    auto frame = scene.colFrames().Contains(zscene::KeyOf(code))
+                     ? scene.colFrames().Item(zscene::KeyOf(code))
+                     : nullptr;
+    return frame ? frame->rmfFrame : nullptr;
+}
+
+}  // namespace
+
+void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& target,
+                                int32_t meshID) {
+    zutil::Trapped(kSource, [&] {
+        auto& clipboard = host.ClipboardScene();
+        auto& scene = host.Scene();
+        auto rows = clipboard.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
+                                                        {dao::Value(meshID)});
+        clipboard.ResetMeshIDTranslation();
+        clipboard.CopyMeshRecords(*rows, scene, target->GetAppData());
+        rows->Close();
+        scene.LoadDBTextures();
+        bool scripts = true;
+        scene.LoadDBMeshes(host.Tree(), scripts, host.CurrentMode(), true);
+        const dao::Value copy = clipboard.TranslateMeshID(dao::Value(meshID));
+        scene.lngAddedItemCode = copy.IsNull() ? 0 : copy.AsLong() * 100 + 11;
+    });
+}
+
+void PasteClipboardDataBase(ClipboardHost& host, const std::string& file,
+                            const com::Ref<Group>& parent, int32_t undoID) {
+    zutil::Trapped(kSource, [&] {
+        com::Ref<dao::Database> db;
+        try {
+            if (win::FileExists(file)) db = dao::DBEngine::OpenDatabase(file);
+        } catch (const std::exception&) {
+            db = nullptr;
+        }
+        if (!db) {
+            win::MsgBox("Nothing to Add", win::vbExclamation);
+            return;
+        }
+        auto source = com::New<zscene::clsSceneDataBase>();
+        source->SetDbsScene(db);
+        try {
+            bool scripts = false;
+            source->LoadDBFrames(nullptr, scripts);
+            source->LoadDBTextures();
+            if (source->colFrames().Count() >= 7) {
+                bool load = true;
+                source->CopyHierarchyTo(host.Scene(), parent, source->colFrames().Item(7)->rmfFrame,
+                                        true, undoID, host.Tree(), load, 2);
+            }
+        } catch (const com::Error&) {
+            // A damaged database pastes what could be copied.
+        }
+        source->SetDbsScene(nullptr);
+        db->Close();
+    });
+}
+
+void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
+                            const com::Ref<Group>& target, const com::Ref<Mesh>& activeMesh,
+                            bool restore, bool keepPlacement, const com::Ref<Group>& existingGroup,
+                            const com::Ref<Mesh>& existingMesh, bool relocate, int32_t undoID) {
+    zutil::Trapped(kSource, [&] {
+        auto& scene = host.Scene();
+        const auto& root = scene.rmfScene();
+        // A code left by an earlier addition must not steer this paste to
+        // a group it did not make.
+        scene.lngAddedItemCode = 0;
+        scene.lngAddedFrameCode = 0;
+
+        int32_t placement = 0;
+        const int32_t m = activeMesh ? activeMesh->GetAppData() % 100 : -1;
+        const bool toRoot = !target || m == 60 || m == 63;
+        com::Ref<Group> parent = toRoot ? root : target;
+        if (restore) {
+            if (auto group = GroupOfCode(scene, record.lngFrameAppData)) {
+                parent = group;
+                placement = 2;
+            }
+        }
+        if (keepPlacement) placement = 2;
+
+        switch (record.lngContentKind) {
+            case kObject: {
+                if (record.lngStorage == 2) {
+                    PasteClipboardDataBase(host, strClipboardDataBaseFile(), parent, undoID);
+                    host.MarkSceneChanged();
+                    break;
+                }
+                if (record.lngStorage != 1)
+                    com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
+                const int32_t action = record.lngClipboardAction;
+                const bool recreate = action == 0 || action == 1 || action == 3 || action == 5 ||
+                                      (action == 2 && record.lngStorage == 1);
+                if (recreate) {
+                    com::Ref<Group> group = parent;
+                    if (placement != 2) {
+                        group = geometry::SharedSceneGraph().CreateGroup(parent);
+                        scene.prmfAddDBFrame(host.Tree(), group, parent, 0, 0, 0, "Group", 0);
+                    }
+                    PasteClipboardDocumentMesh(host, group, record.lngFirstMeshID);
+                    scene.lngAddedFrameCode = group->GetAppData();
+                    if (placement != 2) PlaceAndSave(host, group, record, false);
+                    host.MarkSceneChanged();
+                    break;
+                }
+                if (!existingMesh)
+                    com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
+                PasteClipboardDocumentMesh(host, existingGroup, record.lngFirstMeshID);
+                host.RenumberUndoEntries(existingGroup->GetAppData(), existingGroup->GetAppData(),
+                                         existingMesh->GetAppData(), scene.lngAddedItemCode);
+                com::Ref<Group> kept = existingGroup;
+                scene.DeleteGroup(host.Tree(), existingMesh, kept);
+                scene.lngAddedFrameCode = existingGroup->GetAppData();
+                PlaceAndSave(host, existingGroup, record, false);
+                auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
+                item->lngFrameID = scene.lngAddedFrameCode / 100;
+                item->lngShadowStatus = record.lngShadowStatus;
+                item->LoadScript(scene, host.Tree(), record.strScript, false);
+                item->sngRaytraceIndexofRefraction = record.sngRaytraceIndexofRefraction;
+                const auto& mesh = item->rmmbMeshBuilder;
+                mesh->SetSmoothingLevel(record.lngSmoothingLevel);
+                mesh->SetSmoothingAngle(record.sngSmoothingAngle);
+                mesh->SetSmoothingCondition(record.lngSmoothingCondition);
+                mesh->SetSmoothingTension(record.sngSmoothingTension);
+                mesh->SetCreasingFactor(record.sngCreasingFactor);
+                mesh->SetMirrorAxis(record.lngMirrorAxis);
+                mesh->SetObjectType(record.lngObjectType);
+                mesh->SetCurveType(record.lngCurveType);
+                mesh->SetCurvePoints(record.lngCurvePoints);
+                mesh->SetCurveQuality(record.sngCurveQuality);
+                scene.SaveDBMesh(mesh);
+                host.MarkSceneChanged();
+                break;
+            }
+            case kNothing:
+            case kGroup:
+                scene.lngAddedFrameCode = record.lngFrameAppData;
+                break;
+            default:
+                com::Raise(5, kSource, "Lights, bones and cameras cannot be pasted in this build.");
+        }
+
+        const int32_t time = host.CurrentMode() == 0 ? 0 : host.SliderValue();
+        com::Ref<Group> added = GroupOfCode(scene, scene.lngAddedFrameCode);
+        if (placement != 2 && added && record.lngStorage != 2) {
+            try {
+                const auto& a = record.udtRotationAxis;
+                added->SetRotation(added, a.x, a.Y, a.Z, record.sngRotationTheta);
+                auto frame = scene.colFrames().Item(zscene::KeyOf(added->GetAppData()));
+                frame->lngIKJointStatus = record.lngIKJointStatus;
+                frame->SetIKJointRange(record.sngIKJointMinX, record.sngIKJointMaxX,
+                                       record.sngIKJointMinY, record.sngIKJointMaxY,
+                                       record.sngIKJointMinZ, record.sngIKJointMaxZ);
+                scene.SaveGroup(added, time, false, 1, true);
+            } catch (const com::Error&) {
+            }
+        }
+        if (restore && added) {
+            PlaceAndSave(host, added, record, true);
+            if (!record.strFrameName.empty() || !record.strFrameScript.empty()) {
+                auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Frame WHERE ID = ?",
+                                                          {dao::Value(added->GetAppData() / 100)},
+                                                          dao::dbOpenDynaset);
+                if (rs->Eof()) {
+                    win::MsgBox("This should never happen 'PasteItemFromClipboard'", win::vbOKOnly);
+                } else {
+                    rs->Edit();
+                    if (!record.strFrameName.empty()) rs->SetCollect("Name", record.strFrameName);
+                    if (!record.strFrameScript.empty()) {
+                        scene.colFrames()
+                            .Item(zscene::KeyOf(added->GetAppData()))
+                            ->LoadScript(scene, record.strFrameScript, false, host.Tree());
+                        rs->SetCollect("Script", record.strFrameScript);
+                    }
+                    rs->Update();
+                }
+                rs->Close();
+            }
+        }
+        if (relocate && added && record.lngContentKind == kObject && record.lngStorage != 2) {
+            ZGXVector to{};
+            if (!target) {
+                ZintraSG::ZGXBox box{};
+                scene.colMeshBuilders()
+                    .Item(zscene::KeyOf(scene.lngAddedItemCode))
+                    ->rmmbMeshBuilder->GetBox(box);
+                const ZGXVector grid = host.GridOrigin();
+                const float half = host.GridSize() / 2;
+                to = {half + grid.x, grid.Y - box.Min.Y, half + grid.Z};
+            } else {
+                target->GetPosition(root, to);
+                to = {to.x + 0.5f, to.Y + 0.5f, to.Z + 0.5f};
+            }
+            added->SetPosition(root, to.x, to.Y, to.Z);
+            scene.SaveGroup(added, 0, false, 1, true);
+        }
+        host.ApplyDisplayMode();
+    });
+}
+
+}  // namespace modClipboard

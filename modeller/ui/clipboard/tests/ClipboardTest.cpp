@@ -1,0 +1,374 @@
+#include "zui/modClipboard.h"
+
+#include <GeometryTrap.h>
+#include <ZintraFace2.h>
+#include <ZintraLight2.h>
+#include <ZintraSceneGraph.h>
+#include <com/testing/TempDir.h>
+#include <dao/Dao.h>
+#include <modPrimitiveCreation.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <zdocument/modDataBase.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zscene/MeshSnapshots.h>
+#include <zscene/clsSceneDataBase.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace modClipboard {
+namespace {
+
+using zscene::KeyOf;
+
+class Host : public ClipboardHost {
+public:
+    zscene::clsSceneDataBase* scene = nullptr;
+    zscene::clsSceneDataBase* clipboard = nullptr;
+    zscene::HierarchyTree tree;
+    std::string tool = "Select";
+    int32_t alternate = 0;
+    std::vector<int32_t> undoActions;
+
+    zscene::clsSceneDataBase& Scene() override { return *scene; }
+    zscene::clsSceneDataBase& ClipboardScene() override { return *clipboard; }
+    zscene::HierarchyTree* Tree() override { return &tree; }
+    std::string CurrentTool() override { return tool; }
+    int32_t AlternateSelectionMode() override { return alternate; }
+    int32_t CurrentMode() override { return 0; }
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
+                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
+                       int32_t) override {
+        undoActions.push_back(action);
+    }
+    void DeleteSelectedFaces(const ZintraSG::ZGXSelection&,
+                             const com::Ref<ZintraSG::ZintraObject2>&,
+                             const com::Ref<ZintraSG::ZintraGroup2>&) override {}
+    void ReleaseSelection(bool, bool) override {}
+    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
+                                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {}
+    ZintraSG::ZGXVector GridOrigin() override { return {0, -1, 0}; }
+    float GridSize() override { return 10; }
+    int32_t SliderValue() override { return 0; }
+    void MarkSceneChanged() override {}
+    void RenumberUndoEntries(int32_t, int32_t, int32_t, int32_t) override {}
+    void ApplyDisplayMode() override {}
+};
+
+std::vector<std::string> Names(dao::Database& db, const std::string& sql) {
+    std::vector<std::string> names;
+    auto rs = db.OpenRecordset(sql);
+    for (; !rs->Eof(); rs->MoveNext()) names.push_back(rs->Fields(0)->GetValue().AsText());
+    rs->Close();
+    return names;
+}
+
+// A scene with group 7 (turned a quarter about Y, at (1, 2, 3)) holding
+// object 1 and group 8 with object 2; a clipboard document beside it.
+class ClipboardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        win::SetProgramFolder(ZINTRA_BIN_DIR);
+        win::SetTempFolder(dir.path().string());
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
+        previous = win::SetPromptService(prompts);
+
+        modDocumentCreation::CreateDocumentDatabase(dir.file("scene.ztr"), 0);
+        db = dao::DBEngine::OpenDatabase(dir.file("scene.ztr"));
+        for (auto [id, parent] : {std::pair{7, 1}, std::pair{8, 7}})
+            db->Execute(
+                "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
+                "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, "
+                "OrientationUpY, OrientationUpZ, RotationOrientationX, RotationOrientationY, "
+                "RotationOrientationZ, RotationTheta, AnimationStyle) VALUES (?, ?, ?, 1, 2, 3, "
+                "1, 0, 0, 0, 1, 0, 0, 1, 0, 0, 1)",
+                {dao::Value(id), dao::Value("Group " + std::to_string(id)), dao::Value(parent)});
+        db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Box', 7), (2, 'Ball', 8)");
+        db->Execute(
+            "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, Extent, "
+            "RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, "
+            "RelaxedOrientationDirY, RelaxedOrientationDirZ, RelaxedOrientationUpX, "
+            "RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES (1, 'Arm', 8, NULL, 0, 2, 0.5, "
+            "1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
+        scene = Open(db, &host.tree);
+        scene->LoadDBSkeletal(&host.tree);
+        for (int32_t id : {1, 2}) GiveGeometry(id);
+
+        modDocumentCreation::CreateDocumentDatabase(dir.file("~ZTRc1.tmp"), 6);
+        clipboardDB = dao::DBEngine::OpenDatabase(dir.file("~ZTRc1.tmp"));
+        clipboard = Open(clipboardDB, nullptr);
+        host.scene = scene.Get();
+        host.clipboard = clipboard.Get();
+        strClipboardDataBaseFile().clear();
+    }
+    void TearDown() override {
+        scene = clipboard = nullptr;
+        db->Close();
+        clipboardDB->Close();
+        win::SetPromptService(previous);
+        win::SetTempFolder({});
+        win::SetProgramFolder({});
+    }
+    com::Ref<zscene::clsSceneDataBase> Open(const com::Ref<dao::Database>& d,
+                                            zscene::HierarchyTree* tree) {
+        auto s = com::New<zscene::clsSceneDataBase>();
+        s->SetDbsScene(d);
+        bool scripts = true;
+        s->LoadDBFrames(tree, scripts);
+        s->LoadDBLights(tree, scripts);
+        s->LoadDBCameras(tree, scripts);
+        s->LoadDBMeshes(tree, scripts, 0, true);
+        return s;
+    }
+    // A unit cube, kept by the object's source layer.
+    void GiveGeometry(int32_t id) {
+        auto mesh = Object(id);
+        mesh->AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
+        auto rs = db->OpenRecordset(
+            "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
+            "AND Mode = 0 AND OrderID = 0)",
+            {dao::Value(id)}, dao::dbOpenDynaset);
+        rs->Edit();
+        modDataBase::PutMeshGeometry(zscene::SnapshotOf(*mesh), *rs);
+        rs->Update();
+        rs->Close();
+    }
+    com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
+        return scene->colFrames().Item(KeyOf(id * 100 + 10))->rmfFrame;
+    }
+    com::Ref<ZintraSG::ZintraObject2> Object(int32_t id) {
+        return scene->colMeshBuilders().Item(KeyOf(id * 100 + 11))->rmmbMeshBuilder;
+    }
+    void Copy(UndoEntry& record, int32_t id, int32_t frame, int32_t storage,
+              const ZintraSG::ZGXSelection& selection = {}) {
+        CopyItemToClipboard(host, 0, record, selection, Object(id), Group(frame), 1, storage, -1);
+    }
+
+    com::testing::TempDir dir{"clipboard-test"};
+    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::PromptService> previous;
+    com::Ref<dao::Database> db, clipboardDB;
+    com::Ref<zscene::clsSceneDataBase> scene, clipboard;
+    Host host;
+};
+
+TEST_F(ClipboardTest, ObjectCopyWritesANewDatabaseEachTimeAndExitDeletesIt) {
+    UndoEntry record;
+    Copy(record, 1, 7, 2);
+    const std::string first = strClipboardDataBaseFile();
+    EXPECT_EQ(record.lngContentKind, kObject);
+    EXPECT_EQ(record.lngStorage, 2);
+    Copy(record, 1, 7, 2);
+    const std::string second = strClipboardDataBaseFile();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(win::FileExists(first));
+    ASSERT_TRUE(win::FileExists(second));
+    EXPECT_EQ(win::FileNameOf(second).rfind("~ZTRcb", 0), 0u);
+
+    auto copy = dao::DBEngine::OpenDatabase(second);
+    const auto groups = Names(*copy, "SELECT Name FROM Frame ORDER BY ID");
+    ASSERT_EQ(groups.size(), 7u);
+    EXPECT_EQ(groups[6], "Group");
+    auto rs = copy->OpenRecordset("SELECT * FROM Frame ORDER BY ID DESC");
+    EXPECT_FLOAT_EQ(rs->Collect("PositionX").AsSingle(), 0);        // at the origin,
+    EXPECT_FLOAT_EQ(rs->Collect("OrientationDirX").AsSingle(), 1);  // turned like group 7
+    const int32_t holder = rs->Collect("ID").AsLong();
+    rs->Close();
+    EXPECT_EQ(Names(*copy, "SELECT Name FROM Mesh WHERE FrameID = " + std::to_string(holder)),
+              std::vector<std::string>{"Box"});
+    copy->Close();
+
+    DeleteClipboardDataBase();
+    EXPECT_FALSE(win::FileExists(second));
+}
+
+TEST_F(ClipboardTest, HierarchyCopyPutsTheTopGroupSeventh) {
+    host.alternate = 2;
+    UndoEntry record;
+    Copy(record, 1, 7, 2);
+    auto copy = dao::DBEngine::OpenDatabase(strClipboardDataBaseFile());
+    const auto groups = Names(*copy, "SELECT Name FROM Frame ORDER BY ID");
+    ASSERT_EQ(groups.size(), 8u);
+    EXPECT_EQ(groups[6], "Group 7");
+    EXPECT_EQ(groups[7], "Group 8");
+    EXPECT_EQ(Names(*copy, "SELECT Name FROM Mesh ORDER BY ID"),
+              (std::vector<std::string>{"Box", "Ball"}));
+    copy->Close();
+}
+
+TEST_F(ClipboardTest, EachStorageOneCopyNamesItsOwnRow) {
+    UndoEntry a, b;
+    Copy(a, 1, 7, 1);
+    Copy(b, 1, 7, 1);
+    EXPECT_NE(a.lngFirstMeshID, 0);
+    EXPECT_EQ(b.lngFirstMeshID, a.lngFirstMeshID + 1);
+    EXPECT_EQ(
+        Names(*clipboardDB, "SELECT Name FROM Mesh WHERE ID = " + std::to_string(a.lngFirstMeshID)),
+        std::vector<std::string>{"Box"});
+}
+
+TEST_F(ClipboardTest, KindsOfItems) {
+    // The ambient light: nothing to paste, the group still captured.
+    UndoEntry record;
+    auto rs = db->OpenRecordset("SELECT ID, FrameID FROM Light WHERE LightType = 0");
+    ASSERT_FALSE(rs->Eof());
+    const int32_t code = rs->Collect("ID").AsLong() * 100 + 60;
+    auto group = Group(rs->Collect("FrameID").AsLong());
+    rs->Close();
+    auto light = scene->colLights().Item(KeyOf(code));
+    CopyItemToClipboard(host, 0, record, {}, light->rmmbMeshBuilder, group, 1, 0, -1);
+    EXPECT_EQ(record.lngContentKind, kNothing);
+    EXPECT_EQ(record.lngFrameAppData, group->GetAppData());
+    // A bone: kind 16 in the record alone, an object of the clipboard
+    // database with storage 2, which holds the bone and not object 1.
+    auto bone = scene->colSkeletal().Item(KeyOf(116))->rmmbMeshBuilder;
+    CopyItemToClipboard(host, 0, record, {}, bone, Group(8), 1, 0, -1);
+    EXPECT_EQ(record.lngContentKind, kBone);
+    EXPECT_FLOAT_EQ(record.sngBoneSize, 2);
+    CopyItemToClipboard(host, 0, record, {}, bone, Group(8), 1, 2, -1);
+    EXPECT_EQ(record.lngContentKind, kObject);
+    {
+        auto copy = dao::DBEngine::OpenDatabase(strClipboardDataBaseFile());
+        EXPECT_EQ(Names(*copy, "SELECT Name FROM Skeletal"), std::vector<std::string>{"Arm"});
+        EXPECT_TRUE(Names(*copy, "SELECT Name FROM Mesh").empty());
+        copy->Close();
+    }
+    // A group alone.
+    CopyItemToClipboard(host, 0, record, {}, nullptr, Group(8), 1, 0, -1);
+    EXPECT_EQ(record.lngContentKind, kGroup);
+    EXPECT_EQ(record.lngParentAppData, 710);
+    EXPECT_FLOAT_EQ(record.udtPosition.Y, 4);  // relative to the root
+}
+
+TEST_F(ClipboardTest, FacesAreCopiedWithTheirLookAndAnEmptyFaceSelectionTakesTheObject) {
+    auto mesh = geometry::SharedSceneGraph().CreateObject();
+    mesh->SetAppData(111);
+    for (int32_t f = 0; f < 3; ++f) {
+        com::Ref<ZintraSG::ZintraFace2> face;
+        mesh->CreateFace(face);
+        face->AddPoint(f, 0, 0);
+        face->AddPoint(f + 1, 0, 0);
+        face->AddPoint(f, 1, 0);
+        face->SetColor(0x102030 + f);
+        face->SetTextureTopology(1, 0);
+        face->SetTextureCoordinates(1, 0.25f * f, 0.5f);
+    }
+    host.tool = "SelectFace";
+    ZintraSG::ZGXSelection selection;
+    selection.ActiveFaces = {2, 0};
+    selection.ActiveFacesCount = 2;
+    UndoEntry record;
+    CopyItemToClipboard(host, 0, record, selection, mesh, Group(7), 1, 0, -1);
+    EXPECT_EQ(record.lngContentKind, kObject);
+    ASSERT_TRUE(record.rmmbFaces);
+    com::Ref<ZintraSG::ZintraFace2> face;
+    record.rmmbFaces->GetFace(0, face);
+    EXPECT_EQ(face->GetColor(), 0x102032);
+    com::Ref<ZintraSG::ZintraFace2> source;
+    mesh->GetFace(2, source);
+    int32_t u = 0, v = 0, su = 0, sv = 0;
+    face->GetTextureTopology(u, v);
+    source->GetTextureTopology(su, sv);
+    EXPECT_EQ(std::pair(u, v), std::pair(su, sv));
+    EXPECT_NE(u, v);
+    ZintraSG::ZGXVector p{}, n{};
+    face->GetPoint(1, p, n);
+    EXPECT_FLOAT_EQ(p.x, 3);  // the object's own coordinates
+    float tu = 0, tv = 0;
+    face->GetTextureCoordinates(1, tu, tv);
+    EXPECT_FLOAT_EQ(tu, 0.5f);
+
+    UndoEntry whole;
+    Copy(whole, 1, 7, 0, {});
+    EXPECT_EQ(whole.lngContentKind, kObject);
+    EXPECT_EQ(whole.lngStorage, 1);
+    EXPECT_NE(whole.lngFirstMeshID, 0);
+    PasteItemFromClipboard(host, whole, nullptr, nullptr, false, false, nullptr, nullptr, true, 2);
+    EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
+}
+
+ZintraSG::ZGXVector PositionOf(zscene::clsSceneDataBase& scene, int32_t code) {
+    ZintraSG::ZGXVector p{};
+    scene.colFrames().Item(KeyOf(code))->rmfFrame->GetPosition(scene.rmfScene(), p);
+    return p;
+}
+
+TEST_F(ClipboardTest, PastedObjectsStandOnTheGridOrBesideTheActiveGroupEachACopyOfItsOwn) {
+    UndoEntry record;
+    Copy(record, 1, 7, 1);
+    auto light = geometry::SharedSceneGraph().CreateObject();
+    light->SetAppData(163);  // a directional light is active
+    struct Case {
+        com::Ref<ZintraSG::ZintraGroup2> target;
+        com::Ref<ZintraSG::ZintraObject2> active;
+        int32_t parent;  // group code the new group hangs under
+    } cases[] = {{nullptr, nullptr, 110}, {Group(8), nullptr, 810}, {Group(8), light, 110}};
+    std::vector<int32_t> meshes;
+    for (const auto& c : cases) {
+        PasteItemFromClipboard(host, record, c.target, c.active, false, false, nullptr, nullptr,
+                               true, 5);
+        const int32_t frame = scene->lngAddedFrameCode, item = scene->lngAddedItemCode;
+        ASSERT_NE(frame, 0);
+        ASSERT_NE(item, 0);
+        meshes.push_back(item);
+        auto group = scene->colFrames().Item(KeyOf(frame))->rmfFrame;
+        EXPECT_EQ(group->GetParent()->GetAppData(), c.parent);
+        const auto p = PositionOf(*scene, frame);
+        if (c.target) {
+            const auto t = PositionOf(*scene, c.target->GetAppData());
+            EXPECT_FLOAT_EQ(p.x, t.x + 0.5f);
+            EXPECT_FLOAT_EQ(p.Y, t.Y + 0.5f);
+        } else {
+            ZintraSG::ZGXBox box{};
+            scene->colMeshBuilders().Item(KeyOf(item))->rmmbMeshBuilder->GetBox(box);
+            EXPECT_FLOAT_EQ(p.x, 5);
+            EXPECT_FLOAT_EQ(p.Y, -1 - box.Min.Y);
+            EXPECT_FLOAT_EQ(p.Z, 5);
+        }
+    }
+    std::sort(meshes.begin(), meshes.end());
+    EXPECT_EQ(std::unique(meshes.begin(), meshes.end()), meshes.end());
+}
+
+TEST_F(ClipboardTest, UndoOfACutBringsTheObjectBackToItsGroupOrANewOneWithTheOldName) {
+    for (bool groupGone : {false, true}) {
+        SCOPED_TRACE(groupGone);
+        const int32_t id = groupGone ? 2 : 1, frame = groupGone ? 8 : 7;
+        UndoEntry record;
+        CopyItemToClipboard(host, 3, record, {}, Object(id), Group(frame), 1, 1, -1);
+        record.strFrameScript = "";
+        auto group = Group(frame);
+        scene->DeleteGroup(&host.tree, Object(id), group);
+        if (groupGone) record.lngFrameAppData = 9910;  // a group no longer there
+        PasteItemFromClipboard(host, record, nullptr, nullptr, true, false, nullptr, nullptr, false,
+                               6);
+        const int32_t code = scene->lngAddedFrameCode;
+        if (!groupGone)
+            EXPECT_EQ(code, frame * 100 + 10);
+        else
+            EXPECT_NE(code, frame * 100 + 10);
+        EXPECT_EQ(Names(*db, "SELECT Name FROM Frame WHERE ID = " + std::to_string(code / 100)),
+                  std::vector<std::string>{"Group " + std::to_string(frame)});
+        const auto p = PositionOf(*scene, code);
+        EXPECT_FLOAT_EQ(p.x, record.udtPosition.x);
+        EXPECT_FLOAT_EQ(p.Y, record.udtPosition.Y);
+        EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
+    }
+}
+
+TEST_F(ClipboardTest, AStaleAddedCodeLeavesAnOlderGroupAlone) {
+    host.alternate = 2;
+    UndoEntry record;
+    Copy(record, 1, 7, 2);
+    record.lngIKJointStatus = 1;
+    scene->lngAddedFrameCode = 810;
+    PasteItemFromClipboard(host, record, nullptr, nullptr, true, false, nullptr, nullptr, false, 7);
+    EXPECT_EQ(scene->lngAddedFrameCode, 0);
+    EXPECT_EQ(scene->colFrames().Item(KeyOf(810))->lngIKJointStatus, 0);
+}
+
+}  // namespace
+}  // namespace modClipboard
