@@ -1,0 +1,182 @@
+#include "MaterialApply.h"
+
+#include <modOperationOrient.h>
+#include <modOptimize.h>
+#include <modRMFace.h>
+#include <SelectionRecord.h>
+#include <ZintraMaterialTwo.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace materialplug {
+
+using geometry::ZGXVector;
+
+const zplugframe::PixelArt kPaintPotPicture{{
+                                                "................",
+                                                "......##........",
+                                                ".....#..#.......",
+                                                "....#....#......",
+                                                "...#.....##.....",
+                                                "..#.....#..#....",
+                                                ".#.....#...#....",
+                                                "#.....#....#....",
+                                                ".#...#....#.....",
+                                                "..#.#....#......",
+                                                "...#....#...:...",
+                                                "....#..#....::..",
+                                                ".....##.....::..",
+                                                "............:::.",
+                                                "............:::.",
+                                                "................",
+                                            },
+                                            {{'.', 0xc0c0c0}, {'#', 0x000000}, {':', 0x808080}}};
+
+void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+                              com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
+                              ZintraSG::ZintraGroup2& group,
+                              const com::Ref<ZintraSG::ZintraGroup2>& camera, int32_t type,
+                              std::vector<int32_t>& list,
+                              const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                              const modMaterial::WrapSettings& wrap, ZGXVector dir, ZGXVector up,
+                              const modMaterial::MaterialLook& look, bool setTexture,
+                              bool orientToFaces, bool optimizePoints) {
+    if (type == ZintraSG::ZGXSelectObject) {
+        modMaterial::ApplyMaterialToMesh(sg, mesh, wrapOut, group, camera, texture, wrap, dir, up,
+                                         look, setTexture);
+        return;
+    }
+    if (!texture) {
+        auto material = modMaterial::CreateLookMaterial(sg, look);
+        const int32_t colour = modMaterial::ColourWithAlpha(look);
+        for (int32_t f : list) {
+            com::Ref<geometry::Face> face;
+            mesh.GetFace(f, face);
+            face->SetColor(colour);
+            face->SetMaterial(com::Nothing);
+            face->SetMaterial(material);
+            face->SetTexture(com::Nothing);
+        }
+        mesh.SetPerspective(1);
+        return;
+    }
+    std::sort(list.begin(), list.end(), std::greater<>());
+    auto made = sg.CreateObject();
+    for (int32_t f : list) {
+        com::Ref<geometry::Face> face;
+        mesh.GetFace(f, face);
+        const int32_t n = face->GetPointCount();
+        std::vector<ZGXVector> corners(static_cast<size_t>(n));
+        std::vector<int32_t> data{n};
+        for (int32_t k = 0; k < n; ++k) {
+            mesh.GetPoint(face->GetPointIndex(k), corners[size_t(k)]);
+            data.push_back(k);
+            data.push_back(0);
+        }
+        data.push_back(0);
+        com::Ref<ZintraSG::ZintraFaceArray> added;
+        made->AddFaces(n, corners, 1, {{0, 0, 1}}, data, added);
+    }
+    modOptimize::OptimizeObject(sg, *made, false, false);
+    if (orientToFaces) {
+        modMaterial::FitWrapToFaces(sg, *made, dir, up);
+        // From the group's coordinates into its scene's.
+        com::Ref<ZintraSG::ZintraGroup2> owner(&group);
+        auto child = sg.CreateGroup(owner);
+        child->SetOrientation(owner, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+        child->GetOrientation(group.GetScene(), dir, up);
+        group.DeleteChild(child);
+    }
+    modMaterial::ApplyMaterialToMesh(sg, *made, wrapOut, group, camera, texture, wrap, dir, up,
+                                     look, true);
+    modRMFace::AddUnselectedFaces(sg, *made, mesh, list, false);
+    mesh.Clear();
+    if (optimizePoints) {
+        modRMFace::CopyMeshWithoutUnusedPoints(mesh, *made);
+    } else {
+        mesh.AddObject(made);
+        mesh.SetCreasingFactor(70);
+    }
+    mesh.SetPerspective(1);
+}
+
+void AdjustMaterialLayer(zplugframe::ModifyArgs& a, geometry::SceneGraph& sg) {
+    auto& ds = a.DataSingles;
+    const auto& od = a.OperationData;
+    auto need = [](bool ok) {
+        if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
+    };
+    if (a.Operation == ZintraSG::ZGXModifyMove) {
+        need(ds.size() >= 11 && od.size() >= 5);
+        ds[9] = ds[9] + -od[3] * 0.0001f;
+        ds[10] = ds[10] + -od[4] * 0.0001f;
+    } else if (a.Operation == ZintraSG::ZGXModifyScale) {
+        need(ds.size() >= 13 && od.size() >= 5);
+        float fu = 1 + -od[3] * 0.0001f, fv = 1 + od[4] * 0.0001f;
+        if (!(fu >= 0.01f)) fu = 0.01f;
+        if (!(fv >= 0.01f)) fv = 0.01f;
+        ds[11] = fu * ds[11];
+        ds[12] = fv * ds[12];
+    }
+}
+
+void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
+    auto& ds = a.DataSingles;
+    const bool adjusting =
+        a.Operation >= ZintraSG::ZGXModifyMove && a.Operation <= ZintraSG::ZGXModifyRotate;
+    auto sg = FileScene();
+    Step([&] {
+        AdjustMaterialLayer(a, *sg);
+        if (a.Operation != ZintraSG::ZGXModifyRotate) return;
+        if (ds.size() < 6 || a.OperationData.size() < 3)
+            com::Raise(com::err::SubscriptOutOfRange, "");
+        const auto& od = a.OperationData;
+        auto root = sg->CreateGroup(com::Nothing);
+        auto child = sg->CreateGroup(root);
+        child->SetOrientation(root, ds[0], ds[1], ds[2], ds[3], ds[4], ds[5]);
+        // X turns the other way round than Y and Z, as the layer was recorded.
+        if (od[0] != 0) child->AddRotation(ZintraSG::ZGXCombineAfter, 1, 0, 0, -od[0]);
+        if (od[1] != 0) child->AddRotation(ZintraSG::ZGXCombineAfter, 0, 1, 0, od[1]);
+        if (od[2] != 0) child->AddRotation(ZintraSG::ZGXCombineAfter, 0, 0, 1, od[2]);
+        ZGXVector dir, up;
+        child->GetOrientation(root, dir, up);
+        ds[0] = dir.x, ds[1] = dir.Y, ds[2] = dir.Z, ds[3] = up.x, ds[4] = up.Y, ds[5] = up.Z;
+    });
+    modMaterial::MaterialSettings settings;
+    Step([&] {
+        if (ds.size() < 22 || a.DataLongs.size() < 7)
+            com::Raise(com::err::SubscriptOutOfRange, "");
+        modMaterial::DecodeMaterialLayerData(ds, a.DataLongs, settings, false);
+    });
+    geometry::Mesh& object = zplugframe::RequireObject(a);
+    if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, ClassName());
+    bool setTexture = !adjusting;
+    std::vector<int32_t> renumbered;
+    std::vector<int32_t>* list = &a.SelectionDataLongs;
+    if (a.SelectionType == ZintraSG::ZGXSelectFace && a.Texture && adjusting) {
+        // Applying a textured face layer put its faces first: they are now
+        // the faces 0 to n - 1.
+        renumbered.resize(a.SelectionDataLongs.size());
+        std::iota(renumbered.begin(), renumbered.end(), 0);
+        list = &renumbered;
+        setTexture = true;
+    }
+    const bool optimize = !keepAllPoints_ && a.Mode == 0;
+    modOperationOrient::OrientedFrame oriented(*a.ObjectFrame, a.Operation, ds, 0);
+    Change([&] {
+        com::Ref<ZintraSG::ZintraWrap2> wrap;
+        ApplyMaterialToSelection(*sg, object, wrap, *a.ObjectFrame, a.SceneCamera, a.SelectionType,
+                                 *list, a.Texture, modMaterial::WrapOf(settings),
+                                 settings.WrapDirection, settings.WrapUp,
+                                 modMaterial::LookOf(settings), setTexture, settings.OrientToFaces,
+                                 optimize);
+    });
+    oriented.Restore();
+    Change([&] {
+        object.SetPerspective(1);
+        object.CreaseApproximate();
+    });
+}
+
+}  // namespace materialplug
