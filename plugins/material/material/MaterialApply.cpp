@@ -3,6 +3,8 @@
 #include <modOperationOrient.h>
 #include <modOptimize.h>
 #include <modRMFace.h>
+#include <modAffectedVertices.h>
+#include <modTransform.h>
 #include <SelectionRecord.h>
 #include <ZintraMaterialTwo.h>
 
@@ -177,6 +179,92 @@ void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
         object.SetPerspective(1);
         object.CreaseApproximate();
     });
+}
+
+}  // namespace materialplug
+
+namespace materialplug {
+
+void ApplyTextureWrapToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+                                 com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
+                                 ZintraSG::ZintraGroup2& frame,
+                                 const com::Ref<ZintraSG::ZintraGroup2>& camera, int32_t type,
+                                 const std::vector<int32_t>& faceList, int32_t coordinateMode,
+                                 const std::vector<float>& cd, bool applyRelative,
+                                 const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                                 const modMaterial::WrapSettings& wrap,
+                                 const modMaterial::MaterialLook& look, bool setTexture,
+                                 bool orientToFaces, bool optimizePoints) {
+    if (type != ZintraSG::ZGXSelectObject && faceList.empty()) return;
+    if (cd.size() < 34) com::Raise(com::err::SubscriptOutOfRange, "");
+    const bool turn = applyRelative || coordinateMode != ZintraSG::ZGXCoordinateObject ||
+                      type != ZintraSG::ZGXSelectObject;
+    auto root = sg.CreateGroup(com::Nothing);
+    auto space = sg.CreateGroup(root);
+    ZGXVector position{0, 0, 0};
+    if (turn) {
+        ZGXVector dir{cd[15], cd[16], cd[17]}, up{cd[18], cd[19], cd[20]};
+        if (applyRelative && camera) camera->GetOrientation(camera->GetScene(), dir, up);
+        if (dir.x == -up.x && dir.Y == -up.Y && dir.Z == -up.Z) up.Z += 0.0001f;
+        space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+        frame.GetPosition(frame.GetScene(), position);
+        modTransform::TransformObject(mesh, frame);
+    }
+    int32_t n = mesh.GetPointCount();
+    std::vector<ZGXVector> original;
+    if (n > 0) mesh.GetPoints(0, n, original);
+    auto points = original;
+    if (turn)
+        for (auto& p : points) {
+            ZGXVector q{p.x - position.x, p.Y - position.Y, p.Z - position.Z};
+            space->InverseTransform(p, q);
+        }
+    // Centred on the selection's box: the mesh's, or its faces' points'.
+    std::vector<int32_t> affected;
+    if (type == ZintraSG::ZGXSelectObject) {
+        affected.resize(size_t(n));
+        std::iota(affected.begin(), affected.end(), 0);
+    } else {
+        auto record = zplugframe::FaceRecord(faceList);
+        if (n > 0) mesh.SetPoints(0, n, points);
+        modAffectedVertices::DetermineAffectedVertices(mesh, record);
+        affected.assign(record.AffectedPoints.begin(),
+                        record.AffectedPoints.begin() + record.AffectedPointsCount);
+    }
+    ZGXVector centre{0, 0, 0};
+    if (!affected.empty()) {
+        ZGXVector lo = points[size_t(affected[0])], hi = lo;
+        for (int32_t i : affected) {
+            const auto& p = points[size_t(i)];
+            lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+            hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+        }
+        centre = {(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
+    }
+    for (auto& p : points) p = {p.x - centre.x, p.Y - centre.Y, p.Z - centre.Z};
+    if (n > 0) mesh.SetPoints(0, n, points);
+    // The points stand in the wrap's own axes now: the identity group
+    // places them.
+    std::vector<int32_t> list = faceList;
+    ApplyMaterialToSelection(sg, mesh, wrapOut, *root, camera, type, list, texture, wrap,
+                             {0, 0, 1}, {0, 1, 0}, look, setTexture, orientToFaces,
+                             optimizePoints);
+    // Back where they were; a rebuilt face selection keeps its new numbering,
+    // so every point is carried back, not the saved ones written.
+    n = mesh.GetPointCount();
+    if (n <= 0) return;
+    std::vector<ZGXVector> now;
+    mesh.GetPoints(0, n, now);
+    for (auto& p : now) {
+        p = {p.x + centre.x, p.Y + centre.Y, p.Z + centre.Z};
+        if (turn) {
+            ZGXVector q;
+            space->Transform(q, p);
+            p = {q.x + position.x, q.Y + position.Y, q.Z + position.Z};
+        }
+    }
+    mesh.SetPoints(0, n, now);
+    if (turn) modTransform::InverseTransformObject(mesh, frame);
 }
 
 }  // namespace materialplug

@@ -32,6 +32,26 @@ void ApplyMaterialToSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& 
                               const modMaterial::MaterialLook& Look, bool SetTextureFlag,
                               bool OrientToFaces, bool OptimizePoints);
 
+// The material panel's way: the selection (the whole mesh, or FaceList for
+// faces; an empty list changes nothing) takes the material with the wrap
+// direction (0, 0, 1) and up (0, 1, 0) of points turned so that the wrap
+// orientation lies there: Camera's orientation in its scene with
+// ApplyRelative, else CoordinateData(15 .. 20), about Frame's position in
+// scene coordinates, centred on the selection's box. A whole mesh in object
+// coordinates without ApplyRelative is mapped in its own axes. The points end
+// where they were.
+void ApplyTextureWrapToSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+                                 com::Ref<ZintraSG::ZintraWrap2>& WrapOut,
+                                 ZintraSG::ZintraGroup2& Frame,
+                                 const com::Ref<ZintraSG::ZintraGroup2>& Camera,
+                                 int32_t SelectionType, const std::vector<int32_t>& FaceList,
+                                 int32_t CoordinateMode, const std::vector<float>& CoordinateData,
+                                 bool ApplyRelative,
+                                 const com::Ref<ZintraSG::ZintraTexture2>& Texture,
+                                 const modMaterial::WrapSettings& Wrap,
+                                 const modMaterial::MaterialLook& Look, bool SetTextureFlag,
+                                 bool OrientToFaces, bool OptimizePoints);
+
 // The "Apply Material" operation of the palette's material buttons.
 class MaterialOperation : public zplugframe::PluginOperation {
 protected:

@@ -76,7 +76,7 @@ protected:
             } else if (a.Operation == ZGXModifyRotate &&
                        a.CoordinateMode != ZintraSG::ZGXCoordinateObject) {
                 Need(a.OperationData.size() >= 3 && a.EditCoordinateData.size() >= 21);
-                scaleplug::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
+                xform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
             }
         });
         ds.resize(6, 0);

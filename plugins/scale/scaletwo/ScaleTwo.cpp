@@ -1,7 +1,7 @@
 // ScaleTwo: scales the selection along the layer's edit axes by factors or
 // to sizes, or slides a face region along its edges; the layer takes scale
 // drags, turns of the edit axes and edits in the "Scale Options" dialog.
-#include "EditAxes.h"
+#include <EditAxes.h>
 #include "ObjectRotateOnly.h"
 #include "ScaleOptions.h"
 
@@ -61,7 +61,7 @@ protected:
             } else if (a.Operation == ZGXModifyRotate &&
                        a.CoordinateMode != ZintraSG::ZGXCoordinateObject) {
                 Need(a.OperationData.size() >= 3 && a.EditCoordinateData.size() >= 21);
-                scaleplug::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
+                xform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
             }
         });
         if (a.Operation == ZGXModifyCreate) {

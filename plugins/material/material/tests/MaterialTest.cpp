@@ -26,12 +26,6 @@ protected:
         a.DataSingles = Orientation();
         modMaterial::EncodeMaterialLayerData(s, a.DataSingles, a.DataLongs);
     }
-    std::optional<com::Error> RunKeepingPose(const char* name, ModifyArgs& a) {
-        const Pose pose = Now();
-        auto error = Run(name, a);
-        ExpectPose(pose, name);
-        return error;
-    }
     // Six unit quads along X, face f over x = f .. f + 1.
     com::Ref<geometry::Mesh> Strip() {
         std::vector<ZGXVector> points;
@@ -48,11 +42,6 @@ protected:
         float left = 1e30f;
         for (const auto& p : plugintest::Positions(mesh, f)) left = std::min(left, p.x);
         return left;
-    }
-    com::Ref<ZintraSG::ZintraTexture2> Texture() {
-        QImage picture(4, 4, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        return sg->CreateTextureFromSurface(picture);
     }
 };
 
@@ -157,7 +146,7 @@ TEST_F(MaterialTest, TexturedFaceSelectionComesFirst) {
         s.Red = 0.5f;
         ModifyArgs a = Framed(Strip(), 1, {2, 5, 3}, ZGXModifyCreate, 100);
         Layer(a, s);
-        a.Texture = Texture();
+        a.Texture = SolidTexture();
         a.Mode = c.mode;
         ASSERT_FALSE(RunKeepingPose(c.name, a));
         EXPECT_EQ(a.SelectionDataLongs, (std::vector<int32_t>{5, 3, 2})) << c.name;
@@ -229,7 +218,7 @@ TEST_F(MaterialTest, FlatWrapsFitTheSquare) {
         w.FlatWrapType = c.fit, w.TilesPerUnit = c.tiles, w.ScaleU = c.scale, w.ScaleV = c.scale;
         com::Ref<ZintraSG::ZintraWrap2> wrap;
         auto owner = sg->CreateGroup(scene);
-        modMaterial::ApplyMaterialToMesh(*sg, *square, wrap, *owner, com::Nothing, Texture(), w,
+        modMaterial::ApplyMaterialToMesh(*sg, *square, wrap, *owner, com::Nothing, SolidTexture(), w,
                                          {0, 0, 1}, {0, 1, 0}, {}, true);
         ASSERT_TRUE(wrap);
         float u0, v0, u1, v1, u3, v3;

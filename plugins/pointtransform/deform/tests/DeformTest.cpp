@@ -27,12 +27,7 @@ protected:
         a.DataSingles.insert(a.DataSingles.end(), {0, 0, 0, w.x, w.Y, w.Z, 2});
         return a;
     }
-    std::optional<com::Error> RunKeepingPose(ModifyArgs& a) {
-        const Pose pose = Now();
-        auto error = Run("Deform", a);
-        ExpectPose(pose, "Deform");
-        return error;
-    }
+    std::optional<com::Error> Apply(ModifyArgs& a) { return RunKeepingPose("Deform", a); }
     static ZGXVector W(const ModifyArgs& a) {
         return {a.DataSingles[9], a.DataSingles[10], a.DataSingles[11]};
     }
@@ -43,7 +38,7 @@ TEST_F(DeformTest, PullFallsOffToTheRadius) {
     // Version 200: no creasing, so the points keep their numbers.
     ModifyArgs a = Layer(ZGXModifyReapply, {0, 0.5f, 0}, 200);
     const auto before = ScenePoints(*a.Object);
-    ASSERT_FALSE(RunKeepingPose(a));
+    ASSERT_FALSE(Apply(a));
     const auto after = ScenePoints(*a.Object);
     const float moves[] = {2 * 0.5f, 1 * 0.5f, 0, 0};
     for (size_t i = 0; i < 4; ++i) {
@@ -57,7 +52,7 @@ TEST_F(DeformTest, PullFallsOffToTheRadius) {
         ModifyArgs z = Layer(ZGXModifyReapply, {0, 0.5f, 0}, 200);
         z.DataSingles[12] = radius;
         const auto b = Points(*z.Object);
-        ASSERT_FALSE(RunKeepingPose(z));
+        ASSERT_FALSE(Apply(z));
         const auto e = Points(*z.Object);
         for (size_t i = 0; i < b.size(); ++i) EXPECT_TRUE(Near(e[i], b[i], 1e-5f)) << radius;
     }
@@ -75,7 +70,7 @@ TEST_F(DeformTest, ScaleDragsScaleTheVectorUniformly) {
     for (const auto& c : cases) {
         ModifyArgs a = Layer(ZGXModifyScale, {0.3f, -0.6f, 0.9f});
         a.OperationData = {c.drag.x, c.drag.Y, c.drag.Z};
-        ASSERT_FALSE(RunKeepingPose(a));
+        ASSERT_FALSE(Apply(a));
         EXPECT_TRUE(Near(W(a), {0.3f * c.factor, -0.6f * c.factor, 0.9f * c.factor}, 1e-6f))
             << c.factor;
     }
@@ -84,7 +79,7 @@ TEST_F(DeformTest, ScaleDragsScaleTheVectorUniformly) {
 TEST_F(DeformTest, MoveAddsAndRotateKeepsTheLength) {
     ModifyArgs m = Layer(ZGXModifyMove, {0.1f, 0.2f, 0.3f});
     m.OperationData = {1, -2, 0.5f};
-    ASSERT_FALSE(RunKeepingPose(m));
+    ASSERT_FALSE(Apply(m));
     EXPECT_TRUE(Near(W(m), {1.1f, -1.8f, 0.8f}, 1e-5f));
 
     struct Case {
@@ -100,7 +95,7 @@ TEST_F(DeformTest, MoveAddsAndRotateKeepsTheLength) {
     for (const auto& c : cases) {
         ModifyArgs r = Layer(ZGXModifyRotate, {0, 0.5f, 0});
         r.OperationData = {c.angles.x, c.angles.Y, c.angles.Z};
-        ASSERT_FALSE(RunKeepingPose(r));
+        ASSERT_FALSE(Apply(r));
         EXPECT_NEAR(Length(W(r)), 0.5f, 1e-6);
         EXPECT_TRUE(Near(W(r), c.expected, 1e-5f))
             << W(r).x << " " << W(r).Y << " " << W(r).Z;
@@ -119,7 +114,7 @@ TEST_F(DeformTest, OnlyVersion300Creases) {
         std::vector<ZGXVector> before, after;
         int32_t n = mesh.GetNormalCount();
         mesh.GetNormals(0, n, before);
-        ASSERT_FALSE(RunKeepingPose(a));
+        ASSERT_FALSE(Apply(a));
         n = mesh.GetNormalCount();
         mesh.GetNormals(0, n, after);
         const bool same = after.size() == before.size() &&
@@ -132,12 +127,12 @@ TEST_F(DeformTest, OnlyVersion300Creases) {
 TEST_F(DeformTest, ShortArraysFailWithTheFrameGivenBack) {
     ModifyArgs a = Layer(ZGXModifyReapply, {0, 0.5f, 0});
     a.DataSingles.resize(12);
-    auto error = RunKeepingPose(a);
+    auto error = Apply(a);
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Source(), "Deform");
     ModifyArgs m = Layer(ZGXModifyMove, {0, 0.5f, 0});
     m.OperationData = {1, 2};
-    EXPECT_TRUE(RunKeepingPose(m));
+    EXPECT_TRUE(Apply(m));
 }
 
 }  // namespace

@@ -27,12 +27,6 @@ protected:
         zui::SetModalRunner({});
         FramedTest::TearDown();
     }
-    std::optional<com::Error> RunKeepingPose(const char* name, ModifyArgs& a) {
-        const Pose pose = Now();
-        auto error = Run(name, a);
-        ExpectPose(pose, name);
-        return error;
-    }
     // The spread of the scene coordinates of the mesh along each axis.
     std::array<float, 3> Spread(geometry::Mesh& mesh) {
         std::array<float, 3> lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};

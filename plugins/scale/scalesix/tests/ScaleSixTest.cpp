@@ -13,12 +13,8 @@ using ZintraSG::ZGXModifyScale;
 
 class ScaleSixTest : public FramedTest {
 protected:
-    // Runs ScaleSix and checks that the frame ends where it began.
-    std::optional<com::Error> RunKeepingPose(ModifyArgs& a, const char* what) {
-        const Pose pose = Now();
-        auto error = Run("ScaleSix", a);
-        ExpectPose(pose, what);
-        return error;
+    std::optional<com::Error> Apply(ModifyArgs& a, const char*) {
+        return RunKeepingPose("ScaleSix", a);
     }
     ZintraSG::ZGXBox SceneBox(geometry::Mesh& mesh) {
         ZintraSG::ZGXBox b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
@@ -71,7 +67,7 @@ TEST_F(ScaleSixTest, CreateRecordsSnapAndIntervals) {
         a.SnapToVertex = 0.5f;
         a.DataSingles = {0, 1, 1, 1};
         a.DataLongs = {7, 7};
-        ASSERT_FALSE(RunKeepingPose(a, "Create"));
+        ASSERT_FALSE(Apply(a, "Create"));
         EXPECT_EQ(a.DataSingles, (std::vector<float>{0, 1, 1, 1, 0.25f, 0.5f}));
         EXPECT_EQ(a.DataLongs, (std::vector<int32_t>{c.snap, 0, 0, 0, 0}));
     }
@@ -83,7 +79,7 @@ TEST_F(ScaleSixTest, DragsAdjustTheLayer) {
     a.DataLongs = {0, 0, 0, 0, 0};
     a.OperationData = {0.5f, 0, -0.5f};
     const auto was = SceneBox(*a.Object);
-    ASSERT_FALSE(RunKeepingPose(a, "scale drag"));
+    ASSERT_FALSE(Apply(a, "scale drag"));
     EXPECT_EQ(a.DataSingles[1], 4);
     EXPECT_EQ(a.DataSingles[2], 3);
     EXPECT_EQ(a.DataSingles[3], 0.0004f);
@@ -99,7 +95,7 @@ TEST_F(ScaleSixTest, DragsAdjustTheLayer) {
         r.DataLongs = {0, 0, 0, 0, 0};
         r.OperationData = {1.5707964f, 0, 0};
         const auto stored = r.EditCoordinateData;
-        ASSERT_FALSE(RunKeepingPose(r, "rotate drag"));
+        ASSERT_FALSE(Apply(r, "rotate drag"));
         if (mode == ZintraSG::ZGXCoordinateObject) {
             EXPECT_EQ(r.EditCoordinateData, stored);
         } else {
@@ -117,7 +113,7 @@ TEST_F(ScaleSixTest, ScalesToSizeWhenTheTypeRoundsAwayFromZero) {
         a.DataSingles = {type, 2, 3, 4, 0, 0};
         a.DataLongs = {0, 0, 0, 0, 0};
         const auto w = SceneBox(*a.Object);
-        ASSERT_FALSE(RunKeepingPose(a, "to size"));
+        ASSERT_FALSE(Apply(a, "to size"));
         const auto b = SceneBox(*a.Object);
         const bool size = type > 1;
         EXPECT_NEAR(b.Max.x - b.Min.x, size ? 2 : 2 * (w.Max.x - w.Min.x), 1e-4) << type;
@@ -127,7 +123,7 @@ TEST_F(ScaleSixTest, ScalesToSizeWhenTheTypeRoundsAwayFromZero) {
     ModifyArgs a = Framed(Box(), 0, {}, ZGXModifyReapply, 100);
     a.DataSingles = {1, 3, 3, 3, 0, 0};
     a.DataLongs = {0, 0, 0, 0, 0};
-    ASSERT_FALSE(RunKeepingPose(a, "to size"));
+    ASSERT_FALSE(Apply(a, "to size"));
     ExpectLoadsInModelTool(*a.Object, "scalesix-to-size");
 }
 
@@ -139,7 +135,7 @@ TEST_F(ScaleSixTest, SlidesTheBorderOfAFaceRegion) {
         a.CoordinateMode = ZintraSG::ZGXCoordinateObject;
         a.DataSingles = {0, f, f, f, 0, 0};
         a.DataLongs = {0, 0, 0, 0, 1};
-        ASSERT_FALSE(RunKeepingPose(a, "slide"));
+        ASSERT_FALSE(Apply(a, "slide"));
         const auto after = Points(*grid);
         const float d = f - 1;
         // Point 4 slides out along the two edges that leave the face there.
@@ -156,7 +152,7 @@ TEST_F(ScaleSixTest, SnapWithoutAnIntervalScalesUnsnapped) {
         ModifyArgs a = Framed(Box(), 1, {1}, ZGXModifyReapply, 100);
         a.DataSingles = {0, 1.3f, 1.3f, 1.3f, 0, 0};
         a.DataLongs = {snap, 0, 0, 0, 0};
-        ASSERT_FALSE(RunKeepingPose(a, "snap 0"));
+        ASSERT_FALSE(Apply(a, "snap 0"));
         results.push_back(Points(*a.Object));
         for (const auto& p : results.back()) EXPECT_TRUE(std::isfinite(p.x + p.Y + p.Z));
     }
@@ -169,15 +165,15 @@ TEST_F(ScaleSixTest, BadLayersFailWithTheFrameGivenBack) {
     a.DataSingles = {0, 2, 2, 2, 0, 0};
     a.DataLongs = {0, 0, 0, 0, 0};
     a.EditCoordinateData[0] = 1, a.EditCoordinateData[2] = 0;  // recorded in another pose
-    auto error = RunKeepingPose(a, "face beyond the mesh");
+    auto error = Apply(a, "face beyond the mesh");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->Source(), "ScaleSix");
     a.SelectionDataLongs = {0};
     a.DataLongs = {0, 0};
-    EXPECT_TRUE(RunKeepingPose(a, "short DataLongs"));
+    EXPECT_TRUE(Apply(a, "short DataLongs"));
     a.DataLongs = {0, 0, 0, 0};
     a.EditCoordinateData.resize(20);
-    EXPECT_TRUE(RunKeepingPose(a, "short coordinate data"));
+    EXPECT_TRUE(Apply(a, "short coordinate data"));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
-// Turning a layer's recorded edit axes by a rotate drag, as the Scale
-// plug-ins that keep the axes in the edit coordinate data take it.
+// Turning a layer's recorded edit axes by a rotate drag, as the layers
+// that keep the axes in the edit coordinate data (ScaleTwo, ScaleSix,
+// MaterialTwo) take it.
 #pragma once
 
 #include <ZintraSceneGraph.h>
 
 #include <vector>
 
-namespace scaleplug {
+namespace xform {
 
 // EditCoordinateData(15 .. 20), direction and up of the edit axes, turned
 // about X, Y and Z in that order by OperationData(0 .. 2) (radians, zero
@@ -14,4 +15,4 @@ namespace scaleplug {
 void TurnEditAxes(ZintraSG::ZintraSceneGraph& sg, std::vector<float>& EditCoordinateData,
                   const std::vector<float>& OperationData);
 
-}  // namespace scaleplug
+}  // namespace xform

@@ -2,7 +2,7 @@
 
 #include <ZintraGroup2.h>
 
-namespace scaleplug {
+namespace xform {
 
 void TurnEditAxes(ZintraSG::ZintraSceneGraph& sg, std::vector<float>& ecd,
                   const std::vector<float>& od) {
@@ -20,4 +20,4 @@ void TurnEditAxes(ZintraSG::ZintraSceneGraph& sg, std::vector<float>& ecd,
     e[0] = dir.x, e[1] = dir.Y, e[2] = dir.Z, e[3] = up.x, e[4] = up.Y, e[5] = up.Z;
 }
 
-}  // namespace scaleplug
+}  // namespace xform
