@@ -174,10 +174,10 @@ void EncodeMaterialLayerData(const MaterialSettings& s, std::vector<float>& ds,
                                s.NormalFrequency,
                                s.NormalTurbulence};
     std::copy(std::begin(singles), std::end(singles), ds.begin() + 6);
-    dl = {s.ApplyRelative ? 1 : 0, s.WrapType,        s.FlatWrapType,   s.DiffusePercent,
-          s.AmbientPercent,        s.SpecularPercent, s.TranslucentPercent,
-          s.OrientToFaces ? 1 : 0, s.NormalPattern,   s.Metallic,       s.RaytraceType,
-          s.PredefinedType,        s.PredefinedMaterial, s.ColorPattern};
+    dl = {s.ApplyRelative ? 1 : 0, s.WrapType,        s.FlatWrapType,       s.DiffusePercent,
+          s.AmbientPercent,        s.SpecularPercent, s.TranslucentPercent, s.OrientToFaces ? 1 : 0,
+          s.NormalPattern,         s.Metallic,        s.RaytraceType,       s.PredefinedType,
+          s.PredefinedMaterial,    s.ColorPattern};
 }
 
 void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int32_t>& dl,
@@ -201,9 +201,14 @@ void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int
     s.OrientToFaces = dl.size() < 8 || dl[7] == 1;
     if (!raytrace) return;
     if (ds.size() > 22) {
-        float* r[8] = {&s.Brilliance,           &s.Reflection, &s.IridescenceFactor,
-                       &s.IridescenceThickness, &s.IridescenceTurbulence,
-                       &s.Roughness,            &s.NormalSize, &s.NormalScale};
+        float* r[8] = {&s.Brilliance,
+                       &s.Reflection,
+                       &s.IridescenceFactor,
+                       &s.IridescenceThickness,
+                       &s.IridescenceTurbulence,
+                       &s.Roughness,
+                       &s.NormalSize,
+                       &s.NormalScale};
         for (size_t i = 0; i < 8; ++i) *r[i] = i + 22 < ds.size() ? ds[22 + i] : 0;
     }
     if (ds.size() > 30) {
@@ -263,13 +268,17 @@ int32_t PackColour(float r, float g, float b) {
 }
 
 WrapSettings WrapOf(const MaterialSettings& s) {
-    return {s.WrapType, s.FlatWrapType, s.TilesPerUnit, s.FlipU,  s.FlipV,
+    return {s.WrapType, s.FlatWrapType, s.TilesPerUnit, s.FlipU, s.FlipV,
             s.OriginU,  s.OriginV,      s.ScaleU,       s.ScaleV};
 }
 
 MaterialLook LookOf(const MaterialSettings& s) {
-    return {PackColour(s.Red, s.Green, s.Blue), s.DiffusePercent, s.AmbientPercent,
-            s.SpecularPercent, s.TranslucentPercent, EncodeRaytraceAttributes(s)};
+    return {PackColour(s.Red, s.Green, s.Blue),
+            s.DiffusePercent,
+            s.AmbientPercent,
+            s.SpecularPercent,
+            s.TranslucentPercent,
+            EncodeRaytraceAttributes(s)};
 }
 
 namespace {
@@ -284,12 +293,12 @@ Channels ChannelsOf(int32_t colour) {
 
 int32_t ColourWithAlpha(const MaterialLook& look) {
     const Channels c = ChannelsOf(look.Colour);
-    return static_cast<int32_t>(rm::CreateColorRGBA(
-        c.r, c.g, c.b, float(100 - look.TranslucentPercent) / 100.0f));
+    return static_cast<int32_t>(
+        rm::CreateColorRGBA(c.r, c.g, c.b, float(100 - look.TranslucentPercent) / 100.0f));
 }
 
 com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& sg,
-                                                          const MaterialLook& look) {
+                                                         const MaterialLook& look) {
     const Channels c = ChannelsOf(look.Colour);
     const auto rgb = static_cast<int32_t>(rm::CreateColorRGB(c.r, c.g, c.b));
     auto material = sg.CreateMaterial(0);
@@ -301,45 +310,45 @@ com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& s
 }
 
 com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& sg,
-                                                   const com::Ref<ZintraSG::ZintraGroup2>& camera,
-                                                   const WrapSettings& w, float sx, float sy,
-                                                   float sz) {
+                                                  const com::Ref<ZintraSG::ZintraGroup2>& camera,
+                                                  const WrapSettings& w, float sx, float sy,
+                                                  float sz) {
     sx = Extent(sx), sy = Extent(sy), sz = Extent(sz);
     float ou = 1 - w.OriginU, ov = 1 - w.ScaleV - w.OriginV;
     float o[3] = {0, 0, 0}, d[3] = {0, 1, 0}, u[3] = {0, 1, 0};
     float su = w.ScaleU, sv = -w.ScaleV;
     ZintraSG::ZGXWrapType type = ZintraSG::ZGXWrapChrome;
     switch (w.WrapType) {
-    case ZintraSG::ZGXWrapFlat:
-        type = ZintraSG::ZGXWrapFlat;
-        o[0] = -sx / 2, o[1] = -sy / 2, o[2] = -sz / 2;
-        d[1] = 0, d[2] = 1;
-        if (w.FlatWrapType == 0) {
-            su = w.ScaleU / sx, sv = -w.ScaleV / sy;
-        } else if (w.FlatWrapType == 1) {
-            if (std::fabs(sx - sy) < 0.0001f) {
-                su = 1 / sx, sv = -1 / sy;
+        case ZintraSG::ZGXWrapFlat:
+            type = ZintraSG::ZGXWrapFlat;
+            o[0] = -sx / 2, o[1] = -sy / 2, o[2] = -sz / 2;
+            d[1] = 0, d[2] = 1;
+            if (w.FlatWrapType == 0) {
+                su = w.ScaleU / sx, sv = -w.ScaleV / sy;
+            } else if (w.FlatWrapType == 1) {
+                if (std::fabs(sx - sy) < 0.0001f) {
+                    su = 1 / sx, sv = -1 / sy;
+                } else {
+                    const float m = std::min(sx, sy);
+                    su = 1 / m, sv = -1 / m;
+                }
             } else {
-                const float m = std::min(sx, sy);
-                su = 1 / m, sv = -1 / m;
+                su = w.TilesPerUnit, sv = -w.TilesPerUnit;
             }
-        } else {
-            su = w.TilesPerUnit, sv = -w.TilesPerUnit;
-        }
-        break;
-    case ZintraSG::ZGXWrapCylinder:
-        type = ZintraSG::ZGXWrapCylinder;
-        o[1] = -sy / 2;
-        sv = -w.ScaleV / sy;
-        break;
-    case ZintraSG::ZGXWrapSphere:
-        type = ZintraSG::ZGXWrapSphere;
-        ou = -w.OriginU, ov = -w.OriginV;
-        sv = w.ScaleV;
-        break;
-    default:
-        u[1] = 0, u[2] = -1;
-        break;
+            break;
+        case ZintraSG::ZGXWrapCylinder:
+            type = ZintraSG::ZGXWrapCylinder;
+            o[1] = -sy / 2;
+            sv = -w.ScaleV / sy;
+            break;
+        case ZintraSG::ZGXWrapSphere:
+            type = ZintraSG::ZGXWrapSphere;
+            ou = -w.OriginU, ov = -w.OriginV;
+            sv = w.ScaleV;
+            break;
+        default:
+            u[1] = 0, u[2] = -1;
+            break;
     }
     if (w.FlipU < 0) ou -= w.ScaleU;
     if (w.FlipV < 0) ov += type == ZintraSG::ZGXWrapSphere ? -w.ScaleV : w.ScaleV;

@@ -16,7 +16,7 @@
 namespace ZintraSG {
 class ZintraMaterialTwo;
 class ZintraTexture2;
-}
+}  // namespace ZintraSG
 
 namespace modMaterial {
 
@@ -119,15 +119,15 @@ MaterialLook LookOf(const MaterialSettings& Settings);
 int32_t ColourWithAlpha(const MaterialLook& Look);
 // A new material of power 0 carrying the look's percentages and name.
 com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& SceneGraph,
-                                                          const MaterialLook& Look);
+                                                         const MaterialLook& Look);
 
 // The wrap of a box of extents sx, sy, sz centred on the origin (an extent
 // of 0 counts as 1). A chrome wrap is made relative to Camera when there is
 // one.
 com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& SceneGraph,
-                                                   const com::Ref<ZintraSG::ZintraGroup2>& Camera,
-                                                   const WrapSettings& Wrap, float sx, float sy,
-                                                   float sz);
+                                                  const com::Ref<ZintraSG::ZintraGroup2>& Camera,
+                                                  const WrapSettings& Wrap, float sx, float sy,
+                                                  float sz);
 
 // The whole mesh gets the look; with a texture its texture coordinates come
 // from the wrap oriented by (Direction, Up) in scene coordinates around the

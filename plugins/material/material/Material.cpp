@@ -6,18 +6,18 @@ namespace {
 
 using namespace zplugframe;
 
-const OperationRow kRow{"Material",
-                        "Apply Material",
-                        "Apply Material To Selection",
-                        ZintraSG::ZGXOperationMaterial,
-                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
-                        Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate,
-                              ZintraSG::ZGXModifyMove, ZintraSG::ZGXModifyScale,
-                              ZintraSG::ZGXModifyRotate}),
-                        true,
-                        100,
-                        true,
-                        kAuthor};
+const OperationRow kRow{
+    "Material",
+    "Apply Material",
+    "Apply Material To Selection",
+    ZintraSG::ZGXOperationMaterial,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
+    Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate, ZintraSG::ZGXModifyMove,
+          ZintraSG::ZGXModifyScale, ZintraSG::ZGXModifyRotate}),
+    true,
+    100,
+    true,
+    kAuthor};
 
 class Material : public materialplug::MaterialOperation {
 public:

@@ -1,12 +1,12 @@
 #include "MaterialApply.h"
 
+#include <SelectionRecord.h>
+#include <ZintraMaterialTwo.h>
+#include <modAffectedVertices.h>
 #include <modOperationOrient.h>
 #include <modOptimize.h>
 #include <modRMFace.h>
-#include <modAffectedVertices.h>
 #include <modTransform.h>
-#include <SelectionRecord.h>
-#include <ZintraMaterialTwo.h>
 
 #include <algorithm>
 #include <numeric>
@@ -147,8 +147,7 @@ void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
     });
     modMaterial::MaterialSettings settings;
     Step([&] {
-        if (ds.size() < 22 || a.DataLongs.size() < 7)
-            com::Raise(com::err::SubscriptOutOfRange, "");
+        if (ds.size() < 22 || a.DataLongs.size() < 7) com::Raise(com::err::SubscriptOutOfRange, "");
         modMaterial::DecodeMaterialLayerData(ds, a.DataLongs, settings, false);
     });
     geometry::Mesh& object = zplugframe::RequireObject(a);
@@ -168,11 +167,10 @@ void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
     modOperationOrient::OrientedFrame oriented(*a.ObjectFrame, a.Operation, ds, 0);
     Change([&] {
         com::Ref<ZintraSG::ZintraWrap2> wrap;
-        ApplyMaterialToSelection(*sg, object, wrap, *a.ObjectFrame, a.SceneCamera, a.SelectionType,
-                                 *list, a.Texture, modMaterial::WrapOf(settings),
-                                 settings.WrapDirection, settings.WrapUp,
-                                 modMaterial::LookOf(settings), setTexture, settings.OrientToFaces,
-                                 optimize);
+        ApplyMaterialToSelection(
+            *sg, object, wrap, *a.ObjectFrame, a.SceneCamera, a.SelectionType, *list, a.Texture,
+            modMaterial::WrapOf(settings), settings.WrapDirection, settings.WrapUp,
+            modMaterial::LookOf(settings), setTexture, settings.OrientToFaces, optimize);
     });
     oriented.Restore();
     Change([&] {
@@ -185,16 +183,13 @@ void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
 
 namespace materialplug {
 
-void ApplyTextureWrapToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
-                                 com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
-                                 ZintraSG::ZintraGroup2& frame,
-                                 const com::Ref<ZintraSG::ZintraGroup2>& camera, int32_t type,
-                                 const std::vector<int32_t>& faceList, int32_t coordinateMode,
-                                 const std::vector<float>& cd, bool applyRelative,
-                                 const com::Ref<ZintraSG::ZintraTexture2>& texture,
-                                 const modMaterial::WrapSettings& wrap,
-                                 const modMaterial::MaterialLook& look, bool setTexture,
-                                 bool orientToFaces, bool optimizePoints) {
+void ApplyTextureWrapToSelection(
+    geometry::SceneGraph& sg, geometry::Mesh& mesh, com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
+    ZintraSG::ZintraGroup2& frame, const com::Ref<ZintraSG::ZintraGroup2>& camera, int32_t type,
+    const std::vector<int32_t>& faceList, int32_t coordinateMode, const std::vector<float>& cd,
+    bool applyRelative, const com::Ref<ZintraSG::ZintraTexture2>& texture,
+    const modMaterial::WrapSettings& wrap, const modMaterial::MaterialLook& look, bool setTexture,
+    bool orientToFaces, bool optimizePoints) {
     if (type != ZintraSG::ZGXSelectObject && faceList.empty()) return;
     if (cd.size() < 34) com::Raise(com::err::SubscriptOutOfRange, "");
     const bool turn = applyRelative || coordinateMode != ZintraSG::ZGXCoordinateObject ||
@@ -246,9 +241,8 @@ void ApplyTextureWrapToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
     // The points stand in the wrap's own axes now: the identity group
     // places them.
     std::vector<int32_t> list = faceList;
-    ApplyMaterialToSelection(sg, mesh, wrapOut, *root, camera, type, list, texture, wrap,
-                             {0, 0, 1}, {0, 1, 0}, look, setTexture, orientToFaces,
-                             optimizePoints);
+    ApplyMaterialToSelection(sg, mesh, wrapOut, *root, camera, type, list, texture, wrap, {0, 0, 1},
+                             {0, 1, 0}, look, setTexture, orientToFaces, optimizePoints);
     // Back where they were; a rebuilt face selection keeps its new numbering,
     // so every point is carried back, not the saved ones written.
     n = mesh.GetPointCount();

@@ -24,13 +24,12 @@ extern const zplugframe::PixelArt kPaintPotPicture;
 void ApplyMaterialToSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
                               com::Ref<ZintraSG::ZintraWrap2>& WrapOut,
                               ZintraSG::ZintraGroup2& Group,
-                              const com::Ref<ZintraSG::ZintraGroup2>& Camera,
-                              int32_t SelectionType, std::vector<int32_t>& FaceList,
+                              const com::Ref<ZintraSG::ZintraGroup2>& Camera, int32_t SelectionType,
+                              std::vector<int32_t>& FaceList,
                               const com::Ref<ZintraSG::ZintraTexture2>& Texture,
-                              const modMaterial::WrapSettings& Wrap,
-                              geometry::ZGXVector Direction, geometry::ZGXVector Up,
-                              const modMaterial::MaterialLook& Look, bool SetTextureFlag,
-                              bool OrientToFaces, bool OptimizePoints);
+                              const modMaterial::WrapSettings& Wrap, geometry::ZGXVector Direction,
+                              geometry::ZGXVector Up, const modMaterial::MaterialLook& Look,
+                              bool SetTextureFlag, bool OrientToFaces, bool OptimizePoints);
 
 // The material panel's way: the selection (the whole mesh, or FaceList for
 // faces; an empty list changes nothing) takes the material with the wrap

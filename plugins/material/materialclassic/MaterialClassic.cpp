@@ -7,18 +7,18 @@ namespace {
 
 using namespace zplugframe;
 
-const OperationRow kRow{"MaterialClassic",
-                        "Apply Material",
-                        "Apply Material To Selection",
-                        ZintraSG::ZGXOperationMaterial,
-                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
-                        Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate,
-                              ZintraSG::ZGXModifyMove, ZintraSG::ZGXModifyScale,
-                              ZintraSG::ZGXModifyRotate}),
-                        true,
-                        100,
-                        true,
-                        kAuthor};
+const OperationRow kRow{
+    "MaterialClassic",
+    "Apply Material",
+    "Apply Material To Selection",
+    ZintraSG::ZGXOperationMaterial,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
+    Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate, ZintraSG::ZGXModifyMove,
+          ZintraSG::ZGXModifyScale, ZintraSG::ZGXModifyRotate}),
+    true,
+    100,
+    true,
+    kAuthor};
 
 class MaterialClassic : public materialplug::MaterialOperation {
 public:

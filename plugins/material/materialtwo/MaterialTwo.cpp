@@ -14,18 +14,18 @@ namespace {
 
 using namespace zplugframe;
 
-const OperationRow kRow{"MaterialTwo",
-                        "Apply Material",
-                        "Apply Material To Selection",
-                        ZintraSG::ZGXOperationMaterial,
-                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
-                        Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply,
-                              ZintraSG::ZGXModifyUpdate, ZintraSG::ZGXModifyMove,
-                              ZintraSG::ZGXModifyScale, ZintraSG::ZGXModifyRotate}),
-                        true,
-                        200,
-                        true,
-                        kAuthor};
+const OperationRow kRow{
+    "MaterialTwo",
+    "Apply Material",
+    "Apply Material To Selection",
+    ZintraSG::ZGXOperationMaterial,
+    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
+    Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate,
+          ZintraSG::ZGXModifyMove, ZintraSG::ZGXModifyScale, ZintraSG::ZGXModifyRotate}),
+    true,
+    200,
+    true,
+    kAuthor};
 
 constexpr int32_t kCreasingVersion = 200;
 

@@ -12,18 +12,17 @@ namespace {
 
 using namespace zplugframe;
 
-const OperationRow kRow{
-    "Equalize",
-    "Equalize",
-    "Equalize Selection",
-    ZintraSG::ZGXOperationDeform,
-    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectPoint,
-          ZintraSG::ZGXSelectEdge}),
-    Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}),
-    false,
-    100,
-    true,
-    kAuthor};
+const OperationRow kRow{"Equalize",
+                        "Equalize",
+                        "Equalize Selection",
+                        ZintraSG::ZGXOperationDeform,
+                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace,
+                              ZintraSG::ZGXSelectPoint, ZintraSG::ZGXSelectEdge}),
+                        Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}),
+                        false,
+                        100,
+                        true,
+                        kAuthor};
 
 equalizeplug::frmOptionsEqualize& Dialog() {
     static equalizeplug::frmOptionsEqualize dialog;

@@ -73,8 +73,7 @@ public:
             dialog_.blnOKClicked = true;
             accept();
         });
-        connect(Button("cmdCancel", "Cancel", 1040), &QPushButton::clicked, this,
-                &QDialog::reject);
+        connect(Button("cmdCancel", "Cancel", 1040), &QPushButton::clicked, this, &QDialog::reject);
         connect(Button("cmdDefault", "Default", 1850), &QPushButton::clicked, this,
                 [this] { list_->setCurrentIndex(0); });
     }

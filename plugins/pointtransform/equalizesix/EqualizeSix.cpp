@@ -11,18 +11,17 @@ namespace {
 
 using namespace zplugframe;
 
-const OperationRow kRow{
-    "EqualizeSix",
-    "Equalize",
-    "Equalize Selection",
-    ZintraSG::ZGXOperationDeform,
-    Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectPoint,
-          ZintraSG::ZGXSelectEdge}),
-    Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}),
-    false,
-    100,
-    true,
-    kAuthor};
+const OperationRow kRow{"EqualizeSix",
+                        "Equalize",
+                        "Equalize Selection",
+                        ZintraSG::ZGXOperationDeform,
+                        Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace,
+                              ZintraSG::ZGXSelectPoint, ZintraSG::ZGXSelectEdge}),
+                        Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}),
+                        false,
+                        100,
+                        true,
+                        kAuthor};
 
 class EqualizeSix : public PluginOperation {
 public:

@@ -85,7 +85,8 @@ public:
             const char* axis;
             int labelLeft, labelWidth, boxLeft;
         };
-        const Place places[3] = {{"X", 157, 315, 532}, {"Y", 1417, 285, 1747}, {"Z", 2677, 195, 2932}};
+        const Place places[3] = {
+            {"X", 157, 315, 532}, {"Y", 1417, 285, 1747}, {"Z", 2677, 195, 2932}};
         for (int i = 0; i < 3; ++i) {
             const Place& p = places[i];
             auto* label = new QLabel(QString(p.axis) + ":", this);

@@ -97,7 +97,6 @@ protected:
         });
         oriented.Restore();
     }
-
 };
 
 }  // namespace

@@ -32,8 +32,9 @@ protected:
         std::vector<std::vector<int32_t>> faces;
         for (int32_t f = 0; f < 6; ++f) {
             const int32_t b = int32_t(points.size());
-            points.insert(points.end(), {{float(f), 0, 0}, {float(f + 1), 0, 0},
-                                         {float(f + 1), 1, 0}, {float(f), 1, 0}});
+            points.insert(
+                points.end(),
+                {{float(f), 0, 0}, {float(f + 1), 0, 0}, {float(f + 1), 1, 0}, {float(f), 1, 0}});
             faces.push_back({b, b + 1, b + 2, b + 3});
         }
         return MakeMesh(*sg, points, faces);
@@ -63,8 +64,10 @@ TEST_F(MaterialTest, OlderArraysDecodeWithWhatTheyHold) {
         float brilliance, turbulence;
         int32_t metallic, pattern;
     };
-    const Case cases[] = {{46, 14, false, 2.5f, 6, 4, 9}, {22, 7, true, 0, 0, 0, 0},
-                          {30, 8, false, 2.5f, 0, 0, 0},  {46, 10, false, 2.5f, 6, 4, 0},
+    const Case cases[] = {{46, 14, false, 2.5f, 6, 4, 9},
+                          {22, 7, true, 0, 0, 0, 0},
+                          {30, 8, false, 2.5f, 0, 0, 0},
+                          {46, 10, false, 2.5f, 6, 4, 0},
                           {22, 14, false, 0, 0, 4, 9}};
     for (const auto& c : cases) {
         MaterialSettings d;
@@ -218,8 +221,8 @@ TEST_F(MaterialTest, FlatWrapsFitTheSquare) {
         w.FlatWrapType = c.fit, w.TilesPerUnit = c.tiles, w.ScaleU = c.scale, w.ScaleV = c.scale;
         com::Ref<ZintraSG::ZintraWrap2> wrap;
         auto owner = sg->CreateGroup(scene);
-        modMaterial::ApplyMaterialToMesh(*sg, *square, wrap, *owner, com::Nothing, SolidTexture(), w,
-                                         {0, 0, 1}, {0, 1, 0}, {}, true);
+        modMaterial::ApplyMaterialToMesh(*sg, *square, wrap, *owner, com::Nothing, SolidTexture(),
+                                         w, {0, 0, 1}, {0, 1, 0}, {}, true);
         ASSERT_TRUE(wrap);
         float u0, v0, u1, v1, u3, v3;
         square->GetTextureCoordinates(0, u0, v0);

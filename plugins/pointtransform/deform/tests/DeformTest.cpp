@@ -97,8 +97,7 @@ TEST_F(DeformTest, MoveAddsAndRotateKeepsTheLength) {
         r.OperationData = {c.angles.x, c.angles.Y, c.angles.Z};
         ASSERT_FALSE(Apply(r));
         EXPECT_NEAR(Length(W(r)), 0.5f, 1e-6);
-        EXPECT_TRUE(Near(W(r), c.expected, 1e-5f))
-            << W(r).x << " " << W(r).Y << " " << W(r).Z;
+        EXPECT_TRUE(Near(W(r), c.expected, 1e-5f)) << W(r).x << " " << W(r).Y << " " << W(r).Z;
     }
 }
 
@@ -117,9 +116,10 @@ TEST_F(DeformTest, OnlyVersion300Creases) {
         ASSERT_FALSE(Apply(a));
         n = mesh.GetNormalCount();
         mesh.GetNormals(0, n, after);
-        const bool same = after.size() == before.size() &&
-                          std::equal(after.begin(), after.end(), before.begin(),
-                                     [](const ZGXVector& p, const ZGXVector& q) { return Near(p, q, 1e-4f); });
+        const bool same =
+            after.size() == before.size() &&
+            std::equal(after.begin(), after.end(), before.begin(),
+                       [](const ZGXVector& p, const ZGXVector& q) { return Near(p, q, 1e-4f); });
         EXPECT_EQ(same, version != 300) << version;
     }
 }

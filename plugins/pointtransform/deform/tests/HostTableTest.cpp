@@ -57,7 +57,8 @@ TEST_F(HostTableTest, EveryMembersAnswer) {
         const QImage picture = op->GetButtonPicture();
         EXPECT_EQ(picture.size(), QSize(16, 16)) << r.name;
         for (int32_t type : {INT_MIN, -1, 0, 1, 2, 3, 4})
-            EXPECT_EQ(op->SupportSelectionType(type), type >= 0 && type <= 3 && r.selectionTypes[type] == '1')
+            EXPECT_EQ(op->SupportSelectionType(type),
+                      type >= 0 && type <= 3 && r.selectionTypes[type] == '1')
                 << r.name << " " << type;
         for (int32_t kind = -1; kind <= 7; ++kind) {
             const bool inRange = kind >= 0 && kind <= 5;

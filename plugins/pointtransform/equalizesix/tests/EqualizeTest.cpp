@@ -69,7 +69,8 @@ TEST_F(EqualizeTest, CreateFlattensOntoTheMeanPlaneOfTheStoredAxis) {
         // The box's mean is the frame's position: the plane passes through it.
         EXPECT_NEAR(Coordinate(ScenePoints(*a.Object)[0], c.axis),
                     Coordinate(Now().position, c.axis), 1e-4);
-        EXPECT_EQ(a.DataLongs, std::vector<int32_t>{c.axis == 2 && c.stored[0] == '7' ? 7 : c.axis});
+        EXPECT_EQ(a.DataLongs,
+                  std::vector<int32_t>{c.axis == 2 && c.stored[0] == '7' ? 7 : c.axis});
         EXPECT_EQ(a.DataSingles, Orientation());
     }
 }
@@ -88,7 +89,8 @@ TEST_F(EqualizeTest, ReapplyActsAlongTheAxisOfCreation) {
         r.DataLongs = six ? std::vector<int32_t>{9, 9} : a.DataLongs;
         ASSERT_FALSE(RunKeepingPose(name, r));
         const auto again = Points(*r.Object);
-        for (size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(Near(again[i], made[i], 1e-4f)) << name;
+        for (size_t i = 0; i < made.size(); ++i)
+            EXPECT_TRUE(Near(again[i], made[i], 1e-4f)) << name;
         EXPECT_EQ(r.DataSingles.size(), six ? 7u : 6u);
         EXPECT_EQ(r.DataLongs, six ? std::vector<int32_t>({9, 9}) : std::vector<int32_t>{0});
         frame->AddRotation(ZintraSG::ZGXCombineAfter, 0, 1, 0, -1.5707964f);
@@ -110,7 +112,8 @@ TEST_F(EqualizeTest, EqualizeSixRoundsItsAxisEntry) {
         EXPECT_EQ(FlatAxis(*a.Object), c.axis) << c.entry;
         ASSERT_EQ(a.DataSingles.size(), 7u);
         EXPECT_EQ(a.DataSingles[0], c.entry);
-        EXPECT_EQ(std::vector<float>(a.DataSingles.begin() + 1, a.DataSingles.end()), Orientation());
+        EXPECT_EQ(std::vector<float>(a.DataSingles.begin() + 1, a.DataSingles.end()),
+                  Orientation());
         EXPECT_EQ(a.DataLongs, std::vector<int32_t>{3});
     }
     ModifyArgs empty = Framed(Box(), 0, {}, ZGXModifyCreate, 100);
@@ -132,8 +135,10 @@ TEST_F(EqualizeTest, PointsWeighAsListedAndCornersAsMeshPoints) {
     EXPECT_TRUE(Near(after[3], before[3], 1e-5f));
 
     // A face's corners bring every mesh point at their places.
-    auto grid = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1, 1, 0}},
-                         {{0, 1, 2, 3}, {4, 5, 6, 7}});
+    auto grid = MakeMesh(
+        *sg,
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 1}, {2, 1, 1}, {1, 1, 0}},
+        {{0, 1, 2, 3}, {4, 5, 6, 7}});
     ModifyArgs f = Framed(grid, 1, {1}, ZGXModifyReapply, 100);
     f.DataSingles = Orientation();
     f.DataLongs = {2};
@@ -184,7 +189,8 @@ TEST_F(EqualizeTest, BadSelectionsFailWithTheFrameGivenBack) {
         int32_t type;
         std::vector<int32_t> data, longs;
     };
-    const Case cases[] = {{1, {}, {0}}, {2, {}, {0}}, {3, {0, 1, 2}, {0}}, {2, {99}, {0}}, {0, {}, {}}};
+    const Case cases[] = {
+        {1, {}, {0}}, {2, {}, {0}}, {3, {0, 1, 2}, {0}}, {2, {99}, {0}}, {0, {}, {}}};
     for (const auto& c : cases) {
         ModifyArgs a = Framed(Box(), c.type, c.data, ZGXModifyReapply, 100);
         a.DataSingles = Orientation();

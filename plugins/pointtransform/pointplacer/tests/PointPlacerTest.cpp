@@ -13,9 +13,9 @@
 namespace {
 
 using namespace sstest;
-using zplugframe::NumberBox;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyReapply;
+using zplugframe::NumberBox;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
@@ -33,7 +33,8 @@ protected:
     // Point 0 at (1.23456, 0, 0) and copies of it offset by dx along X and
     // dz along Z, then a far point.
     com::Ref<geometry::Mesh> Copies(float dx, float dz) {
-        return MakeMesh(*sg, {{1.23456f, 0, 0}, {1.23456f + dx, 0, 0}, {1.23456f, 0, dz}, {5, 5, 5}},
+        return MakeMesh(*sg,
+                        {{1.23456f, 0, 0}, {1.23456f + dx, 0, 0}, {1.23456f, 0, dz}, {5, 5, 5}},
                         {{0, 3, 1}, {1, 3, 2}});
     }
     void Drive(std::function<void(QDialog&)> drive) {
