@@ -1,7 +1,6 @@
 #include "modMaterial.h"
 
 #include "modOrientation.h"
-#include "modTransform.h"
 
 #include <ZintraMaterialTwo.h>
 #include <rm/Math.h>
@@ -372,23 +371,38 @@ void ApplyMaterialToMesh(geometry::SceneGraph& sg, geometry::Mesh& mesh,
     });
     if (texture) {
         geometry::Step(kSource, [&] {
-            auto copy = sg.CreateObject();
-            copy->AddObject(com::Ref<geometry::Mesh>(&mesh));
-            modTransform::TransformObject(*copy, group);
+            // A copy of the points (and faces, for the chrome wrap's normals)
+            // in the wrap group's coordinates, numbered as the mesh's.
             auto root = sg.CreateGroup(com::Nothing);
             auto space = sg.CreateGroup(root);
             space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
             if (w.WrapType != ZintraSG::ZGXWrapFlat)
                 space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
-            int32_t n = copy->GetPointCount();
+            int32_t n = mesh.GetPointCount();
             std::vector<geometry::ZGXVector> p;
-            copy->GetPoints(0, n, p);
-            for (auto& q : p) space->InverseTransform(q, q);
-            if (n > 0) copy->SetPoints(0, n, p);
+            if (n > 0) mesh.GetPoints(0, n, p);
+            for (auto& q : p) {
+                group.Transform(q, q);
+                space->InverseTransform(q, q);
+            }
+            std::vector<int32_t> data;
+            for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+                com::Ref<geometry::Face> face;
+                mesh.GetFace(f, face);
+                const int32_t corners = face->GetPointCount();
+                data.push_back(corners);
+                for (int32_t k = 0; k < corners; ++k) data.push_back(face->GetPointIndex(k));
+            }
+            data.push_back(0);
+            auto copy = sg.CreateObject();
+            com::Ref<ZintraSG::ZintraFaceArray> added;
+            if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
+            if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
             ZintraSG::ZGXBox box;
             copy->GetBox(box);
-            copy->Translate(-(box.Min.x + box.Max.x) / 2, -(box.Min.Y + box.Max.Y) / 2,
-                            -(box.Min.Z + box.Max.Z) / 2);
+            if (n > 0)
+                copy->Translate(-(box.Min.x + box.Max.x) / 2, -(box.Min.Y + box.Max.Y) / 2,
+                                -(box.Min.Z + box.Max.Z) / 2);
             auto wrap = CreateTextureWrap(sg, camera, w, box.Max.x - box.Min.x,
                                           box.Max.Y - box.Min.Y, box.Max.Z - box.Min.Z);
             if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)

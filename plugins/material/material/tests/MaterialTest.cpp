@@ -235,4 +235,35 @@ TEST_F(MaterialTest, FlatWrapsFitTheSquare) {
     }
 }
 
+TEST_F(MaterialTest, WrapsOfACubeAgainstHandValues) {
+    // The box of side 2 around the origin, the wrap looking along +z with up
+    // +y and no crop: the flat wrap's u runs across x and v up y; the other
+    // wraps give every point finite coordinates and the sphere its pole
+    // values (the angle from the pole of a corner is acos(1 / sqrt 3)).
+    const float pole = std::acos(1 / std::sqrt(3.0f)) / 3.1415927f;
+    for (int32_t type : {0, 1, 2, 3}) {
+        auto box = Box();
+        modMaterial::WrapSettings w;
+        w.WrapType = type;
+        com::Ref<ZintraSG::ZintraWrap2> wrap;
+        auto owner = sg->CreateGroup(scene);
+        modMaterial::ApplyMaterialToMesh(*sg, *box, wrap, *owner, com::Nothing, SolidTexture(), w,
+                                         {0, 0, 1}, {0, 1, 0}, {}, true);
+        ASSERT_TRUE(wrap) << type;
+        const auto p = Points(*box);
+        for (int32_t i = 0; i < int32_t(p.size()); ++i) {
+            float u, v;
+            box->GetTextureCoordinates(i, u, v);
+            ASSERT_TRUE(std::isfinite(u) && std::isfinite(v)) << type;
+            if (type == 0) {
+                EXPECT_NEAR(u, (p[size_t(i)].x + 1) / 2 - 1, 1e-5) << i;
+                EXPECT_NEAR(v, (p[size_t(i)].Y + 1) / 2, 1e-5) << i;
+            } else if (type == 2) {
+                EXPECT_TRUE(std::fabs(v - pole) < 1e-4f || std::fabs(v - (1 - pole)) < 1e-4f)
+                    << i << " " << v;
+            }
+        }
+    }
+}
+
 }  // namespace
