@@ -1,5 +1,7 @@
 #include "modMaterial.h"
 
+#include "modOrientation.h"
+
 #include <ZintraMaterialTwo.h>
 #include <rm/Math.h>
 #include <zutil/ErrorTrap.h>
@@ -93,6 +95,356 @@ std::string EncodeRaytraceAttributes(const float (&values)[30]) {
             AppendCode(text, std::floor(hundredths) + 32.0f);
         }
         return text;
+    });
+}
+
+}  // namespace modMaterial
+
+// ---- material layers ----
+
+namespace modMaterial {
+namespace {
+
+float Clamp01(float v) {
+    return v < 0 ? 0 : v > 1 ? 1 : v;
+}
+int32_t ClampPercent(int32_t v) {
+    return v < 0 ? 0 : v > 100 ? 100 : v;
+}
+int32_t Channel(float v) {
+    return static_cast<int32_t>(std::nearbyint(Clamp01(v) * 255.0f));
+}
+float Extent(float v) {
+    return v == 0 ? 1 : v;
+}
+bool Same(const geometry::ZGXVector& a, const geometry::ZGXVector& b) {
+    return std::fabs(a.x - b.x) <= 0.0001f && std::fabs(a.Y - b.Y) <= 0.0001f &&
+           std::fabs(a.Z - b.Z) <= 0.0001f;
+}
+geometry::ZGXVector Unit(const geometry::ZGXVector& v) {
+    const float n = std::sqrt(v.x * v.x + v.Y * v.Y + v.Z * v.Z);
+    if (n == 0) return v;
+    return {v.x / n, v.Y / n, v.Z / n};
+}
+
+}  // namespace
+
+void EncodeMaterialLayerData(const MaterialSettings& s, std::vector<float>& ds,
+                             std::vector<int32_t>& dl) {
+    ds.resize(46, 0);
+    const float singles[40] = {s.TilesPerUnit,
+                               s.FlipU,
+                               s.FlipV,
+                               s.OriginU,
+                               s.OriginV,
+                               s.ScaleU,
+                               s.ScaleV,
+                               s.WrapDirection.x,
+                               s.WrapDirection.Y,
+                               s.WrapDirection.Z,
+                               s.WrapUp.x,
+                               s.WrapUp.Y,
+                               s.WrapUp.Z,
+                               s.Red,
+                               s.Green,
+                               s.Blue,
+                               s.Brilliance,
+                               s.Reflection,
+                               s.IridescenceFactor,
+                               s.IridescenceThickness,
+                               s.IridescenceTurbulence,
+                               s.Roughness,
+                               s.NormalSize,
+                               s.NormalScale,
+                               s.ColorPatternColors[0],
+                               s.ColorPatternColors[1],
+                               s.ColorPatternColors[2],
+                               s.ColorPatternColors[3],
+                               s.ColorPatternColors[4],
+                               s.ColorPatternColors[5],
+                               s.ColorPatternColors[6],
+                               s.ColorPatternColors[7],
+                               s.ColorPatternColors[8],
+                               s.ColorPatternColors[9],
+                               s.ColorPatternColors[10],
+                               s.ColorPatternColors[11],
+                               s.ColorPatternFrequency,
+                               s.ColorPatternTurbulence,
+                               s.NormalFrequency,
+                               s.NormalTurbulence};
+    std::copy(std::begin(singles), std::end(singles), ds.begin() + 6);
+    dl = {s.ApplyRelative ? 1 : 0, s.WrapType,        s.FlatWrapType,       s.DiffusePercent,
+          s.AmbientPercent,        s.SpecularPercent, s.TranslucentPercent, s.OrientToFaces ? 1 : 0,
+          s.NormalPattern,         s.Metallic,        s.RaytraceType,       s.PredefinedType,
+          s.PredefinedMaterial,    s.ColorPattern};
+}
+
+void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int32_t>& dl,
+                             MaterialSettings& s, bool raytrace) {
+    geometry::Step(kSource, [&] {
+        if (ds.size() < 22 || dl.size() < 7) com::Raise(com::err::SubscriptOutOfRange, "");
+    });
+    s.ApplyRelative = dl[0] == 1;
+    s.WrapType = std::max(dl[1], 0);
+    s.FlatWrapType = std::max(dl[2], 0);
+    s.TilesPerUnit = ds[6] >= 0 ? ds[6] : 0;
+    s.FlipU = ds[7], s.FlipV = ds[8];
+    s.OriginU = ds[9], s.OriginV = ds[10], s.ScaleU = ds[11], s.ScaleV = ds[12];
+    s.WrapDirection = {ds[13], ds[14], ds[15]};
+    s.WrapUp = {ds[16], ds[17], ds[18]};
+    s.Red = Clamp01(ds[19]), s.Green = Clamp01(ds[20]), s.Blue = Clamp01(ds[21]);
+    s.DiffusePercent = ClampPercent(dl[3]);
+    s.AmbientPercent = ClampPercent(dl[4]);
+    s.SpecularPercent = ClampPercent(dl[5]);
+    s.TranslucentPercent = ClampPercent(dl[6]);
+    s.OrientToFaces = dl.size() < 8 || dl[7] == 1;
+    if (!raytrace) return;
+    if (ds.size() > 22) {
+        float* r[8] = {&s.Brilliance,
+                       &s.Reflection,
+                       &s.IridescenceFactor,
+                       &s.IridescenceThickness,
+                       &s.IridescenceTurbulence,
+                       &s.Roughness,
+                       &s.NormalSize,
+                       &s.NormalScale};
+        for (size_t i = 0; i < 8; ++i) *r[i] = i + 22 < ds.size() ? ds[22 + i] : 0;
+    }
+    if (ds.size() > 30) {
+        for (size_t i = 0; i < 12; ++i)
+            s.ColorPatternColors[i] = Clamp01(30 + i < ds.size() ? ds[30 + i] : 0);
+        float* r[4] = {&s.ColorPatternFrequency, &s.ColorPatternTurbulence, &s.NormalFrequency,
+                       &s.NormalTurbulence};
+        for (size_t i = 0; i < 4; ++i) *r[i] = 42 + i < ds.size() ? ds[42 + i] : 0;
+    }
+    if (dl.size() > 8) {
+        s.NormalPattern = dl[8];
+        s.Metallic = dl.size() > 9 ? dl[9] : 0;
+    }
+    if (dl.size() > 10) {
+        int32_t* r[4] = {&s.RaytraceType, &s.PredefinedType, &s.PredefinedMaterial,
+                         &s.ColorPattern};
+        for (size_t i = 0; i < 4; ++i) *r[i] = 10 + i < dl.size() ? dl[10 + i] : 0;
+    }
+}
+
+std::string EncodeRaytraceAttributes(const MaterialSettings& s) {
+    const float values[30] = {s.Brilliance,
+                              s.Reflection,
+                              s.IridescenceFactor,
+                              s.IridescenceThickness,
+                              s.IridescenceTurbulence,
+                              s.Roughness,
+                              s.NormalSize,
+                              s.NormalScale,
+                              float(s.NormalPattern),
+                              float(s.Metallic),
+                              float(s.RaytraceType),
+                              float(s.PredefinedType),
+                              float(s.PredefinedMaterial),
+                              float(s.ColorPattern),
+                              s.ColorPatternColors[0],
+                              s.ColorPatternColors[1],
+                              s.ColorPatternColors[2],
+                              s.ColorPatternColors[3],
+                              s.ColorPatternColors[4],
+                              s.ColorPatternColors[5],
+                              s.ColorPatternColors[6],
+                              s.ColorPatternColors[7],
+                              s.ColorPatternColors[8],
+                              s.ColorPatternColors[9],
+                              s.ColorPatternColors[10],
+                              s.ColorPatternColors[11],
+                              s.ColorPatternFrequency,
+                              s.ColorPatternTurbulence,
+                              s.NormalFrequency,
+                              s.NormalTurbulence};
+    return EncodeRaytraceAttributes(values);
+}
+
+int32_t PackColour(float r, float g, float b) {
+    return Channel(b) * 65536 + Channel(g) * 256 + Channel(r);
+}
+
+WrapSettings WrapOf(const MaterialSettings& s) {
+    return {s.WrapType, s.FlatWrapType, s.TilesPerUnit, s.FlipU, s.FlipV,
+            s.OriginU,  s.OriginV,      s.ScaleU,       s.ScaleV};
+}
+
+MaterialLook LookOf(const MaterialSettings& s) {
+    return {PackColour(s.Red, s.Green, s.Blue),
+            s.DiffusePercent,
+            s.AmbientPercent,
+            s.SpecularPercent,
+            s.TranslucentPercent,
+            EncodeRaytraceAttributes(s)};
+}
+
+namespace {
+struct Channels {
+    float r, g, b;
+};
+Channels ChannelsOf(int32_t colour) {
+    return {float(colour % 256) / 255.0f, float((colour / 256) % 256) / 255.0f,
+            float(colour / 65536) / 255.0f};
+}
+}  // namespace
+
+int32_t ColourWithAlpha(const MaterialLook& look) {
+    const Channels c = ChannelsOf(look.Colour);
+    return static_cast<int32_t>(
+        rm::CreateColorRGBA(c.r, c.g, c.b, float(100 - look.TranslucentPercent) / 100.0f));
+}
+
+com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& sg,
+                                                         const MaterialLook& look) {
+    const Channels c = ChannelsOf(look.Colour);
+    const auto rgb = static_cast<int32_t>(rm::CreateColorRGB(c.r, c.g, c.b));
+    auto material = sg.CreateMaterial(0);
+    SetDiffusePercent(*material, look.DiffusePercent, rgb);
+    SetAmbientPercent(*material, look.AmbientPercent, rgb);
+    SetSpecularPercent(*material, look.SpecularPercent);
+    material->SetName(look.Name);
+    return material;
+}
+
+com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& sg,
+                                                  const com::Ref<ZintraSG::ZintraGroup2>& camera,
+                                                  const WrapSettings& w, float sx, float sy,
+                                                  float sz) {
+    sx = Extent(sx), sy = Extent(sy), sz = Extent(sz);
+    float ou = 1 - w.OriginU, ov = 1 - w.ScaleV - w.OriginV;
+    float o[3] = {0, 0, 0}, d[3] = {0, 1, 0}, u[3] = {0, 1, 0};
+    float su = w.ScaleU, sv = -w.ScaleV;
+    ZintraSG::ZGXWrapType type = ZintraSG::ZGXWrapChrome;
+    switch (w.WrapType) {
+        case ZintraSG::ZGXWrapFlat:
+            type = ZintraSG::ZGXWrapFlat;
+            o[0] = -sx / 2, o[1] = -sy / 2, o[2] = -sz / 2;
+            d[1] = 0, d[2] = 1;
+            if (w.FlatWrapType == 0) {
+                su = w.ScaleU / sx, sv = -w.ScaleV / sy;
+            } else if (w.FlatWrapType == 1) {
+                if (std::fabs(sx - sy) < 0.0001f) {
+                    su = 1 / sx, sv = -1 / sy;
+                } else {
+                    const float m = std::min(sx, sy);
+                    su = 1 / m, sv = -1 / m;
+                }
+            } else {
+                su = w.TilesPerUnit, sv = -w.TilesPerUnit;
+            }
+            break;
+        case ZintraSG::ZGXWrapCylinder:
+            type = ZintraSG::ZGXWrapCylinder;
+            o[1] = -sy / 2;
+            sv = -w.ScaleV / sy;
+            break;
+        case ZintraSG::ZGXWrapSphere:
+            type = ZintraSG::ZGXWrapSphere;
+            ou = -w.OriginU, ov = -w.OriginV;
+            sv = w.ScaleV;
+            break;
+        default:
+            u[1] = 0, u[2] = -1;
+            break;
+    }
+    if (w.FlipU < 0) ou -= w.ScaleU;
+    if (w.FlipV < 0) ov += type == ZintraSG::ZGXWrapSphere ? -w.ScaleV : w.ScaleV;
+    const com::Ref<ZintraSG::ZintraGroup2> relative =
+        type == ZintraSG::ZGXWrapChrome ? camera : com::Ref<ZintraSG::ZintraGroup2>();
+    return sg.CreateWrap(type, relative, o[0], o[1], o[2], d[0], d[1], d[2], u[0], u[1], u[2], ou,
+                         ov, w.FlipU * su, w.FlipV * sv);
+}
+
+void ApplyMaterialToMesh(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+                         com::Ref<ZintraSG::ZintraWrap2>& wrapOut, ZintraSG::ZintraGroup2& group,
+                         const com::Ref<ZintraSG::ZintraGroup2>& camera,
+                         const com::Ref<ZintraSG::ZintraTexture2>& texture, const WrapSettings& w,
+                         geometry::ZGXVector dir, geometry::ZGXVector up, const MaterialLook& look,
+                         bool setTexture) {
+    geometry::Step(kSource, [&] {
+        mesh.SetColor(ColourWithAlpha(look));
+        mesh.SetMaterial(com::Nothing);
+        mesh.SetMaterial(CreateLookMaterial(sg, look));
+        if (setTexture) mesh.SetTexture(com::Nothing);
+    });
+    if (texture) {
+        geometry::Step(kSource, [&] {
+            // A copy of the points (and faces, for the chrome wrap's normals)
+            // in the wrap group's coordinates, numbered as the mesh's.
+            auto root = sg.CreateGroup(com::Nothing);
+            auto space = sg.CreateGroup(root);
+            space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+            if (w.WrapType != ZintraSG::ZGXWrapFlat)
+                space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
+            int32_t n = mesh.GetPointCount();
+            std::vector<geometry::ZGXVector> p;
+            if (n > 0) mesh.GetPoints(0, n, p);
+            for (auto& q : p) {
+                group.Transform(q, q);
+                space->InverseTransform(q, q);
+            }
+            std::vector<int32_t> data;
+            for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+                com::Ref<geometry::Face> face;
+                mesh.GetFace(f, face);
+                const int32_t corners = face->GetPointCount();
+                data.push_back(corners);
+                for (int32_t k = 0; k < corners; ++k) data.push_back(face->GetPointIndex(k));
+            }
+            data.push_back(0);
+            auto copy = sg.CreateObject();
+            com::Ref<ZintraSG::ZintraFaceArray> added;
+            if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
+            if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
+            ZintraSG::ZGXBox box;
+            copy->GetBox(box);
+            if (n > 0)
+                copy->Translate(-(box.Min.x + box.Max.x) / 2, -(box.Min.Y + box.Max.Y) / 2,
+                                -(box.Min.Z + box.Max.Z) / 2);
+            auto wrap = CreateTextureWrap(sg, camera, w, box.Max.x - box.Min.x,
+                                          box.Max.Y - box.Min.Y, box.Max.Z - box.Min.Z);
+            if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)
+                wrap->ApplyRelative(space, copy);
+            else
+                wrap->Apply(copy);
+            for (int32_t i = 0; i < n; ++i) {
+                float tu = 0, tv = 0;
+                copy->GetTextureCoordinates(i, tu, tv);
+                mesh.SetTextureCoordinates(i, tu, tv);
+            }
+            if (setTexture) {
+                mesh.SetTexture(texture);
+                const int32_t topology[4][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}};
+                const int32_t t = w.WrapType >= 0 && w.WrapType <= 3 ? w.WrapType : 3;
+                mesh.SetTextureTopology(topology[t][0], topology[t][1]);
+            }
+            wrapOut = wrap;
+        });
+    }
+    geometry::Step(kSource, [&] { mesh.SetPerspective(1); });
+}
+
+void FitWrapToFaces(geometry::SceneGraph& sg, geometry::Mesh& mesh, geometry::ZGXVector& dir,
+                    geometry::ZGXVector& up) {
+    geometry::Step(kSource, [&] {
+        geometry::ZGXVector d{0, 0, 0}, u{0, 0, 0};
+        for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+            com::Ref<geometry::Face> face;
+            mesh.GetFace(f, face);
+            geometry::ZGXVector n;
+            face->GetNormal(n);
+            const auto fu = modOrientation::GetFaceUpVector(sg, *face);
+            d = {d.x + n.x, d.Y + n.Y, d.Z + n.Z};
+            u = {u.x + fu.x, u.Y + fu.Y, u.Z + fu.Z};
+        }
+        d = Unit(d);
+        u = Unit(u);
+        d = {-d.x, -d.Y, -d.Z};
+        if (Same(d, {0, 0, 0})) d = {0, 0, 1}, u = {0, 1, 0};
+        if (Same(d, u)) u = {-u.x, -u.Y, -u.Z};
+        dir = d, up = u;
     });
 }
 

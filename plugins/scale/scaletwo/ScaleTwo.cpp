@@ -1,6 +1,7 @@
 // ScaleTwo: scales the selection along the layer's edit axes by factors or
 // to sizes, or slides a face region along its edges; the layer takes scale
 // drags, turns of the edit axes and edits in the "Scale Options" dialog.
+#include <EditAxes.h>
 #include "ObjectRotateOnly.h"
 #include "ScaleOptions.h"
 
@@ -60,7 +61,7 @@ protected:
             } else if (a.Operation == ZGXModifyRotate &&
                        a.CoordinateMode != ZintraSG::ZGXCoordinateObject) {
                 Need(a.OperationData.size() >= 3 && a.EditCoordinateData.size() >= 21);
-                TurnEditAxes(a.EditCoordinateData, a.OperationData);
+                xform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
             }
         });
         if (a.Operation == ZGXModifyCreate) {
@@ -95,25 +96,6 @@ protected:
                   false);
         });
         oriented.Restore();
-    }
-
-private:
-    // EditCoordinateData(15 .. 20), direction and up of the edit axes, turned
-    // about X, Y and Z by the drag's angles (radians, zero angles skipped).
-    void TurnEditAxes(std::vector<float>& ecd, const std::vector<float>& od) {
-        auto sg = FileScene();
-        auto root = sg->CreateGroup(com::Nothing);
-        auto child = sg->CreateGroup(root);
-        float* e = &ecd[15];
-        child->SetOrientation(root, e[0], e[1], e[2], e[3], e[4], e[5]);
-        const float axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-        for (int i = 0; i < 3; ++i)
-            if (od[size_t(i)] != 0)
-                child->AddRotation(ZintraSG::ZGXCombineAfter, axes[i][0], axes[i][1], axes[i][2],
-                                   od[size_t(i)]);
-        geometry::ZGXVector dir, up;
-        child->GetOrientation(root, dir, up);
-        e[0] = dir.x, e[1] = dir.Y, e[2] = dir.Z, e[3] = up.x, e[4] = up.Y, e[5] = up.Z;
     }
 };
 

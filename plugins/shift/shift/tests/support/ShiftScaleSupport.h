@@ -68,6 +68,19 @@ protected:
         d[18] = up.x, d[19] = up.Y, d[20] = up.Z;
         return d;
     }
+    // Runs the named plug-in and checks that the frame ends where it began.
+    std::optional<com::Error> RunKeepingPose(const std::string& name, ModifyArgs& a) {
+        const Pose pose = Now();
+        auto error = Run(name, a);
+        ExpectPose(pose, name.c_str());
+        return error;
+    }
+    // A 4 x 4 texture of one colour.
+    com::Ref<ZintraSG::ZintraTexture2> SolidTexture(Qt::GlobalColor colour = Qt::yellow) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(colour);
+        return sg->CreateTextureFromSurface(picture);
+    }
     ModifyArgs Framed(com::Ref<geometry::Mesh> mesh, int32_t type, std::vector<int32_t> selection,
                       int32_t operation, int32_t version) {
         ModifyArgs a = Args(std::move(mesh), type, std::move(selection), version);
