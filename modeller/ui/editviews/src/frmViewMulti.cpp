@@ -2,11 +2,17 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <com/Error.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsSceneDataBase.h>
 #include <zshell/SettingValues.h>
 #include <ztrcontrols/PropertyBag.h>
+#include <zutil/ErrorTrap.h>
 
 #include <QResizeEvent>
 #include <QSplitter>
+
+#include <algorithm>
 
 using ZintraEditport::Editport;
 using ZintraEditport::EditportWidget;
@@ -118,6 +124,36 @@ void frmViewMulti::SetlngFormat(int32_t format) {
     SaveViewSettings();
 }
 
+zscene::clsSceneDataBase& frmViewMulti::OpenScene() const {
+    zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+    if (!scene || !scene->dbsScene()) com::Raise(91, "frmViewMulti", "No scene is open.");
+    return *scene;
+}
+
+ZintraEditport::GroupRef frmViewMulti::rmfGetFrameItem(int32_t item) {
+    ZintraEditport::GroupRef frame;
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        auto& frames = OpenScene().colFrames();
+        if (item >= 1 && item <= frames.Count()) frame = frames.Item(item)->rmfFrame;
+    });
+    return frame;
+}
+
+ZintraEditport::ObjectRef frmViewMulti::rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) {
+    ZintraEditport::ObjectRef mesh;
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        if (item < 0) return;
+        zscene::clsSceneDataBase& scene = OpenScene();
+        std::vector<int32_t> ids = scene.RowIdsOfGroup("Mesh", frameID);
+        if (item >= static_cast<int32_t>(ids.size())) return;
+        std::sort(ids.begin(), ids.end());
+        auto found =
+            scene.colMeshBuilders().Item(std::to_string(ids[item] * 100 + 11))->rmmbMeshBuilder;
+        if (found && found->GetAppData() % 100 == 11) mesh = found;
+    });
+    return mesh;
+}
+
 // ---- EditportHost ----
 ZintraEditport::EditSelectionState* frmViewMulti::SelectionState() {
     return host_.SelectionState();
@@ -180,14 +216,18 @@ std::optional<int32_t> frmViewMulti::udtGetMode() {
 std::optional<ZintraEditport::TextureRef> frmViewMulti::rmtLoadTexture(const std::string& file) {
     return host_.rmtLoadTexture(file);
 }
+// The camera members fail without a scene or a camera; the views then
+// fall back to their own.
 std::optional<ZintraEditport::GroupRef> frmViewMulti::rmfAnimationCamera() {
-    return host_.rmfAnimationCamera();
+    return OpenScene().SceneCameraGroup();
 }
 std::optional<ZintraEditport::ObjectRef> frmViewMulti::rmmbAnimationCamera() {
-    return host_.rmmbAnimationCamera();
+    com::Ref<zscene::clsCamera> camera = OpenScene().colCameras().Item(1);
+    return camera->rmmbMeshBuilder;
 }
 std::optional<float> frmViewMulti::CameraFieldOfView() {
-    return host_.CameraFieldOfView();
+    com::Ref<zscene::clsCamera> camera = OpenScene().colCameras().Item(1);
+    return camera->sngFieldOfView;
 }
 std::optional<bool> frmViewMulti::blnPaintingTexture() {
     return host_.blnPaintingTexture();

@@ -383,6 +383,7 @@ void frmMain::BuildViews() {
     middle->setSpacing(0);
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
+    viewMulti_->SetSceneSource([this] { return Scene(); });
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
     middle->addWidget(viewMulti_, 1);

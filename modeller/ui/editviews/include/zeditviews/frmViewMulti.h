@@ -15,9 +15,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class QSplitter;
+namespace zscene {
+class clsSceneDataBase;
+}
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -57,7 +61,20 @@ public:
     void SetViewModeName(int view, const std::string& name);
     void SaveViewSettings();
 
-    // ---- EditportHost: forwarded to the main window's host ----
+    // The open scene the queries read; none: they fail.
+    void SetSceneSource(std::function<zscene::clsSceneDataBase*()> source) {
+        scene_ = std::move(source);
+    }
+    // The item-th group of the scene (1-based, in load order); none outside
+    // 1 to the count.
+    ZintraEditport::GroupRef rmfGetFrameItem(int32_t item);
+    // The item-th object (from 0) among the Mesh rows of the group whose
+    // record ID is frameID, in ascending ID; a row of another kind still
+    // counts. None past the last row.
+    ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item);
+
+    // ---- EditportHost: the scene's camera from the open scene; the rest
+    // forwarded to the main window's host ----
     ZintraEditport::EditSelectionState* SelectionState() override;
     std::optional<bool> Fill() override;
     std::optional<bool> blnRealUserMode() override;
@@ -93,7 +110,10 @@ private:
     void SaveSplit(QSplitter* splitter, const char* key);
     void ShowFrames();
 
+    zscene::clsSceneDataBase& OpenScene() const;
+
     ZintraEditport::EditportHost& host_;
+    std::function<zscene::clsSceneDataBase*()> scene_;
     std::array<ZintraEditport::EditportWidget*, kViewCount> views_{};
     QSplitter *xfmPrimary_, *xfmTop_, *xfmBottomPrimary_, *xfmBottomSecondary_;
     int32_t format_ = 0;
