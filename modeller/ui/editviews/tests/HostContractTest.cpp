@@ -1,8 +1,11 @@
 #include "SceneFixture.h"
+#include "zeditviews/SceneBackground.h"
 #include "zeditviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraGroup2.h>
 #include <zscene/clsCamera.h>
+#include <zshell/ApplicationSettings.h>
 
 #include <QApplication>
 
@@ -88,6 +91,72 @@ TEST_F(HostContractTest, CameraGroupFollowsTheCameraCode) {
     EXPECT_EQ(window->rmfAnimationCamera()->Get(), scene->colFrames().Item("1210")->rmfFrame.Get());
     EXPECT_EQ(window->rmmbAnimationCamera()->Get(), camera->rmmbMeshBuilder.Get());
     EXPECT_FLOAT_EQ(*window->CameraFieldOfView(), 0.75f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneBackgroundTest, FogModesColoursAndCulling) {
+    using zeditviews::ViewFogMode;
+    EXPECT_EQ(ViewFogMode(0), rm::FogMode::Linear);
+    EXPECT_EQ(ViewFogMode(1), rm::FogMode::Exponential);
+    EXPECT_EQ(ViewFogMode(2), rm::FogMode::ExponentialSquared);
+    EXPECT_EQ(ViewFogMode(3), rm::FogMode::Linear);  // raytraced particles only
+    EXPECT_EQ(ViewFogMode(7), rm::FogMode::ExponentialSquared);
+    EXPECT_EQ(zeditviews::StoredColor(255), rm::CreateColorRGB(1, 0, 0));
+    EXPECT_EQ(zeditviews::StoredColor(16711680), rm::CreateColorRGB(0, 0, 1));
+    EXPECT_EQ(zeditviews::StoredColor(0x00FF00), rm::CreateColorRGB(0, 1, 0));
+    EXPECT_EQ(zeditviews::CullMethodOf(-1), 1);
+    EXPECT_EQ(zeditviews::CullMethodOf(0), 3);
+}
+
+TEST_F(HostContractTest, BackgroundSetsTheRootFogEvenWhenOff) {
+    Open();
+    auto& settings = zshell::ApplicationSettings();
+    settings = {};
+    settings.ZBuffer = "Yes";
+    settings.RenderFog = false;
+    settings.RenderImage = false;
+    settings.TwoSidedFaces = -1;
+    zeditviews::SceneBackgroundProperties p;
+    p.FogMode = 3;
+    p.FogLinearStart = 2;
+    p.FogLinearmaximum = 40;
+    p.FogExponentialDensity = 50;
+    p.FogColor = 16711680;
+    p.BackgroundColor = 255;
+    p.BackgroundImage = "/nowhere/sky.bmp";
+    window->ApplySceneBackground(1, p);
+    const auto& root = scene->rmfScene();
+    EXPECT_EQ(root->GetSceneFogEnable(), 0);
+    rm::Frame& frame = *root->RMFrame();
+    EXPECT_EQ(frame.GetSceneFogMode(), rm::FogMode::Linear);
+    EXPECT_EQ(frame.GetSceneFogColor(), rm::CreateColorRGB(0, 0, 1));
+    float start = 0, end = 0, density = 0;
+    frame.GetSceneFogParams(start, end, density);
+    EXPECT_FLOAT_EQ(start, 2);
+    EXPECT_FLOAT_EQ(end, 40);
+    EXPECT_FLOAT_EQ(density, 0.5f);
+    EXPECT_EQ(window->plexeView(1).CullMethod(), 1);
+    EXPECT_EQ(window->plexeView(1).BackColor(), 255);
+    settings = {};
+}
+
+TEST_F(HostContractTest, OnlyExactlyOneShowsTheGridPlanes) {
+    Open();
+    auto& settings = zshell::ApplicationSettings();
+    for (int32_t vertical : {1, 0, 2, -1}) {
+        settings = {};
+        settings.GridShowVertical = vertical;
+        settings.GridShowHorizontal = 1;
+        window->UpdateGrid(0);
+        EXPECT_EQ(window->plexeView(0).GridBackEnable(), vertical == 1) << vertical;
+        EXPECT_EQ(window->plexeView(0).GridLeftEnable(), vertical == 1) << vertical;
+        EXPECT_TRUE(window->plexeView(0).GridBottomEnable()) << vertical;
+        EXPECT_TRUE(window->plexeView(0).GridEnable()) << vertical;
+    }
+    settings = {};
 }
 
 }  // namespace

@@ -621,24 +621,7 @@ void frmMain::ApplyGridSettings() {
     QAction* grid = Button("tbMiscellaneous", "Grid");
     grid->setData(
         QString(s.GridMode >= 0 && s.GridMode < 3 ? kGridImages[s.GridMode] : "GridPoints"));
-    const std::string scale = win::JoinPath(win::ProgramFolder(), "System/scale.bmp");
-    for (Editport* v : plexeView) {
-        v->SetGridStyle(s.GridMode);
-        v->SetGridBackTextureFile(scale);
-        v->SetGridLeftTextureFile(scale);
-        v->SetGridBottomTextureFile(scale);
-        v->SetGridOriginX(s.GridOriginX);
-        v->SetGridOriginY(s.GridOriginY);
-        v->SetGridOriginZ(s.GridOriginZ);
-        v->SetGridSize(s.GridSize);
-        v->SetGridBackInterval(s.GridInterval);
-        v->SetGridLeftInterval(s.GridInterval);
-        v->SetGridBottomInterval(s.GridInterval);
-        v->SetGridBackEnable(s.GridShowVertical == 1);
-        v->SetGridLeftEnable(s.GridShowVertical == 1);
-        v->SetGridBottomEnable(s.GridShowHorizontal == 1);
-        v->SetGridEnable(true);
-    }
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) viewMulti_->UpdateGrid(v);
     const float interval = PictureInterval(s.GridSize);
     using Setter = void (Editport::*)(const std::string&);
     using IntervalSetter = void (Editport::*)(float);

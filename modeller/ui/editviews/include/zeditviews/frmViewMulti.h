@@ -22,6 +22,9 @@ class QSplitter;
 namespace zscene {
 class clsSceneDataBase;
 }
+namespace zeditviews {
+struct SceneBackgroundProperties;
+}
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -60,6 +63,12 @@ public:
     std::string GetViewModeName(int view) const;
     void SetViewModeName(int view, const std::string& name);
     void SaveViewSettings();
+
+    // The view's texture filtering, snap mode, background and culling, and
+    // the fog and depth buffer of the open scene's root frame.
+    void ApplySceneBackground(int view, const zeditviews::SceneBackgroundProperties& properties);
+    // The view's grid from the program's settings; the grid is always on.
+    void UpdateGrid(int view);
 
     // The open scene the queries read; none: they fail.
     void SetSceneSource(std::function<zscene::clsSceneDataBase*()> source) {
