@@ -42,8 +42,13 @@ protected:
     }
 
     zscene::testing::TestHost sceneHost;
+    // Shares a selection once the test gives one.
+    struct Host : ZintraEditport::EditportHost {
+        ZintraEditport::EditSelectionState* SelectionState() override { return shared; }
+        ZintraEditport::EditSelectionState* shared = nullptr;
+    };
     zscene::HierarchyTree tree;
-    ZintraEditport::EditportHost host;
+    Host host;
     com::Ref<zscene::clsSceneDataBase> scene;
     std::unique_ptr<frmViewMulti> window;
 };
@@ -157,6 +162,33 @@ TEST_F(HostContractTest, OnlyExactlyOneShowsTheGridPlanes) {
         EXPECT_TRUE(window->plexeView(0).GridEnable()) << vertical;
     }
     settings = {};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostContractTest, SourceOfTheActiveObjectFromItsRow) {
+    Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (4, 'Cube', 1), (6, 'Plain', 1)");
+    Open();
+    // Loading marks rows without layers; the sources are set afterwards.
+    Exec("UPDATE Mesh SET Source = 9, SourcePrimitiveR = 4 WHERE ID = 4");
+    Exec("UPDATE Mesh SET Source = NULL WHERE ID = 6");
+    ZintraEditport::EditSelectionState state;
+    host.shared = &state;
+    state.SetActiveMeshBuilder(scene->colMeshBuilders().Item("411")->rmmbMeshBuilder);
+    EXPECT_EQ(window->strGetActiveItemSourceStringLine1(), "Cube Primitive");
+    EXPECT_EQ(window->strGetActiveItemSourceStringLine2(), "Resolution: 4");
+    state.SetActiveMeshBuilder(scene->colMeshBuilders().Item("611")->rmmbMeshBuilder);
+    EXPECT_EQ(window->strGetActiveItemSourceStringLine1(), "Unknown ()");
+    EXPECT_EQ(window->lngGetActiveItemSource(), 14);
+    // The row went away under the object: said once, nothing given.
+    Exec("DELETE FROM Mesh WHERE ID = 6");
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(window->lngGetActiveItemSource(), 0);
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"This should never happen 'lnggetactivesource'"});
+    host.shared = nullptr;
 }
 
 }  // namespace

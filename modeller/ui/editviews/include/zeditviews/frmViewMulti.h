@@ -70,6 +70,13 @@ public:
     // The view's grid from the program's settings; the grid is always on.
     void UpdateGrid(int view);
 
+    // Where the active item comes from: the two lines of the properties
+    // dialog and the number the views' context menu asks for. A missing
+    // Mesh row says so once and gives "" or 0.
+    std::string strGetActiveItemSourceStringLine1();
+    std::string strGetActiveItemSourceStringLine2();
+    int32_t lngGetActiveItemSource();
+
     // The open scene the queries read; none: they fail.
     void SetSceneSource(std::function<zscene::clsSceneDataBase*()> source) {
         scene_ = std::move(source);
@@ -120,6 +127,10 @@ private:
     void ShowFrames();
 
     zscene::clsSceneDataBase& OpenScene() const;
+    // Runs `make` with the active item's kind and Mesh row; `missing` names
+    // the member in the message for a missing row.
+    template <class T, class Make>
+    T ActiveItemSource(const char* missing, T none, Make make);
 
     ZintraEditport::EditportHost& host_;
     std::function<zscene::clsSceneDataBase*()> scene_;
