@@ -1,7 +1,9 @@
 #include "zeditviews/frmViewMulti.h"
 
+#include <ResultArrays.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <ZintraGroup2.h>
 #include <com/Error.h>
 #include <zscene/clsCamera.h>
 #include <zscene/clsSceneDataBase.h>
@@ -13,6 +15,8 @@
 #include <QSplitter>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using ZintraEditport::Editport;
 using ZintraEditport::EditportWidget;
@@ -139,17 +143,41 @@ ZintraEditport::GroupRef frmViewMulti::rmfGetFrameItem(int32_t item) {
     return frame;
 }
 
+// The live group holds its objects in memory, kept by every load, add, move
+// and delete: the views walk this while drawing and picking, so no query.
+// The sorted list is reused while the group holds the same objects with the
+// same codes.
 ZintraEditport::ObjectRef frmViewMulti::rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) {
     ZintraEditport::ObjectRef mesh;
     zutil::TrappedEvent(windowTitle().toStdString(), [&] {
         if (item < 0) return;
         zscene::clsSceneDataBase& scene = OpenScene();
-        std::vector<int32_t> ids = scene.RowIdsOfGroup("Mesh", frameID);
-        if (item >= static_cast<int32_t>(ids.size())) return;
-        std::sort(ids.begin(), ids.end());
-        auto found =
-            scene.colMeshBuilders().Item(std::to_string(ids[item] * 100 + 11))->rmmbMeshBuilder;
-        if (found && found->GetAppData() % 100 == 11) mesh = found;
+        auto group = scene.colFrames().Find(std::to_string(frameID * 100 + 10));
+        if (!group || !group->rmfFrame) return;
+        auto objects = group->rmfFrame->GetObjects();
+        const int32_t size = objects->GetSize();
+        std::vector<std::pair<const void*, int32_t>> held;
+        held.reserve(size_t(size));
+        for (int32_t i = 0; i < size; ++i) {
+            ZintraEditport::ObjectRef object = objects->GetElement(i);
+            held.emplace_back(object.Get(), object ? object->GetAppData() : 0);
+        }
+        if (groupCache_.scene != &scene || groupCache_.frame != group->rmfFrame.Get() ||
+            groupCache_.held != held) {
+            std::vector<std::pair<int32_t, ZintraEditport::ObjectRef>> own;
+            for (int32_t i = 0; i < size; ++i) {
+                if (held[size_t(i)].second % 100 != 11) continue;
+                auto record = scene.colMeshBuilders().Find(std::to_string(held[size_t(i)].second));
+                if (record && record->rmmbMeshBuilder.Get() == held[size_t(i)].first)
+                    own.emplace_back(held[size_t(i)].second / 100, record->rmmbMeshBuilder);
+            }
+            std::sort(own.begin(), own.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            groupCache_ = {&scene, group->rmfFrame.Get(), std::move(held), {}};
+            for (auto& entry : own) groupCache_.sorted.push_back(std::move(entry.second));
+        }
+        if (item < static_cast<int32_t>(groupCache_.sorted.size()))
+            mesh = groupCache_.sorted[size_t(item)];
     });
     return mesh;
 }

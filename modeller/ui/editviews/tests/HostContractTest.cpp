@@ -85,6 +85,13 @@ TEST_F(HostContractTest, MeshesOfAGroupInAscendingID) {
             EXPECT_FALSE(mesh) << c.item;
     }
     EXPECT_FALSE(window->rmmbGetMeshBuilderFromFrame(99, 0));
+    // A move between groups shows at the next walk.
+    auto first = scene->colMeshBuilders().Item("211")->rmmbMeshBuilder;
+    scene->colFrames().Item("710")->rmfFrame->DeleteObject(first);
+    scene->rmfScene()->AddObject(first);
+    EXPECT_EQ(window->rmmbGetMeshBuilderFromFrame(7, 0).Get(),
+              scene->colMeshBuilders().Item("511")->rmmbMeshBuilder.Get());
+    EXPECT_FALSE(window->rmmbGetMeshBuilderFromFrame(7, 1));
 }
 
 TEST_F(HostContractTest, CameraGroupFollowsTheCameraCode) {

@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QSplitter;
 namespace zscene {
@@ -84,9 +86,8 @@ public:
     // The item-th group of the scene (1-based, in load order); none outside
     // 1 to the count.
     ZintraEditport::GroupRef rmfGetFrameItem(int32_t item);
-    // The item-th object (from 0) among the Mesh rows of the group whose
-    // record ID is frameID, in ascending ID; a row of another kind still
-    // counts. None past the last row.
+    // The item-th object (from 0) of the group whose record ID is frameID,
+    // in ascending Mesh ID. None past the last one.
     ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item);
 
     // ---- EditportHost: the scene's camera from the open scene; the rest
@@ -134,6 +135,14 @@ private:
 
     ZintraEditport::EditportHost& host_;
     std::function<zscene::clsSceneDataBase*()> scene_;
+    // The last group walked: its objects and codes as seen, and its objects
+    // in ascending Mesh ID.
+    struct GroupCache {
+        const void* scene = nullptr;
+        const void* frame = nullptr;
+        std::vector<std::pair<const void*, int32_t>> held;
+        std::vector<ZintraEditport::ObjectRef> sorted;
+    } groupCache_;
     std::array<ZintraEditport::EditportWidget*, kViewCount> views_{};
     QSplitter *xfmPrimary_, *xfmTop_, *xfmBottomPrimary_, *xfmBottomSecondary_;
     int32_t format_ = 0;
