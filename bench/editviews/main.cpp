@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
     window.SetSceneSource([&] { return scene.Get(); });
     window.resize(1920, 1080);
     window.show();
-    window.InitializeFormat(5);
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         window.plexeView(v).HostedViewport().SetScene(scene->rmfScene());
+    window.InitializeFormat(5);
 
     const double layout = MedianMs(runs, [&] { window.LayoutSplitters(); });
     int walked = 0;
