@@ -6,7 +6,6 @@
 #include "zshell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraEditport/EditportWidget.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
 #include <platformui/CoolBar.h>
@@ -14,6 +13,7 @@
 #include <win/Prompt.h>
 #include <zdocument/DocumentServices.h>
 #include <zdocument/modDocumentCreation.h>
+#include <zeditviews/frmViewMulti.h>
 #include <zscene/clsSceneDataBase.h>
 #include <ztrcontrols/PropertyBag.h>
 #include <zutil/ErrorTrap.h>
@@ -31,14 +31,12 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSlider>
-#include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <cmath>
 
 using ZintraEditport::Editport;
-using ZintraEditport::EditportWidget;
 using zshell::ApplicationSettings;
 using zshell::GetAppSetting;
 using zshell::SaveAppSetting;
@@ -189,7 +187,7 @@ frmMain::frmMain(frmSplash* splash)
 frmMain::~frmMain() {
     if (modMain::MainWindow() == this) modMain::SetMainWindow(nullptr);
     ReleaseBranchMesh();
-    for (auto* v : viewWidgets_) v->Core().SetHost(nullptr);
+    for (Editport* v : plexeView) v->SetHost(nullptr);
     CloseSceneDatabase();
 }
 
@@ -383,24 +381,12 @@ void frmMain::BuildViews() {
     outer->addWidget(cbMain);
     auto* middle = new QHBoxLayout;
     middle->setSpacing(0);
-    xfmPrimary_ = new QSplitter(Qt::Horizontal);
-    xfmPrimary_->setObjectName("xfmPrimary");
-    // One perspective view until the edit-view layouts exist.
-    auto* view = new EditportWidget;
-    view->setObjectName("plexeView0");
-    view->setMinimumSize(200, 150);
-    xfmPrimary_->addWidget(view);
-    viewWidgets_.push_back(view);
-    Editport& core = view->Core();
-    core.SetHost(viewHost_.get());
-    ztrcontrols::PropertyBag bag;
-    bag.SetRaw("Enabled", true);
-    core.ReadProperties(bag);
-    // The perspective view's starting camera: above and in front of the origin.
-    core.SetCameraPosition(-12, 14, -24);
-    core.SetCameraOrientation(12, -14, 24, 0, 1, 0);
-    plexeView.push_back(&core);
-    middle->addWidget(xfmPrimary_, 1);
+    viewMulti_ = new frmViewMulti(*viewHost_);
+    viewMulti_->setMinimumSize(200, 150);
+    viewMulti_->SetSceneSource([this] { return Scene(); });
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v)
+        plexeView.push_back(&viewMulti_->plexeView(v));
+    middle->addWidget(viewMulti_, 1);
     middle->addWidget(cbEdit);
     outer->addLayout(middle, 1);
     outer->addWidget(picBottomTools);
@@ -485,7 +471,7 @@ void frmMain::Load() {
     ApplyAxisVisibility();
     ApplyDeformToolRange();
     ApplyGridSettings();
-    (void)zshell::GetAppLong("ViewFormat", 0);  // one view format until the layouts exist
+    viewMulti_->InitializeFormat(zshell::GetAppLong("ViewFormat", 0));
 
     RestoreBands();
 
@@ -635,24 +621,7 @@ void frmMain::ApplyGridSettings() {
     QAction* grid = Button("tbMiscellaneous", "Grid");
     grid->setData(
         QString(s.GridMode >= 0 && s.GridMode < 3 ? kGridImages[s.GridMode] : "GridPoints"));
-    const std::string scale = win::JoinPath(win::ProgramFolder(), "System/scale.bmp");
-    for (Editport* v : plexeView) {
-        v->SetGridStyle(s.GridMode);
-        v->SetGridBackTextureFile(scale);
-        v->SetGridLeftTextureFile(scale);
-        v->SetGridBottomTextureFile(scale);
-        v->SetGridOriginX(s.GridOriginX);
-        v->SetGridOriginY(s.GridOriginY);
-        v->SetGridOriginZ(s.GridOriginZ);
-        v->SetGridSize(s.GridSize);
-        v->SetGridBackInterval(s.GridInterval);
-        v->SetGridLeftInterval(s.GridInterval);
-        v->SetGridBottomInterval(s.GridInterval);
-        v->SetGridBackEnable(s.GridShowVertical == 1);
-        v->SetGridLeftEnable(s.GridShowVertical == 1);
-        v->SetGridBottomEnable(s.GridShowHorizontal == 1);
-        v->SetGridEnable(true);
-    }
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) viewMulti_->UpdateGrid(v);
     const float interval = PictureInterval(s.GridSize);
     using Setter = void (Editport::*)(const std::string&);
     using IntervalSetter = void (Editport::*)(float);
@@ -946,6 +915,7 @@ void frmMain::Unload() {
     selection_->StoreDynamicHighlight(nullptr);
     WriteLayoutKeys();
     const std::string caption = windowTitle().toStdString();
+    zutil::TrappedEvent(caption, [&] { viewMulti_->SaveViewSettings(); });
     zutil::TrappedEvent(caption, [&] { CloseSceneDatabase(); });
     zutil::TrappedEvent(caption, [&] { SaveAppSetting("RecoveryFile", ""); });
     zutil::TrappedEvent(caption, [&] { modMain::ShutDown(); });

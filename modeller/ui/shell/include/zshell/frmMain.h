@@ -3,9 +3,8 @@
 // state that the edit views share; its loading, layout keys and closing.
 //
 // Stand-ins until their own pieces exist: the side panels are empty and
-// hidden, the edit-view window holds one perspective view, a new scene is an
-// empty document made in the temp folder, and an opened file is copied there
-// and loaded from the copy.
+// hidden, a new scene is an empty document made in the temp folder, and an
+// opened file is copied there and loaded from the copy.
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
@@ -26,6 +25,7 @@ class QProgressBar;
 class QSplitter;
 class QToolBar;
 class frmSplash;
+class frmViewMulti;
 namespace platformui {
 class CoolBar;
 }
@@ -107,6 +107,7 @@ public:
     QWidget *frmMaterial = nullptr, *frmHierarchy = nullptr, *frmComponent = nullptr,
             *frmOperations = nullptr, *frmTabs = nullptr;
     std::vector<ZintraEditport::Editport*> plexeView;
+    frmViewMulti* ViewMulti() const { return viewMulti_; }
     // The edit tool buttons; 0 "Select", 9 "Navigate".
     std::vector<QAction*> optEditTool;
     int32_t lngTimelineRows = 0;
@@ -179,8 +180,7 @@ private:
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
     std::map<std::string, QAction*> buttons_;
-    std::vector<ZintraEditport::EditportWidget*> viewWidgets_;
-    QSplitter* xfmPrimary_ = nullptr;
+    frmViewMulti* viewMulti_ = nullptr;
     com::Ref<zscene::clsSceneDataBase> scene_;
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;

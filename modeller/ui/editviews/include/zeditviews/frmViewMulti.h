@@ -1,0 +1,150 @@
+// The multi-view editing window: five editing viewports in four nested
+// splitters, laid out in one of six view formats whose split proportions,
+// view modes and camera choices live in the "Application" settings, one set
+// per format. The window is the views' host: it answers for itself what it
+// keeps (the format) and hands every other member to the main window's host,
+// which owns the shared selection.
+//
+// Bar positions are whole pixels; the settings hold percentages of the
+// outer splitter's width or height, so a layout survives any window size.
+#pragma once
+
+#include <ZintraEditport/EditportHost.h>
+
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+class QSplitter;
+namespace zscene {
+class clsSceneDataBase;
+}
+namespace zeditviews {
+struct SceneBackgroundProperties;
+}
+namespace ZintraEditport {
+class Editport;
+class EditportWidget;
+}  // namespace ZintraEditport
+
+class frmViewMulti : public QWidget, public ZintraEditport::EditportHost {
+    Q_OBJECT
+public:
+    static constexpr int kViewCount = 5;
+
+    // `host` answers every member this window does not keep itself; it must
+    // outlive the window.
+    explicit frmViewMulti(ZintraEditport::EditportHost& host, QWidget* parent = nullptr);
+    ~frmViewMulti() override;
+
+    ZintraEditport::Editport& plexeView(int index) const;
+    ZintraEditport::EditportWidget& ViewWidget(int index) const { return *views_.at(index); }
+    QSplitter* xfmPrimary() const { return xfmPrimary_; }
+    QSplitter* xfmTop() const { return xfmTop_; }
+    QSplitter* xfmBottomPrimary() const { return xfmBottomPrimary_; }
+    QSplitter* xfmBottomSecondary() const { return xfmBottomSecondary_; }
+
+    // Lays the window out in `format` (any value but 0 to 4 acts as 5) and
+    // gives the shown views their stored modes and camera choices.
+    void InitializeFormat(int32_t format);
+    // False parks a view: disabled, out of the layout. True brings it back.
+    void SetViewEnableState(int view, bool enabled);
+
+    // The current format; writing it stores it as "ViewFormat" with the
+    // format's splits, modes and camera choices, without a new layout.
+    int32_t lngFormat() const { return format_; }
+    void SetlngFormat(int32_t format);
+
+    void ApplyViewFormat(int32_t format, bool applyModes);
+    void LayoutSplitters();
+    std::string GetViewModeName(int view) const;
+    void SetViewModeName(int view, const std::string& name);
+    void SaveViewSettings();
+
+    // The view's texture filtering, snap mode, background and culling, and
+    // the fog and depth buffer of the open scene's root frame.
+    void ApplySceneBackground(int view, const zeditviews::SceneBackgroundProperties& properties);
+    // The view's grid from the program's settings; the grid is always on.
+    void UpdateGrid(int view);
+
+    // Where the active item comes from: the two lines of the properties
+    // dialog and the number the views' context menu asks for. A missing
+    // Mesh row says so once and gives "" or 0.
+    std::string strGetActiveItemSourceStringLine1();
+    std::string strGetActiveItemSourceStringLine2();
+    int32_t lngGetActiveItemSource();
+
+    // The open scene the queries read; none: they fail.
+    void SetSceneSource(std::function<zscene::clsSceneDataBase*()> source) {
+        scene_ = std::move(source);
+    }
+    // The item-th group of the scene (1-based, in load order); none outside
+    // 1 to the count.
+    ZintraEditport::GroupRef rmfGetFrameItem(int32_t item);
+    // The item-th object (from 0) of the group whose record ID is frameID,
+    // in ascending Mesh ID. None past the last one.
+    ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item);
+
+    // ---- EditportHost: the scene's camera from the open scene; the rest
+    // forwarded to the main window's host ----
+    ZintraEditport::EditSelectionState* SelectionState() override;
+    std::optional<bool> Fill() override;
+    std::optional<bool> blnRealUserMode() override;
+    std::optional<QImage> Graphic() override;
+    std::optional<std::string> ApplicationPath() override;
+    std::optional<int32_t> SnapToMode() override;
+    bool SetSnapToMode(int32_t v) override;
+    std::optional<float> SnapToInterval() override;
+    bool SetSnapToInterval(float v) override;
+    std::optional<float> SnapToIntervalVertex() override;
+    bool SetSnapToIntervalVertex(float v) override;
+    std::optional<int32_t> ClipboardContents() override;
+    bool SetClipboardContents(int32_t v) override;
+    std::optional<int32_t> lngGetIKJointStatus(ZintraEditport::GroupRef& g) override;
+    bool GetIKJointProperties(ZintraEditport::GroupRef& g, float& a, float& b, float& c, float& d,
+                              float& e, float& f) override;
+    std::optional<bool> blnGetHiddenStatus(ZintraEditport::ObjectRef& m) override;
+    std::optional<int32_t> lngGetShadowStatus(ZintraEditport::ObjectRef& m) override;
+    std::optional<int32_t> udtGetMeshSubType(ZintraEditport::ObjectRef& m) override;
+    std::optional<int32_t> udtGetMode() override;
+    std::optional<ZintraEditport::TextureRef> rmtLoadTexture(const std::string& file) override;
+    std::optional<ZintraEditport::GroupRef> rmfAnimationCamera() override;
+    std::optional<ZintraEditport::ObjectRef> rmmbAnimationCamera() override;
+    std::optional<float> CameraFieldOfView() override;
+    std::optional<bool> blnPaintingTexture() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void FitPrimary();
+    void ApplySplit(QSplitter* splitter, const char* key, double defaultPercent);
+    void SaveSplit(QSplitter* splitter, const char* key);
+    void ShowFrames();
+
+    zscene::clsSceneDataBase& OpenScene() const;
+    // Runs `make` with the active item's kind and Mesh row; `missing` names
+    // the member in the message for a missing row.
+    template <class T, class Make>
+    T ActiveItemSource(const char* missing, T none, Make make);
+
+    ZintraEditport::EditportHost& host_;
+    std::function<zscene::clsSceneDataBase*()> scene_;
+    // The last group walked: its objects and codes as seen, and its objects
+    // in ascending Mesh ID.
+    struct GroupCache {
+        const void* scene = nullptr;
+        const void* frame = nullptr;
+        std::vector<std::pair<const void*, int32_t>> held;
+        std::vector<ZintraEditport::ObjectRef> sorted;
+    } groupCache_;
+    std::array<ZintraEditport::EditportWidget*, kViewCount> views_{};
+    QSplitter *xfmPrimary_, *xfmTop_, *xfmBottomPrimary_, *xfmBottomSecondary_;
+    int32_t format_ = 0;
+    bool laying_ = false;
+};
