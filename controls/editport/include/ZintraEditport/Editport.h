@@ -15,6 +15,7 @@
 // follows the run mode and picture of the form that hosts the control.
 #pragma once
 
+#include "ZintraEditport/DragPlan.h"
 #include "ZintraEditport/EditportHost.h"
 #include "ZintraEditport/KeyState.h"
 #include "ZintraEditport/MouseEditState.h"
@@ -542,6 +543,16 @@ public:
     // Shows the cursor a press hid, back at the press point. Safe to call
     // when nothing is hidden.
     void RestoreDragCursor();
+    // The hosted viewport's release and move.
+    void HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    void HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    // One drag step from the accelerated travel.
+    void DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, float sngTotalY, float X,
+                      float Y);
+    // The context menu of a right click; without one the click opens nothing.
+    void SetContextMenuHandler(std::function<void(bool blnViewOptions)> handler) {
+        contextMenu_ = std::move(handler);
+    }
     bool DragCursorHidden() const {
         return dragCursorHidden_;
     }
@@ -573,6 +584,16 @@ public:
 signals:
     // The passed-on press.
     void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void evtAlternateMouseUp();
+    void evtActiveItemSelect();
+    void evtActiveLightModified();
+    void evtAnimationCameraMoving();
+    void evtreqAdjustOperation(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                               int32_t& lngOperation, float& sngAdjustX, float& sngAdjustY,
+                               float& sngAdjustZ, float& sngAdjustU, float& sngAdjustV,
+                               bool& blnWriteChange);
     void evtAlternateMouseDown();
     void evtreqChangeConstrainMode(bool& blnConstrainX, bool& blnConstrainY, bool& blnConstrainZ);
     void evtreqSaveActiveFrameMeshBuilders();
@@ -668,6 +689,11 @@ private:
     int32_t lastUndoID_ = 0;
     bool undoIssued_ = false;
     void ConnectMouseEvents();
+    void CommitDrag(int32_t hostMode);
+    void CommitMeshAdjust(int32_t hostMode, const ZGXVector& delta, const ZGXVector& angles);
+    void ReturnDragCursor();
+    void PrepareDragStart(int32_t hostMode);
+    std::function<void(bool)> contextMenu_;
     void ParkDragCursor(float X, float Y);
     int32_t PressDragState(int16_t Button, int16_t Shift) const;
     EditportHost* host_ = nullptr;
