@@ -352,6 +352,103 @@ void Editport::PrepareDragStart(int32_t hostMode) {
     }
 }
 
+// The joint chain of an IK drag: the effector point, and one zero angle per
+// joint with the limited, enabled joints turned back to their rest pose, from
+// which their limits count.
+void Editport::PrepareIKChain() {
+    GroupRef active = ActiveFrame();
+    ObjectRef mesh = ActiveMeshBuilder();
+    if (!mesh || blnIKChainPrepared || EditMode_ != ztrMeshEditing || lngDragState < 20 ||
+        lngDragState > 25)
+        return;
+    if (GetHostIKJointStatus(active) == 0) return;
+    if (!AnyOf(GetItemKindExact(mesh), {11, 16, 17, 18})) return;
+    InEditport([&] {
+        ZintraSG::ZGXBox box;
+        mesh->GetBox(box);
+        udtIKEffectorLocal = {(box.Min.x + box.Max.x) / 2, (box.Min.Y + box.Max.Y) / 2,
+                              (box.Min.Z + box.Max.Z) / 2};
+        Need(active).Transform(udtPickedWorldPoint, udtIKEffectorLocal);
+    });
+    udtIKJointAngles.clear();
+    lngIKJointCount = 0;
+    constexpr float kFullTurn = 6.283186f;
+    GroupRef frame = active;
+    GroupRef parent = InEditport([&] { return frame->GetParent(); });
+    // A chain is finite, but a cycle in a damaged graph must not hang the drag.
+    for (int32_t status; frame && (status = GetHostIKJointStatus(frame)) != 0;) {
+        udtIKJointAngles.push_back(ZGXVector{});
+        float lim[6] = {-kFullTurn, kFullTurn, -kFullTurn, kFullTurn, -kFullTurn, kFullTurn};
+        GetHostIKJointProperties(frame, lim[0], lim[1], lim[2], lim[3], lim[4], lim[5]);
+        bool limited = false;
+        for (int i = 0; i < 6; ++i)
+            limited |= std::fabs(lim[i] - (i % 2 ? kFullTurn : -kFullTurn)) >= 0.0001f;
+        if (limited && status == 1 && parent)
+            InEditport([&] { frame->SetOrientation(parent, 0, 0, 1, 0, 1, 0); });
+        ++lngIKJointCount;
+        if (lngIKJointCount > 100000) break;
+        frame = parent;
+        if (frame) parent = InEditport([&] { return frame->GetParent(); });
+    }
+    blnIKChainPrepared = true;
+}
+
+namespace {
+
+// Whether the hovered item differs from the last one; an empty list counts
+// as a change.
+bool HoverChanged(const ZGXSelection& now, const ZGXSelection& last) {
+    auto differs = [](const auto& a, const auto& b) {
+        return a.empty() || b.empty() || a[0] != b[0];
+    };
+    switch (now.SelectionType) {
+        case ZintraSG::ZGXSelectEdge:
+            return differs(now.ActiveEdgesFaces, last.ActiveEdgesFaces) ||
+                   differs(now.ActiveEdgesPoints, last.ActiveEdgesPoints);
+        case ZintraSG::ZGXSelectFace:
+            return differs(now.ActiveFaces, last.ActiveFaces);
+        case ZintraSG::ZGXSelectPoint:
+            return differs(now.ActivePoints, last.ActivePoints);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+// The paint gestures of a held button without a drag: selecting by sweeping
+// over faces, and face painting.
+void Editport::PaintStep(int16_t Button, float X, float Y, bool& render) {
+    if (Button == 1 && EditMode_ == ztrFaceEditing && ActiveMeshBuilder()) {
+        if (udtDynamicSelection_.ActiveMeshID != udtActiveSelection_.ActiveMeshID) return;
+        const bool changed = HoverChanged(udtDynamicSelection_, udtLastDynamicSelection);
+        udtLastDynamicSelection = udtDynamicSelection_;
+        if (!changed) return;
+        ApplyDynamicSelection(udtActiveSelection_, udtDynamicSelection_, intMouseDownShift);
+        RemoveActiveHighlight();
+        BuildFaceHighlight(true);
+        render = true;
+        return;
+    }
+    udtLastDynamicSelection = udtDynamicSelection_;
+    if (Button != 1 || EditMode_ != ztrFacePainting || !blnFacePainting) return;
+    GroupRef frame;
+    ObjectRef mesh;
+    int32_t face = -1;
+    InEditport([&] {
+        V().Pick(ztrScene, X, Y, true, false, frame, mesh, face, udtPickedWorldPoint.x,
+                 udtPickedWorldPoint.Y, udtPickedWorldPoint.Z);
+    });
+    if (!mesh || InEditport([&] { return mesh->GetAppData(); }) != lngPaintMeshAppData) return;
+    const auto painted = lngaPaintedFaces.begin() + lngPaintedFaceCount;
+    if (std::find(lngaPaintedFaces.begin(), painted, face) != painted) return;
+    lngaPaintedFaces.resize(size_t(lngPaintedFaceCount));
+    lngaPaintedFaces.push_back(face);
+    ++lngPaintedFaceCount;
+    MarkFacePainted(mesh, face);
+    render = true;
+}
+
 void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y) {
     com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();
@@ -366,6 +463,7 @@ void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float&
 
         if (lngDragState != 0) PrepareDragStart(hostMode);
         if (EditMouseButton_ != 0 && lngDragState == 0) UpdateDynamicHighlight(Shift, X, Y);
+        if (hasLast) PrepareIKChain();
 
         float dX = 0, dY = 0;
         if (lngDragState != 0 && lngDragState != ztrDragAreaSelect && hasLast) {
@@ -422,7 +520,7 @@ void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float&
             }
             udtLastDynamicSelection = udtDynamicSelection_;
         } else {
-            udtLastDynamicSelection = udtDynamicSelection_;
+            PaintStep(Button, X, Y, render);
         }
 
         if (!ActiveFrame() || intMouseDownButton == 0 || EditMode_ == ztrMeshSelecting)

@@ -272,3 +272,25 @@ TEST_F(ReleaseTest, IdleMovesArePassedOn) {
     Move(100, 100, 0);
     EXPECT_EQ(Count("MouseMove"), 1);
 }
+
+TEST_F(ReleaseTest, PaintingRecordsEachFaceOfThePaintedMeshOnce) {
+    cube.frame->SetPosition(e.Scene(), 100, 0, 0);
+    GroupRef g = e.csZGX()->CreateGroup(e.Scene());
+    ObjectRef wall = modBounding::CreateBoxMesh(*e.csZGX(), {{-5, -5, 5}, {5, 5, 6}});
+    wall->SetAppData(511);
+    g->AddObject(wall);
+    e.SetEditMode(ztrFacePainting);
+    e.intMouseDownButton = 1;
+    e.blnFacePainting = true;
+    e.lngaPaintedFaces = {-7};
+    e.lngPaintedFaceCount = 0;
+    for (auto [paintApp, want] : {std::pair{512, 0}, std::pair{511, 1}}) {
+        e.lngPaintMeshAppData = paintApp;
+        Move(60 * 15, 40 * 15);
+        Move(61 * 15, 40 * 15);
+        Move(60 * 15, 40 * 15);
+        EXPECT_EQ(e.lngPaintedFaceCount, want) << paintApp;
+    }
+    ASSERT_EQ(e.lngaPaintedFaces.size(), 1u) << "the stale entry past the count is dropped";
+    EXPECT_GE(e.lngaPaintedFaces[0], 0);
+}

@@ -693,6 +693,9 @@ private:
     void CommitMeshAdjust(int32_t hostMode, const ZGXVector& delta, const ZGXVector& angles);
     void ReturnDragCursor();
     void PrepareDragStart(int32_t hostMode);
+    void PrepareIKChain();
+    void PaintStep(int16_t Button, float X, float Y, bool& render);
+    void MarkFacePainted(ObjectRef& mesh, int32_t face);
     std::function<void(bool)> contextMenu_;
     void ParkDragCursor(float X, float Y);
     int32_t PressDragState(int16_t Button, int16_t Shift) const;
