@@ -88,12 +88,18 @@ void Editport::DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, flo
                            : blnOperationAdjustRotated) = true;
                 break;
             }
-            // Deform, vertex drags and the area rectangle have no operation
-            // in this control yet: their steps change nothing.
-            case DragOp::Deform:
             case DragOp::VertexMove:
+                DragMoveVertices(c.x, c.y, c.z);
+                break;
             case DragOp::VertexScale:
+                DragScaleVertices(c.x, c.y, c.z);
+                break;
             case DragOp::VertexRotate:
+                DragRotateVertices(c.x, c.y, c.z);
+                break;
+            // Deform and the area rectangle have no operation in this
+            // control yet: their steps change nothing.
+            case DragOp::Deform:
             case DragOp::AreaRectangle:
                 break;
         }
@@ -176,6 +182,15 @@ void Editport::CommitDrag(int32_t hostMode) {
     const ZGXVector last{sngLastAdjustX, sngLastAdjustY, sngLastAdjustZ}, zero{};
     if (blnMeshAdjustMoved) return CommitMeshAdjust(hostMode, last, zero);
     if (blnMeshAdjustRotated) return CommitMeshAdjust(hostMode, zero, last);
+    if (blnVerticesMoved) {
+        if (mesh) RestoreDragStartPoints(mesh);
+        int32_t m = 0, f = 0;
+        codes(m, f);
+        bool write = true;
+        return void(emit evtreqMoveVertices(m, f, udtActiveSelection_.AffectedPoints,
+                                            sngLastAdjustX, sngLastAdjustY, sngLastAdjustZ,
+                                            blnSnapPoints, write));
+    }
     if (blnActiveFrameMoved || blnActiveFrameRotated) return void(emit evtActiveFrameMoved());
     if (blnMeshScaled) {
         if (mesh) RestoreDragStartPoints(mesh);
@@ -193,6 +208,15 @@ void Editport::CommitDrag(int32_t hostMode) {
         bool write = true;
         return void(emit evtreqScaleSkeletal(m, f, factor, write));
     }
+    if (blnVerticesRotated) {
+        if (mesh) RestoreDragStartPoints(mesh);
+        int32_t m = 0, f = 0;
+        codes(m, f);
+        bool write = true;
+        return void(emit evtreqRotateVertices(
+            m, f, udtActiveSelection_.ActiveFaces, udtActiveSelection_.AffectedPoints,
+            sngLastVertexAngleX, sngLastVertexAngleY, sngLastVertexAngleZ, blnSnapPoints, write));
+    }
     if (blnOperationAdjustMoved || blnOperationAdjustScaled || blnOperationAdjustRotated) {
         int32_t m = 0, f = 0;
         codes(m, f);
@@ -201,6 +225,15 @@ void Editport::CommitDrag(int32_t hostMode) {
         bool write = true;
         return void(emit evtreqAdjustOperation(m, f, op, sngOperationAdjustX, sngOperationAdjustY,
                                                sngOperationAdjustZ, u, v, write));
+    }
+    if (blnVerticesScaled) {
+        if (mesh) RestoreDragStartPoints(mesh);
+        int32_t m = 0, f = 0;
+        codes(m, f);
+        bool write = true;
+        return void(emit evtreqScaleVertices(
+            m, f, udtActiveSelection_.ActiveFaces, udtActiveSelection_.AffectedPoints,
+            sngLastScaleFactorX, sngLastScaleFactorY, sngLastScaleFactorZ, write, blnChamferScale));
     }
     if (blnFacePainting) {
         ClearSelection(udtActiveSelection_);

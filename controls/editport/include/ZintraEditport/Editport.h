@@ -575,6 +575,11 @@ public:
     void ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV, float dW);
     void DragAdjustMeshMove(float x, float y, float z, int16_t shift);
     void DragAdjustMeshRotate(float x, float y, float z, int16_t shift);
+    // Selected faces, edges or points: the host changes the affected
+    // points by the whole drag so far.
+    void DragMoveVertices(float x, float y, float z);
+    void DragScaleVertices(float x, float y, float z);
+    void DragRotateVertices(float x, float y, float z);
     // Puts the active mesh back to its drag-start points, in its own
     // coordinates.
     void RestoreDragStartPoints(ObjectRef& mesh);
@@ -587,6 +592,17 @@ signals:
     void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtAlternateMouseUp();
+    void evtreqMoveVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                            std::vector<int32_t>& lngaVertices, float& sngDeltaX, float& sngDeltaY,
+                            float& sngDeltaZ, bool& blnSnapPoint, bool& blnWriteChange);
+    void evtreqScaleVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                             std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
+                             float& sngScaleFactorX, float& sngScaleFactorY, float& sngScaleFactorZ,
+                             bool& blnWriteChange, bool& blnChamferScale);
+    void evtreqRotateVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
+                              float& sngThetaX, float& sngThetaY, float& sngThetaZ,
+                              bool& blnSnapPoints, bool& blnWriteChange);
     void evtActiveItemSelect();
     void evtActiveLightModified();
     void evtAnimationCameraMoving();
@@ -694,6 +710,8 @@ private:
     void ReturnDragCursor();
     void PrepareDragStart(int32_t hostMode);
     void PrepareIKChain();
+    void RefreshVertexHighlight();
+    void MeshCodes(int32_t& meshCode, int32_t& frameCode);
     void PaintStep(int16_t Button, float X, float Y, bool& render);
     void MarkFacePainted(ObjectRef& mesh, int32_t face);
     std::function<void(bool)> contextMenu_;
