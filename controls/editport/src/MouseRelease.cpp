@@ -97,9 +97,10 @@ void Editport::DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, flo
             case DragOp::VertexRotate:
                 DragRotateVertices(c.x, c.y, c.z);
                 break;
-            // Deform and the area rectangle have no operation in this
-            // control yet: their steps change nothing.
             case DragOp::Deform:
+                DragDeform(c.x, c.y, c.z, false);
+                break;
+            // The area rectangle has no drawing in this control yet.
             case DragOp::AreaRectangle:
                 break;
         }
@@ -248,6 +249,17 @@ void Editport::CommitDrag(int32_t hostMode) {
     if (blnCameraScaled || blnMaterialSampled || blnShadowTargetSelected || blnMeshFilled ||
         blnObjectOperationRequested)
         return;
+    if (blnMeshDeformed) {
+        // The kept deformation is the last preview: the same travel, factor
+        // and acceleration as the steps.
+        const DragFactors f = DragFactorsFor(ProjectionType(), FieldOfView());
+        const float u = DragAcceleration(sngDragTotalX), v = DragAcceleration(sngDragTotalY);
+        if (lngDragState == ztrDragDeformXZ)
+            DragDeform(f.m * u, 0, f.m * v, true);
+        else
+            DragDeform(0, f.m * v, 0, true);
+        return;
+    }
     // A click: the press changed nothing.
     const bool right = intMouseDownButton == 2;
     if (frame) {

@@ -580,6 +580,8 @@ public:
     void DragMoveVertices(float x, float y, float z);
     void DragScaleVertices(float x, float y, float z);
     void DragRotateVertices(float x, float y, float z);
+    // Pulls the surface around the pressed point by the whole drag so far.
+    void DragDeform(float x, float y, float z, bool blnWriteChange);
     // Puts the active mesh back to its drag-start points, in its own
     // coordinates.
     void RestoreDragStartPoints(ObjectRef& mesh);
@@ -592,6 +594,10 @@ signals:
     void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtAlternateMouseUp();
+    void evtreqDeformMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngOriginX,
+                                 float& sngOriginY, float& sngOriginZ, float& sngDeltaX,
+                                 float& sngDeltaY, float& sngDeltaZ, float& sngRange,
+                                 bool& blnWriteChange);
     void evtreqMoveVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
                             std::vector<int32_t>& lngaVertices, float& sngDeltaX, float& sngDeltaY,
                             float& sngDeltaZ, bool& blnSnapPoint, bool& blnWriteChange);
