@@ -120,6 +120,7 @@ void Editport::ConnectMouseEvents() {
             HandleMouseMove(Button, Shift, x, Y);
         },
         Qt::DirectConnection);
+    ConnectKeyEvents();
 }
 
 }  // namespace ZintraEditport

@@ -547,6 +547,8 @@ public:
     void HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
     void HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
     // One drag step from the accelerated travel.
+    // The arrow-key nudge of the active frame by the snap interval.
+    void HandleKeyDown(int16_t KeyCode, int16_t Shift);
     void DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, float sngTotalY, float X,
                       float Y);
     // The context menu of a right click; without one the click opens nothing.
@@ -594,6 +596,10 @@ signals:
     void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtAlternateMouseUp();
+    void KeyPress(int16_t& KeyAscii);
+    void KeyUp(int16_t& KeyCode, int16_t& Shift);
+    void Click();
+    void DblClick();
     void evtreqDeformMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngOriginX,
                                  float& sngOriginY, float& sngOriginZ, float& sngDeltaX,
                                  float& sngDeltaY, float& sngDeltaZ, float& sngRange,
@@ -711,6 +717,7 @@ private:
     int32_t lastUndoID_ = 0;
     bool undoIssued_ = false;
     void ConnectMouseEvents();
+    void ConnectKeyEvents();
     void CommitDrag(int32_t hostMode);
     void CommitMeshAdjust(int32_t hostMode, const ZGXVector& delta, const ZGXVector& angles);
     void ReturnDragCursor();
