@@ -596,6 +596,9 @@ signals:
     void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtAlternateMouseUp();
+    void evtBeginNavigating();
+    void evtEndNavigating();
+    void evtAnimationCameraMoved();
     void KeyPress(int16_t& KeyAscii);
     void KeyUp(int16_t& KeyCode, int16_t& Shift);
     void Click();
@@ -718,6 +721,10 @@ private:
     bool undoIssued_ = false;
     void ConnectMouseEvents();
     void ConnectKeyEvents();
+    void OnBeginNavigating(int32_t control);
+    void OnEndNavigating();
+    GroupRef FollowedAnimationCamera();
+    bool BringAnimationCamera(const GroupRef& camera);
     void CommitDrag(int32_t hostMode);
     void CommitMeshAdjust(int32_t hostMode, const ZGXVector& delta, const ZGXVector& angles);
     void ReturnDragCursor();
