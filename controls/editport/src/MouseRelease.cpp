@@ -100,13 +100,11 @@ void Editport::DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, flo
             case DragOp::Deform:
                 DragDeform(c.x, c.y, c.z, false);
                 break;
-            // The area rectangle has no drawing in this control yet.
             case DragOp::AreaRectangle:
+                DrawAreaRectangle(X, Y);
                 break;
         }
     }
-    (void)X;
-    (void)Y;
 }
 
 // Where the frame went on screen, relative to where it was grabbed; the

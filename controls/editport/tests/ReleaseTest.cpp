@@ -294,3 +294,18 @@ TEST_F(ReleaseTest, PaintingRecordsEachFaceOfThePaintedMeshOnce) {
     ASSERT_EQ(e.lngaPaintedFaces.size(), 1u) << "the stale entry past the count is dropped";
     EXPECT_GE(e.lngaPaintedFaces[0], 0);
 }
+
+TEST_F(ReleaseTest, AreaRectangleRendersOnlyThisViewAndLeavesTheSceneAsItWas) {
+    e.ReleaseActive();
+    e.SetEditMode(ztrFaceGroupSelecting);
+    e.sngMouseDownX = 30 * 15;
+    e.sngMouseDownY = 20 * 15;
+    const int32_t objects = e.Scene()->GetObjects()->GetSize();
+    const QImage before = e.HostedViewport().FrontImage().copy();
+    events.clear();
+    Track(ztrDragAreaSelect);
+    Move(90 * 15, 60 * 15);
+    EXPECT_EQ(e.Scene()->GetObjects()->GetSize(), objects);
+    EXPECT_EQ(Count("evtreqRenderViews"), 0) << "the host renders nothing";
+    EXPECT_NE(e.HostedViewport().FrontImage(), before) << "the rectangle is shown";
+}

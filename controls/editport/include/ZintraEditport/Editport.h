@@ -582,6 +582,8 @@ public:
     void DragMoveVertices(float x, float y, float z);
     void DragScaleVertices(float x, float y, float z);
     void DragRotateVertices(float x, float y, float z);
+    // The area selection's rectangle from the press point to (X, Y).
+    void DrawAreaRectangle(float X, float Y);
     // Pulls the surface around the pressed point by the whole drag so far.
     void DragDeform(float x, float y, float z, bool blnWriteChange);
     // Puts the active mesh back to its drag-start points, in its own
