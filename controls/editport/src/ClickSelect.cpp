@@ -235,13 +235,7 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
                 if (host_)
                     if (auto v = AskHost([&] { return host_->blnPaintingTexture(); }))
                         blnPaintingTexture = *v;
-                InEditport([&] {
-                    com::Ref<ZintraSG::ZintraFace2> painted;
-                    M->GetFace(face, painted);
-                    Need(painted).SetColorRGB(1, 1, 0);
-                    painted->SetTexture(com::Nothing);
-                    painted->SetMaterial(com::Nothing);
-                });
+                MarkFacePainted(M, face);
                 ReleaseActive();
                 SetActiveMeshBuilder(M);
                 SetActiveFrame(F);
@@ -264,6 +258,17 @@ void Editport::ClickSelect(int16_t Button, int16_t Shift, float X, float Y,
                 makeActive();
             }
         }
+    });
+}
+
+// A painted face shows yellow, bare, until the release paints it for real.
+void Editport::MarkFacePainted(ObjectRef& mesh, int32_t face) {
+    InEditport([&] {
+        com::Ref<ZintraSG::ZintraFace2> painted;
+        mesh->GetFace(face, painted);
+        Need(painted).SetColorRGB(1, 1, 0);
+        painted->SetTexture(com::Nothing);
+        painted->SetMaterial(com::Nothing);
     });
 }
 

@@ -310,29 +310,78 @@ void Editport::ConnectCameraEvents() {
                 com::ResumeNext([&] { OnCameraMoved(x, y, z, dx, dy, dz, ux, uy, uz); });
             });
     connect(&V(), &Viewport::BeginNavigating, this,
-            [this](int32_t& control) { blnZooming = control == ztrZoom; });
-    connect(&V(), &Viewport::EndNavigating, this, [this] {
-        com::ResumeNext([&] {
-            if (blnZooming && !IsPerspective(ProjectionType()) && V().Enabled() && EditControl_)
-                UpdateEditControls();
-        });
-        blnZooming = false;
+            [this](int32_t& control) { com::ResumeNext([&] { OnBeginNavigating(control); }); });
+    connect(&V(), &Viewport::EndNavigating, this,
+            [this] { com::ResumeNext([&] { OnEndNavigating(); }); });
+}
+
+// The host's animation camera, when the view looks through it.
+GroupRef Editport::FollowedAnimationCamera() {
+    if (!UseAnimationCamera_ || !IsPerspective(ProjectionType()) || !host_) return {};
+    std::optional<GroupRef> camera = AskHost([&] { return host_->rmfAnimationCamera(); });
+    return camera ? *camera : GroupRef{};
+}
+
+// Puts the animation camera where the view camera is; false when it is
+// there already (every coordinate within 0.0001).
+bool Editport::BringAnimationCamera(const GroupRef& camera) {
+    return InEditport([&] {
+        const GroupRef scene = Scene();
+        ZGXVector p, d, u, vp, vd, vu;
+        Need(camera).GetPosition(scene, p);
+        camera->GetOrientation(scene, d, u);
+        GetCameraPosition(vp.x, vp.Y, vp.Z);
+        GetCameraOrientation(vd.x, vd.Y, vd.Z, vu.x, vu.Y, vu.Z);
+        auto same = [](const ZGXVector& a, const ZGXVector& b) {
+            return std::fabs(a.x - b.x) < 0.0001f && std::fabs(a.Y - b.Y) < 0.0001f &&
+                   std::fabs(a.Z - b.Z) < 0.0001f;
+        };
+        if (same(p, vp) && same(d, vd) && same(u, vu)) return false;
+        camera->SetPosition(scene, vp.x, vp.Y, vp.Z);
+        camera->SetOrientation(scene, vd.x, vd.Y, vd.Z, vu.x, vu.Y, vu.Z);
+        return true;
     });
 }
 
 void Editport::OnCameraMoved(float& x, float& y, float& z, float& dx, float& dy, float& dz,
                              float& ux, float& uy, float& uz) {
-    if (!V().Enabled()) return;
-    if (!EditControlFrame) {
-        if (EditControl_ && EditMode_ != ztrMeshSelecting) {
-            UpdateEditControls();
-            RenderSceneCorrectTranslucency();
-        }
-    } else if (!IsPerspective(ProjectionType()) && EditControl_ && ActiveFrame() && blnZooming) {
+    const bool enabled = V().Enabled();
+    if (enabled && !EditControlFrame) {
+        if (EditControl_ && EditMode_ != ztrMeshSelecting) UpdateEditControls();
+        RenderSceneCorrectTranslucency();
+    } else if (enabled && EditControl_ && ProjectionType() == 1 && blnZooming &&
+               ActiveMeshBuilder()) {
         // The orthographic size follows the field of view: a zoom rebuilds.
         UpdateEditControls();
     }
     OrientEditControl(x, y, z, dx, dy, dz, ux, uy, uz);
+    if (GroupRef camera = FollowedAnimationCamera())
+        if (BringAnimationCamera(camera)) emit evtAnimationCameraMoving();
+}
+
+void Editport::OnBeginNavigating(int32_t control) {
+    if (GroupRef camera = FollowedAnimationCamera()) {
+        std::optional<ObjectRef> mesh = AskHost([&] { return host_->rmmbAnimationCamera(); });
+        ObjectRef cameraMesh = mesh ? *mesh : ObjectRef{};
+        int32_t action = 4;
+        // Each gesture its own undo step, even two within one clock tick.
+        int32_t undoID = NextUndoID();
+        emit evtreqAddToUndoStack(action, cameraMesh, camera, undoID);
+    }
+    emit evtBeginNavigating();
+    if (control == ztrZoom) blnZooming = true;
+}
+
+void Editport::OnEndNavigating() {
+    if (UseAnimationCamera_ && IsPerspective(ProjectionType())) {
+        if (GroupRef camera = FollowedAnimationCamera()) BringAnimationCamera(camera);
+        emit evtAnimationCameraMoved();
+    }
+    if (V().Enabled() && EditControl_ && ProjectionType() == 1 && blnZooming) {
+        UpdateEditControls();
+        blnZooming = false;
+    }
+    emit evtEndNavigating();
 }
 
 }  // namespace ZintraEditport

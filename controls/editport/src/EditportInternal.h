@@ -6,6 +6,7 @@
 #include <com/Error.h>
 #include <zutil/ErrorTrap.h>
 
+#include <initializer_list>
 #include <optional>
 
 namespace ZintraEditport {
@@ -55,6 +56,12 @@ bool HostTook(F&& call) {
     } catch (const com::Error&) {
         return false;
     }
+}
+
+inline bool AnyOf(int32_t v, std::initializer_list<int32_t> set) {
+    for (int32_t x : set)
+        if (v == x) return true;
+    return false;
 }
 
 // Only 0 is the perspective projection; every other value counts as

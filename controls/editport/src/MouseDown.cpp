@@ -8,12 +8,6 @@ namespace ZintraEditport {
 
 namespace {
 
-bool AnyOf(int32_t v, std::initializer_list<int32_t> set) {
-    for (int32_t x : set)
-        if (v == x) return true;
-    return false;
-}
-
 // Shows the cursor again unless the press ends well.
 class CursorGuard {
 public:

@@ -108,6 +108,19 @@ void Editport::ConnectMouseEvents() {
             HandleMouseDown(Button, Shift, x, Y);
         },
         Qt::DirectConnection);
+    connect(
+        &V(), &Viewport::MouseUp, this,
+        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+            HandleMouseUp(Button, Shift, x, Y);
+        },
+        Qt::DirectConnection);
+    connect(
+        &V(), &Viewport::MouseMove, this,
+        [this](int16_t& Button, int16_t& Shift, float& x, float& Y) {
+            HandleMouseMove(Button, Shift, x, Y);
+        },
+        Qt::DirectConnection);
+    ConnectKeyEvents();
 }
 
 }  // namespace ZintraEditport

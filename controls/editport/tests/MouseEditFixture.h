@@ -55,6 +55,8 @@ struct RecordingHost : TestHost {
         return it == subType.end() ? 0 : it->second;
     }
     std::optional<int32_t> udtGetMode() override { return mode; }
+    std::optional<GroupRef> animationCamera;
+    std::optional<GroupRef> rmfAnimationCamera() override { return animationCamera; }
     std::optional<bool> blnPaintingTexture() override { return paintingTexture; }
 };
 

@@ -15,6 +15,7 @@
 // follows the run mode and picture of the form that hosts the control.
 #pragma once
 
+#include "ZintraEditport/DragPlan.h"
 #include "ZintraEditport/EditportHost.h"
 #include "ZintraEditport/KeyState.h"
 #include "ZintraEditport/MouseEditState.h"
@@ -542,6 +543,18 @@ public:
     // Shows the cursor a press hid, back at the press point. Safe to call
     // when nothing is hidden.
     void RestoreDragCursor();
+    // The hosted viewport's release and move.
+    void HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    void HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float& Y);
+    // One drag step from the accelerated travel.
+    // The arrow-key nudge of the active frame by the snap interval.
+    void HandleKeyDown(int16_t KeyCode, int16_t Shift);
+    void DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, float sngTotalY, float X,
+                      float Y);
+    // The context menu of a right click; without one the click opens nothing.
+    void SetContextMenuHandler(std::function<void(bool blnViewOptions)> handler) {
+        contextMenu_ = std::move(handler);
+    }
     bool DragCursorHidden() const {
         return dragCursorHidden_;
     }
@@ -564,6 +577,15 @@ public:
     void ScaleActiveItem(float dX, float dY, float dZ, float dU, float dV, float dW);
     void DragAdjustMeshMove(float x, float y, float z, int16_t shift);
     void DragAdjustMeshRotate(float x, float y, float z, int16_t shift);
+    // Selected faces, edges or points: the host changes the affected
+    // points by the whole drag so far.
+    void DragMoveVertices(float x, float y, float z);
+    void DragScaleVertices(float x, float y, float z);
+    void DragRotateVertices(float x, float y, float z);
+    // The area selection's rectangle from the press point to (X, Y).
+    void DrawAreaRectangle(float X, float Y);
+    // Pulls the surface around the pressed point by the whole drag so far.
+    void DragDeform(float x, float y, float z, bool blnWriteChange);
     // Puts the active mesh back to its drag-start points, in its own
     // coordinates.
     void RestoreDragStartPoints(ObjectRef& mesh);
@@ -573,6 +595,38 @@ public:
 signals:
     // The passed-on press.
     void MouseDown(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseUp(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void MouseMove(int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void evtAlternateMouseUp();
+    void evtBeginNavigating();
+    void evtEndNavigating();
+    void evtAnimationCameraMoved();
+    void KeyPress(int16_t& KeyAscii);
+    void KeyUp(int16_t& KeyCode, int16_t& Shift);
+    void Click();
+    void DblClick();
+    void evtreqDeformMeshBuilder(int32_t& lngMeshBuilderID, int32_t& lngFrameID, float& sngOriginX,
+                                 float& sngOriginY, float& sngOriginZ, float& sngDeltaX,
+                                 float& sngDeltaY, float& sngDeltaZ, float& sngRange,
+                                 bool& blnWriteChange);
+    void evtreqMoveVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                            std::vector<int32_t>& lngaVertices, float& sngDeltaX, float& sngDeltaY,
+                            float& sngDeltaZ, bool& blnSnapPoint, bool& blnWriteChange);
+    void evtreqScaleVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                             std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
+                             float& sngScaleFactorX, float& sngScaleFactorY, float& sngScaleFactorZ,
+                             bool& blnWriteChange, bool& blnChamferScale);
+    void evtreqRotateVertices(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
+                              float& sngThetaX, float& sngThetaY, float& sngThetaZ,
+                              bool& blnSnapPoints, bool& blnWriteChange);
+    void evtActiveItemSelect();
+    void evtActiveLightModified();
+    void evtAnimationCameraMoving();
+    void evtreqAdjustOperation(int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                               int32_t& lngOperation, float& sngAdjustX, float& sngAdjustY,
+                               float& sngAdjustZ, float& sngAdjustU, float& sngAdjustV,
+                               bool& blnWriteChange);
     void evtAlternateMouseDown();
     void evtreqChangeConstrainMode(bool& blnConstrainX, bool& blnConstrainY, bool& blnConstrainZ);
     void evtreqSaveActiveFrameMeshBuilders();
@@ -668,6 +722,21 @@ private:
     int32_t lastUndoID_ = 0;
     bool undoIssued_ = false;
     void ConnectMouseEvents();
+    void ConnectKeyEvents();
+    void OnBeginNavigating(int32_t control);
+    void OnEndNavigating();
+    GroupRef FollowedAnimationCamera();
+    bool BringAnimationCamera(const GroupRef& camera);
+    void CommitDrag(int32_t hostMode);
+    void CommitMeshAdjust(int32_t hostMode, const ZGXVector& delta, const ZGXVector& angles);
+    void ReturnDragCursor();
+    void PrepareDragStart(int32_t hostMode);
+    void PrepareIKChain();
+    void RefreshVertexHighlight();
+    void MeshCodes(int32_t& meshCode, int32_t& frameCode);
+    void PaintStep(int16_t Button, float X, float Y, bool& render);
+    void MarkFacePainted(ObjectRef& mesh, int32_t face);
+    std::function<void(bool)> contextMenu_;
     void ParkDragCursor(float X, float Y);
     int32_t PressDragState(int16_t Button, int16_t Shift) const;
     EditportHost* host_ = nullptr;
