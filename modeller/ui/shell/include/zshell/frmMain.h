@@ -10,6 +10,7 @@
 
 #include <ZintraEditport/EditportHost.h>
 #include <zscene/SceneHost.h>
+#include "zshell/PanelLayout.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -20,7 +21,9 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
+class QTabBar;
 class QMenu;
 class QProgressBar;
 class QSplitter;
@@ -124,7 +127,23 @@ public:
     void ApplyBackgroundImage();
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
     void ApplyApplicationSettings();
-    void ArrangePanels(bool first, bool second);
+    // Lays the client area out: bottom strips, the panel column for the
+    // selected tab, room for the hierarchy, the edit views; then renders.
+    void ArrangePanels(bool restoreStatus, bool refit);
+    // Switches the edit control of every enabled view off and on, so that
+    // its gizmos fit the view's size.
+    void RefreshEditControls();
+
+    // ---- panel column ----
+    QTabBar* tabForm = nullptr;
+    std::vector<QCheckBox*> chkPanel;  // by section code 0..8
+    bool blnPanelStatusBusy = false;
+    bool blnHierarchyMoved = false;
+    int32_t PanelSection(int32_t code) const { return panelSections_.at(code); }
+    // Sets a section's state as its panel property does: mirrors the check
+    // box, records the section opened last, and lays the window out again.
+    void SetPanelSection(int32_t code, int32_t state);
+    void TabClick(int32_t index);
     void RenderViews() override;
     void StopAnimation();
     void CloseSceneDatabase();
@@ -158,6 +177,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class SharedSelection;
@@ -166,6 +186,14 @@ private:
     void BuildMenus();
     void BuildBands();
     void BuildViews();
+    void BuildPanels(QWidget* client);
+    void ToggleView(QAction* item, const char* key);
+    // Stand-ins for the panels' own status keeping until the panels exist.
+    void PanelSaveStatus(QWidget* panel);
+    void PanelLoadSavedStatus(QWidget* panel);
+    void PanelSetMaxStatus(QWidget* panel);
+    int32_t PanelHeight(QWidget* panel) const;
+    void PlaceStatusCells();
     void LoadSceneDocument(bool open);
     void RestoreBands();
     void WriteLayoutKeys();
@@ -181,6 +209,10 @@ private:
     std::map<std::string, QAction*> buttons_;
     std::vector<ZintraEditport::EditportWidget*> viewWidgets_;
     QSplitter* xfmPrimary_ = nullptr;
+    QWidget* client_ = nullptr;
+    zshell::SectionStates panelSections_{};
+    zshell::SectionStates savedSections_{};
+    zshell::PanelTabState tabState_;
     com::Ref<zscene::clsSceneDataBase> scene_;
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;
