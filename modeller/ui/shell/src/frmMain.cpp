@@ -1,6 +1,7 @@
 #include "zshell/frmMain.h"
 
 #include "zshell/ApplicationSettings.h"
+#include "zshell/DisplayMode.h"
 #include "zshell/SettingValues.h"
 #include "zshell/frmSplash.h"
 #include "zshell/modMain.h"
@@ -34,6 +35,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -317,6 +319,31 @@ void frmMain::BuildBands() {
     cbMain->AddBand(makeBar(kCompatibility), 330, 1005);
     for (const ToolbarSpec* spec : {&kModelling, &kMiscellaneous, &kCompatibility})
         for (const char* key : spec->keys) Button(spec->name, key)->setCheckable(true);
+    for (const char* key : kMiscellaneous.keys) {
+        QAction* a = Button("tbMiscellaneous", key);
+        connect(a, &QAction::triggered, this, [this, k = std::string(key)] {
+            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
+        });
+    }
+    // The Object button's drop-down of display modes.
+    auto* objectMenu = new QMenu(this);
+    objectMenu->setObjectName("mnuObjectModes");
+    static const char* kObjectModes[][2] = {
+        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
+        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
+        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
+    for (auto& m : kObjectModes) {
+        QAction* item = objectMenu->addAction(m[0]);
+        item->setObjectName(m[1]);
+        connect(item, &QAction::triggered, this, [this, k = std::string(m[1])] {
+            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousMenuClick(k); });
+        });
+    }
+    Button("tbMiscellaneous", "Object")->setMenu(objectMenu);
+    if (auto* tb = cbMain->findChild<QToolBar*>("tbMiscellaneous"))
+        if (auto* b = qobject_cast<QToolButton*>(
+                tb->widgetForAction(Button("tbMiscellaneous", "Object"))))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
     Button("tbCompatibility", "Compatibility")->setVisible(false);
     for (const char* key : {"Save", "Cut", "Copy", "Paste", "Delete"})
         Button("tbFileEdit", key)->setEnabled(false);
@@ -850,6 +877,107 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     if (!modMain::blnMainWindowReady) return;
     const auto& v = out.views;
     xfmPrimary_->setGeometry(Px(v.left), Px(v.top), Px(v.width), Px(v.height));
+    RenderViews();
+}
+
+void frmMain::ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox) {
+    auto& st = ApplicationSettings();
+    QAction* object = Button("tbMiscellaneous", "Object");
+    object->setData(QString(zshell::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode)));
+    if (scene) {
+        const int32_t quality = zshell::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
+        ObjectRef active = selection_->ActiveMeshBuilder();
+        auto& meshes = scene->colMeshBuilders();
+        for (int32_t i = 1; i <= meshes.Count(); ++i) {
+            auto mb = meshes.Item(i);
+            if (!mb->rmmbMeshBuilder) continue;
+            auto step = zshell::DisplayStepFor(mb->udtSubType(), mb->rmmbMeshBuilder == active,
+                                               mb->blnHidden, quality);
+            if (step.quality) mb->rmmbMeshBuilder->SetQuality(*step.quality);
+            if (step.enable) mb->rmmbMeshBuilder->Enable(*step.enable);
+        }
+    }
+    (void)refreshBox;  // the bounding box belongs to the edit views' own code
+    for (Editport* v : plexeView) v->SetCoolMode(st.CoolMode);
+    RenderViews();
+    object->setChecked(st.ObjectsVisible);
+    Button("tbMiscellaneous", "Grid")->setChecked(st.VisibleGrid);
+}
+
+void frmMain::ApplyObjectVisibility() {
+    const bool shown = ApplicationSettings().ObjectsVisible;
+    if (scene_) {
+        auto& meshes = scene_->colMeshBuilders();
+        for (int32_t i = 1; i <= meshes.Count(); ++i) {
+            auto mb = meshes.Item(i);
+            mb->blnHidden = !shown;
+            if (mb->rmmbMeshBuilder) mb->rmmbMeshBuilder->Enable(shown ? 3 : 0);
+        }
+    }
+    RenderViews();
+}
+
+void frmMain::MiscellaneousButtonClick(const std::string& key) {
+    auto& st = ApplicationSettings();
+    QAction* button = Button("tbMiscellaneous", key);
+    if (key == "Image" && modMain::lngCompatibilityMode == 2) {
+        button->setChecked(false);
+        win::MsgBox("This feature is disabled because Zintra is running in compatibility mode.",
+                    win::vbInformation);
+        return;
+    }
+    struct Toggle {
+        const char* key;
+        const char* setting;
+        bool zshell::ApplicationSettingsRecord::*value;
+    };
+    static const Toggle kToggles[] = {
+        {"Fog", "RenderFog", &zshell::ApplicationSettingsRecord::RenderFog},
+        {"Light", "VisibleLight", &zshell::ApplicationSettingsRecord::VisibleLight},
+        {"Skeletal", "VisibleSkeletal", &zshell::ApplicationSettingsRecord::VisibleSkeletal},
+        {"Object", "VisibleObject", &zshell::ApplicationSettingsRecord::ObjectsVisible},
+        {"Camera", "VisibleCamera", &zshell::ApplicationSettingsRecord::VisibleCamera},
+        {"Grid", "VisibleGrid", &zshell::ApplicationSettingsRecord::VisibleGrid},
+        {"Path", "VisiblePath", &zshell::ApplicationSettingsRecord::VisiblePath},
+        {"Axis", "VisibleAxis", &zshell::ApplicationSettingsRecord::VisibleAxis},
+        {"Image", "RenderImage", &zshell::ApplicationSettingsRecord::RenderImage},
+        {"Shadow", "RenderShadow", &zshell::ApplicationSettingsRecord::RenderShadow}};
+    for (const Toggle& t : kToggles) {
+        if (key != t.key) continue;
+        // The setting in memory decides, not the button's own state.
+        const bool on = !(st.*t.value);
+        button->setChecked(on);
+        st.*t.value = on;
+        SaveAppSetting(t.setting, on ? "True" : "False");
+        if (key == "Object")
+            ApplyObjectVisibility();
+        else if (key == "Grid")
+            ApplyGridSettings();
+        else if (key == "Axis")
+            ApplyAxisVisibility();
+        else if (key == "Image")
+            ApplyBackgroundImage();
+        else
+            RenderViews();
+        return;
+    }
+    // Raytrace and Snapshot wait for the renderer's own commands; a plain
+    // button is never left pressed.
+    if (key == "Raytrace" || key == "Snapshot") button->setChecked(false);
+}
+
+void frmMain::MiscellaneousMenuClick(const std::string& key) {
+    auto mode = zshell::ObjectModeForKey(key);
+    if (!mode) return;
+    auto& st = ApplicationSettings();
+    st.FillMode = mode->fill;
+    st.ShadeMode = mode->shade;
+    st.CoolMode = mode->cool;
+    st.LightingMode = mode->lighting;
+    SaveAppSetting("CoolMode", std::to_string(st.CoolMode));
+    SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
+    SaveAppSetting("FillMode", std::to_string(st.FillMode));
+    ApplyDisplayMode(scene_.Get(), true);
     RenderViews();
 }
 

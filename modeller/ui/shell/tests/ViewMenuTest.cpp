@@ -1,6 +1,8 @@
 #include "ShellFixture.h"
 
 #include <platformui/CoolBar.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
 
 #include <QCheckBox>
 #include <QTabBar>
@@ -67,4 +69,51 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     QCoreApplication::processEvents();
     EXPECT_EQ(w->PanelSection(zshell::kObjectLibrary), 1);
     EXPECT_GE(w->frmHierarchy->height(), 1);
+}
+
+TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto& st = zshell::ApplicationSettings();
+    QAction* fog = w->Button("tbMiscellaneous", "Fog");
+    const bool before = st.RenderFog;
+    fog->setChecked(!before);  // a button out of step is corrected by the click
+    w->MiscellaneousButtonClick("Fog");
+    EXPECT_EQ(st.RenderFog, !before);
+    EXPECT_EQ(fog->isChecked(), !before);
+    w->MiscellaneousButtonClick("Fog");
+    EXPECT_EQ(st.RenderFog, before);
+    EXPECT_EQ(fog->isChecked(), before);
+    EXPECT_EQ(Get("RenderFog"), before ? "True" : "False");
+    w->MiscellaneousButtonClick("NoSuchKey");
+
+    // Full compatibility mode refuses the background image and stores nothing.
+    modMain::lngCompatibilityMode = 2;
+    st.RenderImage = false;
+    prompts->AnswerMsgBox(win::vbOK);
+    w->MiscellaneousButtonClick("Image");
+    modMain::lngCompatibilityMode = 0;
+    EXPECT_FALSE(st.RenderImage);
+    EXPECT_FALSE(w->Button("tbMiscellaneous", "Image")->isChecked());
+    EXPECT_EQ(Get("RenderImage"), "<missing>");
+    ASSERT_FALSE(prompts->Shown().empty());
+    EXPECT_EQ(prompts->Shown().back().text,
+              "This feature is disabled because Zintra is running in compatibility mode.");
+
+    // A hidden object stays hidden through a mode change; the mode is stored.
+    auto mb = com::New<zscene::clsMeshBuilder>();
+    mb->rmmbMeshBuilder = modMain::csSceneGraph()->CreateObject();
+    mb->blnHidden = true;
+    w->Scene()->colMeshBuilders().Add("111", mb);
+    w->MiscellaneousMenuClick("ObjectWireframe");
+    int32_t flags = -1;
+    mb->rmmbMeshBuilder->GetEnable(flags);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(Get("FillMode"), "64");
+    EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "Wireframe");
+    mb->blnHidden = false;
+    w->MiscellaneousMenuClick("ObjectFlatWireframe");
+    mb->rmmbMeshBuilder->GetEnable(flags);
+    EXPECT_EQ(flags, 3);
+    EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "FlatWireframe");
 }

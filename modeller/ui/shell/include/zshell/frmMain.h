@@ -145,6 +145,13 @@ public:
     void SetPanelSection(int32_t code, int32_t state);
     void TabClick(int32_t index);
     void RenderViews() override;
+    // Gives every object of the scene its quality and shown state for the
+    // current display mode; shows the mode on the Object button.
+    void ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox);
+    void ApplyObjectVisibility();
+    // The display toolbar: a button's face, a drop-down item, by key.
+    void MiscellaneousButtonClick(const std::string& key);
+    void MiscellaneousMenuClick(const std::string& key);
     void StopAnimation();
     void CloseSceneDatabase();
     // The stand-in save: the working copy goes over the document (a new
