@@ -33,4 +33,10 @@ MeshDisplayStep DisplayStepFor(int32_t subType, bool active, bool hidden, int32_
     return step;
 }
 
+bool GridImageTypeAccepted(const std::string& ext) {
+    for (const char* t : {"BMP", "JPG", "GIF", "PNG", "TGA", "TIF", "PCX"})
+        if (ext == t) return true;
+    return false;
+}
+
 }  // namespace zshell

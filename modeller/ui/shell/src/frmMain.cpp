@@ -961,9 +961,52 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
             RenderViews();
         return;
     }
+    struct Plane {
+        const char* key;
+        std::string zshell::ApplicationSettingsRecord::*path;
+    };
+    static const Plane kPlanes[] = {
+        {"GridSideView", &zshell::ApplicationSettingsRecord::GridSideView},
+        {"GridTopView", &zshell::ApplicationSettingsRecord::GridTopView},
+        {"GridFrontView", &zshell::ApplicationSettingsRecord::GridFrontView}};
+    for (const Plane& p : kPlanes) {
+        if (key != p.key) continue;
+        std::string& path = st.*p.path;
+        if (path.empty())
+            SelectGridImageFile(path);
+        else
+            path.clear();
+        ApplyGridSettings();
+        SaveAppSetting(p.key, path);
+        return;
+    }
     // Raytrace and Snapshot wait for the renderer's own commands; a plain
     // button is never left pressed.
     if (key == "Raytrace" || key == "Snapshot") button->setChecked(false);
+}
+
+void frmMain::SelectGridImageFile(std::string& path) {
+    win::FileDialogRequest r;
+    r.filter =
+        "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
+        "*.BMP;*.JPG;*.GIF;*.PNG;*.TGA;*.TIF;*.PCX";
+    r.defaultExt = "BMP";
+    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+    for (;;) {
+        r.initialFolder = modFile::GetFavouriteTextureFolder();
+        std::string chosen = win::ShowOpen(r);
+        if (chosen.empty()) return;
+        chosen = modFile::ResolveApplicationPath(chosen);
+        std::string folder, name, ext;
+        modFile::SplitPath(chosen, folder, name, ext);
+        if (!zshell::GridImageTypeAccepted(ext)) {
+            win::MsgBox("File Type not Correct.", win::vbExclamation);
+            continue;
+        }
+        modFile::SaveFavouriteTextureFolder(chosen);
+        path = chosen;
+        return;
+    }
 }
 
 void frmMain::MiscellaneousMenuClick(const std::string& key) {

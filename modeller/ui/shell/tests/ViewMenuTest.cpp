@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QTabBar>
 
+#include <algorithm>
 #include <cmath>
 
 using shelltest::ShellTest;
@@ -116,4 +117,30 @@ TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
     mb->rmmbMeshBuilder->GetEnable(flags);
     EXPECT_EQ(flags, 3);
     EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "FlatWireframe");
+}
+
+TEST_F(ShellTest, GridPlanePickerTakesPicturesOnly) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto& st = zshell::ApplicationSettings();
+    st.GridTopView.clear();
+    // An empty plane with a cancelled picker stores "" and stays released.
+    prompts->AnswerOpen("");
+    w->MiscellaneousButtonClick("GridTopView");
+    EXPECT_EQ(st.GridTopView, "");
+    EXPECT_EQ(Get("GridTopView"), "");
+    EXPECT_FALSE(w->Button("tbMiscellaneous", "GridTopView")->isChecked());
+
+    // A wrong type is refused and the picker comes back; Cancel keeps the path.
+    std::string path = "/kept.bmp";
+    prompts->AnswerOpen(dir.file("photo.jpeg")).AnswerMsgBox(win::vbOK).AnswerOpen("");
+    w->SelectGridImageFile(path);
+    EXPECT_EQ(path, "/kept.bmp");
+    auto shown = prompts->Shown();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const auto& p) { return p.text == "File Type not Correct."; }));
+
+    prompts->AnswerOpen(dir.file("sky.Png"));
+    w->SelectGridImageFile(path);
+    EXPECT_EQ(path, dir.file("sky.Png"));
 }

@@ -31,4 +31,7 @@ struct MeshDisplayStep {
 };
 MeshDisplayStep DisplayStepFor(int32_t subType, bool active, bool hidden, int32_t quality);
 
+// The grid plane pictures: by the upper-cased extension, without its dot.
+bool GridImageTypeAccepted(const std::string& upperExtension);
+
 }  // namespace zshell

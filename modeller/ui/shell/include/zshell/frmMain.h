@@ -152,6 +152,9 @@ public:
     // The display toolbar: a button's face, a drop-down item, by key.
     void MiscellaneousButtonClick(const std::string& key);
     void MiscellaneousMenuClick(const std::string& key);
+    // The grid plane picture picker: path takes the chosen picture, or keeps
+    // what it held when the user cancels.
+    void SelectGridImageFile(std::string& path);
     void StopAnimation();
     void CloseSceneDatabase();
     // The stand-in save: the working copy goes over the document (a new
