@@ -39,4 +39,9 @@ bool GridImageTypeAccepted(const std::string& ext) {
     return false;
 }
 
+bool IsHardwareDevice(const std::string& device) {
+    return device == "IID_IDirect3DHALDevice" || device == "IID_IDirect3DTnLHalDevice" ||
+           device == "{F5049E78-4861-11D2-A407-00A0C90629A8}";
+}
+
 }  // namespace zshell

@@ -1024,6 +1024,23 @@ void frmMain::MiscellaneousMenuClick(const std::string& key) {
     RenderViews();
 }
 
+void frmMain::UseSoftwareDevice() {
+    for (Editport* v : plexeView) {
+        if (!v->Enabled() || !zshell::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
+        v->SetDirect3DDeviceGUID("IID_IDirect3DRGBDevice");
+        v->RenderSceneCorrectTranslucency();
+    }
+}
+
+void frmMain::RestoreViewDevices() {
+    const std::string& configured = ApplicationSettings().Direct3DDeviceGUID;
+    for (Editport* v : plexeView) {
+        if (!v->Enabled() || v->Direct3DDeviceGUID() == configured) continue;
+        v->SetDirect3DDeviceGUID(configured);
+        v->RenderSceneCorrectTranslucency();
+    }
+}
+
 void frmMain::RefreshEditControls() {
     for (Editport* v : plexeView) {
         if (!v->Enabled()) continue;

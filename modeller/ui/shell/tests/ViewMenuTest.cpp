@@ -1,5 +1,8 @@
 #include "ShellFixture.h"
 
+#include "zshell/DisplayMode.h"
+
+#include <ZintraEditport/Editport.h>
 #include <platformui/CoolBar.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
@@ -143,4 +146,41 @@ TEST_F(ShellTest, GridPlanePickerTakesPicturesOnly) {
     prompts->AnswerOpen(dir.file("sky.Png"));
     w->SelectGridImageFile(path);
     EXPECT_EQ(path, dir.file("sky.Png"));
+}
+
+TEST_F(ShellTest, DeviceSwitchTakesHardwareViewsOnlyAndRestoresTheConfiguredOne) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto& view = *w->plexeView.at(0);
+    auto& configured = zshell::ApplicationSettings().Direct3DDeviceGUID;
+    // The views' renderer keeps only the device strings it can make, so the
+    // window cases use those; the string rules are checked on their own.
+    struct Case {
+        const char* configured;
+        const char* before;
+        bool enabled;
+        const char* during;
+        const char* after;
+    } cases[] = {{"IID_IDirect3DRGBDevice", "IID_IDirect3DRGBDevice", true,
+                  "IID_IDirect3DRGBDevice", "IID_IDirect3DRGBDevice"},
+                 {"IID_IDirect3DRGBDevice", "IID_IDirect3DHALDevice", false,
+                  "IID_IDirect3DHALDevice", "IID_IDirect3DHALDevice"},
+                 {"IID_IDirect3DHALDevice", "IID_IDirect3DHALDevice", true,
+                  "IID_IDirect3DRGBDevice", "IID_IDirect3DHALDevice"}};
+    for (const auto& c : cases) {
+        configured = c.configured;
+        view.SetEnabled(true);
+        view.SetDirect3DDeviceGUID(c.before);
+        view.SetEnabled(c.enabled);
+        w->UseSoftwareDevice();
+        EXPECT_EQ(view.Direct3DDeviceGUID(), c.during) << c.before;
+        w->RestoreViewDevices();
+        EXPECT_EQ(view.Direct3DDeviceGUID(), c.after) << c.before;
+    }
+    view.SetEnabled(true);
+    for (const char* hw : {"IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice",
+                           "{F5049E78-4861-11D2-A407-00A0C90629A8}"})
+        EXPECT_TRUE(zshell::IsHardwareDevice(hw)) << hw;
+    for (const char* other : {"iid_idirect3dhaldevice", "IID_IDirect3DRGBDevice", ""})
+        EXPECT_FALSE(zshell::IsHardwareDevice(other)) << other;
 }

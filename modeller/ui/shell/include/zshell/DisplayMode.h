@@ -34,4 +34,7 @@ MeshDisplayStep DisplayStepFor(int32_t subType, bool active, bool hidden, int32_
 // The grid plane pictures: by the upper-cased extension, without its dot.
 bool GridImageTypeAccepted(const std::string& upperExtension);
 
+// The three hardware device strings, compared exactly.
+bool IsHardwareDevice(const std::string& device);
+
 }  // namespace zshell

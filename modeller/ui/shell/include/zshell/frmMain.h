@@ -133,6 +133,11 @@ public:
     // Switches the edit control of every enabled view off and on, so that
     // its gizmos fit the view's size.
     void RefreshEditControls();
+    // Around steps that open views or renderers of their own: enabled views
+    // on a hardware device go to the software one, and back to the
+    // configured device afterwards. Each switched view renders at once.
+    void UseSoftwareDevice();
+    void RestoreViewDevices();
 
     // ---- panel column ----
     QTabBar* tabForm = nullptr;
