@@ -3,7 +3,9 @@
 #include "zshell/ApplicationSettings.h"
 #include "zshell/DisplayMode.h"
 #include "zshell/SettingValues.h"
+#include "zshell/frmAbout.h"
 #include "zshell/frmSplash.h"
+#include "zshell/frmTip.h"
 #include "zshell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
@@ -290,9 +292,13 @@ void frmMain::BuildMenus() {
     mnuHelp->addAction("&Search For Help On ...");
     mnuHelp->addAction("&Tutorials on the Web");
     mnuHelp->addSeparator();
-    mnuHelp->addAction("T&ip of the Day");
+    connect(mnuHelp->addAction("T&ip of the Day"), &QAction::triggered, this, [this] {
+        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmTip(this).exec(); });
+    });
     mnuHelp->addSeparator();
-    mnuHelp->addAction("&About Zintra");
+    connect(mnuHelp->addAction("&About Zintra"), &QAction::triggered, this, [this] {
+        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmAbout(this).exec(); });
+    });
 }
 
 void frmMain::BuildBands() {
