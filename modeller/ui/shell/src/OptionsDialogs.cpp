@@ -1,4 +1,5 @@
 #include "zshell/OptionsDialogs.h"
+#include "Twips.h"
 
 #include "zshell/ApplicationSettings.h"
 #include "zshell/OptionsBoxRules.h"
@@ -22,9 +23,6 @@ namespace zshell {
 
 namespace {
 constexpr double kTwips = 15.0;
-int Px(int twips) {
-    return static_cast<int>(std::lround(twips / kTwips));
-}
 
 const char* kRepairProperty = "zshellRepair";
 const char* kAllowedProperty = "zshellAllowed";

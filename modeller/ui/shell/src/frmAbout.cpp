@@ -1,4 +1,5 @@
 #include "zshell/frmAbout.h"
+#include "Twips.h"
 
 #include "zshell/modMain.h"
 
@@ -12,15 +13,6 @@
 #include <cmath>
 
 namespace zshell {
-
-namespace {
-int Px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-QRect At(int l, int t, int w, int h) {
-    return QRect(Px(l), Px(t), Px(w), Px(h));
-}
-}  // namespace
 
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     setWindowTitle("About Zintra");

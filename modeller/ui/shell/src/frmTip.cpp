@@ -1,4 +1,5 @@
 #include "zshell/frmTip.h"
+#include "Twips.h"
 
 #include "zshell/SettingValues.h"
 
@@ -19,12 +20,6 @@
 namespace zshell {
 
 namespace {
-int Px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
-QRect At(int l, int t, int w, int h) {
-    return QRect(Px(l), Px(t), Px(w), Px(h));
-}
 const char* kTipsFile = "/System/Tips/TIPOFDAY.TXT";
 }  // namespace
 
