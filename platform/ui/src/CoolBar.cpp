@@ -30,6 +30,11 @@ void CoolBar::SetWidth(int index, float twips) {
     Relayout();
 }
 
+void CoolBar::SetMinHeight(int index, int twips) {
+    bands_.at(index).minHeight = twips;
+    Relayout();
+}
+
 void CoolBar::SetNewRow(int index, bool newRow) {
     bands_.at(index).newRow = newRow;
     Relayout();

@@ -102,7 +102,7 @@ TEST(SceneTemplates, BoneMeshPiecesByType) {
 TEST(SceneTemplates, MissingTemplateFailsConstruction) {
     com::testing::TempDir dir("zscene-templates");
     for (const auto& entry : std::filesystem::directory_iterator(TemplateFolder()))
-        if (entry.path().filename() != "rangeend.x")
+        if (entry.is_regular_file() && entry.path().filename() != "rangeend.x")
             std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
     std::string source;
     EXPECT_NE(com::testing::ErrorOf([&] { clsSceneDataBase scene(dir.path().string()); }, &source),

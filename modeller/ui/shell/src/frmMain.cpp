@@ -1,8 +1,11 @@
 #include "zshell/frmMain.h"
 
 #include "zshell/ApplicationSettings.h"
+#include "zshell/DisplayMode.h"
 #include "zshell/SettingValues.h"
+#include "zshell/frmAbout.h"
 #include "zshell/frmSplash.h"
+#include "zshell/frmTip.h"
 #include "zshell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
@@ -31,7 +34,9 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSlider>
+#include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -253,6 +258,29 @@ void frmMain::BuildMenus() {
     for (QAction* a : {mnuViewConstructionPanels, mnuViewPrimaryToolbar, mnuViewEditToolbar,
                        mnuViewAnimationToolbar, mnuViewStatusBar})
         a->setCheckable(true);
+    // Each toggle stores its mark at once and lays the window out again.
+    connect(mnuViewConstructionPanels, &QAction::triggered, this, [this](bool on) {
+        blnConstructionPanels = on;
+        ToggleView(mnuViewConstructionPanels, "MainConstructionPanels");
+    });
+    connect(mnuViewPrimaryToolbar, &QAction::triggered, this, [this](bool on) {
+        cbMain->setVisible(on);
+        ToggleView(mnuViewPrimaryToolbar, "MainPrimaryToolBar");
+    });
+    connect(mnuViewEditToolbar, &QAction::triggered, this, [this](bool on) {
+        // The bar's tools may vanish: fall back on Select either way.
+        optEditTool[0]->setChecked(true);
+        strCurrentEditTool = optEditTool[0]->data().toString().toStdString();
+        ApplicationSettings().CurrentToolTag = strCurrentEditTool;
+        cbEdit->setVisible(on);
+        ToggleView(mnuViewEditToolbar, "MainEditToolBar");
+    });
+    connect(mnuViewAnimationToolbar, &QAction::triggered, this, [this](bool) {
+        StopAnimation();
+        ToggleView(mnuViewAnimationToolbar, "MainAnimationToolBar");
+    });
+    connect(mnuViewStatusBar, &QAction::triggered, this,
+            [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
 
     mnuTools = bar->addMenu("&Tools");
     mnuTools->addAction("&Options");
@@ -262,9 +290,13 @@ void frmMain::BuildMenus() {
     mnuHelp->addAction("&Search For Help On ...");
     mnuHelp->addAction("&Tutorials on the Web");
     mnuHelp->addSeparator();
-    mnuHelp->addAction("T&ip of the Day");
+    connect(mnuHelp->addAction("T&ip of the Day"), &QAction::triggered, this, [this] {
+        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmTip(this).exec(); });
+    });
     mnuHelp->addSeparator();
-    mnuHelp->addAction("&About Zintra");
+    connect(mnuHelp->addAction("&About Zintra"), &QAction::triggered, this, [this] {
+        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmAbout(this).exec(); });
+    });
 }
 
 void frmMain::BuildBands() {
@@ -291,6 +323,31 @@ void frmMain::BuildBands() {
     cbMain->AddBand(makeBar(kCompatibility), 330, 1005);
     for (const ToolbarSpec* spec : {&kModelling, &kMiscellaneous, &kCompatibility})
         for (const char* key : spec->keys) Button(spec->name, key)->setCheckable(true);
+    for (const char* key : kMiscellaneous.keys) {
+        QAction* a = Button("tbMiscellaneous", key);
+        connect(a, &QAction::triggered, this, [this, k = std::string(key)] {
+            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
+        });
+    }
+    // The Object button's drop-down of display modes.
+    auto* objectMenu = new QMenu(this);
+    objectMenu->setObjectName("mnuObjectModes");
+    static const char* kObjectModes[][2] = {
+        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
+        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
+        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
+    for (auto& m : kObjectModes) {
+        QAction* item = objectMenu->addAction(m[0]);
+        item->setObjectName(m[1]);
+        connect(item, &QAction::triggered, this, [this, k = std::string(m[1])] {
+            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousMenuClick(k); });
+        });
+    }
+    Button("tbMiscellaneous", "Object")->setMenu(objectMenu);
+    if (auto* tb = cbMain->findChild<QToolBar*>("tbMiscellaneous"))
+        if (auto* b = qobject_cast<QToolButton*>(
+                tb->widgetForAction(Button("tbMiscellaneous", "Object"))))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
     Button("tbCompatibility", "Compatibility")->setVisible(false);
     for (const char* key : {"Save", "Cut", "Copy", "Paste", "Delete"})
         Button("tbFileEdit", key)->setEnabled(false);
@@ -342,35 +399,26 @@ void frmMain::BuildBands() {
     cbTimeline->AddBand(new QLabel("Timeline"), 1080, 4650);
     picStatus = new QWidget;
     picStatus->setObjectName("picStatus");
-    auto* status = new QHBoxLayout(picStatus);
-    status->setContentsMargins(4, 0, 4, 0);
-    auto* lblPosition = new QLabel;
+    // The three cells are placed by hand as the strip's width changes.
+    auto* lblPosition = new QLabel(picStatus);
     lblPosition->setObjectName("lblPosition");
-    lblPosition->setFixedWidth(2505 / kTwips);
-    auto* lblMisc = new QLabel;
+    lblPosition->setFrameShape(QFrame::StyledPanel);
+    auto* lblMisc = new QLabel(picStatus);
     lblMisc->setObjectName("lblMisc");
-    auto* progress = new QProgressBar;
+    lblMisc->setFrameShape(QFrame::StyledPanel);
+    auto* progress = new QProgressBar(picStatus);
     progress->setObjectName("prgProgressBar");
-    progress->setFixedWidth(1155 / kTwips);
     progress->setTextVisible(false);
-    status->addWidget(lblPosition);
-    status->addWidget(lblMisc, 1);
-    status->addWidget(progress);
+    picBottomTools->installEventFilter(this);
     picStatus->setFixedHeight(255 / kTwips + 4);
     bottom->addWidget(cbAnimation);
     bottom->addWidget(cbTimeline);
     bottom->addWidget(picStatus);
 
-    for (auto* bar : {cbMain, cbEdit, cbAnimation})
+    for (auto* bar : {cbMain, cbEdit, cbAnimation, cbTimeline})
         connect(bar, &platformui::CoolBar::HeightChanged, this, [this](int) {
             if (modMain::blnMainWindowReady) ArrangePanels(false, true);
         });
-
-    // The side panels stand empty until their own pieces fill them.
-    for (QWidget** panel : {&frmMaterial, &frmHierarchy, &frmComponent, &frmOperations, &frmTabs}) {
-        *panel = new QWidget(this);
-        (*panel)->hide();
-    }
 }
 
 void frmMain::BuildViews() {
@@ -386,7 +434,14 @@ void frmMain::BuildViews() {
     viewMulti_->SetSceneSource([this] { return Scene(); });
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
-    middle->addWidget(viewMulti_, 1);
+    // The client area: the panel column and the edit views, placed by hand.
+    client_ = new QWidget;
+    client_->setObjectName("mdiClient");
+    client_->setMinimumSize(1, 1);
+    viewMulti_->setParent(client_);
+    BuildPanels(client_);
+    client_->installEventFilter(this);
+    middle->addWidget(client_, 1);
     middle->addWidget(cbEdit);
     outer->addLayout(middle, 1);
     outer->addWidget(picBottomTools);
@@ -591,10 +646,427 @@ bool frmMain::SaveScene() {
 
 // ---- views ----
 
-void frmMain::ArrangePanels(bool, bool) {
-    // The bands and panels sit in layouts: the views get what they leave.
+namespace {
+int Px(int32_t twips) {
+    return static_cast<int>(std::lround(twips / kTwips));
+}
+int32_t Tw(int pixels) {
+    return static_cast<int32_t>(std::lround(pixels * kTwips));
+}
+
+struct SectionInfo {
+    const char* tip;
+    int32_t x;
+};
+// The customise tab's check boxes by section code.
+constexpr SectionInfo kSectionBoxes[] = {
+    {"Material Palette", 30}, {"Material Library", 360},   {"Primitives Panel", 750},
+    {"Bones Panel", 1080},    {"Lights Panel", 1410},      {"Object Building Tools", 1740},
+    {"Object Library", 2070}, {"Object Operations", 2460}, {"Object Layers", 2790}};
+constexpr int32_t kPanelWidth = 3270;
+// Stand-in panels show a caption strip per open section.
+constexpr int32_t kStandInSectionHeight = 375;
+
+std::vector<int32_t> SectionsOf(int which) {
+    switch (which) {
+        case 0:
+            return {zshell::kMaterialPalette, zshell::kMaterialLibrary};
+        case 1:
+            return {zshell::kPrimitives, zshell::kBones, zshell::kLights,
+                    zshell::kObjectBuildingTools, zshell::kObjectLibrary};
+        default:
+            return {zshell::kObjectOperations, zshell::kObjectLayers};
+    }
+}
+}  // namespace
+
+void frmMain::BuildPanels(QWidget* client) {
+    frmTabs = new QWidget(client);
+    frmTabs->setObjectName("frmTabs");
+    frmTabs->setGeometry(0, 0, Px(kPanelWidth), Px(1050));
+    tabForm = new QTabBar(frmTabs);
+    tabForm->setObjectName("tabForm");
+    tabForm->setShape(QTabBar::RoundedNorth);
+    tabForm->setExpanding(false);
+    tabForm->setUsesScrollButtons(false);
+    tabForm->setStyleSheet("QTabBar::tab { padding: 2px 3px; }");
+    // Short captions keep the five tabs on the column's width; the full
+    // names are their tool tips.
+    static const char* kTabs[][2] = {{"Custom", "Customize Panels"},
+                                     {"Material", "Material Panel"},
+                                     {"Component", "Component Panel"},
+                                     {"Operation", "Object Operation Panel"},
+                                     {"Hierarchy", "Scene Hierarchy Panel"}};
+    for (auto& t : kTabs) tabForm->setTabToolTip(tabForm->addTab(t[0]), t[1]);
+    tabForm->setGeometry(0, 0, Px(3255), Px(400));
+    connect(tabForm, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index < 0) return;
+        tabForm->setCurrentIndex(index);
+        zutil::TrappedEvent("frmTabs", [&] { TabClick(index + 1); });
+    });
+    auto* fraCustome = new QFrame(frmTabs);
+    fraCustome->setObjectName("fraCustome");
+    fraCustome->setGeometry(Px(30), Px(420), Px(3165), Px(555));
+    for (int code = 0; code < 9; ++code) {
+        auto* box = new QCheckBox(fraCustome);
+        box->setObjectName(QString("chkPanel%1").arg(code));
+        box->setToolTip(kSectionBoxes[code].tip);
+        box->setGeometry(Px(kSectionBoxes[code].x), Px(180), Px(315), Px(315));
+        connect(box, &QCheckBox::clicked, this, [this, code](bool on) {
+            zutil::TrappedEvent("frmTabs", [&] { SetPanelSection(code, on ? 1 : 0); });
+        });
+        chkPanel.push_back(box);
+    }
+    // The panels themselves stand empty until their own pieces fill them.
+    static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
+    QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QFrame(client);
+        panel->setObjectName(kNames[i]);
+        panel->setFrameShape(QFrame::StyledPanel);
+        panel->setGeometry(0, Px(zshell::kParkedTop), Px(kPanelWidth), Px(1000));
+        *panels[i] = panel;
+    }
+    auto* treHierarchy = new QWidget(frmHierarchy);
+    treHierarchy->setObjectName("treHierarchy");
+    // A first start shows a few sections open.
+    for (int32_t code : {zshell::kMaterialPalette, zshell::kPrimitives, zshell::kObjectOperations})
+        panelSections_[code] = 1;
+    savedSections_ = panelSections_;
+    for (int code = 0; code < 9; ++code) chkPanel[code]->setChecked(panelSections_[code] != 0);
+}
+
+void frmMain::SetPanelSection(int32_t code, int32_t state) {
+    if (code < 0 || code >= zshell::kSectionCount || code == 9) return;
+    panelSections_[code] = state != 0 ? 1 : 0;
+    if (code < 9) {
+        QCheckBox* box = chkPanel[code];
+        box->setEnabled(false);
+        box->setChecked(state != 0);
+        box->setEnabled(true);
+    }
+    if (state != 0) udtLastPanelOpened = code;
+    if (!blnPanelStatusBusy) ArrangePanels(false, false);
+}
+
+void frmMain::TabClick(int32_t index) {
+    auto step = tabState_.Click(index);
+    if (step.tabsHeight != 0) frmTabs->resize(frmTabs->width(), Px(step.tabsHeight));
+    if (step.saveStates)
+        for (QWidget* panel : {frmMaterial, frmComponent, frmOperations}) PanelSaveStatus(panel);
+    ArrangePanels(true, false);
+}
+
+void frmMain::PanelSaveStatus(QWidget* panel) {
+    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
+    for (int32_t code : SectionsOf(which)) savedSections_[code] = panelSections_[code];
+    if (which == 0)
+        savedSections_[zshell::kTextureLibrary] = panelSections_[zshell::kTextureLibrary];
+}
+
+void frmMain::PanelLoadSavedStatus(QWidget* panel) {
+    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
+    for (int32_t code : SectionsOf(which)) SetPanelSection(code, savedSections_[code]);
+    if (which == 0)
+        panelSections_[zshell::kTextureLibrary] = savedSections_[zshell::kTextureLibrary];
+}
+
+void frmMain::PanelSetMaxStatus(QWidget* panel) {
+    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
+    for (int32_t code : SectionsOf(which)) SetPanelSection(code, 1);
+}
+
+int32_t frmMain::PanelHeight(QWidget* panel) const {
+    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
+    int32_t open = 0;
+    for (int32_t code : SectionsOf(which)) open += panelSections_[code];
+    return std::max<int32_t>(1, open) * kStandInSectionHeight;
+}
+
+void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
+    if (chkAnimationTimeline) {
+        auto rows = zshell::TimelineRowState(lngTimelineRows);
+        for (int band = 0; band < cbTimeline->BandCount(); ++band)
+            cbTimeline->SetMinHeight(band, rows.bandHeight);
+    }
+    if (!client_ || !frmTabs) return;
+
+    auto strips = zshell::StackBottomStrips(mnuViewStatusBar->isChecked(),
+                                            mnuViewAnimationToolbar->isChecked(),
+                                            chkAnimationTimeline, 0, 0, 0);
+    if (strips.shown) {
+        cbAnimation->setVisible(strips.animation);
+        cbTimeline->setVisible(strips.timeline);
+        picStatus->setVisible(strips.status);
+        picBottomTools->show();
+    } else {
+        picBottomTools->hide();
+    }
+
+    zshell::PanelLayoutInput in;
+    in.tab = tabForm->currentIndex() + 1;
+    auto busy = [this](auto&& step) {
+        blnPanelStatusBusy = true;
+        step();
+        blnPanelStatusBusy = false;
+    };
+    switch (in.tab) {
+        case 1:
+            if (restoreStatus)
+                busy([&] {
+                    for (QWidget* panel : {frmMaterial, frmComponent, frmOperations})
+                        PanelLoadSavedStatus(panel);
+                });
+            break;
+        case 2:
+            if (restoreStatus || refit) busy([&] { PanelSetMaxStatus(frmMaterial); });
+            break;
+        case 3:
+            if (restoreStatus || refit) busy([&] { PanelSetMaxStatus(frmComponent); });
+            break;
+        case 4:
+            if (restoreStatus || refit) busy([&] { PanelSetMaxStatus(frmOperations); });
+            break;
+        default:
+            break;
+    }
+
+    // One pass per section that may have to close for the hierarchy's room.
+    zshell::PanelLayout out;
+    for (int pass = 0; pass < zshell::kSectionCount; ++pass) {
+        in.scaleWidth = Tw(client_->width());
+        in.scaleHeight = Tw(client_->height());
+        in.minimized = isMinimized();
+        in.tabsHeight = Tw(frmTabs->height());
+        in.materialHeight = PanelHeight(frmMaterial);
+        in.componentHeight = PanelHeight(frmComponent);
+        in.operationsHeight = PanelHeight(frmOperations);
+        in.columnWidth = kPanelWidth;
+        in.hierarchyTop = Tw(frmHierarchy->y());
+        in.sections = panelSections_;
+        in.lastOpened = udtLastPanelOpened;
+        in.constructionPanels = blnConstructionPanels;
+        in.noRoomHeight = static_cast<int32_t>(kTwips);  // one pixel
+        out = zshell::ComputePanelLayout(in);
+        if (out.closeSection < 0) break;
+        blnPanelStatusBusy = true;
+        SetPanelSection(out.closeSection, 0);
+        blnPanelStatusBusy = false;
+    }
+
+    frmTabs->move(0, Px(out.tabsTop));
+    frmMaterial->setGeometry(0, Px(out.materialTop), Px(kPanelWidth), Px(in.materialHeight));
+    frmComponent->setGeometry(0, Px(out.componentTop), Px(kPanelWidth), Px(in.componentHeight));
+    frmOperations->setGeometry(0, Px(out.operationsTop), Px(kPanelWidth), Px(in.operationsHeight));
+    if (out.hierarchyMoved) blnHierarchyMoved = true;
+    frmHierarchy->setGeometry(0, Px(out.hierarchyTop), Px(kPanelWidth),
+                              std::max(1, Px(out.hierarchyHeight)));
+    if (auto* tree = frmHierarchy->findChild<QWidget*>("treHierarchy"))
+        tree->setVisible(out.treeVisible);
+    for (QWidget* panel : {frmTabs, frmMaterial, frmComponent, frmOperations, frmHierarchy})
+        panel->setVisible(blnConstructionPanels);
+
     if (!modMain::blnMainWindowReady) return;
-    centralWidget()->layout()->activate();
+    const auto& v = out.views;
+    viewMulti_->setGeometry(Px(v.left), Px(v.top), Px(v.width), Px(v.height));
+    RenderViews();
+}
+
+void frmMain::ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox) {
+    auto& st = ApplicationSettings();
+    QAction* object = Button("tbMiscellaneous", "Object");
+    object->setData(QString(zshell::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode)));
+    if (scene) {
+        const int32_t quality = zshell::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
+        ObjectRef active = selection_->ActiveMeshBuilder();
+        auto& meshes = scene->colMeshBuilders();
+        for (int32_t i = 1; i <= meshes.Count(); ++i) {
+            auto mb = meshes.Item(i);
+            if (!mb->rmmbMeshBuilder) continue;
+            auto step = zshell::DisplayStepFor(mb->udtSubType(), mb->rmmbMeshBuilder == active,
+                                               mb->blnHidden, quality);
+            if (step.quality) mb->rmmbMeshBuilder->SetQuality(*step.quality);
+            if (step.enable) mb->rmmbMeshBuilder->Enable(*step.enable);
+        }
+    }
+    (void)refreshBox;  // the bounding box belongs to the edit views' own code
+    for (Editport* v : plexeView) v->SetCoolMode(st.CoolMode);
+    RenderViews();
+    object->setChecked(st.ObjectsVisible);
+    Button("tbMiscellaneous", "Grid")->setChecked(st.VisibleGrid);
+}
+
+void frmMain::ApplyObjectVisibility() {
+    const bool shown = ApplicationSettings().ObjectsVisible;
+    if (scene_) {
+        auto& meshes = scene_->colMeshBuilders();
+        for (int32_t i = 1; i <= meshes.Count(); ++i) {
+            auto mb = meshes.Item(i);
+            mb->blnHidden = !shown;
+            if (mb->rmmbMeshBuilder) mb->rmmbMeshBuilder->Enable(shown ? 3 : 0);
+        }
+    }
+    RenderViews();
+}
+
+void frmMain::MiscellaneousButtonClick(const std::string& key) {
+    auto& st = ApplicationSettings();
+    QAction* button = Button("tbMiscellaneous", key);
+    if (key == "Image" && modMain::lngCompatibilityMode == 2) {
+        button->setChecked(false);
+        win::MsgBox("This feature is disabled because Zintra is running in compatibility mode.",
+                    win::vbInformation);
+        return;
+    }
+    struct Toggle {
+        const char* key;
+        const char* setting;
+        bool zshell::ApplicationSettingsRecord::*value;
+    };
+    static const Toggle kToggles[] = {
+        {"Fog", "RenderFog", &zshell::ApplicationSettingsRecord::RenderFog},
+        {"Light", "VisibleLight", &zshell::ApplicationSettingsRecord::VisibleLight},
+        {"Skeletal", "VisibleSkeletal", &zshell::ApplicationSettingsRecord::VisibleSkeletal},
+        {"Object", "VisibleObject", &zshell::ApplicationSettingsRecord::ObjectsVisible},
+        {"Camera", "VisibleCamera", &zshell::ApplicationSettingsRecord::VisibleCamera},
+        {"Grid", "VisibleGrid", &zshell::ApplicationSettingsRecord::VisibleGrid},
+        {"Path", "VisiblePath", &zshell::ApplicationSettingsRecord::VisiblePath},
+        {"Axis", "VisibleAxis", &zshell::ApplicationSettingsRecord::VisibleAxis},
+        {"Image", "RenderImage", &zshell::ApplicationSettingsRecord::RenderImage},
+        {"Shadow", "RenderShadow", &zshell::ApplicationSettingsRecord::RenderShadow}};
+    for (const Toggle& t : kToggles) {
+        if (key != t.key) continue;
+        // The setting in memory decides, not the button's own state.
+        const bool on = !(st.*t.value);
+        button->setChecked(on);
+        st.*t.value = on;
+        SaveAppSetting(t.setting, on ? "True" : "False");
+        if (key == "Object")
+            ApplyObjectVisibility();
+        else if (key == "Grid")
+            ApplyGridSettings();
+        else if (key == "Axis")
+            ApplyAxisVisibility();
+        else if (key == "Image")
+            ApplyBackgroundImage();
+        else
+            RenderViews();
+        return;
+    }
+    struct Plane {
+        const char* key;
+        std::string zshell::ApplicationSettingsRecord::*path;
+    };
+    static const Plane kPlanes[] = {
+        {"GridSideView", &zshell::ApplicationSettingsRecord::GridSideView},
+        {"GridTopView", &zshell::ApplicationSettingsRecord::GridTopView},
+        {"GridFrontView", &zshell::ApplicationSettingsRecord::GridFrontView}};
+    for (const Plane& p : kPlanes) {
+        if (key != p.key) continue;
+        std::string& path = st.*p.path;
+        if (path.empty())
+            SelectGridImageFile(path);
+        else
+            path.clear();
+        ApplyGridSettings();
+        SaveAppSetting(p.key, path);
+        return;
+    }
+    // Raytrace and Snapshot wait for the renderer's own commands; a plain
+    // button is never left pressed.
+    if (key == "Raytrace" || key == "Snapshot") button->setChecked(false);
+}
+
+void frmMain::SelectGridImageFile(std::string& path) {
+    win::FileDialogRequest r;
+    r.filter =
+        "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
+        "*.BMP;*.JPG;*.GIF;*.PNG;*.TGA;*.TIF;*.PCX";
+    r.defaultExt = "BMP";
+    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+    for (;;) {
+        r.initialFolder = modFile::GetFavouriteTextureFolder();
+        std::string chosen = win::ShowOpen(r);
+        if (chosen.empty()) return;
+        chosen = modFile::ResolveApplicationPath(chosen);
+        std::string folder, name, ext;
+        modFile::SplitPath(chosen, folder, name, ext);
+        if (!zshell::GridImageTypeAccepted(ext)) {
+            win::MsgBox("File Type not Correct.", win::vbExclamation);
+            continue;
+        }
+        modFile::SaveFavouriteTextureFolder(chosen);
+        path = chosen;
+        return;
+    }
+}
+
+void frmMain::MiscellaneousMenuClick(const std::string& key) {
+    auto mode = zshell::ObjectModeForKey(key);
+    if (!mode) return;
+    auto& st = ApplicationSettings();
+    st.FillMode = mode->fill;
+    st.ShadeMode = mode->shade;
+    st.CoolMode = mode->cool;
+    st.LightingMode = mode->lighting;
+    SaveAppSetting("CoolMode", std::to_string(st.CoolMode));
+    SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
+    SaveAppSetting("FillMode", std::to_string(st.FillMode));
+    ApplyDisplayMode(scene_.Get(), true);
+    RenderViews();
+}
+
+void frmMain::UseSoftwareDevice() {
+    for (Editport* v : plexeView) {
+        if (!v->Enabled() || !zshell::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
+        v->SetDirect3DDeviceGUID("IID_IDirect3DRGBDevice");
+        v->RenderSceneCorrectTranslucency();
+    }
+}
+
+void frmMain::RestoreViewDevices() {
+    const std::string& configured = ApplicationSettings().Direct3DDeviceGUID;
+    for (Editport* v : plexeView) {
+        if (!v->Enabled() || v->Direct3DDeviceGUID() == configured) continue;
+        v->SetDirect3DDeviceGUID(configured);
+        v->RenderSceneCorrectTranslucency();
+    }
+}
+
+void frmMain::RefreshEditControls() {
+    for (Editport* v : plexeView) {
+        if (!v->Enabled()) continue;
+        v->SetEditControl(false);
+        v->SetEditControl(true);
+    }
+}
+
+void frmMain::PlaceStatusCells() {
+    const int32_t w = Tw(picBottomTools->width());
+    auto cells = zshell::StatusStripCells(w, Tw(cbEdit->width()));
+    const int h = picStatus->height();
+    picStatus->findChild<QWidget*>("lblPosition")
+        ->setGeometry(Px(cells.position.left), 0, Px(cells.position.width), h);
+    picStatus->findChild<QWidget*>("lblMisc")->setGeometry(Px(cells.misc.left), 0,
+                                                           Px(cells.misc.width), h);
+    picStatus->findChild<QWidget*>("prgProgressBar")
+        ->setGeometry(Px(cells.progress.left), 0, Px(cells.progress.width), h);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize) {
+        if (watched == client_)
+            zutil::TrappedEvent(windowTitle().toStdString(), [&] { ArrangePanels(false, true); });
+        else if (watched == picBottomTools)
+            PlaceStatusCells();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::ToggleView(QAction* item, const char* key) {
+    SaveAppSetting(key, item->isChecked() ? "True" : "False");
+    ArrangePanels(false, true);
+    RefreshEditControls();
 }
 
 void frmMain::RenderViews() {
@@ -606,11 +1078,7 @@ void frmMain::RenderViews() {
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        for (Editport* v : plexeView) {
-            if (!v->Enabled()) continue;
-            v->SetEditControl(false);
-            v->SetEditControl(true);
-        }
+        RefreshEditControls();
         ArrangePanels(false, true);
     });
 }

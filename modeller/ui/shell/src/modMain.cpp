@@ -1,4 +1,5 @@
 #include "zshell/modMain.h"
+#include "zshell/frmTip.h"
 
 #include "zshell/ApplicationSettings.h"
 #include "zshell/SettingValues.h"
@@ -273,8 +274,7 @@ bool Main(const std::string& commandLine) {
         if (hooks.showTip)
             hooks.showTip();
         else
-            win::MsgBox("Tip of the Day\r\rThe middle mouse button moves the camera in every view.",
-                        win::vbInformation, "Tip of the Day");
+            Trapped([&] { zshell::frmTip(window).exec(); });
     }
     Trapped([] { SaveAppSetting("LoadComplete", "1"); });
     if (hooks.mainWindowShown) hooks.mainWindowShown(*window);

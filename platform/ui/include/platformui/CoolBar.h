@@ -25,6 +25,8 @@ public:
     void SetWidth(int index, float twips);
     bool NewRow(int index) const { return bands_.at(index).newRow; }
     void SetNewRow(int index, bool newRow);
+    int MinHeight(int index) const { return bands_.at(index).minHeight; }
+    void SetMinHeight(int index, int twips);
 
     Qt::Orientation orientation() const { return orientation_; }
     // The size across the bar, in pixels, that its rows need.

@@ -9,6 +9,7 @@
 
 #include <ZintraEditport/EditportHost.h>
 #include <zscene/SceneHost.h>
+#include "zshell/PanelLayout.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -19,7 +20,9 @@
 #include <string>
 #include <vector>
 
+class QCheckBox;
 class QLabel;
+class QTabBar;
 class QMenu;
 class QProgressBar;
 class QSplitter;
@@ -125,8 +128,39 @@ public:
     void ApplyBackgroundImage();
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
     void ApplyApplicationSettings();
-    void ArrangePanels(bool first, bool second);
+    // Lays the client area out: bottom strips, the panel column for the
+    // selected tab, room for the hierarchy, the edit views; then renders.
+    void ArrangePanels(bool restoreStatus, bool refit);
+    // Switches the edit control of every enabled view off and on, so that
+    // its gizmos fit the view's size.
+    void RefreshEditControls();
+    // Around steps that open views or renderers of their own: enabled views
+    // on a hardware device go to the software one, and back to the
+    // configured device afterwards. Each switched view renders at once.
+    void UseSoftwareDevice();
+    void RestoreViewDevices();
+
+    // ---- panel column ----
+    QTabBar* tabForm = nullptr;
+    std::vector<QCheckBox*> chkPanel;  // by section code 0..8
+    bool blnPanelStatusBusy = false;
+    bool blnHierarchyMoved = false;
+    int32_t PanelSection(int32_t code) const { return panelSections_.at(code); }
+    // Sets a section's state as its panel property does: mirrors the check
+    // box, records the section opened last, and lays the window out again.
+    void SetPanelSection(int32_t code, int32_t state);
+    void TabClick(int32_t index);
     void RenderViews() override;
+    // Gives every object of the scene its quality and shown state for the
+    // current display mode; shows the mode on the Object button.
+    void ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox);
+    void ApplyObjectVisibility();
+    // The display toolbar: a button's face, a drop-down item, by key.
+    void MiscellaneousButtonClick(const std::string& key);
+    void MiscellaneousMenuClick(const std::string& key);
+    // The grid plane picture picker: path takes the chosen picture, or keeps
+    // what it held when the user cancels.
+    void SelectGridImageFile(std::string& path);
     void StopAnimation();
     void CloseSceneDatabase();
     // The stand-in save: the working copy goes over the document (a new
@@ -159,6 +193,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class SharedSelection;
@@ -167,6 +202,14 @@ private:
     void BuildMenus();
     void BuildBands();
     void BuildViews();
+    void BuildPanels(QWidget* client);
+    void ToggleView(QAction* item, const char* key);
+    // Stand-ins for the panels' own status keeping until the panels exist.
+    void PanelSaveStatus(QWidget* panel);
+    void PanelLoadSavedStatus(QWidget* panel);
+    void PanelSetMaxStatus(QWidget* panel);
+    int32_t PanelHeight(QWidget* panel) const;
+    void PlaceStatusCells();
     void LoadSceneDocument(bool open);
     void RestoreBands();
     void WriteLayoutKeys();
@@ -181,6 +224,10 @@ private:
     std::unique_ptr<EditViewHost> viewHost_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
+    QWidget* client_ = nullptr;
+    zshell::SectionStates panelSections_{};
+    zshell::SectionStates savedSections_{};
+    zshell::PanelTabState tabState_;
     com::Ref<zscene::clsSceneDataBase> scene_;
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;

@@ -57,7 +57,7 @@ std::string ValidationKey();
 // What tests and the benchmark put in place of the interactive pieces.
 struct StartupHooks {
     std::function<bool()> validateSystem;           // default: ValidateSystem()
-    std::function<void()> showTip;                  // default: a message with the tip
+    std::function<void()> showTip;                  // default: the tip of the day dialog
     std::function<void()> firstRendered;            // the end of the first render
     std::function<void(frmMain&)> mainWindowShown;  // at the end of the start-up
 };

@@ -1,0 +1,20 @@
+// The About box: the program's name and version.
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace zshell {
+
+class frmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAbout(QWidget* owner = nullptr);
+    QLabel* lblVersion = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace zshell

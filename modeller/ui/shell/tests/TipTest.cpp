@@ -1,0 +1,35 @@
+#include "ShellFixture.h"
+
+#include "zshell/frmTip.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+
+using shelltest::ShellTest;
+
+TEST_F(ShellTest, TipsStepInOrderAndWrapAround) {
+    std::filesystem::create_directories(dir.file("prog/System/Tips"));
+    std::ofstream(dir.file("prog/System/Tips/TIPOFDAY.TXT")) << "one\r\ntwo\r\nthree\r\n";
+    win::SetProgramFolder(dir.file("prog"));
+    Put("TipOfTheDayNextTip", "3");
+    Put("TipOfTheDay", "0");
+    zshell::frmTip tip;
+    EXPECT_EQ(tip.lblTipText->text(), "three");
+    EXPECT_EQ(Get("TipOfTheDayNextTip"), "4");
+    EXPECT_EQ(Get("TipOfTheDay"), "1");
+    tip.findChild<QPushButton*>("cmdNextTip")->click();
+    EXPECT_EQ(tip.lblTipText->text(), "one");
+    EXPECT_EQ(Get("TipOfTheDayNextTip"), "2");
+}
+
+TEST_F(ShellTest, MissingTipsFileSaysWhereItBelongs) {
+    win::SetProgramFolder(dir.file("empty"));
+    zshell::frmTip tip;
+    EXPECT_EQ(tip.lblTipText->text().toStdString(),
+              "That the /System/Tips/TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text file "
+              "named /System/Tips/TIPOFDAY.TXT using NotePad with 1 tip per line. Then place it "
+              "in the same directory as the application. ");
+}

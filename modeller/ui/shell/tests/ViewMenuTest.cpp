@@ -1,0 +1,186 @@
+#include "ShellFixture.h"
+
+#include "zshell/DisplayMode.h"
+
+#include <ZintraEditport/Editport.h>
+#include <platformui/CoolBar.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+
+#include <QCheckBox>
+#include <QTabBar>
+
+#include <algorithm>
+#include <cmath>
+
+using shelltest::ShellTest;
+
+TEST_F(ShellTest, ViewTogglesStoreTheirMarkAndSelectTheSelectTool) {
+    Put("MainEditToolBar", "False");
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    EXPECT_FALSE(w->cbEdit->isVisibleTo(w));
+    EXPECT_FALSE(w->mnuViewEditToolbar->isChecked());
+
+    w->optEditTool[2]->setChecked(true);  // Rotate
+    w->mnuViewEditToolbar->trigger();
+    EXPECT_TRUE(w->cbEdit->isVisibleTo(w));
+    EXPECT_TRUE(w->optEditTool[0]->isChecked());
+    EXPECT_EQ(w->strCurrentEditTool, "Select");
+    EXPECT_EQ(Get("MainEditToolBar"), "True");
+
+    // Both bottom strips off hide the area; the panels go with their toggle.
+    if (w->mnuViewStatusBar->isChecked()) w->mnuViewStatusBar->trigger();
+    if (w->mnuViewAnimationToolbar->isChecked()) w->mnuViewAnimationToolbar->trigger();
+    EXPECT_FALSE(w->picBottomTools->isVisibleTo(w));
+    EXPECT_EQ(Get("MainStatusBar"), "False");
+    w->mnuViewConstructionPanels->trigger();
+    EXPECT_FALSE(w->frmTabs->isVisibleTo(w));
+    EXPECT_EQ(Get("MainConstructionPanels"), "False");
+}
+
+TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    w->resize(900, 700);
+    QCoreApplication::processEvents();
+
+    // Ticking Lights records it as the section opened last.
+    w->chkPanel[zshell::kLights]->click();
+    EXPECT_EQ(w->PanelSection(zshell::kLights), 1);
+    EXPECT_EQ(w->udtLastPanelOpened, zshell::kLights);
+    w->chkPanel[zshell::kLights]->click();
+    EXPECT_EQ(w->PanelSection(zshell::kLights), 0);
+
+    w->tabForm->setCurrentIndex(4);
+    w->TabClick(5);
+    const int parked = static_cast<int>(std::lround(zshell::kParkedTop / 15.0));
+    for (QWidget* p : {w->frmMaterial, w->frmComponent, w->frmOperations})
+        EXPECT_EQ(p->y(), parked);
+    EXPECT_EQ(w->frmHierarchy->y(), w->frmTabs->height());
+    EXPECT_EQ(w->frmTabs->height(), 32);  // 480 twips
+
+    // Back on the customise tab the saved states return.
+    w->tabForm->setCurrentIndex(0);
+    w->TabClick(1);
+    EXPECT_EQ(w->frmTabs->height(), 66);  // 985 twips
+    EXPECT_EQ(w->PanelSection(zshell::kLights), 0);
+    EXPECT_LT(w->frmMaterial->y(), parked);
+
+    // A window too short for the hierarchy closes sections, never the last opened one.
+    w->chkPanel[zshell::kObjectLibrary]->click();
+    w->resize(900, 120);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->PanelSection(zshell::kObjectLibrary), 1);
+    EXPECT_GE(w->frmHierarchy->height(), 1);
+}
+
+TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto& st = zshell::ApplicationSettings();
+    QAction* fog = w->Button("tbMiscellaneous", "Fog");
+    const bool before = st.RenderFog;
+    fog->setChecked(!before);  // a button out of step is corrected by the click
+    w->MiscellaneousButtonClick("Fog");
+    EXPECT_EQ(st.RenderFog, !before);
+    EXPECT_EQ(fog->isChecked(), !before);
+    w->MiscellaneousButtonClick("Fog");
+    EXPECT_EQ(st.RenderFog, before);
+    EXPECT_EQ(fog->isChecked(), before);
+    EXPECT_EQ(Get("RenderFog"), before ? "True" : "False");
+    w->MiscellaneousButtonClick("NoSuchKey");
+
+    // Full compatibility mode refuses the background image and stores nothing.
+    modMain::lngCompatibilityMode = 2;
+    st.RenderImage = false;
+    prompts->AnswerMsgBox(win::vbOK);
+    w->MiscellaneousButtonClick("Image");
+    modMain::lngCompatibilityMode = 0;
+    EXPECT_FALSE(st.RenderImage);
+    EXPECT_FALSE(w->Button("tbMiscellaneous", "Image")->isChecked());
+    EXPECT_EQ(Get("RenderImage"), "<missing>");
+    ASSERT_FALSE(prompts->Shown().empty());
+    EXPECT_EQ(prompts->Shown().back().text,
+              "This feature is disabled because Zintra is running in compatibility mode.");
+
+    // A hidden object stays hidden through a mode change; the mode is stored.
+    auto mb = com::New<zscene::clsMeshBuilder>();
+    mb->rmmbMeshBuilder = modMain::csSceneGraph()->CreateObject();
+    mb->blnHidden = true;
+    w->Scene()->colMeshBuilders().Add("111", mb);
+    w->MiscellaneousMenuClick("ObjectWireframe");
+    int32_t flags = -1;
+    mb->rmmbMeshBuilder->GetEnable(flags);
+    EXPECT_EQ(flags, 0);
+    EXPECT_EQ(Get("FillMode"), "64");
+    EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "Wireframe");
+    mb->blnHidden = false;
+    w->MiscellaneousMenuClick("ObjectFlatWireframe");
+    mb->rmmbMeshBuilder->GetEnable(flags);
+    EXPECT_EQ(flags, 3);
+    EXPECT_EQ(w->Button("tbMiscellaneous", "Object")->data().toString(), "FlatWireframe");
+}
+
+TEST_F(ShellTest, GridPlanePickerTakesPicturesOnly) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto& st = zshell::ApplicationSettings();
+    st.GridTopView.clear();
+    // An empty plane with a cancelled picker stores "" and stays released.
+    prompts->AnswerOpen("");
+    w->MiscellaneousButtonClick("GridTopView");
+    EXPECT_EQ(st.GridTopView, "");
+    EXPECT_EQ(Get("GridTopView"), "");
+    EXPECT_FALSE(w->Button("tbMiscellaneous", "GridTopView")->isChecked());
+
+    // A wrong type is refused and the picker comes back; Cancel keeps the path.
+    std::string path = "/kept.bmp";
+    prompts->AnswerOpen(dir.file("photo.jpeg")).AnswerMsgBox(win::vbOK).AnswerOpen("");
+    w->SelectGridImageFile(path);
+    EXPECT_EQ(path, "/kept.bmp");
+    auto shown = prompts->Shown();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const auto& p) { return p.text == "File Type not Correct."; }));
+
+    prompts->AnswerOpen(dir.file("sky.Png"));
+    w->SelectGridImageFile(path);
+    EXPECT_EQ(path, dir.file("sky.Png"));
+}
+
+TEST_F(ShellTest, DeviceSwitchTakesHardwareViewsOnlyAndRestoresTheConfiguredOne) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    auto& view = *w->plexeView.at(0);
+    auto& configured = zshell::ApplicationSettings().Direct3DDeviceGUID;
+    // The views' renderer keeps only the device strings it can make, so the
+    // window cases use those; the string rules are checked on their own.
+    struct Case {
+        const char* configured;
+        const char* before;
+        bool enabled;
+        const char* during;
+        const char* after;
+    } cases[] = {{"IID_IDirect3DRGBDevice", "IID_IDirect3DRGBDevice", true,
+                  "IID_IDirect3DRGBDevice", "IID_IDirect3DRGBDevice"},
+                 {"IID_IDirect3DRGBDevice", "IID_IDirect3DHALDevice", false,
+                  "IID_IDirect3DHALDevice", "IID_IDirect3DHALDevice"},
+                 {"IID_IDirect3DHALDevice", "IID_IDirect3DHALDevice", true,
+                  "IID_IDirect3DRGBDevice", "IID_IDirect3DHALDevice"}};
+    for (const auto& c : cases) {
+        configured = c.configured;
+        view.SetEnabled(true);
+        view.SetDirect3DDeviceGUID(c.before);
+        view.SetEnabled(c.enabled);
+        w->UseSoftwareDevice();
+        EXPECT_EQ(view.Direct3DDeviceGUID(), c.during) << c.before;
+        w->RestoreViewDevices();
+        EXPECT_EQ(view.Direct3DDeviceGUID(), c.after) << c.before;
+    }
+    view.SetEnabled(true);
+    for (const char* hw : {"IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice",
+                           "{F5049E78-4861-11D2-A407-00A0C90629A8}"})
+        EXPECT_TRUE(zshell::IsHardwareDevice(hw)) << hw;
+    for (const char* other : {"iid_idirect3dhaldevice", "IID_IDirect3DRGBDevice", ""})
+        EXPECT_FALSE(zshell::IsHardwareDevice(other)) << other;
+}
