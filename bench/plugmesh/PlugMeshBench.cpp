@@ -1,6 +1,7 @@
 // The plug-in mesh library on closed tori of quads or triangles: relaxing in
 // place, whole-object division, division of a face selection and centroid
 // smoothing. Prints the best of three runs of each in milliseconds.
+#include <BenchMeshes.h>
 #include <modDivide.h>
 #include <modOptimizeGeometry.h>
 #include <modSmoothDivide.h>
@@ -14,38 +15,8 @@
 
 namespace {
 
+using benchmesh::Torus;
 using geometry::ZGXVector;
-
-// A torus of u x v quads, or of twice as many triangles.
-com::Ref<geometry::Mesh> Torus(geometry::SceneGraph& sg, int u, int v, bool triangles) {
-    auto object = sg.CreateObject();
-    std::vector<ZGXVector> points;
-    std::vector<int32_t> data;
-    for (int i = 0; i < u; ++i)
-        for (int j = 0; j < v; ++j) {
-            const double a = 2 * M_PI * i / u, b = 2 * M_PI * j / v;
-            const double r = 3 + std::cos(b);
-            points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), float(std::sin(b))});
-        }
-    auto at = [&](int i, int j) { return (i % u) * v + (j % v); };
-    auto face = [&](std::initializer_list<int> corners) {
-        data.push_back(int32_t(corners.size()));
-        data.insert(data.end(), corners.begin(), corners.end());
-    };
-    for (int i = 0; i < u; ++i)
-        for (int j = 0; j < v; ++j) {
-            if (triangles) {
-                face({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
-                face({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
-            } else {
-                face({at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
-            }
-        }
-    data.push_back(0);
-    com::Ref<ZintraSG::ZintraFaceArray> faces;
-    object->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
-    return object;
-}
 
 // Only the cases whose name holds this text (the first argument).
 const char* gFilter = "";

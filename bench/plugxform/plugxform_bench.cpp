@@ -3,6 +3,7 @@
 // in 10,000, and shifting and scaling 1,000 faces of a 100,000-point mesh;
 // and the deform dialog's preview refresh of a 10,000-face mesh, its four
 // views rendered offscreen.
+#include <BenchMeshes.h>
 #include <DeformWindow.h>
 #include <modAffectedVertices.h>
 #include <modExtrude.h>
@@ -20,33 +21,9 @@
 
 namespace {
 
+using benchmesh::Block;
+using benchmesh::Grid;
 using geometry::ZGXVector;
-
-// An n x n grid of unit quads in the XY plane.
-com::Ref<geometry::Mesh> Grid(geometry::SceneGraph& sg, int32_t n) {
-    std::vector<ZGXVector> points;
-    for (int32_t y = 0; y <= n; ++y)
-        for (int32_t x = 0; x <= n; ++x) points.push_back({float(x), float(y), 0});
-    std::vector<int32_t> data;
-    for (int32_t y = 0; y < n; ++y)
-        for (int32_t x = 0; x < n; ++x) {
-            const int32_t a = y * (n + 1) + x;
-            data.insert(data.end(), {4, a, a + 1, a + n + 2, a + n + 1});
-        }
-    data.push_back(0);
-    auto mesh = sg.CreateObject();
-    com::Ref<ZintraSG::ZintraFaceArray> added;
-    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
-    return mesh;
-}
-
-// A 25 x 40 block of faces of an n-wide grid: 1,000 faces.
-std::vector<int32_t> Block(int32_t n) {
-    std::vector<int32_t> faces;
-    for (int32_t y = 0; y < 40; ++y)
-        for (int32_t x = 0; x < 25; ++x) faces.push_back(y * n + x);
-    return faces;
-}
 
 std::vector<float> EditData() {
     std::vector<float> d(34, 0);

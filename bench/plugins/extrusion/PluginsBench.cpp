@@ -3,6 +3,7 @@
 // of 1,000 points, Delete of 5,000 faces. Prints the best of three runs of
 // each in milliseconds with its limit; a first argument runs only the cases
 // whose name holds it.
+#include <BenchMeshes.h>
 #include <zscene/OperationHost.h>
 
 #include <PlugMesh.h>
@@ -18,26 +19,6 @@ namespace {
 
 using geometry::ZGXVector;
 constexpr int kU = 100, kV = 100;
-
-com::Ref<geometry::Mesh> Torus(geometry::SceneGraph& sg) {
-    auto object = sg.CreateObject();
-    std::vector<ZGXVector> points;
-    std::vector<int32_t> data;
-    for (int i = 0; i < kU; ++i)
-        for (int j = 0; j < kV; ++j) {
-            const double a = 2 * M_PI * i / kU, b = 2 * M_PI * j / kV;
-            const double r = 3 + std::cos(b);
-            points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), float(std::sin(b))});
-        }
-    auto at = [&](int i, int j) { return (i % kU) * kV + (j % kV); };
-    for (int i = 0; i < kU; ++i)
-        for (int j = 0; j < kV; ++j)
-            data.insert(data.end(), {4, at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)});
-    data.push_back(0);
-    com::Ref<ZintraSG::ZintraFaceArray> faces;
-    object->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
-    return object;
-}
 
 double Now(bool cpu) {
     if (cpu) return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
@@ -57,7 +38,7 @@ bool Report(const zscene::OperationHost& host, geometry::SceneGraph& sg, const c
     int32_t faces = 0;
     for (int run = 0; run < 3; ++run) {
         ZintraOperation6::ModifyArgs a;
-        a.Object = Torus(sg);
+        a.Object = benchmesh::Torus(sg, kU, kV);
         a.Version = 200;
         prepare(a);
         auto op = host.Create(operation);

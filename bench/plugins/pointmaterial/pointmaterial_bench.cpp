@@ -2,6 +2,7 @@
 // grids of quads: a ScaleSix border slide of 1,000 faces on a 10,000-face
 // mesh, a Deform layer on 10,000 faces, and a textured MaterialTwo face layer
 // of 1,000 faces in 10,000 and of 5,000 in 100,000.
+#include <BenchMeshes.h>
 #include <zscene/OperationHost.h>
 
 #include <benchmark/benchmark.h>
@@ -17,35 +18,11 @@
 
 namespace {
 
+using benchmesh::Block;
+using benchmesh::Grid;
 using ZintraSG::ZGXVector;
 using Mesh = ZintraSG::ZintraObject2;
 using SceneGraph = ZintraSG::ZintraSceneGraph;
-
-// An n x n grid of unit quads in the XY plane.
-com::Ref<Mesh> Grid(SceneGraph& sg, int32_t n) {
-    std::vector<ZGXVector> points;
-    for (int32_t y = 0; y <= n; ++y)
-        for (int32_t x = 0; x <= n; ++x) points.push_back({float(x), float(y), 0});
-    std::vector<int32_t> data;
-    for (int32_t y = 0; y < n; ++y)
-        for (int32_t x = 0; x < n; ++x) {
-            const int32_t a = y * (n + 1) + x;
-            data.insert(data.end(), {4, a, a + 1, a + n + 2, a + n + 1});
-        }
-    data.push_back(0);
-    auto mesh = sg.CreateObject();
-    com::Ref<ZintraSG::ZintraFaceArray> added;
-    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
-    return mesh;
-}
-
-// A block of faces of an n-wide grid, 25 wide: rows x 25 faces.
-std::vector<int32_t> Block(int32_t n, int32_t rows = 40) {
-    std::vector<int32_t> faces;
-    for (int32_t y = 0; y < rows; ++y)
-        for (int32_t x = 0; x < 25; ++x) faces.push_back(y * n + x);
-    return faces;
-}
 
 const zscene::OperationHost& Host() {
     static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");

@@ -2,6 +2,7 @@
 // a ShiftSix layer and a ScaleTwo edge-sliding layer of 1,000 faces on a
 // 10,000-face mesh and on one of 100,000 points, and a Scale face layer of
 // all 10,000 faces of a mesh.
+#include <BenchMeshes.h>
 #include <zscene/OperationHost.h>
 
 #include <benchmark/benchmark.h>
@@ -13,35 +14,11 @@
 
 namespace {
 
+using benchmesh::Block;
+using benchmesh::Grid;
 using ZintraSG::ZGXVector;
 using Mesh = ZintraSG::ZintraObject2;
 using SceneGraph = ZintraSG::ZintraSceneGraph;
-
-// An n x n grid of unit quads in the XY plane.
-com::Ref<Mesh> Grid(SceneGraph& sg, int32_t n) {
-    std::vector<ZGXVector> points;
-    for (int32_t y = 0; y <= n; ++y)
-        for (int32_t x = 0; x <= n; ++x) points.push_back({float(x), float(y), 0});
-    std::vector<int32_t> data;
-    for (int32_t y = 0; y < n; ++y)
-        for (int32_t x = 0; x < n; ++x) {
-            const int32_t a = y * (n + 1) + x;
-            data.insert(data.end(), {4, a, a + 1, a + n + 2, a + n + 1});
-        }
-    data.push_back(0);
-    auto mesh = sg.CreateObject();
-    com::Ref<ZintraSG::ZintraFaceArray> added;
-    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
-    return mesh;
-}
-
-// A 25 x 40 block of faces of an n-wide grid: 1,000 faces.
-std::vector<int32_t> Block(int32_t n) {
-    std::vector<int32_t> faces;
-    for (int32_t y = 0; y < 40; ++y)
-        for (int32_t x = 0; x < 25; ++x) faces.push_back(y * n + x);
-    return faces;
-}
 
 const zscene::OperationHost& Host() {
     static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");

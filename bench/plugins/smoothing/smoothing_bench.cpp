@@ -3,6 +3,7 @@
 // a SoftenSix re-application, a CreaseSix, one step of the crease preview's
 // slider, a SmoothDivideSix at level 2 with its rebuild, and a DivideSix of
 // 1,000 of the faces.
+#include <BenchMeshes.h>
 #include <CreaseDialog.h>
 #include <win/Modal.h>
 #include <zscene/OperationHost.h>
@@ -21,23 +22,11 @@ using ZintraOperation6::ModifyArgs;
 
 constexpr int32_t kSide = 100;
 
+// A kSide x kSide grid over a gently waved surface.
 com::Ref<geometry::Mesh> Grid(geometry::SceneGraph& sg) {
-    std::vector<ZGXVector> points;
-    for (int32_t y = 0; y <= kSide; ++y)
-        for (int32_t x = 0; x <= kSide; ++x)
-            points.push_back({float(x), float(y),
-                              0.4f * std::sin(float(x) * 0.7f) * std::cos(float(y) * 0.45f)});
-    std::vector<int32_t> data;
-    for (int32_t y = 0; y < kSide; ++y)
-        for (int32_t x = 0; x < kSide; ++x) {
-            const int32_t a = y * (kSide + 1) + x;
-            data.insert(data.end(), {4, a, a + 1, a + kSide + 2, a + kSide + 1});
-        }
-    data.push_back(0);
-    auto mesh = sg.CreateObject();
-    com::Ref<ZintraSG::ZintraFaceArray> added;
-    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
-    return mesh;
+    return benchmesh::Grid(sg, kSide, [](int32_t x, int32_t y) {
+        return 0.4f * std::sin(float(x) * 0.7f) * std::cos(float(y) * 0.45f);
+    });
 }
 
 zscene::OperationHost& Host() {

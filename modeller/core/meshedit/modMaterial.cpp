@@ -6,6 +6,8 @@
 #include <rm/Math.h>
 #include <zutil/ErrorTrap.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace modMaterial {
@@ -127,52 +129,45 @@ geometry::ZGXVector Unit(const geometry::ZGXVector& v) {
     return {v.x / n, v.Y / n, v.Z / n};
 }
 
+// The raytrace values in the order both the layer data and the attribute text store them.
+std::array<float, 8> ShadingValues(const MaterialSettings& s) {
+    return {s.Brilliance,
+            s.Reflection,
+            s.IridescenceFactor,
+            s.IridescenceThickness,
+            s.IridescenceTurbulence,
+            s.Roughness,
+            s.NormalSize,
+            s.NormalScale};
+}
+// The pattern's twelve colour values, then its and the normal's frequency and
+// turbulence, in the same shared order.
+std::array<float, 16> PatternValues(const MaterialSettings& s) {
+    std::array<float, 16> v;
+    std::copy(std::begin(s.ColorPatternColors), std::end(s.ColorPatternColors), v.begin());
+    v[12] = s.ColorPatternFrequency, v[13] = s.ColorPatternTurbulence;
+    v[14] = s.NormalFrequency, v[15] = s.NormalTurbulence;
+    return v;
+}
+
 }  // namespace
 
 void EncodeMaterialLayerData(const MaterialSettings& s, std::vector<float>& ds,
                              std::vector<int32_t>& dl) {
     ds.resize(46, 0);
-    const float singles[40] = {s.TilesPerUnit,
-                               s.FlipU,
-                               s.FlipV,
-                               s.OriginU,
-                               s.OriginV,
-                               s.ScaleU,
-                               s.ScaleV,
-                               s.WrapDirection.x,
-                               s.WrapDirection.Y,
-                               s.WrapDirection.Z,
-                               s.WrapUp.x,
-                               s.WrapUp.Y,
-                               s.WrapUp.Z,
-                               s.Red,
-                               s.Green,
-                               s.Blue,
-                               s.Brilliance,
-                               s.Reflection,
-                               s.IridescenceFactor,
-                               s.IridescenceThickness,
-                               s.IridescenceTurbulence,
-                               s.Roughness,
-                               s.NormalSize,
-                               s.NormalScale,
-                               s.ColorPatternColors[0],
-                               s.ColorPatternColors[1],
-                               s.ColorPatternColors[2],
-                               s.ColorPatternColors[3],
-                               s.ColorPatternColors[4],
-                               s.ColorPatternColors[5],
-                               s.ColorPatternColors[6],
-                               s.ColorPatternColors[7],
-                               s.ColorPatternColors[8],
-                               s.ColorPatternColors[9],
-                               s.ColorPatternColors[10],
-                               s.ColorPatternColors[11],
-                               s.ColorPatternFrequency,
-                               s.ColorPatternTurbulence,
-                               s.NormalFrequency,
-                               s.NormalTurbulence};
-    std::copy(std::begin(singles), std::end(singles), ds.begin() + 6);
+    const float singles[16] = {s.TilesPerUnit,    s.FlipU,
+                               s.FlipV,           s.OriginU,
+                               s.OriginV,         s.ScaleU,
+                               s.ScaleV,          s.WrapDirection.x,
+                               s.WrapDirection.Y, s.WrapDirection.Z,
+                               s.WrapUp.x,        s.WrapUp.Y,
+                               s.WrapUp.Z,        s.Red,
+                               s.Green,           s.Blue};
+    const auto shading = ShadingValues(s);
+    const auto pattern = PatternValues(s);
+    auto out = std::copy(std::begin(singles), std::end(singles), ds.begin() + 6);
+    out = std::copy(shading.begin(), shading.end(), out);
+    std::copy(pattern.begin(), pattern.end(), out);
     dl = {s.ApplyRelative ? 1 : 0, s.WrapType,        s.FlatWrapType,       s.DiffusePercent,
           s.AmbientPercent,        s.SpecularPercent, s.TranslucentPercent, s.OrientToFaces ? 1 : 0,
           s.NormalPattern,         s.Metallic,        s.RaytraceType,       s.PredefinedType,
@@ -229,36 +224,15 @@ void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int
 }
 
 std::string EncodeRaytraceAttributes(const MaterialSettings& s) {
-    const float values[30] = {s.Brilliance,
-                              s.Reflection,
-                              s.IridescenceFactor,
-                              s.IridescenceThickness,
-                              s.IridescenceTurbulence,
-                              s.Roughness,
-                              s.NormalSize,
-                              s.NormalScale,
-                              float(s.NormalPattern),
-                              float(s.Metallic),
-                              float(s.RaytraceType),
-                              float(s.PredefinedType),
-                              float(s.PredefinedMaterial),
-                              float(s.ColorPattern),
-                              s.ColorPatternColors[0],
-                              s.ColorPatternColors[1],
-                              s.ColorPatternColors[2],
-                              s.ColorPatternColors[3],
-                              s.ColorPatternColors[4],
-                              s.ColorPatternColors[5],
-                              s.ColorPatternColors[6],
-                              s.ColorPatternColors[7],
-                              s.ColorPatternColors[8],
-                              s.ColorPatternColors[9],
-                              s.ColorPatternColors[10],
-                              s.ColorPatternColors[11],
-                              s.ColorPatternFrequency,
-                              s.ColorPatternTurbulence,
-                              s.NormalFrequency,
-                              s.NormalTurbulence};
+    const float kinds[6] = {float(s.NormalPattern),      float(s.Metallic),
+                            float(s.RaytraceType),       float(s.PredefinedType),
+                            float(s.PredefinedMaterial), float(s.ColorPattern)};
+    const auto shading = ShadingValues(s);
+    const auto pattern = PatternValues(s);
+    float values[30];
+    float* out = std::copy(shading.begin(), shading.end(), values);
+    out = std::copy(std::begin(kinds), std::end(kinds), out);
+    std::copy(pattern.begin(), pattern.end(), out);
     return EncodeRaytraceAttributes(values);
 }
 

@@ -105,4 +105,11 @@ void RegenerateNormals(geometry::Mesh& Mesh, const ZintraOperation6::ModifyArgs&
     }
 }
 
+void FinishCut(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float creasing,
+               const ZintraOperation6::ModifyArgs& args) {
+    WeldKeepingFaces(SceneGraph, Mesh);
+    Mesh.SetCreasingFactor(creasing);
+    RegenerateNormals(Mesh, args);
+}
+
 }  // namespace zplugframe

@@ -21,4 +21,9 @@ void WeldKeepingFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh);
 // other version: CreaseApproximate alone.
 void RegenerateNormals(geometry::Mesh& Mesh, const ZintraOperation6::ModifyArgs& args);
 
+// How a cut ends: the weld, the creasing factor the mesh had before the cut
+// put back, and the normals regenerated.
+void FinishCut(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float creasing,
+               const ZintraOperation6::ModifyArgs& args);
+
 }  // namespace zplugframe

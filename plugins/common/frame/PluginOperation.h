@@ -32,6 +32,12 @@ namespace zplugframe {
 using SceneGraph = ZintraSG::ZintraSceneGraph;
 using ZintraOperation6::ModifyArgs;
 
+// Raises error 9 with no source unless ok: what a layer stores or an edit
+// hands in is shorter than the step needs.
+inline void Need(bool ok) {
+    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
+}
+
 // A set of small enumeration values (selection types, operation kinds).
 constexpr uint32_t Bits(std::initializer_list<int> values) {
     uint32_t bits = 0;

@@ -65,11 +65,7 @@ protected:
             auto record = Step([&] { return PointRecord(a.SelectionDataLongs); });
             Change([&] { modTrim::TrimPoints(*sg, record, mesh, false, true); });
         }
-        Change([&] {
-            WeldKeepingFaces(*sg, mesh);
-            mesh.SetCreasingFactor(creasing);
-            RegenerateNormals(mesh, a);
-        });
+        Change([&] { FinishCut(*sg, mesh, creasing, a); });
     }
 };
 

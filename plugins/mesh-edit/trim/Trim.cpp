@@ -94,11 +94,7 @@ protected:
             auto record = Step([&] { return PointRecord(list); });
             Change([&] { modTrim::TrimPoints(*sg, record, mesh, true, true); });
         }
-        Change([&] {
-            WeldKeepingFaces(*sg, mesh);
-            mesh.SetCreasingFactor(creasing);
-            RegenerateNormals(mesh, a);
-        });
+        Change([&] { FinishCut(*sg, mesh, creasing, a); });
     }
 
 private:

@@ -49,10 +49,6 @@ const PixelArt kPicture{{
 
 constexpr int32_t kCreasingVersion = 300;
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
-
 class Deform : public PluginOperation {
 public:
     Deform() : PluginOperation(kRow, kPicture) {}

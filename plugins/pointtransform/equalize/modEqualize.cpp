@@ -17,9 +17,7 @@ namespace {
 
 constexpr int32_t kHelpTopic = 2005;
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
+using zplugframe::Need;
 
 std::vector<int32_t> AffectedPoints(geometry::Mesh& object, int32_t type,
                                     const std::vector<int32_t>& data, int32_t count) {

@@ -40,10 +40,6 @@ constexpr int32_t kTypedVersion = 300;
 // Face, point and edge layers of this version hold one distance.
 constexpr int32_t kDistanceVersion = 100;
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
-
 scaleplug::frmOptionsScale& Dialog() {
     static scaleplug::frmOptionsScale dialog("Scale");
     return dialog;

@@ -31,10 +31,6 @@ const OperationRow kRow{
     true,
     kAuthor};
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
-
 class ScaleSix : public PluginOperation {
 public:
     ScaleSix() : PluginOperation(kRow, scaleplug::kScalePicture) {}

@@ -29,10 +29,6 @@ const OperationRow kRow{
     true,
     kAuthor};
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
-
 scaleplug::frmOptionsScale& Dialog() {
     static scaleplug::frmOptionsScale dialog("ScaleTwo");
     return dialog;

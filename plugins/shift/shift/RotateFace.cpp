@@ -10,9 +10,7 @@ namespace {
 
 using geometry::ZGXVector;
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
+using zplugframe::Need;
 
 // Turns p about the axis through c, keeping its distance to c.
 void RotateVertex(ZintraSG::ZintraSceneGraph& sg, ZGXVector& p, const ZGXVector& c,

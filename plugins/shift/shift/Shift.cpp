@@ -33,10 +33,6 @@ const OperationRow kRow{"Shift",
 constexpr size_t kObjectSingles = 15;
 constexpr size_t kSelectionSingles = 13;
 
-void Need(bool ok) {
-    if (!ok) com::Raise(com::err::SubscriptOutOfRange, "");
-}
-
 // The orientation in ds[at .. at + 5] turned about X by +x, Y by -y and Z by
 // -z (radians, zero angles skipped) in a group of the file's scene graph.
 void TurnStoredOrientation(SceneGraph& sg, std::vector<float>& ds, size_t at, float x, float y,

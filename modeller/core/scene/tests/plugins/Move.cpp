@@ -7,12 +7,7 @@ namespace {
 class Move : public testop::TestOperation {
 public:
     void Modify(ZintraOperation6::ModifyArgs& a) override {
-        const float dx = a.DataSingles.empty() ? 1.0f : a.DataSingles[0];
-        int32_t count = a.Object->GetPointCount();
-        std::vector<ZintraSG::ZGXVector> points;
-        a.Object->GetPoints(0, count, points);
-        for (auto& p : points) p.x += dx;
-        a.Object->SetPoints(0, count, points);
+        const float dx = testop::MovePointsAlongX(a);
         a.Version = 7;
         a.DataSingles = {dx, 42.0f};
     }

@@ -33,6 +33,18 @@ public:
     bool IsStandardFeature() override { return true; }
 };
 
+// Moves every point of the object along x by DataSingles[0] (1 without it);
+// returns the distance.
+inline float MovePointsAlongX(ZintraOperation6::ModifyArgs& a) {
+    const float dx = a.DataSingles.empty() ? 1.0f : a.DataSingles[0];
+    int32_t count = a.Object->GetPointCount();
+    std::vector<ZintraSG::ZGXVector> points;
+    a.Object->GetPoints(0, count, points);
+    for (auto& p : points) p.x += dx;
+    a.Object->SetPoints(0, count, points);
+    return dx;
+}
+
 }  // namespace testop
 
 // The entry point registering class T as "ZintraOperation6.<name>".
