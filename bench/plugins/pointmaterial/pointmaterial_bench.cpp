@@ -2,8 +2,7 @@
 // grids of quads: a ScaleSix border slide of 1,000 faces on a 10,000-face
 // mesh, a Deform layer on 10,000 faces, and a textured MaterialTwo face layer
 // of 1,000 faces in 10,000 and of 5,000 in 100,000.
-#include <BenchMeshes.h>
-#include <zscene/OperationHost.h>
+#include <PluginReapplyBench.h>
 
 #include <benchmark/benchmark.h>
 
@@ -24,43 +23,8 @@ using ZintraSG::ZGXVector;
 using Mesh = ZintraSG::ZintraObject2;
 using SceneGraph = ZintraSG::ZintraSceneGraph;
 
-const zscene::OperationHost& Host() {
-    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
-    return host;
-}
-
-struct Scene {
-    explicit Scene(int32_t n) : mesh(Grid(*sg, n)) {}
-    com::Ref<SceneGraph> sg = com::New<SceneGraph>();
-    com::Ref<ZintraSG::ZintraGroup2> root = sg->CreateGroup(com::Nothing);
-    com::Ref<ZintraSG::ZintraGroup2> frame = sg->CreateGroup(root);
-    com::Ref<Mesh> mesh;
-
-    ZintraOperation6::ModifyArgs Args(int32_t version, std::vector<int32_t> faces) {
-        ZintraOperation6::ModifyArgs a;
-        a.Object = mesh;
-        a.ObjectFrame = frame;
-        a.SelectionType = ZintraSG::ZGXSelectFace;
-        a.SelectionDataLongs = std::move(faces);
-        a.Operation = ZintraSG::ZGXModifyReapply;
-        a.Version = version;
-        a.EditCoordinateData.assign(34, 0);
-        auto& e = a.EditCoordinateData;
-        e[2] = e[4] = e[17] = e[19] = 1;
-        return a;
-    }
-};
-
-void Run(benchmark::State& state, const char* name, ZintraOperation6::ModifyArgs& a) {
-    auto op = Host().Create(name);
-    if (!op) {
-        state.SkipWithError("plug-in not found");
-        return;
-    }
-    for (auto _ : state) op->Modify(a);
-    state.counters["points"] = double(a.Object->GetPointCount());
-    state.counters["faces"] = double(a.Object->GetFaceCount());
-}
+using pluginbench::Run;
+using pluginbench::Scene;
 
 void BM_ScaleSixSlideReapply(benchmark::State& state) {
     Scene s(100);

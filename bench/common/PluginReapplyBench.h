@@ -1,0 +1,58 @@
+// What the plug-in re-application benchmarks share: the program's plug-in
+// host, a grid in a frame under a scene root, a face layer's Modify arguments
+// and the timing loop through the host.
+#pragma once
+
+#include <BenchMeshes.h>
+#include <zscene/OperationHost.h>
+
+#include <benchmark/benchmark.h>
+
+#include <ZintraGroup2.h>
+#include <ZintraSceneGraph.h>
+#include <meshobject/ZintraObject2.h>
+
+#include <utility>
+#include <vector>
+
+namespace pluginbench {
+
+inline const zscene::OperationHost& Host() {
+    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+    return host;
+}
+
+struct Scene {
+    explicit Scene(int32_t n) : mesh(benchmesh::Grid(*sg, n)) {}
+    com::Ref<ZintraSG::ZintraSceneGraph> sg = com::New<ZintraSG::ZintraSceneGraph>();
+    com::Ref<ZintraSG::ZintraGroup2> root = sg->CreateGroup(com::Nothing);
+    com::Ref<ZintraSG::ZintraGroup2> frame = sg->CreateGroup(root);
+    com::Ref<ZintraSG::ZintraObject2> mesh;
+
+    ZintraOperation6::ModifyArgs Args(int32_t version, std::vector<int32_t> faces) {
+        ZintraOperation6::ModifyArgs a;
+        a.Object = mesh;
+        a.ObjectFrame = frame;
+        a.SelectionType = ZintraSG::ZGXSelectFace;
+        a.SelectionDataLongs = std::move(faces);
+        a.Operation = ZintraSG::ZGXModifyReapply;
+        a.Version = version;
+        a.EditCoordinateData.assign(34, 0);
+        auto& e = a.EditCoordinateData;
+        e[2] = e[4] = e[17] = e[19] = 1;
+        return a;
+    }
+};
+
+inline void Run(benchmark::State& state, const char* name, ZintraOperation6::ModifyArgs& a) {
+    auto op = Host().Create(name);
+    if (!op) {
+        state.SkipWithError("plug-in not found");
+        return;
+    }
+    for (auto _ : state) op->Modify(a);
+    state.counters["points"] = double(a.Object->GetPointCount());
+    state.counters["faces"] = double(a.Object->GetFaceCount());
+}
+
+}  // namespace pluginbench
