@@ -75,6 +75,7 @@ frmViewMulti::frmViewMulti(ZintraEditport::EditportHost& host, QWidget* parent)
     xfmBottomPrimary_->addWidget(xfmBottomSecondary_);
     xfmBottomSecondary_->addWidget(views_[3]);
     xfmBottomSecondary_->addWidget(views_[4]);
+    ConnectViewEvents();
 }
 
 frmViewMulti::~frmViewMulti() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
+#include "zeditviews/ViewEvents.h"
 
 #include <QWidget>
 
@@ -118,6 +119,54 @@ public:
     std::optional<float> CameraFieldOfView() override;
     std::optional<bool> blnPaintingTexture() override;
 
+    // ---- the views' events (frmViewMultiEvents*.cpp) ----
+    // One handler serves all five views: the raising view's index first,
+    // then the event's arguments, which a request may write back.
+    // `host` must outlive the window; nullptr: the default host.
+    void SetEventsHost(zeditviews::ViewEventsHost* host);
+    zeditviews::ViewEventsHost& EventsHost() const;
+    zeditviews::ViewEventState& EventState() { return eventState_; }
+    // The open scene; raises 91 without one.
+    zscene::clsSceneDataBase& EventScene() const { return OpenScene(); }
+    void Initialize();
+    void Unload();
+    void MouseDown(int view, int16_t& Button, int16_t& Shift, float& x, float& Y);
+    void evtEndNavigating(int view);
+    void evtNudgeReady(int view);
+    void evtreqChangeConstrainMode(int view, bool& blnConstrainX, bool& blnConstrainY,
+                                   bool& blnConstrainZ);
+    void evtreqOperation(int view, std::string& strOperation);
+    void evtreqRenderViews(int view, bool& blnForce, bool& blnCorrectTranslucency);
+    void evtreqAdjustMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                 float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
+                                 float& sngThetaX, float& sngThetaY, float& sngThetaZ,
+                                 bool& blnWriteChange, int32_t& lngUndoID, bool& blnTranslate);
+    void evtreqMoveVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                            std::vector<int32_t>& lngaVertices, float& sngDeltaX, float& sngDeltaY,
+                            float& sngDeltaZ, bool& blnSnapPoint, bool& blnWriteChange);
+    void evtreqRotateVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
+                              float& sngThetaX, float& sngThetaY, float& sngThetaZ,
+                              bool& blnSnapPoints, bool& blnWriteChange);
+    void evtreqScaleVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                             std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
+                             float& sngScaleFactorX, float& sngScaleFactorY,
+                             float& sngScaleFactorZ, bool& blnWriteChange, bool& blnChamferScale);
+    void evtreqScaleMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                float& sngScaleFactorX, float& sngScaleFactorY,
+                                float& sngScaleFactorZ, bool& blnWriteChange);
+    void evtreqDeformMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                 float& sngOriginX, float& sngOriginY, float& sngOriginZ,
+                                 float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
+                                 float& sngRange, bool& blnWriteChange);
+    void evtActiveFrameMoving(int view);
+    void evtActiveFrameRotating(int view, float& sngRotationX, float& sngRotationY,
+                                float& sngRotationZ);
+    void evtActiveFrameMoved(int view);
+    void evtAnimationCameraMoving(int view);
+    void evtAnimationCameraMoved(int view);
+    void evtActiveLightModified(int view);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -147,4 +196,8 @@ private:
     QSplitter *xfmPrimary_, *xfmTop_, *xfmBottomPrimary_, *xfmBottomSecondary_;
     int32_t format_ = 0;
     bool laying_ = false;
+
+    void ConnectViewEvents();
+    zeditviews::ViewEventsHost* eventsHost_ = nullptr;
+    zeditviews::ViewEventState eventState_;
 };

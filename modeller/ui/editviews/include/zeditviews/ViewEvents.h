@@ -1,0 +1,78 @@
+// What the edit views' event handlers share: the window's drag state for the
+// status bar, and what they ask of the program around the window beyond the
+// open scene's own host (mode, time, snapping, the active item and
+// selection, the changed mark: zscene::SceneHost).
+//
+// Every member of ViewEventsHost has a default that answers as a program
+// without the neighbouring windows would, so the handlers run in tests on a
+// real scene document without a main window.
+#pragma once
+
+#include <ZGXTypes.h>
+#include <ZintraGroup2.h>
+#include <com/Ref.h>
+#include <meshobject/ZintraObject2.h>
+
+#include <cstdint>
+#include <string>
+
+namespace zscene {
+class HierarchyTree;
+class clsSceneDataBase;
+}  // namespace zscene
+
+namespace zeditviews {
+
+// The window's fields behind its status bar. Scale factors are 1.0 for
+// 100 %; rotations are radians.
+struct ViewEventState {
+    ZintraSG::ZGXVector udtStatusMoveStart{};
+    bool blnStatusMoving = false;
+    bool blnStatusScaling = false;
+    bool blnStatusRotating = false;
+    bool blnScaleStarted = false;
+    float sngStatusScaleX = 1.0f, sngStatusScaleY = 1.0f, sngStatusScaleZ = 1.0f;
+    float sngStatusRotationX = 0.0f, sngStatusRotationY = 0.0f, sngStatusRotationZ = 0.0f;
+    float sngBranchScaleX = 1.0f, sngBranchScaleY = 1.0f, sngBranchScaleZ = 1.0f;
+};
+
+class ViewEventsHost {
+public:
+    virtual ~ViewEventsHost() = default;
+
+    // ---- program-wide values the handlers write ----
+    // 1 while movement along the axis is locked, else 0.
+    int32_t lngConstrainX = 0, lngConstrainY = 0, lngConstrainZ = 0;
+    bool blnViewsInitialized = false;
+
+    // ---- the main window and its panels ----
+    virtual zscene::HierarchyTree* treHierarchy() { return nullptr; }
+    // The modelling toolbar's "SnapTo" button: 1 while pressed.
+    virtual int32_t SnapToButtonValue() { return 0; }
+    // The merged mesh of an alternate-selected hierarchy; none without one.
+    virtual com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() { return nullptr; }
+    virtual int32_t lngAlternateSelectionMode() { return 0; }
+    // Scales the groups and objects of the branch under `frame` for good.
+    virtual void ScaleHierarchyBranch(zscene::clsSceneDataBase& /*scene*/,
+                                      const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
+                                      float /*x*/, float /*y*/, float /*z*/,
+                                      const ZintraSG::ZGXVector& /*direction*/,
+                                      const ZintraSG::ZGXVector& /*up*/, int32_t /*mode*/) {}
+    virtual void UpdateStatusBar(const ViewEventState& /*state*/) {}
+    // Renders every edit view (the program's modMain::RenderViews).
+    virtual void RenderViews(bool correctTranslucency);
+    virtual void UpdateEditCoordinateData() {}
+    virtual void RefreshBoundingBox(bool /*selectionChanged*/) {}
+    virtual void UpdateLookAtFrames() {}
+    // Views that look through the animation camera follow it; every view
+    // but `skipView` (-1: none) renders again.
+    virtual void UpdateCameraPositions(int /*skipView*/, bool /*correctTranslucency*/) {}
+    virtual void ShowActiveFramePath(bool /*live*/) {}
+    virtual void UpdateKeyFrameButtons(bool /*enabled*/) {}
+    virtual void ReloadTimelineKeyFrames() {}
+};
+
+// The host of a window that was given none.
+ViewEventsHost& NoViewEventsHost();
+
+}  // namespace zeditviews

@@ -1,0 +1,18 @@
+# The edit views' event handlers: routing, life cycle, the edit requests that
+# record layers, and the moves of groups, the camera and lights. They stand on
+# the built-in shift, scale and deform routines of the transform libraries.
+target_sources(zmodellerui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/include/zeditviews/ViewEvents.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/ViewEventsInternal.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiEvents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiEdits.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiMoves.cpp)
+target_link_libraries(zmodellerui PRIVATE zplugxform zgeometry_mesh)
+
+zintra_add_test(NAME editviews_events_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/EventsFixture.h
+          ${CMAKE_CURRENT_LIST_DIR}/tests/EventsFixture.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/EventRoutingTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/EditRequestsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/MovesTest.cpp
+  LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport zgeometry_mesh)

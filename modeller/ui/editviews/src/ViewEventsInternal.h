@@ -1,0 +1,74 @@
+// What the edit views' handlers share: the statement trap, the scene look-ups
+// by application data, and the common values of the layers they record.
+#pragma once
+
+#include "zeditviews/frmViewMulti.h"
+
+#include <zscene/LayerStore.h>
+#include <zscene/SceneObjects.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+#include <string>
+#include <vector>
+
+namespace zeditviews::internal {
+
+// The window's caption as the error handler's location.
+inline constexpr const char* kCaption = "Form1";
+
+// One trap per statement: a failing statement is reported through the
+// application handler (a "resume" runs it once more) and ends the handler;
+// what the earlier statements did stays done.
+class Steps {
+public:
+    template <class F>
+    bool operator()(F&& statement) {
+        if (!ok_) return false;
+        bool done = false;
+        zutil::TrappedEvent(kCaption, [&] {
+            statement();
+            done = true;
+        });
+        ok_ = done;
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    bool ok_ = true;
+};
+
+using Group = ZintraSG::ZintraGroup2;
+using Mesh = ZintraSG::ZintraObject2;
+
+// The records under an application data; a code that is no key raises in
+// the collection.
+inline com::Ref<Mesh> MeshOf(zscene::clsSceneDataBase& scene, int32_t code) {
+    return scene.colMeshBuilders().Item(std::to_string(code))->rmmbMeshBuilder;
+}
+inline com::Ref<Group> FrameOf(zscene::clsSceneDataBase& scene, int32_t code) {
+    return scene.colFrames().Item(std::to_string(code))->rmfFrame;
+}
+inline int32_t FrameCode(int32_t recordID) {
+    return recordID * 100 + 10;
+}
+
+// The scene's textures in collection order, for BuildRMData and BuildVisual.
+std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(zscene::clsSceneDataBase& scene);
+// Creases the mesh and emits its model and display again after a commit.
+void RebuildCommitted(zscene::clsSceneDataBase& scene, Mesh& mesh);
+// The display of an edited mesh during a drag: point positions only.
+void RebuildPreview(zscene::clsSceneDataBase& scene, Mesh& mesh);
+
+// What every layer recorded from the views carries: the mesh's counts now,
+// the program's edit frame, an undo entry. The undo ID is the clock's now
+// unless given.
+modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
+                                const std::string& source, int32_t version, int32_t layerClass);
+// The run context of a layer of a mesh in `frame`: the scene camera's group
+// and the program's snap settings.
+modDataBase::RunContext ViewRun(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                                const com::Ref<Group>& frame);
+
+}  // namespace zeditviews::internal

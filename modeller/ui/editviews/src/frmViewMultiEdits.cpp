@@ -1,0 +1,409 @@
+// The views' edit requests that record layers: moving and turning objects
+// (ShiftSix, or SysShift on every object of a moved group), moving, turning
+// and scaling selected points (ShiftSix, ScaleSix), scaling and deforming
+// whole objects (ScaleSix, Deform).
+//
+// A request with blnWriteChange False is a preview: only the scene graph
+// changes and only the edited objects' displays are rebuilt. With True the
+// change is made again and recorded as a layer with its undo entry, and the
+// scene is marked changed. The parameter layouts are read back by the
+// plug-ins when the layers are re-applied: keep them to the element.
+#include "ViewEventsInternal.h"
+
+#include <modDeform.h>
+#include <modScale.h>
+#include <modShift.h>
+#include <modTransform.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zutil/modProgress.h>
+
+using namespace zeditviews::internal;
+
+namespace {
+
+// Radians as a layer stores them: over the Single 3.141593, not pi, which
+// the shift plug-in divides by again.
+float Degrees(float radians) {
+    return radians / 3.141593f * 180.0f;
+}
+
+// The progress of one commit; a failed statement still ends it, so the
+// status bar is not left counting.
+class Progress {
+public:
+    Progress(int32_t steps, bool render) { modProgress::StartProgress("", steps, render); }
+    ~Progress() {
+        if (!ended_) modProgress::EndProgress();
+    }
+    void Step() { modProgress::StepProgress(false); }
+    void End() {
+        ended_ = true;
+        modProgress::EndProgress();
+    }
+
+private:
+    bool ended_ = false;
+};
+
+struct Active {
+    com::Ref<Mesh> mesh;
+    com::Ref<Group> frame;
+};
+
+// A scale request: the status bar shows scaling by these factors.
+void StartScaling(zeditviews::ViewEventState& state, float x, float y, float z) {
+    state.blnStatusScaling = true;
+    state.blnScaleStarted = true;
+    state.blnStatusRotating = false;
+    state.blnStatusMoving = false;
+    state.sngStatusScaleX = x;
+    state.sngStatusScaleY = y;
+    state.sngStatusScaleZ = z;
+}
+
+Active ActiveItem(zscene::clsSceneDataBase& scene) {
+    Active active{scene.Host().ActiveMeshBuilder(), scene.Host().ActiveFrame()};
+    if (!active.mesh || !active.frame) com::Raise(91, kCaption, "There is no active object.");
+    return active;
+}
+
+}  // namespace
+
+namespace {
+
+// Move and rotate of selected points: one ShiftSix layer on commit.
+void ShiftPoints(frmViewMulti& window, zscene::clsSceneDataBase& scene, int32_t meshCode,
+                 int32_t frameCode, const std::vector<int32_t>& vertices,
+                 const ZintraSG::ZGXVector& shift, const ZintraSG::ZGXVector& turn, bool snapPoint,
+                 bool write, bool move) {
+    auto& host = window.EventsHost();
+    zscene::SceneHost& shell = scene.Host();
+    Steps step;
+    Active active;
+    if (!step([&] {
+            active = ActiveItem(scene);
+            modShift::ShiftAndRotateSelection(
+                *active.mesh, *active.frame, shell.ActiveSelection(), shift.x, shift.Y, shift.Z,
+                turn.x, turn.Y, turn.Z, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
+                host.SnapToButtonValue(), shell.SnapToIntervalVertex(), true);
+        }))
+        return;
+    if (write && !step([&] {
+            Progress progress(1, false);
+            auto mesh = MeshOf(scene, meshCode);
+            auto frame = FrameOf(scene, frameCode);
+            auto layer = ViewLayer(scene, *mesh, "ShiftSix", 100, ZintraSG::ZGXOperationDeform);
+            layer.SelectionType = ZintraSG::ZGXSelectPoint;
+            layer.SelectionData = vertices;
+            layer.DataSingles = {shift.x,
+                                 shift.Y,
+                                 shift.Z,
+                                 Degrees(turn.x),
+                                 Degrees(turn.Y),
+                                 Degrees(turn.Z),
+                                 shell.SnapToInterval(),
+                                 shell.SnapToIntervalVertex()};
+            layer.DataLongs = {snapPoint ? 1 : 0, host.lngConstrainX, host.lngConstrainY,
+                               host.lngConstrainZ};
+            modDataBase::AddLayer(scene, ViewRun(scene, host.treHierarchy(), frame), *mesh,
+                                  shell.CurrentMode(), shell.AnimationTime(), layer);
+            const int32_t faces = mesh->GetFaceCount(), points = mesh->GetPointCount();
+            RebuildCommitted(scene, *mesh);
+            progress.Step();
+            progress.End();
+            shell.MarkSceneChanged();
+            // Creasing that changed the mesh leaves the selection's indexes
+            // pointing elsewhere.
+            if (move && (faces != mesh->GetFaceCount() || points != mesh->GetPointCount()))
+                shell.ReleaseSelection(true, true);
+        }))
+        return;
+    if (!step([&] { RebuildPreview(scene, *active.mesh); })) return;
+    if (move) window.EventState().blnStatusMoving = true;
+    step([&] { host.UpdateStatusBar(window.EventState()); });
+}
+
+}  // namespace
+
+void frmViewMulti::evtreqMoveVertices(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                      std::vector<int32_t>& lngaVertices, float& sngDeltaX,
+                                      float& sngDeltaY, float& sngDeltaZ, bool& blnSnapPoint,
+                                      bool& blnWriteChange) {
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    if (!step([&] { scene = &OpenScene(); })) return;
+    ShiftPoints(*this, *scene, lngMeshBuilderID, lngFrameID, lngaVertices,
+                {sngDeltaX, sngDeltaY, sngDeltaZ}, {0, 0, 0}, blnSnapPoint, blnWriteChange, true);
+}
+
+void frmViewMulti::evtreqRotateVertices(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                        std::vector<int32_t>&, std::vector<int32_t>& lngaVertices,
+                                        float& sngThetaX, float& sngThetaY, float& sngThetaZ,
+                                        bool& blnSnapPoints, bool& blnWriteChange) {
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    if (!step([&] { scene = &OpenScene(); })) return;
+    ShiftPoints(*this, *scene, lngMeshBuilderID, lngFrameID, lngaVertices, {0, 0, 0},
+                {sngThetaX, sngThetaY, sngThetaZ}, blnSnapPoints, blnWriteChange, false);
+}
+
+void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                       std::vector<int32_t>& lngaFaces,
+                                       std::vector<int32_t>& lngaVertices, float& sngScaleFactorX,
+                                       float& sngScaleFactorY, float& sngScaleFactorZ,
+                                       bool& blnWriteChange, bool& blnChamferScale) {
+    auto& state = eventState_;
+    StartScaling(state, sngScaleFactorX, sngScaleFactorY, sngScaleFactorZ);
+
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    Active active;
+    if (!step([&] {
+            scene = &OpenScene();
+            active = ActiveItem(*scene);
+            const auto& selection = scene->Host().ActiveSelection();
+            if (blnChamferScale)
+                modScale::ChamferSelectedPoints(*active.mesh, *active.frame, selection,
+                                                state.sngStatusScaleX, state.sngStatusScaleY,
+                                                state.sngStatusScaleZ, 0, 0, 0, 0, 0.0f, true);
+            else
+                modScale::ScaleSelectedPoints(
+                    *active.mesh, *active.frame, selection, 0, state.sngStatusScaleX,
+                    state.sngStatusScaleY, state.sngStatusScaleZ, host.lngConstrainX,
+                    host.lngConstrainY, host.lngConstrainZ, host.SnapToButtonValue(),
+                    scene->Host().SnapToIntervalVertex(), true);
+        }))
+        return;
+    zscene::SceneHost& shell = scene->Host();
+    if (blnWriteChange && !step([&] {
+            Progress progress(1, true);
+            auto mesh = MeshOf(*scene, lngMeshBuilderID);
+            auto frame = FrameOf(*scene, lngFrameID);
+            auto layer = ViewLayer(*scene, *mesh, "ScaleSix", 100, ZintraSG::ZGXOperationDeform);
+            if (shell.ActiveSelection().SelectionType == ZintraSG::ZGXSelectFace) {
+                layer.SelectionType = ZintraSG::ZGXSelectFace;
+                layer.SelectionData = lngaFaces;
+            } else {
+                layer.SelectionType = ZintraSG::ZGXSelectPoint;
+                layer.SelectionData = lngaVertices;
+            }
+            layer.DataSingles = {0.0f,
+                                 sngScaleFactorX,
+                                 sngScaleFactorY,
+                                 sngScaleFactorZ,
+                                 shell.SnapToInterval(),
+                                 shell.SnapToIntervalVertex()};
+            layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
+                               blnChamferScale ? 1 : 0};
+            modDataBase::AddLayer(*scene, ViewRun(*scene, host.treHierarchy(), frame), *mesh,
+                                  shell.CurrentMode(), shell.AnimationTime(), layer);
+            progress.Step();
+            progress.End();
+            shell.MarkSceneChanged();
+        }))
+        return;
+    if (!step([&] { RebuildPreview(*scene, *active.mesh); })) return;
+    step([&] { host.UpdateStatusBar(state); });
+}
+
+void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                           float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
+                                           float& sngThetaX, float& sngThetaY, float& sngThetaZ,
+                                           bool& blnWriteChange, int32_t& lngUndoID,
+                                           bool& blnTranslate) {
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    Active active;
+    // The objects whose points this request changed, for their displays.
+    std::vector<com::Ref<Mesh>> changed;
+    if (!step([&] {
+            scene = &OpenScene();
+            active = ActiveItem(*scene);
+            changed.push_back(active.mesh);
+        }))
+        return;
+    zscene::SceneHost& shell = scene->Host();
+    const ZintraSG::ZGXSelection& selection = shell.ActiveSelection();
+    const int32_t snap = host.SnapToButtonValue();
+    if (blnTranslate) {
+        if (!step([&] {
+                modShift::ShiftAndRotateSelection(
+                    *active.mesh, *active.frame, selection, sngDeltaX, sngDeltaY, sngDeltaZ,
+                    sngThetaX, sngThetaY, sngThetaZ, host.lngConstrainX, host.lngConstrainY,
+                    host.lngConstrainZ, snap, shell.SnapToIntervalVertex(), true);
+            }))
+            return;
+    } else {
+        if (!step([&] {
+                modShift::ShiftAndRotateSelection(*active.mesh, *active.frame, selection, 0, 0, 0,
+                                                  0, 0, 0, host.lngConstrainX, host.lngConstrainY,
+                                                  host.lngConstrainZ, snap,
+                                                  shell.SnapToIntervalVertex(), true);
+            }))
+            return;
+        // The group moved: its other objects keep their places in the scene.
+        const int32_t groupID = active.frame->GetAppData() / 100;
+        auto& records = scene->colMeshBuilders();
+        for (int32_t i = 1; i <= records.Count(); ++i) {
+            if (!step([&] {
+                    auto record = records.Item(i);
+                    if (record->rmmbMeshBuilder == active.mesh || record->lngFrameID != groupID)
+                        return;
+                    if (!record->rmmbAnimationSource) return;
+                    record->rmmbMeshBuilder->Clear();
+                    record->rmmbMeshBuilder->AddObject(record->rmmbAnimationSource);
+                    modTransform::InverseTransformObject(*record->rmmbMeshBuilder, *active.frame);
+                    changed.push_back(record->rmmbMeshBuilder);
+                }))
+                return;
+        }
+    }
+    if (blnWriteChange && !step([&] {
+            Progress progress(1, false);
+            auto frame = FrameOf(*scene, lngFrameID);
+            auto run = ViewRun(*scene, host.treHierarchy(), frame);
+            const int32_t mode = shell.CurrentMode();
+            const float time = shell.AnimationTime();
+            if (blnTranslate) {
+                auto mesh = MeshOf(*scene, lngMeshBuilderID);
+                auto layer =
+                    ViewLayer(*scene, *mesh, "ShiftSix", 100, ZintraSG::ZGXOperationDeform);
+                layer.UndoID = lngUndoID;
+                layer.DataSingles = {sngDeltaX,
+                                     sngDeltaY,
+                                     sngDeltaZ,
+                                     Degrees(sngThetaX),
+                                     Degrees(sngThetaY),
+                                     Degrees(sngThetaZ),
+                                     shell.SnapToInterval(),
+                                     shell.SnapToIntervalVertex()};
+                layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ};
+                modDataBase::AddLayer(*scene, run, *mesh, mode, time, layer);
+                RebuildCommitted(*scene, *mesh);
+            } else {
+                const int32_t groupID = active.frame->GetAppData() / 100;
+                auto& records = scene->colMeshBuilders();
+                for (int32_t i = 1; i <= records.Count(); ++i) {
+                    auto record = records.Item(i);
+                    if (record->lngFrameID != groupID) continue;
+                    Mesh& mesh = *record->rmmbMeshBuilder;
+                    modDataBase::UpdateLayersAfterEdit(
+                        *scene, mode, time, run,
+                        zscene::GetActiveLayer(*scene, mode, mesh.GetAppData() / 100), mesh);
+                    auto layer =
+                        ViewLayer(*scene, mesh, "SysShift", 100, ZintraSG::ZGXOperationCompact);
+                    layer.UndoID = lngUndoID;
+                    modDataBase::AddLayer(*scene, run, mesh, mode, time, layer);
+                    record->rmmbAnimationSource = nullptr;
+                }
+            }
+            progress.Step();
+            progress.End();
+            shell.MarkSceneChanged();
+        }))
+        return;
+    step([&] {
+        for (auto& mesh : changed) RebuildPreview(*scene, *mesh);
+    });
+}
+
+void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                          float& sngScaleFactorX, float& sngScaleFactorY,
+                                          float& sngScaleFactorZ, bool& blnWriteChange) {
+    auto& state = eventState_;
+    StartScaling(state, sngScaleFactorX, sngScaleFactorY, sngScaleFactorZ);
+    state.sngBranchScaleX = sngScaleFactorX;
+    state.sngBranchScaleY = sngScaleFactorY;
+    state.sngBranchScaleZ = sngScaleFactorZ;
+
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    Active active;
+    if (!step([&] {
+            scene = &OpenScene();
+            active = ActiveItem(*scene);
+            modScale::ScaleSelectedPoints(
+                *active.mesh, *active.frame, scene->Host().ActiveSelection(), 0,
+                state.sngStatusScaleX, state.sngStatusScaleY, state.sngStatusScaleZ,
+                host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
+                host.SnapToButtonValue(), scene->Host().SnapToIntervalVertex(), true);
+        }))
+        return;
+    zscene::SceneHost& shell = scene->Host();
+    if (blnWriteChange && !step([&] {
+            ZintraSG::ZGXVector direction{}, up{};
+            active.frame->GetOrientation(scene->rmfScene(), direction, up);
+            if (!host.rmmbBranchMeshBuilder()) {
+                Progress progress(1, true);
+                auto mesh = MeshOf(*scene, lngMeshBuilderID);
+                auto frame = FrameOf(*scene, lngFrameID);
+                auto layer =
+                    ViewLayer(*scene, *mesh, "ScaleSix", 100, ZintraSG::ZGXOperationDeform);
+                layer.DataSingles = {0.0f,
+                                     sngScaleFactorX,
+                                     sngScaleFactorY,
+                                     sngScaleFactorZ,
+                                     shell.SnapToInterval(),
+                                     shell.SnapToIntervalVertex()};
+                layer.DataLongs = {0, host.lngConstrainX, host.lngConstrainY, host.lngConstrainZ,
+                                   0};
+                modDataBase::AddLayer(*scene, ViewRun(*scene, host.treHierarchy(), frame), *mesh,
+                                      shell.CurrentMode(), shell.AnimationTime(), layer);
+                progress.Step();
+                progress.End();
+            } else {
+                host.ScaleHierarchyBranch(*scene, active.frame, sngScaleFactorX, sngScaleFactorY,
+                                          sngScaleFactorZ, direction, up,
+                                          host.lngAlternateSelectionMode());
+            }
+            shell.MarkSceneChanged();
+        }))
+        return;
+    if (!step([&] { RebuildPreview(*scene, *active.mesh); })) return;
+    step([&] { host.UpdateStatusBar(state); });
+}
+
+void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                                           float& sngOriginX, float& sngOriginY, float& sngOriginZ,
+                                           float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
+                                           float& sngRange, bool& blnWriteChange) {
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    com::Ref<Mesh> mesh;
+    com::Ref<Group> activeFrame;
+    ZintraSG::ZGXVector origin{};
+    if (!step([&] {
+            scene = &OpenScene();
+            activeFrame = scene->Host().ActiveFrame();
+            if (!activeFrame) com::Raise(91, kCaption, "There is no active group.");
+            activeFrame->Transform(origin, {sngOriginX, sngOriginY, sngOriginZ});
+            mesh = MeshOf(*scene, lngMeshBuilderID);
+            modDeform::DeformPoints(*mesh, sngRange, origin, {sngDeltaX, sngDeltaY, sngDeltaZ});
+            modTransform::InverseTransformObject(*mesh, *FrameOf(*scene, lngFrameID));
+        }))
+        return;
+    zscene::SceneHost& shell = scene->Host();
+    if (blnWriteChange && !step([&] {
+            Progress progress(1, false);
+            ZintraSG::ZGXVector direction{}, up{}, local{};
+            activeFrame->GetOrientation(scene->rmfScene(), direction, up);
+            activeFrame->InverseTransform(local, origin);
+            auto frame = FrameOf(*scene, lngFrameID);
+            auto layer = ViewLayer(*scene, *mesh, "Deform", 300, ZintraSG::ZGXOperationDeform);
+            layer.DataSingles = {direction.x, direction.Y, direction.Z, up.x,    up.Y,
+                                 up.Z,        local.x,     local.Y,     local.Z, sngDeltaX,
+                                 sngDeltaY,   sngDeltaZ,   sngRange};
+            modDataBase::AddLayer(*scene, ViewRun(*scene, host.treHierarchy(), frame), *mesh,
+                                  shell.CurrentMode(), shell.AnimationTime(), layer);
+            RebuildCommitted(*scene, *mesh);
+            progress.Step();
+            shell.MarkSceneChanged();
+            progress.End();
+        }))
+        return;
+    step([&] { RebuildPreview(*scene, *mesh); });
+}

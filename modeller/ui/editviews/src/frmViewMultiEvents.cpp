@@ -1,0 +1,174 @@
+// The edit views' event routing, the window's life cycle and the small
+// handlers of the views' notices.
+#include "ViewEventsInternal.h"
+
+#include <ZintraEditport/Editport.h>
+#include <win/Clock.h>
+#include <zscene/modOperationApply.h>
+#include <zshell/modMain.h>
+
+namespace zeditviews {
+
+void ViewEventsHost::RenderViews(bool correctTranslucency) {
+    modMain::RenderViews(correctTranslucency);
+}
+
+ViewEventsHost& NoViewEventsHost() {
+    static ViewEventsHost none;
+    return none;
+}
+
+namespace internal {
+
+std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(zscene::clsSceneDataBase& scene) {
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+    auto& collection = scene.colTextures();
+    textures.reserve(size_t(collection.Count()));
+    for (int32_t i = 1; i <= collection.Count(); ++i) {
+        auto texture = collection.Item(i);
+        textures.push_back(texture ? texture->rmtTexture : nullptr);
+    }
+    return textures;
+}
+
+void RebuildCommitted(zscene::clsSceneDataBase& scene, Mesh& mesh) {
+    auto textures = SceneTextures(scene);
+    const auto count = static_cast<int32_t>(textures.size());
+    mesh.Crease();
+    mesh.BuildRMData(textures, count);
+    mesh.BuildVisual(textures, count, true);
+}
+
+void RebuildPreview(zscene::clsSceneDataBase& scene, Mesh& mesh) {
+    auto textures = SceneTextures(scene);
+    mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), false);
+}
+
+modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
+                                const std::string& source, int32_t version, int32_t layerClass) {
+    const ZintraSG::ZGXSelection& selection = scene.Host().ActiveSelection();
+    modDataBase::NewLayer layer;
+    layer.SelectionType = ZintraSG::ZGXSelectObject;
+    layer.SelectionOriginalObjectFaces = mesh.GetFaceCount();
+    layer.SelectionOriginalObjectVertices = mesh.GetPointCount();
+    layer.OperationName = source;
+    layer.Version = version;
+    layer.Class = layerClass;
+    layer.PushUndo = true;
+    layer.UndoID = static_cast<int32_t>(win::TickCount());
+    layer.CoordinateMode = selection.CoordinateMode;
+    layer.CoordinateData.assign(std::begin(selection.CoordinateData),
+                                std::end(selection.CoordinateData));
+    return layer;
+}
+
+modDataBase::RunContext ViewRun(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+                                const com::Ref<Group>& frame) {
+    return modDataBase::SceneRunContext(scene, tree, frame);
+}
+
+}  // namespace internal
+}  // namespace zeditviews
+
+using namespace zeditviews::internal;
+using ZintraEditport::Editport;
+
+namespace {
+
+// Connects the signal of view `v` to the window's handler, with the view's
+// index in front and the arguments passed on by reference.
+template <class... A>
+void Route(frmViewMulti* window, int v, void (Editport::*signal)(A...),
+           void (frmViewMulti::*handler)(int, A...)) {
+    QObject::connect(
+        &window->plexeView(v), signal, window,
+        [window, v, handler](A... args) { (window->*handler)(v, args...); }, Qt::DirectConnection);
+}
+
+}  // namespace
+
+void frmViewMulti::ConnectViewEvents() {
+    for (int v = 0; v < kViewCount; ++v) {
+        Route(this, v, &Editport::MouseDown, &frmViewMulti::MouseDown);
+        Route(this, v, &Editport::evtEndNavigating, &frmViewMulti::evtEndNavigating);
+        Route(this, v, &Editport::evtNudgeReady, &frmViewMulti::evtNudgeReady);
+        Route(this, v, &Editport::evtreqChangeConstrainMode,
+              &frmViewMulti::evtreqChangeConstrainMode);
+        Route(this, v, &Editport::evtreqRenderViews, &frmViewMulti::evtreqRenderViews);
+        Route(this, v, &Editport::evtreqAdjustMeshBuilder, &frmViewMulti::evtreqAdjustMeshBuilder);
+        Route(this, v, &Editport::evtreqMoveVertices, &frmViewMulti::evtreqMoveVertices);
+        Route(this, v, &Editport::evtreqRotateVertices, &frmViewMulti::evtreqRotateVertices);
+        Route(this, v, &Editport::evtreqScaleVertices, &frmViewMulti::evtreqScaleVertices);
+        Route(this, v, &Editport::evtreqScaleMeshBuilder, &frmViewMulti::evtreqScaleMeshBuilder);
+        Route(this, v, &Editport::evtreqDeformMeshBuilder, &frmViewMulti::evtreqDeformMeshBuilder);
+        Route(this, v, &Editport::evtActiveFrameMoving, &frmViewMulti::evtActiveFrameMoving);
+        Route(this, v, &Editport::evtActiveFrameRotating, &frmViewMulti::evtActiveFrameRotating);
+        Route(this, v, &Editport::evtActiveFrameMoved, &frmViewMulti::evtActiveFrameMoved);
+        Route(this, v, &Editport::evtAnimationCameraMoving,
+              &frmViewMulti::evtAnimationCameraMoving);
+        Route(this, v, &Editport::evtAnimationCameraMoved, &frmViewMulti::evtAnimationCameraMoved);
+        Route(this, v, &Editport::evtActiveLightModified, &frmViewMulti::evtActiveLightModified);
+    }
+}
+
+void frmViewMulti::SetEventsHost(zeditviews::ViewEventsHost* host) {
+    eventsHost_ = host;
+}
+
+zeditviews::ViewEventsHost& frmViewMulti::EventsHost() const {
+    return eventsHost_ ? *eventsHost_ : zeditviews::NoViewEventsHost();
+}
+
+void frmViewMulti::Initialize() {
+    EventsHost().blnViewsInitialized = true;
+}
+
+void frmViewMulti::Unload() {
+    Steps step;
+    for (int v = 0; v < kViewCount; ++v)
+        if (!step([&] { plexeView(v).SetScene(nullptr); })) return;
+    step([&] { SaveViewSettings(); });
+}
+
+void frmViewMulti::MouseDown(int, int16_t&, int16_t&, float&, float&) {
+    Steps step;
+    step([&] {
+        zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+        if (!scene) return;
+        auto frame = scene->Host().ActiveFrame();
+        if (frame) frame->GetPosition(scene->rmfScene(), eventState_.udtStatusMoveStart);
+    });
+    step([&] {
+        zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+        if (scene) scene->Host().StopPlaying();
+    });
+}
+
+void frmViewMulti::evtEndNavigating(int) {
+    Steps step;
+    step([&] { EventsHost().UpdateEditCoordinateData(); });
+    step([&] { EventsHost().RefreshBoundingBox(false); });
+    step([&] { EventsHost().RenderViews(true); });
+}
+
+void frmViewMulti::evtNudgeReady(int) {
+    setFocus(Qt::OtherFocusReason);
+}
+
+void frmViewMulti::evtreqChangeConstrainMode(int, bool& blnConstrainX, bool& blnConstrainY,
+                                             bool& blnConstrainZ) {
+    auto& host = EventsHost();
+    host.lngConstrainX = blnConstrainX ? 1 : 0;
+    host.lngConstrainY = blnConstrainY ? 1 : 0;
+    host.lngConstrainZ = blnConstrainZ ? 1 : 0;
+}
+
+void frmViewMulti::evtreqOperation(int, std::string& strOperation) {
+    Steps step;
+    step([&] { modOperationApply::RunPanelOperation(strOperation); });
+}
+
+void frmViewMulti::evtreqRenderViews(int, bool&, bool& blnCorrectTranslucency) {
+    Steps step;
+    step([&] { EventsHost().RenderViews(blnCorrectTranslucency); });
+}

@@ -1,0 +1,85 @@
+#include "EventsFixture.h"
+
+namespace zeditviews::testing {
+namespace {
+
+using EventRoutingTest = EventsTest;
+
+TEST_F(EventRoutingTest, EveryViewReachesTheHandlers) {
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) {
+        SCOPED_TRACE(v);
+        bool x = v % 2 == 0, y = v == 1, z = v >= 3;
+        emit View(v).evtreqChangeConstrainMode(x, y, z);
+        EXPECT_EQ(events.lngConstrainX, x ? 1 : 0);
+        EXPECT_EQ(events.lngConstrainY, y ? 1 : 0);
+        EXPECT_EQ(events.lngConstrainZ, z ? 1 : 0);
+
+        const int stops = shell.stops;
+        int16_t button = 1, shift = 0;
+        float px = 0, py = 0;
+        emit View(v).MouseDown(button, shift, px, py);
+        EXPECT_EQ(shell.stops, stops + 1);
+
+        // blnForce is not read; the translucency flag is handed on.
+        bool force = true, correct = false;
+        const int renders = events.renders;
+        emit View(v).evtreqRenderViews(force, correct);
+        emit View(v).evtEndNavigating();
+        ASSERT_EQ(events.renders, renders + 2);
+        EXPECT_FALSE(events.translucency[size_t(renders)]);
+        EXPECT_TRUE(events.translucency[size_t(renders) + 1]);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EventRoutingTest, ConstrainGivesOneAndZero) {
+    bool x = true, y = false, z = false;
+    emit View(2).evtreqChangeConstrainMode(x, y, z);
+    EXPECT_EQ(events.lngConstrainX, 1);
+    EXPECT_EQ(events.lngConstrainY, 0);
+    EXPECT_EQ(events.lngConstrainZ, 0);
+}
+
+TEST_F(EventRoutingTest, AClickStopsPlaybackAndKeepsTheGroupsStart) {
+    int16_t button = 1, shift = 0;
+    float px = 0, py = 0;
+    // No active group: the start stays, the playback still stops.
+    window->EventState().udtStatusMoveStart = {7, 7, 7};
+    emit View(0).MouseDown(button, shift, px, py);
+    EXPECT_EQ(shell.stops, 1);
+    EXPECT_EQ(window->EventState().udtStatusMoveStart.x, 7);
+
+    auto group = Group(3);
+    group->SetPosition(scene->rmfScene(), 1, 2, 3);
+    shell.activeFrame = group;
+    emit View(4).MouseDown(button, shift, px, py);
+    EXPECT_EQ(shell.stops, 2);
+    const auto& start = window->EventState().udtStatusMoveStart;
+    EXPECT_FLOAT_EQ(start.x, 1);
+    EXPECT_FLOAT_EQ(start.Y, 2);
+    EXPECT_FLOAT_EQ(start.Z, 3);
+}
+
+TEST_F(EventRoutingTest, InitializeAndUnload) {
+    window->Initialize();
+    EXPECT_TRUE(events.blnViewsInitialized);
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) View(v).SetScene(scene->rmfScene());
+    window->Unload();
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) EXPECT_FALSE(View(v).Scene());
+}
+
+TEST_F(EventRoutingTest, AFailingHandlerIsReportedOnceAndEnds) {
+    // No active object: the live change fails; nothing after it runs.
+    AddMesh(1, 2);
+    int32_t mesh = 111, frame = 210;
+    std::vector<int32_t> points{0};
+    float dx = 1, dy = 0, dz = 0;
+    bool snap = false, write = true;
+    emit View(1).evtreqMoveVertices(mesh, frame, points, dx, dy, dz, snap, write);
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(Layers(1).empty());
+    EXPECT_EQ(events.statusUpdates, 0);
+}
+
+}  // namespace
+}  // namespace zeditviews::testing

@@ -1,0 +1,129 @@
+#include "EventsFixture.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <modPrimitiveCreation.h>
+#include <zdocument/modDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+#include <QApplication>
+
+namespace zeditviews::testing {
+
+namespace {
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "editviews_events_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+}  // namespace
+
+LayerHost::LayerHost() : operations(std::string(ZINTRA_BIN_DIR) + "/Operations") {}
+
+void EventsTest::SetUp() {
+    SceneTest::SetUp();
+    EnsureApp();
+    layers = std::make_unique<LayerHost>();
+    previousLayers = zscene::SetLayerHost(layers.get());
+    clock = std::make_shared<win::FakeClock>(1000);
+    previousClock = win::SetClock(clock);
+    zutil::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
+        errors.push_back(e.Description());
+        return int32_t(zutil::ZGXExitSub);
+    });
+    scene = NewScene();
+    scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+    scene->SetHost(&shell);
+    scene->AddCameraObject(Group(kCameraFrame), kCameraFrame, 0.5f, false, 0.25f, 5.0f, 30);
+    window = std::make_unique<frmViewMulti>(viewHost);
+    window->SetSceneSource([this] { return scene.Get(); });
+    window->SetEventsHost(&events);
+}
+
+void EventsTest::TearDown() {
+    window.reset();
+    scene = nullptr;
+    zutil::SetApplicationErrorHandler({});
+    win::SetClock(previousClock);
+    zscene::SetLayerHost(previousLayers);
+    SceneTest::TearDown();
+}
+
+com::Ref<ZintraSG::ZintraGroup2> EventsTest::Group(int32_t frameID, int32_t parent) {
+    const std::string key = std::to_string(frameID * 100 + 10);
+    if (auto entry = scene->colFrames().Find(key)) return entry->rmfFrame;
+    if (Long("SELECT COUNT(*) FROM Frame WHERE ID = " + std::to_string(frameID)) == 0)
+        AddFrame(frameID, parent);
+    auto above = parent ? Group(parent) : scene->rmfScene();
+    auto group = geometry::SharedSceneGraph().CreateGroup(above);
+    group->SetAppData(frameID * 100 + 10);
+    scene->colFrames().Add(group, key);
+    return group;
+}
+
+com::Ref<ZintraSG::ZintraObject2> EventsTest::AddMesh(int32_t id, int32_t frameID,
+                                                      com::Ref<ZintraSG::ZintraObject2> mesh) {
+    auto group = Group(frameID);
+    Exec(
+        "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
+        "ActiveAnimatingState) VALUES (" +
+        std::to_string(id) + ", 'Mesh', " + std::to_string(frameID) + ", 9, -1, 0)");
+    if (!mesh) mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    mesh->SetAppData(id * 100 + 11);
+    group->AddObject(mesh);
+    auto record = com::New<zscene::clsMeshBuilder>();
+    record->rmmbMeshBuilder = mesh;
+    record->lngFrameID = frameID;
+    scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
+    modDataBase::NewLayer base;
+    base.OperationName = "Cube";
+    base.Version = 1;
+    auto run = modDataBase::SceneRunContext(*scene, nullptr, group);
+    modDataBase::AddLayer(*scene, run, *mesh, 0, 0, base);
+    return mesh;
+}
+
+void EventsTest::Activate(int32_t meshID, int32_t frameID) {
+    shell.active =
+        scene->colMeshBuilders().Item(std::to_string(meshID * 100 + 11))->rmmbMeshBuilder;
+    shell.activeFrame = Group(frameID);
+}
+
+std::vector<EventsTest::Layer> EventsTest::Layers(int32_t meshID) {
+    std::vector<Layer> out;
+    auto rs = db->OpenRecordset(
+        "SELECT * FROM State INNER JOIN StateTemporal ON State.ID = StateTemporal.StateID WHERE "
+        "MeshID = " +
+        std::to_string(meshID) + " AND OrderID > 0 ORDER BY OrderID");
+    for (; !rs->Eof(); rs->MoveNext()) {
+        Layer l;
+        l.source = rs->Collect("Source").AsText();
+        l.version = rs->Collect("Version").AsLong();
+        l.layerClass = rs->Collect("Class").AsLong();
+        l.selectionType = rs->Collect("SelectionType").AsLong();
+        modDataBase::GetLongsChunk(*rs->Fields("SelectionDataLongs"), l.selection);
+        modDataBase::GetSinglesChunk(*rs->Fields("DataSingles"), l.singles);
+        modDataBase::GetLongsChunk(*rs->Fields("DataLongs"), l.longs);
+        out.push_back(std::move(l));
+    }
+    rs->Close();
+    return out;
+}
+
+int32_t EventsTest::Long(const std::string& sql) {
+    auto rs = db->OpenRecordset(sql);
+    int32_t v = rs->Eof() || rs->Fields().Item(0)->GetValue().IsNull()
+                    ? -999
+                    : rs->Fields().Item(0)->GetValue().AsLong();
+    rs->Close();
+    return v;
+}
+
+ZintraSG::ZGXVector EventsTest::Point(ZintraSG::ZintraObject2& mesh, int32_t index) {
+    ZintraSG::ZGXVector p;
+    mesh.GetPoint(index, p);
+    return p;
+}
+
+}  // namespace zeditviews::testing

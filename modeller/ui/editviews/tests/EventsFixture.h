@@ -1,0 +1,124 @@
+// A window over a real scene document for the event handlers' tests: objects
+// in groups with their base layers, the program's plug-ins behind the layer
+// host, shell and window hosts that answer from fields and count what they
+// were asked, and the application error handler recorded.
+#pragma once
+
+#include "SceneFixture.h"
+#include "zeditviews/frmViewMulti.h"
+
+#include <ZintraEditport/Editport.h>
+#include <win/Clock.h>
+#include <zscene/LayerStore.h>
+#include <zscene/OperationHost.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zeditviews::testing {
+
+class EventsHost : public ViewEventsHost {
+public:
+    int32_t snapButton = 0;
+    int32_t statusUpdates = 0, renders = 0, lookAts = 0, boxes = 0, timelines = 0;
+    std::vector<std::pair<int, bool>> cameraUpdates;
+    std::vector<bool> translucency;
+    com::Ref<ZintraSG::ZintraObject2> branch;
+    int32_t branchScales = 0;
+
+    int32_t SnapToButtonValue() override { return snapButton; }
+    com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override { return branch; }
+    void ScaleHierarchyBranch(zscene::clsSceneDataBase&, const com::Ref<ZintraSG::ZintraGroup2>&,
+                              float, float, float, const ZintraSG::ZGXVector&,
+                              const ZintraSG::ZGXVector&, int32_t) override {
+        ++branchScales;
+    }
+    void UpdateStatusBar(const ViewEventState&) override { ++statusUpdates; }
+    void RenderViews(bool correct) override {
+        ++renders;
+        translucency.push_back(correct);
+    }
+    void RefreshBoundingBox(bool) override { ++boxes; }
+    void UpdateLookAtFrames() override { ++lookAts; }
+    void UpdateCameraPositions(int skip, bool correct) override {
+        cameraUpdates.emplace_back(skip, correct);
+    }
+    void ReloadTimelineKeyFrames() override { ++timelines; }
+};
+
+class ShellHost : public zscene::testing::TestHost {
+public:
+    ZintraSG::ZGXSelection selection;
+    float time = 0, snapInterval = 0.25f, snapVertex = 0.125f;
+    int32_t slider = 0, stops = 0;
+    ShellHost() {
+        // The edit axes of the views: the scene's own.
+        selection.CoordinateData[ZintraSG::ZGXWorldAffectDirZ] = 1;
+        selection.CoordinateData[ZintraSG::ZGXWorldAffectUpY] = 1;
+    }
+
+    float AnimationTime() override { return time; }
+    float SnapToInterval() override { return snapInterval; }
+    float SnapToIntervalVertex() override { return snapVertex; }
+    int32_t SliderValue() override { return slider; }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
+    void StopPlaying() override { ++stops; }
+};
+
+class LayerHost : public zscene::LayerHost {
+public:
+    LayerHost();
+    const zscene::OperationHost& Operations() override { return operations; }
+    void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
+                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
+                       int32_t) override {
+        ++undo;
+    }
+    zscene::OperationHost operations;
+    int32_t undo = 0;
+};
+
+class EventsTest : public zscene::testing::SceneTest {
+protected:
+    static constexpr int32_t kCameraFrame = 90;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The group of the record (made with its Frame row when missing) under
+    // the scene root, or under `parent` when given.
+    com::Ref<ZintraSG::ZintraGroup2> Group(int32_t frameID, int32_t parent = 0);
+    // An object (a 2 x 2 x 2 cube when none is given) in the group, with a
+    // base layer, so that every later layer pushes its undo entry.
+    com::Ref<ZintraSG::ZintraObject2> AddMesh(int32_t id, int32_t frameID,
+                                              com::Ref<ZintraSG::ZintraObject2> mesh = nullptr);
+    void Activate(int32_t meshID, int32_t frameID);
+    ZintraEditport::Editport& View(int v) { return window->plexeView(v); }
+
+    // The layers of the mesh after its base layer, in order.
+    struct Layer {
+        std::string source;
+        int32_t version = 0, layerClass = 0, selectionType = 0;
+        std::vector<int32_t> selection;
+        std::vector<float> singles;
+        std::vector<int32_t> longs;
+    };
+    std::vector<Layer> Layers(int32_t meshID);
+    int32_t Long(const std::string& sql);
+    static ZintraSG::ZGXVector Point(ZintraSG::ZintraObject2& mesh, int32_t index);
+
+    com::Ref<zscene::clsSceneDataBase> scene;
+    ShellHost shell;
+    EventsHost events;
+    std::unique_ptr<LayerHost> layers;
+    zscene::LayerHost* previousLayers = nullptr;
+    std::shared_ptr<win::FakeClock> clock;
+    std::shared_ptr<win::Clock> previousClock;
+    struct ViewHost : ZintraEditport::EditportHost {};
+    ViewHost viewHost;
+    std::unique_ptr<frmViewMulti> window;
+    std::vector<std::string> errors;
+};
+
+}  // namespace zeditviews::testing
