@@ -21,8 +21,32 @@ void DeleteKeyRows(dao::Database& db, int32_t layerID, float time) {
 
 }  // namespace
 
-LayerKey internal::LayerKeyOf(const zscene::LayerValues& v, int32_t version, int32_t orderID,
-                              bool active, int32_t animationStyle, bool subPath) {
+ZintraOperation6::ModifyArgs LayerModifyArgs(Mesh& mesh, const RunContext& run,
+                                             const zscene::LayerValues& values, int32_t request,
+                                             int32_t version, int32_t mode, float time) {
+    ZintraOperation6::ModifyArgs args;
+    args.Object = com::Ref<Mesh>(&mesh);
+    args.ObjectFrame = run.frame;
+    args.SelectionType = values.SelectionType;
+    args.SelectionDataLongs = values.SelectionDataLongs;
+    args.SceneCamera = run.camera;
+    args.SnapToMode = run.snapMode;
+    args.SnapToObject = run.snapToObject;
+    args.SnapToVertex = run.snapToVertex;
+    args.Operation = request;
+    args.Version = version;
+    args.Texture = values.Texture;
+    args.DataSingles = values.DataSingles;
+    args.DataLongs = values.DataLongs;
+    args.CoordinateMode = values.CoordinateMode;
+    args.EditCoordinateData = values.EditCoordinateData;
+    args.Mode = mode;
+    args.Time = time;
+    return args;
+}
+
+LayerKey LayerKeyOf(const zscene::LayerValues& v, int32_t version, int32_t orderID, bool active,
+                    int32_t animationStyle, bool subPath) {
     LayerKey key;
     key.Version = version;
     key.SelectionType = v.SelectionType;

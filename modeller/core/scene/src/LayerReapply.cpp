@@ -234,24 +234,8 @@ void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t m
                     continue;
                 }
                 if (lost) writeBack = false;
-                ZintraOperation6::ModifyArgs args;
-                args.Object = com::Ref<Mesh>(&mesh);
-                args.ObjectFrame = run.frame;
-                args.SelectionType = values.SelectionType;
-                args.SelectionDataLongs = values.SelectionDataLongs;
-                args.SceneCamera = run.camera;
-                args.SnapToMode = run.snapMode;
-                args.SnapToObject = run.snapToObject;
-                args.SnapToVertex = run.snapToVertex;
-                args.Operation = ZintraSG::ZGXModifyReapply;
-                args.Version = version;
-                args.Texture = values.Texture;
-                args.DataSingles = values.DataSingles;
-                args.DataLongs = values.DataLongs;
-                args.CoordinateMode = values.CoordinateMode;
-                args.EditCoordinateData = values.EditCoordinateData;
-                args.Mode = mode;
-                args.Time = time;
+                auto args = LayerModifyArgs(mesh, run, values, ZintraSG::ZGXModifyReapply, version,
+                                            mode, time);
                 if (!modOperationApply::ApplyOperation(scene, source, args)) {
                     // Nothing ran: the stored key must not take this mesh.
                     state.missingOperations.insert(source);

@@ -61,9 +61,4 @@ bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh);
 // The primitive of a kind (9 to 13) from its source values, clamped to the
 // kind's parameter ranges; none for another kind.
 com::Ref<Mesh> BuildPrimitive(int32_t kind, int32_t latitude, int32_t longitude, int32_t r);
-
-// A layer's values at a time as the key UpdateLayer writes; the texture by
-// its row ID.
-LayerKey LayerKeyOf(const zscene::LayerValues& values, int32_t version, int32_t orderID,
-                    bool active, int32_t animationStyle, bool subPath);
 }  // namespace modDataBase::internal

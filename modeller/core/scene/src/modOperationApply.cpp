@@ -65,8 +65,15 @@ void BuildTextures(zscene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs
 
 bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operationName,
                     ZintraOperation6::ModifyArgs& args) {
+    auto plugin = zutil::Trapped(
+        kSource, [&] { return zscene::Layers().Operations().Create(operationName); });
+    return ApplyOperation(scene, plugin, args);
+}
+
+bool ApplyOperation(zscene::clsSceneDataBase& scene,
+                    const com::Ref<ZintraOperation6::Operation>& plugin,
+                    ZintraOperation6::ModifyArgs& args) {
     return zutil::Trapped(kSource, [&] {
-        auto plugin = zscene::Layers().Operations().Create(operationName);
         if (!plugin) return false;
         if (!args.Object) com::Raise(com::err::ObjectVariableNotSet, kSource);
         const float creasing = args.Object->CreasingFactor();
@@ -83,7 +90,6 @@ bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operatio
         } catch (...) {
             failed = true;
         }
-        plugin = nullptr;
         args.ObjectFrameAnimationTime.clear();
         args.ObjectFrameAnimationPositionX.clear();
         args.ObjectFrameAnimationPositionY.clear();

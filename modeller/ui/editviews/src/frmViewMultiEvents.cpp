@@ -99,6 +99,7 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqMoveVertices, &frmViewMulti::evtreqMoveVertices);
         Route(this, v, &Editport::evtreqRotateVertices, &frmViewMulti::evtreqRotateVertices);
         Route(this, v, &Editport::evtreqScaleVertices, &frmViewMulti::evtreqScaleVertices);
+        Route(this, v, &Editport::evtreqAdjustOperation, &frmViewMulti::evtreqAdjustOperation);
         Route(this, v, &Editport::evtreqScaleMeshBuilder, &frmViewMulti::evtreqScaleMeshBuilder);
         Route(this, v, &Editport::evtreqDeformMeshBuilder, &frmViewMulti::evtreqDeformMeshBuilder);
         Route(this, v, &Editport::evtActiveFrameMoving, &frmViewMulti::evtActiveFrameMoving);

@@ -54,8 +54,12 @@ public:
     int32_t slider = 0, stops = 0;
     ShellHost() {
         // The edit axes of the views: the scene's own.
-        selection.CoordinateData[ZintraSG::ZGXWorldAffectDirZ] = 1;
-        selection.CoordinateData[ZintraSG::ZGXWorldAffectUpY] = 1;
+        for (int base : {ZintraSG::ZGXWorldDirX, ZintraSG::ZGXScreenAffectDirX,
+                         ZintraSG::ZGXWorldAffectDirX, ZintraSG::ZGXObjectAffectDirX}) {
+            selection.CoordinateData[base + 2] = 1;  // direction +z
+            selection.CoordinateData[base + 4] = 1;  // up +y
+        }
+        selection.CoordinateData[ZintraSG::ZGXWorldAffectXDirX] = 1;
     }
 
     float AnimationTime() override { return time; }

@@ -14,8 +14,10 @@
 
 #include "zscene/LayerHost.h"
 #include "zscene/clsSceneDataBase.h"
+#include "zscene/clsState.h"
 
 #include <ZintraGroup2.h>
+#include <ZintraOperation6/Operation.h>
 #include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
@@ -83,6 +85,16 @@ struct LayerKey {
     int32_t CoordinateMode = 0;
     std::vector<float> CoordinateData;
 };
+
+// A layer's values at a time as the key UpdateLayer writes; the texture by
+// its row ID.
+LayerKey LayerKeyOf(const zscene::LayerValues& values, int32_t version, int32_t orderID,
+                    bool active, int32_t animationStyle, bool subPath);
+// The arguments that run a layer's operation on the mesh with `request`
+// (a ZGXModifyOperation) from its values at `time`; no operation data.
+ZintraOperation6::ModifyArgs LayerModifyArgs(Mesh& mesh, const RunContext& run,
+                                             const zscene::LayerValues& values, int32_t request,
+                                             int32_t version, int32_t mode, float time);
 
 inline constexpr const char* kNoLongerRepeating =
     "The updated Operation is no longer a repeating animation.";

@@ -26,6 +26,11 @@ namespace modOperationApply {
 // False when the plug-in could not be created (nothing was run).
 bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operationName,
                     ZintraOperation6::ModifyArgs& args);
+// The same with an instance the caller made and keeps, for a run of calls
+// (a drag) that should not make one per call; none: false.
+bool ApplyOperation(zscene::clsSceneDataBase& scene,
+                    const com::Ref<ZintraOperation6::Operation>& plugin,
+                    ZintraOperation6::ModifyArgs& args);
 
 // Runs the palette's operation of that name (the first button whose tag,
 // without its class digit, is the name) as if it were clicked; the mesh

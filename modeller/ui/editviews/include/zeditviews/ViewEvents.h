@@ -10,10 +10,12 @@
 
 #include <ZGXTypes.h>
 #include <ZintraGroup2.h>
+#include <ZintraOperation6/Operation.h>
 #include <com/Ref.h>
 #include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace zscene {
@@ -34,6 +36,12 @@ struct ViewEventState {
     float sngStatusScaleX = 1.0f, sngStatusScaleY = 1.0f, sngStatusScaleZ = 1.0f;
     float sngStatusRotationX = 0.0f, sngStatusRotationY = 0.0f, sngStatusRotationZ = 0.0f;
     float sngBranchScaleX = 1.0f, sngBranchScaleY = 1.0f, sngBranchScaleZ = 1.0f;
+
+    // An adjustment drag: the plug-in of each layer of the run by layer ID,
+    // made at its first step and kept until the commit, and whether a
+    // failing layer was reported already.
+    std::map<int32_t, com::Ref<ZintraOperation6::Operation>> adjustPlugins;
+    bool adjustReported = false;
 };
 
 class ViewEventsHost {
@@ -44,6 +52,9 @@ public:
     // 1 while movement along the axis is locked, else 0.
     int32_t lngConstrainX = 0, lngConstrainY = 0, lngConstrainZ = 0;
     bool blnViewsInitialized = false;
+    // The last selection was an alternate one made with the Operation
+    // Adjust tool: an adjustment reaches a run of layers.
+    bool blnAdjustAlternateSelect = false;
 
     // ---- the main window and its panels ----
     virtual zscene::HierarchyTree* treHierarchy() { return nullptr; }

@@ -152,6 +152,10 @@ public:
                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
                              float& sngScaleFactorX, float& sngScaleFactorY,
                              float& sngScaleFactorZ, bool& blnWriteChange, bool& blnChamferScale);
+    void evtreqAdjustOperation(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                               int32_t& lngOperation, float& sngAdjustX, float& sngAdjustY,
+                               float& sngAdjustZ, float& sngAdjustU, float& sngAdjustV,
+                               bool& blnWriteChange);
     void evtreqScaleMeshBuilder(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
                                 float& sngScaleFactorX, float& sngScaleFactorY,
                                 float& sngScaleFactorZ, bool& blnWriteChange);
