@@ -102,6 +102,8 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqAdjustOperation, &frmViewMulti::evtreqAdjustOperation);
         Route(this, v, &Editport::evtreqScaleMeshBuilder, &frmViewMulti::evtreqScaleMeshBuilder);
         Route(this, v, &Editport::evtreqDeformMeshBuilder, &frmViewMulti::evtreqDeformMeshBuilder);
+        Route(this, v, &Editport::evtreqScaleSkeletal, &frmViewMulti::evtreqScaleSkeletal);
+        Route(this, v, &Editport::evtreqScaleCamera, &frmViewMulti::evtreqScaleCamera);
         Route(this, v, &Editport::evtActiveFrameMoving, &frmViewMulti::evtActiveFrameMoving);
         Route(this, v, &Editport::evtActiveFrameRotating, &frmViewMulti::evtActiveFrameRotating);
         Route(this, v, &Editport::evtActiveFrameMoved, &frmViewMulti::evtActiveFrameMoved);

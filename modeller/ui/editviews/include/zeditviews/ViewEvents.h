@@ -21,6 +21,7 @@
 namespace zscene {
 class HierarchyTree;
 class clsSceneDataBase;
+class clsSkeletal;
 }  // namespace zscene
 
 namespace zeditviews {
@@ -81,6 +82,12 @@ public:
     virtual void ShowActiveFramePath(bool /*live*/) {}
     virtual void UpdateKeyFrameButtons(bool /*enabled*/) {}
     virtual void ReloadTimelineKeyFrames() {}
+    // Undo and redo emptied and disabled: for changes that cannot be undone.
+    virtual void ClearUndoStacks() {}
+    // The bone's affected points and weights anew; with `relax` its group's
+    // placement becomes its relaxed pose.
+    virtual void CalculateAffectedVertices(zscene::clsSceneDataBase& /*scene*/,
+                                           zscene::clsSkeletal& /*bone*/, bool /*relax*/) {}
 };
 
 // The host of a window that was given none.

@@ -150,8 +150,8 @@ public:
                               bool& blnSnapPoints, bool& blnWriteChange);
     void evtreqScaleVertices(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
                              std::vector<int32_t>& lngaFaces, std::vector<int32_t>& lngaVertices,
-                             float& sngScaleFactorX, float& sngScaleFactorY,
-                             float& sngScaleFactorZ, bool& blnWriteChange, bool& blnChamferScale);
+                             float& sngScaleFactorX, float& sngScaleFactorY, float& sngScaleFactorZ,
+                             bool& blnWriteChange, bool& blnChamferScale);
     void evtreqAdjustOperation(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
                                int32_t& lngOperation, float& sngAdjustX, float& sngAdjustY,
                                float& sngAdjustZ, float& sngAdjustU, float& sngAdjustV,
@@ -163,6 +163,9 @@ public:
                                  float& sngOriginX, float& sngOriginY, float& sngOriginZ,
                                  float& sngDeltaX, float& sngDeltaY, float& sngDeltaZ,
                                  float& sngRange, bool& blnWriteChange);
+    void evtreqScaleSkeletal(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
+                             float& sngScaleFactor, bool& blnWriteChange);
+    void evtreqScaleCamera(int view, float& sngScaleFactor, bool& blnWriteChange);
     void evtActiveFrameMoving(int view);
     void evtActiveFrameRotating(int view, float& sngRotationX, float& sngRotationY,
                                 float& sngRotationZ);
