@@ -61,6 +61,10 @@ void RebuildCommitted(zscene::clsSceneDataBase& scene, Mesh& mesh);
 // The display of an edited mesh during a drag: point positions only.
 void RebuildPreview(zscene::clsSceneDataBase& scene, Mesh& mesh);
 
+// The item kind of the mesh: 11 an object, refined to 17 skinned and 18 made
+// by the motion-capture import; otherwise its own kind.
+int32_t ItemType(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh);
+
 // What every layer recorded from the views carries: the mesh's counts now,
 // the program's edit frame, an undo entry. The undo ID is the clock's now
 // unless given.

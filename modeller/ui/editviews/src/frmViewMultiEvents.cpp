@@ -104,6 +104,9 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqDeformMeshBuilder, &frmViewMulti::evtreqDeformMeshBuilder);
         Route(this, v, &Editport::evtreqScaleSkeletal, &frmViewMulti::evtreqScaleSkeletal);
         Route(this, v, &Editport::evtreqScaleCamera, &frmViewMulti::evtreqScaleCamera);
+        Route(this, v, &Editport::evtreqBooleanOperation, &frmViewMulti::evtreqBooleanOperation);
+        Route(this, v, &Editport::evtBooleanOperationComplete,
+              &frmViewMulti::evtBooleanOperationComplete);
         Route(this, v, &Editport::evtActiveFrameMoving, &frmViewMulti::evtActiveFrameMoving);
         Route(this, v, &Editport::evtActiveFrameRotating, &frmViewMulti::evtActiveFrameRotating);
         Route(this, v, &Editport::evtActiveFrameMoved, &frmViewMulti::evtActiveFrameMoved);

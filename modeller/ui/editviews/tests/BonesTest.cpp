@@ -42,10 +42,6 @@ protected:
         g->GetPosition(boneGroup, p);
         return p;
     }
-    struct Clears : EventsHost {
-        int32_t cleared = 0;
-        void ClearUndoStacks() override { ++cleared; }
-    };
 
     com::Ref<ZintraSG::ZintraGroup2> boneGroup, endChild, otherChild;
     com::Ref<ZintraSG::ZintraObject2> boneMesh;
@@ -71,14 +67,12 @@ TEST_F(BonesTest, AFactorScalesTheBoneAndCarriesTheEndChild) {
 }
 
 TEST_F(BonesTest, StepsMultiplyAndTheCommitWritesAndClearsUndo) {
-    Clears host;
-    window->SetEventsHost(&host);
     Scale(1.1f, false);
     Scale(1.2f, false);
     EXPECT_NEAR(bone->sngSize, 2 * 1.32f, 1e-5);
     EXPECT_NEAR(window->EventState().sngStatusScaleX, 1.32f, 1e-6);
     Scale(1, true);
-    EXPECT_EQ(host.cleared, 1);
+    EXPECT_EQ(events.undoCleared, 1);
     EXPECT_EQ(shell.sceneChanged, 1);
     auto rs = db->OpenRecordset("SELECT Size, Range FROM Skeletal WHERE ID = 4");
     EXPECT_NEAR(rs->Collect("Size").AsSingle(), 2.64f, 1e-5);
@@ -88,7 +82,6 @@ TEST_F(BonesTest, StepsMultiplyAndTheCommitWritesAndClearsUndo) {
     EXPECT_GT(Long("SELECT COUNT(*) FROM FrameAnimationKey WHERE FrameID = 6"), 0);
     EXPECT_EQ(Long("SELECT COUNT(*) FROM FrameAnimationKey WHERE FrameID = 7"), 0);
     EXPECT_TRUE(errors.empty());
-    window->SetEventsHost(&events);
 }
 
 TEST_F(BonesTest, TheFieldOfViewStaysWithinItsLimits) {

@@ -26,6 +26,7 @@ void EventsTest::SetUp() {
     EnsureApp();
     layers = std::make_unique<LayerHost>();
     previousLayers = zscene::SetLayerHost(layers.get());
+    previousProgress = modProgress::SetProgressSink(&progress);
     clock = std::make_shared<win::FakeClock>(1000);
     previousClock = win::SetClock(clock);
     zutil::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
@@ -45,6 +46,7 @@ void EventsTest::TearDown() {
     window.reset();
     scene = nullptr;
     zutil::SetApplicationErrorHandler({});
+    modProgress::SetProgressSink(previousProgress);
     win::SetClock(previousClock);
     zscene::SetLayerHost(previousLayers);
     SceneTest::TearDown();

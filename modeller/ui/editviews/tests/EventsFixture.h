@@ -11,6 +11,7 @@
 #include <win/Clock.h>
 #include <zscene/LayerStore.h>
 #include <zscene/OperationHost.h>
+#include <zutil/modProgress.h>
 
 #include <memory>
 #include <string>
@@ -45,13 +46,17 @@ public:
         cameraUpdates.emplace_back(skip, correct);
     }
     void ReloadTimelineKeyFrames() override { ++timelines; }
+    void ClearObjectOperationButtons() override { ++buttonsCleared; }
+    void ApplyEditTool() override { ++toolsApplied; }
+    void ClearUndoStacks() override { ++undoCleared; }
+    int32_t buttonsCleared = 0, toolsApplied = 0, undoCleared = 0;
 };
 
 class ShellHost : public zscene::testing::TestHost {
 public:
     ZintraSG::ZGXSelection selection;
     float time = 0, snapInterval = 0.25f, snapVertex = 0.125f;
-    int32_t slider = 0, stops = 0;
+    int32_t slider = 0, stops = 0, operation = -1, selects = 0;
     ShellHost() {
         // The edit axes of the views: the scene's own.
         for (int base : {ZintraSG::ZGXWorldDirX, ZintraSG::ZGXScreenAffectDirX,
@@ -68,6 +73,13 @@ public:
     int32_t SliderValue() override { return slider; }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
     void StopPlaying() override { ++stops; }
+    int32_t ObjectOperation() override { return operation; }
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                      const com::Ref<ZintraSG::ZintraObject2>& object) override {
+        ++selects;
+        activeFrame = frame;
+        active = object;
+    }
 };
 
 class LayerHost : public zscene::LayerHost {
@@ -81,6 +93,19 @@ public:
     }
     zscene::OperationHost operations;
     int32_t undo = 0;
+};
+
+// Counts the status-bar progress of the handlers.
+class ProgressCount : public modProgress::ProgressSink {
+public:
+    void StartProgress(const std::string&, int32_t n, bool) override {
+        ++starts;
+        steps = 0;
+        size = n;
+    }
+    void StepProgress(bool) override { ++steps; }
+    void EndProgress() override { ++ends; }
+    int32_t starts = 0, steps = 0, size = 0, ends = 0;
 };
 
 class EventsTest : public zscene::testing::SceneTest {
@@ -123,6 +148,8 @@ protected:
     ViewHost viewHost;
     std::unique_ptr<frmViewMulti> window;
     std::vector<std::string> errors;
+    ProgressCount progress;
+    modProgress::ProgressSink* previousProgress = nullptr;
 };
 
 }  // namespace zeditviews::testing

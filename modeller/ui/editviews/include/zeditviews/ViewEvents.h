@@ -82,6 +82,10 @@ public:
     virtual void ShowActiveFramePath(bool /*live*/) {}
     virtual void UpdateKeyFrameButtons(bool /*enabled*/) {}
     virtual void ReloadTimelineKeyFrames() {}
+    // The eight object-operation buttons released.
+    virtual void ClearObjectOperationButtons() {}
+    // The current edit tool applied to the views again.
+    virtual void ApplyEditTool() {}
     // Undo and redo emptied and disabled: for changes that cannot be undone.
     virtual void ClearUndoStacks() {}
     // The bone's affected points and weights anew; with `relax` its group's

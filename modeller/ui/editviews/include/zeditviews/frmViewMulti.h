@@ -166,6 +166,12 @@ public:
     void evtreqScaleSkeletal(int view, int32_t& lngMeshBuilderID, int32_t& lngFrameID,
                              float& sngScaleFactor, bool& blnWriteChange);
     void evtreqScaleCamera(int view, float& sngScaleFactor, bool& blnWriteChange);
+    void evtreqBooleanOperation(int view, ZintraEditport::GroupRef& rmfOperationTargetFrame,
+                                ZintraEditport::ObjectRef& rmmbOperationTargetMeshbuilder,
+                                ZintraEditport::GroupRef& rmfOperationToolFrame,
+                                ZintraEditport::ObjectRef& rmmbOperationToolMeshBuilder,
+                                int32_t& lngOperation);
+    void evtBooleanOperationComplete(int view, bool& blnCanceled, int32_t& lngToolFrameID);
     void evtActiveFrameMoving(int view);
     void evtActiveFrameRotating(int view, float& sngRotationX, float& sngRotationY,
                                 float& sngRotationZ);

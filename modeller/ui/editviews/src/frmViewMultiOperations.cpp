@@ -1,0 +1,196 @@
+// The object operations between a target and a tool picked in a view: the
+// mesh operations (union to bridge through the boolean routine, merge here)
+// replace the target's mesh in place and record a result layer; Track links
+// the tool's group to the target's; Group moves the tool into the target's
+// group, which cannot be undone.
+#include "ViewEventsInternal.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <modTransform.h>
+#include <win/Prompt.h>
+#include <zscene/LayerHost.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zutil/modProgress.h>
+
+using namespace zeditviews::internal;
+
+namespace {
+
+constexpr int32_t kMerge = 5, kTrack = 6, kGroup = 7;
+// One step after the tool's layers, 18 of the operation, one after the
+// display: the bar fills exactly.
+constexpr int32_t kOperationSteps = 20, kRoutineSteps = 18;
+constexpr int32_t kNotSolid = static_cast<int32_t>(0x80040002);
+
+inline constexpr const char* kNotSolidText =
+    "Result not a solid object. Try adjusting the position of the tool, or optimizing the "
+    "geometry of the target and tool";
+inline constexpr const char* kNoGroupingWithLights =
+    "Objects can not be grouped with the Ambient or Directional Lights";
+
+// The status-bar progress of one mesh operation; whatever ends it, the bar
+// ends full.
+class OperationProgress {
+public:
+    OperationProgress() { modProgress::StartProgress("", kOperationSteps, false); }
+    ~OperationProgress() { End(); }
+    void Step(int32_t count = 1) {
+        for (int32_t i = 0; i < count && steps_ < kOperationSteps; ++i, ++steps_)
+            modProgress::StepProgress(false);
+    }
+    void End() {
+        if (ended_) return;
+        Step(kOperationSteps - steps_);
+        ended_ = true;
+        modProgress::EndProgress();
+    }
+
+private:
+    int32_t steps_ = 0;
+    bool ended_ = false;
+};
+
+// The tool group keeps, or stops, looking at `targetID`; its keys are
+// written at time 0 in both modes.
+void LinkLookAt(zscene::clsSceneDataBase& scene, const com::Ref<Group>& tool, int32_t targetID) {
+    auto record = scene.colFrames().Item(std::to_string(tool->GetAppData()));
+    record->lngLookAtFrameID = targetID;
+    scene.SaveGroup(
+        tool, 0, record->KeyFrameSubPath(static_cast<float>(scene.Host().SliderValue())), 1, true);
+}
+
+// The mesh of an item by its code: objects, bones, the camera, lights.
+com::Ref<Mesh> ItemMesh(zscene::clsSceneDataBase& scene, int32_t code) {
+    const std::string key = std::to_string(code);
+    switch (code % 100) {
+        case 11:
+            return scene.colMeshBuilders().Item(key)->rmmbMeshBuilder;
+        case 16:
+            return scene.colSkeletal().Item(key)->rmmbMeshBuilder;
+        case 80:
+            return scene.colCameras().Item(1)->rmmbMeshBuilder;
+        default:
+            return scene.colLights().Item(key)->rmmbMeshBuilder;
+    }
+}
+
+}  // namespace
+
+void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetFrame,
+                                          ZintraEditport::ObjectRef& target,
+                                          ZintraEditport::GroupRef& toolFrame,
+                                          ZintraEditport::ObjectRef& tool, int32_t& lngOperation) {
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    if (!step([&] { scene = &OpenScene(); })) return;
+    zscene::SceneHost& shell = scene->Host();
+
+    if (lngOperation == kTrack) {
+        if (!step([&] { LinkLookAt(*scene, toolFrame, targetFrame->GetAppData() / 100); })) return;
+        step([&] { host.UpdateLookAtFrames(); });
+        return;
+    }
+    if (lngOperation == kGroup) {
+        int32_t kind = 0;
+        if (!step([&] { kind = ItemType(*scene, target); })) return;
+        if (kind == 60 || kind == 63) {
+            win::MsgBox(kNoGroupingWithLights, win::vbOKOnly | win::vbExclamation);
+            return;
+        }
+        if (!step([&] { shell.ReleaseSelection(true, false); })) return;
+        if (!step([&] { shell.SelectObject(toolFrame, tool); })) return;
+        if (!step([&] { scene->MoveActiveItemToGroup(host.treHierarchy(), targetFrame, true); }))
+            return;
+        step([&] { host.ClearUndoStacks(); });
+        return;
+    }
+    if (lngOperation < 0 || lngOperation > kMerge) return;
+
+    step([&] {
+        OperationProgress progress;
+        const int32_t faces = target->GetFaceCount(), points = target->GetPointCount();
+        auto record = scene->colMeshBuilders().Item(std::to_string(tool->GetAppData()));
+        const int32_t mode = shell.CurrentMode();
+        modDataBase::ReapplyLayerRange(*scene, ViewRun(*scene, host.treHierarchy(), toolFrame),
+                                       mode, shell.AnimationTime(), *tool, record->lngActiveState(),
+                                       false, false, true, true);
+        progress.Step();
+        com::Ref<Mesh> result;
+        if (lngOperation == kMerge) {
+            progress.Step(kRoutineSteps);
+            // A copy of the tool goes into the target's coordinates: the tool
+            // object stays as it was in its own group.
+            auto& graph = geometry::SharedSceneGraph();
+            auto carried = graph.CreateObject();
+            carried->AddObject(tool);
+            modTransform::TransformObject(*carried, *toolFrame);
+            modTransform::InverseTransformObject(*carried, *targetFrame);
+            result = graph.CreateObject();
+            result->AddObject(target);
+            result->AddObject(carried);
+            if (result->GetFaceCount() > 1) result->CreaseApproximate();
+        } else {
+            try {
+                result = zscene::Layers().ApplyObjectOperation(
+                    targetFrame, target, toolFrame, tool, lngOperation,
+                    zscene::Layers().BridgeToolRange(), true);
+            } catch (const com::Error& e) {
+                progress.End();
+                // Until the boolean routine is there, say so rather than
+                // blame the objects.
+                com::Raise(kNotSolid, "modCSG",
+                           e.Description() == zscene::kBooleansNotAvailable
+                               ? zscene::kBooleansNotAvailable
+                               : kNotSolidText);
+            }
+        }
+        if (result) {
+            target->Clear();
+            target->AddObject(result);
+            scene->AddBooleanResultLayer(host.treHierarchy(), target, targetFrame, tool, toolFrame,
+                                         faces, points);
+            shell.SelectObject(targetFrame, target);
+        }
+        zscene::Layers().ApplyDisplayMode(*scene, true);
+        progress.End();
+    });
+}
+
+void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& lngToolFrameID) {
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    if (!step([&] { scene = &OpenScene(); })) return;
+    zscene::SceneHost& shell = scene->Host();
+    if (!blnCanceled) {
+        int32_t frameCode = 0, meshCode = 0;
+        if (!step([&] {
+                auto frame = shell.ActiveFrame();
+                auto mesh = shell.ActiveMeshBuilder();
+                frameCode = frame ? frame->GetAppData() : 0;
+                meshCode = mesh ? mesh->GetAppData() : 0;
+            }))
+            return;
+        if (!step([&] { host.ClearObjectOperationButtons(); })) return;
+        if (!step([&] { host.ApplyEditTool(); })) return;
+        if (!step([&] {
+                shell.SelectObject(FrameOf(*scene, frameCode), ItemMesh(*scene, meshCode));
+            }))
+            return;
+        if (!step([&] { shell.MarkSceneChanged(); })) return;
+        step([&] { zscene::Layers().RebuildAllMeshVisuals(true); });
+        return;
+    }
+    if (shell.ObjectOperation() == kTrack) {
+        if (lngToolFrameID != 0 &&
+            !step([&] { LinkLookAt(*scene, FrameOf(*scene, lngToolFrameID), 0); }))
+            return;
+        if (!step([&] { host.UpdateLookAtFrames(); })) return;
+    }
+    if (!step([&] { host.ClearObjectOperationButtons(); })) return;
+    if (!step([&] { host.ApplyEditTool(); })) return;
+    step([&] { zscene::Layers().RebuildAllMeshVisuals(true); });
+}
