@@ -9,7 +9,8 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiMoves.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiAdjust.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiBones.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiOperations.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiSelection.cpp)
 target_link_libraries(zmodellerui PRIVATE zplugxform zgeometry_mesh)
 
 zintra_add_test(NAME editviews_events_tests
@@ -21,6 +22,7 @@ zintra_add_test(NAME editviews_events_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/AdjustTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/BonesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/OperationsTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/SelectionTest.cpp
   LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport zgeometry_mesh)
 # The adjustment tests run the shift and scale plug-ins the layers name; the
 # plug-in folders come later in the tree, so the link waits for the end.

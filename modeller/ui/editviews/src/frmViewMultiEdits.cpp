@@ -357,7 +357,7 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
             } else {
                 host.ScaleHierarchyBranch(*scene, active.frame, sngScaleFactorX, sngScaleFactorY,
                                           sngScaleFactorZ, direction, up,
-                                          host.lngAlternateSelectionMode());
+                                          host.lngAlternateSelectionMode);
             }
             shell.MarkSceneChanged();
         }))

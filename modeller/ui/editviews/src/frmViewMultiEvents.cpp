@@ -13,6 +13,11 @@ void ViewEventsHost::RenderViews(bool correctTranslucency) {
     modMain::RenderViews(correctTranslucency);
 }
 
+bool ViewEventsHost::EditToolDown(int32_t index) {
+    const std::string tool = strEditTool();
+    return (index == 0 && tool == "Select") || (index == 7 && tool == "OperationAdjustTool");
+}
+
 ViewEventsHost& NoViewEventsHost() {
     static ViewEventsHost none;
     return none;
@@ -107,6 +112,11 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqBooleanOperation, &frmViewMulti::evtreqBooleanOperation);
         Route(this, v, &Editport::evtBooleanOperationComplete,
               &frmViewMulti::evtBooleanOperationComplete);
+        Route(this, v, &Editport::evtActiveStateChange, &frmViewMulti::evtActiveStateChange);
+        Route(this, v, &Editport::evtActiveSelectionChange,
+              &frmViewMulti::evtActiveSelectionChange);
+        Route(this, v, &Editport::evtAlternateSelect, &frmViewMulti::evtAlternateSelect);
+        Route(this, v, &Editport::evtStandardSelect, &frmViewMulti::evtStandardSelect);
         Route(this, v, &Editport::evtActiveFrameMoving, &frmViewMulti::evtActiveFrameMoving);
         Route(this, v, &Editport::evtActiveFrameRotating, &frmViewMulti::evtActiveFrameRotating);
         Route(this, v, &Editport::evtActiveFrameMoved, &frmViewMulti::evtActiveFrameMoved);

@@ -18,24 +18,7 @@ protected:
         c[ZGXWorldAffectUpX] = 0, c[ZGXWorldAffectUpY] = 1, c[ZGXWorldAffectUpZ] = 0;
         c[ZGXWorldAffectXDirX] = 0, c[ZGXWorldAffectXDirY] = 0, c[ZGXWorldAffectXDirZ] = -1;
     }
-    int32_t Add(const std::string& source) {
-        modDataBase::NewLayer layer;
-        layer.OperationName = source;
-        layer.Version = 100;
-        layer.Class = 4;
-        if (source == "ScaleSix") {
-            layer.DataSingles = {0, 1, 1, 1, 0.25f, 0.125f};
-            layer.DataLongs = {0, 0, 0, 0, 0};
-        } else {
-            layer.DataSingles = {0, 0, 0, 0, 0, 0, 0.25f, 0.125f};
-            layer.DataLongs = {0, 0, 0, 0};
-        }
-        layer.PushUndo = true;
-        const float* c = shell.selection.CoordinateData;
-        layer.CoordinateData.assign(c, c + 34);
-        auto run = modDataBase::SceneRunContext(*scene, nullptr, Group(2));
-        return modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
-    }
+    int32_t Add(const std::string& source) { return AddLayer(*mesh, 2, source); }
     void Adjust(int32_t operation, float x, bool write) {
         int32_t meshCode = 111, frameCode = 210;
         float y = 0, z = 0, u = 0.5f, v = 0.25f;

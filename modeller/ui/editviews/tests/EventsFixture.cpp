@@ -86,6 +86,26 @@ com::Ref<ZintraSG::ZintraObject2> EventsTest::AddMesh(int32_t id, int32_t frameI
     return mesh;
 }
 
+int32_t EventsTest::AddLayer(ZintraSG::ZintraObject2& mesh, int32_t frameID,
+                             const std::string& source) {
+    modDataBase::NewLayer layer;
+    layer.OperationName = source;
+    layer.Version = 100;
+    layer.Class = 4;
+    if (source == "ScaleSix") {
+        layer.DataSingles = {0, 1, 1, 1, 0.25f, 0.125f};
+        layer.DataLongs = {0, 0, 0, 0, 0};
+    } else {
+        layer.DataSingles = {0, 0, 0, 0, 0, 0, 0.25f, 0.125f};
+        layer.DataLongs = {0, 0, 0, 0};
+    }
+    layer.PushUndo = true;
+    const float* c = shell.selection.CoordinateData;
+    layer.CoordinateData.assign(c, c + 34);
+    auto run = modDataBase::SceneRunContext(*scene, nullptr, Group(frameID));
+    return modDataBase::AddLayer(*scene, run, mesh, 0, 0, layer);
+}
+
 void EventsTest::Activate(int32_t meshID, int32_t frameID) {
     shell.active =
         scene->colMeshBuilders().Item(std::to_string(meshID * 100 + 11))->rmmbMeshBuilder;

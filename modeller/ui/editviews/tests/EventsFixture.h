@@ -50,6 +50,14 @@ public:
     void ApplyEditTool() override { ++toolsApplied; }
     void ClearUndoStacks() override { ++undoCleared; }
     int32_t buttonsCleared = 0, toolsApplied = 0, undoCleared = 0;
+
+    std::string tool = "Select";
+    std::vector<std::string> nodes;
+    int32_t stored = 0, alternateApplied = 0;
+    std::string strEditTool() override { return tool; }
+    void StoreActiveSelection(const ZintraSG::ZGXSelection&) override { ++stored; }
+    void SelectHierarchyNode(const std::string& key) override { nodes.push_back(key); }
+    void ApplyAlternateSelectionMode() override { ++alternateApplied; }
 };
 
 class ShellHost : public zscene::testing::TestHost {
@@ -123,6 +131,10 @@ protected:
     com::Ref<ZintraSG::ZintraObject2> AddMesh(int32_t id, int32_t frameID,
                                               com::Ref<ZintraSG::ZintraObject2> mesh = nullptr);
     void Activate(int32_t meshID, int32_t frameID);
+    // A layer of the operation above the mesh's active one with neutral
+    // parameters (ScaleSix's layout or ShiftSix's), the program's edit frame
+    // and an undo entry; returns its ID.
+    int32_t AddLayer(ZintraSG::ZintraObject2& mesh, int32_t frameID, const std::string& source);
     ZintraEditport::Editport& View(int v) { return window->plexeView(v); }
 
     // The layers of the mesh after its base layer, in order.

@@ -43,6 +43,10 @@ struct ViewEventState {
     // failing layer was reported already.
     std::map<int32_t, com::Ref<ZintraOperation6::Operation>> adjustPlugins;
     bool adjustReported = false;
+
+    // The gizmos last given to the views (move, scale, rotate); the views
+    // are set again only when one differs. Unset until the first choice.
+    int32_t gizmos = -1;
 };
 
 class ViewEventsHost {
@@ -56,6 +60,12 @@ public:
     // The last selection was an alternate one made with the Operation
     // Adjust tool: an adjustment reaches a run of layers.
     bool blnAdjustAlternateSelect = false;
+    // 0 none, 1 the clicked item's group, 2 that group with every group
+    // below it.
+    int32_t lngAlternateSelectionMode = 0;
+    // The view whose state change is being handled, and the view of the
+    // last one handled.
+    int32_t lngStateChangeView = 0, lngActiveView = 0;
 
     // ---- the main window and its panels ----
     virtual zscene::HierarchyTree* treHierarchy() { return nullptr; }
@@ -63,7 +73,21 @@ public:
     virtual int32_t SnapToButtonValue() { return 0; }
     // The merged mesh of an alternate-selected hierarchy; none without one.
     virtual com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() { return nullptr; }
-    virtual int32_t lngAlternateSelectionMode() { return 0; }
+    // The tag of the active edit tool ("Select", "OriginTool",
+    // "RotationAxisTool", "OperationAdjustTool", ...).
+    virtual std::string strEditTool() { return "Select"; }
+    // The edit tool button of the index is down (0 Select, 7 Operation
+    // Adjust).
+    virtual bool EditToolDown(int32_t index);
+    // The main window keeps the selection the views report.
+    virtual void StoreActiveSelection(const ZintraSG::ZGXSelection& /*selection*/) {}
+    // Selects the hierarchy node of the key ("N" and the item's code) and
+    // brings it into sight; "": the tree keeps no selected node.
+    virtual void SelectHierarchyNode(const std::string& /*key*/) {}
+    virtual void TimelineActiveStateChange(const ZintraSG::ZGXSelection& /*selection*/) {}
+    // Applies lngAlternateSelectionMode to the object-operation buttons and
+    // the views.
+    virtual void ApplyAlternateSelectionMode() {}
     // Scales the groups and objects of the branch under `frame` for good.
     virtual void ScaleHierarchyBranch(zscene::clsSceneDataBase& /*scene*/,
                                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,

@@ -172,6 +172,12 @@ public:
                                 ZintraEditport::ObjectRef& rmmbOperationToolMeshBuilder,
                                 int32_t& lngOperation);
     void evtBooleanOperationComplete(int view, bool& blnCanceled, int32_t& lngToolFrameID);
+    void evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtActiveSelectionChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
+    void evtAlternateSelect(int view, bool& blnHierarchy);
+    void evtStandardSelect(int view);
+    void ApplyAlternateSelect(int32_t lngSelectionMode);
+    void ApplyStandardSelect();
     void evtActiveFrameMoving(int view);
     void evtActiveFrameRotating(int view, float& sngRotationX, float& sngRotationY,
                                 float& sngRotationZ);
