@@ -1,0 +1,151 @@
+// The edit views' event handlers, offscreen, over a scene of 100 objects
+// with about 200,000 faces:
+//   - one preview step of evtreqMoveVertices moving 1,000 selected points of
+//     a 20,164-face object (handler work only);
+//   - the same step followed by rendering the five views at 1920 x 1080;
+//
+//   editviews_events_bench [RUNS]      prints the median of each in ms
+#include "BenchMeshes.h"
+
+#include <GeometryTrap.h>
+#include <ZintraEditport/Editport.h>
+#include <ZintraViewport/Viewport.h>
+#include <com/testing/TempDir.h>
+#include <dao/Dao.h>
+#include <win/Files.h>
+#include <win/Settings.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zeditviews/frmViewMulti.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+template <class F>
+double MedianMs(int runs, F&& f) {
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i) {
+        const auto t0 = Clock::now();
+        f();
+        v.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+class ViewHost : public ZintraEditport::EditportHost {
+public:
+    ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
+    std::optional<bool> Fill() override { return true; }
+    ZintraEditport::EditSelectionState state;
+};
+
+class SceneHost : public zscene::SceneHost {
+public:
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return mesh; }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
+    com::Ref<ZintraSG::ZintraObject2> mesh;
+    com::Ref<ZintraSG::ZintraGroup2> frame;
+    ZintraSG::ZGXSelection selection;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+    com::testing::TempDir dir("zintra-editviews-events-bench");
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+
+    const std::string path = dir.file("scene.ztr");
+    modDocumentCreation::CreateDocumentDatabase(path, 0);
+    auto db = dao::DBEngine::OpenDatabase(path);
+    constexpr int kObjects = 100;
+    db->BeginTrans();
+    for (int id = 1; id <= kObjects; ++id)
+        db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Item', 1)", {dao::Value(id)});
+    db->CommitTrans();
+
+    auto scene = com::New<zscene::clsSceneDataBase>();
+    scene->SetDbsScene(db);
+    bool scripts = false;
+    scene->LoadDBFrames(nullptr, scripts);
+    scene->LoadDBLights(nullptr, scripts);
+    scene->LoadDBCameras(nullptr, scripts);
+    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto& sg = geometry::SharedSceneGraph();
+    int64_t faces = 0;
+    for (int id = 1; id <= kObjects; ++id) {
+        auto mesh = scene->colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbMeshBuilder;
+        mesh->AddObject(benchmesh::Grid(sg, id == 1 ? 142 : 43));
+        mesh->BuildVisual({}, 0, true);
+        faces += mesh->GetFaceCount();
+    }
+
+    SceneHost shell;
+    scene->SetHost(&shell);
+    shell.mesh = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    shell.frame = scene->colFrames().Item("110")->rmfFrame;
+    auto& s = shell.selection;
+    s.SelectionType = ZintraSG::ZGXSelectPoint;
+    for (int32_t i = 0; i < 1000; ++i) s.AffectedPoints.push_back(i * 20);
+    s.ActivePoints = s.AffectedPoints;
+    s.ActivePointsCount = s.AffectedPointsCount = 1000;
+    s.CoordinateData[ZintraSG::ZGXWorldAffectDirZ] = 1;
+    s.CoordinateData[ZintraSG::ZGXWorldAffectUpY] = 1;
+    s.CoordinateData[ZintraSG::ZGXWorldAffectXDirX] = 1;
+
+    ViewHost host;
+    frmViewMulti window(host);
+    window.SetSceneSource([&] { return scene.Get(); });
+    window.resize(1920, 1080);
+    window.show();
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v)
+        window.plexeView(v).HostedViewport().SetScene(scene->rmfScene());
+    window.InitializeFormat(5);
+
+    int32_t meshCode = 111, frameCode = 110;
+    std::vector<int32_t> points = s.AffectedPoints;
+    float step = 0.001f;
+    auto preview = [&] {
+        float dx = step, dy = 0, dz = 0;
+        bool snap = false, write = false;
+        emit window.plexeView(0).evtreqMoveVertices(meshCode, frameCode, points, dx, dy, dz, snap,
+                                                    write);
+    };
+    ZintraSG::ZGXVector before{}, after{};
+    shell.mesh->GetPoint(points[1], before);
+    const double handler = MedianMs(runs, preview);
+    shell.mesh->GetPoint(points[1], after);
+    if (after.x <= before.x) {
+        std::fprintf(stderr, "the preview moved no point\n");
+        return 1;
+    }
+    const double rendered = MedianMs(runs, [&] {
+        preview();
+        for (int v = 0; v < frmViewMulti::kViewCount; ++v) window.plexeView(v).RenderScene();
+    });
+    std::printf("scene: %d objects, %lld faces; edited object %d faces, 1000 points moved\n",
+                kObjects, static_cast<long long>(faces), shell.mesh->GetFaceCount());
+    std::printf("move preview step, handler work: %.2f ms (median of %d)\n", handler, runs);
+    std::printf("move preview step and five views rendered, 1920x1080: %.2f ms (median of %d)\n",
+                rendered, runs);
+    window.close();
+    scene = nullptr;
+    db->Close();
+    return 0;
+}
