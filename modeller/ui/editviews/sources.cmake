@@ -10,7 +10,10 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiAdjust.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiBones.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiOperations.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiSelection.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewMultiSelection.cpp
+  # The main window's answers to the handlers.
+  ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewEvents.h
+  ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewEvents.cpp)
 target_link_libraries(zmodellerui PRIVATE zplugxform zgeometry_mesh)
 
 zintra_add_test(NAME editviews_events_tests

@@ -1,5 +1,7 @@
 #include "zshell/frmMain.h"
 
+#include "frmMainViewEvents.h"
+
 #include "zshell/ApplicationSettings.h"
 #include "zshell/DisplayMode.h"
 #include "zshell/SettingValues.h"
@@ -191,6 +193,7 @@ frmMain::frmMain(frmSplash* splash)
 
 frmMain::~frmMain() {
     if (modMain::MainWindow() == this) modMain::SetMainWindow(nullptr);
+    if (viewMulti_) viewMulti_->SetEventsHost(nullptr);
     ReleaseBranchMesh();
     for (Editport* v : plexeView) v->SetHost(nullptr);
     CloseSceneDatabase();
@@ -432,6 +435,9 @@ void frmMain::BuildViews() {
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
+    viewEvents_ = MakeViewEvents(*this);
+    viewMulti_->SetEventsHost(viewEvents_.get());
+    viewMulti_->Initialize();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
     // The client area: the panel column and the edit views, placed by hand.

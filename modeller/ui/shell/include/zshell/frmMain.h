@@ -198,6 +198,8 @@ protected:
 private:
     class SharedSelection;
     class EditViewHost;
+    class ViewEvents;  // frmMainViewEvents.h
+    static std::unique_ptr<ViewEvents> MakeViewEvents(frmMain& window);
 
     void BuildMenus();
     void BuildBands();
@@ -222,6 +224,7 @@ private:
     frmSplash* splash_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
+    std::unique_ptr<ViewEvents> viewEvents_;
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;

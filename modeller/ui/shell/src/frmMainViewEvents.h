@@ -1,0 +1,23 @@
+// What the edit views' event handlers ask of the main window: its edit tool
+// and snap buttons, the merged mesh of an alternate-selected branch and the
+// alternate-selection mode. The rest keeps the handlers' defaults until the
+// panels and modes that answer it exist.
+#pragma once
+
+#include "zshell/frmMain.h"
+
+#include <zeditviews/ViewEvents.h>
+
+class frmMain::ViewEvents : public zeditviews::ViewEventsHost {
+public:
+    explicit ViewEvents(frmMain& window) : window_(window) {}
+
+    std::string strEditTool() override;
+    bool EditToolDown(int32_t index) override;
+    int32_t SnapToButtonValue() override;
+    com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
+    void ApplyAlternateSelectionMode() override;
+
+private:
+    frmMain& window_;
+};
