@@ -27,13 +27,12 @@ zintra_add_test(NAME editviews_events_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/OperationsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/SelectionTest.cpp
   LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport zgeometry_mesh)
-# The adjustment tests run the shift and scale plug-ins the layers name; the
-# plug-in folders come later in the tree, so the link waits for the end.
-function(zintra_editviews_operations)
-  foreach(operation ShiftSix ScaleSix)
-    if(TARGET operation_${operation})
-      add_dependencies(editviews_events_tests operation_${operation})
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL zintra_editviews_operations)
+# The adjustment tests' plug-in, in a folder of its own (never the program's
+# Operations folder).
+add_library(editviews_test_op_Nudge MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/plugins/Nudge.cpp)
+target_link_libraries(editviews_test_op_Nudge PRIVATE zoperation)
+set_target_properties(editviews_test_op_Nudge PROPERTIES
+  PREFIX "" OUTPUT_NAME Nudge LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/editviews/Operations)
+add_dependencies(editviews_events_tests editviews_test_op_Nudge)
+target_compile_definitions(editviews_events_tests PRIVATE
+  EDITVIEWS_TEST_OPERATIONS="${CMAKE_BINARY_DIR}/tests/editviews/Operations")

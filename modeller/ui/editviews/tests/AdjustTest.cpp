@@ -37,9 +37,9 @@ protected:
 TEST_F(AdjustTest, AnAlternateSelectionAdjustsTheRunUpToTheActiveLayer) {
     // A(S1) B(S2) C(S2, off) D(S2, active): B, C and D take the move.
     Add("ScaleSix");
-    Add("ShiftSix");
-    const int32_t c = Add("ShiftSix");
-    Add("ShiftSix");
+    Add("Nudge");
+    const int32_t c = Add("Nudge");
+    Add("Nudge");
     Exec("UPDATE State SET Active = False WHERE ID = " + std::to_string(c));
     scene->colMeshBuilders().Item("111")->LoadLayerList(*scene, 0);
     events.blnAdjustAlternateSelect = true;
@@ -64,8 +64,8 @@ TEST_F(AdjustTest, AnAlternateSelectionAdjustsTheRunUpToTheActiveLayer) {
 }
 
 TEST_F(AdjustTest, WithoutAnAlternateSelectionOnlyTheActiveLayer) {
-    Add("ShiftSix");
-    Add("ShiftSix");
+    Add("Nudge");
+    Add("Nudge");
     const int32_t undo = layers->undo;
     Adjust(ZintraSG::ZGXModifyMove, 2, true);
     const auto l = Layers(1);
@@ -76,7 +76,7 @@ TEST_F(AdjustTest, WithoutAnAlternateSelectionOnlyTheActiveLayer) {
 }
 
 TEST_F(AdjustTest, AMissingPlugInIsReportedOnceAndNothingIsWritten) {
-    Add("ShiftSix");
+    Add("Nudge");
     Add("NoSuchOperation");
     events.blnAdjustAlternateSelect = true;
     prompts->AnswerMsgBox(win::vbOK);
@@ -91,7 +91,7 @@ TEST_F(AdjustTest, AMissingPlugInIsReportedOnceAndNothingIsWritten) {
 }
 
 TEST_F(AdjustTest, ABoneOrSkinIsNotAdjusted) {
-    Add("ShiftSix");
+    Add("Nudge");
     scene->colMeshBuilders().Item("111")->SetSubType(1, nullptr);
     Adjust(ZintraSG::ZGXModifyMove, 1, true);
     EXPECT_EQ(Layers(1)[0].singles[2], 0);

@@ -19,7 +19,7 @@ void EnsureApp() {
 }
 }  // namespace
 
-LayerHost::LayerHost() : operations(std::string(ZINTRA_BIN_DIR) + "/Operations") {}
+LayerHost::LayerHost() : operations(EDITVIEWS_TEST_OPERATIONS) {}
 
 void EventsTest::SetUp() {
     SceneTest::SetUp();

@@ -1,5 +1,5 @@
 // A window over a real scene document for the event handlers' tests: objects
-// in groups with their base layers, the program's plug-ins behind the layer
+// in groups with their base layers, a test plug-in folder behind the layer
 // host, shell and window hosts that answer from fields and count what they
 // were asked, and the application error handler recorded.
 #pragma once
@@ -132,7 +132,7 @@ protected:
                                               com::Ref<ZintraSG::ZintraObject2> mesh = nullptr);
     void Activate(int32_t meshID, int32_t frameID);
     // A layer of the operation above the mesh's active one with neutral
-    // parameters (ScaleSix's layout or ShiftSix's), the program's edit frame
+    // parameters (ScaleSix's layout, else ShiftSix's), the program's edit frame
     // and an undo entry; returns its ID.
     int32_t AddLayer(ZintraSG::ZintraObject2& mesh, int32_t frameID, const std::string& source);
     ZintraEditport::Editport& View(int v) { return window->plexeView(v); }

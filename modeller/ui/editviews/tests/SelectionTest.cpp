@@ -103,7 +103,7 @@ TEST_F(SelectionTest, AdjustingShowsWhatTheActiveLayersOperationSupports) {
     events.tool = "OperationAdjustTool";
     // Only the base layer: nothing to adjust.
     EXPECT_EQ(Change(), "---");
-    AddLayer(*mesh, 2, "ShiftSix");
+    AddLayer(*mesh, 2, "Nudge");
     EXPECT_EQ(Change(), "M-R");
     // A base layer that is off leaves none below: the gizmos are off.
     Exec("UPDATE State SET Active = False WHERE OrderID = 0");
