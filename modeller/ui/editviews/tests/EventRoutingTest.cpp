@@ -81,5 +81,28 @@ TEST_F(EventRoutingTest, AFailingHandlerIsReportedOnceAndEnds) {
     EXPECT_EQ(events.statusUpdates, 0);
 }
 
+TEST_F(EventRoutingTest, AResumedFailureRunsOnceMoreAndThenEnds) {
+    // The handler asks to resume: the failing statement runs once more, and
+    // its second failure ends the handler instead of looping.
+    std::vector<bool> fatal;
+    zutil::SetApplicationErrorHandler(
+        [&](const com::Error&, const std::string& where, bool isFatal, bool shown) {
+            EXPECT_EQ(where, "Form1");
+            EXPECT_TRUE(shown);
+            fatal.push_back(isFatal);
+            return int32_t(zutil::ZGXResume);
+        });
+    AddMesh(1, 2);
+    Activate(1, 2);
+    int32_t mesh = 999911, frame = 210;  // no such object: the commit fails
+    std::vector<int32_t> points{0};
+    float dx = 1, dy = 0, dz = 0;
+    bool snap = false, write = true;
+    emit View(3).evtreqMoveVertices(mesh, frame, points, dx, dy, dz, snap, write);
+    EXPECT_EQ(fatal, (std::vector<bool>{false, true}));
+    EXPECT_EQ(events.statusUpdates, 0);
+    EXPECT_TRUE(Layers(1).empty());
+}
+
 }  // namespace
 }  // namespace zeditviews::testing
