@@ -36,3 +36,12 @@ set_target_properties(editviews_test_op_Nudge PROPERTIES
 add_dependencies(editviews_events_tests editviews_test_op_Nudge)
 target_compile_definitions(editviews_events_tests PRIVATE
   EDITVIEWS_TEST_OPERATIONS="${CMAKE_BINARY_DIR}/tests/editviews/Operations")
+
+# The direction highlight's picture goes where the program looks for it:
+# <bin>/System/.
+add_custom_command(OUTPUT ${ZINTRA_BIN_DIR}/System/directionmap.bmp
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/System/directionmap.bmp
+          ${ZINTRA_BIN_DIR}/System/directionmap.bmp
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/System/directionmap.bmp)
+add_custom_target(zmodellerui_directionmap ALL DEPENDS ${ZINTRA_BIN_DIR}/System/directionmap.bmp)
+add_dependencies(zmodellerui zmodellerui_directionmap)

@@ -3,7 +3,10 @@
 #include "ViewEventsInternal.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraSceneGraph.h>
+#include <modTexture.h>
 #include <win/Clock.h>
+#include <win/Files.h>
 #include <zscene/modOperationApply.h>
 #include <zshell/modMain.h>
 
@@ -137,6 +140,16 @@ zeditviews::ViewEventsHost& frmViewMulti::EventsHost() const {
 
 void frmViewMulti::Initialize() {
     EventsHost().blnViewsInitialized = true;
+    // Without the picture the window works on; only the direction highlight
+    // has nothing to show.
+    try {
+        int32_t width = 0, height = 0;
+        eventState_.rmtDirectionMap = ZintraSG::modTexture::CreateCompositeTexture(
+            *modMain::csSceneGraph(), zscene::clsSceneDataBase::TextureSearchPath(),
+            win::ProgramFolder() + "/System/directionmap.bmp", "", 0, "", "", width, height);
+    } catch (const com::Error&) {
+        eventState_.rmtDirectionMap = nullptr;
+    }
 }
 
 void frmViewMulti::Unload() {
@@ -144,6 +157,7 @@ void frmViewMulti::Unload() {
     for (int v = 0; v < kViewCount; ++v)
         if (!step([&] { plexeView(v).SetScene(nullptr); })) return;
     step([&] { SaveViewSettings(); });
+    eventState_.rmtDirectionMap = nullptr;
 }
 
 void frmViewMulti::MouseDown(int, int16_t&, int16_t&, float&, float&) {

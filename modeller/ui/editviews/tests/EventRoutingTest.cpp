@@ -1,5 +1,7 @@
 #include "EventsFixture.h"
 
+#include <win/Files.h>
+
 namespace zeditviews::testing {
 namespace {
 
@@ -61,11 +63,21 @@ TEST_F(EventRoutingTest, AClickStopsPlaybackAndKeepsTheGroupsStart) {
 }
 
 TEST_F(EventRoutingTest, InitializeAndUnload) {
+    const std::string folder = win::ProgramFolder();
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
     window->Initialize();
     EXPECT_TRUE(events.blnViewsInitialized);
+    EXPECT_TRUE(window->EventState().rmtDirectionMap);
     for (int v = 0; v < frmViewMulti::kViewCount; ++v) View(v).SetScene(scene->rmfScene());
     window->Unload();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v) EXPECT_FALSE(View(v).Scene());
+    EXPECT_FALSE(window->EventState().rmtDirectionMap);
+    // Without the picture the window still starts.
+    win::SetProgramFolder(dir.path().string());
+    window->Initialize();
+    win::SetProgramFolder(folder);
+    EXPECT_FALSE(window->EventState().rmtDirectionMap);
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(EventRoutingTest, AFailingHandlerIsReportedOnceAndEnds) {

@@ -11,6 +11,7 @@
 #include <ZGXTypes.h>
 #include <ZintraGroup2.h>
 #include <ZintraOperation6/Operation.h>
+#include <ZintraTexture2.h>
 #include <com/Ref.h>
 #include <meshobject/ZintraObject2.h>
 
@@ -43,6 +44,10 @@ struct ViewEventState {
     // failing layer was reported already.
     std::map<int32_t, com::Ref<ZintraOperation6::Operation>> adjustPlugins;
     bool adjustReported = false;
+
+    // The texture the direction highlight shows ("System/directionmap.bmp");
+    // none when it could not be made.
+    com::Ref<ZintraSG::ZintraTexture2> rmtDirectionMap;
 
     // The gizmos last given to the views (move, scale, rotate); the views
     // are set again only when one differs. Unset until the first choice.
