@@ -187,6 +187,7 @@ frmMain::frmMain(frmSplash* splash)
     BuildMenus();
     BuildBands();
     BuildViews();
+    ConnectCommands();
 }
 
 frmMain::~frmMain() {

@@ -203,6 +203,9 @@ private:
     void BuildBands();
     void BuildViews();
     void BuildPanels(QWidget* client);
+    // The commands of the toolbars' drop-downs, the View, Tools and Help
+    // menus and the compatibility button (frmMainCommands.cpp).
+    void ConnectCommands();
     void ToggleView(QAction* item, const char* key);
     // Stand-ins for the panels' own status keeping until the panels exist.
     void PanelSaveStatus(QWidget* panel);
