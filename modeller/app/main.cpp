@@ -4,6 +4,7 @@
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 #include <zdocument/ErrorHandlers.h>
+#include <zui/Modal.h>
 #include <zshell/frmMain.h>
 #include <zshell/modMain.h>
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     win::SetAppTitle("Zintra");
     win::SetPromptService(std::make_shared<win::QtPromptService>());
     zdocument::InstallErrorHandlers();
+    // Help pages and the maker's web pages open in the desktop's programs.
+    zui::InstallDesktopOpener();
 
     // The whole command line is one path.
     std::string commandLine;

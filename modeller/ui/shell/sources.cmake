@@ -5,7 +5,9 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zshell/frmValidate.h
   ${CMAKE_CURRENT_LIST_DIR}/src/modValidateSystem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmValidate.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/frmMainCommands.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmMainCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zshell/frmViewSelectionDialog.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmViewSelectionDialog.cpp)
 
 # The validation's test model goes where the validation looks: <bin>/System/.
 add_custom_command(OUTPUT ${ZINTRA_BIN_DIR}/System/zintra.x
@@ -15,4 +17,5 @@ add_custom_command(OUTPUT ${ZINTRA_BIN_DIR}/System/zintra.x
 add_custom_target(zmodellerui_validation_model ALL DEPENDS ${ZINTRA_BIN_DIR}/System/zintra.x)
 add_dependencies(zmodellerui zmodellerui_validation_model)
 
-target_sources(shell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/ValidateTest.cpp)
+target_sources(shell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/ValidateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/CommandsTest.cpp)

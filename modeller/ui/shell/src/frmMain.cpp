@@ -248,7 +248,7 @@ void frmMain::BuildMenus() {
     for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete}) a->setEnabled(false);
 
     mnuView = bar->addMenu("&View");
-    mnuView->addAction("&View Selection");
+    mnuViewSelection = mnuView->addAction("&View Selection");
     mnuView->addSeparator();
     mnuViewConstructionPanels = mnuView->addAction("&Construction Panels");
     mnuView->addSeparator();
@@ -284,20 +284,9 @@ void frmMain::BuildMenus() {
             [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
 
     mnuTools = bar->addMenu("&Tools");
-    mnuTools->addAction("&Options");
+    mnuToolsOptions = mnuTools->addAction("&Options");
 
     mnuHelp = bar->addMenu("&Help");
-    mnuHelp->addAction("&Contents")->setShortcut(QKeySequence("F1"));
-    mnuHelp->addAction("&Search For Help On ...");
-    mnuHelp->addAction("&Tutorials on the Web");
-    mnuHelp->addSeparator();
-    connect(mnuHelp->addAction("T&ip of the Day"), &QAction::triggered, this, [this] {
-        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmTip(this).exec(); });
-    });
-    mnuHelp->addSeparator();
-    connect(mnuHelp->addAction("&About Zintra"), &QAction::triggered, this, [this] {
-        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmAbout(this).exec(); });
-    });
 }
 
 void frmMain::BuildBands() {
@@ -372,7 +361,21 @@ void frmMain::BuildBands() {
     auto* objectOps = new QToolBar("optBoolean");
     objectOps->setOrientation(Qt::Vertical);
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char* t : {"Reset", "Skin", "Union", "Subtract", "Clone"}) objectOps->addAction(t);
+    objectOps->setObjectName("fraEditBand2");
+    objectOps->addAction("Reset");
+    objectOps->addAction("Skin");
+    // Option buttons: one chosen at most.
+    auto* operations = new QActionGroup(objectOps);
+    operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const char* t :
+         {"Union", "Intersection", "Subtraction", "Blend", "Bridge", "Merge", "Track", "Group"}) {
+        QAction* a = objectOps->addAction(t);
+        a->setObjectName(QString("optBoolean") + t);
+        a->setCheckable(true);
+        operations->addAction(a);
+        optBoolean.push_back(a);
+    }
+    objectOps->addAction("Clone");
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;
@@ -391,7 +394,9 @@ void frmMain::BuildBands() {
     props->addAction("Key");
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;
-    for (const char* t : {"|<", "<", "Play", "Stop", ">", ">|", "Rec"}) transport->addAction(t);
+    transport->setObjectName("fraAnimationBand3");
+    for (const char* t : {"|<", "<", "Play", "Ghost", "Stop", ">", ">|", "Rec"})
+        transport->addAction(t)->setObjectName(QString("cmdPlay") + t);
     cbAnimation->AddBand(transport, 315, 4395);
     cbAnimation->AddBand(new QSlider(Qt::Horizontal), 330, 795);
     cbTimeline = new platformui::CoolBar(Qt::Horizontal);
@@ -942,12 +947,22 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
         button->setChecked(on);
         st.*t.value = on;
         SaveAppSetting(t.setting, on ? "True" : "False");
+        // Bones and the axis take the selection with them; a path only
+        // clears it.
+        if (key == "Skeletal" || key == "Axis") ReleaseSelection(true, true);
+        if (key == "Path") ReleaseSelection(true, false);
         if (key == "Object")
             ApplyObjectVisibility();
         else if (key == "Grid")
             ApplyGridSettings();
         else if (key == "Axis")
             ApplyAxisVisibility();
+        else if (key == "Light")
+            ApplyLightVisibility();
+        else if (key == "Skeletal")
+            ApplySkeletalVisibility();
+        else if (key == "Camera")
+            ApplyCameraVisibility();
         else if (key == "Image")
             ApplyBackgroundImage();
         else
@@ -973,9 +988,10 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
         SaveAppSetting(p.key, path);
         return;
     }
-    // Raytrace and Snapshot wait for the renderer's own commands; a plain
-    // button is never left pressed.
-    if (key == "Raytrace" || key == "Snapshot") button->setChecked(false);
+    if (key == "Raytrace")
+        RaytraceButtonClick();
+    else if (key == "Snapshot")
+        CreateSnapshot();
 }
 
 void frmMain::SelectGridImageFile(std::string& path) {
@@ -1004,7 +1020,7 @@ void frmMain::SelectGridImageFile(std::string& path) {
 
 void frmMain::MiscellaneousMenuClick(const std::string& key) {
     auto mode = zshell::ObjectModeForKey(key);
-    if (!mode) return;
+    if (!mode) return GridOrRendererMenuClick(key);
     auto& st = ApplicationSettings();
     st.FillMode = mode->fill;
     st.ShadeMode = mode->shade;
@@ -1014,6 +1030,7 @@ void frmMain::MiscellaneousMenuClick(const std::string& key) {
     SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
     SaveAppSetting("FillMode", std::to_string(st.FillMode));
     ApplyDisplayMode(scene_.Get(), true);
+    ReleaseSelection(true, true);
     RenderViews();
 }
 
