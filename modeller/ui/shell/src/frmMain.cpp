@@ -529,6 +529,7 @@ void frmMain::Load() {
 
     // The edit views: first shown with the settings applied.
     zshell::ReadApplicationSettings(ApplicationSettings());
+    ApplyRaytraceRenderer();
     ApplyAxisVisibility();
     ApplyDeformToolRange();
     ApplyGridSettings();

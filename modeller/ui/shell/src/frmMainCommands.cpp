@@ -212,8 +212,11 @@ void frmMain::CreateSnapshot() {
 }
 
 void frmMain::ApplyRaytraceRenderer() {
-    Button("tbMiscellaneous", "Raytrace")
-        ->setData(QString(ApplicationSettings().RaytraceRenderer == 1 ? "RenderMan" : "Raytrace"));
+    // Any other value keeps the picture the button has.
+    const int32_t renderer = ApplicationSettings().RaytraceRenderer;
+    if (renderer == 0 || renderer == 1)
+        Button("tbMiscellaneous", "Raytrace")
+            ->setData(QString(renderer == 1 ? "RenderMan" : "Raytrace"));
 }
 
 void frmMain::GridOrRendererMenuClick(const std::string& key) {

@@ -146,6 +146,10 @@ TEST_F(CommandsTest, GridAndRendererMenusStoreTheirModeAndImage) {
         EXPECT_EQ(w->Button("tbMiscellaneous", c.button)->data().toString(), c.image);
         EXPECT_GT(w->RenderCount(), renders);
     }
+    // A renderer number of no renderer keeps the picture.
+    zshell::ApplicationSettings().RaytraceRenderer = 2;
+    w->ApplyRaytraceRenderer();
+    EXPECT_EQ(w->Button("tbMiscellaneous", "Raytrace")->data().toString(), "Raytrace");
     EXPECT_EQ(zshell::ApplicationSettings().GridMode, 1);
     w->MiscellaneousMenuClick("GridNone");
     EXPECT_EQ(Get("GridMode"), "1");
