@@ -903,19 +903,6 @@ void frmMain::ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox)
     Button("tbMiscellaneous", "Grid")->setChecked(st.VisibleGrid);
 }
 
-void frmMain::ApplyObjectVisibility() {
-    const bool shown = ApplicationSettings().ObjectsVisible;
-    if (scene_) {
-        auto& meshes = scene_->colMeshBuilders();
-        for (int32_t i = 1; i <= meshes.Count(); ++i) {
-            auto mb = meshes.Item(i);
-            mb->blnHidden = !shown;
-            if (mb->rmmbMeshBuilder) mb->rmmbMeshBuilder->Enable(shown ? 3 : 0);
-        }
-    }
-    RenderViews();
-}
-
 void frmMain::MiscellaneousButtonClick(const std::string& key) {
     auto& st = ApplicationSettings();
     QAction* button = Button("tbMiscellaneous", key);

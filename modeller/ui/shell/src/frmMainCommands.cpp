@@ -257,6 +257,13 @@ void ShowAll(Collection& items, bool shown, Hidden hidden) {
 
 }  // namespace
 
+void frmMain::ApplyObjectVisibility() {
+    if (scene_)
+        ShowAll(scene_->colMeshBuilders(), ApplicationSettings().ObjectsVisible,
+                [](auto& item, bool hidden) { item.blnHidden = hidden; });
+    RenderViews();
+}
+
 void frmMain::ApplyLightVisibility() {
     if (scene_)
         ShowAll(scene_->colLights(), ApplicationSettings().VisibleLight, [](auto&, bool) {});
