@@ -77,9 +77,9 @@ int main(int argc, char** argv) {
         modValidateSystem::SetHooks(hooks);
         auto start = std::chrono::steady_clock::now();
         bool ok = modValidateSystem::RunCompatibilityTests();
-        double t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                             start)
-                       .count();
+        double t =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         modValidateSystem::SetHooks({});
         win::SetSettingsRoot({});
         if (!ok || !passed) {

@@ -4,9 +4,9 @@
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 #include <zdocument/ErrorHandlers.h>
-#include <zui/Modal.h>
 #include <zshell/frmMain.h>
 #include <zshell/modMain.h>
+#include <zui/Modal.h>
 
 #include <QApplication>
 

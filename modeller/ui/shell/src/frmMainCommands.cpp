@@ -116,12 +116,15 @@ void frmMain::ConnectCommands() {
     dropDown("Raytrace", kRenderers, std::size(kRenderers));
     dropDown("Grid", kGridModes, std::size(kGridModes));
 
-    connect(mnuViewSelection, &QAction::triggered, this, trapped([this] { mnuViewSelection_Click(); }));
-    connect(mnuToolsOptions, &QAction::triggered, this, trapped([this] { mnuToolsOptions_Click(); }));
+    connect(mnuViewSelection, &QAction::triggered, this,
+            trapped([this] { mnuViewSelection_Click(); }));
+    connect(mnuToolsOptions, &QAction::triggered, this,
+            trapped([this] { mnuToolsOptions_Click(); }));
 
     if (QToolButton* bridge = ToolButtonOf(cbEdit, optBoolean[4]))
         new RightPress(bridge, trapped([this] { OpenBridgeToolOptions(); }));
-    if (QToolButton* ghost = ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
+    if (QToolButton* ghost =
+            ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
         new RightPress(ghost, trapped([this] { OpenGhostOptions(); }));
 
     BuildHelpMenu();
@@ -134,8 +137,9 @@ void frmMain::BuildHelpMenu() {
                 [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); });
         return a;
     };
-    item("&Contents", [] { modGenerallyUseful::ShowHelpContents(); })
-        ->setShortcut(QKeySequence("F1"));
+    item("&Contents", [] {
+        modGenerallyUseful::ShowHelpContents();
+    })->setShortcut(QKeySequence("F1"));
     item("&Search For Help On ...", [] { modGenerallyUseful::ShowHelpSearch(); });
     item("&Tutorials on the Web", [] { modGenerallyUseful::OpenMakerTutorialsPage(); });
     mnuHelp->addSeparator();

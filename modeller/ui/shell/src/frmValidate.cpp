@@ -32,10 +32,10 @@ frmValidate::frmValidate(QWidget* parent) : QDialog(parent, FixedDialog(false)) 
     QFont small = font();
     small.setPointSizeF(8.25);
     setFont(small);
-    static const char* kViews[] = {"Perspective View #1",      "Perspective View #2",
-                                   "Front Orthographic View",  "Top Orthographic View",
-                                   "Side Orthographic View",   "Material Palette Preview",
-                                   "Texture Library View",     "Material Library View"};
+    static const char* kViews[] = {"Perspective View #1",     "Perspective View #2",
+                                   "Front Orthographic View", "Top Orthographic View",
+                                   "Side Orthographic View",  "Material Palette Preview",
+                                   "Texture Library View",    "Material Library View"};
     constexpr int kRow = 345, kTop = 180;
     auto row = [&](int index, const char* caption, const QString& name, QLabel*& label,
                    QLabel*& status) {

@@ -46,8 +46,8 @@ protected:
         return nullptr;
     }
     static void RightPress(QWidget* button, Qt::MouseButton which = Qt::RightButton) {
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), button->mapToGlobal(QPointF(3, 3)),
-                          which, which, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3),
+                          button->mapToGlobal(QPointF(3, 3)), which, which, Qt::NoModifier);
         QApplication::sendEvent(button, &press);
     }
     QToolButton* ToolButton(QAction* a) {
@@ -72,7 +72,8 @@ TEST_F(CommandsTest, ViewSelectionLaysOutStoresAndRefitsTheGizmos) {
         const char* format;
         const char* enabled;
     };
-    const Case cases[] = {{3, "3", "11101"}, {0, "0", "01000"}, {-1, "0", "01000"}, {0, "0", "01000"}};
+    const Case cases[] = {
+        {3, "3", "11101"}, {0, "0", "01000"}, {-1, "0", "01000"}, {0, "0", "01000"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         w->plexeView[1]->SetEditControl(false);
@@ -186,7 +187,8 @@ TEST_F(CommandsTest, RightPressOpensTheBridgeAndGhostOptions) {
     EXPECT_TRUE(dialogs.empty());
     RightPress(bridge);
     RightPress(ghost);
-    EXPECT_EQ(dialogs, (std::vector<std::string>{"Bridge Tool Options", "Ghost Animation Options"}));
+    EXPECT_EQ(dialogs,
+              (std::vector<std::string>{"Bridge Tool Options", "Ghost Animation Options"}));
     w->optBoolean[4]->setEnabled(false);
     RightPress(bridge);
     EXPECT_EQ(dialogs.size(), 2u);
@@ -198,9 +200,9 @@ TEST_F(CommandsTest, HelpItemsOpenTheirPagesAndTheForumOnlyOverHttps) {
         opened.push_back(url);
         return true;
     });
-    for (const char* item : {"&Contents", "&Search For Help On ...", "&Tutorials on the Web",
-                             "&Support Forums", "Korvane Software on the &Web",
-                             "&Models and Textures on the Web"})
+    for (const char* item :
+         {"&Contents", "&Search For Help On ...", "&Tutorials on the Web", "&Support Forums",
+          "Korvane Software on the &Web", "&Models and Textures on the Web"})
         HelpItem(item)->trigger();
     ASSERT_EQ(opened.size(), 6u);
     EXPECT_EQ(opened[0].rfind("file://", 0), 0u);
@@ -213,8 +215,9 @@ TEST_F(CommandsTest, HelpItemsOpenTheirPagesAndTheForumOnlyOverHttps) {
     EXPECT_EQ(HelpItem("&Contents")->shortcut(), QKeySequence("F1"));
 
     opened.clear();
-    for (const char* address : {"http://forum.example/board", "file:///etc/passwd",
-                                "javascript:alert(1)", "https:///nohost", "https://forum.example/board"}) {
+    for (const char* address :
+         {"http://forum.example/board", "file:///etc/passwd", "javascript:alert(1)",
+          "https:///nohost", "https://forum.example/board"}) {
         Put("SupportForumAddress", address);
         HelpItem("&Support Forums")->trigger();
     }

@@ -96,12 +96,14 @@ TEST_F(ValidateTest, AFailedViewRetriesInCompatibilityMode) {
     prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     EXPECT_TRUE(modMain::ValidateSystem());
 
-    EXPECT_EQ(atRetry, (std::vector<std::string>{"Passed", "Testing", "Passed", "Passed", "Failed",
-                                                 "Failed", "Failed", "Failed", "Failed", "Failed"}));
+    EXPECT_EQ(atRetry,
+              (std::vector<std::string>{"Passed", "Testing", "Passed", "Passed", "Failed", "Failed",
+                                        "Failed", "Failed", "Failed", "Failed"}));
     EXPECT_EQ(retryKind, "frmValidateEditportCompatibility");
     EXPECT_EQ(closing, kAllPassed);
     ASSERT_EQ(Messages().size(), 3u);
-    EXPECT_EQ(Messages()[1], "Some Compatibility tests failed. Retrying tests using compatibility mode.");
+    EXPECT_EQ(Messages()[1],
+              "Some Compatibility tests failed. Retrying tests using compatibility mode.");
     EXPECT_EQ(Messages()[2].rfind("Zintra will run in compatibility mode.", 0), 0u);
     EXPECT_NE(Messages()[2].find("disabled:\r\rBackground Image\rSnapshot\rRecord\rUnWrap"),
               std::string::npos);
@@ -137,10 +139,11 @@ TEST_F(ValidateTest, BothPassesFailedAsksForTheSoftwareDevice) {
         modValidateSystem::SetHooks(Recording(h));
         prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK).AnswerMsgBox(c.answer);
         EXPECT_EQ(modMain::ValidateSystem(), c.result);
-        EXPECT_EQ(Styles(), (std::vector<int32_t>{win::vbOKOnly, win::vbExclamation, win::vbYesNo}));
-        EXPECT_EQ(closing, (std::vector<std::string>{"Passed", "Passed", "Passed", "Passed",
-                                                     "Passed", "Passed", "Passed", "Failed",
-                                                     "Failed", "Failed"}));
+        EXPECT_EQ(Styles(),
+                  (std::vector<int32_t>{win::vbOKOnly, win::vbExclamation, win::vbYesNo}));
+        EXPECT_EQ(closing,
+                  (std::vector<std::string>{"Passed", "Passed", "Passed", "Passed", "Passed",
+                                            "Passed", "Passed", "Failed", "Failed", "Failed"}));
         EXPECT_EQ(Get("Direct3DDeviceGUID"), c.device);
         EXPECT_EQ(Get("601ValidSystem"), c.validated);
         EXPECT_EQ(Get("CompatibilityMode"), "1");
@@ -195,8 +198,9 @@ TEST_F(ValidateTest, TheCompatibilityButtonAsksForANewValidation) {
         EXPECT_TRUE(button->isChecked());
     }
     EXPECT_EQ(Messages(), std::vector<std::string>(
-                              2, "Zintra compatibility will be re-detected the next time Zintra "
-                                 "starts."));
+                              2,
+                              "Zintra compatibility will be re-detected the next time Zintra "
+                              "starts."));
     EXPECT_EQ(modMain::lngCompatibilityMode, 2);
 }
 
