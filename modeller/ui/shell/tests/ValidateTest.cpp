@@ -184,6 +184,18 @@ TEST_F(ValidateTest, ARealRunPassesOffscreen) {
             << top->objectName().toStdString();
 }
 
+TEST_F(ValidateTest, TheFirstStartOfAVersionValidatesBeforeTheWindow) {
+    modMain::SetStartupHooks({{}, [this] { ++tips; }, {}, {}});
+    modValidateSystem::SetHooks(Recording());
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(closing, kAllPassed);
+    EXPECT_NE(modMain::MainWindow(), nullptr);
+    EXPECT_EQ(Get("601ValidSystem"), "1");
+    EXPECT_EQ(Get("LoadComplete"), "1");
+    EXPECT_EQ(modMain::lngCompatibilityMode, 0);
+}
+
 TEST_F(ValidateTest, TheCompatibilityButtonAsksForANewValidation) {
     Put("601ValidSystem", "1");
     Put("CompatibilityMode", "2");
