@@ -319,25 +319,6 @@ void frmMain::BuildBands() {
             zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
         });
     }
-    // The Object button's drop-down of display modes.
-    auto* objectMenu = new QMenu(this);
-    objectMenu->setObjectName("mnuObjectModes");
-    static const char* kObjectModes[][2] = {
-        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
-        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
-        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
-    for (auto& m : kObjectModes) {
-        QAction* item = objectMenu->addAction(m[0]);
-        item->setObjectName(m[1]);
-        connect(item, &QAction::triggered, this, [this, k = std::string(m[1])] {
-            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousMenuClick(k); });
-        });
-    }
-    Button("tbMiscellaneous", "Object")->setMenu(objectMenu);
-    if (auto* tb = cbMain->findChild<QToolBar*>("tbMiscellaneous"))
-        if (auto* b = qobject_cast<QToolButton*>(
-                tb->widgetForAction(Button("tbMiscellaneous", "Object"))))
-            b->setPopupMode(QToolButton::MenuButtonPopup);
     Button("tbCompatibility", "Compatibility")->setVisible(false);
     for (const char* key : {"Save", "Cut", "Copy", "Paste", "Delete"})
         Button("tbFileEdit", key)->setEnabled(false);

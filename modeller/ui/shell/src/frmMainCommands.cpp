@@ -90,9 +90,14 @@ void frmMain::ConnectCommands() {
                             [] { modValidateSystem::RequestRevalidation(); });
     });
 
-    // Raytrace is a drop-down and Snapshot a push button: neither stays pressed.
+    // The three drop-downs choose by key; Raytrace and Snapshot are push
+    // buttons that never stay pressed.
     Button("tbMiscellaneous", "Raytrace")->setCheckable(false);
     Button("tbMiscellaneous", "Snapshot")->setCheckable(false);
+    static const MenuItem kObjectModes[] = {
+        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
+        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
+        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
     static const MenuItem kRenderers[] = {{"POVRay", "RenderPOVRay"},
                                           {"RenderMan/BMRT", "RenderRenderMan"}};
     static const MenuItem kGridModes[] = {{"Solid", "GridSolid"},
@@ -114,6 +119,7 @@ void frmMain::ConnectCommands() {
             b->setPopupMode(QToolButton::MenuButtonPopup);
     };
     dropDown("Raytrace", kRenderers, std::size(kRenderers));
+    dropDown("Object", kObjectModes, std::size(kObjectModes));
     dropDown("Grid", kGridModes, std::size(kGridModes));
 
     connect(mnuViewSelection, &QAction::triggered, this,
