@@ -79,11 +79,19 @@ void ZintraObject2::ShowLevel(ZGXObject& L, bool pointRefresh,
 }
 
 void ZintraObject2::FinishWireframe() {
+    // Setting a value a builder has already would count as a change and
+    // make the renderer convert it again at the next frame.
+    auto quality = [](rm::MeshBuilder& b, int32_t q) {
+        if (b.GetQuality() != q) b.SetQuality(q);
+    };
+    auto enable = [](rm::MeshBuilder& b, int32_t flags) {
+        if (b.GetEnable() != flags) b.Enable(flags);
+    };
     rm::MeshBuilder& R = Deref(render_);
-    R.SetQuality(quality_);
-    Current().SetQuality(rm::quality::FillWireframe);
-    Current().Enable(rm::enable::All);
-    R.Enable(rm::enable::Render);
+    quality(R, quality_);
+    quality(Current(), rm::quality::FillWireframe);
+    enable(Current(), rm::enable::All);
+    enable(R, rm::enable::Render);
     rmDataCurrent_ = true;
 }
 
