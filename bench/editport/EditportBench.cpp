@@ -166,14 +166,19 @@ int main(int argc, char** argv) {
         e.udtDragStartPoints = start;
         // The host: the affected points by the whole drag, then the shown
         // surface follows them.
-        QObject::connect(&e, &Editport::evtreqMoveVertices,
-                         [&](int32_t&, int32_t&, std::vector<int32_t>& points, float& x, float& y,
-                             float& z, bool&, bool&) {
-                             for (int32_t p : points)
-                                 cage->SetPoint(p, start[size_t(p)].x + x, start[size_t(p)].Y + y,
-                                                start[size_t(p)].Z + z);
-                             cage->BuildVisual({}, 0, false);
-                         });
+        std::vector<double> refreshMs;
+        QObject::connect(
+            &e, &Editport::evtreqMoveVertices,
+            [&](int32_t&, int32_t&, std::vector<int32_t>& points, float& x, float& y, float& z,
+                bool&, bool&) {
+                for (int32_t p : points)
+                    cage->SetPoint(p, start[size_t(p)].x + x, start[size_t(p)].Y + y,
+                                   start[size_t(p)].Z + z);
+                const auto a = Clock::now();
+                cage->BuildVisual({}, 0, false);
+                refreshMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+            });
         e.RenderScene();
         const double ms = Time(repetitions, [&](int i) {
             e.DragMoveVertices(0.01f * float(i % 20 + 1), 0, 0);
@@ -187,8 +192,8 @@ int main(int argc, char** argv) {
         }
         std::printf(
             "vertex-move drag step, 5000-quad cage smoothed twice (%d faces shown), "
-            "800 x 600: %.2f ms\n",
-            cage->RenderMeshBuilder()->GetFaceCount(), ms);
+            "800 x 600: %.2f ms (the host's point refresh: %.2f ms)\n",
+            cage->RenderMeshBuilder()->GetFaceCount(), ms, Median(refreshMs));
     }
     {
         Editport e;
