@@ -57,6 +57,8 @@ protected:
                               QAction*) { ++shown; });
     }
     void TearDown() override {
+        // The control outlives what the tests' handlers write to.
+        QObject::disconnect(&e, nullptr, nullptr, nullptr);
         MouseEditTestBase::TearDown();
         win::SetSettingsRoot("");
     }

@@ -134,8 +134,7 @@ TEST_F(ReleaseTest, CtrlOriginMoveInModellingUndoesFrameAtDragStart) {
 
 TEST_F(ReleaseTest, RightClickOpensMenuOrSelects) {
     int menus = 0;
-    e.SetPopupHook([&](QMenu* menu, int32_t, std::optional<float>, std::optional<float>,
-                       QAction*) {
+    e.SetPopupHook([&](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
         // Opened with the view options on.
         EXPECT_TRUE(e.Menu()["mnuView"].enabled);
         EXPECT_EQ(menu, e.ContextMenu());

@@ -97,10 +97,10 @@ TEST_F(ViewCommandsTest, PerspectiveLooksAcrossTheGridFromItsCorner) {
     EXPECT_EQ(e.Orientation(), ztrFrontView);
     EXPECT_TRUE(Near(Camera(), {7.5f, 2.5f, 0}));
     const ZGXVector toCentre{5 - 7.5f, -2.5f, 5};
-    const float length = std::sqrt(toCentre.x * toCentre.x + toCentre.Y * toCentre.Y +
-                                   toCentre.Z * toCentre.Z);
-    EXPECT_TRUE(Near(CameraAxes().first,
-                     {toCentre.x / length, toCentre.Y / length, toCentre.Z / length}));
+    const float length =
+        std::sqrt(toCentre.x * toCentre.x + toCentre.Y * toCentre.Y + toCentre.Z * toCentre.Z);
+    EXPECT_TRUE(
+        Near(CameraAxes().first, {toCentre.x / length, toCentre.Y / length, toCentre.Z / length}));
     EXPECT_EQ(e.FieldOfView(), 0.5f);
     EXPECT_EQ(e.BackClippingPlane(), 10000.0f);
     EXPECT_TRUE(e.Shadows());
@@ -122,8 +122,8 @@ TEST_F(ViewCommandsTest, AnOrthographicViewShowsTheScene) {
     GroupRef frame = e.csZGX()->CreateGroup(e.Scene());
     frame->AddObject(cube);
     e.SetGridEnable(false);
-    for (const char* item : {"mnuViewOrthographicTop", "mnuViewOrthographicFront",
-                             "mnuViewOrthographicRight"}) {
+    for (const char* item :
+         {"mnuViewOrthographicTop", "mnuViewOrthographicFront", "mnuViewOrthographicRight"}) {
         ASSERT_EQ(Run(item), 0);
         e.RenderScene();
         const QImage shot = e.HostedViewport().FrontImage().convertToFormat(QImage::Format_RGB32);
