@@ -12,25 +12,44 @@ namespace ZintraEditport {
 
 namespace {
 
-constexpr double kCell = 0.0001;
+// Cells ten tolerances wide, centred on round coordinates, so that most
+// points lie well inside theirs and a neighbour is probed only along an
+// axis where the point comes within two tolerances of the cell's side.
+constexpr double kCell = 0.001, kNear = 0.0002;
 
 struct Cell {
     int64_t x, y, z;
     bool operator==(const Cell&) const = default;
 };
 
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 30;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 27;
+    h *= 0x94D049BB133111EBull;
+    return h ^ (h >> 31);
+}
+
 struct CellHash {
     size_t operator()(const Cell& c) const {
-        uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-        h ^= uint64_t(c.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-        h ^= uint64_t(c.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-        return size_t(h);
+        return size_t(Mix(Mix(Mix(uint64_t(c.x)) ^ uint64_t(c.y)) ^ uint64_t(c.z)));
     }
 };
 
+double Scaled(float v) {
+    return double(v) / kCell + 0.5;
+}
+
 Cell CellOf(const ZintraSG::ZGXVector& p) {
-    return {int64_t(std::floor(double(p.x) / kCell)), int64_t(std::floor(double(p.Y) / kCell)),
-            int64_t(std::floor(double(p.Z) / kCell))};
+    return {int64_t(std::floor(Scaled(p.x))), int64_t(std::floor(Scaled(p.Y))),
+            int64_t(std::floor(Scaled(p.Z)))};
+}
+
+// The cells along one axis that may hold a point equal to v.
+std::pair<int64_t, int64_t> Reach(float v) {
+    const double at = Scaled(v), cell = std::floor(at), inside = (at - cell) * kCell;
+    return {int64_t(cell) - (inside < kNear ? 1 : 0),
+            int64_t(cell) + (inside > kCell - kNear ? 1 : 0)};
 }
 
 // Compressed lists: start offsets and the entries behind them.
@@ -61,22 +80,24 @@ MeshIndex::MeshIndex(ZintraSG::ZintraObject2& mesh) {
         faceStart_.push_back(int32_t(corners_.size()));
     }
 
-    // Points by cell, then for each point the equal ones in the cells
-    // around it.
+    // Points by cell, then for each point the equal ones in the cells it
+    // may reach.
     std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells;
     cells.reserve(points_.size());
     for (size_t i = 0; i < points_.size(); ++i) cells[CellOf(points_[i])].push_back(int32_t(i));
     std::vector<std::vector<int32_t>> same(points_.size());
     for (size_t i = 0; i < points_.size(); ++i) {
-        const Cell c = CellOf(points_[i]);
-        for (int64_t dx = -1; dx <= 1; ++dx)
-            for (int64_t dy = -1; dy <= 1; ++dy)
-                for (int64_t dz = -1; dz <= 1; ++dz) {
-                    auto it = cells.find({c.x + dx, c.y + dy, c.z + dz});
+        const ZintraSG::ZGXVector& p = points_[i];
+        const auto [x0, x1] = Reach(p.x);
+        const auto [y0, y1] = Reach(p.Y);
+        const auto [z0, z1] = Reach(p.Z);
+        for (int64_t x = x0; x <= x1; ++x)
+            for (int64_t y = y0; y <= y1; ++y)
+                for (int64_t z = z0; z <= z1; ++z) {
+                    auto it = cells.find({x, y, z});
                     if (it == cells.end()) continue;
                     for (int32_t q : it->second)
-                        if (modVector::VectorEquals(points_[i], points_[size_t(q)]))
-                            same[i].push_back(q);
+                        if (modVector::VectorEquals(p, points_[size_t(q)])) same[i].push_back(q);
                 }
         std::sort(same[i].begin(), same[i].end());
     }

@@ -1,9 +1,9 @@
 // A read-only index of one mesh for the selection commands: its points, its
 // faces' corners, which faces use each point, and for each point every
 // point at the same position (each coordinate within 0.0001). Positions are
-// bucketed in cells of 0.0001, so the points equal to one are found among
-// the 27 cells around it instead of by a scan of the whole mesh; every
-// result is the one the plain scans give, in the same order.
+// bucketed in cells, so the points equal to one are found in its cell and
+// the neighbours it comes close to instead of by a scan of the whole mesh;
+// every result is the one the plain scans give, in the same order.
 #pragma once
 
 #include "ZintraEditport/EditportHost.h"

@@ -153,6 +153,29 @@ TEST_F(SelectionCommandsTest, ConversionsTreatASplitSeamAsOneEdge) {
     EXPECT_EQ(reports, (std::vector<int32_t>{1, 3, 2}));
 }
 
+TEST_F(SelectionCommandsTest, SeamPointsMatchWithinATenThousandthAlsoAcrossCells) {
+    // The seam lies near x = 1.0005, where the index's cells meet.
+    for (auto [gap, faces] : {std::pair{0.00008f, std::vector<int32_t>{0, 1}},
+                              {-0.00008f, std::vector<int32_t>{0, 1}},
+                              {0.00013f, std::vector<int32_t>{0}},
+                              {-0.00013f, std::vector<int32_t>{0}}}) {
+        const float a = 1.00046f, b = a + gap;
+        MakeMesh({{0, 0, 0},
+                  {a, 0, 0},
+                  {a, 1, 0},
+                  {0, 1, 0},
+                  {b, 0, 0},
+                  {2, 0, 0},
+                  {2, 1, 0},
+                  {b, 1, 0}},
+                 kSeamFaces);
+        SelectEdges({{0, 1}});
+        ASSERT_EQ(Run("mnuSelectFaces"), 0);
+        EXPECT_EQ(Faces_(), faces) << gap;
+        ExpectAffectedAsShared("seam");
+    }
+}
+
 TEST_F(SelectionCommandsTest, ConversionsFromPointsAndEmptySelections) {
     const auto [points, faces] = Grid(2, 1);  // points 0..2 below, 3..5 above
     MakeMesh(points, faces);
