@@ -116,14 +116,18 @@ void frmXYZ::LoadWindow() {
         // edge where it is. A place no screen shows any more is brought back
         // onto the nearest screen, so the dialog can always be reached.
         QPoint at = pos();
+        bool stored = false;
         auto edge = [&](const char* key, int current) {
-            const std::string text = win::GetSetting("Zintra", "Application", key,
-                                                     std::to_string(current * kTwipsPerPixel));
-            std::optional<double> v = vb::ParseDouble(text);
-            return v ? int(std::nearbyint(*v)) / kTwipsPerPixel : current;
+            std::optional<double> v =
+                vb::ParseDouble(win::GetSetting("Zintra", "Application", key, ""));
+            if (!v) return current;
+            stored = true;
+            return int(std::nearbyint(*v)) / kTwipsPerPixel;
         };
         at.setX(edge("XYZPositionLeft", at.x()));
         at.setY(edge("XYZPositionTop", at.y()));
+        // Without a stored place the window opens centred over its owner.
+        if (!stored) return;
         if (QScreen* screen = QGuiApplication::screenAt(at) ? QGuiApplication::screenAt(at)
                                                             : QGuiApplication::primaryScreen()) {
             const QRect area = screen->availableGeometry();
