@@ -154,7 +154,8 @@ bool frmXYZ::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();
         // Keys that type no character (arrows, Delete, Escape) work as usual.
-        if (text.size() == 1 && !AcceptsKey(text.at(0).unicode())) return true;
+        const int code = text.size() == 1 ? text.at(0).unicode() : -1;
+        if (code >= 0 && code != 27 && code != 127 && !AcceptsKey(code)) return true;
     } else if (event->type() == QEvent::FocusOut) {
         if (txtPosition_[axis]->text().isEmpty()) txtPosition_[axis]->setText("0.0");
     }

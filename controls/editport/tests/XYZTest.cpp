@@ -99,6 +99,15 @@ TEST_F(XYZTest, BoxesTakeNumberCharactersAndEnterWithAnEmptyBoxStaysOpen) {
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(d.blnOKClicked);
     EXPECT_FLOAT_EQ(d.Position().Z, 4);
+    // Esc in a box cancels.
+    frmXYZ e2;
+    Open(e2, {1, 2, 3});
+    e2.show();
+    QApplication::setActiveWindow(&e2);
+    e2.Box(1)->setFocus();
+    QTest::keyClick(e2.Box(1), Qt::Key_Escape);
+    EXPECT_FALSE(e2.isVisible());
+    EXPECT_FALSE(e2.blnOKClicked);
 }
 
 TEST_F(XYZTest, ThePlaceIsKeptAndBroughtBackOnScreen) {
