@@ -6,6 +6,8 @@
 #include "BenchMeshes.h"
 #include "ZintraEditport/Editport.h"
 
+#include <modAffectedVertices.h>
+
 #include <QApplication>
 
 #include <algorithm>
@@ -111,6 +113,15 @@ int main(int argc, char** argv) {
         Expect(e.udtActiveSelection().ActiveFacesCount == 44 * n + n + 145,
                "Grow did not add one ring");
         std::printf("Grow, 10000 of %d faces: %.2f ms\n", n * n, ms);
+        // The shared affected-points routine compares every corner with
+        // every point: once, on the same selection, for comparison.
+        ZGXSelection copy = start;
+        const auto a = Clock::now();
+        modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), copy);
+        const double shared = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+        Expect(copy.AffectedPoints == start.AffectedPoints, "the affected points differ");
+        std::printf("  the shared affected-points routine alone, same selection: %.0f ms\n",
+                    shared);
     }
     return 0;
 }
