@@ -114,9 +114,14 @@ MeshIndex::MeshIndex(ZintraSG::ZintraObject2& mesh) {
     Compress(around, pointFacesStart_, pointFaces_);
 }
 
+int32_t MeshIndex::CornerCount(int32_t face) const {
+    if (face < 0 || face >= FaceCount()) com::Raise(com::err::SubscriptOutOfRange, "Editport");
+    return faceStart_[size_t(face) + 1] - faceStart_[size_t(face)];
+}
+
 int32_t MeshIndex::CornerPoint(int32_t face, int32_t corner) const {
     const int32_t n = CornerCount(face);
-    if (n < 1) com::Raise(com::err::SubscriptOutOfRange, "Editport");
+    if (n < 1 || corner < 0) com::Raise(com::err::SubscriptOutOfRange, "Editport");
     const int32_t p = corners_[size_t(faceStart_[size_t(face)] + corner % n)];
     if (p < 0 || p >= PointCount()) com::Raise(com::err::SubscriptOutOfRange, "Editport");
     return p;

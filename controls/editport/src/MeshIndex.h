@@ -19,10 +19,9 @@ public:
 
     int32_t PointCount() const { return int32_t(points_.size()); }
     int32_t FaceCount() const { return int32_t(faceStart_.size()) - 1; }
-    int32_t CornerCount(int32_t face) const {
-        return faceStart_.at(size_t(face) + 1) - faceStart_[size_t(face)];
-    }
-    // The point a face corner uses; corners wrap.
+    // Raises Subscript out of range for a face the mesh lacks.
+    int32_t CornerCount(int32_t face) const;
+    // The point a face corner uses; corners from 0 wrap.
     int32_t CornerPoint(int32_t face, int32_t corner) const;
     const ZintraSG::ZGXVector& Position(int32_t point) const { return points_.at(size_t(point)); }
     // Every point at the position of `point`, itself included, ascending.

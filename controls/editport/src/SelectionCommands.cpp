@@ -21,6 +21,13 @@ void SetList(std::vector<int32_t>& list, int32_t& count, std::vector<int32_t> va
     count = int32_t(list.size());
 }
 
+// A list cut to its count; a count beyond the list is a damaged record.
+void CutToCount(std::vector<int32_t>& list, int32_t count) {
+    if (count < 0 || size_t(count) > list.size())
+        com::Raise(com::err::SubscriptOutOfRange, kLocation);
+    list.resize(size_t(count));
+}
+
 void RebuildAffected(const MeshIndex& index, ZGXSelection& s) {
     SetList(s.AffectedPoints, s.AffectedPointsCount, index.AffectedPoints(s));
 }
@@ -40,7 +47,7 @@ bool SameEdge(const MeshIndex& index, int32_t a, int32_t b, int32_t s, int32_t e
 void Editport::ConvertToPoints() {
     InEditport([&] {
         ZGXSelection& s = udtActiveSelection_;
-        s.AffectedPoints.resize(size_t(std::max(s.AffectedPointsCount, 0)));
+        CutToCount(s.AffectedPoints, s.AffectedPointsCount);
         SetList(s.ActivePoints, s.ActivePointsCount, s.AffectedPoints);
         s.SelectionType = ZGXSelectPoint;
         s.ActiveFacesCount = 0;
@@ -163,8 +170,9 @@ void Editport::SelectEdgeLoop() {
         const MeshIndex index(Need(mesh));
         ZintraSG::ZintraSceneGraph& sg = Need(csZGX_);
         ZGXSelection& s = udtActiveSelection_;
-        s.ActiveEdgesFaces.resize(size_t(std::max(s.ActiveEdgesCount, 0)));
-        s.ActiveEdgesPoints.resize(s.ActiveEdgesFaces.size());
+        CutToCount(s.ActiveEdgesFaces, s.ActiveEdgesCount);
+        CutToCount(s.ActiveEdgesPoints, s.ActiveEdgesCount);
+        if (s.ActiveEdgesCount < 1) com::Raise(com::err::SubscriptOutOfRange, kLocation);
         EdgeSet visited(index);
         const auto [startFrom, startTo] = SelectedEdge(index, s, 0);
         visited.Add(startFrom, startTo);

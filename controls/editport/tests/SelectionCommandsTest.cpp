@@ -368,6 +368,38 @@ TEST_F(SelectionCommandsTest, SelectHierarchyAndGroupHandTheItemToTheHostsMode) 
     }
 }
 
+TEST_F(SelectionCommandsTest, ADamagedRecordIsRefusedWithAnError) {
+    MakeMesh(kSeamPoints, kSeamFaces);
+    // An edge record as it stands, without its affected points.
+    auto Edge = [this](int32_t face, int32_t corner, int32_t count) {
+        S() = {};
+        S().SelectionType = ZintraSG::ZGXSelectEdge;
+        S().ActiveEdgesFaces = {face};
+        S().ActiveEdgesPoints = {corner};
+        S().ActiveEdgesCount = count;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* command;
+    } cases[] = {
+        {"a loop without an edge", [&] { Edge(0, 0, 0); }, "mnuSelectLoop"},
+        {"an edge of no face", [&] { Edge(-1, 0, 1); }, "mnuSelectFaces"},
+        {"an edge of a face past the last", [&] { Edge(2, 0, 1); }, "mnuSelectLoop"},
+        {"a corner below 0", [&] { Edge(0, -1, 1); }, "mnuSelectFaces"},
+        {"a count past the list",
+         [this] {
+             SelectPoints({0});
+             S().AffectedPointsCount = 5;
+         },
+         "mnuSelectPoints"},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        EXPECT_EQ(Run(c.command), com::err::SubscriptOutOfRange) << c.name;
+    }
+}
+
 TEST_F(SelectionCommandsTest, CommandsWithoutAMeshFailToTheCaller) {
     e.ReleaseActive();
     for (const char* item : {"mnuSelectFaces", "mnuSelectEdges", "mnuSelectLoop",
