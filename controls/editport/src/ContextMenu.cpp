@@ -41,7 +41,7 @@ MenuInputs Editport::GatherMenuInputs(bool viewOptions) {
         // A host without the member has no source to offer: the menu still
         // shows, without Open > Source.
         std::optional<int32_t> source;
-        if (host_) source = AskHost([&] { return host_->ActiveItemSource(); });
+        if (host_) source = AskHost([&] { return host_->ActiveMeshSource(); });
         in.source = source.value_or(-1);
         in.shadow = GetHostShadowStatus(mesh);
         in.hidden = GetHostHiddenStatus(mesh);

@@ -21,7 +21,7 @@ struct MenuHost : RecordingHost {
     bool toggles = true;  // whether the toggle members exist
     std::vector<std::string> toggled;
 
-    std::optional<int32_t> ActiveItemSource() override { return source; }
+    std::optional<int32_t> ActiveMeshSource() override { return source; }
     std::optional<int32_t> lngGetShadowStatus(ObjectRef& m) override {
         auto it = shadow.find(m.Get());
         return it == shadow.end() ? 0 : it->second;
