@@ -262,16 +262,16 @@ void Editport::CommitDrag(int32_t hostMode) {
     const bool right = intMouseDownButton == 2;
     if (frame) {
         if (right) {
-            if (PopUpMenus_ && contextMenu_)
-                contextMenu_(true);
-            else if (!PopUpMenus_)
+            if (PopUpMenus_)
+                ShowPopUpMenu(true);
+            else
                 emit evtActiveItemSelect();
             UpdateEditCoordinateData(udtActiveSelection_);
         } else {
             emit evtActiveItemSelect();
         }
-    } else if (right && PopUpMenus_ && contextMenu_) {
-        contextMenu_(true);
+    } else if (right && PopUpMenus_) {
+        ShowPopUpMenu(true);
     }
 }
 

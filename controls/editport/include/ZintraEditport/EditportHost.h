@@ -109,6 +109,14 @@ public:
     }
     // Whether the face paint tool lays a texture.
     virtual std::optional<bool> blnPaintingTexture() { return std::nullopt; }
+
+    // The source code of the active mesh, as the window's
+    // lngGetActiveItemSource answers it (-1: the active item is no mesh).
+    virtual std::optional<int32_t> ActiveMeshSource() { return std::nullopt; }
+    // The context menu's toggles; false when the host does not offer them.
+    virtual bool SetIKJointStatus(GroupRef&, int16_t) { return false; }
+    virtual bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) { return false; }
+    virtual bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) { return false; }
 };
 
 }  // namespace ZintraEditport
