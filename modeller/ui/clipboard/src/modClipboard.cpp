@@ -315,6 +315,29 @@ com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
     return frame ? frame->rmfFrame : nullptr;
 }
 
+// The recorded properties onto the object lngAddedItemCode names, in the
+// group lngAddedFrameCode names, written to its Mesh row.
+void RestoreObjectProperties(ClipboardHost& host, const UndoEntry& record) {
+    auto& scene = host.Scene();
+    auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
+    item->lngFrameID = scene.lngAddedFrameCode / 100;
+    item->lngShadowStatus = record.lngShadowStatus;
+    item->LoadScript(scene, host.Tree(), record.strScript, false);
+    item->sngRaytraceIndexofRefraction = record.sngRaytraceIndexofRefraction;
+    const auto& mesh = item->rmmbMeshBuilder;
+    mesh->SetSmoothingLevel(record.lngSmoothingLevel);
+    mesh->SetSmoothingAngle(record.sngSmoothingAngle);
+    mesh->SetSmoothingCondition(record.lngSmoothingCondition);
+    mesh->SetSmoothingTension(record.sngSmoothingTension);
+    mesh->SetCreasingFactor(record.sngCreasingFactor);
+    mesh->SetMirrorAxis(record.lngMirrorAxis);
+    mesh->SetObjectType(record.lngObjectType);
+    mesh->SetCurveType(record.lngCurveType);
+    mesh->SetCurvePoints(record.lngCurvePoints);
+    mesh->SetCurveQuality(record.sngCurveQuality);
+    scene.SaveDBMesh(mesh);
+}
+
 }  // namespace
 
 void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& target,
@@ -398,6 +421,16 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                     host.MarkSceneChanged();
                     break;
                 }
+                if (record.lngStorage == 0 && !record.rmmbFaces && existingMesh &&
+                    existingGroup && restore) {
+                    // An undo entry without a copy of the rows: the object
+                    // stays; its placement and recorded properties return.
+                    scene.lngAddedItemCode = existingMesh->GetAppData();
+                    scene.lngAddedFrameCode = existingGroup->GetAppData();
+                    RestoreObjectProperties(host, record);
+                    host.MarkSceneChanged();
+                    break;
+                }
                 if (record.lngStorage != 1)
                     com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
                 const int32_t action = record.lngClipboardAction;
@@ -424,23 +457,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                 scene.DeleteGroup(host.Tree(), existingMesh, kept);
                 scene.lngAddedFrameCode = existingGroup->GetAppData();
                 PlaceAndSave(host, existingGroup, record, false);
-                auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
-                item->lngFrameID = scene.lngAddedFrameCode / 100;
-                item->lngShadowStatus = record.lngShadowStatus;
-                item->LoadScript(scene, host.Tree(), record.strScript, false);
-                item->sngRaytraceIndexofRefraction = record.sngRaytraceIndexofRefraction;
-                const auto& mesh = item->rmmbMeshBuilder;
-                mesh->SetSmoothingLevel(record.lngSmoothingLevel);
-                mesh->SetSmoothingAngle(record.sngSmoothingAngle);
-                mesh->SetSmoothingCondition(record.lngSmoothingCondition);
-                mesh->SetSmoothingTension(record.sngSmoothingTension);
-                mesh->SetCreasingFactor(record.sngCreasingFactor);
-                mesh->SetMirrorAxis(record.lngMirrorAxis);
-                mesh->SetObjectType(record.lngObjectType);
-                mesh->SetCurveType(record.lngCurveType);
-                mesh->SetCurvePoints(record.lngCurvePoints);
-                mesh->SetCurveQuality(record.sngCurveQuality);
-                scene.SaveDBMesh(mesh);
+                RestoreObjectProperties(host, record);
                 host.MarkSceneChanged();
                 break;
             }
