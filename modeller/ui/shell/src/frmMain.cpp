@@ -16,6 +16,7 @@
 #include <win/Prompt.h>
 #include <zdocument/DocumentServices.h>
 #include <zdocument/modDocumentCreation.h>
+#include <zdocuments/modMainDocument.h>
 #include <zeditviews/frmViewMulti.h>
 #include <zscene/clsSceneDataBase.h>
 #include <ztrcontrols/PropertyBag.h>
@@ -139,25 +140,6 @@ QString Caption(const std::string& key) {
 // The picture's interval: half the grid size made whole, halves to even.
 float PictureInterval(float gridSize) {
     return static_cast<float>(vb::CLng(static_cast<double>(gridSize) / 2.0));
-}
-
-// The stand-in texture look-up: the file itself, else its name along the
-// texture search path; "" when neither exists.
-std::string FindTextureFile(const std::string& file) {
-    if (file.empty()) return {};
-    if (win::FileExists(file)) return file;
-    std::string name = win::FileNameOf(file);
-    std::string list = modGenerallyUseful::strTextureSearchPath();
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        std::string folder = list.substr(start, end - start);
-        if (!folder.empty() && win::FileExists(win::JoinPath(folder, name)))
-            return win::JoinPath(folder, name);
-        start = end + 1;
-    }
-    return {};
 }
 
 // Unreadable layout values make their test pass, as the load always did.
@@ -1041,14 +1023,14 @@ void frmMain::ApplyGridSettings() {
         if (p.file->empty()) continue;
         for (Editport* v : plexeView) {
             if (v->ProjectionType() == 0) {
-                (v->*p.perspectiveFile)(FindTextureFile(*p.file));
+                (v->*p.perspectiveFile)(modMain::FindTextureFile(*p.file));
                 (v->*p.perspectiveInterval)(interval);
             } else if (v->Orientation() == p.orientationA || v->Orientation() == p.orientationB) {
-                v->SetGridBackTextureFile(FindTextureFile(*p.file));
+                v->SetGridBackTextureFile(modMain::FindTextureFile(*p.file));
                 v->SetGridBackInterval(interval);
-                v->SetGridBottomTextureFile(FindTextureFile(*p.file));
+                v->SetGridBottomTextureFile(modMain::FindTextureFile(*p.file));
                 v->SetGridBottomInterval(interval);
-                v->SetGridLeftTextureFile(FindTextureFile(*p.file));
+                v->SetGridLeftTextureFile(modMain::FindTextureFile(*p.file));
                 v->SetGridLeftInterval(interval);
             }
         }
