@@ -61,6 +61,15 @@ bool IsReadOnly(const std::string& path) {
     return ::access(path.c_str(), W_OK) != 0 || (st.st_mode & 0222) == 0;
 }
 
+// The hourglass while a document is read or written; the default pointer
+// again on every way out.
+struct BusyPointer {
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 void Step() {
     modProgress::StepProgress(false);
 }
@@ -95,10 +104,7 @@ std::string ChooseSaveFile() {
 }  // namespace
 
 void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
-    struct Pointer {
-        Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Pointer() { QApplication::restoreOverrideCursor(); }
-    } pointer;
+    const BusyPointer pointer;
     modMain::csSceneGraph()->CollectGarbage();
     modProgress::StartProgress("Load", 14, true);
 
@@ -248,10 +254,7 @@ bool frmMain::SaveScene() {
         SetstrSceneName(win::BaseNameOf(chosen));
     }
     if (!scene_ || modMain::strWorkingCopyFile.empty()) return false;
-    struct Pointer {
-        Pointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Pointer() { QApplication::restoreOverrideCursor(); }
-    } pointer;
+    const BusyPointer pointer;
     try {
         scene_->SaveDBCamera(false);
         scene_->PurgeUnusedTextures();
