@@ -3,7 +3,8 @@
 // SaveScene of a changed scene (purges, compaction beside the file, the
 // working copy reopened). Offscreen, with fresh settings.
 //
-//   documents_bench [RUNS]     prints each run in ms and the medians
+//   documents_bench [RUNS [COPY]]  prints each run in ms and the medians; the
+//                                  saved document is copied to COPY
 #include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -139,6 +140,9 @@ int main(int argc, char** argv) {
         open, open < 1000 ? "ok" : "OVER");
     std::printf("save (SaveScene of a changed scene) median %.1f ms (limit < 500) %s\n", save,
                 save < 500 ? "ok" : "OVER");
+    if (argc > 2)
+        std::filesystem::copy_file(file, argv[2],
+                                   std::filesystem::copy_options::overwrite_existing);
     w.SetblnSceneChanged(false);
     w.close();
     delete &w;
