@@ -119,7 +119,9 @@ TEST_F(DocumentTest, LoadStates) {
         EXPECT_TRUE(win::MatchesWildcard(win::FileNameOf(working), "~RecoverZTR*.tmp"));
         ASSERT_EQ(counter.ended.size(), 1u);
         EXPECT_EQ(counter.ended.front(), 14);
-        if (c.recover) EXPECT_FALSE(win::FileExists(Temp() + "/~RecoverZTR77.tmp"));
+        if (c.recover) {
+            EXPECT_FALSE(win::FileExists(Temp() + "/~RecoverZTR77.tmp"));
+        }
     }
     W().SetblnSceneChanged(false);
     const std::string last = modMain::strWorkingCopyFile;
