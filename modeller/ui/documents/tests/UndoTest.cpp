@@ -174,5 +174,35 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     W().SetblnSceneChanged(false);
 }
 
+// Undo of an added layer deletes the layer above the recorded one and makes
+// the recorded one active again.
+TEST_F(UndoEngineTest, UndoOfAnAddedLayerDeletesTheOneAboveTheRecordedOrder) {
+    StartScene();
+    auto& db = *S().dbsScene();
+    // A second, switched-off layer over the object's source, active.
+    db.Execute(
+        "CREATE TEMP TABLE Added AS SELECT * FROM State WHERE MeshID = 1 AND Mode = 0 AND "
+        "OrderID = 0");
+    db.Execute("UPDATE Added SET ID = NULL, OrderID = 1, Active = 0");
+    db.Execute("INSERT INTO State SELECT * FROM Added");
+    db.Execute("UPDATE Mesh SET ActiveModellingState = 1 WHERE ID = 1");
+    auto added = db.OpenRecordset("SELECT * FROM State WHERE MeshID = 1 AND OrderID = 1",
+                                  dao::dbOpenDynaset);
+    S().LoadDBState(*added);
+    added->Close();
+    S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
+
+    W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), zutil::NextUndoID(), 0, 0);
+    W().mnuEditUndo_Click();
+    EXPECT_EQ(Column(modMain::strWorkingCopyFile,
+                     "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
+              std::vector<std::string>{"0"});
+    EXPECT_EQ(
+        Column(modMain::strWorkingCopyFile, "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
+        std::vector<std::string>{"0"});
+    EXPECT_EQ(W().UndoStacks().Redo().Count, 1);
+    W().SetblnSceneChanged(false);
+}
+
 }  // namespace
 }  // namespace doctest
