@@ -16,10 +16,12 @@
 #include <win/Prompt.h>
 #include <zdocument/DocumentServices.h>
 #include <zdocument/modDocumentCreation.h>
+#include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
 #include <zutil/modFile.h>
 #include <zutil/modProgress.h>
+#include <zutil/modWarn.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -99,6 +101,29 @@ std::string ChooseSaveFile() {
         }
         win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
     }
+}
+
+// Objects whose active layer lies above the 50th slow loading down: the tip
+// names them (by their Mesh rows, the names the hierarchy shows).
+void LargeLayersTip(zscene::clsSceneDataBase& scene, int32_t mode) {
+    std::string list;
+    for (const auto& [key, item] : scene.colMeshBuilders()) {
+        const int32_t meshID = item->rmmbMeshBuilder->GetAppData() / 100;
+        if (zscene::GetActiveLayer(scene, mode, meshID) <= 50) continue;
+        auto rs = scene.dbsScene()->OpenRecordset("SELECT Name FROM Mesh WHERE ID = ?",
+                                                  {dao::Value(meshID)});
+        const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("Name");
+        const std::string name = v.IsNull() ? std::string() : v.AsText();
+        rs->Close();
+        list += (list.empty() ? "     " : ", ") + name;
+    }
+    if (list.empty()) return;
+    modWarn::ShowTip(
+        "The following objects have large numbers of layers: \r\r" + list +
+            "\r\rThis can slow scene loading times and general performance. These layers can be "
+            "compacted by selecting \"Compact All\" from the file menu, or by selecting each "
+            "object individually and clicking the \"Compact\" button.",
+        "Compact");
 }
 
 }  // namespace
@@ -243,6 +268,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     Step();
     modProgress::EndProgress();
     ApplyDisplayMode(scene_.Get(), true);
+    LargeLayersTip(*scene_, lngMode);
     modMain::csSceneGraph()->CollectGarbage();
 }
 

@@ -3,6 +3,7 @@
 #include "zdocuments/RecentFiles.h"
 
 #include <dao/testing/FaultVfs.h>
+#include <zutil/modWarn.h>
 
 #include <QLocale>
 
@@ -361,6 +362,39 @@ TEST_F(DocumentTest, RecentFiles) {
     // A recent entry opens its file.
     W().mnuFileMRU_Click(2);
     EXPECT_EQ(W().strSceneName(), win::BaseNameOf(Get("MRUFile0")));
+}
+
+// Objects whose active layer is the 51st or later are named in the tip.
+TEST_F(DocumentTest, LargeLayersTip) {
+    const std::string path = MakeScene("Layers.ZTR", 3);
+    ASSERT_TRUE(Start(path));  // the source rows are made at the first load
+    CloseWindow();
+    auto db = dao::DBEngine::OpenDatabase(path);
+    for (auto [mesh, active] : {std::pair{1, 51}, std::pair{2, 50}, std::pair{3, 52}}) {
+        for (int order = 1; order <= active; ++order)
+            db->Execute(
+                "INSERT INTO State (MeshID, Mode, OrderID, Source, Active) VALUES (?, 0, ?, "
+                "'Probe', 0)",
+                {dao::Value(mesh), dao::Value(order)});
+        db->Execute("UPDATE Mesh SET ActiveModellingState = ? WHERE ID = ?",
+                    {dao::Value(active), dao::Value(mesh)});
+    }
+    db->Close();
+    std::vector<std::string> tips;
+    modWarn::SetTipBox([&](const std::string& text, QWidget*) {
+        tips.push_back(text);
+        return true;
+    });
+    Put("RecoveryFile", "");
+    prompts = std::make_shared<win::ScriptedPromptService>();
+    win::SetPromptService(prompts);
+    for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
+    ASSERT_TRUE(Start(path));
+    modWarn::SetTipBox({});
+    ASSERT_EQ(tips.size(), 1u);
+    const std::string head =
+        "The following objects have large numbers of layers: \r\r     Object 1, Object 3\r\r";
+    EXPECT_EQ(tips[0].substr(0, head.size()), head);
 }
 
 TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
