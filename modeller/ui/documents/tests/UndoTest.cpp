@@ -175,33 +175,54 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
 }
 
 // Undo of an added layer deletes the layer above the recorded one and makes
-// the recorded one active again.
-TEST_F(UndoEngineTest, UndoOfAnAddedLayerDeletesTheOneAboveTheRecordedOrder) {
-    StartScene();
-    auto& db = *S().dbsScene();
-    // A second, switched-off layer over the object's source, active.
-    db.Execute(
-        "CREATE TEMP TABLE Added AS SELECT * FROM State WHERE MeshID = 1 AND Mode = 0 AND "
-        "OrderID = 0");
-    db.Execute("UPDATE Added SET ID = NULL, OrderID = 1, Active = 0");
-    db.Execute("INSERT INTO State SELECT * FROM Added");
-    db.Execute("UPDATE Mesh SET ActiveModellingState = 1 WHERE ID = 1");
-    auto added = db.OpenRecordset("SELECT * FROM State WHERE MeshID = 1 AND OrderID = 1",
-                                  dao::dbOpenDynaset);
-    S().LoadDBState(*added);
-    added->Close();
-    S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
+// the recorded one active again; when that brings a boolean operand back,
+// both stacks are emptied.
+TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
+    for (const bool operand : {false, true}) {
+        SCOPED_TRACE(operand ? "operand layer" : "plain layer");
+        StartScene();
+        auto& db = *S().dbsScene();
+        // A second layer over the object's source, active.
+        db.Execute(
+            "CREATE TEMP TABLE Added AS SELECT * FROM State WHERE MeshID = 1 AND Mode = 0 AND "
+            "OrderID = 0");
+        db.Execute("UPDATE Added SET ID = NULL, OrderID = 1, Active = 0");
+        if (operand)
+            db.Execute(
+                "UPDATE Added SET Active = 1, OperandMeshID = 2, OperandFrameName = 'Tool', "
+                "OperandFrameParentFrameID = 1, OperandFramePositionX = 0, "
+                "OperandFramePositionY = 0, OperandFramePositionZ = 0, "
+                "OperandFrameOrientationDirX = 0, OperandFrameOrientationDirY = 0, "
+                "OperandFrameOrientationDirZ = 1, OperandFrameOrientationUpX = 0, "
+                "OperandFrameOrientationUpY = 1, OperandFrameOrientationUpZ = 0");
+        db.Execute("INSERT INTO State SELECT * FROM Added");
+        db.Execute("DROP TABLE Added");
+        db.Execute("UPDATE Mesh SET ActiveModellingState = 1 WHERE ID = 1");
+        auto added = db.OpenRecordset("SELECT * FROM State WHERE MeshID = 1 AND OrderID = 1",
+                                      dao::dbOpenDynaset);
+        S().LoadDBState(*added);
+        added->Close();
+        S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
+        for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
 
-    W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), zutil::NextUndoID(), 0, 0);
-    W().mnuEditUndo_Click();
-    EXPECT_EQ(Column(modMain::strWorkingCopyFile,
-                     "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
-              std::vector<std::string>{"0"});
-    EXPECT_EQ(
-        Column(modMain::strWorkingCopyFile, "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
-        std::vector<std::string>{"0"});
-    EXPECT_EQ(W().UndoStacks().Redo().Count, 1);
-    W().SetblnSceneChanged(false);
+        W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), zutil::NextUndoID(), 0, -1);
+        W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), zutil::NextUndoID(), 0, 0);
+        W().mnuEditUndo_Click();
+        EXPECT_EQ(
+            Column(modMain::strWorkingCopyFile,
+                   "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
+            std::vector<std::string>{"0"});
+        EXPECT_EQ(Column(modMain::strWorkingCopyFile,
+                         "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(W().UndoStacks().Undo().Count, operand ? 0 : 1);
+        EXPECT_EQ(W().UndoStacks().Redo().Count, operand ? 0 : 1);
+        EXPECT_EQ(W().mnuEditUndo->isEnabled(), !operand);
+        EXPECT_EQ(W().mnuEditRedo->isEnabled(), !operand);
+        W().SetblnSceneChanged(false);
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+    }
 }
 
 }  // namespace
