@@ -293,9 +293,13 @@ bool frmMain::SaveScene() {
     modMain::CloseSceneDatabase();
     // The compaction writes beside the file and renames over it: a failure
     // leaves the user's file as it was. SQLite documents carry no password,
-    // so one attempt is the whole save.
+    // so one attempt is the whole save. The new file keeps the old one's
+    // permissions.
+    struct stat before {};
+    const bool existed = ::stat(sceneFileName_.c_str(), &before) == 0;
     std::optional<com::Error> failed = com::ResumeNext(
         [&] { modMain::CompactDocument(modMain::strWorkingCopyFile, sceneFileName_); });
+    if (!failed && existed) ::chmod(sceneFileName_.c_str(), before.st_mode & 07777);
     modMain::OpenSceneDatabase();
     if (failed) {
         win::MsgBox(

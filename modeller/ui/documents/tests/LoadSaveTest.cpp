@@ -187,6 +187,7 @@ TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
 
 TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
     const std::string scene = MakeScene("Castle.ZTR", 2);
+    ::chmod(scene.c_str(), 0640);
     ASSERT_TRUE(Start(scene));
     // An edit goes into the working copy as it happens.
     W().Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Tower' WHERE ID = 1");
@@ -204,6 +205,8 @@ TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
     modMain::ReleaseInstanceLock();
 
     EXPECT_EQ(IntegrityCheck(scene), "ok");
+    EXPECT_EQ(fs::status(scene).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(MeshNames(scene), (std::vector<std::string>{"Object 2", "Tower"}));
     ASSERT_TRUE(Start(scene));
     EXPECT_EQ(W().strSceneName(), "Castle");
