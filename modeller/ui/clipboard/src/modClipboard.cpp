@@ -8,7 +8,6 @@
 #include <com/Error.h>
 #include <com/Variant.h>
 #include <dao/Dao.h>
-#include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <zdocument/modDocumentCreation.h>
@@ -16,6 +15,7 @@
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
+#include <zutil/modUndoID.h>
 
 namespace modClipboard {
 
@@ -37,8 +37,10 @@ std::string NodeText(zscene::HierarchyTree* tree, int32_t code, const std::strin
     return node ? node->text : otherwise;
 }
 
+// Each command's undo step has an ID of its own, drawn from the counter the
+// edit views share.
 int32_t TimeGetTime() {
-    return static_cast<int32_t>(win::TickCount());
+    return zutil::NextUndoID();
 }
 
 // A new object of copies of the selected faces, in the mesh's own
@@ -421,8 +423,8 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                     host.MarkSceneChanged();
                     break;
                 }
-                if (record.lngStorage == 0 && !record.rmmbFaces && existingMesh &&
-                    existingGroup && restore) {
+                if (record.lngStorage == 0 && !record.rmmbFaces && existingMesh && existingGroup &&
+                    restore) {
                     // An undo entry without a copy of the rows: the object
                     // stays; its placement and recorded properties return.
                     scene.lngAddedItemCode = existingMesh->GetAppData();
