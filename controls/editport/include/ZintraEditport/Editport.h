@@ -783,8 +783,6 @@ private:
     std::unique_ptr<ViewportBridge> bridge_;
     std::shared_ptr<KeyStateService> keys_;
     bool dragCursorHidden_ = false;
-    int32_t lastUndoID_ = 0;
-    bool undoIssued_ = false;
     void ConnectMouseEvents();
     void ConnectKeyEvents();
     void OnBeginNavigating(int32_t control);
