@@ -407,6 +407,8 @@ void AdvancedVbrDialog::go_to(int n, bool history, bool centre) {
     vinfo_frame_record* r = nullptr;
     if (vinfo_get_record(err, n, &r) == 0 && r) n -= std::min<int>(r->gop_position, n);
     view_.current = n;
+    // Set here, not by the paint, which a commit may make skip.
+    if (vinfo_get_record(err, n, &r) == 0 && r) current_->set(r->key);
     if (show_frame_) show_frame_(n);
     if (trackbar_->value() != n) {
         updating_ = true;
@@ -433,7 +435,13 @@ void AdvancedVbrDialog::repaint_graph() {
     view_.quantiser = q_view_->isChecked();
     view_.global_min = params_.ve_VBR_brate_min_idx;
     view_.global_max = params_.ve_VBR_brate_max_idx;
-    const graph_texts t = paint_graph(image_, view_);
+    graph_texts t;
+    {
+        // A commit holding the records repaints through its signal when done.
+        const auto records = planner_.try_read_records();
+        if (!records.owns_lock()) return;
+        t = paint_graph(image_, view_);
+    }
     first_shown_->set(t.first_tc);
     last_shown_->set(t.last_tc);
     top_label_->setText(t.top_label);
@@ -477,12 +485,14 @@ void AdvancedVbrDialog::range_command(int id) {
     const int start = std::min(in, out);
     const int end = std::min(std::max(in, out) + gop_length_ - 1, frames_);
     if (start < 0 || end <= start) return;
-    if (id == 1162)
-        vinfo_set_range_rate(err, start, end, local_min_ * 1000.0, local_max_ * 1000.0);
-    else if (id == 1163)
-        vinfo_clear_range(err, start, end);
-    else
-        vinfo_lock_range(err, start, end);
+    planner_.edit_records([&] {
+        if (id == 1162)
+            vinfo_set_range_rate(err, start, end, local_min_ * 1000.0, local_max_ * 1000.0);
+        else if (id == 1163)
+            vinfo_clear_range(err, start, end);
+        else
+            vinfo_lock_range(err, start, end);
+    });
     repaint_graph();
     replan();
 }
@@ -493,6 +503,11 @@ void AdvancedVbrDialog::close_planning() {
     planner_.stop();
     char err[VIREO_ERRTEXT_MAX];
     vinfo_flush(err);
+}
+
+bool AdvancedVbrDialog::event(QEvent* e) {
+    if (e->type() == QEvent::MetaCall) planner_.receive_queued();
+    return QDialog::event(e);
 }
 
 void AdvancedVbrDialog::accept() {

@@ -3,7 +3,8 @@
 // global and local rates, ranges, locks, marks and moves through the stream.
 // The planner re-plans on its worker after every change; its commits reach
 // the dialog through a queued signal, so the graph is painted on the
-// interface thread only.
+// interface thread only, under the planner's records lock; range commands
+// write the records under it too.
 #pragma once
 
 #include <QDialog>
@@ -58,6 +59,9 @@ public:
     void repaint_graph();
     void accept() override;
     void reject() override;
+
+protected:
+    bool event(QEvent* e) override;
 
 private:
     enum field { kAvg, kMin, kMax, kBias, kLocalMin, kLocalMax, kFields };
