@@ -94,6 +94,13 @@ bool set_flag(uint32_t& flags, uint32_t bit, bool on) {
     return set(flags, on ? flags | bit : flags & ~bit);
 }
 
+// The audio format is packed: its rate is set by member, never through a reference.
+bool set_sample_rate(sources::wave_format& f, uint32_t rate) {
+    if (f.samples_per_sec == rate) return false;
+    f.samples_per_sec = rate;
+    return true;
+}
+
 }  // namespace
 
 bool apply_vcd_preset(job& j) {
@@ -110,7 +117,7 @@ bool apply_vcd_preset(job& j) {
     changed |= set(j.audio.stereo_mode, 1);
     changed |= set(j.audio.audio_bitrate_index, 6);
     changed |= set(j.audio.audio_crc, 0);
-    changed |= set(j.audio.output_format.samples_per_sec, 44100u);
+    changed |= set_sample_rate(j.audio.output_format, 44100);
     return changed;
 }
 
@@ -126,7 +133,7 @@ bool apply_svcd_preset(job& j) {
     if (s.cbr_bitrate > 2460) changed |= set(s.cbr_bitrate, 2460);
     if (s.aspect_ratio != 2 && s.aspect_ratio != 3) changed |= set(s.aspect_ratio, 2);
     changed |= set(j.audio.audio_crc, 1);
-    changed |= set(j.audio.output_format.samples_per_sec, 44100u);
+    changed |= set_sample_rate(j.audio.output_format, 44100);
     return changed;
 }
 
