@@ -163,9 +163,22 @@ bool show_performance() {
     return product_dword("showperf") != 0;
 }
 
+void set_timecode_rate(sources::job& j, int32_t rate) {
+    // The job chooses by its drop-frame bit; only 29.97/30 has a drop-frame form.
+    auto s = std::make_unique<settings_record>();
+    s->timecode_rate = rate;
+    s->options = 0;
+    const timecode_pair plain = timecode_pair_of(*s);
+    s->options = sources::flag::kDropFrame;
+    const timecode_pair drop = timecode_pair_of(*s);
+    j.frames_to_tc = plain.to_tc, j.tc_to_frames = plain.to_frames;
+    j.frames_to_tc_drop = drop.to_tc, j.tc_to_frames_drop = drop.to_frames;
+}
+
 void record_to_job(const settings_record& s, sources::job& j) {
     sources::job_settings& o = j.settings;
     o.start_timecode = s.start_timecode;
+    o.tc_ref_offset = 0;  // the record holds no pending start timecode
     o.tc_ref_frame = uint32_t(s.reference_frame);
     o.video_type = s.mode;
     o.cbr_bitrate = s.cbr_rate, o.q_factor = s.opv_quality;
@@ -194,9 +207,7 @@ void record_to_job(const settings_record& s, sources::job& j) {
         o.chapter_frames[i].first = uint32_t(s.pulldown_frame_list[i].first);
         o.chapter_frames[i].second = uint32_t(s.pulldown_frame_list[i].second);
     }
-    const timecode_pair tc = timecode_pair_of(s);
-    j.frames_to_tc = j.frames_to_tc_drop = tc.to_tc;
-    j.tc_to_frames = j.tc_to_frames_drop = tc.to_frames;
+    set_timecode_rate(j, s.timecode_rate);
     sources::audio_settings& a = j.audio;
     a.audio_mode = s.audio_kind, a.audio_bitrate_index = s.audio_rate_index;
     a.stereo_mode = s.audio_mode, a.audio_crc = s.audio_crc;

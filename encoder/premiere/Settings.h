@@ -124,6 +124,8 @@ bool show_performance();
 // The record as a program job (settings, audio, outputs) and back. The job's
 // frame size, rate and source come from the export.
 void record_to_job(const settings_record& s, sources::job& j);
+// The job's conversion pairs, plain and drop-frame, for a timecode rate.
+void set_timecode_rate(sources::job& j, int32_t rate);
 void job_to_record(const sources::job& j, settings_record& s);
 
 }  // namespace vireo_premiere

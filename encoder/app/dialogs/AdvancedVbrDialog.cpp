@@ -23,6 +23,7 @@
 #include "Text.h"
 #include "TimecodeGroup.h"
 #include "vireo/vinfo.h"
+#include "win/Modal.h"
 #include "win/Prompt.h"
 
 namespace vireosp {
@@ -519,6 +520,36 @@ void AdvancedVbrDialog::reject() {
     accept();
 }
 
+int bitalloc_dialog_run(QWidget* owner, vireo_params& params, sources::job* preview,
+                        int32_t& minimum, int32_t& maximum, int32_t& average, int32_t& bias) {
+    char err[VIREO_ERRTEXT_MAX] = "";
+    int created = 0;
+    if (vireo_set_params(err, &params) != 0 ||
+        vinfo_open(err, &params, params.ve_vinfo_path, 0, &created, 1) != 0) {
+        win::MsgBox(err, win::vbCritical, "Vireo - Error");
+        return 0;
+    }
+    sources::own_viewer viewer;
+    std::string why;
+    const bool viewing = preview && viewer.open_job(owner, preview, why) == 0;
+    int result = 0;
+    {
+        AdvancedVbrDialog d(
+            params,
+            viewing ? std::function<void(int32_t)>([&viewer](int32_t n) { viewer.show(n); })
+                    : std::function<void(int32_t)>(),
+            owner);
+        result = win::RunModal(d);
+    }
+    vinfo_close(err);
+    viewer.close(why);
+    minimum = units_to_kbits(params.ve_VBR_brate_min_idx);
+    maximum = units_to_kbits(params.ve_VBR_brate_max_idx);
+    average = units_to_kbits(params.ve_VBR_brate_avg_idx);
+    bias = params.ve_VBR_exponent_pct;
+    return result;
+}
+
 int bitalloc_dialog_run(QWidget* owner, sources::job& j, int32_t& minimum, int32_t& maximum,
                         int32_t& average, int32_t& bias) {
     const sources::job_settings& s = j.settings;
@@ -528,32 +559,7 @@ int bitalloc_dialog_run(QWidget* owner, sources::job& j, int32_t& minimum, int32
     bias = s.vbr_exponent;
     auto params = std::make_unique<vireo_params>();
     sources::job_build_params(&j, params.get());
-    char err[VIREO_ERRTEXT_MAX] = "";
-    int created = 0;
-    if (vireo_set_params(err, params.get()) != 0 ||
-        vinfo_open(err, params.get(), params->ve_vinfo_path, 0, &created, 1) != 0) {
-        win::MsgBox(err, win::vbCritical, "Vireo - Error");
-        return 0;
-    }
-    sources::own_viewer viewer;
-    std::string why;
-    const bool viewing = viewer.open_job(owner, &j, why) == 0;
-    int result = 0;
-    {
-        AdvancedVbrDialog d(
-            *params,
-            viewing ? std::function<void(int32_t)>([&viewer](int32_t n) { viewer.show(n); })
-                    : std::function<void(int32_t)>(),
-            owner);
-        result = d.exec();
-    }
-    vinfo_close(err);
-    viewer.close(why);
-    minimum = units_to_kbits(params->ve_VBR_brate_min_idx);
-    maximum = units_to_kbits(params->ve_VBR_brate_max_idx);
-    average = units_to_kbits(params->ve_VBR_brate_avg_idx);
-    bias = params->ve_VBR_exponent_pct;
-    return result;
+    return bitalloc_dialog_run(owner, *params, &j, minimum, maximum, average, bias);
 }
 
 }  // namespace vireosp

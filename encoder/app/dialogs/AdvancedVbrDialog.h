@@ -104,5 +104,9 @@ private:
 // 0 when the file or the parameters are refused (shown as "Vireo - Error").
 int bitalloc_dialog_run(QWidget* owner, sources::job& j, int32_t& minimum, int32_t& maximum,
                         int32_t& average, int32_t& bias);
+// The same over a block the caller built; `preview` (may be null) is the job
+// whose frames the viewer shows. The outputs change only when the dialog ran.
+int bitalloc_dialog_run(QWidget* owner, vireo_params& params, sources::job* preview,
+                        int32_t& minimum, int32_t& maximum, int32_t& average, int32_t& bias);
 
 }  // namespace vireosp

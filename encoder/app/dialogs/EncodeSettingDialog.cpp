@@ -70,8 +70,12 @@ uint32_t pack(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
 
 }  // namespace
 
-EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
-    : QDialog(parent), job_(j), work_(make_job()), rates_(j, j.settings.video_type == mode::kSvcd) {
+EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
+    : QDialog(parent),
+      job_(j),
+      settings_only_(f == form::settings_only),
+      work_(make_job()),
+      rates_(j, j.settings.video_type == mode::kSvcd) {
     setWindowTitle(tr("Encode setting"));
     job_copy(work_.get(), &j);
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
@@ -86,7 +90,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
     run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
     shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
-    auto* grid = new QGridLayout(this);
+    auto* grid = grid_ = new QGridLayout(this);
     int row = 0;
 
     auto* title_label = new QLabel(tr("&Title"), this);
@@ -109,6 +113,11 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     });
     inputs_box->addWidget(files);
     grid->addWidget(inputs, row++, 0, 1, 5);
+    if (settings_only_) {
+        title_label->hide();
+        title_->hide();
+        inputs->hide();
+    }
 
     // Start timecode: the timecode at "Frame #".
     add_start_timecode_row(this, grid, row++, frame_, tc_, drop_);
@@ -174,8 +183,11 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     grid->addWidget(mode_label, row, 0);
     modes_ = make_control<QComboBox>(this, 1018);
     mode_label->setBuddy(modes_);
-    for (const std::string& t : mode_list_texts(*work_, true))
-        modes_->addItem(QString::fromStdString(t));
+    if (settings_only_)
+        for (const mode_info& m : encoding_modes()) modes_->addItem(m.text);
+    else
+        for (const std::string& t : mode_list_texts(*work_, true))
+            modes_->addItem(QString::fromStdString(t));
     grid->addWidget(modes_, row++, 1, 1, 4);
     bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
     for (auto& [f, a] : rate_arrows_)
@@ -240,10 +252,20 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     box->addButton(now, QDialogButtonBox::ActionRole);
     grid->addWidget(box, row++, 0, 1, 5);
     ok_->setEnabled(false);
-
-    // The presets of the CD modes may move the job to another mode.
-    if (mode() == mode::kSvcd && apply_svcd_preset(*work_)) changed_ = true;
-    if (mode() == mode::kVcd && apply_vcd_preset(*work_)) changed_ = true;
+    if (settings_only_) {
+        // The outputs are the settings' own; the plug-in shows its audio settings itself.
+        now->hide();
+        video_out_->hide();
+        audio_out_->hide();
+        audio_button_->hide();
+        work_->video_out = 1;
+        // Its OK reports an unchanged dialog: it is not disabled.
+        ok_->setEnabled(true);
+    } else {
+        // The presets of the CD modes may move the job to another mode.
+        if (mode() == mode::kSvcd && apply_svcd_preset(*work_)) changed_ = true;
+        if (mode() == mode::kVcd && apply_vcd_preset(*work_)) changed_ = true;
+    }
     rates_ = RateFields(*work_, mode() == mode::kSvcd);
     select_mode(mode());
     apply_layout();
@@ -474,7 +496,11 @@ void EncodeSettingDialog::mode_chosen(int position) {
     const uint32_t current = mode();
     if (wanted == current) return;
     uint32_t result = wanted;
-    if (wanted == mode::kVcd) {
+    if (settings_only_ && (wanted == mode::kVcd || wanted == mode::kSvcd)) {
+        // Without a source to check, Yes keeps the mode; its values are set on OK.
+        if (!ask_yes(wanted == mode::kVcd ? kString53 : kString54))
+            result = wanted == mode::kVcd ? mode::kMpeg1System : mode::kProgramStream;
+    } else if (wanted == mode::kVcd) {
         if (vcd_selectable(*work_) && ask_yes(kString53))
             apply_vcd_preset(*work_);
         else
@@ -565,8 +591,9 @@ void EncodeSettingDialog::update_outputs() {
     vaf_->setEnabled(work_->vaf_out);
     vaf_browse_->setEnabled(work_->vaf_out);
     audio_out_->setEnabled(!mode_multiplexed(m));
-    audio_->setEnabled(work_->audio_out && !mode_multiplexed(m));
-    audio_browse_->setEnabled(work_->audio_out && !mode_multiplexed(m));
+    const bool audio = (work_->audio_out || settings_only_) && !mode_multiplexed(m);
+    audio_->setEnabled(audio);
+    audio_browse_->setEnabled(audio);
     audio_button_->setEnabled(work_->audio_out || mode_multiplexed(m));
 }
 
@@ -639,7 +666,7 @@ void EncodeSettingDialog::choose_audio_name() {
 
 void EncodeSettingDialog::accept() {
     if (busy_) return;
-    if (work_->first_clip && changed_) {
+    if ((work_->first_clip || settings_only_) && changed_) {
         read_timecode();
         rates_.store(*work_);
         int32_t first = 0;
