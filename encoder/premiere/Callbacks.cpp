@@ -260,8 +260,8 @@ void app_notify_progress(int frames, int fields, uint32_t bytes_low, uint32_t by
                          double current_mbps, double average_mbps, int, int, double q_i, double q_p,
                          double q_b, int closed_gop) {
     if (frames == 0) return;
-    the_runtime().progress.store(frames, fields, bytes_low, bytes_high, current_mbps,
-                                 average_mbps, q_i, q_p, q_b, closed_gop);
+    the_runtime().progress.store(frames, fields, bytes_low, bytes_high, current_mbps, average_mbps,
+                                 q_i, q_p, q_b, closed_gop);
 }
 
 void app_notify_encoding_stop(void) {

@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,7 +57,47 @@ std::string chosen_pdn() {
     return win::ShowOpen(r);
 }
 
+// A window's text as the walk reads it: a window's title, a control's text,
+// at most 512 characters.
+QString window_text(const QWidget* w) {
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        text = edit->text();
+    else if (auto* group = qobject_cast<const QGroupBox*>(w))
+        text = group->title();
+    else
+        text = w->windowTitle();
+    return text.left(512);
+}
+
+bool qualifies(const QWidget* w) {
+    const QString text = window_text(w);
+    if (!text.contains("MPEG-2 MP@ML") || !text.contains("MPEG-1 Audio") || !w->parentWidget())
+        return false;
+    for (const QWidget* a = w->parentWidget()->parentWidget(); a; a = a->parentWidget())
+        if (window_text(a).contains("Adobe Premiere")) return true;
+    return false;
+}
+
+QWidget* find_owner(QWidget* w) {
+    if (qualifies(w)) return w->parentWidget();
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (QWidget* found = find_owner(child)) return found;
+    return nullptr;
+}
+
 }  // namespace
+
+QWidget* settings_owner() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (QWidget* found = find_owner(top)) return found;
+    // The host's main window is no widget of ours: the dialog then has no owner.
+    return nullptr;
+}
 
 record_job::record_job(const settings_record& s) : job(vireosp::make_job()) {
     record_to_job(s, *job);
@@ -352,7 +393,7 @@ void install_dialogs() {
         st.settings_dialog = [](settings_record& s) {
             // A host without a widget application gets no dialog: Cancel.
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return -1;
-            return SettingsDialog(s).run();
+            return SettingsDialog(s, settings_owner()).run();
         };
     if (!st.performance_dialog)
         st.performance_dialog = [](int32_t code) {

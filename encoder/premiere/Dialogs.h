@@ -71,6 +71,12 @@ public:
     explicit PerformanceDialog(int32_t code, QWidget* parent = nullptr);
 };
 
+// The owner of the settings dialog: the parent of the first window, walking
+// the top-level windows and their children depth first, whose text names
+// both formats ("MPEG-2 MP@ML", "MPEG-1 Audio") and one of whose parent's
+// ancestors says "Adobe Premiere"; null when none does.
+QWidget* settings_owner();
+
 // Installs the dialogs as the plug-in's.
 void install_dialogs();
 

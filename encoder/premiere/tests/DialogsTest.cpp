@@ -373,3 +373,36 @@ TEST_F(PluginFixture, BitAllocationPlansOverThePlanningBuild) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, SettingsDialogIsOwnedByTheHostsExportPanel) {
+    const struct {
+        const char* caption;
+        const char* summary;
+        bool owned;
+    } cases[] = {
+        {"Adobe Premiere 6.0 - project", "MPEG-2 MP@ML 720 x 576, MPEG-1 Audio", true},
+        {"Other editor", "MPEG-2 MP@ML 720 x 576, MPEG-1 Audio", false},
+        {"Adobe Premiere 6.0 - project", "MPEG-2 MP@ML 720 x 576", false},
+    };
+    for (const auto& c : cases) {
+        // The host's window, a frame, the export panel and its summary line.
+        QWidget top;
+        top.setWindowTitle(c.caption);
+        auto* frame = new QWidget(&top);
+        auto* panel = new QWidget(frame);
+        new QLabel(c.summary, panel);
+        store([](settings_record&) {});
+        QWidget* owner = &top;
+        win::SetModalRunner([&](QDialog& d) {
+            owner = d.parentWidget();
+            d.reject();
+            return d.result();
+        });
+        host->settings_dialog();
+        EXPECT_EQ(owner, c.owned ? panel : nullptr) << c.caption << " / " << c.summary;
+    }
+}
+
+}  // namespace
