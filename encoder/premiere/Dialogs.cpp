@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <memory>
 
+#include "AboutPage.h"
 #include "AdvancedVbrDialog.h"
 #include "JobParams.h"
 #include "Plugin.h"
@@ -190,8 +192,17 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
         win::RunModal(dialog);
     });
     connect(about, &QPushButton::clicked, this, [this] {
-        win::MsgBox("Vireo Studio for Adobe Premiere\n2.67 Vireo Core", win::vbInformation,
-                    "Vireo Studio");
+        // The program's About page as a box of its own.
+        QDialog box(this);
+        box.setWindowTitle("About");
+        box.setObjectName("about");
+        auto* layout = new QVBoxLayout(&box);
+        const vireosp::core_version core = vireosp::core_version_texts();
+        layout->addWidget(new vireosp::AboutPage(core.version, core.date, core.time, &box));
+        auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+        layout->addWidget(ok);
+        connect(ok, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        win::RunModal(box);
     });
 
     // The sub-dialogs run through the modal runner; Video hides its frame-rate row.

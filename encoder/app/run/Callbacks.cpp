@@ -120,10 +120,6 @@ uint32_t tick_count() {
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-core_version core_version_texts() {
-    return {"2.67 Vireo Core", "Nov 13 2002", "18:45:37"};
-}
-
 void frame_ring_reset(sources::job& j) {
     run_state& run = the_run();
     run.job = &j;

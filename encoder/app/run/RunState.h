@@ -82,12 +82,4 @@ std::string perf_report_text(const perf_figures& f);
 // Millisecond ticks of the run clock.
 uint32_t tick_count();
 
-// The encoder core's version texts, printed in the start banner.
-struct core_version {
-    const char* version;
-    const char* date;
-    const char* time;
-};
-core_version core_version_texts();
-
 }  // namespace vireosp

@@ -406,3 +406,26 @@ TEST_F(PluginFixture, SettingsDialogIsOwnedByTheHostsExportPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, AboutShowsTheCoresVersionAndChangesNothing) {
+    store([](settings_record&) {});
+    const std::vector<uint8_t> before(static_cast<uint8_t*>(host->stored_block()),
+                                      static_cast<uint8_t*>(host->stored_block()) + 204720);
+    QString version;
+    edit_settings([&](QDialog& d) {
+        if (d.objectName() == "about") {
+            version = d.findChild<QLabel*>("1054")->text();
+            d.accept();
+            return d.result();
+        }
+        d.findChild<QPushButton*>("1144")->click();
+        return -2;
+    });
+    host->settings_dialog();
+    EXPECT_EQ(version, "SDK Version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)");
+    EXPECT_EQ(std::memcmp(before.data(), host->stored_block(), 204720), 0);
+}
+
+}  // namespace
