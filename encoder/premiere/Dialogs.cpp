@@ -124,6 +124,7 @@ SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
     if (auto* panscan = findChild<QCheckBox*>("1142")) panscan->setText("PanScan");
     // The plug-in has no display extension dialog: Shift does nothing there.
     shift_held = [] { return false; };
+    extension = [](const std::string& name) { return extension_of(state().ext, name); };
 
     QGridLayout* g = grid();
     const int row = g->rowCount();
@@ -319,27 +320,17 @@ int SettingsDialog::run() {
     return cancelled_ ? -1 : result;
 }
 
-namespace {
-std::string* extension_field(extensions& e, int i) {
-    std::string* fields[8] = {&e.video2, &e.video1, &e.audio, &e.program,
-                              &e.system, &e.svcd,   &e.vcd,   &e.vinfo};
-    return fields[i];
-}
-}  // namespace
-
 ExtensionsDialog::ExtensionsDialog(extensions& e, QWidget* parent) : QDialog(parent), e_(e) {
     setWindowTitle("Extensions");
     setObjectName("145");
     static const char* const labels[8] = {
         "MPEG-2 video (ES)",    "MPEG-1 video (ES)", "MPEG-1 audio", "MPEG-2 program stream",
         "MPEG-1 system stream", "Super Video CD",    "Video CD",     "Video information"};
-    static const char* const names[8] = {"video2ext", "video1ext", "audioext", "programext",
-                                         "systemext", "svcdext",   "vcdext",   "vinfoext"};
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < 8; ++i) {
         grid->addWidget(new QLabel(labels[i], this), i, 0);
-        edits_[i] = new QLineEdit(QString::fromStdString(*extension_field(e, i)), this);
-        edits_[i]->setObjectName(names[i]);
+        edits_[i] = new QLineEdit(QString::fromStdString(e.*kExtensionValues[i].field), this);
+        edits_[i]->setObjectName(kExtensionValues[i].name);
         edits_[i]->setMaxLength(7);
         grid->addWidget(edits_[i], i, 1);
     }
@@ -353,7 +344,7 @@ void ExtensionsDialog::accept() {
     extensions edited = e_;
     for (int i = 0; i < 8; ++i) {
         const std::string text = edits_[i]->text().trimmed().toStdString();
-        if (!text.empty()) *extension_field(edited, i) = text;
+        if (!text.empty()) edited.*kExtensionValues[i].field = text;
     }
     std::string error;
     if (!write_extensions(edited, &error)) {

@@ -107,21 +107,23 @@ extensions read_extensions(std::string* error) {
         if (error) *error = "RegCreateKeyEx : " + win::RegResultText(r);
         return e;
     }
-    const std::pair<const char*, std::string*> values[] = {
-        {"video2ext", &e.video2},   {"video1ext", &e.video1}, {"audioext", &e.audio},
-        {"programext", &e.program}, {"systemext", &e.system}, {"svcdext", &e.svcd},
-        {"vcdext", &e.vcd},         {"vinfoext", &e.vinfo}};
-    for (const auto& [name, value] : values) {
+    for (const auto& [name, field] : kExtensionValues) {
         std::string text;
         if (key.QueryString(name, text) == win::RegResult::Success) {
-            *value = text.substr(0, 7);
+            e.*field = text.substr(0, 7);
             continue;
         }
-        r = key.SetString(name, *value);
+        r = key.SetString(name, e.*field);
         if (r != win::RegResult::Success && error)
             *error = "RegSetValueEx : " + win::RegResultText(r);
     }
     return e;
+}
+
+std::string extension_of(const extensions& e, const std::string& name) {
+    for (const auto& [value_name, field] : kExtensionValues)
+        if (name == value_name) return e.*field;
+    return {};
 }
 
 bool write_extensions(const extensions& e, std::string* error) {
@@ -131,12 +133,8 @@ bool write_extensions(const extensions& e, std::string* error) {
         if (error) *error = "RegCreateKeyEx : " + win::RegResultText(r);
         return false;
     }
-    const std::pair<const char*, const std::string*> values[] = {
-        {"video2ext", &e.video2},   {"video1ext", &e.video1}, {"audioext", &e.audio},
-        {"programext", &e.program}, {"systemext", &e.system}, {"svcdext", &e.svcd},
-        {"vcdext", &e.vcd},         {"vinfoext", &e.vinfo}};
-    for (const auto& [name, value] : values) {
-        r = key.SetString(name, value->substr(0, 7));
+    for (const auto& [name, field] : kExtensionValues) {
+        r = key.SetString(name, (e.*field).substr(0, 7));
         if (r != win::RegResult::Success) {
             if (error) *error = "RegSetValueEx : " + win::RegResultText(r);
             return false;

@@ -114,6 +114,18 @@ struct extensions {
                 svcd = "mpg", vcd = "mpg", vinfo = "vaf";
 };
 inline constexpr const char* kProductKey = "Software\\Ternwood\\Vireo Studio for Adobe Premiere";
+// The eight values by their names in the product key, in the Extensions dialog's order.
+struct extension_value {
+    const char* name;
+    std::string extensions::*field;
+};
+inline constexpr extension_value kExtensionValues[8] = {
+    {"video2ext", &extensions::video2}, {"video1ext", &extensions::video1},
+    {"audioext", &extensions::audio},   {"programext", &extensions::program},
+    {"systemext", &extensions::system}, {"svcdext", &extensions::svcd},
+    {"vcdext", &extensions::vcd},       {"vinfoext", &extensions::vinfo}};
+// The value of that name; empty for another name.
+std::string extension_of(const extensions& e, const std::string& name);
 // Reads the eight extensions, writing each missing one back; `error` gets a
 // failure's text.
 extensions read_extensions(std::string* error = nullptr);

@@ -90,6 +90,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
     run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
     shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
+    extension = extension_setting;
     auto* grid = grid_ = new QGridLayout(this);
     int row = 0;
 
@@ -285,7 +286,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
                 std::string ext;
                 if (path_extension(work_->audio_file, ext)) {
                     const QString x = QString::fromStdString(ext);
-                    if (x.compare(QString::fromStdString(settings().audioext),
+                    if (x.compare(QString::fromStdString(extension("audioext")),
                                   Qt::CaseInsensitive) == 0)
                         work_->audio.audio_mode = 0;
                     else if (x.compare("wav", Qt::CaseInsensitive) == 0)
@@ -319,7 +320,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
     connect(video2_browse_, &QPushButton::clicked, this,
             [this] { choose_name(work_->output_file2, tr("Video output file"), {}); });
     connect(vaf_browse_, &QPushButton::clicked, this, [this] {
-        const std::string ext = settings().vinfoext;
+        const std::string ext = extension("vinfoext");
         choose_name(work_->vaf_file, tr("Video information file"),
                     "Video Information Files (*." + ext + ")|*." + ext + "|All Files|*.*");
     });
@@ -528,7 +529,7 @@ void EncodeSettingDialog::mode_chosen(int position) {
     if (mode_multiplexed(result)) work_->audio_out = 0;
     if (!mode_has_vinfo(result) || result == mode::kSvcd) work_->vaf_out = 0;
     rates_ = RateFields(*work_, result == mode::kSvcd);
-    const std::string ext = mode_extension(result);
+    const std::string ext = extension(mode_extension_key(result));
     for (std::string* name : {&work_->output_file, &work_->output_file2})
         if (!name->empty() && name->find('.') != std::string::npos)
             *name = with_extension(*name, ext);
@@ -619,7 +620,7 @@ void EncodeSettingDialog::choose_name(std::string& name, const QString& title,
 }
 
 void EncodeSettingDialog::choose_video_name() {
-    const std::string ext = mode_extension(mode());
+    const std::string ext = extension(mode_extension_key(mode()));
     char filter[512];
     std::snprintf(filter, sizeof filter, encoding_modes()[size_t(position_of(mode())) % 10].filter,
                   ext.c_str());
@@ -634,16 +635,17 @@ void EncodeSettingDialog::choose_video_name() {
     work_->output_file = work_->output_file2 = chosen.substr(0, 259);
     const size_t slash = chosen.find_last_of('/'), dot = chosen.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        work_->vaf_file = with_extension(chosen, settings().vinfoext).substr(0, 259);
-        work_->audio_file =
-            with_extension(chosen, audio_extension(work_->audio.audio_mode)).substr(0, 259);
+        work_->vaf_file = with_extension(chosen, extension("vinfoext")).substr(0, 259);
+        const int32_t kind = work_->audio.audio_mode;
+        const std::string audio = kind == 0 ? extension("audioext") : audio_extension(kind);
+        work_->audio_file = with_extension(chosen, audio).substr(0, 259);
     }
     show_names();
     set_changed();
 }
 
 void EncodeSettingDialog::choose_audio_name() {
-    const std::string ext = settings().audioext;
+    const std::string ext = extension("audioext");
     win::FileDialogRequest r;
     r.title = tr("Audio output file").toStdString();
     r.fileName = work_->audio_file;

@@ -52,6 +52,9 @@ public:
     // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.
     std::function<int(sources::job_settings&)> run_display;
     std::function<bool()> shift_held;
+    // The output extensions by setting name ("video2ext", "audioext", ...):
+    // the program's settings, or the plug-in's own.
+    std::function<std::string(const std::string&)> extension;
     // Encodes the working copy ("Encode No&w"); the program's run, which
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;

@@ -27,22 +27,36 @@ const std::vector<mode_info>& encoding_modes() {
     return modes;
 }
 
-std::string mode_extension(uint32_t mode) {
-    const program_settings& s = settings();
+const char* mode_extension_key(uint32_t mode) {
     switch (mode) {
         case 32:
-            return s.programext;
+            return "programext";
         case 64:
-            return s.video1ext;
+            return "video1ext";
         case 128:
-            return s.systemext;
+            return "systemext";
         case 256:
-            return s.svcdext;
+            return "svcdext";
         case 512:
-            return s.vcdext;
+            return "vcdext";
         default:
-            return s.video2ext;
+            return "video2ext";
     }
+}
+
+std::string extension_setting(const std::string& key) {
+    const program_settings& s = settings();
+    const std::pair<const char*, const std::string*> values[] = {
+        {"video2ext", &s.video2ext},   {"video1ext", &s.video1ext}, {"audioext", &s.audioext},
+        {"programext", &s.programext}, {"systemext", &s.systemext}, {"svcdext", &s.svcdext},
+        {"vcdext", &s.vcdext},         {"vinfoext", &s.vinfoext}};
+    for (const auto& [name, value] : values)
+        if (key == name) return *value;
+    return {};
+}
+
+std::string mode_extension(uint32_t mode) {
+    return extension_setting(mode_extension_key(mode));
 }
 
 bool mode_multiplexed(uint32_t mode) {

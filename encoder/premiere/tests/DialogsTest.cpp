@@ -429,3 +429,23 @@ TEST_F(PluginFixture, AboutShowsTheCoresVersionAndChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, ModeChangesTakeThePluginsExtensions) {
+    vireo_premiere::state().ext.program = "vob";
+    const std::string name = dir.file("out.m2v");
+    store([&](settings_record& s) {
+        s.mode = 1;
+        std::strcpy(s.video_name, name.c_str());
+    });
+    edit_settings([&](QDialog& d) {
+        dynamic_cast<vireo_premiere::SettingsDialog&>(d).choose_mode(5);  // program stream
+        return -2;
+    });
+    host->settings_dialog();
+    EXPECT_EQ(record().mode, 32u);
+    EXPECT_EQ(std::string(record().video_name), dir.file("out.vob"));
+}
+
+}  // namespace
