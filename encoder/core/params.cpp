@@ -119,12 +119,17 @@ void applyRules(vireo_params& p) {
     }
 
     // GOP length: a whole number of anchor periods; pulled-down DVD GOPs hold at most 12.
-    if (p.ve_i32_pulldown != 0 && p.ve_DVD != 0) {
-        while (p.ve_gop_p_count > 0 && (p.ve_gop_p_count + 1) * (p.ve_gop_b_count + 1) > 12)
-            --p.ve_gop_p_count;
-        p.ve_gop_length = (p.ve_gop_p_count + 1) * (p.ve_gop_b_count + 1);
+    // Counts beyond any GOP are left as they are, for the checks below to refuse.
+    auto anchor_period = [&p] {
+        return (int64_t{p.ve_gop_p_count} + 1) * (int64_t{p.ve_gop_b_count} + 1);
+    };
+    const bool counted =
+        p.ve_gop_p_count >= 0 && p.ve_gop_b_count >= 0 && anchor_period() <= kMaxGopLength;
+    if (counted && p.ve_i32_pulldown != 0 && p.ve_DVD != 0) {
+        while (p.ve_gop_p_count > 0 && anchor_period() > 12) --p.ve_gop_p_count;
+        p.ve_gop_length = int(anchor_period());
     }
-    const int unit = (p.ve_gop_p_count + 1) * (p.ve_gop_b_count + 1);
+    const int unit = counted ? int(anchor_period()) : 0;
     if (unit > 0) {
         if (p.ve_gop_length < unit)
             p.ve_gop_length = unit;

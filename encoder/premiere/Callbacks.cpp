@@ -256,8 +256,13 @@ void app_log_line(const char* line) {
 
 void app_notify_loop_start(void) {}
 void app_notify_encoding_start(void) {}
-void app_notify_progress(int, int, uint32_t, uint32_t, double, double, int, int, double, double,
-                         double, int) {}
+void app_notify_progress(int frames, int fields, uint32_t bytes_low, uint32_t bytes_high,
+                         double current_mbps, double average_mbps, int, int, double q_i, double q_p,
+                         double q_b, int closed_gop) {
+    if (frames == 0) return;
+    the_runtime().progress.store(frames, fields, bytes_low, bytes_high, current_mbps, average_mbps,
+                                 q_i, q_p, q_b, closed_gop);
+}
 
 void app_notify_encoding_stop(void) {
     the_runtime().abort.set();

@@ -1,17 +1,26 @@
 #include "Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 #include <memory>
 
+#include "AboutPage.h"
+#include "AdvancedVbrDialog.h"
+#include "JobParams.h"
 #include "Plugin.h"
+#include "PulldownDialog.h"
+#include "QualityDialog.h"
 #include "VideoSettingDialog.h"
 #include "win/Modal.h"
 #include "win/Prompt.h"
@@ -23,18 +32,6 @@ namespace {
 namespace mode = sources::mode;
 namespace flag = sources::flag;
 
-constexpr uint32_t kModes[10] = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
-const char* const kModeNames[10] = {"MPEG-2 (ES, One-pass CBR)",
-                                    "MPEG-2 (ES, Multipass CBR)",
-                                    "MPEG-2 (ES, One-pass VBR)",
-                                    "MPEG-2 (ES, 1st pass of Multipass VBR)",
-                                    "MPEG-2 (ES, Multipass VBR)",
-                                    "MPEG-2 (PS : Video + Audio)",
-                                    "MPEG-1 (ES)",
-                                    "MPEG-1 (SS : Video + Audio)",
-                                    "Super Video CD",
-                                    "Video CD"};
-
 template <typename T>
 T* control(QWidget* parent, int id) {
     auto* c = new T(parent);
@@ -42,254 +39,286 @@ T* control(QWidget* parent, int id) {
     return c;
 }
 
-int position_of(uint32_t m) {
-    for (int i = 0; i < 10; ++i)
-        if (kModes[i] == m) return i;
-    return 0;
-}
-
 bool mpeg1_or_cd(uint32_t m) {
     return m == mode::kMpeg1Es || m == mode::kMpeg1System || m == mode::kSvcd || m == mode::kVcd;
 }
 
+// The program's control ids and the plug-in's for the same controls.
+constexpr std::pair<int, int> kPluginIds[] = {
+    {1018, 1040}, {1008, 1110}, {1009, 1111}, {1010, 1112}, {1011, 1113}, {1012, 1114},
+    {1013, 1115}, {1014, 1116}, {1016, 1118}, {1017, 1119}, {1034, 1120}, {1097, 1121},
+    {1065, 1143}, {1368, 1142}, {1037, 1138}, {1233, 1140}, {1230, 1106}, {1274, 1167},
+    {1275, 1168}, {1276, 1169}, {1277, 1170}, {1225, 1100}};
+
+std::string chosen_pdn() {
+    win::FileDialogRequest r;
+    r.title = "Pulldown List";
+    r.filter = "Pulldown List (*.pdn)|*.pdn";
+    r.defaultExt = "pdn";
+    r.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+    return win::ShowOpen(r);
+}
+
+// A window's text as the walk reads it: a window's title, a control's text,
+// at most 512 characters.
+QString window_text(const QWidget* w) {
+    QString text;
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        text = edit->text();
+    else if (auto* group = qobject_cast<const QGroupBox*>(w))
+        text = group->title();
+    else
+        text = w->windowTitle();
+    return text.left(512);
+}
+
+bool qualifies(const QWidget* w) {
+    const QString text = window_text(w);
+    if (!text.contains("MPEG-2 MP@ML") || !text.contains("MPEG-1 Audio") || !w->parentWidget())
+        return false;
+    for (const QWidget* a = w->parentWidget()->parentWidget(); a; a = a->parentWidget())
+        if (window_text(a).contains("Adobe Premiere")) return true;
+    return false;
+}
+
+QWidget* find_owner(QWidget* w) {
+    if (qualifies(w)) return w->parentWidget();
+    for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (QWidget* found = find_owner(child)) return found;
+    return nullptr;
+}
+
 }  // namespace
 
-SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent) : QDialog(parent), s_(s) {
+QWidget* settings_owner() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (QWidget* found = find_owner(top)) return found;
+    // The host's main window is no widget of ours: the dialog then has no owner.
+    return nullptr;
+}
+
+record_job::record_job(const settings_record& s) : job(vireosp::make_job()) {
+    record_to_job(s, *job);
+    sources::job& j = *job;
+    j.video_out = 1;
+    j.audio_out = !(s.mode & mode::kMultiplexed);
+    // What the modes need when the dialog opens; stored only with a change on OK.
+    if (mpeg1_or_cd(s.mode)) j.vaf_out = 0;
+    if (s.mode == mode::kSvcd) j.audio.audio_crc = 1;
+    if (s.mode == mode::kVcd)
+        j.audio.audio_bitrate_index = 6, j.audio.stereo_mode = 1, j.audio.audio_crc = 0;
+}
+
+SettingsDialog::SettingsDialog(settings_record& s, QWidget* parent)
+    : record_job(s), EncodeSettingDialog(*job, parent, form::settings_only), s_(s) {
     setWindowTitle("Vireo Studio");
     setObjectName("119");
-    auto* grid = new QGridLayout(this);
-    int row = 0;
-    modes_ = control<QComboBox>(this, 1040);
-    for (const char* name : kModeNames) modes_->addItem(name);
-    grid->addWidget(new QLabel("Video encoding mode", this), row, 0);
-    grid->addWidget(modes_, row++, 1, 1, 3);
-    cbr_ = control<QLineEdit>(this, 1041);
-    grid->addWidget(new QLabel("CBR (kbits/s)", this), row, 0);
-    grid->addWidget(cbr_, row++, 1);
-    aspect_ = control<QComboBox>(this, 1143);
-    aspect_->addItems({"SAR 1:1", "4:3", "16:9"});
-    grid->addWidget(aspect_, row, 1);
-    panscan_ = control<QCheckBox>(this, 1142);
-    panscan_->setText("PanScan");
-    grid->addWidget(panscan_, row++, 2);
+    timecode_rate_ = std::clamp(s.timecode_rate, 0, 2);
+    for (auto [program, plugin] : kPluginIds)
+        if (QWidget* w = findChild<QWidget*>(QString::number(program)))
+            w->setObjectName(QString::number(plugin));
+    if (auto* panscan = findChild<QCheckBox*>("1142")) panscan->setText("PanScan");
+    // The plug-in has no display extension dialog: Shift does nothing there.
+    shift_held = [] { return false; };
+    extension = [](const std::string& name) { return extension_of(state().ext, name); };
 
-    audio_rate_ = control<QComboBox>(this, 1019);
+    QGridLayout* g = grid();
+    const int row = g->rowCount();
+    auto* audio = new QGroupBox("Audio setting", this);
+    auto* audio_box = new QHBoxLayout(audio);
+    audio_rate_ = control<QComboBox>(audio, 1019);
     audio_rate_->addItems({"64", "96", "112", "128", "160", "192", "224", "256", "320", "384"});
-    grid->addWidget(new QLabel("B&itrate", this), row, 0);
-    grid->addWidget(audio_rate_, row, 1);
-    grid->addWidget(new QLabel("kbits/s (when stereo)", this), row, 2);
-    audio_mode_ = control<QComboBox>(this, 1145);
+    audio_box->addWidget(new QLabel("B&itrate", audio));
+    audio_box->addWidget(audio_rate_);
+    audio_box->addWidget(new QLabel("kbits/s (when stereo)", audio));
+    audio_mode_ = control<QComboBox>(audio, 1145);
     audio_mode_->addItems({"Stereo", "Joint Stereo", "Dual Channel"});
-    grid->addWidget(audio_mode_, row, 3);
-    crc_ = control<QCheckBox>(this, 1049);
+    audio_box->addWidget(new QLabel("Stereo Mode", audio));
+    audio_box->addWidget(audio_mode_);
+    crc_ = control<QCheckBox>(audio, 1049);
     crc_->setText("&CRC");
-    grid->addWidget(crc_, row++, 4);
+    audio_box->addWidget(crc_);
+    g->addWidget(audio, row, 0, 1, 5);
 
-    frame_ = control<QLineEdit>(this, 1106);
-    grid->addWidget(new QLabel("Frame #", this), row, 0);
-    grid->addWidget(frame_, row, 1);
-    for (int i = 0; i < 4; ++i) {
-        tc_[i] = control<QLineEdit>(this, 1167 + i);
-        tc_[i]->setMaxLength(2);
-        grid->addWidget(tc_[i], row, 2 + i);
-    }
-    drop_ = control<QCheckBox>(this, 1100);
-    drop_->setText("Drop frame");
-    grid->addWidget(drop_, row++, 6);
-    const char* rates[3] = {"23.976/2&4", "2&5", "2&9.97/30"};
+    auto* rates = new QGroupBox("Frame rate", this);
+    auto* rates_box = new QHBoxLayout(rates);
+    const char* names[3] = {"23.976/2&4", "2&5", "2&9.97/30"};
     for (int i = 0; i < 3; ++i) {
-        rate_[i] = control<QRadioButton>(this, 1380 + i);
-        rate_[i]->setText(rates[i]);
-        grid->addWidget(rate_[i], row, 1 + i);
+        rate_[i] = control<QRadioButton>(rates, 1380 + i);
+        rate_[i]->setText(names[i]);
+        rates_box->addWidget(rate_[i]);
     }
-    ++row;
+    g->addWidget(rates, row + 1, 0, 1, 5);
 
-    video_ = control<QLineEdit>(this, 1110);
-    video2_ = control<QLineEdit>(this, 1112);
-    vinfo_ = control<QCheckBox>(this, 1114);
-    vinfo_->setText("Video in&formation file");
-    vinfo_name_ = control<QLineEdit>(this, 1115);
-    audio_name_ = control<QLineEdit>(this, 1118);
-    grid->addWidget(new QLabel("Video file", this), row, 0);
-    grid->addWidget(video_, row++, 1, 1, 4);
-    grid->addWidget(new QLabel("Second pass", this), row, 0);
-    grid->addWidget(video2_, row++, 1, 1, 4);
-    grid->addWidget(vinfo_, row, 0);
-    grid->addWidget(vinfo_name_, row++, 1, 1, 4);
-    grid->addWidget(new QLabel("&Audio file", this), row, 0);
-    grid->addWidget(audio_name_, row++, 1, 1, 4);
-
-    auto* video = control<QPushButton>(this, 1120);
-    video->setText("Vide&o...");
-    grid->addWidget(video, row, 0);
+    auto* buttons = new QHBoxLayout;
     auto* extensions_button = control<QPushButton>(this, 1395);
     extensions_button->setText("&Extensions...");
-    grid->addWidget(extensions_button, row, 2);
     auto* about = control<QPushButton>(this, 1144);
     about->setText("About...");
-    grid->addWidget(about, row++, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    grid->addWidget(buttons, row, 0, 1, 5);
+    buttons->addWidget(extensions_button);
+    buttons->addWidget(about);
+    g->addLayout(buttons, row + 2, 0, 1, 5);
 
-    load();
-    for (QWidget* w : {static_cast<QWidget*>(cbr_), static_cast<QWidget*>(frame_),
-                       static_cast<QWidget*>(video_), static_cast<QWidget*>(video2_),
-                       static_cast<QWidget*>(vinfo_name_), static_cast<QWidget*>(audio_name_),
-                       static_cast<QWidget*>(tc_[0]), static_cast<QWidget*>(tc_[1]),
-                       static_cast<QWidget*>(tc_[2]), static_cast<QWidget*>(tc_[3])})
-        connect(static_cast<QLineEdit*>(w), &QLineEdit::textEdited, this,
-                [this] { changed_ = true; });
-    for (QComboBox* c : {audio_rate_, audio_mode_, aspect_})
-        connect(c, QOverload<int>::of(&QComboBox::activated), this, [this] { changed_ = true; });
-    for (QCheckBox* c : {crc_, vinfo_, drop_, panscan_})
-        connect(c, &QCheckBox::clicked, this, [this] { changed_ = true; });
-    for (QRadioButton* r : rate_)
-        connect(r, &QRadioButton::clicked, this, [this] { changed_ = true; });
-    connect(modes_, QOverload<int>::of(&QComboBox::activated), this,
-            [this](int i) { choose_mode(i); });
-    connect(video, &QPushButton::clicked, this, [this] { open_video(); });
+    const sources::job& w = working_copy();
+    audio_rate_->setCurrentIndex(std::clamp(w.audio.audio_bitrate_index, 0, 9));
+    audio_mode_->setCurrentIndex(std::clamp(w.audio.stereo_mode - 1, 0, 2));
+    crc_->setChecked(w.audio.audio_crc != 0);
+    rate_[timecode_rate_]->setChecked(true);
+
+    connect(audio_rate_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        working().audio.audio_bitrate_index = i;
+        set_changed();
+    });
+    connect(audio_mode_, QOverload<int>::of(&QComboBox::activated), this, [this](int i) {
+        working().audio.stereo_mode = i + 1;
+        set_changed();
+    });
+    connect(crc_, &QCheckBox::clicked, this, [this](bool on) {
+        working().audio.audio_crc = on;
+        set_changed();
+    });
+    for (int i = 0; i < 3; ++i)
+        connect(rate_[i], &QRadioButton::clicked, this, [this, i] {
+            // Another rate chooses the conversion pair anew.
+            timecode_rate_ = i;
+            set_timecode_rate(working(), i);
+            set_changed();
+        });
     connect(extensions_button, &QPushButton::clicked, this, [this] {
         ExtensionsDialog dialog(state().ext, this);
         win::RunModal(dialog);
     });
     connect(about, &QPushButton::clicked, this, [this] {
-        win::MsgBox("Vireo Studio for Adobe Premiere\n2.67 Vireo Core", win::vbInformation,
-                    "Vireo Studio");
+        // The program's About page as a box of its own.
+        QDialog box(this);
+        box.setWindowTitle("About");
+        box.setObjectName("about");
+        auto* layout = new QVBoxLayout(&box);
+        const vireosp::core_version core = vireosp::core_version_texts();
+        layout->addWidget(new vireosp::AboutPage(core.version, core.date, core.time, &box));
+        auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+        layout->addWidget(ok);
+        connect(ok, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        win::RunModal(box);
     });
-    connect(buttons, &QDialogButtonBox::accepted, this, &SettingsDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &SettingsDialog::reject);
+
+    // The sub-dialogs run through the modal runner; Video hides its frame-rate row.
+    run_video = [this](sources::job_settings& settings) {
+        vireosp::VideoSettingDialog dialog(settings, this);
+        for (const char* id : {"1418", "1424"})
+            if (auto* w = dialog.findChild<QWidget*>(id)) w->hide();
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->buddy() && label->buddy()->objectName() == "1418") label->hide();
+        return win::RunModal(dialog);
+    };
+    run_quality = [this](vireosp::picture_params& p) {
+        // The typed start timecode is taken first, as on OK.
+        read_timecode();
+        vireosp::QualityDialog dialog(p, this);
+        return win::RunModal(dialog);
+    };
+    run_pulldown = [this](sources::job_chapter* list, const sources::job& w) {
+        return pulldown(list, w);
+    };
+    run_bitalloc = [this](sources::job& w, int32_t& mn, int32_t& mx, int32_t& avg, int32_t& bias) {
+        return bit_allocation(w, mn, mx, avg, bias);
+    };
 }
 
-void SettingsDialog::load() {
-    mode_ = s_.mode;
-    if (mpeg1_or_cd(mode_)) s_.vinfo_output = 0;
-    if (mode_ == mode::kSvcd) s_.audio_crc = 1;
-    if (mode_ == mode::kVcd) s_.audio_rate_index = 6, s_.audio_mode = 1, s_.audio_crc = 0;
-    modes_->setCurrentIndex(position_of(mode_));
-    cbr_->setText(QString::number(s_.cbr_rate));
-    aspect_->setCurrentIndex(std::clamp(s_.aspect_ratio - 1, 0, 2));
-    panscan_->setChecked(s_.options & flag::kPanScan);
-    audio_rate_->setCurrentIndex(std::clamp(s_.audio_rate_index, 0, 9));
-    audio_mode_->setCurrentIndex(std::clamp(s_.audio_mode - 1, 0, 2));
-    crc_->setChecked(s_.audio_crc != 0);
-    frame_->setText(QString::number(s_.reference_frame));
-    const timecode_pair tc = timecode_pair_of(s_);
-    const uint32_t shown = tc.to_tc(tc.to_frames(s_.start_timecode) + uint32_t(s_.reference_frame));
-    for (int i = 0; i < 4; ++i)
-        tc_[i]->setText(QString("%1").arg(shown >> (24 - 8 * i) & 0xff, 2, 10, QChar('0')));
-    drop_->setChecked(s_.options & flag::kDropFrame);
-    rate_[std::clamp(s_.timecode_rate, 0, 2)]->setChecked(true);
-    vinfo_->setChecked(s_.vinfo_output != 0);
-    video_->setText(s_.video_name);
-    video2_->setText(s_.video_name2);
-    vinfo_name_->setText(s_.vinfo_name);
-    audio_name_->setText(s_.audio_name);
-    audio_name_->setEnabled(!(mode_ & mode::kMultiplexed));
+int SettingsDialog::pulldown(sources::job_chapter* list, const sources::job& w) {
+    vireosp::PulldownDialog dialog(list, w, {}, this);
+    auto* load = control<QPushButton>(&dialog, 1383);
+    load->setText("&Load...");
+    dialog.layout()->addWidget(load);
+    connect(load, &QPushButton::clicked, &dialog, [this, &dialog] {
+        const std::string path = chosen_pdn();
+        if (path.empty()) return;
+        // The file's frames count from the current start timecode.
+        auto record = std::make_unique<settings_record>(s_);
+        job_to_record(working(), *record);
+        record->timecode_rate = timecode_rate_;
+        if (!load_pdn(*record, path)) return;
+        auto loaded = vireosp::make_job();
+        record_to_job(*record, *loaded);
+        // The load goes into the working settings at once; cancelling the
+        // list afterwards keeps it.
+        sources::job_settings& ws = working().settings;
+        ws.chapter_count = loaded->settings.chapter_count;
+        std::memcpy(ws.chapters, loaded->settings.chapters, sizeof ws.chapters);
+        std::memcpy(ws.chapter_frames, loaded->settings.chapter_frames, sizeof ws.chapter_frames);
+        for (int i = ws.chapter_count; i < sources::kMaxJobChapters; ++i)
+            ws.chapters[i] = {}, ws.chapter_frames[i] = {};
+        set_changed();
+        dialog.replace_list(ws.chapters);
+    });
+    return win::RunModal(dialog);
+}
+
+void planning_build(const sources::job& w, vireo_params& p) {
+    auto copy = vireosp::make_job();
+    sources::job_copy(copy.get(), &w);
+    copy->video_out = 1;
+    copy->audio_out = 0;
+    copy->settings.video_type = mode::kMultipassVbr;
+    sources::job_build_params(copy.get(), &p);
+    auto defaults = std::make_unique<vireo_params>();
+    vireo_params_default(defaults.get());
+    p.ve_w = defaults->ve_w, p.ve_h = defaults->ve_h;
+    p.ve_frame_rate_idx = defaults->ve_frame_rate_idx;
+    p.xe_exec_mode = XE_EXEC_MODE_ES, p.ve_exec_mode = VE_EXEC_MODE_MULTIPASS_VBR, p.ve_mpeg1 = 0;
+    p.ve_video_enable = 1, p.ae_audio_enable = 0;
+    sources::job_clear_clips(copy.get());
+}
+
+int SettingsDialog::bit_allocation(sources::job& w, int32_t& minimum, int32_t& maximum,
+                                   int32_t& average, int32_t& bias) {
+    auto params = std::make_unique<vireo_params>();
+    planning_build(w, *params);
+    return vireosp::bitalloc_dialog_run(this, *params, nullptr, minimum, maximum, average, bias);
 }
 
 void SettingsDialog::choose_mode(int position) {
-    uint32_t m = kModes[std::clamp(position, 0, 9)];
-    if (m == mode::kSvcd || m == mode::kVcd) {
-        const char* what = m == mode::kSvcd ? "Super Video CD" : "Video CD";
-        const std::string text =
-            std::string(
-                "Parameters (bitrates, resolution, sampling frequency, etc.) will be "
-                "changed for ") +
-            what +
-            ". Once changed, they will not be restored when you reset Video encoding mode. Are "
-            "you sure you want to change parameters ?";
-        if (win::MsgBox(text, win::vbYesNo | win::vbInformation, "Vireo Studio") != win::vbYes)
-            m = m == mode::kSvcd ? mode::kProgramStream : mode::kMpeg1System;
-    }
-    mode_ = m;
-    modes_->setCurrentIndex(position_of(m));
-    if (mpeg1_or_cd(m)) vinfo_->setChecked(false);
-    audio_name_->setEnabled(!(m & mode::kMultiplexed));
-    changed_ = true;
-}
-
-void SettingsDialog::open_video() {
-    auto job = std::make_unique<sources::job>();
-    sources::job_init(job.get());
-    record_to_job(s_, *job);
-    vireosp::VideoSettingDialog dialog(job->settings, this);
-    // The host gives the frame rate: the dialog's frame-rate row goes.
-    for (const char* id : {"1418", "1424"})
-        if (auto* w = dialog.findChild<QWidget*>(id)) w->hide();
-    for (QLabel* label : dialog.findChildren<QLabel*>())
-        if (label->buddy() && label->buddy()->objectName() == "1418") label->hide();
-    if (win::RunModal(dialog) != QDialog::Accepted) return;
-    // The dialog edits the option word, the offset line and the packet size.
-    auto edited = std::make_unique<settings_record>(s_);
-    job_to_record(*job, *edited);
-    s_.options = edited->options;
-    s_.offset_line = edited->offset_line;
-    s_.packet_size = edited->packet_size;
-    drop_->setChecked(s_.options & flag::kDropFrame);
-    panscan_->setChecked(s_.options & flag::kPanScan);
-    changed_ = true;
-}
-
-void SettingsDialog::read_timecode() {
-    s_.timecode_rate = rate_[0]->isChecked() ? 0 : rate_[1]->isChecked() ? 1 : 2;
-    s_.options = (s_.options & ~flag::kDropFrame) | (drop_->isChecked() ? flag::kDropFrame : 0);
-    s_.reference_frame = frame_->text().toInt();
-    uint32_t fields = 0;
-    for (int i = 0; i < 4; ++i) fields = fields << 8 | uint32_t(tc_[i]->text().toInt() & 0xff);
-    const timecode_pair tc = timecode_pair_of(s_);
-    s_.start_timecode = tc.to_tc(tc.to_frames(fields) - uint32_t(s_.reference_frame));
+    if (auto* modes = findChild<QComboBox*>("1040")) modes->setCurrentIndex(position);
 }
 
 void SettingsDialog::accept() {
-    if (!changed_) {
-        done(0);
-        return;
+    if (changed()) {
+        // What the CD modes require; the export applies its own checks again.
+        sources::job& w = working();
+        sources::job_settings& o = w.settings;
+        if (o.video_type == mode::kSvcd) {
+            o.flags &= ~(flag::kHalfWidth | flag::kHalfHeight | flag::kDvdCompliant);
+            o.cbr_bitrate = std::min(o.cbr_bitrate, 2460);
+            if (o.aspect_ratio != 2 && o.aspect_ratio != 3) o.aspect_ratio = 2;
+            w.audio.audio_crc = 1;
+        } else if (o.video_type == mode::kVcd) {
+            o.flags &= ~flag::kDvdCompliant;
+            w.audio.stereo_mode = 1;
+            w.audio.audio_bitrate_index = 6;
+            w.audio.audio_crc = 0;
+        }
+        if (mpeg1_or_cd(o.video_type)) w.vaf_out = 0;
     }
-    s_.mode = mode_;
-    s_.cbr_rate = std::clamp(cbr_->text().toInt(), 1, 15000);
-    s_.aspect_ratio = aspect_->currentIndex() + 1;
-    s_.options = (s_.options & ~flag::kPanScan) | (panscan_->isChecked() ? flag::kPanScan : 0);
-    s_.audio_rate_index = audio_rate_->currentIndex();
-    s_.audio_mode = audio_mode_->currentIndex() + 1;
-    s_.audio_crc = crc_->isChecked();
-    s_.vinfo_output = vinfo_->isChecked();
-    auto name = [](char(&dst)[260], const QLineEdit* e) {
-        const std::string t = e->text().toStdString();
-        std::memset(dst, 0, sizeof dst);
-        std::memcpy(dst, t.data(), std::min(t.size(), sizeof dst - 1));
-    };
-    name(s_.video_name, video_), name(s_.video_name2, video2_);
-    name(s_.vinfo_name, vinfo_name_), name(s_.audio_name, audio_name_);
-    if (s_.mode == mode::kSvcd) {
-        s_.options &= ~(flag::kHalfWidth | flag::kHalfHeight | flag::kDvdCompliant);
-        s_.cbr_rate = std::min(s_.cbr_rate, 2460);
-        if (s_.aspect_ratio != 2 && s_.aspect_ratio != 3) s_.aspect_ratio = 2;
-        s_.audio_crc = 1;
-    } else if (s_.mode == mode::kVcd) {
-        s_.options &= ~flag::kDvdCompliant;
-        s_.audio_mode = 1;
-        s_.audio_rate_index = 6;
-        s_.audio_crc = 0;
+    EncodeSettingDialog::accept();
+    if (result() == 1) {
+        job_to_record(*job, s_);
+        s_.timecode_rate = timecode_rate_;
     }
-    read_timecode();
-    done(1);
 }
 
 void SettingsDialog::reject() {
-    done(-1);
+    cancelled_ = true;
+    EncodeSettingDialog::reject();
 }
 
 int SettingsDialog::run() {
-    return win::RunModal(*this);
+    const int result = win::RunModal(*this);
+    return cancelled_ ? -1 : result;
 }
-
-namespace {
-std::string* extension_field(extensions& e, int i) {
-    std::string* fields[8] = {&e.video2, &e.video1, &e.audio, &e.program,
-                              &e.system, &e.svcd,   &e.vcd,   &e.vinfo};
-    return fields[i];
-}
-}  // namespace
 
 ExtensionsDialog::ExtensionsDialog(extensions& e, QWidget* parent) : QDialog(parent), e_(e) {
     setWindowTitle("Extensions");
@@ -297,13 +326,11 @@ ExtensionsDialog::ExtensionsDialog(extensions& e, QWidget* parent) : QDialog(par
     static const char* const labels[8] = {
         "MPEG-2 video (ES)",    "MPEG-1 video (ES)", "MPEG-1 audio", "MPEG-2 program stream",
         "MPEG-1 system stream", "Super Video CD",    "Video CD",     "Video information"};
-    static const char* const names[8] = {"video2ext", "video1ext", "audioext", "programext",
-                                         "systemext", "svcdext",   "vcdext",   "vinfoext"};
     auto* grid = new QGridLayout(this);
     for (int i = 0; i < 8; ++i) {
         grid->addWidget(new QLabel(labels[i], this), i, 0);
-        edits_[i] = new QLineEdit(QString::fromStdString(*extension_field(e, i)), this);
-        edits_[i]->setObjectName(names[i]);
+        edits_[i] = new QLineEdit(QString::fromStdString(e.*kExtensionValues[i].field), this);
+        edits_[i]->setObjectName(kExtensionValues[i].name);
         edits_[i]->setMaxLength(7);
         grid->addWidget(edits_[i], i, 1);
     }
@@ -317,7 +344,7 @@ void ExtensionsDialog::accept() {
     extensions edited = e_;
     for (int i = 0; i < 8; ++i) {
         const std::string text = edits_[i]->text().trimmed().toStdString();
-        if (!text.empty()) *extension_field(edited, i) = text;
+        if (!text.empty()) edited.*kExtensionValues[i].field = text;
     }
     std::string error;
     if (!write_extensions(edited, &error)) {
@@ -368,7 +395,7 @@ void install_dialogs() {
         st.settings_dialog = [](settings_record& s) {
             // A host without a widget application gets no dialog: Cancel.
             if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) return -1;
-            return SettingsDialog(s).run();
+            return SettingsDialog(s, settings_owner()).run();
         };
     if (!st.performance_dialog)
         st.performance_dialog = [](int32_t code) {

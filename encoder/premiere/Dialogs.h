@@ -5,7 +5,10 @@
 #include <QDialog>
 #include <cstdint>
 
+#include "EncodeSettingDialog.h"
+#include "JobList.h"
 #include "Settings.h"
+#include "vireo/vireo.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,28 +17,42 @@ class QRadioButton;
 
 namespace vireo_premiere {
 
-class SettingsDialog : public QDialog {
+// The job a settings dialog edits, made before the dialog over it.
+struct record_job {
+    explicit record_job(const settings_record& s);
+    vireosp::job_ptr job;
+};
+
+// The settings dialog (119): the program's Encode setting dialog in its
+// settings-only form over the record's job, with the plug-in's audio
+// settings, timecode rate, Extensions and About, and its own sub-dialogs.
+class SettingsDialog : private record_job, public vireosp::EncodeSettingDialog {
 public:
     explicit SettingsDialog(settings_record& s, QWidget* parent = nullptr);
-    // 1 OK with a change, 0 OK without one, -1 Cancel.
+    // 1 OK with a change (the record then holds the result), 0 OK without
+    // one, -1 Cancel.
     int run();
+    // Chooses the mode list's entry, as the user would.
     void choose_mode(int position);
-    void open_video();
     void accept() override;
     void reject() override;
 
 private:
-    void load();
-    void read_timecode();
+    int pulldown(sources::job_chapter* list, const sources::job& w);
+    int bit_allocation(sources::job& w, int32_t& minimum, int32_t& maximum, int32_t& average,
+                       int32_t& bias);
     settings_record& s_;
-    bool changed_ = false;
-    uint32_t mode_ = 1;
-    QComboBox *modes_ = nullptr, *audio_rate_ = nullptr, *audio_mode_ = nullptr, *aspect_ = nullptr;
-    QCheckBox *crc_ = nullptr, *vinfo_ = nullptr, *drop_ = nullptr, *panscan_ = nullptr;
-    QLineEdit *frame_ = nullptr, *tc_[4] = {}, *cbr_ = nullptr, *video_ = nullptr,
-              *video2_ = nullptr, *vinfo_name_ = nullptr, *audio_name_ = nullptr;
+    int32_t timecode_rate_ = 2;
+    bool cancelled_ = false;
+    QComboBox *audio_rate_ = nullptr, *audio_mode_ = nullptr;
+    QCheckBox* crc_ = nullptr;
     QRadioButton* rate_[3] = {};
 };
+
+// The planning build for the bit-allocation dialog: the export's parameters
+// that planning needs, multipass VBR with the three rates, no frame-rate code
+// or picture size (the core's defaults; the file's header gives its own).
+void planning_build(const sources::job& w, vireo_params& p);
 
 // The eight output extensions of the product key; OK writes them back.
 class ExtensionsDialog : public QDialog {
@@ -53,6 +70,12 @@ class PerformanceDialog : public QDialog {
 public:
     explicit PerformanceDialog(int32_t code, QWidget* parent = nullptr);
 };
+
+// The owner of the settings dialog: the parent of the first window, walking
+// the top-level windows and their children depth first, whose text names
+// both formats ("MPEG-2 MP@ML", "MPEG-1 Audio") and one of whose parent's
+// ancestors says "Adobe Premiere"; null when none does.
+QWidget* settings_owner();
 
 // Installs the dialogs as the plug-in's.
 void install_dialogs();

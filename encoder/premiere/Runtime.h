@@ -11,6 +11,7 @@
 #include <string>
 
 #include "FrameRing.h"
+#include "Progress.h"
 #include "Timecode.h"
 
 namespace vireo_premiere {
@@ -85,6 +86,8 @@ struct runtime {
     audio_ring audio;
     vireosp::timecode_counter counter;
     performance perf;
+    // The core's last progress notice of a frame; nothing shows them.
+    vireosp::progress_values progress;
     int32_t sample_rate = 0;  // the settings' audio sampling rate for this export
 };
 

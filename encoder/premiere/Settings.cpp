@@ -107,21 +107,23 @@ extensions read_extensions(std::string* error) {
         if (error) *error = "RegCreateKeyEx : " + win::RegResultText(r);
         return e;
     }
-    const std::pair<const char*, std::string*> values[] = {
-        {"video2ext", &e.video2},   {"video1ext", &e.video1}, {"audioext", &e.audio},
-        {"programext", &e.program}, {"systemext", &e.system}, {"svcdext", &e.svcd},
-        {"vcdext", &e.vcd},         {"vinfoext", &e.vinfo}};
-    for (const auto& [name, value] : values) {
+    for (const auto& [name, field] : kExtensionValues) {
         std::string text;
         if (key.QueryString(name, text) == win::RegResult::Success) {
-            *value = text.substr(0, 7);
+            e.*field = text.substr(0, 7);
             continue;
         }
-        r = key.SetString(name, *value);
+        r = key.SetString(name, e.*field);
         if (r != win::RegResult::Success && error)
             *error = "RegSetValueEx : " + win::RegResultText(r);
     }
     return e;
+}
+
+std::string extension_of(const extensions& e, const std::string& name) {
+    for (const auto& [value_name, field] : kExtensionValues)
+        if (name == value_name) return e.*field;
+    return {};
 }
 
 bool write_extensions(const extensions& e, std::string* error) {
@@ -131,12 +133,8 @@ bool write_extensions(const extensions& e, std::string* error) {
         if (error) *error = "RegCreateKeyEx : " + win::RegResultText(r);
         return false;
     }
-    const std::pair<const char*, const std::string*> values[] = {
-        {"video2ext", &e.video2},   {"video1ext", &e.video1}, {"audioext", &e.audio},
-        {"programext", &e.program}, {"systemext", &e.system}, {"svcdext", &e.svcd},
-        {"vcdext", &e.vcd},         {"vinfoext", &e.vinfo}};
-    for (const auto& [name, value] : values) {
-        r = key.SetString(name, value->substr(0, 7));
+    for (const auto& [name, field] : kExtensionValues) {
+        r = key.SetString(name, (e.*field).substr(0, 7));
         if (r != win::RegResult::Success) {
             if (error) *error = "RegSetValueEx : " + win::RegResultText(r);
             return false;
@@ -163,9 +161,22 @@ bool show_performance() {
     return product_dword("showperf") != 0;
 }
 
+void set_timecode_rate(sources::job& j, int32_t rate) {
+    // The job chooses by its drop-frame bit; only 29.97/30 has a drop-frame form.
+    auto s = std::make_unique<settings_record>();
+    s->timecode_rate = rate;
+    s->options = 0;
+    const timecode_pair plain = timecode_pair_of(*s);
+    s->options = sources::flag::kDropFrame;
+    const timecode_pair drop = timecode_pair_of(*s);
+    j.frames_to_tc = plain.to_tc, j.tc_to_frames = plain.to_frames;
+    j.frames_to_tc_drop = drop.to_tc, j.tc_to_frames_drop = drop.to_frames;
+}
+
 void record_to_job(const settings_record& s, sources::job& j) {
     sources::job_settings& o = j.settings;
     o.start_timecode = s.start_timecode;
+    o.tc_ref_offset = 0;  // the record holds no pending start timecode
     o.tc_ref_frame = uint32_t(s.reference_frame);
     o.video_type = s.mode;
     o.cbr_bitrate = s.cbr_rate, o.q_factor = s.opv_quality;
@@ -194,9 +205,7 @@ void record_to_job(const settings_record& s, sources::job& j) {
         o.chapter_frames[i].first = uint32_t(s.pulldown_frame_list[i].first);
         o.chapter_frames[i].second = uint32_t(s.pulldown_frame_list[i].second);
     }
-    const timecode_pair tc = timecode_pair_of(s);
-    j.frames_to_tc = j.frames_to_tc_drop = tc.to_tc;
-    j.tc_to_frames = j.tc_to_frames_drop = tc.to_frames;
+    set_timecode_rate(j, s.timecode_rate);
     sources::audio_settings& a = j.audio;
     a.audio_mode = s.audio_kind, a.audio_bitrate_index = s.audio_rate_index;
     a.stereo_mode = s.audio_mode, a.audio_crc = s.audio_crc;

@@ -114,6 +114,18 @@ struct extensions {
                 svcd = "mpg", vcd = "mpg", vinfo = "vaf";
 };
 inline constexpr const char* kProductKey = "Software\\Ternwood\\Vireo Studio for Adobe Premiere";
+// The eight values by their names in the product key, in the Extensions dialog's order.
+struct extension_value {
+    const char* name;
+    std::string extensions::*field;
+};
+inline constexpr extension_value kExtensionValues[8] = {
+    {"video2ext", &extensions::video2}, {"video1ext", &extensions::video1},
+    {"audioext", &extensions::audio},   {"programext", &extensions::program},
+    {"systemext", &extensions::system}, {"svcdext", &extensions::svcd},
+    {"vcdext", &extensions::vcd},       {"vinfoext", &extensions::vinfo}};
+// The value of that name; empty for another name.
+std::string extension_of(const extensions& e, const std::string& name);
 // Reads the eight extensions, writing each missing one back; `error` gets a
 // failure's text.
 extensions read_extensions(std::string* error = nullptr);
@@ -124,6 +136,8 @@ bool show_performance();
 // The record as a program job (settings, audio, outputs) and back. The job's
 // frame size, rate and source come from the export.
 void record_to_job(const settings_record& s, sources::job& j);
+// The job's conversion pairs, plain and drop-frame, for a timecode rate.
+void set_timecode_rate(sources::job& j, int32_t rate);
 void job_to_record(const sources::job& j, settings_record& s);
 
 }  // namespace vireo_premiere

@@ -283,7 +283,7 @@ void Editport::PopupMenu(QMenu* Menu, int32_t Flags, std::optional<float> x, std
         QPoint at = QCursor::pos();
         if (widget_ && x && Y) at = widget_->mapToGlobal(QPoint(int(*x / 15), int(*Y / 15)));
         if (DefaultMenu) Menu->setDefaultAction(DefaultMenu);
-        Menu->popup(at);
+        Menu->exec(at);
     });
 }
 

@@ -4,6 +4,7 @@
 
 #include <win/Clock.h>
 #include <ztrcontrols/Twips.h>
+#include <zutil/modUndoID.h>
 
 #include <QCoreApplication>
 
@@ -52,14 +53,9 @@ void Editport::ResetDragState() {
 }
 
 // The host undoes every entry of one ID as one step, so two presses must
-// never share one: not in the same millisecond, not across the clock's wrap.
+// never share one, nor a press and a command of the main window.
 int32_t Editport::NextUndoID() {
-    int32_t id = int32_t(win::TickCount());
-    if (undoIssued_ && int32_t(uint32_t(id) - uint32_t(lastUndoID_)) <= 0)
-        id = int32_t(uint32_t(lastUndoID_) + 1u);
-    lastUndoID_ = id;
-    undoIssued_ = true;
-    return id;
+    return zutil::NextUndoID();
 }
 
 void Editport::ParkDragCursor(float X, float Y) {

@@ -262,16 +262,16 @@ void Editport::CommitDrag(int32_t hostMode) {
     const bool right = intMouseDownButton == 2;
     if (frame) {
         if (right) {
-            if (PopUpMenus_ && contextMenu_)
-                contextMenu_(true);
-            else if (!PopUpMenus_)
+            if (PopUpMenus_)
+                ShowPopUpMenu(true);
+            else
                 emit evtActiveItemSelect();
             UpdateEditCoordinateData(udtActiveSelection_);
         } else {
             emit evtActiveItemSelect();
         }
-    } else if (right && PopUpMenus_ && contextMenu_) {
-        contextMenu_(true);
+    } else if (right && PopUpMenus_) {
+        ShowPopUpMenu(true);
     }
 }
 
@@ -283,6 +283,16 @@ void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y
             if (blnVerticesRotated)
                 if (ObjectRef mesh = ActiveMeshBuilder()) RestoreDragStartPoints(mesh);
             UpdateEditCoordinateData(udtActiveSelection_);
+        }
+        if (intMouseDownButton != 0 && lngDragState == ztrDragAreaSelect) {
+            AreaSelect(X, Y);
+            if (udtActiveSelection_.ActiveFacesCount != 0)
+                if (ObjectRef mesh = ActiveMeshBuilder()) {
+                    InEditport([&] {
+                        modAffectedVertices::FillAffectedPoints(*mesh, udtActiveSelection_);
+                    });
+                    UpdateEditCoordinateData(udtActiveSelection_);
+                }
         }
         // A release that never reached the cursor return still shows it.
         RestoreDragCursor();

@@ -134,8 +134,10 @@ TEST_F(ReleaseTest, CtrlOriginMoveInModellingUndoesFrameAtDragStart) {
 
 TEST_F(ReleaseTest, RightClickOpensMenuOrSelects) {
     int menus = 0;
-    e.SetContextMenuHandler([&](bool viewOptions) {
-        EXPECT_TRUE(viewOptions);
+    e.SetPopupHook([&](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
+        // Opened with the view options on.
+        EXPECT_TRUE(e.Menu()["mnuView"].enabled);
+        EXPECT_EQ(menu, e.ContextMenu());
         ++menus;
     });
     for (auto [active, popUps, wantMenu, wantSelect] :

@@ -23,6 +23,7 @@
 #include "Text.h"
 #include "TimecodeGroup.h"
 #include "vireo/vinfo.h"
+#include "win/Modal.h"
 #include "win/Prompt.h"
 
 namespace vireosp {
@@ -407,6 +408,8 @@ void AdvancedVbrDialog::go_to(int n, bool history, bool centre) {
     vinfo_frame_record* r = nullptr;
     if (vinfo_get_record(err, n, &r) == 0 && r) n -= std::min<int>(r->gop_position, n);
     view_.current = n;
+    // Set here, not by the paint, which a commit may make skip.
+    if (vinfo_get_record(err, n, &r) == 0 && r) current_->set(r->key);
     if (show_frame_) show_frame_(n);
     if (trackbar_->value() != n) {
         updating_ = true;
@@ -433,7 +436,13 @@ void AdvancedVbrDialog::repaint_graph() {
     view_.quantiser = q_view_->isChecked();
     view_.global_min = params_.ve_VBR_brate_min_idx;
     view_.global_max = params_.ve_VBR_brate_max_idx;
-    const graph_texts t = paint_graph(image_, view_);
+    graph_texts t;
+    {
+        // A commit holding the records repaints through its signal when done.
+        const auto records = planner_.try_read_records();
+        if (!records.owns_lock()) return;
+        t = paint_graph(image_, view_);
+    }
     first_shown_->set(t.first_tc);
     last_shown_->set(t.last_tc);
     top_label_->setText(t.top_label);
@@ -477,12 +486,14 @@ void AdvancedVbrDialog::range_command(int id) {
     const int start = std::min(in, out);
     const int end = std::min(std::max(in, out) + gop_length_ - 1, frames_);
     if (start < 0 || end <= start) return;
-    if (id == 1162)
-        vinfo_set_range_rate(err, start, end, local_min_ * 1000.0, local_max_ * 1000.0);
-    else if (id == 1163)
-        vinfo_clear_range(err, start, end);
-    else
-        vinfo_lock_range(err, start, end);
+    planner_.edit_records([&] {
+        if (id == 1162)
+            vinfo_set_range_rate(err, start, end, local_min_ * 1000.0, local_max_ * 1000.0);
+        else if (id == 1163)
+            vinfo_clear_range(err, start, end);
+        else
+            vinfo_lock_range(err, start, end);
+    });
     repaint_graph();
     replan();
 }
@@ -495,6 +506,11 @@ void AdvancedVbrDialog::close_planning() {
     vinfo_flush(err);
 }
 
+bool AdvancedVbrDialog::event(QEvent* e) {
+    if (e->type() == QEvent::MetaCall) planner_.receive_queued();
+    return QDialog::event(e);
+}
+
 void AdvancedVbrDialog::accept() {
     close_planning();
     done(1);
@@ -502,6 +518,36 @@ void AdvancedVbrDialog::accept() {
 
 void AdvancedVbrDialog::reject() {
     accept();
+}
+
+int bitalloc_dialog_run(QWidget* owner, vireo_params& params, sources::job* preview,
+                        int32_t& minimum, int32_t& maximum, int32_t& average, int32_t& bias) {
+    char err[VIREO_ERRTEXT_MAX] = "";
+    int created = 0;
+    if (vireo_set_params(err, &params) != 0 ||
+        vinfo_open(err, &params, params.ve_vinfo_path, 0, &created, 1) != 0) {
+        win::MsgBox(err, win::vbCritical, "Vireo - Error");
+        return 0;
+    }
+    sources::own_viewer viewer;
+    std::string why;
+    const bool viewing = preview && viewer.open_job(owner, preview, why) == 0;
+    int result = 0;
+    {
+        AdvancedVbrDialog d(
+            params,
+            viewing ? std::function<void(int32_t)>([&viewer](int32_t n) { viewer.show(n); })
+                    : std::function<void(int32_t)>(),
+            owner);
+        result = win::RunModal(d);
+    }
+    vinfo_close(err);
+    viewer.close(why);
+    minimum = units_to_kbits(params.ve_VBR_brate_min_idx);
+    maximum = units_to_kbits(params.ve_VBR_brate_max_idx);
+    average = units_to_kbits(params.ve_VBR_brate_avg_idx);
+    bias = params.ve_VBR_exponent_pct;
+    return result;
 }
 
 int bitalloc_dialog_run(QWidget* owner, sources::job& j, int32_t& minimum, int32_t& maximum,
@@ -513,32 +559,7 @@ int bitalloc_dialog_run(QWidget* owner, sources::job& j, int32_t& minimum, int32
     bias = s.vbr_exponent;
     auto params = std::make_unique<vireo_params>();
     sources::job_build_params(&j, params.get());
-    char err[VIREO_ERRTEXT_MAX] = "";
-    int created = 0;
-    if (vireo_set_params(err, params.get()) != 0 ||
-        vinfo_open(err, params.get(), params->ve_vinfo_path, 0, &created, 1) != 0) {
-        win::MsgBox(err, win::vbCritical, "Vireo - Error");
-        return 0;
-    }
-    sources::own_viewer viewer;
-    std::string why;
-    const bool viewing = viewer.open_job(owner, &j, why) == 0;
-    int result = 0;
-    {
-        AdvancedVbrDialog d(
-            *params,
-            viewing ? std::function<void(int32_t)>([&viewer](int32_t n) { viewer.show(n); })
-                    : std::function<void(int32_t)>(),
-            owner);
-        result = d.exec();
-    }
-    vinfo_close(err);
-    viewer.close(why);
-    minimum = units_to_kbits(params->ve_VBR_brate_min_idx);
-    maximum = units_to_kbits(params->ve_VBR_brate_max_idx);
-    average = units_to_kbits(params->ve_VBR_brate_avg_idx);
-    bias = params->ve_VBR_exponent_pct;
-    return result;
+    return bitalloc_dialog_run(owner, *params, &j, minimum, maximum, average, bias);
 }
 
 }  // namespace vireosp

@@ -3,7 +3,8 @@
 // global and local rates, ranges, locks, marks and moves through the stream.
 // The planner re-plans on its worker after every change; its commits reach
 // the dialog through a queued signal, so the graph is painted on the
-// interface thread only.
+// interface thread only, under the planner's records lock; range commands
+// write the records under it too.
 #pragma once
 
 #include <QDialog>
@@ -59,6 +60,9 @@ public:
     void accept() override;
     void reject() override;
 
+protected:
+    bool event(QEvent* e) override;
+
 private:
     enum field { kAvg, kMin, kMax, kBias, kLocalMin, kLocalMax, kFields };
     struct rate_control {
@@ -100,5 +104,9 @@ private:
 // 0 when the file or the parameters are refused (shown as "Vireo - Error").
 int bitalloc_dialog_run(QWidget* owner, sources::job& j, int32_t& minimum, int32_t& maximum,
                         int32_t& average, int32_t& bias);
+// The same over a block the caller built; `preview` (may be null) is the job
+// whose frames the viewer shows. The outputs change only when the dialog ran.
+int bitalloc_dialog_run(QWidget* owner, vireo_params& params, sources::job* preview,
+                        int32_t& minimum, int32_t& maximum, int32_t& average, int32_t& bias);
 
 }  // namespace vireosp

@@ -44,7 +44,8 @@ struct graph_texts {
 double frame_rate_of_index(int index);
 
 // One drawing pass over `image` (the pane: 2 pixels of margin, one column per
-// frame); columns right of the stream stay black.
+// frame); columns right of the stream stay black. The caller holds the
+// planner's records for reading.
 graph_texts paint_graph(QImage& image, const graph_view& view);
 
 // The frame drawn in column x of a pane of that size, or -1.

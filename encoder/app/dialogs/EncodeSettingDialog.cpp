@@ -70,8 +70,12 @@ uint32_t pack(uint32_t h, uint32_t m, uint32_t s, uint32_t f) {
 
 }  // namespace
 
-EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
-    : QDialog(parent), job_(j), work_(make_job()), rates_(j, j.settings.video_type == mode::kSvcd) {
+EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent, form f)
+    : QDialog(parent),
+      job_(j),
+      settings_only_(f == form::settings_only),
+      work_(make_job()),
+      rates_(j, j.settings.video_type == mode::kSvcd) {
     setWindowTitle(tr("Encode setting"));
     job_copy(work_.get(), &j);
     run_video = [this](job_settings& s) { return VideoSettingDialog(s, this).exec(); };
@@ -86,7 +90,8 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     run_files = [this](job& w, int selected) { return FilesListDialog(w, selected, this).exec(); };
     run_display = [this](job_settings& s) { return DisplayExtensionDialog(s, this).exec(); };
     shift_held = [] { return bool(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); };
-    auto* grid = new QGridLayout(this);
+    extension = extension_setting;
+    auto* grid = grid_ = new QGridLayout(this);
     int row = 0;
 
     auto* title_label = new QLabel(tr("&Title"), this);
@@ -109,6 +114,11 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     });
     inputs_box->addWidget(files);
     grid->addWidget(inputs, row++, 0, 1, 5);
+    if (settings_only_) {
+        title_label->hide();
+        title_->hide();
+        inputs->hide();
+    }
 
     // Start timecode: the timecode at "Frame #".
     add_start_timecode_row(this, grid, row++, frame_, tc_, drop_);
@@ -174,8 +184,11 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     grid->addWidget(mode_label, row, 0);
     modes_ = make_control<QComboBox>(this, 1018);
     mode_label->setBuddy(modes_);
-    for (const std::string& t : mode_list_texts(*work_, true))
-        modes_->addItem(QString::fromStdString(t));
+    if (settings_only_)
+        for (const mode_info& m : encoding_modes()) modes_->addItem(m.text);
+    else
+        for (const std::string& t : mode_list_texts(*work_, true))
+            modes_->addItem(QString::fromStdString(t));
     grid->addWidget(modes_, row++, 1, 1, 4);
     bitrates_ = make_rate_group(this, avg_label_, rate_edits_, rate_arrows_);
     for (auto& [f, a] : rate_arrows_)
@@ -240,10 +253,20 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     box->addButton(now, QDialogButtonBox::ActionRole);
     grid->addWidget(box, row++, 0, 1, 5);
     ok_->setEnabled(false);
-
-    // The presets of the CD modes may move the job to another mode.
-    if (mode() == mode::kSvcd && apply_svcd_preset(*work_)) changed_ = true;
-    if (mode() == mode::kVcd && apply_vcd_preset(*work_)) changed_ = true;
+    if (settings_only_) {
+        // The outputs are the settings' own; the plug-in shows its audio settings itself.
+        now->hide();
+        video_out_->hide();
+        audio_out_->hide();
+        audio_button_->hide();
+        work_->video_out = 1;
+        // Its OK reports an unchanged dialog: it is not disabled.
+        ok_->setEnabled(true);
+    } else {
+        // The presets of the CD modes may move the job to another mode.
+        if (mode() == mode::kSvcd && apply_svcd_preset(*work_)) changed_ = true;
+        if (mode() == mode::kVcd && apply_vcd_preset(*work_)) changed_ = true;
+    }
     rates_ = RateFields(*work_, mode() == mode::kSvcd);
     select_mode(mode());
     apply_layout();
@@ -263,7 +286,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
                 std::string ext;
                 if (path_extension(work_->audio_file, ext)) {
                     const QString x = QString::fromStdString(ext);
-                    if (x.compare(QString::fromStdString(settings().audioext),
+                    if (x.compare(QString::fromStdString(extension("audioext")),
                                   Qt::CaseInsensitive) == 0)
                         work_->audio.audio_mode = 0;
                     else if (x.compare("wav", Qt::CaseInsensitive) == 0)
@@ -297,7 +320,7 @@ EncodeSettingDialog::EncodeSettingDialog(job& j, QWidget* parent)
     connect(video2_browse_, &QPushButton::clicked, this,
             [this] { choose_name(work_->output_file2, tr("Video output file"), {}); });
     connect(vaf_browse_, &QPushButton::clicked, this, [this] {
-        const std::string ext = settings().vinfoext;
+        const std::string ext = extension("vinfoext");
         choose_name(work_->vaf_file, tr("Video information file"),
                     "Video Information Files (*." + ext + ")|*." + ext + "|All Files|*.*");
     });
@@ -474,7 +497,11 @@ void EncodeSettingDialog::mode_chosen(int position) {
     const uint32_t current = mode();
     if (wanted == current) return;
     uint32_t result = wanted;
-    if (wanted == mode::kVcd) {
+    if (settings_only_ && (wanted == mode::kVcd || wanted == mode::kSvcd)) {
+        // Without a source to check, Yes keeps the mode; its values are set on OK.
+        if (!ask_yes(wanted == mode::kVcd ? kString53 : kString54))
+            result = wanted == mode::kVcd ? mode::kMpeg1System : mode::kProgramStream;
+    } else if (wanted == mode::kVcd) {
         if (vcd_selectable(*work_) && ask_yes(kString53))
             apply_vcd_preset(*work_);
         else
@@ -502,7 +529,7 @@ void EncodeSettingDialog::mode_chosen(int position) {
     if (mode_multiplexed(result)) work_->audio_out = 0;
     if (!mode_has_vinfo(result) || result == mode::kSvcd) work_->vaf_out = 0;
     rates_ = RateFields(*work_, result == mode::kSvcd);
-    const std::string ext = mode_extension(result);
+    const std::string ext = extension(mode_extension_key(result));
     for (std::string* name : {&work_->output_file, &work_->output_file2})
         if (!name->empty() && name->find('.') != std::string::npos)
             *name = with_extension(*name, ext);
@@ -565,8 +592,9 @@ void EncodeSettingDialog::update_outputs() {
     vaf_->setEnabled(work_->vaf_out);
     vaf_browse_->setEnabled(work_->vaf_out);
     audio_out_->setEnabled(!mode_multiplexed(m));
-    audio_->setEnabled(work_->audio_out && !mode_multiplexed(m));
-    audio_browse_->setEnabled(work_->audio_out && !mode_multiplexed(m));
+    const bool audio = (work_->audio_out || settings_only_) && !mode_multiplexed(m);
+    audio_->setEnabled(audio);
+    audio_browse_->setEnabled(audio);
     audio_button_->setEnabled(work_->audio_out || mode_multiplexed(m));
 }
 
@@ -592,7 +620,7 @@ void EncodeSettingDialog::choose_name(std::string& name, const QString& title,
 }
 
 void EncodeSettingDialog::choose_video_name() {
-    const std::string ext = mode_extension(mode());
+    const std::string ext = extension(mode_extension_key(mode()));
     char filter[512];
     std::snprintf(filter, sizeof filter, encoding_modes()[size_t(position_of(mode())) % 10].filter,
                   ext.c_str());
@@ -607,16 +635,17 @@ void EncodeSettingDialog::choose_video_name() {
     work_->output_file = work_->output_file2 = chosen.substr(0, 259);
     const size_t slash = chosen.find_last_of('/'), dot = chosen.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
-        work_->vaf_file = with_extension(chosen, settings().vinfoext).substr(0, 259);
-        work_->audio_file =
-            with_extension(chosen, audio_extension(work_->audio.audio_mode)).substr(0, 259);
+        work_->vaf_file = with_extension(chosen, extension("vinfoext")).substr(0, 259);
+        const int32_t kind = work_->audio.audio_mode;
+        const std::string audio = kind == 0 ? extension("audioext") : audio_extension(kind);
+        work_->audio_file = with_extension(chosen, audio).substr(0, 259);
     }
     show_names();
     set_changed();
 }
 
 void EncodeSettingDialog::choose_audio_name() {
-    const std::string ext = settings().audioext;
+    const std::string ext = extension("audioext");
     win::FileDialogRequest r;
     r.title = tr("Audio output file").toStdString();
     r.fileName = work_->audio_file;
@@ -639,7 +668,7 @@ void EncodeSettingDialog::choose_audio_name() {
 
 void EncodeSettingDialog::accept() {
     if (busy_) return;
-    if (work_->first_clip && changed_) {
+    if ((work_->first_clip || settings_only_) && changed_) {
         read_timecode();
         rates_.store(*work_);
         int32_t first = 0;

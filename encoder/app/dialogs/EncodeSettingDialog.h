@@ -15,6 +15,7 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -27,7 +28,12 @@ namespace vireosp {
 class EncodeSettingDialog : public QDialog {
     Q_OBJECT
 public:
-    EncodeSettingDialog(sources::job& j, QWidget* parent = nullptr);
+    // The program edits a job of clips; the export plug-in edits settings
+    // only, the host supplying the frames: no title, inputs or Encode Now,
+    // OK stores without clips, and both CD modes are always offered (the
+    // export checks them).
+    enum class form { program, settings_only };
+    EncodeSettingDialog(sources::job& j, QWidget* parent = nullptr, form f = form::program);
     ~EncodeSettingDialog() override;
 
     bool changed() const { return changed_; }
@@ -46,6 +52,9 @@ public:
     // Dialog 177 on the settings block, when Pan-scan is checked with Shift held.
     std::function<int(sources::job_settings&)> run_display;
     std::function<bool()> shift_held;
+    // The output extensions by setting name ("video2ext", "audioext", ...):
+    // the program's settings, or the plug-in's own.
+    std::function<std::string(const std::string&)> extension;
     // Encodes the working copy ("Encode No&w"); the program's run, which
     // the export plug-in does not have.
     std::function<void(sources::job&)> encode_now;
@@ -54,8 +63,13 @@ public:
     void accept() override;
     void reject() override;
 
-private:
+protected:
+    // For the plug-in's form, which adds its own controls to the grid.
+    sources::job& working() { return *work_; }
+    QGridLayout* grid() const { return grid_; }
     void set_changed();
+
+private:
     void select_mode(uint32_t mode);
     void mode_chosen(int position);
     void apply_layout();
@@ -74,7 +88,9 @@ private:
     sources::tc_converter to_frames() const;
 
     sources::job& job_;
+    const bool settings_only_;
     job_ptr work_;
+    QGridLayout* grid_ = nullptr;
     RateFields rates_;
     bool changed_ = false, busy_ = false;
     QLineEdit *title_ = nullptr, *frame_ = nullptr, *tc_[4] = {};

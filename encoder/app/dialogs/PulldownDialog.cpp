@@ -383,6 +383,12 @@ void PulldownDialog::refresh_title() {
     setWindowTitle(differs ? title_ + "*" : title_);
 }
 
+void PulldownDialog::replace_list(const pulldown_entry* list) {
+    work_.assign(list, list + kPulldownEntries);
+    fill();
+    show_entry(0);
+}
+
 void PulldownDialog::accept() {
     std::memcpy(list_, work_.data(), sizeof(pulldown_entry) * kPulldownEntries);
     done(1);

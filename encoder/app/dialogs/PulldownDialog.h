@@ -38,6 +38,8 @@ public:
     // The diagram's bitmap number (147 .. 158), or 0 while it is hidden.
     int diagram() const { return diagram_; }
     void remove_current();
+    // Replaces the working copy by a whole list (kPulldownEntries entries) and redraws.
+    void replace_list(const pulldown_entry* list);
     void accept() override;
 
 protected:

@@ -159,12 +159,17 @@ bool read_job(reader& r, job& j) {
     if (!read_int(r, "flags", j.settings.flags, 0, 0xffffffffLL)) return false;
     sources::audio_settings& a = j.audio;
     sources::wave_format& f = a.output_format;
+    // The packed format's fields are read through locals, never bound by reference.
+    uint16_t channels = 0;
+    uint32_t sample_rate = 0;
     if (!read_int(r, "audio_mode", a.audio_mode, 0, 3) ||
         !read_int(r, "audio_bitrate", a.audio_bitrate_index, 0, 9) ||
         !read_int(r, "stereo_mode", a.stereo_mode, 0, 3) ||
-        !read_int(r, "crc", a.audio_crc, 0, 1) || !read_int(r, "channels", f.channels, 1, 2) ||
-        !read_int(r, "rate", f.samples_per_sec, 0, 0xffffffffLL))
+        !read_int(r, "crc", a.audio_crc, 0, 1) || !read_int(r, "channels", channels, 1, 2) ||
+        !read_int(r, "rate", sample_rate, 0, 0xffffffffLL))
         return false;
+    f.channels = channels;
+    f.samples_per_sec = sample_rate;
     f.format_tag = 1;
     f.bits_per_sample = 16;
     f.block_align = uint16_t(f.channels * 2);

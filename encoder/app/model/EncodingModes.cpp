@@ -27,22 +27,36 @@ const std::vector<mode_info>& encoding_modes() {
     return modes;
 }
 
-std::string mode_extension(uint32_t mode) {
-    const program_settings& s = settings();
+const char* mode_extension_key(uint32_t mode) {
     switch (mode) {
         case 32:
-            return s.programext;
+            return "programext";
         case 64:
-            return s.video1ext;
+            return "video1ext";
         case 128:
-            return s.systemext;
+            return "systemext";
         case 256:
-            return s.svcdext;
+            return "svcdext";
         case 512:
-            return s.vcdext;
+            return "vcdext";
         default:
-            return s.video2ext;
+            return "video2ext";
     }
+}
+
+std::string extension_setting(const std::string& key) {
+    const program_settings& s = settings();
+    const std::pair<const char*, const std::string*> values[] = {
+        {"video2ext", &s.video2ext},   {"video1ext", &s.video1ext}, {"audioext", &s.audioext},
+        {"programext", &s.programext}, {"systemext", &s.systemext}, {"svcdext", &s.svcdext},
+        {"vcdext", &s.vcdext},         {"vinfoext", &s.vinfoext}};
+    for (const auto& [name, value] : values)
+        if (key == name) return *value;
+    return {};
+}
+
+std::string mode_extension(uint32_t mode) {
+    return extension_setting(mode_extension_key(mode));
 }
 
 bool mode_multiplexed(uint32_t mode) {
@@ -94,6 +108,13 @@ bool set_flag(uint32_t& flags, uint32_t bit, bool on) {
     return set(flags, on ? flags | bit : flags & ~bit);
 }
 
+// The audio format is packed: its rate is set by member, never through a reference.
+bool set_sample_rate(sources::wave_format& f, uint32_t rate) {
+    if (f.samples_per_sec == rate) return false;
+    f.samples_per_sec = rate;
+    return true;
+}
+
 }  // namespace
 
 bool apply_vcd_preset(job& j) {
@@ -110,7 +131,7 @@ bool apply_vcd_preset(job& j) {
     changed |= set(j.audio.stereo_mode, 1);
     changed |= set(j.audio.audio_bitrate_index, 6);
     changed |= set(j.audio.audio_crc, 0);
-    changed |= set(j.audio.output_format.samples_per_sec, 44100u);
+    changed |= set_sample_rate(j.audio.output_format, 44100);
     return changed;
 }
 
@@ -126,7 +147,7 @@ bool apply_svcd_preset(job& j) {
     if (s.cbr_bitrate > 2460) changed |= set(s.cbr_bitrate, 2460);
     if (s.aspect_ratio != 2 && s.aspect_ratio != 3) changed |= set(s.aspect_ratio, 2);
     changed |= set(j.audio.audio_crc, 1);
-    changed |= set(j.audio.output_format.samples_per_sec, 44100u);
+    changed |= set_sample_rate(j.audio.output_format, 44100);
     return changed;
 }
 

@@ -21,6 +21,10 @@ struct mode_info {
 };
 // The ten modes in bit order (list position p is mode 1 << p).
 const std::vector<mode_info>& encoding_modes();
+// The name of a mode's extension setting ("video2ext", "programext", ...).
+const char* mode_extension_key(uint32_t mode);
+// The program's extension setting of that name; empty for another name.
+std::string extension_setting(const std::string& key);
 // The extension setting's value for a mode.
 std::string mode_extension(uint32_t mode);
 

@@ -72,6 +72,10 @@ std::string with_extension(const std::string& base, const std::string& extension
     return base + "." + extension;
 }
 
+core_version core_version_texts() {
+    return {"2.67 Vireo Core", "Nov 13 2002", "18:45:37"};
+}
+
 std::string program_title() {
     return "Vireo Studio";
 }

@@ -120,4 +120,12 @@ private:
 // The program title, "Vireo Studio".
 std::string program_title();
 
+// The encoder core's version texts: the start banner's and the About page's.
+struct core_version {
+    const char* version;
+    const char* date;
+    const char* time;
+};
+core_version core_version_texts();
+
 }  // namespace vireosp

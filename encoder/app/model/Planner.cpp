@@ -73,39 +73,82 @@ void BitAllocPlanner::stop() {
     if (worker_.joinable()) worker_.join();
 }
 
+void BitAllocPlanner::edit_records(const std::function<void()>& edit) {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        editing_ = true;
+        std::atomic_ref<int>(abort_).store(1);
+    }
+    {
+        std::unique_lock<std::shared_mutex> r(records_);
+        edit();
+    }
+    std::lock_guard<std::mutex> g(lock_);
+    editing_ = false;
+    wake_.notify_all();
+}
+
+bool BitAllocPlanner::busy() {
+    std::lock_guard<std::mutex> g(lock_);
+    return requested_ || running_;
+}
+
 void BitAllocPlanner::run() {
     for (;;) {
         {
             std::unique_lock<std::mutex> g(lock_);
-            wake_.wait(g, [this] { return requested_ || quit_; });
+            wake_.wait(g, [this] { return (requested_ && !editing_) || quit_; });
             if (quit_) return;
+            running_ = true;
         }
         plan_once();
+        std::lock_guard<std::mutex> g(lock_);
+        running_ = false;
     }
 }
 
 void BitAllocPlanner::plan_once() {
     char errbuf[VIREO_ERRTEXT_MAX];
     plan_rates rates;
+    // Leaves the plan uncommitted when an edit, a newer request or the end came.
+    auto superseded = [this] {
+        return quit_ || editing_ || std::atomic_ref<int>(abort_).load() != 0;
+    };
     for (;;) {
         {
-            // The values are taken under the lock, with the request.
+            // The values are taken under the lock, with the request; the abort
+            // flag is cleared there too, so an edit raising it later stops this plan.
             std::lock_guard<std::mutex> g(lock_);
-            if (quit_) return;
+            if (quit_ || editing_) return;
             requested_ = false;
             rates = rates_;
+            std::atomic_ref<int>(abort_).store(0);
         }
-        std::atomic_ref<int>(abort_).store(0);
-        emit status(QStringLiteral("Planning.."));
+        {
+            std::lock_guard<std::mutex> sending(send_lock_);
+            emit status(QStringLiteral("Planning.."));
+        }
         if (before_plan) before_plan(rates);
-        vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0, rates.maximum * 400.0,
-                       rates.bias, &abort_);
+        {
+            std::shared_lock<std::shared_mutex> r(records_);
+            vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0,
+                           rates.maximum * 400.0, rates.bias, &abort_);
+        }
         std::lock_guard<std::mutex> g(lock_);
-        if (requested_ && !quit_) continue;
-        if (std::atomic_ref<int>(abort_).load() != 0 || quit_) return;
+        if (requested_ && !quit_ && !editing_) continue;
+        if (superseded()) return;
         break;
     }
-    vinfo_commit_plan(errbuf);
+    {
+        // Checked again with the records held: an edit between the plan and
+        // here changed what the plan was made of.
+        std::unique_lock<std::shared_mutex> r(records_);
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            if (superseded() || requested_) return;
+        }
+        vinfo_commit_plan(errbuf);
+    }
     int64_t total = 0;
     double q_avg = 0, min_rate = 0, max_rate = 0, q_min = 0, q_max = 0;
     int min_at = 0, max_at = 0, q_min_at = 0, q_max_at = 0;
@@ -128,6 +171,7 @@ void BitAllocPlanner::plan_once() {
     info.q_maximum = QString::asprintf("%5.2f", q_max);
     info.q_minimum_at = timecode_of(q_min_at);
     info.q_maximum_at = timecode_of(q_max_at);
+    std::lock_guard<std::mutex> sending(send_lock_);
     emit status(QStringLiteral("Clean"));
     emit committed(info, rates);
 }

@@ -2,6 +2,12 @@
 // rates, the bias or a range re-plans the whole video information file on a
 // worker thread. A newer request abandons a running plan; only a plan that ran
 // to its end is committed into the file and reported.
+//
+// One lock guards the file's records between the worker and the interface
+// thread: a plan holds it shared (it reads the limits and locks and writes
+// only its working fields), a commit exclusively. The graph reads it shared and
+// skips a paint while a commit holds it (the commit's signal repaints); the
+// range commands abandon a running plan and write under it exclusively.
 #pragma once
 
 #include <QObject>
@@ -11,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <shared_mutex>
 #include <thread>
 
 namespace vireosp {
@@ -42,7 +49,23 @@ public:
     // interface thread, so a dialog may call it from its close.
     void stop();
 
-    // For tests: runs on the worker just before each plan.
+    // The records for reading, or an unlocked guard while a commit holds them.
+    std::shared_lock<std::shared_mutex> try_read_records() {
+        return std::shared_lock<std::shared_mutex>(records_, std::try_to_lock);
+    }
+    // Abandons a running plan and runs `edit` with the records held alone;
+    // no plan starts until it returns. Request the next plan after it.
+    void edit_records(const std::function<void()>& edit);
+
+    // A plan is asked for or running; its signals are sent before this turns false.
+    bool busy();
+
+    // Qt's event queue locks in a way the thread sanitizer cannot see: the
+    // worker sends its signals under a lock that a receiver takes here before
+    // it runs a queued call, which shows the order the queue keeps anyway.
+    void receive_queued() { std::lock_guard<std::mutex> g(send_lock_); }
+
+    // For tests: runs on the worker just before each plan, records unlocked.
     std::function<void(const plan_rates&)> before_plan;
 
 signals:
@@ -54,7 +77,9 @@ private:
     void plan_once();
     std::mutex lock_;
     std::condition_variable wake_;
-    bool requested_ = false, quit_ = false;
+    bool requested_ = false, quit_ = false, editing_ = false, running_ = false;
+    std::shared_mutex records_;
+    std::mutex send_lock_;
     int abort_ = 0;  // polled by the core's planning
     plan_rates rates_;
     std::thread worker_;

@@ -18,12 +18,17 @@ struct value_def {
     const char* name;
     kind k;
     uint32_t fallback;
-    int shift = 0, width = 0;            // flag and bit fields of the option word
-    int32_t* (*number)(job&) = nullptr;  // 32-bit fields
-    uint8_t* (*byte)(job&) = nullptr;    // byte fields
+    int shift = 0, width = 0;  // flag and bit fields of the option word
+    // 32-bit fields, by their bytes: some lie unaligned in the packed audio format.
+    unsigned char* (*number)(job&) = nullptr;
+    uint8_t* (*byte)(job&) = nullptr;  // byte fields
 };
 
-#define NUM(expr) [](job& j) -> int32_t* { return reinterpret_cast<int32_t*>(&(expr)); }
+#define NUM(expr)                                         \
+    [](job& j) -> unsigned char* {                        \
+        static_assert(sizeof(expr) == 4);                 \
+        return reinterpret_cast<unsigned char*>(&(expr)); \
+    }
 #define BYTE(expr) [](job& j) -> uint8_t* { return &(expr); }
 
 const std::vector<value_def>& table() {
@@ -107,7 +112,7 @@ uint32_t field_mask(const value_def& v) {
 void store(job& j, const value_def& v, uint32_t value) {
     switch (v.k) {
         case kind::number:
-            *v.number(j) = int32_t(value);
+            std::memcpy(v.number(j), &value, sizeof value);
             break;
         case kind::byte:
             *v.byte(j) = uint8_t(value);
@@ -125,8 +130,11 @@ void store(job& j, const value_def& v, uint32_t value) {
 uint32_t fetch(const job& cj, const value_def& v) {
     job& j = const_cast<job&>(cj);
     switch (v.k) {
-        case kind::number:
-            return uint32_t(*v.number(j));
+        case kind::number: {
+            uint32_t value = 0;
+            std::memcpy(&value, v.number(j), sizeof value);
+            return value;
+        }
         case kind::byte:
             return *v.byte(j);
         case kind::flag:

@@ -120,10 +120,6 @@ uint32_t tick_count() {
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-core_version core_version_texts() {
-    return {"2.67 Vireo Core", "Nov 13 2002", "18:45:37"};
-}
-
 void frame_ring_reset(sources::job& j) {
     run_state& run = the_run();
     run.job = &j;
@@ -172,16 +168,8 @@ void app_notify_progress(int frames, int fields, uint32_t bytes_low, uint32_t by
     const int32_t total = run.job ? run.job->total_frames : 0;
     if (vireosp::tick_count() - run.last_update.load() < 1000 && frames < total) return;
     if (frames == 0) return;
-    vireosp::progress_values& p = run.progress;
-    p.frames = frames;
-    p.fields = fields;
-    p.bytes = uint64_t(bytes_high) << 32 | bytes_low;
-    p.current_mbps = current_mbps;
-    p.average_mbps = average_mbps;
-    p.q_i = q_i;
-    p.q_p = q_p;
-    p.q_b = q_b;
-    p.closed_gop = closed_gop;
+    run.progress.store(frames, fields, bytes_low, bytes_high, current_mbps, average_mbps, q_i, q_p,
+                       q_b, closed_gop);
     run.last_update = vireosp::tick_count();
     if (run.refresh) run.refresh();
 }

@@ -13,6 +13,7 @@
 
 #include "FileWriter.h"
 #include "Job.h"
+#include "Progress.h"
 #include "Timecode.h"
 
 namespace vireosp {
@@ -30,13 +31,6 @@ private:
     std::atomic<bool> set_{false};
     std::mutex m_;
     std::condition_variable cv_;
-};
-
-struct progress_values {
-    std::atomic<int32_t> frames{0}, fields{0};
-    std::atomic<uint64_t> bytes{0};
-    std::atomic<double> current_mbps{0}, average_mbps{0}, q_i{0}, q_p{0}, q_b{0};
-    std::atomic<int32_t> closed_gop{0};
 };
 
 struct run_state {
@@ -87,13 +81,5 @@ std::string perf_report_text(const perf_figures& f);
 
 // Millisecond ticks of the run clock.
 uint32_t tick_count();
-
-// The encoder core's version texts, printed in the start banner.
-struct core_version {
-    const char* version;
-    const char* date;
-    const char* time;
-};
-core_version core_version_texts();
 
 }  // namespace vireosp

@@ -46,6 +46,14 @@ struct AdvancedVbr : test::DialogFixture {
         return std::make_unique<AdvancedVbrDialog>(*params,
                                                    [this](int32_t n) { shown.push_back(n); });
     }
+    // Waits out the plans asked for so far and takes their commits, so that
+    // no commit makes a paint skip while the test reads the image.
+    static void settle(AdvancedVbrDialog& d) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (d.planner().busy() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        QCoreApplication::processEvents();
+    }
     static QRgb pixel(const AdvancedVbrDialog& d, int frame, int y) {
         return d.graph().pixel(2 + frame - d.view_offset(), y);
     }
@@ -116,6 +124,7 @@ TEST_F(AdvancedVbr, RangesRunFromTheEarlierPointWithTheGopTail) {
     control<QPushButton>(*d, 1161)->click();
     ASSERT_EQ(vinfo_get_record(err, 45, &r), 0);
     EXPECT_TRUE(r->locked);
+    settle(*d);
     d->go_to(200, false);  // the band away from the range
     d->go_to(30, false, false);
     d->go_to(200, false, false);
@@ -209,6 +218,7 @@ TEST_F(AdvancedVbr, ScaleButtonsKeepTheirInvariants) {
 TEST_F(AdvancedVbr, GraphShowsTheBandFlagsAndBlackBeyondTheStream) {
     open(300);
     auto d = dialog();
+    settle(*d);
     d->go_to(150, false);
     const QRgb band = qRgb(255, 128, 0), flagged = qRgb(255, 0, 255);
     struct row {
@@ -254,6 +264,37 @@ TEST_F(AdvancedVbr, CommittedPlansRepaintOnTheDialogsThread) {
         EXPECT_TRUE(shot.save(QString(dir) + "/advanced_vbr.png"));
     d->accept();
     EXPECT_EQ(d->result(), 1);
+}
+
+TEST_F(AdvancedVbr, RangeCommandsDuringPlansBindTheNextCommit) {
+    open(600);
+    auto d = dialog();
+    auto range = [&](int in, int out, int min, int max, int id) {
+        d->go_to(in, false);
+        control<QPushButton>(*d, 1155)->click();
+        d->go_to(out, false);
+        control<QPushButton>(*d, 1156)->click();
+        type(*d, 1102, QString::number(min));
+        type(*d, 1103, QString::number(max));
+        control<QPushButton>(*d, id)->click();
+    };
+    // Ranges set, fixed and reset while the plans they start are running.
+    const int ids[3] = {1162, 1161, 1163};
+    for (int i = 0; i < 12; ++i) {
+        range(300 + 15 * (i % 6), 330 + 15 * (i % 6), 2500 + 100 * i, 4000, ids[i % 3]);
+        QCoreApplication::processEvents();
+    }
+    range(150, 165, 2500, 3000, 1162);
+    // The plan committed last was made over the last range: its groups keep its limit.
+    settle(*d);
+    EXPECT_EQ(control<QLabel>(*d, 1140)->text(), "Clean");
+    const auto records = d->planner().try_read_records();
+    ASSERT_TRUE(records.owns_lock());
+    vinfo_frame_record* r = nullptr;
+    ASSERT_EQ(vinfo_get_record(err, 160, &r), 0);
+    EXPECT_GT(r->upper_limit, 0);
+    EXPECT_GT(r->committed.group_rate, 0);
+    EXPECT_LE(r->committed.group_rate, r->upper_limit * 1.01f);
 }
 
 }  // namespace

@@ -259,9 +259,9 @@ TEST_F(Dialogs, AudioSettingByMode) {
         EXPECT_EQ(d.findChild<QRadioButton*>("1434"), nullptr);
         control<QRadioButton>(d, 1087)->click();  // monaural
         d.accept();
-        EXPECT_EQ(j->audio.output_format.samples_per_sec, uint32_t(-1));
+        EXPECT_EQ(+j->audio.output_format.samples_per_sec, uint32_t(-1));
         EXPECT_EQ(j->audio.stereo_mode, 0);
-        EXPECT_EQ(j->audio.output_format.channels, 1);
+        EXPECT_EQ(+j->audio.output_format.channels, 1);
     }
     // Super Video CD: rate and mode are stored, frequency and CRC are not.
     {
@@ -274,7 +274,7 @@ TEST_F(Dialogs, AudioSettingByMode) {
         EXPECT_TRUE(control<QPushButton>(d, 1)->isEnabled());
         d.accept();
         EXPECT_EQ(j->audio.audio_bitrate_index, 0);
-        EXPECT_EQ(j->audio.output_format.samples_per_sec, 48000u);
+        EXPECT_EQ(+j->audio.output_format.samples_per_sec, 48000u);
         EXPECT_EQ(j->audio.audio_crc, 0);
     }
     // Video CD: everything locked and nothing stored.

@@ -157,8 +157,8 @@ TEST_F(FilesList, SeparateAudioSetsTheOutputFormat) {
     ASSERT_TRUE(list.add_file(ten));
     list.at(0).audio_path = wav;
     list.commit(*j);
-    EXPECT_EQ(j->audio.output_format.channels, 1);
-    EXPECT_EQ(j->audio.output_format.block_align, 2);
+    EXPECT_EQ(+j->audio.output_format.channels, 1);
+    EXPECT_EQ(+j->audio.output_format.block_align, 2);
     const uint32_t rate = j->audio.output_format.samples_per_sec;  // a packed field
     EXPECT_EQ(rate, 32000u);
 }

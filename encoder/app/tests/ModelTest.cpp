@@ -284,7 +284,7 @@ TEST_F(Movies, AddedFilesTakeTheirSourceAndRowTexts) {
         EXPECT_EQ(j.settings.matrix_coefficients, expected[i].matrix) << i;
         EXPECT_EQ(j.settings.frame_rate, expected[i].rate_code) << i;
         if (expected[i].sample_rate != 0xffffffffu) {
-            EXPECT_EQ(j.audio.output_format.samples_per_sec, expected[i].sample_rate) << i;
+            EXPECT_EQ(+j.audio.output_format.samples_per_sec, expected[i].sample_rate) << i;
         }
     }
     EXPECT_EQ(list_row_texts(list.at(0)),

@@ -67,7 +67,7 @@ TEST(EncodingModes, VideoCdPresets) {
         EXPECT_FALSE(job.settings.flags & sources::flag::kDvdCompliant);
         EXPECT_EQ(job.settings.cbr_bitrate, 1150);
         EXPECT_EQ(job.audio.audio_bitrate_index, 6);
-        EXPECT_EQ(job.audio.output_format.samples_per_sec, 44100u);
+        EXPECT_EQ(+job.audio.output_format.samples_per_sec, 44100u);
         EXPECT_FALSE(apply_vcd_preset(job));  // applied twice: nothing more changes
     }
     job_ptr j = make_job();

@@ -6,10 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AdvancedVbrDialog.h"
 #include "Dialogs.h"
+#include "PulldownDialog.h"
 #include "Runtime.h"
 #include "Support.h"
 #include "VideoSettingDialog.h"
+#include "vinfo_synth.h"
 #include "win/Registry.h"
 
 namespace {
@@ -62,7 +65,8 @@ TEST_F(PluginFixture, VideoSubDialogEditsFollowTheMainDialog) {
                 return d.result();
             }
             d.findChild<QPushButton*>("1120")->click();
-            working_options = vireo_premiere::state().working->options;
+            working_options =
+                dynamic_cast<vireo_premiere::SettingsDialog&>(d).working_copy().settings.flags;
             if (c.accept)
                 d.accept();
             else
@@ -70,12 +74,18 @@ TEST_F(PluginFixture, VideoSubDialogEditsFollowTheMainDialog) {
             return d.result();
         });
         host->settings_dialog();
-        // The sub-dialog's edit reached the working copy, USCC at bit 29.
-        EXPECT_EQ(working_options & (3u << 29), 1u << 29) << c.what;
+        // The sub-dialog's edit reached the dialog's working copy (USCC at the program's bit 30)
+        // and, on OK only, the record, USCC at bit 29.
+        EXPECT_TRUE(working_options & sources::flag::kUscc) << c.what;
         EXPECT_FALSE(working_options & 1u << 19) << c.what;
         EXPECT_TRUE(same_as_host(*vireo_premiere::state().working, host->stored_block())) << c.what;
         const bool unchanged = std::memcmp(before.data(), host->stored_block(), 204720) == 0;
         EXPECT_EQ(unchanged, !c.accept) << c.what;
+        if (c.accept) {
+            const uint32_t options = record().options;
+            EXPECT_EQ(options & (3u << 29), 1u << 29);
+            EXPECT_FALSE(options & 1u << 19);
+        }
     }
 }
 
@@ -197,7 +207,7 @@ TEST_F(PluginFixture, TimecodeFieldsShowAndSetTheReferenceFrame) {
         for (int i = 0; i < 4; ++i) {
             auto* e = d.findChild<QLineEdit*>(QString::number(1167 + i));
             e->setText(typed[i]);
-            emit e->textEdited(typed[i]);
+            emit e->editingFinished();
         }
         d.accept();
         return d.result();
@@ -206,6 +216,236 @@ TEST_F(PluginFixture, TimecodeFieldsShowAndSetTheReferenceFrame) {
     EXPECT_EQ(shown_fields, "01000100");  // frame 30 at 30 frames a second
     EXPECT_EQ(record().start_timecode, VIREO_KEY(1, 59, 59, 0));
     EXPECT_EQ(record().reference_frame, 30);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings dialog on the host's block: `inside` drives it (and any
+// sub-dialog it opens), then OK.
+template <typename Inside>
+void edit_settings(Inside inside) {
+    win::SetModalRunner([inside](QDialog& d) {
+        const int result = inside(d);
+        if (result != -2) return result;
+        d.accept();
+        return d.result();
+    });
+}
+
+void type(QDialog& d, int id, const QString& text) {
+    auto* e = d.findChild<QLineEdit*>(QString::number(id));
+    ASSERT_NE(e, nullptr) << id;
+    e->setText(text);
+    emit e->editingFinished();
+}
+
+TEST_F(PluginFixture, RateFieldsOfEveryModeReachTheRecord) {
+    const struct {
+        int position;  // in the mode list
+        int id;
+        const char* typed;
+        int32_t settings_record::*field;
+        int32_t stored;
+    } cases[] = {
+        {0, 1023, "4000", &settings_record::cbr_rate, 4000},
+        {2, 1026, "70", &settings_record::opv_quality, 70},
+        {2, 1028, "8000", &settings_record::opv_rate2, 8000},
+        {4, 1029, "5000", &settings_record::vbr_average, 5000},
+        {4, 1031, "1500", &settings_record::vbr_minimum, 1500},
+        {4, 1033, "20000", &settings_record::vbr_maximum, 15000},  // the upper limit
+        {1, 1021, "3", &settings_record::passes, 3},
+    };
+    for (const auto& c : cases) {
+        store([](settings_record&) {});
+        edit_settings([&](QDialog& d) {
+            auto* dialog = dynamic_cast<vireo_premiere::SettingsDialog*>(&d);
+            if (dialog == nullptr) return -2;
+            dialog->choose_mode(c.position);
+            EXPECT_TRUE(d.findChild<QLineEdit*>(QString::number(c.id))->isVisibleTo(&d)) << c.typed;
+            type(d, c.id, c.typed);
+            return -2;
+        });
+        host->settings_dialog();
+        EXPECT_EQ(record().mode, 1u << c.position) << c.typed;
+        EXPECT_EQ(record().*c.field, c.stored) << c.id << " " << c.typed;
+    }
+}
+
+TEST_F(PluginFixture, AudioFileFilterSetsTheAudioKind) {
+    const struct {
+        int32_t filter;  // 1 MPEG-1, 2 WAV, 3 AIFF, 4 All Files
+        int32_t kind;
+    } cases[] = {{1, 0}, {2, 2}, {3, 3}, {4, 2}};
+    for (const auto& c : cases) {
+        store([](settings_record& s) {
+            s.mode = 1;
+            s.audio_kind = 2;
+        });
+        const std::string name = dir.file("sound" + std::to_string(c.filter));
+        prompts->AnswerSave(name, c.filter);
+        edit_settings([&](QDialog& d) {
+            if (!dynamic_cast<vireo_premiere::SettingsDialog*>(&d)) return -2;
+            d.findChild<QPushButton*>("1119")->click();
+            return -2;
+        });
+        host->settings_dialog();
+        // The chooser opened on the current kind's filter.
+        EXPECT_EQ(prompts->Shown().back().file.filterIndex, 2) << c.filter;
+        EXPECT_EQ(record().audio_kind, c.kind) << c.filter;
+        EXPECT_EQ(std::string(record().audio_name), name) << c.filter;
+    }
+}
+
+TEST_F(PluginFixture, PulldownFileLoadsIntoTheWorkingSettings) {
+    store([](settings_record& s) {
+        s.options |= sources::flag::kPulldownDetection;
+        s.start_timecode = VIREO_KEY(2, 0, 0, 0);
+    });
+    std::ofstream(dir.file("list.pdn")) << "3:2pdn=0 5 1 0 2 0\n3:2pdn=10 15 0 1 2 3\n";
+    prompts->AnswerOpen(dir.file("list.pdn"));
+    uint32_t shown_key = 0;
+    edit_settings([&](QDialog& d) {
+        if (auto* list = dynamic_cast<vireosp::PulldownDialog*>(&d)) {
+            d.findChild<QPushButton*>("1383")->click();
+            shown_key = list->working()[1].first_key;
+            d.reject();  // the load stays in the settings all the same
+            return d.result();
+        }
+        d.findChild<QPushButton*>("1140")->click();
+        return -2;
+    });
+    host->settings_dialog();
+    EXPECT_EQ(shown_key, VIREO_KEY(2, 0, 0, 10));
+    EXPECT_EQ(prompts->Shown().back().file.filter, "Pulldown List (*.pdn)|*.pdn");
+    EXPECT_EQ(record().pulldown_count, 2);
+    EXPECT_EQ(record().pulldown_frame_list[1].first, 10);
+    EXPECT_EQ(record().pulldown[1].second_tc, VIREO_KEY(2, 0, 0, 15));
+    EXPECT_EQ(record().pulldown[1].values[3], 3);
+    EXPECT_EQ(record().pulldown[2].first_tc, 0u);
+}
+
+TEST_F(PluginFixture, BitAllocationPlansOverThePlanningBuild) {
+    char err[VIREO_ERRTEXT_MAX] = "";
+    // An analysis pass at 29.97 frames a second wrote the file.
+    auto analysed = std::make_unique<vireo_params>();
+    vireo_params_default(analysed.get());
+    analysed->ve_frame_rate_idx = 4;
+    ASSERT_EQ(vireo_set_params(err, analysed.get()), 0) << err;
+    vireo::test::SynthOptions o;
+    o.pictures = 300;
+    const std::string vaf = dir.file("plan.vaf");
+    ASSERT_EQ(vireo::test::writeVinfo(err, vaf, vireo::test::synthRecords(o)), 0) << err;
+    store([&](settings_record& s) {
+        s.mode = 16;
+        std::strcpy(s.vinfo_name, vaf.c_str());
+    });
+    int32_t planned_rate = 0;
+    edit_settings([&](QDialog& d) {
+        if (auto* vbr = dynamic_cast<vireosp::AdvancedVbrDialog*>(&d)) {
+            planned_rate = vbr->limit();
+            type(d, 1098, "5000");
+            d.accept();
+            return d.result();
+        }
+        d.findChild<QPushButton*>("1138")->click();
+        return -2;
+    });
+    host->settings_dialog();
+    EXPECT_TRUE(prompts->Shown().empty());  // the file opened over the planning build
+    EXPECT_EQ(planned_rate, 15000);
+    EXPECT_EQ(record().vbr_average, 5000);
+
+    // The block: multipass VBR without audio, the defaults' rate and size.
+    auto job = vireosp::make_job();
+    vireo_premiere::record_to_job(record(), *job);
+    auto p = std::make_unique<vireo_params>();
+    vireo_premiere::planning_build(*job, *p);
+    auto defaults = std::make_unique<vireo_params>();
+    vireo_params_default(defaults.get());
+    EXPECT_EQ(p->ve_exec_mode, VE_EXEC_MODE_MULTIPASS_VBR);
+    EXPECT_EQ(p->ae_audio_enable, 0);
+    EXPECT_EQ(p->ve_frame_rate_idx, defaults->ve_frame_rate_idx);
+    EXPECT_EQ(p->ve_w, defaults->ve_w);
+    EXPECT_EQ(p->ve_VBR_brate_avg_idx, 5000 * 1000 / 400);
+    EXPECT_STREQ(p->ve_vinfo_path, vaf.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, SettingsDialogIsOwnedByTheHostsExportPanel) {
+    const struct {
+        const char* caption;
+        const char* summary;
+        bool owned;
+    } cases[] = {
+        {"Adobe Premiere 6.0 - project", "MPEG-2 MP@ML 720 x 576, MPEG-1 Audio", true},
+        {"Other editor", "MPEG-2 MP@ML 720 x 576, MPEG-1 Audio", false},
+        {"Adobe Premiere 6.0 - project", "MPEG-2 MP@ML 720 x 576", false},
+    };
+    for (const auto& c : cases) {
+        // The host's window, a frame, the export panel and its summary line.
+        QWidget top;
+        top.setWindowTitle(c.caption);
+        auto* frame = new QWidget(&top);
+        auto* panel = new QWidget(frame);
+        new QLabel(c.summary, panel);
+        store([](settings_record&) {});
+        QWidget* owner = &top;
+        win::SetModalRunner([&](QDialog& d) {
+            owner = d.parentWidget();
+            d.reject();
+            return d.result();
+        });
+        host->settings_dialog();
+        EXPECT_EQ(owner, c.owned ? panel : nullptr) << c.caption << " / " << c.summary;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, AboutShowsTheCoresVersionAndChangesNothing) {
+    store([](settings_record&) {});
+    const std::vector<uint8_t> before(static_cast<uint8_t*>(host->stored_block()),
+                                      static_cast<uint8_t*>(host->stored_block()) + 204720);
+    QString version;
+    edit_settings([&](QDialog& d) {
+        if (d.objectName() == "about") {
+            version = d.findChild<QLabel*>("1054")->text();
+            d.accept();
+            return d.result();
+        }
+        d.findChild<QPushButton*>("1144")->click();
+        return -2;
+    });
+    host->settings_dialog();
+    EXPECT_EQ(version, "SDK Version 2.67 Vireo Core (built at Nov 13 2002 18:45:37)");
+    EXPECT_EQ(std::memcmp(before.data(), host->stored_block(), 204720), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PluginFixture, ModeChangesTakeThePluginsExtensions) {
+    vireo_premiere::state().ext.program = "vob";
+    const std::string name = dir.file("out.m2v");
+    store([&](settings_record& s) {
+        s.mode = 1;
+        std::strcpy(s.video_name, name.c_str());
+    });
+    edit_settings([&](QDialog& d) {
+        dynamic_cast<vireo_premiere::SettingsDialog&>(d).choose_mode(5);  // program stream
+        return -2;
+    });
+    host->settings_dialog();
+    EXPECT_EQ(record().mode, 32u);
+    EXPECT_EQ(std::string(record().video_name), dir.file("out.vob"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include "Runtime.h"
 #include "Support.h"
 #include "win/Registry.h"
 
@@ -69,6 +70,10 @@ TEST_F(ExportRun, ProgramStreamDecodesCleanly) {
     EXPECT_NE(streams.find("mpeg2video,100"), std::string::npos) << streams;
     EXPECT_NE(streams.find("mp2"), std::string::npos) << streams;
     EXPECT_EQ(host->caption, "My project");
+    // The core's progress notices were kept: the last one counted the stream.
+    const vireosp::progress_values& progress = vireo_premiere::the_runtime().progress;
+    EXPECT_EQ(progress.frames.load(), 100);
+    EXPECT_GT(progress.bytes.load(), 0u);
     // Nothing left beside the outputs.
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(dir.path())) names.insert(e.path().filename());

@@ -17,6 +17,7 @@
 
 #include "ZintraEditport/DragPlan.h"
 #include "ZintraEditport/EditportHost.h"
+#include "ZintraEditport/EditportMenu.h"
 #include "ZintraEditport/KeyState.h"
 #include "ZintraEditport/MouseEditState.h"
 #include "ZintraEditport/clsScale.h"
@@ -30,6 +31,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include <cstdint>
@@ -42,6 +44,8 @@ class QMenu;
 class QAction;
 
 namespace ZintraEditport {
+
+class frmXYZ;
 
 using namespace ztrcontrols::ztr;
 using ZintraSG::ZGXSelection;
@@ -84,6 +88,8 @@ enum ztrHighlightMode : int32_t {
     ztrHighlightDirection = 1,
     ztrHighlightWrap = 2
 };
+
+class AreaVolume;
 
 // The item kind of a builder point handle: it gets the first gizmo only.
 inline constexpr int32_t kBuilderPointHandle = 30;
@@ -551,12 +557,40 @@ public:
     void HandleKeyDown(int16_t KeyCode, int16_t Shift);
     void DispatchDrag(float sngStepX, float sngStepY, float sngTotalX, float sngTotalY, float X,
                       float Y);
-    // The context menu of a right click; without one the click opens nothing.
-    void SetContextMenuHandler(std::function<void(bool blnViewOptions)> handler) {
-        contextMenu_ = std::move(handler);
-    }
     bool DragCursorHidden() const {
         return dragCursorHidden_;
+    }
+
+    // ---- the context menu and its commands ----
+    // Sets the items for this moment and shows the menu at the pointer;
+    // returns when it has closed.
+    void ShowPopUpMenu(const bool& blnEnableViewOptions);
+    const MenuTree& Menu() const {
+        return menu_;
+    }
+    // The menu the tree is shown through, built at its first use.
+    QMenu* ContextMenu();
+    // What a click on the item does, with errors raised to the caller.
+    void MenuCommand(const std::string& item);
+    void mnuViewPerspective_Click();
+    void mnuViewOrthographicFront_Click();
+    void mnuViewOrthographicRear_Click();
+    void mnuViewOrthographicTop_Click();
+    void mnuViewOrthographicBottom_Click();
+    void mnuViewOrthographicRight_Click();
+    void mnuViewOrthographicLeft_Click();
+    void mnuCameraLayout_Click();
+    void mnuCameraAnimation_Click();
+    void mnuLookAtScene_Click();
+    void mnuLookAt_Click();
+    void mnuLookWith_Click();
+    void mnuHierarchyMakeChild_Click();
+    void mnuHierarchyMakeSibling_Click();
+    void mnuHierarchyUngroup_Click();
+    void mnuProperties_Click();
+    // Shows the XYZ dialog modally; tests put in a hook that answers it.
+    void SetXYZShowHook(std::function<void(frmXYZ&)> hook) {
+        xyzShow_ = std::move(hook);
     }
 
     // ---- drag operations; offsets are the whole drag so far ----
@@ -584,6 +618,9 @@ public:
     void DragRotateVertices(float x, float y, float z);
     // The area selection's rectangle from the press point to (X, Y).
     void DrawAreaRectangle(float X, float Y);
+    // The release of an area selection: the faces or points of one plain
+    // mesh inside that rectangle, through the view's whole depth.
+    void AreaSelect(float X, float Y);
     // Pulls the surface around the pressed point by the whole drag so far.
     void DragDeform(float x, float y, float z, bool blnWriteChange);
     // Puts the active mesh back to its drag-start points, in its own
@@ -667,6 +704,28 @@ signals:
     // The host paints the copy for the mode before the raise returns.
     void evtreqApplyDirectionMap(ObjectRef& rmmbMeshBuilder, GroupRef& rmfFrame,
                                  int32_t& udtHighlightMode);
+    // The context menu's requests; the host has carried them out when the
+    // raise returns.
+    void evtreqOperation(std::string& strOperation);
+    void evtreqActiveItemSave(std::string& strFileName);
+    void evtreqActiveItemExport(std::string& strFileName);
+    void evtreqActiveItemExportFrameHierarchy(std::string& strFileName);
+    void evtreqActiveItemExportMSTS(std::string& strFileName);
+    void evtreqActiveItemExportMSFS(std::string& strFileName);
+    void evtreqActiveItemExportNOF(std::string& strFileName);
+    void evtreqActiveItemExportMD2(std::string& strFileName);
+    void evtreqActiveItemHierarchyUngroup();
+    void evtreqActiveItemHierarchyMakeSibling();
+    void evtreqActiveItemHierarchyMakeChild();
+    void evtreqActiveItemCut();
+    void evtreqActiveItemCopy();
+    void evtreqPasteToActiveFrame();
+    void evtreqActiveItemDelete();
+    void evtreqActiveMeshAddToObjectLibrary();
+    void evtreqActiveComponentOpenScript();
+    void evtreqActiveFrameOpenScript();
+    void evtreqActiveItemOpenSource();
+    void evtreqShowObjectProperties();
 
 private:
     class ViewportBridge;
@@ -713,14 +772,17 @@ private:
     void RaiseRenderViews();
     // The active mesh as a lit wireframe, its quality saved for the removal.
     ZintraSG::ZintraObject2& ShowActiveAsWireframe();
+    // The corners of the area rectangle at a screen depth, in the order
+    // top-left, top-right, bottom-right, bottom-left.
+    std::array<ZGXVector, 4> AreaCorners(float X, float Y, float ScreenZ);
+    bool AreaSelectMesh(const AreaVolume& volume, const ZGXVector& view, GroupRef& frame,
+                        ObjectRef& mesh);
 
     std::unique_ptr<Viewport> ownViewport_;
     Viewport* plexvViewport = nullptr;
     std::unique_ptr<ViewportBridge> bridge_;
     std::shared_ptr<KeyStateService> keys_;
     bool dragCursorHidden_ = false;
-    int32_t lastUndoID_ = 0;
-    bool undoIssued_ = false;
     void ConnectMouseEvents();
     void ConnectKeyEvents();
     void OnBeginNavigating(int32_t control);
@@ -736,7 +798,25 @@ private:
     void MeshCodes(int32_t& meshCode, int32_t& frameCode);
     void PaintStep(int16_t Button, float X, float Y, bool& render);
     void MarkFacePainted(ObjectRef& mesh, int32_t face);
-    std::function<void(bool)> contextMenu_;
+    MenuTree menu_;
+    std::shared_ptr<QMenu> contextMenu_;
+    std::function<void(frmXYZ&)> xyzShow_;
+    MenuInputs GatherMenuInputs(bool viewOptions);
+    void ApplyMenuState();
+    void OrthographicView(int32_t orientation);
+    void RunOperation(const std::string& operation,
+                      const std::vector<std::pair<std::string, std::string>>& options);
+    void ScaleCommand(bool toSize);
+    void ExportCommand(const std::string& item);
+    void ConvertToPoints();
+    void ConvertToFaces();
+    void ConvertToEdges();
+    void GrowSelection();
+    void SelectEdgeLoop();
+    void SelectAlternate(bool hierarchy);
+    void SelectAllOf(int32_t type);
+    void SelectAllEdges();
+    void ToggleCommand(const std::string& item);
     void ParkDragCursor(float X, float Y);
     int32_t PressDragState(int16_t Button, int16_t Shift) const;
     EditportHost* host_ = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ZintraSG.h>
+#include <com/Error.h>
 
 #include <QImage>
 
@@ -98,8 +99,24 @@ public:
     virtual std::optional<GroupRef> rmfAnimationCamera() { return std::nullopt; }
     virtual std::optional<ObjectRef> rmmbAnimationCamera() { return std::nullopt; }
     virtual std::optional<float> CameraFieldOfView() { return std::nullopt; }
+    // The scene's frames from 1, and a frame's plain meshes from 0 by the
+    // frame's record ID; none past the end. Not offered: they raise.
+    virtual GroupRef rmfGetFrameItem(int32_t) {
+        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+    }
+    virtual ObjectRef rmmbGetMeshBuilderFromFrame(int32_t, int32_t) {
+        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+    }
     // Whether the face paint tool lays a texture.
     virtual std::optional<bool> blnPaintingTexture() { return std::nullopt; }
+
+    // The source code of the active mesh, as the window's
+    // lngGetActiveItemSource answers it (-1: the active item is no mesh).
+    virtual std::optional<int32_t> ActiveMeshSource() { return std::nullopt; }
+    // The context menu's toggles; false when the host does not offer them.
+    virtual bool SetIKJointStatus(GroupRef&, int16_t) { return false; }
+    virtual bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) { return false; }
+    virtual bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) { return false; }
 };
 
 }  // namespace ZintraEditport

@@ -139,8 +139,9 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
     auto& host = scene.Host();
     const int32_t mode = host.CurrentMode();
     com::Ref<Mesh> self(&mesh);
+    // Layer order -1: a snapshot entry, not an added layer.
     zscene::Layers().PushUndoEntry(4, self, run.frame, static_cast<int32_t>(win::TickCount()), 1,
-                                   1);
+                                   -1);
     UpdateLayersAfterEdit(scene, mode, host.AnimationTime(), run, 0, mesh);
 
     row.Edit();

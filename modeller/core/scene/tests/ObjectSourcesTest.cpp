@@ -57,7 +57,9 @@ TEST_F(ObjectSources, RebuildWritesAllThreeFieldsAndEditOnlyTheKindsOwn) {
     EditPrimitiveSource(*scene, Run(1), *mesh, *row, 11, 10, 12, 3);
     row->Close();
     EXPECT_EQ(Fields(), (std::vector<int32_t>{20, 24, 3}));
-    EXPECT_EQ(layers->undo.size(), 2u);
+    ASSERT_EQ(layers->undo.size(), 2u);
+    // Snapshot entries: copy mode 1, no added layer (-1).
+    for (const auto& u : layers->undo) EXPECT_EQ(std::pair(u.count, u.value), std::pair(1, -1));
     EXPECT_GE(host.released, 1);
 }
 

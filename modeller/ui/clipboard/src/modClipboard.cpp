@@ -8,7 +8,6 @@
 #include <com/Error.h>
 #include <com/Variant.h>
 #include <dao/Dao.h>
-#include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <zdocument/modDocumentCreation.h>
@@ -16,6 +15,7 @@
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
+#include <zutil/modUndoID.h>
 
 namespace modClipboard {
 
@@ -37,8 +37,10 @@ std::string NodeText(zscene::HierarchyTree* tree, int32_t code, const std::strin
     return node ? node->text : otherwise;
 }
 
+// Each command's undo step has an ID of its own, drawn from the counter the
+// edit views share.
 int32_t TimeGetTime() {
-    return static_cast<int32_t>(win::TickCount());
+    return zutil::NextUndoID();
 }
 
 // A new object of copies of the selected faces, in the mesh's own
@@ -315,6 +317,29 @@ com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
     return frame ? frame->rmfFrame : nullptr;
 }
 
+// The recorded properties onto the object lngAddedItemCode names, in the
+// group lngAddedFrameCode names, written to its Mesh row.
+void RestoreObjectProperties(ClipboardHost& host, const UndoEntry& record) {
+    auto& scene = host.Scene();
+    auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
+    item->lngFrameID = scene.lngAddedFrameCode / 100;
+    item->lngShadowStatus = record.lngShadowStatus;
+    item->LoadScript(scene, host.Tree(), record.strScript, false);
+    item->sngRaytraceIndexofRefraction = record.sngRaytraceIndexofRefraction;
+    const auto& mesh = item->rmmbMeshBuilder;
+    mesh->SetSmoothingLevel(record.lngSmoothingLevel);
+    mesh->SetSmoothingAngle(record.sngSmoothingAngle);
+    mesh->SetSmoothingCondition(record.lngSmoothingCondition);
+    mesh->SetSmoothingTension(record.sngSmoothingTension);
+    mesh->SetCreasingFactor(record.sngCreasingFactor);
+    mesh->SetMirrorAxis(record.lngMirrorAxis);
+    mesh->SetObjectType(record.lngObjectType);
+    mesh->SetCurveType(record.lngCurveType);
+    mesh->SetCurvePoints(record.lngCurvePoints);
+    mesh->SetCurveQuality(record.sngCurveQuality);
+    scene.SaveDBMesh(mesh);
+}
+
 }  // namespace
 
 void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& target,
@@ -398,6 +423,16 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                     host.MarkSceneChanged();
                     break;
                 }
+                if (record.lngStorage == 0 && !record.rmmbFaces && existingMesh && existingGroup &&
+                    restore) {
+                    // An undo entry without a copy of the rows: the object
+                    // stays; its placement and recorded properties return.
+                    scene.lngAddedItemCode = existingMesh->GetAppData();
+                    scene.lngAddedFrameCode = existingGroup->GetAppData();
+                    RestoreObjectProperties(host, record);
+                    host.MarkSceneChanged();
+                    break;
+                }
                 if (record.lngStorage != 1)
                     com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
                 const int32_t action = record.lngClipboardAction;
@@ -424,23 +459,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                 scene.DeleteGroup(host.Tree(), existingMesh, kept);
                 scene.lngAddedFrameCode = existingGroup->GetAppData();
                 PlaceAndSave(host, existingGroup, record, false);
-                auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
-                item->lngFrameID = scene.lngAddedFrameCode / 100;
-                item->lngShadowStatus = record.lngShadowStatus;
-                item->LoadScript(scene, host.Tree(), record.strScript, false);
-                item->sngRaytraceIndexofRefraction = record.sngRaytraceIndexofRefraction;
-                const auto& mesh = item->rmmbMeshBuilder;
-                mesh->SetSmoothingLevel(record.lngSmoothingLevel);
-                mesh->SetSmoothingAngle(record.sngSmoothingAngle);
-                mesh->SetSmoothingCondition(record.lngSmoothingCondition);
-                mesh->SetSmoothingTension(record.sngSmoothingTension);
-                mesh->SetCreasingFactor(record.sngCreasingFactor);
-                mesh->SetMirrorAxis(record.lngMirrorAxis);
-                mesh->SetObjectType(record.lngObjectType);
-                mesh->SetCurveType(record.lngCurveType);
-                mesh->SetCurvePoints(record.lngCurvePoints);
-                mesh->SetCurveQuality(record.sngCurveQuality);
-                scene.SaveDBMesh(mesh);
+                RestoreObjectProperties(host, record);
                 host.MarkSceneChanged();
                 break;
             }

@@ -159,16 +159,21 @@ std::string frmViewMulti::GetViewModeName(int view) const {
 }
 
 void frmViewMulti::SetViewModeName(int view, const std::string& name) {
+    // Each mode is the view's own command, which also sets the navigation,
+    // clipping and framing the mode needs.
     Editport& port = plexeView(view);
     if (name == "Perspective") {
-        port.SetProjectionType(0);
+        port.mnuViewPerspective_Click();
         return;
     }
     int32_t orientation = 4;  // any other name, in any other letter case
     for (const ModeName& m : kOrthographic)
         if (name == m.name) orientation = m.orientation;
-    port.SetProjectionType(1);
-    port.SetOrientation(orientation);
+    static void (Editport::*const commands[])() = {
+        &Editport::mnuViewOrthographicFront_Click, &Editport::mnuViewOrthographicRear_Click,
+        &Editport::mnuViewOrthographicTop_Click,   &Editport::mnuViewOrthographicBottom_Click,
+        &Editport::mnuViewOrthographicRight_Click, &Editport::mnuViewOrthographicLeft_Click};
+    (port.*commands[orientation])();
 }
 
 void frmViewMulti::SaveViewSettings() {

@@ -18,6 +18,7 @@
 #include <win/Prompt.h>
 #include <zdocument/DocumentServices.h>
 #include <zdocument/modDocumentCreation.h>
+#include <zdocuments/modMainDocument.h>
 #include <zeditviews/frmViewMulti.h>
 #include <zscene/clsSceneDataBase.h>
 #include <ztrcontrols/PropertyBag.h>
@@ -143,25 +144,6 @@ float PictureInterval(float gridSize) {
     return static_cast<float>(vb::CLng(static_cast<double>(gridSize) / 2.0));
 }
 
-// The stand-in texture look-up: the file itself, else its name along the
-// texture search path; "" when neither exists.
-std::string FindTextureFile(const std::string& file) {
-    if (file.empty()) return {};
-    if (win::FileExists(file)) return file;
-    std::string name = win::FileNameOf(file);
-    std::string list = modGenerallyUseful::strTextureSearchPath();
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        std::string folder = list.substr(start, end - start);
-        if (!folder.empty() && win::FileExists(win::JoinPath(folder, name)))
-            return win::JoinPath(folder, name);
-        start = end + 1;
-    }
-    return {};
-}
-
 // Unreadable layout values make their test pass, as the load always did.
 bool LayoutFlag(const char* key, bool defaultValue) {
     return zshell::ReadBool(GetAppSetting(key, zshell::BoolText(defaultValue))).value_or(true);
@@ -190,6 +172,7 @@ frmMain::frmMain(frmSplash* splash)
     BuildBands();
     BuildViews();
     ConnectCommands();
+    ConnectDocumentCommands();
 }
 
 frmMain::~frmMain() {
@@ -221,7 +204,7 @@ void frmMain::BuildMenus() {
     mnuFileSave = mnuFile->addAction("&Save");
     mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
     mnuFileSave->setEnabled(false);
-    connect(mnuFileSave, &QAction::triggered, this, [this] { SaveScene(); });
+    connect(mnuFileSave, &QAction::triggered, this, [this] { mnuFileSave_Click(); });
     mnuFileSaveAs = mnuFile->addAction("Save &As...");
     mnuFileSaveAs->setEnabled(false);
     mnuFile->addSeparator();
@@ -511,7 +494,7 @@ void frmMain::Load() {
     SetStatus("Loading Materials");
     SetStatus("Loading Components");
     SetStatus("Loading Scene");
-    LoadSceneDocument(!sceneFileName_.empty());
+    LoadSceneDocument(sceneFileName_.empty() ? "New" : "Open", false);
     SetStatus("Initializing Views");
 
     // The edit views: first shown with the settings applied.
@@ -556,55 +539,6 @@ void frmMain::RestoreBands() {
     }
 }
 
-void frmMain::LoadSceneDocument(bool open) {
-    // Stand-in: the document (or a new one) becomes a working copy in the
-    // temp folder, and the scene is loaded from that copy.
-    std::string working = win::CreateUniqueFile("~RecoverZTR", ".ztr");
-    if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made.");
-    bool opened = false;
-    if (open) {
-        std::string why;
-        if (win::CopyFile(sceneFileName_, working, &why)) {
-            opened = true;
-        } else {
-            win::MsgBox("The scene " + sceneFileName_ + " cannot be opened: " + why,
-                        win::vbExclamation);
-        }
-    }
-    CloseSceneDatabase();
-    auto load = [&] {
-        if (!opened)
-            modDocumentCreation::CreateDocumentDatabase(working, zdocument::filetype::Scene);
-        auto db = dao::DBEngine::OpenDatabase(working);
-        auto scene = com::New<zscene::clsSceneDataBase>();
-        scene->SetHost(this);
-        scene->SetDbsScene(db);
-        bool scripts = true;
-        scene->LoadDBFrames(nullptr, scripts);
-        scene->LoadDBLights(nullptr, scripts);
-        scene->LoadDBCameras(nullptr, scripts);
-        scene->LoadDBMeshes(nullptr, scripts, 0, true);
-        scene_ = scene;
-    };
-    try {
-        load();
-    } catch (const com::Error& e) {
-        if (!opened) throw;
-        win::MsgBox("The scene " + sceneFileName_ + " cannot be opened: " + e.Description(),
-                    win::vbExclamation);
-        CloseSceneDatabase();
-        opened = false;
-        load();
-    }
-    modMain::strWorkingCopyFile = working;
-    SaveAppSetting("RecoveryFile", working);
-    std::string file = opened ? sceneFileName_ : std::string();
-    SetstrSceneFileName(file);
-    SetstrSceneName(opened ? win::FileNameOf(file) : "New Scene");
-    SetblnSceneChanged(false);
-    for (Editport* v : plexeView) v->HostedViewport().SetScene(scene_->rmfScene());
-}
-
 void frmMain::CloseSceneDatabase() {
     for (Editport* v : plexeView) v->HostedViewport().SetScene(nullptr);
     if (scene_) {
@@ -612,30 +546,6 @@ void frmMain::CloseSceneDatabase() {
         scene_->SetHost(nullptr);
         scene_ = nullptr;
     }
-}
-
-bool frmMain::SaveScene() {
-    if (!scene_ || modMain::strWorkingCopyFile.empty()) return false;
-    std::string target = sceneFileName_;
-    if (target.empty()) {
-        win::FileDialogRequest r;
-        r.title = "Save As";
-        r.filter = "Zintra Document (*.ztr)|*.ztr";
-        r.defaultExt = "ztr";
-        r.flags = win::cdlOFNOverwritePrompt | win::cdlOFNHideReadOnly;
-        target = win::ShowSave(r);
-        if (target.empty()) return false;
-    }
-    std::string data, why;
-    if (!win::ReadFile(modMain::strWorkingCopyFile, data, &why) ||
-        !win::WriteFileAtomic(target, data, &why)) {
-        win::MsgBox("The scene cannot be saved: " + why, win::vbExclamation);
-        return false;
-    }
-    SetstrSceneFileName(target);
-    SetstrSceneName(win::FileNameOf(target));
-    SetblnSceneChanged(false);
-    return true;
 }
 
 // ---- views ----
@@ -1106,14 +1016,14 @@ void frmMain::ApplyGridSettings() {
         if (p.file->empty()) continue;
         for (Editport* v : plexeView) {
             if (v->ProjectionType() == 0) {
-                (v->*p.perspectiveFile)(FindTextureFile(*p.file));
+                (v->*p.perspectiveFile)(modMain::FindTextureFile(*p.file));
                 (v->*p.perspectiveInterval)(interval);
             } else if (v->Orientation() == p.orientationA || v->Orientation() == p.orientationB) {
-                v->SetGridBackTextureFile(FindTextureFile(*p.file));
+                v->SetGridBackTextureFile(modMain::FindTextureFile(*p.file));
                 v->SetGridBackInterval(interval);
-                v->SetGridBottomTextureFile(FindTextureFile(*p.file));
+                v->SetGridBottomTextureFile(modMain::FindTextureFile(*p.file));
                 v->SetGridBottomInterval(interval);
-                v->SetGridLeftTextureFile(FindTextureFile(*p.file));
+                v->SetGridLeftTextureFile(modMain::FindTextureFile(*p.file));
                 v->SetGridLeftInterval(interval);
             }
         }
@@ -1281,9 +1191,11 @@ void frmMain::SetstrSceneFileName(const std::string& file) {
     if (!file.empty()) {
         std::string name, ext;
         modFile::SplitPath(file, scenePath_, name, ext);
+        AddRecentFile(file);
     } else {
         scenePath_.clear();
     }
+    LoadRecentFileMenu();
     modGenerallyUseful::AddTextureSearchPath(*modMain::csSceneGraph(), file);
 }
 

@@ -12,7 +12,6 @@
 #include <win/Prompt.h>
 #include <win/Settings.h>
 #include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
 #include <zutil/AppSettings.h>
 #include <zutil/ErrorTrap.h>
 #include <zutil/modGenerallyUseful.h>
@@ -193,18 +192,6 @@ std::string ResolveCommandLineFile(const std::string& commandLine,
     for (const std::string& name : win::ListFiles(folder, pattern))
         if (name.empty() || name[0] != '.') return folder + name;
     return folder;
-}
-
-void CreateClipboardDocument() {
-    std::string path = win::CreateUniqueFile("~ZTR", ".ztr");
-    if (path.empty()) com::Raise(75, kSource, "The clipboard document cannot be made.");
-    modDocumentCreation::CreateDocumentDatabase(path, zdocument::filetype::Clipboard);
-    strClipboardDocument = path;
-}
-
-void CloseClipboardDocument() {
-    if (!strClipboardDocument.empty()) win::DeleteFile(strClipboardDocument);
-    strClipboardDocument.clear();
 }
 
 bool Main(const std::string& commandLine) {

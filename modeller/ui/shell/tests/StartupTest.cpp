@@ -243,8 +243,8 @@ TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
         std::string file, caption, messageStart;
     };
     const Case cases[] = {
-        {scene, "Zintra - house.ztr", ""},
-        {broken, "Zintra - New Scene", "The scene " + broken + " cannot be opened"},
+        {scene, "Zintra - house", ""},
+        {broken, "Zintra - New Scene", "File Format Invalid. Opening a New Zintra Document."},
         {library, "Zintra - New Scene", ""},
     };
     for (const Case& c : cases) {

@@ -3,8 +3,7 @@
 // state that the edit views share; its loading, layout keys and closing.
 //
 // Stand-ins until their own pieces exist: the side panels are empty and
-// hidden, a new scene is an empty document made in the temp folder, and an
-// opened file is copied there and loaded from the copy.
+// hidden. The documents, the File menu and undo are modeller/ui/documents'.
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
@@ -14,6 +13,7 @@
 #include <QAction>
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,6 +38,12 @@ class EditportWidget;
 }  // namespace ZintraEditport
 namespace zscene {
 class clsSceneDataBase;
+}
+namespace zdocuments {
+class UndoStacks;
+}
+namespace modClipboard {
+class ClipboardHost;
 }
 
 class frmMain : public QMainWindow, public zscene::SceneHost {
@@ -187,10 +193,13 @@ public:
     void OpenGhostOptions();
     void StopAnimation();
     void CloseSceneDatabase();
-    // The stand-in save: the working copy goes over the document (a new
-    // name is asked for first). False when it failed or was cancelled.
+    // Compacts the working copy into the document (a new name is asked for
+    // first). False when it failed or was cancelled: the file is as it was.
     bool SaveScene();
     zscene::clsSceneDataBase* Scene() const { return scene_.Get(); }
+    // The program's scene database object, which the document procedures
+    // replace and release.
+    com::Ref<zscene::clsSceneDataBase>& SceneObject() { return scene_; }
     int32_t RenderCount() const { return renderCount_; }
 
     // ---- SceneHost ----
@@ -208,6 +217,36 @@ public:
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
+
+    // ---- documents, File menu, undo (modeller/ui/documents) ----
+    // "New" makes a new document, any other mode opens strSceneFileName;
+    // either through a fresh working copy. closeCurrent closes the open scene.
+    void LoadSceneDocument(const std::string& mode, bool closeCurrent);
+    void OpenSceneDocument();
+    void SaveSceneProperties();
+    void mnuFileNew_Click();
+    void mnuFileMRU_Click(int index);
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void AddRecentFile(const std::string& file);
+    void LoadRecentFileMenu();
+    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
+            *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
+    std::array<QAction*, 4> mnuFileMRU{};
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
+                       int32_t copyMode, int32_t layerOrder);
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
+                       int32_t copyMode, bool noLayer) override;
+    void ClearUndoStacks();
+    void UndoLastStep(bool& operandRestored);
+    void RedoLastStep();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    bool IsTextureInUndoData(int32_t textureID) override;
+    zdocuments::UndoStacks& UndoStacks();
+    modClipboard::ClipboardHost& Clipboard();
 
     // Side effects of the shared state's writes.
     void OnActiveFrameSet(const GroupRef& group);
@@ -243,7 +282,13 @@ private:
     void PanelSetMaxStatus(QWidget* panel);
     int32_t PanelHeight(QWidget* panel) const;
     void PlaceStatusCells();
-    void LoadSceneDocument(bool open);
+    class DocumentHost;
+    void ConnectDocumentCommands();
+    void SetUndoCommands(bool undo, bool redo);
+    // The tail of New, Open and a recent file: Select tool, no recovery
+    // file, the document loaded in place of the open one, empty undo.
+    void SwitchDocument(const std::string& mode);
+    std::shared_ptr<DocumentHost> documentHost_;
     void RestoreBands();
     void WriteLayoutKeys();
     void ReleaseBranchMesh();

@@ -1,0 +1,150 @@
+// Open and save of a scene document of 200 objects holding 100,000 faces:
+// open is LoadSceneDocument until the edit views hold the scene, save is
+// SaveScene of a changed scene (purges, compaction beside the file, the
+// working copy reopened). Offscreen, with fresh settings.
+//
+//   documents_bench [RUNS [COPY]]  prints each run in ms and the medians; the
+//                                  saved document is copied to COPY
+#include <GeometryTrap.h>
+#include <com/testing/TempDir.h>
+#include <dao/Dao.h>
+#include <modPrimitiveCreation.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+#include <zdocument/modDataBase.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zscene/MeshSnapshots.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zshell/frmMain.h>
+#include <zshell/modMain.h>
+#include <zutil/AppSettings.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kObjects = 200, kLatitude = 21, kLongitude = 25;  // 500 faces each
+
+double Ms(std::chrono::steady_clock::time_point since) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
+        .count();
+}
+
+// Groups 7 .. 206 under the root, each with one sphere whose source layer
+// holds its geometry.
+void MakeDocument(const std::string& path) {
+    modDocumentCreation::CreateDocumentDatabase(path, 0);
+    auto db = dao::DBEngine::OpenDatabase(path);
+    db->BeginTrans();
+    for (int32_t i = 0; i < kObjects; ++i) {
+        db->Execute(
+            "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
+            "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
+            "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
+            "RotationTheta, AnimationStyle) VALUES (?, 'Group', 1, ?, 0, 0, 0, 0, 1, 0, 1, 0, 0, "
+            "1, 0, 0, 1)",
+            {dao::Value(7 + i), dao::Value(i % 20)});
+        db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Sphere', ?)",
+                    {dao::Value(1 + i), dao::Value(7 + i)});
+    }
+    db->CommitTrans();
+    auto scene = com::New<zscene::clsSceneDataBase>();
+    scene->SetDbsScene(db);
+    bool scripts = false;
+    scene->LoadDBFrames(nullptr, scripts);
+    scene->LoadDBLights(nullptr, scripts);
+    scene->LoadDBCameras(nullptr, scripts);
+    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto sphere =
+        modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), kLatitude, kLongitude);
+    const auto snapshot = zscene::SnapshotOf(*sphere);
+    db->BeginTrans();
+    auto rs = db->OpenRecordset(
+        "SELECT * FROM StateTemporal WHERE StateID IN (SELECT ID FROM State WHERE Mode = 0 AND "
+        "OrderID = 0)",
+        dao::dbOpenDynaset);
+    for (; !rs->Eof(); rs->MoveNext()) {
+        rs->Edit();
+        modDataBase::PutMeshGeometry(snapshot, *rs);
+        rs->Update();
+    }
+    rs->Close();
+    db->CommitTrans();
+    scene = nullptr;
+    db->Close();
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    com::testing::TempDir dir("zintra-documents-bench");
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    QApplication app(argc, argv);
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
+    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
+    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+
+    const std::string file = dir.file("Big.ZTR");
+    MakeDocument(file);
+    modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
+    if (!modMain::Main("")) return 1;
+    frmMain& w = *modMain::MainWindow();
+
+    std::vector<double> opens, saves;
+    int32_t faces = 0, objects = 0;
+    for (int run = 0; run < runs; ++run) {
+        // As File > Open does: no recovery question for the document open now.
+        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "RecoveryFile", "");
+        auto start = std::chrono::steady_clock::now();
+        w.SetstrSceneFileName(file);
+        w.LoadSceneDocument("Open", true);
+        opens.push_back(Ms(start));
+        faces = 0;
+        objects = w.Scene()->colMeshBuilders().Count();
+        for (const auto& [key, item] : w.Scene()->colMeshBuilders())
+            faces += item->rmmbMeshBuilder->GetFaceCount();
+
+        w.Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Run' WHERE ID = 1");
+        w.SetblnSceneChanged(true);
+        start = std::chrono::steady_clock::now();
+        if (!w.SaveScene()) return 1;
+        saves.push_back(Ms(start));
+        std::printf("run %d: open %.1f ms, save %.1f ms\n", run + 1, opens.back(), saves.back());
+    }
+    std::printf("%d objects, %d faces, file %.1f MB\n", objects, faces,
+                static_cast<double>(std::filesystem::file_size(file)) / 1e6);
+    const double open = Median(opens), save = Median(saves);
+    std::printf(
+        "open (LoadSceneDocument to the views holding the scene) median %.1f ms (limit < 1000) "
+        "%s\n",
+        open, open < 1000 ? "ok" : "OVER");
+    std::printf("save (SaveScene of a changed scene) median %.1f ms (limit < 500) %s\n", save,
+                save < 500 ? "ok" : "OVER");
+    if (argc > 2)
+        std::filesystem::copy_file(file, argv[2],
+                                   std::filesystem::copy_options::overwrite_existing);
+    w.SetblnSceneChanged(false);
+    w.close();
+    delete &w;
+    return 0;
+}

@@ -1,0 +1,142 @@
+// The main window's undo stack, its Undo and Redo commands, and the
+// clipboard host that the undo engines and the clipboard work through.
+#include "zdocuments/UndoStack.h"
+#include "zdocuments/modMainDocument.h"
+#include "zshell/ApplicationSettings.h"
+#include "zshell/SettingValues.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <com/Error.h>
+#include <zscene/LayerHost.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+class frmMain::DocumentHost : public zdocuments::UndoHost, public zscene::LayerHost {
+public:
+    explicit DocumentHost(frmMain& w) : w_(w), stacks(*this) {
+        previousLayers_ = zscene::SetLayerHost(this);
+    }
+    ~DocumentHost() override { zscene::SetLayerHost(previousLayers_); }
+
+    // ---- ClipboardHost ----
+    zscene::clsSceneDataBase& Scene() override {
+        if (!w_.Scene()) com::Raise(91, "frmMain", "No scene is open.");
+        return *w_.Scene();
+    }
+    zscene::clsSceneDataBase& ClipboardScene() override {
+        if (!modMain::ClipboardDocument()) com::Raise(91, "frmMain", "No clipboard document.");
+        return *modMain::ClipboardDocument();
+    }
+    zscene::HierarchyTree* Tree() override { return nullptr; }
+    std::string CurrentTool() override { return w_.strCurrentEditTool; }
+    int32_t AlternateSelectionMode() override { return w_.lngAlternateSelectionMode; }
+    int32_t CurrentMode() override { return w_.lngMode; }
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
+                       int32_t copyMode, int32_t layerOrder) override {
+        w_.PushUndoEntry(action, mesh, group, undoID, copyMode, layerOrder);
+    }
+    void DeleteSelectedFaces(const ZintraSG::ZGXSelection&,
+                             const com::Ref<ZintraSG::ZintraObject2>&,
+                             const com::Ref<ZintraSG::ZintraGroup2>&) override {
+        com::Raise(5, "frmMain", "Faces cannot be cut in this build.");
+    }
+    void ReleaseSelection(bool clearSelection, bool disableCommands) override {
+        w_.ReleaseSelection(clearSelection, disableCommands);
+    }
+    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
+                                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {
+        com::Raise(5, "frmMain", "Hierarchies cannot be cut in this build.");
+    }
+    ZintraSG::ZGXVector GridOrigin() override {
+        const auto& s = zshell::ApplicationSettings();
+        return {s.GridOriginX, s.GridOriginY, s.GridOriginZ};
+    }
+    float GridSize() override { return zshell::ApplicationSettings().GridSize; }
+    int32_t SliderValue() override { return modMain::TimeSlider().Value; }
+    void MarkSceneChanged() override { w_.SetblnSceneChanged(true); }
+    void RenumberUndoEntries(int32_t oldGroup, int32_t newGroup, int32_t oldMesh,
+                             int32_t newMesh) override {
+        stacks.RenumberUndoEntries(oldGroup, newGroup, oldMesh, newMesh);
+    }
+    void ApplyDisplayMode() override { w_.ApplyDisplayMode(w_.Scene(), true); }
+
+    // ---- UndoHost ----
+    float AnimationTime() override { return w_.AnimationTime(); }
+    int32_t SnapToMode() override { return w_.SnapToMode(); }
+    float SnapToInterval() override { return w_.SnapToInterval(); }
+    float SnapToIntervalVertex() override { return w_.SnapToIntervalVertex(); }
+    void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(); }
+
+    // ---- LayerHost: added layers are undone as layers ----
+    using zscene::LayerHost::ApplyDisplayMode;
+    bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
+
+private:
+    frmMain& w_;
+    zscene::LayerHost* previousLayers_ = nullptr;
+
+public:
+    zdocuments::UndoStacks stacks;
+};
+
+zdocuments::UndoStacks& frmMain::UndoStacks() {
+    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
+    return documentHost_->stacks;
+}
+
+modClipboard::ClipboardHost& frmMain::Clipboard() {
+    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
+    return *documentHost_;
+}
+
+void frmMain::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                            const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
+                            int32_t copyMode, int32_t layerOrder) {
+    UndoStacks().PushUndoEntry(action, mesh, group, undoID, copyMode, layerOrder);
+    SetUndoCommands(true, false);
+}
+
+void frmMain::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                            const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
+                            int32_t copyMode, bool noLayer) {
+    // The scene's callers pass VB's True (-1) for "no layer".
+    PushUndoEntry(action, mesh, frame, undoID, copyMode, noLayer ? -1 : 0);
+}
+
+void frmMain::ClearUndoStacks() {
+    UndoStacks().ClearUndoStacks();
+    SetUndoCommands(false, false);
+}
+
+bool frmMain::IsTextureInUndoData(int32_t textureID) {
+    return UndoStacks().IsTextureInUndoData(textureID, nullptr);
+}
+
+void frmMain::UndoLastStep(bool& operandRestored) {
+    UndoStacks().UndoLastStep(operandRestored);
+}
+
+void frmMain::RedoLastStep() {
+    UndoStacks().RedoLastStep();
+}
+
+void frmMain::mnuEditUndo_Click() {
+    bool operandRestored = false;
+    UndoLastStep(operandRestored);
+    if (operandRestored) {
+        ClearUndoStacks();
+    } else {
+        SetUndoCommands(UndoStacks().Undo().Count > 0, true);
+    }
+    ApplyDisplayMode(Scene(), true);
+    RenderViews();
+}
+
+void frmMain::mnuEditRedo_Click() {
+    RedoLastStep();
+    SetUndoCommands(true, UndoStacks().Redo().Count > 0);
+    ApplyDisplayMode(Scene(), true);
+    RenderViews();
+}

@@ -1,0 +1,421 @@
+#include "DocumentFixture.h"
+
+#include "zdocuments/RecentFiles.h"
+
+#include <dao/testing/FaultVfs.h>
+#include <zutil/modWarn.h>
+
+#include <QLocale>
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace doctest {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRecoverQuestion =
+    "Zintra abnormally terminated the last time it was used. Would you like to attempt recovery "
+    "of your unsaved document?";
+constexpr const char* kInvalid = "File Format Invalid. Opening a New Zintra Document.";
+
+std::string IntegrityCheck(const std::string& path) {
+    sqlite3* db = nullptr;
+    std::string result;
+    sqlite3_stmt* st = nullptr;
+    // The database layer's indexes use its own collation; any case-blind
+    // order lets the check read them.
+    auto nocase = [](void*, int n1, const void* a, int n2, const void* b) {
+        const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b),
+                                       std::min(n1, n2));
+        return r != 0 ? r : n1 - n2;
+    };
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_create_collation(db, "ZDAO_NOCASE", SQLITE_UTF8, nullptr, nocase) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    else
+        result = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return result;
+}
+
+// Every way a start opens its document: the names, the changed flag, the
+// recovery setting naming the working copy, and 14 progress steps each.
+TEST_F(DocumentTest, LoadStates) {
+    struct Case {
+        const char* name;
+        std::string file;          // command line
+        bool recover = false;      // a crashed run's working copy, answered Yes
+        const char* message = "";  // the one message expected, "" none
+        std::string sceneName;
+        bool named = false;  // strSceneFileName is the file
+        bool changed = false;
+        size_t objects = 0;
+    };
+    const std::string scene = MakeScene("Castle.ZTR", 2);
+    const std::string readOnly = MakeScene("Keep.ZTR", 1);
+    ::chmod(readOnly.c_str(), 0444);
+    const std::string object = MakeScene("Thing.zto", 1);
+    const std::string newer = MakeScene("Future.ZTR", 1, 602);
+    const std::string older = MakeScene("Past.ZTR", 1, 600);
+    const std::string text = dir.file("Notes.ZTR");
+    std::ofstream(text) << "not a document\n";
+    const std::string jet = dir.file("Old.ZTR");
+    std::ofstream(jet) << std::string("\0\1\0\0Standard Jet DB\0", 19) << std::string(2000, 'x');
+    const Case cases[] = {
+        {"new", "", false, "", "New Scene", false, false, 0},
+        {"recovered", scene, true, "", "Recovered Scene", false, true, 2},
+        {"writable", scene, false, "", "Castle", true, false, 2},
+        {"older version", older, false, "Converting Scene File Format to Version 6.0.1.", "Past",
+         true, false, 1},
+        {"read-only", readOnly, false, "File is read only. Opening as a read-only file.",
+         "Keep (Read Only)", false, false, 1},
+        {"object file", object, false, "", "New Scene", false, true, 1},
+        {"missing", dir.file("Gone.ZTR"), false, "File Not Found. Opening a New Zintra Document.",
+         "New Scene", false, false, 0},
+        {"text file", text, false, kInvalid, "New Scene", false, false, 0},
+        {"jet file", jet, false, kInvalid, "New Scene", false, false, 0},
+        {"newer", newer, false,
+         "This file was created with a newer version of Zintra. Opening a New Zintra Document.",
+         "New Scene", false, false, 0},
+    };
+    ASSERT_TRUE(Start());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        Put("RecoveryFile", "");
+        if (c.recover) {
+            const std::string crashed = Temp() + "/~RecoverZTR77.tmp";
+            fs::copy_file(dir.file("Castle.ZTR"), crashed, fs::copy_options::overwrite_existing);
+            Put("RecoveryFile", crashed);
+            prompts->AnswerMsgBox(win::vbYes);
+        }
+        if (*c.message) prompts->AnswerMsgBox(win::vbOK);
+        counter.ended.clear();
+        const std::string previous = modMain::strWorkingCopyFile;
+        W().SetstrSceneFileName(c.file);
+        W().LoadSceneDocument(c.file.empty() ? "New" : "Open", true);
+        std::vector<std::string> expected;
+        if (c.recover) expected.push_back(kRecoverQuestion);
+        if (*c.message) expected.push_back(c.message);
+        EXPECT_EQ(Messages(), expected);
+        EXPECT_EQ(W().strSceneName(), c.sceneName);
+        EXPECT_EQ(W().windowTitle().toStdString(), "Zintra - " + c.sceneName);
+        EXPECT_EQ(W().strSceneFileName(), c.named ? c.file : std::string());
+        EXPECT_EQ(W().blnSceneChanged(), c.changed);
+        EXPECT_EQ(W().mnuFileSave->isEnabled(), c.changed);
+        EXPECT_EQ(W().Scene()->colMeshBuilders().Count(), static_cast<int32_t>(c.objects));
+        const std::string working = modMain::strWorkingCopyFile;
+        EXPECT_NE(working, previous);
+        EXPECT_FALSE(win::FileExists(previous));
+        EXPECT_EQ(Get("RecoveryFile"), working);
+        EXPECT_EQ(fs::path(working).parent_path(), fs::path(Temp()));
+        EXPECT_TRUE(win::MatchesWildcard(win::FileNameOf(working), "~RecoverZTR*.tmp"));
+        ASSERT_EQ(counter.ended.size(), 1u);
+        EXPECT_EQ(counter.ended.front(), 14);
+        if (c.recover) {
+            EXPECT_FALSE(win::FileExists(Temp() + "/~RecoverZTR77.tmp"));
+        }
+    }
+    W().SetblnSceneChanged(false);
+    const std::string last = modMain::strWorkingCopyFile;
+    CloseWindow();
+    EXPECT_FALSE(win::FileExists(last));  // the shutdown deletes it
+    EXPECT_EQ(Get("RecoveryFile"), "");
+    // The user's files were only read.
+    EXPECT_EQ(MeshNames(scene), (std::vector<std::string>{"Object 1", "Object 2"}));
+    EXPECT_EQ(Column(newer, "SELECT ZintraVersion FROM Properties"),
+              std::vector<std::string>{"602"});
+}
+
+TEST_F(DocumentTest, RecoveryAnswersAndForeignRecoveryFiles) {
+    const std::string scene = MakeScene("Castle.ZTR", 2);
+    fs::create_directories(Temp());
+    const std::string crashed = Temp() + "/~RecoverZTR5.tmp";
+    const std::string outside = dir.file("~RecoverZTR6.tmp");
+    const std::string otherName = Temp() + "/precious.ztr";
+
+    // No: the old copy goes without a word; the command-line file opens.
+    fs::copy_file(scene, crashed);
+    Put("RecoveryFile", crashed);
+    prompts->AnswerMsgBox(win::vbNo);
+    ASSERT_TRUE(Start(scene));
+    EXPECT_EQ(Messages(), std::vector<std::string>{kRecoverQuestion});
+    EXPECT_FALSE(win::FileExists(crashed));
+    EXPECT_EQ(W().strSceneName(), "Castle");
+    CloseWindow();
+    modMain::ReleaseInstanceLock();
+
+    // Yes with the file gone: told, and the start goes on as asked.
+    prompts = std::make_shared<win::ScriptedPromptService>();
+    win::SetPromptService(prompts);
+    Put("RecoveryFile", crashed);
+    prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+    ASSERT_TRUE(Start(scene));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{kRecoverQuestion,
+                                        "Zintra was unable to recover your unsaved document."}));
+    EXPECT_EQ(W().strSceneName(), "Castle");
+    CloseWindow();
+    modMain::ReleaseInstanceLock();
+
+    // Settings naming files that are not our working copies: no question,
+    // no copy, no deletion, the setting replaced.
+    for (const std::string& foreign : {outside, otherName}) {
+        SCOPED_TRACE(foreign);
+        fs::copy_file(scene, foreign, fs::copy_options::overwrite_existing);
+        const std::string before = Bytes(foreign);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        Put("RecoveryFile", foreign);
+        ASSERT_TRUE(Start());
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_EQ(W().strSceneName(), "New Scene");
+        EXPECT_EQ(Bytes(foreign), before);
+        EXPECT_EQ(Get("RecoveryFile"), modMain::strWorkingCopyFile);
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+    }
+}
+
+TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
+    const std::string scene = MakeScene("Castle.ZTR", 2);
+    ::chmod(scene.c_str(), 0640);
+    ASSERT_TRUE(Start(scene));
+    // An edit goes into the working copy as it happens.
+    W().Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Tower' WHERE ID = 1");
+    W().SetblnSceneChanged(true);
+    W().mnuFileSave->trigger();
+    EXPECT_FALSE(W().blnSceneChanged());
+    EXPECT_TRUE(Messages().empty());
+    // Save of an unchanged scene only says so.
+    prompts->AnswerMsgBox(win::vbOK);
+    W().mnuFileSave_Click();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"No Changes Made"});
+    // The working copy is open again for further edits.
+    EXPECT_TRUE(W().Scene()->dbsScene());
+    CloseWindow();
+    modMain::ReleaseInstanceLock();
+
+    EXPECT_EQ(IntegrityCheck(scene), "ok");
+    EXPECT_EQ(fs::status(scene).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(MeshNames(scene), (std::vector<std::string>{"Object 2", "Tower"}));
+    ASSERT_TRUE(Start(scene));
+    EXPECT_EQ(W().strSceneName(), "Castle");
+    EXPECT_EQ(W().Scene()->colMeshBuilders().Count(), 2);
+    EXPECT_EQ(W().Scene()->colFrames().Count(), 8);
+}
+
+// The user's file survives every failed save byte for byte; the scene stays
+// changed and the working copy is open again.
+TEST_F(DocumentTest, FailedSavesLeaveTheFileAsItWas) {
+    const std::string scene = MakeScene("Castle.ZTR", 2);
+    const std::string original = Bytes(scene);
+    ASSERT_TRUE(Start(scene));
+    W().Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Tower' WHERE ID = 1");
+    struct Failure {
+        const char* name;
+        std::function<void()> arm, disarm;
+    };
+    dao::testing::FaultVfs vfs;
+    const Failure failures[] = {
+        {"compaction fails", [&] { vfs.Arm(dao::testing::Fault::Write, 1, true); },
+         [&] { vfs.Disarm(); }},
+        {"disk full", [&] { vfs.Arm(dao::testing::Fault::Full, 1, true); }, [&] { vfs.Disarm(); }},
+        {"rename fails",
+         [&] {
+             modMain::SetCompactor([](const std::string& source, const std::string& target) {
+                 // The compacted copy is made beside the file, then the
+                 // rename over it fails.
+                 dao::DBEngine::CompactDatabase(source, target + ".other");
+                 fs::remove(target + ".other");
+                 com::Raise(3043, "DAO.DBEngine", "Disk or network error.");
+             });
+         },
+         [&] { modMain::SetCompactor({}); }},
+    };
+    for (const Failure& f : failures) {
+        SCOPED_TRACE(f.name);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbOK);
+        W().SetblnSceneChanged(true);
+        f.arm();
+        EXPECT_FALSE(W().SaveScene());
+        f.disarm();
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_EQ(Messages()[0].rfind("The scene could not be saved to " + scene, 0), 0u);
+        EXPECT_EQ(Bytes(scene), original);
+        EXPECT_TRUE(W().blnSceneChanged());
+        ASSERT_TRUE(W().Scene()->dbsScene());
+        EXPECT_EQ(Column(modMain::strWorkingCopyFile, "SELECT Name FROM Mesh WHERE ID = 1"),
+                  std::vector<std::string>{"Tower"});
+        EXPECT_EQ(fs::directory_iterator(dir.path()) == fs::directory_iterator(), false);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().string().find(".~new-"), std::string::npos);
+    }
+
+    // A folder this user may not write: skipped where permissions do not bind
+    // (root).
+    ::chmod(dir.path().c_str(), 0555);
+    if (::access(dir.path().c_str(), W_OK) != 0) {
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbOK);
+        EXPECT_FALSE(W().SaveScene());
+        EXPECT_EQ(Bytes(scene), original);
+        EXPECT_TRUE(W().blnSceneChanged());
+    }
+    ::chmod(dir.path().c_str(), 0755);
+    EXPECT_TRUE(W().SaveScene());
+    EXPECT_EQ(MeshNames(scene), (std::vector<std::string>{"Object 2", "Tower"}));
+}
+
+// Yes to the save question, then a save that fails or is cancelled: the
+// command stops and the changes stay.
+TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
+    ASSERT_TRUE(Start());
+    W().Scene()->dbsScene()->Execute("UPDATE Frame SET Name = 'Kept' WHERE ID = 1");
+    const std::string working = modMain::strWorkingCopyFile;
+    struct Command {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Command commands[] = {
+        {"new", [&] { W().mnuFileNew_Click(); }},
+        {"open", [&] { W().OpenSceneDocument(); }},
+        {"recent", [&] { W().mnuFileMRU_Click(0); }},
+        {"close", [&] { EXPECT_FALSE(W().close()); }},
+    };
+    for (const Command& c : commands) {
+        SCOPED_TRACE(c.name);
+        W().SetblnSceneChanged(true);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        win::SetPromptService(prompts);
+        prompts->AnswerMsgBox(win::vbYes).AnswerSave("");  // Save As cancelled
+        c.run();
+        EXPECT_TRUE(W().blnSceneChanged());
+        EXPECT_EQ(modMain::strWorkingCopyFile, working);
+        EXPECT_EQ(prompts->Shown().size(), 2u);  // the question and the dialog only
+    }
+    // Save As with another extension: told, and the dialog again.
+    prompts = std::make_shared<win::ScriptedPromptService>();
+    win::SetPromptService(prompts);
+    const std::string target = dir.file("Saved.ZTR");
+    prompts->AnswerSave(dir.file("x.txt")).AnswerMsgBox(win::vbOK).AnswerSave(target);
+    W().mnuFileSaveAs_Click();
+    const auto shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[1].text, "File Type not Correct.");
+    EXPECT_EQ(shown[2].kind, win::PromptKind::SaveFile);
+    EXPECT_FALSE(W().blnSceneChanged());
+    EXPECT_EQ(W().strSceneFileName(), target);
+    EXPECT_EQ(Column(target, "SELECT Name FROM Frame WHERE ID = 1"),
+              std::vector<std::string>{"Kept"});
+}
+
+TEST_F(DocumentTest, RecentFiles) {
+    std::vector<std::string> files;
+    for (int i = 0; i < 5; ++i) files.push_back(MakeScene("Scene" + std::to_string(i) + ".ZTR", 0));
+    ASSERT_TRUE(Start(files[0]));
+    EXPECT_TRUE(W().mnuFileMRUBar->isVisible());
+    EXPECT_EQ(W().mnuFileMRU[0]->text().toStdString(), "&1 " + files[0]);
+    EXPECT_FALSE(W().mnuFileMRU[1]->isVisible());
+    EXPECT_EQ(Get("MRUFile0"), files[0]);
+    // ISO 8601 dates.
+    EXPECT_TRUE(
+        QDateTime::fromString(QString::fromStdString(Get("MRUDate0")), Qt::ISODate).isValid());
+
+    // Four files listed with known dates; a fifth replaces the oldest.
+    const char* dates[] = {"2020-01-03T00:00:00", "2020-01-01T00:00:00", "2020-01-04T00:00:00",
+                           "2020-01-02T00:00:00"};
+    for (int i = 0; i < 4; ++i) {
+        Put("MRUFile" + std::to_string(i), files[i]);
+        Put("MRUDate" + std::to_string(i), dates[i]);
+    }
+    W().SetstrSceneFileName(files[4]);
+    EXPECT_EQ(W().mnuFileMRU[0]->text().toStdString(), "&1 " + files[4]);
+    EXPECT_EQ(W().mnuFileMRU[1]->text().toStdString(), "&2 " + files[2]);
+    EXPECT_EQ(W().mnuFileMRU[2]->text().toStdString(), "&3 " + files[0]);
+    EXPECT_EQ(W().mnuFileMRU[3]->text().toStdString(), "&4 " + files[3]);
+
+    // Reopening in another letter case renews the date only.
+    std::string upper = files[3];
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    W().SetstrSceneFileName(upper);
+    EXPECT_EQ(W().mnuFileMRU[0]->text().toStdString(), "&1 " + files[3]);
+    for (int i = 0; i < 4; ++i) EXPECT_NE(Get("MRUFile" + std::to_string(i)), upper);
+
+    // Old regional texts still read; unreadable ones count as 1990 and go first.
+    EXPECT_EQ(zdocuments::ReadRecentDate("not a date"), QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(zdocuments::ReadRecentDate(""), QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    const QDateTime when(QDate(2021, 5, 6), QTime(7, 8));
+    EXPECT_EQ(zdocuments::ReadRecentDate(
+                  QLocale::system().toString(when, QLocale::ShortFormat).toStdString()),
+              when);
+
+    // A recent entry opens its file.
+    W().mnuFileMRU_Click(2);
+    EXPECT_EQ(W().strSceneName(), win::BaseNameOf(Get("MRUFile0")));
+}
+
+// Objects whose active layer is the 51st or later are named in the tip.
+TEST_F(DocumentTest, LargeLayersTip) {
+    const std::string path = MakeScene("Layers.ZTR", 3);
+    ASSERT_TRUE(Start(path));  // the source rows are made at the first load
+    CloseWindow();
+    auto db = dao::DBEngine::OpenDatabase(path);
+    for (auto [mesh, active] : {std::pair{1, 51}, std::pair{2, 50}, std::pair{3, 52}}) {
+        for (int order = 1; order <= active; ++order)
+            db->Execute(
+                "INSERT INTO State (MeshID, Mode, OrderID, Source, Active) VALUES (?, 0, ?, "
+                "'Probe', 0)",
+                {dao::Value(mesh), dao::Value(order)});
+        db->Execute("UPDATE Mesh SET ActiveModellingState = ? WHERE ID = ?",
+                    {dao::Value(active), dao::Value(mesh)});
+    }
+    db->Close();
+    std::vector<std::string> tips;
+    modWarn::SetTipBox([&](const std::string& text, QWidget*) {
+        tips.push_back(text);
+        return true;
+    });
+    Put("RecoveryFile", "");
+    prompts = std::make_shared<win::ScriptedPromptService>();
+    win::SetPromptService(prompts);
+    for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
+    ASSERT_TRUE(Start(path));
+    modWarn::SetTipBox({});
+    ASSERT_EQ(tips.size(), 1u);
+    const std::string head =
+        "The following objects have large numbers of layers: \r\r     Object 1, Object 3\r\r";
+    EXPECT_EQ(tips[0].substr(0, head.size()), head);
+}
+
+TEST_F(DocumentTest, TwoStartsMakeTwoClipboardDocuments) {
+    ASSERT_TRUE(Start());
+    const std::string first = modMain::strClipboardDocument;
+    ASSERT_NE(modMain::ClipboardDocument(), nullptr);
+    EXPECT_TRUE(win::MatchesWildcard(win::FileNameOf(first), "~ZTRc*.tmp"));
+    CloseWindow();
+    modMain::ReleaseInstanceLock();
+    EXPECT_FALSE(win::FileExists(first));
+    ASSERT_TRUE(Start());
+    EXPECT_NE(modMain::strClipboardDocument, first);
+    EXPECT_TRUE(win::FileExists(modMain::strClipboardDocument));
+    CloseWindow();
+    modMain::ReleaseInstanceLock();
+    // Closing again, with no clipboard document, is no error.
+    EXPECT_NO_THROW(modMain::CloseClipboardDocument());
+}
+
+}  // namespace
+}  // namespace doctest

@@ -1,0 +1,229 @@
+#include "DocumentFixture.h"
+
+#include <zscene/clsMeshBuilder.h>
+#include <zutil/modUndoID.h>
+
+namespace doctest {
+namespace {
+
+using zscene::KeyOf;
+
+std::vector<int32_t> Ids(const zdocuments::EntryStack& s) {
+    std::vector<int32_t> ids;
+    for (const auto& e : s.entries) ids.push_back(e.lngUndoID);
+    return ids;
+}
+
+TEST(UndoLimit, SettingIsClamped) {
+    EXPECT_EQ(zdocuments::UndoLimit(""), 100);
+    EXPECT_EQ(zdocuments::UndoLimit("1"), 2);
+    EXPECT_EQ(zdocuments::UndoLimit("5000"), 1000);
+    EXPECT_EQ(zdocuments::UndoLimit("40"), 40);
+}
+
+TEST(UndoIDs, EveryCallGivesANewLargerID) {
+    int32_t last = zutil::NextUndoID();
+    for (int i = 0; i < 1000; ++i) {
+        const int32_t id = zutil::NextUndoID();
+        EXPECT_GT(static_cast<int32_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(last)), 0);
+        last = id;
+    }
+}
+
+TEST_F(DocumentTest, StackBookkeeping) {
+    ASSERT_TRUE(Start());
+    auto& stacks = W().UndoStacks();
+    auto push = [&](int32_t id) { W().PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
+    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+
+    // -1 on an empty stack stays -1; on a filled one it joins the last step.
+    push(-1);
+    push(-1);
+    EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{-1, -1}));
+    EXPECT_TRUE(W().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(W().mnuEditRedo->isEnabled());
+    W().ClearUndoStacks();
+    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+
+    // The limit drops the whole oldest step, never a part of it.
+    stacks.SetLimit(5);
+    for (int32_t id : {1, 1, 1, 2, 3}) push(id);
+    push(4);
+    EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{2, 3, 4}));
+    // A lowered limit still holds: the stack shrinks to it step by step.
+    stacks.SetLimit(2);
+    push(5);
+    EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{4, 5}));
+    // A step bigger than the limit stays whole while it is pushed.
+    W().ClearUndoStacks();
+    for (int i = 0; i < 4; ++i) push(9);
+    EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{9, 9, 9, 9}));
+
+    // Two of five undone, then a push: three old and the new one, no redo.
+    stacks.SetLimit(100);
+    W().ClearUndoStacks();
+    for (int32_t id : {1, 2, 3, 4, 5}) push(id);
+    stacks.Undo().Count = 3;
+    stacks.StackPushEntry(stacks.Redo(), 4, nullptr, nullptr, 5, 1, -1);
+    push(6);
+    EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{1, 2, 3, 6}));
+    EXPECT_EQ(stacks.Undo().Count, 4);
+    EXPECT_TRUE(stacks.Redo().entries.empty());
+    // Everything undone, then a push: exactly one entry.
+    stacks.Undo().Count = 0;
+    push(7);
+    EXPECT_EQ(Ids(stacks.Undo()), std::vector<int32_t>{7});
+
+    // Popping an empty stack does nothing; the last one leaves it empty.
+    zdocuments::UndoStacks::StackPopEntry(stacks.Redo());
+    stacks.StackPushEntry(stacks.Redo(), 4, nullptr, nullptr, 8, 0, -1);
+    zdocuments::UndoStacks::StackPopEntry(stacks.Redo());
+    EXPECT_EQ(stacks.Redo().Size(), 0);
+
+    // Renumbering touches each code on its own, undone entries included.
+    auto& e = stacks.Undo().entries[0];
+    e.lngParentAppData = 710;
+    e.lngFrameAppData = 710;
+    e.lngMeshAppData = 111;
+    stacks.Undo().Count = 0;
+    stacks.RenumberUndoEntries(710, 910, 111, 311);
+    EXPECT_EQ(e.lngParentAppData, 910);
+    EXPECT_EQ(e.lngFrameAppData, 910);
+    EXPECT_EQ(e.lngMeshAppData, 311);
+}
+
+class UndoEngineTest : public DocumentTest {
+protected:
+    void StartScene() {
+        ASSERT_TRUE(Start(MakeScene("Castle.ZTR", 2)));
+        W().lngMode = 0;
+    }
+    zscene::clsSceneDataBase& S() { return *W().Scene(); }
+    com::Ref<ZintraSG::ZintraGroup2> GroupOf(int32_t code) {
+        return S().colFrames().Item(KeyOf(code))->rmfFrame;
+    }
+    com::Ref<ZintraSG::ZintraObject2> ObjectOf(int32_t code) {
+        return S().colMeshBuilders().Item(KeyOf(code))->rmmbMeshBuilder;
+    }
+    float X(const com::Ref<ZintraSG::ZintraGroup2>& g) {
+        ZintraSG::ZGXVector v{};
+        g->GetPosition(S().rmfScene(), v);
+        return v.x;
+    }
+    void Move(const com::Ref<ZintraSG::ZintraGroup2>& g, float x) {
+        g->SetPosition(S().rmfScene(), x, 0, 0);
+        S().SaveGroup(g, 0, false, 1, false);
+    }
+};
+
+TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
+    StartScene();
+    auto g1 = GroupOf(710), g2 = GroupOf(810);
+    const int32_t id = zutil::NextUndoID();
+    W().PushUndoEntry(4, ObjectOf(111), g1, id, 0, -1);
+    W().PushUndoEntry(4, ObjectOf(211), g2, id, 0, -1);
+    W().PushUndoEntry(4, nullptr, g1, id, 0, -1);
+    Move(g1, 5);
+    Move(g2, 6);
+    counter.started.clear();
+    W().mnuEditUndo_Click();
+    EXPECT_FLOAT_EQ(X(g1), 0);
+    EXPECT_FLOAT_EQ(X(g2), 1);
+    ASSERT_FALSE(counter.started.empty());
+    EXPECT_EQ(counter.started[0], (std::pair<std::string, int32_t>{"Undo", 3}));
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_EQ(W().UndoStacks().Redo().Count, 3);
+    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+    EXPECT_TRUE(W().mnuEditRedo->isEnabled());
+    EXPECT_TRUE(W().blnSceneChanged());
+
+    W().mnuEditRedo_Click();
+    EXPECT_FLOAT_EQ(X(GroupOf(710)), 5);
+    EXPECT_FLOAT_EQ(X(GroupOf(810)), 6);
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 3);
+    EXPECT_EQ(W().UndoStacks().Redo().Count, 0);
+    EXPECT_TRUE(W().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(W().mnuEditRedo->isEnabled());
+    W().SetblnSceneChanged(false);
+}
+
+// Undo of a Delete brings the object back under a new code; the older move
+// entry of the same object was renumbered, so its Undo still finds it.
+TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
+    StartScene();
+    auto group = GroupOf(710);
+    auto object = ObjectOf(111);
+    W().PushUndoEntry(4, object, group, zutil::NextUndoID(), 0, -1);
+    Move(group, 5);
+    W().PushUndoEntry(3, object, group, zutil::NextUndoID(), 1, -1);
+    S().DeleteGroup(nullptr, object, group);
+    ASSERT_EQ(S().colMeshBuilders().Count(), 1);
+
+    W().mnuEditUndo_Click();
+    ASSERT_EQ(S().colMeshBuilders().Count(), 2);
+    const auto& move = W().UndoStacks().Undo().entries[0];
+    EXPECT_NE(move.lngMeshAppData, 111);
+    ASSERT_TRUE(S().colMeshBuilders().Contains(KeyOf(move.lngMeshAppData)));
+    auto restoredGroup = S().colFrames().Item(KeyOf(move.lngFrameAppData))->rmfFrame;
+    EXPECT_FLOAT_EQ(X(restoredGroup), 5);
+
+    W().mnuEditUndo_Click();
+    EXPECT_FLOAT_EQ(X(restoredGroup), 0);
+    EXPECT_EQ(S().colMeshBuilders().Count(), 2);
+    EXPECT_EQ(W().UndoStacks().Redo().Count, 2);
+    W().SetblnSceneChanged(false);
+}
+
+// Undo of an added layer deletes the layer above the recorded one and makes
+// the recorded one active again; when that brings a boolean operand back,
+// both stacks are emptied.
+TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
+    for (const bool operand : {false, true}) {
+        SCOPED_TRACE(operand ? "operand layer" : "plain layer");
+        StartScene();
+        auto& db = *S().dbsScene();
+        // A second layer over the object's source, active.
+        db.Execute(
+            "CREATE TEMP TABLE Added AS SELECT * FROM State WHERE MeshID = 1 AND Mode = 0 AND "
+            "OrderID = 0");
+        db.Execute("UPDATE Added SET ID = NULL, OrderID = 1, Active = 0");
+        if (operand)
+            db.Execute(
+                "UPDATE Added SET Active = 1, OperandMeshID = 2, OperandFrameName = 'Tool', "
+                "OperandFrameParentFrameID = 1, OperandFramePositionX = 0, "
+                "OperandFramePositionY = 0, OperandFramePositionZ = 0, "
+                "OperandFrameOrientationDirX = 0, OperandFrameOrientationDirY = 0, "
+                "OperandFrameOrientationDirZ = 1, OperandFrameOrientationUpX = 0, "
+                "OperandFrameOrientationUpY = 1, OperandFrameOrientationUpZ = 0");
+        db.Execute("INSERT INTO State SELECT * FROM Added");
+        db.Execute("DROP TABLE Added");
+        db.Execute("UPDATE Mesh SET ActiveModellingState = 1 WHERE ID = 1");
+        auto added = db.OpenRecordset("SELECT * FROM State WHERE MeshID = 1 AND OrderID = 1",
+                                      dao::dbOpenDynaset);
+        S().LoadDBState(*added);
+        added->Close();
+        S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
+        for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
+
+        W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), zutil::NextUndoID(), 0, -1);
+        W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), zutil::NextUndoID(), 0, 0);
+        W().mnuEditUndo_Click();
+        EXPECT_EQ(
+            Column(modMain::strWorkingCopyFile,
+                   "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
+            std::vector<std::string>{"0"});
+        EXPECT_EQ(Column(modMain::strWorkingCopyFile,
+                         "SELECT ActiveModellingState FROM Mesh WHERE ID = 1"),
+                  std::vector<std::string>{"0"});
+        EXPECT_EQ(W().UndoStacks().Undo().Count, operand ? 0 : 1);
+        EXPECT_EQ(W().UndoStacks().Redo().Count, operand ? 0 : 1);
+        EXPECT_EQ(W().mnuEditUndo->isEnabled(), !operand);
+        EXPECT_EQ(W().mnuEditRedo->isEnabled(), !operand);
+        W().SetblnSceneChanged(false);
+        CloseWindow();
+        modMain::ReleaseInstanceLock();
+    }
+}
+
+}  // namespace
+}  // namespace doctest
