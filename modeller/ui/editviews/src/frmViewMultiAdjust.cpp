@@ -9,13 +9,13 @@
 #include "ViewEventsInternal.h"
 
 #include <ZintraOperation6/Operation.h>
-#include <win/Clock.h>
 #include <win/Prompt.h>
 #include <zscene/LayerHost.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsState.h>
 #include <zscene/modOperationApply.h>
 #include <zutil/modProgress.h>
+#include <zutil/modUndoID.h>
 
 using namespace zeditviews::internal;
 
@@ -133,8 +133,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                 if (commit && !failed) {
                     for (Adjusted& layer : adjusted) {
                         modProgress::StartProgress("", 1, false);
-                        zscene::Layers().PushUndoEntry(
-                            4, mesh, frame, static_cast<int32_t>(win::TickCount()), 1, -1);
+                        zscene::Layers().PushUndoEntry(4, mesh, frame, zutil::NextUndoID(), 1, -1);
                         auto record = scene->colStates().Item(std::to_string(layer.id));
                         auto key = modDataBase::LayerKeyOf(
                             layer.values, list.versions[size_t(layer.position)],

@@ -5,10 +5,10 @@
 #include <ZintraEditport/Editport.h>
 #include <ZintraSceneGraph.h>
 #include <modTexture.h>
-#include <win/Clock.h>
 #include <win/Files.h>
 #include <zscene/modOperationApply.h>
 #include <zshell/modMain.h>
+#include <zutil/modUndoID.h>
 
 namespace zeditviews {
 
@@ -63,7 +63,7 @@ modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
     layer.Version = version;
     layer.Class = layerClass;
     layer.PushUndo = true;
-    layer.UndoID = static_cast<int32_t>(win::TickCount());
+    layer.UndoID = zutil::NextUndoID();
     layer.CoordinateMode = selection.CoordinateMode;
     layer.CoordinateData.assign(std::begin(selection.CoordinateData),
                                 std::end(selection.CoordinateData));

@@ -25,3 +25,7 @@ com::Ref<ZintraSG::ZintraObject2> frmMain::ViewEvents::rmmbBranchMeshBuilder() {
 void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
     window_.lngAlternateSelectionMode = lngAlternateSelectionMode;
 }
+
+void frmMain::ViewEvents::ClearUndoStacks() {
+    window_.ClearUndoStacks();
+}

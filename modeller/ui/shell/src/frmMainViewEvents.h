@@ -1,6 +1,6 @@
 // What the edit views' event handlers ask of the main window: its edit tool
-// and snap buttons, the merged mesh of an alternate-selected branch and the
-// alternate-selection mode. The rest keeps the handlers' defaults until the
+// and snap buttons, the merged mesh of an alternate-selected branch, the
+// alternate-selection mode and the undo history. The rest keeps the handlers' defaults until the
 // panels and modes that answer it exist.
 #pragma once
 
@@ -17,6 +17,7 @@ public:
     int32_t SnapToButtonValue() override;
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
+    void ClearUndoStacks() override;
 
 private:
     frmMain& window_;
