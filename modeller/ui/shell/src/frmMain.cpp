@@ -432,6 +432,7 @@ void frmMain::BuildViews() {
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
+    ConnectViewsShell();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
     // The client area: the panel column and the edit views, placed by hand.

@@ -9,6 +9,7 @@
 // outer splitter's width or height, so a layout survives any window size.
 #pragma once
 
+#include <ZGXTypes.h>
 #include <ZintraEditport/EditportHost.h>
 
 #include <QWidget>
@@ -26,7 +27,8 @@ class clsSceneDataBase;
 }
 namespace zeditviews {
 struct SceneBackgroundProperties;
-}
+class ViewsShell;
+}  // namespace zeditviews
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -90,8 +92,51 @@ public:
     // in ascending Mesh ID. None past the last one.
     ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item);
 
-    // ---- EditportHost: the scene's camera from the open scene; the rest
-    // forwarded to the main window's host ----
+    // The main window's side of selections, status texts and attribute
+    // changes; none: a shell that does nothing. It must outlive the window.
+    void SetShell(zeditviews::ViewsShell* shell) { shell_ = shell; }
+    zeditviews::ViewsShell& Shell();
+
+    // Makes the item the active view's active item (the others share it)
+    // and enables the main window's commands for it; both arguments come
+    // back as the view left them.
+    void SelectObject(ZintraEditport::GroupRef& frame, ZintraEditport::ObjectRef& mesh);
+    // Settings and scene properties read again; every view gets its
+    // background, device and grid again.
+    void UpdateScene();
+    // Perspective views that look through the animation camera take its
+    // place and field of view, the other perspective views 0.5; then every
+    // view but ignoreView (-1: none) redraws.
+    void UpdateCameraPositions(int16_t ignoreView, bool renderCorrectTranslucency);
+    // Both status fields from the active item and the drag state below.
+    void UpdateStatusBar();
+    // The item kind of a mesh: its code modulo 100, but 17 for a skinned
+    // object and 18 for sub type 3.
+    int32_t GetItemType(const ZintraEditport::ObjectRef& mesh);
+
+    // The drag state the views' event handlers keep for the status bar.
+    bool blnMoving = false, blnScaling = false, blnRotating = false;
+    ZintraSG::ZGXVector udtMoveStart{};
+    float sngScaleX = 1, sngScaleY = 1, sngScaleZ = 1;
+    float sngRotationX = 0, sngRotationY = 0, sngRotationZ = 0;
+
+    // ---- item attributes (the views' context menu, the properties
+    // dialog); each looks the item up in the open scene ----
+    void SetShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                         int32_t status);
+    void SetShadowStatusEtc(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                            int32_t status, float refraction);
+    void SetIKJointStatus(ZintraEditport::GroupRef& frame, int32_t status);
+    void SetIKJointProperties(ZintraEditport::GroupRef& frame, float minX, float maxX, float minY,
+                              float maxY, float minZ, float maxZ);
+    float sngGetCameraFieldOfView();
+    void SetCameraAttributes(float fieldOfView, bool focalBlur, float aperture, float focalPoint,
+                             int32_t samples);
+    void SetHiddenStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                         bool hidden);
+
+    // ---- EditportHost: the item attributes and the scene's camera from the
+    // open scene; the rest forwarded to the main window's host ----
     ZintraEditport::EditSelectionState* SelectionState() override;
     std::optional<bool> Fill() override;
     std::optional<bool> blnRealUserMode() override;
@@ -132,8 +177,12 @@ private:
     // the member in the message for a missing row.
     template <class T, class Make>
     T ActiveItemSource(const char* missing, T none, Make make);
+    void ApplyShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                           int32_t status, const float* refraction);
+    void SaveJointGroup(zscene::clsSceneDataBase& scene, ZintraEditport::GroupRef& frame);
 
     ZintraEditport::EditportHost& host_;
+    zeditviews::ViewsShell* shell_ = nullptr;
     std::function<zscene::clsSceneDataBase*()> scene_;
     // The last group walked: its objects and codes as seen, and its objects
     // in ascending Mesh ID.

@@ -181,6 +181,9 @@ public:
     void MarkSceneChanged() override { SetblnSceneChanged(true); }
     bool RenderShadow() override;
     void StopPlaying() override { StopAnimation(); }
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                      const com::Ref<ZintraSG::ZintraObject2>& object) override;
+    void UpdateCameraPositions() override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
@@ -198,6 +201,8 @@ protected:
 private:
     class SharedSelection;
     class EditViewHost;
+    class ViewsShell;
+    void ConnectViewsShell();
 
     void BuildMenus();
     void BuildBands();
@@ -222,6 +227,7 @@ private:
     frmSplash* splash_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
+    std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;

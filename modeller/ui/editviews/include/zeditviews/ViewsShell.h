@@ -1,0 +1,93 @@
+// What the edit views window asks of the main window around it beyond the
+// views' own host: the program's active selection and active view, the
+// commands a selection enables, the status texts, and the panels' routines
+// that a selection or an attribute change runs. Scene work (undo entries,
+// the scene-changed mark, releasing the selection) goes through the open
+// scene's SceneHost instead.
+//
+// Every member is optional: the defaults answer as a window without a shell,
+// so the window runs in tests and tools on its own.
+#pragma once
+
+#include "zeditviews/SceneBackground.h"
+
+#include <ZGXTypes.h>
+#include <ZintraEditport/EditportHost.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace zscene {
+class clsSceneDataBase;
+}
+
+namespace zeditviews {
+
+// The main window's commands that a selection may enable.
+enum class ShellCommand {
+    Cut,
+    Copy,
+    Delete,
+    TrackObject,            // optBoolean(6)
+    GroupObjects,           // optBoolean(7)
+    ResetFrameOrientation,  // cmdResetFrameOrientation
+    Relax,                  // cmdRelax
+};
+
+class ViewsShell {
+public:
+    using GroupRef = ZintraEditport::GroupRef;
+    using ObjectRef = ZintraEditport::ObjectRef;
+
+    virtual ~ViewsShell() = default;
+
+    // The view the user last changed the active state in.
+    virtual int16_t intActiveView() { return 0; }
+    // The program's active selection, handed to the view that selects.
+    virtual ZintraSG::ZGXSelection& udtActiveSelection() { return selection_; }
+    // The active view lets its item go and the active selection is cleared
+    // and handed to every view; disableCommands also disables the
+    // component commands.
+    virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) {
+        selection_ = {};
+    }
+    virtual void EnableCommand(ShellCommand) {}
+    // "Attach Skin": disabled, set, enabled again.
+    virtual void SetSkinCheck(bool) {}
+    // The status bar's first (lblPosition) and second (lblMisc) fields,
+    // repainted at once.
+    virtual void SetStatusTexts(const std::string&, const std::string&) {}
+    virtual void SetStatusMisc(const std::string&) {}
+    // The pressed edit tool's name: "Select", "SelectFace", ...
+    virtual std::string EditTool() { return "Select"; }
+    virtual int32_t lngAlternateSelectionMode() { return 0; }
+
+    // The operations panel's layers of the active object; the skin toggle;
+    // the object commands.
+    virtual void LoadObjectLayers() {}
+    virtual void UpdateSkinBonesToggle() {}
+    virtual void EnableComponentCommands(bool) {}
+
+    // The settings and the open scene's Properties row read again; none:
+    // no scene properties to apply.
+    virtual void LoadApplicationSettings() {}
+    virtual std::optional<SceneBackgroundProperties> LoadSceneProperties() { return std::nullopt; }
+    virtual void ApplyGridSettings() {}
+
+    // The program-wide display toggle of a kind switched off, its button on
+    // the display toolbar released: "Object", "Camera", "Skeletal", "Light".
+    virtual void ReleaseDisplayToggle(const std::string&) {}
+
+    // The group's items (and its descendants', as the alternate-selection
+    // mode asks) given the attribute and written back.
+    virtual void SetHierarchyShadowStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {}
+    virtual void SetHierarchyIKJointStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {
+    }
+    virtual void SetHierarchyHidden(zscene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) {}
+
+private:
+    ZintraSG::ZGXSelection selection_;
+};
+
+}  // namespace zeditviews

@@ -1,0 +1,12 @@
+# The edit views window's selection, scene and camera methods, item
+# attributes and the hierarchy panel, behind the seam the main window fills.
+target_sources(zmodellerui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/include/zeditviews/ViewsShell.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/ViewMethods.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ItemAttributes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewsShell.cpp)
+target_link_libraries(zmodellerui PRIVATE zgeometry_mesh)
+
+zintra_add_test(NAME editviews_methods_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ViewMethodsTest.cpp
+  LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport)

@@ -1,0 +1,299 @@
+#include "EnsureApp.h"
+#include "SceneFixture.h"
+#include "zeditviews/ViewsShell.h"
+#include "zeditviews/frmViewMulti.h"
+
+#include <ZintraEditport/Editport.h>
+#include <ZintraGroup2.h>
+#include <dao/Dao.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsMeshBuilder.h>
+
+#include <QApplication>
+
+#include <set>
+
+namespace {
+
+using zeditviews::ShellCommand;
+using zscene::testing::SceneTest;
+
+using editviews_testing::EnsureApp;
+
+// Records what the window asks of the main window.
+struct RecordingShell : zeditviews::ViewsShell {
+    std::set<ShellCommand> enabled;
+    std::optional<bool> skin;
+    std::string position = "unset", misc = "unset";
+    std::vector<std::string> released;
+    int32_t alternateMode = 0, releases = 0, layerLoads = 0;
+
+    void EnableCommand(ShellCommand c) override { enabled.insert(c); }
+    void SetSkinCheck(bool checked) override { skin = checked; }
+    void SetStatusTexts(const std::string& p, const std::string& m) override {
+        position = p;
+        misc = m;
+    }
+    void SetStatusMisc(const std::string& m) override { misc = m; }
+    void ReleaseSelection(bool clear, bool disable) override {
+        ++releases;
+        zeditviews::ViewsShell::ReleaseSelection(clear, disable);
+    }
+    void LoadObjectLayers() override { ++layerLoads; }
+    int32_t lngAlternateSelectionMode() override { return alternateMode; }
+    void ReleaseDisplayToggle(const std::string& key) override { released.push_back(key); }
+};
+
+struct UndoHost : zscene::testing::TestHost {
+    struct Entry {
+        int32_t action, undoID;
+        const void* mesh;
+    };
+    std::vector<Entry> undo;
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t undoID, int32_t,
+                       bool) override {
+        undo.push_back({action, undoID, mesh.Get()});
+    }
+};
+
+class ViewMethodsTest : public SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        EnsureApp();
+        // A group with one object, and two bones in it: one free, one that
+        // deforms the object.
+        AddFrame(7, 1, 1, 2, 3);
+        Exec(
+            "INSERT INTO Mesh (ID, Name, FrameID, ShowShadow) VALUES (1, 'Box', 7, 0), (2, "
+            "'Plain', 7, 0)");
+        const std::string columns =
+            "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, Extent, "
+            "RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, "
+            "RelaxedOrientationDirY, RelaxedOrientationDirZ, RelaxedOrientationUpX, "
+            "RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES ";
+        Exec(columns + "(1, 'Free', 7, NULL, 0, 2, 0.5, 1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
+        Exec(columns + "(2, 'Bound', 7, 1, 0, 2, 0.5, 1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
+        scene = NewScene();
+        scene->SetHost(&sceneHost);
+        bool scripts = false;
+        LoadAll(*scene, &tree, scripts);
+        scene->LoadDBSkeletal(&tree);
+        window = std::make_unique<frmViewMulti>(host);
+        window->SetSceneSource([this] { return scene.Get(); });
+        window->SetShell(&shell);
+    }
+    void TearDown() override {
+        window.reset();
+        scene = nullptr;
+        SceneTest::TearDown();
+    }
+    ZintraEditport::ObjectRef Mesh(const std::string& code) {
+        const int32_t kind = std::stoi(code) % 100;
+        if (kind == 11) return scene->colMeshBuilders().Item(code)->rmmbMeshBuilder;
+        if (kind == 16) return scene->colSkeletal().Item(code)->rmmbMeshBuilder;
+        if (kind == 80)
+            return com::Ref<zscene::clsCamera>(scene->colCameras().Item(code))->rmmbMeshBuilder;
+        return scene->colLights().Item(code)->rmmbMeshBuilder;
+    }
+    ZintraEditport::GroupRef Group(int32_t id) {
+        return scene->colFrames().Item(std::to_string(id * 100 + 10))->rmfFrame;
+    }
+    void Select(const std::string& code, int32_t frameID) {
+        auto frame = Group(frameID);
+        auto mesh = Mesh(code);
+        window->SelectObject(frame, mesh);
+    }
+
+    UndoHost sceneHost;
+    zscene::HierarchyTree tree;
+    ZintraEditport::EditportHost host;
+    RecordingShell shell;
+    com::Ref<zscene::clsSceneDataBase> scene;
+    std::unique_ptr<frmViewMulti> window;
+};
+
+TEST_F(ViewMethodsTest, SelectionEnablesTheCommandsOfTheItemKind) {
+    using C = ShellCommand;
+    struct Case {
+        const char* what;
+        const char* code;
+        int32_t frame;
+        std::set<ShellCommand> enabled;
+    };
+    // The default document: camera 280 in group 2, ambient 160 in 3,
+    // directional 263 in 4, point 461 in 6.
+    const Case cases[] = {
+        {"ambient light", "160", 3, {}},
+        {"camera", "280", 2, {C::TrackObject, C::ResetFrameOrientation, C::GroupObjects}},
+        {"point light", "461", 6, {C::Cut, C::Copy, C::Delete, C::GroupObjects}},
+        {"directional light",
+         "263",
+         4,
+         {C::Cut, C::Copy, C::Delete, C::TrackObject, C::ResetFrameOrientation}},
+        {"object",
+         "211",
+         7,
+         {C::Cut, C::Copy, C::Delete, C::TrackObject, C::ResetFrameOrientation, C::GroupObjects}},
+        {"skinned object",
+         "111",
+         7,
+         {C::Cut, C::Copy, C::Delete, C::TrackObject, C::ResetFrameOrientation, C::GroupObjects,
+          C::Relax}},
+    };
+    for (const Case& c : cases) {
+        shell.enabled.clear();
+        // A face selection is cleared first: Cut and Copy still apply.
+        shell.udtActiveSelection().SelectionType = ZintraSG::ZGXSelectFace;
+        Select(c.code, c.frame);
+        EXPECT_EQ(shell.enabled, c.enabled) << c.what;
+        EXPECT_EQ(window->plexeView(0).ActiveMeshBuilder().Get(), Mesh(c.code).Get()) << c.what;
+        EXPECT_EQ(shell.udtActiveSelection().SelectionType, ZintraSG::ZGXSelectObject) << c.what;
+    }
+    EXPECT_EQ(shell.layerLoads, 1);
+    EXPECT_EQ(shell.misc, " Dimensions: 0.000 x 0.000 x 0.000");
+}
+
+TEST_F(ViewMethodsTest, SelectingABoneShowsWhetherItDeformsASkin) {
+    Select("216", 7);
+    EXPECT_EQ(shell.skin, std::optional<bool>(true));
+    Select("116", 7);
+    EXPECT_EQ(shell.skin, std::optional<bool>(false));
+}
+
+TEST_F(ViewMethodsTest, SelectingNothingEmptiesTheSecondField) {
+    ZintraEditport::GroupRef frame;
+    ZintraEditport::ObjectRef mesh;
+    window->SelectObject(frame, mesh);
+    EXPECT_EQ(shell.misc, "");
+    EXPECT_TRUE(shell.enabled.empty());
+    EXPECT_EQ(shell.releases, 1);
+}
+
+TEST_F(ViewMethodsTest, CameraViewsFollowTheAnimationCamera) {
+    com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+    camera->sngFieldOfView = 0.75f;
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v) {
+        window->plexeView(v).SetProjectionType(v == 4 ? 1 : 0);
+        window->plexeView(v).SetFieldOfView(0.3f);
+        window->plexeView(v).SetUseAnimationCamera(v == 1 || v == 2);
+    }
+    window->plexeView(2).SetCameraPosition(9, 9, 9);
+    window->UpdateCameraPositions(2, false);
+    float x = 0, y = 0, z = 0;
+    window->plexeView(1).GetCameraPosition(x, y, z);
+    EXPECT_FLOAT_EQ(x, 5);  // the camera group's place in the default document
+    EXPECT_FLOAT_EQ(y, 1);
+    EXPECT_FLOAT_EQ(z, 0);
+    EXPECT_FLOAT_EQ(window->plexeView(1).FieldOfView(), 0.75f);
+    window->plexeView(2).GetCameraPosition(x, y, z);
+    EXPECT_FLOAT_EQ(x, 9);  // the view that moved the camera is left alone
+    EXPECT_FLOAT_EQ(window->plexeView(0).FieldOfView(), 0.5f);
+    EXPECT_FLOAT_EQ(window->plexeView(4).FieldOfView(), 0.3f);  // orthographic
+    EXPECT_EQ(sceneHost.sceneChanged, 1);
+
+    // No view through the camera: nothing is marked changed.
+    for (int v = 0; v < frmViewMulti::kViewCount; ++v)
+        window->plexeView(v).SetUseAnimationCamera(false);
+    window->UpdateCameraPositions(-1, true);
+    EXPECT_EQ(sceneHost.sceneChanged, 1);
+    EXPECT_FLOAT_EQ(window->plexeView(2).FieldOfView(), 0.5f);
+}
+
+TEST_F(ViewMethodsTest, ShadowOfAnObjectIsOneUndoStepAndItsRow) {
+    auto mesh = Mesh("111");
+    auto frame = Group(7);
+    window->SetShadowStatus(mesh, frame, 1);
+    ASSERT_EQ(sceneHost.undo.size(), 1u);
+    EXPECT_EQ(sceneHost.undo[0].action, 4);
+    EXPECT_EQ(scene->colMeshBuilders().Item("111")->lngShadowStatus, 1);
+    auto rs = db->OpenRecordset("SELECT ShowShadow FROM Mesh WHERE ID = 1");
+    EXPECT_EQ(rs->Collect("ShowShadow").AsLong(), 1);
+    rs->Close();
+    EXPECT_EQ(*window->lngGetShadowStatus(mesh), 1);
+    EXPECT_EQ(sceneHost.sceneChanged, 1);
+
+    // The properties dialog's variant also takes the index of refraction.
+    window->SetShadowStatusEtc(mesh, frame, 0, 1.33f);
+    EXPECT_FLOAT_EQ(scene->colMeshBuilders().Item("111")->sngRaytraceIndexofRefraction, 1.33f);
+
+    // With a group selected, the hierarchy routine does the work.
+    struct Counting : RecordingShell {
+        int32_t hierarchy = 0;
+        void SetHierarchyShadowStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t,
+                                      int32_t) override {
+            ++hierarchy;
+        }
+    } grouped;
+    grouped.alternateMode = 2;
+    window->SetShell(&grouped);
+    window->SetShadowStatus(mesh, frame, 1);
+    EXPECT_EQ(grouped.hierarchy, 1);
+    EXPECT_EQ(sceneHost.undo.size(), 2u);
+    window->SetShell(&shell);
+}
+
+TEST_F(ViewMethodsTest, BonesAndTheCameraHaveNoShadowToSwitch) {
+    for (const char* code : {"116", "280"}) {
+        auto mesh = Mesh(code);
+        auto frame = Group(7);
+        window->SetShadowStatus(mesh, frame, 1);
+    }
+    EXPECT_TRUE(sceneHost.undo.empty());
+    EXPECT_EQ(sceneHost.sceneChanged, 0);
+}
+
+TEST_F(ViewMethodsTest, HidingReleasesTheKindsDisplayToggle) {
+    struct Case {
+        const char* code;
+        const char* toggle;
+    };
+    const Case cases[] = {{"111", "Object"},
+                          {"116", "Skeletal"},
+                          {"280", "Camera"},
+                          {"160", "Light"},
+                          {"461", "Light"}};
+    for (const Case& c : cases) {
+        shell.released.clear();
+        auto mesh = Mesh(c.code);
+        auto frame = Group(7);
+        window->SetHiddenStatus(mesh, frame, true);
+        EXPECT_EQ(shell.released, std::vector<std::string>{c.toggle}) << c.code;
+        EXPECT_TRUE(*window->blnGetHiddenStatus(mesh)) << c.code;
+        int32_t flags = -1;
+        mesh->GetEnable(flags);
+        EXPECT_EQ(flags, 0) << c.code;
+        window->SetHiddenStatus(mesh, frame, false);
+        EXPECT_TRUE(shell.released.size() == 1) << c.code;  // showing leaves it off
+        mesh->GetEnable(flags);
+        EXPECT_EQ(flags, 3) << c.code;
+    }
+    EXPECT_EQ(sceneHost.sceneChanged, 0);
+}
+
+TEST_F(ViewMethodsTest, JointStatusIsWrittenAtTheSlotOfTheMode) {
+    auto frame = Group(7);
+    window->SetIKJointStatus(frame, 1);
+    EXPECT_EQ(*window->lngGetIKJointStatus(frame), 1);
+    EXPECT_EQ(sceneHost.sceneChanged, 1);
+    window->SetIKJointProperties(frame, -10, 10, -20, 20, -30, 30);
+    float v[6] = {};
+    ASSERT_TRUE(window->GetIKJointProperties(frame, v[0], v[1], v[2], v[3], v[4], v[5]));
+    EXPECT_FLOAT_EQ(v[0], -10);
+    EXPECT_FLOAT_EQ(v[5], 30);
+    EXPECT_EQ(sceneHost.sceneChanged, 2);
+}
+
+TEST_F(ViewMethodsTest, CameraAttributesStayInTheCamera) {
+    window->plexeView(1).SetProjectionType(0);
+    window->plexeView(1).SetUseAnimationCamera(true);
+    window->SetCameraAttributes(0.9f, true, 0.5f, 7, 12);
+    com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+    EXPECT_TRUE(camera->blnRaytraceFocalBlur);
+    EXPECT_EQ(camera->lngRaytraceFocalBlurSamples, 12);
+    EXPECT_FLOAT_EQ(window->sngGetCameraFieldOfView(), 0.9f);
+    EXPECT_FLOAT_EQ(window->plexeView(1).FieldOfView(), 0.9f);
+}
+
+}  // namespace
