@@ -4,6 +4,7 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zeditviews/ViewsShell.h
   ${CMAKE_CURRENT_LIST_DIR}/src/ViewMethods.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ItemAttributes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/GroupUndo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewsShell.cpp)
 target_link_libraries(zmodellerui PRIVATE zgeometry_mesh)
 

@@ -8,6 +8,7 @@
 #include <dao/Dao.h>
 #include <zscene/clsCamera.h>
 #include <zscene/clsMeshBuilder.h>
+#include <zutil/ErrorTrap.h>
 
 #include <QApplication>
 
@@ -62,12 +63,22 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         EnsureApp();
-        // A group with one object, and two bones in it: one free, one that
-        // deforms the object.
+        // An error the window traps fails the test with its text.
+        zutil::SetApplicationErrorHandler(
+            [](const com::Error& e, const std::string& where, bool, bool) {
+                ADD_FAILURE() << where << ": " << e.Description();
+                return int32_t(zutil::ZGXExitSub);
+            });
+        // A group with two objects and two bones: one free, one that deforms
+        // the first object.
         AddFrame(7, 1, 1, 2, 3);
         Exec(
             "INSERT INTO Mesh (ID, Name, FrameID, ShowShadow) VALUES (1, 'Box', 7, 0), (2, "
             "'Plain', 7, 0)");
+        // Group 12 with three objects, for the group undo.
+        AddFrame(12, 1);
+        Exec(
+            "INSERT INTO Mesh (ID, Name, FrameID) VALUES (5, 'A', 12), (6, 'B', 12), (8, 'C', 12)");
         const std::string columns =
             "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, Extent, "
             "RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, "
@@ -85,6 +96,7 @@ protected:
         window->SetShell(&shell);
     }
     void TearDown() override {
+        zutil::SetApplicationErrorHandler({});
         window.reset();
         scene = nullptr;
         SceneTest::TearDown();
@@ -294,6 +306,27 @@ TEST_F(ViewMethodsTest, CameraAttributesStayInTheCamera) {
     EXPECT_EQ(camera->lngRaytraceFocalBlurSamples, 12);
     EXPECT_FLOAT_EQ(window->sngGetCameraFieldOfView(), 0.9f);
     EXPECT_FLOAT_EQ(window->plexeView(1).FieldOfView(), 0.9f);
+}
+
+TEST_F(ViewMethodsTest, GroupUndoIsOneEntryPerItemUnderOneID) {
+    // The kind digits of 1210 never reach the query: FrameID 12.
+    window->StackMeshBuilders(*scene, 1210, 42, 2);
+    ASSERT_EQ(sceneHost.undo.size(), 3u);
+    std::set<const void*> meshes;
+    for (const auto& e : sceneHost.undo) {
+        EXPECT_EQ(e.action, 2);
+        EXPECT_EQ(e.undoID, 42);
+        meshes.insert(e.mesh);
+    }
+    EXPECT_EQ(meshes,
+              (std::set<const void*>{Mesh("511").Get(), Mesh("611").Get(), Mesh("811").Get()}));
+    sceneHost.undo.clear();
+    window->StackSkeletal(*scene, 710, 7, 4);
+    ASSERT_EQ(sceneHost.undo.size(), 2u);
+    EXPECT_EQ(sceneHost.undo[0].action, 4);
+    // A group without bones pushes nothing.
+    window->StackSkeletal(*scene, 1210, 7, 4);
+    EXPECT_EQ(sceneHost.undo.size(), 2u);
 }
 
 }  // namespace

@@ -86,3 +86,13 @@ void frmMain::SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
 void frmMain::UpdateCameraPositions() {
     viewMulti_->UpdateCameraPositions(-1, true);
 }
+
+void frmMain::StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                                int32_t kind) {
+    viewMulti_->StackMeshBuilders(scene, frameCode, undoID, kind);
+}
+
+void frmMain::StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                            int32_t kind) {
+    viewMulti_->StackSkeletal(scene, frameCode, undoID, kind);
+}

@@ -135,6 +135,13 @@ public:
     void SetHiddenStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
                          bool hidden);
 
+    // One undo entry of `action` for every object, or every bone, of the
+    // group whose code is frameID, all under undoID.
+    void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+                           int32_t action);
+    void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+                       int32_t action);
+
     // ---- EditportHost: the item attributes and the scene's camera from the
     // open scene; the rest forwarded to the main window's host ----
     ZintraEditport::EditSelectionState* SelectionState() override;

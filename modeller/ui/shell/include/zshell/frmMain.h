@@ -184,6 +184,10 @@ public:
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void UpdateCameraPositions() override;
+    void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                           int32_t kind) override;
+    void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                       int32_t kind) override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
