@@ -5,9 +5,15 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ViewMethods.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ItemAttributes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/GroupUndo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zeditviews/frmHierarchy.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewsShell.cpp)
 target_link_libraries(zmodellerui PRIVATE zgeometry_mesh)
 
 zintra_add_test(NAME editviews_methods_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ViewMethodsTest.cpp
+  LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport)
+
+zintra_add_test(NAME editviews_hierarchy_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/HierarchyTest.cpp
   LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport)

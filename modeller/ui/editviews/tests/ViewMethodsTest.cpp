@@ -1,74 +1,19 @@
-#include "EnsureApp.h"
-#include "SceneFixture.h"
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "ViewsTestSupport.h"
 
-#include <ZintraEditport/Editport.h>
-#include <ZintraGroup2.h>
 #include <dao/Dao.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/ErrorTrap.h>
-
-#include <QApplication>
 
 #include <set>
 
 namespace {
 
+using editviews_testing::RecordingShell;
+using editviews_testing::ViewsSceneTest;
 using zeditviews::ShellCommand;
-using zscene::testing::SceneTest;
 
-using editviews_testing::EnsureApp;
-
-// Records what the window asks of the main window.
-struct RecordingShell : zeditviews::ViewsShell {
-    std::set<ShellCommand> enabled;
-    std::optional<bool> skin;
-    std::string position = "unset", misc = "unset";
-    std::vector<std::string> released;
-    int32_t alternateMode = 0, releases = 0, layerLoads = 0;
-
-    void EnableCommand(ShellCommand c) override { enabled.insert(c); }
-    void SetSkinCheck(bool checked) override { skin = checked; }
-    void SetStatusTexts(const std::string& p, const std::string& m) override {
-        position = p;
-        misc = m;
-    }
-    void SetStatusMisc(const std::string& m) override { misc = m; }
-    void ReleaseSelection(bool clear, bool disable) override {
-        ++releases;
-        zeditviews::ViewsShell::ReleaseSelection(clear, disable);
-    }
-    void LoadObjectLayers() override { ++layerLoads; }
-    int32_t lngAlternateSelectionMode() override { return alternateMode; }
-    void ReleaseDisplayToggle(const std::string& key) override { released.push_back(key); }
-};
-
-struct UndoHost : zscene::testing::TestHost {
-    struct Entry {
-        int32_t action, undoID;
-        const void* mesh;
-    };
-    std::vector<Entry> undo;
-    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t undoID, int32_t,
-                       bool) override {
-        undo.push_back({action, undoID, mesh.Get()});
-    }
-};
-
-class ViewMethodsTest : public SceneTest {
+class ViewMethodsTest : public ViewsSceneTest {
 protected:
     void SetUp() override {
-        SceneTest::SetUp();
-        EnsureApp();
-        // An error the window traps fails the test with its text.
-        zutil::SetApplicationErrorHandler(
-            [](const com::Error& e, const std::string& where, bool, bool) {
-                ADD_FAILURE() << where << ": " << e.Description();
-                return int32_t(zutil::ZGXExitSub);
-            });
+        ViewsSceneTest::SetUp();
         // A group with two objects and two bones: one free, one that deforms
         // the first object.
         AddFrame(7, 1, 1, 2, 3);
@@ -86,31 +31,7 @@ protected:
             "RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES ";
         Exec(columns + "(1, 'Free', 7, NULL, 0, 2, 0.5, 1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
         Exec(columns + "(2, 'Bound', 7, 1, 0, 2, 0.5, 1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
-        scene = NewScene();
-        scene->SetHost(&sceneHost);
-        bool scripts = false;
-        LoadAll(*scene, &tree, scripts);
-        scene->LoadDBSkeletal(&tree);
-        window = std::make_unique<frmViewMulti>(host);
-        window->SetSceneSource([this] { return scene.Get(); });
-        window->SetShell(&shell);
-    }
-    void TearDown() override {
-        zutil::SetApplicationErrorHandler({});
-        window.reset();
-        scene = nullptr;
-        SceneTest::TearDown();
-    }
-    ZintraEditport::ObjectRef Mesh(const std::string& code) {
-        const int32_t kind = std::stoi(code) % 100;
-        if (kind == 11) return scene->colMeshBuilders().Item(code)->rmmbMeshBuilder;
-        if (kind == 16) return scene->colSkeletal().Item(code)->rmmbMeshBuilder;
-        if (kind == 80)
-            return com::Ref<zscene::clsCamera>(scene->colCameras().Item(code))->rmmbMeshBuilder;
-        return scene->colLights().Item(code)->rmmbMeshBuilder;
-    }
-    ZintraEditport::GroupRef Group(int32_t id) {
-        return scene->colFrames().Item(std::to_string(id * 100 + 10))->rmfFrame;
+        Open(&tree);
     }
     void Select(const std::string& code, int32_t frameID) {
         auto frame = Group(frameID);
@@ -118,12 +39,7 @@ protected:
         window->SelectObject(frame, mesh);
     }
 
-    UndoHost sceneHost;
     zscene::HierarchyTree tree;
-    ZintraEditport::EditportHost host;
-    RecordingShell shell;
-    com::Ref<zscene::clsSceneDataBase> scene;
-    std::unique_ptr<frmViewMulti> window;
 };
 
 TEST_F(ViewMethodsTest, SelectionEnablesTheCommandsOfTheItemKind) {
@@ -238,7 +154,7 @@ TEST_F(ViewMethodsTest, ShadowOfAnObjectIsOneUndoStepAndItsRow) {
             ++hierarchy;
         }
     } grouped;
-    grouped.alternateMode = 2;
+    grouped.SetlngAlternateSelectionMode(2);
     window->SetShell(&grouped);
     window->SetShadowStatus(mesh, frame, 1);
     EXPECT_EQ(grouped.hierarchy, 1);

@@ -587,10 +587,11 @@ void frmMain::LoadSceneDocument(bool open) {
         scene->SetHost(this);
         scene->SetDbsScene(db);
         bool scripts = true;
-        scene->LoadDBFrames(nullptr, scripts);
-        scene->LoadDBLights(nullptr, scripts);
-        scene->LoadDBCameras(nullptr, scripts);
-        scene->LoadDBMeshes(nullptr, scripts, 0, true);
+        zscene::HierarchyTree* tree = HierarchyTree();
+        scene->LoadDBFrames(tree, scripts);
+        scene->LoadDBLights(tree, scripts);
+        scene->LoadDBCameras(tree, scripts);
+        scene->LoadDBMeshes(tree, scripts, 0, true);
         scene_ = scene;
     };
     try {
@@ -610,10 +611,12 @@ void frmMain::LoadSceneDocument(bool open) {
     SetstrSceneName(opened ? win::FileNameOf(file) : "New Scene");
     SetblnSceneChanged(false);
     for (Editport* v : plexeView) v->HostedViewport().SetScene(scene_->rmfScene());
+    RefreshHierarchy();
 }
 
 void frmMain::CloseSceneDatabase() {
     for (Editport* v : plexeView) v->HostedViewport().SetScene(nullptr);
+    ClearHierarchy();
     if (scene_) {
         if (auto db = scene_->dbsScene()) db->Close();
         scene_->SetHost(nullptr);
@@ -722,14 +725,12 @@ void frmMain::BuildPanels(QWidget* client) {
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QFrame(client);
+        QWidget* panel = i == 3 ? NewHierarchyPanel(client) : new QFrame(client);
         panel->setObjectName(kNames[i]);
-        panel->setFrameShape(QFrame::StyledPanel);
+        if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
         panel->setGeometry(0, Px(zshell::kParkedTop), Px(kPanelWidth), Px(1000));
         *panels[i] = panel;
     }
-    auto* treHierarchy = new QWidget(frmHierarchy);
-    treHierarchy->setObjectName("treHierarchy");
     // A first start shows a few sections open.
     for (int32_t code : {zshell::kMaterialPalette, zshell::kPrimitives, zshell::kObjectOperations})
         panelSections_[code] = 1;

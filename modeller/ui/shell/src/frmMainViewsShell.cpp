@@ -6,6 +6,7 @@
 #include "zshell/modMain.h"
 
 #include <zeditviews/ViewsShell.h>
+#include <zeditviews/frmHierarchy.h>
 #include <zeditviews/frmViewMulti.h>
 
 #include <QAction>
@@ -43,6 +44,18 @@ public:
         return "Select";
     }
     int32_t lngAlternateSelectionMode() override { return owner_.lngAlternateSelectionMode; }
+    void SetlngAlternateSelectionMode(int32_t mode) override {
+        owner_.lngAlternateSelectionMode = mode;
+    }
+    void ApplySelectTool() override {
+        if (!owner_.optEditTool.empty() && !owner_.optEditTool[0]->isChecked())
+            owner_.optEditTool[0]->setChecked(true);
+    }
+    void RenderViews(bool) override { owner_.RenderViews(); }
+    bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
+    void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
+    // Stand-in for the Animate box until the modes code owns the switch.
+    void SwitchToModellingMode() override { owner_.lngMode = 0; }
     void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
     void ReleaseDisplayToggle(const std::string& key) override {
@@ -95,4 +108,27 @@ void frmMain::StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCo
 void frmMain::StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                             int32_t kind) {
     viewMulti_->StackSkeletal(scene, frameCode, undoID, kind);
+}
+
+QWidget* frmMain::NewHierarchyPanel(QWidget* client) {
+    auto* panel = new ::frmHierarchy(*viewMulti_, client);
+    panel->SetSceneSource([this] { return Scene(); });
+    return panel;
+}
+
+zscene::HierarchyTree* frmMain::HierarchyTree() {
+    auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy);
+    return panel ? &panel->Tree() : nullptr;
+}
+
+void frmMain::RefreshHierarchy() {
+    if (auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy)) panel->Refresh();
+}
+
+void frmMain::ClearHierarchy() {
+    // The root group's node holds the scene; anything left at the top level
+    // goes with it.
+    if (zscene::HierarchyTree* tree = HierarchyTree())
+        while (!tree->Roots().empty()) tree->Remove(tree->Roots().front());
+    RefreshHierarchy();
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+class QObject;
 namespace zscene {
 class clsSceneDataBase;
 }
@@ -61,7 +62,28 @@ public:
     virtual void SetStatusMisc(const std::string&) {}
     // The pressed edit tool's name: "Select", "SelectFace", ...
     virtual std::string EditTool() { return "Select"; }
-    virtual int32_t lngAlternateSelectionMode() { return 0; }
+    virtual int32_t lngAlternateSelectionMode() { return mode_; }
+    virtual void SetlngAlternateSelectionMode(int32_t mode) { mode_ = mode; }
+    // Presses the Select tool when another tool is on.
+    virtual void ApplySelectTool() {}
+    virtual void RenderViews(bool /*correctTranslucency*/) {}
+    // The active view's bounding box of the active item drawn again.
+    virtual void RefreshBoundingBox() {}
+    virtual void ClearAdjustToolAlternateSelect() {}
+    // Set while the panel layout has moved the hierarchy panel since the
+    // last press in its tree.
+    virtual bool blnHierarchyPanelMoved() { return false; }
+    virtual void ClearHierarchyPanelMoved() {}
+    virtual void ClearUndoStacks() {}
+    // The view's context menu for the active item; viewOptions false keeps
+    // only the item commands.
+    virtual void ShowPopUpMenu(int /*view*/, bool /*viewOptions*/) {}
+    // The Animate box cleared: the program in modelling mode.
+    virtual void SwitchToModellingMode() {}
+    // A component dragged from another panel, added under `group` at the
+    // position; `source` is the dragged control.
+    virtual void AddDroppedComponent(QObject* /*source*/, GroupRef& /*group*/, ObjectRef& /*under*/,
+                                     const ZintraSG::ZGXVector& /*position*/) {}
 
     // The operations panel's layers of the active object; the skin toggle;
     // the object commands.
@@ -88,6 +110,7 @@ public:
 
 private:
     ZintraSG::ZGXSelection selection_;
+    int32_t mode_ = 0;
 };
 
 }  // namespace zeditviews

@@ -38,7 +38,8 @@ class EditportWidget;
 }  // namespace ZintraEditport
 namespace zscene {
 class clsSceneDataBase;
-}
+class HierarchyTree;
+}  // namespace zscene
 
 class frmMain : public QMainWindow, public zscene::SceneHost {
     Q_OBJECT
@@ -207,6 +208,12 @@ private:
     class EditViewHost;
     class ViewsShell;
     void ConnectViewsShell();
+    // The hierarchy panel, the tree the scene's routines keep, and the
+    // panel's view of it shown again or emptied with the scene.
+    QWidget* NewHierarchyPanel(QWidget* client);
+    zscene::HierarchyTree* HierarchyTree();
+    void RefreshHierarchy();
+    void ClearHierarchy();
 
     void BuildMenus();
     void BuildBands();
