@@ -5,10 +5,11 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ViewMethods.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ItemAttributes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/GroupUndo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/BuilderFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/include/zeditviews/frmHierarchy.h
   ${CMAKE_CURRENT_LIST_DIR}/src/frmHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewsShell.cpp)
-target_link_libraries(zmodellerui PRIVATE zgeometry_mesh)
+target_link_libraries(zmodellerui PRIVATE zgeometry_mesh zdocument)
 
 zintra_add_test(NAME editviews_methods_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ViewMethodsTest.cpp

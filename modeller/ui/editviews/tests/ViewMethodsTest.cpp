@@ -1,6 +1,10 @@
 #include "ViewsTestSupport.h"
 
+#include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <win/Files.h>
+
+#include <filesystem>
 
 #include <set>
 
@@ -243,6 +247,57 @@ TEST_F(ViewMethodsTest, GroupUndoIsOneEntryPerItemUnderOneID) {
     // A group without bones pushes nothing.
     window->StackSkeletal(*scene, 1210, 7, 4);
     EXPECT_EQ(sceneHost.undo.size(), 2u);
+}
+
+TEST_F(ViewMethodsTest, BuilderDocumentsGoUnderFreshNamesInTheTempFolder) {
+    com::testing::TempDir temp("editviews-temp");
+    const std::string previous = win::TempFolder();
+    win::SetTempFolder(temp.path().string());
+    // The document's scene reads its display meshes beside the program.
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    struct Case {
+        int32_t id, source;
+        std::string extension;
+        int32_t fileType;
+    };
+    const Case cases[] = {{1, 3, ".zbl", 3},
+                          {2, 2, ".zbl", 2},
+                          {5, 4, ".zbs", 4},
+                          {6, 16, ".zbh", 16},
+                          {8, 9, ".zbt", 5}};
+    std::set<std::string> paths;
+    for (const Case& c : cases) {
+        Exec("UPDATE Mesh SET Source = " + std::to_string(c.source) +
+             " WHERE ID = " + std::to_string(c.id));
+        const std::string path = window->CreateObjectBuilderFile(*scene, c.id * 100 + 11);
+        ASSERT_FALSE(path.empty()) << c.source;
+        EXPECT_EQ(std::filesystem::path(path).parent_path(), temp.path()) << c.source;
+        EXPECT_EQ(std::filesystem::path(path).extension(), c.extension) << c.source;
+        paths.insert(path);
+        auto document = dao::DBEngine::OpenDatabase(path);
+        auto rs = document->OpenRecordset("SELECT FileType FROM Properties");
+        EXPECT_EQ(rs->Collect("FileType").AsLong(), c.fileType) << c.source;
+        rs->Close();
+        // One Mesh row, the object's, under the document's group "Group".
+        rs = document->OpenRecordset(
+            "SELECT Mesh.Name AS M, Frame.Name AS F FROM Mesh JOIN Frame ON Mesh.FrameID = "
+            "Frame.ID");
+        ASSERT_FALSE(rs->Eof()) << c.source;
+        EXPECT_EQ(rs->Collect("F").AsText(), "Group");
+        rs->MoveNext();
+        EXPECT_TRUE(rs->Eof()) << c.source;
+        rs->Close();
+        document->Close();
+    }
+    EXPECT_EQ(paths.size(), std::size(cases));  // never one name twice
+    // No Mesh row: nothing is written.
+    zutil::SetApplicationErrorHandler({});
+    EXPECT_EQ(window->CreateObjectBuilderFile(*scene, 9911), "");
+    win::SetTempFolder(previous);
+    win::SetProgramFolder({});
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
+                            std::filesystem::directory_iterator()),
+              static_cast<long>(std::size(cases)));
 }
 
 }  // namespace

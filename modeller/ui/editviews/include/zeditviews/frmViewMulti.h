@@ -28,7 +28,14 @@ class clsSceneDataBase;
 namespace zeditviews {
 struct SceneBackgroundProperties;
 class ViewsShell;
-}  // namespace zeditviews
+
+// The builder document of an object's Source: its extension and file type.
+struct BuilderDocument {
+    const char* extension;
+    int32_t fileType;
+};
+BuilderDocument BuilderDocumentOf(int32_t source);
+}  // namespace zeditviews  // namespace zeditviews
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -141,6 +148,12 @@ public:
                            int32_t action);
     void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
                        int32_t action);
+
+    // Writes the builder document of the object (code: its application
+    // data) into the temp folder under a fresh name and answers its path,
+    // which the caller deletes once the builder window has closed; "" when
+    // it could not be written (reported).
+    std::string CreateObjectBuilderFile(zscene::clsSceneDataBase& scene, int32_t code);
 
     // ---- EditportHost: the item attributes and the scene's camera from the
     // open scene; the rest forwarded to the main window's host ----
