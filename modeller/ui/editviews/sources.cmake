@@ -6,6 +6,7 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ItemAttributes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/GroupUndo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/BuilderFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/BranchScaling.cpp
   ${CMAKE_CURRENT_LIST_DIR}/include/zeditviews/frmHierarchy.h
   ${CMAKE_CURRENT_LIST_DIR}/src/frmHierarchy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../shell/src/frmMainViewsShell.cpp)
@@ -18,3 +19,7 @@ zintra_add_test(NAME editviews_methods_tests
 zintra_add_test(NAME editviews_hierarchy_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/HierarchyTest.cpp
   LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport)
+
+zintra_add_test(NAME editviews_branch_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/BranchScalingTest.cpp
+  LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport zgeometry_mesh)

@@ -115,7 +115,7 @@ void frmViewMulti::SetShadowStatusEtc(ObjectRef& mesh, GroupRef& frame, int32_t 
 
 // The group written at the slider's key slot in animation mode, at 0 in
 // modelling mode, as an open animation.
-void frmViewMulti::SaveJointGroup(zscene::clsSceneDataBase& scene, GroupRef& frame) {
+void frmViewMulti::SaveGroupAtSlot(zscene::clsSceneDataBase& scene, const GroupRef& frame) {
     const int32_t slot = scene.Host().SliderValue();
     const bool subPath =
         scene.colFrames().Item(Key(frame))->KeyFrameSubPath(static_cast<float>(slot));
@@ -132,7 +132,7 @@ void frmViewMulti::SetIKJointStatus(GroupRef& frame, int32_t status) {
             Shell().SetHierarchyIKJointStatus(scene, frame, status, mode);
         } else {
             scene.colFrames().Item(Key(frame))->lngIKJointStatus = status;
-            SaveJointGroup(scene, frame);
+            SaveGroupAtSlot(scene, frame);
         }
         scene.Host().MarkSceneChanged();
     });
@@ -142,7 +142,7 @@ void frmViewMulti::SetIKJointProperties(GroupRef& frame, float minX, float maxX,
                                         float maxY, float minZ, float maxZ) {
     zscene::clsSceneDataBase& scene = OpenScene();
     scene.colFrames().Item(Key(frame))->SetIKJointRange(minX, maxX, minY, maxY, minZ, maxZ);
-    SaveJointGroup(scene, frame);
+    SaveGroupAtSlot(scene, frame);
     scene.Host().MarkSceneChanged();
 }
 

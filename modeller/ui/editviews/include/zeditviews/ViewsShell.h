@@ -14,6 +14,7 @@
 #include <ZGXTypes.h>
 #include <ZintraEditport/EditportHost.h>
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,7 +22,8 @@
 class QObject;
 namespace zscene {
 class clsSceneDataBase;
-}
+class HierarchyTree;
+}  // namespace zscene
 
 namespace zeditviews {
 
@@ -107,6 +109,18 @@ public:
     virtual void SetHierarchyIKJointStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {
     }
     virtual void SetHierarchyHidden(zscene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) {}
+
+    // ---- scaling a branch ----
+    // The merged display mesh of an alternate selection, in the active
+    // group's coordinates; none without one.
+    virtual ObjectRef rmmbBranchMeshBuilder() { return {}; }
+    // The hierarchy tree the scene's routines keep; none: no nodes touched.
+    virtual zscene::HierarchyTree* HierarchyTree() { return nullptr; }
+    // The modelling toolbar's axis constraints X, Y, Z (0 off).
+    virtual std::array<int32_t, 3> AxisConstraints() { return {0, 0, 0}; }
+    // The vertices a bone that deforms a skin affects, found again, with the
+    // group's placement stored as the bone's relaxed pose.
+    virtual void CalculateAffectedVertices(zscene::clsSceneDataBase&, int32_t /*boneCode*/) {}
 
 private:
     ZintraSG::ZGXSelection selection_;

@@ -35,7 +35,7 @@ struct BuilderDocument {
     int32_t fileType;
 };
 BuilderDocument BuilderDocumentOf(int32_t source);
-}  // namespace zeditviews  // namespace zeditviews
+}  // namespace zeditviews
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -155,6 +155,13 @@ public:
     // it could not be written (reported).
     std::string CreateObjectBuilderFile(zscene::clsSceneDataBase& scene, int32_t code);
 
+    // The scale of an alternate selection's branch written into the scene:
+    // every object of every group gets a shift and a scale layer, every
+    // group moves about the branch mesh's centre, every bone is resized;
+    // one undo step. Mode 2 takes the group's descendants too.
+    void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& root,
+                              float sx, float sy, float sz, int32_t mode);
+
     // ---- EditportHost: the item attributes and the scene's camera from the
     // open scene; the rest forwarded to the main window's host ----
     ZintraEditport::EditSelectionState* SelectionState() override;
@@ -199,7 +206,11 @@ private:
     T ActiveItemSource(const char* missing, T none, Make make);
     void ApplyShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
                            int32_t status, const float* refraction);
-    void SaveJointGroup(zscene::clsSceneDataBase& scene, ZintraEditport::GroupRef& frame);
+    void SaveGroupAtSlot(zscene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& frame);
+    void ScaleBranchGroupMeshes(zscene::clsSceneDataBase& scene, int32_t groupCode, float sx,
+                                float sy, float sz, int32_t undoID);
+    void ScaleBranchGroupBones(zscene::clsSceneDataBase& scene, int32_t groupCode, float factor,
+                               int32_t undoID);
 
     ZintraEditport::EditportHost& host_;
     zeditviews::ViewsShell* shell_ = nullptr;

@@ -1,0 +1,91 @@
+#include "ViewsTestSupport.h"
+
+#include <GeometryTrap.h>
+#include <dao/Dao.h>
+#include <modPrimitiveCreation.h>
+
+#include <set>
+
+namespace {
+
+using editviews_testing::RecordingShell;
+using editviews_testing::ViewsSceneTest;
+
+// Hands the window a branch mesh: a unit cube about the root group's origin.
+struct BranchShell : RecordingShell {
+    ZintraEditport::ObjectRef branch;
+    ObjectRef rmmbBranchMeshBuilder() override { return branch; }
+};
+
+class BranchScalingTest : public ViewsSceneTest {
+protected:
+    void SetUp() override {
+        ViewsSceneTest::SetUp();
+        // The branch root at (10, 0, 0); its child 2 further out, at 12 in
+        // the scene, with a bone of size 1.5; a grandchild under that.
+        AddFrame(7, 1, 10, 0, 0);
+        AddFrame(8, 7, 2, 0, 0);
+        AddFrame(9, 8, 1, 0, 0);
+        Exec(
+            "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, RangeEnd, "
+            "Extent, RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, "
+            "RelaxedOrientationDirX, RelaxedOrientationDirY, RelaxedOrientationDirZ, "
+            "RelaxedOrientationUpX, RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES "
+            "(3, 'Bone', 8, NULL, 0, 1.5, 0.5, 0.25, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
+        Open(nullptr);
+        branchShell.branch = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        window->SetShell(&branchShell);
+    }
+    float SceneX(int32_t frameID) {
+        ZintraSG::ZGXVector p;
+        Group(frameID)->GetPosition(scene->rmfScene(), p);
+        return p.x;
+    }
+    float Single(const std::string& sql) {
+        auto rs = db->OpenRecordset(sql);
+        const float v = static_cast<float>(rs->Collect("V").AsDouble());
+        rs->Close();
+        return v;
+    }
+
+    BranchShell branchShell;
+};
+
+TEST_F(BranchScalingTest, GroupsMoveAboutTheBranchCentreAsOneUndoStep) {
+    window->ScaleHierarchyBranch(*scene, Group(7), 2, 2, 2, 2);
+    EXPECT_FLOAT_EQ(SceneX(7), 10);  // the centre stays
+    EXPECT_FLOAT_EQ(SceneX(8), 14);
+    EXPECT_FLOAT_EQ(SceneX(9), 16);
+    // Written back: the child's row holds its new place under its parent.
+    EXPECT_FLOAT_EQ(Single("SELECT PositionX AS V FROM Frame WHERE ID = 8"), 4);
+    // Three groups and one bone, all under one undo ID.
+    ASSERT_EQ(sceneHost.undo.size(), 4u);
+    std::set<int32_t> ids;
+    for (const auto& e : sceneHost.undo) {
+        EXPECT_EQ(e.action, 4);
+        ids.insert(e.undoID);
+    }
+    EXPECT_EQ(ids.size(), 1u);
+    // The branch mesh keeps its place in the scene, relative to the root.
+    ZintraSG::ZGXBox box;
+    branchShell.branch->GetBox(box);
+    EXPECT_NEAR((box.Min.x + box.Max.x) / 2, 0, 1e-5);
+}
+
+TEST_F(BranchScalingTest, BonesTakeTheMeanFactor) {
+    window->ScaleHierarchyBranch(*scene, Group(7), 1, 2, 3, 2);
+    auto bone = scene->colSkeletal().Item("316");
+    EXPECT_FLOAT_EQ(bone->sngSize, 3);
+    EXPECT_FLOAT_EQ(bone->sngOriginRange, 1);
+    EXPECT_FLOAT_EQ(bone->sngEndRange, 0.5f);
+    EXPECT_FLOAT_EQ(Single("SELECT Size AS V FROM Skeletal WHERE ID = 3"), 3);
+}
+
+TEST_F(BranchScalingTest, TheGroupAloneLeavesItsDescendantsWhereTheyAre) {
+    window->ScaleHierarchyBranch(*scene, Group(7), 2, 2, 2, 1);
+    EXPECT_FLOAT_EQ(SceneX(8), 12);
+    EXPECT_FLOAT_EQ(scene->colSkeletal().Item("316")->sngSize, 1.5f);
+    EXPECT_EQ(sceneHost.undo.size(), 1u);  // the root group only
+}
+
+}  // namespace
