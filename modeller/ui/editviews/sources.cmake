@@ -23,3 +23,16 @@ zintra_add_test(NAME editviews_hierarchy_tests
 zintra_add_test(NAME editviews_branch_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/BranchScalingTest.cpp
   LIBS zmodellerui ztreditport zscene zdocument zscene_testsupport zgeometry_mesh)
+# Stand-ins of the shift and scale plug-ins, in a folder of the tests' own.
+set(EDITVIEWS_TEST_OPERATIONS ${CMAKE_BINARY_DIR}/tests/editviews/Operations)
+foreach(plugin ShiftSix ScaleSix)
+  add_library(editviews_test_op_${plugin} MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/plugins/${plugin}.cpp)
+  target_include_directories(editviews_test_op_${plugin} PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/../../core/scene/tests/plugins)
+  target_link_libraries(editviews_test_op_${plugin} PRIVATE zoperation)
+  set_target_properties(editviews_test_op_${plugin} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${plugin} LIBRARY_OUTPUT_DIRECTORY ${EDITVIEWS_TEST_OPERATIONS})
+  add_dependencies(editviews_branch_tests editviews_test_op_${plugin})
+endforeach()
+target_compile_definitions(editviews_branch_tests PRIVATE
+  EDITVIEWS_TEST_OPERATIONS="${EDITVIEWS_TEST_OPERATIONS}")

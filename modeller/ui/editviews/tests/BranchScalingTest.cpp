@@ -3,6 +3,8 @@
 #include <GeometryTrap.h>
 #include <dao/Dao.h>
 #include <modPrimitiveCreation.h>
+#include <zscene/LayerHost.h>
+#include <zscene/OperationHost.h>
 
 #include <set>
 
@@ -86,6 +88,61 @@ TEST_F(BranchScalingTest, TheGroupAloneLeavesItsDescendantsWhereTheyAre) {
     EXPECT_FLOAT_EQ(SceneX(8), 12);
     EXPECT_FLOAT_EQ(scene->colSkeletal().Item("316")->sngSize, 1.5f);
     EXPECT_EQ(sceneHost.undo.size(), 1u);  // the root group only
+}
+
+// The shift and scale layers, through the test plug-ins of those names.
+struct TestLayers : zscene::LayerHost {
+    zscene::OperationHost ops{EDITVIEWS_TEST_OPERATIONS};
+    const zscene::OperationHost& Operations() override { return ops; }
+};
+
+TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
+    TestLayers layers;
+    zscene::LayerHost* previous = zscene::SetLayerHost(&layers);
+    // Two cubes in group 8: one about the group's origin, one moved off it.
+    struct Object {
+        int32_t id;
+        float offset;
+        std::vector<std::string> layers;
+    };
+    const Object objects[] = {{4, 0, {"ScaleSix"}}, {5, 1, {"ShiftSix", "ScaleSix"}}};
+    for (const Object& o : objects) {
+        Exec(
+            "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
+            "ActiveAnimatingState) VALUES (" +
+            std::to_string(o.id) + ", 'Cube', 8, 9, -1, 0)");
+        auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        mesh->Translate(o.offset, 0, 0);
+        mesh->SetAppData(o.id * 100 + 11);
+        Group(8)->AddObject(mesh);
+        auto record = com::New<zscene::clsMeshBuilder>();
+        record->rmmbMeshBuilder = mesh;
+        record->lngFrameID = 8;
+        scene->colMeshBuilders().Add(std::to_string(o.id * 100 + 11), record);
+    }
+
+    window->ScaleHierarchyBranch(*scene, Group(7), 2, 3, 4, 2);
+    zscene::SetLayerHost(previous);
+
+    for (const Object& o : objects) {
+        auto rs =
+            db->OpenRecordset("SELECT Source FROM State WHERE MeshID = " + std::to_string(o.id) +
+                              " ORDER BY OrderID");
+        std::vector<std::string> names;
+        for (; !rs->Eof(); rs->MoveNext()) names.push_back(rs->Collect("Source").AsText());
+        rs->Close();
+        EXPECT_EQ(names, o.layers) << o.id;
+        // Rebuilt from its layers and then hidden until the views show it.
+        int32_t flags = -1;
+        scene->colMeshBuilders()
+            .Item(std::to_string(o.id * 100 + 11))
+            ->rmmbMeshBuilder->GetEnable(flags);
+        EXPECT_EQ(flags, 0) << o.id;
+    }
+    // The groups' entries and the bone's: one undo ID.
+    std::set<int32_t> ids;
+    for (const auto& e : sceneHost.undo) ids.insert(e.undoID);
+    EXPECT_EQ(ids.size(), 1u);
 }
 
 }  // namespace
