@@ -56,6 +56,16 @@ public:
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
     // Stand-in for the Animate box until the modes code owns the switch.
     void SwitchToModellingMode() override { owner_.lngMode = 0; }
+    ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
+    zscene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
+    std::array<int32_t, 3> AxisConstraints() override {
+        std::array<int32_t, 3> on{};
+        const char* keys[] = {"ConstrainX", "ConstrainY", "ConstrainZ"};
+        for (int i = 0; i < 3; ++i)
+            if (QAction* button = owner_.Button("tbModelling", keys[i]))
+                on[i] = button->isChecked() ? 1 : 0;
+        return on;
+    }
     void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
     void ReleaseDisplayToggle(const std::string& key) override {
