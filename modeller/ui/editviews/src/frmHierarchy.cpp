@@ -147,6 +147,15 @@ void frmHierarchy::SelectNode(const std::string& key) {
     tree_->scrollToItem(it->second);
 }
 
+void frmHierarchy::ShowSelectedItem(int32_t code) {
+    if (code == 0) {
+        tree_->setCurrentItem(nullptr);
+        tree_->clearSelection();
+        return;
+    }
+    SelectNode(zscene::NodeKey(code));
+}
+
 std::string frmHierarchy::ParentKey(const std::string& key) const {
     const zscene::HierarchyTree::Node* node = hierarchy_->Find(key);
     return node ? node->parent : std::string();

@@ -78,6 +78,11 @@ TEST_F(HierarchyTest, TheTreeShowsTheScenesNodes) {
     ASSERT_EQ(box.size(), 1);
     EXPECT_EQ(box[0]->parent()->data(0, Qt::UserRole).toString(), "N710");
     EXPECT_FALSE(box[0]->icon(0).isNull());
+    // The views' selection shows in the tree.
+    panel->ShowSelectedItem(111);
+    EXPECT_EQ(tree->currentItem(), box[0]);
+    panel->ShowSelectedItem(0);
+    EXPECT_EQ(tree->currentItem(), nullptr);
 }
 
 TEST_F(HierarchyTest, RenamesWriteTheRowOfTheNodesKind) {

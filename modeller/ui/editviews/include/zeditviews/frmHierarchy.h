@@ -46,6 +46,9 @@ public:
     }
     // Shows the hierarchy tree again, keeping the selected node.
     void Refresh();
+    // Follows the views' selection: the item's (or group's) node selected
+    // and scrolled into view; code 0 deselects.
+    void ShowSelectedItem(int32_t code);
     // The picture of an image index 1 to 10; a null icon otherwise.
     static QIcon NodeIcon(int32_t image);
 
