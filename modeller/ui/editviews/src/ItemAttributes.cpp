@@ -18,11 +18,15 @@ using ZintraEditport::ObjectRef;
 
 namespace {
 
-std::string Key(const ObjectRef& mesh) {
-    return std::to_string(mesh->GetAppData());
+// The item's application data; a missing item is the caller's error.
+template <class Ref>
+int32_t Code(const Ref& item) {
+    if (!item) com::Raise(com::err::ObjectVariableNotSet, "frmViewMulti");
+    return item->GetAppData();
 }
-std::string Key(const GroupRef& frame) {
-    return std::to_string(frame->GetAppData());
+template <class Ref>
+std::string Key(const Ref& item) {
+    return std::to_string(Code(item));
 }
 
 }  // namespace
@@ -31,8 +35,7 @@ std::string Key(const GroupRef& frame) {
 
 std::optional<int32_t> frmViewMulti::lngGetShadowStatus(ObjectRef& mesh) {
     zscene::clsSceneDataBase& scene = OpenScene();
-    if (mesh->GetAppData() % 100 == 11)
-        return scene.colMeshBuilders().Item(Key(mesh))->lngShadowStatus;
+    if (Code(mesh) % 100 == 11) return scene.colMeshBuilders().Item(Key(mesh))->lngShadowStatus;
     return scene.colLights().Item(Key(mesh))->lngShadowStatus;
 }
 
@@ -57,7 +60,7 @@ float frmViewMulti::sngGetCameraFieldOfView() {
 
 std::optional<bool> frmViewMulti::blnGetHiddenStatus(ObjectRef& mesh) {
     zscene::clsSceneDataBase& scene = OpenScene();
-    const int32_t kind = mesh->GetAppData() % 100;
+    const int32_t kind = Code(mesh) % 100;
     if (kind == 11) return scene.colMeshBuilders().Item(Key(mesh))->blnHidden;
     if (kind == 80)
         return com::Ref<zscene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden;
@@ -72,7 +75,7 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
                                      const float* refraction) {
     zutil::TrappedEvent(windowTitle().toStdString(), [&] {
         zscene::clsSceneDataBase& scene = OpenScene();
-        const int32_t kind = mesh->GetAppData() % 100;
+        const int32_t kind = Code(mesh) % 100;
         // A bone or the camera casts no shadow of its own: nothing to switch.
         if (kind == 16 || kind == 80) return;
         const int32_t mode = Shell().lngAlternateSelectionMode();
@@ -168,7 +171,7 @@ void frmViewMulti::SetCameraAttributes(float fieldOfView, bool focalBlur, float 
 void frmViewMulti::SetHiddenStatus(ObjectRef& mesh, GroupRef& frame, bool hidden) {
     zscene::clsSceneDataBase& scene = OpenScene();
     zeditviews::ViewsShell& shell = Shell();
-    const int32_t kind = mesh->GetAppData() % 100;
+    const int32_t kind = Code(mesh) % 100;
     const char* toggle = "Light";
     if (kind == 11) {
         scene.colMeshBuilders().Item(Key(mesh))->blnHidden = hidden;

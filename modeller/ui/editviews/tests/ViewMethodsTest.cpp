@@ -144,6 +144,10 @@ TEST_F(ViewMethodsTest, ShadowOfAnObjectIsOneUndoStepAndItsRow) {
     EXPECT_EQ(rs->Collect("ShowShadow").AsLong(), 1);
     rs->Close();
     EXPECT_EQ(*window->lngGetShadowStatus(mesh), 1);
+    // No item: an error for the views' readers, which answer their default.
+    ZintraEditport::ObjectRef none;
+    EXPECT_THROW(window->lngGetShadowStatus(none), com::Error);
+    EXPECT_THROW(window->blnGetHiddenStatus(none), com::Error);
     EXPECT_EQ(sceneHost.sceneChanged, 1);
 
     // The properties dialog's variant also takes the index of refraction.
