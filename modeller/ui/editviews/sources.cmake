@@ -27,8 +27,6 @@ zintra_add_test(NAME editviews_branch_tests
 set(EDITVIEWS_TEST_OPERATIONS ${CMAKE_BINARY_DIR}/tests/editviews/Operations)
 foreach(plugin ShiftSix ScaleSix)
   add_library(editviews_test_op_${plugin} MODULE ${CMAKE_CURRENT_LIST_DIR}/tests/plugins/${plugin}.cpp)
-  target_include_directories(editviews_test_op_${plugin} PRIVATE
-    ${CMAKE_CURRENT_LIST_DIR}/../../core/scene/tests/plugins)
   target_link_libraries(editviews_test_op_${plugin} PRIVATE zoperation)
   set_target_properties(editviews_test_op_${plugin} PROPERTIES
     PREFIX "" OUTPUT_NAME ${plugin} LIBRARY_OUTPUT_DIRECTORY ${EDITVIEWS_TEST_OPERATIONS})

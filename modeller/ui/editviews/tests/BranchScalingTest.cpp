@@ -3,7 +3,10 @@
 #include <GeometryTrap.h>
 #include <dao/Dao.h>
 #include <modPrimitiveCreation.h>
+#include <zdocument/modDataBase.h>
 #include <zscene/LayerHost.h>
+#include <zscene/LayerStore.h>
+#include <zscene/MeshSnapshots.h>
 #include <zscene/OperationHost.h>
 
 #include <set>
@@ -105,7 +108,8 @@ TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
         float offset;
         std::vector<std::string> layers;
     };
-    const Object objects[] = {{4, 0, {"ScaleSix"}}, {5, 1, {"ShiftSix", "ScaleSix"}}};
+    const Object objects[] = {{4, 0, {"Cube", "ScaleSix"}},
+                              {5, 1, {"Cube", "ShiftSix", "ScaleSix"}}};
     for (const Object& o : objects) {
         Exec(
             "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
@@ -119,6 +123,16 @@ TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
         record->rmmbMeshBuilder = mesh;
         record->lngFrameID = 8;
         scene->colMeshBuilders().Add(std::to_string(o.id * 100 + 11), record);
+        // Its making layer, with the cube as its stored result: the start
+        // the new layers are run from.
+        modDataBase::NewLayer making;
+        making.OperationName = "Cube";
+        making.Version = 1;
+        const int32_t layerID = modDataBase::AddLayer(
+            *scene, modDataBase::SceneRunContext(*scene, nullptr, Group(8)), *mesh, 0, 0, making);
+        Exec("DELETE FROM StateTemporal WHERE StateID = " + std::to_string(layerID));
+        modDataBase::AddStateTemporal(*db, layerID, 0, 0, false, {}, {}, zscene::SnapshotOf(*mesh),
+                                      true, {});
     }
 
     window->ScaleHierarchyBranch(*scene, Group(7), 2, 3, 4, 2);
@@ -132,6 +146,16 @@ TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
         for (; !rs->Eof(); rs->MoveNext()) names.push_back(rs->Collect("Source").AsText());
         rs->Close();
         EXPECT_EQ(names, o.layers) << o.id;
+        // Run from the cube through the stand-ins: twice, three and four
+        // times the size about the group's origin.
+        ZintraSG::ZGXBox box;
+        scene->colMeshBuilders()
+            .Item(std::to_string(o.id * 100 + 11))
+            ->rmmbMeshBuilder->GetBox(box);
+        EXPECT_NEAR(box.Min.x, 2 * (o.offset - 0.5f), 1e-4) << o.id;
+        EXPECT_NEAR(box.Max.x, 2 * (o.offset + 0.5f), 1e-4) << o.id;
+        EXPECT_NEAR(box.Max.Y - box.Min.Y, 3, 1e-4) << o.id;
+        EXPECT_NEAR(box.Max.Z - box.Min.Z, 4, 1e-4) << o.id;
         // Rebuilt from its layers and then hidden until the views show it.
         int32_t flags = -1;
         scene->colMeshBuilders()
