@@ -6,6 +6,7 @@
 #include <zdocument/ErrorHandlers.h>
 #include <zshell/frmMain.h>
 #include <zshell/modMain.h>
+#include <zui/Modal.h>
 
 #include <QApplication>
 
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
     win::SetAppTitle("Zintra");
     win::SetPromptService(std::make_shared<win::QtPromptService>());
     zdocument::InstallErrorHandlers();
+    // Help pages and the maker's web pages open in the desktop's programs.
+    zui::InstallDesktopOpener();
 
     // The whole command line is one path.
     std::string commandLine;

@@ -88,6 +88,10 @@ std::string MakerPageUrl(const std::string& page) {
     return std::string("https://") + zutil::build::WebHost + "/" + page;
 }
 
+void OpenWebPage(const std::string& url) {
+    Open(url);
+}
+
 void OpenMakerHomePage() {
     Open(MakerPageUrl(""));
 }

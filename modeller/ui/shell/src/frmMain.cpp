@@ -187,6 +187,7 @@ frmMain::frmMain(frmSplash* splash)
     BuildMenus();
     BuildBands();
     BuildViews();
+    ConnectCommands();
 }
 
 frmMain::~frmMain() {
@@ -247,7 +248,7 @@ void frmMain::BuildMenus() {
     for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditPaste, mnuEditDelete}) a->setEnabled(false);
 
     mnuView = bar->addMenu("&View");
-    mnuView->addAction("&View Selection");
+    mnuViewSelection = mnuView->addAction("&View Selection");
     mnuView->addSeparator();
     mnuViewConstructionPanels = mnuView->addAction("&Construction Panels");
     mnuView->addSeparator();
@@ -283,20 +284,9 @@ void frmMain::BuildMenus() {
             [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
 
     mnuTools = bar->addMenu("&Tools");
-    mnuTools->addAction("&Options");
+    mnuToolsOptions = mnuTools->addAction("&Options");
 
     mnuHelp = bar->addMenu("&Help");
-    mnuHelp->addAction("&Contents")->setShortcut(QKeySequence("F1"));
-    mnuHelp->addAction("&Search For Help On ...");
-    mnuHelp->addAction("&Tutorials on the Web");
-    mnuHelp->addSeparator();
-    connect(mnuHelp->addAction("T&ip of the Day"), &QAction::triggered, this, [this] {
-        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmTip(this).exec(); });
-    });
-    mnuHelp->addSeparator();
-    connect(mnuHelp->addAction("&About Zintra"), &QAction::triggered, this, [this] {
-        zutil::TrappedEvent(windowTitle().toStdString(), [&] { zshell::frmAbout(this).exec(); });
-    });
 }
 
 void frmMain::BuildBands() {
@@ -329,25 +319,6 @@ void frmMain::BuildBands() {
             zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
         });
     }
-    // The Object button's drop-down of display modes.
-    auto* objectMenu = new QMenu(this);
-    objectMenu->setObjectName("mnuObjectModes");
-    static const char* kObjectModes[][2] = {
-        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
-        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
-        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
-    for (auto& m : kObjectModes) {
-        QAction* item = objectMenu->addAction(m[0]);
-        item->setObjectName(m[1]);
-        connect(item, &QAction::triggered, this, [this, k = std::string(m[1])] {
-            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousMenuClick(k); });
-        });
-    }
-    Button("tbMiscellaneous", "Object")->setMenu(objectMenu);
-    if (auto* tb = cbMain->findChild<QToolBar*>("tbMiscellaneous"))
-        if (auto* b = qobject_cast<QToolButton*>(
-                tb->widgetForAction(Button("tbMiscellaneous", "Object"))))
-            b->setPopupMode(QToolButton::MenuButtonPopup);
     Button("tbCompatibility", "Compatibility")->setVisible(false);
     for (const char* key : {"Save", "Cut", "Copy", "Paste", "Delete"})
         Button("tbFileEdit", key)->setEnabled(false);
@@ -371,7 +342,21 @@ void frmMain::BuildBands() {
     auto* objectOps = new QToolBar("optBoolean");
     objectOps->setOrientation(Qt::Vertical);
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const char* t : {"Reset", "Skin", "Union", "Subtract", "Clone"}) objectOps->addAction(t);
+    objectOps->setObjectName("fraEditBand2");
+    objectOps->addAction("Reset");
+    objectOps->addAction("Skin");
+    // Option buttons: one chosen at most.
+    auto* operations = new QActionGroup(objectOps);
+    operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (const char* t :
+         {"Union", "Intersection", "Subtraction", "Blend", "Bridge", "Merge", "Track", "Group"}) {
+        QAction* a = objectOps->addAction(t);
+        a->setObjectName(QString("optBoolean") + t);
+        a->setCheckable(true);
+        operations->addAction(a);
+        optBoolean.push_back(a);
+    }
+    objectOps->addAction("Clone");
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;
@@ -390,7 +375,9 @@ void frmMain::BuildBands() {
     props->addAction("Key");
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;
-    for (const char* t : {"|<", "<", "Play", "Stop", ">", ">|", "Rec"}) transport->addAction(t);
+    transport->setObjectName("fraAnimationBand3");
+    for (const char* t : {"|<", "<", "Play", "Ghost", "Stop", ">", ">|", "Rec"})
+        transport->addAction(t)->setObjectName(QString("cmdPlay") + t);
     cbAnimation->AddBand(transport, 315, 4395);
     cbAnimation->AddBand(new QSlider(Qt::Horizontal), 330, 795);
     cbTimeline = new platformui::CoolBar(Qt::Horizontal);
@@ -524,6 +511,7 @@ void frmMain::Load() {
 
     // The edit views: first shown with the settings applied.
     zshell::ReadApplicationSettings(ApplicationSettings());
+    ApplyRaytraceRenderer();
     ApplyAxisVisibility();
     ApplyDeformToolRange();
     ApplyGridSettings();
@@ -898,19 +886,6 @@ void frmMain::ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox)
     Button("tbMiscellaneous", "Grid")->setChecked(st.VisibleGrid);
 }
 
-void frmMain::ApplyObjectVisibility() {
-    const bool shown = ApplicationSettings().ObjectsVisible;
-    if (scene_) {
-        auto& meshes = scene_->colMeshBuilders();
-        for (int32_t i = 1; i <= meshes.Count(); ++i) {
-            auto mb = meshes.Item(i);
-            mb->blnHidden = !shown;
-            if (mb->rmmbMeshBuilder) mb->rmmbMeshBuilder->Enable(shown ? 3 : 0);
-        }
-    }
-    RenderViews();
-}
-
 void frmMain::MiscellaneousButtonClick(const std::string& key) {
     auto& st = ApplicationSettings();
     QAction* button = Button("tbMiscellaneous", key);
@@ -943,12 +918,22 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
         button->setChecked(on);
         st.*t.value = on;
         SaveAppSetting(t.setting, on ? "True" : "False");
+        // Bones and the axis take the selection with them; a path only
+        // clears it.
+        if (key == "Skeletal" || key == "Axis") ReleaseSelection(true, true);
+        if (key == "Path") ReleaseSelection(true, false);
         if (key == "Object")
             ApplyObjectVisibility();
         else if (key == "Grid")
             ApplyGridSettings();
         else if (key == "Axis")
             ApplyAxisVisibility();
+        else if (key == "Light")
+            ApplyLightVisibility();
+        else if (key == "Skeletal")
+            ApplySkeletalVisibility();
+        else if (key == "Camera")
+            ApplyCameraVisibility();
         else if (key == "Image")
             ApplyBackgroundImage();
         else
@@ -974,9 +959,10 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
         SaveAppSetting(p.key, path);
         return;
     }
-    // Raytrace and Snapshot wait for the renderer's own commands; a plain
-    // button is never left pressed.
-    if (key == "Raytrace" || key == "Snapshot") button->setChecked(false);
+    if (key == "Raytrace")
+        RaytraceButtonClick();
+    else if (key == "Snapshot")
+        CreateSnapshot();
 }
 
 void frmMain::SelectGridImageFile(std::string& path) {
@@ -1005,7 +991,7 @@ void frmMain::SelectGridImageFile(std::string& path) {
 
 void frmMain::MiscellaneousMenuClick(const std::string& key) {
     auto mode = zshell::ObjectModeForKey(key);
-    if (!mode) return;
+    if (!mode) return GridOrRendererMenuClick(key);
     auto& st = ApplicationSettings();
     st.FillMode = mode->fill;
     st.ShadeMode = mode->shade;
@@ -1015,6 +1001,7 @@ void frmMain::MiscellaneousMenuClick(const std::string& key) {
     SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
     SaveAppSetting("FillMode", std::to_string(st.FillMode));
     ApplyDisplayMode(scene_.Get(), true);
+    ReleaseSelection(true, true);
     RenderViews();
 }
 

@@ -5,6 +5,7 @@
 #include "zshell/SettingValues.h"
 #include "zshell/frmMain.h"
 #include "zshell/frmSplash.h"
+#include "zshell/modValidateSystem.h"
 
 #include <com/Error.h>
 #include <win/Files.h>
@@ -175,12 +176,7 @@ void CheckCrashFlags() {
 }
 
 bool ValidateSystem() {
-    if (GetAppNumber(ValidationKey(), 0.0) != 0.0) return true;
-    // The software renderer is always there and passes every test.
-    SaveAppSetting("CompatibilityMode", "0");
-    SaveAppSetting(ValidationKey(), "1");
-    SaveAppSetting("LoadComplete", "1");
-    return true;
+    return modValidateSystem::ValidateSystem();
 }
 
 std::string ResolveCommandLineFile(const std::string& commandLine,

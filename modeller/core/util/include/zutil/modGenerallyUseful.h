@@ -52,6 +52,8 @@ void ShowHelpSearch();
 void CloseHelp();  // the desktop's viewer owns its windows: nothing to close
 
 std::string MakerPageUrl(const std::string& page);  // https://<web host>/<page>
+// Hands an address to the opener; a page that cannot be opened says nothing.
+void OpenWebPage(const std::string& url);
 void OpenMakerHomePage();
 void OpenMakerTutorialsPage();
 void OpenMakerDownloadsPage();

@@ -114,6 +114,9 @@ public:
     frmViewMulti* ViewMulti() const { return viewMulti_; }
     // The edit tool buttons; 0 "Select", 9 "Navigate".
     std::vector<QAction*> optEditTool;
+    // The object operation buttons: Union, Intersection, Subtraction, Blend,
+    // Bridge, Merge, Track, Group.
+    std::vector<QAction*> optBoolean;
     int32_t lngTimelineRows = 0;
     bool chkAnimationTimeline = false;
     bool blnAnimationRunning = false;
@@ -162,6 +165,27 @@ public:
     // The grid plane picture picker: path takes the chosen picture, or keeps
     // what it held when the user cancels.
     void SelectGridImageFile(std::string& path);
+    // ---- commands of frmMainCommands.cpp ----
+    QAction* mnuViewSelection = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    void mnuViewSelection_Click();
+    void mnuToolsOptions_Click();
+    // The program options dialog, modal without an owner; until it exists
+    // nothing is shown, and the grid and axis are applied again all the same.
+    std::function<void()> ShowOptionsDialog;
+    // The raytrace of the first enabled perspective view and the snapshot
+    // command; nothing until the renderer's commands exist. The Raytrace
+    // button still marks the program busy around its hook.
+    std::function<void()> RaytraceHook, SnapshotHook;
+    void RaytraceView();
+    void CreateSnapshot();
+    void ApplyRaytraceRenderer();
+    void ApplyLightVisibility();
+    void ApplySkeletalVisibility();
+    void ApplyCameraVisibility();
+    // The right-button presses on the Bridge and Ghost Animation buttons.
+    void OpenBridgeToolOptions();
+    void OpenGhostOptions();
     void StopAnimation();
     void CloseSceneDatabase();
     // The stand-in save: the working copy goes over the document (a new
@@ -219,6 +243,13 @@ private:
     void BuildBands();
     void BuildViews();
     void BuildPanels(QWidget* client);
+    // The commands of the toolbars' drop-downs, the View, Tools and Help
+    // menus and the compatibility button (frmMainCommands.cpp).
+    void ConnectCommands();
+    void BuildHelpMenu();
+    void RaytraceButtonClick();
+    void GridOrRendererMenuClick(const std::string& key);
+    void SetAllMeshesVisualMode(int32_t mode);
     void ToggleView(QAction* item, const char* key);
     // Stand-ins for the panels' own status keeping until the panels exist.
     void PanelSaveStatus(QWidget* panel);

@@ -82,8 +82,7 @@ void ReleaseInstanceLock();
 std::string PrepareTempFolder(std::string* error);
 // The crash-flag check and its compatibility question.
 void CheckCrashFlags();
-// The stand-in validation: a stored flag skips it; the software renderer
-// passes, so it stores mode 0 and the flag.
+// The system validation (modValidateSystem): a stored flag skips it.
 bool ValidateSystem();
 // The command line as one path, made absolute against `currentFolder`: its
 // folder followed by the first regular, not hidden file that matches its

@@ -1,0 +1,307 @@
+// The main window's commands beyond its bands and layout: the compatibility
+// button, the display toolbar's drop-downs and hooks, the item visibility
+// toggles, View Selection, Tools > Options, the option dialogs' openers and
+// the Help menu.
+#include "zshell/ApplicationSettings.h"
+#include "zshell/OptionsDialogs.h"
+#include "zshell/SettingValues.h"
+#include "zshell/frmAbout.h"
+#include "zshell/frmMain.h"
+#include "zshell/frmTip.h"
+#include "zshell/frmViewSelectionDialog.h"
+#include "zshell/modMain.h"
+#include "zshell/modValidateSystem.h"
+
+#include <ZintraEditport/Editport.h>
+#include <platformui/CoolBar.h>
+#include <win/Modal.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modGenerallyUseful.h>
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+using zshell::ApplicationSettings;
+using zshell::SaveAppSetting;
+
+namespace {
+
+// Runs an action when the right mouse button goes down on an enabled widget.
+class RightPress : public QObject {
+public:
+    RightPress(QWidget* target, std::function<void()> action)
+        : QObject(target), action_(std::move(action)) {
+        target->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton &&
+            static_cast<QWidget*>(watched)->isEnabled()) {
+            action_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+QToolButton* ToolButtonOf(QWidget* root, QAction* action) {
+    for (QToolBar* bar : root->findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(action))) return b;
+    return nullptr;
+}
+
+// The forum is a stored address: only an https page with a host is opened.
+std::string SupportForumAddress() {
+    const std::string stored = zshell::GetAppSetting(
+        "SupportForumAddress", modGenerallyUseful::MakerPageUrl("forums.htm"));
+    const QUrl url(QString::fromStdString(stored), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty()) return {};
+    return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+struct MenuItem {
+    const char* caption;
+    const char* key;
+};
+
+}  // namespace
+
+void frmMain::ConnectCommands() {
+    auto trapped = [this](auto step) {
+        return [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); };
+    };
+
+    QAction* compatibility = Button("tbCompatibility", "Compatibility");
+    connect(compatibility, &QAction::triggered, this, [this, compatibility] {
+        // The button stays pressed: the level of this run does not change.
+        compatibility->setChecked(modMain::lngCompatibilityMode != 0);
+        zutil::TrappedEvent(windowTitle().toStdString(),
+                            [] { modValidateSystem::RequestRevalidation(); });
+    });
+
+    // The three drop-downs choose by key; Raytrace and Snapshot are push
+    // buttons that never stay pressed.
+    Button("tbMiscellaneous", "Raytrace")->setCheckable(false);
+    Button("tbMiscellaneous", "Snapshot")->setCheckable(false);
+    static const MenuItem kObjectModes[] = {
+        {"Smooth", "ObjectSmooth"},         {"Flat", "ObjectFlat"},
+        {"Solid Outline", "ObjectOutline"}, {"Flat Wireframe", "ObjectFlatWireframe"},
+        {"Wireframe", "ObjectWireframe"},   {"Points", "ObjectPoints"}};
+    static const MenuItem kRenderers[] = {{"POVRay", "RenderPOVRay"},
+                                          {"RenderMan/BMRT", "RenderRenderMan"}};
+    static const MenuItem kGridModes[] = {{"Solid", "GridSolid"},
+                                          {"Translucent", "GridTranslucent"},
+                                          {"Wireframe", "GridWireframe"},
+                                          {"Points", "GridPoints"}};
+    auto dropDown = [&](const char* key, const MenuItem* items, size_t count) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString("mnu%1Modes").arg(key));
+        for (size_t i = 0; i < count; ++i) {
+            QAction* item = menu->addAction(items[i].caption);
+            item->setObjectName(items[i].key);
+            connect(item, &QAction::triggered, this,
+                    trapped([this, k = std::string(items[i].key)] { MiscellaneousMenuClick(k); }));
+        }
+        QAction* button = Button("tbMiscellaneous", key);
+        button->setMenu(menu);
+        if (QToolButton* b = ToolButtonOf(cbMain, button))
+            b->setPopupMode(QToolButton::MenuButtonPopup);
+    };
+    dropDown("Raytrace", kRenderers, std::size(kRenderers));
+    dropDown("Object", kObjectModes, std::size(kObjectModes));
+    dropDown("Grid", kGridModes, std::size(kGridModes));
+
+    connect(mnuViewSelection, &QAction::triggered, this,
+            trapped([this] { mnuViewSelection_Click(); }));
+    connect(mnuToolsOptions, &QAction::triggered, this,
+            trapped([this] { mnuToolsOptions_Click(); }));
+
+    if (QToolButton* bridge = ToolButtonOf(cbEdit, optBoolean[4]))
+        new RightPress(bridge, trapped([this] { OpenBridgeToolOptions(); }));
+    if (QToolButton* ghost =
+            ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
+        new RightPress(ghost, trapped([this] { OpenGhostOptions(); }));
+
+    BuildHelpMenu();
+}
+
+void frmMain::BuildHelpMenu() {
+    auto item = [this](const char* text, std::function<void()> step) {
+        QAction* a = mnuHelp->addAction(text);
+        connect(a, &QAction::triggered, this,
+                [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); });
+        return a;
+    };
+    item("&Contents", [] {
+        modGenerallyUseful::ShowHelpContents();
+    })->setShortcut(QKeySequence("F1"));
+    item("&Search For Help On ...", [] { modGenerallyUseful::ShowHelpSearch(); });
+    item("&Tutorials on the Web", [] { modGenerallyUseful::OpenMakerTutorialsPage(); });
+    mnuHelp->addSeparator();
+    item("T&ip of the Day", [] {
+        zshell::frmTip tip(nullptr);
+        win::RunModal(tip);
+    });
+    mnuHelp->addSeparator();
+    item("&Support Forums", [] {
+        const std::string url = SupportForumAddress();
+        if (!url.empty()) modGenerallyUseful::OpenWebPage(url);
+    });
+    item("Korvane Software on the &Web", [] { modGenerallyUseful::OpenMakerHomePage(); });
+    item("&Models and Textures on the Web", [] { modGenerallyUseful::OpenMakerDownloadsPage(); });
+    mnuHelp->addSeparator();
+    item("&About Zintra", [this] {
+        zshell::frmAbout about(this);
+        win::RunModal(about);
+    });
+}
+
+// ---- View Selection and Tools > Options ----
+
+void frmMain::mnuViewSelection_Click() {
+    ReleaseSelection(true, false);
+    {
+        frmViewSelectionDialog dialog(*this);
+        win::RunModal(dialog);
+    }
+    // Chosen or not, the gizmos fit the views' sizes again.
+    RefreshEditControls();
+}
+
+void frmMain::mnuToolsOptions_Click() {
+    ReleaseSelection(true, false);
+    modMain::RenderViews(true);
+    if (ShowOptionsDialog) ShowOptionsDialog();
+    ApplyGridSettings();
+    ApplyAxisVisibility();
+}
+
+// ---- Raytrace, Snapshot and the renderer ----
+
+void frmMain::SetAllMeshesVisualMode(int32_t mode) {
+    if (!scene_) return;
+    auto& meshes = scene_->colMeshBuilders();
+    for (int32_t i = 1; i <= meshes.Count(); ++i)
+        if (auto mb = meshes.Item(i); mb->rmmbMeshBuilder)
+            mb->rmmbMeshBuilder->SetVisualMode(static_cast<ZintraSG::ZGXObjectMode>(mode));
+}
+
+void frmMain::RaytraceButtonClick() {
+    // Busy until the raytrace is over, whatever way it ends.
+    SetZintraStatus(false, true);
+    struct Unlock {
+        frmMain& w;
+        ~Unlock() {
+            zutil::TrappedEvent(w.windowTitle().toStdString(), [this] {
+                w.SetAllMeshesVisualMode(0);
+                w.SetZintraStatus(true, true);
+            });
+        }
+    } unlock{*this};
+    SetAllMeshesVisualMode(1);
+    RaytraceView();
+}
+
+void frmMain::RaytraceView() {
+    if (RaytraceHook) RaytraceHook();
+}
+
+void frmMain::CreateSnapshot() {
+    if (SnapshotHook) SnapshotHook();
+}
+
+void frmMain::ApplyRaytraceRenderer() {
+    // Any other value keeps the picture the button has.
+    const int32_t renderer = ApplicationSettings().RaytraceRenderer;
+    if (renderer == 0 || renderer == 1)
+        Button("tbMiscellaneous", "Raytrace")
+            ->setData(QString(renderer == 1 ? "RenderMan" : "Raytrace"));
+}
+
+void frmMain::GridOrRendererMenuClick(const std::string& key) {
+    auto& st = ApplicationSettings();
+    static const char* kGrid[] = {"GridSolid", "GridTranslucent", "GridWireframe", "GridPoints"};
+    for (int32_t mode = 0; mode < 4; ++mode) {
+        if (key != kGrid[mode]) continue;
+        st.GridMode = mode;
+        SaveAppSetting("GridMode", std::to_string(mode));
+        ApplyGridSettings();
+        return;
+    }
+    static const char* kRenderers[] = {"RenderPOVRay", "RenderRenderMan"};
+    for (int32_t renderer = 0; renderer < 2; ++renderer) {
+        if (key != kRenderers[renderer]) continue;
+        st.RaytraceRenderer = renderer;
+        ApplyRaytraceRenderer();
+        ApplyDisplayMode(scene_.Get(), true);
+        SaveAppSetting("RaytraceRenderer", std::to_string(renderer));
+        return;
+    }
+}
+
+// ---- item visibility ----
+
+namespace {
+
+// Shows or hides every display mesh of a collection; `hidden` is the item's
+// own flag where the item keeps one.
+template <class Collection, class Hidden>
+void ShowAll(Collection& items, bool shown, Hidden hidden) {
+    for (int32_t i = 1; i <= items.Count(); ++i) {
+        auto item = items.Item(i);
+        hidden(*item, !shown);
+        if (item->rmmbMeshBuilder) item->rmmbMeshBuilder->Enable(shown ? 3 : 0);
+    }
+}
+
+}  // namespace
+
+void frmMain::ApplyObjectVisibility() {
+    if (scene_)
+        ShowAll(scene_->colMeshBuilders(), ApplicationSettings().ObjectsVisible,
+                [](auto& item, bool hidden) { item.blnHidden = hidden; });
+    RenderViews();
+}
+
+void frmMain::ApplyLightVisibility() {
+    if (scene_)
+        ShowAll(scene_->colLights(), ApplicationSettings().VisibleLight, [](auto&, bool) {});
+    RenderViews();
+}
+
+void frmMain::ApplySkeletalVisibility() {
+    if (scene_)
+        ShowAll(scene_->colSkeletal(), ApplicationSettings().VisibleSkeletal,
+                [](auto& item, bool hidden) { item.blnHidden = hidden; });
+    RenderViews();
+}
+
+void frmMain::ApplyCameraVisibility() {
+    if (scene_)
+        ShowAll(scene_->colCameras(), ApplicationSettings().VisibleCamera,
+                [](auto& item, bool hidden) { item.blnHidden = hidden; });
+    RenderViews();
+}
+
+// ---- option dialogs ----
+
+void frmMain::OpenBridgeToolOptions() {
+    zshell::frmOptionsBridgeTool dialog(this, frmTabs);
+    win::RunModal(dialog);
+}
+
+void frmMain::OpenGhostOptions() {
+    zshell::frmOptionsGhost dialog(this, frmTabs);
+    win::RunModal(dialog);
+}

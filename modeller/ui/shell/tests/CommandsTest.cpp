@@ -1,0 +1,236 @@
+#include "ShellFixture.h"
+
+#include "zshell/frmViewSelectionDialog.h"
+
+#include <ZintraEditport/Editport.h>
+#include <platformui/CoolBar.h>
+#include <win/Modal.h>
+#include <zeditviews/frmViewMulti.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/modGenerallyUseful.h>
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace shelltest {
+namespace {
+
+class CommandsTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        Put("TipOfTheDay", "0");
+        ASSERT_TRUE(Start());
+        w = modMain::MainWindow();
+    }
+    void TearDown() override {
+        win::SetModalRunner({});
+        modGenerallyUseful::SetUrlOpener({});
+        ShellTest::TearDown();
+    }
+    // Runs the next modal dialog through `act` and records its title.
+    void OnDialog(std::function<void(QDialog&)> act) {
+        win::SetModalRunner([this, act](QDialog& d) {
+            dialogs.push_back(d.windowTitle().toStdString());
+            if (act) act(d);
+            return d.result();
+        });
+    }
+    QAction* HelpItem(const char* text) {
+        for (QAction* a : w->mnuHelp->actions())
+            if (a->text() == text) return a;
+        ADD_FAILURE() << text;
+        return nullptr;
+    }
+    static void RightPress(QWidget* button, Qt::MouseButton which = Qt::RightButton) {
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3),
+                          button->mapToGlobal(QPointF(3, 3)), which, which, Qt::NoModifier);
+        QApplication::sendEvent(button, &press);
+    }
+    QToolButton* ToolButton(QAction* a) {
+        for (QToolBar* bar : w->findChildren<QToolBar*>())
+            if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) return b;
+        return nullptr;
+    }
+
+    frmMain* w = nullptr;
+    std::vector<std::string> dialogs;
+};
+
+TEST_F(CommandsTest, ViewSelectionLaysOutStoresAndRefitsTheGizmos) {
+    auto enabled = [this] {
+        std::string s;
+        for (auto* v : w->plexeView) s += v->Enabled() ? '1' : '0';
+        return s;
+    };
+    zshell::ApplicationSettings().GridSize = 37;
+    struct Case {
+        int choice;  // -1: closed without a choice
+        const char* format;
+        const char* enabled;
+    };
+    const Case cases[] = {
+        {3, "3", "11101"}, {0, "0", "01000"}, {-1, "0", "01000"}, {0, "0", "01000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        w->plexeView[1]->SetEditControl(false);
+        OnDialog([&](QDialog& d) {
+            auto& dialog = static_cast<frmViewSelectionDialog&>(d);
+            EXPECT_EQ(dialog.cmdView[5]->toolTip(), "Click to Select");
+            if (c.choice >= 0) dialog.cmdView[c.choice]->click();
+        });
+        w->mnuViewSelection->trigger();
+        EXPECT_EQ(dialogs.back(), "View Selection");
+        EXPECT_EQ(Get("ViewFormat"), c.format);
+        EXPECT_EQ(enabled(), c.enabled);
+        EXPECT_TRUE(w->plexeView[1]->EditControl());  // switched off and on again
+    }
+    // A view the old layout did not show carries the grid settings.
+    EXPECT_FLOAT_EQ(w->plexeView[4]->GridSize(), 37);
+}
+
+TEST_F(CommandsTest, OptionsReappliesTheGridAndAxisEvenWithoutADialog) {
+    int shown = 0;
+    w->ShowOptionsDialog = [&] { ++shown; };
+    const bool axis = zshell::ApplicationSettings().VisibleAxis;
+    for (auto* v : w->plexeView) v->SetAxisEnable(!axis);
+    w->mnuToolsOptions->trigger();
+    EXPECT_EQ(shown, 1);
+    for (auto* v : w->plexeView) EXPECT_EQ(v->AxisEnable(), axis);
+    w->ShowOptionsDialog = nullptr;
+    for (auto* v : w->plexeView) v->SetAxisEnable(!axis);
+    w->mnuToolsOptions->trigger();
+    for (auto* v : w->plexeView) EXPECT_EQ(v->AxisEnable(), axis);
+}
+
+TEST_F(CommandsTest, RaytraceKeepsTheProgramBusyUntilItsHookEndsEvenOnError) {
+    std::vector<bool> during;
+    w->RaytraceHook = [&] {
+        during = {w->cbMain->isEnabled(), w->cbAnimation->isEnabled(),
+                  w->mnuFile->menuAction()->isEnabled(), w->frmTabs->isEnabled()};
+        com::Raise(5, "test", "the renderer is missing");
+    };
+    w->Button("tbMiscellaneous", "Raytrace")->trigger();
+    EXPECT_EQ(during, std::vector<bool>(4, false));
+    EXPECT_TRUE(w->cbMain->isEnabled());
+    EXPECT_TRUE(w->cbAnimation->isEnabled());
+    EXPECT_TRUE(w->mnuFile->menuAction()->isEnabled());
+    EXPECT_FALSE(w->Button("tbMiscellaneous", "Raytrace")->isChecked());
+    int snapshots = 0;
+    w->SnapshotHook = [&] { ++snapshots; };
+    w->Button("tbMiscellaneous", "Snapshot")->trigger();
+    EXPECT_EQ(snapshots, 1);
+}
+
+TEST_F(CommandsTest, GridAndRendererMenusStoreTheirModeAndImage) {
+    struct Case {
+        const char* key;
+        const char* setting;
+        const char* stored;
+        const char* button;
+        const char* image;
+    };
+    const Case cases[] = {{"GridPoints", "GridMode", "3", "Grid", "GridPoints"},
+                          {"GridTranslucent", "GridMode", "1", "Grid", "GridTranslucent"},
+                          {"RenderRenderMan", "RaytraceRenderer", "1", "Raytrace", "RenderMan"},
+                          {"RenderPOVRay", "RaytraceRenderer", "0", "Raytrace", "Raytrace"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const int32_t renders = w->RenderCount();
+        QMenu* menu = w->Button("tbMiscellaneous", c.button)->menu();
+        ASSERT_NE(menu, nullptr);
+        menu->findChild<QAction*>(c.key)->trigger();
+        EXPECT_EQ(Get(c.setting), c.stored);
+        EXPECT_EQ(w->Button("tbMiscellaneous", c.button)->data().toString(), c.image);
+        EXPECT_GT(w->RenderCount(), renders);
+    }
+    // A renderer number of no renderer keeps the picture.
+    zshell::ApplicationSettings().RaytraceRenderer = 2;
+    w->ApplyRaytraceRenderer();
+    EXPECT_EQ(w->Button("tbMiscellaneous", "Raytrace")->data().toString(), "Raytrace");
+    EXPECT_EQ(zshell::ApplicationSettings().GridMode, 1);
+    w->MiscellaneousMenuClick("GridNone");
+    EXPECT_EQ(Get("GridMode"), "1");
+}
+
+TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
+    auto& cameras = w->Scene()->colCameras();
+    ASSERT_GT(cameras.Count(), 0);
+    auto first = cameras.Item(1);
+    ASSERT_TRUE(first->rmmbMeshBuilder);
+    auto flags = [&] {
+        int32_t f = -1;
+        first->rmmbMeshBuilder->GetEnable(f);
+        return f;
+    };
+    zshell::ApplicationSettings().VisibleCamera = true;
+    w->MiscellaneousButtonClick("Camera");
+    EXPECT_TRUE(first->blnHidden);
+    EXPECT_EQ(flags(), 0);
+    EXPECT_EQ(Get("VisibleCamera"), "False");
+    first->blnHidden = false;  // hidden alone before, now shown by the toggle
+    w->MiscellaneousButtonClick("Camera");
+    EXPECT_FALSE(first->blnHidden);
+    EXPECT_EQ(flags(), 3);
+}
+
+TEST_F(CommandsTest, RightPressOpensTheBridgeAndGhostOptions) {
+    OnDialog({});
+    QToolButton* bridge = ToolButton(w->optBoolean[4]);
+    QToolButton* ghost = ToolButton(w->cbAnimation->findChild<QAction*>("cmdPlayGhost"));
+    ASSERT_TRUE(bridge && ghost);
+    RightPress(bridge, Qt::LeftButton);
+    RightPress(ToolButton(w->optBoolean[3]));
+    EXPECT_TRUE(dialogs.empty());
+    RightPress(bridge);
+    RightPress(ghost);
+    EXPECT_EQ(dialogs,
+              (std::vector<std::string>{"Bridge Tool Options", "Ghost Animation Options"}));
+    w->optBoolean[4]->setEnabled(false);
+    RightPress(bridge);
+    EXPECT_EQ(dialogs.size(), 2u);
+}
+
+TEST_F(CommandsTest, HelpItemsOpenTheirPagesAndTheForumOnlyOverHttps) {
+    std::vector<std::string> opened;
+    modGenerallyUseful::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    for (const char* item :
+         {"&Contents", "&Search For Help On ...", "&Tutorials on the Web", "&Support Forums",
+          "Korvane Software on the &Web", "&Models and Textures on the Web"})
+        HelpItem(item)->trigger();
+    ASSERT_EQ(opened.size(), 6u);
+    EXPECT_EQ(opened[0].rfind("file://", 0), 0u);
+    EXPECT_NE(opened[0].find("index.html"), std::string::npos);
+    EXPECT_NE(opened[1].find("search.html"), std::string::npos);
+    EXPECT_EQ(opened[2], modGenerallyUseful::MakerPageUrl("tutorials.htm"));
+    EXPECT_EQ(opened[3], modGenerallyUseful::MakerPageUrl("forums.htm"));
+    EXPECT_EQ(opened[4], modGenerallyUseful::MakerPageUrl(""));
+    EXPECT_EQ(opened[5], modGenerallyUseful::MakerPageUrl("mediadownloads.htm"));
+    EXPECT_EQ(HelpItem("&Contents")->shortcut(), QKeySequence("F1"));
+
+    opened.clear();
+    for (const char* address :
+         {"http://forum.example/board", "file:///etc/passwd", "javascript:alert(1)",
+          "https:///nohost", "https://forum.example/board"}) {
+        Put("SupportForumAddress", address);
+        HelpItem("&Support Forums")->trigger();
+    }
+    EXPECT_EQ(opened, std::vector<std::string>{"https://forum.example/board"});
+    EXPECT_TRUE(prompts->Shown().empty());
+}
+
+TEST_F(CommandsTest, TipAndAboutRunModally) {
+    OnDialog({});
+    HelpItem("T&ip of the Day")->trigger();
+    HelpItem("&About Zintra")->trigger();
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"Tip of the Day", "About Zintra"}));
+}
+
+}  // namespace
+}  // namespace shelltest
