@@ -419,7 +419,6 @@ void frmMain::BuildViews() {
     viewMulti_ = new frmViewMulti(*viewHost_);
     viewMulti_->setMinimumSize(200, 150);
     viewMulti_->SetSceneSource([this] { return Scene(); });
-    ConnectViewsShell();
     for (int v = 0; v < frmViewMulti::kViewCount; ++v)
         plexeView.push_back(&viewMulti_->plexeView(v));
     // The client area: the panel column and the edit views, placed by hand.
@@ -428,6 +427,7 @@ void frmMain::BuildViews() {
     client_->setMinimumSize(1, 1);
     viewMulti_->setParent(client_);
     BuildPanels(client_);
+    ConnectViewsShell();
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
     middle->addWidget(cbEdit);

@@ -230,14 +230,6 @@ protected:
 private:
     class SharedSelection;
     class EditViewHost;
-    class ViewsShell;
-    void ConnectViewsShell();
-    // The hierarchy panel, the tree the scene's routines keep, and the
-    // panel's view of it shown again or emptied with the scene.
-    QWidget* NewHierarchyPanel(QWidget* client);
-    zscene::HierarchyTree* HierarchyTree();
-    void RefreshHierarchy();
-    void ClearHierarchy();
 
     void BuildMenus();
     void BuildBands();
@@ -269,7 +261,6 @@ private:
     frmSplash* splash_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
-    std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
@@ -286,4 +277,15 @@ private:
     std::string sceneFileName_, scenePath_, sceneName_;
     int32_t renderCount_ = 0;
     bool unloaded_ = false;
+
+    // The edit views' side of the main window (frmMainViewsShell.cpp).
+    class ViewsShell;
+    void ConnectViewsShell();
+    // The hierarchy panel, the tree the scene's routines keep, and the
+    // panel's view of it shown again or emptied with the scene.
+    QWidget* NewHierarchyPanel(QWidget* client);
+    zscene::HierarchyTree* HierarchyTree();
+    void RefreshHierarchy();
+    void ClearHierarchy();
+    std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 };
