@@ -78,6 +78,10 @@ void frmViewMulti::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const G
         }
         modProgress::StartProgress("evtreqScaleMeshBuilder",
                                    static_cast<int32_t>(groups.size()) + 1, false);
+        // A failed step still closes the progress display.
+        struct EndsProgress {
+            ~EndsProgress() { modProgress::EndProgress(); }
+        } ends;
         for (const auto& [code, p] : groups) {
             ScaleBranchGroupMeshes(scene, code, sx, sy, sz, undoID);
             const GroupRef frame = scene.colFrames().Item(std::to_string(code))->rmfFrame;
@@ -91,7 +95,6 @@ void frmViewMulti::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const G
         // The root has moved: the branch mesh keeps its place in the scene.
         if (branch) modTransform::InverseTransformObject(*branch, *root);
         modProgress::StepProgress(false);
-        modProgress::EndProgress();
     });
 }
 

@@ -14,6 +14,7 @@
 #include <zscene/clsSceneDataBase.h>
 #include <zshell/ApplicationSettings.h>
 #include <zutil/ErrorTrap.h>
+#include <zutil/modProgress.h>
 
 #include <QApplication>
 #include <QDrag>
@@ -412,6 +413,11 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
             if (fromTree) {
                 shell.ClearUndoStacks();
                 if (nodDragSource_ != highlight_) {
+                    modProgress::StartProgress("DragDrop", 1, false);
+                    // A failed move still closes the progress display.
+                    struct EndsProgress {
+                        ~EndsProgress() { modProgress::EndProgress(); }
+                    } ends;
                     const int32_t sourceCode = CodeOf(nodDragSource_);
                     GroupRef target = scene.colFrames().Item(std::to_string(targetCode))->rmfFrame;
                     if (sourceCode % 100 == 10) {
@@ -433,6 +439,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                         shell.RenderViews(true);
                         shell.ClearUndoStacks();
                     }
+                    modProgress::StepProgress(false);
                 }
             } else {
                 GroupRef group =
