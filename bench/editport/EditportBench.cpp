@@ -1,11 +1,17 @@
-// Latency of the editing viewport's hover and highlight work on large
-// meshes: the hover update in the deform mode over a 200,704-vertex grid
-// (pick, range sphere, the points within range), and the fast face
-// highlight of a 100,489-vertex grid with 20,000 selected faces (removed
-// and built again, as a drag does at every step; the scene graph frees the
-// old highlight later, in its collection).
+// Latency of the editing viewport's hover, highlight, drag and selection
+// work on large meshes: the hover update in the deform mode over a
+// 200,704-vertex grid (pick, range sphere, the points within range); the
+// fast face highlight of a 100,489-vertex grid with 20,000 selected faces
+// (removed and built again, as a drag does at every step; the scene graph
+// frees the old highlight later, in its collection); one step of a
+// vertex-move drag of a face on a 5,000-quad cage smoothed twice, end to
+// end (the request, a host that moves the affected points and refreshes the
+// shown surface, the highlight, the render of the 800 x 600 view); and a
+// point-mode area selection over half of a 99,856-vertex grid.
 // Usage: editport_bench [repetitions, default 30]
 #include "ZintraEditport/Editport.h"
+
+#include <MeshSupport.h>
 
 #include <QApplication>
 
@@ -58,6 +64,11 @@ void Open(Editport& e) {
         std::exit(1);
     }
 }
+
+// A host that has its views rendered.
+struct RenderingHost : EditportHost {
+    std::optional<bool> Fill() override { return true; }
+};
 
 template <class F>
 double Time(int repetitions, F&& step) {
@@ -122,6 +133,93 @@ int main(int argc, char** argv) {
         }
         std::printf("fast face highlight, %d vertices, 20000 faces: %.2f ms\n",
                     mesh->GetPointCount(), ms);
+    }
+    {
+        Editport e;
+        RenderingHost host;
+        e.SetHost(&host);
+        Open(e);
+        GroupRef frame = e.csZGX()->CreateGroup(e.Scene());
+        frame->SetAppData(111);
+        ObjectRef cage = e.csZGX()->CreateObject();
+        sgtest::AddTorus(*cage, 100, 50);
+        cage->SetAppData(111);
+        cage->SetSmoothingLevel(2);
+        cage->BuildVisual({}, 0, true);
+        frame->AddObject(cage);
+        e.SetCameraPosition(0, 0, -12);
+        e.SetCameraOrientation(0, 0, 1, 0, 1, 0);
+        e.SetEditMode(ztrFaceEditing);
+        ZGXSelection s;
+        s.SelectionType = ZintraSG::ZGXSelectFace;
+        s.ActiveMeshID = 111;
+        s.ActiveFaces = {0};
+        s.ActiveFacesCount = 1;
+        s.AffectedPoints = {0, 50, 51, 1};
+        s.AffectedPointsCount = 4;
+        e.SetActiveFrame(frame);
+        e.SetActiveMeshBuilder(cage);
+        e.SetActiveSelection(s);
+        int32_t first = 0, n = cage->GetPointCount();
+        std::vector<ZGXVector> start;
+        cage->GetPoints(first, n, start);
+        e.udtDragStartPoints = start;
+        // The host: the affected points by the whole drag, then the shown
+        // surface follows them.
+        std::vector<double> refreshMs;
+        QObject::connect(
+            &e, &Editport::evtreqMoveVertices,
+            [&](int32_t&, int32_t&, std::vector<int32_t>& points, float& x, float& y, float& z,
+                bool&, bool&) {
+                for (int32_t p : points)
+                    cage->SetPoint(p, start[size_t(p)].x + x, start[size_t(p)].Y + y,
+                                   start[size_t(p)].Z + z);
+                const auto a = Clock::now();
+                cage->BuildVisual({}, 0, false);
+                refreshMs.push_back(
+                    std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+            });
+        e.RenderScene();
+        const double ms = Time(repetitions, [&](int i) {
+            e.DragMoveVertices(0.01f * float(i % 20 + 1), 0, 0);
+            e.RenderScene();
+        });
+        ZGXVector moved;
+        cage->GetPoint(50, moved);
+        if (!(moved.x > start[50].x)) {
+            std::fprintf(stderr, "the drag did not move the face\n");
+            return 1;
+        }
+        std::printf(
+            "vertex-move drag step, 5000-quad cage smoothed twice (%d faces shown), "
+            "800 x 600: %.2f ms (the host's point refresh: %.2f ms)\n",
+            cage->RenderMeshBuilder()->GetFaceCount(), ms, Median(refreshMs));
+    }
+    {
+        Editport e;
+        Open(e);
+        GroupRef frame = e.csZGX()->CreateGroup(e.Scene());
+        ObjectRef mesh = Grid(*e.csZGX(), 316);
+        frame->AddObject(mesh);
+        e.SetEditMode(ztrFaceGroupSelecting);
+        e.RenderScene();
+        // From the top-left corner to the middle of the right edge.
+        e.sngMouseDownX = 0;
+        e.sngMouseDownY = 0;
+        e.blnAreaSelectPoints = true;
+        e.blnAreaSelectFrontOnly = false;
+        size_t found = 0;
+        const double ms = Time(repetitions, [&](int) {
+            e.ClearSelection(e.udtActiveSelection());
+            e.AreaSelect(800 * 15, 300 * 15);
+            found = e.udtActiveSelection().ActivePoints.size();
+        });
+        if (found == 0) {
+            std::fprintf(stderr, "the area selection found no points\n");
+            return 1;
+        }
+        std::printf("area selection, points, %d vertices (%zu inside): %.2f ms\n",
+                    mesh->GetPointCount(), found, ms);
     }
     return 0;
 }

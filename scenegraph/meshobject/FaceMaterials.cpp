@@ -78,41 +78,76 @@ void ZintraObject2::CaptureFaceMaterial(rm::Face& Face, std::vector<ZGXMaterial>
     Face.SetMaterial(Element(RMMaterialList, match).Get());
 }
 
-void ZintraObject2::GenerateVertexNormals(ZGXObject& L) {
+namespace {
+
+// The unit normal of a face from its first three corners; none for lines
+// and points.
+void FaceNormalOf(ZintraSceneGraph& sg, const ZGXObject& L, const ZGXFace& face, ZGXVector& n) {
+    if (face.PointCount < 3) return;
+    auto position = [&](const ZGXFacePoint& corner) -> const ZGXVector& {
+        return Used(L.PointList, L.PointListCount, corner.Point).Point;
+    };
+    const ZGXVector& p0 = position(Element(face.PointList, 0));
+    const ZGXVector& p1 = position(Element(face.PointList, 1));
+    const ZGXVector& p2 = position(Element(face.PointList, 2));
+    sg.VectorCrossProduct(n, Sub(p1, p0), Sub(p2, p1));
+    sg.VectorNormalize(n);
+}
+
+// The normalised sum of the normals of the faces around a point.
+ZGXVector PointNormalOf(ZintraSceneGraph& sg, const ZGXPoint& point,
+                        const std::vector<ZGXVector>& faceNormal) {
+    ZGXVector sum;
+    for (int32_t k = 0; k < point.FaceCount; ++k) {
+        const ZGXVector& n = Element(faceNormal, Element(point.FaceList, k));
+        sum = {sum.x + n.x, sum.Y + n.Y, sum.Z + n.Z};
+    }
+    sg.VectorNormalize(sum);
+    return sum;
+}
+
+}  // namespace
+
+void ZintraObject2::GenerateVertexNormals(ZGXObject& L, bool KeepIndexes) {
     ObjectTrap([&] {
         ZintraSceneGraph& sg = Deref(sceneGraph_);
-        MakeHashTable(L.NormalHashTable, L.NormalHashTableType, L.PointListCount);
-        L.NormalList.assign(size_t(L.PointListCount) + 1, ZGXNormal{});
-        L.NormalListCount = 0;
-
-        auto position = [&](const ZGXFacePoint& corner) -> const ZGXVector& {
-            return Used(L.PointList, L.PointListCount, corner.Point).Point;
-        };
-        std::vector<ZGXVector> faceNormal(size_t(L.FaceListCount));
-        for (int32_t f = 0; f < L.FaceListCount; ++f) {
-            const ZGXFace& face = L.FaceList[size_t(f)];
-            // Lines and points have no plane: they add nothing to their points.
-            if (face.PointCount < 3) continue;
-            const ZGXVector& p0 = position(Element(face.PointList, 0));
-            const ZGXVector& p1 = position(Element(face.PointList, 1));
-            const ZGXVector& p2 = position(Element(face.PointList, 2));
-            ZGXVector& n = faceNormal[size_t(f)];
-            sg.VectorCrossProduct(n, Sub(p1, p0), Sub(p2, p1));
-            sg.VectorNormalize(n);
+        // Every corner must still name an entry of the list; else the
+        // entries are made anew.
+        for (int32_t f = 0; f < L.FaceListCount && KeepIndexes; ++f) {
+            const ZGXFace& face = Element(L.FaceList, f);
+            for (int32_t c = 0; c < face.PointCount && KeepIndexes; ++c) {
+                const ZGXFacePoint& corner = Element(face.PointList, c);
+                KeepIndexes = corner.Normal >= 0 && corner.Normal < L.NormalListCount &&
+                              size_t(corner.Normal) < L.NormalList.size() && corner.Point >= 0 &&
+                              corner.Point < L.PointListCount;
+            }
         }
+        if (!KeepIndexes) {
+            MakeHashTable(L.NormalHashTable, L.NormalHashTableType, L.PointListCount);
+            L.NormalList.assign(size_t(L.PointListCount) + 1, ZGXNormal{});
+            L.NormalListCount = 0;
+        }
+
+        std::vector<ZGXVector>& faceNormal = refresh_.faceNormals;
+        faceNormal.assign(size_t(L.FaceListCount), ZGXVector{});
+        for (int32_t f = 0; f < L.FaceListCount; ++f)
+            FaceNormalOf(sg, L, L.FaceList[size_t(f)], faceNormal[size_t(f)]);
 
         std::vector<ZGXVector> pointNormal(size_t(L.PointListCount));
-        for (int32_t i = 0; i < L.PointListCount; ++i) {
-            const ZGXPoint& point = L.PointList[size_t(i)];
-            ZGXVector sum;
-            for (int32_t k = 0; k < point.FaceCount; ++k) {
-                const ZGXVector& n = Element(faceNormal, Element(point.FaceList, k));
-                sum = {sum.x + n.x, sum.Y + n.Y, sum.Z + n.Z};
-            }
-            sg.VectorNormalize(sum);
-            pointNormal[size_t(i)] = sum;
-        }
+        for (int32_t i = 0; i < L.PointListCount; ++i)
+            pointNormal[size_t(i)] = PointNormalOf(sg, L.PointList[size_t(i)], faceNormal);
 
+        if (KeepIndexes) {
+            // The same points own the same entries as when they were made.
+            for (int32_t f = 0; f < L.FaceListCount; ++f) {
+                const ZGXFace& face = L.FaceList[size_t(f)];
+                for (int32_t c = 0; c < face.PointCount; ++c) {
+                    const ZGXFacePoint& corner = face.PointList[size_t(c)];
+                    L.NormalList[size_t(corner.Normal)].Vector = pointNormal[size_t(corner.Point)];
+                }
+            }
+            return;
+        }
         std::vector<int32_t> normalOf(size_t(L.PointListCount), 0);
         for (int32_t f = 0; f < L.FaceListCount; ++f) {
             ZGXFace& face = L.FaceList[size_t(f)];
@@ -123,6 +158,35 @@ void ZintraObject2::GenerateVertexNormals(ZGXObject& L) {
                     slot = 1 + modIndex2::AppendNormal(pointNormal[size_t(corner.Point)],
                                                        L.NormalList, L.NormalListCount);
                 corner.Normal = slot - 1;
+            }
+        }
+    });
+}
+
+void ZintraObject2::RefreshVertexNormals(ZGXObject& L, const std::vector<int32_t>& Points) {
+    ObjectTrap([&] {
+        ZintraSceneGraph& sg = Deref(sceneGraph_);
+        std::vector<ZGXVector>& faceNormal = refresh_.faceNormals;
+        if (faceNormal.size() != size_t(L.FaceListCount)) RaiseObjectBadIndex();
+        std::vector<uint8_t> faceMoved(size_t(L.FaceListCount), 0);
+        std::vector<int32_t> faces;
+        for (int32_t p : Points) {
+            const ZGXPoint& point = Used(L.PointList, L.PointListCount, p);
+            for (int32_t k = 0; k < point.FaceCount; ++k) {
+                const int32_t f = Element(point.FaceList, k);
+                if (!Element(faceMoved, f)) faceMoved[size_t(f)] = 1, faces.push_back(f);
+            }
+        }
+        for (int32_t f : faces) {
+            faceNormal[size_t(f)] = {};
+            FaceNormalOf(sg, L, Used(L.FaceList, L.FaceListCount, f), faceNormal[size_t(f)]);
+        }
+        for (int32_t f : faces) {
+            const ZGXFace& face = L.FaceList[size_t(f)];
+            for (int32_t c = 0; c < face.PointCount; ++c) {
+                const ZGXFacePoint& corner = Element(face.PointList, c);
+                Used(L.NormalList, L.NormalListCount, corner.Normal).Vector = PointNormalOf(
+                    sg, Used(L.PointList, L.PointListCount, corner.Point), faceNormal);
             }
         }
     });

@@ -61,6 +61,13 @@ private:
 
 void ZintraObject2::SmoothLevel(const ZGXObject& Source, ZGXObject& Destination,
                                 ZGXCondition Condition, float Angle, float Tension) {
+    SmoothLevelPart(Source, Destination, Condition, Angle, Tension, nullptr, nullptr);
+}
+
+void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destination,
+                                    ZGXCondition Condition, float Angle, float Tension,
+                                    const std::vector<int32_t>* Vertices,
+                                    const std::vector<int32_t>* Edges) {
     ObjectTrap([&] {
         const float angleRad = ToRadians(Angle);
         const bool filter = (Condition == ZGXLessThan && Angle < 180.0f) ||
@@ -93,14 +100,12 @@ void ZintraObject2::SmoothLevel(const ZGXObject& Source, ZGXObject& Destination,
             return sum;
         };
 
-        // Vertex points first, so that they see the edge points at their
-        // midpoints.
-        for (int32_t i = 0; i < Source.PointListCount; ++i) {
+        auto vertexPoint = [&](int32_t i) {
             const ZGXPoint& point = Used(Source.PointList, Source.PointListCount, i);
             const int32_t n = point.FaceCount;
-            if (n <= 0) continue;
+            if (n <= 0) return;
             const ZGXVector SF = facePoints(point.FaceList, n);
-            if (!passes(point.Point, around, n)) continue;
+            if (!passes(point.Point, around, n)) return;
             const float fn = float(n);
             const ZGXVector F = Over(SF, fn);
             ZGXVector SE;
@@ -117,22 +122,32 @@ void ZintraObject2::SmoothLevel(const ZGXObject& Source, ZGXObject& Destination,
                 return float(full * apply + double(p) * keep);
             };
             P = {rule(R.x, F.x, P.x), rule(R.Y, F.Y, P.Y), rule(R.Z, F.Z, P.Z)};
-        }
-
-        for (int32_t e = 0; e < Source.EdgeListCount; ++e) {
+        };
+        auto edgePoint = [&](int32_t e) {
             const ZGXEdge& edge = Used(Source.EdgeList, Source.EdgeListCount, e);
             const int32_t c = edge.FaceCount;
             ZGXVector& point = pointOf(edge.ApplicationData);
             const ZGXVector E = point;
             if (c <= 0) RaiseObjectBadIndex();
             const ZGXVector SF = facePoints(edge.FaceList, c);
-            if (!passes(E, around, c)) continue;
+            if (!passes(E, around, c)) return;
             const ZGXVector A = Over(SF, float(c));
             auto rule = [&](float a, float x) {
                 return float((double(a) + double(x)) / 2.0 * apply + double(x) * keep);
             };
             point = {rule(A.x, E.x), rule(A.Y, E.Y), rule(A.Z, E.Z)};
-        }
+        };
+
+        // Vertex points first, so that they see the edge points at their
+        // midpoints.
+        if (Vertices)
+            for (int32_t i : *Vertices) vertexPoint(i);
+        else
+            for (int32_t i = 0; i < Source.PointListCount; ++i) vertexPoint(i);
+        if (Edges)
+            for (int32_t e : *Edges) edgePoint(e);
+        else
+            for (int32_t e = 0; e < Source.EdgeListCount; ++e) edgePoint(e);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "meshobject/ZintraObject2.h"
 
 #include <cmath>
+#include <utility>
 
 namespace ZintraSG {
 
@@ -78,11 +79,19 @@ void ZintraObject2::ShowLevel(ZGXObject& L, bool pointRefresh,
 }
 
 void ZintraObject2::FinishWireframe() {
+    // Setting a value a builder has already would count as a change and
+    // make the renderer convert it again at the next frame.
+    auto quality = [](rm::MeshBuilder& b, int32_t q) {
+        if (b.GetQuality() != q) b.SetQuality(q);
+    };
+    auto enable = [](rm::MeshBuilder& b, int32_t flags) {
+        if (b.GetEnable() != flags) b.Enable(flags);
+    };
     rm::MeshBuilder& R = Deref(render_);
-    R.SetQuality(quality_);
-    Current().SetQuality(rm::quality::FillWireframe);
-    Current().Enable(rm::enable::All);
-    R.Enable(rm::enable::Render);
+    quality(R, quality_);
+    quality(Current(), rm::quality::FillWireframe);
+    enable(Current(), rm::enable::All);
+    enable(R, rm::enable::Render);
     rmDataCurrent_ = true;
 }
 
@@ -105,6 +114,8 @@ void ZintraObject2::BuildSmoothedLevels(bool pointRefresh) {
 
 void ZintraObject2::BuildVisual(const std::vector<com::Ref<ZintraTexture2>>& TextureList,
                                 int32_t TextureListCount, bool FullRebuild) {
+    // Only a build that ends well leaves state for the next one to follow.
+    const bool followable = std::exchange(refresh_.valid, false);
     ObjectTrap([&] {
         if (attributes_.ObjectType == ZGXPatch) {
             BuildPatchVisual(TextureList, TextureListCount, FullRebuild);
@@ -138,11 +149,19 @@ void ZintraObject2::BuildVisual(const std::vector<com::Ref<ZintraTexture2>>& Tex
             rmDataCurrent_ = true;
             return;
         }
-        BuildSmoothedLevels(pointRefresh);
         ZGXObject& shown = levels_[size_t(levels)];
-        GenerateVertexNormals(shown);
+        std::vector<int32_t> moved;
+        const bool followed =
+            pointRefresh && !mirrored && followable && RefreshMovedPoints(levels, moved);
+        if (followed) {
+            RefreshVertexNormals(shown, moved);
+        } else {
+            BuildSmoothedLevels(pointRefresh);
+            GenerateVertexNormals(shown, pointRefresh);
+        }
         ShowLevel(shown, pointRefresh, TextureList, TextureListCount);
         FinishWireframe();
+        if (!mirrored) KeepRefreshState(levels, followed);
     });
 }
 
@@ -184,7 +203,7 @@ void ZintraObject2::BuildPatchVisual(const std::vector<com::Ref<ZintraTexture2>>
 
     const ZGXAxis axis = attributes_.MirrorAxis;
     if (axis == ZGXAxisNone) {
-        GenerateVertexNormals(surface);
+        GenerateVertexNormals(surface, pointRefresh);
         ShowLevel(surface, pointRefresh, TextureList, TextureListCount);
         FinishWireframe();
         return;
@@ -195,7 +214,7 @@ void ZintraObject2::BuildPatchVisual(const std::vector<com::Ref<ZintraTexture2>>
         if (c > plane) plane = c;
     }
     MirrorInto(surface, plane, pointRefresh);
-    GenerateVertexNormals(mirrorModel_);
+    GenerateVertexNormals(mirrorModel_, pointRefresh);
     ShowLevel(mirrorModel_, pointRefresh, TextureList, TextureListCount);
     FinishWireframe();
 }

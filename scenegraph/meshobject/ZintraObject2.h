@@ -270,8 +270,9 @@ public:
     // its MaterialList and translation lists stay.
     static void ClearLevel(ZGXObject& L);
     // One normal per used point: the normalised sum of the normals of the
-    // faces around it.
-    void GenerateVertexNormals(ZGXObject& L);
+    // faces around it. KeepIndexes: the faces are those of the last call,
+    // whose normal entries only get their new directions.
+    void GenerateVertexNormals(ZGXObject& L, bool KeepIndexes = false);
     // Rebuilds the list of distinct face materials unless it is current;
     // every face then carries the shared material whose application data
     // is its entry.
@@ -320,6 +321,22 @@ private:
                        std::span<float> OutZ);
     // Empties, divides or refreshes and smooths levels 1 to n.
     void BuildSmoothedLevels(bool pointRefresh);
+    // A point refresh of levels 1 to n that recomputes only what the points
+    // of level 0 that moved since the last build reach; Moved comes back as
+    // the points of level n it changed. False, with nothing changed, when
+    // the state the last build left does not fit (the caller knows whether
+    // it left any).
+    bool RefreshMovedPoints(int32_t levels, std::vector<int32_t>& Moved);
+    // Records what RefreshMovedPoints starts from after a build of levels
+    // 1 to n; Checked: their layout is known to fit already.
+    void KeepRefreshState(int32_t levels, bool Checked);
+    // SmoothLevel over the given vertex and edge points only (all: none).
+    void SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destination, ZGXCondition Condition,
+                         float Angle, float Tension, const std::vector<int32_t>* Vertices,
+                         const std::vector<int32_t>* Edges);
+    // GenerateVertexNormals with the indexes kept, for the faces around
+    // the given points.
+    void RefreshVertexNormals(ZGXObject& L, const std::vector<int32_t>& Points);
     // Emits L into the render mesh builder, or only moves its vertices and
     // normals when the counts still match.
     void ShowLevel(ZGXObject& L, bool pointRefresh,
@@ -366,6 +383,15 @@ private:
     std::vector<ZintraVertexBufferDX8> vertexLists_;
     std::vector<com::Ref<Direct3DVertexBuffer8>> vertexBuffers_;
     std::vector<int32_t> lastVertex_;
+    // What the last build of a smoothed surface left for the next point
+    // refresh: level 0's points, the shown level's face normals and a hash
+    // of the derived levels' points.
+    struct RefreshState {
+        bool valid = false;
+        std::vector<ZGXVector> base;
+        std::vector<ZGXVector> faceNormals;
+        uint64_t derivedHash = 0;
+    } refresh_;
 };
 
 }  // namespace ZintraSG

@@ -3,9 +3,11 @@
 #include "MeshSupport.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace ZintraSG;
 using sgtest::AddCube;
+using sgtest::AddTorus;
 using sgtest::ErrorOf;
 
 namespace {
@@ -111,6 +113,63 @@ TEST_F(VisualBuildTest, PointRefreshOnlyMovesVerticesAndNormals) {
     }
     for (size_t k = 0; k < refreshedNormals.size(); ++k)
         EXPECT_NEAR(refreshedNormals[k].x, Render().Normals()[k].x, 1e-5) << k;
+}
+
+TEST_F(VisualBuildTest, RefreshOfTheMovedPointsLeavesWhatTheWholeRefreshLeaves) {
+    struct Case {
+        const char* name;
+        int32_t levels;
+        ZGXCondition condition;
+        float angle, tension;
+    };
+    const Case cases[] = {{"one level", 1, ZGXGreaterThan, 0, 0},
+                          {"two levels", 2, ZGXGreaterThan, 0, 0},
+                          {"three levels, flat spots only, tension", 3, ZGXGreaterThan, 20, 0.25f},
+                          {"sharp spots only", 2, ZGXLessThan, 170, 0}};
+    // The drag's steps: where some points of the cage are now, off their
+    // start.
+    const std::vector<std::vector<std::pair<int, ZGXVector>>> steps = {
+        {{0, {0.1f, 0, 0.2f}}},
+        {{0, {0.2f, 0, 0.3f}}, {1, {0, 0.1f, 0}}},
+        {},
+        {{0, {0, 0, 0}}, {1, {0, 0, 0}}},
+        {{37, {-0.3f, 0.2f, 0.1f}}, {38, {0.3f, 0, 0}}, {61, {0, 0, -0.4f}}, {95, {0.5f, 0.5f, 0}}},
+    };
+    for (const Case& c : cases) {
+        // a follows the moved points; b, whose derived points are disturbed
+        // before each step, has to refresh them all.
+        auto a = sg->CreateObject(), b = sg->CreateObject();
+        for (auto* o : {&a, &b}) {
+            AddTorus(**o, 12, 8);
+            (*o)->SetSmoothingLevel(c.levels);
+            (*o)->SetSmoothingCondition(c.condition);
+            (*o)->SetSmoothingAngle(c.angle);
+            (*o)->SetSmoothingTension(c.tension);
+            (*o)->BuildVisual({}, 0, true);
+        }
+        const auto start = a->StandardMeshBuilder()->Vertices();
+        for (size_t k = 0; k < steps.size(); ++k) {
+            for (auto [p, d] : steps[k]) {
+                const rm::Vector& s = start[size_t(p)];
+                a->SetPoint(p, s.x + d.x, s.y + d.Y, s.z + d.Z);
+                b->SetPoint(p, s.x + d.x, s.y + d.Y, s.z + d.Z);
+            }
+            b->Level(1).PointList[0].Point.x += 1;
+            a->BuildVisual({}, 0, false);
+            b->BuildVisual({}, 0, false);
+            const rm::MeshBuilder &ra = *a->RenderMeshBuilder(), &rb = *b->RenderMeshBuilder();
+            ASSERT_EQ(ra.Vertices().size(), rb.Vertices().size()) << c.name;
+            ASSERT_EQ(ra.Normals().size(), rb.Normals().size()) << c.name;
+            EXPECT_EQ(std::memcmp(ra.Vertices().data(), rb.Vertices().data(),
+                                  ra.Vertices().size() * sizeof(rm::Vector)),
+                      0)
+                << c.name << ", step " << k << ": points";
+            EXPECT_EQ(std::memcmp(ra.Normals().data(), rb.Normals().data(),
+                                  ra.Normals().size() * sizeof(rm::Vector)),
+                      0)
+                << c.name << ", step " << k << ": normals";
+        }
+    }
 }
 
 TEST_F(VisualBuildTest, MirroredMeshHidesItsEditableHalf) {

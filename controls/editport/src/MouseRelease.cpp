@@ -284,6 +284,16 @@ void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y
                 if (ObjectRef mesh = ActiveMeshBuilder()) RestoreDragStartPoints(mesh);
             UpdateEditCoordinateData(udtActiveSelection_);
         }
+        if (intMouseDownButton != 0 && lngDragState == ztrDragAreaSelect) {
+            AreaSelect(X, Y);
+            if (udtActiveSelection_.ActiveFacesCount != 0)
+                if (ObjectRef mesh = ActiveMeshBuilder()) {
+                    InEditport([&] {
+                        modAffectedVertices::FillAffectedPoints(*mesh, udtActiveSelection_);
+                    });
+                    UpdateEditCoordinateData(udtActiveSelection_);
+                }
+        }
         // A release that never reached the cursor return still shows it.
         RestoreDragCursor();
 

@@ -45,24 +45,23 @@ TEST_F(EditportTestBase, AMouseDragOnTheWidgetMovesTheCubesFrame) {
     e.SetCameraOrientation(0, 0, 1, 0, 1, 0);
     e.RenderScene();
     QWidget* surface = &widget->ViewportView();
-    // The cube is under the cursor: the press takes the hovered item.
-    e.SetDynamicHighlightFrame(frame);
-    e.SetDynamicHighlightMeshBuilder(cube);
-    ZGXSelection& d = e.udtDynamicSelection();
-    d.SelectionType = ZintraSG::ZGXSelectFace;
-    d.ActiveMeshID = 111;
-    d.ActiveFaces = {0};
-    d.ActiveFacesCount = 1;
+    // The pointer comes to rest over the cube: its hover pick finds it and
+    // the press takes the hovered item. (A press alone brings no move, and
+    // the viewport passes on one move per 33 ms.)
+    auto moveTo = [&](int x, Qt::MouseButtons held) {
+        clock->Advance(40);
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, 120), surface->mapToGlobal(QPointF(x, 120)),
+                         Qt::NoButton, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(surface, &move);
+    };
+    moveTo(160, Qt::NoButton);
+    ASSERT_EQ(e.DynamicHighlightMeshBuilder().Get(), cube.Get());
+    clock->Advance(40);
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(160, 120));
     ASSERT_NE(e.lngDragState, 0);
     ASSERT_FALSE(cursor->Visible());
-    for (int x = 170; x <= 260; x += 10) {
-        clock->Advance(40);
-        // A move with the button held, as the window system reports it.
-        QMouseEvent move(QEvent::MouseMove, QPointF(x, 120), surface->mapToGlobal(QPointF(x, 120)),
-                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(surface, &move);
-    }
+    // Moves with the button held, as the window system reports them.
+    for (int x = 170; x <= 260; x += 10) moveTo(x, Qt::LeftButton);
     QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(260, 120));
 
     ZGXVector p;

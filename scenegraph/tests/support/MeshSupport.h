@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace sgtest {
@@ -39,6 +40,28 @@ inline void AddCube(ZintraSG::ZintraObject2& object) {
     object.AddFaces(24, points, 24, normals, data, faces);
     for (int v = 0; v < 24; ++v)
         object.SetTextureCoordinates(v, float(v % 4 & 1), float(v % 4 >> 1));
+}
+
+// A closed cage of u x v quads: a torus around the z axis, 8 units across,
+// one normal for all corners.
+inline void AddTorus(ZintraSG::ZintraObject2& object, int u, int v) {
+    std::vector<ZintraSG::ZGXVector> points;
+    std::vector<int32_t> data;
+    for (int i = 0; i < u; ++i)
+        for (int j = 0; j < v; ++j) {
+            const double a = 2 * M_PI * i / u, b = 2 * M_PI * j / v, r = 3 + std::cos(b);
+            points.push_back({float(r * std::cos(a)), float(r * std::sin(a)), float(std::sin(b))});
+        }
+    auto at = [&](int i, int j) { return (i % u) * v + (j % v); };
+    for (int i = 0; i < u; ++i)
+        for (int j = 0; j < v; ++j) {
+            data.push_back(4);
+            for (int p : {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)})
+                data.insert(data.end(), {p, 0});
+        }
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    object.AddFaces(int32_t(points.size()), points, 1, {{0, 0, 1}}, data, faces);
 }
 
 inline ZintraSG::ZGXPoint PointAt(float x, float y, float z) {

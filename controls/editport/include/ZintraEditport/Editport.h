@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 #include <cstdint>
@@ -84,6 +85,8 @@ enum ztrHighlightMode : int32_t {
     ztrHighlightDirection = 1,
     ztrHighlightWrap = 2
 };
+
+class AreaVolume;
 
 // The item kind of a builder point handle: it gets the first gizmo only.
 inline constexpr int32_t kBuilderPointHandle = 30;
@@ -584,6 +587,9 @@ public:
     void DragRotateVertices(float x, float y, float z);
     // The area selection's rectangle from the press point to (X, Y).
     void DrawAreaRectangle(float X, float Y);
+    // The release of an area selection: the faces or points of one plain
+    // mesh inside that rectangle, through the view's whole depth.
+    void AreaSelect(float X, float Y);
     // Pulls the surface around the pressed point by the whole drag so far.
     void DragDeform(float x, float y, float z, bool blnWriteChange);
     // Puts the active mesh back to its drag-start points, in its own
@@ -713,6 +719,11 @@ private:
     void RaiseRenderViews();
     // The active mesh as a lit wireframe, its quality saved for the removal.
     ZintraSG::ZintraObject2& ShowActiveAsWireframe();
+    // The corners of the area rectangle at a screen depth, in the order
+    // top-left, top-right, bottom-right, bottom-left.
+    std::array<ZGXVector, 4> AreaCorners(float X, float Y, float ScreenZ);
+    bool AreaSelectMesh(const AreaVolume& volume, const ZGXVector& view, GroupRef& frame,
+                        ObjectRef& mesh);
 
     std::unique_ptr<Viewport> ownViewport_;
     Viewport* plexvViewport = nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ZintraSG.h>
+#include <com/Error.h>
 
 #include <QImage>
 
@@ -98,6 +99,14 @@ public:
     virtual std::optional<GroupRef> rmfAnimationCamera() { return std::nullopt; }
     virtual std::optional<ObjectRef> rmmbAnimationCamera() { return std::nullopt; }
     virtual std::optional<float> CameraFieldOfView() { return std::nullopt; }
+    // The scene's frames from 1, and a frame's plain meshes from 0 by the
+    // frame's record ID; none past the end. Not offered: they raise.
+    virtual GroupRef rmfGetFrameItem(int32_t) {
+        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+    }
+    virtual ObjectRef rmmbGetMeshBuilderFromFrame(int32_t, int32_t) {
+        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+    }
     // Whether the face paint tool lays a texture.
     virtual std::optional<bool> blnPaintingTexture() { return std::nullopt; }
 };
