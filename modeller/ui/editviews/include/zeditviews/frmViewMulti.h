@@ -94,10 +94,10 @@ public:
     }
     // The item-th group of the scene (1-based, in load order); none outside
     // 1 to the count.
-    ZintraEditport::GroupRef rmfGetFrameItem(int32_t item);
+    ZintraEditport::GroupRef rmfGetFrameItem(int32_t item) override;
     // The item-th object (from 0) of the group whose record ID is frameID,
     // in ascending Mesh ID. None past the last one.
-    ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item);
+    ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) override;
 
     // The main window's side of selections, status texts and attribute
     // changes; none: a shell that does nothing. It must outlive the window.
