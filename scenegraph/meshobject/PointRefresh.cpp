@@ -7,6 +7,7 @@ namespace ZintraSG {
 
 void ZintraObject2::RefreshDividedPoints(const ZGXObject& Source, ZGXObject& Destination) {
     ObjectTrap([&] {
+        LevelEdited(Destination);
         ZGXObject& D = Destination;
         auto at = [&](int32_t point) -> ZGXVector& {
             return Used(D.PointList, D.PointListCount, point).Point;

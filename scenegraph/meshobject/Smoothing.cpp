@@ -62,6 +62,7 @@ private:
 void ZintraObject2::SmoothLevel(const ZGXObject& Source, ZGXObject& Destination,
                                 ZGXCondition Condition, float Angle, float Tension) {
     ObjectTrap([&] {
+        LevelEdited(Destination);
         const float angleRad = ToRadians(Angle);
         const bool filter = (Condition == ZGXLessThan && Angle < 180.0f) ||
                             (Condition == ZGXGreaterThan && Angle > 0.0f);
