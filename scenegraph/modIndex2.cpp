@@ -281,4 +281,58 @@ int32_t PointIndexer::Index(const ZGXPoint& point) {
     });
 }
 
+bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<int32_t>& moved,
+                      int32_t type) {
+    if (moved.empty()) return true;
+    auto bucketOf = [&](const ZGXVector& p) {
+        return BucketOfSingle(float(double(p.x) + double(p.Y) + double(p.Z)), type);
+    };
+    // Every cell a point near a moved one can lie in, chained by key.
+    struct Hit {
+        uint64_t key;
+        int32_t point;
+    };
+    std::vector<Hit> hits;
+    constexpr double reach = 1.001e-4;
+    ZGXVector lo = points[size_t(moved[0])], hi = lo;
+    for (const int32_t m : moved) {
+        const ZGXVector& p = points[size_t(m)];
+        ForEachNearCell(p, [&](uint64_t key) { hits.push_back({key, m}); });
+        lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
+        hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
+    }
+    size_t room = 16;
+    while (room < 2 * hits.size()) room *= 2;
+    const size_t mask = room - 1;
+    std::vector<uint64_t> keys(room, 0);
+    std::vector<int32_t> heads(room, -1), next(hits.size(), -1);
+    auto slotOf = [&](uint64_t key) {
+        size_t i = size_t(key) & mask;
+        while (heads[i] >= 0 && keys[i] != key) i = (i + 1) & mask;
+        return i;
+    };
+    for (size_t h = 0; h < hits.size(); ++h) {
+        const size_t slot = slotOf(hits[h].key);
+        keys[slot] = hits[h].key;
+        next[h] = heads[slot];
+        heads[slot] = int32_t(h);
+    }
+    auto outside = [&](float v, float a, float b) {
+        return double(v) < double(a) - reach || double(v) > double(b) + reach;
+    };
+    for (size_t q = 0; q < points.size(); ++q) {
+        const ZGXVector& p = points[q];
+        if (outside(p.x, lo.x, hi.x) || outside(p.Y, lo.Y, hi.Y) || outside(p.Z, lo.Z, hi.Z))
+            continue;
+        const uint64_t key = KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
+        for (int32_t h = heads[slotOf(key)]; h >= 0; h = next[size_t(h)]) {
+            const int32_t m = hits[size_t(h)].point;
+            if (size_t(m) != q && Near(points[size_t(m)], p) &&
+                bucketOf(points[size_t(m)]) == bucketOf(p))
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace ZintraSG::modIndex2

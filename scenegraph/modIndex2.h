@@ -60,6 +60,13 @@ private:
     size_t cells_ = 0;
 };
 
+// True when no point of points listed in moved matches another point of
+// points as IndexPoint matches (same bucket of a table of type, within the
+// tolerance). The points must be finite, their coordinate sums Singles.
+// Costs a look-up per point near the moved ones.
+bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<int32_t>& moved,
+                      int32_t type);
+
 // The bucket of a Single key (points: x + Y + Z; normals: x; UVs: U + V)
 // and of a Long key (edges and pairs: their first point).
 int32_t BucketOfSingle(float key, int32_t type);

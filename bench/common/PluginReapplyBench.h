@@ -44,12 +44,17 @@ struct Scene {
     }
 };
 
-inline void Run(benchmark::State& state, const char* name, ZintraOperation6::ModifyArgs& a) {
+// With warmUp, that many calls run before the timing: the first calls on a
+// fresh mesh rebuild its model in full (its points are renumbered once),
+// later ones over an unchanged face structure only follow the points.
+inline void Run(benchmark::State& state, const char* name, ZintraOperation6::ModifyArgs& a,
+                int warmUp = 0) {
     auto op = Host().Create(name);
     if (!op) {
         state.SkipWithError("plug-in not found");
         return;
     }
+    for (int i = 0; i < warmUp; ++i) op->Modify(a);
     for (auto _ : state) op->Modify(a);
     state.counters["points"] = double(a.Object->GetPointCount());
     state.counters["faces"] = double(a.Object->GetFaceCount());

@@ -20,6 +20,7 @@ void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingC
         // Only levels 1 to 4 exist: refused before anything is captured.
         if (n < 0 || n >= kLevelCount) RaiseObjectBadIndex();
         CaptureModel();
+        DropPositionSync();
         for (int32_t i = 1; i <= n; ++i) {
             levels_[size_t(i)] = DivideLevel(levels_[size_t(i - 1)]);
             SmoothLevel(levels_[size_t(i - 1)], levels_[size_t(i)], udtSmoothingCondition,
@@ -34,6 +35,7 @@ void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingC
 void ZintraObject2::Divide() {
     ObjectTrap([&] {
         CaptureModel();
+        DropPositionSync();
         levels_[0] = DivideLevel(levels_[0]);
         CreaseLevel(levels_[0], CreaseAngleOf());
         rmDataCurrent_ = false;

@@ -79,11 +79,13 @@ void ZintraObject2::CreaseLevel(ZGXObject& Level, float CreaseAngle) {
         };
         auto smooth = [&](int32_t e) { return Element(edgeCosines, e) > creaseCosine; };
 
+        bool renumbered = false;
         for (int32_t f = 0; f < L.FaceListCount; ++f) {
             ZGXFace& face = L.FaceList[size_t(f)];
             const int32_t n = face.PointCount;
             for (int32_t k = 0; k < n; ++k) {
                 ZGXFacePoint& corner = Element(face.PointList, k);
+                const int32_t before = corner.Normal;
                 const int32_t current = Element(face.EdgeList, k);
                 const int32_t previous = Element(face.EdgeList, k > 0 ? k - 1 : n - 1);
                 const bool currentSmooth = smooth(current), previousSmooth = smooth(previous);
@@ -95,8 +97,10 @@ void ZintraObject2::CreaseLevel(ZGXObject& Level, float CreaseAngle) {
                     corner.Normal = indexOf(edgeIndex, edgeNormals, previous, true);
                 else
                     corner.Normal = indexOf(faceIndex, faceNormals, f, false);
+                renumbered = renumbered || corner.Normal != before;
             }
         }
+        if (renumbered) CornerNormalsEdited(L);
     });
 }
 

@@ -58,6 +58,7 @@ ZGXObject StartDerivedLevel(const ZGXObject& source) {
 
 ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel) {
     return ObjectTrap([&] {
+        LevelEdited(SourceLevel);
         ZGXObject& S = SourceLevel;
         ZGXObject result = StartDerivedLevel(S);
         if (S.PointListCount == 0 || S.FaceListCount == 0) return result;

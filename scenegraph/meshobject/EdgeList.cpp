@@ -11,6 +11,7 @@ namespace ZintraSG {
 void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector<ZGXFace>& NewFaces,
                                        int32_t NewFaceCount) {
     ObjectTrap([&] {
+        LevelEdited(TargetLevel);
         ZGXObject& L = TargetLevel;
         if (NewFaceCount >= 1) {
             if (size_t(NewFaceCount) > NewFaces.size()) RaiseObjectBadIndex();

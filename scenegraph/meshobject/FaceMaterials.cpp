@@ -11,20 +11,27 @@ namespace ZintraSG {
 
 namespace {
 
-bool SameMaterial(const ZGXMaterial& a, const ZGXMaterial& b) {
-    return a.RaytraceAttributes == b.RaytraceAttributes && a.Color == b.Color &&
-           a.Power == b.Power && a.AmbientRed == b.AmbientRed && a.AmbientGreen == b.AmbientGreen &&
-           a.AmbientBlue == b.AmbientBlue && a.EmissiveRed == b.EmissiveRed &&
-           a.EmissiveGreen == b.EmissiveGreen && a.EmissiveBlue == b.EmissiveBlue &&
-           a.SpecularRed == b.SpecularRed && a.SpecularGreen == b.SpecularGreen &&
-           a.SpecularBlue == b.SpecularBlue && a.Texture == b.Texture;
-}
-
 ZGXVector Sub(const ZGXVector& a, const ZGXVector& b) {
     return {a.x - b.x, a.Y - b.Y, a.Z - b.Z};
 }
 
 }  // namespace
+
+ZGXMaterial FaceMaterialRecord(const rm::Face& Face, const rm::Material& Material) {
+    ZGXMaterial record;
+    record.Color = int32_t(Face.GetColor());
+    record.Power = Material.GetPower();
+    const rm::ColorRGB ambient = Material.GetAmbient(), emissive = Material.GetEmissive(),
+                       specular = Material.GetSpecular();
+    record.AmbientRed = ambient.r, record.AmbientGreen = ambient.g, record.AmbientBlue = ambient.b;
+    record.EmissiveRed = emissive.r, record.EmissiveGreen = emissive.g,
+    record.EmissiveBlue = emissive.b;
+    record.SpecularRed = specular.r, record.SpecularGreen = specular.g,
+    record.SpecularBlue = specular.b;
+    record.Texture = Face.GetTexture() ? Face.GetTexture()->GetName() : std::string("0");
+    record.RaytraceAttributes = Material.GetName();
+    return record;
+}
 
 com::Ref<rm::Material> ZintraObject2::MaterialOf(rm::Face& Face) {
     if (const auto& material = Face.GetMaterial()) return material;
@@ -36,6 +43,7 @@ com::Ref<rm::Material> ZintraObject2::MaterialOf(rm::Face& Face) {
 void ZintraObject2::CaptureFaceMaterials(std::vector<ZGXMaterial>& List, int32_t& Count) {
     ObjectTrap([&] {
         if (materialListCurrent_) return;
+        DropPositionSync();
         List.clear();
         Count = 0;
         std::vector<com::Ref<rm::Material>> rmMaterials;
@@ -49,20 +57,8 @@ void ZintraObject2::CaptureFaceMaterials(std::vector<ZGXMaterial>& List, int32_t
 void ZintraObject2::CaptureFaceMaterial(rm::Face& Face, std::vector<ZGXMaterial>& List,
                                         std::vector<com::Ref<rm::Material>>& RMMaterialList,
                                         int32_t& Count) {
-    ZGXMaterial record;
-    record.Color = int32_t(Face.GetColor());
     auto material = MaterialOf(Face);
-    record.Power = material->GetPower();
-    const rm::ColorRGB ambient = material->GetAmbient(), emissive = material->GetEmissive(),
-                       specular = material->GetSpecular();
-    record.AmbientRed = ambient.r, record.AmbientGreen = ambient.g, record.AmbientBlue = ambient.b;
-    record.EmissiveRed = emissive.r, record.EmissiveGreen = emissive.g,
-    record.EmissiveBlue = emissive.b;
-    record.SpecularRed = specular.r, record.SpecularGreen = specular.g,
-    record.SpecularBlue = specular.b;
-    record.Texture = Face.GetTexture() ? Face.GetTexture()->GetName() : std::string("0");
-    record.RaytraceAttributes = material->GetName();
-
+    const ZGXMaterial record = FaceMaterialRecord(Face, *material);
     int32_t match = -1;
     for (int32_t i = 0; i < Count && match < 0; ++i)
         if (SameMaterial(Element(List, i), record)) match = i;
@@ -110,6 +106,7 @@ ZGXVector PointNormalOf(ZintraSceneGraph& sg, const ZGXPoint& point,
 
 void ZintraObject2::GenerateVertexNormals(ZGXObject& L, bool KeepIndexes) {
     ObjectTrap([&] {
+        LevelEdited(L);
         ZintraSceneGraph& sg = Deref(sceneGraph_);
         // Every corner must still name an entry of the list; else the
         // entries are made anew.

@@ -44,7 +44,8 @@ void ZintraObject2::BuildRMData(const std::vector<com::Ref<ZintraTexture2>>& Tex
                                 int32_t TextureListCount) {
     ObjectTrap([&] {
         ZGXObject& L = levels_[0];
-        if (EmitModel(CurrentMeshBuilder(), L, TextureList, TextureListCount)) {
+        const bool positionsOnly = EmitPositionsOnly(TextureList, TextureListCount);
+        if (positionsOnly || EmitModel(CurrentMeshBuilder(), L, TextureList, TextureListCount)) {
             // The mesh builder now holds one vertex per emitted pair and the
             // level's normals in order: write-through edits must follow that.
             L.RMPointTranslationList.resize(size_t(pointUVListCount_));
@@ -53,6 +54,7 @@ void ZintraObject2::BuildRMData(const std::vector<com::Ref<ZintraTexture2>>& Tex
             L.RMNormalTranslationList.resize(size_t(L.NormalListCount));
             for (int32_t j = 0; j < L.NormalListCount; ++j)
                 L.RMNormalTranslationList[size_t(j)] = j;
+            if (!positionsOnly) RecordPositionSync();
         }
         modelCurrent_ = true;
         rmDataCurrent_ = true;
@@ -64,6 +66,10 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
                               int32_t TextureListCount) {
     return ObjectTrap([&] {
         if (rmDataCurrent_ || L.PointListCount == 0 || L.FaceListCount == 0) return false;
+        // The pair list and the mesh builder change (level 0 does not):
+        // BuildRMData records anew.
+        sync_.emitted = sync_.chain = false;
+        sync_.textures.clear();
         Deref(B).Empty(0);
 
         std::vector<int32_t> pairTable;
@@ -106,6 +112,7 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
 
         com::Ref<ZintraFaceArray> faces;
         AddRMFaces(B, pointUVListCount_, vertices, L.NormalListCount, normals, D, faces);
+        sync_.data = std::move(D);
         for (int32_t t = 0; t < pointUVListCount_; ++t) {
             const ZGXUV& uv = Used(L.UVList, L.UVListCount, pointUVList_[size_t(t)].UV).Coordinate;
             SetRMTextureCoordinates(B, t, uv.U, uv.V);
@@ -134,6 +141,7 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
             materials.push_back(material);
             textures.push_back(texture);
         }
+        sync_.textures = textures;
         for (int32_t v = 0; v < faces->GetSize(); ++v) {
             const ZGXFace& face = L.FaceList[size_t(v)];
             const int32_t m = face.Material;
@@ -150,7 +158,8 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
 
 void ZintraObject2::CaptureModel() {
     ObjectTrap([&] {
-        if (modelCurrent_) return;
+        if (modelCurrent_ || CapturePositionsOnly()) return;
+        DropPositionSync();
         CaptureFaceMaterials(faceMaterialList_, faceMaterialListCount_);
         // The old entries lend the room of their lists to the new ones: each
         // is refilled as if made afresh, without an allocation of its own.
@@ -252,6 +261,8 @@ void ZintraObject2::CaptureModel() {
         AddFaces2(faces, k, faceMaterialList_);
         L.FaceList.resize(size_t(k));
         modelCurrent_ = true;
+        sync_.captured = true;
+        sync_.captureVertexCount = nP;
     });
 }
 

@@ -223,7 +223,10 @@ void CopyThrough(const std::vector<int32_t>& translation, std::vector<Entry>& li
 }  // namespace
 
 bool ZintraObject2::WritesThrough() {
-    if (ShownMeshDerived() && modelCurrent_) return true;
+    if (ShownMeshDerived() && modelCurrent_) {
+        DropPositionSync();
+        return true;
+    }
     modelCurrent_ = false;
     return false;
 }
@@ -261,7 +264,9 @@ void ZintraObject2::SetPoints(int32_t IndexFirst, int32_t Count,
 }
 
 void ZintraObject2::SetNormal(int32_t Index, float x, float Y, float Z) {
+    const bool kept = NormalValuesKeepSync();
     Current().SetNormal(Index, x, Y, Z);
+    if (kept) sync_.changes = Current().GetChangeCount();
     ZGXObject& L = levels_[0];
     const ZGXVector value{x, Y, Z};
     if (WritesThrough())
@@ -274,7 +279,9 @@ void ZintraObject2::SetNormals(int32_t IndexFirst, int32_t Count,
     ObjectTrap([&] {
         auto copy = ToRM(Normal, size_t(std::max(Count, 0)));
         if (Normal.empty()) RaiseObjectBadIndex();
+        const bool kept = NormalValuesKeepSync();
         Current().SetNormals(IndexFirst, Count, copy.data());
+        if (kept) sync_.changes = Current().GetChangeCount();
         ZGXObject& L = levels_[0];
         if (WritesThrough())
             CopyThrough(L.RMNormalTranslationList, L.NormalList, L.NormalListCount, IndexFirst,
@@ -300,6 +307,7 @@ void ZintraObject2::Translate(float x, float Y, float Z) {
 
 int32_t ZintraObject2::AddPoint2(const ZGXPoint& Point) {
     return ObjectTrap([&] {
+        DropPositionSync();
         ZGXObject& L = levels_[0];
         return modIndex2::IndexPoint(Point, L.PointList, L.PointListCount, L.PointHashTable,
                                      L.PointHashTableType);
@@ -308,6 +316,7 @@ int32_t ZintraObject2::AddPoint2(const ZGXPoint& Point) {
 
 int32_t ZintraObject2::AddNormal2(const ZGXVector& Normal) {
     return ObjectTrap([&] {
+        DropPositionSync();
         ZGXObject& L = levels_[0];
         return modIndex2::IndexNormal(Normal, L.NormalList, L.NormalListCount, L.NormalHashTable,
                                       L.NormalHashTableType);
@@ -316,6 +325,7 @@ int32_t ZintraObject2::AddNormal2(const ZGXVector& Normal) {
 
 int32_t ZintraObject2::AddUV2(const ZGXUV& UV) {
     return ObjectTrap([&] {
+        DropPositionSync();
         ZGXObject& L = levels_[0];
         return modIndex2::IndexUV(UV, L.UVList, L.UVListCount, L.UVHashTable, L.UVHashTableType);
     });

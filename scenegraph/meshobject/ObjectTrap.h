@@ -14,6 +14,11 @@
 #include <utility>
 #include <vector>
 
+namespace rm {
+class Face;
+class Material;
+}  // namespace rm
+
 namespace ZintraSG {
 
 inline const std::string kObjectSource = "ZintraObject2";
@@ -73,6 +78,18 @@ inline void MakeHashTable(std::vector<int32_t>& table, int32_t& type, double ent
     type = entries > 4000 ? 1 : 0;
     table.assign(type ? 65536 : 256, 0);
 }
+
+inline bool SameMaterial(const ZGXMaterial& a, const ZGXMaterial& b) {
+    return a.RaytraceAttributes == b.RaytraceAttributes && a.Color == b.Color &&
+           a.Power == b.Power && a.AmbientRed == b.AmbientRed && a.AmbientGreen == b.AmbientGreen &&
+           a.AmbientBlue == b.AmbientBlue && a.EmissiveRed == b.EmissiveRed &&
+           a.EmissiveGreen == b.EmissiveGreen && a.EmissiveBlue == b.EmissiveBlue &&
+           a.SpecularRed == b.SpecularRed && a.SpecularGreen == b.SpecularGreen &&
+           a.SpecularBlue == b.SpecularBlue && a.Texture == b.Texture;
+}
+
+// The face-material entry that a face with that material reads as.
+ZGXMaterial FaceMaterialRecord(const rm::Face& Face, const rm::Material& Material);
 
 // A new material of power 0 with the values of a face-material entry.
 com::Ref<ZintraMaterialTwo> MakeEntryMaterial(ZintraSceneGraph& sceneGraph,

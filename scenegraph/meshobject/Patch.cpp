@@ -44,6 +44,7 @@ void ZintraObject2::EvaluatePatch(ZGXObject& Destination, int32_t R, int32_t C,
                                   const std::vector<float>& Z, const std::vector<float>& W,
                                   float Quality, int32_t CurveType, bool BuildFaces) {
     ObjectTrap([&] {
+        LevelEdited(Destination);
         const int32_t SR = SampleCount(R, Quality), SC = SampleCount(C, Quality);
         // Refused before the destination changes: a grid beyond the points,
         // or too few samples for a surface.
@@ -110,6 +111,7 @@ void ZintraObject2::EvaluatePatch(ZGXObject& Destination, int32_t R, int32_t C,
 
 void ZintraObject2::BuildPatchFaces(ZGXObject& Level, int32_t SC, int32_t SR) {
     ObjectTrap([&] {
+        LevelEdited(Level);
         if (SC < 2 || SR < 2) RaiseObjectBadIndex();
         std::vector<ZGXFace> faces(size_t(SC - 1) * size_t(SR - 1));
         size_t next = 0;

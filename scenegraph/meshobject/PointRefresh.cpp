@@ -92,6 +92,7 @@ uint64_t DerivedHash(const std::array<ZGXObject, ZintraObject2::kLevelCount>& le
 
 void ZintraObject2::RefreshDividedPoints(const ZGXObject& Source, ZGXObject& Destination) {
     ObjectTrap([&] {
+        LevelEdited(Destination);
         ZGXObject& D = Destination;
         auto at = [&](int32_t point) -> ZGXVector& {
             return Used(D.PointList, D.PointListCount, point).Point;

@@ -69,6 +69,7 @@ void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destinat
                                     const std::vector<int32_t>* Vertices,
                                     const std::vector<int32_t>* Edges) {
     ObjectTrap([&] {
+        LevelEdited(Destination);
         const float angleRad = ToRadians(Angle);
         const bool filter = (Condition == ZGXLessThan && Angle < 180.0f) ||
                             (Condition == ZGXGreaterThan && Angle > 0.0f);

@@ -47,6 +47,7 @@ void ZintraObject2::Clear() {
         Deref(standard_).Empty(0);
         Deref(visual_).Empty(0);
         for (auto& level : levels_) ClearLevel(level);
+        DropPositionSync();
         rmDataCurrent_ = true;
         modelCurrent_ = false;
         materialListCurrent_ = false;

@@ -243,10 +243,22 @@ public:
     // or a patch).
     bool ShownMeshDerived() const;
 
-    ZGXObject& Level(int32_t i) { return levels_.at(size_t(i)); }
+    // Open access to a level or the material list ends the position-only
+    // path until the next capture and emission.
+    ZGXObject& Level(int32_t i) {
+        DropPositionSync();
+        return levels_.at(size_t(i));
+    }
+    const ZGXObject& Level(int32_t i) const { return levels_.at(size_t(i)); }
     ZGXObject& MirrorModel() { return mirrorModel_; }
-    std::vector<ZGXMaterial>& FaceMaterialList() { return faceMaterialList_; }
-    int32_t& FaceMaterialListCount() { return faceMaterialListCount_; }
+    std::vector<ZGXMaterial>& FaceMaterialList() {
+        DropPositionSync();
+        return faceMaterialList_;
+    }
+    int32_t& FaceMaterialListCount() {
+        DropPositionSync();
+        return faceMaterialListCount_;
+    }
     const std::vector<ZGXPointUV>& PointUVList() const { return pointUVList_; }
     int32_t PointUVListCount() const { return pointUVListCount_; }
     const std::vector<ZintraVertexBufferDX8>& VertexLists() const { return vertexLists_; }
@@ -312,6 +324,53 @@ public:
     void BuildPatchFaces(ZGXObject& Level, int32_t SC, int32_t SR);
 
 private:
+    // What BuildRMData's last emission left, so that a capture after edits
+    // that moved vertices only, and the emission after it, can keep faces,
+    // edges and the point merge instead of rebuilding them.
+    struct PositionSync {
+        // Level 0 is a capture (of captureVertexCount vertices) whose
+        // points, faces, edges and texture coordinates are unchanged since.
+        bool captured = false;
+        int32_t captureVertexCount = 0;
+        // builder holds level 0 as BuildRMData emitted it, apart from
+        // vertex positions, while its change count is still changes.
+        bool emitted = false;
+        // Level 0 was captured back from that emission without a rebuild.
+        bool chain = false;
+        com::Ref<rm::MeshBuilder> builder;
+        uint64_t changes = 0;
+        std::vector<ZGXVector> positions;  // each point as emitted
+        std::vector<int32_t> firstVertex;  // each point's first vertex
+        std::vector<int32_t> data;         // the emitted face data
+        // Every corner of level 0 still has the normal index emitted.
+        bool cornerNormalsEmitted = false;
+        int32_t normalCount = 0;
+        std::vector<ZGXMaterial> entries;                // the face-material list emitted
+        std::vector<com::Ref<ZintraTexture2>> textures;  // bound to each entry
+        std::vector<int32_t> firstFace;                  // each entry's first face
+        std::vector<ZGXMaterial> records;                // what that face read as then
+        // Reading the face materials back gives the same list: faces take
+        // the entries in order and each reads as its own entry.
+        bool materialsReadBack = false;
+    };
+    void DropPositionSync();
+    // Drops the sync when Level is level 0.
+    void LevelEdited(const ZGXObject& Level);
+    // Level's corners got other normal indexes.
+    void CornerNormalsEdited(const ZGXObject& Level);
+    // The capture of a mesh builder whose vertices alone moved since the
+    // last emission; false (nothing of value written) when it does not apply.
+    bool CapturePositionsOnly();
+    // The emission over the faces already in the mesh builder; false, with
+    // the mesh builder untouched, when the faces would differ.
+    bool EmitPositionsOnly(const std::vector<com::Ref<ZintraTexture2>>& TextureList,
+                           int32_t TextureListCount);
+    void RecordPositionSync();
+    // True when the mesh builder is as the sync expects: an edit of normal
+    // values alone then keeps it, as the capture reads normals afresh and
+    // the emission rewrites them all.
+    bool NormalValuesKeepSync();
+
     rm::MeshBuilder& Current() const;
     float CreaseAngleOf() const;
     // One curve of n control points into m samples by the curve type.
@@ -392,6 +451,7 @@ private:
         std::vector<ZGXVector> faceNormals;
         uint64_t derivedHash = 0;
     } refresh_;
+    PositionSync sync_;
 };
 
 }  // namespace ZintraSG

@@ -266,3 +266,47 @@ TEST(PointIndexer, AnswersAndLinksAsIndexPoint) {
     used.Index(1, 2, 3);
     EXPECT_THROW(modIndex2::PointIndexer(used.list, used.count, used.table, 0), com::Error);
 }
+
+TEST(MovedPointsApart, AnswersAsIndexPointWouldMerge) {
+    const float border = (1.0f - 0.3711f) / 1024.0f;
+    std::vector<ZGXVector> points = {
+        {border - 0.00004f, 0, 0},
+        {border + 0.00004f, 0, 0},  // across a cell border
+        {border, border, border},
+        {border + 0.00009f, border - 0.00009f, border},
+        {1, 2, 3},
+        {1.00011f, 2, 3},  // just too far
+        {0.0000999f, 0, 0},
+        {-0.0000999f, 0, 0},
+        {5, 5, 5},
+    };
+    for (int32_t y = 0; y < 6; ++y)
+        for (int32_t x = 0; x < 6; ++x) {
+            points.push_back({x / 8.0f, y / 8.0f + 2, 0});
+            points.push_back({x / 8.0f + 0.00007f, y / 8.0f + 2 - 0.00007f, 0.00003f});
+        }
+    // Whether p and q merge, asked of IndexPoint itself.
+    auto merge = [](const ZGXVector& p, const ZGXVector& q, int32_t type) {
+        PointLevel level(type);
+        level.Index(p.x, p.Y, p.Z);
+        return level.Index(q.x, q.Y, q.Z) == 0;
+    };
+    int32_t merging = 0;
+    for (int32_t type : {0, 1})
+        for (size_t m = 0; m < points.size(); ++m) {
+            bool apart = true;
+            for (size_t q = 0; q < points.size(); ++q)
+                if (q != m && merge(points[m], points[q], type)) apart = false;
+            EXPECT_EQ(modIndex2::MovedPointsApart(points, {int32_t(m)}, type), apart)
+                << "type " << type << " point " << m;
+            if (!apart) {
+                ++merging;
+                // Among other moved points, far from it.
+                EXPECT_FALSE(modIndex2::MovedPointsApart(points, {8, int32_t(m)}, type));
+            }
+        }
+    EXPECT_GE(merging, 20);
+    // Points that did not move are not compared with each other.
+    EXPECT_TRUE(modIndex2::MovedPointsApart(points, {}, 0));
+    EXPECT_TRUE(modIndex2::MovedPointsApart(points, {8}, 0));
+}

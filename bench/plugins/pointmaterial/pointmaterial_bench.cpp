@@ -45,6 +45,16 @@ void BM_DeformReapply(benchmark::State& state) {
 }
 BENCHMARK(BM_DeformReapply)->Arg(300)->Arg(200)->Unit(benchmark::kMillisecond);
 
+// Version 300 after three re-applications: what each further one costs.
+void BM_DeformReapplyAgain(benchmark::State& state) {
+    Scene s(100);
+    auto a = s.Args(300, {});
+    a.SelectionType = ZintraSG::ZGXSelectObject;
+    a.DataSingles = {0, 0, 1, 0, 1, 0, 50, 50, 0, 0, 0, 0.0001f, 30};
+    Run(state, "Deform", a, 3);
+}
+BENCHMARK(BM_DeformReapplyAgain)->Unit(benchmark::kMillisecond);
+
 void BM_MaterialTwoTexturedFaces(benchmark::State& state) {
     const auto n = int32_t(state.range(0));
     Scene s(n);

@@ -32,6 +32,17 @@ void BM_ShiftSixReapply(benchmark::State& state) {
 }
 BENCHMARK(BM_ShiftSixReapply)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
 
+// The same after three re-applications: what each further one costs.
+void BM_ShiftSixReapplyAgain(benchmark::State& state) {
+    const auto n = int32_t(state.range(0));
+    Scene s(n);
+    auto a = s.Args(100, Block(n));
+    a.DataSingles = {0.001f, 0, 0, 0, 0, 0.01f, 0, 0};
+    a.DataLongs = {0, 0, 0, 0};
+    Run(state, "ShiftSix", a, 3);
+}
+BENCHMARK(BM_ShiftSixReapplyAgain)->Arg(100)->Arg(316)->Unit(benchmark::kMillisecond);
+
 void BM_ScaleTwoSlideReapply(benchmark::State& state) {
     const auto n = int32_t(state.range(0));
     Scene s(n);

@@ -80,18 +80,23 @@ void OpenScene() {
 void LoadScene() {
     Trapped([] {
         auto& scene = *Main().SceneObject();
+        // The tree holds the groups of one scene: a reload starts from an
+        // empty one.
+        Main().ClearHierarchy();
+        zscene::HierarchyTree* tree = Main().HierarchyTree();
         LoadApplicationSettings();
         LoadSceneProperties();
         scene.LoadDBTextures();
         modProgress::StepProgress(false);
         bool groupScripts = true, lightScripts = true, cameraScripts = true, objectScripts = true;
-        scene.LoadDBFrames(nullptr, groupScripts);
+        scene.LoadDBFrames(tree, groupScripts);
         modProgress::StepProgress(false);
-        scene.LoadDBLights(nullptr, lightScripts);
-        scene.LoadDBCameras(nullptr, cameraScripts);
+        scene.LoadDBLights(tree, lightScripts);
+        scene.LoadDBCameras(tree, cameraScripts);
         modProgress::StepProgress(false);
-        scene.LoadDBMeshes(nullptr, objectScripts, Main().lngMode, true);
-        scene.LoadDBSkeletal(nullptr);
+        scene.LoadDBMeshes(tree, objectScripts, Main().lngMode, true);
+        scene.LoadDBSkeletal(tree);
+        Main().RefreshHierarchy();
         modProgress::StepProgress(false);
         modProgress::StepProgress(false);
     });
@@ -116,6 +121,7 @@ void CloseScene() {
         if (blnViewsHaveScene)
             for (auto* view : w.plexeView) view->HostedViewport().SetScene(nullptr);
         blnViewsHaveScene = false;
+        w.ClearHierarchy();
         if (w.SceneObject()) w.SceneObject()->SetHost(nullptr);
         w.SceneObject() = nullptr;
     });

@@ -212,6 +212,9 @@ TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
     EXPECT_EQ(W().strSceneName(), "Castle");
     EXPECT_EQ(W().Scene()->colMeshBuilders().Count(), 2);
     EXPECT_EQ(W().Scene()->colFrames().Count(), 8);
+    // The hierarchy panel shows the opened scene's groups.
+    ASSERT_NE(W().HierarchyTree(), nullptr);
+    EXPECT_FALSE(W().HierarchyTree()->Roots().empty());
 }
 
 // The user's file survives every failed save byte for byte; the scene stays

@@ -223,22 +223,6 @@ std::optional<int32_t> frmViewMulti::ClipboardContents() {
 bool frmViewMulti::SetClipboardContents(int32_t v) {
     return host_.SetClipboardContents(v);
 }
-std::optional<int32_t> frmViewMulti::lngGetIKJointStatus(ZintraEditport::GroupRef& g) {
-    return host_.lngGetIKJointStatus(g);
-}
-bool frmViewMulti::GetIKJointProperties(ZintraEditport::GroupRef& g, float& a, float& b, float& c,
-                                        float& d, float& e, float& f) {
-    return host_.GetIKJointProperties(g, a, b, c, d, e, f);
-}
-std::optional<bool> frmViewMulti::blnGetHiddenStatus(ZintraEditport::ObjectRef& m) {
-    return host_.blnGetHiddenStatus(m);
-}
-std::optional<int32_t> frmViewMulti::lngGetShadowStatus(ZintraEditport::ObjectRef& m) {
-    return host_.lngGetShadowStatus(m);
-}
-std::optional<int32_t> frmViewMulti::udtGetMeshSubType(ZintraEditport::ObjectRef& m) {
-    return host_.udtGetMeshSubType(m);
-}
 std::optional<int32_t> frmViewMulti::udtGetMode() {
     return host_.udtGetMode();
 }

@@ -1,3 +1,4 @@
+#include "EnsureApp.h"
 #include "SceneFixture.h"
 #include "zeditviews/SceneBackground.h"
 #include "zeditviews/frmViewMulti.h"
@@ -13,12 +14,7 @@ namespace {
 
 using zscene::testing::SceneTest;
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "editviews_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using editviews_testing::EnsureApp;
 
 class HostContractTest : public SceneTest {
 protected:

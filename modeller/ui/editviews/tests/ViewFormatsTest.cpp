@@ -1,3 +1,4 @@
+#include "EnsureApp.h"
 #include "zeditviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
@@ -17,12 +18,7 @@
 
 namespace {
 
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "editviews_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using editviews_testing::EnsureApp;
 
 class SharingHost : public ZintraEditport::EditportHost {
 public:

@@ -416,6 +416,7 @@ void frmMain::BuildViews() {
     client_->setMinimumSize(1, 1);
     viewMulti_->setParent(client_);
     BuildPanels(client_);
+    ConnectViewsShell();
     client_->installEventFilter(this);
     middle->addWidget(client_, 1);
     middle->addWidget(cbEdit);
@@ -541,6 +542,7 @@ void frmMain::RestoreBands() {
 
 void frmMain::CloseSceneDatabase() {
     for (Editport* v : plexeView) v->HostedViewport().SetScene(nullptr);
+    ClearHierarchy();
     if (scene_) {
         if (auto db = scene_->dbsScene()) db->Close();
         scene_->SetHost(nullptr);
@@ -625,14 +627,12 @@ void frmMain::BuildPanels(QWidget* client) {
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QFrame(client);
+        QWidget* panel = i == 3 ? NewHierarchyPanel(client) : new QFrame(client);
         panel->setObjectName(kNames[i]);
-        panel->setFrameShape(QFrame::StyledPanel);
+        if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
         panel->setGeometry(0, Px(zshell::kParkedTop), Px(kPanelWidth), Px(1000));
         *panels[i] = panel;
     }
-    auto* treHierarchy = new QWidget(frmHierarchy);
-    treHierarchy->setObjectName("treHierarchy");
     // A first start shows a few sections open.
     for (int32_t code : {zshell::kMaterialPalette, zshell::kPrimitives, zshell::kObjectOperations})
         panelSections_[code] = 1;

@@ -98,6 +98,7 @@ public:
     com::Ref<ZintraSG::ZintraLight2> rmlLight;
     com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
     int32_t lngShadowStatus = 0;
+    bool blnHidden = false;
     int32_t lngAnimationStyle = 1;
     std::string strScript;
     com::Ref<com::Object> objScriptControl;

@@ -9,6 +9,7 @@
 // outer splitter's width or height, so a layout survives any window size.
 #pragma once
 
+#include <ZGXTypes.h>
 #include <ZintraEditport/EditportHost.h>
 #include "zeditviews/ViewEvents.h"
 
@@ -27,7 +28,15 @@ class clsSceneDataBase;
 }
 namespace zeditviews {
 struct SceneBackgroundProperties;
-}
+class ViewsShell;
+
+// The builder document of an object's Source: its extension and file type.
+struct BuilderDocument {
+    const char* extension;
+    int32_t fileType;
+};
+BuilderDocument BuilderDocumentOf(int32_t source);
+}  // namespace zeditviews
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -86,13 +95,76 @@ public:
     }
     // The item-th group of the scene (1-based, in load order); none outside
     // 1 to the count.
-    ZintraEditport::GroupRef rmfGetFrameItem(int32_t item);
+    ZintraEditport::GroupRef rmfGetFrameItem(int32_t item) override;
     // The item-th object (from 0) of the group whose record ID is frameID,
     // in ascending Mesh ID. None past the last one.
-    ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item);
+    ZintraEditport::ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) override;
 
-    // ---- EditportHost: the scene's camera from the open scene; the rest
-    // forwarded to the main window's host ----
+    // The main window's side of selections, status texts and attribute
+    // changes; none: a shell that does nothing. It must outlive the window.
+    void SetShell(zeditviews::ViewsShell* shell) { shell_ = shell; }
+    zeditviews::ViewsShell& Shell();
+
+    // Makes the item the active view's active item (the others share it)
+    // and enables the main window's commands for it; both arguments come
+    // back as the view left them.
+    void SelectObject(ZintraEditport::GroupRef& frame, ZintraEditport::ObjectRef& mesh);
+    // Settings and scene properties read again; every view gets its
+    // background, device and grid again.
+    void UpdateScene();
+    // Perspective views that look through the animation camera take its
+    // place and field of view, the other perspective views 0.5; then every
+    // view but ignoreView (-1: none) redraws.
+    void UpdateCameraPositions(int16_t ignoreView, bool renderCorrectTranslucency);
+    // Both status fields from the active item and the drag state below.
+    void UpdateStatusBar();
+    // The item kind of a mesh: its code modulo 100, but 17 for a skinned
+    // object and 18 for sub type 3.
+    int32_t GetItemType(const ZintraEditport::ObjectRef& mesh);
+
+    // The drag state the views' event handlers keep for the status bar.
+    bool blnMoving = false, blnScaling = false, blnRotating = false;
+    ZintraSG::ZGXVector udtMoveStart{};
+    float sngScaleX = 1, sngScaleY = 1, sngScaleZ = 1;
+    float sngRotationX = 0, sngRotationY = 0, sngRotationZ = 0;
+
+    // ---- item attributes (the views' context menu, the properties
+    // dialog); each looks the item up in the open scene ----
+    bool SetShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                         int16_t status) override;
+    void SetShadowStatusEtc(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                            int32_t status, float refraction);
+    bool SetIKJointStatus(ZintraEditport::GroupRef& frame, int16_t status) override;
+    void SetIKJointProperties(ZintraEditport::GroupRef& frame, float minX, float maxX, float minY,
+                              float maxY, float minZ, float maxZ);
+    float sngGetCameraFieldOfView();
+    void SetCameraAttributes(float fieldOfView, bool focalBlur, float aperture, float focalPoint,
+                             int32_t samples);
+    bool SetHiddenStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                         bool hidden) override;
+
+    // One undo entry of `action` for every object, or every bone, of the
+    // group whose code is frameID, all under undoID.
+    void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+                           int32_t action);
+    void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+                       int32_t action);
+
+    // Writes the builder document of the object (code: its application
+    // data) into the temp folder under a fresh name and answers its path,
+    // which the caller deletes once the builder window has closed; "" when
+    // it could not be written (reported).
+    std::string CreateObjectBuilderFile(zscene::clsSceneDataBase& scene, int32_t code);
+
+    // The scale of an alternate selection's branch written into the scene:
+    // every object of every group gets a shift and a scale layer, every
+    // group moves about the branch mesh's centre, every bone is resized;
+    // one undo step. Mode 2 takes the group's descendants too.
+    void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& root,
+                              float sx, float sy, float sz, int32_t mode);
+
+    // ---- EditportHost: the item attributes and the scene's camera from the
+    // open scene; the rest forwarded to the main window's host ----
     ZintraEditport::EditSelectionState* SelectionState() override;
     std::optional<bool> Fill() override;
     std::optional<bool> blnRealUserMode() override;
@@ -200,8 +272,16 @@ private:
     // the member in the message for a missing row.
     template <class T, class Make>
     T ActiveItemSource(const char* missing, T none, Make make);
+    void ApplyShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
+                           int32_t status, const float* refraction);
+    void SaveGroupAtSlot(zscene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& frame);
+    void ScaleBranchGroupMeshes(zscene::clsSceneDataBase& scene, int32_t groupCode, float sx,
+                                float sy, float sz, int32_t undoID);
+    void ScaleBranchGroupBones(zscene::clsSceneDataBase& scene, int32_t groupCode, float factor,
+                               int32_t undoID);
 
     ZintraEditport::EditportHost& host_;
+    zeditviews::ViewsShell* shell_ = nullptr;
     std::function<zscene::clsSceneDataBase*()> scene_;
     // The last group walked: its objects and codes as seen, and its objects
     // in ascending Mesh ID.

@@ -38,6 +38,7 @@ class EditportWidget;
 }  // namespace ZintraEditport
 namespace zscene {
 class clsSceneDataBase;
+class HierarchyTree;
 }
 namespace zdocuments {
 class UndoStacks;
@@ -49,6 +50,11 @@ class ClipboardHost;
 class frmMain : public QMainWindow, public zscene::SceneHost {
     Q_OBJECT
 public:
+    // The tree the scene's loaders fill, and the hierarchy panel's view of
+    // it shown again after a load.
+    zscene::HierarchyTree* HierarchyTree();
+    void RefreshHierarchy();
+    void ClearHierarchy();
     using GroupRef = ZintraEditport::GroupRef;
     using ObjectRef = ZintraEditport::ObjectRef;
 
@@ -214,6 +220,13 @@ public:
     void MarkSceneChanged() override { SetblnSceneChanged(true); }
     bool RenderShadow() override;
     void StopPlaying() override { StopAnimation(); }
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                      const com::Ref<ZintraSG::ZintraObject2>& object) override;
+    void UpdateCameraPositions() override;
+    void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                           int32_t kind) override;
+    void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                       int32_t kind) override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
@@ -317,4 +330,10 @@ private:
     std::string sceneFileName_, scenePath_, sceneName_;
     int32_t renderCount_ = 0;
     bool unloaded_ = false;
+
+    // The edit views' side of the main window (frmMainViewsShell.cpp).
+    class ViewsShell;
+    void ConnectViewsShell();
+    QWidget* NewHierarchyPanel(QWidget* client);
+    std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 };

@@ -1,0 +1,72 @@
+// The document a builder window opens for one object: a new scene document
+// of the builder's file type holding a group "Group" with a copy of the
+// object's Mesh row and everything under it.
+#include "zeditviews/frmViewMulti.h"
+
+#include <GeometryTrap.h>
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <win/Files.h>
+#include <zdocument/DocumentServices.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+zeditviews::BuilderDocument zeditviews::BuilderDocumentOf(int32_t source) {
+    namespace type = zdocument::filetype;
+    switch (source) {
+        case 2:
+            return {".zbl", type::Lathe};
+        case 3:
+            return {".zbl", type::Extrude};
+        case 4:
+            return {".zbs", type::Surface};
+        case 16:
+            return {".zbh", type::HeightMap};
+        default:
+            return {".zbt", type::Text};
+    }
+}
+
+std::string frmViewMulti::CreateObjectBuilderFile(zscene::clsSceneDataBase& scene, int32_t code) {
+    std::string path;
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        path.clear();
+        auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
+                                                  {dao::Value(code / 100)});
+        if (rs->Eof()) {
+            rs->Close();
+            com::Raise(3021, "frmViewMulti", "No current record.");
+        }
+        const dao::Value source = rs->Collect("Source");
+        const zeditviews::BuilderDocument kind =
+            zeditviews::BuilderDocumentOf(source.IsNull() ? 0 : source.AsLong());
+        // A fresh name of our own in the temp folder: no other document
+        // there is ever written over.
+        std::string why;
+        const std::string file = win::CreateUniqueFile("~Temp", kind.extension, {}, &why);
+        if (file.empty())
+            com::Raise(75, "frmViewMulti", "The builder document cannot be made: " + why);
+        try {
+            modDocumentCreation::CreateDocumentDatabase(file, kind.fileType);
+            auto document = com::New<zscene::clsSceneDataBase>();
+            auto db = dao::DBEngine::OpenDatabase(file);
+            document->SetDbsScene(db);
+            bool scripts = false;
+            document->LoadDBFrames(nullptr, scripts);
+            const auto root = document->rmfScene();
+            auto group = geometry::SharedSceneGraph().CreateGroup(root);
+            document->prmfAddDBFrame(nullptr, group, root, 0, 0, 0, "Group", 0);
+            scene.CopyMeshRecords(*rs, *document, group->GetAppData());
+            db->Close();
+            document->SetDbsScene(nullptr);
+            rs->Close();
+        } catch (...) {
+            rs->Close();
+            win::DeleteFile(file);
+            throw;
+        }
+        path = file;
+    });
+    return path;
+}

@@ -1,0 +1,180 @@
+#include "zeditviews/ItemTexts.h"
+#include "zeditviews/ViewsShell.h"
+#include "zeditviews/frmViewMulti.h"
+
+#include <GeometryTrap.h>
+#include <ZintraEditport/Editport.h>
+#include <com/Error.h>
+#include <modOrientation.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zshell/SettingValues.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modGenerallyUseful.h>
+
+using zeditviews::ShellCommand;
+using ZintraEditport::Editport;
+using ZintraEditport::GroupRef;
+using ZintraEditport::ObjectRef;
+
+zeditviews::ViewsShell& frmViewMulti::Shell() {
+    static zeditviews::ViewsShell none;
+    return shell_ ? *shell_ : none;
+}
+
+int32_t frmViewMulti::GetItemType(const ObjectRef& mesh) {
+    const int32_t kind = mesh->GetAppData() % 100;
+    if (kind != 11) return kind;
+    auto record = OpenScene().colMeshBuilders().Find(std::to_string(mesh->GetAppData()));
+    const int32_t subType = record ? record->udtSubType() : 0;
+    return subType == 1 ? 17 : subType == 3 ? 18 : 11;
+}
+
+void frmViewMulti::SelectObject(GroupRef& frame, ObjectRef& mesh) {
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        zeditviews::ViewsShell& shell = Shell();
+        shell.ReleaseSelection(true, false);
+        ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
+        plexeView(std::clamp<int>(shell.intActiveView(), 0, kViewCount - 1))
+            .SelectObject(frame, mesh, selection);
+        if (!mesh) {
+            shell.SetStatusMisc("");
+            return;
+        }
+        const int32_t code = mesh->GetAppData() % 100;
+        const int32_t type = GetItemType(mesh);
+        if (type == 11) {
+            shell.LoadObjectLayers();
+            shell.UpdateSkinBonesToggle();
+            shell.EnableComponentCommands(true);
+        } else if (type == 17) {
+            shell.EnableCommand(ShellCommand::Relax);
+            shell.UpdateSkinBonesToggle();
+        } else if (type == 16) {
+            auto bone = OpenScene().colSkeletal().Item(std::to_string(mesh->GetAppData()));
+            shell.SetSkinCheck(bone->lngMeshID != 0);
+        }
+        if (code != 60 && code != 80) {
+            if (selection.SelectionType == 0 || selection.SelectionType == 1) {
+                shell.EnableCommand(ShellCommand::Cut);
+                shell.EnableCommand(ShellCommand::Copy);
+            }
+            shell.EnableCommand(ShellCommand::Delete);
+        }
+        if (type != 60 && type != 61) {
+            shell.EnableCommand(ShellCommand::TrackObject);
+            shell.EnableCommand(ShellCommand::ResetFrameOrientation);
+        }
+        if (type != 60 && type != 63) shell.EnableCommand(ShellCommand::GroupObjects);
+        if (code == 11) {
+            blnScaling = false;
+            UpdateStatusBar();
+            ZintraSG::ZGXBox box;
+            mesh->GetBox(box);
+            using modGenerallyUseful::FormatLength;
+            shell.SetStatusMisc(" Dimensions: " + FormatLength(box.Max.x - box.Min.x) + " x " +
+                                FormatLength(box.Max.Y - box.Min.Y) + " x " +
+                                FormatLength(box.Max.Z - box.Min.Z));
+        }
+    });
+}
+
+void frmViewMulti::UpdateScene() {
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        zeditviews::ViewsShell& shell = Shell();
+        shell.LoadApplicationSettings();
+        const std::optional<zeditviews::SceneBackgroundProperties> properties =
+            shell.LoadSceneProperties();
+        const std::string device =
+            zshell::GetAppSetting("Direct3DDeviceGUID", "IID_IDirect3DHALDevice");
+        for (int i = 0; i < kViewCount; ++i) {
+            if (properties) ApplySceneBackground(i, *properties);
+            plexeView(i).SetDirect3DDeviceGUID(device);
+            UpdateGrid(i);
+            plexeView(i).RenderSceneCorrectTranslucency();
+        }
+        shell.ApplyGridSettings();
+    });
+}
+
+void frmViewMulti::UpdateCameraPositions(int16_t ignoreView, bool renderCorrectTranslucency) {
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        zscene::clsSceneDataBase& scene = OpenScene();
+        com::Ref<zscene::clsCamera> camera = scene.colCameras().Item(1);
+        GroupRef group =
+            scene.colFrames()
+                .Item(std::to_string(camera->rmmbMeshBuilder->GetAppData() / 100 * 100 + 10))
+                ->rmfFrame;
+        ZintraSG::ZGXVector position, direction, up;
+        group->GetPosition(scene.rmfScene(), position);
+        group->GetOrientation(scene.rmfScene(), direction, up);
+        for (int i = 0; i < kViewCount; ++i) {
+            if (i == ignoreView) continue;
+            Editport& view = plexeView(i);
+            if (view.ProjectionType() != 0) continue;
+            if (view.UseAnimationCamera()) {
+                view.SetCameraPosition(position.x, position.Y, position.Z);
+                view.SetCameraOrientation(direction.x, direction.Y, direction.Z, up.x, up.Y, up.Z);
+                view.SetFieldOfView(camera->sngFieldOfView);
+                scene.Host().MarkSceneChanged();
+            } else {
+                view.SetFieldOfView(0.5f);
+            }
+        }
+        for (int i = 0; i < kViewCount; ++i) {
+            if (i == ignoreView) continue;
+            if (renderCorrectTranslucency)
+                plexeView(i).RenderSceneCorrectTranslucency();
+            else
+                plexeView(i).RenderScene();
+        }
+    });
+}
+
+void frmViewMulti::UpdateStatusBar() {
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        zeditviews::ViewsShell& shell = Shell();
+        zeditviews::StatusInputs in;
+        const ObjectRef mesh = plexeView(0).ActiveMeshBuilder();
+        const GroupRef frame = plexeView(0).ActiveFrame();
+        in.hasMesh = mesh && frame;
+        if (in.hasMesh) {
+            auto vec = [](const ZintraSG::ZGXVector& v) { return zeditviews::Vec3{v.x, v.Y, v.Z}; };
+            const com::Ref<ZintraSG::ZintraGroup2> root = OpenScene().rmfScene();
+            const ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
+            in.moving = blnMoving;
+            in.scaling = blnScaling;
+            in.rotating = blnRotating;
+            in.tool = shell.EditTool();
+            in.activeFacesCount = selection.ActiveFacesCount;
+            in.activePointsCount = selection.ActivePointsCount;
+            ZintraSG::ZGXVector p;
+            frame->GetPosition(root, p);
+            in.position = vec(p);
+            in.moveStart = vec(udtMoveStart);
+            if (in.tool == "SelectFace" && in.activeFacesCount == 0 && in.activePointsCount == 1 &&
+                !selection.ActivePoints.empty()) {
+                ZintraSG::ZGXVector local, world;
+                mesh->GetPoint(selection.ActivePoints[0], local);
+                frame->Transform(world, local);
+                in.point = vec(world);
+            }
+            if (in.scaling) {
+                ZintraSG::ZGXBox box;
+                mesh->GetBox(box);
+                in.boxSize = {box.Max.x - box.Min.x, box.Max.Y - box.Min.Y, box.Max.Z - box.Min.Z};
+            }
+            if (in.rotating) {
+                ZintraSG::ZGXVector d, u;
+                frame->GetOrientation(root, d, u);
+                in.orientation =
+                    vec(modOrientation::OrientationToAngles(geometry::SharedSceneGraph(), d, u));
+            }
+            in.scale = {sngScaleX, sngScaleY, sngScaleZ};
+            in.rotation = {sngRotationX, sngRotationY, sngRotationZ};
+        }
+        const zeditviews::StatusTexts texts = zeditviews::StatusBarTexts(in);
+        shell.SetStatusTexts(texts.lblPosition, texts.lblMisc);
+    });
+}

@@ -1,0 +1,144 @@
+// The main window's side of the edit views window: its command buttons and
+// menu items, status fields, edit tool and display toggles, and the scene
+// host's selection and camera requests handed on to the views.
+#include "zshell/ApplicationSettings.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <zeditviews/ViewsShell.h>
+#include <zeditviews/frmHierarchy.h>
+#include <zeditviews/frmViewMulti.h>
+
+#include <QAction>
+#include <QLabel>
+
+class frmMain::ViewsShell : public zeditviews::ViewsShell {
+public:
+    explicit ViewsShell(frmMain& owner) : owner_(owner) {}
+
+    void EnableCommand(zeditviews::ShellCommand command) override {
+        using zeditviews::ShellCommand;
+        // Track, Group, Reset and Relax wait for the object-operation band.
+        switch (command) {
+            case ShellCommand::Cut:
+                Enable("Cut", owner_.mnuEditCut);
+                break;
+            case ShellCommand::Copy:
+                Enable("Copy", owner_.mnuEditCopy);
+                break;
+            case ShellCommand::Delete:
+                Enable("Delete", owner_.mnuEditDelete);
+                break;
+            default:
+                break;
+        }
+    }
+    void SetStatusTexts(const std::string& position, const std::string& misc) override {
+        Label("lblPosition", position);
+        Label("lblMisc", misc);
+    }
+    void SetStatusMisc(const std::string& misc) override { Label("lblMisc", misc); }
+    std::string EditTool() override {
+        for (QAction* tool : owner_.optEditTool)
+            if (tool->isChecked()) return tool->data().toString().toStdString();
+        return "Select";
+    }
+    int32_t lngAlternateSelectionMode() override { return owner_.lngAlternateSelectionMode; }
+    void SetlngAlternateSelectionMode(int32_t mode) override {
+        owner_.lngAlternateSelectionMode = mode;
+    }
+    void ApplySelectTool() override {
+        if (!owner_.optEditTool.empty() && !owner_.optEditTool[0]->isChecked())
+            owner_.optEditTool[0]->setChecked(true);
+    }
+    void RenderViews(bool) override { owner_.RenderViews(); }
+    bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
+    void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
+    // Stand-in for the Animate box until the modes code owns the switch.
+    void SwitchToModellingMode() override { owner_.lngMode = 0; }
+    ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
+    zscene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
+    std::array<int32_t, 3> AxisConstraints() override {
+        std::array<int32_t, 3> on{};
+        const char* keys[] = {"ConstrainX", "ConstrainY", "ConstrainZ"};
+        for (int i = 0; i < 3; ++i)
+            if (QAction* button = owner_.Button("tbModelling", keys[i]))
+                on[i] = button->isChecked() ? 1 : 0;
+        return on;
+    }
+    void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
+    void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
+    void ReleaseDisplayToggle(const std::string& key) override {
+        const auto& s = zshell::ApplicationSettings();
+        const bool on = key == "Object"     ? s.ObjectsVisible
+                        : key == "Camera"   ? s.VisibleCamera
+                        : key == "Skeletal" ? s.VisibleSkeletal
+                                            : s.VisibleLight;
+        // The toolbar's own toggle turns the setting and the button off.
+        if (on) owner_.MiscellaneousButtonClick(key);
+    }
+
+private:
+    void Enable(const char* key, QAction* item) {
+        if (QAction* button = owner_.Button("tbFileEdit", key)) button->setEnabled(true);
+        if (item) item->setEnabled(true);
+    }
+    void Label(const char* name, const std::string& text) {
+        if (!owner_.picStatus) return;
+        if (auto* label = owner_.picStatus->findChild<QLabel*>(name)) {
+            label->setText(QString::fromStdString(text));
+            label->repaint();
+        }
+    }
+
+    frmMain& owner_;
+};
+
+void frmMain::ConnectViewsShell() {
+    viewsShell_ = std::make_shared<ViewsShell>(*this);
+    viewMulti_->SetShell(viewsShell_.get());
+}
+
+void frmMain::SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                           const com::Ref<ZintraSG::ZintraObject2>& object) {
+    GroupRef group = frame;
+    ObjectRef mesh = object;
+    viewMulti_->SelectObject(group, mesh);
+}
+
+void frmMain::UpdateCameraPositions() {
+    viewMulti_->UpdateCameraPositions(-1, true);
+}
+
+void frmMain::StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                                int32_t kind) {
+    viewMulti_->StackMeshBuilders(scene, frameCode, undoID, kind);
+}
+
+void frmMain::StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+                            int32_t kind) {
+    viewMulti_->StackSkeletal(scene, frameCode, undoID, kind);
+}
+
+QWidget* frmMain::NewHierarchyPanel(QWidget* client) {
+    auto* panel = new ::frmHierarchy(*viewMulti_, client);
+    panel->SetSceneSource([this] { return Scene(); });
+    return panel;
+}
+
+zscene::HierarchyTree* frmMain::HierarchyTree() {
+    auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy);
+    return panel ? &panel->Tree() : nullptr;
+}
+
+void frmMain::RefreshHierarchy() {
+    if (auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy)) panel->Refresh();
+}
+
+void frmMain::ClearHierarchy() {
+    // The root group's node holds the scene; anything left at the top level
+    // goes with it.
+    if (zscene::HierarchyTree* tree = HierarchyTree())
+        while (!tree->Roots().empty()) tree->Remove(tree->Roots().front());
+    RefreshHierarchy();
+}

@@ -1,0 +1,316 @@
+// The position-only path between the model and the mesh builder. After
+// BuildRMData the mesh builder holds level 0 as one vertex per point and
+// texture-coordinate pair. When later edits only move its vertices (its
+// change count, which every other edit raises, is still the one left by the
+// emission), a capture gives the same faces, edges and point merge again as
+// long as the moved points come near no other point; only positions, hash
+// chains, normals and texture coordinates are read afresh. The emission
+// after such a capture then only rewrites positions and normals when the
+// creased normals kept their numbering. Whenever a condition fails the full
+// rebuild runs, which depends on nothing the attempt wrote into level 0.
+#include "SGConvert.h"
+#include "SGTrap.h"
+#include "ZintraMaterialTwo.h"
+#include "ZintraTexture2.h"
+#include "meshobject/ObjectTrap.h"
+#include "meshobject/ZintraObject2.h"
+#include "modIndex2.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace ZintraSG {
+
+namespace {
+
+int32_t HashTypeOf(double entries) {
+    std::vector<int32_t> table;
+    int32_t type = 0;
+    MakeHashTable(table, type, entries);
+    return type;
+}
+
+// The length of the face data that the mesh builder gives for the level's
+// faces, each with a normal per corner: the edge table is sized by it.
+double FaceDataLength(const ZGXObject& L) {
+    double length = 1;
+    for (int32_t f = 0; f < L.FaceListCount; ++f)
+        length += 1 + 2.0 * L.FaceList[size_t(f)].PointCount;
+    return length;
+}
+
+bool SameBits(const ZGXVector& a, const ZGXVector& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool Finite(const ZGXVector& p) {
+    return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
+}
+
+}  // namespace
+
+void ZintraObject2::DropPositionSync() {
+    sync_.captured = sync_.emitted = sync_.chain = false;
+}
+
+void ZintraObject2::LevelEdited(const ZGXObject& Level) {
+    if (&Level == &levels_[0]) DropPositionSync();
+}
+
+bool ZintraObject2::NormalValuesKeepSync() {
+    return sync_.emitted && CurrentMeshBuilder().Get() == sync_.builder.Get() &&
+           Current().GetChangeCount() == sync_.changes;
+}
+
+void ZintraObject2::CornerNormalsEdited(const ZGXObject& Level) {
+    if (&Level == &levels_[0]) sync_.cornerNormalsEmitted = false;
+}
+
+void ZintraObject2::RecordPositionSync() {
+    PositionSync& s = sync_;
+    const bool captured = s.captured;
+    DropPositionSync();
+    s.captured = captured;
+    ZGXObject& L = levels_[0];
+    const int32_t nP = L.PointListCount, nT = pointUVListCount_;
+    if (!captured || attributes_.ObjectType == ZGXPatch || L.FaceListCount <= 0 ||
+        L.NormalListCount <= 0 || faceMaterialListCount_ <= 0 ||
+        s.textures.size() != size_t(faceMaterialListCount_) || nP <= 0 ||
+        size_t(nP) > L.PointList.size() || size_t(nT) > pointUVList_.size())
+        return;
+    // A capture of the emitted vertices numbers the points by first use and
+    // merges them as the last capture did only under the same hash type.
+    if (HashTypeOf(nT) != HashTypeOf(s.captureVertexCount) ||
+        HashTypeOf(FaceDataLength(L) / 9.0) != L.EdgeHashTableType)
+        return;
+    s.firstVertex.assign(size_t(nP), -1);
+    int32_t seen = 0;
+    for (int32_t t = 0; t < nT; ++t) {
+        const int32_t p = pointUVList_[size_t(t)].Point;
+        if (p == seen)
+            s.firstVertex[size_t(seen++)] = t;
+        else if (p < 0 || p > seen)
+            return;
+    }
+    if (seen != nP) return;
+    s.positions.resize(size_t(nP));
+    for (int32_t p = 0; p < nP; ++p) {
+        s.positions[size_t(p)] = L.PointList[size_t(p)].Point;
+        if (!Finite(s.positions[size_t(p)])) return;
+    }
+    // The capture keeps faces of three corners and more, and reads wrap
+    // flags back as 0 or 1.
+    for (int32_t f = 0; f < L.FaceListCount; ++f) {
+        const ZGXFace& face = L.FaceList[size_t(f)];
+        if (face.PointCount < 3) return;
+        for (const int32_t wrap : face.TextureTopology)
+            if (wrap != 0 && wrap != 1) return;
+    }
+    s.builder = CurrentMeshBuilder();
+    if (s.builder->GetFaceCount() != L.FaceListCount) return;
+    const int32_t entries = faceMaterialListCount_;
+    s.entries.assign(faceMaterialList_.begin(), faceMaterialList_.begin() + entries);
+    s.firstFace.assign(size_t(entries), -1);
+    s.records.assign(size_t(entries), ZGXMaterial{});
+    int32_t used = 0;
+    s.materialsReadBack = true;
+    for (int32_t f = 0; f < L.FaceListCount; ++f) {
+        const int32_t m = L.FaceList[size_t(f)].Material;
+        if (m < 0 || m >= entries) return;
+        if (s.firstFace[size_t(m)] >= 0) continue;
+        if (m != used++) s.materialsReadBack = false;
+        const rm::Face& face = *s.builder->GetFace(f);
+        if (!face.GetMaterial()) return;
+        s.firstFace[size_t(m)] = f;
+        s.records[size_t(m)] = FaceMaterialRecord(face, *face.GetMaterial());
+    }
+    if (used != entries) return;
+    for (int32_t i = 0; i < entries; ++i) {
+        if (!SameMaterial(s.records[size_t(i)], s.entries[size_t(i)])) s.materialsReadBack = false;
+        for (int32_t j = 0; j < i; ++j)
+            if (SameMaterial(s.records[size_t(i)], s.records[size_t(j)]))
+                s.materialsReadBack = false;
+    }
+    s.changes = s.builder->GetChangeCount();
+    s.normalCount = L.NormalListCount;
+    s.cornerNormalsEmitted = true;
+    s.emitted = true;
+}
+
+bool ZintraObject2::CapturePositionsOnly() {
+    PositionSync& s = sync_;
+    if (!s.emitted || attributes_.ObjectType == ZGXPatch) return false;
+    rm::MeshBuilder& mb = Current();
+    if (&mb != s.builder.Get() || mb.GetChangeCount() != s.changes) return false;
+    ZGXObject& L = levels_[0];
+    const auto& vertices = mb.Vertices();
+    const int32_t nT = int32_t(vertices.size()), nP = int32_t(s.positions.size());
+    if (nT != pointUVListCount_ || nP != L.PointListCount) return false;
+    // The capture reads each face's entry from its material's application
+    // data, after reading the materials back into the list when that is out
+    // of date, which then must give the list as it is.
+    if (!materialListCurrent_ && !s.materialsReadBack) return false;
+    for (size_t i = 0; i < s.entries.size(); ++i) {
+        const rm::Face& face = *mb.GetFace(s.firstFace[i]);
+        if (face.GetMaterial()->GetAppData() != int32_t(i)) return false;
+        if (!materialListCurrent_ &&
+            !SameMaterial(FaceMaterialRecord(face, *face.GetMaterial()), s.entries[i]))
+            return false;
+    }
+
+    // Each vertex must still sit exactly on its point's first vertex.
+    std::vector<ZGXVector> P(static_cast<size_t>(nP));
+    for (int32_t t = 0; t < nT; ++t) {
+        const int32_t p = pointUVList_[size_t(t)].Point;
+        const ZGXVector v = FromRM(vertices[size_t(t)]);
+        if (s.firstVertex[size_t(p)] == t) {
+            const double sum = double(v.x) + double(v.Y) + double(v.Z);
+            if (!Finite(v) || std::fabs(sum) > double(FLT_MAX)) return false;
+            P[size_t(p)] = v;
+        } else if (!SameBits(v, P[size_t(p)])) {
+            return false;
+        }
+    }
+    // Points that did not move were apart already: only moved ones can merge.
+    const int32_t type = HashTypeOf(nT);
+    std::vector<int32_t> moved;
+    for (int32_t p = 0; p < nP; ++p)
+        if (!SameBits(P[size_t(p)], s.positions[size_t(p)])) moved.push_back(p);
+    if (!modIndex2::MovedPointsApart(P, moved, type)) return false;
+
+    // Texture coordinates as the capture indexes them, which must give
+    // every corner the one it has.
+    const auto& coordinates = mb.TextureCoordinates();
+    MakeHashTable(L.UVHashTable, L.UVHashTableType, 0);
+    L.UVList.assign(1, ZGXUVCoordinate{});
+    L.UVListCount = 0;
+    std::vector<int32_t> uvOf(static_cast<size_t>(nT));
+    for (int32_t t = 0; t < nT; ++t)
+        uvOf[size_t(t)] =
+            modIndex2::IndexUV({coordinates[size_t(t)].u, coordinates[size_t(t)].v}, L.UVList,
+                               L.UVListCount, L.UVHashTable, L.UVHashTableType);
+    // Each corner's vertex is the pair of its point and coordinate.
+    for (int32_t t = 0; t < nT; ++t)
+        if (uvOf[size_t(t)] != pointUVList_[size_t(t)].UV) return false;
+
+    // Normals exactly as the capture reads them.
+    const auto& normals = mb.Normals();
+    const int32_t nN = int32_t(normals.size());
+    MakeHashTable(L.NormalHashTable, L.NormalHashTableType, nN);
+    L.NormalList.clear();
+    L.NormalList.assign(size_t(nN), ZGXNormal{});
+    L.NormalListCount = 0;
+    L.RMNormalTranslationList.assign(size_t(nN), 0);
+    for (int32_t j = 0; j < nN; ++j)
+        L.RMNormalTranslationList[size_t(j)] =
+            modIndex2::IndexNormal(FromRM(normals[size_t(j)]), L.NormalList, L.NormalListCount,
+                                   L.NormalHashTable, L.NormalHashTableType);
+    bool identity = true;
+    for (int32_t j = 0; j < nN && identity; ++j)
+        identity = L.RMNormalTranslationList[size_t(j)] == j;
+    if (!identity || !s.cornerNormalsEmitted) {
+        for (int32_t f = 0, w = 0; f < L.FaceListCount; ++f) {
+            ZGXFace& face = L.FaceList[size_t(f)];
+            for (int32_t c = 0; c < face.PointCount; ++c)
+                face.PointList[size_t(c)].Normal =
+                    Element(L.RMNormalTranslationList, s.data[size_t(w + 2 + 2 * c)]);
+            w += 1 + 2 * face.PointCount;
+        }
+    }
+    s.cornerNormalsEmitted = identity;
+
+    // Points in their order, chained per bucket as the capture chains them.
+    MakeHashTable(L.PointHashTable, L.PointHashTableType, nT);
+    std::vector<int32_t> tails(L.PointHashTable.size(), 0);
+    L.PointList.resize(size_t(nT));
+    for (int32_t p = 0; p < nP; ++p) {
+        ZGXPoint& point = L.PointList[size_t(p)];
+        point.Point = P[size_t(p)];
+        point.NextPoint = 0;
+        const ZGXVector& v = point.Point;
+        const int32_t bucket = modIndex2::BucketOfSingle(
+            float(double(v.x) + double(v.Y) + double(v.Z)), L.PointHashTableType);
+        int32_t& tail = tails[size_t(bucket)];
+        if (tail == 0)
+            L.PointHashTable[size_t(bucket)] = p + 1;
+        else
+            L.PointList[size_t(tail - 1)].NextPoint = p + 1;
+        tail = p + 1;
+    }
+    for (int32_t p = nP; p < nT; ++p) L.PointList[size_t(p)] = ZGXPoint{};
+    L.RMPointTranslationList.resize(size_t(nT));
+    for (int32_t t = 0; t < nT; ++t)
+        L.RMPointTranslationList[size_t(t)] = pointUVList_[size_t(t)].Point;
+    for (int32_t i = 1; i < kLevelCount; ++i) ClearLevel(levels_[size_t(i)]);
+
+    materialListCurrent_ = true;
+    s.captureVertexCount = nT;
+    s.captured = true;
+    s.chain = true;
+    rmDataCurrent_ = false;
+    modelCurrent_ = true;
+    return true;
+}
+
+bool ZintraObject2::EmitPositionsOnly(const std::vector<com::Ref<ZintraTexture2>>& TextureList,
+                                      int32_t TextureListCount) {
+    PositionSync& s = sync_;
+    if (!s.emitted || !s.chain || rmDataCurrent_) return false;
+    const com::Ref<rm::MeshBuilder>& B = CurrentMeshBuilder();
+    if (B.Get() != s.builder.Get() || B->GetChangeCount() != s.changes) return false;
+    ZGXObject& L = levels_[0];
+    if (L.NormalListCount != s.normalCount || faceMaterialListCount_ != int32_t(s.entries.size()) ||
+        TextureListCount < 0 || size_t(TextureListCount) > TextureList.size())
+        return false;
+    for (int32_t f = 0, w = 0; f < L.FaceListCount && !s.cornerNormalsEmitted; ++f) {
+        const ZGXFace& face = L.FaceList[size_t(f)];
+        for (int32_t c = 0; c < face.PointCount; ++c)
+            if (face.PointList[size_t(c)].Normal != s.data[size_t(w + 2 + 2 * c)]) return false;
+        w += 1 + 2 * face.PointCount;
+    }
+    for (int32_t i = 0; i < faceMaterialListCount_; ++i) {
+        const ZGXMaterial& entry = faceMaterialList_[size_t(i)];
+        if (!SameMaterial(entry, s.entries[size_t(i)])) return false;
+        // The faces must read as a new emission would make them.
+        const rm::Face& face = *B->GetFace(s.firstFace[size_t(i)]);
+        if (face.GetMaterial()->GetAppData() != i ||
+            !SameMaterial(FaceMaterialRecord(face, *face.GetMaterial()), s.records[size_t(i)]))
+            return false;
+        com::Ref<ZintraTexture2> texture;
+        for (int32_t j = 0; j < TextureListCount; ++j) {
+            if (!TextureList[size_t(j)]) return false;
+            std::string name;
+            TextureList[size_t(j)]->GetName(name);
+            if (name == entry.Texture) {
+                texture = TextureList[size_t(j)];
+                break;
+            }
+        }
+        if (texture.Get() != s.textures[size_t(i)].Get()) return false;
+    }
+
+    const int32_t nT = pointUVListCount_, nN = L.NormalListCount;
+    std::vector<rm::Vector> vertices(static_cast<size_t>(nT)), normals(static_cast<size_t>(nN));
+    for (int32_t t = 0; t < nT; ++t)
+        vertices[size_t(t)] =
+            ToRM(Used(L.PointList, L.PointListCount, pointUVList_[size_t(t)].Point).Point);
+    for (int32_t j = 0; j < nN; ++j) normals[size_t(j)] = ToRM(L.NormalList[size_t(j)].Vector);
+    rm::MeshBuilder& mb = *B;
+    mb.SetVertices(0, nT, vertices.data());
+    mb.SetNormals(0, nN, normals.data());
+    for (int32_t t = 0; t < nT; ++t) {
+        const ZGXUV& uv = Used(L.UVList, L.UVListCount, pointUVList_[size_t(t)].UV).Coordinate;
+        mb.SetTextureCoordinates(t, uv.U, uv.V);
+    }
+    // As the full emission, whose face edits mark the material list.
+    materialListCurrent_ = false;
+    s.cornerNormalsEmitted = true;
+    s.changes = mb.GetChangeCount();
+    for (int32_t p = 0; p < L.PointListCount; ++p)
+        s.positions[size_t(p)] = L.PointList[size_t(p)].Point;
+    s.chain = false;
+    return true;
+}
+
+}  // namespace ZintraSG
