@@ -79,6 +79,9 @@ frmViewMulti::frmViewMulti(ZintraEditport::EditportHost& host, QWidget* parent)
 }
 
 frmViewMulti::~frmViewMulti() {
+    // A view being destroyed releases its active item and says so: by then
+    // its siblings may be gone, so the handlers hear nothing more.
+    for (auto* v : views_) QObject::disconnect(&v->Core(), nullptr, this, nullptr);
     for (auto* v : views_) v->Core().SetHost(nullptr);
 }
 
