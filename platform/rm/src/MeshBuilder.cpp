@@ -108,7 +108,7 @@ Vector MeshBuilder::GetNormal(int32_t index) const {
 }
 
 void MeshBuilder::SetNormal(int32_t index, float x, float y, float z) {
-    ++changes_;
+    ++normalChanges_;
     CheckNormal(index);
     normals_[index] = {x, y, z};
 }
@@ -141,7 +141,7 @@ void MeshBuilder::SetVertices(int32_t first, int32_t count, const Vector* in) {
     WriteRange(vertices_, first, count, in);
 }
 void MeshBuilder::SetNormals(int32_t first, int32_t count, const Vector* in) {
-    ++changes_;
+    ++normalChanges_;
     WriteRange(normals_, first, count, in);
 }
 

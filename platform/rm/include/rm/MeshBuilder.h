@@ -132,10 +132,13 @@ public:
     void Enable(int32_t flags) { enable_ = flags, ++changes_; }
 
     // ---- change counters, for renderers that keep converted copies ----
-    // Every change but a vertex position's (its faces' included) adds to
-    // the first; position changes add to the second alone.
+    // Every change but a vertex position's or a normal's value (its faces'
+    // included) adds to the first; position changes add to the second
+    // alone and normal values to the third alone, so that a copy can follow
+    // them in place.
     uint64_t GetChangeCount() const { return changes_; }
     uint64_t GetPositionChangeCount() const { return positionChanges_; }
+    uint64_t GetNormalChangeCount() const { return normalChanges_; }
 
     // ---- files (.x) ----
     // Replaces the content with the first mesh of the file; textures named
@@ -158,7 +161,7 @@ private:
     int32_t quality_ = quality::Default;
     int32_t enable_ = enable::All;
     bool perspective_ = false;
-    uint64_t changes_ = 0, positionChanges_ = 0;
+    uint64_t changes_ = 0, positionChanges_ = 0, normalChanges_ = 0;
 };
 
 }  // namespace rm
