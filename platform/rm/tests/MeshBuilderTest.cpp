@@ -314,6 +314,15 @@ TEST(MeshBuilderTest, ChangeCountersSeeEveryMutatorPositionsAndNormalsApart) {
          false},
         {"mesh colour", [](MeshBuilder& m, Face&) { m.SetColorRGB(1, 0, 0); }, true, false, false},
         {"quality", [](MeshBuilder& m, Face&) { m.SetQuality(64); }, true, false, false},
+        {"enable", [](MeshBuilder& m, Face&) { m.Enable(enable::Pick); }, true, false, false},
+        {"perspective", [](MeshBuilder& m, Face&) { m.SetPerspective(true); }, true, false, false},
+        {"the same quality, enable and perspective",
+         [](MeshBuilder& m, Face&) {
+             m.SetQuality(m.GetQuality());
+             m.Enable(m.GetEnable());
+             m.SetPerspective(m.GetPerspective());
+         },
+         false, false, false},
         {"face colour", [](MeshBuilder&, Face& f) { f.SetColorRGB(0, 1, 0); }, true, false, false},
         {"face material",
          [](MeshBuilder&, Face& f) { f.SetMaterial(com::New<Material>(3.0f).Get()); }, true, false,

@@ -124,12 +124,14 @@ public:
     void SetMaterial(Material* m);
     void SetTexture(Texture* t);
     void SetTextureTopology(bool wrapU, bool wrapV);
+    // Setting the value a builder has already is no change: highlights set
+    // them again at every step of a drag.
     bool GetPerspective() const { return perspective_; }
-    void SetPerspective(bool on) { perspective_ = on, ++changes_; }
+    void SetPerspective(bool on);
     int32_t GetQuality() const { return quality_; }
-    void SetQuality(int32_t q) { quality_ = q, ++changes_; }
+    void SetQuality(int32_t q);
     int32_t GetEnable() const { return enable_; }
-    void Enable(int32_t flags) { enable_ = flags, ++changes_; }
+    void Enable(int32_t flags);
 
     // ---- change counters, for renderers that keep converted copies ----
     // Every change but a vertex position's or a normal's value (its faces'
