@@ -113,15 +113,18 @@ int main(int argc, char** argv) {
         Expect(e.udtActiveSelection().ActiveFacesCount == 44 * n + n + 145,
                "Grow did not add one ring");
         std::printf("Grow, 10000 of %d faces: %.2f ms\n", n * n, ms);
-        // The shared affected-points routine compares every corner with
-        // every point: once, on the same selection, for comparison.
+        // The shared affected-points routine the mouse press calls, on the
+        // same selection, through its position index.
         ZGXSelection copy = start;
         const auto a = Clock::now();
-        modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), copy);
-        const double shared = std::chrono::duration<double, std::milli>(Clock::now() - a).count();
+        for (int r = 0; r < repetitions; ++r) {
+            copy = start;
+            modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), copy);
+        }
+        const double shared =
+            std::chrono::duration<double, std::milli>(Clock::now() - a).count() / repetitions;
         Expect(copy.AffectedPoints == start.AffectedPoints, "the affected points differ");
-        std::printf("  the shared affected-points routine alone, same selection: %.0f ms\n",
-                    shared);
+        std::printf("Shared FillAffectedPoints on the same 10,000 faces: %.2f ms\n", shared);
     }
     return 0;
 }

@@ -5,52 +5,10 @@
 #include <modVector.h>
 
 #include <algorithm>
-#include <cmath>
-#include <unordered_map>
 
 namespace ZintraEditport {
 
 namespace {
-
-// Cells ten tolerances wide, centred on round coordinates, so that most
-// points lie well inside theirs and a neighbour is probed only along an
-// axis where the point comes within two tolerances of the cell's side.
-constexpr double kCell = 0.001, kNear = 0.0002;
-
-struct Cell {
-    int64_t x, y, z;
-    bool operator==(const Cell&) const = default;
-};
-
-uint64_t Mix(uint64_t h) {
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
-}
-
-struct CellHash {
-    size_t operator()(const Cell& c) const {
-        return size_t(Mix(Mix(Mix(uint64_t(c.x)) ^ uint64_t(c.y)) ^ uint64_t(c.z)));
-    }
-};
-
-double Scaled(float v) {
-    return double(v) / kCell + 0.5;
-}
-
-Cell CellOf(const ZintraSG::ZGXVector& p) {
-    return {int64_t(std::floor(Scaled(p.x))), int64_t(std::floor(Scaled(p.Y))),
-            int64_t(std::floor(Scaled(p.Z)))};
-}
-
-// The cells along one axis that may hold a point equal to v.
-std::pair<int64_t, int64_t> Reach(float v) {
-    const double at = Scaled(v), cell = std::floor(at), inside = (at - cell) * kCell;
-    return {int64_t(cell) - (inside < kNear ? 1 : 0),
-            int64_t(cell) + (inside > kCell - kNear ? 1 : 0)};
-}
 
 // Compressed lists: start offsets and the entries behind them.
 void Compress(const std::vector<std::vector<int32_t>>& lists, std::vector<int32_t>& start,
@@ -62,13 +20,17 @@ void Compress(const std::vector<std::vector<int32_t>>& lists, std::vector<int32_
     for (const auto& l : lists) entries.insert(entries.end(), l.begin(), l.end());
 }
 
+std::vector<ZintraSG::ZGXVector> PointsOf(ZintraSG::ZintraObject2& mesh) {
+    int32_t count = mesh.GetPointCount();
+    std::vector<ZintraSG::ZGXVector> points;
+    if (count > 0) mesh.GetPoints(0, count, points);
+    points.resize(size_t(std::max(count, 0)));
+    return points;
+}
+
 }  // namespace
 
-MeshIndex::MeshIndex(ZintraSG::ZintraObject2& mesh) {
-    int32_t count = mesh.GetPointCount();
-    if (count > 0) mesh.GetPoints(0, count, points_);
-    points_.resize(size_t(std::max(count, 0)));
-
+MeshIndex::MeshIndex(ZintraSG::ZintraObject2& mesh) : positions_(PointsOf(mesh)) {
     const int32_t faces = mesh.GetFaceCount();
     faceStart_.assign(1, 0);
     faceStart_.reserve(size_t(faces) + 1);
@@ -80,30 +42,12 @@ MeshIndex::MeshIndex(ZintraSG::ZintraObject2& mesh) {
         faceStart_.push_back(int32_t(corners_.size()));
     }
 
-    // Points by cell, then for each point the equal ones in the cells it
-    // may reach.
-    std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells;
-    cells.reserve(points_.size());
-    for (size_t i = 0; i < points_.size(); ++i) cells[CellOf(points_[i])].push_back(int32_t(i));
-    std::vector<std::vector<int32_t>> same(points_.size());
-    for (size_t i = 0; i < points_.size(); ++i) {
-        const ZintraSG::ZGXVector& p = points_[i];
-        const auto [x0, x1] = Reach(p.x);
-        const auto [y0, y1] = Reach(p.Y);
-        const auto [z0, z1] = Reach(p.Z);
-        for (int64_t x = x0; x <= x1; ++x)
-            for (int64_t y = y0; y <= y1; ++y)
-                for (int64_t z = z0; z <= z1; ++z) {
-                    auto it = cells.find({x, y, z});
-                    if (it == cells.end()) continue;
-                    for (int32_t q : it->second)
-                        if (modVector::VectorEquals(p, points_[size_t(q)])) same[i].push_back(q);
-                }
-        std::sort(same[i].begin(), same[i].end());
-    }
+    const std::vector<ZintraSG::ZGXVector>& points = positions_.Points();
+    std::vector<std::vector<int32_t>> same(points.size());
+    for (size_t i = 0; i < points.size(); ++i) same[i] = positions_.At(points[i]);
     Compress(same, sameStart_, same_);
 
-    std::vector<std::vector<int32_t>> around(points_.size());
+    std::vector<std::vector<int32_t>> around(points.size());
     for (int32_t f = 0; f < faces; ++f)
         for (int32_t k = faceStart_[size_t(f)]; k < faceStart_[size_t(f) + 1]; ++k) {
             const int32_t p = corners_[size_t(k)];
@@ -128,7 +72,7 @@ int32_t MeshIndex::CornerPoint(int32_t face, int32_t corner) const {
 }
 
 bool MeshIndex::Equal(int32_t a, int32_t b) const {
-    return a == b || modVector::VectorEquals(points_.at(size_t(a)), points_.at(size_t(b)));
+    return a == b || modVector::VectorEquals(Position(a), Position(b));
 }
 
 std::vector<int32_t> MeshIndex::FacesAround(int32_t point) const {
@@ -142,7 +86,7 @@ std::vector<int32_t> MeshIndex::FacesAround(int32_t point) const {
 }
 
 std::vector<int32_t> MeshIndex::AffectedPoints(const ZintraSG::ZGXSelection& s) const {
-    std::vector<char> marked(points_.size(), 0);
+    std::vector<char> marked(size_t(PointCount()), 0);
     auto mark = [&](int32_t point) {
         for (const int32_t* q = SameBegin(point); q != SameEnd(point); ++q) marked[size_t(*q)] = 1;
     };

@@ -1,12 +1,13 @@
 // A read-only index of one mesh for the selection commands: its points, its
 // faces' corners, which faces use each point, and for each point every
-// point at the same position (each coordinate within 0.0001). Positions are
-// bucketed in cells, so the points equal to one are found in its cell and
-// the neighbours it comes close to instead of by a scan of the whole mesh;
-// every result is the one the plain scans give, in the same order.
+// point at the same position (each coordinate within 0.0001), found through
+// a position index instead of by a scan of the whole mesh; every result is
+// the one the plain scans give, in the same order.
 #pragma once
 
 #include "ZintraEditport/EditportHost.h"
+
+#include <modPositionIndex.h>
 
 #include <cstdint>
 #include <vector>
@@ -17,13 +18,15 @@ class MeshIndex {
 public:
     explicit MeshIndex(ZintraSG::ZintraObject2& mesh);
 
-    int32_t PointCount() const { return int32_t(points_.size()); }
+    int32_t PointCount() const { return positions_.Count(); }
     int32_t FaceCount() const { return int32_t(faceStart_.size()) - 1; }
     // Raises Subscript out of range for a face the mesh lacks.
     int32_t CornerCount(int32_t face) const;
     // The point a face corner uses; corners from 0 wrap.
     int32_t CornerPoint(int32_t face, int32_t corner) const;
-    const ZintraSG::ZGXVector& Position(int32_t point) const { return points_.at(size_t(point)); }
+    const ZintraSG::ZGXVector& Position(int32_t point) const {
+        return positions_.Points().at(size_t(point));
+    }
     // Every point at the position of `point`, itself included, ascending.
     const int32_t* SameBegin(int32_t point) const {
         return same_.data() + sameStart_.at(size_t(point));
@@ -40,7 +43,7 @@ public:
     std::vector<int32_t> AffectedPoints(const ZintraSG::ZGXSelection& s) const;
 
 private:
-    std::vector<ZintraSG::ZGXVector> points_;
+    modPositionIndex::PositionIndex positions_;
     std::vector<int32_t> faceStart_, corners_;
     std::vector<int32_t> sameStart_, same_;
     std::vector<int32_t> pointFacesStart_, pointFaces_;

@@ -1,6 +1,6 @@
 #include "modAffectedVertices.h"
 
-#include "modVector.h"
+#include "modPositionIndex.h"
 
 namespace modAffectedVertices {
 
@@ -15,9 +15,12 @@ void FillAffectedPoints(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Selection)
         if (n > 0) Mesh.GetPoints(0, n, points);
         points.resize(size_t(std::max(n, 0)));
         std::vector<bool> marked(points.size(), false);
+        const modPositionIndex::PositionIndex index(std::move(points));
+        std::vector<int32_t> found;
         auto markAt = [&](const ZGXVector& place) {
-            for (size_t i = 0; i < points.size(); ++i)
-                if (!marked[i] && modVector::VectorEquals(points[i], place)) marked[i] = true;
+            found.clear();
+            index.Append(place, found);
+            for (int32_t q : found) marked[size_t(q)] = true;
         };
         auto corners = [&](int32_t faceIndex) {
             com::Ref<ZintraSG::ZintraFace2> face;
@@ -36,7 +39,7 @@ void FillAffectedPoints(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Selection)
                     if (first >= 0 && size_t(first) < marked.size()) marked[size_t(first)] = true;
                     for (int32_t i = 0; i < Selection.ActivePointsCount; ++i) {
                         const int32_t p = Selection.ActivePoints.at(size_t(i));
-                        if (p >= 0 && size_t(p) < points.size()) markAt(points[size_t(p)]);
+                        if (p >= 0 && p < index.Count()) markAt(index.Points()[size_t(p)]);
                     }
                 }
                 break;

@@ -108,7 +108,7 @@ Vector MeshBuilder::GetNormal(int32_t index) const {
 }
 
 void MeshBuilder::SetNormal(int32_t index, float x, float y, float z) {
-    ++changes_;
+    ++normalChanges_;
     CheckNormal(index);
     normals_[index] = {x, y, z};
 }
@@ -141,8 +141,27 @@ void MeshBuilder::SetVertices(int32_t first, int32_t count, const Vector* in) {
     WriteRange(vertices_, first, count, in);
 }
 void MeshBuilder::SetNormals(int32_t first, int32_t count, const Vector* in) {
-    ++changes_;
+    ++normalChanges_;
     WriteRange(normals_, first, count, in);
+}
+
+namespace {
+template <class T>
+bool Changed(T& setting, T value) {
+    if (setting == value) return false;
+    setting = value;
+    return true;
+}
+}  // namespace
+
+void MeshBuilder::SetPerspective(bool on) {
+    if (Changed(perspective_, on)) ++changes_;
+}
+void MeshBuilder::SetQuality(int32_t q) {
+    if (Changed(quality_, q)) ++changes_;
+}
+void MeshBuilder::Enable(int32_t flags) {
+    if (Changed(enable_, flags)) ++changes_;
 }
 
 void MeshBuilder::SetTextureCoordinates(int32_t vertex, float u, float v) {

@@ -21,7 +21,7 @@ namespace {
 // them.
 struct PickEntry {
     com::Ref<MeshBuilder> keep;
-    uint64_t changes = 0, positions = 0;
+    uint64_t changes = 0, positions = 0, normals = 0;
     std::vector<com::Ref<Material>> materials;
     std::vector<uint64_t> materialChanges;
     bool converted = false;
@@ -43,6 +43,7 @@ public:
             e.keep = const_cast<MeshBuilder*>(&builder);
             e.changes = builder.GetChangeCount();
             e.positions = builder.GetPositionChangeCount();
+            e.normals = builder.GetNormalChangeCount();
         }
         return e;
     }
@@ -79,7 +80,8 @@ public:
 private:
     static bool Current(const PickEntry& e, const MeshBuilder& builder) {
         if (!e.keep.Is(&builder) || e.changes != builder.GetChangeCount() ||
-            e.positions != builder.GetPositionChangeCount())
+            e.positions != builder.GetPositionChangeCount() ||
+            e.normals != builder.GetNormalChangeCount())
             return false;
         for (size_t i = 0; i < e.materials.size(); ++i)
             if (e.materials[i]->GetChangeCount() != e.materialChanges[i]) return false;

@@ -119,6 +119,7 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
                  const std::vector<char>* keep, ConvertRecord* record) {
     if (record) {
         record->source.clear();
+        record->normals.clear();
         record->textures.clear();
         record->faceNormals = false;
     }
@@ -144,14 +145,17 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     firstNormal.assign(vs.size(), -1);
     firstOut.resize(vs.size());
     std::unordered_map<uint64_t, uint32_t> more;
-    auto makeVertex = [&](int32_t v, Vector normal) {
+    auto makeVertex = [&](int32_t v, Vector normal, int32_t normalSource) {
         rr::Vertex o;
         o.position = ToRaster(vs[v]);
         o.normal = ToRaster(normal);
         if (size_t(v) < tcs.size()) o.u = tcs[v].u, o.v = tcs[v].v;
         if (size_t(v) < colors.size()) o.color = ColorToRaster(colors[v]);
         out.vertices.push_back(o);
-        if (record) record->source.push_back(uint32_t(v));
+        if (record) {
+            record->source.push_back(uint32_t(v));
+            record->normals.push_back(normalSource);
+        }
         return uint32_t(out.vertices.size() - 1);
     };
 
@@ -181,17 +185,17 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
                     haveFaceNormal = true;
                     if (record) record->faceNormals = true;
                 }
-                out.indices.push_back(makeVertex(c.vertex, faceNormal));
+                out.indices.push_back(makeVertex(c.vertex, faceNormal, ~c.normal));
             } else if (firstNormal[c.vertex] < 0) {
                 firstNormal[c.vertex] = c.normal;
-                firstOut[c.vertex] = makeVertex(c.vertex, n);
+                firstOut[c.vertex] = makeVertex(c.vertex, n, c.normal);
                 out.indices.push_back(firstOut[c.vertex]);
             } else if (firstNormal[c.vertex] == c.normal) {
                 out.indices.push_back(firstOut[c.vertex]);
             } else {
                 uint64_t key = (uint64_t(uint32_t(c.vertex)) << 32) | uint32_t(c.normal);
                 auto [it, added] = more.try_emplace(key, 0u);
-                if (added) it->second = makeVertex(c.vertex, n);
+                if (added) it->second = makeVertex(c.vertex, n, c.normal);
                 out.indices.push_back(it->second);
             }
         }
@@ -250,6 +254,18 @@ bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& texture
             e.mesh.vertices[i].position = ToRaster(vs[e.record.source[i]]);
         e.positions = mesh.GetPositionChangeCount();
     }
+    if (e.normals != mesh.GetNormalChangeCount()) {
+        // Which corners share a renderer vertex hangs on which normals are
+        // zero: a normal that became or stopped being zero needs a new copy.
+        const auto& ns = mesh.Normals();
+        for (size_t i = 0; i < e.record.normals.size(); ++i) {
+            const int32_t k = e.record.normals[i];
+            const Vector& n = ns[k < 0 ? ~k : k];
+            if ((n.x == 0 && n.y == 0 && n.z == 0) != (k < 0)) return false;
+            if (k >= 0) e.mesh.vertices[i].normal = ToRaster(n);
+        }
+        e.normals = mesh.GetNormalChangeCount();
+    }
     return true;
 }
 
@@ -260,6 +276,7 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
     e.keep = const_cast<MeshBuilder*>(&mesh);
     e.changes = mesh.GetChangeCount();
     e.positions = mesh.GetPositionChangeCount();
+    e.normals = mesh.GetNormalChangeCount();
     e.mips = mips;
     e.materials.clear();
     e.materialChanges.clear();

@@ -53,11 +53,14 @@ private:
     std::unordered_map<const Texture*, Entry> entries_;
 };
 
-// What a conversion read besides the builder: the builder vertex of each
-// renderer vertex, the materials and textures of the faces, and whether some
-// corner took its face's normal (which moves with the positions).
+// What a conversion read besides the builder: the builder vertex and normal
+// of each renderer vertex (the normal as ~index where the builder's was zero
+// and the face's own was taken), the materials and textures of the faces,
+// and whether some corner took its face's normal (which moves with the
+// positions).
 struct ConvertRecord {
     std::vector<uint32_t> source;
+    std::vector<int32_t> normals;
     std::vector<const Material*> materials;
     std::vector<const Texture*> textures;
     bool faceNormals = false;
@@ -72,7 +75,8 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
 
 // The renderer's copies of mesh builders, kept from render to render: a copy
 // is made again when its builder, a face or a material changed or a texture
-// copy moved; a change of positions alone rewrites them in place.
+// copy moved; a change of positions or normal values alone rewrites them in
+// place.
 class MeshCache {
 public:
     const rr::Mesh& Get(const MeshBuilder& mesh, TextureCache& textures, bool mips);
@@ -82,7 +86,7 @@ public:
 private:
     struct Entry {
         com::Ref<MeshBuilder> keep;
-        uint64_t changes = 0, positions = 0;
+        uint64_t changes = 0, positions = 0, normals = 0;
         bool mips = false;
         ConvertRecord record;
         std::vector<com::Ref<Material>> materials;

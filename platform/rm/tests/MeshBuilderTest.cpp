@@ -292,44 +292,59 @@ TEST(MeshBuilderTest, RangesOfVerticesAndNormals) {
     EXPECT_EQ(m.GetVertexColor(1), 0x80FF0000u);
 }
 
-TEST(MeshBuilderTest, ChangeCountersSeeEveryMutatorPositionsApart) {
+TEST(MeshBuilderTest, ChangeCountersSeeEveryMutatorPositionsAndNormalsApart) {
     struct Case {
         const char* what;
         std::function<void(MeshBuilder&, Face&)> change;
-        bool other, positions;
+        bool other, positions, normals;
     } cases[] = {
-        {"SetVertex", [](MeshBuilder& m, Face&) { m.SetVertex(0, 5, 5, 5); }, false, true},
-        {"Translate", [](MeshBuilder& m, Face&) { m.Translate(1, 0, 0); }, false, true},
-        {"Scale", [](MeshBuilder& m, Face&) { m.Scale(2, 2, 2); }, false, true},
+        {"SetVertex", [](MeshBuilder& m, Face&) { m.SetVertex(0, 5, 5, 5); }, false, true, false},
+        {"Translate", [](MeshBuilder& m, Face&) { m.Translate(1, 0, 0); }, false, true, false},
+        {"Scale", [](MeshBuilder& m, Face&) { m.Scale(2, 2, 2); }, false, true, false},
         {"SetVertices", [](MeshBuilder& m, Face&) { m.SetVertices(0, 4, kSquare.data()); }, false,
-         true},
-        {"SetNormal", [](MeshBuilder& m, Face&) { m.SetNormal(0, 0, 1, 0); }, true, false},
+         true, false},
+        {"SetNormal", [](MeshBuilder& m, Face&) { m.SetNormal(0, 0, 1, 0); }, false, false, true},
+        {"SetNormals", [](MeshBuilder& m, Face&) { m.SetNormals(0, 1, kSquare.data()); }, false,
+         false, true},
         {"texture coordinates",
-         [](MeshBuilder& m, Face&) { m.SetTextureCoordinates(1, 0.5f, 0.5f); }, true, false},
+         [](MeshBuilder& m, Face&) { m.SetTextureCoordinates(1, 0.5f, 0.5f); }, true, false, false},
         {"vertex colour", [](MeshBuilder& m, Face&) { m.SetVertexColor(1, 0xFF00FF00); }, true,
+         false, false},
+        {"GenerateNormals", [](MeshBuilder& m, Face&) { m.GenerateNormals(0.5f, 0); }, true, false,
          false},
-        {"GenerateNormals", [](MeshBuilder& m, Face&) { m.GenerateNormals(0.5f, 0); }, true, false},
-        {"mesh colour", [](MeshBuilder& m, Face&) { m.SetColorRGB(1, 0, 0); }, true, false},
-        {"quality", [](MeshBuilder& m, Face&) { m.SetQuality(64); }, true, false},
-        {"face colour", [](MeshBuilder&, Face& f) { f.SetColorRGB(0, 1, 0); }, true, false},
+        {"mesh colour", [](MeshBuilder& m, Face&) { m.SetColorRGB(1, 0, 0); }, true, false, false},
+        {"quality", [](MeshBuilder& m, Face&) { m.SetQuality(64); }, true, false, false},
+        {"enable", [](MeshBuilder& m, Face&) { m.Enable(enable::Pick); }, true, false, false},
+        {"perspective", [](MeshBuilder& m, Face&) { m.SetPerspective(true); }, true, false, false},
+        {"the same quality, enable and perspective",
+         [](MeshBuilder& m, Face&) {
+             m.SetQuality(m.GetQuality());
+             m.Enable(m.GetEnable());
+             m.SetPerspective(m.GetPerspective());
+         },
+         false, false, false},
+        {"face colour", [](MeshBuilder&, Face& f) { f.SetColorRGB(0, 1, 0); }, true, false, false},
         {"face material",
-         [](MeshBuilder&, Face& f) { f.SetMaterial(com::New<Material>(3.0f).Get()); }, true, false},
+         [](MeshBuilder&, Face& f) { f.SetMaterial(com::New<Material>(3.0f).Get()); }, true, false,
+         false},
         {"face topology", [](MeshBuilder&, Face& f) { f.SetTextureTopology(true, false); }, true,
-         false},
+         false, false},
         {"face corner", [](MeshBuilder&, Face& f) { f.AddVertexAndNormalIndexed(3, 1); }, true,
-         false},
+         false, false},
         {"face texture coordinates",
-         [](MeshBuilder&, Face& f) { f.SetTextureCoordinates(0, 1, 1); }, true, false},
-        {"new face", [](MeshBuilder& m, Face&) { m.CreateFace(); }, true, false},
-        {"Empty", [](MeshBuilder& m, Face&) { m.Empty(); }, true, false},
+         [](MeshBuilder&, Face& f) { f.SetTextureCoordinates(0, 1, 1); }, true, false, false},
+        {"new face", [](MeshBuilder& m, Face&) { m.CreateFace(); }, true, false, false},
+        {"Empty", [](MeshBuilder& m, Face&) { m.Empty(); }, true, false, false},
     };
     for (const Case& c : cases) {
         MeshBuilder m;
         FaceArray faces = m.AddFaces(kSquare, kNormals, kTwoTriangles);
-        const uint64_t other = m.GetChangeCount(), positions = m.GetPositionChangeCount();
+        const uint64_t other = m.GetChangeCount(), positions = m.GetPositionChangeCount(),
+                       normals = m.GetNormalChangeCount();
         c.change(m, *faces[0]);
         EXPECT_EQ(m.GetChangeCount() != other, c.other) << c.what;
         EXPECT_EQ(m.GetPositionChangeCount() != positions, c.positions) << c.what;
+        EXPECT_EQ(m.GetNormalChangeCount() != normals, c.normals) << c.what;
     }
     Material material;
     const uint64_t before = material.GetChangeCount();

@@ -8,7 +8,9 @@
 #include "rm/Errors.h"
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 
 using namespace rm;
 
@@ -408,4 +410,83 @@ TEST(Viewport, KeptMeshCopiesFollowEveryChange) {
     s.AddLight(LightType::Ambient, 0);
     material->SetEmissive(0, 1, 0);
     EXPECT_EQ(centre(), QColor(0, 255, 0)) << "material";
+}
+
+// Normal values and positions alone are rewritten in the kept copy: the
+// picture must be the one a copy made afresh gives, also where a normal turns
+// zero (its corners then take their face's normal) or stops being zero.
+TEST(Viewport, KeptMeshCopiesRewrittenInPlaceDrawAsFreshCopies) {
+    // A bumped, smoothly lit sheet of n x n quads facing the camera.
+    constexpr int n = 6;
+    auto sheet = [] {
+        auto m = com::New<MeshBuilder>();
+        for (int j = 0; j <= n; ++j)
+            for (int i = 0; i <= n; ++i) {
+                const float x = -1.5f + 3.0f * i / n, y = -1.5f + 3.0f * j / n;
+                m->AddVertex(x, y, -0.6f * std::exp(-(x * x + y * y)));
+            }
+        std::vector<int32_t> data;
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) {
+                const int32_t a = j * (n + 1) + i, up = a + n + 1;
+                data.insert(data.end(), {4, up, up + 1, a + 1, a});
+            }
+        data.push_back(0);
+        int32_t first, count;
+        m->AddFacesIndexed(kAddFacesVerticesOnly, data, first, count);
+        m->GenerateNormals(0, 0);
+        m->SetColorRGB(0.9f, 0.7f, 0.4f);
+        return m;
+    };
+    // The centre vertex of the sheet, as a drag step moves it, and the
+    // normal of a vertex on the bump's slope.
+    const int32_t centre = (n / 2) * (n + 1) + n / 2;
+    auto slope = [&](const MeshBuilder& m) {
+        for (const auto& face : m.GetFaces())
+            for (const Corner& c : face->GetCorners())
+                if (c.vertex == centre + 1) return c.normal;
+        return -1;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(MeshBuilder&)> before, change;
+    } cases[] = {
+        {"normals", nullptr,
+         [](MeshBuilder& m) {
+             std::vector<Vector> ns = m.Normals();
+             for (size_t k = 0; k < ns.size(); ++k) ns[k].x += 0.4f * std::sin(float(k));
+             m.SetNormals(0, int32_t(ns.size()), ns.data());
+         }},
+        {"positions and normals", nullptr,
+         [&](MeshBuilder& m) {
+             m.SetVertex(centre, 0.2f, 0.1f, -1.2f);
+             for (int32_t k = 0; k < m.GetNormalCount(); ++k) {
+                 Vector v = m.GetNormal(k);
+                 m.SetNormal(k, v.x, v.y + 0.3f, v.z);
+             }
+         }},
+        {"a normal turns zero", nullptr, [&](MeshBuilder& m) { m.SetNormal(slope(m), 0, 0, 0); }},
+        {"a zero normal gets a value", [&](MeshBuilder& m) { m.SetNormal(slope(m), 0, 0, 0); },
+         [&](MeshBuilder& m) { m.SetNormal(slope(m), 0.2f, 0.1f, -1); }},
+        {"positions beside a zero normal", [&](MeshBuilder& m) { m.SetNormal(slope(m), 0, 0, 0); },
+         [&](MeshBuilder& m) { m.SetVertex(centre, 0.2f, 0.1f, -1.2f); }},
+    };
+    auto stage = [](MeshBuilder& m) {
+        auto s = std::make_unique<Stage>(120, 120);
+        s->AddFrame()->AddVisual(&m);
+        s->AddLight(LightType::Ambient, 0.2f);
+        s->AddLight(LightType::Directional, 1, {0.4f, -0.3f, 1});
+        return s;
+    };
+    for (const Case& c : cases) {
+        auto kept = sheet(), fresh = sheet();
+        if (c.before) c.before(*kept), c.before(*fresh);
+        auto s = stage(*kept);
+        const QImage before = s->Shoot();
+        c.change(*kept);
+        c.change(*fresh);
+        const QImage inPlace = s->Shoot();
+        EXPECT_FALSE(inPlace == before) << c.what << ": the change must show";
+        EXPECT_TRUE(inPlace == stage(*fresh)->Shoot()) << c.what;
+    }
 }

@@ -124,18 +124,23 @@ public:
     void SetMaterial(Material* m);
     void SetTexture(Texture* t);
     void SetTextureTopology(bool wrapU, bool wrapV);
+    // Setting the value a builder has already is no change: highlights set
+    // them again at every step of a drag.
     bool GetPerspective() const { return perspective_; }
-    void SetPerspective(bool on) { perspective_ = on, ++changes_; }
+    void SetPerspective(bool on);
     int32_t GetQuality() const { return quality_; }
-    void SetQuality(int32_t q) { quality_ = q, ++changes_; }
+    void SetQuality(int32_t q);
     int32_t GetEnable() const { return enable_; }
-    void Enable(int32_t flags) { enable_ = flags, ++changes_; }
+    void Enable(int32_t flags);
 
     // ---- change counters, for renderers that keep converted copies ----
-    // Every change but a vertex position's (its faces' included) adds to
-    // the first; position changes add to the second alone.
+    // Every change but a vertex position's or a normal's value (its faces'
+    // included) adds to the first; position changes add to the second
+    // alone and normal values to the third alone, so that a copy can follow
+    // them in place.
     uint64_t GetChangeCount() const { return changes_; }
     uint64_t GetPositionChangeCount() const { return positionChanges_; }
+    uint64_t GetNormalChangeCount() const { return normalChanges_; }
 
     // ---- files (.x) ----
     // Replaces the content with the first mesh of the file; textures named
@@ -158,7 +163,7 @@ private:
     int32_t quality_ = quality::Default;
     int32_t enable_ = enable::All;
     bool perspective_ = false;
-    uint64_t changes_ = 0, positionChanges_ = 0;
+    uint64_t changes_ = 0, positionChanges_ = 0, normalChanges_ = 0;
 };
 
 }  // namespace rm
