@@ -1,5 +1,7 @@
 #include "frmMainViewEvents.h"
 
+#include <zeditviews/frmViewMulti.h>
+
 std::unique_ptr<frmMain::ViewEvents> frmMain::MakeViewEvents(frmMain& window) {
     return std::make_unique<ViewEvents>(window);
 }
@@ -28,4 +30,42 @@ void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
 
 void frmMain::ViewEvents::ClearUndoStacks() {
     window_.ClearUndoStacks();
+}
+
+zscene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {
+    return window_.HierarchyTree();
+}
+
+// The handlers keep the drag state; the window's status bar reads its own
+// copy of it.
+void frmMain::ViewEvents::UpdateStatusBar(const zeditviews::ViewEventState& state) {
+    frmViewMulti* views = window_.ViewMulti();
+    if (!views) return;
+    views->blnMoving = state.blnStatusMoving;
+    views->blnScaling = state.blnStatusScaling;
+    views->blnRotating = state.blnStatusRotating;
+    views->udtMoveStart = state.udtStatusMoveStart;
+    views->sngScaleX = state.sngStatusScaleX;
+    views->sngScaleY = state.sngStatusScaleY;
+    views->sngScaleZ = state.sngStatusScaleZ;
+    views->sngRotationX = state.sngStatusRotationX;
+    views->sngRotationY = state.sngStatusRotationY;
+    views->sngRotationZ = state.sngStatusRotationZ;
+    views->UpdateStatusBar();
+}
+
+void frmMain::ViewEvents::UpdateCameraPositions(int skipView, bool correctTranslucency) {
+    if (frmViewMulti* views = window_.ViewMulti())
+        views->UpdateCameraPositions(static_cast<int16_t>(skipView), correctTranslucency);
+}
+
+// The window scales about the branch mesh's centre; the drag's axes are not
+// needed for that.
+void frmMain::ViewEvents::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene,
+                                               const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                                               float x, float y, float z,
+                                               const ZintraSG::ZGXVector& /*direction*/,
+                                               const ZintraSG::ZGXVector& /*up*/, int32_t mode) {
+    if (frmViewMulti* views = window_.ViewMulti())
+        views->ScaleHierarchyBranch(scene, frame, x, y, z, mode);
 }

@@ -1,7 +1,8 @@
 // What the edit views' event handlers ask of the main window: its edit tool
 // and snap buttons, the merged mesh of an alternate-selected branch, the
-// alternate-selection mode and the undo history. The rest keeps the handlers' defaults until the
-// panels and modes that answer it exist.
+// alternate-selection mode, the undo history, and the edit-view window's
+// status bar, camera positions, branch scaling and hierarchy tree. The rest
+// keeps the handlers' defaults until the panels and modes that answer it exist.
 #pragma once
 
 #include "zshell/frmMain.h"
@@ -18,6 +19,13 @@ public:
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
     void ClearUndoStacks() override;
+    zscene::HierarchyTree* treHierarchy() override;
+    void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
+    void UpdateCameraPositions(int skipView, bool correctTranslucency) override;
+    void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene,
+                              const com::Ref<ZintraSG::ZintraGroup2>& frame, float x, float y,
+                              float z, const ZintraSG::ZGXVector& direction,
+                              const ZintraSG::ZGXVector& up, int32_t mode) override;
 
 private:
     frmMain& window_;
