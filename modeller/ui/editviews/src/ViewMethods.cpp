@@ -68,7 +68,7 @@ void frmViewMulti::SelectObject(GroupRef& frame, ObjectRef& mesh) {
         }
         if (type != 60 && type != 63) shell.EnableCommand(ShellCommand::GroupObjects);
         if (code == 11) {
-            blnScaling = false;
+            eventState_.blnStatusScaling = false;
             UpdateStatusBar();
             ZintraSG::ZGXBox box;
             mesh->GetBox(box);
@@ -143,16 +143,17 @@ void frmViewMulti::UpdateStatusBar() {
             auto vec = [](const ZintraSG::ZGXVector& v) { return zeditviews::Vec3{v.x, v.Y, v.Z}; };
             const com::Ref<ZintraSG::ZintraGroup2> root = OpenScene().rmfScene();
             const ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
-            in.moving = blnMoving;
-            in.scaling = blnScaling;
-            in.rotating = blnRotating;
+            const zeditviews::ViewEventState& drag = eventState_;
+            in.moving = drag.blnStatusMoving;
+            in.scaling = drag.blnStatusScaling;
+            in.rotating = drag.blnStatusRotating;
             in.tool = shell.EditTool();
             in.activeFacesCount = selection.ActiveFacesCount;
             in.activePointsCount = selection.ActivePointsCount;
             ZintraSG::ZGXVector p;
             frame->GetPosition(root, p);
             in.position = vec(p);
-            in.moveStart = vec(udtMoveStart);
+            in.moveStart = vec(drag.udtStatusMoveStart);
             if (in.tool == "SelectFace" && in.activeFacesCount == 0 && in.activePointsCount == 1 &&
                 !selection.ActivePoints.empty()) {
                 ZintraSG::ZGXVector local, world;
@@ -171,8 +172,9 @@ void frmViewMulti::UpdateStatusBar() {
                 in.orientation =
                     vec(modOrientation::OrientationToAngles(geometry::SharedSceneGraph(), d, u));
             }
-            in.scale = {sngScaleX, sngScaleY, sngScaleZ};
-            in.rotation = {sngRotationX, sngRotationY, sngRotationZ};
+            in.scale = {drag.sngStatusScaleX, drag.sngStatusScaleY, drag.sngStatusScaleZ};
+            in.rotation = {drag.sngStatusRotationX, drag.sngStatusRotationY,
+                           drag.sngStatusRotationZ};
         }
         const zeditviews::StatusTexts texts = zeditviews::StatusBarTexts(in);
         shell.SetStatusTexts(texts.lblPosition, texts.lblMisc);

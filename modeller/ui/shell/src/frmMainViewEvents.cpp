@@ -36,22 +36,9 @@ zscene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {
     return window_.HierarchyTree();
 }
 
-// The handlers keep the drag state; the window's status bar reads its own
-// copy of it.
-void frmMain::ViewEvents::UpdateStatusBar(const zeditviews::ViewEventState& state) {
-    frmViewMulti* views = window_.ViewMulti();
-    if (!views) return;
-    views->blnMoving = state.blnStatusMoving;
-    views->blnScaling = state.blnStatusScaling;
-    views->blnRotating = state.blnStatusRotating;
-    views->udtMoveStart = state.udtStatusMoveStart;
-    views->sngScaleX = state.sngStatusScaleX;
-    views->sngScaleY = state.sngStatusScaleY;
-    views->sngScaleZ = state.sngStatusScaleZ;
-    views->sngRotationX = state.sngStatusRotationX;
-    views->sngRotationY = state.sngStatusRotationY;
-    views->sngRotationZ = state.sngStatusRotationZ;
-    views->UpdateStatusBar();
+// The handlers keep their drag state in the window, whose status bar reads it.
+void frmMain::ViewEvents::UpdateStatusBar(const zeditviews::ViewEventState& /*state*/) {
+    if (frmViewMulti* views = window_.ViewMulti()) views->UpdateStatusBar();
 }
 
 void frmMain::ViewEvents::UpdateCameraPositions(int skipView, bool correctTranslucency) {

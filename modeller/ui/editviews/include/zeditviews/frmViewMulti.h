@@ -116,17 +116,12 @@ public:
     // place and field of view, the other perspective views 0.5; then every
     // view but ignoreView (-1: none) redraws.
     void UpdateCameraPositions(int16_t ignoreView, bool renderCorrectTranslucency);
-    // Both status fields from the active item and the drag state below.
+    // Both status fields from the active item and the event handlers' drag
+    // state (EventState()).
     void UpdateStatusBar();
     // The item kind of a mesh: its code modulo 100, but 17 for a skinned
     // object and 18 for sub type 3.
     int32_t GetItemType(const ZintraEditport::ObjectRef& mesh);
-
-    // The drag state the views' event handlers keep for the status bar.
-    bool blnMoving = false, blnScaling = false, blnRotating = false;
-    ZintraSG::ZGXVector udtMoveStart{};
-    float sngScaleX = 1, sngScaleY = 1, sngScaleZ = 1;
-    float sngRotationX = 0, sngRotationY = 0, sngRotationZ = 0;
 
     // ---- item attributes (the views' context menu, the properties
     // dialog); each looks the item up in the open scene ----
