@@ -173,6 +173,7 @@ frmMain::frmMain(frmSplash* splash)
     BuildViews();
     ConnectCommands();
     ConnectDocumentCommands();
+    ConnectEditCommands();
 }
 
 frmMain::~frmMain() {
