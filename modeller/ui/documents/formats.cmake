@@ -15,6 +15,7 @@ target_link_libraries(zmodellerui PRIVATE assimp::assimp)
 
 zintra_add_test(NAME formats_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/DocumentFixture.h
+          ${CMAKE_CURRENT_LIST_DIR}/tests/CompactionTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/ModelFormatsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/SceneMeshesTest.cpp
   LIBS zmodellerui ztreditport zdocument zdao_testsupport zcom_testsupport SQLite::SQLite3
