@@ -4,6 +4,7 @@
 #include "zscene/LayerLoading.h"
 #include "zscene/LayerStore.h"
 #include "zscene/clsSceneDataBase.h"
+#include "SceneInternal.h"
 
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
@@ -16,6 +17,8 @@
 #include <algorithm>
 
 namespace zscene {
+
+using internal::Quietly;
 
 namespace {
 
@@ -61,15 +64,6 @@ std::vector<ZintraSG::ZGXVector> Vectors(dao::Recordset& rs, const std::string& 
     list.reserve(stored.size());
     for (const auto& v : stored) list.push_back({v.x, v.y, v.z});
     return list;
-}
-
-// Each step on its own: one that fails leaves the others to be done.
-template <class F>
-void Quietly(F&& step) {
-    try {
-        step();
-    } catch (const com::Error&) {
-    }
 }
 
 void ApplyAttributes(ZintraSG::ZintraObject2& mesh, const zdocument::ZGXAttributes& a) {
