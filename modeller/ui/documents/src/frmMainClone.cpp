@@ -5,6 +5,7 @@
 #include "zshell/modMain.h"
 
 #include <ZintraSceneGraph.h>
+#include <com/Error.h>
 #include <dao/Dao.h>
 #include <win/Prompt.h>
 #include <zscene/HierarchyTree.h>
@@ -37,6 +38,82 @@ private:
     std::string users_;
 };
 
+// The main window's clipboard host, except that the display mode is applied
+// (and the views rendered) once after the last copy instead of after each.
+class QuietHost : public modClipboard::ClipboardHost {
+public:
+    explicit QuietHost(modClipboard::ClipboardHost& host) : host_(host) {}
+    zscene::clsSceneDataBase& Scene() override { return host_.Scene(); }
+    zscene::clsSceneDataBase& ClipboardScene() override { return host_.ClipboardScene(); }
+    zscene::HierarchyTree* Tree() override { return host_.Tree(); }
+    std::string CurrentTool() override { return host_.CurrentTool(); }
+    int32_t AlternateSelectionMode() override { return host_.AlternateSelectionMode(); }
+    int32_t CurrentMode() override { return host_.CurrentMode(); }
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
+                       int32_t storage, int32_t layerID) override {
+        host_.PushUndoEntry(action, mesh, group, undoID, storage, layerID);
+    }
+    void DeleteSelectedFaces(const ZintraSG::ZGXSelection& selection,
+                             const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                             const com::Ref<ZintraSG::ZintraGroup2>& group) override {
+        host_.DeleteSelectedFaces(selection, mesh, group);
+    }
+    void ReleaseSelection(bool clearSelection, bool disableCommands) override {
+        host_.ReleaseSelection(clearSelection, disableCommands);
+    }
+    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene,
+                                   const com::Ref<ZintraSG::ZintraGroup2>& group,
+                                   int32_t mode) override {
+        host_.DeleteHierarchyComponents(scene, group, mode);
+    }
+    ZGXVector GridOrigin() override { return host_.GridOrigin(); }
+    float GridSize() override { return host_.GridSize(); }
+    int32_t SliderValue() override { return host_.SliderValue(); }
+    void MarkSceneChanged() override { host_.MarkSceneChanged(); }
+    void RenumberUndoEntries(int32_t oldGroup, int32_t newGroup, int32_t oldMesh,
+                             int32_t newMesh) override {
+        host_.RenumberUndoEntries(oldGroup, newGroup, oldMesh, newMesh);
+    }
+    void ApplyDisplayMode() override { pending_ = true; }
+    void ApplyPendingDisplayMode() {
+        if (pending_) host_.ApplyDisplayMode();
+        pending_ = false;
+    }
+    ~QuietHost() override {
+        try {
+            ApplyPendingDisplayMode();
+        } catch (const com::Error&) {
+            // The copies stand; the next display change shows them.
+        }
+    }
+
+private:
+    modClipboard::ClipboardHost& host_;
+    bool pending_ = false;
+};
+
+// The clone's writes to a document go in one transaction, committed on
+// every path: copies made before a failure stay, as they stay in the scene.
+class OneTransaction {
+public:
+    explicit OneTransaction(const com::Ref<dao::Database>& db) : db_(db) {
+        if (db_) db_->BeginTrans();
+    }
+    ~OneTransaction() {
+        try {
+            if (db_) db_->CommitTrans();
+        } catch (const com::Error&) {
+            // A failed write has ended the transaction already.
+        }
+    }
+    OneTransaction(const OneTransaction&) = delete;
+    OneTransaction& operator=(const OneTransaction&) = delete;
+
+private:
+    com::Ref<dao::Database> db_;
+};
+
 // Degrees to radians with the single-precision constant the stored scenes
 // were made with.
 float Radians(float degrees, int32_t k) {
@@ -60,9 +137,12 @@ void frmMain::cmdDuplicate_Click() {
             ~EndProgress() { modProgress::EndProgress(); }
         } endProgress;
         OwnClipboardDataBase own;
+        QuietHost host(Clipboard());
+        OneTransaction sceneWrites(scene.dbsScene());
+        OneTransaction undoWrites(host.ClipboardScene().dbsScene());
         modClipboard::UndoEntry record;
         const ZintraSG::ZGXSelection none{};
-        modClipboard::CopyItemToClipboard(Clipboard(), 5, record, none, mesh, group, undoID, 2, -1);
+        modClipboard::CopyItemToClipboard(host, 5, record, none, mesh, group, undoID, 2, -1);
         modProgress::StepProgress(false);
 
         const com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
@@ -79,7 +159,7 @@ void frmMain::cmdDuplicate_Click() {
 
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t c = scene.colFrames().Count() + 1;
-            modClipboard::PasteItemFromClipboard(Clipboard(), record, parent, nullptr, false, false,
+            modClipboard::PasteItemFromClipboard(host, record, parent, nullptr, false, false,
                                                  nullptr, nullptr, false, undoID);
             const com::Ref<ZintraSG::ZintraGroup2> copy = scene.colFrames().Item(c)->rmfFrame;
             const std::string copyName = name + "." + std::to_string(k);
@@ -113,6 +193,7 @@ void frmMain::cmdDuplicate_Click() {
             scene.SaveGroup(copy, 0, false, 1, false);
             modProgress::StepProgress(false);
         }
+        host.ApplyPendingDisplayMode();
         SetblnSceneChanged(true);
         record.rmmbFaces = nullptr;
         record.rmtTexture = nullptr;

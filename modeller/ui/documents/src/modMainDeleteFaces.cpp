@@ -1,4 +1,5 @@
 // Face and point removal from one object, recorded as a "Delete" layer.
+#include "zdocuments/SceneMeshes.h"
 #include "zdocuments/modMainEdit.h"
 #include "zshell/frmMain.h"
 #include "zshell/modMain.h"
@@ -20,14 +21,6 @@ using zscene::KeyOf;
 
 // An undo ID that joins the step of the entry pushed last.
 constexpr int32_t kJoinLastStep = -1;
-
-std::vector<com::Ref<ZintraSG::ZintraTexture2>> TextureList(zscene::clsSceneDataBase& scene) {
-    std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
-    auto& collection = scene.colTextures();
-    for (int32_t i = 1; i <= collection.Count(); ++i)
-        textures.push_back(collection.Item(i)->rmtTexture);
-    return textures;
-}
 
 }  // namespace
 
@@ -82,7 +75,8 @@ void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
             modOptimizeGeometry::OptimizeMesh(sg, *object, false);
         }
 
-        const auto textures = TextureList(scene);
+        std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+        GetSceneTextures(textures);
         object->Crease();
         object->BuildRMData(textures, scene.colTextures().Count());
         w.ReleaseSelection(true, false);
