@@ -66,6 +66,18 @@ public:
                 on[i] = button->isChecked() ? 1 : 0;
         return on;
     }
+    void SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
+                                  int32_t mode) override {
+        owner_.SetHierarchyShadowStatus(scene, group, status, mode);
+    }
+    void SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
+                                   int32_t mode) override {
+        owner_.SetHierarchyIKJointStatus(scene, group, status, mode);
+    }
+    void SetHierarchyHidden(zscene::clsSceneDataBase& scene, GroupRef& group, bool visible,
+                            bool store, int32_t mode) override {
+        owner_.SetHierarchyHidden(scene, group, visible, store, mode);
+    }
     void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
     void ReleaseDisplayToggle(const std::string& key) override {
