@@ -46,6 +46,13 @@ class UndoStacks;
 namespace modClipboard {
 class ClipboardHost;
 }
+namespace zmodes {
+class ModeHooks;
+class OperationPalette;
+}  // namespace zmodes
+namespace zscene {
+class OperationHost;
+}
 
 class frmMain : public QMainWindow, public zscene::SceneHost {
     Q_OBJECT
@@ -290,6 +297,18 @@ public:
             *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;
     void BuildComponentCommands(QToolBar* band);
+    // The operations panel's palette (none: no buttons) and the plug-ins it
+    // asks (none: the program's Operations folder).
+    zmodes::OperationPalette* OperationPalette = nullptr;
+    const zscene::OperationHost* OperationPlugins = nullptr;
+    // The stand-ins of the pieces not built yet; none: the defaults.
+    zmodes::ModeHooks& Hooks();
+    void SetHooks(std::shared_ptr<zmodes::ModeHooks> hooks);
+    // The component commands for the present selection; callers pass true
+    // only while the active item is an object.
+    void EnableComponentCommands(bool enabled);
+    void EnableOperationButtons(bool enabled);
+    void UpdateSkinBonesToggle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -361,4 +380,5 @@ private:
     void ConnectViewsShell();
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
+    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
 };
