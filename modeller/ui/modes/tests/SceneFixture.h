@@ -27,7 +27,7 @@ struct BoneRow {
     int32_t skin = 0;  // 0: none
 };
 
-class ModesTest : public doctest::DocumentTest {
+class SceneModesTest : public doctest::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
