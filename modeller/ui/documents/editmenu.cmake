@@ -2,7 +2,6 @@
 # Redo, Object Clone and the key-frame drop choice.
 target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zdocuments/modMainEdit.h
-  ${CMAKE_CURRENT_LIST_DIR}/src/EditStandIns.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmMainClone.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmMainEditMenu.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/modMainDeleteFaces.cpp)

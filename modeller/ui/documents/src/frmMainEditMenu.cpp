@@ -18,6 +18,7 @@
 #include <zutil/modUndoID.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
@@ -159,7 +160,9 @@ Gate RunGate(frmMain& w, TextAction action) {
             groupCode = w.ActiveFrame()->GetAppData();
             itemCode = active->GetAppData();
         }
-        // Until the Animate box switches modes itself, the mode is set here.
+        // The Animate box cleared; until its click switches the mode itself,
+        // the mode is set here.
+        if (w.chkAnimate) w.chkAnimate->setChecked(false);
         w.lngMode = 0;
         if (active && w.Scene())
             w.SelectObject(GroupOfCode(*w.Scene(), groupCode), MeshOfCode(*w.Scene(), itemCode));
@@ -261,7 +264,7 @@ void frmMain::mnuEditDelete_Click() {
             ZintraSG::ZGXSelection selection = ActiveSelection();
             modMain::DeleteSelectedFaces(selection, mesh, group);
         } else if (lngAlternateSelectionMode != 0 && (kind == 11 || kind == 16)) {
-            Clipboard().DeleteHierarchyComponents(*Scene(), group, lngAlternateSelectionMode);
+            DeleteHierarchyComponents(*Scene(), group, lngAlternateSelectionMode);
         } else {
             PushUndoEntry(3, mesh, group, zutil::NextUndoID(), 1, -1);
             Scene()->DeleteActiveItem(HierarchyTree());
@@ -305,12 +308,9 @@ void frmMain::ConnectEditCommands() {
     }
 
     // The Object Clone button of the edit band: a right press opens its options.
-    for (QAction* a : findChildren<QAction*>())
-        if (a->text() == "Clone" && !cmdDuplicate) cmdDuplicate = a;
     if (cmdDuplicate) {
         cmdDuplicate->setObjectName("cmdDuplicate");
         cmdDuplicate->setToolTip("Object Clone");
-        cmdDuplicate->setEnabled(false);
         connect(cmdDuplicate, &QAction::triggered, this, event([this] { cmdDuplicate_Click(); }));
         auto* press = new RightPress(this, event([this] { cmdDuplicate_MouseDown(2); }));
         for (QObject* button : cmdDuplicate->associatedObjects())

@@ -297,3 +297,48 @@ TEST_F(FaceToolTest, AllFacesDeleteTheObject) {
 
 }  // namespace
 }  // namespace doctest
+
+namespace doctest {
+namespace {
+
+// With the hierarchy selection and a bone active, Delete takes the objects
+// and bones of its group and of every group below in one undo step.
+TEST_F(EditTest, DeleteAHierarchy) {
+    const std::string path = MakeScene("Rig.ZTR", 2);
+    {
+        auto db = dao::DBEngine::OpenDatabase(path);
+        db->Execute(
+            "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
+            "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
+            "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
+            "RotationTheta, AnimationStyle) VALUES (9, 'Hand', 7, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, "
+            "1, 0, 0, 1)");
+        db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (3, 'Finger', 9)");
+        db->Execute(
+            "INSERT INTO Skeletal (ID, Name, FrameID, MeshID, Type, Size, Range, Extent, "
+            "RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, "
+            "RelaxedOrientationDirY, RelaxedOrientationDirZ, RelaxedOrientationUpX, "
+            "RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES (1, 'Arm', 7, NULL, 0, 2, 0.5, "
+            "1.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
+        db->Close();
+    }
+    ASSERT_TRUE(Start(path));
+    W().lngMode = 0;
+    W().strCurrentEditTool = "Select";
+    W().lngAlternateSelectionMode = 2;
+    ASSERT_EQ(S().colSkeletal().Count(), 1);
+    W().SelectObject(Group(7), S().colSkeletal().Item(1)->rmmbMeshBuilder);
+    W().mnuEditDelete_Click();
+    EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
+    EXPECT_EQ(S().colSkeletal().Count(), 0);
+    const auto ids = UndoIDs();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), ids[0]), 3);
+    W().mnuEditUndo_Click();
+    EXPECT_EQ(S().colMeshBuilders().Count(), 3);
+    EXPECT_EQ(S().colSkeletal().Count(), 1);
+    EXPECT_EQ(UndoCount(), 0);
+}
+
+}  // namespace
+}  // namespace doctest
