@@ -277,6 +277,26 @@ TEST_F(AddersTest, OnlyTheProgramsOwnTemporaryImagesAreKeptInTheirRows) {
     }
 }
 
+TEST_F(AddersTest, AnImportedMeshIsStoredInANewOrTheGivenGroupWhichIsAlwaysSaved) {
+    for (int32_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        clsSceneDataBase::Placement placement;
+        placement.position = {3, 4, 5};
+        placement.direction = {1, 0, 0};
+        // Mode 2 keeps the group where it is but stores its new turn.
+        scene->AddImportedGroup(&tree, Group(7), mode, mesh, placement, "Import", {8, "in.obj"},
+                                false);
+        const int32_t frameID = scene->lngAddedFrameCode / 100;
+        EXPECT_EQ(scene->lngAddedItemCode, mesh->GetAppData());
+        EXPECT_EQ(frameID == 7, mode == 2);
+        EXPECT_NEAR(Field("Frame", frameID, "OrientationDirX").AsSingle(), 1, 1e-5);
+        EXPECT_EQ(Field("Mesh", mesh->GetAppData() / 100, "FrameID").AsLong(), frameID);
+        const auto p = WorldPosition(scene->lngAddedFrameCode);
+        EXPECT_NEAR(p.x, mode == 2 ? 0 : 3, 1e-5);
+    }
+}
+
 class FileTexturesTest : public AddersTest {
 protected:
     void SetUp() override {
