@@ -9,12 +9,12 @@
 #include <ZintraSceneGraph.h>
 #include <modSceneUtilities.h>
 #include <rm/XFile.h>
-#include <win/Clock.h>
 #include <win/Prompt.h>
 #include <zdocument/modDataBase.h>
 #include <zutil/ErrorTrap.h>
 #include <zutil/modFile.h>
 #include <zutil/modGenerallyUseful.h>
+#include <zutil/modUndoID.h>
 
 #include <filesystem>
 #include <set>
@@ -188,7 +188,7 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         first.Version = 1;
         first.Class = 0;
         first.PushUndo = true;
-        first.UndoID = static_cast<int32_t>(win::TickCount());
+        first.UndoID = zutil::NextUndoID();
         first.CoordinateMode = static_cast<int32_t>(Host().ActiveSelection().CoordinateMode);
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0,
                               0.0f, first);
