@@ -3,6 +3,8 @@
 // is taken back with Undo before the next.
 //
 //   clone_bench [RUNS]  prints each run in ms and the median
+#include "BenchProgram.h"
+
 #include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -45,13 +47,7 @@ void MakeDocument(const std::string& path) {
         "RotationTheta, AnimationStyle) VALUES (7, 'Ball', 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, "
         "0, 0, 1)");
     db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Sphere', 7)");
-    auto scene = com::New<zscene::clsSceneDataBase>();
-    scene->SetDbsScene(db);
-    bool scripts = false;
-    scene->LoadDBFrames(nullptr, scripts);
-    scene->LoadDBLights(nullptr, scripts);
-    scene->LoadDBCameras(nullptr, scripts);
-    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto scene = benchdocs::LoadScene(db);
     auto sphere =
         modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), kLatitude, kLongitude);
     auto rs = db->OpenRecordset(
@@ -70,16 +66,10 @@ void MakeDocument(const std::string& path) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     com::testing::TempDir dir("zintra-clone-bench");
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    benchdocs::PrepareEnvironment(dir);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    benchdocs::PrepareSettings(dir);
 
     const std::string file = dir.file("Ball.ZTR");
     MakeDocument(file);

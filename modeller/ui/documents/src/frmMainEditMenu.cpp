@@ -238,11 +238,14 @@ void frmMain::mnuEditPaste_Click() {
     }
     modProgress::StartProgress("Paste", 1, true);
     PasteFromClipboard(ActiveFrame(), ActiveMeshBuilder(), true);
-    // A pasted hierarchy has recorded its own entries.
+    // A pasted hierarchy has recorded its own entries; a paste that added
+    // nothing records nothing, so that Undo cannot take away what it did
+    // not add.
     if (ClipboardRecord().lngStorage != 2) {
         auto& scene = *Scene();
-        PushUndoEntry(2, MeshOfCode(scene, lngLastAddedItemCode),
-                      GroupOfCode(scene, lngLastAddedFrameCode), zutil::NextUndoID(), 0, -1);
+        if (GroupRef group = GroupOfCode(scene, lngLastAddedFrameCode))
+            PushUndoEntry(2, MeshOfCode(scene, lngLastAddedItemCode), group, zutil::NextUndoID(), 0,
+                          -1);
     }
     modProgress::StepProgress(false);
     modProgress::EndProgress();

@@ -137,6 +137,17 @@ TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
     EXPECT_EQ(S().colMeshBuilders().Count(), 4);
 }
 
+// A paste that adds nothing records nothing for Undo to take away.
+TEST_F(EditTest, APasteThatAddsNothingIsNoStep) {
+    StartScene();
+    W().ClipboardRecord().lngContentKind = modClipboard::kGroup;
+    W().ClipboardRecord().lngStorage = 1;
+    W().SetudtClipboardContents(modClipboard::kGroup);
+    W().mnuEditPaste_Click();
+    EXPECT_EQ(UndoCount(), 0);
+    EXPECT_EQ(S().colFrames().Count(), 8);
+}
+
 // Cut takes the item out as one step and can be pasted back.
 TEST_F(EditTest, CutAnItem) {
     StartScene();
@@ -338,6 +349,10 @@ TEST_F(EditTest, DeleteAHierarchy) {
     EXPECT_EQ(S().colMeshBuilders().Count(), 3);
     EXPECT_EQ(S().colSkeletal().Count(), 1);
     EXPECT_EQ(UndoCount(), 0);
+    // The items come back under their names, in the tree as in the document.
+    EXPECT_EQ(Rows("SELECT Name FROM Skeletal"), std::vector<std::string>{"Arm"});
+    const int32_t bone = S().colSkeletal().Item(1)->rmmbMeshBuilder->GetAppData();
+    EXPECT_EQ(W().HierarchyTree()->Item(zscene::NodeKey(bone)).text, "Arm");
 }
 
 }  // namespace
