@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -285,10 +284,14 @@ void frmMain::ConnectEditCommands() {
     auto event = [this](auto step) {
         return [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); };
     };
-    connect(mnuEditCopy, &QAction::triggered, this, event([this] { mnuEditCopy_Click(); }));
-    connect(mnuEditCut, &QAction::triggered, this, event([this] { mnuEditCut_Click(); }));
-    connect(mnuEditPaste, &QAction::triggered, this, event([this] { mnuEditPaste_Click(); }));
-    connect(mnuEditDelete, &QAction::triggered, this, event([this] { mnuEditDelete_Click(); }));
+    const auto copy = event([this] { mnuEditCopy_Click(); });
+    const auto cut = event([this] { mnuEditCut_Click(); });
+    const auto paste = event([this] { mnuEditPaste_Click(); });
+    const auto remove = event([this] { mnuEditDelete_Click(); });
+    connect(mnuEditCopy, &QAction::triggered, this, copy);
+    connect(mnuEditCut, &QAction::triggered, this, cut);
+    connect(mnuEditPaste, &QAction::triggered, this, paste);
+    connect(mnuEditDelete, &QAction::triggered, this, remove);
     mnuEditCut->setShortcut(QKeySequence("Ctrl+X"));
     mnuEditCopy->setShortcut(QKeySequence("Ctrl+C"));
     mnuEditPaste->setShortcut(QKeySequence("Ctrl+V"));
@@ -300,14 +303,13 @@ void frmMain::ConnectEditCommands() {
     for (const auto& [key, item] : buttons)
         if (QAction* b = Button("tbFileEdit", key))
             connect(b, &QAction::triggered, item, &QAction::trigger);
-    // The edit views' context menu asks for the same commands.
+    // The edit views' context menu runs the same commands, whatever state
+    // the menu items are in.
     for (ZintraEditport::Editport* v : plexeView) {
-        connect(v, &ZintraEditport::Editport::evtreqActiveItemCut, mnuEditCut, &QAction::trigger);
-        connect(v, &ZintraEditport::Editport::evtreqActiveItemCopy, mnuEditCopy, &QAction::trigger);
-        connect(v, &ZintraEditport::Editport::evtreqActiveItemDelete, mnuEditDelete,
-                &QAction::trigger);
-        connect(v, &ZintraEditport::Editport::evtreqPasteToActiveFrame, mnuEditPaste,
-                &QAction::trigger);
+        connect(v, &ZintraEditport::Editport::evtreqActiveItemCut, this, cut);
+        connect(v, &ZintraEditport::Editport::evtreqActiveItemCopy, this, copy);
+        connect(v, &ZintraEditport::Editport::evtreqActiveItemDelete, this, remove);
+        connect(v, &ZintraEditport::Editport::evtreqPasteToActiveFrame, this, paste);
     }
 
     // The Object Clone button of the edit band: a right press opens its options.

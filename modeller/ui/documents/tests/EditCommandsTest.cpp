@@ -1,5 +1,7 @@
 #include "EditFixture.h"
 
+#include <ZintraEditport/Editport.h>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -135,6 +137,23 @@ TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
     EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
     W().mnuEditPaste_Click();
     EXPECT_EQ(S().colMeshBuilders().Count(), 4);
+}
+
+// The views' context menu runs the commands, also while the menu item is
+// disabled.
+TEST_F(EditTest, TheViewsContextMenuRunsTheCommands) {
+    StartScene();
+    ZintraEditport::Editport& view = *W().plexeView.at(0);
+    ASSERT_FALSE(W().mnuEditPaste->isEnabled());
+    prompts->AnswerMsgBox(win::vbOK);
+    emit view.evtreqPasteToActiveFrame();
+    EXPECT_EQ(prompts->Shown().back().text, "Clipboard Empty");
+    Select(1);
+    emit view.evtreqActiveItemCopy();
+    EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
+    Select(2);
+    emit view.evtreqActiveItemDelete();
+    EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 1"});
 }
 
 // A paste that adds nothing records nothing for Undo to take away.
