@@ -4,6 +4,10 @@
 // four times the faces).
 // Offscreen, with fresh settings.
 //
+// Then Compact All of 100 cubes with 10 layers each (the source and nine
+// stored shifts), through the operations panel's per-object compaction that
+// the program installs; a build without it says so.
+//
 //   formats_bench [RUNS]  prints each run in ms and the medians
 #include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
@@ -11,7 +15,9 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <zdocuments/Compaction.h>
 #include <zdocuments/SceneMeshes.h>
+#include <zscene/LayerStore.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zshell/frmMain.h>
@@ -39,6 +45,64 @@ double Ms(std::chrono::steady_clock::time_point since) {
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+constexpr int32_t kCompactObjects = 100, kCompactLayers = 10;
+
+// A new scene of 100 cubes, each in its group with its source layer and
+// nine stored shifts.
+void FillLayeredScene(frmMain& w) {
+    w.LoadSceneDocument("New", true);
+    auto& scene = *w.Scene();
+    scene.dbsScene()->BeginTrans();
+    for (int32_t i = 0; i < kCompactObjects; ++i) {
+        auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 2);
+        zscene::clsSceneDataBase::Placement placement;
+        placement.position = {float(i % 10) * 3, 0, float(i / 10) * 3};
+        zscene::clsSceneDataBase::MeshSource source;
+        source.kind = 9;
+        source.r = 2;
+        scene.AddImportedGroup(w.HierarchyTree(), scene.rmfScene(), 0, cube, placement, "Cube",
+                               source, false);
+        auto group = scene.colFrames().Item(std::to_string(scene.lngAddedFrameCode))->rmfFrame;
+        auto run = modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
+        for (int32_t l = 1; l < kCompactLayers; ++l) {
+            cube->Translate(0.1f, 0, 0);
+            modDataBase::NewLayer layer;
+            layer.OperationName = "SysShift";
+            layer.Version = 100;
+            layer.Class = ZintraSG::ZGXOperationCompact;
+            modDataBase::AddLayer(scene, run, *cube, 0, 0, layer);
+        }
+    }
+    scene.dbsScene()->CommitTrans();
+}
+
+int32_t LayerRows(frmMain& w) {
+    auto rs = w.Scene()->dbsScene()->OpenRecordset("SELECT COUNT(*) FROM State WHERE Mode = 0");
+    const int32_t n = rs->Fields(0)->GetValue().AsLong();
+    rs->Close();
+    return n;
+}
+
+void CompactAll(frmMain& w, int runs) {
+    if (!zdocuments::MeshBuilderCompaction().CompactMeshBuilder) {
+        std::printf("Compact All: the operations panel's compaction is not in this build\n");
+        return;
+    }
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        FillLayeredScene(w);
+        const int32_t before = LayerRows(w);
+        const auto start = std::chrono::steady_clock::now();
+        zdocuments::FileCompactAll(w);  // the question answers Yes
+        times.push_back(Ms(start));
+        std::printf("run %d: Compact All %.1f ms, layers %d -> %d\n", run + 1, times.back(), before,
+                    LayerRows(w));
+    }
+    const double c = Median(times);
+    std::printf("Compact All of %d objects with %d layers median %.1f ms (limit < 3000) %s\n",
+                kCompactObjects, kCompactLayers, c, c < 3000 ? "ok" : "OVER");
 }
 
 }  // namespace
@@ -110,6 +174,7 @@ int main(int argc, char** argv) {
     std::printf(
         "RebuildAllMeshVisuals(False), smoothing level 1, median %.1f ms (limit < 300) %s\n", s,
         s < 300 ? "ok" : "OVER");
+    CompactAll(w, runs);
     w.SetblnSceneChanged(false);
     w.close();
     delete &w;

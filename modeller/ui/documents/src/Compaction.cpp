@@ -43,16 +43,27 @@ void EveryObject(frmMain& w, const MeshBuilderWork& work) {
     struct End {
         ~End() { modProgress::EndProgress(); }
     } end;
-    for (int32_t i = 1; i <= count; ++i) {
-        auto item = meshes.Item(i);
-        // An object without faces has no history worth keeping short.
-        if (item->rmmbMeshBuilder->GetFaceCount() > 0) {
-            auto frame =
-                scene->colFrames().Item(std::to_string(item->lngFrameID * 100 + 10))->rmfFrame;
-            work(item->rmmbMeshBuilder, frame, false);
+    // One transaction for the walk, so that the layer store's commits for
+    // each object do not each wait for the disk; what is done stays done
+    // when an object fails.
+    auto& db = *scene->dbsScene();
+    db.BeginTrans();
+    try {
+        for (int32_t i = 1; i <= count; ++i) {
+            auto item = meshes.Item(i);
+            // An object without faces has no history worth keeping short.
+            if (item->rmmbMeshBuilder->GetFaceCount() > 0) {
+                auto frame =
+                    scene->colFrames().Item(std::to_string(item->lngFrameID * 100 + 10))->rmfFrame;
+                work(item->rmmbMeshBuilder, frame, false);
+            }
+            modProgress::StepProgress(false);
         }
-        modProgress::StepProgress(false);
+    } catch (...) {
+        db.CommitTrans();
+        throw;
     }
+    db.CommitTrans();
 }
 
 void LayerCommand(frmMain& w, const MeshBuilderWork& work, const char* name, const char* question) {

@@ -32,7 +32,8 @@ void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures)
         textures.assign(n, nullptr);
         for (int32_t k = 0; k < n; ++k) {
             textures[k] = collection.Item(k + 1)->rmtTexture;
-            textures[k]->SetName(std::to_string(textures[k]->GetAppData()));
+            // A released record keeps its place in the list, empty.
+            if (textures[k]) textures[k]->SetName(std::to_string(textures[k]->GetAppData()));
         }
     });
 }
@@ -47,6 +48,7 @@ void RebuildAllMeshVisuals(bool fullRebuild) {
         auto& meshes = scene->colMeshBuilders();
         for (int32_t i = 1; i <= meshes.Count(); ++i) {
             const auto& mesh = meshes.Item(i)->rmmbMeshBuilder;
+            if (!mesh) continue;
             mesh->BuildVisual(textures, count, fullRebuild);
             MainWindow()->ApplyItemVisibility(mesh, false);
         }

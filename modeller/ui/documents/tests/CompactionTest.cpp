@@ -81,6 +81,27 @@ TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
     }
 }
 
+TEST_F(CompactionTest, AFailingObjectKeepsWhatWasDone) {
+    auto second = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    second->SetAppData(1011);
+    auto record = com::New<zscene::clsMeshBuilder>();
+    record->rmmbMeshBuilder = second;
+    record->lngFrameID = 8;
+    W().Scene()->colMeshBuilders().Add("1011", record);
+    auto& db = *W().Scene()->dbsScene();
+    MeshBuilderCompaction().CompactMeshBuilder = [&db](const auto& mesh, const auto&, bool) {
+        if (mesh->GetAppData() == 1011) com::Raise(3021, "frmOperations", "No current record.");
+        db.Execute("UPDATE Mesh SET Name = 'Compacted' WHERE ID = 1");
+    };
+    prompts->AnswerMsgBox(win::vbYes);
+    EXPECT_THROW(zdocuments::FileCompactAll(W()), com::Error);
+    auto rs = db.OpenRecordset("SELECT Name FROM Mesh WHERE ID = 1");
+    EXPECT_EQ(rs->Fields(0)->GetValue().AsText(), "Compacted");
+    rs->Close();
+    // No transaction is left open.
+    EXPECT_THROW(db.CommitTrans(), com::Error);
+}
+
 TEST_F(CompactionTest, CompressAndMissingPanel) {
     PushStep();
     prompts->AnswerMsgBox(win::vbYes);

@@ -1,5 +1,6 @@
 #include "DocumentFixture.h"
 
+#include "zdocuments/ComponentDrop.h"
 #include "zdocuments/ModelConverter.h"
 #include "zdocuments/ModelFormats.h"
 
@@ -8,6 +9,7 @@
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
 
+#include <QLabel>
 #include <QMenu>
 
 #include <fstream>
@@ -146,6 +148,25 @@ TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
     const std::vector<int32_t> ended(counter.ended.end() - 4, counter.ended.end());
     EXPECT_EQ(ended, (std::vector<int32_t>{4, 1, 1, 1}));
     EXPECT_EQ(Get("FavouriteObjectFolder") + "/", dir.file(""));
+}
+
+TEST_F(FormatsTest, DirectXAsksAboutBones) {
+    ASSERT_TRUE(Start());
+    RegisterRecorder("x");
+    QLabel bone;
+    bone.setProperty("Tag", "1051|1|0|0|1|");
+    zdocuments::AddDroppedComponent(W(), &bone, nullptr, nullptr, 0, 0, 0);
+    ASSERT_EQ(W().Scene()->colSkeletal().Count(), 1);
+    // Cancel writes nothing; Yes and No choose the skin data.
+    prompts->AnswerSave(dir.file("a.x")).AnswerMsgBox(win::vbCancel);
+    prompts->AnswerSave(dir.file("b.X")).AnswerMsgBox(win::vbYes);
+    prompts->AnswerSave(dir.file("c.x")).AnswerMsgBox(win::vbNo);
+    for (int i = 0; i < 3; ++i) zdocuments::ExportDirectX(W());
+    EXPECT_EQ(Messages()[1], zdocuments::kBonesQuestion);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].path, dir.file("b.X"));
+    EXPECT_EQ(calls[0].flags, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(calls[1].flags, (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(FormatsTest, CancelAndModellingModeWriteNothing) {
