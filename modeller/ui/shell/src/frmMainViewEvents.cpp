@@ -1,6 +1,7 @@
 #include "frmMainViewEvents.h"
 
 #include <zeditviews/frmViewMulti.h>
+#include <zmodes/SceneAtTime.h>
 
 std::unique_ptr<frmMain::ViewEvents> frmMain::MakeViewEvents(frmMain& window) {
     return std::make_unique<ViewEvents>(window);
@@ -30,6 +31,10 @@ void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
 
 void frmMain::ViewEvents::ClearUndoStacks() {
     window_.ClearUndoStacks();
+}
+
+void frmMain::ViewEvents::UpdateLookAtFrames() {
+    modMain::UpdateLookAtFrames();
 }
 
 zscene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {

@@ -22,6 +22,7 @@ public:
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
     void ClearUndoStacks() override;
+    void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;
     void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
     void UpdateCameraPositions(int skipView, bool correctTranslucency) override;

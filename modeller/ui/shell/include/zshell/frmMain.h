@@ -324,6 +324,21 @@ public:
     void EnableComponentCommands(bool enabled);
     void EnableOperationButtons(bool enabled);
     void UpdateSkinBonesToggle();
+    // The scene recomputed for the current mode and time: objects, then in
+    // animation lights and cameras, then the look-at groups.
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
+    void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
+    void cmdResetFrameOrientation_Click();
+    // Every bone of the skin back to its relaxed pose, stored at the current
+    // time, and the skin deformed again.
+    void RelaxSkeleton(int32_t meshID) override;
+    void DeformSkin(int32_t meshID) override;
+    void cmdRelax_Click();
+    void chkToggleSkeletal_Click();
+    void chkSkin_Click();
+    // The Mesh ID of the object with the point nearest to `position`
+    // (scene coordinates); 0 when there is none.
+    int32_t FindNearestObject(zscene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
