@@ -526,6 +526,8 @@ void frmMain::Load() {
     ApplyDeformToolRange();
     ApplyGridSettings();
     viewMulti_->InitializeFormat(zshell::GetAppLong("ViewFormat", 0));
+    modMain::ApplyEditTool();
+    modMain::StopNavigation();
 
     RestoreBands();
 
