@@ -6,11 +6,6 @@
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
 
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
-
-#include <ZintraEditport/Editport.h>
-
 #include <cstdint>
 #include <string>
 
@@ -30,14 +25,6 @@ inline com::Ref<zscene::clsMeshBuilder> MeshRecord(zscene::clsSceneDataBase& sce
 }
 inline com::Ref<zscene::clsSkeletal> BoneRecord(zscene::clsSceneDataBase& scene, int32_t boneID) {
     return scene.colSkeletal().Item(KeyOf(boneID * 100 + 16));
-}
-
-// The active item's box drawn again by the view of the latest active-state
-// change; nothing before the views are ready.
-inline void RefreshBoundingBox(frmMain& window, bool fast) {
-    const int32_t view = window.lngStateChangeView();
-    if (!modMain::blnViewsReady || view < 0 || size_t(view) >= window.plexeView.size()) return;
-    window.plexeView[size_t(view)]->RefreshBoundingBox(fast);
 }
 
 }  // namespace zmodes

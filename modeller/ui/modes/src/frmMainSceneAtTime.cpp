@@ -5,6 +5,7 @@
 
 #include "ModeSteps.h"
 #include "zmodes/ModeHooks.h"
+#include "zmodes/Modes.h"
 
 #include "zshell/ApplicationSettings.h"
 #include "zshell/DisplayMode.h"
@@ -149,7 +150,7 @@ void frmMain::cmdResetFrameOrientation_Click() {
         }))
         return;
     if (!step([&] { modMain::UpdateLookAtFrames(); })) return;
-    if (!step([&] { zmodes::RefreshBoundingBox(*this, false); })) return;
+    if (!step([&] { modMain::RefreshBoundingBox(false); })) return;
     if (!step([&] { modMain::RenderViews(true); })) return;
     if (lngMode == 1) step([&] { Hooks().ReloadTimelineKeyFrames(); });
 }

@@ -3,6 +3,7 @@
 // command empties the undo history: none of this can be undone.
 #include "ModeSteps.h"
 #include "zmodes/ModeHooks.h"
+#include "zmodes/Modes.h"
 #include "zmodes/SceneAtTime.h"
 
 #include "zshell/SettingValues.h"
@@ -51,7 +52,7 @@ void SetQuietly(QAction* box, bool checked) {
 // drawn again, and the skin's sub type from the bones that still name it.
 void EndSkinChange(frmMain& w, zmodes::Steps& step, clsSceneDataBase& scene, int32_t skin) {
     auto redraw = [&] {
-        return step([&] { zmodes::RefreshBoundingBox(w, true); }) &&
+        return step([&] { modMain::RefreshBoundingBox(true); }) &&
                step([&] { modMain::RenderViews(true); });
     };
     if (!step([&] { w.ClearUndoStacks(); }) || !redraw() || skin == 0) return;
@@ -101,7 +102,7 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
 void frmMain::cmdRelax_Click() {
     zmodes::Steps step(windowTitle().toStdString());
     if (!step([&] { RelaxSkeleton(ActiveMeshID(*this)); })) return;
-    if (!step([&] { zmodes::RefreshBoundingBox(*this, true); })) return;
+    if (!step([&] { modMain::RefreshBoundingBox(true); })) return;
     if (!step([&] { ClearUndoStacks(); })) return;
     SetblnSceneChanged(true);
     step([&] { modMain::RenderViews(true); });

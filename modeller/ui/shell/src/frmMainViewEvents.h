@@ -21,6 +21,10 @@ public:
     int32_t SnapToButtonValue() override;
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
+    void ApplyEditTool() override;
+    void ClearObjectOperationButtons() override;
+    void RefreshBoundingBox(bool fast) override;
+    void UpdateEditCoordinateData() override;
     void ClearUndoStacks() override;
     void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;

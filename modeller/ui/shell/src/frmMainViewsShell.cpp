@@ -10,6 +10,7 @@
 #include <zeditviews/frmViewMulti.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 
 class frmMain::ViewsShell : public zeditviews::ViewsShell {
@@ -61,15 +62,22 @@ public:
     void SetlngAlternateSelectionMode(int32_t mode) override {
         owner_.lngAlternateSelectionMode = mode;
     }
+    // Pressing the button runs its Click handler.
     void ApplySelectTool() override {
-        if (!owner_.optEditTool.empty() && !owner_.optEditTool[0]->isChecked())
-            owner_.optEditTool[0]->setChecked(true);
+        if (owner_.optEditTool.empty() || owner_.optEditTool[0]->isChecked()) return;
+        owner_.optEditTool[0]->setChecked(true);
+        owner_.optEditTool_Click(0);
     }
     void RenderViews(bool) override { owner_.RenderViews(); }
     bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
-    // Stand-in for the Animate box until the modes code owns the switch.
-    void SwitchToModellingMode() override { owner_.lngMode = 0; }
+    // Unchecking the Animate box switches; an unchecked box switches nothing.
+    void SwitchToModellingMode() override {
+        auto* animate = owner_.findChild<QCheckBox*>("chkAnimate");
+        if (!animate || !animate->isChecked()) return;
+        animate->setChecked(false);
+        owner_.SetMode(0, true);
+    }
     ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
     zscene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
     std::array<int32_t, 3> AxisConstraints() override {

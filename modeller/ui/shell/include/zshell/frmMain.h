@@ -49,6 +49,7 @@ class ClipboardHost;
 namespace zmodes {
 class ModeHooks;
 class OperationPalette;
+struct ModesState;
 }  // namespace zmodes
 namespace zscene {
 class OperationHost;
@@ -253,6 +254,24 @@ public:
     void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
     const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
 
+    // ---- edit tools, edit settings, program modes (modeller/ui/modes) ----
+    zmodes::ModesState& Modes();
+    void LayoutEditToolbar(bool show);
+    void optEditTool_Click(int index);
+    // Button 2 (right) on the Deform Tool opens its options.
+    void optEditTool_MouseDown(int index, int button);
+    // The views rebuild their shadows and render; nothing before rendering is
+    // enabled or without a scene.
+    void RenderViews(bool correctTranslucency);
+    void SetMouseButtonMode(int32_t mode);
+    void ApplySnapToMode();
+    void tbModelling_ButtonClick(const std::string& key);
+    void ApplyAxisConstraints();
+    void SetCoordinateMode(int32_t mode);
+    void SetHighlightMode(int32_t mode);
+    // 0 modelling, any other value animation mode.
+    void SetMode(int32_t mode, bool showProgress);
+
     // ---- documents, File menu, undo (modeller/ui/documents) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
     // either through a fresh working copy. closeCurrent closes the open scene.
@@ -411,4 +430,7 @@ private:
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
     std::shared_ptr<zmodes::ModeHooks> modeHooks_;
+    // Names the mode controls and connects the tool and toolbar buttons.
+    void ConnectModeControls();
+    std::shared_ptr<zmodes::ModesState> modes_;
 };
