@@ -110,6 +110,7 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
         EXPECT_EQ(palette.layerLoads.size(), 1u);
     }
     EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(EnablingTest, SelectFaceWithoutPointsLeavesTheGridAndTheSelectToolsAlone) {
