@@ -105,6 +105,15 @@ TEST_F(SceneAtTimeTest, RelaxPutsTheSkinsBonesBackAndStoresThem) {
     W().RelaxSkeleton(0);
     Group(9)->GetPosition(S().rmfScene(), p);
     EXPECT_NEAR(p.x, 3.0f, 1e-6f);
+    // The command: the active object's bones, and no undo afterwards.
+    W().Selection().SetActiveFrame(Group(7));
+    W().Selection().SetActiveMeshBuilder(Object(1)->rmmbMeshBuilder);
+    W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
+    W().cmdRelax_Click();
+    Group(9)->GetPosition(Group(8), p);
+    EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
     EXPECT_TRUE(errors.empty());
 }
 
