@@ -36,7 +36,7 @@ protected:
         Bone(3)->SetlngMeshID(0);
         W().OperationPlugins = &plugins;
         W().OperationPalette = &palette;
-        palette.tags = {"4Swirl", "4Crease", "4Facets", "4Objects", "4Ghost"};
+        palette.tags = {"4Swirl", "4Burst", "4Facets", "4Objects", "4Ghost"};
         palette.enabled = {false, true, true, false, true};
     }
     void TearDown() override {
@@ -88,7 +88,7 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
     W().strCurrentEditTool = "Move";
     struct Case {
         int32_t mode, alternate;
-        std::vector<bool> expected;  // Swirl, Crease, Facets, Objects, Ghost
+        std::vector<bool> expected;  // Swirl, Burst, Facets, Objects, Ghost
     };
     const Case cases[] = {
         // Every plug-in asked about an object selection; one that cannot be
