@@ -290,7 +290,7 @@ void frmMain::ConnectModeControls() {
     }
 
     // The animation bands' controls by the names the mode switch uses.
-    auto* animate = cbAnimation->findChild<QCheckBox*>();
+    QCheckBox* animate = chkAnimate;
     animate->setObjectName("chkAnimate");
     animate->setToolTip("Animate the Scene");
     connect(animate, &QCheckBox::clicked, this,

@@ -333,18 +333,7 @@ void frmMain::BuildBands() {
     objectOps->setOrientation(Qt::Vertical);
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
     objectOps->setObjectName("fraEditBand2");
-    // The second band from the top, as laid out with the Select tool.
-    auto command = [&](const char* key, const char* tip, bool checkable) {
-        QAction* a = objectOps->addAction(key);
-        a->setObjectName(key);
-        a->setToolTip(tip);
-        a->setCheckable(checkable);
-        buttons_[std::string("fraEditBand2/") + key] = a;
-    };
-    command("cmdResetFrameOrientation", "Reset Frame Orientation", false);
-    command("cmdRelax", "Relax Skeletal Object", false);
-    command("chkToggleSkeletal", "Enable/disable bones for skin", true);
-    command("chkSkin", "Attach Skin", true);
+    BuildComponentCommands(objectOps);
     // Option buttons: one chosen at most; disabled until a selection allows.
     auto* operations = new QActionGroup(objectOps);
     operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -363,7 +352,9 @@ void frmMain::BuildBands() {
         operations->addAction(a);
         optBoolean[size_t(k)] = a;
     }
-    command("cmdDuplicate", "Object Clone", false);
+    cmdDuplicate = objectOps->addAction("Clone");
+    cmdDuplicate->setToolTip("Object Clone");
+    cmdDuplicate->setEnabled(false);
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;
@@ -373,12 +364,14 @@ void frmMain::BuildBands() {
     bottom->setSpacing(0);
     cbAnimation = new platformui::CoolBar(Qt::Horizontal);
     cbAnimation->setObjectName("cbAnimation");
-    cbAnimation->AddBand(new QCheckBox("Animate"), 345, 1035);
+    chkAnimate = new QCheckBox("Animate");
+    cbAnimation->AddBand(chkAnimate, 345, 1035);
     auto* props = new QToolBar;
     props->addAction("Properties");
     props->addAction("Timeline");
     props->addAction("Repeat");
-    props->addAction("Reset");
+    cmdReset = props->addAction("Reset");
+    cmdReset->setEnabled(false);
     props->addAction("Key");
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;
