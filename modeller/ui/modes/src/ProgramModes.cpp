@@ -200,13 +200,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
                 return;
         }
     }
-    if (lngMode == 1 && !step([&] {
-            if (Modes().applyAnimationAtTime)
-                Modes().applyAnimationAtTime(showProgress, true);
-            else
-                ApplyAnimationAtTime();
-        }))
-        return;
+    if (lngMode == 1 && !step([&] { ApplyAnimationAtTime(showProgress, true); })) return;
     if (!step([&] { ApplyDisplayMode(scene, true); })) return;
     if (!step([&] { StopAnimation(); })) return;
     step([&] { unsetCursor(); });

@@ -333,7 +333,18 @@ void frmMain::BuildBands() {
     objectOps->setOrientation(Qt::Vertical);
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
     objectOps->setObjectName("fraEditBand2");
-    BuildComponentCommands(objectOps);
+    // The second band from the top, as laid out with the Select tool.
+    auto command = [&](const char* key, const char* tip, bool checkable) {
+        QAction* a = objectOps->addAction(key);
+        a->setObjectName(key);
+        a->setToolTip(tip);
+        a->setCheckable(checkable);
+        buttons_[std::string("fraEditBand2/") + key] = a;
+    };
+    command("cmdResetFrameOrientation", "Reset Frame Orientation", false);
+    command("cmdRelax", "Relax Skeletal Object", false);
+    command("chkToggleSkeletal", "Enable/disable bones for skin", true);
+    command("chkSkin", "Attach Skin", true);
     // Option buttons: one chosen at most; disabled until a selection allows.
     auto* operations = new QActionGroup(objectOps);
     operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -352,9 +363,8 @@ void frmMain::BuildBands() {
         operations->addAction(a);
         optBoolean[size_t(k)] = a;
     }
-    cmdDuplicate = objectOps->addAction("Clone");
-    cmdDuplicate->setToolTip("Object Clone");
-    cmdDuplicate->setEnabled(false);
+    command("cmdDuplicate", "Object Clone", false);
+    BuildComponentCommands(objectOps);
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;

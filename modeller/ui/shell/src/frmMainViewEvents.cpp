@@ -2,6 +2,7 @@
 
 #include <zeditviews/frmViewMulti.h>
 #include <zmodes/Modes.h>
+#include <zmodes/SceneAtTime.h>
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -54,6 +55,10 @@ void frmMain::ViewEvents::UpdateEditCoordinateData() {
 
 void frmMain::ViewEvents::ClearUndoStacks() {
     window_.ClearUndoStacks();
+}
+
+void frmMain::ViewEvents::UpdateLookAtFrames() {
+    modMain::UpdateLookAtFrames();
 }
 
 zscene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {

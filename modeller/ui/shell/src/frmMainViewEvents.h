@@ -26,6 +26,7 @@ public:
     void RefreshBoundingBox(bool fast) override;
     void UpdateEditCoordinateData() override;
     void ClearUndoStacks() override;
+    void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;
     void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
     void UpdateCameraPositions(int skipView, bool correctTranslucency) override;

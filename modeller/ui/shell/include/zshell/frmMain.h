@@ -47,9 +47,9 @@ namespace modClipboard {
 class ClipboardHost;
 }
 namespace zmodes {
-struct ModesState;
 class ModeHooks;
 class OperationPalette;
+struct ModesState;
 }  // namespace zmodes
 namespace zscene {
 class OperationHost;
@@ -343,6 +343,21 @@ public:
     void EnableComponentCommands(bool enabled);
     void EnableOperationButtons(bool enabled);
     void UpdateSkinBonesToggle();
+    // The scene recomputed for the current mode and time: objects, then in
+    // animation lights and cameras, then the look-at groups.
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
+    void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
+    void cmdResetFrameOrientation_Click();
+    // Every bone of the skin back to its relaxed pose, stored at the current
+    // time, and the skin deformed again.
+    void RelaxSkeleton(int32_t meshID) override;
+    void DeformSkin(int32_t meshID) override;
+    void cmdRelax_Click();
+    void chkToggleSkeletal_Click();
+    void chkSkin_Click();
+    // The Mesh ID of the object with the point nearest to `position`
+    // (scene coordinates); 0 when there is none.
+    int32_t FindNearestObject(zscene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -414,8 +429,8 @@ private:
     void ConnectViewsShell();
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
+    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
     std::shared_ptr<zmodes::ModesState> modes_;
-    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
 };
