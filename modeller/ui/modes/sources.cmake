@@ -3,6 +3,8 @@
 target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zmodes/ItemKinds.h
   ${CMAKE_CURRENT_LIST_DIR}/include/zmodes/Modes.h
+  ${CMAKE_CURRENT_LIST_DIR}/include/zmodes/RelaxedPose.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/RelaxedPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/EditTools.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ModellingToolbar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ProgramModes.cpp

@@ -115,14 +115,11 @@ void ShowBand2(frmMain& w) {
     auto shown = [](const zmodes::Placement& frame, bool visible) {
         return visible && frame.visible && frame.top < kOutOfSight;
     };
-    auto set = [&](const char* key, bool on) {
-        if (QAction* a = w.Button("fraEditBand2", key)) a->setVisible(on);
-    };
-    set("cmdResetFrameOrientation", shown(b.cmdResetFrameOrientation, true));
-    set("cmdRelax", shown(b.fraSkin, b.cmdRelax.visible));
-    set("chkToggleSkeletal", shown(b.fraSkin, b.chkToggleSkeletal.visible));
-    set("chkSkin", shown(b.fraSkin, b.chkSkin.visible));
-    set("cmdDuplicate", shown(b.fraDuplicate, b.cmdDuplicate.visible));
+    w.cmdResetFrameOrientation->setVisible(shown(b.cmdResetFrameOrientation, true));
+    w.cmdRelax->setVisible(shown(b.fraSkin, b.cmdRelax.visible));
+    w.chkToggleSkeletal->setVisible(shown(b.fraSkin, b.chkToggleSkeletal.visible));
+    w.chkSkin->setVisible(shown(b.fraSkin, b.chkSkin.visible));
+    w.cmdDuplicate->setVisible(shown(b.fraDuplicate, b.cmdDuplicate.visible));
     for (int k = 0; k < kObjectOperationCount; ++k)
         w.optBoolean[size_t(k)]->setVisible(shown(b.fraBoolean, b.optBoolean[k].visible));
 }

@@ -1,6 +1,8 @@
 // The switch between modelling and animation mode, and the wiring of the
 // tool, toolbar and Animate buttons to their handlers.
+#include "zmodes/ModeHooks.h"
 #include "zmodes/Modes.h"
+#include "zmodes/RelaxedPose.h"
 
 #include "zshell/frmMain.h"
 #include "zshell/modMain.h"
@@ -28,8 +30,6 @@
 #include <QToolBar>
 
 #include <vector>
-
-using ZintraSG::ZGXVector;
 
 namespace {
 
@@ -76,49 +76,21 @@ void SetEnabled(frmMain& w, const char* name, bool enabled) {
 std::string FrameKey(int32_t frameID) {
     return std::to_string(frameID * 100 + 10);
 }
+// Sets a value for the length of a scope.
+class ValueFor {
+public:
+    ValueFor(int32_t& value, int32_t during) : value_(value), before_(value) { value = during; }
+    ~ValueFor() { value_ = before_; }
+    ValueFor(const ValueFor&) = delete;
+    ValueFor& operator=(const ValueFor&) = delete;
 
-// The bones of a skin in collection order, with their groups.
-struct Bone {
-    com::Ref<zscene::clsSkeletal> record;
-    com::Ref<ZintraSG::ZintraGroup2> frame;
+private:
+    int32_t& value_;
+    int32_t before_;
 };
-std::vector<Bone> BonesOf(zscene::clsSceneDataBase& scene, zscene::clsMeshBuilder& skin) {
-    const int32_t id = skin.rmmbMeshBuilder->GetAppData() / 100;
-    std::vector<Bone> bones;
-    for (const auto& entry : scene.colSkeletal())
-        if (const auto& bone = entry.second; bone->lngMeshID == id)
-            bones.push_back({bone, scene.colFrames().Item(FrameKey(bone->lngFrameID))->rmfFrame});
-    return bones;
-}
 
-// The bones' groups in scene coordinates, kept to be put back.
-struct Pose {
-    ZGXVector position, direction, up;
-};
-std::vector<Pose> SavePoses(zscene::clsSceneDataBase& scene, const std::vector<Bone>& bones) {
-    std::vector<Pose> poses(bones.size());
-    for (size_t k = 0; k < bones.size(); ++k) {
-        bones[k].frame->GetPosition(scene.rmfScene(), poses[k].position);
-        bones[k].frame->GetOrientation(scene.rmfScene(), poses[k].direction, poses[k].up);
-    }
-    return poses;
-}
-void Relax(const std::vector<Bone>& bones) {
-    for (const Bone& b : bones) {
-        const auto& p = b.record->RelaxedPose;
-        auto parent = b.frame->GetParent();
-        b.frame->SetPosition(parent, p[0], p[1], p[2]);
-        b.frame->SetOrientation(parent, p[3], p[4], p[5], p[6], p[7], p[8]);
-    }
-}
-void RestorePoses(zscene::clsSceneDataBase& scene, const std::vector<Bone>& bones,
-                  const std::vector<Pose>& poses) {
-    for (size_t k = 0; k < bones.size(); ++k) {
-        const Pose& p = poses[k];
-        bones[k].frame->SetPosition(scene.rmfScene(), p.position.x, p.position.Y, p.position.Z);
-        bones[k].frame->SetOrientation(scene.rmfScene(), p.direction.x, p.direction.Y,
-                                       p.direction.Z, p.up.x, p.up.Y, p.up.Z);
-    }
+int32_t MeshIDOf(const zscene::clsMeshBuilder& m) {
+    return m.rmmbMeshBuilder->GetAppData() / 100;
 }
 
 }  // namespace
@@ -172,13 +144,10 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
             } else {
                 if (m->udtSubType() == 1 && !step([&] {
                         // The skin as its bones' relaxed pose shapes it.
-                        const auto bones = BonesOf(*scene, *m);
-                        const auto poses = SavePoses(*scene, bones);
-                        Relax(bones);
-                        lngMode = 0;
-                        DeformSkin(m->rmmbMeshBuilder->GetAppData() / 100);
-                        lngMode = 1;
-                        RestorePoses(*scene, bones, poses);
+                        const zmodes::RelaxedPose relaxed(
+                            *scene, zmodes::BonesOfSkin(*scene, MeshIDOf(*m)));
+                        const ValueFor modelling(lngMode, 0);
+                        DeformSkin(MeshIDOf(*m));
                     }))
                     return;
                 if (!step([&] {
@@ -220,25 +189,18 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
                 }))
                 return;
             if (!step([&] {
-                    const auto bones = BonesOf(*scene, *m);
-                    const auto poses = SavePoses(*scene, bones);
-                    Relax(bones);
-                    for (const Bone& b : bones)
-                        ViewMulti()->EventsHost().CalculateAffectedVertices(*scene, *b.record,
-                                                                            false);
-                    RestorePoses(*scene, bones, poses);
-                    DeformSkin(m->rmmbMeshBuilder->GetAppData() / 100);
+                    {
+                        const zmodes::RelaxedPose relaxed(
+                            *scene, zmodes::BonesOfSkin(*scene, MeshIDOf(*m)));
+                        for (const zmodes::SkinBone& b : relaxed.Bones())
+                            Hooks().CalculateAffectedVertices(*scene, *b.record, false);
+                    }
+                    DeformSkin(MeshIDOf(*m));
                 }))
                 return;
         }
     }
-    if (lngMode == 1 && !step([&] {
-            if (Modes().applyAnimationAtTime)
-                Modes().applyAnimationAtTime(showProgress, true);
-            else
-                ApplyAnimationAtTime(showProgress, true);
-        }))
-        return;
+    if (lngMode == 1 && !step([&] { ApplyAnimationAtTime(showProgress, true); })) return;
     if (!step([&] { ApplyDisplayMode(scene, true); })) return;
     if (!step([&] { StopAnimation(); })) return;
     step([&] { unsetCursor(); });
@@ -290,7 +252,7 @@ void frmMain::ConnectModeControls() {
     }
 
     // The animation bands' controls by the names the mode switch uses.
-    auto* animate = cbAnimation->findChild<QCheckBox*>();
+    QCheckBox* animate = chkAnimate;
     animate->setObjectName("chkAnimate");
     animate->setToolTip("Animate the Scene");
     connect(animate, &QCheckBox::clicked, this,

@@ -73,7 +73,7 @@ TEST_F(EditToolsTest, EveryOtherToolReleasesTheOperationsAndTheSecondBand) {
     EXPECT_EQ(Band().cmdResetFrameOrientation.top, 0);
     EXPECT_EQ(Band().fraSkin.top, 420);
     EXPECT_EQ(Band().fraBoolean.top, 420 + 945 + 90);
-    EXPECT_TRUE(W().Button("fraEditBand2", "cmdDuplicate")->isVisible());
+    EXPECT_TRUE(W().cmdDuplicate->isVisible());
     const std::pair<int, int32_t> tools[] = {{3, 3}, {4, 4},  {5, 20},  {6, 22},
                                              {7, 7}, {8, 23}, {10, 24}, {11, 8}};
     for (auto [tool, mode] : tools) {
@@ -102,19 +102,19 @@ TEST_F(EditToolsTest, AlternateSelectionLeavesObjectCloneAloneAndNothingWhileAni
         W().lngAlternateSelectionMode = 2;
         modMain::ApplyAlternateSelectionMode();
         EXPECT_FALSE(W().optBoolean[0]->isChecked());
-        EXPECT_EQ(W().Button("fraEditBand2", "cmdDuplicate")->isVisible(), mode == 0) << mode;
+        EXPECT_EQ(W().cmdDuplicate->isVisible(), mode == 0) << mode;
         EXPECT_EQ(Band().fraDuplicate.top, mode == 0 ? 0 : zmodes::kOutOfSight) << mode;
-        EXPECT_FALSE(W().Button("fraEditBand2", "cmdResetFrameOrientation")->isVisible());
+        EXPECT_FALSE(W().cmdResetFrameOrientation->isVisible());
         EXPECT_EQ(EachView([](auto& v) { return v.lngLastModeAlternate(); }), Five(2));
     }
     // Back with Select in animation mode: the hidden buttons stay hidden.
     modMain::ApplyEditTool();
     EXPECT_EQ(W().lngAlternateSelectionMode, 0);
-    EXPECT_TRUE(W().Button("fraEditBand2", "cmdResetFrameOrientation")->isVisible());
-    EXPECT_TRUE(W().Button("fraEditBand2", "cmdRelax")->isVisible());
+    EXPECT_TRUE(W().cmdResetFrameOrientation->isVisible());
+    EXPECT_TRUE(W().cmdRelax->isVisible());
     EXPECT_TRUE(W().optBoolean[6]->isVisible());
     EXPECT_FALSE(W().optBoolean[5]->isVisible());
-    EXPECT_FALSE(W().Button("fraEditBand2", "chkSkin")->isVisible());
+    EXPECT_FALSE(W().chkSkin->isVisible());
 }
 
 TEST_F(EditToolsTest, AMissingCursorFailsThroughTheCallersHandler) {

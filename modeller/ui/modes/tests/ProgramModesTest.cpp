@@ -1,5 +1,9 @@
 #include "ModesFixture.h"
 
+#include "zmodes/ModeHooks.h"
+
+#include <zscene/SceneObjects.h>
+
 #include <QCheckBox>
 
 #include <cstring>
@@ -96,6 +100,43 @@ TEST_F(ProgramModesTest, TheAnimateBoxSwitchesAndTheToolIsAppliedAgain) {
     animate->click();
     EXPECT_EQ(W().lngMode, 0);
     EXPECT_TRUE(W().optBoolean[0]->isVisible());
+}
+
+// Where the bone's group stands, relative to its parent, when its vertices
+// are found.
+class PoseProbe : public zmodes::ModeHooks {
+public:
+    void CalculateAffectedVertices(zscene::clsSceneDataBase&, zscene::clsSkeletal&,
+                                   bool relax) override {
+        ZintraSG::ZGXVector p{};
+        frame->GetPosition(frame->GetParent(), p);
+        seen.push_back({p.x, p.Y, p.Z, relax ? 1.0f : 0.0f});
+    }
+    com::Ref<ZintraSG::ZintraGroup2> frame;
+    std::vector<std::vector<float>> seen;
+};
+
+TEST_F(ProgramModesTest, SkinsAreFoundInTheRelaxedPoseAndTheBonesPutBack) {
+    StartOn(2);
+    Record(1)->SetSubType(1, nullptr);
+    auto bone = com::New<zscene::clsSkeletal>();
+    bone->lngMeshID = 1;
+    bone->lngFrameID = 8;  // the second group
+    bone->RelaxedPose = {1, 2, 3, 0, 0, 1, 0, 1, 0};
+    S().colSkeletal().Add("516", bone);
+    auto frame = S().colFrames().Item("810")->rmfFrame;
+    frame->SetPosition(S().rmfScene(), 5, 6, 7);
+    auto probe = std::make_shared<PoseProbe>();
+    probe->frame = frame;
+    W().SetHooks(probe);
+
+    W().SetMode(1, false);
+    EXPECT_EQ(probe->seen, (std::vector<std::vector<float>>{{1, 2, 3, 0}}));
+    ZintraSG::ZGXVector p{};
+    frame->GetPosition(S().rmfScene(), p);
+    EXPECT_EQ((std::vector<float>{p.x, p.Y, p.Z}), (std::vector<float>{5, 6, 7}));
+    EXPECT_EQ(W().lngMode, 1);
+    W().SetHooks(nullptr);
 }
 
 }  // namespace

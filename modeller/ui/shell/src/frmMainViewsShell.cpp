@@ -73,7 +73,7 @@ public:
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
     // Unchecking the Animate box switches; an unchecked box switches nothing.
     void SwitchToModellingMode() override {
-        auto* animate = owner_.findChild<QCheckBox*>("chkAnimate");
+        QCheckBox* animate = owner_.chkAnimate;
         if (!animate || !animate->isChecked()) return;
         animate->setChecked(false);
         owner_.SetMode(0, true);

@@ -75,9 +75,6 @@ struct ModesState {
     // the Chrome wrap and the apply-relative box; on leaving animation a
     // Chrome wrap turns Flat and apply-relative is unchecked.
     std::function<void(bool animation)> materialModeControls;
-    // The scene at the current time (progress, clear markers); the scene
-    // host's own ApplyAnimationAtTime when unset.
-    std::function<void(bool, bool)> applyAnimationAtTime;
 };
 
 }  // namespace zmodes
