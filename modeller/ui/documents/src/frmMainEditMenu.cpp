@@ -159,10 +159,11 @@ Gate RunGate(frmMain& w, TextAction action) {
             groupCode = w.ActiveFrame()->GetAppData();
             itemCode = active->GetAppData();
         }
-        // The Animate box cleared; until its click switches the mode itself,
-        // the mode is set here.
-        if (w.chkAnimate) w.chkAnimate->setChecked(false);
-        w.lngMode = 0;
+        // Clearing the Animate box switches the mode, as its click does.
+        if (w.chkAnimate && w.chkAnimate->isChecked()) {
+            w.chkAnimate->setChecked(false);
+            w.SetMode(0, true);
+        }
         if (active && w.Scene())
             w.SelectObject(GroupOfCode(*w.Scene(), groupCode), MeshOfCode(*w.Scene(), itemCode));
     }

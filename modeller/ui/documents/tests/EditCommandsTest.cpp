@@ -2,6 +2,7 @@
 
 #include <ZintraEditport/Editport.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -69,8 +70,10 @@ TEST_F(EditTest, TextBoxesUseTheSystemClipboard) {
 // same item selected again, then copies it.
 TEST_F(EditTest, AnimationModeAsksFirst) {
     StartScene();
+    W().chkAnimate->setChecked(true);
+    W().SetMode(1, true);
+    ASSERT_EQ(W().lngMode, 1);
     Select(2);
-    W().lngMode = 1;
     prompts->AnswerMsgBox(win::vbNo);
     W().mnuEditCopy_Click();
     EXPECT_EQ(W().lngMode, 1);

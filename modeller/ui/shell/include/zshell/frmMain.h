@@ -50,6 +50,7 @@ struct UndoEntry;
 namespace zmodes {
 class ModeHooks;
 class OperationPalette;
+struct ModesState;
 }  // namespace zmodes
 namespace zscene {
 class OperationHost;
@@ -254,6 +255,24 @@ public:
     void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
     const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
 
+    // ---- edit tools, edit settings, program modes (modeller/ui/modes) ----
+    zmodes::ModesState& Modes();
+    void LayoutEditToolbar(bool show);
+    void optEditTool_Click(int index);
+    // Button 2 (right) on the Deform Tool opens its options.
+    void optEditTool_MouseDown(int index, int button);
+    // The views rebuild their shadows and render; nothing before rendering is
+    // enabled or without a scene.
+    void RenderViews(bool correctTranslucency);
+    void SetMouseButtonMode(int32_t mode);
+    void ApplySnapToMode();
+    void tbModelling_ButtonClick(const std::string& key);
+    void ApplyAxisConstraints();
+    void SetCoordinateMode(int32_t mode);
+    void SetHighlightMode(int32_t mode);
+    // 0 modelling, any other value animation mode.
+    void SetMode(int32_t mode, bool showProgress);
+
     // ---- documents, File menu, undo (modeller/ui/documents) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
     // either through a fresh working copy. closeCurrent closes the open scene.
@@ -351,6 +370,21 @@ public:
     void EnableComponentCommands(bool enabled);
     void EnableOperationButtons(bool enabled);
     void UpdateSkinBonesToggle();
+    // The scene recomputed for the current mode and time: objects, then in
+    // animation lights and cameras, then the look-at groups.
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
+    void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
+    void cmdResetFrameOrientation_Click();
+    // Every bone of the skin back to its relaxed pose, stored at the current
+    // time, and the skin deformed again.
+    void RelaxSkeleton(int32_t meshID) override;
+    void DeformSkin(int32_t meshID) override;
+    void cmdRelax_Click();
+    void chkToggleSkeletal_Click();
+    void chkSkin_Click();
+    // The Mesh ID of the object with the point nearest to `position`
+    // (scene coordinates); 0 when there is none.
+    int32_t FindNearestObject(zscene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -424,4 +458,7 @@ private:
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
     std::shared_ptr<zmodes::ModeHooks> modeHooks_;
+    // Names the mode controls and connects the tool and toolbar buttons.
+    void ConnectModeControls();
+    std::shared_ptr<zmodes::ModesState> modes_;
 };
