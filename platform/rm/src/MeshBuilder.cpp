@@ -145,6 +145,18 @@ void MeshBuilder::SetNormals(int32_t first, int32_t count, const Vector* in) {
     WriteRange(normals_, first, count, in);
 }
 
+void MeshBuilder::SetNormalCount(int32_t count) {
+    if (count < 0) Fail(err::BadValue, "Negative count.");
+    if (count < GetNormalCount())
+        for (const auto& f : faces_)
+            for (const auto& c : f->corners_)
+                if (c.normal >= count)
+                    Fail(err::BadIndex,
+                         "Normal " + std::to_string(c.normal) + " is used by a face corner.");
+    ++changes_;
+    normals_.resize(size_t(count));
+}
+
 namespace {
 template <class T>
 bool Changed(T& setting, T value) {
