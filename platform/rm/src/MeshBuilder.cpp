@@ -231,9 +231,15 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
     // Validate first: nothing is added unless all of it fits.
     WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
                  [](int32_t, const int32_t*) {});
-    for (const auto& v : vertices) AddVertex(v.x, v.y, v.z);
-    for (const auto& n : normals) AddNormal(n.x, n.y, n.z);
+    // As AddVertex and AddNormal one by one, counted as as many changes.
+    changes_ += vertices.size() + normals.size();
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    texcoords_.insert(texcoords_.end(), vertices.size(), TexCoord{});
+    if (!vertexColors_.empty())
+        vertexColors_.insert(vertexColors_.end(), vertices.size(), 0xFFFFFFFF);
+    normals_.insert(normals_.end(), normals.begin(), normals.end());
     FaceArray added;
+    added.reserve(data.size() / size_t(1 + 3 * stride));
     WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
                  [&](int32_t n, const int32_t* idx) {
                      com::Ref<Face> f(new Face(this));
@@ -314,16 +320,16 @@ void MeshBuilder::GetGeometry(std::vector<Vector>& vertices, std::vector<Vector>
     normals = normals_;
     size_t n = 1;
     for (const auto& f : faces_) n += 1 + 2 * f->corners_.size();
-    data.clear();
-    data.reserve(n);
+    data.resize(n);
+    int32_t* out = data.data();
     for (const auto& f : faces_) {
-        data.push_back(int32_t(f->corners_.size()));
+        *out++ = int32_t(f->corners_.size());
         for (const auto& c : f->corners_) {
-            data.push_back(c.vertex);
-            data.push_back(c.normal);
+            *out++ = c.vertex;
+            *out++ = c.normal;
         }
     }
-    data.push_back(0);
+    *out = 0;
 }
 
 void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces) {
