@@ -266,9 +266,11 @@ bool ZintraObject2::EmitPositionsOnly(const std::vector<com::Ref<ZintraTexture2>
         size_t(TextureListCount) > TextureList.size())
         return false;
     // Corners whose normal was renumbered are pointed at their new one; a
-    // normal the full emission would refuse leaves that to it.
+    // normal the full emission would refuse, also one past a shorter list,
+    // leaves that to it.
     std::vector<int32_t> renumbered;
-    for (int32_t f = 0, w = 0; f < L.FaceListCount && !s.cornerNormalsEmitted; ++f) {
+    const bool check = !s.cornerNormalsEmitted || nN < B->GetNormalCount();
+    for (int32_t f = 0, w = 0; f < L.FaceListCount && check; ++f) {
         const ZGXFace& face = L.FaceList[size_t(f)];
         for (int32_t c = 0; c < face.PointCount; ++c) {
             const int32_t normal = face.PointList[size_t(c)].Normal;
