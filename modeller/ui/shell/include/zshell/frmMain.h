@@ -265,6 +265,8 @@ public:
     void OnActiveFrameSet(const GroupRef& group);
     void OnActiveMeshBuilderSet(const ObjectRef& mesh);
     void OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh);
+    // An item's enabled or hidden display state for the display mode again.
+    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -305,7 +307,6 @@ private:
     void RestoreBands();
     void WriteLayoutKeys();
     void ReleaseBranchMesh();
-    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted);
     void SetStatus(const char* text);
     bool QueryUnload();
     void Unload();
