@@ -165,9 +165,10 @@ TEST_F(AddersTest, CameraSettingsInModeOneChangeTheLastCameraAndWriteNoRow) {
     EXPECT_EQ(Count("SELECT ID FROM Camera"), cameras);
 }
 
-TEST_F(AddersTest, AMalformedTagNumberRaisesBeforeAnythingIsAdded) {
+TEST_F(AddersTest, AMalformedTagNumberOrNoGroupRaisesBeforeAnythingIsAdded) {
     const int32_t frames = Count("SELECT ID FROM Frame");
     EXPECT_THROW(Drop(3, "point|", Group(7), {}), com::Error);
+    EXPECT_THROW(Drop(3, "1|0|", nullptr, {}), com::Error);
     EXPECT_EQ(Count("SELECT ID FROM Frame"), frames);
 }
 

@@ -14,6 +14,8 @@
 #include <zscene/MeshSnapshots.h>
 #include <zscene/clsSceneDataBase.h>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -379,6 +381,12 @@ TEST_F(ClipboardTest, CopiedFacesPasteAsAnObjectOfTheirOwnNamedAsTheirSource) {
     com::Ref<ZintraSG::ZintraFace2> face;
     Object(1)->GetFace(3, face);
     face->SetColor(0x00405060);
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.file("t.png")), "PNG"));
+    auto texture = scene->GetTexture(dir.file("t.png"), "", 0, "", "");
+    ASSERT_TRUE(texture);
+    face->SetTexture(texture);
     UndoEntry record;
     Copy(record, 1, 7, 0, selection);
     ASSERT_TRUE(record.rmmbFaces);
@@ -389,6 +397,8 @@ TEST_F(ClipboardTest, CopiedFacesPasteAsAnObjectOfTheirOwnNamedAsTheirSource) {
     EXPECT_EQ(pasted->GetFaceCount(), 2);
     pasted->GetFace(1, face);
     EXPECT_EQ(face->GetColor() & 0xFFFFFF, 0x405060);
+    ASSERT_TRUE(face->GetTexture());
+    EXPECT_EQ(face->GetTexture()->GetAppData(), texture->GetAppData());
     EXPECT_EQ(Names(*db, "SELECT Name FROM Mesh WHERE ID = " +
                              std::to_string(scene->lngAddedItemCode / 100)),
               std::vector<std::string>{"Box"});
