@@ -7,6 +7,8 @@
 #include <com/Names.h>
 #include <modAffectedVertices.h>
 #include <modTexture.h>
+#include <rm/Face.h>
+#include <rm/MeshBuilder.h>
 #include <win/Files.h>
 #include <win/Settings.h>
 #include <zdocument/modDataBase.h>
@@ -132,9 +134,69 @@ std::string FoundTextureFile(const std::string& searchPath, const std::string& f
     return {};
 }
 
+// Whether the result differs from the mesh in point positions and normal
+// values only: the same points, normals, faces, corners, face looks, texture
+// coordinates and vertex colours.
+bool SameShape(const rm::MeshBuilder& a, const rm::MeshBuilder& b) {
+    if (a.Vertices().size() != b.Vertices().size() || a.Normals().size() != b.Normals().size() ||
+        a.GetFaces().size() != b.GetFaces().size() || a.VertexColors() != b.VertexColors())
+        return false;
+    const auto& ta = a.TextureCoordinates();
+    const auto& tb = b.TextureCoordinates();
+    if (ta.size() != tb.size()) return false;
+    for (size_t i = 0; i < ta.size(); ++i)
+        if (ta[i].u != tb[i].u || ta[i].v != tb[i].v) return false;
+    for (size_t f = 0; f < a.GetFaces().size(); ++f) {
+        const rm::Face& fa = *a.GetFaces()[f];
+        const rm::Face& fb = *b.GetFaces()[f];
+        const auto& ca = fa.GetCorners();
+        const auto& cb = fb.GetCorners();
+        if (ca.size() != cb.size() || fa.GetColor() != fb.GetColor() ||
+            fa.GetMaterial().Get() != fb.GetMaterial().Get() ||
+            fa.GetTexture().Get() != fb.GetTexture().Get())
+            return false;
+        bool ua = false, va = false, ub = false, vb = false;
+        fa.GetTextureTopology(ua, va);
+        fb.GetTextureTopology(ub, vb);
+        if (ua != ub || va != vb) return false;
+        for (size_t c = 0; c < ca.size(); ++c)
+            if (ca[c].vertex != cb[c].vertex || ca[c].normal != cb[c].normal) return false;
+    }
+    return true;
+}
+
+// Puts the working copy's result into the mesh, which keeps its identity.
+// A result that only moved points or turned normals is written as such, so
+// that the views follow without converting the whole mesh again; any other
+// result replaces the mesh's contents.
+void PutResult(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraObject2& work) {
+    if (mesh.CreasingFactor() == work.CreasingFactor() &&
+        SameShape(*mesh.CurrentMeshBuilder(), *work.CurrentMeshBuilder())) {
+        int32_t points = work.GetPointCount(), normals = work.GetNormalCount();
+        std::vector<ZintraSG::ZGXVector> values;
+        if (points > 0) {
+            work.GetPoints(0, points, values);
+            mesh.SetPoints(0, points, values);
+        }
+        if (normals > 0) {
+            work.GetNormals(0, normals, values);
+            mesh.SetNormals(0, normals, values);
+        }
+        return;
+    }
+    mesh.Clear();
+    mesh.AddObject(&work);
+}
+
 }  // namespace
 
 void frmOperations::RunOperation(int16_t index) {
+    // The run asks for the views several times; they are drawn once.
+    struct RenderBatch {
+        explicit RenderBatch(zoperations::OperationsHost& h) : host(h) { host.BeginRenderBatch(); }
+        ~RenderBatch() { host.EndRenderBatch(); }
+        zoperations::OperationsHost& host;
+    } batch(host_);
     Steps step;
     if (!step([] { SetOperationComplete("0"); })) return;
     const int32_t compatibility = host_.CompatibilityMode();
@@ -348,8 +410,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
 
     if (!recordLayer) {
         step([&] {
-            mesh->Clear();
-            mesh->AddObject(work);
+            PutResult(*mesh, *work);
             result = true;
             modProgress::StepProgress(false);
             modProgress::StepProgress(false);
@@ -364,8 +425,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
                 modDataBase::GetActiveLayer(*scene->dbsScene(), mode, mesh->GetAppData() / 100);
             modDataBase::UpdateLayersAfterEdit(*scene, mode, time, run, active, *mesh);
             modProgress::StepProgress(false);
-            mesh->Clear();
-            mesh->AddObject(work);
+            PutResult(*mesh, *work);
             result = true;
             groupData = group ? group->GetAppData() : 0;
             meshData = mesh->GetAppData();

@@ -78,6 +78,10 @@ public:
     virtual void SetViewsSelection(ZintraSG::ZGXSelection& /*selection*/, const ObjectRef& /*mesh*/,
                                    const GroupRef& /*group*/) {}
     virtual void RenderViews(bool /*correctTranslucency*/) {}
+    // Renders of the views asked for between the two (nested) are made once,
+    // at the end: nothing is shown in between.
+    virtual void BeginRenderBatch() {}
+    virtual void EndRenderBatch() {}
     virtual void RefreshBoundingBox(bool /*fast*/) {}
     virtual void EnableComponentCommands(bool /*enable*/) {}
     virtual void EnableOperationButtons(bool /*objectActive*/) {}

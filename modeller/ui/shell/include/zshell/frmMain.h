@@ -160,6 +160,9 @@ public:
     ::frmOperations* OperationsPanel() const;
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
+    // Renders asked for between the two (nested) are made once, at the end.
+    void BeginRenderBatch();
+    void EndRenderBatch();
 
     // ---- panel column ----
     QTabBar* tabForm = nullptr;
@@ -348,4 +351,6 @@ private:
     // A section's state and its check box, without laying out again.
     void MirrorPanelSection(int32_t code, int32_t state);
     std::shared_ptr<OperationsShell> operationsShell_;
+    int32_t renderBatch_ = 0;
+    bool renderPending_ = false;
 };
