@@ -3,7 +3,7 @@
 // written to the scene document, and the five edit views rendered each time
 // the run asks for it (1280 x 800).
 //
-//   operations_bench [RUNS]      prints the median of the runs in ms
+//   palette_run_bench [RUNS]      prints the median of the runs in ms
 #include "BenchMeshes.h"
 
 #include <GeometryTrap.h>
