@@ -251,6 +251,26 @@ void frmOperations::cmdOperation_MouseDown(int16_t index, int32_t button) {
     });
 }
 
+int32_t frmOperations::PaletteFace::ButtonCount() {
+    return int32_t(panel_.cmdOperation.size());
+}
+
+std::string frmOperations::PaletteFace::ButtonTag(int32_t index) {
+    return panel_.PaletteTags().at(size_t(index));
+}
+
+void frmOperations::PaletteFace::SetButtonEnabled(int32_t index, bool enabled) {
+    panel_.cmdOperation.at(size_t(index))->setEnabled(enabled);
+}
+
+void frmOperations::PaletteFace::LoadObjectLayers(int32_t row, bool show) {
+    panel_.LoadObjectLayers(row, show);
+}
+
+void frmOperations::PaletteFace::SizeLayerColumns() {
+    panel_.SizeLayerColumns();
+}
+
 bool frmOperations::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* press = static_cast<QMouseEvent*>(event);

@@ -72,4 +72,27 @@ void TrappedEvent(const std::string& caption, F&& step) {
     }
 }
 
+// A window procedure trapped statement by statement: each one as
+// TrappedEvent; once one has failed, the later ones do not run.
+class EventSteps {
+public:
+    explicit EventSteps(std::string caption) : caption_(std::move(caption)) {}
+    template <class F>
+    bool operator()(F&& statement) {
+        if (!ok_) return false;
+        bool done = false;
+        TrappedEvent(caption_, [&] {
+            statement();
+            done = true;
+        });
+        ok_ = done;
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::string caption_;
+    bool ok_ = true;
+};
+
 }  // namespace zutil

@@ -47,6 +47,13 @@ class UndoStacks;
 namespace modClipboard {
 class ClipboardHost;
 }
+namespace zmodes {
+class ModeHooks;
+class OperationPalette;
+}  // namespace zmodes
+namespace zscene {
+class OperationHost;
+}
 
 class frmMain : public QMainWindow, public zscene::SceneHost {
     Q_OBJECT
@@ -91,7 +98,7 @@ public:
     int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
 
     // Program-wide modes the side effects read (owned by the modes code).
-    int32_t lngMode = 0;                    // 0 modelling, 1 animating
+    int32_t lngMode = 0;                    // lngProgramMode: 0 modelling, 1 animating
     int32_t lngAlternateSelectionMode = 0;  // 0 none, 1 item, 2 hierarchy
     std::string strCurrentEditTool;
     int32_t lngHighlightMode = 0;
@@ -240,6 +247,21 @@ public:
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
 
+    // ---- the active selection (modeller/ui/modes) ----
+    // The program's one selection, shared by every view and command.
+    ZintraSG::ZGXSelection udtActiveSelection;
+    // The view of the last handled active-state change, and the one being
+    // handled (the latter set first, the former last).
+    int16_t intActiveView() const;
+    int32_t lngStateChangeView() const;
+    // The active view drops its item and hover highlight; clearSelection
+    // empties the selection in every view, disableCommands disables the
+    // component commands.
+    void ReleaseSelection(bool clearSelection, bool disableCommands) override;
+    // Keeps a copy of a view's selection record.
+    void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
+
     // ---- documents, File menu, undo (modeller/ui/documents) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
     // either through a fresh working copy. closeCurrent closes the open scene.
@@ -274,6 +296,43 @@ public:
     void OnActiveFrameSet(const GroupRef& group);
     void OnActiveMeshBuilderSet(const ObjectRef& mesh);
     void OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh);
+
+    // ---- the scene at the current time, hierarchy-wide commands, skins and
+    // the component commands' enabling (modeller/ui/modes) ----
+    // One mesh of the group's objects and bones (walkMode 2: and of every
+    // group below it, breadth first) in scene coordinates; on a failure the
+    // mesh as far as it was built.
+    ObjectRef CollectHierarchyMeshes(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                     int32_t walkMode);
+    // Walks the descendants unless walkMode is 1. store keeps the items'
+    // hidden flags and the display toolbar in step; without it only what is
+    // drawn changes.
+    void SetHierarchyHidden(zscene::clsSceneDataBase& scene, const GroupRef& group, bool visible,
+                            bool store, int32_t walkMode);
+    void SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                   int32_t status, int32_t walkMode);
+    void SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                  int32_t status, int32_t walkMode);
+    // Deepest group first, bones before objects, one undo step.
+    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                   int32_t walkMode);
+    // The component commands (frmMainModes.cpp builds them).
+    QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
+            *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
+    QCheckBox* chkAnimate = nullptr;
+    void BuildComponentCommands(QToolBar* band);
+    // The operations panel's palette (none: no buttons) and the plug-ins it
+    // asks (none: the program's Operations folder).
+    zmodes::OperationPalette* OperationPalette = nullptr;
+    const zscene::OperationHost* OperationPlugins = nullptr;
+    // The stand-ins of the pieces not built yet; none: the defaults.
+    zmodes::ModeHooks& Hooks();
+    void SetHooks(std::shared_ptr<zmodes::ModeHooks> hooks);
+    // The component commands for the present selection; callers pass true
+    // only while the active item is an object.
+    void EnableComponentCommands(bool enabled);
+    void EnableOperationButtons(bool enabled);
+    void UpdateSkinBonesToggle();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -353,4 +412,5 @@ private:
     std::shared_ptr<OperationsShell> operationsShell_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
+    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
 };
