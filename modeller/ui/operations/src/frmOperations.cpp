@@ -59,7 +59,11 @@ frmOperations::~frmOperations() = default;
 void frmOperations::Place(QWidget* widget, const TwipRect& rect) {
     twips_[widget] = rect;
     const auto px = platformui::FlexGrid::ToPixels;
-    widget->setGeometry(px(rect.Left), px(rect.Top), px(rect.Width), px(rect.Height));
+    // The main window places the panel itself; the panel only sizes itself.
+    if (widget == this)
+        resize(px(rect.Width), px(rect.Height));
+    else
+        widget->setGeometry(px(rect.Left), px(rect.Top), px(rect.Width), px(rect.Height));
 }
 
 void frmOperations::SetTop(QWidget* widget, int32_t top) {
