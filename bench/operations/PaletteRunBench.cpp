@@ -1,7 +1,8 @@
 // A palette operation end to end, offscreen: a point-moving plug-in run on a
 // 10,000-face object through the operations panel's button, its layer
-// written to the scene document, and the five edit views rendered each time
-// the run asks for it (1280 x 800).
+// written to the scene document, every object's displayed form built again
+// and the five edit views rendered (1280 x 800; the run's renders are drawn
+// together, once), as the program's run does.
 //
 //   palette_run_bench [RUNS]      prints the median of the runs in ms
 #include "BenchMeshes.h"
@@ -64,6 +65,12 @@ public:
     void RenderViews(bool) override { Render(); }
     void ApplyDisplayMode(bool render) override {
         if (render) Render();
+    }
+    // As the program does: every object's displayed form built again.
+    void RebuildAllMeshVisuals(bool full) override {
+        auto& meshes = scene->colMeshBuilders();
+        for (int32_t i = 1; i <= meshes.Count(); ++i)
+            if (const auto& m = meshes.Item(i)->rmmbMeshBuilder) m->BuildVisual({}, 0, full);
     }
     void BeginRenderBatch() override { ++batch; }
     void EndRenderBatch() override {

@@ -8,6 +8,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <platformui/FlexGrid.h>
+#include <zdocuments/SceneMeshes.h>
 #include <zeditviews/ViewsShell.h>
 #include <zeditviews/frmViewMulti.h>
 #include <zscene/clsSceneDataBase.h>
@@ -86,6 +87,7 @@ public:
         owner_.ApplyItemVisibility(mesh, highlighted);
     }
     void ApplyDisplayMode(bool) override { owner_.ApplyDisplayMode(owner_.Scene(), true); }
+    void RebuildAllMeshVisuals(bool full) override { modMain::RebuildAllMeshVisuals(full); }
     void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
     void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
     void MarkSceneChanged() override { owner_.SetblnSceneChanged(true); }
