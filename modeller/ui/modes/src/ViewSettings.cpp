@@ -46,6 +46,11 @@ Editport& StateChangeView(frmMain& w) {
 }  // namespace
 
 void frmMain::RenderViews(bool correctTranslucency) {
+    // A batch (an operation run) draws once at its end.
+    if (renderBatch_ > 0) {
+        renderPending_ = true;
+        return;
+    }
     if (!modMain::blnViewsReady || !Scene()) return;
     Step([&] { Scene()->RebuildShadows(HierarchyTree()); });
     for (Editport* view : plexeView)

@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class frmOperations;
 class frmSplash;
 class frmViewMulti;
 namespace platformui {
@@ -163,6 +164,14 @@ public:
     // configured device afterwards. Each switched view renders at once.
     void UseSoftwareDevice();
     void RestoreViewDevices();
+
+    // ---- the operations panel (modeller/ui/operations) ----
+    ::frmOperations* OperationsPanel() const;
+    std::vector<std::string> OperationsPaletteTags() const;
+    void RunPaletteOperation(int32_t index);
+    // Renders asked for between the two (nested) are made once, at the end.
+    void BeginRenderBatch();
+    void EndRenderBatch();
 
     // ---- panel column ----
     QTabBar* tabForm = nullptr;
@@ -457,6 +466,14 @@ private:
     void ConnectViewsShell();
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
+
+    class OperationsShell;
+    QWidget* NewOperationsPanel(QWidget* client);
+    // A section's state and its check box, without laying out again.
+    void MirrorPanelSection(int32_t code, int32_t state);
+    std::shared_ptr<OperationsShell> operationsShell_;
+    int32_t renderBatch_ = 0;
+    bool renderPending_ = false;
     std::shared_ptr<zmodes::ModeHooks> modeHooks_;
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
