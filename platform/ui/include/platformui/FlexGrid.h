@@ -1,0 +1,115 @@
+// A grid of cells addressed through a current cell, as the forms' layer lists
+// use it: every cell has a text, a picture and its own colours; every row a
+// long of data. Rows and columns count from 0 and hold data (no fixed
+// headings). While Redraw is off the grid does not repaint, so a refill
+// paints once. Sizes are in twips, as layouts are stored.
+//
+// Setters that take a row or column outside the grid throw std::out_of_range
+// and change nothing.
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace platformui {
+
+class FlexGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlexGrid(QWidget* parent = nullptr);
+
+    int Rows() const { return static_cast<int>(cells_.size()); }
+    // Added rows are empty; the current row and the top row stay inside.
+    void SetRows(int rows);
+    int Cols() const { return cols_; }
+    void SetCols(int cols);
+
+    int Row() const { return row_; }
+    void SetRow(int row);
+    int Col() const { return col_; }
+    void SetCol(int col);
+    // The first row shown; held so that as many rows as fit stay in view.
+    int TopRow() const { return topRow_; }
+    void SetTopRow(int row);
+
+    bool Redraw() const { return redraw_; }
+    // Switching it on repaints once.
+    void SetRedraw(bool on);
+
+    // Empties every cell (text, picture, colours) and every RowData; keeps
+    // the rows, the columns and their widths.
+    void Clear();
+    // Appends a row whose first cell holds the text.
+    void AddItem(const QString& text);
+
+    // The current cell.
+    QString Text() const { return At(row_, col_).text; }
+    void SetText(const QString& text);
+    QPixmap CellPicture() const { return At(row_, col_).picture; }
+    void SetCellPicture(const QPixmap& picture);
+    QColor CellBackColor() const { return At(row_, col_).back; }
+    void SetCellBackColor(const QColor& color);
+    QColor CellForeColor() const { return At(row_, col_).fore; }
+    void SetCellForeColor(const QColor& color);
+
+    // Any cell.
+    QString TextMatrix(int row, int col) const { return At(row, col).text; }
+    void SetTextMatrix(int row, int col, const QString& text);
+
+    int64_t RowData(int row) const { return rowData_.at(row); }
+    void SetRowData(int row, int64_t value);
+
+    int ColWidth(int col) const { return colWidths_.at(col); }
+    void SetColWidth(int col, int twips);
+    int RowHeight() const { return rowHeight_; }
+
+    // The row under a point in pixels, or -1.
+    int RowAt(int y) const;
+    int ColAt(int x) const;
+
+    QSize sizeHint() const override;
+
+signals:
+    // Raised after a press (MouseDown, current cell already moved to the
+    // pressed cell) and after its release over the grid (Click). Keys raise
+    // KeyPress with the character code; the handler may set it to 0.
+    void MouseDown(int button, int shift, int x, int y);
+    void Click();
+    void KeyPress(int16_t& keyAscii);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    struct Cell {
+        QString text;
+        QPixmap picture;
+        QColor back, fore;  // invalid: the grid's own colours
+    };
+    const Cell& At(int row, int col) const;
+    Cell& At(int row, int col);
+    void CheckRow(int row) const;
+    void CheckCol(int col) const;
+    void Changed();
+    int VisibleRows() const;
+
+    std::vector<std::vector<Cell>> cells_;
+    std::vector<int64_t> rowData_;
+    std::vector<int> colWidths_;
+    int cols_ = 0;
+    int row_ = 0, col_ = 0, topRow_ = 0;
+    int rowHeight_ = 240;
+    bool redraw_ = true;
+    bool pressed_ = false;
+};
+
+}  // namespace platformui
