@@ -211,10 +211,10 @@ void FlexGrid::mousePressEvent(QMouseEvent* event) {
         col_ = c;
     }
     pressed_ = true;
-    int button = event->button() == Qt::LeftButton    ? 1
-                 : event->button() == Qt::RightButton ? 2
+    int button = event->button() == Qt::LeftButton     ? 1
+                 : event->button() == Qt::RightButton  ? 2
                  : event->button() == Qt::MiddleButton ? 4
-                                                        : 0;
+                                                       : 0;
     int shift = (event->modifiers() & Qt::ShiftModifier ? 1 : 0) |
                 (event->modifiers() & Qt::ControlModifier ? 2 : 0) |
                 (event->modifiers() & Qt::AltModifier ? 4 : 0);
@@ -230,16 +230,17 @@ void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
 void FlexGrid::keyPressEvent(QKeyEvent* event) {
     int16_t key = 0;
     switch (event->key()) {
-    case Qt::Key_Up:
-        if (row_ > 0) SetRow(row_ - 1);
-        break;
-    case Qt::Key_Down:
-        if (row_ + 1 < Rows()) SetRow(row_ + 1);
-        break;
-    default: {
-        QString t = event->text();
-        if (t.size() == 1 && t[0].unicode() < 0x8000) key = static_cast<int16_t>(t[0].unicode());
-    }
+        case Qt::Key_Up:
+            if (row_ > 0) SetRow(row_ - 1);
+            break;
+        case Qt::Key_Down:
+            if (row_ + 1 < Rows()) SetRow(row_ + 1);
+            break;
+        default: {
+            QString t = event->text();
+            if (t.size() == 1 && t[0].unicode() < 0x8000)
+                key = static_cast<int16_t>(t[0].unicode());
+        }
     }
     if (key != 0) emit KeyPress(key);
     event->accept();

@@ -62,7 +62,7 @@ TEST(FlexGrid, TopRowKeepsAFullPageAndPressesMoveTheCellBeforeMouseDown) {
     grid.SetColWidth(0, 300);   // 20 px
     grid.SetColWidth(1, 1500);  // 100 px
     grid.SetRows(10);
-    grid.resize(120, 16 * 4);   // four rows of 240 twips
+    grid.resize(120, 16 * 4);  // four rows of 240 twips
     grid.SetTopRow(3);
     EXPECT_EQ(grid.TopRow(), 3);
     grid.SetTopRow(9);

@@ -1,0 +1,14 @@
+# The operations panel's layer grid, parameter controls, layer commands and
+# group runs.
+target_sources(zmodellerui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/GroupSplit.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/GroupSplit.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/LayerGridRules.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/LayerGridRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/ParameterEntry.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/ParameterEntry.cpp)
+target_include_directories(zmodellerui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
+
+zintra_add_test(NAME operations_layers_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LayerRulesTest.cpp
+  LIBS zmodellerui zutil)
