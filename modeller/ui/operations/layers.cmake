@@ -6,9 +6,12 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/LayerGridRules.h
   ${CMAKE_CURRENT_LIST_DIR}/src/LayerGridRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/ParameterEntry.h
-  ${CMAKE_CURRENT_LIST_DIR}/src/ParameterEntry.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/ParameterEntry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/LayerParameterControls.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/LayerParameterControls.cpp)
 target_include_directories(zmodellerui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 
 zintra_add_test(NAME operations_layers_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LayerRulesTest.cpp
-  LIBS zmodellerui zutil)
+          ${CMAKE_CURRENT_LIST_DIR}/tests/ParameterControlsTest.cpp
+  LIBS zmodellerui zutil Qt6::Test)
