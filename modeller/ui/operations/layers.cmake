@@ -8,7 +8,12 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/ParameterEntry.h
   ${CMAKE_CURRENT_LIST_DIR}/src/ParameterEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/LayerParameterControls.h
-  ${CMAKE_CURRENT_LIST_DIR}/src/LayerParameterControls.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/LayerParameterControls.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/ObjectLayers.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersInternal.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersUpdate.cpp)
 target_include_directories(zmodellerui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 
 zintra_add_test(NAME operations_layers_tests
