@@ -15,12 +15,16 @@ namespace platformui {
 namespace {
 
 int Px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
+    return FlexGrid::ToPixels(twips);
 }
 
 constexpr int kDefaultColWidth = 960;
 
 }  // namespace
+
+int FlexGrid::ToPixels(int32_t twips) {
+    return static_cast<int>(std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel));
+}
 
 FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
@@ -58,6 +62,7 @@ void FlexGrid::SetRows(int rows) {
     if (rows < 0) throw std::out_of_range("FlexGrid: negative row count");
     cells_.resize(rows, std::vector<Cell>(cols_));
     rowData_.resize(rows, 0);
+    rowHeights_.resize(rows, allRowHeight_);
     int last = std::max(0, rows - 1);
     row_ = std::min(row_, last);
     topRow_ = std::min(topRow_, last);
@@ -84,7 +89,31 @@ void FlexGrid::SetCol(int col) {
 }
 
 int FlexGrid::VisibleRows() const {
-    return std::max(1, height() / std::max(1, Px(rowHeight_)));
+    // Rows that fit when counted up from the last one.
+    int shown = 0, used = 0;
+    for (int r = Rows() - 1; r >= 0; --r) {
+        used += Px(rowHeights_[r]);
+        if (used > height()) break;
+        ++shown;
+    }
+    return std::max(1, shown);
+}
+
+int FlexGrid::RowTop(int row) const {
+    int y = 0;
+    for (int r = topRow_; r < row; ++r) y += Px(rowHeights_[r]);
+    return y;
+}
+
+void FlexGrid::SetRowHeight(int row, int twips) {
+    if (row == -1) {
+        allRowHeight_ = std::max(0, twips);
+        std::fill(rowHeights_.begin(), rowHeights_.end(), allRowHeight_);
+    } else {
+        CheckRow(row);
+        rowHeights_[row] = std::max(0, twips);
+    }
+    Changed();
 }
 
 void FlexGrid::SetTopRow(int row) {
@@ -108,19 +137,20 @@ void FlexGrid::Clear() {
     Changed();
 }
 
-void FlexGrid::AddItem(const QString& text) {
+void FlexGrid::AddItem(const std::string& text) {
     cells_.emplace_back(cols_);
     rowData_.push_back(0);
+    rowHeights_.push_back(allRowHeight_);
     if (cols_ > 0) cells_.back()[0].text = text;
     Changed();
 }
 
-void FlexGrid::SetText(const QString& text) {
+void FlexGrid::SetText(const std::string& text) {
     At(row_, col_).text = text;
     Changed();
 }
 
-void FlexGrid::SetCellPicture(const QPixmap& picture) {
+void FlexGrid::SetCellPicture(const QImage& picture) {
     At(row_, col_).picture = picture;
     Changed();
 }
@@ -135,8 +165,13 @@ void FlexGrid::SetCellForeColor(const QColor& color) {
     Changed();
 }
 
-void FlexGrid::SetTextMatrix(int row, int col, const QString& text) {
+void FlexGrid::SetTextMatrix(int row, int col, const std::string& text) {
     At(row, col).text = text;
+    Changed();
+}
+
+void FlexGrid::SetCellPicture(int row, int col, const QImage& picture) {
+    At(row, col).picture = picture;
     Changed();
 }
 
@@ -153,8 +188,11 @@ void FlexGrid::SetColWidth(int col, int twips) {
 
 int FlexGrid::RowAt(int y) const {
     if (y < 0) return -1;
-    int r = topRow_ + y / std::max(1, Px(rowHeight_));
-    return r < Rows() ? r : -1;
+    for (int r = topRow_, top = 0; r < Rows(); ++r) {
+        top += Px(rowHeights_[r]);
+        if (y < top) return r;
+    }
+    return -1;
 }
 
 int FlexGrid::ColAt(int x) const {
@@ -170,15 +208,17 @@ int FlexGrid::ColAt(int x) const {
 QSize FlexGrid::sizeHint() const {
     int w = 0;
     for (int cw : colWidths_) w += Px(cw);
-    return {w, Px(rowHeight_) * std::max(1, Rows())};
+    int h = 0;
+    for (int rh : rowHeights_) h += Px(rh);
+    return {w, h};
 }
 
 void FlexGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Base));
-    int rh = Px(rowHeight_);
-    for (int r = topRow_, y = 0; r < Rows() && y < height(); ++r, y += rh) {
+    for (int r = topRow_, y = 0; r < Rows() && y < height(); y += Px(rowHeights_[r]), ++r) {
+        const int rh = Px(rowHeights_[r]);
         int x = 0;
         for (int c = 0; c < cols_; ++c) {
             int w = Px(colWidths_[c]);
@@ -187,14 +227,15 @@ void FlexGrid::paintEvent(QPaintEvent*) {
             QRect box(x, y, w, rh);
             p.fillRect(box, cell.back.isValid() ? cell.back : pal.color(QPalette::Base));
             if (!cell.picture.isNull()) {
-                QPixmap pic = cell.picture;
+                QImage pic = cell.picture;
                 if (pic.height() > rh || pic.width() > w)
                     pic = pic.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                p.drawPixmap(x + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
+                p.drawImage(x + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
             }
-            if (!cell.text.isEmpty()) {
+            if (!cell.text.empty()) {
                 p.setPen(cell.fore.isValid() ? cell.fore : pal.color(QPalette::Text));
-                p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, cell.text);
+                p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           QString::fromStdString(cell.text));
             }
             p.setPen(pal.color(QPalette::Mid));
             p.drawRect(box.adjusted(0, 0, -1, -1));

@@ -29,7 +29,7 @@ TEST(FlexGrid, CurrentCellAddressesTextPictureColoursAndRowData) {
     grid.SetCol(1);
     grid.SetText("Cube Primitive");
     grid.SetCellBackColor(Qt::blue);
-    QPixmap pic(16, 16);
+    QImage pic(16, 16, QImage::Format_ARGB32);
     pic.fill(Qt::red);
     grid.SetCol(0);
     grid.SetCellPicture(pic);
@@ -84,6 +84,15 @@ TEST(FlexGrid, TopRowKeepsAFullPageAndPressesMoveTheCellBeforeMouseDown) {
     QTest::keyClick(&grid, Qt::Key_A);
     EXPECT_EQ(seen, 'a');
     EXPECT_EQ(grid.Row(), 7);
+    // Row heights: -1 sets every row and the rows added later.
+    grid.SetRowHeight(-1, 480);  // 32 px
+    grid.AddItem("");
+    EXPECT_EQ(grid.RowHeight(10), 480);
+    grid.SetTopRow(0);
+    EXPECT_EQ(grid.RowAt(40), 1);
+    EXPECT_EQ(platformui::FlexGrid::ToPixels(255), 17);
+    EXPECT_EQ(platformui::FlexGrid::ToPixels(22), 1);  // 1.47
+    EXPECT_EQ(platformui::FlexGrid::ToPixels(37), 2);  // 2.47
 }
 
 }  // namespace

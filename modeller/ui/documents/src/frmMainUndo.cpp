@@ -72,6 +72,8 @@ public:
     // ---- LayerHost: added layers are undone as layers ----
     using zscene::LayerHost::ApplyDisplayMode;
     bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
+    std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
+    void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
 
 private:
     frmMain& w_;

@@ -8,11 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSlider>
 #include <QToolButton>
 
@@ -58,7 +56,7 @@ bool Whole(float v, int32_t& out) {
 
 }  // namespace
 
-UpDown::UpDown(QFrame* parent) : QObject(parent) {
+UpDown::UpDown(QWidget* parent) : QObject(parent) {
     up_ = new QToolButton(parent);
     down_ = new QToolButton(parent);
     up_->setArrowType(Qt::UpArrow);
@@ -104,7 +102,7 @@ struct LayerParameterControls::Row {
     QCheckBox* chk = nullptr;
 };
 
-LayerParameterControls::LayerParameterControls(QFrame* fraParameters, ParameterTarget& target)
+LayerParameterControls::LayerParameterControls(QWidget* fraParameters, ParameterTarget& target)
     : QObject(fraParameters), frame_(fraParameters), target_(target) {
     rows_.resize(1);
     for (ZGXParameterType t : {ZintraSG::ZGXComment, ZintraSG::ZGXSlider, ZintraSG::ZGXNumber,
@@ -120,14 +118,14 @@ LayerParameterControls::LayerParameterControls(QFrame* fraParameters, ParameterT
     r.upd->SetGeometry(kUpDown[0], kUpDown[1], kUpDown[2], kUpDown[3]);
     Place(r.cbo, kCombo[0], kCombo[1], kCombo[2], kCombo[3]);
     Place(r.chk, kCheck[0], kCheck[1], kCheck[2], kCheck[3]);
-    cmdRemember = new QPushButton(frame_);
-    cmdResetUser = new QPushButton(frame_);
-    cmdReset = new QPushButton(frame_);
+    cmdRemember = new QToolButton(frame_);
+    cmdResetUser = new QToolButton(frame_);
+    cmdReset = new QToolButton(frame_);
     cmdRemember->setToolTip("Remember these settings");
     cmdResetUser->setToolTip("Reset to remembered settings");
     cmdReset->setToolTip("Reset to standard settings");
     int left = 60;
-    for (QPushButton* b : {cmdRemember, cmdResetUser, cmdReset}) {
+    for (QToolButton* b : {cmdRemember, cmdResetUser, cmdReset}) {
         Place(b, left, 0, kButton, kButton);
         left += kButton;
     }
@@ -333,7 +331,7 @@ void LayerParameterControls::Build(const std::vector<ZGXParameter>& parameters,
         top += 315;
     }
     if (count_ > 0) {
-        for (QPushButton* b : {cmdResetUser, cmdReset, cmdRemember}) b->move(b->x(), Px(top));
+        for (QToolButton* b : {cmdResetUser, cmdReset, cmdRemember}) b->move(b->x(), Px(top));
         top += kButton;
         frameHeight_ = top + 60;
         frame_->resize(frame_->width(), Px(frameHeight_));

@@ -23,8 +23,8 @@ void ObjectLayers::CommonEnding(Context& c) {
     int32_t row = -1;
     LoadObjectLayers(row, true);
     SelectAgain(c);
-    c.shell->RenderViews();
-    c.shell->MarkSceneChanged();
+    program_.RenderViews(true);
+    program_.MarkSceneChanged();
 }
 
 void ObjectLayers::MoveLayer(int32_t d) {
@@ -51,8 +51,8 @@ void ObjectLayers::MoveLayer(int32_t d) {
             CommonEnding(c);
         }
     }
-    zscene::Layers().RebuildAllMeshVisuals(false);
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
+    program_.RebuildAllMeshVisuals(false);
+    program_.ApplyDisplayMode(true);
 }
 
 void ObjectLayers::cmdDelete_Click() {
@@ -75,9 +75,9 @@ void ObjectLayers::cmdDelete_Click() {
             CommonEnding(c);
         }
     }
-    if (restored) host_.ClearUndoStacks();
-    zscene::Layers().RebuildAllMeshVisuals(false);
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
+    if (restored) program_.ClearUndoStacks();
+    program_.RebuildAllMeshVisuals(false);
+    program_.ApplyDisplayMode(true);
 }
 
 void ObjectLayers::cmdCompact_Click() {
@@ -96,13 +96,13 @@ void ObjectLayers::cmdCompact_Click() {
         modProgress::StepProgress(false);
         int32_t row = -1;
         LoadObjectLayers(row, true);
-        c.shell->MarkSceneChanged();
+        program_.MarkSceneChanged();
         modProgress::EndProgress();
     }
-    c.shell->ReleaseSelection(true, false);
-    zscene::Layers().RebuildAllMeshVisuals(false);
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
-    host_.EnableComponentCommands(false);
+    program_.ReleaseSelection(true, false);
+    program_.RebuildAllMeshVisuals(false);
+    program_.ApplyDisplayMode(true);
+    program_.EnableComponentCommands(false);
 }
 
 void ObjectLayers::CompactMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& mesh,
@@ -114,7 +114,7 @@ void ObjectLayers::CompactMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& m
     c.group = group;
     c.meshID = mesh->GetAppData() / 100;
     c.run = modDataBase::SceneRunContext(*c.scene, c.tree, group);
-    const ZintraSG::ZGXSelection& selection = c.shell->ActiveSelection();
+    const ZintraSG::ZGXSelection& selection = program_.ActiveSelection();
     modDataBase::NewLayer layer;
     layer.SelectionType = 0;
     layer.SelectionOriginalObjectFaces = mesh->GetFaceCount();

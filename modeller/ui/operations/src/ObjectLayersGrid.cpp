@@ -7,11 +7,12 @@
 #include <win/Prompt.h>
 #include <zscene/LayerHost.h>
 #include <zscene/OperationQueries.h>
+#include <zutil/modGenerallyUseful.h>
 #include <zutil/modUndoID.h>
 
-#include <QFrame>
+#include <QAbstractButton>
 #include <QPalette>
-#include <QPushButton>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,6 @@
 namespace zoperations {
 
 namespace {
-
-int Px(int twips) {
-    return static_cast<int>(std::lround(twips / 15.0));
-}
 
 constexpr int32_t kMaterialClass = 5;
 constexpr int32_t kCheckColumn = 4;
@@ -82,7 +79,7 @@ bool ObjectLayers::Context::Values(int32_t layerID, zscene::LayerValues& values)
 }
 
 void ObjectLayers::Context::PushUndo() const {
-    shell->PushUndoEntry(4, mesh, group, zutil::NextUndoID(), 1, true);
+    program->PushUndoEntry(4, mesh, group, zutil::NextUndoID(), 1, true);
 }
 
 DescendingLayers::DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
@@ -90,68 +87,44 @@ DescendingLayers::DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode
                             orderIDs, actives, versions, animationStyles, selectionTypes, true);
 }
 
-ObjectLayers::ObjectLayers(QFrame* fraObjectLayers, LayersPanelHost& host)
-    : QObject(fraObjectLayers), host_(host) {
-    msgLayers = new platformui::FlexGrid(fraObjectLayers);
-    msgLayers->setToolTip("Object Layers");
-    msgLayers->setGeometry(Px(60), Px(270), Px(3015), Px(1185));
-    msgLayers->SetCols(5);
-    msgLayers->SetRows(1);
-    fraCommands = new QFrame(fraObjectLayers);
-    fraCommands->setGeometry(Px(90), Px(1530), Px(3000), Px(315));
-    const std::pair<QPushButton**, const char*> buttons[] = {{&cmdUpdate, "Update"},
-                                                             {&cmdCompact, "Compact"},
-                                                             {&cmdUp, "Move Up"},
-                                                             {&cmdDown, "Move Down"},
-                                                             {&cmdDelete, "Delete"}};
-    int left = 0;
-    for (const auto& [button, tip] : buttons) {
-        *button = new QPushButton(fraCommands);
-        (*button)->setToolTip(tip);
-        (*button)->setGeometry(Px(left), 0, Px(315), Px(315));
-        (*button)->setEnabled(false);
-        left += 315;
-    }
-    fraParameters = new QFrame(fraObjectLayers);
-    fraParameters->setGeometry(Px(60), Px(1950), Px(3015), Px(2340));
+ObjectLayers::ObjectLayers(OperationsHost& program, LayersPanelHost& panel,
+                           platformui::FlexGrid* grid, const LayerCommandButtons& buttons,
+                           QWidget* fraParameters)
+    : QObject(grid), msgLayers(grid), program_(program), panel_(panel), buttons_(buttons) {
     parameters_ = std::make_unique<LayerParameterControls>(fraParameters, *this);
-
     connect(msgLayers, &platformui::FlexGrid::Click, this, &ObjectLayers::msgLayers_Click);
     connect(msgLayers, &platformui::FlexGrid::KeyPress, this, &ObjectLayers::msgLayers_KeyPress);
     connect(msgLayers, &platformui::FlexGrid::MouseDown, this,
             [this](int, int, int, int) { msgLayers_MouseDown(); });
-    connect(cmdUp, &QPushButton::clicked, this, &ObjectLayers::cmdUp_Click);
-    connect(cmdDown, &QPushButton::clicked, this, &ObjectLayers::cmdDown_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &ObjectLayers::cmdDelete_Click);
-    connect(cmdCompact, &QPushButton::clicked, this, &ObjectLayers::cmdCompact_Click);
-    connect(cmdUpdate, &QPushButton::clicked, this, &ObjectLayers::cmdUpdate_Click);
-    connect(parameters_->cmdRemember, &QPushButton::clicked, this,
+    connect(parameters_->cmdRemember, &QToolButton::clicked, this,
             &ObjectLayers::cmdRemember_Click);
-    connect(parameters_->cmdResetUser, &QPushButton::clicked, this,
+    connect(parameters_->cmdResetUser, &QToolButton::clicked, this,
             &ObjectLayers::cmdResetUser_Click);
-    connect(parameters_->cmdReset, &QPushButton::clicked, this, &ObjectLayers::cmdReset_Click);
+    connect(parameters_->cmdReset, &QToolButton::clicked, this, &ObjectLayers::cmdReset_Click);
 }
 
 ObjectLayers::~ObjectLayers() = default;
 
 bool ObjectLayers::Current(Context& c) {
-    c.scene = host_.Scene();
+    c.scene = program_.Scene();
     if (!c.scene) return false;
-    c.shell = &c.scene->Host();
-    c.mesh = c.shell->ActiveMeshBuilder();
-    c.group = c.shell->ActiveFrame();
+    c.program = &program_;
+    c.mesh = program_.ActiveMeshBuilder();
+    c.group = program_.ActiveFrame();
     if (!c.mesh || !c.group) return false;
-    c.tree = host_.Tree();
-    c.mode = c.shell->CurrentMode();
-    c.time = c.shell->AnimationTime();
+    c.tree = program_.Tree();
+    c.mode = program_.CurrentMode();
+    c.time = program_.CurrentTime();
     c.meshID = c.mesh->GetAppData() / 100;
     c.run = modDataBase::SceneRunContext(*c.scene, c.tree, c.group);
+    c.run.snapMode = program_.SnapToMode();
+    c.run.snapToObject = program_.SnapToInterval();
+    c.run.snapToVertex = program_.SnapToIntervalVertex();
     return true;
 }
 
 bool ObjectLayers::HasActiveObject() {
-    zscene::clsSceneDataBase* scene = host_.Scene();
-    return scene && scene->Host().ActiveMeshBuilder();
+    return program_.ActiveMeshBuilder() != nullptr;
 }
 
 std::vector<ZintraSG::ZGXParameter> ObjectLayers::Parameters(const std::string& source,
@@ -159,7 +132,7 @@ std::vector<ZintraSG::ZGXParameter> ObjectLayers::Parameters(const std::string& 
     std::vector<ZintraSG::ZGXParameter> parameters;
     int32_t version = 0;
     modDataBase::GetOperationParameters(source, selectionType, parameters, version,
-                                        zscene::Layers().Operations());
+                                        program_.Operations());
     return parameters;
 }
 
@@ -175,18 +148,21 @@ void ObjectLayers::LoadObjectLayers(int32_t& row, bool list) {
     const bool any = layers && layers->Rows() > 0;
     if (any) {
         const DescendingLayers& l = *layers;
-        const auto& operations = zscene::Layers().Operations();
+        const auto& operations = program_.Operations();
+        const ImageList& images = program_.ilsOperations();
+        auto image = [&](const std::string& key) -> const ImageList::Entry* {
+            return images.Exists(key) ? &images.Item(key) : nullptr;
+        };
         for (int32_t i = 1; i < l.Rows(); ++i) msgLayers->AddItem("");
         for (int32_t i = 0; i < l.Rows(); ++i) {
             const bool source = l.classes[i] == 0;
-            const OperationImage* image =
-                host_.Image(source ? "Source" + l.sources[i] : l.sources[i]);
+            const ImageList::Entry* entry = image(source ? "Source" + l.sources[i] : l.sources[i]);
             msgLayers->SetRow(i);
             msgLayers->SetCol(0);
-            if (image) msgLayers->SetCellPicture(image->picture);
+            if (entry) msgLayers->SetCellPicture(entry->Picture);
             msgLayers->SetCol(1);
             msgLayers->SetRowData(i, l.ids[i]);
-            msgLayers->SetText(image ? image->tag : QString("Unknown"));
+            msgLayers->SetText(entry ? entry->Tag : std::string("Unknown"));
             if (source) continue;
             const std::string marks[] = {
                 SelectionPicture(l.selectionTypes[i]),
@@ -195,12 +171,12 @@ void ObjectLayers::LoadObjectLayers(int32_t& row, bool list) {
                 l.actives[i] ? "SysCheck" : "SysUnCheck"};
             for (int32_t col = 2; col <= 4; ++col) {
                 msgLayers->SetCol(col);
-                if (const OperationImage* mark = host_.Image(marks[col - 2]))
-                    msgLayers->SetCellPicture(mark->picture);
+                if (const ImageList::Entry* mark = image(marks[col - 2]))
+                    msgLayers->SetCellPicture(mark->Picture);
             }
         }
     }
-    host_.SizeLayerColumns();
+    panel_.SizeLayerColumns();
     const int32_t rows = msgLayers->Rows();
     if (!any) {
         row = 0;
@@ -211,30 +187,34 @@ void ObjectLayers::LoadObjectLayers(int32_t& row, bool list) {
         row = std::clamp(row, 0, rows - 1);
         HighlightLayerRow(row);
     }
-    for (QPushButton* b : {cmdCompact, cmdDelete, cmdDown, cmdUp, cmdUpdate}) b->setEnabled(false);
+    for (QAbstractButton* b :
+         {buttons_.compact, buttons_.remove, buttons_.down, buttons_.up, buttons_.update})
+        if (b) b->setEnabled(false);
     if (!any) {
         msgLayers->SetRedraw(true);
-        host_.ArrangePanels();
+        panel_.ArrangePanels(parameters_->FrameHeight());
         return;
     }
     const DescendingLayers& l = *layers;
     const bool baseRow = row == rows - 1 && c.mode == 1;
     bool supports = false;
     if (!baseRow) {
-        supports = modDataBase::OperationSupportsUpdate(l.sources[row], 0, true,
-                                                        zscene::Layers().Operations());
+        supports =
+            modDataBase::OperationSupportsUpdate(l.sources[row], 0, true, program_.Operations());
         BuildParameters(c, row, l.ids, l.sources, l.selectionTypes);
     }
     const LayerCommands allowed =
-        LayerCommandsFor(rows, row, c.mode, host_.AlternateSelectionMode(), supports);
-    cmdUpdate->setEnabled(allowed.update);
-    cmdCompact->setEnabled(allowed.compact);
-    cmdUp->setEnabled(allowed.up);
-    cmdDown->setEnabled(allowed.down);
-    cmdDelete->setEnabled(allowed.remove);
+        LayerCommandsFor(rows, row, c.mode, program_.AlternateSelectionMode(), supports);
+    const std::pair<QAbstractButton*, bool> states[] = {{buttons_.update, allowed.update},
+                                                        {buttons_.compact, allowed.compact},
+                                                        {buttons_.up, allowed.up},
+                                                        {buttons_.down, allowed.down},
+                                                        {buttons_.remove, allowed.remove}};
+    for (const auto& [b, on] : states)
+        if (b) b->setEnabled(on);
     msgLayers->SetRedraw(true);
     msgLayers->SetTopRow(row);
-    host_.ArrangePanels();
+    panel_.ArrangePanels(parameters_->FrameHeight());
 }
 
 void ObjectLayers::BuildParameters(const Context& c, int32_t row, const std::vector<int32_t>& ids,
@@ -260,8 +240,8 @@ void ObjectLayers::BuildParameters(const Context& c, int32_t row, const std::vec
 void ObjectLayers::HighlightLayerRow(int32_t row) {
     const int32_t rows = msgLayers->Rows();
     std::vector<std::string> names;
-    for (int32_t i = 0; i < rows; ++i) names.push_back(msgLayers->TextMatrix(i, 1).toStdString());
-    const std::vector<bool> lit = HighlightedRows(names, row, host_.OperationAdjust());
+    for (int32_t i = 0; i < rows; ++i) names.push_back(msgLayers->TextMatrix(i, 1));
+    const std::vector<bool> lit = HighlightedRows(names, row, program_.LayerRunHighlight());
     const QPalette& palette = msgLayers->palette();
     for (int32_t i = 0; i < rows; ++i) {
         msgLayers->SetRow(i);
@@ -282,13 +262,13 @@ void ObjectLayers::msgLayers_Click() {
     int32_t row = msgLayers->Row();
     SelectLayer(row, msgLayers->Col());
     if (c.scene) {
-        zscene::Layers().RebuildAllMeshVisuals(false);
-        zscene::Layers().ApplyDisplayMode(*c.scene, true);
+        program_.RebuildAllMeshVisuals(false);
+        program_.ApplyDisplayMode(true);
     }
 }
 
 void ObjectLayers::msgLayers_KeyPress(int16_t&) {
-    host_.SetOperationAdjust(false);
+    program_.SetLayerRunHighlight(false);
     Context c;
     if (Current(c)) c.PushUndo();
     int32_t row = msgLayers->Row();
@@ -300,7 +280,7 @@ void ObjectLayers::msgLayers_KeyPress(int16_t&) {
 }
 
 void ObjectLayers::msgLayers_MouseDown() {
-    host_.SetOperationAdjust(false);
+    program_.SetLayerRunHighlight(false);
     const int32_t row = msgLayers->Row(), col = msgLayers->Col();
     msgLayers->SetRedraw(false);
     HighlightLayerRow(row);
@@ -311,7 +291,7 @@ void ObjectLayers::msgLayers_MouseDown() {
 
 void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
     msgLayers->SetRedraw(false);
-    host_.ClearActiveSelection();
+    modGenerallyUseful::ClearSelection(program_.ActiveSelection());
     Context c;
     bool asked = false, operandMoved = false;
     if (Current(c) && row >= 0 && row < msgLayers->Rows()) {
@@ -341,7 +321,7 @@ void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
                     del = win::MsgBox(kDeleteInactive, win::vbYesNo) == win::vbYes;
                 } else if (l.classes[row] == kMaterialClass) {
                     zscene::LayerValues values;
-                    if (c.Values(l.ids[row], values)) host_.ShowMaterialLayer(values);
+                    if (c.Values(l.ids[row], values)) panel_.ShowMaterialLayer(values);
                 }
             } else if (row == rows - 1) {
                 // The source is never switched off; a click there makes it current.
@@ -376,15 +356,15 @@ void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
                     modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh, current - 1);
                 }
             }
-            c.shell->ReleaseSelection(true, true);
-            c.shell->RenderViews();
-            c.shell->MarkSceneChanged();
+            program_.ReleaseSelection(true, true);
+            program_.RenderViews(true);
+            program_.MarkSceneChanged();
         } else {
             msgLayers->SetRedraw(false);
             HighlightLayerRow(row);
             SelectAgain(c, true);
-            c.shell->RenderViews();
-            c.shell->MarkSceneChanged();
+            program_.RenderViews(true);
+            program_.MarkSceneChanged();
             msgLayers->SetRedraw(false);
             LoadObjectLayers(row, true);
             msgLayers->SetRedraw(false);
@@ -396,18 +376,18 @@ void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
         msgLayers->SetRow(row);
         msgLayers->SetCol(1);
     }
-    if (operandMoved) host_.ClearUndoStacks();
+    if (operandMoved) program_.ClearUndoStacks();
     msgLayers->SetRedraw(true);
 }
 
 void ObjectLayers::SelectAgain(Context& c, bool selectTool) {
     const std::string groupKey = std::to_string(c.group->GetAppData());
     const std::string meshKey = std::to_string(c.mesh->GetAppData());
-    c.shell->ReleaseSelection(true, false);
-    if (selectTool) host_.SelectFirstEditTool();
+    program_.ReleaseSelection(true, false);
+    if (selectTool) program_.ChooseSelectTool();
     auto frame = c.scene->colFrames().Find(groupKey);
     auto record = c.scene->colMeshBuilders().Find(meshKey);
-    if (frame && record) c.shell->SelectObject(frame->rmfFrame, record->rmmbMeshBuilder);
+    if (frame && record) program_.SelectObject(frame->rmfFrame, record->rmmbMeshBuilder);
 }
 
 }  // namespace zoperations

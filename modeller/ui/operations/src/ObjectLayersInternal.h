@@ -6,7 +6,6 @@
 
 #include <zscene/LayerListing.h>
 #include <zscene/LayerStore.h>
-#include <zscene/SceneHost.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 
@@ -16,7 +15,7 @@ namespace zoperations {
 
 struct ObjectLayers::Context {
     zscene::clsSceneDataBase* scene = nullptr;
-    zscene::SceneHost* shell = nullptr;
+    OperationsHost* program = nullptr;
     zscene::HierarchyTree* tree = nullptr;
     int32_t mode = 0;
     float time = 0;

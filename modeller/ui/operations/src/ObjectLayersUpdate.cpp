@@ -11,6 +11,7 @@
 #include <zscene/LayerHost.h>
 #include <zscene/modOperationApply.h>
 #include <zutil/VbNumber.h>
+#include <zutil/modGenerallyUseful.h>
 
 #include <QApplication>
 #include <QCursor>
@@ -60,7 +61,7 @@ bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, zscene::Lay
     int32_t textureID = textureIdOf(values);
     modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, base, true, true, true);
     values.Texture = nullptr;
-    if (l.classes[p] == kMaterialClass && host_.TakeMaterialSettings(values))
+    if (l.classes[p] == kMaterialClass && panel_.TakeMaterialSettings(values))
         textureID = textureIdOf(values);
     auto working = geometry::SharedSceneGraph().CreateObject();
     working->AddObject(c.mesh);
@@ -88,9 +89,9 @@ bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, zscene::Lay
         modDataBase::UpdateLayer(*c.scene, c.mode, c.time, l.ids[p], l.sources[p], *c.mesh, key,
                                  true, true, false);
         if (selectAgain) SelectAgain(c);
-        c.shell->MarkSceneChanged();
+        program_.MarkSceneChanged();
     }
-    host_.BuildVisual(*c.mesh);
+    panel_.BuildVisual(*c.mesh);
     return done;
 }
 
@@ -107,11 +108,11 @@ void ObjectLayers::cmdUpdate_Click() {
             modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
             c.Values(l.ids[p], values)) {
             ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
-            c.shell->RenderViews();
+            program_.RenderViews(true);
         }
     }
-    zscene::Layers().RebuildAllMeshVisuals(false);
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
+    program_.RebuildAllMeshVisuals(false);
+    program_.ApplyDisplayMode(true);
 }
 
 void ObjectLayers::ResetLayerParameters(bool remembered) {
@@ -155,18 +156,18 @@ void ObjectLayers::ResetLayerParameters(bool remembered) {
                 row->Close();
             }
             SelectAgain(c);
-            c.shell->MarkSceneChanged();
-            zscene::Layers().ApplyDisplayMode(*c.scene, true);
-            c.shell->RenderViews();
+            program_.MarkSceneChanged();
+            program_.ApplyDisplayMode(true);
+            program_.RenderViews(true);
         } else {
             for (const auto& q : parameters)
                 SetEntry(values.DataSingles, q.DataSinglesEntry, value(q));
             ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
-            c.shell->RenderViews();
+            program_.RenderViews(true);
         }
     }
-    host_.ClearNewFaceMarkers(*c.mesh);
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
+    program_.ClearNewFaceMarkers(c.mesh);
+    program_.ApplyDisplayMode(true);
 }
 
 void ObjectLayers::cmdRemember_Click() {
@@ -213,13 +214,13 @@ void ObjectLayers::ReapplyLayerParameter(float value, int32_t index) {
             const auto parameters = Parameters(layers.sources[l], values.SelectionType);
             if (index >= 0 && index < static_cast<int32_t>(parameters.size()))
                 SetEntry(values.DataSingles, parameters[index].DataSinglesEntry, value);
-            if (ReapplyLayer(c, l, l - 1, values, false)) host_.ClearNewFaceMarkers(*c.mesh);
-            host_.RefreshBoundingBox();
-            if (c.mode == 1) host_.ReloadTimelineKeyFrames();
-            c.shell->RenderViews();
+            if (ReapplyLayer(c, l, l - 1, values, false)) program_.ClearNewFaceMarkers(c.mesh);
+            program_.RefreshBoundingBox(false);
+            if (c.mode == 1) panel_.ReloadTimelineKeyFrames();
+            program_.RenderViews(true);
         }
     }
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
+    program_.ApplyDisplayMode(true);
     QApplication::restoreOverrideCursor();
 }
 
@@ -245,8 +246,10 @@ bool ObjectLayers::RegeneratePrimitiveSource(float value, int32_t position, floa
         }
         row->Close();
     }
-    host_.ClearActiveSelection();
-    zscene::Layers().ApplyDisplayMode(*c.scene, true);
+    ZintraSG::ZGXSelection& selection = program_.ActiveSelection();
+    modGenerallyUseful::ClearSelection(selection);
+    program_.SetViewsSelection(selection, c.mesh, c.group);
+    program_.ApplyDisplayMode(true);
     return rebuilt;
 }
 

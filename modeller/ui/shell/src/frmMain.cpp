@@ -20,6 +20,7 @@
 #include <zdocument/modDocumentCreation.h>
 #include <zdocuments/modMainDocument.h>
 #include <zeditviews/frmViewMulti.h>
+#include <zoperations/frmOperations.h>
 #include <zscene/clsSceneDataBase.h>
 #include <ztrcontrols/PropertyBag.h>
 #include <zutil/ErrorTrap.h>
@@ -627,7 +628,9 @@ void frmMain::BuildPanels(QWidget* client) {
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
-        QWidget* panel = i == 3 ? NewHierarchyPanel(client) : new QFrame(client);
+        QWidget* panel = i == 3   ? NewHierarchyPanel(client)
+                         : i == 2 ? NewOperationsPanel(client)
+                                  : new QFrame(client);
         panel->setObjectName(kNames[i]);
         if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
         panel->setGeometry(0, Px(zshell::kParkedTop), Px(kPanelWidth), Px(1000));
@@ -638,17 +641,19 @@ void frmMain::BuildPanels(QWidget* client) {
         panelSections_[code] = 1;
     savedSections_ = panelSections_;
     for (int code = 0; code < 9; ++code) chkPanel[code]->setChecked(panelSections_[code] != 0);
+    if (auto* operations = OperationsPanel()) operations->Form_Load();
 }
 
 void frmMain::SetPanelSection(int32_t code, int32_t state) {
     if (code < 0 || code >= zshell::kSectionCount || code == 9) return;
-    panelSections_[code] = state != 0 ? 1 : 0;
-    if (code < 9) {
-        QCheckBox* box = chkPanel[code];
-        box->setEnabled(false);
-        box->setChecked(state != 0);
-        box->setEnabled(true);
+    // The operations panel's sections are its own properties.
+    if (auto* operations = OperationsPanel()) {
+        if (code == zshell::kObjectOperations)
+            return operations->SetlngObjectOperationsPanel(state != 0 ? 1 : 0);
+        if (code == zshell::kObjectLayers)
+            return operations->SetlngObjectLayersPanel(state != 0 ? 1 : 0);
     }
+    MirrorPanelSection(code, state);
     if (state != 0) udtLastPanelOpened = code;
     if (!blnPanelStatusBusy) ArrangePanels(false, false);
 }
@@ -662,6 +667,7 @@ void frmMain::TabClick(int32_t index) {
 }
 
 void frmMain::PanelSaveStatus(QWidget* panel) {
+    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SaveStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) savedSections_[code] = panelSections_[code];
     if (which == 0)
@@ -669,6 +675,7 @@ void frmMain::PanelSaveStatus(QWidget* panel) {
 }
 
 void frmMain::PanelLoadSavedStatus(QWidget* panel) {
+    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->LoadSavedStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) SetPanelSection(code, savedSections_[code]);
     if (which == 0)
@@ -676,11 +683,13 @@ void frmMain::PanelLoadSavedStatus(QWidget* panel) {
 }
 
 void frmMain::PanelSetMaxStatus(QWidget* panel) {
+    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SetMaxStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) SetPanelSection(code, 1);
 }
 
 int32_t frmMain::PanelHeight(QWidget* panel) const {
+    if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->OuterHeight();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     int32_t open = 0;
     for (int32_t code : SectionsOf(which)) open += panelSections_[code];
@@ -1281,6 +1290,7 @@ void frmMain::WriteLayoutKeys() {
 
 void frmMain::Unload() {
     unloaded_ = true;
+    if (auto* operations = OperationsPanel()) operations->Form_QueryUnload();
     StopAnimation();
     ReleaseBranchMesh();
     selection_->StoreActiveFrame(nullptr);

@@ -1,19 +1,21 @@
-// A grid of cells addressed through a current cell, as the forms' layer lists
-// use it: every cell has a text, a picture and its own colours; every row a
-// long of data. Rows and columns count from 0 and hold data (no fixed
-// headings). While Redraw is off the grid does not repaint, so a refill
-// paints once. Sizes are in twips, as layouts are stored.
+// A grid of cells addressed through a current cell or by row and column, as
+// the forms' layer lists use it: every cell has a text, a picture and its own
+// colours; every row a long of data. Rows and columns count from 0 and hold
+// data (no fixed headings). While Redraw is off the grid does not repaint, so
+// a refill paints once. Sizes are in twips, as layouts are stored; they go to
+// pixels at 15 a pixel, to the nearest, halves to the even one.
 //
 // Setters that take a row or column outside the grid throw std::out_of_range
 // and change nothing.
 #pragma once
 
 #include <QColor>
-#include <QPixmap>
+#include <QImage>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platformui {
@@ -21,6 +23,9 @@ namespace platformui {
 class FlexGrid : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int32_t kTwipsPerPixel = 15;
+    static int ToPixels(int32_t twips);
+
     explicit FlexGrid(QWidget* parent = nullptr);
 
     int Rows() const { return static_cast<int>(cells_.size()); }
@@ -45,28 +50,32 @@ public:
     // the rows, the columns and their widths.
     void Clear();
     // Appends a row whose first cell holds the text.
-    void AddItem(const QString& text);
+    void AddItem(const std::string& text);
 
     // The current cell.
-    QString Text() const { return At(row_, col_).text; }
-    void SetText(const QString& text);
-    QPixmap CellPicture() const { return At(row_, col_).picture; }
-    void SetCellPicture(const QPixmap& picture);
+    std::string Text() const { return At(row_, col_).text; }
+    void SetText(const std::string& text);
+    QImage CellPicture() const { return At(row_, col_).picture; }
+    void SetCellPicture(const QImage& picture);
     QColor CellBackColor() const { return At(row_, col_).back; }
     void SetCellBackColor(const QColor& color);
     QColor CellForeColor() const { return At(row_, col_).fore; }
     void SetCellForeColor(const QColor& color);
 
     // Any cell.
-    QString TextMatrix(int row, int col) const { return At(row, col).text; }
-    void SetTextMatrix(int row, int col, const QString& text);
+    std::string TextMatrix(int row, int col) const { return At(row, col).text; }
+    void SetTextMatrix(int row, int col, const std::string& text);
+    QImage CellPicture(int row, int col) const { return At(row, col).picture; }
+    void SetCellPicture(int row, int col, const QImage& picture);
 
     int64_t RowData(int row) const { return rowData_.at(row); }
     void SetRowData(int row, int64_t value);
 
     int ColWidth(int col) const { return colWidths_.at(col); }
     void SetColWidth(int col, int twips);
-    int RowHeight() const { return rowHeight_; }
+    int RowHeight(int row) const { return rowHeights_.at(row); }
+    // Row -1 sets every row, present and added later.
+    void SetRowHeight(int row, int twips);
 
     // The row under a point in pixels, or -1.
     int RowAt(int y) const;
@@ -91,8 +100,8 @@ protected:
 
 private:
     struct Cell {
-        QString text;
-        QPixmap picture;
+        std::string text;
+        QImage picture;
         QColor back, fore;  // invalid: the grid's own colours
     };
     const Cell& At(int row, int col) const;
@@ -101,13 +110,15 @@ private:
     void CheckCol(int col) const;
     void Changed();
     int VisibleRows() const;
+    int RowTop(int row) const;  // pixels, from the top row
 
     std::vector<std::vector<Cell>> cells_;
     std::vector<int64_t> rowData_;
     std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
     int cols_ = 0;
     int row_ = 0, col_ = 0, topRow_ = 0;
-    int rowHeight_ = 240;
+    int allRowHeight_ = 240;
     bool redraw_ = true;
     bool pressed_ = false;
 };

@@ -23,12 +23,11 @@
 
 class QCheckBox;
 class QComboBox;
-class QFrame;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QSlider;
 class QToolButton;
+class QWidget;
 
 namespace zoperations {
 
@@ -49,7 +48,7 @@ public:
 class UpDown : public QObject {
     Q_OBJECT
 public:
-    explicit UpDown(QFrame* parent);
+    explicit UpDown(QWidget* parent);
     ~UpDown() override;
     void SetGeometry(int leftTwips, int topTwips, int widthTwips, int heightTwips);
     void SetVisible(bool visible);
@@ -68,7 +67,7 @@ class LayerParameterControls : public QObject {
     Q_OBJECT
 public:
     // Makes element 0 of every array and the three buttons in the frame.
-    LayerParameterControls(QFrame* fraParameters, ParameterTarget& target);
+    LayerParameterControls(QWidget* fraParameters, ParameterTarget& target);
     ~LayerParameterControls() override;
 
     // Hides the frame at 90 twips and element 0 of every array, and removes
@@ -92,7 +91,7 @@ public:
     UpDown* updParameter(int32_t i) const;
     QComboBox* cboParameter(int32_t i) const;
     QCheckBox* chkParameter(int32_t i) const;
-    QPushButton *cmdRemember = nullptr, *cmdResetUser = nullptr, *cmdReset = nullptr;
+    QToolButton *cmdRemember = nullptr, *cmdResetUser = nullptr, *cmdReset = nullptr;
 
     // The handlers, public so that the panel and tests can raise them.
     void sldParameter_Change(int32_t i);
@@ -115,7 +114,7 @@ private:
     void CommitNumber(int32_t i, const std::string& text);
     bool Description(int32_t i, const std::string& tag, ZintraSG::ZGXParameter& p);
 
-    QFrame* frame_;
+    QWidget* frame_;
     ParameterTarget& target_;
     std::vector<Row> rows_;
     int32_t count_ = 0;

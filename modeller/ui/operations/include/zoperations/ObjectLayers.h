@@ -5,12 +5,13 @@
 // the object's layer history.
 //
 // Every command reads the active object, its active layer and its layers
-// afresh from the scene; nothing is kept between refreshes. The scene's host
-// gives the mode, time, selection, undo and views; the layer host the
-// display; the panel host the rest of the program.
+// afresh from the scene; nothing is kept between refreshes. The program host
+// gives the scene, mode, time, selection, undo and views; the panel host the
+// panel's own layout and the neighbours the program host does not cover.
 #pragma once
 
 #include "zoperations/LayerParameterControls.h"
+#include "zoperations/OperationsHost.h"
 
 #include <ZintraGroup2.h>
 #include <com/Ref.h>
@@ -18,16 +19,14 @@
 #include <zscene/clsState.h>
 
 #include <QObject>
-#include <QPixmap>
-#include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-class QFrame;
-class QPushButton;
+class QAbstractButton;
+class QWidget;
 namespace platformui {
 class FlexGrid;
 }
@@ -41,61 +40,41 @@ struct RunContext;
 
 namespace zoperations {
 
-// An entry of the main window's operation image list.
-struct OperationImage {
-    QPixmap picture;
-    QString tag;
-};
-
-// What the section asks of the program besides the scene's and the layer
-// store's hosts. The defaults answer as a program without those parts.
+// What the section asks of the panel window and of neighbours the program
+// host does not cover. The defaults answer as a program without them.
 class LayersPanelHost {
 public:
     virtual ~LayersPanelHost() = default;
-    virtual zscene::clsSceneDataBase* Scene() = 0;
-    virtual zscene::HierarchyTree* Tree() { return nullptr; }
-    // 0 none, 1 the alternate item, 2 its hierarchy.
-    virtual int32_t AlternateSelectionMode() { return 0; }
-    // True while the operation adjust tool makes its selections.
-    virtual bool OperationAdjust() { return false; }
-    virtual void SetOperationAdjust(bool) {}
-    // The image list's entry under the key, or nullptr.
-    virtual const OperationImage* Image(const std::string&) { return nullptr; }
-    virtual void ClearUndoStacks() {}
-    // Faces still marked as just made by an operation go back to white.
-    virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) {}
-    virtual void EnableComponentCommands(bool) {}
-    // The Select tool chosen and applied.
-    virtual void SelectFirstEditTool() {}
-    // The panel laid out again (the Parameters frame placed and shown), and
-    // the grid's columns fitted to its width.
-    virtual void ArrangePanels() {}
+    // The panel laid out again with the Parameters frame's height (twips),
+    // and the grid's columns fitted to its width.
+    virtual void ArrangePanels(int32_t /*parametersHeight*/) {}
     virtual void SizeLayerColumns() {}
-    // The edit views' active selection emptied and handed to every view.
-    virtual void ClearActiveSelection() {}
+    virtual void ReloadTimelineKeyFrames() {}
     // The object's visual built again with the scene's textures.
     virtual void BuildVisual(ZintraSG::ZintraObject2&) {}
-    virtual void ReloadTimelineKeyFrames() {}
-    virtual void RefreshBoundingBox() {}
     // The material editor: a material layer's stored settings shown in it;
     // its present settings written into a layer's values (false: none).
     virtual void ShowMaterialLayer(const zscene::LayerValues&) {}
     virtual bool TakeMaterialSettings(zscene::LayerValues&) { return false; }
 };
 
+// The panel's command strip under the grid.
+struct LayerCommandButtons {
+    QAbstractButton *update = nullptr, *compact = nullptr, *up = nullptr, *down = nullptr,
+                    *remove = nullptr;
+};
+
 class ObjectLayers : public QObject, public ParameterTarget {
     Q_OBJECT
 public:
-    // The grid, the strip and the Parameters frame are made in `fraObjectLayers`.
-    ObjectLayers(QFrame* fraObjectLayers, LayersPanelHost& host);
+    // Works the panel's grid and command strip; the parameter rows are made
+    // in `fraParameters`. The grid's events are connected here.
+    ObjectLayers(OperationsHost& program, LayersPanelHost& panel, platformui::FlexGrid* grid,
+                 const LayerCommandButtons& buttons, QWidget* fraParameters);
     ~ObjectLayers() override;
 
     platformui::FlexGrid* msgLayers = nullptr;
-    QFrame* fraCommands = nullptr;
-    QFrame* fraParameters = nullptr;
-    QPushButton *cmdUpdate = nullptr, *cmdCompact = nullptr, *cmdUp = nullptr, *cmdDown = nullptr,
-                *cmdDelete = nullptr;
-    LayerParameterControls& Parameters() { return *parameters_; }
+    LayerParameterControls& Controls() { return *parameters_; }
 
     // Refills the grid: row -1 chooses the active layer's row; `list` false
     // leaves one empty row. On return `row` holds the chosen row.
@@ -152,7 +131,9 @@ private:
     void SelectAgain(Context& c, bool selectTool = false);
     void RebuildVisuals(Context& c);
 
-    LayersPanelHost& host_;
+    OperationsHost& program_;
+    LayersPanelHost& panel_;
+    LayerCommandButtons buttons_;
     std::unique_ptr<LayerParameterControls> parameters_;
 };
 

@@ -27,6 +27,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class frmOperations;
 class frmSplash;
 class frmViewMulti;
 namespace platformui {
@@ -154,6 +155,11 @@ public:
     // configured device afterwards. Each switched view renders at once.
     void UseSoftwareDevice();
     void RestoreViewDevices();
+
+    // ---- the operations panel (modeller/ui/operations) ----
+    ::frmOperations* OperationsPanel() const;
+    std::vector<std::string> OperationsPaletteTags() const;
+    void RunPaletteOperation(int32_t index);
 
     // ---- panel column ----
     QTabBar* tabForm = nullptr;
@@ -336,4 +342,10 @@ private:
     void ConnectViewsShell();
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
+
+    class OperationsShell;
+    QWidget* NewOperationsPanel(QWidget* client);
+    // A section's state and its check box, without laying out again.
+    void MirrorPanelSection(int32_t code, int32_t state);
+    std::shared_ptr<OperationsShell> operationsShell_;
 };

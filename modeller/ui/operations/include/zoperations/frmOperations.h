@@ -1,0 +1,199 @@
+// The operations panel: the palette of tool plug-ins ("Object Operations")
+// and the active object's layers with their commands and parameter controls
+// ("Object Layers"). A borderless child of the main window's panel column.
+//
+// Geometry is kept in twips as the layout computes it (Twips()); the widgets
+// follow at 15 twips a pixel.
+#pragma once
+
+#include "zoperations/OperationsHost.h"
+
+#include <ZintraTexture2.h>
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QToolButton;
+namespace platformui {
+class FlexGrid;
+}
+namespace zoperations {
+class ObjectLayers;
+}
+
+namespace zoperations {
+
+struct TwipRect {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// The material data of one palette run: empty for every class but 5.
+struct MaterialData {
+    com::Ref<ZintraSG::ZintraTexture2> Texture;
+    std::vector<float> DataSingles;
+    std::vector<int32_t> DataLongs;
+    std::string TextureFile, OverlayFile;
+    int32_t OverlayTransparency = 0;
+    std::string BumpMapFile, AlphaMapFile;
+};
+
+inline constexpr const char* kCaption = "Operations";
+// Settings, app "Zintra", section "Application".
+inline constexpr const char* kLayerRowsKey = "OperationLayerRows";
+inline constexpr const char* kOperationsPanelKey = "OperationsPanel";
+inline constexpr const char* kLayersPanelKey = "OperationLayers";
+inline constexpr const char* kOperationCompleteKey = "OperationComplete";
+// The colour operations give the faces they create.
+inline constexpr uint32_t kNewFaceMarker = 0xFDFFFFFFu;
+
+}  // namespace zoperations
+
+class frmOperations : public QWidget {
+    Q_OBJECT
+public:
+    using ObjectRef = zoperations::ObjectRef;
+    using GroupRef = zoperations::GroupRef;
+    using MaterialData = zoperations::MaterialData;
+
+    explicit frmOperations(zoperations::OperationsHost& host, QWidget* parent = nullptr);
+    ~frmOperations() override;
+
+    zoperations::OperationsHost& Host() { return host_; }
+
+    // ---- window events ----
+    // Builds the palette, restores the saved state and lays the panel out.
+    void Form_Load();
+    // Saves the state when the panel column shows "Customize Panels".
+    void Form_QueryUnload();
+
+    // ---- palette ----
+    void LoadOperations();
+    void ReloadOperations();
+    // Right button (2): the operation's parameters dialog or its own options.
+    void cmdOperation_MouseDown(int16_t index, int32_t button);
+    // The palette buttons' Tags in index order.
+    std::vector<std::string> PaletteTags() const;
+
+    // ---- layout and settings ----
+    void ArrangePanels();
+    void LoadSavedStatus();
+    void SetMaxStatus();
+    void SizeLayerColumns();
+    void SaveStatus();
+    void cmdLayersLess_Click();
+    void cmdLayersMore_Click();
+    int32_t lngObjectOperationsPanel() const { return objectOperationsPanel_; }
+    void SetlngObjectOperationsPanel(int32_t value);
+    int32_t lngObjectLayersPanel() const { return objectLayersPanel_; }
+    void SetlngObjectLayersPanel(int32_t value);
+    int32_t lngLayerRows = 3;
+    // The twip geometry of one of the panel's widgets (the panel itself for
+    // this).
+    const zoperations::TwipRect& Twips(const QWidget* widget) const;
+    // The panel's outer height, as the main window places it.
+    int32_t OuterHeight() const { return Twips(this).Height; }
+
+    // ---- running an operation ----
+    void RunOperation(int16_t index);
+    bool ApplyOperationToSelection(int16_t index, const ObjectRef& mesh, const GroupRef& group,
+                                   MaterialData& data, int32_t undoID, bool selectAgain,
+                                   bool recordLayer, int32_t coordinateMode,
+                                   const std::vector<float>& coordinateData);
+    // Material data of a class-5 operation for the active group.
+    void PrepareMaterialData(const std::string& name, MaterialData& data);
+    // After "UnWrapTwo": the scene textures that use the run's texture file
+    // are loaded again and put back on their faces.
+    void RefreshUnwrappedTextures(const com::Ref<ZintraSG::ZintraTexture2>& texture);
+
+    // ---- group operations ----
+    void ApplyOperationToGroup(int16_t index, MaterialData& data, int32_t undoID,
+                               int32_t alternateMode);
+    void ApplyOperationToGroupObjects(int16_t index, MaterialData& data, int32_t undoID,
+                                      int32_t alternateMode);
+    int32_t CountGroupMeshes();
+
+    // ---- Object Layers grid ----
+    void LoadObjectLayers(int32_t& row, bool list);
+    void HighlightLayerRow(int32_t row);
+    void SelectLayer(int32_t& row, int32_t column);
+    void msgLayers_Click();
+    void msgLayers_KeyPress(int16_t& keyAscii);
+    void msgLayers_MouseDown(int32_t button, int32_t shift, float x, float y);
+
+    // ---- layer commands ----
+    void cmdUp_Click();
+    void cmdDown_Click();
+    void cmdDelete_Click();
+    void cmdCompact_Click();
+    void CompactMeshBuilder(const ObjectRef& mesh, const GroupRef& group, bool showProgress);
+    void OptimizeMeshBuilder(const ObjectRef& mesh, const GroupRef& group, bool showProgress);
+
+    // ---- update, reset and remember ----
+    void cmdUpdate_Click();
+    void cmdRemember_Click();
+    void cmdResetUser_Click();
+    void cmdReset_Click();
+
+    // ---- parameter controls ----
+    void ReapplyLayerParameter(float value, int32_t index);
+    bool RegeneratePrimitiveSource(float value, int32_t position, float& restored);
+    void sldParameter_Change(int32_t index);
+    void cboParameter_Click(int32_t index);
+    void chkParameter_Click(int32_t index);
+    void updParameter_UpClick(int32_t index);
+    void updParameter_DownClick(int32_t index);
+    void txtParameter_KeyPress(int32_t index, int16_t& keyAscii);
+    void txtParameter_LostFocus(int32_t index);
+
+    // ---- controls ----
+    QWidget* picOperation = nullptr;
+    QGroupBox* fraOperations = nullptr;
+    std::vector<QToolButton*> cmdOperation;
+    QGroupBox* fraObjectLayers = nullptr;
+    platformui::FlexGrid* msgLayers = nullptr;
+    QWidget* fraCommands = nullptr;
+    QToolButton *cmdUpdate = nullptr, *cmdCompact = nullptr, *cmdUp = nullptr, *cmdDown = nullptr,
+                *cmdDelete = nullptr, *cmdLayersMore = nullptr, *cmdLayersLess = nullptr;
+    QGroupBox* fraParameters = nullptr;
+    // The grid's work, the parameter rows (lblParameter, sldParameter, ...)
+    // and their buttons.
+    zoperations::ObjectLayers& Layers() { return *layers_; }
+    QToolButton *cmdRemember = nullptr, *cmdResetUser = nullptr, *cmdReset = nullptr;
+
+    // The program-wide parameter selection type of the shown controls.
+    static int32_t lngParameterSelectionType;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QToolButton* NewOperationButton();
+    // Places a widget by twips (in its parent's coordinates).
+    void Place(QWidget* widget, const zoperations::TwipRect& rect);
+    void SetTop(QWidget* widget, int32_t top);
+    void SetLeft(QWidget* widget, int32_t left);
+    void SetHeight(QWidget* widget, int32_t height);
+    void BuildControls();
+    void ResetLayerParameters(bool remembered);
+    // The Object Layers section's workings over the controls (frmOperationsLayers.cpp).
+    void BuildLayerSection();
+    class LayersShell;
+    std::shared_ptr<LayersShell> layersShell_;  // shared: destroyed where incomplete
+    std::shared_ptr<zoperations::ObjectLayers> layers_;
+
+    zoperations::OperationsHost& host_;
+    std::unordered_map<const QWidget*, zoperations::TwipRect> twips_;
+    int32_t objectOperationsPanel_ = 0;
+    int32_t objectLayersPanel_ = 0;
+};

@@ -1,0 +1,132 @@
+// The main window's side of the operations panel: what the panel asks of
+// the window, the views and the panel column, and the layer store's palette
+// calls routed to the panel.
+#include "zoperations/frmOperations.h"
+
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <ZintraEditport/Editport.h>
+#include <platformui/FlexGrid.h>
+#include <zeditviews/ViewsShell.h>
+#include <zeditviews/frmViewMulti.h>
+#include <zscene/clsSceneDataBase.h>
+
+#include <QCheckBox>
+#include <QTabBar>
+
+#include <cmath>
+
+namespace {
+int32_t Tw(int pixels) {
+    return static_cast<int32_t>(pixels * platformui::FlexGrid::kTwipsPerPixel);
+}
+}  // namespace
+
+class frmMain::OperationsShell : public zoperations::OperationsHost {
+public:
+    explicit OperationsShell(frmMain& owner) : owner_(owner) {}
+
+    zscene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
+    zscene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
+    ObjectRef ActiveMeshBuilder() override { return owner_.ActiveMeshBuilder(); }
+    GroupRef ActiveFrame() override { return owner_.ActiveFrame(); }
+    ZintraSG::ZGXSelection& ActiveSelection() override {
+        return owner_.viewMulti_ ? Views().udtActiveSelection()
+                                 : zoperations::OperationsHost::ActiveSelection();
+    }
+    int32_t CurrentMode() override { return owner_.lngMode; }
+    float CurrentTime() override { return owner_.AnimationTime(); }
+    int32_t AlternateSelectionMode() override { return owner_.lngAlternateSelectionMode; }
+    std::string EditToolTag() override {
+        return owner_.viewMulti_ ? Views().EditTool() : owner_.strCurrentEditTool;
+    }
+    int32_t CompatibilityMode() override { return modMain::lngCompatibilityMode; }
+    int32_t SnapToMode() override { return owner_.SnapToMode(); }
+    float SnapToInterval() override { return owner_.sngSnapToInterval(); }
+    float SnapToIntervalVertex() override { return owner_.sngSnapToIntervalVertex(); }
+
+    int32_t SelectedTab() override {
+        return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 0;
+    }
+    int32_t MainInnerHeight() override { return owner_.client_ ? Tw(owner_.client_->height()) : 0; }
+    int32_t TabsHeight() override { return owner_.frmTabs ? Tw(owner_.frmTabs->height()) : 0; }
+    bool ArrangingPanels() override {
+        return !modMain::blnMainWindowReady || owner_.blnPanelStatusBusy;
+    }
+    void ArrangeMainPanels() override { owner_.ArrangePanels(false, false); }
+    void MirrorSection(int32_t code, int32_t value) override {
+        owner_.MirrorPanelSection(code, value);
+    }
+    void SetLastPanelOpened(int32_t code) override { owner_.udtLastPanelOpened = code; }
+
+    void SelectObject(const GroupRef& group, const ObjectRef& mesh) override {
+        owner_.SelectObject(group, mesh);
+    }
+    void ReleaseSelection(bool clear, bool disable) override {
+        if (owner_.viewMulti_) Views().ReleaseSelection(clear, disable);
+    }
+    void SetViewsSelection(ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                           const GroupRef& group) override {
+        for (ZintraEditport::Editport* view : owner_.plexeView) view->SetActiveSelection(selection);
+        const int16_t active = owner_.viewMulti_ ? Views().intActiveView() : 0;
+        ObjectRef m = mesh;
+        GroupRef g = group;
+        if (active >= 0 && size_t(active) < owner_.plexeView.size())
+            owner_.plexeView[size_t(active)]->DetermineEditCoordinateData(selection, m, g, false);
+    }
+    void RenderViews(bool) override { owner_.RenderViews(); }
+    void RefreshBoundingBox(bool) override {
+        if (owner_.viewMulti_) Views().RefreshBoundingBox();
+    }
+    void EnableComponentCommands(bool enable) override {
+        if (owner_.viewMulti_) Views().EnableComponentCommands(enable);
+    }
+    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
+        owner_.ApplyItemVisibility(mesh, highlighted);
+    }
+    void ApplyDisplayMode(bool) override { owner_.ApplyDisplayMode(owner_.Scene(), true); }
+    void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
+    void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
+    void MarkSceneChanged() override { owner_.SetblnSceneChanged(true); }
+    void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& group, int32_t undoID,
+                       int32_t storage, bool flag) override {
+        owner_.PushUndoEntry(action, mesh, group, undoID, storage, flag);
+    }
+    void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
+    void ChooseSelectTool() override {
+        if (owner_.viewMulti_) Views().ApplySelectTool();
+    }
+
+private:
+    zeditviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
+    frmMain& owner_;
+};
+
+QWidget* frmMain::NewOperationsPanel(QWidget* client) {
+    operationsShell_ = std::make_shared<OperationsShell>(*this);
+    return new ::frmOperations(*operationsShell_, client);
+}
+
+::frmOperations* frmMain::OperationsPanel() const {
+    return qobject_cast<::frmOperations*>(frmOperations);
+}
+
+void frmMain::MirrorPanelSection(int32_t code, int32_t state) {
+    panelSections_[code] = state != 0 ? 1 : 0;
+    if (code < 9) {
+        QCheckBox* box = chkPanel[code];
+        box->setEnabled(false);
+        box->setChecked(state != 0);
+        box->setEnabled(true);
+    }
+}
+
+std::vector<std::string> frmMain::OperationsPaletteTags() const {
+    if (auto* panel = OperationsPanel()) return panel->PaletteTags();
+    return {};
+}
+
+void frmMain::RunPaletteOperation(int32_t index) {
+    if (auto* panel = OperationsPanel()) panel->RunOperation(static_cast<int16_t>(index));
+}

@@ -1,0 +1,397 @@
+// The panel window: its controls, the palette, the layout and its settings.
+#include "zoperations/frmOperations.h"
+
+#include "zshell/SettingValues.h"
+
+#include <platformui/FlexGrid.h>
+#include <win/Settings.h>
+#include <zscene/LayerHost.h>
+#include <zscene/OperationQueries.h>
+#include <zutil/AppSettings.h>
+#include <zutil/ErrorTrap.h>
+
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include <cmath>
+
+using zoperations::TwipRect;
+
+namespace {
+
+constexpr int32_t kTwipsPerPixel = platformui::FlexGrid::kTwipsPerPixel;
+// The height of a Parameters frame that shows no parameters.
+constexpr int32_t kNoParameters = 90;
+constexpr int32_t kButtonWidth = 255, kButtonHeight = 285;
+constexpr int32_t kMaxButtonsPerRow = 12;
+
+// Whole twips, to the nearest, halves to the even one.
+int32_t Round(double value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+std::string AppSetting(const char* key, const char* fallback) {
+    return win::GetSetting(zutil::kSettingsApp, "Application", key, fallback);
+}
+
+void SaveAppSetting(const char* key, int32_t value) {
+    win::SaveSetting(zutil::kSettingsApp, "Application", key, std::to_string(value));
+}
+
+}  // namespace
+
+int32_t frmOperations::lngParameterSelectionType = 0;
+
+const zscene::OperationHost& zoperations::OperationsHost::Operations() {
+    return zscene::Layers().Operations();
+}
+
+frmOperations::frmOperations(zoperations::OperationsHost& host, QWidget* parent)
+    : QWidget(parent), host_(host) {
+    setObjectName("frmOperations");
+    setWindowTitle(zoperations::kCaption);
+    BuildControls();
+    BuildLayerSection();
+}
+
+frmOperations::~frmOperations() = default;
+
+void frmOperations::Place(QWidget* widget, const TwipRect& rect) {
+    twips_[widget] = rect;
+    const auto px = platformui::FlexGrid::ToPixels;
+    widget->setGeometry(px(rect.Left), px(rect.Top), px(rect.Width), px(rect.Height));
+}
+
+void frmOperations::SetTop(QWidget* widget, int32_t top) {
+    TwipRect rect = Twips(widget);
+    rect.Top = top;
+    Place(widget, rect);
+}
+
+void frmOperations::SetLeft(QWidget* widget, int32_t left) {
+    TwipRect rect = Twips(widget);
+    rect.Left = left;
+    Place(widget, rect);
+}
+
+void frmOperations::SetHeight(QWidget* widget, int32_t height) {
+    TwipRect rect = Twips(widget);
+    rect.Height = height;
+    Place(widget, rect);
+}
+
+const TwipRect& frmOperations::Twips(const QWidget* widget) const {
+    static const TwipRect none;
+    auto it = twips_.find(widget);
+    return it == twips_.end() ? none : it->second;
+}
+
+void frmOperations::BuildControls() {
+    Place(this, {0, 0, 3270, 6015});
+    picOperation = new QWidget(this);
+    picOperation->setObjectName("picOperation");
+    Place(picOperation, {0, 0, 3255, 5865});
+
+    fraOperations = new QGroupBox("Object Operations", picOperation);
+    fraOperations->setObjectName("fraOperations");
+    Place(fraOperations, {30, 90, 3135, 975});
+    NewOperationButton()->setEnabled(false);
+    Place(cmdOperation[0], {30, 270, kButtonWidth, kButtonHeight});
+
+    fraObjectLayers = new QGroupBox("Object Layers", picOperation);
+    fraObjectLayers->setObjectName("fraObjectLayers");
+    Place(fraObjectLayers, {30, 1170, 3135, 4605});
+    msgLayers = new platformui::FlexGrid(fraObjectLayers);
+    msgLayers->setObjectName("msgLayers");
+    msgLayers->setToolTip("Object Layers");
+    msgLayers->SetCols(5);
+    msgLayers->SetRows(1);
+    Place(msgLayers, {60, 270, 3015, 1185});
+
+    fraCommands = new QWidget(fraObjectLayers);
+    fraCommands->setObjectName("fraCommands");
+    Place(fraCommands, {90, 1530, 3000, 315});
+    struct Command {
+        QToolButton** button;
+        const char* name;
+        const char* text;
+        const char* tip;
+        int32_t left;
+        void (frmOperations::*click)();
+    };
+    const Command commands[] = {
+        {&cmdUpdate, "cmdUpdate", "U", "Update", 0, &frmOperations::cmdUpdate_Click},
+        {&cmdCompact, "cmdCompact", "C", "Compact", 315, &frmOperations::cmdCompact_Click},
+        {&cmdUp, "cmdUp", "\u25b2", "Move Up", 630, &frmOperations::cmdUp_Click},
+        {&cmdDown, "cmdDown", "\u25bc", "Move Down", 945, &frmOperations::cmdDown_Click},
+        {&cmdDelete, "cmdDelete", "X", "Delete", 1260, &frmOperations::cmdDelete_Click},
+        {&cmdLayersMore, "cmdLayersMore", "+", "More Layers", 2340,
+         &frmOperations::cmdLayersMore_Click},
+        {&cmdLayersLess, "cmdLayersLess", "-", "Less Layers", 2655,
+         &frmOperations::cmdLayersLess_Click},
+    };
+    for (const Command& c : commands) {
+        auto* button = new QToolButton(fraCommands);
+        button->setObjectName(c.name);
+        button->setText(QString::fromUtf8(c.text));
+        button->setToolTip(c.tip);
+        Place(button, {c.left, 0, 315, 315});
+        // The grid enables the layer commands for the chosen layer.
+        button->setEnabled(c.left >= 2340);
+        connect(button, &QToolButton::clicked, this, [this, click = c.click] { (this->*click)(); });
+        *c.button = button;
+    }
+
+    fraParameters = new QGroupBox("Parameters", fraObjectLayers);
+    fraParameters->setObjectName("fraParameters");
+    Place(fraParameters, {60, 1950, 3015, 2340});
+}
+
+// ---- palette ----
+
+QToolButton* frmOperations::NewOperationButton() {
+    const auto index = static_cast<int16_t>(cmdOperation.size());
+    auto* button = new QToolButton(fraOperations);
+    button->setObjectName(QString("cmdOperation%1").arg(index));
+    button->setAutoRaise(false);
+    button->setIconSize(QSize(15, 15));
+    connect(button, &QToolButton::clicked, this, [this, index] { RunOperation(index); });
+    button->installEventFilter(this);
+    cmdOperation.push_back(button);
+    return button;
+}
+
+void frmOperations::LoadOperations() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        const zscene::PaletteScan scan = host_.Operations().ScanPalette();
+        zoperations::ImageList& images = host_.ilsOperations();
+        const QImage fallback = images.Exists(zscene::kDefaultOperationPicture)
+                                    ? images.Item(zscene::kDefaultOperationPicture).Picture
+                                    : QImage();
+        // Every plug-in created gets its icon and description, so that the
+        // layer grid can show its layers, button or not. A key already
+        // present (after a reload) keeps its picture.
+        for (const zscene::OperationEntry& entry : scan.Images) {
+            if (!images.Exists(entry.Name))
+                images.Add(entry.Name, entry.PictureKey == entry.Name ? entry.Picture : fallback);
+            images.SetTag(entry.Name, entry.Description);
+        }
+
+        int32_t row = -1, column = 0;
+        size_t j = 0;
+        for (int32_t c = 3; c <= 6; ++c) {
+            // Classes 3, 4 and 5 start a row each; class 6 goes on beside 5.
+            if (c != 6) column = 0;
+            for (const zscene::OperationEntry& entry : scan.Buttons) {
+                if (entry.Class != c) continue;
+                if (column % kMaxButtonsPerRow == 0) ++row;
+                if (j > 0) NewOperationButton();
+                QToolButton* button = cmdOperation[j];
+                button->setToolTip(QString::fromStdString(entry.ToolTip));
+                const QImage& picture = entry.PictureKey == entry.Name ? entry.Picture : fallback;
+                button->setIcon(QIcon(QPixmap::fromImage(picture)));
+                button->setProperty("Tag", QString::fromStdString(entry.Tag()));
+                const int32_t top =
+                    c == 6 ? 300 + row * kButtonHeight : 270 + row * kButtonHeight + (c - 4) * 30;
+                Place(button, {(column % kMaxButtonsPerRow) * kButtonWidth + 30, top, kButtonWidth,
+                               kButtonHeight});
+                button->setVisible(true);
+                button->setEnabled(false);
+                ++column;
+                ++j;
+            }
+        }
+        if (scan.Buttons.empty()) cmdOperation[0]->setVisible(false);
+    });
+}
+
+void frmOperations::ReloadOperations() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        while (cmdOperation.size() > 1) {
+            QToolButton* button = cmdOperation.back();
+            cmdOperation.pop_back();
+            twips_.erase(button);
+            delete button;
+        }
+        LoadOperations();
+    });
+}
+
+std::vector<std::string> frmOperations::PaletteTags() const {
+    std::vector<std::string> tags;
+    for (const QToolButton* button : cmdOperation)
+        tags.push_back(button->property("Tag").toString().toStdString());
+    return tags;
+}
+
+void frmOperations::cmdOperation_MouseDown(int16_t index, int32_t button) {
+    if (button != 2) return;
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        const std::string tag = PaletteTags().at(size_t(index));
+        if (tag.empty()) return;
+        const std::string name = tag.substr(1);
+        std::vector<ZintraSG::ZGXParameter> parameters;
+        int32_t version = 0;
+        modDataBase::GetOperationParameters(name, host_.ActiveSelection().SelectionType, parameters,
+                                            version, host_.Operations());
+        if (!parameters.empty())
+            host_.ShowOperationParameters(name);
+        else
+            host_.Operations().ShowOptions(name, host_.CurrentMode());
+    });
+}
+
+bool frmOperations::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (press->button() == Qt::RightButton)
+            for (size_t i = 0; i < cmdOperation.size(); ++i)
+                if (cmdOperation[i] == watched) {
+                    cmdOperation_MouseDown(static_cast<int16_t>(i), 2);
+                    return true;
+                }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- layout and settings ----
+
+void frmOperations::ArrangePanels() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        constexpr int32_t p = kTwipsPerPixel;
+        if (host_.SelectedTab() == 4) {
+            // The panel alone in the column: as many rows as the height leaves.
+            int32_t available = Round(host_.MainInnerHeight() - host_.TabsHeight() -
+                                      Twips(fraObjectLayers).Top - Twips(cmdCompact).Height - 480);
+            if (Twips(fraParameters).Height != kNoParameters)
+                available = Round(available - Twips(fraParameters).Height);
+            lngLayerRows = Round(available / (17.0 * p) - 1);
+            if (lngLayerRows < 1) lngLayerRows = 1;
+        }
+        // A borderless window: no frame around the inner area.
+        const int32_t allowance = 0;
+
+        int32_t gap = 0;
+        if (objectOperationsPanel_ != 0) {
+            const TwipRect& last = Twips(cmdOperation.back());
+            SetHeight(fraOperations, last.Top + last.Height + 100);
+            fraOperations->show();
+            gap = Twips(fraOperations).Height + 100;
+        } else {
+            fraOperations->hide();
+        }
+        SetTop(fraObjectLayers, Twips(fraOperations).Top + gap);
+
+        if (objectLayersPanel_ != 0) {
+            SetHeight(msgLayers, lngLayerRows * 17 * p + 6 * p);
+            SetTop(fraCommands, Twips(msgLayers).Top + Twips(msgLayers).Height + 100);
+            const TwipRect& commands = Twips(fraCommands);
+            if (Twips(fraParameters).Height > kNoParameters) {
+                SetTop(fraParameters, commands.Top + commands.Height + 100);
+                SetHeight(fraObjectLayers,
+                          Twips(fraParameters).Top + Twips(fraParameters).Height + 50);
+                fraParameters->show();
+            } else {
+                SetHeight(fraObjectLayers, commands.Top + commands.Height + 100);
+            }
+            fraObjectLayers->show();
+            gap = Twips(fraObjectLayers).Height + 100;
+        } else {
+            fraObjectLayers->hide();
+            gap = 0;
+        }
+
+        SizeLayerColumns();
+
+        SetHeight(this, allowance + Twips(fraObjectLayers).Top + gap + 60);
+        SetHeight(picOperation, Twips(this).Height - 30);
+
+        if (!host_.ArrangingPanels()) host_.ArrangeMainPanels();
+
+        cmdLayersLess->setEnabled(lngLayerRows != 1);
+        cmdLayersMore->setEnabled(lngLayerRows != 10);
+    });
+}
+
+void frmOperations::SizeLayerColumns() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        constexpr double px = kTwipsPerPixel, py = kTwipsPerPixel;
+        int32_t w = Round(Twips(msgLayers).Width - 6 * px);
+        // Room for the vertical scroll bar when the rows do not all show.
+        if (lngLayerRows < msgLayers->Rows()) w -= 255;
+        for (int32_t col : {0, 2, 3, 4}) msgLayers->SetColWidth(col, Round(17 * px));
+        msgLayers->SetColWidth(1, w - 4 * msgLayers->ColWidth(0));
+        msgLayers->SetRowHeight(-1, Round(17 * py));
+    });
+}
+
+void frmOperations::SetlngObjectOperationsPanel(int32_t value) {
+    objectOperationsPanel_ = value;
+    host_.MirrorSection(7, value);
+    if (value == 1) host_.SetLastPanelOpened(7);
+    ArrangePanels();
+}
+
+void frmOperations::SetlngObjectLayersPanel(int32_t value) {
+    objectLayersPanel_ = value;
+    host_.MirrorSection(8, value);
+    if (value == 1) host_.SetLastPanelOpened(8);
+    ArrangePanels();
+}
+
+void frmOperations::LoadSavedStatus() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        // A value that is no number leaves the member as it was.
+        if (auto rows = zshell::ReadLong(AppSetting(zoperations::kLayerRowsKey, "3")))
+            lngLayerRows = *rows;
+        if (auto shown = zshell::ReadLong(AppSetting(zoperations::kOperationsPanelKey, "0")))
+            SetlngObjectOperationsPanel(*shown);
+        if (auto shown = zshell::ReadLong(AppSetting(zoperations::kLayersPanelKey, "0")))
+            SetlngObjectLayersPanel(*shown);
+        cmdLayersLess->show();
+        cmdLayersMore->show();
+        ArrangePanels();
+    });
+}
+
+void frmOperations::SetMaxStatus() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        lngLayerRows = 1;
+        SetlngObjectOperationsPanel(1);
+        SetlngObjectLayersPanel(1);
+        cmdLayersLess->hide();
+        cmdLayersMore->hide();
+        ArrangePanels();
+    });
+}
+
+void frmOperations::SaveStatus() {
+    zutil::TrappedEvent(zoperations::kCaption, [&] {
+        SaveAppSetting(zoperations::kOperationsPanelKey, objectOperationsPanel_);
+        SaveAppSetting(zoperations::kLayersPanelKey, objectLayersPanel_);
+        SaveAppSetting(zoperations::kLayerRowsKey, lngLayerRows);
+    });
+}
+
+void frmOperations::Form_Load() {
+    LoadOperations();
+    LoadSavedStatus();
+    SetHeight(fraParameters, kNoParameters);
+    ArrangePanels();
+}
+
+void frmOperations::Form_QueryUnload() {
+    if (host_.SelectedTab() == 1) SaveStatus();
+}
+
+void frmOperations::cmdLayersLess_Click() {
+    --lngLayerRows;
+    ArrangePanels();
+}
+
+void frmOperations::cmdLayersMore_Click() {
+    if (objectLayersPanel_ == 1) host_.SetLastPanelOpened(8);
+    ++lngLayerRows;
+    ArrangePanels();
+}
