@@ -45,9 +45,10 @@ public:
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
         w_.ReleaseSelection(clearSelection, disableCommands);
     }
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
-                                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {
-        com::Raise(5, "frmMain", "Hierarchies cannot be cut in this build.");
+    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene,
+                                   const com::Ref<ZintraSG::ZintraGroup2>& group,
+                                   int32_t mode) override {
+        w_.DeleteHierarchyComponents(scene, group, mode);
     }
     ZintraSG::ZGXVector GridOrigin() override {
         const auto& s = zshell::ApplicationSettings();

@@ -20,23 +20,9 @@ inline constexpr const char* kCaption = "Form1";
 // One trap per statement: a failing statement is reported through the
 // application handler (a "resume" runs it once more) and ends the handler;
 // what the earlier statements did stays done.
-class Steps {
+class Steps : public zutil::EventSteps {
 public:
-    template <class F>
-    bool operator()(F&& statement) {
-        if (!ok_) return false;
-        bool done = false;
-        zutil::TrappedEvent(kCaption, [&] {
-            statement();
-            done = true;
-        });
-        ok_ = done;
-        return ok_;
-    }
-    bool ok() const { return ok_; }
-
-private:
-    bool ok_ = true;
+    Steps() : EventSteps(kCaption) {}
 };
 
 using Group = ZintraSG::ZintraGroup2;

@@ -330,8 +330,7 @@ void frmMain::BuildBands() {
     objectOps->setOrientation(Qt::Vertical);
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
     objectOps->setObjectName("fraEditBand2");
-    objectOps->addAction("Reset");
-    objectOps->addAction("Skin");
+    BuildComponentCommands(objectOps);
     // Option buttons: one chosen at most.
     auto* operations = new QActionGroup(objectOps);
     operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -343,7 +342,8 @@ void frmMain::BuildBands() {
         operations->addAction(a);
         optBoolean.push_back(a);
     }
-    objectOps->addAction("Clone");
+    cmdDuplicate = objectOps->addAction("Clone");
+    cmdDuplicate->setEnabled(false);
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;
@@ -353,12 +353,14 @@ void frmMain::BuildBands() {
     bottom->setSpacing(0);
     cbAnimation = new platformui::CoolBar(Qt::Horizontal);
     cbAnimation->setObjectName("cbAnimation");
-    cbAnimation->AddBand(new QCheckBox("Animate"), 345, 1035);
+    chkAnimate = new QCheckBox("Animate");
+    cbAnimation->AddBand(chkAnimate, 345, 1035);
     auto* props = new QToolBar;
     props->addAction("Properties");
     props->addAction("Timeline");
     props->addAction("Repeat");
-    props->addAction("Reset");
+    cmdReset = props->addAction("Reset");
+    cmdReset->setEnabled(false);
     props->addAction("Key");
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;

@@ -18,7 +18,6 @@ public:
 
     void EnableCommand(zeditviews::ShellCommand command) override {
         using zeditviews::ShellCommand;
-        // Track, Group, Reset and Relax wait for the object-operation band.
         switch (command) {
             case ShellCommand::Cut:
                 Enable("Cut", owner_.mnuEditCut);
@@ -29,7 +28,17 @@ public:
             case ShellCommand::Delete:
                 Enable("Delete", owner_.mnuEditDelete);
                 break;
-            default:
+            case ShellCommand::TrackObject:
+                owner_.optBoolean[6]->setEnabled(true);
+                break;
+            case ShellCommand::GroupObjects:
+                owner_.optBoolean[7]->setEnabled(true);
+                break;
+            case ShellCommand::ResetFrameOrientation:
+                owner_.cmdResetFrameOrientation->setEnabled(true);
+                break;
+            case ShellCommand::Relax:
+                owner_.cmdRelax->setEnabled(true);
                 break;
         }
     }
@@ -66,6 +75,25 @@ public:
                 on[i] = button->isChecked() ? 1 : 0;
         return on;
     }
+    void SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
+                                  int32_t mode) override {
+        owner_.SetHierarchyShadowStatus(scene, group, status, mode);
+    }
+    void SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
+                                   int32_t mode) override {
+        owner_.SetHierarchyIKJointStatus(scene, group, status, mode);
+    }
+    void SetHierarchyHidden(zscene::clsSceneDataBase& scene, GroupRef& group, bool visible,
+                            bool store, int32_t mode) override {
+        owner_.SetHierarchyHidden(scene, group, visible, store, mode);
+    }
+    void SetSkinCheck(bool checked) override {
+        owner_.chkSkin->setEnabled(false);
+        owner_.chkSkin->setChecked(checked);
+        owner_.chkSkin->setEnabled(true);
+    }
+    void UpdateSkinBonesToggle() override { owner_.UpdateSkinBonesToggle(); }
+    void EnableComponentCommands(bool enabled) override { owner_.EnableComponentCommands(enabled); }
     void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
     void ReleaseDisplayToggle(const std::string& key) override {

@@ -136,7 +136,14 @@ class clsSkeletal : public com::Object {
 public:
     com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
     bool blnHidden = false;
+    // The skin object's Mesh ID, 0 when detached; lngOldMeshID holds the
+    // value it had before SetlngMeshID last changed it.
     int32_t lngMeshID = 0;
+    int32_t lngOldMeshID = 0;
+    void SetlngMeshID(int32_t meshID) {
+        lngOldMeshID = lngMeshID;
+        lngMeshID = meshID;
+    }
     int32_t lngFrameID = 0;
     int32_t lngType = 0;
     float sngSize = 0, sngOriginRange = 0, sngEndRange = 0, sngExtent = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace zutil {
 
@@ -71,5 +72,29 @@ void TrappedEvent(const std::string& caption, F&& step) {
         }
     }
 }
+
+// A form procedure trapped one statement at a time: a failing statement is
+// reported as TrappedEvent reports it and ends the procedure (every later
+// call answers false at once); what the earlier statements did stays done.
+class EventSteps {
+public:
+    explicit EventSteps(std::string caption) : caption_(std::move(caption)) {}
+    template <class F>
+    bool operator()(F&& statement) {
+        if (!ok_) return false;
+        bool done = false;
+        TrappedEvent(caption_, [&] {
+            statement();
+            done = true;
+        });
+        ok_ = done;
+        return ok_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::string caption_;
+    bool ok_ = true;
+};
 
 }  // namespace zutil

@@ -47,6 +47,13 @@ class UndoStacks;
 namespace modClipboard {
 class ClipboardHost;
 }
+namespace zmodes {
+class ModeHooks;
+class OperationPalette;
+}  // namespace zmodes
+namespace zscene {
+class OperationHost;
+}
 
 class frmMain : public QMainWindow, public zscene::SceneHost {
     Q_OBJECT
@@ -272,6 +279,43 @@ public:
     void OnActiveMeshBuilderSet(const ObjectRef& mesh);
     void OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh);
 
+    // ---- the scene at the current time, hierarchy-wide commands, skins and
+    // the component commands' enabling (modeller/ui/modes) ----
+    // One mesh of the group's objects and bones (walkMode 2: and of every
+    // group below it, breadth first) in scene coordinates; on a failure the
+    // mesh as far as it was built.
+    ObjectRef CollectHierarchyMeshes(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                     int32_t walkMode);
+    // Walks the descendants unless walkMode is 1. store keeps the items'
+    // hidden flags and the display toolbar in step; without it only what is
+    // drawn changes.
+    void SetHierarchyHidden(zscene::clsSceneDataBase& scene, const GroupRef& group, bool visible,
+                            bool store, int32_t walkMode);
+    void SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                   int32_t status, int32_t walkMode);
+    void SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                  int32_t status, int32_t walkMode);
+    // Deepest group first, bones before objects, one undo step.
+    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene, const GroupRef& group,
+                                   int32_t walkMode);
+    // The component commands (frmMainModes.cpp builds them).
+    QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
+            *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
+    QCheckBox* chkAnimate = nullptr;
+    void BuildComponentCommands(QToolBar* band);
+    // The operations panel's palette (none: no buttons) and the plug-ins it
+    // asks (none: the program's Operations folder).
+    zmodes::OperationPalette* OperationPalette = nullptr;
+    const zscene::OperationHost* OperationPlugins = nullptr;
+    // The stand-ins of the pieces not built yet; none: the defaults.
+    zmodes::ModeHooks& Hooks();
+    void SetHooks(std::shared_ptr<zmodes::ModeHooks> hooks);
+    // The component commands for the present selection; callers pass true
+    // only while the active item is an object.
+    void EnableComponentCommands(bool enabled);
+    void EnableOperationButtons(bool enabled);
+    void UpdateSkinBonesToggle();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -348,4 +392,5 @@ private:
     // A section's state and its check box, without laying out again.
     void MirrorPanelSection(int32_t code, int32_t state);
     std::shared_ptr<OperationsShell> operationsShell_;
+    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
 };

@@ -1,0 +1,24 @@
+#include "zmodes/ModeHooks.h"
+
+#include "ModeSteps.h"
+
+namespace zmodes {
+
+void ModeHooks::CalculateAffectedVertices(zscene::clsSceneDataBase& scene,
+                                          zscene::clsSkeletal& bone, bool relax) {
+    bone.VertexIndices.clear();
+    bone.VertexX.clear();
+    bone.VertexY.clear();
+    bone.VertexZ.clear();
+    bone.VertexWeights.clear();
+    if (bone.lngMeshID == 0 || !relax) return;
+    auto group = FrameRecord(scene, bone.lngFrameID * 100 + 10)->rmfFrame;
+    auto parent = group->GetParent();
+    ZintraSG::ZGXVector position{}, direction{}, up{};
+    group->GetPosition(parent, position);
+    group->GetOrientation(parent, direction, up);
+    bone.RelaxedPose = {position.x,  position.Y, position.Z, direction.x, direction.Y,
+                        direction.Z, up.x,       up.Y,       up.Z};
+}
+
+}  // namespace zmodes

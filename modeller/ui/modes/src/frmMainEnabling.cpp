@@ -1,0 +1,122 @@
+// The component commands brought into line with the selection, the tool and
+// the mode. Only the controls' Enabled and Value change; no data is written.
+// The skin check boxes are set while disabled, so that no change here is
+// taken for the user's click.
+#include "ModeSteps.h"
+#include "zmodes/ModeHooks.h"
+#include "zmodes/OperationPalette.h"
+
+#include "zshell/frmMain.h"
+
+#include <zscene/OperationHost.h>
+
+#include <QAction>
+#include <QCheckBox>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace {
+
+// Operations whose buttons an alternate selection leaves as they are.
+constexpr std::array<std::string_view, 7> kKeptUnderAlternate = {
+    "Burst", "Crease", "Reduce", "Swirl", "UVMapTwo", "UnWrapTwo", "ReMapUV"};
+
+void SetQuietly(QAction* box, bool checked) {
+    box->setEnabled(false);
+    box->setChecked(checked);
+}
+
+}  // namespace
+
+zmodes::ModeHooks& frmMain::Hooks() {
+    if (!modeHooks_) modeHooks_ = std::make_shared<zmodes::ModeHooks>();
+    return *modeHooks_;
+}
+
+void frmMain::SetHooks(std::shared_ptr<zmodes::ModeHooks> hooks) {
+    modeHooks_ = std::move(hooks);
+}
+
+void frmMain::EnableComponentCommands(bool enabled) {
+    zmodes::Steps step(windowTitle().toStdString());
+    if (strCurrentEditTool == "Select" || !enabled) {
+        for (QAction* b : optBoolean) b->setEnabled(enabled);
+        cmdDuplicate->setEnabled(enabled);
+        chkSkin->setEnabled(false);
+        chkToggleSkeletal->setEnabled(false);
+        chkSkin->setChecked(false);
+        chkToggleSkeletal->setChecked(false);
+        cmdResetFrameOrientation->setEnabled(enabled);
+        cmdRelax->setEnabled(false);
+        if (enabled) {
+            if (!step([&] {
+                    ObjectRef active = ActiveMeshBuilder();
+                    if (!active) com::Raise(91, "frmMain", "There is no active object.");
+                    auto item =
+                        Scene()->colMeshBuilders().Item(zscene::KeyOf(active->GetAppData()));
+                    if (item->udtSubType() == 1) cmdRelax->setEnabled(true);
+                }))
+                return;
+            if (!step([&] { UpdateSkinBonesToggle(); })) return;
+        }
+    }
+    if (!enabled || lngMode == 1) cmdReset->setEnabled(enabled);
+    if (!step([&] { Hooks().UpdateKeyFrameButtons(chkAnimate->isChecked() && enabled); })) return;
+    step([&] {
+        EnableOperationButtons((lngMode == 0 || lngAlternateSelectionMode == 0) && enabled);
+    });
+}
+
+void frmMain::EnableOperationButtons(bool enabled) {
+    zmodes::OperationPalette* palette = OperationPalette;
+    if (!palette) return;
+    const ZintraSG::ZGXSelection& selection = ActiveSelection();
+    const bool noPoints = strCurrentEditTool == "SelectFace" && selection.AffectedPointsCount == 0;
+    const zscene::OperationHost& plugins =
+        OperationPlugins ? *OperationPlugins : zscene::OperationHost::Program();
+    const int32_t count = palette->ButtonCount();
+    for (int32_t i = 0; i < count; ++i) {
+        if (!enabled || noPoints) {
+            palette->SetButtonEnabled(i, false);
+            continue;
+        }
+        // From here on a failure leaves the button as it was.
+        zscene::GuardedCall([&] {
+            const std::string tag = palette->ButtonTag(i);
+            const std::string name = tag.empty() ? tag : tag.substr(1);
+            if (lngAlternateSelectionMode != 0 &&
+                std::find(kKeptUnderAlternate.begin(), kKeptUnderAlternate.end(), name) !=
+                    kKeptUnderAlternate.end())
+                return;
+            auto operation = plugins.Create(name);
+            if (!operation) return;
+            palette->SetButtonEnabled(i, operation->SupportSelectionType(selection.SelectionType));
+        });
+    }
+    if (!(enabled && noPoints)) {
+        zscene::GuardedCall([&] {
+            palette->LoadObjectLayers(-1, enabled);
+            palette->SizeLayerColumns();
+        });
+    }
+}
+
+void frmMain::UpdateSkinBonesToggle() {
+    int32_t counter = 0;
+    if (ObjectRef active = ActiveMeshBuilder()) {
+        SetQuietly(chkToggleSkeletal, true);
+        const int32_t id = active->GetAppData() / 100;
+        for (const auto& [key, bone] : Scene()->colSkeletal()) {
+            if (bone->lngMeshID == 0 && bone->lngOldMeshID == id) {
+                chkToggleSkeletal->setChecked(false);
+                ++counter;
+                break;
+            }
+            if (bone->lngMeshID == id) ++counter;
+        }
+        chkToggleSkeletal->setEnabled(true);
+    }
+    if (counter == 0) SetQuietly(chkToggleSkeletal, false);
+}

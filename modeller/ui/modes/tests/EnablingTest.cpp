@@ -1,0 +1,160 @@
+#include "ModesFixture.h"
+
+#include <zmodes/ModeHooks.h>
+#include <zmodes/OperationPalette.h>
+#include <zscene/OperationHost.h>
+
+#include <QAction>
+#include <QCheckBox>
+
+namespace modestest {
+namespace {
+
+class FakePalette : public zmodes::OperationPalette {
+public:
+    std::vector<std::string> tags;
+    std::vector<bool> enabled;
+    std::vector<std::pair<int32_t, bool>> layerLoads;
+    int32_t sized = 0;
+
+    int32_t ButtonCount() override { return static_cast<int32_t>(tags.size()); }
+    std::string ButtonTag(int32_t i) override { return tags.at(size_t(i)); }
+    void SetButtonEnabled(int32_t i, bool on) override { enabled.at(size_t(i)) = on; }
+    void LoadObjectLayers(int32_t row, bool show) override { layerLoads.emplace_back(row, show); }
+    void SizeLayerColumns() override { ++sized; }
+};
+
+class RecordingHooks : public zmodes::ModeHooks {
+public:
+    std::vector<bool> keyFrameButtons;
+    void UpdateKeyFrameButtons(bool enabled) override { keyFrameButtons.push_back(enabled); }
+};
+
+// Object 1 is deformed by bone 1 and was by bone 2; object 3 was by bone 3
+// and is by bone 4; object 2 has no bones.
+class EnablingTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        StartScene({{7, 1}}, {{1, 7}, {2, 7}, {3, 7}},
+                   {{1, 7, 0, 1, 1}, {2, 7, 0, 1, 1}, {3, 7, 0, 1, 3}, {4, 7, 0, 1, 3}});
+        Bone(2)->SetlngMeshID(0);
+        Bone(3)->SetlngMeshID(0);
+        W().OperationPlugins = &plugins;
+        W().OperationPalette = &palette;
+        W().SetHooks(hooks);
+        palette.tags = {"4Swirl", "4Crease", "4Facets", "4Objects", "4Ghost"};
+        palette.enabled = {false, true, true, false, true};
+    }
+    void TearDown() override {
+        W().OperationPalette = nullptr;
+        W().OperationPlugins = nullptr;
+        ModesTest::TearDown();
+    }
+    void Activate(int32_t object) {
+        W().Selection().SetActiveFrame(Group(7));
+        W().Selection().SetActiveMeshBuilder(Object(object)->rmmbMeshBuilder);
+    }
+    std::vector<QAction*> SelectToolCommands() {
+        std::vector<QAction*> all(W().optBoolean.begin(), W().optBoolean.end());
+        for (QAction* a : {W().cmdDuplicate, W().chkSkin, W().chkToggleSkeletal,
+                           W().cmdResetFrameOrientation, W().cmdRelax, W().cmdReset})
+            all.push_back(a);
+        return all;
+    }
+
+    zscene::OperationHost plugins{MODES_TEST_OPERATIONS};
+    FakePalette palette;
+    std::shared_ptr<RecordingHooks> hooks = std::make_shared<RecordingHooks>();
+};
+
+TEST_F(EnablingTest, ADisablingCallClearsEveryCommandAndTheLayerGrid) {
+    for (const char* tool : {"Select", "Move"}) {
+        W().strCurrentEditTool = tool;
+        for (QAction* a : SelectToolCommands()) {
+            a->setEnabled(true);
+            if (a->isCheckable()) a->setChecked(true);
+        }
+        W().chkAnimate->setChecked(true);
+        palette.enabled.assign(palette.tags.size(), true);
+        palette.layerLoads.clear();
+        hooks->keyFrameButtons.clear();
+
+        W().EnableComponentCommands(false);
+        for (QAction* a : SelectToolCommands()) {
+            EXPECT_FALSE(a->isEnabled()) << tool << " " << a->text().toStdString();
+            if (a == W().chkSkin || a == W().chkToggleSkeletal) EXPECT_FALSE(a->isChecked());
+        }
+        EXPECT_EQ(palette.enabled, std::vector<bool>(palette.tags.size(), false));
+        EXPECT_EQ(palette.layerLoads, (std::vector<std::pair<int32_t, bool>>{{-1, false}}));
+        EXPECT_EQ(hooks->keyFrameButtons, std::vector<bool>{false});
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
+    W().strCurrentEditTool = "Move";
+    struct Case {
+        int32_t mode, alternate;
+        std::vector<bool> expected;  // Swirl, Crease, Facets, Objects, Ghost
+    };
+    const Case cases[] = {
+        // Every plug-in asked about an object selection; one that cannot be
+        // made keeps its state.
+        {0, 0, {true, false, false, true, true}},
+        // The listed operations keep their state under an alternate selection.
+        {0, 1, {false, true, false, true, true}},
+        {1, 0, {true, false, false, true, true}},
+        // Animation with an alternate selection: nothing offered.
+        {1, 2, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        palette.enabled = {false, true, true, false, true};
+        palette.layerLoads.clear();
+        W().lngMode = c.mode;
+        W().lngAlternateSelectionMode = c.alternate;
+        W().EnableComponentCommands(true);
+        EXPECT_EQ(palette.enabled, c.expected) << c.mode << " " << c.alternate;
+        EXPECT_EQ(palette.layerLoads.size(), 1u);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EnablingTest, SelectFaceWithoutPointsLeavesTheGridAndTheSelectToolsAlone) {
+    W().strCurrentEditTool = "SelectFace";
+    W().cmdDuplicate->setEnabled(true);
+    W().EnableComponentCommands(true);
+    EXPECT_EQ(palette.enabled, std::vector<bool>(palette.tags.size(), false));
+    EXPECT_TRUE(palette.layerLoads.empty());
+    EXPECT_TRUE(W().cmdDuplicate->isEnabled());
+}
+
+TEST_F(EnablingTest, RelaxAndTheBonesToggleFollowTheActiveObjectsBones) {
+    W().strCurrentEditTool = "Select";
+    struct Case {
+        int32_t object;
+        bool relax, toggleEnabled, toggleChecked;
+    };
+    // 1: one bone on, one detached (in that order); 3: the reverse order.
+    for (const Case& c :
+         {Case{1, true, true, false}, Case{3, true, true, false}, Case{2, false, false, false}}) {
+        Activate(c.object);
+        W().EnableComponentCommands(true);
+        EXPECT_EQ(W().cmdRelax->isEnabled(), c.relax) << c.object;
+        EXPECT_EQ(W().chkToggleSkeletal->isEnabled(), c.toggleEnabled) << c.object;
+        EXPECT_EQ(W().chkToggleSkeletal->isChecked(), c.toggleChecked) << c.object;
+        EXPECT_TRUE(W().cmdResetFrameOrientation->isEnabled());
+        EXPECT_FALSE(W().chkSkin->isEnabled());
+    }
+    // Bones that only deform: enabled and set.
+    Bone(3)->SetlngMeshID(3);
+    Bone(3)->lngOldMeshID = 0;
+    Activate(3);
+    W().UpdateSkinBonesToggle();
+    EXPECT_TRUE(W().chkToggleSkeletal->isEnabled());
+    EXPECT_TRUE(W().chkToggleSkeletal->isChecked());
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace modestest
