@@ -13,7 +13,10 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersInternal.h
   ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersGrid.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersCommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersUpdate.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/ObjectLayersUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/include/zoperations/GroupOperation.h
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmOperationsGroup.cpp)
+target_link_libraries(zmodellerui PRIVATE zgeometry_mesh)
 target_include_directories(zmodellerui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 
 zintra_add_test(NAME operations_layers_tests

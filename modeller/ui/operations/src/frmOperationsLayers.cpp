@@ -38,12 +38,6 @@ void frmOperations::BuildLayerSection() {
     cmdReset = layers_->Controls().cmdReset;
 }
 
-void frmOperations::ApplyOperationToGroup(int16_t, MaterialData&, int32_t, int32_t) {}
-void frmOperations::ApplyOperationToGroupObjects(int16_t, MaterialData&, int32_t, int32_t) {}
-int32_t frmOperations::CountGroupMeshes() {
-    return 0;
-}
-
 void frmOperations::LoadObjectLayers(int32_t& row, bool list) {
     layers_->LoadObjectLayers(row, list);
     lngParameterSelectionType = layers_->Controls().lngLayerSelectionType();

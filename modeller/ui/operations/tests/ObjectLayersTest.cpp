@@ -3,10 +3,13 @@
 // test plug-ins behind it.
 #include "LayerFixture.h"
 
+#include "zoperations/GroupOperation.h"
 #include "zoperations/LayerParameterControls.h"
 #include "zoperations/ObjectLayers.h"
 #include "zoperations/frmOperations.h"
 
+#include <GeometryTrap.h>
+#include <modSceneUtilities.h>
 #include <platformui/FlexGrid.h>
 #include <win/Settings.h>
 #include <zscene/LayerListing.h>
@@ -263,6 +266,84 @@ TEST_F(LayersPanelTest, AFailedReapplicationKeepsTheResultAndPushesNothing) {
     Load();
     form->ReapplyLayerParameter(3, 0);
     EXPECT_EQ(program.undo, (std::vector<int32_t>{4}));
+}
+
+// A group 5 at the origin holding a cube, and below it group 6 at x = 4
+// holding another: the hierarchy of a group operation.
+class GroupRunTest : public LayersPanelTest {
+protected:
+    void SetUp() override {
+        LayersPanelTest::SetUp();
+        top = Group(5);
+        if (Long("SELECT COUNT(*) FROM Frame WHERE ID = 6") == 0) AddFrame(6, 5, 4, 0, 0);
+        child = geometry::SharedSceneGraph().CreateGroup(top);
+        child->SetAppData(610);
+        child->SetPosition(scene->rmfScene(), 4, 0, 0);
+        scene->colFrames().Add(child, "610");
+        for (int32_t id : {1, 2}) {
+            auto mesh = AddMesh(id, 4 + id);
+            Add(*mesh, "9", 0);
+            meshes.push_back(mesh);
+        }
+        program.group = top;
+    }
+    // The branch mesh of the groups as the selection collects it.
+    ObjectRef Branch(std::vector<int32_t> keys) {
+        auto branch = geometry::SharedSceneGraph().CreateObject();
+        for (int32_t key : keys) modGenerallyUseful::AppendFrameMeshes(*scene, key, *branch);
+        return branch;
+    }
+    static void ScaleX(ZintraSG::ZintraObject2& mesh, float centre, float factor) {
+        int32_t n = mesh.GetPointCount();
+        std::vector<ZintraSG::ZGXVector> points;
+        mesh.GetPoints(0, n, points);
+        for (auto& p : points) p.x = centre + (p.x - centre) * factor;
+        mesh.SetPoints(0, n, points);
+    }
+    std::string TopSource(int32_t meshID) {
+        auto l = zscene::ListLayers(*scene, 0, meshID);
+        return l.sources.empty() ? std::string() : l.sources.back();
+    }
+
+    GroupRef top, child;
+    std::vector<ObjectRef> meshes;
+};
+
+TEST_F(GroupRunTest, AScaledBranchMovesTheGroupsBelowAndEveryObjectGetsASysGroupLayer) {
+    auto branch = Branch({510, 610});
+    const auto before = zoperations::BranchBox(*branch, *top);
+    EXPECT_EQ(zoperations::GroupWalk(*scene, 510, true), (std::vector<int32_t>{510, 610}));
+    ScaleX(*branch, 2, 2);  // the box runs from -0.5 to 4.5
+    zoperations::MaterialData data;
+    ASSERT_TRUE(zoperations::SplitGroupResult(program, branch, top, before, 2, 77, data));
+    ZintraSG::ZGXVector origin;
+    child->GetPosition(scene->rmfScene(), origin);
+    EXPECT_FLOAT_EQ(origin.x, 2 + (4 - 2) * 2);
+    EXPECT_FLOAT_EQ(origin.Y, 0);
+    EXPECT_FLOAT_EQ(FirstX(*meshes[0]), -3);  // -0.5 about 2, doubled
+    EXPECT_FLOAT_EQ(FirstX(*meshes[1]), -1);  // 3.5 in the scene, 5 after, -1 from x = 6
+    EXPECT_EQ(TopSource(1), "SysGroup");
+    EXPECT_EQ(TopSource(2), "SysGroup");
+    EXPECT_EQ(program.undo, (std::vector<int32_t>{4, 4}));  // one per group
+}
+
+TEST_F(GroupRunTest, AResultOfTheWrongSizeChangesNothing) {
+    auto branch = Branch({510});  // group 6's object is missing
+    const auto before = zoperations::BranchBox(*branch, *top);
+    zoperations::MaterialData data;
+    EXPECT_FALSE(zoperations::SplitGroupResult(program, branch, top, before, 2, 77, data));
+    ZintraSG::ZGXVector origin;
+    child->GetPosition(scene->rmfScene(), origin);
+    EXPECT_FLOAT_EQ(origin.x, 4);
+    EXPECT_EQ(TopSource(1), "9");
+    EXPECT_TRUE(program.undo.empty());
+    // The item alone (mode 1) is one group of one object.
+    EXPECT_EQ(zoperations::GroupWalk(*scene, 510, false), (std::vector<int32_t>{510}));
+    auto single = Branch({510});
+    const auto box = zoperations::BranchBox(*single, *top);
+    EXPECT_TRUE(zoperations::SplitGroupResult(program, single, top, box, 1, 77, data));
+    EXPECT_EQ(TopSource(1), "SysGroup");
+    EXPECT_EQ(TopSource(2), "9");
 }
 
 }  // namespace
