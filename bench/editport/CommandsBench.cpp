@@ -119,12 +119,12 @@ int main(int argc, char** argv) {
         const auto a = Clock::now();
         for (int r = 0; r < repetitions; ++r) {
             copy = start;
-            modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), copy);
+            modAffectedVertices::DetermineAffectedVertices(*e.ActiveMeshBuilder(), copy);
         }
         const double shared =
             std::chrono::duration<double, std::milli>(Clock::now() - a).count() / repetitions;
         Expect(copy.AffectedPoints == start.AffectedPoints, "the affected points differ");
-        std::printf("Shared FillAffectedPoints on the same 10,000 faces: %.2f ms\n", shared);
+        std::printf("Shared DetermineAffectedVertices on the same 10,000 faces: %.2f ms\n", shared);
     }
     return 0;
 }

@@ -186,7 +186,7 @@ void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float&
         const bool dragMode = AnyOf(EditMode_, {0, 1, 3, 4, 7, 8});
         auto affectedPoints = [&] {
             ObjectRef mesh = ActiveMeshBuilder();
-            if (mesh) modAffectedVertices::FillAffectedPoints(*mesh, udtActiveSelection_);
+            if (mesh) modAffectedVertices::DetermineAffectedVertices(*mesh, udtActiveSelection_);
             UpdateEditCoordinateData(udtActiveSelection_);
         };
         if (lngDragState == 0 && Button == EditMouseButton_ && ActiveFrame() && dragMode) {

@@ -289,7 +289,7 @@ void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y
             if (udtActiveSelection_.ActiveFacesCount != 0)
                 if (ObjectRef mesh = ActiveMeshBuilder()) {
                     InEditport([&] {
-                        modAffectedVertices::FillAffectedPoints(*mesh, udtActiveSelection_);
+                        modAffectedVertices::DetermineAffectedVertices(*mesh, udtActiveSelection_);
                     });
                     UpdateEditCoordinateData(udtActiveSelection_);
                 }
@@ -331,7 +331,7 @@ void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y
         if ((EditMode_ == ztrFaceEditing || EditMode_ == ztrFaceGroupSelecting))
             if (ObjectRef mesh = ActiveMeshBuilder()) {
                 InEditport(
-                    [&] { modAffectedVertices::FillAffectedPoints(*mesh, udtActiveSelection_); });
+                    [&] { modAffectedVertices::DetermineAffectedVertices(*mesh, udtActiveSelection_); });
                 UpdateEditCoordinateData(udtActiveSelection_);
             }
 

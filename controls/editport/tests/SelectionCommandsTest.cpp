@@ -89,21 +89,21 @@ protected:
             S().ActiveEdgesPoints.push_back(j);
         }
         S().ActiveEdgesCount = int32_t(edges.size());
-        modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), S());
+        modAffectedVertices::DetermineAffectedVertices(*e.ActiveMeshBuilder(), S());
     }
     void SelectFaces(std::vector<int32_t> faces) {
         S() = {};
         S().SelectionType = ZintraSG::ZGXSelectFace;
         S().ActiveFaces = faces;
         S().ActiveFacesCount = int32_t(faces.size());
-        modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), S());
+        modAffectedVertices::DetermineAffectedVertices(*e.ActiveMeshBuilder(), S());
     }
     void SelectPoints(std::vector<int32_t> points) {
         S() = {};
         S().SelectionType = ZintraSG::ZGXSelectPoint;
         S().ActivePoints = points;
         S().ActivePointsCount = int32_t(points.size());
-        modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), S());
+        modAffectedVertices::DetermineAffectedVertices(*e.ActiveMeshBuilder(), S());
     }
     std::vector<std::pair<int32_t, int32_t>> Edges() {
         std::vector<std::pair<int32_t, int32_t>> v;
@@ -120,7 +120,7 @@ protected:
     // The affected points the shared routine gives for the selection now held.
     void ExpectAffectedAsShared(const char* what) {
         ZGXSelection copy = S();
-        modAffectedVertices::FillAffectedPoints(*e.ActiveMeshBuilder(), copy);
+        modAffectedVertices::DetermineAffectedVertices(*e.ActiveMeshBuilder(), copy);
         EXPECT_EQ(std::vector<int32_t>(S().AffectedPoints.begin(),
                                        S().AffectedPoints.begin() + S().AffectedPointsCount),
                   copy.AffectedPoints)

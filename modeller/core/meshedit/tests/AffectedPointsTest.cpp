@@ -10,44 +10,68 @@ namespace {
 
 using namespace geomtest;
 
-// The plain scan the index replaces: every corner against every point.
+// The plain scan the index replaces: a pass over every point for each
+// selected place whose own point is not marked yet. A point selection lists
+// its first point first; indices outside the mesh are passed over and edge
+// corners counted round the face.
 std::vector<int32_t> ScannedAffectedPoints(geometry::Mesh& mesh, const ZintraSG::ZGXSelection& s) {
     const Geometry g = Read(mesh);
     std::vector<bool> marked(g.points.size(), false);
-    auto markAt = [&](const ZGXVector& place) {
+    auto markAt = [&](int32_t point, const ZGXVector& place) {
+        if (marked[size_t(point)]) return;
         for (size_t i = 0; i < g.points.size(); ++i)
             if (modVector::VectorEquals(g.points[i], place)) marked[i] = true;
     };
+    auto corner = [&](int32_t faceIndex, int32_t c, int32_t& point, ZGXVector& at) {
+        com::Ref<geometry::Face> face;
+        mesh.GetFace(faceIndex, face);
+        const int32_t n = face->GetPointCount();
+        c = ((c % n) + n) % n;
+        point = face->GetPointIndex(c);
+        ZGXVector normal;
+        face->GetPoint(c, at, normal);
+    };
+    std::vector<int32_t> affected;
+    int32_t first = -1;
+    auto valid = [&](int32_t p) { return p >= 0 && size_t(p) < g.points.size(); };
     switch (s.SelectionType) {
         case ZintraSG::ZGXSelectPoint:
-            if (s.ActivePointsCount > 0) {
-                const int32_t first = s.ActivePoints.at(0);
-                if (first >= 0 && size_t(first) < marked.size()) marked[size_t(first)] = true;
-                for (int32_t i = 0; i < s.ActivePointsCount; ++i) {
-                    const int32_t p = s.ActivePoints.at(size_t(i));
-                    if (p >= 0 && size_t(p) < g.points.size()) markAt(g.points[size_t(p)]);
-                }
+            if (s.ActivePointsCount > 0 && valid(s.ActivePoints.at(0))) {
+                first = s.ActivePoints.at(0);
+                affected.push_back(first);
+            }
+            for (int32_t i = 0; i < s.ActivePointsCount; ++i) {
+                const int32_t p = s.ActivePoints.at(size_t(i));
+                if (valid(p)) markAt(p, g.points[size_t(p)]);
             }
             break;
         case ZintraSG::ZGXSelectFace:
-            for (int32_t i = 0; i < s.ActiveFacesCount; ++i)
-                for (const ZGXVector& corner : FaceCorners(mesh, s.ActiveFaces.at(size_t(i))))
-                    markAt(corner);
+            for (int32_t i = 0; i < s.ActiveFacesCount; ++i) {
+                const int32_t f = s.ActiveFaces.at(size_t(i));
+                for (size_t c = 0; c < FaceCorners(mesh, f).size(); ++c) {
+                    int32_t point = 0;
+                    ZGXVector at;
+                    corner(f, int32_t(c), point, at);
+                    markAt(point, at);
+                }
+            }
             break;
         case ZintraSG::ZGXSelectEdge:
             for (int32_t i = 0; i < s.ActiveEdgesCount; ++i) {
-                const std::vector<ZGXVector> at =
-                    FaceCorners(mesh, s.ActiveEdgesFaces.at(size_t(i)));
-                if (at.empty()) continue;
-                const size_t from = size_t(s.ActiveEdgesPoints.at(size_t(i))) % at.size();
-                markAt(at[from]);
-                markAt(at[(from + 1) % at.size()]);
+                const int32_t f = s.ActiveEdgesFaces.at(size_t(i));
+                const int32_t c = s.ActiveEdgesPoints.at(size_t(i));
+                int32_t point = 0;
+                ZGXVector at;
+                corner(f, c, point, at);
+                markAt(point, at);
+                corner(f, c + 1, point, at);
+                markAt(point, at);
             }
             break;
         default:
             break;
     }
-    std::vector<int32_t> affected;
+    if (first >= 0) marked[size_t(first)] = false;
     for (size_t i = 0; i < marked.size(); ++i)
         if (marked[i]) affected.push_back(int32_t(i));
     return affected;
@@ -71,6 +95,8 @@ TEST_F(AffectedPointsTest, EveryPointAtASelectedPlaceGoesAlong) {
     };
     const Case cases[] = {
         {"a shared point", ZintraSG::ZGXSelectPoint, {1}, {}, {}, {}, {1, 4}},
+        {"the later of a shared point", ZintraSG::ZGXSelectPoint, {7}, {}, {}, {}, {7, 2}},
+        {"two points at one place", ZintraSG::ZGXSelectPoint, {4, 1}, {}, {}, {}, {4, 1}},
         {"a lone point", ZintraSG::ZGXSelectPoint, {0}, {}, {}, {}, {0}},
         {"a face", ZintraSG::ZGXSelectFace, {}, {0}, {}, {}, {0, 1, 2, 3, 4, 7}},
         {"the shared edge", ZintraSG::ZGXSelectEdge, {}, {}, {0}, {1}, {1, 2, 4, 7}},
@@ -90,7 +116,7 @@ TEST_F(AffectedPointsTest, EveryPointAtASelectedPlaceGoesAlong) {
         s.ActiveEdgesCount = int32_t(c.edgeFaces.size());
         s.AffectedPoints = {99};
         s.AffectedPointsCount = 1;
-        modAffectedVertices::FillAffectedPoints(*mesh, s);
+        modAffectedVertices::DetermineAffectedVertices(*mesh, s);
         EXPECT_EQ(s.AffectedPoints, c.affected) << c.name;
         EXPECT_EQ(s.AffectedPointsCount, int32_t(c.affected.size())) << c.name;
     }
@@ -186,11 +212,29 @@ TEST_F(AffectedPointsTest, MatchesThePlainScanOnRandomSelections) {
                     break;
             }
             const std::vector<int32_t> scanned = ScannedAffectedPoints(*mesh, s);
-            modAffectedVertices::FillAffectedPoints(*mesh, s);
+            modAffectedVertices::DetermineAffectedVertices(*mesh, s);
             ASSERT_EQ(s.AffectedPoints, scanned) << shape.name << ", trial " << trial;
             EXPECT_EQ(s.AffectedPointsCount, int32_t(scanned.size()));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The same place is within 0.0001 on every axis, strictly.
+TEST_F(AffectedPointsTest, SamePlaceIsStrictlyWithinTheTolerance) {
+    com::Ref<geometry::Mesh> mesh = sg->CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(4, {{0, 0, 0}, {0.00009f, 0.00009f, 0.00009f}, {0.0001f, 0, 0}, {5, 5, 5}}, 0,
+                   {}, {4, 0, 1, 2, 3, 0}, faces);
+    ZintraSG::ZGXSelection s;
+    s.SelectionType = ZintraSG::ZGXSelectPoint;
+    s.ActivePoints = {0};
+    s.ActivePointsCount = 1;
+    modAffectedVertices::DetermineAffectedVertices(*mesh, s);
+    EXPECT_EQ(s.AffectedPoints, (std::vector<int32_t>{0, 1}));
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include "WriteBackInternal.h"
 
 #include <ResultArrays.h>
-#include <win/Clock.h>
 #include <zutil/ErrorTrap.h>
+#include <zutil/modUndoID.h>
 
 namespace zscene {
 
@@ -90,6 +90,8 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
         com::Ref<Mesh> active = Host().ActiveMeshBuilder();
         if (!active) com::Raise(com::err::ObjectVariableNotSet, kSceneSource);
         com::Ref<Group> activeFrame = Host().ActiveFrame();
+        // The layer and the paste are one step for Undo.
+        const int32_t undoID = zutil::NextUndoID();
         if (active->GetAppData() % 100 == 11 && straightIn) {
             const com::Ref<Group>& root = rmfScene_;
             ZGXVector pA, pT, dA, uA, dT, uT;
@@ -140,7 +142,7 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
             layer.DataSingles = singles;
             layer.DataLongs = longs;
             layer.PushUndo = true;
-            layer.UndoID = static_cast<int32_t>(win::TickCount());
+            layer.UndoID = undoID;
             modDataBase::AddLayer(*this, run, *mesh, mode, time, layer);
             const int32_t activeLayer =
                 modDataBase::GetActiveLayer(*dbsScene_, mode, mesh->GetAppData() / 100);
@@ -148,8 +150,7 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
             modDataBase::ReapplyLayers(*this, run, mode, time, *mesh, activeLayer, false, false,
                                        true);
         }
-        Host().CopyPasteItem(active, activeFrame, target, straightIn,
-                             static_cast<int32_t>(win::TickCount()));
+        Host().CopyPasteItem(active, activeFrame, target, straightIn, undoID);
         // The paste leaves the source the active item; it goes, a camera
         // too, so that the scene keeps one animation camera.
         com::Ref<Mesh> source = Host().ActiveMeshBuilder();

@@ -14,6 +14,7 @@
 #include <zutil/ErrorTrap.h>
 
 #include <algorithm>
+#include <zutil/modUndoID.h>
 
 namespace zscene {
 
@@ -159,7 +160,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             first.OperationName = std::to_string(kLegacySource);
             first.Version = 1;
             first.PushUndo = true;
-            first.UndoID = static_cast<int32_t>(win::TickCount());
+            first.UndoID = zutil::NextUndoID();
             // A source layer runs no operation: it is recorded without a
             // camera group.
             modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group, nullptr),

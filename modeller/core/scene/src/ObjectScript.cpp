@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <vector>
+#include <zutil/modUndoID.h>
 
 namespace modScripting {
 
@@ -144,7 +145,7 @@ void ObjectScript::Edit(const ScriptSite& site, int32_t line, int32_t column) {
     std::string title = "Script - " + (site.camera ? std::string("Animation Camera") : site.name);
     std::optional<std::string> edited = site.host.EditScript(title, text_, line, column);
     if (!edited) return;
-    site.host.PushUndoEntry(4, site.mesh, site.frame, static_cast<int32_t>(win::TickCount()), 1,
+    site.host.PushUndoEntry(4, site.mesh, site.frame, zutil::NextUndoID(), 1,
                             true);
     Load(site, *edited, true);
     if (site.save) site.save();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <zutil/modUndoID.h>
 
 namespace modDataBase {
 
@@ -145,7 +146,7 @@ void OpenObjectSource(clsSceneDataBase& scene, const RunContext& run) {
         auto active = host.ActiveMeshBuilder();
         if (active && active->GetFaceCount() == 0) {
             layers.PushUndoEntry(3, active, host.ActiveFrame(),
-                                 static_cast<int32_t>(win::TickCount()), 1, -1);
+                                 zutil::NextUndoID(), 1, -1);
             scene.DeleteActiveItem(run.tree);
             host.ReleaseSelection(true, true);
         }

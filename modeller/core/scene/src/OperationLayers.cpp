@@ -4,11 +4,11 @@
 #include "zscene/LayerStore.h"
 #include "zscene/clsSceneDataBase.h"
 
-#include <win/Clock.h>
 #include <zutil/ErrorTrap.h>
 
 #include <array>
 #include <iterator>
+#include <zutil/modUndoID.h>
 
 namespace zscene {
 
@@ -98,7 +98,7 @@ void clsSceneDataBase::AddMaterialLayer(
         layer.BumpMapFile = material.bumpMap;
         layer.AlphaMapFile = material.alphaMap;
         layer.PushUndo = true;
-        layer.UndoID = static_cast<int32_t>(win::TickCount());
+        layer.UndoID = zutil::NextUndoID();
         layer.CoordinateMode = coordinateMode;
         layer.CoordinateData = coordinateData;
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh,
@@ -142,7 +142,7 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         layer.Version = 1;
         layer.Class = 1;
         layer.PushUndo = true;
-        layer.UndoID = static_cast<int32_t>(win::TickCount());
+        layer.UndoID = zutil::NextUndoID();
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData = CoordinateDataOf(selection);
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, targetGroup),

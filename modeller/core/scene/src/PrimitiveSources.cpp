@@ -87,9 +87,9 @@ bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh) {
 #include "zscene/MeshSnapshots.h"
 
 #include <modSceneUtilities.h>
-#include <win/Clock.h>
 #include <zdocument/modDataBase.h>
 #include <zutil/VbNumber.h>
+#include <zutil/modUndoID.h>
 
 namespace modDataBase {
 
@@ -140,7 +140,7 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
     const int32_t mode = host.CurrentMode();
     com::Ref<Mesh> self(&mesh);
     // Layer order -1: a snapshot entry, not an added layer.
-    zscene::Layers().PushUndoEntry(4, self, run.frame, static_cast<int32_t>(win::TickCount()), 1,
+    zscene::Layers().PushUndoEntry(4, self, run.frame, zutil::NextUndoID(), 1,
                                    -1);
     UpdateLayersAfterEdit(scene, mode, host.AnimationTime(), run, 0, mesh);
 

@@ -11,7 +11,6 @@
 #include <ZintraGroup2.h>
 #include <dao/Dao.h>
 #include <modTransform.h>
-#include <win/Clock.h>
 #include <zscene/LayerStore.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
@@ -19,6 +18,7 @@
 #include <zutil/modProgress.h>
 
 #include <cmath>
+#include <zutil/modUndoID.h>
 
 using ZintraEditport::GroupRef;
 using ZintraEditport::ObjectRef;
@@ -51,7 +51,7 @@ bool IsZero(const ZGXVector& v) {
 void frmViewMulti::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const GroupRef& root,
                                         float sx, float sy, float sz, int32_t mode) {
     zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        const int32_t undoID = static_cast<int32_t>(win::TickCount());
+        const int32_t undoID = zutil::NextUndoID();
         ObjectRef branch = Shell().rmmbBranchMeshBuilder();
         ZGXVector centre{};
         if (branch) {

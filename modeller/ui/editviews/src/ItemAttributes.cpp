@@ -7,11 +7,11 @@
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
-#include <win/Clock.h>
 #include <zscene/clsCamera.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
+#include <zutil/modUndoID.h>
 
 using ZintraEditport::GroupRef;
 using ZintraEditport::ObjectRef;
@@ -82,7 +82,7 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
         auto pushUndo = [&] {
             scene.Host().PushUndoEntry(4, plexeView(0).ActiveMeshBuilder(),
                                        plexeView(0).ActiveFrame(),
-                                       static_cast<int32_t>(win::TickCount()), 0, true);
+                                       zutil::NextUndoID(), 0, true);
         };
         if (kind == 11 && mode != 0) {
             Shell().SetHierarchyShadowStatus(scene, frame, status, mode);

@@ -76,6 +76,8 @@ public:
             owner_.plexeView[size_t(active)]->DetermineEditCoordinateData(selection, m, g, false);
     }
     void RenderViews(bool) override { owner_.RenderViews(); }
+    void BeginRenderBatch() override { owner_.BeginRenderBatch(); }
+    void EndRenderBatch() override { owner_.EndRenderBatch(); }
     void RefreshBoundingBox(bool) override {
         if (owner_.viewMulti_) Views().RefreshBoundingBox();
     }
@@ -119,6 +121,17 @@ void frmMain::MirrorPanelSection(int32_t code, int32_t state) {
         box->setEnabled(false);
         box->setChecked(state != 0);
         box->setEnabled(true);
+    }
+}
+
+void frmMain::BeginRenderBatch() {
+    ++renderBatch_;
+}
+
+void frmMain::EndRenderBatch() {
+    if (renderBatch_ > 0 && --renderBatch_ == 0 && renderPending_) {
+        renderPending_ = false;
+        RenderViews();
     }
 }
 

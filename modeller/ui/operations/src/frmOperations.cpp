@@ -150,6 +150,24 @@ void frmOperations::BuildControls() {
 
 // ---- palette ----
 
+std::vector<zoperations::PalettePlace> zoperations::PalettePlaces(
+    const std::vector<int32_t>& classes) {
+    std::vector<PalettePlace> places;
+    int32_t row = -1, column = 0;
+    for (int32_t c = 3; c <= 6; ++c) {
+        if (c != 6) column = 0;
+        for (size_t i = 0; i < classes.size(); ++i) {
+            if (classes[i] != c) continue;
+            if (column % kMaxButtonsPerRow == 0) ++row;
+            const int32_t top =
+                c == 6 ? 300 + row * kButtonHeight : 270 + row * kButtonHeight + (c - 4) * 30;
+            places.push_back({i, (column % kMaxButtonsPerRow) * kButtonWidth + 30, top});
+            ++column;
+        }
+    }
+    return places;
+}
+
 QToolButton* frmOperations::NewOperationButton() {
     const auto index = static_cast<int16_t>(cmdOperation.size());
     auto* button = new QToolButton(fraOperations);
@@ -178,29 +196,21 @@ void frmOperations::LoadOperations() {
             images.SetTag(entry.Name, entry.Description);
         }
 
-        int32_t row = -1, column = 0;
+        std::vector<int32_t> classes;
+        for (const zscene::OperationEntry& entry : scan.Buttons) classes.push_back(entry.Class);
         size_t j = 0;
-        for (int32_t c = 3; c <= 6; ++c) {
-            // Classes 3, 4 and 5 start a row each; class 6 goes on beside 5.
-            if (c != 6) column = 0;
-            for (const zscene::OperationEntry& entry : scan.Buttons) {
-                if (entry.Class != c) continue;
-                if (column % kMaxButtonsPerRow == 0) ++row;
-                if (j > 0) NewOperationButton();
-                QToolButton* button = cmdOperation[j];
-                button->setToolTip(QString::fromStdString(entry.ToolTip));
-                const QImage& picture = entry.PictureKey == entry.Name ? entry.Picture : fallback;
-                button->setIcon(QIcon(QPixmap::fromImage(picture)));
-                button->setProperty("Tag", QString::fromStdString(entry.Tag()));
-                const int32_t top =
-                    c == 6 ? 300 + row * kButtonHeight : 270 + row * kButtonHeight + (c - 4) * 30;
-                Place(button, {(column % kMaxButtonsPerRow) * kButtonWidth + 30, top, kButtonWidth,
-                               kButtonHeight});
-                button->setVisible(true);
-                button->setEnabled(false);
-                ++column;
-                ++j;
-            }
+        for (const zoperations::PalettePlace& place : zoperations::PalettePlaces(classes)) {
+            const zscene::OperationEntry& entry = scan.Buttons[place.Entry];
+            if (j > 0) NewOperationButton();
+            QToolButton* button = cmdOperation[j];
+            button->setToolTip(QString::fromStdString(entry.ToolTip));
+            const QImage& picture = entry.PictureKey == entry.Name ? entry.Picture : fallback;
+            button->setIcon(QIcon(QPixmap::fromImage(picture)));
+            button->setProperty("Tag", QString::fromStdString(entry.Tag()));
+            Place(button, {place.Left, place.Top, kButtonWidth, kButtonHeight});
+            button->setVisible(true);
+            button->setEnabled(false);
+            ++j;
         }
         if (scan.Buttons.empty()) cmdOperation[0]->setVisible(false);
     });

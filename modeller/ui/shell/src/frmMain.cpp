@@ -984,6 +984,10 @@ void frmMain::ToggleView(QAction* item, const char* key) {
 }
 
 void frmMain::RenderViews() {
+    if (renderBatch_ > 0) {
+        renderPending_ = true;
+        return;
+    }
     if (!modMain::blnViewsReady) return;
     for (Editport* v : plexeView) v->RenderScene();
     ++renderCount_;

@@ -26,7 +26,6 @@ using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
 class OperationsHost {
 public:
-    OperationsHost() { images_.AddBuiltIns(); }
     virtual ~OperationsHost() = default;
 
     // ---- the program's state ----
@@ -34,7 +33,11 @@ public:
     virtual zscene::HierarchyTree* Tree() { return nullptr; }
     // The plug-ins the palette lays out and every later use creates.
     virtual const zscene::OperationHost& Operations();
-    virtual ImageList& ilsOperations() { return images_; }
+    // The main window's image list, with its built-in entries.
+    virtual ImageList& ilsOperations() {
+        if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
+        return images_;
+    }
     virtual ObjectRef ActiveMeshBuilder() { return nullptr; }
     virtual GroupRef ActiveFrame() { return nullptr; }
     // The edit views' shared selection (udtActiveSelection).
@@ -75,6 +78,10 @@ public:
     virtual void SetViewsSelection(ZintraSG::ZGXSelection& /*selection*/, const ObjectRef& /*mesh*/,
                                    const GroupRef& /*group*/) {}
     virtual void RenderViews(bool /*correctTranslucency*/) {}
+    // Renders of the views asked for between the two (nested) are made once,
+    // at the end: nothing is shown in between.
+    virtual void BeginRenderBatch() {}
+    virtual void EndRenderBatch() {}
     virtual void RefreshBoundingBox(bool /*fast*/) {}
     virtual void EnableComponentCommands(bool /*enable*/) {}
     virtual void EnableOperationButtons(bool /*objectActive*/) {}

@@ -48,6 +48,15 @@ struct MaterialData {
     std::string BumpMapFile, AlphaMapFile;
 };
 
+// Where the palette puts the buttons of entries of these classes, in the
+// order it places them: classes 3, 4 and 5 each begin a row, class 6 goes on
+// in the row of class 5, at most 12 a row; other classes get no button.
+struct PalettePlace {
+    size_t Entry;
+    int32_t Left, Top;
+};
+std::vector<PalettePlace> PalettePlaces(const std::vector<int32_t>& classes);
+
 inline constexpr const char* kCaption = "Operations";
 // Settings, app "Zintra", section "Application".
 inline constexpr const char* kLayerRowsKey = "OperationLayerRows";
@@ -112,9 +121,9 @@ public:
                                    const std::vector<float>& coordinateData);
     // Material data of a class-5 operation for the active group.
     void PrepareMaterialData(const std::string& name, MaterialData& data);
-    // After "UnWrapTwo": the scene textures that use the run's texture file
-    // are loaded again and put back on their faces.
-    void RefreshUnwrappedTextures(const com::Ref<ZintraSG::ZintraTexture2>& texture);
+    // After "UnWrapTwo": the scene texture that uses the run's texture file
+    // is loaded again and put back on its faces. True once one matched.
+    bool RefreshUnwrappedTextures(const com::Ref<ZintraSG::ZintraTexture2>& texture);
 
     // ---- group operations ----
     void ApplyOperationToGroup(int16_t index, MaterialData& data, int32_t undoID,
@@ -174,16 +183,18 @@ public:
     // The program-wide parameter selection type of the shown controls.
     static int32_t lngParameterSelectionType;
 
+    // Places one of the panel's widgets by twips (in its parent's
+    // coordinates).
+    void Place(QWidget* widget, const zoperations::TwipRect& rect);
+    void SetTop(QWidget* widget, int32_t top);
+    void SetLeft(QWidget* widget, int32_t left);
+    void SetHeight(QWidget* widget, int32_t height);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QToolButton* NewOperationButton();
-    // Places a widget by twips (in its parent's coordinates).
-    void Place(QWidget* widget, const zoperations::TwipRect& rect);
-    void SetTop(QWidget* widget, int32_t top);
-    void SetLeft(QWidget* widget, int32_t left);
-    void SetHeight(QWidget* widget, int32_t height);
     void BuildControls();
     void ResetLayerParameters(bool remembered);
     // The Object Layers section's workings over the controls (frmOperationsLayers.cpp).

@@ -167,6 +167,9 @@ public:
     ::frmOperations* OperationsPanel() const;
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
+    // Renders asked for between the two (nested) are made once, at the end.
+    void BeginRenderBatch();
+    void EndRenderBatch();
 
     // ---- panel column ----
     QTabBar* tabForm = nullptr;
@@ -393,4 +396,6 @@ private:
     void MirrorPanelSection(int32_t code, int32_t state);
     std::shared_ptr<OperationsShell> operationsShell_;
     std::shared_ptr<zmodes::ModeHooks> modeHooks_;
+    int32_t renderBatch_ = 0;
+    bool renderPending_ = false;
 };
