@@ -43,7 +43,9 @@ struct TestProgram : zoperations::OperationsHost {
     int32_t mode = 0;
     std::vector<int32_t> undo;
     int32_t selects = 0, stacksCleared = 0;
+    zscene::HierarchyTree* tree = nullptr;
     zscene::clsSceneDataBase* Scene() override { return scene; }
+    zscene::HierarchyTree* Tree() override { return tree; }
     ObjectRef ActiveMeshBuilder() override { return mesh; }
     GroupRef ActiveFrame() override { return group; }
     int32_t CurrentMode() override { return mode; }
@@ -162,6 +164,32 @@ TEST_F(LayersPanelTest, UpThenDownRestoreTheOrderAndDeleteFallsBackToTheSource) 
     EXPECT_EQ(Layers().ids.size(), 2u);
     EXPECT_EQ(Active(), 0);
     EXPECT_FLOAT_EQ(FirstX(*mesh), x0);  // the cube as built, no Move applied
+}
+
+TEST_F(LayersPanelTest, DeletingASwitchedOnUnionBringsItsOperandBackAndEmptiesTheStacks) {
+    zscene::HierarchyTree tree;
+    program.tree = &tree;
+    auto target = Primitive(9);
+    auto operand = AddMesh(2, 2);
+    Add(*operand, "9", 0);
+    tree.Add("", zscene::NodeKey(110), "Target group", 7);
+    tree.Add("", zscene::NodeKey(210), "Operand group", 7);
+    tree.Add(zscene::NodeKey(210), zscene::NodeKey(211), "Operand", 1);
+    modDataBase::NewLayer layer;
+    layer.OperationName = "SysUnion";
+    layer.Class = ZintraSG::ZGXOperationSystem;
+    layer.OperandMesh = operand;
+    layer.OperandFrame = Group(2);
+    layer.Version = 1;
+    auto run = Run(1);
+    run.tree = &tree;
+    ASSERT_NE(modDataBase::AddLayer(*scene, run, *target, 0, 0, layer), 0);
+    ASSERT_FALSE(scene->colMeshBuilders().Contains("211"));
+    Load();
+    form->cmdDelete_Click();
+    EXPECT_TRUE(scene->colMeshBuilders().Contains("211"));
+    EXPECT_EQ(Layers().ids.size(), 1u);
+    EXPECT_EQ(program.stacksCleared, 1);
 }
 
 TEST_F(LayersPanelTest, CompactTakesTheActivePositionPlusThreeSteps) {
