@@ -103,7 +103,7 @@ struct LayerParameterControls::Row {
 };
 
 LayerParameterControls::LayerParameterControls(QWidget* fraParameters, ParameterTarget& target)
-    : QObject(fraParameters), frame_(fraParameters), target_(target) {
+    : frame_(fraParameters), target_(target) {
     rows_.resize(1);
     for (ZGXParameterType t : {ZintraSG::ZGXComment, ZintraSG::ZGXSlider, ZintraSG::ZGXNumber,
                                ZintraSG::ZGXDropDownList, ZintraSG::ZGXCheckbox})

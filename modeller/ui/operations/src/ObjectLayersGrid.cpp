@@ -90,7 +90,7 @@ DescendingLayers::DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode
 ObjectLayers::ObjectLayers(OperationsHost& program, LayersPanelHost& panel,
                            platformui::FlexGrid* grid, const LayerCommandButtons& buttons,
                            QWidget* fraParameters)
-    : QObject(grid), msgLayers(grid), program_(program), panel_(panel), buttons_(buttons) {
+    : msgLayers(grid), program_(program), panel_(panel), buttons_(buttons) {
     parameters_ = std::make_unique<LayerParameterControls>(fraParameters, *this);
     connect(msgLayers, &platformui::FlexGrid::Click, this, &ObjectLayers::msgLayers_Click);
     connect(msgLayers, &platformui::FlexGrid::KeyPress, this, &ObjectLayers::msgLayers_KeyPress);

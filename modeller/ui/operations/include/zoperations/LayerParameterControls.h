@@ -66,7 +66,8 @@ private:
 class LayerParameterControls : public QObject {
     Q_OBJECT
 public:
-    // Makes element 0 of every array and the three buttons in the frame.
+    // Makes element 0 of every array and the three buttons in the frame;
+    // the caller owns the object, the frame its widgets.
     LayerParameterControls(QWidget* fraParameters, ParameterTarget& target);
     ~LayerParameterControls() override;
 

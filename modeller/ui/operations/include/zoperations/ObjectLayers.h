@@ -68,7 +68,8 @@ class ObjectLayers : public QObject, public ParameterTarget {
     Q_OBJECT
 public:
     // Works the panel's grid and command strip; the parameter rows are made
-    // in `fraParameters`. The grid's events are connected here.
+    // in `fraParameters`. The grid's events are connected here. The caller
+    // owns the object; the widgets stay the panel's.
     ObjectLayers(OperationsHost& program, LayersPanelHost& panel, platformui::FlexGrid* grid,
                  const LayerCommandButtons& buttons, QWidget* fraParameters);
     ~ObjectLayers() override;
