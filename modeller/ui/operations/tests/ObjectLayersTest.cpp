@@ -93,6 +93,8 @@ protected:
         Add(*mesh, std::to_string(kind), 0);
         program.mesh = mesh;
         program.group = Group(1);
+        host.active = mesh;
+        host.activeFrame = Group(1);
         return mesh;
     }
     int32_t Active() { return zscene::GetActiveLayer(*scene, 0, 1); }
@@ -237,6 +239,19 @@ TEST_F(LayersPanelTest, PicksSwitchLayersOnMoveTheCurrentOneDownAndKeepTheSource
     form->SelectLayer(row, 4);
     EXPECT_TRUE(Layers().active[0]);
     EXPECT_EQ(Active(), 0);
+}
+
+TEST_F(LayersPanelTest, UpdateOnTheBottomRowOpensTheSource) {
+    Primitive(9, 0, 0, 1);
+    Load();
+    zscene::PrimitiveDialogValues entered;
+    entered.Kind = 9;
+    entered.R = 3;
+    layers->dialogAnswer = entered;
+    form->cmdUpdate_Click();
+    EXPECT_EQ(Field("SourcePrimitiveR"), 3);
+    EXPECT_EQ(Layers().ids.size(), 1u);  // nothing re-applied, no layer written
+    EXPECT_TRUE(program.undo.empty());
 }
 
 TEST_F(LayersPanelTest, UpdateRebuildsFromTheSourceWhenNothingBelowIsOn) {
