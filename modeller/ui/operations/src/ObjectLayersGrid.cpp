@@ -137,84 +137,88 @@ std::vector<ZintraSG::ZGXParameter> ObjectLayers::Parameters(const std::string& 
 }
 
 void ObjectLayers::LoadObjectLayers(int32_t& row, bool list) {
-    parameters_->Reset();
-    msgLayers->SetRedraw(false);
-    msgLayers->SetRows(1);
-    msgLayers->Clear();
-    Context c;
-    const bool listed = list && Current(c);
-    std::optional<DescendingLayers> layers;
-    if (listed) layers.emplace(*c.scene, c.mode, c.meshID);
-    const bool any = layers && layers->Rows() > 0;
-    if (any) {
-        const DescendingLayers& l = *layers;
-        const auto& operations = program_.Operations();
-        const ImageList& images = program_.ilsOperations();
-        auto image = [&](const std::string& key) -> const ImageList::Entry* {
-            return images.Exists(key) ? &images.Item(key) : nullptr;
-        };
-        for (int32_t i = 1; i < l.Rows(); ++i) msgLayers->AddItem("");
-        for (int32_t i = 0; i < l.Rows(); ++i) {
-            const bool source = l.classes[i] == 0;
-            const ImageList::Entry* entry = image(source ? "Source" + l.sources[i] : l.sources[i]);
-            msgLayers->SetRow(i);
-            msgLayers->SetCol(0);
-            if (entry) msgLayers->SetCellPicture(entry->Picture);
-            msgLayers->SetCol(1);
-            msgLayers->SetRowData(i, l.ids[i]);
-            msgLayers->SetText(entry ? entry->Tag : std::string("Unknown"));
-            if (source) continue;
-            const std::string marks[] = {
-                SelectionPicture(l.selectionTypes[i]),
-                modDataBase::IsOperationDestructive(l.sources[i], operations) ? "SysDestructive"
-                                                                              : "SysNonDestructive",
-                l.actives[i] ? "SysCheck" : "SysUnCheck"};
-            for (int32_t col = 2; col <= 4; ++col) {
-                msgLayers->SetCol(col);
-                if (const ImageList::Entry* mark = image(marks[col - 2]))
-                    msgLayers->SetCellPicture(mark->Picture);
+    Command([&] {
+        parameters_->Reset();
+        msgLayers->SetRedraw(false);
+        msgLayers->SetRows(1);
+        msgLayers->Clear();
+        Context c;
+        const bool listed = list && Current(c);
+        std::optional<DescendingLayers> layers;
+        if (listed) layers.emplace(*c.scene, c.mode, c.meshID);
+        const bool any = layers && layers->Rows() > 0;
+        if (any) {
+            const DescendingLayers& l = *layers;
+            const auto& operations = program_.Operations();
+            const ImageList& images = program_.ilsOperations();
+            auto image = [&](const std::string& key) -> const ImageList::Entry* {
+                return images.Exists(key) ? &images.Item(key) : nullptr;
+            };
+            for (int32_t i = 1; i < l.Rows(); ++i) msgLayers->AddItem("");
+            for (int32_t i = 0; i < l.Rows(); ++i) {
+                const bool source = l.classes[i] == 0;
+                const ImageList::Entry* entry =
+                    image(source ? "Source" + l.sources[i] : l.sources[i]);
+                msgLayers->SetRow(i);
+                msgLayers->SetCol(0);
+                if (entry) msgLayers->SetCellPicture(entry->Picture);
+                msgLayers->SetCol(1);
+                msgLayers->SetRowData(i, l.ids[i]);
+                msgLayers->SetText(entry ? entry->Tag : std::string("Unknown"));
+                if (source) continue;
+                const std::string marks[] = {
+                    SelectionPicture(l.selectionTypes[i]),
+                    modDataBase::IsOperationDestructive(l.sources[i], operations)
+                        ? "SysDestructive"
+                        : "SysNonDestructive",
+                    l.actives[i] ? "SysCheck" : "SysUnCheck"};
+                for (int32_t col = 2; col <= 4; ++col) {
+                    msgLayers->SetCol(col);
+                    if (const ImageList::Entry* mark = image(marks[col - 2]))
+                        msgLayers->SetCellPicture(mark->Picture);
+                }
             }
         }
-    }
-    panel_.SizeLayerColumns();
-    const int32_t rows = msgLayers->Rows();
-    if (!any) {
-        row = 0;
-    } else {
-        if (row == -1) row = RowOfPosition(rows, c.Active());
-        // An active position the list does not hold (none stored yet) shows
-        // the nearest row instead of failing.
-        row = std::clamp(row, 0, rows - 1);
-        HighlightLayerRow(row);
-    }
-    for (QAbstractButton* b :
-         {buttons_.compact, buttons_.remove, buttons_.down, buttons_.up, buttons_.update})
-        if (b) b->setEnabled(false);
-    if (!any) {
+        panel_.SizeLayerColumns();
+        const int32_t rows = msgLayers->Rows();
+        if (!any) {
+            row = 0;
+        } else {
+            if (row == -1) row = RowOfPosition(rows, c.Active());
+            // An active position the list does not hold (none stored yet) shows
+            // the nearest row instead of failing.
+            row = std::clamp(row, 0, rows - 1);
+            HighlightLayerRow(row);
+        }
+        for (QAbstractButton* b :
+             {buttons_.compact, buttons_.remove, buttons_.down, buttons_.up, buttons_.update})
+            if (b) b->setEnabled(false);
+        if (!any) {
+            msgLayers->SetRedraw(true);
+            panel_.ArrangePanels(parameters_->FrameHeight());
+            return;
+        }
+        const DescendingLayers& l = *layers;
+        const bool baseRow = row == rows - 1 && c.mode == 1;
+        bool supports = false;
+        if (!baseRow) {
+            supports = modDataBase::OperationSupportsUpdate(l.sources[row], 0, true,
+                                                            program_.Operations());
+            BuildParameters(c, row, l.ids, l.sources, l.selectionTypes);
+        }
+        const LayerCommands allowed =
+            LayerCommandsFor(rows, row, c.mode, program_.AlternateSelectionMode(), supports);
+        const std::pair<QAbstractButton*, bool> states[] = {{buttons_.update, allowed.update},
+                                                            {buttons_.compact, allowed.compact},
+                                                            {buttons_.up, allowed.up},
+                                                            {buttons_.down, allowed.down},
+                                                            {buttons_.remove, allowed.remove}};
+        for (const auto& [b, on] : states)
+            if (b) b->setEnabled(on);
         msgLayers->SetRedraw(true);
+        msgLayers->SetTopRow(row);
         panel_.ArrangePanels(parameters_->FrameHeight());
-        return;
-    }
-    const DescendingLayers& l = *layers;
-    const bool baseRow = row == rows - 1 && c.mode == 1;
-    bool supports = false;
-    if (!baseRow) {
-        supports =
-            modDataBase::OperationSupportsUpdate(l.sources[row], 0, true, program_.Operations());
-        BuildParameters(c, row, l.ids, l.sources, l.selectionTypes);
-    }
-    const LayerCommands allowed =
-        LayerCommandsFor(rows, row, c.mode, program_.AlternateSelectionMode(), supports);
-    const std::pair<QAbstractButton*, bool> states[] = {{buttons_.update, allowed.update},
-                                                        {buttons_.compact, allowed.compact},
-                                                        {buttons_.up, allowed.up},
-                                                        {buttons_.down, allowed.down},
-                                                        {buttons_.remove, allowed.remove}};
-    for (const auto& [b, on] : states)
-        if (b) b->setEnabled(on);
-    msgLayers->SetRedraw(true);
-    msgLayers->SetTopRow(row);
-    panel_.ArrangePanels(parameters_->FrameHeight());
+    });
 }
 
 void ObjectLayers::BuildParameters(const Context& c, int32_t row, const std::vector<int32_t>& ids,
@@ -238,146 +242,158 @@ void ObjectLayers::BuildParameters(const Context& c, int32_t row, const std::vec
 }
 
 void ObjectLayers::HighlightLayerRow(int32_t row) {
-    const int32_t rows = msgLayers->Rows();
-    std::vector<std::string> names;
-    for (int32_t i = 0; i < rows; ++i) names.push_back(msgLayers->TextMatrix(i, 1));
-    const std::vector<bool> lit = HighlightedRows(names, row, program_.LayerRunHighlight());
-    const QPalette& palette = msgLayers->palette();
-    for (int32_t i = 0; i < rows; ++i) {
-        msgLayers->SetRow(i);
-        for (int32_t j = 0; j < msgLayers->Cols(); ++j) {
-            msgLayers->SetCol(j);
-            msgLayers->SetCellBackColor(
-                palette.color(lit[i] ? QPalette::Highlight : QPalette::Base));
-            msgLayers->SetCellForeColor(
-                palette.color(lit[i] ? QPalette::HighlightedText : QPalette::Text));
+    Command([&] {
+        const int32_t rows = msgLayers->Rows();
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < rows; ++i) names.push_back(msgLayers->TextMatrix(i, 1));
+        const std::vector<bool> lit = HighlightedRows(names, row, program_.LayerRunHighlight());
+        const QPalette& palette = msgLayers->palette();
+        for (int32_t i = 0; i < rows; ++i) {
+            msgLayers->SetRow(i);
+            for (int32_t j = 0; j < msgLayers->Cols(); ++j) {
+                msgLayers->SetCol(j);
+                msgLayers->SetCellBackColor(
+                    palette.color(lit[i] ? QPalette::Highlight : QPalette::Base));
+                msgLayers->SetCellForeColor(
+                    palette.color(lit[i] ? QPalette::HighlightedText : QPalette::Text));
+            }
         }
-    }
-    if (row >= 0 && row < rows) msgLayers->SetTopRow(row);
+        if (row >= 0 && row < rows) msgLayers->SetTopRow(row);
+    });
 }
 
 void ObjectLayers::msgLayers_Click() {
-    Context c;
-    if (Current(c)) c.PushUndo();
-    int32_t row = msgLayers->Row();
-    SelectLayer(row, msgLayers->Col());
-    if (c.scene) {
-        program_.RebuildAllMeshVisuals(false);
-        program_.ApplyDisplayMode(true);
-    }
+    Command([&] {
+        Context c;
+        if (Current(c)) c.PushUndo();
+        int32_t row = msgLayers->Row();
+        SelectLayer(row, msgLayers->Col());
+        if (c.scene) {
+            program_.RebuildAllMeshVisuals(false);
+            program_.ApplyDisplayMode(true);
+        }
+    });
 }
 
 void ObjectLayers::msgLayers_KeyPress(int16_t&) {
-    program_.SetLayerRunHighlight(false);
-    Context c;
-    if (Current(c)) c.PushUndo();
-    int32_t row = msgLayers->Row();
-    const int32_t col = msgLayers->Col();
-    HighlightLayerRow(row);
-    msgLayers->SetRow(row);
-    msgLayers->SetCol(col);
-    SelectLayer(row, col);
+    Command([&] {
+        program_.SetLayerRunHighlight(false);
+        Context c;
+        if (Current(c)) c.PushUndo();
+        int32_t row = msgLayers->Row();
+        const int32_t col = msgLayers->Col();
+        HighlightLayerRow(row);
+        msgLayers->SetRow(row);
+        msgLayers->SetCol(col);
+        SelectLayer(row, col);
+    });
 }
 
 void ObjectLayers::msgLayers_MouseDown() {
-    program_.SetLayerRunHighlight(false);
-    const int32_t row = msgLayers->Row(), col = msgLayers->Col();
-    msgLayers->SetRedraw(false);
-    HighlightLayerRow(row);
-    msgLayers->SetRedraw(true);
-    msgLayers->SetRow(row);
-    msgLayers->SetCol(col);
+    Command([&] {
+        program_.SetLayerRunHighlight(false);
+        const int32_t row = msgLayers->Row(), col = msgLayers->Col();
+        msgLayers->SetRedraw(false);
+        HighlightLayerRow(row);
+        msgLayers->SetRedraw(true);
+        msgLayers->SetRow(row);
+        msgLayers->SetCol(col);
+    });
 }
 
 void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
-    msgLayers->SetRedraw(false);
-    modGenerallyUseful::ClearSelection(program_.ActiveSelection());
-    Context c;
-    bool asked = false, operandMoved = false;
-    if (Current(c) && row >= 0 && row < msgLayers->Rows()) {
-        int32_t current = c.Active();
-        msgLayers->SetRow(row);
-        msgLayers->SetCol(1);
-        const DescendingLayers l(*c.scene, c.mode, c.meshID);
-        const int32_t rows = msgLayers->Rows();
-        const int32_t p = PositionOfRow(rows, row);
-        bool removed = false, restored = false, del = false;
-        auto reapply = [&](int32_t position) {
-            modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, position, true,
-                                       true, true);
-        };
-        auto switchLayer = [&] {
-            modDataBase::SwitchLayerActive(*c.scene, c.mode, c.tree, p, *c.mesh, removed, restored);
-            operandMoved = operandMoved || removed || restored;
-        };
-        if (row < l.Rows()) {
-            if (column != kCheckColumn) {
-                if (!l.actives[row]) switchLayer();
-                c.SetActive(p);
-                reapply(p);
-                current = c.Active();
-                if (current != p) {
-                    asked = true;
-                    del = win::MsgBox(kDeleteInactive, win::vbYesNo) == win::vbYes;
-                } else if (l.classes[row] == kMaterialClass) {
-                    zscene::LayerValues values;
-                    if (c.Values(l.ids[row], values)) panel_.ShowMaterialLayer(values);
-                }
-            } else if (row == rows - 1) {
-                // The source is never switched off; a click there makes it current.
-                c.SetActive(p);
-                reapply(p);
-            } else {
-                switchLayer();
-                if (current == p) {
-                    const int32_t k = NextActiveRowBelow(l.actives, row);
-                    if (k >= 0) {
-                        current = PositionOfRow(rows, k);
-                        c.SetActive(current);
-                        row = k;
+    Command([&] {
+        msgLayers->SetRedraw(false);
+        modGenerallyUseful::ClearSelection(program_.ActiveSelection());
+        Context c;
+        bool asked = false, operandMoved = false;
+        if (Current(c) && row >= 0 && row < msgLayers->Rows()) {
+            int32_t current = c.Active();
+            msgLayers->SetRow(row);
+            msgLayers->SetCol(1);
+            const DescendingLayers l(*c.scene, c.mode, c.meshID);
+            const int32_t rows = msgLayers->Rows();
+            const int32_t p = PositionOfRow(rows, row);
+            bool removed = false, restored = false, del = false;
+            auto reapply = [&](int32_t position) {
+                modDataBase::ReapplyLayers(*c.scene, c.run, c.mode, c.time, *c.mesh, position, true,
+                                           true, true);
+            };
+            auto switchLayer = [&] {
+                modDataBase::SwitchLayerActive(*c.scene, c.mode, c.tree, p, *c.mesh, removed,
+                                               restored);
+                operandMoved = operandMoved || removed || restored;
+            };
+            if (row < l.Rows()) {
+                if (column != kCheckColumn) {
+                    if (!l.actives[row]) switchLayer();
+                    c.SetActive(p);
+                    reapply(p);
+                    current = c.Active();
+                    if (current != p) {
+                        asked = true;
+                        del = win::MsgBox(kDeleteInactive, win::vbYesNo) == win::vbYes;
+                    } else if (l.classes[row] == kMaterialClass) {
+                        zscene::LayerValues values;
+                        if (c.Values(l.ids[row], values)) panel_.ShowMaterialLayer(values);
                     }
+                } else if (row == rows - 1) {
+                    // The source is never switched off; a click there makes it current.
+                    c.SetActive(p);
+                    reapply(p);
                 } else {
-                    row = RowOfPosition(rows, current);
+                    switchLayer();
+                    if (current == p) {
+                        const int32_t k = NextActiveRowBelow(l.actives, row);
+                        if (k >= 0) {
+                            current = PositionOfRow(rows, k);
+                            c.SetActive(current);
+                            row = k;
+                        }
+                    } else {
+                        row = RowOfPosition(rows, current);
+                    }
+                    reapply(current);
+                    current = c.Active();
                 }
-                reapply(current);
-                current = c.Active();
+            }
+            if (asked) {
+                if (del) {
+                    bool back = false;
+                    c.scene->DeleteLayer(c.tree, c.mode, c.time, p, c.mesh, c.group, c.run.camera,
+                                         c.run.snapMode, c.run.snapToObject, c.run.snapToVertex,
+                                         true, back);
+                    operandMoved = operandMoved || back;
+                    current = c.Active();
+                    if (p <= current) {
+                        c.SetActive(current - 1);
+                        modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh,
+                                                        current - 1);
+                    }
+                }
+                program_.ReleaseSelection(true, true);
+                program_.RenderViews(true);
+                program_.MarkSceneChanged();
+            } else {
+                msgLayers->SetRedraw(false);
+                HighlightLayerRow(row);
+                SelectAgain(c, true);
+                program_.RenderViews(true);
+                program_.MarkSceneChanged();
+                msgLayers->SetRedraw(false);
+                LoadObjectLayers(row, true);
+                msgLayers->SetRedraw(false);
             }
         }
-        if (asked) {
-            if (del) {
-                bool back = false;
-                c.scene->DeleteLayer(c.tree, c.mode, c.time, p, c.mesh, c.group, c.run.camera,
-                                     c.run.snapMode, c.run.snapToObject, c.run.snapToVertex, true,
-                                     back);
-                operandMoved = operandMoved || back;
-                current = c.Active();
-                if (p <= current) {
-                    c.SetActive(current - 1);
-                    modDataBase::ReapplyAndActivate(*c.scene, c.run, c.mode, *c.mesh, current - 1);
-                }
-            }
-            program_.ReleaseSelection(true, true);
-            program_.RenderViews(true);
-            program_.MarkSceneChanged();
-        } else {
+        if (!asked && row >= 0 && row < msgLayers->Rows()) {
             msgLayers->SetRedraw(false);
             HighlightLayerRow(row);
-            SelectAgain(c, true);
-            program_.RenderViews(true);
-            program_.MarkSceneChanged();
-            msgLayers->SetRedraw(false);
-            LoadObjectLayers(row, true);
-            msgLayers->SetRedraw(false);
+            msgLayers->SetRow(row);
+            msgLayers->SetCol(1);
         }
-    }
-    if (!asked && row >= 0 && row < msgLayers->Rows()) {
-        msgLayers->SetRedraw(false);
-        HighlightLayerRow(row);
-        msgLayers->SetRow(row);
-        msgLayers->SetCol(1);
-    }
-    if (operandMoved) program_.ClearUndoStacks();
-    msgLayers->SetRedraw(true);
+        if (operandMoved) program_.ClearUndoStacks();
+        msgLayers->SetRedraw(true);
+    });
 }
 
 void ObjectLayers::SelectAgain(Context& c, bool selectTool) {

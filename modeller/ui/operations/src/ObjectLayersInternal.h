@@ -3,13 +3,18 @@
 #pragma once
 
 #include "zoperations/ObjectLayers.h"
+#include "zoperations/frmOperations.h"
 
 #include <zscene/LayerListing.h>
 #include <zscene/LayerStore.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 
+#include <com/Error.h>
 #include <dao/Dao.h>
+#include <zutil/ErrorTrap.h>
+
+#include <exception>
 
 namespace zoperations {
 
@@ -41,6 +46,21 @@ struct DescendingLayers {
     DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode, int32_t meshID);
     int32_t Rows() const { return static_cast<int32_t>(ids.size()); }
 };
+
+// A command's errors go to the application handler with the panel's caption,
+// shown and not fatal, and the command ends with what it did so far. It is
+// not run again on "resume": its earlier steps (an undo entry, rewritten
+// records) would be repeated.
+template <class F>
+void Command(F&& body) {
+    try {
+        body();
+    } catch (const com::Error& e) {
+        zutil::AskApplicationHandler(e, kCaption, false, true);
+    } catch (const std::exception& e) {
+        zutil::AskApplicationHandler(com::Error(5, e.what(), kCaption), kCaption, false, true);
+    }
+}
 
 // A Long field, or the fallback when it is Null or no number.
 int32_t LongOr(const dao::Value& v, int32_t fallback);

@@ -96,160 +96,170 @@ bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, zscene::Lay
 }
 
 void ObjectLayers::cmdUpdate_Click() {
-    Context c;
-    if (!Current(c)) return;
-    const int32_t p = c.Active();
-    if (p == 0) {
-        modDataBase::OpenObjectSource(*c.scene, c.run);
-    } else if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
-        const zscene::LayerList l = c.Ascending();
-        zscene::LayerValues values;
-        if (p > 0 && p < static_cast<int32_t>(l.ids.size()) &&
-            modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
-            c.Values(l.ids[p], values)) {
-            ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
-            program_.RenderViews(true);
+    Command([&] {
+        Context c;
+        if (!Current(c)) return;
+        const int32_t p = c.Active();
+        if (p == 0) {
+            modDataBase::OpenObjectSource(*c.scene, c.run);
+        } else if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
+            const zscene::LayerList l = c.Ascending();
+            zscene::LayerValues values;
+            if (p > 0 && p < static_cast<int32_t>(l.ids.size()) &&
+                modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
+                c.Values(l.ids[p], values)) {
+                ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
+                program_.RenderViews(true);
+            }
         }
-    }
-    program_.RebuildAllMeshVisuals(false);
-    program_.ApplyDisplayMode(true);
+        program_.RebuildAllMeshVisuals(false);
+        program_.ApplyDisplayMode(true);
+    });
 }
 
 void ObjectLayers::ResetLayerParameters(bool remembered) {
-    Context c;
-    if (!Current(c)) return;
-    const DescendingLayers d(*c.scene, c.mode, c.meshID);
-    const int32_t p = c.Active();
-    const int32_t r = RowOfPosition(d.Rows(), p);
-    if (r < 0 || r >= d.Rows()) return;
-    const std::vector<ZintraSG::ZGXParameter> parameters =
-        Parameters(d.sources[r], d.selectionTypes[r]);
-    const zscene::LayerList l = c.Ascending();
-    zscene::LayerValues values;
-    if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID) &&
-        modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
-        c.Values(l.ids[p], values)) {
-        PrimitiveValues primitive;
+    Command([&] {
+        Context c;
+        if (!Current(c)) return;
+        const DescendingLayers d(*c.scene, c.mode, c.meshID);
+        const int32_t p = c.Active();
+        const int32_t r = RowOfPosition(d.Rows(), p);
+        if (r < 0 || r >= d.Rows()) return;
+        const std::vector<ZintraSG::ZGXParameter> parameters =
+            Parameters(d.sources[r], d.selectionTypes[r]);
+        const zscene::LayerList l = c.Ascending();
+        zscene::LayerValues values;
+        if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID) &&
+            modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
+            c.Values(l.ids[p], values)) {
+            PrimitiveValues primitive;
+            if (r == d.Rows() - 1) {
+                modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
+                                                primitive.longitude, primitive.r);
+                values.DataSingles = {static_cast<float>(primitive.latitude),
+                                      static_cast<float>(primitive.longitude),
+                                      static_cast<float>(primitive.r)};
+            }
+            auto value = [&](const ZintraSG::ZGXParameter& q) {
+                return remembered ? q.UserDefault : q.Default;
+            };
+            if (PrimitiveTagKind(l.sources[p])) {
+                if (auto row = MeshRow(*c.scene, c.meshID)) {
+                    const int32_t kind = LongOr(row->Collect("Source"), 14);
+                    primitive = StoredPrimitive(*row, primitive);
+                    for (const auto& q : parameters) {
+                        const float v = value(q);
+                        SetEntry(values.DataSingles, q.DataSinglesEntry, v);
+                        if (std::isfinite(v) && std::abs(v) < 2147483647.0f)
+                            primitive.At(q.DataSinglesEntry) = vb::CLng(v);
+                    }
+                    modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
+                                                        primitive.latitude, primitive.longitude,
+                                                        primitive.r);
+                    row->Close();
+                }
+                SelectAgain(c);
+                program_.MarkSceneChanged();
+                program_.ApplyDisplayMode(true);
+                program_.RenderViews(true);
+            } else {
+                for (const auto& q : parameters)
+                    SetEntry(values.DataSingles, q.DataSinglesEntry, value(q));
+                ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
+                program_.RenderViews(true);
+            }
+        }
+        program_.ClearNewFaceMarkers(c.mesh);
+        program_.ApplyDisplayMode(true);
+    });
+}
+
+void ObjectLayers::cmdRemember_Click() {
+    Command([&] {
+        Context c;
+        if (!Current(c)) return;
+        const DescendingLayers d(*c.scene, c.mode, c.meshID);
+        const int32_t p = c.Active();
+        const int32_t r = RowOfPosition(d.Rows(), p);
+        if (r < 0 || r >= d.Rows()) return;
+        const std::vector<ZintraSG::ZGXParameter> parameters =
+            Parameters(d.sources[r], d.selectionTypes[r]);
+        if (!modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) return;
+        const zscene::LayerList l = c.Ascending();
+        zscene::LayerValues values;
+        c.Values(l.ids[p], values);
         if (r == d.Rows() - 1) {
+            PrimitiveValues primitive;
             modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
                                             primitive.longitude, primitive.r);
             values.DataSingles = {static_cast<float>(primitive.latitude),
                                   static_cast<float>(primitive.longitude),
                                   static_cast<float>(primitive.r)};
         }
-        auto value = [&](const ZintraSG::ZGXParameter& q) {
-            return remembered ? q.UserDefault : q.Default;
-        };
-        if (PrimitiveTagKind(l.sources[p])) {
-            if (auto row = MeshRow(*c.scene, c.meshID)) {
-                const int32_t kind = LongOr(row->Collect("Source"), 14);
-                primitive = StoredPrimitive(*row, primitive);
-                for (const auto& q : parameters) {
-                    const float v = value(q);
-                    SetEntry(values.DataSingles, q.DataSinglesEntry, v);
-                    if (std::isfinite(v) && std::abs(v) < 2147483647.0f)
-                        primitive.At(q.DataSinglesEntry) = vb::CLng(v);
-                }
-                modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
-                                                    primitive.latitude, primitive.longitude,
-                                                    primitive.r);
-                row->Close();
-            }
-            SelectAgain(c);
-            program_.MarkSceneChanged();
-            program_.ApplyDisplayMode(true);
-            program_.RenderViews(true);
-        } else {
-            for (const auto& q : parameters)
-                SetEntry(values.DataSingles, q.DataSinglesEntry, value(q));
-            ReapplyLayer(c, p, BaseBelow(l.active, p), values, true);
-            program_.RenderViews(true);
+        for (const auto& q : parameters) {
+            if (q.DataSinglesEntry < 0 ||
+                q.DataSinglesEntry >= static_cast<int32_t>(values.DataSingles.size()))
+                continue;
+            win::SaveSetting("Zintra", l.sources[p], q.Title,
+                             vb::CStr(values.DataSingles[q.DataSinglesEntry]));
         }
-    }
-    program_.ClearNewFaceMarkers(c.mesh);
-    program_.ApplyDisplayMode(true);
-}
-
-void ObjectLayers::cmdRemember_Click() {
-    Context c;
-    if (!Current(c)) return;
-    const DescendingLayers d(*c.scene, c.mode, c.meshID);
-    const int32_t p = c.Active();
-    const int32_t r = RowOfPosition(d.Rows(), p);
-    if (r < 0 || r >= d.Rows()) return;
-    const std::vector<ZintraSG::ZGXParameter> parameters =
-        Parameters(d.sources[r], d.selectionTypes[r]);
-    if (!modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) return;
-    const zscene::LayerList l = c.Ascending();
-    zscene::LayerValues values;
-    c.Values(l.ids[p], values);
-    if (r == d.Rows() - 1) {
-        PrimitiveValues primitive;
-        modDataBase::GetPrimitiveSource(*c.scene, c.mesh.Get(), primitive.latitude,
-                                        primitive.longitude, primitive.r);
-        values.DataSingles = {static_cast<float>(primitive.latitude),
-                              static_cast<float>(primitive.longitude),
-                              static_cast<float>(primitive.r)};
-    }
-    for (const auto& q : parameters) {
-        if (q.DataSinglesEntry < 0 ||
-            q.DataSinglesEntry >= static_cast<int32_t>(values.DataSingles.size()))
-            continue;
-        win::SaveSetting("Zintra", l.sources[p], q.Title,
-                         vb::CStr(values.DataSingles[q.DataSinglesEntry]));
-    }
+    });
 }
 
 void ObjectLayers::ReapplyLayerParameter(float value, int32_t index) {
     Context c;
     if (!Current(c)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int32_t l = c.Active();
-    if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
-        const zscene::LayerList layers = c.Ascending();
-        zscene::LayerValues values;
-        if (l >= 0 && l < static_cast<int32_t>(layers.ids.size()) &&
-            modDataBase::ConfirmDestructiveChange(*c.scene, layers.sources[l], c.meshID, l) &&
-            c.Values(layers.ids[l], values)) {
-            const auto parameters = Parameters(layers.sources[l], values.SelectionType);
-            if (index >= 0 && index < static_cast<int32_t>(parameters.size()))
-                SetEntry(values.DataSingles, parameters[index].DataSinglesEntry, value);
-            if (ReapplyLayer(c, l, l - 1, values, false)) program_.ClearNewFaceMarkers(c.mesh);
-            program_.RefreshBoundingBox(false);
-            if (c.mode == 1) panel_.ReloadTimelineKeyFrames();
-            program_.RenderViews(true);
+    Command([&] {
+        const int32_t l = c.Active();
+        if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
+            const zscene::LayerList layers = c.Ascending();
+            zscene::LayerValues values;
+            if (l >= 0 && l < static_cast<int32_t>(layers.ids.size()) &&
+                modDataBase::ConfirmDestructiveChange(*c.scene, layers.sources[l], c.meshID, l) &&
+                c.Values(layers.ids[l], values)) {
+                const auto parameters = Parameters(layers.sources[l], values.SelectionType);
+                if (index >= 0 && index < static_cast<int32_t>(parameters.size()))
+                    SetEntry(values.DataSingles, parameters[index].DataSinglesEntry, value);
+                if (ReapplyLayer(c, l, l - 1, values, false)) program_.ClearNewFaceMarkers(c.mesh);
+                program_.RefreshBoundingBox(false);
+                if (c.mode == 1) panel_.ReloadTimelineKeyFrames();
+                program_.RenderViews(true);
+            }
         }
-    }
-    program_.ApplyDisplayMode(true);
+        program_.ApplyDisplayMode(true);
+    });
     QApplication::restoreOverrideCursor();
 }
 
 bool ObjectLayers::RegeneratePrimitiveSource(float value, int32_t position, float& restored) {
+    bool rebuilt = false;
     Context c;
     if (!Current(c)) return false;
-    bool rebuilt = false;
-    if (auto row = MeshRow(*c.scene, c.meshID)) {
-        const int32_t kind = LongOr(row->Collect("Source"), 14);
-        PrimitiveValues stored = StoredPrimitive(*row, {});
-        // Both questions are asked, the second also after a No.
-        const bool reapply = modDataBase::ConfirmReapply(*c.scene, c.meshID, 0);
-        const bool destructive =
-            modDataBase::ConfirmDestructiveChange(*c.scene, "Source", c.meshID, 0);
-        if (reapply && destructive && std::isfinite(value) && std::abs(value) < 2147483647.0f) {
-            PrimitiveValues next = stored;
-            next.At(position) = vb::CLng(value);
-            rebuilt = true;
-            modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind, next.latitude,
-                                                next.longitude, next.r);
-        } else {
-            restored = static_cast<float>(stored.At(position));
+    Command([&] {
+        if (auto row = MeshRow(*c.scene, c.meshID)) {
+            const int32_t kind = LongOr(row->Collect("Source"), 14);
+            PrimitiveValues stored = StoredPrimitive(*row, {});
+            // Both questions are asked, the second also after a No.
+            const bool reapply = modDataBase::ConfirmReapply(*c.scene, c.meshID, 0);
+            const bool destructive =
+                modDataBase::ConfirmDestructiveChange(*c.scene, "Source", c.meshID, 0);
+            if (reapply && destructive && std::isfinite(value) && std::abs(value) < 2147483647.0f) {
+                PrimitiveValues next = stored;
+                next.At(position) = vb::CLng(value);
+                rebuilt = true;
+                modDataBase::RebuildPrimitiveSource(*c.scene, c.run, *c.mesh, *row, kind,
+                                                    next.latitude, next.longitude, next.r);
+            } else {
+                restored = static_cast<float>(stored.At(position));
+            }
+            row->Close();
         }
-        row->Close();
-    }
-    ZintraSG::ZGXSelection& selection = program_.ActiveSelection();
-    modGenerallyUseful::ClearSelection(selection);
-    program_.SetViewsSelection(selection, c.mesh, c.group);
-    program_.ApplyDisplayMode(true);
+        ZintraSG::ZGXSelection& selection = program_.ActiveSelection();
+        modGenerallyUseful::ClearSelection(selection);
+        program_.SetViewsSelection(selection, c.mesh, c.group);
+        program_.ApplyDisplayMode(true);
+    });
     return rebuilt;
 }
 

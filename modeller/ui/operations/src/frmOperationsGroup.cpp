@@ -3,6 +3,8 @@
 #include "zoperations/GroupOperation.h"
 #include "zoperations/frmOperations.h"
 
+#include "ObjectLayersInternal.h"
+
 #include <GeometryTrap.h>
 #include <ResultArrays.h>
 #include <ZintraFace2.h>
@@ -198,47 +200,51 @@ bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const Group
 
 void frmOperations::ApplyOperationToGroup(int16_t index, MaterialData& data, int32_t undoID,
                                           int32_t alternateMode) {
-    zscene::clsSceneDataBase* scene = host_.Scene();
-    const ObjectRef branch = host_.ActiveMeshBuilder();
-    const GroupRef group = host_.ActiveFrame();
-    if (scene && branch && group) {
-        const zoperations::ZGXBox before = zoperations::BranchBox(*branch, *group);
-        ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
-        const std::vector<float> coordinates(std::begin(selection.CoordinateData),
-                                             std::end(selection.CoordinateData));
-        if (ApplyOperationToSelection(index, branch, group, data, undoID, false, false,
-                                      selection.CoordinateMode, coordinates))
-            zoperations::SplitGroupResult(host_, branch, group, before, alternateMode, undoID,
-                                          data);
-    }
-    modGenerallyUseful::ClearSelection(host_.ActiveSelection());
-    host_.ReleaseSelection(true, false);
-    host_.RenderViews(true);
-    host_.ApplyDisplayMode(true);
+    zoperations::Command([&] {
+        zscene::clsSceneDataBase* scene = host_.Scene();
+        const ObjectRef branch = host_.ActiveMeshBuilder();
+        const GroupRef group = host_.ActiveFrame();
+        if (scene && branch && group) {
+            const zoperations::ZGXBox before = zoperations::BranchBox(*branch, *group);
+            ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
+            const std::vector<float> coordinates(std::begin(selection.CoordinateData),
+                                                 std::end(selection.CoordinateData));
+            if (ApplyOperationToSelection(index, branch, group, data, undoID, false, false,
+                                          selection.CoordinateMode, coordinates))
+                zoperations::SplitGroupResult(host_, branch, group, before, alternateMode, undoID,
+                                              data);
+        }
+        modGenerallyUseful::ClearSelection(host_.ActiveSelection());
+        host_.ReleaseSelection(true, false);
+        host_.RenderViews(true);
+        host_.ApplyDisplayMode(true);
+    });
 }
 
 void frmOperations::ApplyOperationToGroupObjects(int16_t index, MaterialData& data, int32_t undoID,
                                                  int32_t alternateMode) {
-    zscene::clsSceneDataBase* scene = host_.Scene();
-    const GroupRef active = host_.ActiveFrame();
-    if (scene && active) {
-        for (int32_t key :
-             zoperations::GroupWalk(*scene, active->GetAppData(), alternateMode == 2)) {
-            auto group = scene->colFrames().Item(std::to_string(key))->rmfFrame;
-            for (int32_t id : scene->RowIdsOfGroup("Mesh", key / 100)) {
-                // Each object from the second on sees the selection the one
-                // before left (cleared once an object changed).
-                ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
-                const std::vector<float> coordinates(std::begin(selection.CoordinateData),
-                                                     std::end(selection.CoordinateData));
-                ApplyOperationToSelection(index, scene->MeshBuilder(std::to_string(id * 100 + 11)),
-                                          group, data, undoID, false, true,
-                                          selection.CoordinateMode, coordinates);
+    zoperations::Command([&] {
+        zscene::clsSceneDataBase* scene = host_.Scene();
+        const GroupRef active = host_.ActiveFrame();
+        if (scene && active) {
+            for (int32_t key :
+                 zoperations::GroupWalk(*scene, active->GetAppData(), alternateMode == 2)) {
+                auto group = scene->colFrames().Item(std::to_string(key))->rmfFrame;
+                for (int32_t id : scene->RowIdsOfGroup("Mesh", key / 100)) {
+                    // Each object from the second on sees the selection the one
+                    // before left (cleared once an object changed).
+                    ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
+                    const std::vector<float> coordinates(std::begin(selection.CoordinateData),
+                                                         std::end(selection.CoordinateData));
+                    ApplyOperationToSelection(
+                        index, scene->MeshBuilder(std::to_string(id * 100 + 11)), group, data,
+                        undoID, false, true, selection.CoordinateMode, coordinates);
+                }
             }
         }
-    }
-    host_.ReleaseSelection(true, false);
-    host_.RenderViews(true);
+        host_.ReleaseSelection(true, false);
+        host_.RenderViews(true);
+    });
 }
 
 int32_t frmOperations::CountGroupMeshes() {
