@@ -41,7 +41,7 @@ struct TestProgram : zoperations::OperationsHost {
     ObjectRef mesh;
     GroupRef group;
     int32_t mode = 0;
-    std::vector<int32_t> undo;
+    std::vector<int32_t> undo, undoIDs;
     int32_t selects = 0, stacksCleared = 0;
     zscene::HierarchyTree* tree = nullptr;
     zscene::clsSceneDataBase* Scene() override { return scene; }
@@ -49,9 +49,10 @@ struct TestProgram : zoperations::OperationsHost {
     ObjectRef ActiveMeshBuilder() override { return mesh; }
     GroupRef ActiveFrame() override { return group; }
     int32_t CurrentMode() override { return mode; }
-    void PushUndoEntry(int32_t action, const ObjectRef&, const GroupRef&, int32_t, int32_t,
+    void PushUndoEntry(int32_t action, const ObjectRef&, const GroupRef&, int32_t undoID, int32_t,
                        bool) override {
         undo.push_back(action);
+        undoIDs.push_back(undoID);
     }
     void SelectObject(const GroupRef&, const ObjectRef&) override { ++selects; }
     void ClearUndoStacks() override { ++stacksCleared; }
@@ -368,6 +369,7 @@ TEST_F(GroupRunTest, AScaledBranchMovesTheGroupsBelowAndEveryObjectGetsASysGroup
     EXPECT_EQ(TopSource(1), "SysGroup");
     EXPECT_EQ(TopSource(2), "SysGroup");
     EXPECT_EQ(program.undo, (std::vector<int32_t>{4, 4}));  // one per group
+    EXPECT_EQ(program.undoIDs, (std::vector<int32_t>{77, 77}));
 }
 
 TEST_F(GroupRunTest, AResultOfTheWrongSizeChangesNothing) {
