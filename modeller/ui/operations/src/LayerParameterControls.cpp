@@ -218,6 +218,9 @@ void LayerParameterControls::Unload(int32_t i) {
 }
 
 void LayerParameterControls::Reset() {
+    // Hiding a focused number box would commit it in the middle of a refresh.
+    for (Row& r : rows_)
+        if (r.txt) r.txt->setEnabled(false);
     frame_->setVisible(false);
     frame_->resize(frame_->width(), Px(90));
     frameHeight_ = 90;

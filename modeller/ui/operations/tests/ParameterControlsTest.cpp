@@ -149,6 +149,14 @@ TEST(ParameterControls, NumberEntryCommitsCorrectedValues) {
     p.controls->sldParameter(1)->setValue(41);
     ASSERT_EQ(p.target.reapplied.size(), 4u);
     EXPECT_EQ(p.target.reapplied[3], (std::pair<float, int>{41, 1}));
+    // A refresh while a number box has the focus commits nothing.
+    p.frame.show();
+    t->setEnabled(true);
+    t->setFocus();
+    QApplication::processEvents();
+    p.controls->Reset();
+    QApplication::processEvents();
+    EXPECT_EQ(p.target.reapplied.size(), 4u);
 }
 
 TEST(ParameterControls, ADeclinedPrimitiveChangePutsTheStoredValueBack) {
