@@ -110,6 +110,7 @@ void BitAllocPlanner::run() {
 void BitAllocPlanner::plan_once() {
     char errbuf[VIREO_ERRTEXT_MAX];
     plan_rates rates;
+    int planned = 0;
     // Leaves the plan uncommitted when an edit, a newer request or the end came.
     auto superseded = [this] {
         return quit_ || editing_ || std::atomic_ref<int>(abort_).load() != 0;
@@ -131,13 +132,19 @@ void BitAllocPlanner::plan_once() {
         if (before_plan) before_plan(rates);
         {
             std::shared_lock<std::shared_mutex> r(records_);
-            vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0,
-                           rates.maximum * 400.0, rates.bias, &abort_);
+            planned = vinfo_plan_vbr(errbuf, rates.average * 400.0, rates.minimum * 400.0,
+                                     rates.maximum * 400.0, rates.bias, &abort_);
         }
         std::lock_guard<std::mutex> g(lock_);
         if (requested_ && !quit_ && !editing_) continue;
         if (superseded()) return;
         break;
+    }
+    if (planned < 0) {
+        // A refused plan leaves the committed one in place; its reason replaces "Clean".
+        std::lock_guard<std::mutex> sending(send_lock_);
+        emit status(QString::fromUtf8(errbuf));
+        return;
     }
     {
         // Checked again with the records held: an edit between the plan and

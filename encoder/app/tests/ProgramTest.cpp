@@ -380,7 +380,9 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
     vireo_params_default(params.get());
     char text[VIREO_ERRTEXT_MAX] = "";
     int created = 0;
-    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 0), 0) << text;
+    // Opened as the Advanced VBR dialog opens it: parameters set, records checked.
+    ASSERT_EQ(vireo_set_params(text, params.get()), 0) << text;
+    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 1), 0) << text;
     ASSERT_EQ(vinfo_record_count(), 100);
     std::atomic<int> commits{0}, plans{0};
     plan_rates last{};
@@ -411,6 +413,46 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
     EXPECT_EQ(commits.load(), 1);
     EXPECT_EQ(last.average, 10000);
     EXPECT_EQ(plans.load(), 2);
+    vinfo_close(text);
+}
+
+TEST_F(Program, ARefusedPlanReportsItsReasonAndCommitsNothing) {
+    ASSERT_FALSE(test::make_avi(box, "v.avi", 352, 288, "25", 4, 0).empty());
+    set_template(1, "VAF", {{"Audio out", 0}});
+    std::string out, err;
+    ASSERT_EQ(vireosp("-tVAF v.avi -batch", &out, &err), 0) << out << err;
+    auto params = std::make_unique<vireo_params>();
+    vireo_params_default(params.get());
+    char text[VIREO_ERRTEXT_MAX] = "";
+    int created = 0;
+    // Opened as the Advanced VBR dialog opens it: parameters set, records checked.
+    ASSERT_EQ(vireo_set_params(text, params.get()), 0) << text;
+    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 1), 0) << text;
+    std::atomic<int> commits{0};
+    std::mutex seen;
+    QStringList statuses;
+    {
+        BitAllocPlanner planner;
+        QObject::connect(
+            &planner, &BitAllocPlanner::committed, &planner,
+            [&](const stream_info&, const plan_rates&) { ++commits; }, Qt::DirectConnection);
+        QObject::connect(
+            &planner, &BitAllocPlanner::status, &planner,
+            [&](const QString& t) {
+                std::lock_guard<std::mutex> g(seen);
+                statuses << t;
+            },
+            Qt::DirectConnection);
+        planner.start();
+        // A minimum above the maximum is refused by the planner library.
+        planner.request({10000, 30000, 20000, 30, 3});
+        while (planner.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        planner.stop();
+    }
+    EXPECT_EQ(commits.load(), 0);
+    ASSERT_EQ(statuses.size(), 2) << statuses.join("|").toStdString();
+    EXPECT_EQ(statuses[0], "Planning..");
+    EXPECT_TRUE(statuses[1].contains("not allowed")) << statuses[1].toStdString();
     vinfo_close(text);
 }
 
