@@ -12,7 +12,7 @@ target_sources(zmodellerui PRIVATE
 target_include_directories(zmodellerui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 
 zintra_add_test(NAME modes_scene_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ModesFixture.h
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/SceneFixture.h
           ${CMAKE_CURRENT_LIST_DIR}/tests/HierarchyCommandsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/EnablingTest.cpp
   LIBS zmodellerui ztreditport zdocument zdao_testsupport zcom_testsupport SQLite::SQLite3)

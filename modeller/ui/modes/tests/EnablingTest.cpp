@@ -1,4 +1,4 @@
-#include "ModesFixture.h"
+#include "SceneFixture.h"
 
 #include <zmodes/ModeHooks.h>
 #include <zmodes/OperationPalette.h>
@@ -32,10 +32,10 @@ public:
 
 // Object 1 is deformed by bone 1 and was by bone 2; object 3 was by bone 3
 // and is by bone 4; object 2 has no bones.
-class EnablingTest : public ModesTest {
+class EnablingTest : public SceneModesTest {
 protected:
     void SetUp() override {
-        ModesTest::SetUp();
+        SceneModesTest::SetUp();
         StartScene({{7, 1}}, {{1, 7}, {2, 7}, {3, 7}},
                    {{1, 7, 0, 1, 1}, {2, 7, 0, 1, 1}, {3, 7, 0, 1, 3}, {4, 7, 0, 1, 3}});
         Bone(2)->SetlngMeshID(0);
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         W().OperationPalette = nullptr;
         W().OperationPlugins = nullptr;
-        ModesTest::TearDown();
+        SceneModesTest::TearDown();
     }
     void Activate(int32_t object) {
         W().Selection().SetActiveFrame(Group(7));

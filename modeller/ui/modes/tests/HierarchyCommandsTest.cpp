@@ -1,4 +1,4 @@
-#include "ModesFixture.h"
+#include "SceneFixture.h"
 
 #include <zshell/ApplicationSettings.h>
 
@@ -12,10 +12,10 @@ using ZintraSG::ZGXVector;
 // Group 7 under the root at x 1 holds objects 1 and 2 and bone 1; its
 // children 8 (x 5, object 3, bone 2) and 9 (object 4); 10 under 8 is an
 // empty leaf.
-class HierarchyTest : public ModesTest {
+class HierarchyTest : public SceneModesTest {
 protected:
     void SetUp() override {
-        ModesTest::SetUp();
+        SceneModesTest::SetUp();
         StartScene({{7, 1, 1}, {8, 7, 5}, {9, 7, 0}, {10, 8, 0}}, {{1, 7}, {2, 7}, {3, 8}, {4, 9}},
                    {{1, 7}, {2, 8}});
         for (int32_t id = 1; id <= 4; ++id)

@@ -1,109 +1,35 @@
-// The modes tests' fixture: the real main window offscreen on a scene
-// document of nested groups, objects and bones written for the test, and a
-// recorder in place of the application error handler.
+// The modes tests' fixture: the real main window, offscreen, on a scene
+// document with a few objects, and the records of its objects by Mesh ID.
 #pragma once
 
 #include "../../documents/tests/DocumentFixture.h"
 
+#include <ZintraEditport/Editport.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
 
-#include <vector>
+#include <string>
 
 namespace modestest {
 
-struct GroupRow {
-    int32_t id, parent;
-    float x = 0;
-};
-struct ObjectRow {
-    int32_t id, frame;
-};
-struct BoneRow {
-    int32_t id, frame;
-    int32_t type = 0;
-    float size = 1;
-    int32_t skin = 0;  // 0: none
-};
+using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 
 class ModesTest : public doctest::DocumentTest {
 protected:
-    void SetUp() override {
-        DocumentTest::SetUp();
-        zutil::SetApplicationErrorHandler(
-            [this](const com::Error& e, const std::string&, bool, bool) {
-                errors.push_back(e.Number());
-                return answer;
-            });
-    }
-    void TearDown() override {
-        zutil::SetApplicationErrorHandler({});
-        DocumentTest::TearDown();
-    }
-
-    // Writes the document and starts the program on it.
-    void StartScene(const std::vector<GroupRow>& groups, const std::vector<ObjectRow>& objects,
-                    const std::vector<BoneRow>& bones) {
-        const std::string path = dir.file("Modes.ZTR");
-        modDocumentCreation::CreateDocumentDatabase(path, 0);
-        auto db = dao::DBEngine::OpenDatabase(path);
-        for (const GroupRow& g : groups)
-            db->Execute(
-                "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
-                "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, "
-                "OrientationUpY, OrientationUpZ, RotationOrientationX, RotationOrientationY, "
-                "RotationOrientationZ, RotationTheta, AnimationStyle) "
-                "VALUES (?, ?, ?, ?, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, 0, 1)",
-                {dao::Value(g.id), dao::Value("Group " + std::to_string(g.id)),
-                 dao::Value(g.parent), dao::Value(g.x)});
-        for (const ObjectRow& o : objects)
-            db->Execute("INSERT INTO Mesh (ID, Name, FrameID, ShowShadow) VALUES (?, ?, ?, 1)",
-                        {dao::Value(o.id), dao::Value("Object " + std::to_string(o.id)),
-                         dao::Value(o.frame)});
-        for (const BoneRow& b : bones)
-            db->Execute(
-                "INSERT INTO Skeletal (ID, Name, FrameID, Type, Size, Range, RangeEnd, Extent, "
-                "RelaxedPositionX, RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, "
-                "RelaxedOrientationDirY, RelaxedOrientationDirZ, RelaxedOrientationUpX, "
-                "RelaxedOrientationUpY, RelaxedOrientationUpZ, MeshID) "
-                "VALUES (?, 'Bone', ?, ?, ?, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, ?)",
-                {dao::Value(b.id), dao::Value(b.frame), dao::Value(b.type), dao::Value(b.size),
-                 b.skin ? dao::Value(b.skin) : dao::Value()});
-        db->Close();
-        ASSERT_TRUE(Start(path));
-        ASSERT_NE(W().Scene(), nullptr);
-    }
-
+    // Starts the program on a scene of `objects` groups with one object each
+    // (Mesh IDs 1 to objects).
+    void StartOn(int objects) { ASSERT_TRUE(Start(MakeScene("modes.ztr", objects))); }
     zscene::clsSceneDataBase& S() { return *W().Scene(); }
-    com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
-        return S().colFrames().Item(zscene::KeyOf(id * 100 + 10))->rmfFrame;
+    com::Ref<zscene::clsMeshBuilder> Record(int32_t meshID) {
+        return S().colMeshBuilders().Item(std::to_string(meshID * 100 + 11));
     }
-    com::Ref<zscene::clsMeshBuilder> Object(int32_t id) {
-        return S().colMeshBuilders().Item(zscene::KeyOf(id * 100 + 11));
+    ObjectRef Mesh(int32_t meshID) { return Record(meshID)->rmmbMeshBuilder; }
+    // A bare mesh carrying the application data.
+    static ObjectRef Tagged(int32_t appData) {
+        ObjectRef mesh = modMain::csSceneGraph()->CreateObject();
+        mesh->SetAppData(appData);
+        return mesh;
     }
-    com::Ref<zscene::clsSkeletal> Bone(int32_t id) {
-        return S().colSkeletal().Item(zscene::KeyOf(id * 100 + 16));
-    }
-    bool HasGroup(int32_t id) { return S().colFrames().Contains(zscene::KeyOf(id * 100 + 10)); }
-    // One triangle of the given points into the object's display mesh.
-    void GivePoints(int32_t id, const std::vector<ZintraSG::ZGXVector>& points) {
-        com::Ref<ZintraSG::ZintraFaceArray> faces;
-        std::vector<int32_t> data{static_cast<int32_t>(points.size())};
-        for (int32_t i = 0; i < static_cast<int32_t>(points.size()); ++i) data.push_back(i);
-        data.push_back(0);
-        Object(id)->rmmbMeshBuilder->AddFaces(static_cast<int32_t>(points.size()), points, 0, {},
-                                              data, faces);
-    }
-    static std::vector<ZintraSG::ZGXVector> Points(ZintraSG::ZintraObject2& mesh) {
-        std::vector<ZintraSG::ZGXVector> points;
-        int32_t count = mesh.GetPointCount();
-        if (count > 0) mesh.GetPoints(0, count, points);
-        return points;
-    }
-
-    std::vector<int32_t> errors;
-    int32_t answer = zutil::ZGXExitSub;
 };
 
 }  // namespace modestest

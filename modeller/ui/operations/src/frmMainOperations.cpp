@@ -31,10 +31,7 @@ public:
     zscene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
     ObjectRef ActiveMeshBuilder() override { return owner_.ActiveMeshBuilder(); }
     GroupRef ActiveFrame() override { return owner_.ActiveFrame(); }
-    ZintraSG::ZGXSelection& ActiveSelection() override {
-        return owner_.viewMulti_ ? Views().udtActiveSelection()
-                                 : zoperations::OperationsHost::ActiveSelection();
-    }
+    ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
     int32_t CurrentMode() override { return owner_.lngMode; }
     float CurrentTime() override { return owner_.AnimationTime(); }
     int32_t AlternateSelectionMode() override { return owner_.lngAlternateSelectionMode; }
@@ -64,7 +61,7 @@ public:
         owner_.SelectObject(group, mesh);
     }
     void ReleaseSelection(bool clear, bool disable) override {
-        if (owner_.viewMulti_) Views().ReleaseSelection(clear, disable);
+        owner_.ReleaseSelection(clear, disable);
     }
     void SetViewsSelection(ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
                            const GroupRef& group) override {
@@ -81,8 +78,9 @@ public:
     void RefreshBoundingBox(bool) override {
         if (owner_.viewMulti_) Views().RefreshBoundingBox();
     }
-    void EnableComponentCommands(bool enable) override {
-        if (owner_.viewMulti_) Views().EnableComponentCommands(enable);
+    void EnableComponentCommands(bool enable) override { owner_.EnableComponentCommands(enable); }
+    void EnableOperationButtons(bool objectActive) override {
+        owner_.EnableOperationButtons(objectActive);
     }
     void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override {
         owner_.ApplyItemVisibility(mesh, highlighted);
@@ -107,7 +105,9 @@ private:
 
 QWidget* frmMain::NewOperationsPanel(QWidget* client) {
     operationsShell_ = std::make_shared<OperationsShell>(*this);
-    return new ::frmOperations(*operationsShell_, client);
+    auto* panel = new ::frmOperations(*operationsShell_, client);
+    OperationPalette = &panel->Palette();
+    return panel;
 }
 
 ::frmOperations* frmMain::OperationsPanel() const {

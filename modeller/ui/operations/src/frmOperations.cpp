@@ -60,7 +60,11 @@ frmOperations::~frmOperations() = default;
 void frmOperations::Place(QWidget* widget, const TwipRect& rect) {
     twips_[widget] = rect;
     const auto px = platformui::FlexGrid::ToPixels;
-    widget->setGeometry(px(rect.Left), px(rect.Top), px(rect.Width), px(rect.Height));
+    // The main window places the panel itself; the panel only sizes itself.
+    if (widget == this)
+        resize(px(rect.Width), px(rect.Height));
+    else
+        widget->setGeometry(px(rect.Left), px(rect.Top), px(rect.Width), px(rect.Height));
 }
 
 void frmOperations::SetTop(QWidget* widget, int32_t top) {
@@ -250,6 +254,26 @@ void frmOperations::cmdOperation_MouseDown(int16_t index, int32_t button) {
         else
             host_.Operations().ShowOptions(name, host_.CurrentMode());
     });
+}
+
+int32_t frmOperations::PaletteFace::ButtonCount() {
+    return int32_t(panel_.cmdOperation.size());
+}
+
+std::string frmOperations::PaletteFace::ButtonTag(int32_t index) {
+    return panel_.PaletteTags().at(size_t(index));
+}
+
+void frmOperations::PaletteFace::SetButtonEnabled(int32_t index, bool enabled) {
+    panel_.cmdOperation.at(size_t(index))->setEnabled(enabled);
+}
+
+void frmOperations::PaletteFace::LoadObjectLayers(int32_t row, bool show) {
+    panel_.LoadObjectLayers(row, show);
+}
+
+void frmOperations::PaletteFace::SizeLayerColumns() {
+    panel_.SizeLayerColumns();
 }
 
 bool frmOperations::eventFilter(QObject* watched, QEvent* event) {

@@ -52,6 +52,11 @@ public:
             if (tool->isChecked()) return tool->data().toString().toStdString();
         return "Select";
     }
+    int16_t intActiveView() override { return owner_.intActiveView(); }
+    ZintraSG::ZGXSelection& udtActiveSelection() override { return owner_.udtActiveSelection; }
+    void ReleaseSelection(bool clearSelection, bool disableCommands) override {
+        owner_.ReleaseSelection(clearSelection, disableCommands);
+    }
     int32_t lngAlternateSelectionMode() override { return owner_.lngAlternateSelectionMode; }
     void SetlngAlternateSelectionMode(int32_t mode) override {
         owner_.lngAlternateSelectionMode = mode;

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <utility>
 
 namespace zutil {
 
@@ -73,9 +72,8 @@ void TrappedEvent(const std::string& caption, F&& step) {
     }
 }
 
-// A form procedure trapped one statement at a time: a failing statement is
-// reported as TrappedEvent reports it and ends the procedure (every later
-// call answers false at once); what the earlier statements did stays done.
+// A window procedure trapped statement by statement: each one as
+// TrappedEvent; once one has failed, the later ones do not run.
 class EventSteps {
 public:
     explicit EventSteps(std::string caption) : caption_(std::move(caption)) {}

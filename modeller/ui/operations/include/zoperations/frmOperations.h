@@ -9,6 +9,7 @@
 #include "zoperations/OperationsHost.h"
 
 #include <ZintraTexture2.h>
+#include <zmodes/OperationPalette.h>
 
 #include <QWidget>
 
@@ -79,6 +80,8 @@ public:
     ~frmOperations() override;
 
     zoperations::OperationsHost& Host() { return host_; }
+    // The palette and grid as the main window's enabling drives them.
+    zmodes::OperationPalette& Palette() { return palette_; }
 
     // ---- window events ----
     // Builds the palette, restores the saved state and lays the panel out.
@@ -203,7 +206,21 @@ private:
     std::shared_ptr<LayersShell> layersShell_;  // shared: destroyed where incomplete
     std::shared_ptr<zoperations::ObjectLayers> layers_;
 
+    class PaletteFace : public zmodes::OperationPalette {
+    public:
+        explicit PaletteFace(frmOperations& panel) : panel_(panel) {}
+        int32_t ButtonCount() override;
+        std::string ButtonTag(int32_t index) override;
+        void SetButtonEnabled(int32_t index, bool enabled) override;
+        void LoadObjectLayers(int32_t row, bool show) override;
+        void SizeLayerColumns() override;
+
+    private:
+        frmOperations& panel_;
+    };
+
     zoperations::OperationsHost& host_;
+    PaletteFace palette_{*this};
     std::unordered_map<const QWidget*, zoperations::TwipRect> twips_;
     int32_t objectOperationsPanel_ = 0;
     int32_t objectLayersPanel_ = 0;

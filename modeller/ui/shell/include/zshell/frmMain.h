@@ -98,7 +98,7 @@ public:
     int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
 
     // Program-wide modes the side effects read (owned by the modes code).
-    int32_t lngMode = 0;                    // 0 modelling, 1 animating
+    int32_t lngMode = 0;                    // lngProgramMode: 0 modelling, 1 animating
     int32_t lngAlternateSelectionMode = 0;  // 0 none, 1 item, 2 hierarchy
     std::string strCurrentEditTool;
     int32_t lngHighlightMode = 0;
@@ -246,6 +246,21 @@ public:
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
+
+    // ---- the active selection (modeller/ui/modes) ----
+    // The program's one selection, shared by every view and command.
+    ZintraSG::ZGXSelection udtActiveSelection;
+    // The view of the last handled active-state change, and the one being
+    // handled (the latter set first, the former last).
+    int16_t intActiveView() const;
+    int32_t lngStateChangeView() const;
+    // The active view drops its item and hover highlight; clearSelection
+    // empties the selection in every view, disableCommands disables the
+    // component commands.
+    void ReleaseSelection(bool clearSelection, bool disableCommands) override;
+    // Keeps a copy of a view's selection record.
+    void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
 
     // ---- documents, File menu, undo (modeller/ui/documents) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
