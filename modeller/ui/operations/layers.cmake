@@ -23,13 +23,5 @@ zintra_add_test(NAME operations_layers_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/LayerRulesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/ParameterControlsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/ObjectLayersTest.cpp
-          # The layer store's own fixture and test plug-ins.
-          ${PROJECT_SOURCE_DIR}/modeller/core/scene/tests/LayerFixture.cpp
-  LIBS zmodellerui zutil zscene zoperation zscene_testsupport Qt6::Test)
-target_include_directories(operations_layers_tests PRIVATE
-  ${PROJECT_SOURCE_DIR}/modeller/core/scene/tests)
-target_compile_definitions(operations_layers_tests PRIVATE
-  ZSCENE_TEST_OPERATIONS="${CMAKE_BINARY_DIR}/tests/scene/LayerOperations")
-foreach(plugin Move Params Probe HalfDone)
-  add_dependencies(operations_layers_tests scene_layer_op_${plugin})
-endforeach()
+  # The layer store's fixture and test plug-ins.
+  LIBS zmodellerui zutil zscene zscene_layertestsupport Qt6::Test)
