@@ -18,9 +18,11 @@
 #include <zutil/modProgress.h>
 
 #include <QApplication>
+
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -370,6 +372,27 @@ TEST_F(GroupRunTest, AScaledBranchMovesTheGroupsBelowAndEveryObjectGetsASysGroup
     EXPECT_EQ(TopSource(2), "SysGroup");
     EXPECT_EQ(program.undo, (std::vector<int32_t>{4, 4}));  // one per group
     EXPECT_EQ(program.undoIDs, (std::vector<int32_t>{77, 77}));
+}
+
+TEST_F(GroupRunTest, APaletteOperationRunsOnceOnTheBranchAndEachObjectTakesItsSlice) {
+    form->Form_Load();
+    const auto tags = form->PaletteTags();
+    const auto move = std::find_if(tags.begin(), tags.end(),
+                                   [](const std::string& t) { return t.substr(1) == "Move"; });
+    ASSERT_NE(move, tags.end());
+    auto branch = Branch({510, 610});
+    top->AddObject(branch);
+    program.mesh = branch;
+    zoperations::MaterialData data;
+    form->ApplyOperationToGroup(static_cast<int16_t>(move - tags.begin()), data, 78, 2);
+    EXPECT_FLOAT_EQ(FirstX(*meshes[0]), 0.5f);  // moved by 1 as one body
+    EXPECT_FLOAT_EQ(FirstX(*meshes[1]), 0.5f);
+    ZintraSG::ZGXVector origin;
+    child->GetPosition(scene->rmfScene(), origin);
+    EXPECT_FLOAT_EQ(origin.x, 4);  // the extents did not change
+    EXPECT_EQ(TopSource(1), "SysGroup");
+    EXPECT_EQ(TopSource(2), "SysGroup");
+    EXPECT_EQ(form->CountGroupMeshes(), 1);  // no alternate selection: the item's group alone
 }
 
 TEST_F(GroupRunTest, AResultOfTheWrongSizeChangesNothing) {
