@@ -1,5 +1,6 @@
 // The main window's undo stack, its Undo and Redo commands, and the
 // clipboard host that the undo engines and the clipboard work through.
+#include "zdocuments/SceneMeshes.h"
 #include "zdocuments/UndoStack.h"
 #include "zdocuments/modMainDocument.h"
 #include "zshell/ApplicationSettings.h"
@@ -75,6 +76,9 @@ public:
     bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
     std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
     void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
+    void RebuildAllMeshVisuals(bool fullRebuild) override {
+        modMain::RebuildAllMeshVisuals(fullRebuild);
+    }
 
 private:
     frmMain& w_;

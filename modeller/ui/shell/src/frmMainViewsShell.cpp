@@ -1,6 +1,7 @@
 // The main window's side of the edit views window: its command buttons and
 // menu items, status fields, edit tool and display toggles, and the scene
 // host's selection and camera requests handed on to the views.
+#include "zdocuments/ComponentDrop.h"
 #include "zshell/ApplicationSettings.h"
 #include "zshell/frmMain.h"
 #include "zshell/modMain.h"
@@ -70,6 +71,10 @@ public:
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
     // Stand-in for the Animate box until the modes code owns the switch.
     void SwitchToModellingMode() override { owner_.lngMode = 0; }
+    void AddDroppedComponent(QObject* source, GroupRef& group, ObjectRef& under,
+                             const ZintraSG::ZGXVector& at) override {
+        zdocuments::AddDroppedComponent(owner_, source, group, under, at.x, at.Y, at.Z);
+    }
     ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
     zscene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
     std::array<int32_t, 3> AxisConstraints() override {
