@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QCheckBox>
 
+#include <memory>
+
 namespace modestest {
 namespace {
 
@@ -40,7 +42,10 @@ protected:
                    {{1, 7, 0, 1, 1}, {2, 7, 0, 1, 1}, {3, 7, 0, 1, 3}, {4, 7, 0, 1, 3}});
         Bone(2)->SetlngMeshID(0);
         Bone(3)->SetlngMeshID(0);
-        W().OperationPlugins = &plugins;
+        // Loaded after the program's own plug-ins (its start-up builds the
+        // palette): a name that both folders hold is the tests' from here on.
+        plugins = std::make_unique<zscene::OperationHost>(MODES_TEST_OPERATIONS);
+        W().OperationPlugins = plugins.get();
         W().OperationPalette = &palette;
         W().SetHooks(hooks);
         palette.tags = {"4Swirl", "4Crease", "4Facets", "4Objects", "4Ghost"};
@@ -63,7 +68,7 @@ protected:
         return all;
     }
 
-    zscene::OperationHost plugins{MODES_TEST_OPERATIONS};
+    std::unique_ptr<zscene::OperationHost> plugins;
     FakePalette palette;
     std::shared_ptr<RecordingHooks> hooks = std::make_shared<RecordingHooks>();
 };
