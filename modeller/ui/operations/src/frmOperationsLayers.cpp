@@ -4,8 +4,17 @@
 
 #include "zoperations/ObjectLayers.h"
 
+#include <zdocuments/Compaction.h>
+
 #include <QGroupBox>
 #include <QToolButton>
+
+namespace {
+
+// The section whose compaction the File menu's Optimize and Compact All use.
+const zoperations::ObjectLayers* compactionOwner = nullptr;
+
+}  // namespace
 
 // The panel's side of the layer section: its layout, and the neighbours the
 // program host does not cover (none of them exists yet: the material editor
@@ -13,6 +22,13 @@
 class frmOperations::LayersShell : public zoperations::LayersPanelHost {
 public:
     explicit LayersShell(frmOperations& form) : form_(form) {}
+    ~LayersShell() override {
+        if (compactionOwner && compactionOwner == installed) {
+            zdocuments::MeshBuilderCompaction() = {};
+            compactionOwner = nullptr;
+        }
+    }
+    const zoperations::ObjectLayers* installed = nullptr;
     void ArrangePanels(int32_t parametersHeight) override {
         form_.SetHeight(form_.fraParameters, parametersHeight);
         form_.ArrangePanels();
@@ -36,6 +52,17 @@ void frmOperations::BuildLayerSection() {
     cmdRemember = layers_->Controls().cmdRemember;
     cmdResetUser = layers_->Controls().cmdResetUser;
     cmdReset = layers_->Controls().cmdReset;
+    // The File menu's per-object work is this panel's.
+    zoperations::ObjectLayers* layers = layers_.get();
+    zdocuments::MeshBuilderCompaction() = {
+        [layers](const ObjectRef& mesh, const GroupRef& group, bool progress) {
+            layers->OptimizeMeshBuilder(mesh, group, progress);
+        },
+        [layers](const ObjectRef& mesh, const GroupRef& group, bool progress) {
+            layers->CompactMeshBuilder(mesh, group, progress);
+        }};
+    compactionOwner = layers;
+    layersShell_->installed = layers;
 }
 
 void frmOperations::LoadObjectLayers(int32_t& row, bool list) {

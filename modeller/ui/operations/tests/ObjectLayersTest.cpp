@@ -12,6 +12,7 @@
 #include <modSceneUtilities.h>
 #include <platformui/FlexGrid.h>
 #include <win/Settings.h>
+#include <zdocuments/Compaction.h>
 #include <zscene/LayerListing.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zutil/VbNumber.h>
@@ -216,6 +217,13 @@ TEST_F(LayersPanelTest, CompactTakesTheActivePositionPlusThreeSteps) {
     EXPECT_EQ(l.sources[1], "SysCompact");
     EXPECT_EQ(l.sources[2], "Move");  // the later layer follows
     EXPECT_EQ(Active(), 1);
+    // The File menu's Optimize reaches the same panel: the Move after the
+    // active layer goes.
+    ASSERT_TRUE(zdocuments::MeshBuilderCompaction().OptimizeMeshBuilder);
+    zdocuments::MeshBuilderCompaction().OptimizeMeshBuilder(mesh, Group(1), false);
+    EXPECT_EQ(Layers().sources.size(), 2u);
+    form.reset();
+    EXPECT_FALSE(zdocuments::MeshBuilderCompaction().CompactMeshBuilder);
 }
 
 TEST_F(LayersPanelTest, PicksSwitchLayersOnMoveTheCurrentOneDownAndKeepTheSource) {
