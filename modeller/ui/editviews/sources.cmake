@@ -39,9 +39,5 @@ target_compile_definitions(editviews_events_tests PRIVATE
 
 # The direction highlight's picture goes where the program looks for it:
 # <bin>/System/.
-add_custom_command(OUTPUT ${ZINTRA_BIN_DIR}/System/directionmap.bmp
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/System/directionmap.bmp
-          ${ZINTRA_BIN_DIR}/System/directionmap.bmp
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/System/directionmap.bmp)
-add_custom_target(zmodellerui_directionmap ALL DEPENDS ${ZINTRA_BIN_DIR}/System/directionmap.bmp)
-add_dependencies(zmodellerui zmodellerui_directionmap)
+zintra_system_files(zmodellerui zmodellerui_directionmap
+  ${CMAKE_CURRENT_LIST_DIR}/System/directionmap.bmp)

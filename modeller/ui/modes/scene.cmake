@@ -4,17 +4,22 @@
 target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/include/zmodes/ModeHooks.h
   ${CMAKE_CURRENT_LIST_DIR}/include/zmodes/OperationPalette.h
+  ${CMAKE_CURRENT_LIST_DIR}/include/zmodes/SceneAtTime.h
   ${CMAKE_CURRENT_LIST_DIR}/src/ModeSteps.h
   ${CMAKE_CURRENT_LIST_DIR}/src/ModeHooks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmMainEnabling.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/frmMainComponentCommands.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/frmMainHierarchy.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmMainHierarchy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmMainSceneAtTime.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/frmMainSkins.cpp)
 target_include_directories(zmodellerui PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 
 zintra_add_test(NAME modes_scene_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/SceneFixture.h
           ${CMAKE_CURRENT_LIST_DIR}/tests/HierarchyCommandsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/EnablingTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/SceneAtTimeTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/SkinsTest.cpp
   LIBS zmodellerui ztreditport zdocument zdao_testsupport zcom_testsupport SQLite::SQLite3)
 
 # The tests' plug-ins, each in a folder of its own (never the program's
@@ -27,7 +32,7 @@ function(modes_test_plugin target folder name types)
                         LIBRARY_OUTPUT_DIRECTORY ${folder})
 endfunction()
 set(MODES_TEST_OPERATIONS ${CMAKE_BINARY_DIR}/tests/modes/Operations)
-foreach(spec "Swirl;1" "Crease;2" "Facets;2" "Objects;1")
+foreach(spec "Swirl;1" "Burst;2" "Facets;2" "Objects;1")
   list(GET spec 0 name)
   list(GET spec 1 types)
   modes_test_plugin(modes_test_op_${name} ${MODES_TEST_OPERATIONS} ${name} ${types})

@@ -10,12 +10,8 @@ target_sources(zmodellerui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/frmViewSelectionDialog.cpp)
 
 # The validation's test model goes where the validation looks: <bin>/System/.
-add_custom_command(OUTPUT ${ZINTRA_BIN_DIR}/System/zintra.x
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_LIST_DIR}/System/zintra.x
-          ${ZINTRA_BIN_DIR}/System/zintra.x
-  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/System/zintra.x)
-add_custom_target(zmodellerui_validation_model ALL DEPENDS ${ZINTRA_BIN_DIR}/System/zintra.x)
-add_dependencies(zmodellerui zmodellerui_validation_model)
+zintra_system_files(zmodellerui zmodellerui_validation_model
+  ${CMAKE_CURRENT_LIST_DIR}/System/zintra.x)
 
 target_sources(shell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/tests/ValidateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/CommandsTest.cpp)

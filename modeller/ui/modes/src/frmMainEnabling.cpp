@@ -53,7 +53,8 @@ void frmMain::EnableComponentCommands(bool enabled) {
         if (enabled) {
             if (!step([&] {
                     ObjectRef active = ActiveMeshBuilder();
-                    if (!active) com::Raise(91, "frmMain", "There is no active object.");
+                    if (!active || !Scene())
+                        com::Raise(91, "frmMain", "There is no active object.");
                     auto item =
                         Scene()->colMeshBuilders().Item(zscene::KeyOf(active->GetAppData()));
                     if (item->udtSubType() == 1) cmdRelax->setEnabled(true);
@@ -105,7 +106,8 @@ void frmMain::EnableOperationButtons(bool enabled) {
 
 void frmMain::UpdateSkinBonesToggle() {
     int32_t counter = 0;
-    if (ObjectRef active = ActiveMeshBuilder()) {
+    ObjectRef active = ActiveMeshBuilder();
+    if (active && Scene()) {
         SetQuietly(chkToggleSkeletal, true);
         const int32_t id = active->GetAppData() / 100;
         for (const auto& [key, bone] : Scene()->colSkeletal()) {

@@ -26,12 +26,6 @@ public:
     void SizeLayerColumns() override { ++sized; }
 };
 
-class RecordingHooks : public zmodes::ModeHooks {
-public:
-    std::vector<bool> keyFrameButtons;
-    void UpdateKeyFrameButtons(bool enabled) override { keyFrameButtons.push_back(enabled); }
-};
-
 // Object 1 is deformed by bone 1 and was by bone 2; object 3 was by bone 3
 // and is by bone 4; object 2 has no bones.
 class EnablingTest : public SceneModesTest {
@@ -47,8 +41,7 @@ protected:
         plugins = std::make_unique<zscene::OperationHost>(MODES_TEST_OPERATIONS);
         W().OperationPlugins = plugins.get();
         W().OperationPalette = &palette;
-        W().SetHooks(hooks);
-        palette.tags = {"4Swirl", "4Crease", "4Facets", "4Objects", "4Ghost"};
+        palette.tags = {"4Swirl", "4Burst", "4Facets", "4Objects", "4Ghost"};
         palette.enabled = {false, true, true, false, true};
     }
     void TearDown() override {
@@ -70,7 +63,6 @@ protected:
 
     std::unique_ptr<zscene::OperationHost> plugins;
     FakePalette palette;
-    std::shared_ptr<RecordingHooks> hooks = std::make_shared<RecordingHooks>();
 };
 
 TEST_F(EnablingTest, ADisablingCallClearsEveryCommandAndTheLayerGrid) {
@@ -101,7 +93,7 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
     W().strCurrentEditTool = "Move";
     struct Case {
         int32_t mode, alternate;
-        std::vector<bool> expected;  // Swirl, Crease, Facets, Objects, Ghost
+        std::vector<bool> expected;  // Swirl, Burst, Facets, Objects, Ghost
     };
     const Case cases[] = {
         // Every plug-in asked about an object selection; one that cannot be
@@ -123,6 +115,7 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
         EXPECT_EQ(palette.layerLoads.size(), 1u);
     }
     EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(EnablingTest, SelectFaceWithoutPointsLeavesTheGridAndTheSelectToolsAlone) {

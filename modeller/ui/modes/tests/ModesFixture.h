@@ -4,11 +4,19 @@
 
 #include "../../documents/tests/DocumentFixture.h"
 
+#include "zmodes/Modes.h"
+
 #include <ZintraEditport/Editport.h>
+#include <zeditviews/ViewEvents.h>
+#include <zeditviews/frmViewMulti.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+#include <QAction>
 
 #include <string>
+#include <vector>
 
 namespace modestest {
 
@@ -24,6 +32,33 @@ protected:
         return S().colMeshBuilders().Item(std::to_string(meshID * 100 + 11));
     }
     ObjectRef Mesh(int32_t meshID) { return Record(meshID)->rmmbMeshBuilder; }
+    std::vector<ZintraEditport::Editport*>& Views() { return W().plexeView; }
+    zeditviews::ViewEventsHost& Events() { return W().ViewMulti()->EventsHost(); }
+    // Every view's value of a property.
+    template <class F>
+    auto EachView(F get) {
+        std::vector<decltype(get(*Views()[0]))> values;
+        for (auto* view : Views()) values.push_back(get(*view));
+        return values;
+    }
+    template <class T>
+    static std::vector<T> Five(T value) {
+        return std::vector<T>(5, value);
+    }
+    // The errors the window procedures report; each answered "leave".
+    void RecordWindowErrors() {
+        zutil::SetApplicationErrorHandler(
+            [this](const com::Error& e, const std::string& location, bool, bool) {
+                windowErrors.push_back({e.Number(), location});
+                return int32_t(zutil::ZGXExitSub);
+            });
+    }
+    void TearDown() override {
+        zutil::SetApplicationErrorHandler({});
+        DocumentTest::TearDown();
+    }
+    std::vector<std::pair<int32_t, std::string>> windowErrors;
+
     // A bare mesh carrying the application data.
     static ObjectRef Tagged(int32_t appData) {
         ObjectRef mesh = modMain::csSceneGraph()->CreateObject();

@@ -5,6 +5,7 @@
 
 #include "../../documents/tests/DocumentFixture.h"
 
+#include <zmodes/ModeHooks.h>
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
@@ -25,6 +26,28 @@ struct BoneRow {
     int32_t type = 0;
     float size = 1;
     int32_t skin = 0;  // 0: none
+};
+
+// The stand-ins of the pieces not built yet, counting what they are asked.
+class RecordingHooks : public zmodes::ModeHooks {
+public:
+    std::vector<bool> keyFrameButtons;
+    std::vector<int32_t> deformed;
+    int32_t lightSteps = 0, markersCleared = 0, dialogs = 0;
+    bool answerOK = false;
+
+    void UpdateKeyFrameButtons(bool enabled) override { keyFrameButtons.push_back(enabled); }
+    void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override { ++markersCleared; }
+    void RestoreParameters(zscene::clsLight&) override { ++lightSteps; }
+    void ApplyKeyFramesAtTime(zscene::clsLight&, float) override { ++lightSteps; }
+    void RunScript(zscene::clsSceneDataBase&, zscene::clsLight&) override { ++lightSteps; }
+    void DeformSkin(zscene::clsSceneDataBase&, int32_t meshID) override {
+        deformed.push_back(meshID);
+    }
+    void ShowBoneRangeDialog(frmMain&, zmodes::BoneRange& range) override {
+        ++dialogs;
+        range.blnOKClicked = answerOK;
+    }
 };
 
 class SceneModesTest : public doctest::DocumentTest {
@@ -73,6 +96,7 @@ protected:
         db->Close();
         ASSERT_TRUE(Start(path));
         ASSERT_NE(W().Scene(), nullptr);
+        W().SetHooks(hooks);
     }
 
     zscene::clsSceneDataBase& S() { return *W().Scene(); }
@@ -102,6 +126,7 @@ protected:
         return points;
     }
 
+    std::shared_ptr<RecordingHooks> hooks = std::make_shared<RecordingHooks>();
     std::vector<int32_t> errors;
     int32_t answer = zutil::ZGXExitSub;
 };

@@ -7,11 +7,6 @@
 
 namespace modMain {
 
-void RenderViews(bool) {
-    if (!blnViewsReady || !MainWindow()) return;
-    MainWindow()->RenderViews();
-}
-
 void LoadApplicationSettings() {
     zshell::ReadApplicationSettings(zshell::ApplicationSettings());
     if (frmMain* w = MainWindow()) zutil::Trapped(kSource, [w] { w->ApplyApplicationSettings(); });

@@ -20,6 +20,7 @@
 #include <zdocument/modDocumentCreation.h>
 #include <zdocuments/modMainDocument.h>
 #include <zeditviews/frmViewMulti.h>
+#include <zmodes/Modes.h>
 #include <zoperations/frmOperations.h>
 #include <zscene/clsSceneDataBase.h>
 #include <ztrcontrols/PropertyBag.h>
@@ -174,6 +175,8 @@ frmMain::frmMain(frmSplash* splash)
     BuildViews();
     ConnectCommands();
     ConnectDocumentCommands();
+    ConnectModeControls();
+    ConnectEditCommands();
 }
 
 frmMain::~frmMain() {
@@ -315,35 +318,55 @@ void frmMain::BuildBands() {
     auto* tools = new QToolBar("optEditTool");
     tools->setOrientation(Qt::Vertical);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    static const char* kTools[] = {"Select", "Move",  "Rotate", "Scale",    "Origin", "Axis",
-                                   "Deform", "Paint", "Zoom",   "Navigate", "Pan",    "Orbit"};
     auto* group = new QActionGroup(tools);
-    for (const char* t : kTools) {
-        QAction* a = tools->addAction(t);
+    optEditTool.resize(zmodes::kEditToolCount);
+    for (int index : zmodes::kEditToolOrder) {
+        const zmodes::EditTool& t = zmodes::kEditTools[index];
+        QAction* a = tools->addAction(t.tag);
+        a->setObjectName(QString("optEditTool%1").arg(index));
+        a->setToolTip(t.toolTip);
         a->setCheckable(true);
-        a->setData(QString(t));
+        a->setData(QString(t.tag));
         group->addAction(a);
-        optEditTool.push_back(a);
+        optEditTool[size_t(index)] = a;
     }
     cbEdit->AddBand(tools, 300, 3540);
     auto* objectOps = new QToolBar("optBoolean");
     objectOps->setOrientation(Qt::Vertical);
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
     objectOps->setObjectName("fraEditBand2");
-    BuildComponentCommands(objectOps);
-    // Option buttons: one chosen at most.
+    // The second band from the top, as laid out with the Select tool.
+    auto command = [&](const char* key, const char* tip, bool checkable) {
+        QAction* a = objectOps->addAction(key);
+        a->setObjectName(key);
+        a->setToolTip(tip);
+        a->setCheckable(checkable);
+        buttons_[std::string("fraEditBand2/") + key] = a;
+    };
+    command("cmdResetFrameOrientation", "Reset Frame Orientation", false);
+    command("cmdRelax", "Relax Skeletal Object", false);
+    command("chkToggleSkeletal", "Enable/disable bones for skin", true);
+    command("chkSkin", "Attach Skin", true);
+    // Option buttons: one chosen at most; disabled until a selection allows.
     auto* operations = new QActionGroup(objectOps);
     operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (const char* t :
-         {"Union", "Intersection", "Subtraction", "Blend", "Bridge", "Merge", "Track", "Group"}) {
+    static const char* kOperationTips[] = {
+        "Object Union",  "Object Intersection", "Object Subtraction", "Object Blend",
+        "Object Bridge", "Object Merge",        "Track Object",       "Group Objects"};
+    optBoolean.resize(zmodes::kObjectOperationCount);
+    for (int k : {6, 7, 5, 0, 1, 2, 3, 4}) {
+        const char* t = zmodes::kObjectOperations[k];
         QAction* a = objectOps->addAction(t);
         a->setObjectName(QString("optBoolean") + t);
+        a->setToolTip(kOperationTips[k]);
+        a->setData(QString(t));
         a->setCheckable(true);
+        a->setEnabled(false);
         operations->addAction(a);
-        optBoolean.push_back(a);
+        optBoolean[size_t(k)] = a;
     }
-    cmdDuplicate = objectOps->addAction("Clone");
-    cmdDuplicate->setEnabled(false);
+    command("cmdDuplicate", "Object Clone", false);
+    BuildComponentCommands(objectOps);
     cbEdit->AddBand(objectOps, 300, 1440);
 
     picBottomTools = new QWidget;
@@ -508,6 +531,8 @@ void frmMain::Load() {
     ApplyDeformToolRange();
     ApplyGridSettings();
     viewMulti_->InitializeFormat(zshell::GetAppLong("ViewFormat", 0));
+    modMain::ApplyEditTool();
+    modMain::StopNavigation();
 
     RestoreBands();
 
@@ -988,9 +1013,7 @@ void frmMain::RenderViews() {
         renderPending_ = true;
         return;
     }
-    if (!modMain::blnViewsReady) return;
-    for (Editport* v : plexeView) v->RenderScene();
-    ++renderCount_;
+    RenderViews(true);
 }
 
 void frmMain::resizeEvent(QResizeEvent* event) {
@@ -1068,6 +1091,7 @@ void frmMain::ApplyBackgroundImage() {
 void frmMain::ApplyApplicationSettings() {
     auto& s = ApplicationSettings();
     optEditTool[9]->setVisible(false);
+    SetMouseButtonMode(2);
     Button("tbModelling", "SnapTo")->setChecked(s.SnapToMode == 1);
     const std::pair<const char*, bool> toggles[] = {{"Fog", s.RenderFog},
                                                     {"Image", s.RenderImage},
@@ -1086,6 +1110,7 @@ void frmMain::ApplyApplicationSettings() {
     s.CurrentToolTag = optEditTool[0]->data().toString().toStdString();
     optEditTool[0]->setChecked(true);
     strCurrentEditTool = s.CurrentToolTag;
+    modMain::ApplyEditTool();
 }
 
 void frmMain::SetZintraStatus(bool status, bool includeAnimationBar) {

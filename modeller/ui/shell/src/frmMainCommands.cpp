@@ -130,6 +130,9 @@ void frmMain::ConnectCommands() {
 
     if (QToolButton* bridge = ToolButtonOf(cbEdit, optBoolean[4]))
         new RightPress(bridge, trapped([this] { OpenBridgeToolOptions(); }));
+    for (size_t i = 0; i < optEditTool.size(); ++i)
+        if (QToolButton* tool = ToolButtonOf(cbEdit, optEditTool[i]))
+            new RightPress(tool, trapped([this, i] { optEditTool_MouseDown(int(i), 2); }));
     if (QToolButton* ghost =
             ToolButtonOf(cbAnimation, cbAnimation->findChild<QAction*>("cmdPlayGhost")))
         new RightPress(ghost, trapped([this] { OpenGhostOptions(); }));

@@ -1,6 +1,11 @@
 #include "frmMainViewEvents.h"
 
 #include <zeditviews/frmViewMulti.h>
+#include <zmodes/Modes.h>
+#include <zmodes/SceneAtTime.h>
+
+#include <QAction>
+#include <QSignalBlocker>
 
 std::unique_ptr<frmMain::ViewEvents> frmMain::MakeViewEvents(frmMain& window) {
     return std::make_unique<ViewEvents>(window);
@@ -26,10 +31,34 @@ com::Ref<ZintraSG::ZintraObject2> frmMain::ViewEvents::rmmbBranchMeshBuilder() {
 
 void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
     window_.lngAlternateSelectionMode = lngAlternateSelectionMode;
+    modMain::ApplyAlternateSelectionMode();
+}
+
+void frmMain::ViewEvents::ApplyEditTool() {
+    modMain::ApplyEditTool();
+}
+
+void frmMain::ViewEvents::ClearObjectOperationButtons() {
+    for (QAction* button : window_.optBoolean) {
+        const QSignalBlocker quiet(button);
+        button->setChecked(false);
+    }
+}
+
+void frmMain::ViewEvents::RefreshBoundingBox(bool fast) {
+    modMain::RefreshBoundingBox(fast);
+}
+
+void frmMain::ViewEvents::UpdateEditCoordinateData() {
+    modMain::UpdateEditCoordinateData();
 }
 
 void frmMain::ViewEvents::ClearUndoStacks() {
     window_.ClearUndoStacks();
+}
+
+void frmMain::ViewEvents::UpdateLookAtFrames() {
+    modMain::UpdateLookAtFrames();
 }
 
 zscene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {

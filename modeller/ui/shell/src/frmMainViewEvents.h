@@ -21,7 +21,12 @@ public:
     int32_t SnapToButtonValue() override;
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
+    void ApplyEditTool() override;
+    void ClearObjectOperationButtons() override;
+    void RefreshBoundingBox(bool fast) override;
+    void UpdateEditCoordinateData() override;
     void ClearUndoStacks() override;
+    void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;
     void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
     void UpdateCameraPositions(int skipView, bool correctTranslucency) override;

@@ -11,6 +11,7 @@
 #include <zeditviews/frmViewMulti.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 
 class frmMain::ViewsShell : public zeditviews::ViewsShell {
@@ -62,15 +63,22 @@ public:
     void SetlngAlternateSelectionMode(int32_t mode) override {
         owner_.lngAlternateSelectionMode = mode;
     }
+    // Pressing the button runs its Click handler.
     void ApplySelectTool() override {
-        if (!owner_.optEditTool.empty() && !owner_.optEditTool[0]->isChecked())
-            owner_.optEditTool[0]->setChecked(true);
+        if (owner_.optEditTool.empty() || owner_.optEditTool[0]->isChecked()) return;
+        owner_.optEditTool[0]->setChecked(true);
+        owner_.optEditTool_Click(0);
     }
     void RenderViews(bool) override { owner_.RenderViews(); }
     bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
-    // Stand-in for the Animate box until the modes code owns the switch.
-    void SwitchToModellingMode() override { owner_.lngMode = 0; }
+    // Unchecking the Animate box switches; an unchecked box switches nothing.
+    void SwitchToModellingMode() override {
+        QCheckBox* animate = owner_.chkAnimate;
+        if (!animate || !animate->isChecked()) return;
+        animate->setChecked(false);
+        owner_.SetMode(0, true);
+    }
     void AddDroppedComponent(QObject* source, GroupRef& group, ObjectRef& under,
                              const ZintraSG::ZGXVector& at) override {
         zdocuments::AddDroppedComponent(owner_, source, group, under, at.x, at.Y, at.Z);

@@ -179,6 +179,7 @@ TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
 
 TEST_F(CommandsTest, RightPressOpensTheBridgeAndGhostOptions) {
     OnDialog({});
+    w->optBoolean[4]->setEnabled(true);  // the object operations start disabled
     QToolButton* bridge = ToolButton(w->optBoolean[4]);
     QToolButton* ghost = ToolButton(w->cbAnimation->findChild<QAction*>("cmdPlayGhost"));
     ASSERT_TRUE(bridge && ghost);

@@ -49,6 +49,8 @@ public:
     virtual void RunScript(zscene::clsSceneDataBase& /*scene*/, zscene::clsLight& /*light*/) {}
 
     // ---- bones ----
+    // The skin's points moved by the bones that name it.
+    virtual void DeformSkin(zscene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) {}
     // Empties the bone's affected-vertex lists; for a bone with a skin and
     // relax set, its group's placement relative to the parent becomes the
     // relaxed pose. Finding the skin's vertices is the bones' own piece.

@@ -46,10 +46,12 @@ class UndoStacks;
 }
 namespace modClipboard {
 class ClipboardHost;
+struct UndoEntry;
 }
 namespace zmodes {
 class ModeHooks;
 class OperationPalette;
+struct ModesState;
 }  // namespace zmodes
 namespace zscene {
 class OperationHost;
@@ -262,6 +264,24 @@ public:
     void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
     const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
 
+    // ---- edit tools, edit settings, program modes (modeller/ui/modes) ----
+    zmodes::ModesState& Modes();
+    void LayoutEditToolbar(bool show);
+    void optEditTool_Click(int index);
+    // Button 2 (right) on the Deform Tool opens its options.
+    void optEditTool_MouseDown(int index, int button);
+    // The views rebuild their shadows and render; nothing before rendering is
+    // enabled or without a scene.
+    void RenderViews(bool correctTranslucency);
+    void SetMouseButtonMode(int32_t mode);
+    void ApplySnapToMode();
+    void tbModelling_ButtonClick(const std::string& key);
+    void ApplyAxisConstraints();
+    void SetCoordinateMode(int32_t mode);
+    void SetHighlightMode(int32_t mode);
+    // 0 modelling, any other value animation mode.
+    void SetMode(int32_t mode, bool showProgress);
+
     // ---- documents, File menu, undo (modeller/ui/documents) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
     // either through a fresh working copy. closeCurrent closes the open scene.
@@ -291,6 +311,30 @@ public:
     bool IsTextureInUndoData(int32_t textureID) override;
     zdocuments::UndoStacks& UndoStacks();
     modClipboard::ClipboardHost& Clipboard();
+
+    // ---- Edit menu, Object Clone, key-frame drop choice (modeller/ui/documents) ----
+    void mnuEditCopy_Click();
+    void mnuEditCut_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDelete_Click();
+    // The main window's clipboard record and its helpers; both copy helpers
+    // enable Paste when the record then holds something.
+    modClipboard::UndoEntry& ClipboardRecord();
+    void CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                         const GroupRef& group, int32_t copyMode);
+    void CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                        const GroupRef& group, int32_t copyMode);
+    void PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement);
+    int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
+    void cmdDuplicate_Click();
+    void cmdDuplicate_MouseDown(int32_t button);
+    // The Clone Options dialog, modal over this window; nothing until it exists.
+    std::function<void()> ShowCloneOptions;
+    // The timeline's right-button key-frame drop asks through mnuPopup
+    // whether to copy (true) or move the key frames.
+    QMenu* mnuPopup = nullptr;
+    QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
+    bool blnCopyKeyFrames = false;
 
     // Side effects of the shared state's writes.
     void OnActiveFrameSet(const GroupRef& group);
@@ -335,6 +379,21 @@ public:
     void EnableComponentCommands(bool enabled);
     void EnableOperationButtons(bool enabled);
     void UpdateSkinBonesToggle();
+    // The scene recomputed for the current mode and time: objects, then in
+    // animation lights and cameras, then the look-at groups.
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
+    void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
+    void cmdResetFrameOrientation_Click();
+    // Every bone of the skin back to its relaxed pose, stored at the current
+    // time, and the skin deformed again.
+    void RelaxSkeleton(int32_t meshID) override;
+    void DeformSkin(int32_t meshID) override;
+    void cmdRelax_Click();
+    void chkToggleSkeletal_Click();
+    void chkSkin_Click();
+    // The Mesh ID of the object with the point nearest to `position`
+    // (scene coordinates); 0 when there is none.
+    int32_t FindNearestObject(zscene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -367,7 +426,9 @@ private:
     void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
+    void ConnectEditCommands();
     void SetUndoCommands(bool undo, bool redo);
+    void ShowUndoneStep();
     // The tail of New, Open and a recent file: Select tool, no recovery
     // file, the document loaded in place of the open one, empty undo.
     void SwitchDocument(const std::string& mode);
@@ -414,4 +475,7 @@ private:
     std::shared_ptr<zmodes::ModeHooks> modeHooks_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
+    // Names the mode controls and connects the tool and toolbar buttons.
+    void ConnectModeControls();
+    std::shared_ptr<zmodes::ModesState> modes_;
 };

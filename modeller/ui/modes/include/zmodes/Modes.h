@@ -1,0 +1,101 @@
+// The edit tools, the view-wide edit settings, the modelling toolbar and the
+// switch between modelling and animation mode: the module procedures and
+// the main window's state that only they use.
+//
+// Program-wide values that live elsewhere and are read or written here:
+// the program mode (frmMain::lngMode), the current tool's tag
+// (frmMain::strCurrentEditTool), the alternate-selection mode
+// (frmMain::lngAlternateSelectionMode and the view handlers' copy), the
+// mouse style and the snap mode (ApplicationSettings: MouseButtonMode,
+// SnapToMode), whether the views exist (the view handlers'
+// blnViewsInitialized) and whether rendering is on (modMain::blnViewsReady).
+//
+// Module procedures trap their errors the module way (zutil::Trapped,
+// "modMain"); the main window's procedures the window way: a statement that
+// fails is reported with the window's caption and ends the procedure.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class frmMain;
+
+namespace zmodes {
+
+// The edit tools by button index; 9 "Navigate" is hidden and never applied.
+struct EditTool {
+    const char* tag;
+    const char* toolTip;
+    int32_t editMode;    // -1: Select, whose mode depends on the object operation
+    const char* cursor;  // in <program>/System; none for Select
+    // Released first: 0 only without an operation (Select), 1 without an
+    // active object or with an object selection, 2 always.
+    int32_t release;
+};
+inline constexpr int kEditToolCount = 12;
+extern const EditTool kEditTools[kEditToolCount];
+// The band shows the tools in this order of indexes.
+extern const int kEditToolOrder[kEditToolCount];
+// Index of the tool with the tag; -1 for none.
+int EditToolIndex(const std::string& tag);
+
+inline constexpr int kObjectOperationCount = 8;
+extern const char* const kObjectOperations[kObjectOperationCount];  // Tags, Union .. Group
+
+// The second band of the edit bar in twips, relative to the band; a frame
+// at kOutOfSight is off the band.
+inline constexpr float kOutOfSight = 20000.0f;
+struct Placement {
+    float top = 0, height = 315;
+    bool visible = true;
+};
+struct EditBand2 {
+    Placement cmdResetFrameOrientation;
+    Placement fraSkin{420, 945}, cmdRelax{0}, chkToggleSkeletal{315}, chkSkin{630};
+    Placement fraBoolean;
+    Placement optBoolean[kObjectOperationCount] = {{}, {}, {}, {}, {}, {}, {0}, {420}};
+    Placement fraDuplicate, cmdDuplicate;
+};
+
+// What the main window keeps for these procedures.
+struct ModesState {
+    int32_t lngMouseButtonMode = 0;
+    // The edit controls SetEditControls gave the views last: move, scale,
+    // rotate; only set once the views took them and were rendered.
+    bool editControls[3] = {false, false, false};
+    int32_t lngCoordinateMode = 0;
+    bool blnConstrainX = false, blnConstrainY = false, blnConstrainZ = false;
+    EditBand2 band2;
+
+    // Hooks of pieces not built yet; each does nothing until set.
+    std::function<void()> showDeformToolOptions;  // modal, owned by the main window
+    std::function<void()> prepareTimeLine;
+    // The material editor's animation-only controls: enables (or disables)
+    // the Chrome wrap and the apply-relative box; on leaving animation a
+    // Chrome wrap turns Flat and apply-relative is unchecked.
+    std::function<void(bool animation)> materialModeControls;
+};
+
+}  // namespace zmodes
+
+namespace modMain {
+
+// Applies strCurrentEditTool to the edit band and every view, then renders.
+// A missing or unreadable cursor file raises to the caller.
+void ApplyEditTool();
+// Brings the edit band and every view's lngLastModeAlternate into line
+// with the alternate-selection mode.
+void ApplyAlternateSelectionMode();
+// Shows or hides the move, scale and rotate controls in every view; a call
+// with the values given last does nothing.
+void SetEditControls(bool move, bool scale, bool rotate);
+// The view of the last state change rebuilds its highlight, or recomputes
+// the active selection's coordinate data.
+void RefreshBoundingBox(bool fast);
+void UpdateEditCoordinateData();
+void ApplyMouseButtonMode();
+// Every view back to walking for mouse and navigation controls.
+void StopNavigation();
+
+}  // namespace modMain

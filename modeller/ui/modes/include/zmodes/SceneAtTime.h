@@ -1,0 +1,27 @@
+// The scene brought to the current mode and time, as the main window's
+// procedures share it.
+#pragma once
+
+class frmMain;
+namespace zscene {
+class clsSceneDataBase;
+class clsMeshBuilder;
+}  // namespace zscene
+
+namespace modMain {
+
+// Turns every group that has a look-at group to face it. A turn that fails
+// (its look-at group is gone) is passed over.
+void UpdateLookAtFrames();
+
+}  // namespace modMain
+
+namespace zmodes {
+
+// The object shows its layers of the program's mode at the current time, up
+// to its active layer; layers whose selection is gone are switched off and
+// reported.
+void ReapplyObjectLayers(frmMain& window, zscene::clsSceneDataBase& scene,
+                         zscene::clsMeshBuilder& object);
+
+}  // namespace zmodes

@@ -1,0 +1,277 @@
+// The edit tools: the current tool applied to the edit band and every view,
+// the alternate-selection mode, the second band's layout and the tool
+// buttons' handlers.
+#include "zmodes/Modes.h"
+
+#include "zshell/ApplicationSettings.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <ZintraEditport/Editport.h>
+#include <com/Error.h>
+#include <win/Files.h>
+#include <zeditviews/ViewEvents.h>
+#include <zeditviews/ViewsShell.h>
+#include <zeditviews/frmViewMulti.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modGenerallyUseful.h>
+
+#include <QAction>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSignalBlocker>
+
+using ZintraEditport::Editport;
+
+namespace zmodes {
+
+const EditTool kEditTools[kEditToolCount] = {
+    {"Select", "Component Selection Tool", -1, nullptr, 0},
+    {"SelectFace", "Point and Face Selection Tool", 1, "arrowp.cur", 1},
+    {"SelectFaceGroup", "Group Selection Tool", 6, "groupsel.cur", 1},
+    {"OriginTool", "Shift Tool", 3, "arrows.cur", 2},
+    {"DeformTool", "Deform Tool", 4, "deform.cur", 2},
+    {"PaintTool", "Paint Tool", 20, "paint.cur", 2},
+    {"FillTool", "Fill Tool", 22, "fill.cur", 2},
+    {"OperationAdjustTool", "Operation Adjust Tool", 7, "arrowa.cur", 2},
+    {"SampleTool", "Material Sampling Tool", 23, "eyedropper.cur", 2},
+    {"Navigate", "Navigation Tool", -2, nullptr, -1},
+    {"ShadowTargetSelectionTool", "Shadow Target Selection Tool", 24, "shadowtarget.cur", 2},
+    {"RotationAxisTool", "Rotation Axis Tool", 8, "rotationaxis.cur", 2},
+};
+const int kEditToolOrder[kEditToolCount] = {0, 1, 2, 7, 4, 3, 5, 6, 8, 10, 11, 9};
+const char* const kObjectOperations[kObjectOperationCount] = {
+    "Union", "Intersection", "Subtraction", "Blend", "Bridge", "Merge", "Track", "Group"};
+
+int EditToolIndex(const std::string& tag) {
+    for (int i = 0; i < kEditToolCount; ++i)
+        if (tag == kEditTools[i].tag) return i;
+    return -1;
+}
+
+}  // namespace zmodes
+
+namespace {
+
+using zmodes::kEditTools;
+using zmodes::kObjectOperationCount;
+using zmodes::kOutOfSight;
+
+constexpr int32_t kFileNotFound = 53, kInvalidPicture = 481;
+constexpr int32_t kToolOperationObjectUnion = 10, kMeshEditing = 0;
+
+template <class F>
+void Step(F&& statement) {
+    zutil::Trapped(modMain::kSource, statement);
+}
+
+frmMain& Window() {
+    frmMain* w = modMain::MainWindow();
+    if (!w) com::Raise(91, modMain::kSource, "The main window is not loaded.");
+    return *w;
+}
+
+bool ViewsCreated(frmMain& w) {
+    return w.ViewMulti() && w.ViewMulti()->EventsHost().blnViewsInitialized;
+}
+
+// Sets an option button from code: its Click handler does not run.
+void SetValue(QAction* button, bool value) {
+    const QSignalBlocker quiet(button);
+    button->setChecked(value);
+}
+
+void ReleaseObjectOperations(frmMain& w) {
+    for (QAction* button : w.optBoolean) Step([&] { SetValue(button, false); });
+}
+
+int PressedObjectOperation(frmMain& w) {
+    for (int k = 0; k < kObjectOperationCount; ++k)
+        if (w.optBoolean[size_t(k)]->isChecked()) return k;
+    return -1;
+}
+
+void EnableComponentCommands(frmMain& w, bool enable) {
+    w.ViewMulti()->Shell().EnableComponentCommands(enable);
+}
+
+// A picture object from <program>/System.
+QImage LoadCursor(const char* file) {
+    const std::string path = win::JoinPath(win::JoinPath(win::ProgramFolder(), "System"), file);
+    QImageReader reader(QString::fromStdString(path));
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (!QFileInfo::exists(QString::fromStdString(path)))
+            com::Raise(kFileNotFound, modMain::kSource, "File not found: " + path);
+        com::Raise(kInvalidPicture, modMain::kSource, "Invalid picture: " + path);
+    }
+    return image;
+}
+
+// The second band's Visible and Top brought onto its buttons: a button
+// shows while it and its frame are visible and the frame is on the band.
+void ShowBand2(frmMain& w) {
+    const zmodes::EditBand2& b = w.Modes().band2;
+    auto shown = [](const zmodes::Placement& frame, bool visible) {
+        return visible && frame.visible && frame.top < kOutOfSight;
+    };
+    w.cmdResetFrameOrientation->setVisible(shown(b.cmdResetFrameOrientation, true));
+    w.cmdRelax->setVisible(shown(b.fraSkin, b.cmdRelax.visible));
+    w.chkToggleSkeletal->setVisible(shown(b.fraSkin, b.chkToggleSkeletal.visible));
+    w.chkSkin->setVisible(shown(b.fraSkin, b.chkSkin.visible));
+    w.cmdDuplicate->setVisible(shown(b.fraDuplicate, b.cmdDuplicate.visible));
+    for (int k = 0; k < kObjectOperationCount; ++k)
+        w.optBoolean[size_t(k)]->setVisible(shown(b.fraBoolean, b.optBoolean[k].visible));
+}
+
+}  // namespace
+
+zmodes::ModesState& frmMain::Modes() {
+    if (!modes_) modes_ = std::make_shared<zmodes::ModesState>();
+    return *modes_;
+}
+
+void frmMain::LayoutEditToolbar(bool show) {
+    zutil::EventSteps step(windowTitle().toStdString());
+    zmodes::EditBand2& b = Modes().band2;
+    auto& op = b.optBoolean;
+    if (!step([&] { op[5].top = op[7].top + op[7].height + 90; })) return;
+    for (int i = 0; i <= 4; ++i)
+        if (!step([&] { op[i].top = op[5].top + op[5].height + float(i) * op[5].height; })) return;
+    if (!step([&] { b.fraBoolean.height = op[4].top + op[4].height; })) return;
+    // In animation mode a showing call places the frames and leaves what is
+    // visible as it was.
+    if (!(show && lngMode != 0)) {
+        for (zmodes::Placement* p : {&op[0], &op[1], &op[2], &op[3], &op[4], &b.fraDuplicate,
+                                     &op[5], &op[7], &b.chkSkin, &b.chkToggleSkeletal})
+            if (!step([&] { p->visible = show; })) return;
+        if (!step([&] {
+                b.fraSkin.height =
+                    b.chkSkin.visible ? b.chkSkin.top + b.chkSkin.height : b.chkToggleSkeletal.top;
+            }))
+            return;
+    }
+    if (show) {
+        if (!step([&] {
+                b.cmdResetFrameOrientation.top = 0;
+                b.fraSkin.top = 420;
+                b.fraBoolean.top =
+                    b.fraSkin.top +
+                    (b.chkSkin.visible ? b.chkSkin.top + b.chkSkin.height : b.cmdRelax.height) + 90;
+                b.fraDuplicate.top = b.fraBoolean.top + b.fraBoolean.height + 90;
+            }))
+            return;
+    } else {
+        for (zmodes::Placement* p :
+             {&b.cmdResetFrameOrientation, &b.fraSkin, &b.fraDuplicate, &b.fraBoolean})
+            if (!step([&] { p->top = kOutOfSight; })) return;
+    }
+    step([&] { ShowBand2(*this); });
+}
+
+void frmMain::optEditTool_Click(int index) {
+    zutil::EventSteps step(windowTitle().toStdString());
+    std::string old;
+    if (!step([&] {
+            old = strCurrentEditTool;
+            strCurrentEditTool = optEditTool.at(size_t(index))->data().toString().toStdString();
+            zshell::ApplicationSettings().CurrentToolTag = strCurrentEditTool;
+        }))
+        return;
+    // Switching between the two face tools keeps the face selection.
+    auto faceTool = [](const std::string& t) {
+        return t == "SelectFace" || t == "SelectFaceGroup";
+    };
+    if (!(faceTool(old) && faceTool(strCurrentEditTool))) {
+        if (!step([&] { modGenerallyUseful::ClearSelection(udtActiveSelection); })) return;
+        for (Editport* view : plexeView)
+            if (!step([&] { view->SetActiveSelection(udtActiveSelection); })) return;
+    }
+    if (!step([] { modMain::ApplyEditTool(); })) return;
+    step([] { modMain::RenderViews(true); });
+}
+
+void frmMain::optEditTool_MouseDown(int index, int button) {
+    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+        if (button != 2 || optEditTool.at(size_t(index))->data().toString() != "DeformTool") return;
+        if (Modes().showDeformToolOptions) Modes().showDeformToolOptions();
+    });
+}
+
+namespace modMain {
+
+void ApplyEditTool() {
+    frmMain& w = Window();
+    const std::string tool = w.strCurrentEditTool;
+    Step([&] {
+        w.lngAlternateSelectionMode = 0;
+        if (w.ViewMulti()) {
+            auto& events = w.ViewMulti()->EventsHost();
+            events.lngAlternateSelectionMode = 0;
+            events.blnAdjustAlternateSelect = false;
+        }
+    });
+    if (tool == "Select") {
+        ApplyAlternateSelectionMode();
+    } else {
+        Step([&] { w.LayoutEditToolbar(false); });
+        ReleaseObjectOperations(w);
+    }
+    if (zshell::ApplicationSettings().MouseButtonMode == "3-Button")
+        Step([&] { w.SetMouseButtonMode(2); });
+    if (!ViewsCreated(w)) return;
+    const int index = zmodes::EditToolIndex(tool);
+    const zmodes::EditTool* t = index >= 0 ? &kEditTools[index] : nullptr;
+    for (Editport* view : w.plexeView) {
+        if (!t || t->release < 0) continue;  // no such tool: the view stays as it is
+        if (t->release == 0) {
+            const int k = PressedObjectOperation(w);
+            if (k >= 0) {
+                Step([&] { view->SetEditMode(kToolOperationObjectUnion + k); });
+                Step([&] { view->SetMousePointer(2); });
+            } else {
+                Step([&] { w.ReleaseSelection(true, true); });
+                Step([&] { view->SetEditMode(kMeshEditing); });
+                Step([&] { view->SetMousePointer(0); });
+            }
+            continue;
+        }
+        const bool release = t->release == 2 || !w.ActiveMeshBuilder() ||
+                             w.udtActiveSelection.SelectionType == ZintraSG::ZGXSelectObject;
+        if (release) Step([&] { w.ReleaseSelection(true, true); });
+        Step([&] { view->SetEditMode(t->editMode); });
+        Step([&] { view->SetMouseIcon(LoadCursor(t->cursor)); });
+        Step([&] { view->SetMousePointer(99); });
+    }
+    Step([] { RenderViews(true); });
+}
+
+void ApplyAlternateSelectionMode() {
+    frmMain& w = Window();
+    const int32_t mode = w.lngAlternateSelectionMode;
+    if (mode != 0) {
+        Step([&] { w.LayoutEditToolbar(false); });
+        ReleaseObjectOperations(w);
+        if (w.lngMode == 0)
+            Step([&] {
+                zmodes::Placement& duplicate = w.Modes().band2.fraDuplicate;
+                duplicate.top = 0;
+                duplicate.visible = true;
+                ShowBand2(w);
+            });
+    } else {
+        Step([&] { w.LayoutEditToolbar(true); });
+        const int k = PressedObjectOperation(w);
+        if (k >= 0) {
+            // The chosen operation stays pressed while the commands go off.
+            Step([&] { EnableComponentCommands(w, false); });
+            Step([&] { SetValue(w.optBoolean[size_t(k)], true); });
+        } else {
+            ReleaseObjectOperations(w);
+        }
+    }
+    if (ViewsCreated(w))
+        for (Editport* view : w.plexeView) Step([&] { view->SetlngLastModeAlternate(mode); });
+}
+
+}  // namespace modMain

@@ -1,0 +1,132 @@
+// What every edit view shows and how it is driven: rendering, the edit
+// controls, the active view's highlight and coordinate data, the mouse
+// buttons, navigation and snapping.
+#include "zmodes/Modes.h"
+
+#include "zshell/ApplicationSettings.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <ZintraEditport/Editport.h>
+#include <com/Error.h>
+#include <zeditviews/ViewEvents.h>
+#include <zeditviews/frmViewMulti.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+
+using ZintraEditport::Editport;
+
+namespace {
+
+constexpr int32_t kButtonLeft = 1, kButtonCenter = 4;  // ztrMouseButton
+constexpr int32_t kWalk = 0;                           // ztrNavigationMode
+
+// The module way, statement by statement.
+template <class F>
+void Step(F&& statement) {
+    zutil::Trapped(modMain::kSource, statement);
+}
+
+frmMain* Window() {
+    return modMain::MainWindow();
+}
+
+bool ViewsCreated(frmMain& w) {
+    return w.ViewMulti() && w.ViewMulti()->EventsHost().blnViewsInitialized;
+}
+
+// The view of the latest active-state change.
+Editport& StateChangeView(frmMain& w) {
+    const int32_t index = w.lngStateChangeView();
+    if (index < 0 || size_t(index) >= w.plexeView.size())
+        com::Raise(9, modMain::kSource, "Subscript out of range");
+    return *w.plexeView[size_t(index)];
+}
+
+}  // namespace
+
+void frmMain::RenderViews(bool correctTranslucency) {
+    if (!modMain::blnViewsReady || !Scene()) return;
+    Step([&] { Scene()->RebuildShadows(HierarchyTree()); });
+    for (Editport* view : plexeView)
+        Step([&] {
+            if (correctTranslucency)
+                view->RenderSceneCorrectTranslucency();
+            else
+                view->RenderScene();
+        });
+    ++renderCount_;
+}
+
+void frmMain::SetMouseButtonMode(int32_t mode) {
+    zutil::EventSteps step(windowTitle().toStdString());
+    if (!step([&] { Modes().lngMouseButtonMode = mode; })) return;
+    step([] { modMain::ApplyMouseButtonMode(); });
+}
+
+void frmMain::ApplySnapToMode() {
+    zutil::EventSteps step(windowTitle().toStdString());
+    const int32_t mode = zshell::ApplicationSettings().SnapToMode;
+    for (Editport* view : plexeView)
+        if (!step([&] { view->SetSnapToMode(mode); })) return;
+    step([] { modMain::RenderViews(true); });
+}
+
+namespace modMain {
+
+void RenderViews(bool correctTranslucency) {
+    if (frmMain* w = Window()) w->RenderViews(correctTranslucency);
+}
+
+void SetEditControls(bool move, bool scale, bool rotate) {
+    frmMain* w = Window();
+    if (!w || !ViewsCreated(*w)) return;
+    bool* last = w->Modes().editControls;
+    if (last[0] == move && last[1] == scale && last[2] == rotate) return;
+    for (Editport* view : w->plexeView) {
+        Step([&] { view->SetEditControlMove(move); });
+        Step([&] { view->SetEditControlScale(scale); });
+        Step([&] { view->SetEditControlRotate(rotate); });
+    }
+    Step([] { RenderViews(true); });
+    last[0] = move;
+    last[1] = scale;
+    last[2] = rotate;
+}
+
+void RefreshBoundingBox(bool fast) {
+    if (frmMain* w = Window()) Step([&] { StateChangeView(*w).RefreshBoundingBox(fast); });
+}
+
+void UpdateEditCoordinateData() {
+    frmMain* w = Window();
+    if (!w) return;
+    Step([&] {
+        frmMain::ObjectRef mesh = w->ActiveMeshBuilder();
+        frmMain::GroupRef frame = w->ActiveFrame();
+        StateChangeView(*w).DetermineEditCoordinateData(w->udtActiveSelection, mesh, frame, false);
+    });
+}
+
+void ApplyMouseButtonMode() {
+    frmMain* w = Window();
+    if (!w || !ViewsCreated(*w)) return;
+    if (w->Modes().lngMouseButtonMode != 2) return;
+    for (Editport* view : w->plexeView) {
+        Step([&] { view->SetEditMouseButton(kButtonLeft); });
+        Step([&] { view->SetNavMouseButton(kButtonCenter); });
+        Step([&] { view->SetMousePointer(0); });
+    }
+}
+
+void StopNavigation() {
+    frmMain* w = Window();
+    if (!w) return;
+    for (Editport* view : w->plexeView) {
+        Step([&] { view->SetMouseNavigationMode(kWalk); });
+        Step([&] { view->SetNavControlGlideMode(kWalk); });
+        Step([&] { view->SetNavControlAdvanceMode(kWalk); });
+    }
+}
+
+}  // namespace modMain

@@ -1,0 +1,156 @@
+// The runtime scene recomputed for the program's mode and time: objects
+// (layers, skins, scripts), lights and cameras at the time, and the look-at
+// turns last; and Reset Frame Orientation.
+#include "zmodes/SceneAtTime.h"
+
+#include "ModeSteps.h"
+#include "zmodes/ModeHooks.h"
+#include "zmodes/Modes.h"
+
+#include "zshell/ApplicationSettings.h"
+#include "zshell/DisplayMode.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <zdocuments/modMainDocument.h>
+#include <zscene/LayerStore.h>
+#include <zutil/modProgress.h>
+
+namespace {
+
+using zscene::clsSceneDataBase;
+
+// The object's display quality and enable flags again for the current shade
+// mode and its hidden flag, without rendering.
+void ApplyItemDisplay(zscene::clsMeshBuilder& object) {
+    const auto& st = zshell::ApplicationSettings();
+    auto step =
+        zshell::DisplayStepFor(object.udtSubType(), false, object.blnHidden,
+                               zshell::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode));
+    if (step.quality) object.rmmbMeshBuilder->SetQuality(*step.quality);
+    if (step.enable) object.rmmbMeshBuilder->Enable(*step.enable);
+}
+
+}  // namespace
+
+void modMain::UpdateLookAtFrames() {
+    frmMain* window = MainWindow();
+    if (!window || !window->Scene()) return;
+    clsSceneDataBase& scene = *window->Scene();
+    zutil::Trapped(kSource, [&] {
+        for (const auto& [key, frame] : scene.colFrames()) {
+            if (frame->lngLookAtFrameID == 0) continue;
+            try {
+                auto target = zmodes::FrameRecord(scene, frame->lngLookAtFrameID * 100 + 10);
+                frame->rmfFrame->LookAt(target->rmfFrame, scene.rmfScene(),
+                                        rm::LookAtConstraint(0));
+            } catch (const com::Error&) {
+            }
+        }
+    });
+}
+
+void zmodes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
+                                 zscene::clsMeshBuilder& object) {
+    auto run = modDataBase::SceneRunContext(
+        scene, window.HierarchyTree(), FrameRecord(scene, object.lngFrameID * 100 + 10)->rmfFrame,
+        scene.SceneCameraGroup());
+    modDataBase::ReapplyLayers(scene, run, window.lngMode, window.AnimationTime(),
+                               *object.rmmbMeshBuilder, object.lngActiveState(), false, true, true);
+}
+
+void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
+    zmodes::Steps step(windowTitle().toStdString());
+    clsSceneDataBase* scene = Scene();
+    if (!scene) return;
+    auto& objects = scene->colMeshBuilders();
+    const int32_t count = objects.Count();
+    if (count > 0 && showProgress &&
+        !step([&] { modProgress::StartProgress("Refresh", count, true); }))
+        return;
+    for (const auto& [key, object] : objects) {
+        zscene::clsMeshBuilder& m = *object;
+        if (m.lngActiveState() != 0 || (!m.GetScript().empty() && lngMode == 1)) {
+            if (!step([&] { zmodes::ReapplyObjectLayers(*this, *scene, m); })) return;
+            if (!step([&] { ApplyItemDisplay(m); })) return;
+        }
+        if (m.udtSubType() == 1 &&
+            !step([&] { DeformSkin(m.rmmbMeshBuilder->GetAppData() / 100); }))
+            return;
+        if (lngMode == 1 && !step([&] { m.RunAnimationScript(*scene, HierarchyTree()); })) return;
+        if (showProgress && !step([&] { modProgress::StepProgress(false); })) return;
+        if (clearMarkers && !step([&] { Hooks().ClearNewFaceMarkers(*m.rmmbMeshBuilder); })) return;
+    }
+    if (lngMode == 1) {
+        const float time = AnimationTime();
+        for (const auto& [key, light] : scene->colLights()) {
+            if (!step([&] { Hooks().RestoreParameters(*light); })) return;
+            if (!step([&] { Hooks().ApplyKeyFramesAtTime(*light, time); })) return;
+            if (!step([&] { Hooks().RunScript(*scene, *light); })) return;
+        }
+        for (const auto& [key, camera] : scene->colCameras()) {
+            if (!step([&] { camera->RestoreFieldOfView(); })) return;
+            if (!step([&] { camera->ApplyKeyFramesAtTime(time); })) return;
+            if (!step([&] { camera->RunAnimationScript(*scene); })) return;
+        }
+    }
+    if (!step([&] { modMain::UpdateLookAtFrames(); })) return;
+    if (objects.Count() > 0 && showProgress) step([&] { modProgress::EndProgress(); });
+}
+
+void frmMain::cmdResetFrameOrientation_Click() {
+    zmodes::Steps step(windowTitle().toStdString());
+    clsSceneDataBase* scene = Scene();
+    GroupRef active = ActiveFrame();
+    if (!step([&] {
+            if (!scene || !active) com::Raise(91, "frmMain", "There is no active group.");
+            active->SetOrientation(scene->rmfScene(), 0, 0, 1, 0, 1, 0);
+        }))
+        return;
+    SetblnSceneChanged(true);
+    const int32_t slot = modMain::TimeSlider().Value;
+    const int32_t time = lngMode == 0 ? 0 : slot;
+    auto save = [&](const GroupRef& group, zscene::clsFrame& frame) {
+        scene->SaveGroup(group, time, frame.KeyFrameSubPath(static_cast<float>(slot)), 1, true);
+    };
+    com::Ref<zscene::clsFrame> frame;
+    if (!step([&] { frame = zmodes::FrameRecord(*scene, active->GetAppData()); })) return;
+    if (frame->lngIKJointStatus != 0) {
+        // The joint and the joints above it, up to the first that is none.
+        GroupRef group = active;
+        while (group && frame && frame->lngIKJointStatus != 0) {
+            if (!step([&] { save(group, *frame); })) return;
+            if (!step([&] {
+                    group = group->GetParent();
+                    frame = group ? scene->colFrames().Find(zscene::KeyOf(group->GetAppData()))
+                                  : nullptr;
+                }))
+                return;
+        }
+    } else if (!step([&] { save(active, *frame); })) {
+        return;
+    }
+    if (lngMode == 1) {
+        if (!step([&] { Hooks().ShowActiveFramePath(false); })) return;
+        if (!step([&] { Hooks().UpdateKeyFrameButtons(true); })) return;
+    }
+    if (!step([&] {
+            if (active == scene->SceneCameraGroup()) UpdateCameraPositions();
+        }))
+        return;
+    if (!step([&] {
+            ObjectRef item = ActiveMeshBuilder();
+            if (!item || item->GetAppData() % 100 != 16) return;
+            auto bone = scene->colSkeletal().Item(zscene::KeyOf(item->GetAppData()));
+            if (bone->lngMeshID == 0) return;
+            auto skin = zmodes::MeshRecord(*scene, bone->lngMeshID);
+            if (skin->lngActiveState() != 0 && lngMode == 1)
+                zmodes::ReapplyObjectLayers(*this, *scene, *skin);
+            DeformSkin(bone->lngMeshID);
+        }))
+        return;
+    if (!step([&] { modMain::UpdateLookAtFrames(); })) return;
+    if (!step([&] { modMain::RefreshBoundingBox(false); })) return;
+    if (!step([&] { modMain::RenderViews(true); })) return;
+    if (lngMode == 1) step([&] { Hooks().ReloadTimelineKeyFrames(); });
+}

@@ -1,0 +1,264 @@
+// Bones and their skins: relaxing a skin's bones, switching them off and on
+// for it, and attaching a bone to the nearest object or detaching it. Each
+// command empties the undo history: none of this can be undone.
+#include "ModeSteps.h"
+#include "zmodes/ModeHooks.h"
+#include "zmodes/Modes.h"
+#include "zmodes/SceneAtTime.h"
+
+#include "zshell/SettingValues.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <modTransform.h>
+#include <win/Prompt.h>
+#include <zdocuments/modMainDocument.h>
+
+#include <QAction>
+#include <QApplication>
+
+namespace {
+
+using zscene::clsSceneDataBase;
+using zscene::clsSkeletal;
+
+inline constexpr const char* kNoSkin = "No Object found to use as a skin.";
+
+// The bone's display mesh built again: with its regions of effect while it
+// has a skin, else the body alone; drawn unless hidden.
+void RebuildBoneMesh(clsSceneDataBase& scene, clsSkeletal& bone, bool withRegions) {
+    com::Ref<ZintraSG::ZintraObject2> mesh =
+        withRegions ? scene.CreateBoneMesh(bone.lngType, bone.sngSize, bone.sngOriginRange,
+                                           bone.sngEndRange, bone.sngExtent, true, bone.sngOffsetX,
+                                           bone.sngOffsetY, bone.sngOffsetZ, true,
+                                           bone.sngIrregularOffsetX, bone.sngIrregularOffsetY,
+                                           bone.sngIrregularOffsetZ, bone.sngExtentIrregular)
+                    : scene.CreateBoneMesh(bone.lngType, bone.sngSize, 0, 0, 0, true, 0, 0, 0,
+                                           false, 0, 0, 0, 0);
+    bone.rmmbMeshBuilder->Clear();
+    bone.rmmbMeshBuilder->AddObject(mesh);
+    bone.rmmbMeshBuilder->Enable(bone.blnHidden ? 0 : 3);
+}
+
+// A check box set from code: disabled around the change, so that it is not
+// taken for the user's click.
+void SetQuietly(QAction* box, bool checked) {
+    box->setEnabled(false);
+    box->setChecked(checked);
+    box->setEnabled(true);
+}
+
+// The tail of the skin commands: nothing to undo, the box and the views
+// drawn again, and the skin's sub type from the bones that still name it.
+void EndSkinChange(frmMain& w, zmodes::Steps& step, clsSceneDataBase& scene, int32_t skin) {
+    auto redraw = [&] {
+        return step([&] { modMain::RefreshBoundingBox(true); }) &&
+               step([&] { modMain::RenderViews(true); });
+    };
+    if (!step([&] { w.ClearUndoStacks(); }) || !redraw() || skin == 0) return;
+    if (!step([&] { zmodes::MeshRecord(scene, skin)->UpdateSubType(scene, w.HierarchyTree()); }))
+        return;
+    redraw();
+}
+
+int32_t ActiveMeshID(frmMain& w) {
+    frmMain::ObjectRef active = w.ActiveMeshBuilder();
+    if (!active) com::Raise(91, "frmMain", "There is no active object.");
+    return active->GetAppData() / 100;
+}
+
+}  // namespace
+
+void frmMain::RelaxSkeleton(int32_t meshID) {
+    zmodes::Steps step(windowTitle().toStdString());
+    clsSceneDataBase* scene = Scene();
+    // No skin, nothing to relax: Mesh ID 0 would take every detached bone.
+    if (!scene || meshID == 0) return;
+    const int32_t slot = modMain::TimeSlider().Value;
+    const int32_t time = lngMode == 0 ? 0 : slot;
+    for (const auto& [key, bone] : scene->colSkeletal()) {
+        if (bone->lngMeshID != meshID) continue;
+        if (!step([&] {
+                auto frame = zmodes::FrameRecord(*scene, bone->lngFrameID * 100 + 10);
+                GroupRef group = frame->rmfFrame;
+                GroupRef parent = group->GetParent();
+                const auto& p = bone->RelaxedPose;
+                group->SetPosition(parent, p[0], p[1], p[2]);
+                group->SetOrientation(parent, p[3], p[4], p[5], p[6], p[7], p[8]);
+                scene->SaveGroup(group, time, frame->KeyFrameSubPath(static_cast<float>(time)), 1,
+                                 true);
+            }))
+            return;
+    }
+    if (!step([&] {
+            auto skin = zmodes::MeshRecord(*scene, meshID);
+            if (skin->lngActiveState() != 0 && lngMode == 1)
+                zmodes::ReapplyObjectLayers(*this, *scene, *skin);
+        }))
+        return;
+    step([&] { DeformSkin(meshID); });
+}
+
+void frmMain::cmdRelax_Click() {
+    zmodes::Steps step(windowTitle().toStdString());
+    if (!step([&] { RelaxSkeleton(ActiveMeshID(*this)); })) return;
+    if (!step([&] { modMain::RefreshBoundingBox(true); })) return;
+    if (!step([&] { ClearUndoStacks(); })) return;
+    SetblnSceneChanged(true);
+    step([&] { modMain::RenderViews(true); });
+}
+
+void frmMain::chkToggleSkeletal_Click() {
+    if (!chkToggleSkeletal->isEnabled()) return;
+    zmodes::Steps step(windowTitle().toStdString());
+    clsSceneDataBase* scene = Scene();
+    // The hourglass goes on every path, a failing one too.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct Restore {
+        ~Restore() { QApplication::restoreOverrideCursor(); }
+    } restore;
+    int32_t meshID = 0;
+    if (!step([&] {
+            if (!scene) com::Raise(91, "frmMain", "No scene is open.");
+            meshID = ActiveMeshID(*this);
+        }))
+        return;
+    if (!step([&] { RelaxSkeleton(meshID); })) return;
+    if (!step([&] { ReleaseSelection(true, false); })) return;
+    const bool attach = chkToggleSkeletal->isChecked();
+    for (const auto& [key, bone] : scene->colSkeletal()) {
+        if (attach ? bone->lngOldMeshID != meshID : bone->lngMeshID != meshID) continue;
+        bone->SetlngMeshID(attach ? bone->lngOldMeshID : 0);
+        if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); })) return;
+        if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
+        if (!step([&] { RebuildBoneMesh(*scene, *bone, attach); })) return;
+    }
+    SetblnSceneChanged(true);
+    EndSkinChange(*this, step, *scene, meshID);
+}
+
+int32_t frmMain::FindNearestObject(zscene::clsSceneDataBase& scene,
+                                   const ZintraSG::ZGXVector& position) {
+    float best = 1E+14f;
+    int32_t result = 0;
+    auto& graph = *modMain::csSceneGraph();
+    std::vector<ZintraSG::ZGXVector> points;
+    for (const auto& [key, object] : scene.colMeshBuilders()) {
+        // The points are read and moved into scene coordinates as copies:
+        // the objects themselves are not touched.
+        int32_t count = object->rmmbMeshBuilder->GetPointCount();
+        if (count <= 0) continue;
+        object->rmmbMeshBuilder->GetPoints(0, count, points);
+        GroupRef group = zmodes::FrameRecord(scene, object->lngFrameID * 100 + 10)->rmfFrame;
+        group->TransformVectors(group->GetScene(), count, points, points);
+        for (int32_t i = 0; i < count; ++i) {
+            const ZintraSG::ZGXVector& p = points[size_t(i)];
+            const float d =
+                graph.VectorModulus({p.x - position.x, p.Y - position.Y, p.Z - position.Z});
+            if (d < best) {
+                best = d;
+                result = object->rmmbMeshBuilder->GetAppData() / 100;
+            }
+        }
+    }
+    return result;
+}
+
+void frmMain::chkSkin_Click() {
+    if (!chkSkin->isEnabled()) return;
+    zmodes::Steps step(windowTitle().toStdString());
+    clsSceneDataBase* scene = Scene();
+    com::Ref<clsSkeletal> bone;
+    GroupRef boneGroup = ActiveFrame();
+    if (!step([&] {
+            ObjectRef active = ActiveMeshBuilder();
+            if (!scene || !active || !boneGroup)
+                com::Raise(91, "frmMain", "There is no active bone.");
+            bone = scene->colSkeletal().Item(zscene::KeyOf(active->GetAppData()));
+        }))
+        return;
+    int32_t found = 0, refresh = 0;
+    if (chkSkin->isChecked()) {
+        ZintraSG::ZGXVector origin{};
+        if (!step([&] { boneGroup->GetPosition(scene->rmfScene(), origin); })) return;
+        if (!step([&] { found = FindNearestObject(*scene, origin); })) return;
+        refresh = found;
+        if (found == 0) {
+            win::MsgBox(kNoSkin, win::vbExclamation | win::vbOKOnly);
+            SetQuietly(chkSkin, false);
+        } else {
+            if (!step([&] { RelaxSkeleton(refresh); })) return;
+            if (bone->lngType == 2) {
+                bone->SetlngMeshID(found);
+                bone->sngOriginRange = bone->sngSize / 2 * 1.1f;
+                bone->sngEndRange = bone->sngSize / 2 * 1.1f;
+                if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); })) return;
+                if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
+                SetblnSceneChanged(true);
+            } else {
+                zshell::SaveAppSetting("SkeletalComplete", "0");
+                if (modMain::lngCompatibilityMode == 1 && !step([&] { UseSoftwareDevice(); }))
+                    return;
+                zmodes::BoneRange range;
+                range.lngBoneType = bone->lngType;
+                range.sngBoneLength = bone->sngSize;
+                range.sngBoneOriginRange = bone->sngOriginRange;
+                range.sngBoneEndRange = bone->sngEndRange;
+                range.sngBoneExtent = bone->sngExtent;
+                range.sngBoneWeight = bone->sngWeight;
+                range.sngBoneOffsetX = bone->sngOffsetX;
+                range.sngBoneOffsetY = bone->sngOffsetY;
+                range.sngBoneOffsetZ = bone->sngOffsetZ;
+                range.sngBoneExtentIrregular = bone->sngExtentIrregular;
+                range.sngBoneIrregularOffsetX = bone->sngIrregularOffsetX;
+                range.sngBoneIrregularOffsetY = bone->sngIrregularOffsetY;
+                range.sngBoneIrregularOffsetZ = bone->sngIrregularOffsetZ;
+                if (!step([&] {
+                        auto skin = zmodes::MeshRecord(*scene, found);
+                        GroupRef skinGroup =
+                            zmodes::FrameRecord(*scene, skin->lngFrameID * 100 + 10)->rmfFrame;
+                        range.rmmbSourceMeshBuilder = modMain::csSceneGraph()->CreateObject();
+                        range.rmmbSourceMeshBuilder->AddObject(skin->rmmbMeshBuilder);
+                        modTransform::TransformObject(*range.rmmbSourceMeshBuilder, *skinGroup);
+                        modTransform::InverseTransformObject(*range.rmmbSourceMeshBuilder,
+                                                             *boneGroup);
+                    }))
+                    return;
+                range.blnOKClicked = false;
+                if (!step([&] { Hooks().ShowBoneRangeDialog(*this, range); })) return;
+                if (range.blnOKClicked) {
+                    bone->SetlngMeshID(found);
+                    bone->sngOriginRange = range.sngBoneOriginRange;
+                    bone->sngEndRange = range.sngBoneEndRange;
+                    bone->sngExtent = range.sngBoneExtent;
+                    bone->sngWeight = range.sngBoneWeight;
+                    bone->sngOffsetX = range.sngBoneOffsetX;
+                    bone->sngOffsetY = range.sngBoneOffsetY;
+                    bone->sngOffsetZ = range.sngBoneOffsetZ;
+                    bone->sngExtentIrregular = range.sngBoneExtentIrregular;
+                    bone->sngIrregularOffsetX = range.sngBoneIrregularOffsetX;
+                    bone->sngIrregularOffsetY = range.sngBoneIrregularOffsetY;
+                    bone->sngIrregularOffsetZ = range.sngBoneIrregularOffsetZ;
+                    if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); }))
+                        return;
+                    if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
+                    SetblnSceneChanged(true);
+                } else {
+                    SetQuietly(chkSkin, false);
+                }
+                if (modMain::lngCompatibilityMode == 1 && !step([&] { RestoreViewDevices(); }))
+                    return;
+                zshell::SaveAppSetting("SkeletalComplete", "1");
+            }
+        }
+    } else {
+        refresh = bone->lngMeshID;
+        if (!step([&] { RelaxSkeleton(refresh); })) return;
+        bone->SetlngMeshID(0);
+        if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); })) return;
+        if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
+        SetblnSceneChanged(true);
+    }
+    if (!step([&] { RebuildBoneMesh(*scene, *bone, bone->lngMeshID != 0); })) return;
+    EndSkinChange(*this, step, *scene, refresh);
+}

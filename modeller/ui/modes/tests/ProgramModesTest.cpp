@@ -1,0 +1,143 @@
+#include "ModesFixture.h"
+
+#include "zmodes/ModeHooks.h"
+
+#include <zscene/SceneObjects.h>
+
+#include <QCheckBox>
+
+#include <cstring>
+
+namespace modestest {
+namespace {
+
+class ProgramModesTest : public ModesTest {
+protected:
+    bool Enabled(const char* name) {
+        if (auto* a = W().findChild<QAction*>(name)) return a->isEnabled();
+        return W().findChild<QWidget*>(name)->isEnabled();
+    }
+    // Every object's points as bytes.
+    std::vector<std::string> Geometry() {
+        std::vector<std::string> all;
+        for (const auto& entry : S().colMeshBuilders()) {
+            std::vector<ZintraSG::ZGXVector> points;
+            int32_t count = entry.second->rmmbMeshBuilder->GetPointCount();
+            entry.second->rmmbMeshBuilder->GetPoints(0, count, points);
+            std::string bytes(points.size() * sizeof(ZintraSG::ZGXVector), '\0');
+            if (!points.empty()) std::memcpy(bytes.data(), points.data(), bytes.size());
+            all.push_back(bytes);
+        }
+        return all;
+    }
+};
+
+TEST_F(ProgramModesTest, AnimationRoundTripGivesEveryObjectItsPointsBitForBit) {
+    StartOn(3);
+    for (int32_t id = 1; id <= 3; ++id) {
+        ObjectRef m = Mesh(id);
+        m->AddPoint(0.1f * float(id), 1.0f / 3.0f, -7.0e-8f);
+        m->AddPoint(12345.678f, -0.3f, 1.0e-30f);
+    }
+    const auto modelled = Geometry();
+    W().SetMode(1, false);
+    EXPECT_EQ(W().lngMode, 1);
+    // Animation moves the objects.
+    for (int32_t id = 1; id <= 3; ++id) Mesh(id)->SetPoint(0, 9, 9, 9);
+    Mesh(2)->AddPoint(4, 4, 4);
+    W().SetMode(0, false);
+    EXPECT_EQ(W().lngMode, 0);
+    EXPECT_EQ(Geometry(), modelled);
+    for (int32_t id = 1; id <= 3; ++id) EXPECT_FALSE(Record(id)->rmmbAnimationSource) << id;
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProgramModesTest, EverySwitchEmptiesTheUndoStacksAndAnyOtherModeIsAnimation) {
+    StartOn(1);
+    struct Case {
+        int32_t mode, expected;
+    };
+    for (Case c : {Case{0, 0}, Case{5, 1}, Case{1, 1}, Case{0, 0}}) {
+        W().PushUndoEntry(4, nullptr, nullptr, 7, 0, -1);
+        ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
+        W().SetMode(c.mode, false);
+        EXPECT_EQ(W().lngMode, c.expected) << c.mode;
+        EXPECT_EQ(W().UndoStacks().Undo().Count, 0) << c.mode;
+        EXPECT_EQ(W().UndoStacks().Redo().Count, 0) << c.mode;
+        EXPECT_EQ(Enabled("cmdPlay"), c.expected == 1) << c.mode;
+        EXPECT_EQ(Enabled("sldFrame"), c.expected == 1) << c.mode;
+        EXPECT_FALSE(W().blnAnimationRunning);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ProgramModesTest, TimelineRowButtonsFollowTheRowCount) {
+    StartOn(1);
+    struct Case {
+        int32_t mode, rows;
+        bool less, more;
+    };
+    for (Case c : {Case{1, 5, true, true}, Case{1, 20, true, false}, Case{1, 4, false, true},
+                   Case{0, 5, false, false}}) {
+        W().lngTimelineRows = c.rows;
+        W().SetMode(c.mode, false);
+        EXPECT_EQ(Enabled("cmdAnimationTimelineLess"), c.less) << c.mode << " " << c.rows;
+        EXPECT_EQ(Enabled("cmdAnimationTimelineMore"), c.more) << c.mode << " " << c.rows;
+        EXPECT_FALSE(Enabled("cmdSequenceAdd"));
+    }
+}
+
+TEST_F(ProgramModesTest, TheAnimateBoxSwitchesAndTheToolIsAppliedAgain) {
+    StartOn(1);
+    auto* animate = W().findChild<QCheckBox*>("chkAnimate");
+    ASSERT_TRUE(animate);
+    animate->click();
+    EXPECT_EQ(W().lngMode, 1);
+    EXPECT_TRUE(Record(1)->rmmbAnimationSource);
+    // With Select in animation mode the component commands stay hidden.
+    EXPECT_FALSE(W().optBoolean[0]->isVisible());
+    EXPECT_TRUE(W().optBoolean[6]->isVisible());
+    animate->click();
+    EXPECT_EQ(W().lngMode, 0);
+    EXPECT_TRUE(W().optBoolean[0]->isVisible());
+}
+
+// Where the bone's group stands, relative to its parent, when its vertices
+// are found.
+class PoseProbe : public zmodes::ModeHooks {
+public:
+    void CalculateAffectedVertices(zscene::clsSceneDataBase&, zscene::clsSkeletal&,
+                                   bool relax) override {
+        ZintraSG::ZGXVector p{};
+        frame->GetPosition(frame->GetParent(), p);
+        seen.push_back({p.x, p.Y, p.Z, relax ? 1.0f : 0.0f});
+    }
+    com::Ref<ZintraSG::ZintraGroup2> frame;
+    std::vector<std::vector<float>> seen;
+};
+
+TEST_F(ProgramModesTest, SkinsAreFoundInTheRelaxedPoseAndTheBonesPutBack) {
+    StartOn(2);
+    Record(1)->SetSubType(1, nullptr);
+    auto bone = com::New<zscene::clsSkeletal>();
+    bone->lngMeshID = 1;
+    bone->lngFrameID = 8;  // the second group
+    bone->RelaxedPose = {1, 2, 3, 0, 0, 1, 0, 1, 0};
+    S().colSkeletal().Add("516", bone);
+    auto frame = S().colFrames().Item("810")->rmfFrame;
+    frame->SetPosition(S().rmfScene(), 5, 6, 7);
+    auto probe = std::make_shared<PoseProbe>();
+    probe->frame = frame;
+    W().SetHooks(probe);
+
+    W().SetMode(1, false);
+    EXPECT_EQ(probe->seen, (std::vector<std::vector<float>>{{1, 2, 3, 0}}));
+    ZintraSG::ZGXVector p{};
+    frame->GetPosition(S().rmfScene(), p);
+    EXPECT_EQ((std::vector<float>{p.x, p.Y, p.Z}), (std::vector<float>{5, 6, 7}));
+    EXPECT_EQ(W().lngMode, 1);
+    W().SetHooks(nullptr);
+}
+
+}  // namespace
+}  // namespace modestest

@@ -1,0 +1,121 @@
+#include "SceneFixture.h"
+
+#include <zmodes/SceneAtTime.h>
+
+namespace modestest {
+namespace {
+
+using ZintraSG::ZGXVector;
+
+// Group 7 at the origin holds object 1, skinned by bone 1 in group 9; 9 is
+// a joint under the joint 8 under 7. Group 10 at x 5 holds object 2.
+class SceneAtTimeTest : public SceneModesTest {
+protected:
+    void SetUp() override {
+        SceneModesTest::SetUp();
+        StartScene({{7, 1, 0}, {8, 7, 0}, {9, 8, 0}, {10, 1, 5}}, {{1, 7}, {2, 10}},
+                   {{1, 9, 0, 1, 1}});
+        W().lngMode = 0;
+    }
+    int32_t KeyRows(int32_t frameID) {
+        auto rs = S().dbsScene()->OpenRecordset(
+            "SELECT COUNT(*) FROM FrameAnimationKey WHERE FrameID = " + std::to_string(frameID));
+        const int32_t n = rs->Fields(0)->GetValue().AsLong();
+        rs->Close();
+        return n;
+    }
+    ZGXVector Direction(int32_t group) {
+        ZGXVector dir{}, up{};
+        Group(group)->GetOrientation(S().rmfScene(), dir, up);
+        return dir;
+    }
+};
+
+TEST_F(SceneAtTimeTest, ModellingDeformsSkinsAndRunsNoScriptsAnimationRunsLights) {
+    ASSERT_GT(S().colLights().Count(), 0);
+    counter.started.clear();
+    counter.ended.clear();
+    W().ApplyAnimationAtTime(true, true);
+    EXPECT_EQ(hooks->deformed, std::vector<int32_t>{1});
+    EXPECT_EQ(hooks->lightSteps, 0);
+    EXPECT_EQ(hooks->markersCleared, 2);
+    // The bar runs from 1 to N + 1: N steps for N objects.
+    ASSERT_EQ(counter.started.size(), 1u);
+    EXPECT_EQ(counter.started[0], (std::pair<std::string, int32_t>{"Refresh", 2}));
+    EXPECT_EQ(counter.ended, std::vector<int32_t>{2});
+
+    // Animation: every light restored, keyed and scripted; no progress and
+    // no markers when not asked.
+    W().lngMode = 1;
+    W().ApplyAnimationAtTime(false, false);
+    EXPECT_EQ(hooks->lightSteps, 3 * S().colLights().Count());
+    EXPECT_EQ(hooks->deformed, (std::vector<int32_t>{1, 1}));
+    EXPECT_EQ(hooks->markersCleared, 2);
+    EXPECT_EQ(counter.started.size(), 1u);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SceneAtTimeTest, LookAtTurnsPassOverADeletedTarget) {
+    S().colFrames().Item("810")->lngLookAtFrameID = 99;  // gone
+    S().colFrames().Item("1010")->lngLookAtFrameID = 7;
+    modMain::UpdateLookAtFrames();
+    const ZGXVector dir = Direction(10);
+    EXPECT_NEAR(dir.x, -1.0f, 1e-5f);
+    EXPECT_NEAR(dir.Z, 0.0f, 1e-5f);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(SceneAtTimeTest, ResetOnAJointSavesItAndTheJointsAboveIt) {
+    S().colFrames().Item("810")->lngIKJointStatus = 1;
+    S().colFrames().Item("910")->lngIKJointStatus = 1;
+    Group(9)->SetOrientation(S().rmfScene(), 1, 0, 0, 0, 1, 0);
+    W().Selection().SetActiveFrame(Group(9));
+    const int32_t before7 = KeyRows(7);
+    W().ClearUndoStacks();
+    W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
+
+    W().cmdResetFrameOrientation_Click();
+    const ZGXVector dir = Direction(9);
+    EXPECT_NEAR(dir.Z, 1.0f, 1e-5f);
+    EXPECT_GT(KeyRows(9), 0);
+    EXPECT_GT(KeyRows(8), 0);
+    EXPECT_EQ(KeyRows(7), before7);
+    // Keys at time 0 in modelling mode; the undo history stays.
+    auto rs = S().dbsScene()->OpenRecordset(
+        "SELECT COUNT(*) FROM FrameAnimationKey WHERE FrameID = 9 AND Time <> 0");
+    EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 0);
+    rs->Close();
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+    EXPECT_TRUE(W().blnSceneChanged());
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SceneAtTimeTest, RelaxPutsTheSkinsBonesBackAndStoresThem) {
+    Group(9)->SetPosition(S().rmfScene(), 3, 2, 1);
+    W().RelaxSkeleton(1);
+    ZGXVector p{};
+    Group(9)->GetPosition(Group(8), p);
+    EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(p.Y, 0.0f, 1e-6f);
+    EXPECT_GT(KeyRows(9), 0);
+    EXPECT_EQ(hooks->deformed, std::vector<int32_t>{1});
+    // No skin: nothing moves and nothing is asked.
+    Group(9)->SetPosition(S().rmfScene(), 3, 2, 1);
+    W().RelaxSkeleton(0);
+    Group(9)->GetPosition(S().rmfScene(), p);
+    EXPECT_NEAR(p.x, 3.0f, 1e-6f);
+    // The command: the active object's bones, and no undo afterwards.
+    W().Selection().SetActiveFrame(Group(7));
+    W().Selection().SetActiveMeshBuilder(Object(1)->rmmbMeshBuilder);
+    W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
+    W().cmdRelax_Click();
+    Group(9)->GetPosition(Group(8), p);
+    EXPECT_NEAR(p.x, 0.0f, 1e-6f);
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+    EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace modestest
