@@ -1,125 +1,297 @@
 #include "platformui/FlexGrid.h"
 
-#include <QHeaderView>
-#include <QPixmap>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 namespace platformui {
 
 namespace {
-constexpr int kRowDataRole = Qt::UserRole + 1;
+
+int Px(int twips) {
+    return FlexGrid::ToPixels(twips);
 }
+
+constexpr int kDefaultColWidth = 960;
+
+}  // namespace
 
 int FlexGrid::ToPixels(int32_t twips) {
     return static_cast<int>(std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-FlexGrid::FlexGrid(QWidget* parent) : QTableWidget(parent) {
-    horizontalHeader()->hide();
-    verticalHeader()->hide();
-    horizontalHeader()->setMinimumSectionSize(1);
-    verticalHeader()->setMinimumSectionSize(1);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::NoSelection);
+FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setIconSize(QSize(16, 16));
-    SetCols(1);
-    SetRows(1);
+    SetCols(2);
+    SetRows(2);
 }
 
-void FlexGrid::SetRows(int32_t rows) {
-    if (rows < 0) throw std::out_of_range("FlexGrid rows");
-    const int32_t old = rowCount();
-    setRowCount(rows);
-    rowHeights_.resize(size_t(rows), allRowHeight_);
-    for (int32_t r = old; r < rows; ++r)
-        if (allRowHeight_ > 0) setRowHeight(r, ToPixels(allRowHeight_));
+void FlexGrid::CheckRow(int row) const {
+    if (row < 0 || row >= Rows())
+        throw std::out_of_range("FlexGrid: row " + std::to_string(row) + " outside the grid");
 }
 
-void FlexGrid::SetCols(int32_t cols) {
-    if (cols < 0) throw std::out_of_range("FlexGrid cols");
-    setColumnCount(cols);
-    colWidths_.resize(size_t(cols), 0);
+void FlexGrid::CheckCol(int col) const {
+    if (col < 0 || col >= cols_)
+        throw std::out_of_range("FlexGrid: column " + std::to_string(col) + " outside the grid");
 }
 
-int32_t FlexGrid::ColWidth(int32_t col) const {
-    return colWidths_.at(size_t(col));
+const FlexGrid::Cell& FlexGrid::At(int row, int col) const {
+    CheckRow(row);
+    CheckCol(col);
+    return cells_[row][col];
 }
 
-void FlexGrid::SetColWidth(int32_t col, int32_t twips) {
-    colWidths_.at(size_t(col)) = twips;
-    setColumnWidth(col, ToPixels(twips));
+FlexGrid::Cell& FlexGrid::At(int row, int col) {
+    CheckRow(row);
+    CheckCol(col);
+    return cells_[row][col];
 }
 
-int32_t FlexGrid::RowHeight(int32_t row) const {
-    return rowHeights_.at(size_t(row));
+void FlexGrid::Changed() {
+    if (redraw_) update();
 }
 
-void FlexGrid::SetRowHeight(int32_t row, int32_t twips) {
+void FlexGrid::SetRows(int rows) {
+    if (rows < 0) throw std::out_of_range("FlexGrid: negative row count");
+    cells_.resize(rows, std::vector<Cell>(cols_));
+    rowData_.resize(rows, 0);
+    rowHeights_.resize(rows, allRowHeight_);
+    int last = std::max(0, rows - 1);
+    row_ = std::min(row_, last);
+    topRow_ = std::min(topRow_, last);
+    Changed();
+}
+
+void FlexGrid::SetCols(int cols) {
+    if (cols < 0) throw std::out_of_range("FlexGrid: negative column count");
+    cols_ = cols;
+    for (auto& r : cells_) r.resize(cols);
+    colWidths_.resize(cols, kDefaultColWidth);
+    col_ = std::min(col_, std::max(0, cols - 1));
+    Changed();
+}
+
+void FlexGrid::SetRow(int row) {
+    CheckRow(row);
+    row_ = row;
+}
+
+void FlexGrid::SetCol(int col) {
+    CheckCol(col);
+    col_ = col;
+}
+
+int FlexGrid::VisibleRows() const {
+    // Rows that fit when counted up from the last one.
+    int shown = 0, used = 0;
+    for (int r = Rows() - 1; r >= 0; --r) {
+        used += Px(rowHeights_[r]);
+        if (used > height()) break;
+        ++shown;
+    }
+    return std::max(1, shown);
+}
+
+int FlexGrid::RowTop(int row) const {
+    int y = 0;
+    for (int r = topRow_; r < row; ++r) y += Px(rowHeights_[r]);
+    return y;
+}
+
+void FlexGrid::SetRowHeight(int row, int twips) {
     if (row == -1) {
-        allRowHeight_ = twips;
-        for (int32_t r = 0; r < rowCount(); ++r) SetRowHeight(r, twips);
-        return;
+        allRowHeight_ = std::max(0, twips);
+        std::fill(rowHeights_.begin(), rowHeights_.end(), allRowHeight_);
+    } else {
+        CheckRow(row);
+        rowHeights_[row] = std::max(0, twips);
     }
-    rowHeights_.at(size_t(row)) = twips;
-    setRowHeight(row, ToPixels(twips));
+    Changed();
 }
 
-QTableWidgetItem& FlexGrid::Cell(int32_t row, int32_t col) {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid cell");
-    QTableWidgetItem* cell = item(row, col);
-    if (!cell) {
-        cell = new QTableWidgetItem;
-        setItem(row, col, cell);
+void FlexGrid::SetTopRow(int row) {
+    CheckRow(row);
+    // As many rows as fit stay in view: the top row stops where the last row
+    // is the bottom one shown.
+    topRow_ = std::max(0, std::min(row, Rows() - VisibleRows()));
+    Changed();
+}
+
+void FlexGrid::SetRedraw(bool on) {
+    bool was = redraw_;
+    redraw_ = on;
+    if (on && !was) update();
+}
+
+void FlexGrid::Clear() {
+    for (auto& r : cells_)
+        for (auto& c : r) c = Cell{};
+    std::fill(rowData_.begin(), rowData_.end(), 0);
+    Changed();
+}
+
+void FlexGrid::AddItem(const std::string& text) {
+    cells_.emplace_back(cols_);
+    rowData_.push_back(0);
+    rowHeights_.push_back(allRowHeight_);
+    if (cols_ > 0) cells_.back()[0].text = text;
+    Changed();
+}
+
+void FlexGrid::SetText(const std::string& text) {
+    At(row_, col_).text = text;
+    Changed();
+}
+
+void FlexGrid::SetCellPicture(const QImage& picture) {
+    At(row_, col_).picture = picture;
+    Changed();
+}
+
+void FlexGrid::SetCellBackColor(const QColor& color) {
+    At(row_, col_).back = color;
+    Changed();
+}
+
+void FlexGrid::SetCellForeColor(const QColor& color) {
+    At(row_, col_).fore = color;
+    Changed();
+}
+
+void FlexGrid::SetTextMatrix(int row, int col, const std::string& text) {
+    At(row, col).text = text;
+    Changed();
+}
+
+void FlexGrid::SetCellPicture(int row, int col, const QImage& picture) {
+    At(row, col).picture = picture;
+    Changed();
+}
+
+void FlexGrid::SetRowData(int row, int64_t value) {
+    CheckRow(row);
+    rowData_[row] = value;
+}
+
+void FlexGrid::SetColWidth(int col, int twips) {
+    CheckCol(col);
+    colWidths_[col] = std::max(0, twips);
+    Changed();
+}
+
+int FlexGrid::RowAt(int y) const {
+    if (y < 0) return -1;
+    for (int r = topRow_, top = 0; r < Rows(); ++r) {
+        top += Px(rowHeights_[r]);
+        if (y < top) return r;
     }
-    return *cell;
+    return -1;
 }
 
-std::string FlexGrid::TextMatrix(int32_t row, int32_t col) const {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid cell");
-    const QTableWidgetItem* cell = item(row, col);
-    return cell ? cell->text().toStdString() : std::string();
+int FlexGrid::ColAt(int x) const {
+    if (x < 0) return -1;
+    int left = 0;
+    for (int c = 0; c < cols_; ++c) {
+        left += Px(colWidths_[c]);
+        if (x < left) return c;
+    }
+    return -1;
 }
 
-void FlexGrid::SetTextMatrix(int32_t row, int32_t col, const std::string& text) {
-    Cell(row, col).setText(QString::fromStdString(text));
+QSize FlexGrid::sizeHint() const {
+    int w = 0;
+    for (int cw : colWidths_) w += Px(cw);
+    int h = 0;
+    for (int rh : rowHeights_) h += Px(rh);
+    return {w, h};
 }
 
-QImage FlexGrid::CellPicture(int32_t row, int32_t col) const {
-    if (row < 0 || row >= rowCount() || col < 0 || col >= columnCount())
-        throw std::out_of_range("FlexGrid cell");
-    const QTableWidgetItem* cell = item(row, col);
-    return cell ? cell->data(Qt::DecorationRole).value<QImage>() : QImage();
+void FlexGrid::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    p.fillRect(rect(), pal.color(QPalette::Base));
+    for (int r = topRow_, y = 0; r < Rows() && y < height(); y += Px(rowHeights_[r]), ++r) {
+        const int rh = Px(rowHeights_[r]);
+        int x = 0;
+        for (int c = 0; c < cols_; ++c) {
+            int w = Px(colWidths_[c]);
+            if (w == 0) continue;
+            const Cell& cell = cells_[r][c];
+            QRect box(x, y, w, rh);
+            p.fillRect(box, cell.back.isValid() ? cell.back : pal.color(QPalette::Base));
+            if (!cell.picture.isNull()) {
+                QImage pic = cell.picture;
+                if (pic.height() > rh || pic.width() > w)
+                    pic = pic.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+                p.drawImage(x + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
+            }
+            if (!cell.text.empty()) {
+                p.setPen(cell.fore.isValid() ? cell.fore : pal.color(QPalette::Text));
+                p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                           QString::fromStdString(cell.text));
+            }
+            p.setPen(pal.color(QPalette::Mid));
+            p.drawRect(box.adjusted(0, 0, -1, -1));
+            x += w;
+        }
+    }
 }
 
-void FlexGrid::SetCellPicture(int32_t row, int32_t col, const QImage& picture) {
-    Cell(row, col).setData(Qt::DecorationRole, picture);
+void FlexGrid::mousePressEvent(QMouseEvent* event) {
+    QPoint pos = event->position().toPoint();
+    int r = RowAt(pos.y()), c = ColAt(pos.x());
+    if (r >= 0 && c >= 0) {
+        row_ = r;
+        col_ = c;
+    }
+    pressed_ = true;
+    int button = event->button() == Qt::LeftButton     ? 1
+                 : event->button() == Qt::RightButton  ? 2
+                 : event->button() == Qt::MiddleButton ? 4
+                                                       : 0;
+    int shift = (event->modifiers() & Qt::ShiftModifier ? 1 : 0) |
+                (event->modifiers() & Qt::ControlModifier ? 2 : 0) |
+                (event->modifiers() & Qt::AltModifier ? 4 : 0);
+    emit MouseDown(button, shift, pos.x() * 15, pos.y() * 15);
 }
 
-int32_t FlexGrid::RowData(int32_t row) const {
-    const QTableWidgetItem* cell = row >= 0 && row < rowCount() ? item(row, 0) : nullptr;
-    if (row < 0 || row >= rowCount()) throw std::out_of_range("FlexGrid row");
-    return cell ? cell->data(kRowDataRole).toInt() : 0;
+void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
+    bool was = pressed_;
+    pressed_ = false;
+    if (was && rect().contains(event->position().toPoint())) emit Click();
 }
 
-void FlexGrid::SetRowData(int32_t row, int32_t value) {
-    if (columnCount() == 0) throw std::out_of_range("FlexGrid row");
-    Cell(row, 0).setData(kRowDataRole, value);
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    int16_t key = 0;
+    switch (event->key()) {
+        case Qt::Key_Up:
+            if (row_ > 0) SetRow(row_ - 1);
+            break;
+        case Qt::Key_Down:
+            if (row_ + 1 < Rows()) SetRow(row_ + 1);
+            break;
+        default: {
+            QString t = event->text();
+            if (t.size() == 1 && t[0].unicode() < 0x8000)
+                key = static_cast<int16_t>(t[0].unicode());
+        }
+    }
+    if (key != 0) emit KeyPress(key);
+    event->accept();
 }
 
-int32_t FlexGrid::TopRow() const {
-    return rowAt(0) < 0 ? 0 : rowAt(0);
-}
-
-void FlexGrid::SetTopRow(int32_t row) {
-    if (row < 0 || row >= rowCount()) return;
-    scrollToItem(&const_cast<FlexGrid*>(this)->Cell(row, 0), QAbstractItemView::PositionAtTop);
+void FlexGrid::wheelEvent(QWheelEvent* event) {
+    if (Rows() == 0) return;
+    int step = event->angleDelta().y() > 0 ? -1 : 1;
+    SetTopRow(std::clamp(topRow_ + step, 0, Rows() - 1));
+    event->accept();
 }
 
 }  // namespace platformui

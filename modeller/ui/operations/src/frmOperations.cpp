@@ -52,6 +52,7 @@ frmOperations::frmOperations(zoperations::OperationsHost& host, QWidget* parent)
     setObjectName("frmOperations");
     setWindowTitle(zoperations::kCaption);
     BuildControls();
+    BuildLayerSection();
 }
 
 frmOperations::~frmOperations() = default;

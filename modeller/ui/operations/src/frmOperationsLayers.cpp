@@ -2,48 +2,150 @@
 // parameter controls.
 #include "zoperations/frmOperations.h"
 
-void frmOperations::ApplyOperationToGroup(int16_t, MaterialData&, int32_t, int32_t) {}
-void frmOperations::ApplyOperationToGroupObjects(int16_t, MaterialData&, int32_t, int32_t) {}
-int32_t frmOperations::CountGroupMeshes() {
-    return 0;
+#include "zoperations/ObjectLayers.h"
+
+#include <zdocuments/Compaction.h>
+
+#include <QGroupBox>
+#include <QToolButton>
+
+namespace {
+
+// The section whose compaction the File menu's Optimize and Compact All use.
+const zoperations::ObjectLayers* compactionOwner = nullptr;
+
+}  // namespace
+
+// The panel's side of the layer section: its layout, and the neighbours the
+// program host does not cover (none of them exists yet: the material editor
+// and the timeline keep their defaults).
+class frmOperations::LayersShell : public zoperations::LayersPanelHost {
+public:
+    explicit LayersShell(frmOperations& form) : form_(form) {}
+    ~LayersShell() override {
+        if (compactionOwner && compactionOwner == installed) {
+            zdocuments::MeshBuilderCompaction() = {};
+            compactionOwner = nullptr;
+        }
+    }
+    const zoperations::ObjectLayers* installed = nullptr;
+    void ArrangePanels(int32_t parametersHeight) override {
+        form_.SetHeight(form_.fraParameters, parametersHeight);
+        form_.ArrangePanels();
+    }
+    void SizeLayerColumns() override { form_.SizeLayerColumns(); }
+
+private:
+    frmOperations& form_;
+};
+
+void frmOperations::BuildLayerSection() {
+    layersShell_ = std::make_shared<LayersShell>(*this);
+    zoperations::LayerCommandButtons buttons;
+    buttons.update = cmdUpdate;
+    buttons.compact = cmdCompact;
+    buttons.up = cmdUp;
+    buttons.down = cmdDown;
+    buttons.remove = cmdDelete;
+    layers_ = std::make_shared<zoperations::ObjectLayers>(host_, *layersShell_, msgLayers, buttons,
+                                                          fraParameters);
+    cmdRemember = layers_->Controls().cmdRemember;
+    cmdResetUser = layers_->Controls().cmdResetUser;
+    cmdReset = layers_->Controls().cmdReset;
+    // The File menu's per-object work is this panel's.
+    zoperations::ObjectLayers* layers = layers_.get();
+    zdocuments::MeshBuilderCompaction() = {
+        [layers](const ObjectRef& mesh, const GroupRef& group, bool progress) {
+            layers->OptimizeMeshBuilder(mesh, group, progress);
+        },
+        [layers](const ObjectRef& mesh, const GroupRef& group, bool progress) {
+            layers->CompactMeshBuilder(mesh, group, progress);
+        }};
+    compactionOwner = layers;
+    layersShell_->installed = layers;
 }
 
-void frmOperations::LoadObjectLayers(int32_t& row, bool) {
-    row = 0;
+void frmOperations::LoadObjectLayers(int32_t& row, bool list) {
+    layers_->LoadObjectLayers(row, list);
+    lngParameterSelectionType = layers_->Controls().lngLayerSelectionType();
 }
-void frmOperations::HighlightLayerRow(int32_t) {}
-void frmOperations::SelectLayer(int32_t&, int32_t) {}
-void frmOperations::msgLayers_Click() {}
-void frmOperations::msgLayers_KeyPress(int16_t&) {}
-void frmOperations::msgLayers_MouseDown(int32_t, int32_t, float, float) {}
+void frmOperations::HighlightLayerRow(int32_t row) {
+    layers_->HighlightLayerRow(row);
+}
+void frmOperations::SelectLayer(int32_t& row, int32_t column) {
+    layers_->SelectLayer(row, column);
+}
+void frmOperations::msgLayers_Click() {
+    layers_->msgLayers_Click();
+}
+void frmOperations::msgLayers_KeyPress(int16_t& keyAscii) {
+    layers_->msgLayers_KeyPress(keyAscii);
+}
+void frmOperations::msgLayers_MouseDown(int32_t, int32_t, float, float) {
+    layers_->msgLayers_MouseDown();
+}
 
-void frmOperations::cmdUp_Click() {}
-void frmOperations::cmdDown_Click() {}
-void frmOperations::cmdDelete_Click() {}
-void frmOperations::cmdCompact_Click() {}
-void frmOperations::CompactMeshBuilder(const ObjectRef&, const GroupRef&, bool) {}
-void frmOperations::OptimizeMeshBuilder(const ObjectRef&, const GroupRef&, bool) {}
+void frmOperations::cmdUp_Click() {
+    layers_->cmdUp_Click();
+}
+void frmOperations::cmdDown_Click() {
+    layers_->cmdDown_Click();
+}
+void frmOperations::cmdDelete_Click() {
+    layers_->cmdDelete_Click();
+}
+void frmOperations::cmdCompact_Click() {
+    layers_->cmdCompact_Click();
+}
+void frmOperations::CompactMeshBuilder(const ObjectRef& mesh, const GroupRef& group,
+                                       bool showProgress) {
+    layers_->CompactMeshBuilder(mesh, group, showProgress);
+}
+void frmOperations::OptimizeMeshBuilder(const ObjectRef& mesh, const GroupRef& group,
+                                        bool showProgress) {
+    layers_->OptimizeMeshBuilder(mesh, group, showProgress);
+}
 
-void frmOperations::cmdUpdate_Click() {}
-void frmOperations::cmdRemember_Click() {}
+void frmOperations::cmdUpdate_Click() {
+    layers_->cmdUpdate_Click();
+}
+void frmOperations::cmdRemember_Click() {
+    layers_->cmdRemember_Click();
+}
 void frmOperations::cmdResetUser_Click() {
     ResetLayerParameters(true);
 }
 void frmOperations::cmdReset_Click() {
     ResetLayerParameters(false);
 }
-void frmOperations::ResetLayerParameters(bool) {}
-
-void frmOperations::ReapplyLayerParameter(float, int32_t) {}
-bool frmOperations::RegeneratePrimitiveSource(float, int32_t, float&) {
-    return false;
+void frmOperations::ResetLayerParameters(bool remembered) {
+    layers_->ResetLayerParameters(remembered);
 }
-void frmOperations::sldParameter_Change(int32_t) {}
-void frmOperations::cboParameter_Click(int32_t) {}
-void frmOperations::chkParameter_Click(int32_t) {}
-void frmOperations::updParameter_UpClick(int32_t) {}
-void frmOperations::updParameter_DownClick(int32_t) {}
-void frmOperations::txtParameter_KeyPress(int32_t, int16_t&) {}
-void frmOperations::txtParameter_LostFocus(int32_t) {}
-void frmOperations::ResetParameterControls() {}
-void frmOperations::BuildParameterControls(int32_t) {}
+
+void frmOperations::ReapplyLayerParameter(float value, int32_t index) {
+    layers_->ReapplyLayerParameter(value, index);
+}
+bool frmOperations::RegeneratePrimitiveSource(float value, int32_t position, float& restored) {
+    return layers_->RegeneratePrimitiveSource(value, position, restored);
+}
+void frmOperations::sldParameter_Change(int32_t index) {
+    layers_->Controls().sldParameter_Change(index);
+}
+void frmOperations::cboParameter_Click(int32_t index) {
+    layers_->Controls().cboParameter_Click(index);
+}
+void frmOperations::chkParameter_Click(int32_t index) {
+    layers_->Controls().chkParameter_Click(index);
+}
+void frmOperations::updParameter_UpClick(int32_t index) {
+    layers_->Controls().updParameter_UpClick(index);
+}
+void frmOperations::updParameter_DownClick(int32_t index) {
+    layers_->Controls().updParameter_DownClick(index);
+}
+void frmOperations::txtParameter_KeyPress(int32_t index, int16_t& keyAscii) {
+    layers_->Controls().txtParameter_KeyPress(index, keyAscii);
+}
+void frmOperations::txtParameter_LostFocus(int32_t index) {
+    layers_->Controls().txtParameter_LostFocus(index);
+}

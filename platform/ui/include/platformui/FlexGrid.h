@@ -1,11 +1,18 @@
-// A flexible grid as forms lay it out: a fixed number of rows and columns
-// without headers, column widths and row heights in twips, a text and a
-// picture per cell and a Long of data per row. Twips go to pixels at 15 a
-// pixel, to the nearest, halves to the even one.
+// A grid of cells addressed through a current cell or by row and column, as
+// the forms' layer lists use it: every cell has a text, a picture and its own
+// colours; every row a long of data. Rows and columns count from 0 and hold
+// data (no fixed headings). While Redraw is off the grid does not repaint, so
+// a refill paints once. Sizes are in twips, as layouts are stored; they go to
+// pixels at 15 a pixel, to the nearest, halves to the even one.
+//
+// Setters that take a row or column outside the grid throw std::out_of_range
+// and change nothing.
 #pragma once
 
+#include <QColor>
 #include <QImage>
-#include <QTableWidget>
+#include <QString>
+#include <QWidget>
 
 #include <cstdint>
 #include <string>
@@ -13,7 +20,7 @@
 
 namespace platformui {
 
-class FlexGrid : public QTableWidget {
+class FlexGrid : public QWidget {
     Q_OBJECT
 public:
     static constexpr int32_t kTwipsPerPixel = 15;
@@ -21,32 +28,99 @@ public:
 
     explicit FlexGrid(QWidget* parent = nullptr);
 
-    int32_t Rows() const { return rowCount(); }
-    void SetRows(int32_t rows);
-    int32_t Cols() const { return columnCount(); }
-    void SetCols(int32_t cols);
-    // The width as set (twips), not the pixel width it became.
-    int32_t ColWidth(int32_t col) const;
-    void SetColWidth(int32_t col, int32_t twips);
-    int32_t RowHeight(int32_t row) const;
+    int Rows() const { return static_cast<int>(cells_.size()); }
+    // Added rows are empty; the current row and the top row stay inside.
+    void SetRows(int rows);
+    int Cols() const { return cols_; }
+    void SetCols(int cols);
+
+    int Row() const { return row_; }
+    void SetRow(int row);
+    int Col() const { return col_; }
+    void SetCol(int col);
+    // The first row shown; held so that as many rows as fit stay in view.
+    int TopRow() const { return topRow_; }
+    void SetTopRow(int row);
+
+    bool Redraw() const { return redraw_; }
+    // Switching it on repaints once.
+    void SetRedraw(bool on);
+
+    // Empties every cell (text, picture, colours) and every RowData; keeps
+    // the rows, the columns and their widths.
+    void Clear();
+    // Appends a row whose first cell holds the text.
+    void AddItem(const std::string& text);
+
+    // The current cell.
+    std::string Text() const { return At(row_, col_).text; }
+    void SetText(const std::string& text);
+    QImage CellPicture() const { return At(row_, col_).picture; }
+    void SetCellPicture(const QImage& picture);
+    QColor CellBackColor() const { return At(row_, col_).back; }
+    void SetCellBackColor(const QColor& color);
+    QColor CellForeColor() const { return At(row_, col_).fore; }
+    void SetCellForeColor(const QColor& color);
+
+    // Any cell.
+    std::string TextMatrix(int row, int col) const { return At(row, col).text; }
+    void SetTextMatrix(int row, int col, const std::string& text);
+    QImage CellPicture(int row, int col) const { return At(row, col).picture; }
+    void SetCellPicture(int row, int col, const QImage& picture);
+
+    int64_t RowData(int row) const { return rowData_.at(row); }
+    void SetRowData(int row, int64_t value);
+
+    int ColWidth(int col) const { return colWidths_.at(col); }
+    void SetColWidth(int col, int twips);
+    int RowHeight(int row) const { return rowHeights_.at(row); }
     // Row -1 sets every row, present and added later.
-    void SetRowHeight(int32_t row, int32_t twips);
+    void SetRowHeight(int row, int twips);
 
-    std::string TextMatrix(int32_t row, int32_t col) const;
-    void SetTextMatrix(int32_t row, int32_t col, const std::string& text);
-    QImage CellPicture(int32_t row, int32_t col) const;
-    void SetCellPicture(int32_t row, int32_t col, const QImage& picture);
-    int32_t RowData(int32_t row) const;
-    void SetRowData(int32_t row, int32_t value);
+    // The row under a point in pixels, or -1.
+    int RowAt(int y) const;
+    int ColAt(int x) const;
 
-    int32_t TopRow() const;
-    void SetTopRow(int32_t row);
+    QSize sizeHint() const override;
+
+signals:
+    // Raised after a press (MouseDown, current cell already moved to the
+    // pressed cell) and after its release over the grid (Click). Keys raise
+    // KeyPress with the character code; the handler may set it to 0.
+    void MouseDown(int button, int shift, int x, int y);
+    void Click();
+    void KeyPress(int16_t& keyAscii);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QTableWidgetItem& Cell(int32_t row, int32_t col);
-    std::vector<int32_t> colWidths_;
-    std::vector<int32_t> rowHeights_;
-    int32_t allRowHeight_ = 0;
+    struct Cell {
+        std::string text;
+        QImage picture;
+        QColor back, fore;  // invalid: the grid's own colours
+    };
+    const Cell& At(int row, int col) const;
+    Cell& At(int row, int col);
+    void CheckRow(int row) const;
+    void CheckCol(int col) const;
+    void Changed();
+    int VisibleRows() const;
+    int RowTop(int row) const;  // pixels, from the top row
+
+    std::vector<std::vector<Cell>> cells_;
+    std::vector<int64_t> rowData_;
+    std::vector<int> colWidths_;
+    std::vector<int> rowHeights_;
+    int cols_ = 0;
+    int row_ = 0, col_ = 0, topRow_ = 0;
+    int allRowHeight_ = 240;
+    bool redraw_ = true;
+    bool pressed_ = false;
 };
 
 }  // namespace platformui

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -27,6 +28,9 @@ class QSlider;
 class QToolButton;
 namespace platformui {
 class FlexGrid;
+}
+namespace zoperations {
+class ObjectLayers;
 }
 
 namespace zoperations {
@@ -174,12 +178,9 @@ public:
     QToolButton *cmdUpdate = nullptr, *cmdCompact = nullptr, *cmdUp = nullptr, *cmdDown = nullptr,
                 *cmdDelete = nullptr, *cmdLayersMore = nullptr, *cmdLayersLess = nullptr;
     QGroupBox* fraParameters = nullptr;
-    std::vector<QLabel*> lblParameter;
-    std::vector<QSlider*> sldParameter;
-    std::vector<QLineEdit*> txtParameter;
-    std::vector<QWidget*> updParameter;
-    std::vector<QComboBox*> cboParameter;
-    std::vector<QCheckBox*> chkParameter;
+    // The grid's work, the parameter rows (lblParameter, sldParameter, ...)
+    // and their buttons.
+    zoperations::ObjectLayers& Layers() { return *layers_; }
     QToolButton *cmdRemember = nullptr, *cmdResetUser = nullptr, *cmdReset = nullptr;
 
     // The program-wide parameter selection type of the shown controls.
@@ -199,9 +200,11 @@ private:
     QToolButton* NewOperationButton();
     void BuildControls();
     void ResetLayerParameters(bool remembered);
-    // Parameter controls of the chosen layer row (the grid's refill).
-    void ResetParameterControls();
-    void BuildParameterControls(int32_t row);
+    // The Object Layers section's workings over the controls (frmOperationsLayers.cpp).
+    void BuildLayerSection();
+    class LayersShell;
+    std::shared_ptr<LayersShell> layersShell_;  // shared: destroyed where incomplete
+    std::shared_ptr<zoperations::ObjectLayers> layers_;
 
     class PaletteFace : public zmodes::OperationPalette {
     public:
@@ -221,5 +224,4 @@ private:
     std::unordered_map<const QWidget*, zoperations::TwipRect> twips_;
     int32_t objectOperationsPanel_ = 0;
     int32_t objectLayersPanel_ = 0;
-    int32_t lngParameterCount = 0;
 };

@@ -472,9 +472,9 @@ private:
     // A section's state and its check box, without laying out again.
     void MirrorPanelSection(int32_t code, int32_t state);
     std::shared_ptr<OperationsShell> operationsShell_;
+    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
-    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
     std::shared_ptr<zmodes::ModesState> modes_;

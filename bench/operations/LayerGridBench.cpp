@@ -1,0 +1,123 @@
+// Refreshing the operations panel's layer grid: an object with 50 layers of
+// tool plug-ins (each row asks its plug-in whether it is destructive) listed
+// again with the active layer's row chosen and its parameter rows built.
+// Prints one line per figure with its limit; the document lives in a private
+// temp folder.
+#include "zoperations/ObjectLayers.h"
+#include "zoperations/frmOperations.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <modPrimitiveCreation.h>
+#include <platformui/FlexGrid.h>
+#include <win/Clock.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zscene/LayerHost.h>
+#include <zscene/LayerStore.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+
+#include <QApplication>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Host : public zscene::LayerHost {
+public:
+    Host() : operations(BENCH_OPERATIONS_DIR) {}
+    const zscene::OperationHost& Operations() override { return operations; }
+    zscene::OperationHost operations;
+};
+
+struct Program : zoperations::OperationsHost {
+    zscene::clsSceneDataBase* scene = nullptr;
+    zoperations::ObjectRef mesh;
+    zoperations::GroupRef group;
+    zscene::clsSceneDataBase* Scene() override { return scene; }
+    zoperations::ObjectRef ActiveMeshBuilder() override { return mesh; }
+    zoperations::GroupRef ActiveFrame() override { return group; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    fs::path dir = fs::temp_directory_path() / ("zgrid-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    Host host;
+    zscene::SetLayerHost(&host);
+    win::SetClock(std::make_shared<win::FakeClock>(0));
+    double best = 1e300;
+    int rows = 0;
+    {
+        const std::string file = (dir / "grid.ztr").string();
+        modDocumentCreation::CreateDocumentDatabase(file, 0);
+        auto db = dao::DBEngine::OpenDatabase(file);
+        auto scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
+        scene->SetDbsScene(db);
+        scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+        auto group = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+        group->SetAppData(110);
+        scene->colFrames().Add(group, "110");
+        auto cameraGroup = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+        cameraGroup->SetAppData(9010);
+        scene->colFrames().Add(cameraGroup, "9010");
+        scene->AddCameraObject(cameraGroup, 90, 0.5f, false, 0.25f, 5.0f, 30);
+        db->Execute(
+            "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
+            "ActiveAnimatingState) VALUES (1, 'M', 1, 9, -1, 0)");
+        auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        mesh->SetAppData(111);
+        group->AddObject(mesh);
+        auto record = com::New<zscene::clsMeshBuilder>();
+        record->rmmbMeshBuilder = mesh;
+        record->lngFrameID = 1;
+        scene->colMeshBuilders().Add("111", record);
+        modDataBase::RunContext run;
+        run.frame = group;
+        modDataBase::NewLayer layer;
+        layer.OperationName = "9";
+        modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
+        layer.Class = ZintraSG::ZGXOperationDeform;
+        for (int i = 1; i < 50; ++i) {
+            layer.OperationName = "Op" + std::to_string(1 + i % 40);
+            modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
+        }
+
+        Program program;
+        program.scene = scene.Get();
+        program.mesh = mesh;
+        program.group = group;
+        {
+            frmOperations form(program);
+            for (int run = 0; run < 10; ++run) {
+                auto start = std::chrono::steady_clock::now();
+                int32_t row = -1;
+                form.LoadObjectLayers(row, true);
+                best = std::min(best, std::chrono::duration<double, std::milli>(
+                                          std::chrono::steady_clock::now() - start)
+                                          .count());
+            }
+            rows = form.msgLayers->Rows();
+        }
+        scene = nullptr;
+        db->Close();
+    }
+    std::printf("%-64s %9.1f ms (limit < 20) %s\n",
+                ("refreshing the layer grid, " + std::to_string(rows) + " layers").c_str(), best,
+                best < 20 ? "ok" : "OVER");
+    zscene::SetLayerHost(nullptr);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    return 0;
+}

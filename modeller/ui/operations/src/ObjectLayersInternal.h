@@ -1,0 +1,68 @@
+// What the Object Layers section's files share: the state of the program a
+// command reads when it starts, and the layer store's calls in that state.
+#pragma once
+
+#include "zoperations/ObjectLayers.h"
+#include "zoperations/frmOperations.h"
+
+#include <zscene/LayerListing.h>
+#include <zscene/LayerStore.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <zutil/ErrorTrap.h>
+
+#include <exception>
+
+namespace zoperations {
+
+struct ObjectLayers::Context {
+    zscene::clsSceneDataBase* scene = nullptr;
+    OperationsHost* program = nullptr;
+    zscene::HierarchyTree* tree = nullptr;
+    int32_t mode = 0;
+    float time = 0;
+    com::Ref<ZintraSG::ZintraObject2> mesh;
+    com::Ref<ZintraSG::ZintraGroup2> group;
+    int32_t meshID = 0;
+    modDataBase::RunContext run;
+
+    int32_t Active() const { return zscene::GetActiveLayer(*scene, mode, meshID); }
+    zscene::LayerList Ascending() const { return zscene::ListLayers(*scene, mode, meshID); }
+    void SetActive(int32_t position) const;
+    // The layer's values at the current time; false when it is not loaded.
+    bool Values(int32_t layerID, zscene::LayerValues& values) const;
+    void PushUndo() const;
+};
+
+// The mesh's layers newest first, as the grid lists them.
+struct DescendingLayers {
+    std::vector<int32_t> ids, operandMeshIDs, classes, orderIDs, versions, animationStyles,
+        selectionTypes;
+    std::vector<std::string> sources;
+    std::vector<bool> actives;
+    DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode, int32_t meshID);
+    int32_t Rows() const { return static_cast<int32_t>(ids.size()); }
+};
+
+// A command's errors go to the application handler with the panel's caption,
+// shown and not fatal, and the command ends with what it did so far. It is
+// not run again on "resume": its earlier steps (an undo entry, rewritten
+// records) would be repeated.
+template <class F>
+void Command(F&& body) {
+    try {
+        body();
+    } catch (const com::Error& e) {
+        zutil::AskApplicationHandler(e, kCaption, false, true);
+    } catch (const std::exception& e) {
+        zutil::AskApplicationHandler(com::Error(5, e.what(), kCaption), kCaption, false, true);
+    }
+}
+
+// A Long field, or the fallback when it is Null or no number.
+int32_t LongOr(const dao::Value& v, int32_t fallback);
+
+}  // namespace zoperations
