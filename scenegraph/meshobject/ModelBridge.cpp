@@ -142,15 +142,20 @@ bool ZintraObject2::EmitModel(const com::Ref<rm::MeshBuilder>& B, ZGXObject& L,
             textures.push_back(texture);
         }
         sync_.textures = textures;
-        for (int32_t v = 0; v < faces->GetSize(); ++v) {
-            const ZGXFace& face = L.FaceList[size_t(v)];
+        // Straight onto the engine's faces, as their wrappers would set them,
+        // without a wrapper a face.
+        const rm::FaceArray& made = faces->RMFaceArray();
+        for (size_t v = 0; v < made.size(); ++v) {
+            const ZGXFace& face = L.FaceList[v];
             const int32_t m = face.Material;
             auto& material = Element(materials, m);
-            auto f = faces->GetElement(v);
-            f->SetMaterial(material);
-            f->SetColor(material->GetColor());
-            f->SetTexture(textures[size_t(m)]);
-            f->SetTextureTopology(face.TextureTopology[0], face.TextureTopology[1]);
+            const auto& texture = textures[size_t(m)];
+            rm::Face& f = Deref(made[v]);
+            f.SetMaterial(material->RMMaterial().Get());
+            f.SetColor(rm::Color(material->GetColor()));
+            f.SetTexture(texture ? texture->RMTexture().Get() : nullptr);
+            f.SetTextureTopology(face.TextureTopology[0] != 0, face.TextureTopology[1] != 0);
+            ResetBuildFlags();
         }
         return true;
     });

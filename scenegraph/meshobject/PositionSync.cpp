@@ -5,9 +5,10 @@
 // emission), a capture gives the same faces, edges and point merge again as
 // long as the moved points come near no other point; only positions, hash
 // chains, normals and texture coordinates are read afresh. The emission
-// after such a capture then only rewrites positions and normals when the
-// creased normals kept their numbering. Whenever a condition fails the full
-// rebuild runs, which depends on nothing the attempt wrote into level 0.
+// after such a capture then keeps the faces: it rewrites positions and
+// normals and points the corners whose creased normal was renumbered at
+// their new one. Whenever a condition fails the full rebuild runs, which
+// depends on nothing the attempt wrote into level 0.
 #include "SGConvert.h"
 #include "SGTrap.h"
 #include "ZintraMaterialTwo.h"
@@ -133,7 +134,6 @@ void ZintraObject2::RecordPositionSync() {
                 s.materialsReadBack = false;
     }
     s.changes = s.builder->GetChangeCount();
-    s.normalCount = L.NormalListCount;
     s.cornerNormalsEmitted = true;
     s.emitted = true;
 }
@@ -260,13 +260,23 @@ bool ZintraObject2::EmitPositionsOnly(const std::vector<com::Ref<ZintraTexture2>
     const com::Ref<rm::MeshBuilder>& B = CurrentMeshBuilder();
     if (B.Get() != s.builder.Get() || B->GetChangeCount() != s.changes) return false;
     ZGXObject& L = levels_[0];
-    if (L.NormalListCount != s.normalCount || faceMaterialListCount_ != int32_t(s.entries.size()) ||
-        TextureListCount < 0 || size_t(TextureListCount) > TextureList.size())
+    const int32_t nN = L.NormalListCount;
+    if (nN <= 0 || size_t(nN) > L.NormalList.size() ||
+        faceMaterialListCount_ != int32_t(s.entries.size()) || TextureListCount < 0 ||
+        size_t(TextureListCount) > TextureList.size())
         return false;
-    for (int32_t f = 0, w = 0; f < L.FaceListCount && !s.cornerNormalsEmitted; ++f) {
+    // Corners whose normal was renumbered are pointed at their new one; a
+    // normal the full emission would refuse, also one past a shorter list,
+    // leaves that to it.
+    std::vector<int32_t> renumbered;
+    const bool check = !s.cornerNormalsEmitted || nN < B->GetNormalCount();
+    for (int32_t f = 0, w = 0; f < L.FaceListCount && check; ++f) {
         const ZGXFace& face = L.FaceList[size_t(f)];
-        for (int32_t c = 0; c < face.PointCount; ++c)
-            if (face.PointList[size_t(c)].Normal != s.data[size_t(w + 2 + 2 * c)]) return false;
+        for (int32_t c = 0; c < face.PointCount; ++c) {
+            const int32_t normal = face.PointList[size_t(c)].Normal;
+            if (normal < 0 || normal >= nN) return false;
+            if (normal != s.data[size_t(w + 2 + 2 * c)]) renumbered.push_back(w + 2 + 2 * c);
+        }
         w += 1 + 2 * face.PointCount;
     }
     for (int32_t i = 0; i < faceMaterialListCount_; ++i) {
@@ -290,13 +300,27 @@ bool ZintraObject2::EmitPositionsOnly(const std::vector<com::Ref<ZintraTexture2>
         if (texture.Get() != s.textures[size_t(i)].Get()) return false;
     }
 
-    const int32_t nT = pointUVListCount_, nN = L.NormalListCount;
+    const int32_t nT = pointUVListCount_;
     std::vector<rm::Vector> vertices(static_cast<size_t>(nT)), normals(static_cast<size_t>(nN));
     for (int32_t t = 0; t < nT; ++t)
         vertices[size_t(t)] =
             ToRM(Used(L.PointList, L.PointListCount, pointUVList_[size_t(t)].Point).Point);
     for (int32_t j = 0; j < nN; ++j) normals[size_t(j)] = ToRM(L.NormalList[size_t(j)].Vector);
     rm::MeshBuilder& mb = *B;
+    if (nN > mb.GetNormalCount()) mb.SetNormalCount(nN);
+    if (!renumbered.empty()) {
+        for (int32_t f = 0, w = 0, k = 0; f < L.FaceListCount; ++f) {
+            const int32_t n = L.FaceList[size_t(f)].PointCount;
+            for (; k < int32_t(renumbered.size()) && renumbered[size_t(k)] < w + 1 + 2 * n; ++k) {
+                const int32_t at = renumbered[size_t(k)], c = (at - w - 2) / 2;
+                const int32_t normal = L.FaceList[size_t(f)].PointList[size_t(c)].Normal;
+                mb.GetFace(f)->SetNormalIndex(c, normal);
+                s.data[size_t(at)] = normal;
+            }
+            w += 1 + 2 * n;
+        }
+    }
+    if (nN < mb.GetNormalCount()) mb.SetNormalCount(nN);
     mb.SetVertices(0, nT, vertices.data());
     mb.SetNormals(0, nN, normals.data());
     for (int32_t t = 0; t < nT; ++t) {

@@ -344,7 +344,6 @@ private:
         std::vector<int32_t> data;         // the emitted face data
         // Every corner of level 0 still has the normal index emitted.
         bool cornerNormalsEmitted = false;
-        int32_t normalCount = 0;
         std::vector<ZGXMaterial> entries;                // the face-material list emitted
         std::vector<com::Ref<ZintraTexture2>> textures;  // bound to each entry
         std::vector<int32_t> firstFace;                  // each entry's first face

@@ -320,19 +320,17 @@ TEST_F(PositionSyncTest, FollowingPointsGivesWhatTheRebuildGives) {
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
-        int32_t emissions = 0;
         for (uint32_t seed : {1u, 2u, 3u}) {
             Twins t = MakeTwins(c.make, c.textures);
             Kept kept;
             Run(t, seed, 40, kept);
             if (HasFatalFailure()) return;
             // Most steps move points apart from the others: the model's
-            // faces stay; the mesh builder's stay while the normals keep
-            // their numbering.
+            // faces stay, and so do the mesh builder's, their corners
+            // following renumbered normals.
             EXPECT_GE(kept.captures, 20) << c.name << " seed " << seed;
-            emissions += kept.emissions;
+            EXPECT_EQ(kept.emissions, kept.captures) << c.name << " seed " << seed;
         }
-        EXPECT_GE(emissions, 3);
     }
 }
 

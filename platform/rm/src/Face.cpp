@@ -64,6 +64,13 @@ void Face::AddVertexAndNormalIndexed(int32_t vertex, int32_t normal) {
     Touch();
 }
 
+void Face::SetNormalIndex(int32_t corner, int32_t normal) {
+    CheckCorner(corner);
+    Owner().CheckNormal(normal);
+    corners_[corner].normal = normal;
+    Touch();
+}
+
 void Face::SetTextureCoordinates(int32_t corner, float u, float v) {
     CheckCorner(corner);
     Owner().SetTextureCoordinates(corners_[corner].vertex, u, v);

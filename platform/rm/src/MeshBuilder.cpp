@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 namespace rm {
 
@@ -145,6 +144,18 @@ void MeshBuilder::SetNormals(int32_t first, int32_t count, const Vector* in) {
     WriteRange(normals_, first, count, in);
 }
 
+void MeshBuilder::SetNormalCount(int32_t count) {
+    if (count < 0) Fail(err::BadValue, "Negative count.");
+    if (count < GetNormalCount())
+        for (const auto& f : faces_)
+            for (const auto& c : f->corners_)
+                if (c.normal >= count)
+                    Fail(err::BadIndex,
+                         "Normal " + std::to_string(c.normal) + " is used by a face corner.");
+    ++changes_;
+    normals_.resize(size_t(count));
+}
+
 namespace {
 template <class T>
 bool Changed(T& setting, T value) {
@@ -220,9 +231,15 @@ FaceArray MeshBuilder::AddFaces(std::span<const Vector> vertices, std::span<cons
     // Validate first: nothing is added unless all of it fits.
     WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
                  [](int32_t, const int32_t*) {});
-    for (const auto& v : vertices) AddVertex(v.x, v.y, v.z);
-    for (const auto& n : normals) AddNormal(n.x, n.y, n.z);
+    // As AddVertex and AddNormal one by one, counted as as many changes.
+    changes_ += vertices.size() + normals.size();
+    vertices_.insert(vertices_.end(), vertices.begin(), vertices.end());
+    texcoords_.insert(texcoords_.end(), vertices.size(), TexCoord{});
+    if (!vertexColors_.empty())
+        vertexColors_.insert(vertexColors_.end(), vertices.size(), 0xFFFFFFFF);
+    normals_.insert(normals_.end(), normals.begin(), normals.end());
     FaceArray added;
+    added.reserve(data.size() / size_t(1 + 3 * stride));
     WalkFaceData(data, stride, int64_t(vertices.size()), int64_t(normals.size()),
                  [&](int32_t n, const int32_t* idx) {
                      com::Ref<Face> f(new Face(this));
@@ -303,16 +320,16 @@ void MeshBuilder::GetGeometry(std::vector<Vector>& vertices, std::vector<Vector>
     normals = normals_;
     size_t n = 1;
     for (const auto& f : faces_) n += 1 + 2 * f->corners_.size();
-    data.clear();
-    data.reserve(n);
+    data.resize(n);
+    int32_t* out = data.data();
     for (const auto& f : faces_) {
-        data.push_back(int32_t(f->corners_.size()));
+        *out++ = int32_t(f->corners_.size());
         for (const auto& c : f->corners_) {
-            data.push_back(c.vertex);
-            data.push_back(c.normal);
+            *out++ = c.vertex;
+            *out++ = c.normal;
         }
     }
-    data.push_back(0);
+    *out = 0;
 }
 
 void MeshBuilder::ReserveSpace(int32_t vertices, int32_t normals, int32_t faces) {
@@ -359,31 +376,44 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
     ++changes_;
     const bool crease = flags & kGenerateNormalsUseCreaseAngle;
     const float minDot = std::cos(creaseAngle) - 1e-6f;
-    // Vertices at one position share their normals.
-    struct Key {
-        uint32_t x, y, z;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return (size_t(k.x) * 73856093u) ^ (size_t(k.y) * 19349663u) ^
-                   (size_t(k.z) * 83492791u);
-        }
-    };
+    // Vertices at one position share their normals: grouped by the bits of
+    // their coordinates in an open table, numbered by first appearance.
     auto bits = [](float f) {
         f += 0.0f;  // -0 and +0 meet
         uint32_t b;
         std::memcpy(&b, &f, 4);
         return b;
     };
-    std::unordered_map<Key, int32_t, KeyHash> groupOf;
-    groupOf.reserve(vertices_.size());
-    std::vector<int32_t> group(vertices_.size());
-    for (size_t i = 0; i < vertices_.size(); ++i) {
-        Key k{bits(vertices_[i].x), bits(vertices_[i].y), bits(vertices_[i].z)};
-        group[i] = groupOf.emplace(k, int32_t(groupOf.size())).first->second;
+    const size_t nv = vertices_.size();
+    size_t tableSize = 16;
+    while (tableSize < 2 * nv) tableSize *= 2;
+    std::vector<int32_t> table(tableSize, -1);  // a vertex of the group, or -1
+    std::vector<int32_t> group(nv);
+    size_t groups = 0;
+    for (size_t i = 0; i < nv; ++i) {
+        const uint32_t x = bits(vertices_[i].x), y = bits(vertices_[i].y), z = bits(vertices_[i].z);
+        // Coordinates of whole numbers differ in their high bits only:
+        // mixed down, they spread over the table.
+        uint64_t h =
+            (uint64_t(x) << 32 | y) * 0x9E3779B97F4A7C15ull ^ uint64_t(z) * 0xC2B2AE3D27D4EB4Full;
+        h ^= h >> 29;
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 32;
+        h &= tableSize - 1;
+        for (;; h = (h + 1) & (tableSize - 1)) {
+            const int32_t v = table[h];
+            if (v < 0) {
+                table[h] = int32_t(i);
+                group[i] = int32_t(groups++);
+                break;
+            }
+            if (bits(vertices_[v].x) == x && bits(vertices_[v].y) == y &&
+                bits(vertices_[v].z) == z) {
+                group[i] = group[size_t(v)];
+                break;
+            }
+        }
     }
-    const size_t groups = groupOf.size();
     std::vector<Vector> faceNormal(faces_.size());
     for (size_t f = 0; f < faces_.size(); ++f) faceNormal[f] = faces_[f]->GetNormal();
     // Faces at each group (compressed lists).
@@ -396,10 +426,10 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
         for (const auto& c : faces_[f]->corners_) facesAt[fill[group[c.vertex]]++] = int32_t(f);
 
     std::vector<Vector> out;
-    out.reserve(crease ? vertices_.size() : groups);
+    out.reserve(crease ? nv : groups);
     std::vector<int32_t> groupNormal(groups, -1);  // without crease: one per group
-    // With crease: normals made at each group, to share equal ones.
-    std::vector<std::vector<int32_t>> madeAt(crease ? groups : 0);
+    // With crease: the normals made at each group, chained, to share equal ones.
+    std::vector<int32_t> madeFirst(crease ? groups : 0, -1), madeNext;
     for (size_t f = 0; f < faces_.size(); ++f) {
         for (auto& c : faces_[f]->corners_) {
             int32_t g = group[c.vertex];
@@ -419,9 +449,13 @@ void MeshBuilder::GenerateNormals(float creaseAngle, int32_t flags) {
             Vector n = VectorModulus(sum) > 0 ? VectorNormalize(sum) : faceNormal[f];
             int32_t index = -1;
             if (crease) {
-                for (int32_t m : madeAt[g])
+                for (int32_t m = madeFirst[g]; m >= 0 && index < 0; m = madeNext[size_t(m)])
                     if (out[m].x == n.x && out[m].y == n.y && out[m].z == n.z) index = m;
-                if (index < 0) madeAt[g].push_back(index = int32_t(out.size()));
+                if (index < 0) {
+                    index = int32_t(out.size());
+                    madeNext.push_back(madeFirst[g]);
+                    madeFirst[g] = index;
+                }
             } else {
                 groupNormal[g] = index = int32_t(out.size());
             }

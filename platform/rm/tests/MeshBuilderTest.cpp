@@ -128,6 +128,31 @@ TEST(MeshBuilderTest, FaceHandlesAreLive) {
     EXPECT_EQ(ErrorOf([&] { a->GetVertex(0, pos[0], nor[0]); }), err::BadValue);
 }
 
+TEST(MeshBuilderTest, CornerNormalsAndTheNormalCountChangeInPlace) {
+    MeshBuilder m;
+    m.AddFaces(kSquare, kNormals, kTwoTriangles);
+    Ref<Face> f = m.GetFace(1);
+    m.SetNormalCount(3);
+    EXPECT_VEC_NEAR(m.GetNormal(2), (Vector{0, 0, 0}), 0);
+    f->SetNormalIndex(0, 2);
+    EXPECT_EQ(f->GetNormalIndex(0), 2);
+    EXPECT_EQ(m.GetFace(1)->GetNormalIndex(0), 2);
+    // Refused, nothing changed: a missing corner or normal, a used normal cut.
+    EXPECT_EQ(ErrorOf([&] { f->SetNormalIndex(3, 0); }), err::BadIndex);
+    EXPECT_EQ(ErrorOf([&] { f->SetNormalIndex(0, 3); }), err::BadIndex);
+    EXPECT_EQ(ErrorOf([&] { m.SetNormalCount(2); }), err::BadIndex);
+    EXPECT_EQ(ErrorOf([&] { m.SetNormalCount(-1); }), err::BadValue);
+    EXPECT_EQ(m.GetNormalCount(), 3);
+    EXPECT_EQ(f->GetNormalIndex(0), 2);
+    f->SetNormalIndex(0, 1);
+    m.SetNormalCount(2);
+    std::vector<Vector> v, n;
+    std::vector<int32_t> data;
+    m.GetGeometry(v, n, data);
+    EXPECT_EQ(data, kTwoTriangles);
+    EXPECT_VEC_NEAR(n[1], kNormals[1], 0);
+}
+
 TEST(MeshBuilderTest, CreateFaceBuildsCornersOneByOne) {
     MeshBuilder m;
     m.AddFaces(kSquare, kNormals, kTwoTriangles);
@@ -333,6 +358,9 @@ TEST(MeshBuilderTest, ChangeCountersSeeEveryMutatorPositionsAndNormalsApart) {
          false, false},
         {"face texture coordinates",
          [](MeshBuilder&, Face& f) { f.SetTextureCoordinates(0, 1, 1); }, true, false, false},
+        {"corner normal", [](MeshBuilder&, Face& f) { f.SetNormalIndex(2, 0); }, true, false,
+         false},
+        {"normal count", [](MeshBuilder& m, Face&) { m.SetNormalCount(5); }, true, false, false},
         {"new face", [](MeshBuilder& m, Face&) { m.CreateFace(); }, true, false, false},
         {"Empty", [](MeshBuilder& m, Face&) { m.Empty(); }, true, false, false},
     };

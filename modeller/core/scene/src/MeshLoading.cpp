@@ -4,6 +4,7 @@
 #include "zscene/LayerLoading.h"
 #include "zscene/LayerStore.h"
 #include "zscene/clsSceneDataBase.h"
+#include "SceneInternal.h"
 
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
@@ -17,6 +18,8 @@
 #include <zutil/modUndoID.h>
 
 namespace zscene {
+
+using internal::Quietly;
 
 namespace {
 
@@ -62,15 +65,6 @@ std::vector<ZintraSG::ZGXVector> Vectors(dao::Recordset& rs, const std::string& 
     list.reserve(stored.size());
     for (const auto& v : stored) list.push_back({v.x, v.y, v.z});
     return list;
-}
-
-// Each step on its own: one that fails leaves the others to be done.
-template <class F>
-void Quietly(F&& step) {
-    try {
-        step();
-    } catch (const com::Error&) {
-    }
 }
 
 void ApplyAttributes(ZintraSG::ZintraObject2& mesh, const zdocument::ZGXAttributes& a) {

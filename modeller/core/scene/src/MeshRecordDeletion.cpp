@@ -4,6 +4,7 @@
 // document's cascades take its layers and their snapshots.
 #include "zscene/LayerListing.h"
 #include "zscene/clsSceneDataBase.h"
+#include "SceneInternal.h"
 
 #include <zutil/ErrorTrap.h>
 
@@ -12,17 +13,7 @@
 
 namespace zscene {
 
-namespace {
-
-template <class F>
-void Quietly(F&& step) {
-    try {
-        step();
-    } catch (const com::Error&) {
-    }
-}
-
-}  // namespace
+using internal::Quietly;
 
 void clsSceneDataBase::DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int32_t meshID) {
     // A mesh that is, directly or through others, an operand of its own

@@ -23,17 +23,7 @@ void clsSceneDataBase::SaveDBMesh(const com::Ref<Mesh>& mesh) {
         rs->SetCollect("RaytraceIndexofRefraction", builder->sngRaytraceIndexofRefraction);
         rs->SetCollect("SubType", builder->udtSubType());
         rs->SetCollect("Script", TextOrNull(builder->GetScript()));
-        zdocument::ZGXAttributes attributes;
-        attributes.SmoothingLevel = mesh->SmoothingLevel();
-        attributes.SmoothingCondition = mesh->SmoothingCondition();
-        attributes.SmoothingAngle = mesh->SmoothingAngle();
-        attributes.SmoothingTension = mesh->SmoothingTension();
-        attributes.CreasingFactor = mesh->CreasingFactor();
-        attributes.MirrorAxis = mesh->MirrorAxis();
-        attributes.ObjectType = mesh->ObjectType();
-        attributes.CurveType = mesh->CurveType();
-        attributes.CurvePoints = mesh->CurvePoints();
-        attributes.CurveQuality = mesh->CurveQuality();
+        const zdocument::ZGXAttributes attributes = internal::MeshAttributes(*mesh);
         // A document without the field, or a failed chunk write, keeps the
         // other fields.
         try {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <ZintraAnimation.h>
+#include <com/Error.h>
 #include <dao/Dao.h>
 #include <zdocument/modDataBase.h>
 
@@ -10,6 +11,15 @@
 #include <vector>
 
 namespace zscene::internal {
+
+// A step whose failure is passed over: the steps after it still run.
+template <class F>
+void Quietly(F&& step) {
+    try {
+        step();
+    } catch (const com::Error&) {
+    }
+}
 
 // Whether the query, with `id` bound to its one "?", gives any row.
 inline bool AnyRow(dao::Database& db, const std::string& sql, int32_t id) {

@@ -1,6 +1,9 @@
-// Finding or adding the Texture row of five texture values.
+// Finding or adding the Texture row of five texture values; a program
+// temporary image is kept in its row.
+#include "SceneInternal.h"
 #include "zscene/clsSceneDataBase.h"
 
+#include <zdocument/modDataBase.h>
 #include <zutil/ErrorTrap.h>
 #include <zutil/modFile.h>
 
@@ -8,8 +11,20 @@ namespace zscene {
 
 namespace {
 
-dao::Value NameValue(const std::string& resolved) {
-    return resolved.empty() ? dao::Value() : dao::Value(resolved);
+// The four file names as rows keep them: the program folder in place of a
+// leading ".".
+struct ResolvedNames {
+    std::string t, o, b, a;
+    ResolvedNames(const std::string& texture, const std::string& overlay,
+                  const std::string& bumpMap, const std::string& alphaMap)
+        : t(modFile::ResolveApplicationPath(texture)),
+          o(modFile::ResolveApplicationPath(overlay)),
+          b(modFile::ResolveApplicationPath(bumpMap)),
+          a(modFile::ResolveApplicationPath(alphaMap)) {}
+};
+
+dao::Value NameOrNull(const std::string& name) {
+    return name.empty() ? dao::Value() : dao::Value(name);
 }
 
 // "Field = ?" with the value bound, or "Field IS NULL" for an empty name.
@@ -33,10 +48,8 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::GetTexture(const std::strin
                                                                 const std::string& bumpMap,
                                                                 const std::string& alphaMap) {
     return zutil::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
-        const std::string t = modFile::ResolveApplicationPath(texture);
-        const std::string o = modFile::ResolveApplicationPath(overlay);
-        const std::string b = modFile::ResolveApplicationPath(bumpMap);
-        const std::string a = modFile::ResolveApplicationPath(alphaMap);
+        const ResolvedNames names(texture, overlay, bumpMap, alphaMap);
+        const std::string &t = names.t, &o = names.o, &b = names.b, &a = names.a;
         const bool noNames = t.empty() && o.empty() && b.empty() && a.empty();
 
         std::string where;
@@ -62,19 +75,39 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::GetTexture(const std::strin
             return LoadTexture(texture, overlay, overlayTransparency, bumpMap, alphaMap, found);
         }
         if (noNames) return nullptr;
-        auto table = dbsScene_->OpenRecordset("Texture", dao::dbOpenTable);
-        table->AddNew();
-        table->SetCollect("Texture", NameValue(t));
-        table->SetCollect("Overlay", NameValue(o));
-        table->SetCollect("OverlayTransparency",
-                          o.empty() ? dao::Value() : dao::Value(overlayTransparency));
-        table->SetCollect("Bumpmap", NameValue(b));
-        table->SetCollect("Alphamap", NameValue(a));
-        table->Update();
-        table->SetBookmark(table->LastModified());
-        const int32_t id = table->Collect("ID").AsLong();
-        table->Close();
-        return LoadTexture(t, o, overlayTransparency, b, a, id);
+        return AddDBTexture(texture, overlay, overlayTransparency, bumpMap, alphaMap);
+    });
+}
+
+com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::AddDBTexture(const std::string& texture,
+                                                                  const std::string& overlay,
+                                                                  int32_t overlayTransparency,
+                                                                  const std::string& bumpMap,
+                                                                  const std::string& alphaMap) {
+    return zutil::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
+        const ResolvedNames names(texture, overlay, bumpMap, alphaMap);
+        const std::string &t = names.t, &o = names.o, &b = names.b, &a = names.a;
+        auto rs = dbsScene_->OpenRecordset("Texture", dao::dbOpenDynaset);
+        rs->AddNew();
+        rs->SetCollect("Name", NameOrNull(texture));
+        rs->SetCollect("Texture", NameOrNull(t));
+        rs->SetCollect("Overlay", NameOrNull(o));
+        rs->SetCollect("OverlayTransparency", overlayTransparency);
+        rs->SetCollect("Bumpmap", NameOrNull(b));
+        rs->SetCollect("Alphamap", NameOrNull(a));
+        std::string folder, base, extension;
+        modFile::SplitPath(texture, folder, base, extension);
+        if (base.rfind("~ZTR", 0) == 0)
+            internal::Quietly([&] { modDataBase::PutFileChunk(t, *rs->Fields("TextureImage")); });
+        rs->Update();
+        rs->SetBookmark(rs->LastModified());
+        const int32_t id = rs->Collect("ID").AsLong();
+        rs->Close();
+        try {
+            return LoadTexture(t, o, overlayTransparency, b, a, id);
+        } catch (const com::Error&) {
+            return nullptr;
+        }
     });
 }
 

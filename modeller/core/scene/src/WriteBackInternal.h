@@ -4,6 +4,7 @@
 #include "zscene/clsSceneDataBase.h"
 
 #include <dao/Dao.h>
+#include <zdocument/modDataBase.h>
 
 #include <cmath>
 #include <cstdint>
@@ -11,6 +12,22 @@
 #include <string>
 
 namespace zscene::internal {
+
+// The attribute record of the Mesh row, from the mesh's own properties.
+inline zdocument::ZGXAttributes MeshAttributes(ZintraSG::ZintraObject2& mesh) {
+    zdocument::ZGXAttributes attributes;
+    attributes.ObjectType = mesh.ObjectType();
+    attributes.CurveType = mesh.CurveType();
+    attributes.CurvePoints = mesh.CurvePoints();
+    attributes.CurveQuality = mesh.CurveQuality();
+    attributes.CreasingFactor = mesh.CreasingFactor();
+    attributes.SmoothingLevel = mesh.SmoothingLevel();
+    attributes.SmoothingTension = mesh.SmoothingTension();
+    attributes.SmoothingCondition = mesh.SmoothingCondition();
+    attributes.SmoothingAngle = mesh.SmoothingAngle();
+    attributes.MirrorAxis = mesh.MirrorAxis();
+    return attributes;
+}
 
 // One transaction around a write-back call: a call that fails leaves no
 // half-written rows, and a call that succeeds commits once.

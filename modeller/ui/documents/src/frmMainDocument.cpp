@@ -1,6 +1,8 @@
 // The main window's document commands: loading a document through a fresh
 // working copy, saving it back, the scene properties row, the File menu and
 // its recently used files.
+#include "zdocuments/Compaction.h"
+#include "zdocuments/ModelFormats.h"
 #include "zdocuments/RecentFiles.h"
 #include "zdocuments/UndoStack.h"
 #include "zdocuments/modMainDocument.h"
@@ -366,6 +368,8 @@ void frmMain::ConnectDocumentCommands() {
     connect(mnuFileSaveAs, &QAction::triggered, this, event([this] { mnuFileSaveAs_Click(); }));
     connect(mnuEditUndo, &QAction::triggered, this, event([this] { mnuEditUndo_Click(); }));
     connect(mnuEditRedo, &QAction::triggered, this, event([this] { mnuEditRedo_Click(); }));
+    zdocuments::ConnectFormatCommands(*this);
+    zdocuments::ConnectCompactionCommands(*this);
     // The scene properties dialog does not exist yet.
     mnuFileProperties->setEnabled(false);
     if (QAction* b = Button("tbFileEdit", "New"))

@@ -1,5 +1,6 @@
 // The main window's undo stack, its Undo and Redo commands, and the
 // clipboard host that the undo engines and the clipboard work through.
+#include "zdocuments/SceneMeshes.h"
 #include "zdocuments/UndoStack.h"
 #include "zdocuments/modMainDocument.h"
 #include "zshell/ApplicationSettings.h"
@@ -73,6 +74,9 @@ public:
     // ---- LayerHost: added layers are undone as layers ----
     using zscene::LayerHost::ApplyDisplayMode;
     bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
+    void RebuildAllMeshVisuals(bool fullRebuild) override {
+        modMain::RebuildAllMeshVisuals(fullRebuild);
+    }
 
 private:
     frmMain& w_;

@@ -2,6 +2,7 @@
 // button, the display toolbar's drop-downs and hooks, the item visibility
 // toggles, View Selection, Tools > Options, the option dialogs' openers and
 // the Help menu.
+#include "zdocuments/SceneMeshes.h"
 #include "zshell/ApplicationSettings.h"
 #include "zshell/OptionsDialogs.h"
 #include "zshell/SettingValues.h"
@@ -193,11 +194,7 @@ void frmMain::mnuToolsOptions_Click() {
 // ---- Raytrace, Snapshot and the renderer ----
 
 void frmMain::SetAllMeshesVisualMode(int32_t mode) {
-    if (!scene_) return;
-    auto& meshes = scene_->colMeshBuilders();
-    for (int32_t i = 1; i <= meshes.Count(); ++i)
-        if (auto mb = meshes.Item(i); mb->rmmbMeshBuilder)
-            mb->rmmbMeshBuilder->SetVisualMode(static_cast<ZintraSG::ZGXObjectMode>(mode));
+    modMain::SetAllMeshesVisualMode(mode);
 }
 
 void frmMain::RaytraceButtonClick() {

@@ -1,6 +1,7 @@
 // The main window's side of the edit views window: its command buttons and
 // menu items, status fields, edit tool and display toggles, and the scene
 // host's selection and camera requests handed on to the views.
+#include "zdocuments/ComponentDrop.h"
 #include "zshell/ApplicationSettings.h"
 #include "zshell/frmMain.h"
 #include "zshell/modMain.h"
@@ -77,6 +78,10 @@ public:
         if (!animate || !animate->isChecked()) return;
         animate->setChecked(false);
         owner_.SetMode(0, true);
+    }
+    void AddDroppedComponent(QObject* source, GroupRef& group, ObjectRef& under,
+                             const ZintraSG::ZGXVector& at) override {
+        zdocuments::AddDroppedComponent(owner_, source, group, under, at.x, at.Y, at.Z);
     }
     ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
     zscene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }

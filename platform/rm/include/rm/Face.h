@@ -42,6 +42,8 @@ public:
     void AddVertex(float x, float y, float z);
     // Appends a corner that uses existing builder vertex and normal indexes.
     void AddVertexAndNormalIndexed(int32_t vertex, int32_t normal);
+    // Points a corner at another existing builder normal.
+    void SetNormalIndex(int32_t corner, int32_t normal);
 
     // Texture coordinates live on the builder's vertices: these read and
     // write those of the corner's vertex.

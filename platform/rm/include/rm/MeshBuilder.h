@@ -69,6 +69,9 @@ public:
     // Write count entries from first; all must exist.
     void SetVertices(int32_t first, int32_t count, const Vector* in);
     void SetNormals(int32_t first, int32_t count, const Vector* in);
+    // Cuts the normal list to count entries or extends it with (0, 0, 0);
+    // refused while a face corner uses a normal at or past count.
+    void SetNormalCount(int32_t count);
     const std::vector<Vector>& Vertices() const { return vertices_; }
     const std::vector<Vector>& Normals() const { return normals_; }
 

@@ -248,6 +248,75 @@ public:
     int32_t lngAddedItemCode = 0;
     int32_t lngAddedFrameCode = 0;
 
+    // ---- adding items ----
+    // Where a new object's geometry comes from (its Mesh row's Source
+    // fields): 8 a file, 9 to 13 and 17 primitives, 2 to 5 builders, 16 a
+    // height map; a component drop passes 14.
+    struct MeshSource {
+        int32_t kind = 14;
+        std::string file;
+        int32_t latitude = 0, longitude = 0, r = 0;
+    };
+    // The placement a caller gives a new group: orientation, then position
+    // in root coordinates.
+    struct Placement {
+        ZintraSG::ZGXVector direction{0, 0, 1}, up{0, 1, 0}, position{};
+    };
+    // A component by kind and tag: 0 an object file (the tag names it; in
+    // the System folder unless fromPath), 3 a light, 4 the camera settings,
+    // 5 a bone (the tag's "|"-ended fields), anything else a group alone.
+    // Mode 0 makes a new group under `group` (a directional light goes under
+    // the root at the origin), 1 and 2 use `group` itself (1 moves it when
+    // applyPlacement). False, with "Nothing to Add", when a System object
+    // file is missing.
+    bool AddComponent(HierarchyTree* tree, const com::Ref<Group>& group, const com::Ref<Mesh>& item,
+                      int32_t mode, int32_t kind, int32_t fromPath, const std::string& tag,
+                      const Placement& placement, const std::string& name,
+                      const MeshSource& source, bool restOnHeight, bool applyPlacement);
+    // A mesh the caller built, in a new group under `group` (mode 0) or in
+    // `group` itself; the group is always stored again.
+    void AddImportedGroup(HierarchyTree* tree, const com::Ref<Group>& group, int32_t mode,
+                          const com::Ref<Mesh>& mesh, const Placement& placement,
+                          const std::string& name, const MeshSource& source, bool snap);
+    // Records a new mesh of a stored group (the caller adds it to the group).
+    void AddMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
+                 const std::string& name, const MeshSource& source);
+    // The Mesh row with the defaults of its source kind, the wrapper, code,
+    // node and source layer.
+    void AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh, int32_t groupID,
+                   const std::string& name, const MeshSource& source);
+    // Reads the object file into a new mesh of the group; its box. By path
+    // (placeFlag 1) the file's textures are matched to Texture rows; a
+    // missing texture file takes its textures off and is reported once.
+    ZintraSG::ZGXBox AddDBObjectFromFile(HierarchyTree* tree, const com::Ref<Group>& group,
+                                         const std::string& fileName, int32_t placeFlag,
+                                         const std::string& name, const MeshSource& source);
+    // Each adds the item's row and runtime object to the stored group and
+    // returns its display template's box.
+    ZintraSG::ZGXBox AddDBLight(HierarchyTree* tree, const com::Ref<Group>& group,
+                                int32_t lightType, int32_t color, int32_t attenuationType,
+                                float attenuation, float spotRange, float umbra, float penumbra,
+                                const std::string& name);
+    ZintraSG::ZGXBox AddDBSkeletal(HierarchyTree* tree, const com::Ref<Group>& group,
+                                   int32_t boneType, float size, float range, float rangeEnd,
+                                   float extent, const std::string& name);
+    // The group must not hold a camera yet.
+    ZintraSG::ZGXBox AddDBCamera(HierarchyTree* tree, const com::Ref<Group>& group,
+                                 const std::string& name, float fieldOfView, bool focalBlur,
+                                 float aperture, float focalPoint, int32_t samples);
+    // A new Texture row (its image kept in the row when the file is one of
+    // the program's "~ZTR" temporaries) and its runtime texture; none when
+    // the images cannot be loaded.
+    com::Ref<ZintraSG::ZintraTexture2> AddDBTexture(const std::string& texture,
+                                                    const std::string& overlay,
+                                                    int32_t overlayTransparency,
+                                                    const std::string& bumpMap,
+                                                    const std::string& alphaMap);
+    // Message of an object file whose texture files were not all used.
+    static constexpr const char* kTexturesLostMessage =
+        "Texture Information may have been lost due to texture files not being available.";
+    static constexpr const char* kNothingToAdd = "Nothing to Add";
+
     // ---- copying into another open scene document ----
     // Copies the group (copyMode 2: with every descendant group) under
     // `parent` of the target: rows, keys, objects with their layers and

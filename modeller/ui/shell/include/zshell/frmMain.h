@@ -306,6 +306,8 @@ public:
     void OnActiveFrameSet(const GroupRef& group);
     void OnActiveMeshBuilderSet(const ObjectRef& mesh);
     void OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh);
+    // An item's enabled or hidden display state for the display mode again.
+    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted);
 
     // ---- the scene at the current time, hierarchy-wide commands, skins and
     // the component commands' enabling (modeller/ui/modes) ----
@@ -398,7 +400,6 @@ private:
     void RestoreBands();
     void WriteLayoutKeys();
     void ReleaseBranchMesh();
-    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted);
     void SetStatus(const char* text);
     bool QueryUnload();
     void Unload();

@@ -1,0 +1,191 @@
+// New components and imported meshes in the open scene: the group made or
+// chosen for them, the item itself, then resting, snapping, orienting and
+// storing the group.
+#include "zscene/clsSceneDataBase.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <com/Error.h>
+#include <modAlignment.h>
+#include <win/Prompt.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/VbNumber.h>
+#include <zutil/modFile.h>
+
+#include <QLocale>
+
+#include <filesystem>
+
+namespace zscene {
+
+namespace {
+
+constexpr int32_t kTypeMismatch = 13;
+
+// Tag numbers use "." whatever the user's locale.
+float SingleField(const std::string& text) {
+    std::optional<float> value = vb::ParseSingle(text, QLocale::c());
+    if (!value)
+        com::Raise(kTypeMismatch, kSceneSource, "The component value '" + text + "' is no number.");
+    return *value;
+}
+
+int32_t WholeField(const std::string& text) {
+    std::optional<double> value = vb::ParseDouble(text, QLocale::c());
+    if (!value)
+        com::Raise(kTypeMismatch, kSceneSource, "The component value '" + text + "' is no number.");
+    return vb::CLng(*value);
+}
+
+// "True", "False" or a number, non-zero being true.
+bool TruthField(const std::string& text) {
+    if (QString::fromStdString(text).compare("True", Qt::CaseInsensitive) == 0) return true;
+    if (QString::fromStdString(text).compare("False", Qt::CaseInsensitive) == 0) return false;
+    return SingleField(text) != 0.0f;
+}
+
+std::vector<std::string> TagFields(const std::string& tag, size_t count) {
+    std::vector<std::string> fields(count);
+    clsSceneDataBase::SplitTagFields(tag, fields);
+    return fields;
+}
+
+}  // namespace
+
+bool clsSceneDataBase::AddComponent(HierarchyTree* tree, const com::Ref<Group>& given,
+                                    const com::Ref<Mesh>& item, int32_t mode, int32_t kind,
+                                    int32_t fromPath, const std::string& tag,
+                                    const Placement& placement, const std::string& name,
+                                    const MeshSource& source, bool restOnHeight,
+                                    bool applyPlacement) {
+    return zutil::Trapped(kSceneSource, [&] {
+        const auto& pos = placement.position;
+        std::vector<std::string> fields;
+        bool directional = false;
+        if (kind == 3) {
+            fields = TagFields(tag, 7);
+            directional = WholeField(fields[0]) == 3;
+        } else if (kind == 4 || kind == 5) {
+            fields = TagFields(tag, 5);
+        }
+        if (kind == 0 && fromPath == 0) {
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(modFile::ApplicationFolder() + "/System/" + tag,
+                                                  ec)) {
+                win::MsgBox(kNothingToAdd, win::vbExclamation);
+                return false;
+            }
+        }
+
+        com::Ref<Group> group;
+        if (mode == 1 || mode == 2) {
+            group = given;
+            if (mode == 1 && applyPlacement) group->SetPosition(rmfScene_, pos.x, pos.Y, pos.Z);
+        } else {
+            const com::Ref<Group> parent = directional ? rmfScene_ : given;
+            group = geometry::SharedSceneGraph().CreateGroup(parent);
+            if (directional)
+                prmfAddDBFrame(tree, group, parent, 0, 0, 0, "Group",
+                               static_cast<float>(Host().SliderValue()));
+            else
+                prmfAddDBFrame(tree, group, parent, pos.x, pos.Y, pos.Z, "Group",
+                               static_cast<float>(Host().SliderValue()));
+        }
+
+        const bool onBone = item && item->GetAppData() % 100 == 16;
+        ZintraSG::ZGXBox box{};
+        switch (kind) {
+            case 0:
+                box = AddDBObjectFromFile(tree, group, tag, fromPath, name, source);
+                break;
+            case 3:
+                box = AddDBLight(tree, group, WholeField(fields[0]), WholeField(fields[1]),
+                                 WholeField(fields[2]), SingleField(fields[3]),
+                                 SingleField(fields[4]), SingleField(fields[5]),
+                                 SingleField(fields[6]), name);
+                break;
+            case 5:
+                box = AddDBSkeletal(tree, group, WholeField(fields[0]), SingleField(fields[1]),
+                                    SingleField(fields[2]), SingleField(fields[3]),
+                                    SingleField(fields[4]), name);
+                if (onBone) {
+                    if (applyPlacement) {
+                        const float size = colSkeletal_->Item(KeyOf(item->GetAppData()))->sngSize;
+                        group->SetPosition(given, 0, 0, size);
+                    }
+                    colFrames_->Item(KeyOf(group->GetAppData()))->lngIKJointStatus = 1;
+                }
+                break;
+            case 4:
+                if (mode == 1) {
+                    lngAddedFrameCode = group->GetAppData();
+                    lngAddedItemCode = group->GetAppData() / 100 * 100 + 80;
+                    com::Ref<clsCamera> camera = colCameras_->Item(colCameras_->Count());
+                    camera->sngFieldOfView = SingleField(fields[0]);
+                    camera->blnRaytraceFocalBlur = TruthField(fields[1]);
+                    camera->sngRaytraceFocalAperture = SingleField(fields[2]);
+                    camera->sngRaytraceFocalPoint = SingleField(fields[3]);
+                    camera->lngRaytraceFocalBlurSamples = WholeField(fields[4]);
+                } else {
+                    box = AddDBCamera(tree, group, name, SingleField(fields[0]),
+                                      TruthField(fields[1]), SingleField(fields[2]),
+                                      SingleField(fields[3]), WholeField(fields[4]));
+                }
+                break;
+            default:
+                break;
+        }
+
+        if (kind != 3 && kind != 5 && restOnHeight && applyPlacement)
+            group->SetPosition(rmfScene_, pos.x, pos.Y - box.Min.Y, pos.Z);
+        modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
+                                        Host().SnapToMode());
+        if (applyPlacement) {
+            const auto& d = placement.direction;
+            const auto& u = placement.up;
+            com::Ref<Group> relative = rmfScene_;
+            if (onBone) relative = group->GetParent();
+            group->SetOrientation(relative, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
+            SaveGroup(group, Host().SliderValue(), false, 1, false);
+        }
+        return true;
+    });
+}
+
+void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Group>& given,
+                                        int32_t mode, const com::Ref<Mesh>& mesh,
+                                        const Placement& placement, const std::string& name,
+                                        const MeshSource& source, bool snap) {
+    zutil::Trapped(kSceneSource, [&] {
+        const auto& pos = placement.position;
+        com::Ref<Group> group;
+        if (mode == 1 || mode == 2) {
+            group = given;
+            if (mode == 1) group->SetPosition(rmfScene_, pos.x, pos.Y, pos.Z);
+        } else {
+            group = geometry::SharedSceneGraph().CreateGroup(given);
+            prmfAddDBFrame(tree, group, given, pos.x, pos.Y, pos.Z, "Group", 0);
+        }
+        AddMesh(tree, mesh, group, name, source);
+        ZintraSG::ZGXBox box{};
+        mesh->GetBox(box);
+        group->AddObject(mesh);
+        const auto& d = placement.direction;
+        const auto& u = placement.up;
+        group->SetOrientation(rmfScene_, d.x, d.Y, d.Z, u.x, u.Y, u.Z);
+        if (snap)
+            modAlignment::SnapGroupPosition(rmfScene_, *group, box, Host().SnapToInterval(),
+                                            Host().SnapToMode());
+        SaveGroup(group, Host().SliderValue(), false, 1, false);
+        lngAddedFrameCode = group->GetAppData();
+        lngAddedItemCode = mesh->GetAppData();
+    });
+}
+
+void clsSceneDataBase::AddMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
+                               const com::Ref<Group>& group, const std::string& name,
+                               const MeshSource& source) {
+    AddDBMesh(tree, mesh, group->GetAppData() / 100, name, source);
+}
+
+}  // namespace zscene

@@ -1,0 +1,38 @@
+// A component dragged onto the scene: the dragged control's "Tag" property
+// says what to add. A primitive is made with the user's defaults, a builder
+// word opens an empty object in its builder window, a number is a group of
+// the object library, anything else goes to the scene's AddComponent.
+//
+// Dragged controls: the component panel's pictures (QLabel, their picture
+// index in the property "Index"), editing viewports and display viewports.
+#pragma once
+
+#include <ZintraGroup2.h>
+#include <com/Ref.h>
+#include <meshobject/ZintraObject2.h>
+
+#include <cstdint>
+#include <functional>
+
+class QObject;
+class frmMain;
+
+namespace zdocuments {
+
+inline constexpr const char* kSwitchToModelling = "Switch to Modelling Mode and Continue?";
+inline constexpr const char* kPrimitivesTip =
+    "Primitives have options that can be adjusted using the Object Layers Panel.";
+
+// Copies the object library's group (by its record ID) under the target
+// group and sets it down at the position. Installed by the object library
+// view; until then a library group adds nothing.
+using LibraryGroupDrop = std::function<void(const com::Ref<ZintraSG::ZintraGroup2>& target,
+                                            int32_t libraryID, float x, float y, float z)>;
+LibraryGroupDrop& ObjectLibraryDrop();
+
+// The drop of `source` under `target` (the root when the point lies in no
+// group) at (x, y, z); `under` is the object under the drop point.
+void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<ZintraSG::ZintraGroup2> target,
+                         const com::Ref<ZintraSG::ZintraObject2>& under, float x, float y, float z);
+
+}  // namespace zdocuments

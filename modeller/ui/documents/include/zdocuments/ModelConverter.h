@@ -1,0 +1,33 @@
+// The converter of the converted exports: an OBJ file read in, written out
+// in another format. The calls and codes are the export command's: Start,
+// WriteFlag, Read (input code 8, Wavefront OBJ), Write (an output code),
+// Clear, Stop. The program's converter stands on the model library and
+// writes 3D Studio (code 8); other output codes write nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace zdocuments {
+
+inline constexpr int32_t kConverterObj = 8;
+inline constexpr int32_t kConverter3ds = 8;
+
+class ModelConverter {
+public:
+    virtual ~ModelConverter() = default;
+    virtual int32_t Start() = 0;
+    virtual void WriteFlag(int32_t flag, int32_t value) = 0;
+    // 0 when the file was read.
+    virtual int32_t Read(int32_t inputCode, const std::string& path, double scale) = 0;
+    virtual void Write(int32_t outputCode, const std::string& path, double scale) = 0;
+    virtual void Clear() = 0;
+    virtual int32_t Stop() = 0;
+};
+
+// Whether the program's converter writes that output code.
+bool ConverterWrites(int32_t outputCode);
+std::unique_ptr<ModelConverter> MakeModelConverter();
+
+}  // namespace zdocuments

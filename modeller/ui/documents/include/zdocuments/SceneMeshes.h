@@ -1,0 +1,33 @@
+// Whole-scene mesh helpers: the scene's texture list, rebuilding every
+// object's display, switching every object between its display and render
+// mesh, and one averaged normal per point of an object. "Every object" is
+// every entry of the open scene's object collection, in collection order;
+// cameras, lights and bones are not touched. Without an open scene they do
+// nothing.
+#pragma once
+
+#include <ZGXTypes.h>
+#include <ZintraTexture2.h>
+#include <com/Ref.h>
+#include <meshobject/ZintraObject2.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace modMain {
+
+// The scene's textures in collection order, each renamed to the decimal
+// text of its application data. Without textures the array stays as given.
+void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures);
+// Every object's display built again with one shared texture list, and its
+// shown state applied again. Renders nothing.
+void RebuildAllMeshVisuals(bool fullRebuild);
+// 1 render mesh, 0 display mesh, for every object.
+void SetAllMeshesVisualMode(int32_t mode);
+// The mean of the face normals at each point (not rescaled), once per
+// corner naming the point; swapYZ exchanges y and z. A point that no face
+// uses gets (0, 1, 0).
+void GetAveragePointNormals(ZintraSG::ZintraObject2& object,
+                            std::vector<ZintraSG::ZGXVector>& normals, int32_t swapYZ);
+
+}  // namespace modMain

@@ -1,0 +1,22 @@
+// Choosing an image file for a texture, bump map, alpha map, sweep or
+// surface picture or height map: the picture dialog in the favourite texture
+// folder, a note for TIF files, and one trial load so that a damaged file is
+// reported at once.
+#pragma once
+
+#include <string>
+
+class frmMain;
+
+namespace zdocuments {
+
+inline constexpr const char* kTifNote =
+    "TIF textures are provided for use with Blue Moon Rendering Tools. Zintra does not support TIF "
+    "compression or the TIF alpha channels (translucent layers).";
+inline constexpr const char* kTextureCorrupt = "Unable to load texture. The file may be corrupt.";
+
+// The chosen file's full path, "" when the user cancelled. A file that did
+// not load is reported and still returned: the caller decides.
+std::string SelectTextureFile(frmMain& w);
+
+}  // namespace zdocuments

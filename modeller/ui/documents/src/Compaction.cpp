@@ -1,0 +1,111 @@
+#include "zdocuments/Compaction.h"
+
+#include "zdocuments/SceneMeshes.h"
+#include "zshell/frmMain.h"
+
+#include <win/Prompt.h>
+#include <zscene/LayerStore.h>
+#include <zscene/SceneObjects.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modProgress.h>
+
+#include <QAction>
+#include <QMenu>
+
+namespace zdocuments {
+
+namespace {
+
+// The shared sequence around a command's work; false when the user said No.
+bool Prepare(frmMain& w, const char* question) {
+    if (win::MsgBox(question, win::vbYesNo) != win::vbYes) return false;
+    w.ReleaseSelection(true, false);
+    w.ClearUndoStacks();
+    // The work runs in modelling mode.
+    if (w.lngMode == 1) w.lngMode = 0;
+    return true;
+}
+
+void Finish(frmMain& w) {
+    modMain::RebuildAllMeshVisuals(false);
+    w.SetblnSceneChanged(true);
+}
+
+void EveryObject(frmMain& w, const MeshBuilderWork& work) {
+    zscene::clsSceneDataBase* scene = w.Scene();
+    if (!scene) return;
+    auto& meshes = scene->colMeshBuilders();
+    const int32_t count = meshes.Count();
+    if (count == 0) return;
+    modProgress::StartProgress("", count, true);
+    struct End {
+        ~End() { modProgress::EndProgress(); }
+    } end;
+    // One transaction for the walk, so that the layer store's commits for
+    // each object do not each wait for the disk; what is done stays done
+    // when an object fails.
+    auto& db = *scene->dbsScene();
+    db.BeginTrans();
+    try {
+        for (int32_t i = 1; i <= count; ++i) {
+            auto item = meshes.Item(i);
+            // An object without faces has no history worth keeping short.
+            if (item->rmmbMeshBuilder->GetFaceCount() > 0) {
+                auto frame =
+                    scene->colFrames().Item(std::to_string(item->lngFrameID * 100 + 10))->rmfFrame;
+                work(item->rmmbMeshBuilder, frame, false);
+            }
+            modProgress::StepProgress(false);
+        }
+    } catch (...) {
+        db.CommitTrans();
+        throw;
+    }
+    db.CommitTrans();
+}
+
+void LayerCommand(frmMain& w, const MeshBuilderWork& work, const char* name, const char* question) {
+    if (!work) {
+        win::MsgBox(std::string(name) + " is not available.", win::vbInformation);
+        return;
+    }
+    if (!Prepare(w, question)) return;
+    EveryObject(w, work);
+    Finish(w);
+}
+
+}  // namespace
+
+LayerCompaction& MeshBuilderCompaction() {
+    static LayerCompaction compaction;
+    return compaction;
+}
+
+void FileCompress(frmMain& w) {
+    if (!Prepare(w, kCompressQuestion)) return;
+    if (w.Scene()) modDataBase::CompressAllMeshes(*w.Scene(), true, true, true);
+    Finish(w);
+}
+
+void FileOptimize(frmMain& w) {
+    LayerCommand(w, MeshBuilderCompaction().OptimizeMeshBuilder, "Optimize", kOptimizeQuestion);
+}
+
+void FileCompactAll(frmMain& w) {
+    LayerCommand(w, MeshBuilderCompaction().CompactMeshBuilder, "Compact All", kCompactAllQuestion);
+}
+
+void ConnectCompactionCommands(frmMain& w) {
+    const std::pair<const char*, void (*)(frmMain&)> items[] = {
+        {"Optimi&ze", FileOptimize}, {"&Compact All", FileCompactAll}, {"Co&mpress", FileCompress}};
+    for (QAction* a : w.mnuFile->actions())
+        for (const auto& [text, command] : items)
+            if (a->text() == text)
+                QObject::connect(a, &QAction::triggered, &w, [&w, command = command] {
+                    zutil::TrappedEvent(w.windowTitle().toStdString(), [&] { command(w); });
+                });
+}
+
+}  // namespace zdocuments

@@ -1,0 +1,291 @@
+#include "zdocuments/ComponentDrop.h"
+
+#include "zdocuments/SceneMeshes.h"
+#include "zshell/frmMain.h"
+
+#include <GeometryTrap.h>
+#include <ZintraEditport/EditportWidget.h>
+#include <ZintraViewport/ViewportWidget.h>
+#include <modPrimitiveCreation.h>
+#include <modSceneUtilities.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <zscene/LayerHost.h>
+#include <zscene/LayerStore.h>
+#include <zscene/OperationQueries.h>
+#include <zscene/SceneObjects.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/modProgress.h>
+#include <zutil/modUndoID.h>
+#include <zutil/modWarn.h>
+
+#include <QLabel>
+#include <QVariant>
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string>
+
+namespace zdocuments {
+
+namespace {
+
+using Group = ZintraSG::ZintraGroup2;
+using Mesh = ZintraSG::ZintraObject2;
+
+struct Builder {
+    const char* word;
+    const char* name;
+    int32_t kind;
+    const char* extension;
+};
+constexpr Builder kBuilders[] = {
+    {"lathe", "Lathe Object", 2, ".zbl"},     {"extrude", "Extrude Object", 3, ".zbl"},
+    {"surface", "Surface Object", 4, ".zbs"}, {"heightmap", "Terrain Object", 16, ".zbh"},
+    {"text", "Text Object", 5, ".zbt"},
+};
+constexpr int32_t kSurface = 4;
+
+struct Primitive {
+    const char* file;
+    int32_t code;
+    const char* name;
+};
+constexpr Primitive kPrimitives[] = {
+    {"cube.x", 9, "Cube"},    {"cylinder.x", 10, "Cylinder"}, {"sphere.x", 11, "Sphere"},
+    {"torus.x", 12, "Torus"}, {"cone.x", 13, "Cone"},         {"patch.x", 17, "Patch"},
+};
+
+// A tag character as a number: its digit value, 0 for anything else.
+int32_t DigitOf(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : 0;
+}
+
+// The payload as a whole number, when all of it is one (blanks around it
+// allowed).
+std::optional<int32_t> WholeNumber(const std::string& text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const auto last = text.find_last_not_of(' ');
+    int32_t value = 0;
+    const char* begin = text.data() + first;
+    const char* end = text.data() + last + 1;
+    const auto [ptr, ec] = std::from_chars(begin, end, value);
+    if (ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+// Halves go to the even neighbour.
+int32_t RoundHalfEven(float value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// The user's default parameters of the primitive, by position.
+std::array<int32_t, 3> PrimitiveDefaults(int32_t code) {
+    std::vector<ZintraSG::ZGXParameter> parameters;
+    int32_t version = 0;
+    modDataBase::GetOperationParameters(std::to_string(code), 0, parameters, version);
+    std::array<int32_t, 3> values{};
+    for (size_t i = 0; i < values.size() && i < parameters.size(); ++i)
+        values[i] = RoundHalfEven(parameters[i].UserDefault);
+    return values;
+}
+
+struct Generated {
+    com::Ref<Mesh> mesh;
+    zscene::clsSceneDataBase::MeshSource source;
+    const char* name = "";
+};
+
+Generated GeneratePrimitive(const Primitive& p) {
+    auto& sg = geometry::SharedSceneGraph();
+    Generated g;
+    g.name = p.name;
+    g.source.kind = p.code;
+    g.source.file.clear();
+    auto& s = g.source;
+    const auto d = p.code == 17 ? std::array<int32_t, 3>{} : PrimitiveDefaults(p.code);
+    switch (p.code) {
+        case 9:
+            s.r = d[0];
+            g.mesh = modPrimitiveCreation::CreateCube(sg, s.r);
+            break;
+        case 10:
+            s.latitude = d[0], s.longitude = d[1], s.r = d[2];
+            g.mesh = modPrimitiveCreation::CreateCylinder(sg, s.latitude, s.longitude, s.r);
+            break;
+        case 11:
+            s.latitude = d[0], s.longitude = d[1];
+            g.mesh = modPrimitiveCreation::CreateSphere(sg, s.latitude, s.longitude);
+            break;
+        case 12:
+            s.latitude = d[0], s.longitude = d[1], s.r = d[2];
+            g.mesh = modPrimitiveCreation::CreateTorus(sg, s.latitude, s.longitude, s.r);
+            break;
+        case 13:
+            s.latitude = d[0], s.longitude = d[1];
+            g.mesh = modPrimitiveCreation::CreateCone(sg, s.latitude, s.longitude);
+            break;
+        default:
+            g.mesh = modPrimitiveCreation::CreatePatch(sg);
+            break;
+    }
+    return g;
+}
+
+// The group that the item of `code` was added to, and the item's display
+// object by kind.
+com::Ref<Mesh> AddedObject(zscene::clsSceneDataBase& scene, int32_t code,
+                           const com::Ref<Mesh>& generated) {
+    const std::string key = std::to_string(code);
+    const int32_t kind = code % 100;
+    if (kind == 11)
+        return generated ? generated : scene.colMeshBuilders().Item(key)->rmmbMeshBuilder;
+    if (kind == 16) return scene.colSkeletal().Item(key)->rmmbMeshBuilder;
+    if (kind / 10 * 10 == 60) return scene.colLights().Item(key)->rmmbMeshBuilder;
+    if (kind == 80) return scene.colCameras().Item(key)->rmmbMeshBuilder;
+    return nullptr;
+}
+
+// The builder branch: a new group and empty object, the builder window on a
+// builder document, and the object taken out again when it has no faces.
+void DropBuilderObject(frmMain& w, zscene::clsSceneDataBase& scene, const Builder& b,
+                       const com::Ref<Group>& target, float x, float y, float z) {
+    auto& layers = zscene::Layers();
+    if (!layers.HasBuilder(b.kind)) {
+        win::MsgBox(modDataBase::kSourceNotAvailable, win::vbInformation);
+        return;
+    }
+    auto* tree = w.HierarchyTree();
+    auto& sg = geometry::SharedSceneGraph();
+    auto group = sg.CreateGroup(target);
+    scene.prmfAddDBFrame(tree, group, target, x, y, z, "Group", 0);
+    w.SetblnSceneChanged(true);
+    auto mesh = sg.CreateObject();
+    zscene::clsSceneDataBase::MeshSource source;
+    source.kind = b.kind;
+    scene.AddMesh(tree, mesh, group, b.name, source);
+    group->AddObject(mesh);
+    auto& frames = scene.colFrames();
+    auto& meshes = scene.colMeshBuilders();
+    w.SelectObject(frames.Item(frames.Count())->rmfFrame,
+                   meshes.Item(meshes.Count())->rmmbMeshBuilder);
+
+    // The builder document lives for this drop only.
+    struct Document {
+        std::string path;
+        ~Document() { win::DeleteFile(path); }
+    } document{modDataBase::PrivateBuilderDocument(b.extension)};
+    auto active = w.ActiveMeshBuilder();
+    auto activeGroup = w.ActiveFrame();
+    layers.CreateObjectBuilderFile(scene, active->GetAppData(), document.path);
+    layers.RunBuilder(b.kind, document.path);
+
+    if (active->GetFaceCount() == 0) {
+        w.PushUndoEntry(3, active, activeGroup, zutil::NextUndoID(), 1, -1);
+        scene.DeleteActiveItem(tree);
+        w.ReleaseSelection(true, true);
+    } else if (b.kind == kSurface) {
+        // Rests on the drop height, as a primitive does.
+        ZintraSG::ZGXBox box{};
+        active->GetBox(box);
+        activeGroup->SetPosition(scene.rmfScene(), x, y - box.Min.Y, z);
+        scene.SaveGroup(activeGroup, 0, false, 1, true);
+    }
+}
+
+}  // namespace
+
+LibraryGroupDrop& ObjectLibraryDrop() {
+    static LibraryGroupDrop drop;
+    return drop;
+}
+
+void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<Group> target,
+                         const com::Ref<Mesh>& under, float x, float y, float z) {
+    if (w.lngMode == 1) {
+        if (win::MsgBox(kSwitchToModelling, win::vbYesNo) != win::vbYes) return;
+        w.lngMode = 0;
+    }
+    zscene::clsSceneDataBase* scenePtr = w.Scene();
+    if (!scenePtr) return;
+    auto& scene = *scenePtr;
+    if (!target) target = scene.rmfScene();
+    scene.lngAddedItemCode = -1;
+    int32_t libraryID = -1;
+    bool builderWord = false;
+    w.StopAnimation();
+
+    auto* picture = qobject_cast<QLabel*>(source);
+    const bool dragged = picture || qobject_cast<ZintraEditport::EditportWidget*>(source) ||
+                         qobject_cast<ZintraViewport::ViewportWidget*>(source);
+    const std::string tag =
+        dragged ? source->property("Tag").toString().toStdString() : std::string();
+    com::Ref<Mesh> generated;
+    if (tag.size() >= 4) {
+        modProgress::StartProgress("DragDrop", 1, false);
+        struct End {
+            ~End() {
+                modProgress::StepProgress(false);
+                modProgress::EndProgress();
+            }
+        } end;
+        const int32_t second = DigitOf(tag[1]), third = DigitOf(tag[2]);
+        const std::string payload = tag.substr(3);
+        if (auto number = WholeNumber(payload)) libraryID = *number;
+        const Builder* builder = nullptr;
+        for (const Builder& b : kBuilders)
+            if (payload == b.word) builder = &b;
+        builderWord = builder != nullptr;
+
+        if (builder) {
+            DropBuilderObject(w, scene, *builder, target, x, y, z);
+        } else if (libraryID != -1) {
+            if (ObjectLibraryDrop()) {
+                w.SetblnSceneChanged(true);
+                ObjectLibraryDrop()(target, libraryID, x, y, z);
+            }
+        } else {
+            const Primitive* primitive = nullptr;
+            if (picture) {
+                modWarn::ShowTip(kPrimitivesTip, "Primitives", nullptr);
+                for (const Primitive& p : kPrimitives)
+                    if (payload == p.file) primitive = &p;
+            }
+            const int32_t kindDigit = second == 0 ? third : 0;
+            zscene::clsSceneDataBase::Placement placement;
+            if (primitive) {
+                Generated g = GeneratePrimitive(*primitive);
+                generated = g.mesh;
+                ZintraSG::ZGXBox box{};
+                generated->GetBox(box);
+                modGenerallyUseful::SetRandomObjectMaterial(*generated);
+                placement.position = {x, y - box.Min.Y, z};
+                scene.AddImportedGroup(w.HierarchyTree(), target, 0, generated, placement, g.name,
+                                       g.source, true);
+                w.SetblnSceneChanged(true);
+                std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+                modMain::GetSceneTextures(textures);
+                generated->BuildVisual(textures, scene.colTextures().Count(), true);
+            } else {
+                placement.position = {x, y, z};
+                zscene::clsSceneDataBase::MeshSource meshSource;
+                if (scene.AddComponent(w.HierarchyTree(), target, under, 0, kindDigit, third,
+                                       payload, placement, "", meshSource, true, true))
+                    w.SetblnSceneChanged(true);
+            }
+        }
+    }
+
+    if (!builderWord && libraryID == -1 && scene.lngAddedItemCode != -1) {
+        const int32_t code = scene.lngAddedItemCode;
+        auto group = scene.colFrames().Item(std::to_string(scene.lngAddedFrameCode))->rmfFrame;
+        w.PushUndoEntry(2, AddedObject(scene, code, generated), group, zutil::NextUndoID(), 0, -1);
+    }
+    w.ApplyDisplayMode(&scene, true);
+}
+
+}  // namespace zdocuments

@@ -1,0 +1,419 @@
+// The Export and Import menus and the shared export command.
+#include "zdocuments/ModelFormats.h"
+
+#include "zdocuments/ModelConverter.h"
+#include "zdocuments/SceneMeshes.h"
+#include "zshell/ApplicationSettings.h"
+#include "zshell/frmMain.h"
+
+#include <com/Error.h>
+#include <win/Clock.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <zscene/SceneObjects.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modFile.h>
+#include <zutil/modProgress.h>
+#include <zutil/modWarn.h>
+
+#include <QMenu>
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+namespace zdocuments {
+
+namespace {
+
+constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
+constexpr int32_t kExportFlags = 2054;
+constexpr const char* kProgressCaption = "Export";
+
+struct Registry {
+    std::map<std::string, Exporter> exporters;
+    std::map<int32_t, Importer> importers;
+    std::function<std::unique_ptr<ModelConverter>()> converter;
+};
+Registry& Formats() {
+    static Registry registry;
+    return registry;
+}
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+std::string Lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+const FormatItem* FindItem(const std::vector<FormatItem>& items, const std::string& key,
+                           bool byWord) {
+    for (const FormatItem& item : items)
+        if (key == (byWord ? item.word : item.name)) return &item;
+    return nullptr;
+}
+
+void NotAvailable(const char* verb, const FormatItem& item) {
+    win::MsgBox(std::string(verb) + item.caption + " is not available.", win::vbInformation);
+}
+
+// The save dialog until the chosen extension (upper-cased) is `accepted`;
+// "" on Cancel, which leaves the favourite folder as it was.
+std::string ChooseExportFile(const std::string& defaultExt, const std::string& filter,
+                             const std::string& accepted) {
+    win::FileDialogRequest r;
+    r.defaultExt = defaultExt;
+    r.filter = filter;
+    r.flags = kExportFlags;
+    r.initialFolder = modFile::GetFavouriteObjectFolder();
+    for (;;) {
+        const std::string chosen = win::ShowSave(r);
+        if (chosen.empty()) return {};
+        std::string folder, name, ext;
+        modFile::SplitPath(chosen, folder, name, ext);
+        if (Upper(ext) == accepted) {
+            modFile::SaveFavouriteObjectFolder(chosen);
+            return chosen;
+        }
+        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
+    }
+}
+
+// Progress and render mode last exactly as long as the write, whatever way
+// it ends.
+class ExportScope {
+public:
+    explicit ExportScope(int32_t steps) {
+        modProgress::StartProgress(kProgressCaption, steps, true);
+        modMain::SetAllMeshesVisualMode(1);
+    }
+    ~ExportScope() {
+        try {
+            modMain::SetAllMeshesVisualMode(0);
+        } catch (const com::Error&) {
+        }
+        modProgress::EndProgress();
+    }
+    ExportScope(const ExportScope&) = delete;
+    ExportScope& operator=(const ExportScope&) = delete;
+};
+
+void Step() {
+    modProgress::StepProgress(false);
+}
+
+zscene::clsSceneDataBase& OpenScene(frmMain& w) {
+    if (!w.Scene()) com::Raise(91, "frmMain", "No scene is open.");
+    return *w.Scene();
+}
+
+// The scene camera's group and lens into the call.
+void ReadSceneCamera(zscene::clsSceneDataBase& scene, ExportCall& call) {
+    auto camera = scene.colCameras().Item(1);
+    const int32_t appData = camera->rmmbMeshBuilder->GetAppData();
+    call.camera = scene.colFrames().Item(std::to_string(appData / 100 * 100 + 10))->rmfFrame;
+    call.fieldOfView = camera->sngFieldOfView;
+    call.focalBlur = camera->blnRaytraceFocalBlur;
+}
+
+// Files that must not outlive the export.
+struct Removed {
+    std::vector<std::string> paths;
+    ~Removed() {
+        for (const auto& p : paths) win::DeleteFile(p);
+    }
+};
+
+off_t FileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+}
+
+// The scene through a temporary OBJ file and the converter. The target is
+// written beside itself under a new name and takes its place only when the
+// converter left a file there: a failed conversion says so and keeps what
+// stood under the name.
+void ConvertScene(const Exporter& objWriter, ExportCall call, int32_t outputCode,
+                  const std::string& target) {
+    Removed temporary;
+    const std::string obj = win::CreateUniqueFile("~ZTR", ".obj");
+    if (obj.empty()) com::Raise(75, "frmMain", "The temporary export file could not be made.");
+    temporary.paths = {obj, obj.substr(0, obj.size() - 4) + ".mtl"};
+
+    call.path = obj;
+    call.flags = {true, true};
+    objWriter(call);
+    Step();
+    win::AtomicWrite out(target);
+    if (!out.IsOpen()) {
+        win::MsgBox(kExportFailed, win::vbExclamation);
+        return;
+    }
+    auto converter = ModelFormats::MakeConverter();
+    converter->Start();
+    Step();
+    converter->WriteFlag(77, 0);
+    converter->WriteFlag(87, 0);
+    converter->Read(kConverterObj, obj, 1.0);
+    Step();
+    converter->Write(outputCode, out.TempPath(), 1.0);
+    converter->Clear();
+    converter->Stop();
+    Step();
+    if (FileSize(out.TempPath()) == 0 || !out.Commit())
+        win::MsgBox(kExportFailed, win::vbExclamation);
+}
+
+const FormatItem& ExportItem(const std::string& word) {
+    return *FindItem(ExportItems(), word, true);
+}
+
+// The three items with a dialog of their own: the chosen path, or "" when
+// the writer is missing or the user cancelled.
+std::string OwnExportDialog(const std::string& word, const std::string& defaultExt,
+                            const std::string& filter, const std::string& accepted) {
+    if (!ModelFormats::FindExporter(word)) {
+        NotAvailable("Export to ", ExportItem(word));
+        return {};
+    }
+    return ChooseExportFile(defaultExt, filter, accepted);
+}
+
+}  // namespace
+
+namespace ModelFormats {
+
+void RegisterExporter(const std::string& word, Exporter exporter) {
+    if (exporter)
+        Formats().exporters[Lower(word)] = std::move(exporter);
+    else
+        Formats().exporters.erase(Lower(word));
+}
+
+const Exporter* FindExporter(const std::string& word) {
+    const auto it = Formats().exporters.find(Lower(word));
+    return it == Formats().exporters.end() ? nullptr : &it->second;
+}
+
+void RegisterImporter(int32_t type, Importer importer) {
+    if (importer)
+        Formats().importers[type] = std::move(importer);
+    else
+        Formats().importers.erase(type);
+}
+
+const Importer* FindImporter(int32_t type) {
+    const auto it = Formats().importers.find(type);
+    return it == Formats().importers.end() ? nullptr : &it->second;
+}
+
+void SetConverterFactory(std::function<std::unique_ptr<ModelConverter>()> factory) {
+    Formats().converter = std::move(factory);
+}
+
+std::unique_ptr<ModelConverter> MakeConverter() {
+    return Formats().converter ? Formats().converter() : MakeModelConverter();
+}
+
+}  // namespace ModelFormats
+
+const std::vector<FormatItem>& ExportItems() {
+    static const std::vector<FormatItem> items = {
+        {"mnuFileExport3DStudio", "3D Studio (.3ds)", "3ds", 8},
+        {"mnuFileExportASC", "3D Studio ASCII (.asc)", "asc", 9},
+        {"mnuFileExportAutoCAD", "AutoCAD (.dxf)", "dxf", 0},
+        {"mnuFileExportDirectXFrameHierarchy", "DirectX (.x)", "x", -1},
+        {"mnuFileExportLightWave", "LightWave (.lwo)", "lwo", 4},
+        {"mnuFileExportPOVRay", "POVRay (.pov)", "pov", -1},
+        {"mnuFileExportRAW", "Raw (.raw)", "raw", -1},
+        {"mnuFileExportRenderMan", "RenderMan (.rib)", "rib", -1},
+        {"mnuFileExportRenderWare", "RenderWare (.rwx)", "rwx", 24},
+        {"mnuFileExportW3D", "Shockwave 3D (.w3d)", "w3d", -1},
+        {"mnuFileExportTruespace", "TrueSpace Object (.cob)", "cob", 10},
+        {"mnuFileExportVRML", "VRML (.wrl)", "wrl", 20},
+        {"mnuFileExportWavefront", "Wavefront (.obj)", "obj", -1},
+        {"mnuFileExportWorldToolKit", "WorldToolKit (.nff)", "nff", -1},
+    };
+    return items;
+}
+
+const std::vector<FormatItem>& ImportItems() {
+    static const std::vector<FormatItem> items = {
+        {"mnuFileImport3DStudio", "3D Studio (.3ds)", "", 2},
+        {"mnuFileImportAutoCAD", "AutoCAD (.dxf)", "", 4},
+        {"mnuFileImportBioVision", "BioVision Motion Capture (.bvh)", "", 10},
+        {"mnuFileImportDirectX", "DirectX (.x)", "", 1},
+        {"mnuFileImportLightWave", "LightWave (.lwo)", "", 12},
+        {"mnuFileImportMD2", "MD2 (.md2)", "", 14},
+        {"mnuFileImportNOF", "Neutral Object Format (.nof)", "", 13},
+        {"mnuFileImportRaw", "Raw (.raw)", "", 9},
+        {"mnuFileImportRenderWare", "RenderWare (.rwx)", "", 11},
+        {"mnuFileImportTruespace", "TrueSpace Object (.cob)", "", 3},
+        {"mnuFileImportVRML", "VRML  (.wrl)", "", 5},
+        {"mnuFileImportWavefront", "Wavefront (.obj)", "", 6},
+        {"mnuFileImportWorldToolKit", "WorldToolKit (.nff)", "", 8},
+    };
+    return items;
+}
+
+void ExportSceneToFormat(frmMain& w, const std::string& format) {
+    static const std::map<std::string, std::vector<bool>> ownWriters = {
+        {"RAW", {false}},
+        {"NFF", {false, false, true}},
+        {"W3D", {false, false, true, false}},
+        {"OBJ", {true, true}},
+    };
+    const std::string upper = Upper(format);
+    const FormatItem* item = nullptr;
+    for (const FormatItem& i : ExportItems())
+        if (Upper(i.word) == upper && (i.type >= 0 || ownWriters.count(upper))) item = &i;
+    if (!item) {
+        win::MsgBox(kUnknownExportFormat, win::vbOKOnly);
+        return;
+    }
+    const auto own = ownWriters.find(upper);
+    const Exporter* writer =
+        ModelFormats::FindExporter(own != ownWriters.end() ? item->word : "obj");
+    if (!writer || (own == ownWriters.end() && !ConverterWrites(item->type))) {
+        NotAvailable("Export to ", *item);
+        return;
+    }
+
+    // "Raw (.raw)" filters as "Raw (*.raw)|*.raw".
+    std::string description = item->caption;
+    description.replace(description.rfind("(."), 2, "(*.");
+    const std::string chosen = ChooseExportFile(format, description + "|*." + Lower(format), upper);
+    if (chosen.empty()) return;
+    std::string folder, name, ext;
+    modFile::SplitPath(chosen, folder, name, ext);
+
+    auto& scene = OpenScene(w);
+    ExportCall call;
+    call.scene = &scene;
+    call.root = scene.rmfScene();
+    ExportScope scope(4);
+    if (own != ownWriters.end()) {
+        call.path = folder + name + "." + Lower(format);
+        call.flags = own->second;
+        (*writer)(call);
+        for (int i = 0; i < 4; ++i) Step();
+    } else {
+        ConvertScene(*writer, call, item->type, folder + name + "." + Upper(ext));
+    }
+}
+
+void ExportDirectX(frmMain& w) {
+    const std::string chosen = OwnExportDialog("x", "X", "DirectX  (*.X)|*.X", "X");
+    if (chosen.empty()) return;
+    auto& scene = OpenScene(w);
+    bool bones = false;
+    if (scene.colSkeletal().Count() > 0) {
+        const int32_t answer = win::MsgBox(kBonesQuestion, win::vbYesNoCancel);
+        if (answer == win::vbCancel) return;
+        bones = answer == win::vbYes;
+    }
+    ExportCall call;
+    call.path = chosen;
+    call.scene = &scene;
+    call.root = scene.rmfScene();
+    // Animation, the root group's own animation, bones, silent.
+    call.flags = {true, false, bones, false};
+    ExportScope scope(1);
+    (*ModelFormats::FindExporter("x"))(call);
+    Step();
+}
+
+namespace {
+
+// POV-Ray and RenderMan: lower-case extension, the scene camera, 4:3.
+void ExportWithCamera(frmMain& w, const std::string& word, const std::string& filter) {
+    const std::string chosen = OwnExportDialog(word, word, filter, Upper(word));
+    if (chosen.empty()) return;
+    std::string folder, name, ext;
+    modFile::SplitPath(chosen, folder, name, ext);
+    auto& scene = OpenScene(w);
+    ExportCall call;
+    call.path = folder + name + "." + word;
+    call.scene = &scene;
+    call.root = scene.rmfScene();
+    call.sides = zshell::ApplicationSettings().TwoSidedFaces + 1;
+    ExportScope scope(1);
+    ReadSceneCamera(scene, call);
+    (*ModelFormats::FindExporter(word))(call);
+    Step();
+}
+
+}  // namespace
+
+void ExportPOVRay(frmMain& w) {
+    ExportWithCamera(w, "pov", "POVRay 3.5 (*.pov)|*.pov");
+}
+
+void ExportRenderMan(frmMain& w) {
+    ExportWithCamera(w, "rib", "Renderman (*.rib)|*.rib");
+}
+
+void ExportShockwave(frmMain& w) {
+    if (w.lngMode == 1) {
+        win::MsgBox(kShockwaveModelling, win::vbInformation);
+        return;
+    }
+    ExportSceneToFormat(w, "w3d");
+}
+
+void ImportItem(frmMain& w, const std::string& name) {
+    const FormatItem* item = FindItem(ImportItems(), name, false);
+    if (!item) com::Raise(5, "frmMain", "No such import item: " + name);
+    const Importer* importer = ModelFormats::FindImporter(item->type);
+    if (!importer) {
+        NotAvailable("Import from ", *item);
+        return;
+    }
+    if (item->type == 4) modWarn::ShowTip(kAutoCADTip, "DXF", nullptr);
+    (*importer)(item->type);
+    // Frames without meshes come in as empty groups; a cancelled import
+    // clears them too.
+    if (item->type == 1 && w.Scene()) w.Scene()->DeleteEmptyGroups(w.HierarchyTree());
+}
+
+void ConnectFormatCommands(frmMain& w) {
+    auto event = [&w](auto step) {
+        return [&w, step] { zutil::TrappedEvent(w.windowTitle().toStdString(), step); };
+    };
+    if (QMenu* menu = w.mnuFileExport ? w.mnuFileExport->menu() : nullptr) {
+        menu->clear();
+        for (const FormatItem& item : ExportItems()) {
+            QAction* a = menu->addAction(item.caption);
+            a->setObjectName(item.name);
+            const std::string word = item.word;
+            if (word == "asc") a->setVisible(false);
+            std::function<void()> click = [&w, word] { ExportSceneToFormat(w, word); };
+            if (word == "x") click = [&w] { ExportDirectX(w); };
+            if (word == "pov") click = [&w] { ExportPOVRay(w); };
+            if (word == "rib") click = [&w] { ExportRenderMan(w); };
+            if (word == "w3d") click = [&w] { ExportShockwave(w); };
+            QObject::connect(a, &QAction::triggered, &w, event(click));
+        }
+    }
+    for (QAction* entry : w.mnuFile->actions()) {
+        if (entry->text() != "&Import" || !entry->menu()) continue;
+        entry->setObjectName("mnuToolsImport");
+        QMenu* menu = entry->menu();
+        menu->clear();
+        for (const FormatItem& item : ImportItems()) {
+            QAction* a = menu->addAction(item.caption);
+            a->setObjectName(item.name);
+            const std::string name = item.name;
+            QObject::connect(a, &QAction::triggered, &w,
+                             event([&w, name] { ImportItem(w, name); }));
+        }
+    }
+}
+
+}  // namespace zdocuments

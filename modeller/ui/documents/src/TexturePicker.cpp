@@ -1,0 +1,37 @@
+#include "zdocuments/TexturePicker.h"
+
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <com/Error.h>
+#include <modTexture.h>
+#include <win/Prompt.h>
+#include <zutil/modFile.h>
+#include <zutil/modGenerallyUseful.h>
+#include <zutil/modWarn.h>
+
+namespace zdocuments {
+
+std::string SelectTextureFile(frmMain& w) {
+    // The grid picture's dialog: the same types, folder and checks.
+    std::string path;
+    w.SelectGridImageFile(path);
+    if (path.empty()) return {};
+    std::string folder, name, ext;
+    modFile::SplitPath(path, folder, name, ext);
+    if (ext == "TIF") modWarn::ShowTip(kTifNote, "MaterialTIF", &w);
+
+    bool loaded = false;
+    try {
+        int32_t width = 0, height = 0;
+        loaded = ZintraSG::modTexture::CreateCompositeTexture(
+                     *modMain::csSceneGraph(), modGenerallyUseful::strTextureSearchPath(), path, "",
+                     0.0f, "", "", width, height) != nullptr;
+    } catch (const com::Error&) {
+        // A reader that gives up on the file is a file that does not load.
+    }
+    if (!loaded) win::MsgBox(kTextureCorrupt, win::vbExclamation);
+    return path;
+}
+
+}  // namespace zdocuments

@@ -1,0 +1,125 @@
+#include "DocumentFixture.h"
+
+#include "zdocuments/Compaction.h"
+
+#include <GeometryTrap.h>
+#include <modPrimitiveCreation.h>
+#include <zscene/SceneObjects.h>
+#include <zscene/clsMeshBuilder.h>
+
+namespace doctest {
+namespace {
+
+using zdocuments::MeshBuilderCompaction;
+
+class CompactionTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        // Two objects without faces (groups 7 and 8), then a cube in group 7.
+        ASSERT_TRUE(Start(MakeScene("Layers.ZTR", 2)));
+        auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        cube->SetAppData(911);
+        auto record = com::New<zscene::clsMeshBuilder>();
+        record->rmmbMeshBuilder = cube;
+        record->lngFrameID = 7;
+        W().Scene()->colMeshBuilders().Add("911", record);
+        auto work = [this](const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                           const com::Ref<ZintraSG::ZintraGroup2>& group, bool progress) {
+            visited.push_back({mesh->GetAppData(), group->GetAppData()});
+            EXPECT_FALSE(progress);
+            EXPECT_EQ(W().lngMode, 0);
+        };
+        MeshBuilderCompaction() = {work, work};
+    }
+    void TearDown() override {
+        MeshBuilderCompaction() = {};
+        DocumentTest::TearDown();
+    }
+    void PushStep() { W().PushUndoEntry(4, nullptr, nullptr, 77, 0, -1); }
+
+    std::vector<std::pair<int32_t, int32_t>> visited;  // object and group codes
+};
+
+TEST_F(CompactionTest, NoChangesNothing) {
+    using Command = void (*)(frmMain&);
+    for (Command command : {Command(zdocuments::FileCompress), Command(zdocuments::FileOptimize),
+                            Command(zdocuments::FileCompactAll)}) {
+        PushStep();
+        W().lngMode = 1;
+        W().SetblnSceneChanged(false);
+        prompts->AnswerMsgBox(win::vbNo);
+        command(W());
+        EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+        EXPECT_EQ(W().lngMode, 1);
+        EXPECT_FALSE(W().blnSceneChanged());
+        W().ClearUndoStacks();
+    }
+    EXPECT_TRUE(visited.empty());
+}
+
+TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
+    const std::pair<void (*)(frmMain&), const char*> commands[] = {
+        {zdocuments::FileOptimize, zdocuments::kOptimizeQuestion},
+        {zdocuments::FileCompactAll, zdocuments::kCompactAllQuestion},
+    };
+    for (const auto& [command, question] : commands) {
+        visited.clear();
+        PushStep();
+        W().lngMode = 1;
+        W().SetblnSceneChanged(false);
+        prompts->AnswerMsgBox(win::vbYes);
+        command(W());
+        EXPECT_EQ(Messages().back(), question);
+        // The objects without faces are passed over; every object steps.
+        EXPECT_EQ(visited, (std::vector<std::pair<int32_t, int32_t>>{{911, 710}}));
+        EXPECT_EQ(counter.ended.back(), 3);
+        EXPECT_EQ(W().lngMode, 0);
+        EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+        EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+        EXPECT_TRUE(W().blnSceneChanged());
+    }
+}
+
+TEST_F(CompactionTest, AFailingObjectKeepsWhatWasDone) {
+    auto second = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    second->SetAppData(1011);
+    auto record = com::New<zscene::clsMeshBuilder>();
+    record->rmmbMeshBuilder = second;
+    record->lngFrameID = 8;
+    W().Scene()->colMeshBuilders().Add("1011", record);
+    auto& db = *W().Scene()->dbsScene();
+    MeshBuilderCompaction().CompactMeshBuilder = [&db](const auto& mesh, const auto&, bool) {
+        if (mesh->GetAppData() == 1011) com::Raise(3021, "frmOperations", "No current record.");
+        db.Execute("UPDATE Mesh SET Name = 'Compacted' WHERE ID = 1");
+    };
+    prompts->AnswerMsgBox(win::vbYes);
+    EXPECT_THROW(zdocuments::FileCompactAll(W()), com::Error);
+    auto rs = db.OpenRecordset("SELECT Name FROM Mesh WHERE ID = 1");
+    EXPECT_EQ(rs->Fields(0)->GetValue().AsText(), "Compacted");
+    rs->Close();
+    // No transaction is left open.
+    EXPECT_THROW(db.CommitTrans(), com::Error);
+}
+
+TEST_F(CompactionTest, CompressAndMissingPanel) {
+    PushStep();
+    prompts->AnswerMsgBox(win::vbYes);
+    zdocuments::FileCompress(W());
+    EXPECT_EQ(Messages().back(), zdocuments::kCompressQuestion);
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    EXPECT_TRUE(W().blnSceneChanged());
+
+    // Without the operations panel's work nothing is asked or changed.
+    MeshBuilderCompaction() = {};
+    PushStep();
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
+    zdocuments::FileOptimize(W());
+    EXPECT_EQ(Messages().back(), "Optimize is not available.");
+    zdocuments::FileCompactAll(W());
+    EXPECT_EQ(Messages().back(), "Compact All is not available.");
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+}
+
+}  // namespace
+}  // namespace doctest

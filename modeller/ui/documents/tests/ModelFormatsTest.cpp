@@ -1,0 +1,285 @@
+#include "DocumentFixture.h"
+
+#include "zdocuments/ComponentDrop.h"
+#include "zdocuments/ModelConverter.h"
+#include "zdocuments/ModelFormats.h"
+
+#include <zscene/clsCamera.h>
+
+#include <assimp/scene.h>
+#include <assimp/Importer.hpp>
+
+#include <QLabel>
+#include <QMenu>
+
+#include <fstream>
+
+namespace doctest {
+namespace {
+
+using zdocuments::ExportCall;
+using zdocuments::ModelFormats::RegisterExporter;
+using zdocuments::ModelFormats::RegisterImporter;
+
+// A cube of 8 points and 6 quads: what a scene writer would write.
+constexpr const char* kCubeObj =
+    "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
+    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
+
+struct ConverterLog {
+    std::vector<std::string> calls;
+    bool writes = true;
+};
+
+// Records every call; writes a few bytes when asked to.
+class StubConverter : public zdocuments::ModelConverter {
+public:
+    explicit StubConverter(ConverterLog& log) : log_(log) {}
+    int32_t Start() override { return Log("Start"), 0; }
+    void WriteFlag(int32_t flag, int32_t value) override {
+        Log("WriteFlag " + std::to_string(flag) + " " + std::to_string(value));
+    }
+    int32_t Read(int32_t code, const std::string& path, double scale) override {
+        Log("Read " + std::to_string(code) + " " + win::ExtensionOf(path) + " " +
+            std::to_string(scale) + (win::FileExists(path) ? " present" : " missing"));
+        return 0;
+    }
+    void Write(int32_t code, const std::string& path, double) override {
+        Log("Write " + std::to_string(code));
+        if (log_.writes) std::ofstream(path) << "converted";
+    }
+    void Clear() override { Log("Clear"); }
+    int32_t Stop() override { return Log("Stop"), 0; }
+
+private:
+    void Log(const std::string& s) { log_.calls.push_back(s); }
+    ConverterLog& log_;
+};
+
+class FormatsTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        win::SetTempFolder(dir.file("temp"));
+        win::MakeFolder(dir.file("temp"));
+    }
+    void TearDown() override {
+        for (const auto& item : zdocuments::ExportItems()) RegisterExporter(item.word, {});
+        for (const auto& item : zdocuments::ImportItems()) RegisterImporter(item.type, {});
+        zdocuments::ModelFormats::SetConverterFactory({});
+        DocumentTest::TearDown();
+    }
+    // A writer that records its calls and writes the cube OBJ to the path.
+    void RegisterRecorder(const std::string& word) {
+        RegisterExporter(word, [this](const ExportCall& call) {
+            calls.push_back(call);
+            std::ofstream(call.path) << kCubeObj;
+        });
+    }
+    std::vector<win::Prompt> Dialogs() const {
+        std::vector<win::Prompt> shown;
+        for (const auto& p : prompts->Shown())
+            if (p.kind == win::PromptKind::SaveFile) shown.push_back(p);
+        return shown;
+    }
+    std::vector<std::string> TempFiles() const { return win::ListFiles(dir.file("temp"), "~ZTR*"); }
+
+    std::vector<ExportCall> calls;
+};
+
+TEST_F(FormatsTest, UnknownOrMissingFormatsOpenNoDialog) {
+    ASSERT_TRUE(Start());
+    RegisterRecorder("obj");  // the converter's input: dxf still has no writer
+    const std::pair<std::string, std::string> cases[] = {
+        {"doc", zdocuments::kUnknownExportFormat},
+        {"x3d", zdocuments::kUnknownExportFormat},
+        {"raw", "Export to Raw (.raw) is not available."},
+        {"dxf", "Export to AutoCAD (.dxf) is not available."},
+        {"lwo", "Export to LightWave (.lwo) is not available."},
+    };
+    for (int i = 0; i < 7; ++i) prompts->AnswerMsgBox(win::vbOK);
+    for (const auto& [word, message] : cases) {
+        zdocuments::ExportSceneToFormat(W(), word);
+        EXPECT_EQ(Messages().back(), message) << word;
+    }
+    zdocuments::ExportPOVRay(W());
+    EXPECT_EQ(Messages().back(), "Export to POVRay (.pov) is not available.");
+    zdocuments::ImportItem(W(), "mnuFileImportMD2");
+    EXPECT_EQ(Messages().back(), "Import from MD2 (.md2) is not available.");
+    EXPECT_TRUE(Dialogs().empty());
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
+    ASSERT_TRUE(Start());
+    for (const char* word : {"raw", "nff", "pov", "rib", "x"}) RegisterRecorder(word);
+    zshell::ApplicationSettings().TwoSidedFaces = 1;
+    prompts
+        ->AnswerSave(dir.file("Scene.txt"))  // refused, asked again
+        .AnswerMsgBox(win::vbOK)
+        .AnswerSave(dir.file("Scene.RAW"))
+        .AnswerSave(dir.file("Scene.POV"))
+        .AnswerSave(dir.file("Scene.rib"))
+        .AnswerSave(dir.file("Scene.x"));
+    zdocuments::ExportSceneToFormat(W(), "raw");
+    zdocuments::ExportPOVRay(W());
+    zdocuments::ExportRenderMan(W());
+    zdocuments::ExportDirectX(W());  // a scene without bones: no question
+
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(Messages()[1], "File Type not Correct.");
+    EXPECT_EQ(calls[0].path, dir.file("Scene.raw"));
+    EXPECT_EQ(calls[0].flags, std::vector<bool>{false});
+    EXPECT_EQ(calls[1].path, dir.file("Scene.pov"));
+    EXPECT_FLOAT_EQ(calls[1].aspect, 4.0f / 3.0f);
+    EXPECT_TRUE(calls[1].camera);
+    EXPECT_EQ(calls[2].path, dir.file("Scene.rib"));
+    EXPECT_EQ(calls[2].sides, 2);
+    EXPECT_EQ(calls[3].path, dir.file("Scene.x"));
+    EXPECT_EQ(calls[3].flags, (std::vector<bool>{true, false, false, false}));
+    const auto dialogs = Dialogs();
+    ASSERT_EQ(dialogs.size(), 5u);
+    EXPECT_EQ(dialogs[0].file.filter, "Raw (*.raw)|*.raw");
+    EXPECT_EQ(dialogs[0].file.defaultExt, "raw");
+    EXPECT_EQ(dialogs[0].file.flags, 2054);
+    EXPECT_EQ(dialogs[2].file.filter, "POVRay 3.5 (*.pov)|*.pov");
+    EXPECT_EQ(dialogs[4].file.filter, "DirectX  (*.X)|*.X");
+    // Every path takes its whole progress and leaves the meshes in display mode.
+    const std::vector<int32_t> ended(counter.ended.end() - 4, counter.ended.end());
+    EXPECT_EQ(ended, (std::vector<int32_t>{4, 1, 1, 1}));
+    EXPECT_EQ(Get("FavouriteObjectFolder") + "/", dir.file(""));
+}
+
+TEST_F(FormatsTest, DirectXAsksAboutBones) {
+    ASSERT_TRUE(Start());
+    RegisterRecorder("x");
+    QLabel bone;
+    bone.setProperty("Tag", "1051|1|0|0|1|");
+    zdocuments::AddDroppedComponent(W(), &bone, nullptr, nullptr, 0, 0, 0);
+    ASSERT_EQ(W().Scene()->colSkeletal().Count(), 1);
+    // Cancel writes nothing; Yes and No choose the skin data.
+    prompts->AnswerSave(dir.file("a.x")).AnswerMsgBox(win::vbCancel);
+    prompts->AnswerSave(dir.file("b.X")).AnswerMsgBox(win::vbYes);
+    prompts->AnswerSave(dir.file("c.x")).AnswerMsgBox(win::vbNo);
+    for (int i = 0; i < 3; ++i) zdocuments::ExportDirectX(W());
+    EXPECT_EQ(Messages()[1], zdocuments::kBonesQuestion);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].path, dir.file("b.X"));
+    EXPECT_EQ(calls[0].flags, (std::vector<bool>{true, false, true, false}));
+    EXPECT_EQ(calls[1].flags, (std::vector<bool>{true, false, false, false}));
+}
+
+TEST_F(FormatsTest, CancelAndModellingModeWriteNothing) {
+    ASSERT_TRUE(Start());
+    for (const char* word : {"raw", "w3d"}) RegisterRecorder(word);
+    Put("FavouriteObjectFolder", "/keep/me");
+    prompts->AnswerSave("");
+    zdocuments::ExportSceneToFormat(W(), "raw");
+    EXPECT_EQ(Get("FavouriteObjectFolder"), "/keep/me");
+
+    W().lngMode = 1;
+    prompts->AnswerMsgBox(win::vbOK);
+    zdocuments::ExportShockwave(W());
+    EXPECT_EQ(Messages().back(), zdocuments::kShockwaveModelling);
+    EXPECT_EQ(Dialogs().size(), 1u);  // only the cancelled one
+    W().lngMode = 0;
+    prompts->AnswerSave(dir.file("Movie.w3d"));
+    zdocuments::ExportShockwave(W());
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].flags, (std::vector<bool>{false, false, true, false}));
+}
+
+TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
+    ASSERT_TRUE(Start());
+    RegisterRecorder("obj");
+    ConverterLog log;
+    zdocuments::ModelFormats::SetConverterFactory(
+        [&log] { return std::make_unique<StubConverter>(log); });
+    prompts->AnswerSave(dir.file("scene.3ds"));
+    zdocuments::ExportSceneToFormat(W(), "3ds");
+    EXPECT_EQ(log.calls, (std::vector<std::string>{"Start", "WriteFlag 77 0", "WriteFlag 87 0",
+                                                   "Read 8 obj 1.000000 present", "Write 8",
+                                                   "Clear", "Stop"}));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].flags, (std::vector<bool>{true, true}));
+    EXPECT_EQ(Bytes(dir.file("scene.3DS")), "converted");
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_EQ(counter.ended.back(), 4);
+
+    // A converter that writes nothing: an error, and the earlier file stays.
+    log.writes = false;
+    prompts->AnswerSave(dir.file("scene.3ds")).AnswerMsgBox(win::vbOK);
+    zdocuments::ExportSceneToFormat(W(), "3ds");
+    EXPECT_EQ(Messages().back(), zdocuments::kExportFailed);
+    EXPECT_EQ(Bytes(dir.file("scene.3DS")), "converted");
+    EXPECT_EQ(win::ListFiles(dir.file(""), "*scene*").size(), 1u);
+    EXPECT_TRUE(TempFiles().empty());
+
+    // A writer that fails: the temporary files go all the same.
+    RegisterExporter("obj", [](const ExportCall& call) {
+        std::ofstream(call.path) << "half";
+        com::Raise(61, "modExportOBJ", "Disk full");
+    });
+    prompts->AnswerSave(dir.file("other.3ds"));
+    EXPECT_THROW(zdocuments::ExportSceneToFormat(W(), "3ds"), com::Error);
+    EXPECT_TRUE(TempFiles().empty());
+    EXPECT_FALSE(win::FileExists(dir.file("other.3DS")));
+}
+
+TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
+    ASSERT_TRUE(Start());
+    RegisterRecorder("obj");
+    prompts->AnswerSave(dir.file("cube.3ds"));
+    zdocuments::ExportSceneToFormat(W(), "3ds");
+    ASSERT_TRUE(win::FileExists(dir.file("cube.3DS")));
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(dir.file("cube.3DS"), 0);
+    ASSERT_TRUE(scene) << importer.GetErrorString();
+    unsigned triangles = 0;
+    for (unsigned m = 0; m < scene->mNumMeshes; ++m)
+        for (unsigned f = 0; f < scene->mMeshes[m]->mNumFaces; ++f)
+            triangles += scene->mMeshes[m]->mFaces[f].mNumIndices == 3;
+    EXPECT_EQ(triangles, 12u);
+    EXPECT_TRUE(TempFiles().empty());
+}
+
+TEST_F(FormatsTest, ImportItems) {
+    const std::string file = MakeScene("Holder.ZTR", 1);
+    {
+        auto db = dao::DBEngine::OpenDatabase(file);
+        db->Execute(
+            "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
+            "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
+            "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
+            "RotationTheta, AnimationStyle) VALUES (20, 'Empty', 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, "
+            "0, 1, 0, 0, 1)");
+        db->Close();
+    }
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(W().Scene()->colFrames().Find("2010"));
+    std::vector<int32_t> types;
+    for (const auto& item : zdocuments::ImportItems())
+        RegisterImporter(item.type, [&types](int32_t type) { types.push_back(type); });
+    // A cancelled DirectX import (the reader returns) still clears empty groups.
+    zdocuments::ImportItem(W(), "mnuFileImportDirectX");
+    EXPECT_FALSE(W().Scene()->colFrames().Find("2010"));
+    EXPECT_TRUE(W().Scene()->colFrames().Find("710"));
+    zdocuments::ImportItem(W(), "mnuFileImportVRML");
+    zdocuments::ImportItem(W(), "mnuFileImportAutoCAD");  // tip box: none installed
+    EXPECT_EQ(types, (std::vector<int32_t>{1, 5, 4}));
+}
+
+TEST_F(FormatsTest, MenusListTheFormats) {
+    ASSERT_TRUE(Start());
+    QMenu* menu = W().mnuFileExport->menu();
+    ASSERT_EQ(menu->actions().size(), 14);
+    EXPECT_EQ(menu->actions()[0]->text(), "3D Studio (.3ds)");
+    EXPECT_FALSE(menu->actions()[1]->isVisible());  // 3D Studio ASCII
+    EXPECT_EQ(menu->actions()[13]->text(), "WorldToolKit (.nff)");
+    // The item goes through the window's error trap: the message, no dialog.
+    menu->actions()[6]->trigger();
+    EXPECT_EQ(Messages().back(), "Export to Raw (.raw) is not available.");
+}
+
+}  // namespace
+}  // namespace doctest

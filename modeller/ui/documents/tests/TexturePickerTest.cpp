@@ -1,0 +1,77 @@
+#include "DocumentFixture.h"
+
+#include "zdocuments/TexturePicker.h"
+
+#include <zutil/modWarn.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <fstream>
+
+namespace doctest {
+namespace {
+
+class TexturePickerTest : public DocumentTest {
+protected:
+    void SetUp() override {
+        DocumentTest::SetUp();
+        modWarn::SetTipBox([this](const std::string& text, QWidget*) {
+            tipTexts.push_back(text);
+            return true;
+        });
+        ASSERT_TRUE(Start());
+    }
+    void TearDown() override {
+        modWarn::SetTipBox({});
+        DocumentTest::TearDown();
+    }
+    // A picture the texture loader reads, under any name.
+    std::string Picture(const std::string& name) {
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        std::ofstream(dir.file(name), std::ios::binary) << bytes.toStdString();
+        return dir.file(name);
+    }
+    std::vector<std::string> tipTexts;
+};
+
+TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
+    const std::string pcx = Picture("picture.pcx");
+    const std::string png = Picture("picture.PNG");
+    const std::string damaged = dir.file("damaged.bmp");
+    std::ofstream(damaged) << "BM not really a bitmap";
+    const std::string tif = dir.file("scan.tif");
+    std::ofstream(tif) << "II*";
+
+    prompts->AnswerOpen(pcx).AnswerOpen(png);
+    EXPECT_EQ(zdocuments::SelectTextureFile(W()), pcx);
+    EXPECT_EQ(zdocuments::SelectTextureFile(W()), png);
+    EXPECT_TRUE(Messages().size() == 2 && tipTexts.empty());  // the two dialogs only
+    EXPECT_EQ(prompts->Shown()[0].file.filter,
+              "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
+              "*.BMP;*.JPG;*.GIF;*.PNG;*.TGA;*.TIF;*.PCX");
+    EXPECT_EQ(Get("FavouriteTextureFolder") + "/", dir.file(""));
+
+    // Another type is refused until Cancel, which answers "".
+    prompts->AnswerOpen(dir.file("letter.doc")).AnswerMsgBox(win::vbOK).AnswerOpen("");
+    EXPECT_EQ(zdocuments::SelectTextureFile(W()), "");
+    EXPECT_EQ(Messages()[3], "File Type not Correct.");
+
+    // A damaged file is reported and still returned.
+    prompts->AnswerOpen(damaged).AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(zdocuments::SelectTextureFile(W()), damaged);
+    EXPECT_EQ(Messages().back(), zdocuments::kTextureCorrupt);
+
+    // TIF: the note first (this one does not load either).
+    prompts->AnswerOpen(tif).AnswerMsgBox(win::vbOK);
+    EXPECT_EQ(zdocuments::SelectTextureFile(W()), tif);
+    EXPECT_EQ(tipTexts, std::vector<std::string>{zdocuments::kTifNote});
+}
+
+}  // namespace
+}  // namespace doctest
