@@ -5,6 +5,8 @@
 //
 //   documents_bench [RUNS [COPY]]  prints each run in ms and the medians; the
 //                                  saved document is copied to COPY
+#include "BenchProgram.h"
+
 #include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -58,13 +60,7 @@ void MakeDocument(const std::string& path) {
                     {dao::Value(1 + i), dao::Value(7 + i)});
     }
     db->CommitTrans();
-    auto scene = com::New<zscene::clsSceneDataBase>();
-    scene->SetDbsScene(db);
-    bool scripts = false;
-    scene->LoadDBFrames(nullptr, scripts);
-    scene->LoadDBLights(nullptr, scripts);
-    scene->LoadDBCameras(nullptr, scripts);
-    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto scene = benchdocs::LoadScene(db);
     auto sphere =
         modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), kLatitude, kLongitude);
     const auto snapshot = zscene::SnapshotOf(*sphere);
@@ -93,16 +89,10 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
     com::testing::TempDir dir("zintra-documents-bench");
-    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
-    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    benchdocs::PrepareEnvironment(dir);
     QApplication app(argc, argv);
-    win::SetSettingsRoot(dir.file("config"));
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
-    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    benchdocs::PrepareSettings(dir);
 
     const std::string file = dir.file("Big.ZTR");
     MakeDocument(file);

@@ -22,4 +22,5 @@ zintra_add_test(NAME documents_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/LoadSaveTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/PropertiesTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/UndoTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/UndoOfItemsTest.cpp
   LIBS zmodellerui ztreditport zdocument zdao_testsupport zcom_testsupport SQLite::SQLite3)

@@ -21,6 +21,11 @@ namespace zscene {
 namespace {
 
 constexpr int32_t kTypeMismatch = 13;
+constexpr int32_t kObjectNotSet = 91;
+
+void RequireGroup(const com::Ref<clsSceneDataBase::Group>& group) {
+    if (!group) com::Raise(kObjectNotSet, kSceneSource, "No group was given for the new item.");
+}
 
 // Tag numbers use "." whatever the user's locale.
 float SingleField(const std::string& text) {
@@ -59,6 +64,7 @@ bool clsSceneDataBase::AddComponent(HierarchyTree* tree, const com::Ref<Group>& 
                                     const MeshSource& source, bool restOnHeight,
                                     bool applyPlacement) {
     return zutil::Trapped(kSceneSource, [&] {
+        RequireGroup(given);
         const auto& pos = placement.position;
         std::vector<std::string> fields;
         bool directional = false;
@@ -157,6 +163,7 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
                                         const Placement& placement, const std::string& name,
                                         const MeshSource& source, bool snap) {
     zutil::Trapped(kSceneSource, [&] {
+        RequireGroup(given);
         const auto& pos = placement.position;
         com::Ref<Group> group;
         if (mode == 1 || mode == 2) {

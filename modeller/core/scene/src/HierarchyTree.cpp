@@ -44,6 +44,10 @@ void HierarchyTree::SetImage(const std::string& key, int32_t image) {
     At(key).image = image;
 }
 
+void HierarchyTree::SetText(const std::string& key, const std::string& text) {
+    At(key).text = text;
+}
+
 void HierarchyTree::SetParent(const std::string& key, const std::string& parent) {
     Node& node = At(key);
     for (std::string up = parent; !up.empty(); up = At(up).parent)

@@ -9,12 +9,12 @@
 #include <ZintraSceneGraph.h>
 #include <modSceneUtilities.h>
 #include <rm/XFile.h>
-#include <win/Clock.h>
 #include <win/Prompt.h>
 #include <zdocument/modDataBase.h>
 #include <zutil/ErrorTrap.h>
 #include <zutil/modFile.h>
 #include <zutil/modGenerallyUseful.h>
+#include <zutil/modUndoID.h>
 
 #include <filesystem>
 #include <set>
@@ -188,7 +188,7 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         first.Version = 1;
         first.Class = 0;
         first.PushUndo = true;
-        first.UndoID = static_cast<int32_t>(win::TickCount());
+        first.UndoID = zutil::NextUndoID();
         first.CoordinateMode = static_cast<int32_t>(Host().ActiveSelection().CoordinateMode);
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0,
                               0.0f, first);
@@ -219,34 +219,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBObjectFromFile(HierarchyTree* tree,
             mesh->GetName(own);
             objectName = own.empty() ? name : own;
 
-            // The i-th texture met without a code takes the i-th list entry.
-            // A texture beyond the list counts as a missing file.
-            size_t position = 0;
-            bool missing = false;
-            const int32_t faces = mesh->GetFaceCount();
-            for (int32_t i = 0; i < faces; ++i) {
-                com::Ref<ZintraSG::ZintraFace2> face;
-                mesh->GetFace(i, face);
-                com::Ref<ZintraSG::ZintraTexture2> texture = face->GetTexture();
-                if (!texture || texture->GetAppData() != 0) continue;
-                const std::string entry = position < textures.size() ? textures[position] : "";
-                const std::string resolved = modFile::ResolveApplicationPath(entry);
-                if (resolved.empty()) {
-                    if (!missing)
-                        win::MsgBox("Texture File '" + entry +
-                                        "' not found for Object. Texture information for this "
-                                        "object has been lost.",
-                                    win::vbCritical | win::vbOKOnly);
-                    face->SetTexture(nullptr);
-                    missing = true;
-                    continue;
-                }
-                com::Ref<ZintraSG::ZintraTexture2> record = GetTexture(entry, "", 0, "", "");
-                if (record) texture->SetAppData(record->GetAppData());
-                ++position;
-            }
-            if (!textures.empty() && position < textures.size() && !missing)
-                win::MsgBox(kTexturesLostMessage, win::vbCritical | win::vbOKOnly);
+            MatchFileTextures(mesh, textures);
         }
         const ZintraSG::ZGXBox box = BoxOf(mesh);
         AddMesh(tree, mesh, group, objectName, source);
@@ -254,6 +227,40 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBObjectFromFile(HierarchyTree* tree,
         lngAddedFrameCode = group->GetAppData();
         lngAddedItemCode = mesh->GetAppData();
         return box;
+    });
+}
+
+void clsSceneDataBase::MatchFileTextures(const com::Ref<Mesh>& mesh,
+                                         const std::vector<std::string>& textures) {
+    zutil::Trapped(kSceneSource, [&] {
+        // The i-th texture met without a code takes the i-th list entry.
+        // A texture beyond the list counts as a missing file.
+        size_t position = 0;
+        bool missing = false;
+        const int32_t faces = mesh->GetFaceCount();
+        for (int32_t i = 0; i < faces; ++i) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh->GetFace(i, face);
+            com::Ref<ZintraSG::ZintraTexture2> texture = face->GetTexture();
+            if (!texture || texture->GetAppData() != 0) continue;
+            const std::string entry = position < textures.size() ? textures[position] : "";
+            const std::string resolved = modFile::ResolveApplicationPath(entry);
+            if (resolved.empty()) {
+                if (!missing)
+                    win::MsgBox("Texture File '" + entry +
+                                    "' not found for Object. Texture information for this "
+                                    "object has been lost.",
+                                win::vbCritical | win::vbOKOnly);
+                face->SetTexture(nullptr);
+                missing = true;
+                continue;
+            }
+            com::Ref<ZintraSG::ZintraTexture2> record = GetTexture(entry, "", 0, "", "");
+            if (record) texture->SetAppData(record->GetAppData());
+            ++position;
+        }
+        if (!textures.empty() && position < textures.size() && !missing)
+            win::MsgBox(kTexturesLostMessage, win::vbCritical | win::vbOKOnly);
     });
 }
 

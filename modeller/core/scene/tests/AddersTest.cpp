@@ -1,6 +1,10 @@
 #include "WriteBackFixture.h"
 
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
 #include <zutil/modFile.h>
+
+#include <QImage>
 
 #include <fstream>
 
@@ -161,10 +165,212 @@ TEST_F(AddersTest, CameraSettingsInModeOneChangeTheLastCameraAndWriteNoRow) {
     EXPECT_EQ(Count("SELECT ID FROM Camera"), cameras);
 }
 
-TEST_F(AddersTest, AMalformedTagNumberRaisesBeforeAnythingIsAdded) {
+TEST_F(AddersTest, AMalformedTagNumberOrNoGroupRaisesBeforeAnythingIsAdded) {
     const int32_t frames = Count("SELECT ID FROM Frame");
     EXPECT_THROW(Drop(3, "point|", Group(7), {}), com::Error);
+    EXPECT_THROW(Drop(3, "1|0|", nullptr, {}), com::Error);
     EXPECT_EQ(Count("SELECT ID FROM Frame"), frames);
+}
+
+TEST_F(AddersTest, LightsTakeTheirDefaultNamesAndKeepTheirAttenuationLiveAndAfterAReload) {
+    const char* names[] = {"Ambient Light",     "Point Light", "Spot Light",
+                           "Directional Light", "Area Light",  "Area Light"};
+    for (int32_t type = 0; type <= 5; ++type) {
+        scene->AddDBLight(nullptr, Group(7), type, 0, 1, 0.5f, 0, 0, 0, "");
+        EXPECT_EQ(Field("Light", scene->lngAddedItemCode / 100, "Name").AsText(), names[type]);
+        EXPECT_EQ(scene->lngAddedItemCode % 100, 60 + type);
+    }
+    scene->AddDBLight(&tree, Group(7), 2, 0, 1, 0.5f, 0, 0, 0, "Lamp");
+    const int32_t code = scene->lngAddedItemCode;
+    EXPECT_EQ(Field("Light", code / 100, "Name").AsText(), "Lamp");
+    EXPECT_FLOAT_EQ(Field("Light", code / 100, "Attenuation").AsSingle(), 0.5f);
+    auto live = scene->colLights().Item(KeyOf(code))->rmlLight;
+    EXPECT_EQ(live->GetLinearAttenuation(), com::Variant(0.5f));
+
+    auto reloaded = NewScene();
+    bool scripts = true;
+    LoadAll(*reloaded, nullptr, scripts);
+    EXPECT_EQ(reloaded->colLights().Item(KeyOf(code))->rmlLight->GetLinearAttenuation(),
+              live->GetLinearAttenuation());
+}
+
+TEST_F(AddersTest, ADirectionalLightsNodeHangsAtTheRootAndItsGroupStays) {
+    auto group = geometry::SharedSceneGraph().CreateGroup(Group(7));
+    scene->prmfAddDBFrame(&tree, group, Group(7), 0, 0, 0, "Group", 0);
+    const int32_t frameCode = group->GetAppData();
+    scene->AddDBLight(&tree, group, 3, 0, 0, 0, 0, 0, 0, "");
+    EXPECT_EQ(tree.Item(NodeKey(scene->lngAddedItemCode)).parent,
+              NodeKey(scene->rmfScene()->GetAppData()));
+    EXPECT_FALSE(tree.Exists(NodeKey(frameCode)));
+    EXPECT_EQ(Count("SELECT ID FROM Frame WHERE ID = " + std::to_string(frameCode / 100)), 1);
+    EXPECT_EQ(scene->lngAddedFrameCode, frameCode);
+}
+
+TEST_F(AddersTest, BonesAreFreeAndCamerasAreCodedByTheirGroup) {
+    scene->AddDBSkeletal(&tree, Group(7), 1, 2, 0.5f, 0.25f, 3, "");
+    const int32_t bone = scene->lngAddedItemCode / 100;
+    EXPECT_EQ(Field("Skeletal", bone, "Name").AsText(), "Bone");
+    EXPECT_TRUE(Field("Skeletal", bone, "MeshID").IsNull());
+    EXPECT_FLOAT_EQ(Field("Skeletal", bone, "Weight").AsSingle(), 100);
+    EXPECT_FLOAT_EQ(Field("Skeletal", bone, "ExtentIrregular").AsSingle(), 1);
+    EXPECT_FLOAT_EQ(Field("Skeletal", bone, "RangeEnd").AsSingle(), 0.25f);
+    for (const char* f : {"RelaxedPositionX", "RelaxedOrientationUpZ", "OffsetY"})
+        EXPECT_FLOAT_EQ(Field("Skeletal", bone, f).AsSingle(), 0) << f;
+    EXPECT_EQ(tree.Item(NodeKey(bone * 100 + 16)).parent, NodeKey(710));
+    EXPECT_TRUE(scene->colSkeletal().Contains(KeyOf(bone * 100 + 16)));
+
+    scene->AddDBCamera(&tree, Group(7), "", 0.6f, true, 0.3f, 4, 9);
+    EXPECT_EQ(scene->lngAddedItemCode, 780);
+    EXPECT_EQ(tree.Item(NodeKey(780)).text, "Camera");
+    EXPECT_TRUE(scene->colCameras().Item(KeyOf(780))->blnRaytraceFocalBlur);
+}
+
+TEST_F(AddersTest, MeshRowsTakeTheDefaultsOfTheirSourceKind) {
+    struct Case {
+        int32_t kind;
+        std::string name;
+        dao::Value latitude, file;
+        const char* extraField;
+        dao::Value extra;
+    };
+    const Case cases[] = {
+        {16, "", dao::Value(10), dao::Value(), "SourcePrimitiveR", dao::Value(1)},
+        {8, "Statue", dao::Value(), dao::Value("statue.x"), "SourcePrimitiveR", dao::Value()},
+        {9, "Box", dao::Value(3), dao::Value(), "SourcePrimitiveR", dao::Value(5)},
+        {5, "", dao::Value(3), dao::Value(), "SourceTextFontName", dao::Value("Arial")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        scene->AddMesh(&tree, mesh, Group(7), c.name, {c.kind, "statue.x", 3, 4, 5});
+        const int32_t id = mesh->GetAppData() / 100;
+        EXPECT_EQ(mesh->GetAppData() % 100, 11);
+        EXPECT_EQ(Field("Mesh", id, "Name").AsText(), c.name.empty() ? "Object" : c.name);
+        EXPECT_EQ(Field("Mesh", id, "SourcePrimitiveLatitude"), c.latitude);
+        EXPECT_EQ(Field("Mesh", id, "SourceFile"), c.file);
+        EXPECT_EQ(Field("Mesh", id, c.extraField), c.extra);
+        EXPECT_EQ(Field("Mesh", id, "ShowShadow").AsLong(), 1);
+        EXPECT_NE(Field("Mesh", id, "ActiveModellingState").AsLong(), -1);  // the source layer
+        EXPECT_EQ(scene->colMeshBuilders().Item(KeyOf(mesh->GetAppData()))->lngFrameID, 7);
+        EXPECT_EQ(tree.Item(NodeKey(mesh->GetAppData())).parent, NodeKey(710));
+    }
+}
+
+TEST_F(AddersTest, OnlyTheProgramsOwnTemporaryImagesAreKeptInTheirRows) {
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    std::filesystem::create_directories(dir.file("~ZTRfolder"));
+    struct Case {
+        std::string file;
+        bool stored;
+    };
+    const Case cases[] = {{"~ZTR1.png", true}, {"~ztr2.png", false}, {"~ZTRfolder/3.png", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir.file(c.file);
+        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+        auto texture = scene->GetTexture(path, "", 40, "", "");
+        ASSERT_TRUE(texture);
+        const int32_t id = texture->GetAppData() / 100;
+        EXPECT_EQ(Field("Texture", id, "TextureImage").IsNull(), !c.stored);
+        EXPECT_EQ(Field("Texture", id, "Name").AsText(), path);
+        EXPECT_EQ(Field("Texture", id, "OverlayTransparency").AsLong(), 40);
+    }
+}
+
+TEST_F(AddersTest, AnImportedMeshIsStoredInANewOrTheGivenGroupWhichIsAlwaysSaved) {
+    for (int32_t mode : {0, 2}) {
+        SCOPED_TRACE(mode);
+        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        clsSceneDataBase::Placement placement;
+        placement.position = {3, 4, 5};
+        placement.direction = {1, 0, 0};
+        // Mode 2 keeps the group where it is but stores its new turn.
+        scene->AddImportedGroup(&tree, Group(7), mode, mesh, placement, "Import", {8, "in.obj"},
+                                false);
+        const int32_t frameID = scene->lngAddedFrameCode / 100;
+        EXPECT_EQ(scene->lngAddedItemCode, mesh->GetAppData());
+        EXPECT_EQ(frameID == 7, mode == 2);
+        EXPECT_NEAR(Field("Frame", frameID, "OrientationDirX").AsSingle(), 1, 1e-5);
+        EXPECT_EQ(Field("Mesh", mesh->GetAppData() / 100, "FrameID").AsLong(), frameID);
+        const auto p = WorldPosition(scene->lngAddedFrameCode);
+        EXPECT_NEAR(p.x, mode == 2 ? 0 : 3, 1e-5);
+    }
+}
+
+class FileTexturesTest : public AddersTest {
+protected:
+    void SetUp() override {
+        AddersTest::SetUp();
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        std::filesystem::create_directories(dir.file("obj"));
+        for (const char* name : {"obj/a.png", "obj/c.png"})
+            image.save(QString::fromStdString(dir.file(name)), "PNG");
+    }
+    int32_t TexturedFaces(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
+        int32_t n = 0;
+        for (int32_t i = 0; i < mesh->GetFaceCount(); ++i) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh->GetFace(i, face);
+            if (face->GetTexture()) ++n;
+        }
+        return n;
+    }
+    com::Ref<ZintraSG::ZintraObject2> Loaded(const std::vector<std::string>& textures,
+                                             const std::string& faces) {
+        Write("obj/box.x", CubeFile(textures, faces));
+        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        mesh->Load(dir.file("obj/box.x"));
+        return mesh;
+    }
+    const std::string missing =
+        "Texture File '' not found for Object. Texture information for this object has been lost.";
+};
+
+TEST_F(FileTexturesTest, AMissingFileDropsItsTexturesAndTheRestWithOneMessage) {
+    const std::string file = dir.file("obj/box.x");
+    const clsSceneDataBase::MeshSource source{8, file};
+    // An unreadable file adds an empty object under the given name.
+    scene->AddDBObjectFromFile(&tree, Group(7), file, 1, "Given", source);
+    EXPECT_EQ(Field("Mesh", scene->lngAddedItemCode / 100, "Name").AsText(), "Given");
+    EXPECT_TRUE(Messages().empty());
+
+    Write("obj/box.x", CubeFile({"a.png", "gone.png", "c.png"}, "0,0,1,1,2,2"));
+    prompts->AnswerMsgBox(win::vbOK);
+    scene->AddDBObjectFromFile(&tree, Group(7), file, 1, "Given", source);
+    EXPECT_EQ(Messages(), std::vector<std::string>{missing});
+    EXPECT_EQ(Field("Mesh", scene->lngAddedItemCode / 100, "Name").AsText(), "Box");
+    EXPECT_EQ(Field("Mesh", scene->lngAddedItemCode / 100, "SourceFile").AsText(), file);
+    EXPECT_EQ(Count("SELECT ID FROM Texture"), 1);
+    auto mesh = scene->colMeshBuilders().Item(KeyOf(scene->lngAddedItemCode))->rmmbMeshBuilder;
+    EXPECT_EQ(TexturedFaces(mesh), 2);
+}
+
+TEST_F(FileTexturesTest, TexturesPairWithTheListInFaceOrder) {
+    struct Case {
+        std::vector<std::string> list;
+        int32_t texturedFaces;
+        std::vector<std::string> messages;
+    };
+    const std::string a = dir.file("obj/a.png"), c = dir.file("obj/c.png");
+    const Case cases[] = {
+        {{a, c}, 6, {}},
+        // A list shorter than the textures met: the rest count as missing.
+        {{a}, 3, {missing}},
+        // A list entry left over.
+        {{a, c, a}, 6, {clsSceneDataBase::kTexturesLostMessage}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.list.size());
+        auto mesh = Loaded({"a.png", "c.png"}, "0,0,1,1,1,0");
+        for (size_t i = 0; i < k.messages.size(); ++i) prompts->AnswerMsgBox(win::vbOK);
+        const size_t before = Messages().size();
+        scene->MatchFileTextures(mesh, k.list);
+        const auto shown = Messages();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + before, shown.end()), k.messages);
+        EXPECT_EQ(TexturedFaces(mesh), k.texturedFaces);
+    }
 }
 
 }  // namespace

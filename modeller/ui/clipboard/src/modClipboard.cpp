@@ -15,6 +15,7 @@
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 #include <zutil/ErrorTrap.h>
+#include <zutil/VbNumber.h>
 #include <zutil/modUndoID.h>
 
 namespace modClipboard {
@@ -309,6 +310,28 @@ void PlaceAndSave(ClipboardHost& host, const com::Ref<Group>& group, const UndoE
     scene.SaveGroup(group, host.CurrentMode() == 0 ? 0 : host.SliderValue(), false, 1, warn);
 }
 
+// type|colour|k|value| with the first attenuation that is not 0 (k: 0
+// constant, 1 linear, 2 quadratic); a spot light adds range|umbra|penumbra|.
+std::string LightSource(const UndoEntry& record) {
+    int32_t k = 2;
+    float value = record.sngQuadraticAttenuation;
+    if (record.sngConstantAttenuation != 0) {
+        k = 0;
+        value = record.sngConstantAttenuation;
+    } else if (record.sngLinearAttenuation != 0) {
+        k = 1;
+        value = record.sngLinearAttenuation;
+    }
+    std::string source = std::to_string(record.lngLightType) + "|" +
+                         std::to_string(record.lngLightColor) + "|" + std::to_string(k) + "|" +
+                         vb::CStrInvariant(value) + "|";
+    if (record.lngLightType == 2)
+        source += vb::CStrInvariant(record.sngSpotRange) + "|" +
+                  vb::CStrInvariant(record.sngSpotUmbra) + "|" +
+                  vb::CStrInvariant(record.sngSpotPenumbra) + "|";
+    return source;
+}
+
 com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
     if (code == 0) return nullptr;
     auto frame = scene.colFrames().Contains(zscene::KeyOf(code))
@@ -407,6 +430,23 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
         int32_t placement = 0;
         const int32_t m = activeMesh ? activeMesh->GetAppData() % 100 : -1;
         const bool toRoot = !target || m == 60 || m == 63;
+        ZGXVector targetAt{};
+        if (target && target != root) target->GetPosition(root, targetAt);
+        ZGXVector pos{};
+        if (restore) {
+            pos = record.udtPosition;
+        } else if (toRoot) {
+            const ZGXVector grid = host.GridOrigin();
+            const float half = host.GridSize() / 2;
+            pos = {half + grid.x, grid.Y, half + grid.Z};
+        } else if (m == kObject) {
+            // On top of the active object.
+            ZintraSG::ZGXBox box{};
+            activeMesh->GetBox(box);
+            pos = {targetAt.x, targetAt.Y + box.Max.Y, targetAt.Z};
+        } else {
+            pos = {targetAt.x + 0.25f, targetAt.Y + 0.25f, targetAt.Z + 0.25f};
+        }
         com::Ref<Group> parent = toRoot ? root : target;
         if (restore) {
             if (auto group = GroupOfCode(scene, record.lngFrameAppData)) {
@@ -415,6 +455,23 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
             }
         }
         if (keepPlacement) placement = 2;
+
+        zscene::clsSceneDataBase::Placement at;
+        at.direction = record.udtOrientationDir;
+        at.up = record.udtOrientationUp;
+        at.position = pos;
+        const zscene::clsSceneDataBase::MeshSource pasted{6, "", 0, 0, 0};
+        // A new object made of the record's faces, into `group` (mode as the
+        // adders take it), with the record's script.
+        auto addFaces = [&](const com::Ref<Group>& group, int32_t mode) {
+            auto object = geometry::SharedSceneGraph().CreateObject();
+            object->AddObject(record.rmmbFaces);
+            scene.AddImportedGroup(host.Tree(), group, mode, object, at, record.strName, pasted,
+                                   true);
+            auto item = scene.colMeshBuilders().Item(scene.colMeshBuilders().Count());
+            item->LoadScript(scene, host.Tree(), record.strScript, false);
+            scene.SaveDBMesh(item->rmmbMeshBuilder);
+        };
 
         switch (record.lngContentKind) {
             case kObject: {
@@ -433,8 +490,11 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                     host.MarkSceneChanged();
                     break;
                 }
-                if (record.lngStorage != 1)
-                    com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
+                if (record.lngStorage != 1 && !record.rmmbFaces) {
+                    // Neither rows nor faces: there is nothing to make.
+                    win::MsgBox("Nothing to Add", win::vbExclamation);
+                    break;
+                }
                 const int32_t action = record.lngClipboardAction;
                 const bool recreate = action == 0 || action == 1 || action == 3 || action == 5 ||
                                       (action == 2 && record.lngStorage == 1);
@@ -444,31 +504,86 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                         group = geometry::SharedSceneGraph().CreateGroup(parent);
                         scene.prmfAddDBFrame(host.Tree(), group, parent, 0, 0, 0, "Group", 0);
                     }
-                    PasteClipboardDocumentMesh(host, group, record.lngFirstMeshID);
+                    if (record.lngStorage == 1)
+                        PasteClipboardDocumentMesh(host, group, record.lngFirstMeshID);
+                    else
+                        addFaces(group, 1);
                     scene.lngAddedFrameCode = group->GetAppData();
                     if (placement != 2) PlaceAndSave(host, group, record, false);
                     host.MarkSceneChanged();
                     break;
                 }
-                if (!existingMesh)
-                    com::Raise(5, kSource, "Copied faces cannot be pasted in this build.");
-                PasteClipboardDocumentMesh(host, existingGroup, record.lngFirstMeshID);
-                host.RenumberUndoEntries(existingGroup->GetAppData(), existingGroup->GetAppData(),
-                                         existingMesh->GetAppData(), scene.lngAddedItemCode);
-                com::Ref<Group> kept = existingGroup;
-                scene.DeleteGroup(host.Tree(), existingMesh, kept);
-                scene.lngAddedFrameCode = existingGroup->GetAppData();
-                PlaceAndSave(host, existingGroup, record, false);
+                if (!existingMesh) {
+                    addFaces(parent, placement);
+                } else if (record.lngStorage == 1) {
+                    PasteClipboardDocumentMesh(host, existingGroup, record.lngFirstMeshID);
+                    host.RenumberUndoEntries(existingGroup->GetAppData(),
+                                             existingGroup->GetAppData(),
+                                             existingMesh->GetAppData(), scene.lngAddedItemCode);
+                    com::Ref<Group> kept = existingGroup;
+                    scene.DeleteGroup(host.Tree(), existingMesh, kept);
+                    scene.lngAddedFrameCode = existingGroup->GetAppData();
+                    PlaceAndSave(host, existingGroup, record, false);
+                } else {
+                    PlaceAndSave(host, existingGroup, record, true);
+                    scene.lngAddedItemCode = record.lngMeshAppData;
+                    scene.lngAddedFrameCode = record.lngFrameAppData;
+                }
                 RestoreObjectProperties(host, record);
                 host.MarkSceneChanged();
                 break;
             }
-            case kNothing:
-            case kGroup:
+            case kLight: {
+                const bool added =
+                    scene.AddComponent(host.Tree(), parent, nullptr, placement, 3, 1,
+                                       LightSource(record), at, record.strName, pasted, true, true);
+                if (auto light = scene.colLights().Find(zscene::KeyOf(scene.lngAddedItemCode))) {
+                    light->lngShadowStatus = record.lngShadowStatus;
+                    light->SetScript(scene, record.strScript, false);
+                    // The script goes into the row too: a restored light keeps
+                    // it over a save and reopen.
+                    scene.SaveDBLight(light->rmlLight, light->lngShadowStatus, true);
+                }
+                if (added) host.MarkSceneChanged();
+                break;
+            }
+            case kBone: {
+                const std::string source = std::to_string(record.lngBoneType) + "|" +
+                                           vb::CStrInvariant(record.sngBoneSize) + "|" +
+                                           vb::CStrInvariant(record.sngBoneOriginRange) + "|" +
+                                           vb::CStrInvariant(record.sngBoneEndRange) + "|" +
+                                           vb::CStrInvariant(record.sngBoneExtent) + "|";
+                if (scene.AddComponent(host.Tree(), parent, activeMesh, placement, 5, 5, source, at,
+                                       record.strName, pasted, true, true))
+                    host.MarkSceneChanged();
+                break;
+            }
+            case kCamera: {
+                // The settings go onto the scene's camera, whose group is
+                // placed: never the target group or the root, which hold no
+                // camera.
+                const com::Ref<Group> cameraGroup = scene.SceneCameraGroup();
+                if (!cameraGroup) {
+                    win::MsgBox("Nothing to Add", win::vbExclamation);
+                    break;
+                }
+                const std::string source =
+                    vb::CStrInvariant(record.sngFieldOfView) + "|" +
+                    (record.blnRaytraceFocalBlur ? "True" : "False") + "|" +
+                    vb::CStrInvariant(record.sngRaytraceFocalAperture) + "|" +
+                    vb::CStrInvariant(record.sngRaytraceFocalPoint) + "|" +
+                    std::to_string(vb::CLng(record.sngRaytraceFocalBlurSamples)) + "|";
+                const bool added =
+                    scene.AddComponent(host.Tree(), cameraGroup, nullptr, 1, 4, 1, source, at,
+                                       record.strName, pasted, true, true);
+                auto camera = scene.colCameras().Item(scene.colCameras().Count());
+                camera->LoadScript(scene, record.strScript, false);
+                if (added) host.MarkSceneChanged();
+                break;
+            }
+            default:
                 scene.lngAddedFrameCode = record.lngFrameAppData;
                 break;
-            default:
-                com::Raise(5, kSource, "Lights, bones and cameras cannot be pasted in this build.");
         }
 
         const int32_t time = host.CurrentMode() == 0 ? 0 : host.SliderValue();
@@ -489,6 +604,9 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
         if (restore && added) {
             PlaceAndSave(host, added, record, true);
             if (!record.strFrameName.empty() || !record.strFrameScript.empty()) {
+                const std::string node = zscene::NodeKey(added->GetAppData());
+                if (!record.strFrameName.empty() && host.Tree() && host.Tree()->Exists(node))
+                    host.Tree()->SetText(node, record.strFrameName);
                 auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Frame WHERE ID = ?",
                                                           {dao::Value(added->GetAppData() / 100)},
                                                           dao::dbOpenDynaset);

@@ -14,6 +14,8 @@
 #include <zscene/MeshSnapshots.h>
 #include <zscene/clsSceneDataBase.h>
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -356,6 +358,7 @@ TEST_F(ClipboardTest, UndoOfACutBringsTheObjectBackToItsGroupOrANewOneWithTheOld
         EXPECT_FLOAT_EQ(p.x, record.udtPosition.x);
         EXPECT_FLOAT_EQ(p.Y, record.udtPosition.Y);
         EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
+        EXPECT_EQ(host.tree.Item(zscene::NodeKey(code)).text, "Group " + std::to_string(frame));
     }
 }
 
@@ -368,6 +371,151 @@ TEST_F(ClipboardTest, AStaleAddedCodeLeavesAnOlderGroupAlone) {
     PasteItemFromClipboard(host, record, nullptr, nullptr, true, false, nullptr, nullptr, false, 7);
     EXPECT_EQ(scene->lngAddedFrameCode, 0);
     EXPECT_EQ(scene->colFrames().Item(KeyOf(810))->lngIKJointStatus, 0);
+}
+
+TEST_F(ClipboardTest, CopiedFacesPasteAsAnObjectOfTheirOwnNamedAsTheirSource) {
+    host.tool = "SelectFace";
+    ZintraSG::ZGXSelection selection;
+    selection.ActiveFaces = {0, 3};
+    selection.ActiveFacesCount = 2;
+    com::Ref<ZintraSG::ZintraFace2> face;
+    Object(1)->GetFace(3, face);
+    face->SetColor(0x00405060);
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(dir.file("t.png")), "PNG"));
+    auto texture = scene->GetTexture(dir.file("t.png"), "", 0, "", "");
+    ASSERT_TRUE(texture);
+    face->SetTexture(texture);
+    UndoEntry record;
+    Copy(record, 1, 7, 0, selection);
+    ASSERT_TRUE(record.rmmbFaces);
+    const int32_t meshes = scene->colMeshBuilders().Count();
+    PasteItemFromClipboard(host, record, nullptr, nullptr, false, false, nullptr, nullptr, true, 3);
+    EXPECT_EQ(scene->colMeshBuilders().Count(), meshes + 1);
+    auto pasted = scene->colMeshBuilders().Item(KeyOf(scene->lngAddedItemCode))->rmmbMeshBuilder;
+    EXPECT_EQ(pasted->GetFaceCount(), 2);
+    pasted->GetFace(1, face);
+    EXPECT_EQ(face->GetColor() & 0xFFFFFF, 0x405060);
+    ASSERT_TRUE(face->GetTexture());
+    EXPECT_EQ(face->GetTexture()->GetAppData(), texture->GetAppData());
+    EXPECT_EQ(Names(*db, "SELECT Name FROM Mesh WHERE ID = " +
+                             std::to_string(scene->lngAddedItemCode / 100)),
+              std::vector<std::string>{"Box"});
+    auto group = scene->colFrames().Item(KeyOf(scene->lngAddedFrameCode))->rmfFrame;
+    EXPECT_EQ(group->GetParent()->GetAppData(), 110);
+    ZintraSG::ZGXBox box{};
+    pasted->GetBox(box);
+    const auto p = PositionOf(*scene, scene->lngAddedFrameCode);
+    EXPECT_FLOAT_EQ(p.x, 5);
+    EXPECT_FLOAT_EQ(p.Y, -1 - box.Min.Y);
+}
+
+TEST_F(ClipboardTest, LightsBonesAndTheCameraPasteThroughTheAdders) {
+    scene->AddDBLight(&host.tree, Group(7), 2, 0x112233, 1, 0.5f, 3, 0.2f, 0.4f, "Spot");
+    auto spot = scene->colLights().Item(KeyOf(scene->lngAddedItemCode))->rmmbMeshBuilder;
+    auto ambient = [&] {
+        auto rs = db->OpenRecordset("SELECT ID FROM Light WHERE LightType = 0");
+        const int32_t code = rs->Collect("ID").AsLong() * 100 + 60;
+        rs->Close();
+        return scene->colLights().Item(KeyOf(code))->rmmbMeshBuilder;
+    }();
+    auto bone = scene->colSkeletal().Item(KeyOf(116))->rmmbMeshBuilder;
+    auto camera = scene->colCameras().Item(1)->rmmbMeshBuilder;
+    const auto cameraGroup = scene->SceneCameraGroup();
+    const auto target = PositionOf(*scene, 810);
+    struct Case {
+        const char* what;
+        com::Ref<ZintraSG::ZintraObject2> item;
+        int32_t frame;
+        com::Ref<ZintraSG::ZintraObject2> active;
+        int32_t kind, itemKind, parent;
+        ZintraSG::ZGXVector at;
+    };
+    const Case cases[] = {
+        {"spot",
+         spot,
+         7,
+         nullptr,
+         kLight,
+         62,
+         810,
+         {target.x + 0.25f, target.Y + 0.25f, target.Z + 0.25f}},
+        {"spot, ambient active", spot, 7, ambient, kLight, 62, 110, {5, -1, 5}},
+        {"bone",
+         bone,
+         8,
+         nullptr,
+         kBone,
+         16,
+         810,
+         {target.x + 0.25f, target.Y + 0.25f, target.Z + 0.25f}},
+        {"camera",
+         camera,
+         cameraGroup->GetAppData() / 100,
+         nullptr,
+         kCamera,
+         80,
+         -1,
+         {target.x + 0.25f, target.Y + 0.25f, target.Z + 0.25f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UndoEntry record;
+        CopyItemToClipboard(host, 0, record, {}, c.item, Group(c.frame), 1, 0, -1);
+        ASSERT_EQ(record.lngContentKind, c.kind);
+        PasteItemFromClipboard(host, record, Group(8), c.active, false, false, nullptr, nullptr,
+                               true, 4);
+        EXPECT_EQ(scene->lngAddedItemCode % 100, c.itemKind);
+        auto group = scene->colFrames().Item(KeyOf(scene->lngAddedFrameCode))->rmfFrame;
+        if (c.parent > 0) EXPECT_EQ(group->GetParent()->GetAppData(), c.parent);
+        const auto p = PositionOf(*scene, scene->lngAddedFrameCode);
+        EXPECT_NEAR(p.x, c.at.x, 1e-5);
+        EXPECT_NEAR(p.Y, c.at.Y, 1e-5);
+        EXPECT_NEAR(p.Z, c.at.Z, 1e-5);
+    }
+    // The camera's settings went onto the scene camera's group, not group 8.
+    EXPECT_EQ(scene->lngAddedFrameCode, cameraGroup->GetAppData());
+    const auto unmoved = PositionOf(*scene, 810);
+    EXPECT_FLOAT_EQ(unmoved.x, target.x);
+    // Each spot paste wrote a row like the source's.
+    auto rs =
+        db->OpenRecordset("SELECT * FROM Light WHERE LightType = 2 AND Name = 'Spot' ORDER BY ID");
+    int32_t rows = 0;
+    for (; !rs->Eof(); rs->MoveNext(), ++rows) {
+        EXPECT_EQ(rs->Collect("AttenuationType").AsLong(), 1);
+        EXPECT_FLOAT_EQ(rs->Collect("Attenuation").AsSingle(), 0.5f);
+        EXPECT_FLOAT_EQ(rs->Collect("SpotlightRange").AsSingle(), 3);
+        EXPECT_FLOAT_EQ(rs->Collect("SpotlightPenumbraTheta").AsSingle(), 0.4f);
+    }
+    rs->Close();
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(Names(*db, "SELECT Name FROM Skeletal WHERE Size = 2 ORDER BY ID"),
+              (std::vector<std::string>{"Arm", "Arm"}));
+}
+
+TEST_F(ClipboardTest, UndoOfADeletedLightBringsItBackWithItsScript) {
+    scene->AddDBLight(&host.tree, Group(8), 1, 0x445566, 0, 2, 0, 0, 0, "Lamp");
+    const int32_t code = scene->lngAddedItemCode;
+    auto light = scene->colLights().Item(KeyOf(code));
+    const std::string script = "Language = VBScript\nSub AnimateLight(t, l)\nEnd Sub";
+    ASSERT_TRUE(light->SetScript(*scene, script, false));
+    UndoEntry record;
+    CopyItemToClipboard(host, 3, record, {}, light->rmmbMeshBuilder, Group(8), 1, 0, -1);
+    auto group = Group(8);
+    const auto shape = light->rmmbMeshBuilder;
+    scene->DeleteLight(&host.tree, shape, group);
+    EXPECT_EQ(Names(*db, "SELECT Name FROM Light WHERE Name = 'Lamp'").size(), 0u);
+    PasteItemFromClipboard(host, record, Group(7), nullptr, true, false, nullptr, nullptr, false,
+                           8);
+    EXPECT_EQ(scene->lngAddedFrameCode, 810);  // its group is still there
+    auto rs = db->OpenRecordset("SELECT * FROM Light WHERE Name = 'Lamp'");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Collect("FrameID").AsLong(), 8);
+    EXPECT_EQ(rs->Collect("Color").AsLong() & 0xFFFFFF, 0x445566);
+    EXPECT_FLOAT_EQ(rs->Collect("Attenuation").AsSingle(), 2);
+    EXPECT_EQ(rs->Collect("Script").AsText(), script);
+    rs->Close();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "zdocuments/SceneMeshes.h"
 #include "zdocuments/UndoStack.h"
 #include "zdocuments/modMainDocument.h"
+#include "zdocuments/modMainEdit.h"
 #include "zshell/ApplicationSettings.h"
 #include "zshell/SettingValues.h"
 #include "zshell/frmMain.h"
@@ -29,7 +30,7 @@ public:
         if (!modMain::ClipboardDocument()) com::Raise(91, "frmMain", "No clipboard document.");
         return *modMain::ClipboardDocument();
     }
-    zscene::HierarchyTree* Tree() override { return nullptr; }
+    zscene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
     std::string CurrentTool() override { return w_.strCurrentEditTool; }
     int32_t AlternateSelectionMode() override { return w_.lngAlternateSelectionMode; }
     int32_t CurrentMode() override { return w_.lngMode; }
@@ -38,10 +39,11 @@ public:
                        int32_t copyMode, int32_t layerOrder) override {
         w_.PushUndoEntry(action, mesh, group, undoID, copyMode, layerOrder);
     }
-    void DeleteSelectedFaces(const ZintraSG::ZGXSelection&,
-                             const com::Ref<ZintraSG::ZintraObject2>&,
-                             const com::Ref<ZintraSG::ZintraGroup2>&) override {
-        com::Raise(5, "frmMain", "Faces cannot be cut in this build.");
+    void DeleteSelectedFaces(const ZintraSG::ZGXSelection& selection,
+                             const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                             const com::Ref<ZintraSG::ZintraGroup2>& group) override {
+        ZintraSG::ZGXSelection sorted = selection;
+        modMain::DeleteSelectedFaces(sorted, mesh, group);
     }
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
         w_.ReleaseSelection(clearSelection, disableCommands);
@@ -84,6 +86,8 @@ private:
 
 public:
     zdocuments::UndoStacks stacks;
+    // The main window's clipboard record.
+    modClipboard::UndoEntry clipboard;
 };
 
 zdocuments::UndoStacks& frmMain::UndoStacks() {
@@ -94,6 +98,11 @@ zdocuments::UndoStacks& frmMain::UndoStacks() {
 modClipboard::ClipboardHost& frmMain::Clipboard() {
     if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
     return *documentHost_;
+}
+
+modClipboard::UndoEntry& frmMain::ClipboardRecord() {
+    if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
+    return documentHost_->clipboard;
 }
 
 void frmMain::PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
@@ -116,7 +125,9 @@ void frmMain::ClearUndoStacks() {
 }
 
 bool frmMain::IsTextureInUndoData(int32_t textureID) {
-    return UndoStacks().IsTextureInUndoData(textureID, nullptr);
+    const modClipboard::UndoEntry& record = ClipboardRecord();
+    return UndoStacks().IsTextureInUndoData(
+        textureID, record.lngContentKind == modClipboard::kObject ? &record : nullptr);
 }
 
 void frmMain::UndoLastStep(bool& operandRestored) {
@@ -127,6 +138,15 @@ void frmMain::RedoLastStep() {
     UndoStacks().RedoLastStep();
 }
 
+// After a step taken back or made again: the views that look through the
+// animation camera follow it, the display is rebuilt, nothing is selected.
+void frmMain::ShowUndoneStep() {
+    UpdateCameraPositions();
+    ApplyDisplayMode(Scene(), true);
+    zscene::Layers().RebuildAllMeshVisuals(false);
+    EnableComponentCommands(false);
+}
+
 void frmMain::mnuEditUndo_Click() {
     bool operandRestored = false;
     UndoLastStep(operandRestored);
@@ -135,13 +155,11 @@ void frmMain::mnuEditUndo_Click() {
     } else {
         SetUndoCommands(UndoStacks().Undo().Count > 0, true);
     }
-    ApplyDisplayMode(Scene(), true);
-    RenderViews();
+    ShowUndoneStep();
 }
 
 void frmMain::mnuEditRedo_Click() {
     RedoLastStep();
     SetUndoCommands(true, UndoStacks().Redo().Count > 0);
-    ApplyDisplayMode(Scene(), true);
-    RenderViews();
+    ShowUndoneStep();
 }

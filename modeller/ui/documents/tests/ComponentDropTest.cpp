@@ -135,9 +135,11 @@ TEST_F(DropTest, TagsThatCarryNothingAddNothing) {
 TEST_F(DropTest, BuilderObjects) {
     UseBuilders();
     const int32_t objects = Objects(), groups = Groups();
-    // Closed without faces: taken out again with one undo entry.
+    // Closed without faces: taken out again, with the group it was given,
+    // under one undo entry.
     Drop("100lathe");
     EXPECT_EQ(Objects(), objects);
+    EXPECT_EQ(Groups(), groups);
     ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
     EXPECT_EQ(W().UndoStacks().Undo().entries[0].lngClipboardAction, 3);
     ASSERT_EQ(builders.documents.size(), 1u);
@@ -147,7 +149,7 @@ TEST_F(DropTest, BuilderObjects) {
     // The surface rests on the drop height 2: its group at y 3.
     Drop("100surface", 0, 2.0f);
     EXPECT_EQ(Objects(), objects + 1);
-    EXPECT_EQ(Groups(), groups + 2);  // the lathe's group stays, as the undo entry expects
+    EXPECT_EQ(Groups(), groups + 1);
     EXPECT_EQ(MeshRow("Name").back(), "Surface Object");
     EXPECT_EQ(MeshRow("Source").back(), "4");
     ZintraSG::ZGXVector at{};

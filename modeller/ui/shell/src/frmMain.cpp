@@ -175,6 +175,7 @@ frmMain::frmMain(frmSplash* splash)
     ConnectCommands();
     ConnectDocumentCommands();
     ConnectModeControls();
+    ConnectEditCommands();
 }
 
 frmMain::~frmMain() {

@@ -38,6 +38,7 @@ public:
     // Raises 35601 when the key is not there.
     const Node& Item(const std::string& key) const;
     void SetImage(const std::string& key, int32_t image);
+    void SetText(const std::string& key, const std::string& text);
     // Moves the node under `parent` (empty: the top level); refused onto the
     // node itself or one of its descendants.
     void SetParent(const std::string& key, const std::string& parent);

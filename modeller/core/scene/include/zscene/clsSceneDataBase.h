@@ -291,6 +291,11 @@ public:
     ZintraSG::ZGXBox AddDBObjectFromFile(HierarchyTree* tree, const com::Ref<Group>& group,
                                          const std::string& fileName, int32_t placeFlag,
                                          const std::string& name, const MeshSource& source);
+    // Pairs the mesh's textures with the file's texture list: the i-th
+    // texture met, in face order, without a code takes the i-th entry and the
+    // code of its Texture row. An empty entry, or none left, is a missing
+    // file: its textures come off their faces, reported once.
+    void MatchFileTextures(const com::Ref<Mesh>& mesh, const std::vector<std::string>& textures);
     // Each adds the item's row and runtime object to the stored group and
     // returns its display template's box.
     ZintraSG::ZGXBox AddDBLight(HierarchyTree* tree, const com::Ref<Group>& group,

@@ -144,8 +144,9 @@ void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
 // Turns the record back into scene content: a new copy (Edit > Paste, clone,
 // move) or, with restore, the item an undo entry saved. The scene's
 // lngAddedItemCode and lngAddedFrameCode name what was pasted; both start
-// at 0 on each paste. Objects only: faces, lights, bones and the camera go
-// through the component adders, which this build does not have, and raise.
+// at 0 on each paste. Faces become an object of their own; lights and bones
+// go through the component adders; a camera's settings go onto the scene's
+// camera, whose group takes the paste's place.
 void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                             const com::Ref<ZintraSG::ZintraGroup2>& target,
                             const com::Ref<ZintraSG::ZintraObject2>& activeMesh, bool restore,

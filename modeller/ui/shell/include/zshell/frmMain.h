@@ -45,6 +45,7 @@ class UndoStacks;
 }
 namespace modClipboard {
 class ClipboardHost;
+struct UndoEntry;
 }
 namespace zmodes {
 class ModeHooks;
@@ -302,6 +303,30 @@ public:
     zdocuments::UndoStacks& UndoStacks();
     modClipboard::ClipboardHost& Clipboard();
 
+    // ---- Edit menu, Object Clone, key-frame drop choice (modeller/ui/documents) ----
+    void mnuEditCopy_Click();
+    void mnuEditCut_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDelete_Click();
+    // The main window's clipboard record and its helpers; both copy helpers
+    // enable Paste when the record then holds something.
+    modClipboard::UndoEntry& ClipboardRecord();
+    void CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                         const GroupRef& group, int32_t copyMode);
+    void CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                        const GroupRef& group, int32_t copyMode);
+    void PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement);
+    int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
+    void cmdDuplicate_Click();
+    void cmdDuplicate_MouseDown(int32_t button);
+    // The Clone Options dialog, modal over this window; nothing until it exists.
+    std::function<void()> ShowCloneOptions;
+    // The timeline's right-button key-frame drop asks through mnuPopup
+    // whether to copy (true) or move the key frames.
+    QMenu* mnuPopup = nullptr;
+    QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
+    bool blnCopyKeyFrames = false;
+
     // Side effects of the shared state's writes.
     void OnActiveFrameSet(const GroupRef& group);
     void OnActiveMeshBuilderSet(const ObjectRef& mesh);
@@ -392,7 +417,9 @@ private:
     void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
+    void ConnectEditCommands();
     void SetUndoCommands(bool undo, bool redo);
+    void ShowUndoneStep();
     // The tail of New, Open and a recent file: Select tool, no recovery
     // file, the document loaded in place of the open one, empty undo.
     void SwitchDocument(const std::string& mode);

@@ -1,0 +1,48 @@
+// What the documents benchmarks share: a headless program with private
+// settings and folders, and a document's scene loaded without a window.
+#pragma once
+
+#include <com/testing/TempDir.h>
+#include <dao/Dao.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/AppSettings.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace benchdocs {
+
+// Before the QApplication is made: the offscreen platform, private data and
+// cache folders.
+inline void PrepareEnvironment(const com::testing::TempDir& dir) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+}
+
+// After it: private settings with the system validated and no tips, every
+// prompt answered with its default.
+inline void PrepareSettings(const com::testing::TempDir& dir) {
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
+    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
+    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+}
+
+// The document's groups, lights, cameras and objects loaded.
+inline com::Ref<zscene::clsSceneDataBase> LoadScene(const com::Ref<dao::Database>& db) {
+    auto scene = com::New<zscene::clsSceneDataBase>();
+    scene->SetDbsScene(db);
+    bool scripts = false;
+    scene->LoadDBFrames(nullptr, scripts);
+    scene->LoadDBLights(nullptr, scripts);
+    scene->LoadDBCameras(nullptr, scripts);
+    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    return scene;
+}
+
+}  // namespace benchdocs

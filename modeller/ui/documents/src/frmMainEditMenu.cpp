@@ -1,0 +1,335 @@
+// The Edit menu's item commands (Cut, Copy, Paste, Delete) behind their
+// shared gate, the main window's clipboard helpers, and the key-frame drop
+// choice popup.
+#include "zdocuments/modMainEdit.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <ZintraEditport/Editport.h>
+#include <win/Prompt.h>
+#include <zmodes/ItemKinds.h>
+#include <zscene/SceneObjects.h>
+#include <zscene/clsCamera.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zui/modClipboard.h>
+#include <zutil/ErrorTrap.h>
+#include <zutil/modProgress.h>
+#include <zutil/modUndoID.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+using GroupRef = frmMain::GroupRef;
+using ObjectRef = frmMain::ObjectRef;
+using zscene::KeyOf;
+
+constexpr const char* kSwitchMode = "Switch to Modelling Mode and Continue?";
+constexpr const char* kNoObject = "No Object Selected";
+constexpr const char* kClipboardEmpty = "Clipboard Empty";
+
+enum class TextAction { Copy, Cut, Delete, Paste };
+
+// The text box of a panel that holds the window's focus: a one-line or a
+// multi-line box; other controls do not count.
+class FocusedTextBox {
+public:
+    explicit FocusedTextBox(QWidget* focus)
+        : line_(qobject_cast<QLineEdit*>(focus)),
+          rich_(qobject_cast<QTextEdit*>(focus)),
+          plain_(qobject_cast<QPlainTextEdit*>(focus)) {}
+    explicit operator bool() const { return line_ || rich_ || plain_; }
+
+    QString SelText() const {
+        if (line_) return line_->selectedText();
+        QTextCursor c = rich_ ? rich_->textCursor() : plain_->textCursor();
+        // The document's paragraph marks become the clipboard's line breaks.
+        return c.selectedText().replace(QChar::ParagraphSeparator, '\n');
+    }
+    void SetSelText(const QString& text) {
+        if (line_) {
+            line_->insert(text);
+            return;
+        }
+        QTextCursor c = rich_ ? rich_->textCursor() : plain_->textCursor();
+        c.insertText(text);
+        if (rich_)
+            rich_->setTextCursor(c);
+        else
+            plain_->setTextCursor(c);
+    }
+
+private:
+    QLineEdit* line_;
+    QTextEdit* rich_;
+    QPlainTextEdit* plain_;
+};
+
+void RunTextAction(FocusedTextBox& box, TextAction action) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (action) {
+        case TextAction::Copy:
+        case TextAction::Cut:
+            clipboard->clear();
+            clipboard->setText(box.SelText());
+            if (action == TextAction::Cut) box.SetSelText({});
+            break;
+        case TextAction::Delete:
+            box.SetSelText({});
+            break;
+        case TextAction::Paste:
+            box.SetSelText(clipboard->text());
+            break;
+    }
+}
+
+// A right-button press on a button runs its own command instead of a click.
+class RightPress : public QObject {
+public:
+    RightPress(QObject* parent, std::function<void()> press)
+        : QObject(parent), press_(std::move(press)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::MouseButtonPress ||
+            static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+            return false;
+        press_();
+        return true;
+    }
+
+private:
+    std::function<void()> press_;
+};
+
+bool IsFaceTool(const std::string& tool) {
+    return tool == "SelectFace" || tool == "SelectFaceGroup";
+}
+
+// The mesh of an item code in the collection its kind keeps it in; none for
+// a group or a code the scene does not hold.
+ObjectRef MeshOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+    const std::string key = KeyOf(code);
+    const int32_t kind = code % 100;
+    if (kind == 11)
+        return scene.colMeshBuilders().Contains(key)
+                   ? scene.colMeshBuilders().Item(key)->rmmbMeshBuilder
+                   : nullptr;
+    if (kind == 16)
+        return scene.colSkeletal().Contains(key) ? scene.colSkeletal().Item(key)->rmmbMeshBuilder
+                                                 : nullptr;
+    if (kind == 80)
+        return scene.colCameras().Contains(key) ? scene.colCameras().Item(key)->rmmbMeshBuilder
+                                                : nullptr;
+    if (kind >= 60 && kind <= 69)
+        return scene.colLights().Contains(key) ? scene.colLights().Item(key)->rmmbMeshBuilder
+                                               : nullptr;
+    return nullptr;
+}
+
+GroupRef GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+    const std::string key = KeyOf(code);
+    return scene.colFrames().Contains(key) ? scene.colFrames().Item(key)->rmfFrame : nullptr;
+}
+
+// The gate's verdict for the command.
+enum class Gate { Ended, NoItem, Go };
+
+// The checks every item command of the Edit menu begins with: a focused
+// text box takes the command as a text action; in animation mode the user
+// may switch to modelling mode (the active item selected again) or stop;
+// without an active item "No Object Selected" unless the command is Paste.
+Gate RunGate(frmMain& w, TextAction action) {
+    FocusedTextBox box(w.focusWidget());
+    if (box) {
+        RunTextAction(box, action);
+        return Gate::Ended;
+    }
+    if (w.lngMode == 1) {
+        if (win::MsgBox(kSwitchMode, win::vbYesNo) == win::vbNo) return Gate::Ended;
+        int32_t groupCode = 0, itemCode = 0;
+        const ObjectRef active = w.ActiveMeshBuilder();
+        if (active) {
+            groupCode = w.ActiveFrame()->GetAppData();
+            itemCode = active->GetAppData();
+        }
+        // Clearing the Animate box switches the mode, as its click does.
+        if (w.chkAnimate && w.chkAnimate->isChecked()) {
+            w.chkAnimate->setChecked(false);
+            w.SetMode(0, true);
+        }
+        if (active && w.Scene())
+            w.SelectObject(GroupOfCode(*w.Scene(), groupCode), MeshOfCode(*w.Scene(), itemCode));
+    }
+    if (action == TextAction::Paste) return Gate::Go;
+    if (!w.ActiveMeshBuilder()) {
+        win::MsgBox(kNoObject, win::vbExclamation);
+        return Gate::NoItem;
+    }
+    return Gate::Go;
+}
+
+// The hierarchy selected with the alternate selection goes first, then a
+// face tool's faces, else the active item.
+int32_t CopyModeOf(frmMain& w) {
+    if (w.rmmbBranchMeshBuilder()) return 2;
+    return IsFaceTool(w.strCurrentEditTool) ? 0 : 1;
+}
+
+void CopyOrCut(frmMain& w, TextAction action) {
+    const bool cut = action == TextAction::Cut;
+    if (RunGate(w, action) == Gate::Go) {
+        modProgress::StartProgress(cut ? "Cut" : "Copy", 1, true);
+        const ZintraSG::ZGXSelection selection = w.ActiveSelection();
+        if (cut)
+            w.CutToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(), CopyModeOf(w));
+        else
+            w.CopyToClipboard(selection, w.ActiveMeshBuilder(), w.ActiveFrame(), CopyModeOf(w));
+        modProgress::StepProgress(false);
+        modProgress::EndProgress();
+        w.ReleaseSelection(true, false);
+    }
+    w.RenderViews();
+}
+
+}  // namespace
+
+void frmMain::CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                              const GroupRef& group, int32_t copyMode) {
+    modClipboard::CopyItemToClipboard(Clipboard(), 0, ClipboardRecord(), selection, mesh, group,
+                                      zutil::NextUndoID(), copyMode, -1);
+    SetudtClipboardContents(ClipboardRecord().lngContentKind);
+}
+
+void frmMain::CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
+                             const GroupRef& group, int32_t copyMode) {
+    modClipboard::CutItemToClipboard(Clipboard(), 1, ClipboardRecord(), selection, mesh, group,
+                                     copyMode);
+    SetudtClipboardContents(ClipboardRecord().lngContentKind);
+}
+
+void frmMain::PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement) {
+    modClipboard::PasteItemFromClipboard(Clipboard(), ClipboardRecord(), group, mesh, false, false,
+                                         nullptr, nullptr, placement, zutil::NextUndoID());
+    lngLastAddedFrameCode = Scene()->lngAddedFrameCode;
+    lngLastAddedItemCode = Scene()->lngAddedItemCode;
+}
+
+void frmMain::mnuEditCopy_Click() {
+    CopyOrCut(*this, TextAction::Copy);
+}
+
+void frmMain::mnuEditCut_Click() {
+    CopyOrCut(*this, TextAction::Cut);
+}
+
+void frmMain::mnuEditPaste_Click() {
+    if (RunGate(*this, TextAction::Paste) == Gate::Ended) return;
+    if (udtClipboardContents() == 0) {
+        win::MsgBox(kClipboardEmpty, win::vbExclamation);
+        RenderViews();
+        return;
+    }
+    modProgress::StartProgress("Paste", 1, true);
+    PasteFromClipboard(ActiveFrame(), ActiveMeshBuilder(), true);
+    // A pasted hierarchy has recorded its own entries; a paste that added
+    // nothing records nothing, so that Undo cannot take away what it did
+    // not add.
+    if (ClipboardRecord().lngStorage != 2) {
+        auto& scene = *Scene();
+        if (GroupRef group = GroupOfCode(scene, lngLastAddedFrameCode))
+            PushUndoEntry(2, MeshOfCode(scene, lngLastAddedItemCode), group, zutil::NextUndoID(), 0,
+                          -1);
+    }
+    modProgress::StepProgress(false);
+    modProgress::EndProgress();
+    ReleaseSelection(true, false);
+    RenderViews();
+}
+
+void frmMain::mnuEditDelete_Click() {
+    const Gate gate = RunGate(*this, TextAction::Delete);
+    if (gate == Gate::Ended) return;
+    if (gate == Gate::Go) {
+        modProgress::StartProgress("Delete", 1, true);
+        const ObjectRef mesh = ActiveMeshBuilder();
+        GroupRef group = ActiveFrame();
+        const int32_t kind = modMain::GetItemType(mesh);
+        if (IsFaceTool(strCurrentEditTool)) {
+            // The face removal joins this entry's step with what it records.
+            PushUndoEntry(4, mesh, group, zutil::NextUndoID(), 0, -1);
+            ZintraSG::ZGXSelection selection = ActiveSelection();
+            modMain::DeleteSelectedFaces(selection, mesh, group);
+        } else if (lngAlternateSelectionMode != 0 && (kind == 11 || kind == 16)) {
+            DeleteHierarchyComponents(*Scene(), group, lngAlternateSelectionMode);
+        } else {
+            PushUndoEntry(3, mesh, group, zutil::NextUndoID(), 1, -1);
+            Scene()->DeleteActiveItem(HierarchyTree());
+            RefreshHierarchy();
+        }
+        ReleaseSelection(true, false);
+        modProgress::StepProgress(false);
+        modProgress::EndProgress();
+    }
+    EnableComponentCommands(false);
+    ApplyDisplayMode(Scene(), true);
+}
+
+void frmMain::ConnectEditCommands() {
+    auto event = [this](auto step) {
+        return [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); };
+    };
+    const auto copy = event([this] { mnuEditCopy_Click(); });
+    const auto cut = event([this] { mnuEditCut_Click(); });
+    const auto paste = event([this] { mnuEditPaste_Click(); });
+    const auto remove = event([this] { mnuEditDelete_Click(); });
+    connect(mnuEditCopy, &QAction::triggered, this, copy);
+    connect(mnuEditCut, &QAction::triggered, this, cut);
+    connect(mnuEditPaste, &QAction::triggered, this, paste);
+    connect(mnuEditDelete, &QAction::triggered, this, remove);
+    mnuEditCut->setShortcut(QKeySequence("Ctrl+X"));
+    mnuEditCopy->setShortcut(QKeySequence("Ctrl+C"));
+    mnuEditPaste->setShortcut(QKeySequence("Ctrl+V"));
+    mnuEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    const std::pair<const char*, QAction*> buttons[] = {{"Cut", mnuEditCut},
+                                                        {"Copy", mnuEditCopy},
+                                                        {"Paste", mnuEditPaste},
+                                                        {"Delete", mnuEditDelete}};
+    for (const auto& [key, item] : buttons)
+        if (QAction* b = Button("tbFileEdit", key))
+            connect(b, &QAction::triggered, item, &QAction::trigger);
+    // The edit views' context menu runs the same commands, whatever state
+    // the menu items are in.
+    for (ZintraEditport::Editport* v : plexeView) {
+        connect(v, &ZintraEditport::Editport::evtreqActiveItemCut, this, cut);
+        connect(v, &ZintraEditport::Editport::evtreqActiveItemCopy, this, copy);
+        connect(v, &ZintraEditport::Editport::evtreqActiveItemDelete, this, remove);
+        connect(v, &ZintraEditport::Editport::evtreqPasteToActiveFrame, this, paste);
+    }
+
+    // The Object Clone button of the edit band: a right press opens its options.
+    if (cmdDuplicate) {
+        cmdDuplicate->setObjectName("cmdDuplicate");
+        cmdDuplicate->setToolTip("Object Clone");
+        connect(cmdDuplicate, &QAction::triggered, this, event([this] { cmdDuplicate_Click(); }));
+        auto* press = new RightPress(this, event([this] { cmdDuplicate_MouseDown(2); }));
+        for (QObject* button : cmdDuplicate->associatedObjects())
+            if (button->isWidgetType()) button->installEventFilter(press);
+    }
+
+    // The key-frame drop choice: a menu of the window that the bar never shows.
+    mnuPopup = new QMenu("PopUp", this);
+    mnuPopup->setObjectName("mnuPopup");
+    mnuPopupCopytoNewFrame = mnuPopup->addAction("&Copy Selection");
+    mnuPopupMovetoNewFrame = mnuPopup->addAction("&Move Selection");
+    connect(mnuPopupCopytoNewFrame, &QAction::triggered, this,
+            event([this] { blnCopyKeyFrames = true; }));
+    connect(mnuPopupMovetoNewFrame, &QAction::triggered, this,
+            event([this] { blnCopyKeyFrames = false; }));
+}

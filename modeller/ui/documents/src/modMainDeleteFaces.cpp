@@ -1,0 +1,89 @@
+// Face and point removal from one object, recorded as a "Delete" layer.
+#include "zdocuments/SceneMeshes.h"
+#include "zdocuments/modMainEdit.h"
+#include "zshell/frmMain.h"
+#include "zshell/modMain.h"
+
+#include <GeometryTrap.h>
+#include <modOptimizeGeometry.h>
+#include <modRMFace.h>
+#include <modTrim.h>
+#include <zscene/LayerStore.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zscene/clsSceneDataBase.h>
+#include <zutil/modSort.h>
+
+namespace modMain {
+
+namespace {
+
+using zscene::KeyOf;
+
+// An undo ID that joins the step of the entry pushed last.
+constexpr int32_t kJoinLastStep = -1;
+
+}  // namespace
+
+void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
+                         const com::Ref<ZintraSG::ZintraObject2>& object,
+                         const com::Ref<ZintraSG::ZintraGroup2>& group) {
+    zutil::Trapped("modMain", [&] {
+        frmMain& w = *MainWindow();
+        zscene::clsSceneDataBase& scene = *w.Scene();
+        const int32_t groupCode = group->GetAppData();
+        const int32_t itemCode = object->GetAppData();
+        const int32_t faces = object->GetFaceCount();
+        if (selection.ActiveFacesCount != 0 && selection.ActiveFacesCount == faces) {
+            w.PushUndoEntry(3, object, group, kJoinLastStep, 1, -1);
+            w.ReleaseSelection(true, false);
+            com::Ref<ZintraSG::ZintraGroup2> frame = group;
+            scene.DeleteGroup(w.HierarchyTree(), object, frame);
+            w.RefreshHierarchy();
+            w.SetblnSceneChanged(true);
+            return;
+        }
+
+        modDataBase::NewLayer layer;
+        layer.OperationName = "Delete";
+        layer.Version = 100;
+        layer.Class = 3;
+        layer.SelectionOriginalObjectFaces = faces;
+        layer.SelectionOriginalObjectVertices = object->GetPointCount();
+        layer.PushUndo = true;
+        layer.UndoID = kJoinLastStep;
+        const auto run = modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
+        geometry::SceneGraph& sg = geometry::SharedSceneGraph();
+        if (selection.ActiveFacesCount != 0) {
+            modSort::SortLongsDescending(selection);
+            const std::vector<int32_t> list(
+                selection.ActiveFaces.begin(),
+                selection.ActiveFaces.begin() + selection.ActiveFacesCount);
+            modRMFace::RemoveFaces(sg, *object, list, true);
+            modOptimizeGeometry::OptimizeMesh(sg, *object, false);
+            layer.SelectionType = 1;
+            layer.SelectionData = list;
+            modDataBase::AddLayer(scene, run, *object, w.CurrentMode(), w.AnimationTime(), layer);
+        } else {
+            modTrim::TrimPoints(sg, selection, *object, false, true);
+            layer.SelectionType = 2;
+            layer.SelectionData.assign(
+                selection.AffectedPoints.begin(),
+                selection.AffectedPoints.begin() +
+                    std::min<size_t>(selection.AffectedPoints.size(),
+                                     size_t(std::max(0, selection.AffectedPointsCount))));
+            modDataBase::AddLayer(scene, run, *object, w.CurrentMode(), w.AnimationTime(), layer);
+            modOptimizeGeometry::OptimizeMesh(sg, *object, false);
+        }
+
+        std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+        GetSceneTextures(textures);
+        object->Crease();
+        object->BuildRMData(textures, scene.colTextures().Count());
+        w.ReleaseSelection(true, false);
+        w.SelectObject(scene.colFrames().Item(KeyOf(groupCode))->rmfFrame,
+                       scene.colMeshBuilders().Item(KeyOf(itemCode))->rmmbMeshBuilder);
+        w.SetblnSceneChanged(true);
+    });
+}
+
+}  // namespace modMain

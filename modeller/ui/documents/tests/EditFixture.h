@@ -1,0 +1,80 @@
+// The Edit menu tests' fixture: a started program with a scene of cubes,
+// selection of an item, and reads of the scene and its working copy.
+#pragma once
+
+#include "DocumentFixture.h"
+
+#include <GeometryTrap.h>
+#include <modPrimitiveCreation.h>
+#include <zdocument/modDataBase.h>
+#include <zscene/HierarchyTree.h>
+#include <zscene/MeshSnapshots.h>
+#include <zscene/clsMeshBuilder.h>
+#include <zui/modClipboard.h>
+#include <zutil/modUndoID.h>
+
+namespace doctest {
+
+class EditTest : public DocumentTest {
+protected:
+    // `groups` groups, each holding a unit cube "Object <n>" kept by its
+    // source layer; modelling mode, the Select tool, no alternate selection.
+    void StartScene(int groups = 2) {
+        ASSERT_TRUE(Start(MakeScene("Castle.ZTR", groups)));
+        W().lngMode = 0;
+        W().strCurrentEditTool = "Select";
+        W().lngAlternateSelectionMode = 0;
+        prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
+        for (int id = 1; id <= groups; ++id) GiveGeometry(id);
+        W().ClearUndoStacks();
+        W().SetblnSceneChanged(false);
+    }
+    void TearDown() override {
+        if (modMain::MainWindow()) W().SetblnSceneChanged(false);
+        modClipboard::DeleteClipboardDataBase();
+        modClipboard::strClipboardDataBaseFile().clear();
+        DocumentTest::TearDown();
+    }
+    zscene::clsSceneDataBase& S() { return *W().Scene(); }
+    com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
+        return S().colFrames().Item(zscene::KeyOf(id * 100 + 10))->rmfFrame;
+    }
+    com::Ref<ZintraSG::ZintraObject2> Object(int32_t id) {
+        return S().colMeshBuilders().Item(zscene::KeyOf(id * 100 + 11))->rmmbMeshBuilder;
+    }
+    // Object n of MakeScene is in group 6 + n.
+    void Select(int32_t objectID) {
+        W().SelectObject(Group(6 + objectID), Object(objectID));
+        ASSERT_EQ(W().ActiveMeshBuilder(), Object(objectID));
+    }
+    void GiveGeometry(int32_t id) {
+        auto mesh = Object(id);
+        mesh->AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
+        auto rs = S().dbsScene()->OpenRecordset(
+            "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
+            "AND Mode = 0 AND OrderID = 0)",
+            {dao::Value(id)}, dao::dbOpenDynaset);
+        rs->Edit();
+        modDataBase::PutMeshGeometry(zscene::SnapshotOf(*mesh), *rs);
+        rs->Update();
+        rs->Close();
+    }
+    std::vector<std::string> Rows(const std::string& sql) {
+        std::vector<std::string> values;
+        auto rs = S().dbsScene()->OpenRecordset(sql);
+        for (; !rs->Eof(); rs->MoveNext()) values.push_back(rs->Fields(0)->GetValue().AsText());
+        rs->Close();
+        return values;
+    }
+    std::vector<std::string> MeshNames() { return Rows("SELECT Name FROM Mesh ORDER BY ID"); }
+    int32_t UndoCount() { return W().UndoStacks().Undo().Count; }
+    // The undo IDs of the undo stack's entries, bottom first.
+    std::vector<int32_t> UndoIDs() {
+        std::vector<int32_t> ids;
+        const auto& s = W().UndoStacks().Undo();
+        for (int32_t i = 0; i < s.Count; ++i) ids.push_back(s.entries[i].lngUndoID);
+        return ids;
+    }
+};
+
+}  // namespace doctest
