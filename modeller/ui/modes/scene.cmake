@@ -40,3 +40,7 @@ foreach(spec "Swirl;1" "Burst;2" "Facets;2" "Objects;1")
 endforeach()
 target_compile_definitions(modes_scene_tests PRIVATE
   MODES_TEST_OPERATIONS="${MODES_TEST_OPERATIONS}")
+# The modes benchmark's 40 palette plug-ins, supporting object and face selections.
+foreach(i RANGE 1 40)
+  modes_test_plugin(modes_bench_op_Bench${i} ${CMAKE_BINARY_DIR}/bench/modes/Operations Bench${i} 3)
+endforeach()

@@ -1,5 +1,5 @@
 // Every member that may fail does.
-#include "TestOperation.h"
+#include "../support/TestOperation.h"
 
 namespace {
 

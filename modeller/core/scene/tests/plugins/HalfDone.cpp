@@ -1,5 +1,5 @@
 // Moves every point, then fails.
-#include "TestOperation.h"
+#include "../support/TestOperation.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
 // The right ABI number but no entry point.
-#include "TestOperation.h"
+#include "../support/TestOperation.h"
 
 ZINTRA_OPERATION_PLUGIN();

@@ -1,6 +1,6 @@
 // One parameter for an object selection, none for others; no Update
 // support; destructive.
-#include "TestOperation.h"
+#include "../support/TestOperation.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Reports what it was handed in DataSingles: the path's length, its first
 // time and position, the closed flag and the texture count; leaves the
 // creasing factor at 99 and appends a new face in the new-face colour.
-#include "TestOperation.h"
+#include "../support/TestOperation.h"
 
 #include <ZintraFace2.h>
 

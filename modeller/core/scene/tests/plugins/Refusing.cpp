@@ -1,5 +1,5 @@
 // Loads, but cannot be applied to an object.
-#include "TestOperation.h"
+#include "../support/TestOperation.h"
 
 namespace {
 
