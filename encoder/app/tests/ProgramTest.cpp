@@ -371,18 +371,24 @@ TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
 namespace vireosp {
 namespace {
 
-TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
-    ASSERT_FALSE(test::make_avi(box, "v.avi", 352, 288, "25", 4, 0).empty());
+// A 100-frame video information file made by a batch run, opened as the
+// Advanced VBR dialog opens it: parameters set, records checked.
+void open_planning_file(Program& t, vireo_params& params) {
+    ASSERT_FALSE(test::make_avi(t.box, "v.avi", 352, 288, "25", 4, 0).empty());
     set_template(1, "VAF", {{"Audio out", 0}});
     std::string out, err;
-    ASSERT_EQ(vireosp("-tVAF v.avi -batch", &out, &err), 0) << out << err;
-    auto params = std::make_unique<vireo_params>();
-    vireo_params_default(params.get());
+    ASSERT_EQ(t.vireosp("-tVAF v.avi -batch", &out, &err), 0) << out << err;
+    vireo_params_default(&params);
     char text[VIREO_ERRTEXT_MAX] = "";
     int created = 0;
-    // Opened as the Advanced VBR dialog opens it: parameters set, records checked.
-    ASSERT_EQ(vireo_set_params(text, params.get()), 0) << text;
-    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 1), 0) << text;
+    ASSERT_EQ(vireo_set_params(text, &params), 0) << text;
+    ASSERT_EQ(vinfo_open(text, &params, t.box.file("v.vaf").c_str(), 0, &created, 1), 0) << text;
+}
+
+TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
+    auto params = std::make_unique<vireo_params>();
+    ASSERT_NO_FATAL_FAILURE(open_planning_file(*this, *params));
+    char text[VIREO_ERRTEXT_MAX] = "";
     ASSERT_EQ(vinfo_record_count(), 100);
     std::atomic<int> commits{0}, plans{0};
     plan_rates last{};
@@ -417,17 +423,9 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
 }
 
 TEST_F(Program, ARefusedPlanReportsItsReasonAndCommitsNothing) {
-    ASSERT_FALSE(test::make_avi(box, "v.avi", 352, 288, "25", 4, 0).empty());
-    set_template(1, "VAF", {{"Audio out", 0}});
-    std::string out, err;
-    ASSERT_EQ(vireosp("-tVAF v.avi -batch", &out, &err), 0) << out << err;
     auto params = std::make_unique<vireo_params>();
-    vireo_params_default(params.get());
+    ASSERT_NO_FATAL_FAILURE(open_planning_file(*this, *params));
     char text[VIREO_ERRTEXT_MAX] = "";
-    int created = 0;
-    // Opened as the Advanced VBR dialog opens it: parameters set, records checked.
-    ASSERT_EQ(vireo_set_params(text, params.get()), 0) << text;
-    ASSERT_EQ(vinfo_open(text, params.get(), box.file("v.vaf").c_str(), 0, &created, 1), 0) << text;
     std::atomic<int> commits{0};
     std::mutex seen;
     QStringList statuses;

@@ -18,6 +18,17 @@
 
 namespace zoperations {
 
+// A palette run's operation data and material files, as its layers record them.
+inline void SetLayerMaterialData(modDataBase::NewLayer& layer, const MaterialData& data) {
+    layer.DataSingles = data.DataSingles;
+    layer.DataLongs = data.DataLongs;
+    layer.TextureFile = data.TextureFile;
+    layer.OverlayFile = data.OverlayFile;
+    layer.OverlayTransparency = data.OverlayTransparency;
+    layer.BumpMapFile = data.BumpMapFile;
+    layer.AlphaMapFile = data.AlphaMapFile;
+}
+
 struct ObjectLayers::Context {
     zscene::clsSceneDataBase* scene = nullptr;
     OperationsHost* program = nullptr;

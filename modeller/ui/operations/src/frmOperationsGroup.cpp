@@ -177,13 +177,7 @@ bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const Group
             layer.OperationName = "SysGroup";
             layer.Version = 100;
             layer.Class = 2;
-            layer.DataSingles = data.DataSingles;
-            layer.DataLongs = data.DataLongs;
-            layer.TextureFile = data.TextureFile;
-            layer.OverlayFile = data.OverlayFile;
-            layer.OverlayTransparency = data.OverlayTransparency;
-            layer.BumpMapFile = data.BumpMapFile;
-            layer.AlphaMapFile = data.AlphaMapFile;
+            SetLayerMaterialData(layer, data);
             layer.PushUndo = true;
             layer.UndoID = undoID;
             layer.CoordinateMode = selection.CoordinateMode;

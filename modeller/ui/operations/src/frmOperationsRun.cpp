@@ -2,6 +2,8 @@
 // material data of material operations.
 #include "zoperations/frmOperations.h"
 
+#include "ObjectLayersInternal.h"
+
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
 #include <com/Names.h>
@@ -437,13 +439,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
             layer.OperationName = name;
             layer.Version = version;
             layer.Class = layerClass;
-            layer.DataSingles = data.DataSingles;
-            layer.DataLongs = data.DataLongs;
-            layer.TextureFile = data.TextureFile;
-            layer.OverlayFile = data.OverlayFile;
-            layer.OverlayTransparency = data.OverlayTransparency;
-            layer.BumpMapFile = data.BumpMapFile;
-            layer.AlphaMapFile = data.AlphaMapFile;
+            SetLayerMaterialData(layer, data);
             layer.PushUndo = true;
             layer.UndoID = undoID;
             layer.CoordinateMode = coordinateMode;
