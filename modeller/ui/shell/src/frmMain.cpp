@@ -320,9 +320,13 @@ void frmMain::BuildBands() {
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* group = new QActionGroup(tools);
     optEditTool.resize(zmodes::kEditToolCount);
+    // Short captions stand in for the tools' pictures; the tags stay the tools' names.
+    static const char* const kToolCaptions[zmodes::kEditToolCount] = {
+        "Select", "Faces", "Groups", "Shift", "Deform", "Paint",
+        "Fill",   "Adjust", "Sample", "Navigate", "Shadow", "Axis"};
     for (int index : zmodes::kEditToolOrder) {
         const zmodes::EditTool& t = zmodes::kEditTools[index];
-        QAction* a = tools->addAction(t.tag);
+        QAction* a = tools->addAction(kToolCaptions[index]);
         a->setObjectName(QString("optEditTool%1").arg(index));
         a->setToolTip(t.toolTip);
         a->setCheckable(true);
@@ -336,17 +340,17 @@ void frmMain::BuildBands() {
     objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
     objectOps->setObjectName("fraEditBand2");
     // The second band from the top, as laid out with the Select tool.
-    auto command = [&](const char* key, const char* tip, bool checkable) {
-        QAction* a = objectOps->addAction(key);
+    auto command = [&](const char* key, const char* caption, const char* tip, bool checkable) {
+        QAction* a = objectOps->addAction(caption);
         a->setObjectName(key);
         a->setToolTip(tip);
         a->setCheckable(checkable);
         buttons_[std::string("fraEditBand2/") + key] = a;
     };
-    command("cmdResetFrameOrientation", "Reset Frame Orientation", false);
-    command("cmdRelax", "Relax Skeletal Object", false);
-    command("chkToggleSkeletal", "Enable/disable bones for skin", true);
-    command("chkSkin", "Attach Skin", true);
+    command("cmdResetFrameOrientation", "Reset", "Reset Frame Orientation", false);
+    command("cmdRelax", "Relax", "Relax Skeletal Object", false);
+    command("chkToggleSkeletal", "Bones", "Enable/disable bones for skin", true);
+    command("chkSkin", "Skin", "Attach Skin", true);
     // Option buttons: one chosen at most; disabled until a selection allows.
     auto* operations = new QActionGroup(objectOps);
     operations->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
@@ -365,7 +369,7 @@ void frmMain::BuildBands() {
         operations->addAction(a);
         optBoolean[size_t(k)] = a;
     }
-    command("cmdDuplicate", "Object Clone", false);
+    command("cmdDuplicate", "Clone", "Object Clone", false);
     BuildComponentCommands(objectOps);
     cbEdit->AddBand(objectOps, 300, 1440);
 
