@@ -102,6 +102,16 @@ struct LayerParameterControls::Row {
     QCheckBox* chk = nullptr;
 };
 
+namespace {
+// The index of the row whose control `member` is `control`, or -1.
+template <typename Row, typename Control>
+int32_t RowOf(const std::vector<Row>& rows, Control* Row::*member, const QObject* control) {
+    for (size_t k = 0; k < rows.size(); ++k)
+        if (rows[k].*member == control) return static_cast<int32_t>(k);
+    return -1;
+}
+}  // namespace
+
 LayerParameterControls::LayerParameterControls(QWidget* fraParameters, ParameterTarget& target)
     : frame_(fraParameters), target_(target) {
     rows_.resize(1);
@@ -147,8 +157,7 @@ void LayerParameterControls::Load(int32_t i, ZGXParameterType type) {
             r.sld->setTickPosition(QSlider::TicksBelow);
             if (i > 0) copyPlace(r.sld, e0.sld);
             connect(r.sld, &QSlider::valueChanged, this, [this, s = r.sld] {
-                for (size_t k = 0; k < rows_.size(); ++k)
-                    if (rows_[k].sld == s) sldParameter_Change(static_cast<int32_t>(k));
+                if (const int32_t k = RowOf(rows_, &Row::sld, s); k >= 0) sldParameter_Change(k);
             });
             break;
         }
@@ -162,12 +171,10 @@ void LayerParameterControls::Load(int32_t i, ZGXParameterType type) {
                 r.upd->SetGeometry(kUpDown[0], kUpDown[1], kUpDown[2], kUpDown[3]);
             }
             connect(r.upd, &UpDown::UpClick, this, [this, u = r.upd] {
-                for (size_t k = 0; k < rows_.size(); ++k)
-                    if (rows_[k].upd == u) updParameter_UpClick(static_cast<int32_t>(k));
+                if (const int32_t k = RowOf(rows_, &Row::upd, u); k >= 0) updParameter_UpClick(k);
             });
             connect(r.upd, &UpDown::DownClick, this, [this, u = r.upd] {
-                for (size_t k = 0; k < rows_.size(); ++k)
-                    if (rows_[k].upd == u) updParameter_DownClick(static_cast<int32_t>(k));
+                if (const int32_t k = RowOf(rows_, &Row::upd, u); k >= 0) updParameter_DownClick(k);
             });
             break;
         }
@@ -175,8 +182,7 @@ void LayerParameterControls::Load(int32_t i, ZGXParameterType type) {
             r.cbo = new QComboBox(frame_);
             if (i > 0) copyPlace(r.cbo, e0.cbo);
             connect(r.cbo, &QComboBox::currentIndexChanged, this, [this, c = r.cbo] {
-                for (size_t k = 0; k < rows_.size(); ++k)
-                    if (rows_[k].cbo == c) cboParameter_Click(static_cast<int32_t>(k));
+                if (const int32_t k = RowOf(rows_, &Row::cbo, c); k >= 0) cboParameter_Click(k);
             });
             break;
         }
@@ -184,8 +190,7 @@ void LayerParameterControls::Load(int32_t i, ZGXParameterType type) {
             r.chk = new QCheckBox(frame_);
             if (i > 0) copyPlace(r.chk, e0.chk);
             connect(r.chk, &QCheckBox::stateChanged, this, [this, c = r.chk] {
-                for (size_t k = 0; k < rows_.size(); ++k)
-                    if (rows_[k].chk == c) chkParameter_Click(static_cast<int32_t>(k));
+                if (const int32_t k = RowOf(rows_, &Row::chk, c); k >= 0) chkParameter_Click(k);
             });
             return;  // a check box carries its own title
         }
@@ -465,9 +470,7 @@ void LayerParameterControls::txtParameter_LostFocus(int32_t i) {
 }
 
 bool LayerParameterControls::eventFilter(QObject* watched, QEvent* event) {
-    int32_t i = -1;
-    for (size_t k = 0; k < rows_.size(); ++k)
-        if (rows_[k].txt == watched) i = static_cast<int32_t>(k);
+    const int32_t i = RowOf(rows_, &Row::txt, watched);
     if (i < 0) return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
