@@ -127,6 +127,14 @@ void frmViewMulti::ConnectViewEvents() {
               &frmViewMulti::evtAnimationCameraMoving);
         Route(this, v, &Editport::evtAnimationCameraMoved, &frmViewMulti::evtAnimationCameraMoved);
         Route(this, v, &Editport::evtActiveLightModified, &frmViewMulti::evtActiveLightModified);
+        Route(this, v, &Editport::evtActiveMaterialSampled,
+              &frmViewMulti::evtActiveMaterialSampled);
+        Route(this, v, &Editport::evtreqActiveMeshApplyMaterial,
+              &frmViewMulti::evtreqActiveMeshApplyMaterial);
+        Route(this, v, &Editport::evtreqApplyDirectionMap, &frmViewMulti::evtreqApplyDirectionMap);
+        Route(this, v, &Editport::evtreqActiveMeshAddToObjectLibrary,
+              &frmViewMulti::evtreqActiveMeshAddToObjectLibrary);
+        AcceptDrops(v);
     }
 }
 

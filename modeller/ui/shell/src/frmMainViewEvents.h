@@ -29,6 +29,8 @@ public:
     void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;
     void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
+    zeditviews::MaterialEditor& frmMaterial() override;
+    zeditviews::ObjectLibrary& frmComponent() override;
     void UpdateCameraPositions(int skipView, bool correctTranslucency) override;
     void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene,
                               const com::Ref<ZintraSG::ZintraGroup2>& frame, float x, float y,

@@ -100,6 +100,10 @@ public:
                                       const ZintraSG::ZGXVector& /*direction*/,
                                       const ZintraSG::ZGXVector& /*up*/, int32_t /*mode*/) {}
     virtual void UpdateStatusBar(const ViewEventState& /*state*/) {}
+    // The material editor panel and the component panel's object library;
+    // the defaults keep nothing.
+    virtual class MaterialEditor& frmMaterial();
+    virtual class ObjectLibrary& frmComponent();
     // Renders every edit view (the program's modMain::RenderViews).
     virtual void RenderViews(bool correctTranslucency);
     virtual void UpdateEditCoordinateData() {}

@@ -239,6 +239,16 @@ public:
                                 ZintraEditport::ObjectRef& rmmbOperationToolMeshBuilder,
                                 int32_t& lngOperation);
     void evtBooleanOperationComplete(int view, bool& blnCanceled, int32_t& lngToolFrameID);
+    void evtActiveMaterialSampled(int view);
+    void evtreqActiveMeshApplyMaterial(int view);
+    void evtreqApplyDirectionMap(int view, ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                                 ZintraEditport::GroupRef& rmfFrame, int32_t& udtHighlightMode);
+    void evtreqActiveMeshAddToObjectLibrary(int view);
+    // A control dragged from another panel dropped on the view at (X, Y),
+    // in twips of the view.
+    void DragDrop(int view, QObject* Source, float X, float Y);
+    // The view takes drops and hands them to DragDrop.
+    void AcceptDrops(int view);
     void evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
     void evtActiveSelectionChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
     void evtAlternateSelect(int view, bool& blnHierarchy);
