@@ -144,6 +144,19 @@ TEST_F(LibraryTest, ABoneGoesAloneAndShowsInTheBoneColour) {
     EXPECT_NEAR(rm::ColorGetBlue(color), 0.45f, 0.01f);
 }
 
+TEST_F(LibraryTest, AnAlternateSelectionOfAHierarchyBringsItsGroupsAlong) {
+    AddMesh(1, 2);
+    Group(3, 2);
+    AddMesh(2, 3);
+    Activate(1, 2);
+    host.lngAlternateSelectionMode = 2;
+    const int32_t frames = LibraryLong("SELECT COUNT(*) FROM Frame");
+    Add();
+    EXPECT_EQ(LibraryLong("SELECT COUNT(*) FROM Frame"), frames + 2);
+    EXPECT_EQ(LibraryLong("SELECT COUNT(*) FROM Frame WHERE Name = 'Group'"), 0);
+    EXPECT_EQ(LibraryLong("SELECT COUNT(*) FROM Mesh"), 2);
+}
+
 TEST_F(LibraryTest, WithoutALibraryDocumentNothingHappens) {
     AddMesh(1, 2);
     Activate(1, 2);
