@@ -138,10 +138,12 @@ void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
             document.model = com::New<zscene::clsSceneDataBase>();
             document.model->SetHost(&document.host);
             document.db = dao::DBEngine::OpenDatabase(file->TempPath());
-            // A file nobody reads until it is complete: the rename's own flush
-            // is the one that counts.
+            // A file nobody else opens before it is complete: no syncs, journal
+            // file or lock hand-overs; the flush before the rename is the one
+            // that counts.
             document.db->Execute("PRAGMA synchronous = OFF");
             document.db->Execute("PRAGMA journal_mode = MEMORY");
+            document.db->Execute("PRAGMA locking_mode = EXCLUSIVE");
             document.model->SetDbsScene(document.db);
         }))
         return;

@@ -90,6 +90,8 @@ TEST_F(SaveTest, AnObjectFarFromTheOriginLandsInGroupAtTheOriginTurnedLikeItsGro
     AddLayer(*AddObject(6, 7), 7, "ShiftSix");
     Activate(3, 5);
     const int32_t undo = layers->undo;
+    // An older file of the name is replaced without a question.
+    ASSERT_TRUE(win::WriteFileAtomic(target, "an older document"));
 
     Save();
 
