@@ -86,8 +86,9 @@ void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& d
     const auto frame = shell.ActiveFrame();
     if (!item || !frame) com::Raise(91, kCaption, "No item is selected.");
     const int32_t code = item->GetAppData();
-    const char* table = code % 100 == 11 ? "Mesh" : code % 100 == 16 ? "Skeletal" : nullptr;
-    if (!table) com::Raise(5, kCaption, "Only an object or a bone can be saved as an object.");
+    const bool bone = code % 100 == 16;
+    if (code % 100 != 11 && !bone)
+        com::Raise(5, kCaption, "Only an object or a bone can be saved as an object.");
 
     const auto root = document.rmfScene();
     auto group = geometry::SharedSceneGraph().CreateGroup(root);
@@ -97,19 +98,25 @@ void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& d
     group->SetOrientation(root, direction.x, direction.Y, direction.Z, up.x, up.Y, up.Z);
     document.SaveGroup(group, 0, false, 1, false);
 
-    auto rs = scene.dbsScene()->OpenRecordset(
-        std::string("SELECT * FROM ") + table + " WHERE ID = " + std::to_string(code / 100),
-        dao::dbOpenDynaset);
+    auto rs = scene.dbsScene()->OpenRecordset(std::string("SELECT * FROM ") +
+                                                  (bone ? "Skeletal" : "Mesh") +
+                                                  " WHERE ID = " + std::to_string(code / 100),
+                                              dao::dbOpenDynaset);
     struct Closes {
         dao::Recordset& rs;
-        ~Closes() { rs.Close(); }
+        ~Closes() {
+            try {
+                rs.Close();
+            } catch (const com::Error&) {
+            }
+        }
     } closes{*rs};
     // A bone alone has no skin in the document.
     scene.ResetMeshIDTranslation();
-    if (table[0] == 'M')
-        scene.CopyMeshRecords(*rs, document, group->GetAppData());
-    else
+    if (bone)
         scene.CopySkeletalRecords(*rs, document, group->GetAppData());
+    else
+        scene.CopyMeshRecords(*rs, document, group->GetAppData());
 }
 
 }  // namespace
