@@ -99,6 +99,21 @@ void frmViewMulti::ConnectViewEvents() {
     for (int v = 0; v < kViewCount; ++v) {
         Route(this, v, &Editport::MouseDown, &frmViewMulti::MouseDown);
         Route(this, v, &Editport::evtEndNavigating, &frmViewMulti::evtEndNavigating);
+        Route(this, v, &Editport::evtreqActiveItemSave, &frmViewMulti::evtreqActiveItemSave);
+        Route(this, v, &Editport::evtreqActiveItemExport, &frmViewMulti::evtreqActiveItemExport);
+        Route(this, v, &Editport::evtreqActiveItemExportFrameHierarchy,
+              &frmViewMulti::evtreqActiveItemExportFrameHierarchy);
+        Route(this, v, &Editport::evtreqActiveItemExportMSTS,
+              &frmViewMulti::evtreqActiveItemExportMSTS);
+        Route(this, v, &Editport::evtreqActiveItemExportMSFS,
+              &frmViewMulti::evtreqActiveItemExportMSFS);
+        Route(this, v, &Editport::evtreqActiveItemExportNOF,
+              &frmViewMulti::evtreqActiveItemExportNOF);
+        Route(this, v, &Editport::evtreqActiveItemExportMD2,
+              &frmViewMulti::evtreqActiveItemExportMD2);
+        Route(this, v, &Editport::evtreqAddToUndoStack, &frmViewMulti::evtreqAddToUndoStack);
+        Route(this, v, &Editport::evtreqSaveActiveFrameMeshBuilders,
+              &frmViewMulti::evtreqSaveActiveFrameMeshBuilders);
         Route(this, v, &Editport::evtNudgeReady, &frmViewMulti::evtNudgeReady);
         Route(this, v, &Editport::evtreqChangeConstrainMode,
               &frmViewMulti::evtreqChangeConstrainMode);

@@ -197,6 +197,22 @@ public:
     zscene::clsSceneDataBase& EventScene() const { return OpenScene(); }
     void Initialize();
     void Unload();
+    // Saving the active item as an object document, and the views' exports
+    // of it (frmViewMultiSave.cpp); the open scene stays as it is.
+    void evtreqActiveItemSave(int view, std::string& strFileName);
+    void evtreqActiveItemExport(int view, std::string& strFileName);
+    void evtreqActiveItemExportFrameHierarchy(int view, std::string& strFileName);
+    void evtreqActiveItemExportMSTS(int view, std::string& strFileName);
+    void evtreqActiveItemExportMSFS(int view, std::string& strFileName);
+    void evtreqActiveItemExportNOF(int view, std::string& strFileName);
+    void evtreqActiveItemExportMD2(int view, std::string& strFileName);
+    // Undo entries the views ask for before they change an item themselves,
+    // and the active group's other objects kept in scene coordinates while
+    // its origin moves (frmViewMultiUndo.cpp).
+    void evtreqAddToUndoStack(int view, int32_t& lngClipboardAction,
+                              ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                              ZintraEditport::GroupRef& rmfFrame, int32_t& lngUndoID);
+    void evtreqSaveActiveFrameMeshBuilders(int view);
     void MouseDown(int view, int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtEndNavigating(int view);
     void evtNudgeReady(int view);
