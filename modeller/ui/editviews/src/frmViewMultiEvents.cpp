@@ -115,6 +115,13 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqSaveActiveFrameMeshBuilders,
               &frmViewMulti::evtreqSaveActiveFrameMeshBuilders);
         Route(this, v, &Editport::evtNudgeReady, &frmViewMulti::evtNudgeReady);
+        Route(this, v, &Editport::evtreqShowObjectProperties,
+              &frmViewMulti::evtreqShowObjectProperties);
+        Route(this, v, &Editport::evtShadowTargetSelected, &frmViewMulti::evtShadowTargetSelected);
+        Route(this, v, &Editport::evtreqActiveComponentOpenScript,
+              &frmViewMulti::evtreqActiveComponentOpenScript);
+        Route(this, v, &Editport::evtreqActiveFrameOpenScript,
+              &frmViewMulti::evtreqActiveFrameOpenScript);
         Route(this, v, &Editport::evtreqChangeConstrainMode,
               &frmViewMulti::evtreqChangeConstrainMode);
         Route(this, v, &Editport::evtreqRenderViews, &frmViewMulti::evtreqRenderViews);

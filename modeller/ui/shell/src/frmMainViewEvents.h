@@ -21,6 +21,10 @@ public:
     int32_t SnapToButtonValue() override;
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
+    void UseSoftwareDevice() override;
+    void RestoreViewDevices() override;
+    void SaveShadowTarget(const ZintraSG::ZGXVector& point,
+                          const ZintraSG::ZGXVector& normal) override;
     void ApplyEditTool() override;
     void ClearObjectOperationButtons() override;
     void RefreshBoundingBox(bool fast) override;

@@ -216,6 +216,12 @@ public:
     void MouseDown(int view, int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtEndNavigating(int view);
     void evtNudgeReady(int view);
+    void evtreqShowObjectProperties(int view);
+    void evtShadowTargetSelected(int view, float& sngTargetPointX, float& sngTargetPointY,
+                                 float& sngTargetPointZ, float& sngTargetNormalX,
+                                 float& sngTargetNormalY, float& sngTargetNormalZ);
+    void evtreqActiveComponentOpenScript(int view);
+    void evtreqActiveFrameOpenScript(int view);
     void evtreqChangeConstrainMode(int view, bool& blnConstrainX, bool& blnConstrainY,
                                    bool& blnConstrainZ);
     void evtreqOperation(int view, std::string& strOperation);
