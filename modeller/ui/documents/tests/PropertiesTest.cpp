@@ -110,6 +110,24 @@ TEST_F(DocumentTest, ANullTextureQualityOpensAndTheSliderFollowsTheLength) {
     EXPECT_EQ(modMain::TimeSlider().TickFrequency, 30);
 }
 
+// The shadows are cast on the plane the document keeps.
+TEST_F(DocumentTest, TheSceneCastsShadowsOnTheStoredPlane) {
+    const std::string path = MakeScene("Plane.ZTR", 1);
+    auto db = dao::DBEngine::OpenDatabase(path);
+    db->Execute(
+        "UPDATE Properties SET ShadowTargetPointX = 1, ShadowTargetPointY = 2.01, "
+        "ShadowTargetPointZ = 3, ShadowTargetNormalX = 0, ShadowTargetNormalY = 0, "
+        "ShadowTargetNormalZ = 1");
+    db->Close();
+    ASSERT_TRUE(Start(path));
+    const zscene::ShadowTarget target = W().GetShadowTarget();
+    EXPECT_FLOAT_EQ(target.point.x, 1);
+    EXPECT_FLOAT_EQ(target.point.Y, 2.01f);
+    EXPECT_FLOAT_EQ(target.point.Z, 3);
+    EXPECT_FLOAT_EQ(target.normal.Y, 0);
+    EXPECT_FLOAT_EQ(target.normal.Z, 1);
+}
+
 TEST(TextureLookup, CandidateOrderHiddenFilesAndTheCurrentFolder) {
     com::testing::TempDir dir{"texture-lookup"};
     const std::string program = dir.file("program"), library = dir.file("library"),

@@ -1,5 +1,5 @@
 // The main window's answers to the edit views' properties request and shadow
-// target pick.
+// target pick, and the shadow plane it gives the scene.
 #include "frmMainViewEvents.h"
 
 #include <zdocuments/modMainDocument.h>
@@ -22,4 +22,10 @@ void frmMain::ViewEvents::SaveShadowTarget(const ZintraSG::ZGXVector& point,
     p.ShadowTargetNormalY = normal.Y;
     p.ShadowTargetNormalZ = normal.Z;
     window_.SaveSceneProperties();
+}
+
+zscene::ShadowTarget frmMain::GetShadowTarget() {
+    const auto& p = modMain::SceneProperties();
+    return {{p.ShadowTargetPointX, p.ShadowTargetPointY, p.ShadowTargetPointZ},
+            {p.ShadowTargetNormalX, p.ShadowTargetNormalY, p.ShadowTargetNormalZ}};
 }

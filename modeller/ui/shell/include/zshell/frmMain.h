@@ -237,6 +237,8 @@ public:
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override;
     void MarkSceneChanged() override { SetblnSceneChanged(true); }
     bool RenderShadow() override;
+    // The open scene's shadow plane, from its properties.
+    zscene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
