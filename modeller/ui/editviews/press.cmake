@@ -10,3 +10,11 @@ zintra_add_test(NAME editviews_press_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PressTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/RegroupTest.cpp
   LIBS editviews_events_fixture zmodellerui zdocument)
+
+# The same requests in the started program, on the Edit menu tests' fixture.
+zintra_add_test(NAME editviews_press_program_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/RegroupProgramTest.cpp
+  LIBS zmodellerui ztreditport zdocument zplugmesh zdao_testsupport zcom_testsupport
+       SQLite::SQLite3 Qt6::Test)
+target_include_directories(editviews_press_program_tests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/../documents/tests ${CMAKE_CURRENT_LIST_DIR}/../shell/tests)
