@@ -656,12 +656,6 @@ void CopyPasteItem(ClipboardHost& host, const com::Ref<Mesh>& item, const com::R
         CopyItemToClipboard(host, 0, record, whole, item, frame, undoID, 1, -1);
         PasteItemFromClipboard(host, record, target, nullptr, false, straightIn, nullptr, nullptr,
                                false, undoID);
-        // An object's new group is placed by the paste; a light's or a
-        // bone's is put where the old group stands too.
-        auto& scene = host.Scene();
-        if (straightIn || record.lngContentKind == kObject) return;
-        if (com::Ref<Group> added = GroupOfCode(scene, scene.lngAddedFrameCode))
-            if (added != target) PlaceAndSave(host, added, record, false);
     });
 }
 
