@@ -14,28 +14,54 @@ namespace {
 
 const std::string kSource = "modAffectedVertices";
 
-// The mesh's points, indexed by place on first use: a selection of many
-// places looks each up instead of passing over every point for each.
+// The places a selection asks about, in the order it asks, and then every
+// point of the mesh equal to each. A selection is usually small beside its
+// mesh, so the places are indexed and the points passed over once; the
+// marks are then given in the asking order, a place being passed over when
+// its own point is marked already, as a place-by-place scan would do.
 class Places {
 public:
-    explicit Places(geometry::Mesh& mesh) : mesh_(mesh) {}
-    void Mark(const ZGXVector& place, std::vector<char>& marked) {
-        if (!index_) {
-            int32_t count = mesh_.GetPointCount();
-            std::vector<ZGXVector> points;
-            if (count > 0) mesh_.GetPoints(0, count, points);
-            points.resize(size_t(std::max(count, 0)));
-            index_.emplace(std::move(points));
+    explicit Places(size_t count) : seen_(count, 0) {}
+    // A point asked again would find itself marked by its first asking.
+    void Ask(int32_t point, const ZGXVector& at) {
+        if (seen_.at(size_t(point))) return;
+        seen_[size_t(point)] = 1;
+        asked_.push_back({point, at});
+    }
+
+    void Mark(geometry::Mesh& mesh, std::vector<char>& marked) {
+        if (asked_.empty()) return;
+        std::vector<ZGXVector> places;
+        places.reserve(asked_.size());
+        for (const Asked& a : asked_) places.push_back(a.at);
+        const modPositionIndex::PositionIndex index(std::move(places));
+        int32_t count = mesh.GetPointCount();
+        std::vector<ZGXVector> points;
+        if (count > 0) mesh.GetPoints(0, count, points);
+        // (place, point) pairs; points ascend within a place.
+        std::vector<std::pair<int32_t, int32_t>> equal;
+        std::vector<int32_t> found;
+        for (int32_t p = 0; p < int32_t(points.size()); ++p) {
+            found.clear();
+            index.Append(points[size_t(p)], found);
+            for (int32_t k : found) equal.emplace_back(k, p);
         }
-        found_.clear();
-        index_->Append(place, found_);
-        for (int32_t q : found_) marked[size_t(q)] = 1;
+        std::sort(equal.begin(), equal.end());
+        auto next = equal.begin();
+        for (int32_t k = 0; k < int32_t(asked_.size()); ++k) {
+            const bool skip = marked.at(size_t(asked_[size_t(k)].point)) != 0;
+            for (; next != equal.end() && next->first == k; ++next)
+                if (!skip) marked.at(size_t(next->second)) = 1;
+        }
     }
 
 private:
-    geometry::Mesh& mesh_;
-    std::optional<modPositionIndex::PositionIndex> index_;
-    std::vector<int32_t> found_;
+    struct Asked {
+        int32_t point;
+        ZGXVector at;
+    };
+    std::vector<Asked> asked_;
+    std::vector<char> seen_;
 };
 
 }  // namespace
@@ -58,10 +84,7 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
         Selection.AffectedPoints.clear();
         Selection.AffectedPointsCount = 0;
         std::vector<char> marked(size_t(std::max(Mesh.GetPointCount(), 0)), 0);
-        Places places(Mesh);
-        auto markAt = [&](int32_t point, const ZGXVector& at) {
-            if (!marked.at(size_t(point))) places.Mark(at, marked);
-        };
+        Places places(marked.size());
         // A point index outside the mesh (a selection of a mesh since
         // changed) is passed over.
         auto valid = [&](int32_t p) { return p >= 0 && size_t(p) < marked.size(); };
@@ -74,10 +97,10 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
             }
             for (int32_t i = 0; i < Selection.ActivePointsCount; ++i) {
                 const int32_t p = Selection.ActivePoints.at(size_t(i));
-                if (!valid(p) || marked[size_t(p)]) continue;
+                if (!valid(p)) continue;
                 ZGXVector at;
                 Mesh.GetPoint(p, at);
-                markAt(p, at);
+                places.Ask(p, at);
             }
         } else if (Selection.SelectionType == ZintraSG::ZGXSelectFace &&
                    Selection.ActiveFacesCount) {
@@ -87,10 +110,9 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
                 const int32_t corners = face->GetPointCount();
                 for (int32_t j = 0; j < corners; ++j) {
                     const int32_t p = face->GetPointIndex(j);
-                    if (marked.at(size_t(p))) continue;
                     ZGXVector at, normal;
                     face->GetPoint(j, at, normal);
-                    markAt(p, at);
+                    places.Ask(p, at);
                 }
             }
         } else if (Selection.SelectionType == ZintraSG::ZGXSelectEdge &&
@@ -105,13 +127,13 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
                     (Selection.ActiveEdgesPoints.at(size_t(i)) % corners + corners) % corners;
                 for (int32_t end : {corner, (corner + 1) % corners}) {
                     const int32_t p = face->GetPointIndex(end);
-                    if (marked.at(size_t(p))) continue;
                     ZGXVector at, normal;
                     face->GetPoint(end, at, normal);
-                    markAt(p, at);
+                    places.Ask(p, at);
                 }
             }
         }
+        places.Mark(Mesh, marked);
         // The first active point is listed already.
         if (first >= 0) marked.at(size_t(first)) = 0;
         for (size_t p = 0; p < marked.size(); ++p)

@@ -3,12 +3,16 @@
 // are bucketed in cells, so a query looks at the place's cell and the
 // neighbours it comes close to instead of scanning the whole list; every
 // answer is the one the plain scan gives.
+//
+// The index is flat: an open-addressed table of cells, each naming a run of
+// one array of point numbers. Building it costs a few passes over the points
+// and no allocation per cell, which matters because callers build one per
+// edit over meshes of a hundred thousand points.
 #pragma once
 
 #include "GeometryTrap.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace modPositionIndex {
@@ -29,13 +33,23 @@ private:
         int64_t x, y, z;
         bool operator==(const Cell&) const = default;
     };
-    struct CellHash {
-        size_t operator()(const Cell& c) const;
+    // A cell holding points: members_[begin, begin + count).
+    struct Bucket {
+        Cell cell;
+        int32_t begin, count;
     };
     static Cell CellOf(const geometry::ZGXVector& p);
+    // The table slot of the cell: its bucket's number, or -1 where the
+    // cell holds no point.
+    size_t SlotOf(const Cell& cell) const;
 
     std::vector<geometry::ZGXVector> points_;
-    std::unordered_map<Cell, std::vector<int32_t>, CellHash> cells_;
+    // The box of the points, widened by the tolerance: a place outside it
+    // equals none of them.
+    geometry::ZGXVector low_{}, high_{};
+    std::vector<int32_t> slots_;  // bucket number per slot, -1 empty
+    std::vector<Bucket> buckets_;
+    std::vector<int32_t> members_;  // point numbers, ascending per bucket
 };
 
 }  // namespace modPositionIndex

@@ -55,9 +55,11 @@ void clsSceneDataBase::DeleteGroup(HierarchyTree* tree, const com::Ref<Mesh>& ob
     });
 }
 
-void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
+void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& given,
                                    com::Ref<Group>& frame) {
     zutil::Trapped(kSceneSource, [&] {
+        // The caller may pass the entry's own field, which the records' deletion clears.
+        const com::Ref<Mesh> mesh = given;
         int32_t code = mesh->GetAppData();
         if (code % 100 == 60) {
             win::MsgBox(kAmbientLightMessage, win::vbExclamation | win::vbOKOnly);
@@ -81,9 +83,10 @@ void clsSceneDataBase::DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mes
     });
 }
 
-void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
+void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& given,
                                     com::Ref<Group>& frame) {
     zutil::Trapped(kSceneSource, [&] {
+        const com::Ref<Mesh> mesh = given;
         DeleteCameraRecords(tree, colCameras_->Item(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder);
         frame->DeleteObject(mesh);
         DeleteGroupIfEmpty(tree, frame);

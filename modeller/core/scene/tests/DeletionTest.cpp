@@ -80,6 +80,22 @@ TEST_F(DeletionTest, KindsChooseTheDeleter) {
     EXPECT_EQ(host.sceneChanged, 3);
 }
 
+// The deleters may be handed the collection entry's own fields, which the
+// record deletion clears on the way.
+TEST_F(DeletionTest, ALightOrCameraGoesWhenGivenItsEntrysOwnFields) {
+    auto& light = *scene->colLights().Item("263");
+    com::Ref<ZintraSG::ZintraGroup2> lightFrame = scene->colFrames().Item("410")->rmfFrame;
+    scene->DeleteLight(&tree, light.rmmbMeshBuilder, lightFrame);
+    auto& camera = *scene->colCameras().Item("280");
+    com::Ref<ZintraSG::ZintraGroup2> cameraFrame = scene->colFrames().Item("210")->rmfFrame;
+    scene->DeleteCamera(&tree, camera.rmmbMeshBuilder, cameraFrame);
+    EXPECT_EQ(Messages(), std::vector<std::string>{});
+    EXPECT_EQ(Count("Light"), 3);
+    EXPECT_EQ(Count("Camera"), 0);
+    EXPECT_FALSE(scene->colFrames().Contains("410"));
+    EXPECT_FALSE(scene->colFrames().Contains("210"));
+}
+
 TEST_F(DeletionTest, GroupPurgeSparesGroupsOfMeshesLeftOut) {
     // Group 10 holds a mesh row that failed to load (its group arrived late);
     // group 11 is empty; group 12's row has no loaded group at all.
