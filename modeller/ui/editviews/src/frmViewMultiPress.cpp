@@ -91,9 +91,10 @@ void frmViewMulti::evtAlternateMouseUp(int view) {
     Steps step;
     zscene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;
+    // Without a scene there is no item: the commands stay off.
     if (!step([&] {
-            scene = &OpenScene();
-            mesh = scene->Host().ActiveMeshBuilder();
+            scene = scene_ ? scene_() : nullptr;
+            if (scene) mesh = scene->Host().ActiveMeshBuilder();
         }))
         return;
     zeditviews::ViewsShell& shell = Shell();
@@ -154,9 +155,10 @@ void frmViewMulti::DblClick(int) {
     zscene::clsSceneDataBase* scene = nullptr;
     bool ask = false;
     if (!step([&] {
-            scene = &OpenScene();
-            ask = scene->Host().CurrentMode() == 1 && scene->Host().ActiveFrame();
-        }))
+            scene = scene_ ? scene_() : nullptr;
+            ask = scene && scene->Host().CurrentMode() == 1 && scene->Host().ActiveFrame();
+        }) ||
+        !scene)
         return;
     if (ask && !LeaveAnimationMode(*this, *scene)) return;
     step([&] {

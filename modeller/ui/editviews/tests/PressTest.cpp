@@ -157,6 +157,16 @@ TEST_F(PressTest, ReleaseGivesBackWhatTheItemAllows) {
     EXPECT_TRUE(errors.empty());
 }
 
+// Clicks in views without an open scene are no errors.
+TEST_F(PressTest, WithoutASceneNothingIsActive) {
+    window->SetSceneSource([] { return nullptr; });
+    PressAndRelease();
+    EXPECT_TRUE(Clipboard().empty());
+    EXPECT_EQ(commands.componentCommands, std::vector<bool>{false});
+    emit View(0).DblClick();
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(PressTest, ReleaseShowsTheObjectsSizeAndTheBonesSkin) {
     Activate(3, 2);
     PressAndRelease();
