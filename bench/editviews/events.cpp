@@ -6,6 +6,7 @@
 //
 //   editviews_events_bench [RUNS]      prints the median of each in ms
 #include "BenchMeshes.h"
+#include "ViewsBench.h"
 
 #include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
@@ -22,7 +23,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -30,26 +30,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double MedianMs(int runs, F&& f) {
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        v.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-class ViewHost : public ZintraEditport::EditportHost {
-public:
-    ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
-    std::optional<bool> Fill() override { return true; }
-    ZintraEditport::EditSelectionState state;
-};
+using viewsbench::MedianMs;
+using viewsbench::ViewHost;
 
 class SceneHost : public zscene::SceneHost {
 public:

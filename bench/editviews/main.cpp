@@ -5,6 +5,8 @@
 //     nothing over a group of 500 objects.
 //
 //   editviews_bench [RUNS]      prints the median of each in ms
+#include "ViewsBench.h"
+
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
 #include <com/testing/TempDir.h>
@@ -18,7 +20,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,28 +27,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double MedianMs(int runs, F&& f) {
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        v.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
+using viewsbench::MedianMs;
 // A 100 x 100 grid of quads, 10 units wide, in the plane y = 0.
 void AddGrid(ZintraSG::ZintraObject2& mesh) {
     const int n = 101;
     std::vector<ZintraSG::ZGXVector> points;
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c)
-            points.push_back({-5 + 10.0f * float(c) / float(n - 1), 0,
-                              -5 + 10.0f * float(r) / float(n - 1)});
+            points.push_back(
+                {-5 + 10.0f * float(c) / float(n - 1), 0, -5 + 10.0f * float(r) / float(n - 1)});
     std::vector<int32_t> data;
     for (int r = 0; r + 1 < n; ++r)
         for (int c = 0; c + 1 < n; ++c) {
@@ -59,12 +47,7 @@ void AddGrid(ZintraSG::ZintraObject2& mesh) {
     mesh.AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
 }
 
-class BenchHost : public ZintraEditport::EditportHost {
-public:
-    ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
-    std::optional<bool> Fill() override { return true; }
-    ZintraEditport::EditSelectionState state;
-};
+using BenchHost = viewsbench::ViewHost;
 
 }  // namespace
 
@@ -88,8 +71,7 @@ int main(int argc, char** argv) {
     db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Floor', 1)");
     db->BeginTrans();
     for (int id = 2; id < 502; ++id)
-        db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Item', 7)",
-                    {dao::Value(id)});
+        db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Item', 7)", {dao::Value(id)});
     db->CommitTrans();
 
     auto scene = com::New<zscene::clsSceneDataBase>();

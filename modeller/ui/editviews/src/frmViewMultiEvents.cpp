@@ -115,7 +115,29 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqActiveItemHierarchyUngroup,
               &frmViewMulti::evtreqActiveItemHierarchyUngroup);
         Route(this, v, &Editport::evtEndNavigating, &frmViewMulti::evtEndNavigating);
+        Route(this, v, &Editport::evtreqActiveItemSave, &frmViewMulti::evtreqActiveItemSave);
+        Route(this, v, &Editport::evtreqActiveItemExport, &frmViewMulti::evtreqActiveItemExport);
+        Route(this, v, &Editport::evtreqActiveItemExportFrameHierarchy,
+              &frmViewMulti::evtreqActiveItemExportFrameHierarchy);
+        Route(this, v, &Editport::evtreqActiveItemExportMSTS,
+              &frmViewMulti::evtreqActiveItemExportMSTS);
+        Route(this, v, &Editport::evtreqActiveItemExportMSFS,
+              &frmViewMulti::evtreqActiveItemExportMSFS);
+        Route(this, v, &Editport::evtreqActiveItemExportNOF,
+              &frmViewMulti::evtreqActiveItemExportNOF);
+        Route(this, v, &Editport::evtreqActiveItemExportMD2,
+              &frmViewMulti::evtreqActiveItemExportMD2);
+        Route(this, v, &Editport::evtreqAddToUndoStack, &frmViewMulti::evtreqAddToUndoStack);
+        Route(this, v, &Editport::evtreqSaveActiveFrameMeshBuilders,
+              &frmViewMulti::evtreqSaveActiveFrameMeshBuilders);
         Route(this, v, &Editport::evtNudgeReady, &frmViewMulti::evtNudgeReady);
+        Route(this, v, &Editport::evtreqShowObjectProperties,
+              &frmViewMulti::evtreqShowObjectProperties);
+        Route(this, v, &Editport::evtShadowTargetSelected, &frmViewMulti::evtShadowTargetSelected);
+        Route(this, v, &Editport::evtreqActiveComponentOpenScript,
+              &frmViewMulti::evtreqActiveComponentOpenScript);
+        Route(this, v, &Editport::evtreqActiveFrameOpenScript,
+              &frmViewMulti::evtreqActiveFrameOpenScript);
         Route(this, v, &Editport::evtreqChangeConstrainMode,
               &frmViewMulti::evtreqChangeConstrainMode);
         Route(this, v, &Editport::evtreqRenderViews, &frmViewMulti::evtreqRenderViews);
@@ -143,6 +165,14 @@ void frmViewMulti::ConnectViewEvents() {
               &frmViewMulti::evtAnimationCameraMoving);
         Route(this, v, &Editport::evtAnimationCameraMoved, &frmViewMulti::evtAnimationCameraMoved);
         Route(this, v, &Editport::evtActiveLightModified, &frmViewMulti::evtActiveLightModified);
+        Route(this, v, &Editport::evtActiveMaterialSampled,
+              &frmViewMulti::evtActiveMaterialSampled);
+        Route(this, v, &Editport::evtreqActiveMeshApplyMaterial,
+              &frmViewMulti::evtreqActiveMeshApplyMaterial);
+        Route(this, v, &Editport::evtreqApplyDirectionMap, &frmViewMulti::evtreqApplyDirectionMap);
+        Route(this, v, &Editport::evtreqActiveMeshAddToObjectLibrary,
+              &frmViewMulti::evtreqActiveMeshAddToObjectLibrary);
+        AcceptDrops(v);
     }
 }
 

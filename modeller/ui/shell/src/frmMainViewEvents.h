@@ -21,6 +21,10 @@ public:
     int32_t SnapToButtonValue() override;
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override;
     void ApplyAlternateSelectionMode() override;
+    void UseSoftwareDevice() override;
+    void RestoreViewDevices() override;
+    void SaveShadowTarget(const ZintraSG::ZGXVector& point,
+                          const ZintraSG::ZGXVector& normal) override;
     void ApplyEditTool() override;
     void ClearObjectOperationButtons() override;
     void RefreshBoundingBox(bool fast) override;
@@ -35,6 +39,8 @@ public:
     void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;
     void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
+    zeditviews::MaterialEditor& frmMaterial() override;
+    zeditviews::ObjectLibrary& frmComponent() override;
     void UpdateCameraPositions(int skipView, bool correctTranslucency) override;
     void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene,
                               const com::Ref<ZintraSG::ZintraGroup2>& frame, float x, float y,

@@ -10,6 +10,7 @@
 
 #include <ZintraGroup2.h>
 #include <com/Ref.h>
+#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <functional>
@@ -41,6 +42,11 @@ struct ExportCall {
     float aspect = 4.0f / 3.0f;
     int32_t antiAlias = 0;
     int32_t sides = 1;
+    // The views' exports of one item: the object a single-object writer
+    // takes, and the train simulator's levels of detail (1 one level, 2 by
+    // distance, 6 by distance and optimised).
+    com::Ref<ZintraSG::ZintraObject2> object;
+    int32_t levels = 1;
 };
 using Exporter = std::function<void(const ExportCall&)>;
 // Shows the import dialog of the type and reads the chosen file into the

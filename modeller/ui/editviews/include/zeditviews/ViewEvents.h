@@ -93,6 +93,18 @@ public:
     // Applies lngAlternateSelectionMode to the object-operation buttons and
     // the views.
     virtual void ApplyAlternateSelectionMode() {}
+    // ---- the properties request and the shadow target ----
+    // The component properties dialog; none until it exists, and then the
+    // request does nothing.
+    virtual class ObjectPropertiesDialog* frmObjectProperties() { return nullptr; }
+    // In compatibility mode the views draw on the software device while the
+    // dialog is up, and take their own back after.
+    virtual void UseSoftwareDevice() {}
+    virtual void RestoreViewDevices() {}
+    // The plane the scene's shadows fall on, into the scene's properties and
+    // its document.
+    virtual void SaveShadowTarget(const ZintraSG::ZGXVector& /*point*/,
+                                  const ZintraSG::ZGXVector& /*normal*/) {}
     // Scales the groups and objects of the branch under `frame` for good.
     virtual void ScaleHierarchyBranch(zscene::clsSceneDataBase& /*scene*/,
                                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
@@ -100,6 +112,10 @@ public:
                                       const ZintraSG::ZGXVector& /*direction*/,
                                       const ZintraSG::ZGXVector& /*up*/, int32_t /*mode*/) {}
     virtual void UpdateStatusBar(const ViewEventState& /*state*/) {}
+    // The material editor panel and the component panel's object library;
+    // the defaults keep nothing.
+    virtual class MaterialEditor& frmMaterial();
+    virtual class ObjectLibrary& frmComponent();
     // Renders every edit view (the program's modMain::RenderViews).
     virtual void RenderViews(bool correctTranslucency);
     virtual void UpdateEditCoordinateData() {}

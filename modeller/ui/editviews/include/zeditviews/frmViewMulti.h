@@ -197,9 +197,31 @@ public:
     zscene::clsSceneDataBase& EventScene() const { return OpenScene(); }
     void Initialize();
     void Unload();
+    // Saving the active item as an object document, and the views' exports
+    // of it (frmViewMultiSave.cpp); the open scene stays as it is.
+    void evtreqActiveItemSave(int view, std::string& strFileName);
+    void evtreqActiveItemExport(int view, std::string& strFileName);
+    void evtreqActiveItemExportFrameHierarchy(int view, std::string& strFileName);
+    void evtreqActiveItemExportMSTS(int view, std::string& strFileName);
+    void evtreqActiveItemExportMSFS(int view, std::string& strFileName);
+    void evtreqActiveItemExportNOF(int view, std::string& strFileName);
+    void evtreqActiveItemExportMD2(int view, std::string& strFileName);
+    // Undo entries the views ask for before they change an item themselves,
+    // and the active group's other objects kept in scene coordinates while
+    // its origin moves (frmViewMultiUndo.cpp).
+    void evtreqAddToUndoStack(int view, int32_t& lngClipboardAction,
+                              ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                              ZintraEditport::GroupRef& rmfFrame, int32_t& lngUndoID);
+    void evtreqSaveActiveFrameMeshBuilders(int view);
     void MouseDown(int view, int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtEndNavigating(int view);
     void evtNudgeReady(int view);
+    void evtreqShowObjectProperties(int view);
+    void evtShadowTargetSelected(int view, float& sngTargetPointX, float& sngTargetPointY,
+                                 float& sngTargetPointZ, float& sngTargetNormalX,
+                                 float& sngTargetNormalY, float& sngTargetNormalZ);
+    void evtreqActiveComponentOpenScript(int view);
+    void evtreqActiveFrameOpenScript(int view);
     void evtreqChangeConstrainMode(int view, bool& blnConstrainX, bool& blnConstrainY,
                                    bool& blnConstrainZ);
     void evtreqOperation(int view, std::string& strOperation);
@@ -239,6 +261,16 @@ public:
                                 ZintraEditport::ObjectRef& rmmbOperationToolMeshBuilder,
                                 int32_t& lngOperation);
     void evtBooleanOperationComplete(int view, bool& blnCanceled, int32_t& lngToolFrameID);
+    void evtActiveMaterialSampled(int view);
+    void evtreqActiveMeshApplyMaterial(int view);
+    void evtreqApplyDirectionMap(int view, ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                                 ZintraEditport::GroupRef& rmfFrame, int32_t& udtHighlightMode);
+    void evtreqActiveMeshAddToObjectLibrary(int view);
+    // A control dragged from another panel dropped on the view at (X, Y),
+    // in twips of the view.
+    void DragDrop(int view, QObject* Source, float X, float Y);
+    // The view takes drops and hands them to DragDrop.
+    void AcceptDrops(int view);
     void evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
     void evtActiveSelectionChange(int view, ZintraSG::ZGXSelection& udtActiveSelection);
     void evtAlternateSelect(int view, bool& blnHierarchy);

@@ -1,0 +1,26 @@
+// The object library that the component panel keeps open, as the edit
+// views add to it: its document, and the panel's library view brought up to
+// date. The default has no document: adding does nothing.
+#pragma once
+
+namespace zscene {
+class clsSceneDataBase;
+}
+
+namespace zeditviews {
+
+class ObjectLibrary {
+public:
+    virtual ~ObjectLibrary() = default;
+
+    // The open library document; none: nothing to add to.
+    virtual zscene::clsSceneDataBase* objScene() { return nullptr; }
+    // The library view shows the document's top-level groups again.
+    virtual void ObjectLibraryLoadObjects() {}
+    // The library view rendered again, translucency corrected.
+    virtual void RenderObjectLibrary() {}
+};
+
+ObjectLibrary& NoObjectLibrary();
+
+}  // namespace zeditviews

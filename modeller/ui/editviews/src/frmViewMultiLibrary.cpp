@@ -1,0 +1,226 @@
+// The active item added to the object library, and components dropped on a
+// view: the drop finds the group, object and scene point under the drop
+// point and hands them with the dragged control to the main window.
+#include "DropPick.h"
+#include "ViewEventsInternal.h"
+#include "zeditviews/ObjectLibrary.h"
+#include "zeditviews/ViewsShell.h"
+
+#include <GeometryTrap.h>
+#include <ZintraEditport/Editport.h>
+#include <ZintraEditport/EditportWidget.h>
+#include <ZintraSceneGraph.h>
+#include <ZintraViewport/ViewportWidget.h>
+#include <dao/Dao.h>
+#include <win/Prompt.h>
+#include <zshell/ApplicationSettings.h>
+#include <ztrcontrols/Twips.h>
+#include <zutil/modProgress.h>
+
+#include <QDropEvent>
+#include <QLabel>
+
+using namespace zeditviews::internal;
+
+namespace zeditviews {
+
+ObjectLibrary& NoObjectLibrary() {
+    static ObjectLibrary none;
+    return none;
+}
+
+ObjectLibrary& ViewEventsHost::frmComponent() {
+    return NoObjectLibrary();
+}
+
+}  // namespace zeditviews
+
+namespace {
+
+inline constexpr const char* kNoDropPosition =
+    "Unable to determine object position. Setting to default position.";
+
+constexpr int32_t kLibrarySteps = 3;
+constexpr int32_t kBone = 16;
+constexpr int32_t kAmbientLight = 60, kDirectionalLight = 63, kGridPlane = 90;
+constexpr int32_t kSolidFill = 0x80;
+// Library bones without a skin object.
+constexpr float kBoneRed = 0.65f, kBoneGreen = 0.53f, kBoneBlue = 0.45f;
+
+// Hands a view's drops to the window, in twips of the view.
+class DropFilter : public QObject {
+public:
+    DropFilter(frmViewMulti& window, int view) : QObject(&window), window_(window), view_(view) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::DragEnter:
+            case QEvent::DragMove: {
+                auto* e = static_cast<QDropEvent*>(event);
+                e->setAccepted(e->source() != nullptr);
+                return true;
+            }
+            case QEvent::Drop: {
+                auto* e = static_cast<QDropEvent*>(event);
+                const QPointF at = e->position();
+                const float tpp = float(ztrcontrols::kTwips.twipsPerPixel);
+                window_.DragDrop(view_, e->source(), float(at.x()) * tpp, float(at.y()) * tpp);
+                e->acceptProposedAction();
+                return true;
+            }
+            default:
+                return QObject::eventFilter(watched, event);
+        }
+    }
+
+private:
+    frmViewMulti& window_;
+    int view_;
+};
+
+// The controls whose drops are placed where they land.
+bool PlacedSource(QObject* source) {
+    return qobject_cast<QLabel*>(source) || qobject_cast<ZintraEditport::EditportWidget*>(source) ||
+           qobject_cast<ZintraViewport::ViewportWidget*>(source);
+}
+
+struct Hit {
+    ZintraEditport::GroupRef group;
+    ZintraEditport::ObjectRef mesh;
+    int32_t face = 0;
+    ZintraSG::ZGXVector at{};
+};
+
+void PickAt(ZintraEditport::Editport& view, float x, float y, Hit& hit) {
+    view.Pick(x, y, hit.group, hit.mesh, hit.face, hit.at.x, hit.at.Y, hit.at.Z);
+}
+
+}  // namespace
+
+void frmViewMulti::AcceptDrops(int view) {
+    ZintraEditport::EditportWidget& widget = ViewWidget(view);
+    widget.setAcceptDrops(true);
+    widget.installEventFilter(new DropFilter(*this, view));
+}
+
+void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
+    zscene::clsSceneDataBase* library = EventsHost().frmComponent().objScene();
+    if (!library) return;
+    zscene::clsSceneDataBase* scene = nullptr;
+    Steps step;
+    if (!step([&] { scene = &EventScene(); })) return;
+    zeditviews::ObjectLibrary& panel = EventsHost().frmComponent();
+    modProgress::StartProgress("", kLibrarySteps, false);
+    // The bar closes whatever ends the request.
+    struct Ends {
+        ~Ends() { modProgress::EndProgress(); }
+    } ends;
+
+    zscene::SceneHost& host = scene->Host();
+    const int32_t mode = EventsHost().lngAlternateSelectionMode;
+    const com::Ref<Group> active = host.ActiveFrame();
+    if (mode != 0) {
+        if (!step([&] {
+                bool scripts = false;
+                scene->CopyHierarchyTo(*library, library->rmfScene(), active, false, 0, nullptr,
+                                       scripts, mode);
+            }))
+            return;
+    } else {
+        com::Ref<Group> group;
+        com::Ref<dao::Recordset> rows;
+        if (!step([&] { group = geometry::SharedSceneGraph().CreateGroup(library->rmfScene()); }))
+            return;
+        if (!step([&] {
+                library->prmfAddDBFrame(nullptr, group, library->rmfScene(), 0, 0, 0, "Group", 0);
+            }))
+            return;
+        // The item keeps its turn; its place in the library is the origin.
+        if (!step([&] {
+                ZintraSG::ZGXVector dir, up;
+                active->GetOrientation(scene->rmfScene(), dir, up);
+                group->SetOrientation(library->rmfScene(), dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+            }))
+            return;
+        if (!step([&] { library->SaveGroup(group, 0, false, 1, false); })) return;
+        if (!step([&] {
+                const com::Ref<Mesh> item = host.ActiveMeshBuilder();
+                if (!item) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+                const std::string id = std::to_string(item->GetAppData() / 100);
+                const int32_t frameCode = group->GetAppData();
+                if (ItemType(*scene, item) == kBone) {
+                    rows = scene->dbsScene()->OpenRecordset(
+                        "SELECT * From Skeletal WHERE ID = " + id, dao::dbOpenDynaset);
+                    scene->lngCopyMeshIDTranslationCount = 0;
+                    scene->CopySkeletalRecords(*rows, *library, frameCode);
+                } else {
+                    rows = scene->dbsScene()->OpenRecordset("SELECT * From Mesh WHERE ID = " + id,
+                                                            dao::dbOpenDynaset);
+                    scene->CopyMeshRecords(*rows, *library, frameCode);
+                }
+            }))
+            return;
+        if (!step([&] {
+                bool scripts = false;
+                library->LoadDBTextures();
+                library->LoadDBFrames(nullptr, scripts);
+                library->LoadDBMeshes(nullptr, scripts, 0, true);
+                library->LoadDBSkeletal(nullptr);
+            }))
+            return;
+        if (!step([&] { rows->Close(); })) return;
+    }
+    if (!step([&] { modProgress::StepProgress(false); })) return;
+    if (!step([&] {
+            auto& bones = library->colSkeletal();
+            for (int32_t i = 1; i <= bones.Count(); ++i) {
+                auto bone = bones.Item(i);
+                if (bone && bone->lngMeshID == 0 && bone->rmmbMeshBuilder)
+                    bone->rmmbMeshBuilder->SetColorRGB(kBoneRed, kBoneGreen, kBoneBlue);
+            }
+        }))
+        return;
+    if (!step([&] { panel.ObjectLibraryLoadObjects(); })) return;
+    if (!step([&] { modProgress::StepProgress(false); })) return;
+    if (!step([&] { modDataBase::CompressAllMeshes(*library, false, true, false); })) return;
+    if (!step([&] { panel.RenderObjectLibrary(); })) return;
+    step([&] { modProgress::StepProgress(false); });
+}
+
+void frmViewMulti::DragDrop(int view, QObject* Source, float X, float Y) {
+    zscene::clsSceneDataBase* scene = nullptr;
+    Hit hit;
+    Steps step;
+    if (!step([&] { scene = &EventScene(); })) return;
+    if (PlacedSource(Source)) {
+        ZintraEditport::Editport& target = plexeView(view);
+        if (!step([&] { PickAt(target, X, Y, hit); })) return;
+        // A solid object right behind the one hit takes the drop.
+        if (hit.mesh && !step([&] {
+                Hit behind;
+                PickBehind(*hit.mesh, [&] { PickAt(target, X, Y, behind); });
+                if (behind.mesh && behind.mesh->GetAppData() % 100 != kGridPlane &&
+                    (behind.mesh->GetQuality() & kSolidFill) != 0)
+                    hit = behind;
+            }))
+            return;
+        if (!hit.group) {
+            if (!step([&] {
+                    win::MsgBox(kNoDropPosition, win::vbOKOnly);
+                    const auto& s = zshell::ApplicationSettings();
+                    hit.at = {s.GridOriginX + s.GridSize / 2, s.GridOriginY,
+                              s.GridOriginZ + s.GridSize / 2};
+                }))
+                return;
+        } else if (hit.mesh) {
+            const int32_t kind = hit.mesh->GetAppData() % 100;
+            if (kind == kAmbientLight || kind == kDirectionalLight) {
+                hit.group = nullptr;
+                hit.mesh = nullptr;
+            }
+        }
+        if (!hit.group || hit.group->GetAppData() == 0) hit.group = scene->rmfScene();
+    }
+    step([&] { Shell().AddDroppedComponent(Source, hit.group, hit.mesh, hit.at); });
+}

@@ -1,0 +1,315 @@
+// The views' material tools: a sampled face loads its material into the
+// material editor, the editor's material is applied to the active selection
+// as a layer, and the selection highlight is painted with the direction map.
+#include "ViewEventsInternal.h"
+#include "zeditviews/MaterialEditor.h"
+
+#include <GeometryTrap.h>
+#include <ZintraEditport/Editport.h>
+#include <ZintraFace2.h>
+#include <ZintraMaterialTwo.h>
+#include <modMaterial.h>
+#include <rm/Math.h>
+#include <zscene/LayerHost.h>
+#include <zscene/LayerListing.h>
+#include <zutil/modProgress.h>
+
+#include <array>
+#include <cmath>
+
+using namespace zeditviews::internal;
+using zeditviews::MaterialBox;
+
+namespace zeditviews {
+
+MaterialEditor& NoMaterialEditor() {
+    static MaterialEditor none;
+    return none;
+}
+
+MaterialEditor& ViewEventsHost::frmMaterial() {
+    return NoMaterialEditor();
+}
+
+}  // namespace zeditviews
+
+namespace {
+
+constexpr int32_t kRaytraceValues = 30;
+// Values 8 to 13 are the whole-number choices.
+constexpr int32_t kFirstWhole = 8, kLastWhole = 13;
+
+// Halves go to the even neighbour.
+int32_t Round(float value) {
+    return static_cast<int32_t>(std::nearbyint(value));
+}
+
+// The characters of a raytrace attribute text, as the encoder wrote them:
+// one or two UTF-8 bytes each, codes 0 to 255. Empty when the text holds
+// anything else.
+std::vector<int32_t> LatinCodes(const std::string& text) {
+    std::vector<int32_t> codes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            codes.push_back(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            codes.push_back(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            return {};
+        }
+    }
+    return codes;
+}
+
+// The 30 values of a material's name: two characters a value, the whole
+// part then the hundredths, each offset by 32. A name that is not such a
+// text gives 0 for every value, as an empty one does.
+std::array<float, kRaytraceValues> DecodeRaytraceAttributes(const std::string& name) {
+    std::array<float, kRaytraceValues> values{};
+    const std::vector<int32_t> codes = LatinCodes(name);
+    if (codes.size() != 2 * kRaytraceValues) return values;
+    for (int32_t k = 0; k < kRaytraceValues; ++k) {
+        float v = float(codes[2 * k] - 32) + float(codes[2 * k + 1] - 32) / 100.0f;
+        if (k >= kFirstWhole && k <= kLastWhole) v = float(Round(v));
+        values[size_t(k)] = v;
+    }
+    return values;
+}
+
+// The wrap button a face's texture topology selects: spherical for (1, 1),
+// cylindrical for (1, 0), flat otherwise. The engine answers true as -1.
+int32_t WrapButtonOf(int32_t wrapU, int32_t wrapV) {
+    const bool u = wrapU != 0, v = wrapV != 0;
+    if (u && v) return 2;
+    if (u) return 1;
+    return 0;
+}
+
+constexpr int32_t kWhite = 0xFFFFFF;
+constexpr int32_t kCyan = 255 * 65536 + 255 * 256;  // blue and green
+
+// What one face shows, kept over a repaint of the whole mesh.
+struct FaceLook {
+    int32_t color = 0;
+    com::Ref<ZintraSG::ZintraMaterialTwo> material;
+    com::Ref<ZintraSG::ZintraTexture2> texture;
+    int32_t wrapU = 0, wrapV = 0;
+};
+
+// Paints the selected faces of the highlight copy with the look, textured
+// through the wrap oriented as the selection's edit frame says (the object's
+// own axes for a whole object in object coordinates). The other faces and
+// the points they alone use keep what they showed.
+void PaintHighlight(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraGroup2& group,
+                    const ZintraSG::ZGXSelection& selection,
+                    const com::Ref<ZintraSG::ZintraTexture2>& texture,
+                    const modMaterial::WrapSettings& wrap, const modMaterial::MaterialLook& look,
+                    bool setTexture) {
+    const bool whole = selection.SelectionType == ZintraSG::ZGXSelectObject;
+    if (!whole && selection.ActiveFaces.empty()) return;
+    const int32_t faceCount = mesh.GetFaceCount();
+    std::vector<bool> painted(size_t(faceCount), whole);
+    if (!whole)
+        for (int32_t f : selection.ActiveFaces)
+            if (f >= 0 && f < faceCount) painted[size_t(f)] = true;
+
+    std::vector<std::pair<int32_t, FaceLook>> kept;
+    const int32_t pointCount = mesh.GetPointCount();
+    std::vector<bool> paintedPoint(size_t(pointCount), whole);
+    std::vector<std::array<float, 2>> coordinates(size_t(whole ? 0 : pointCount));
+    if (!whole) {
+        for (int32_t f = 0; f < faceCount; ++f) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh.GetFace(f, face);
+            if (painted[size_t(f)]) {
+                for (int32_t k = 0; k < face->GetPointCount(); ++k)
+                    paintedPoint[size_t(face->GetPointIndex(k))] = true;
+                continue;
+            }
+            FaceLook look{face->GetColor(), face->GetMaterial(), face->GetTexture()};
+            face->GetTextureTopology(look.wrapU, look.wrapV);
+            kept.emplace_back(f, std::move(look));
+        }
+        for (int32_t i = 0; i < pointCount; ++i)
+            mesh.GetTextureCoordinates(i, coordinates[size_t(i)][0], coordinates[size_t(i)][1]);
+    }
+
+    ZintraSG::ZGXVector dir{0, 0, 1}, up{0, 1, 0};
+    const float* cd = selection.CoordinateData;
+    if (!whole || selection.CoordinateMode != ZintraSG::ZGXCoordinateObject) {
+        dir = {cd[15], cd[16], cd[17]};
+        up = {cd[18], cd[19], cd[20]};
+        if (dir.x == -up.x && dir.Y == -up.Y && dir.Z == -up.Z) up.Z += 0.0001f;
+    }
+    com::Ref<ZintraSG::ZintraWrap2> applied;
+    modMaterial::ApplyMaterialToMesh(geometry::SharedSceneGraph(), mesh, applied, group, nullptr,
+                                     texture, wrap, dir, up, look, setTexture);
+
+    for (const auto& [f, look] : kept) {
+        com::Ref<ZintraSG::ZintraFace2> face;
+        mesh.GetFace(f, face);
+        face->SetColor(look.color);
+        face->SetMaterial(look.material);
+        face->SetTexture(look.texture);
+        face->SetTextureTopology(look.wrapU, look.wrapV);
+    }
+    for (int32_t i = 0; i < int32_t(coordinates.size()); ++i)
+        if (!paintedPoint[size_t(i)])
+            mesh.SetTextureCoordinates(i, coordinates[size_t(i)][0], coordinates[size_t(i)][1]);
+}
+
+}  // namespace
+
+void frmViewMulti::evtActiveMaterialSampled(int) {
+    using ZintraSG::ZintraFace2;
+    zeditviews::MaterialEditor& editor = EventsHost().frmMaterial();
+    zscene::clsSceneDataBase* scene = nullptr;
+    com::Ref<ZintraFace2> face;
+    int32_t color = 0;
+    com::Ref<ZintraSG::ZintraMaterialTwo> material;
+    std::array<float, kRaytraceValues> raytrace{};
+    com::Ref<ZintraSG::ZintraTexture2> texture;
+    Steps step;
+    if (!step([&] { scene = &EventScene(); })) return;
+    if (!step([&] {
+            auto mesh = scene->Host().ActiveMeshBuilder();
+            if (!mesh) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+            mesh->GetFace(plexeView(0).ActiveFaceID(), face);
+            color = face->GetColor();
+        }))
+        return;
+    const auto packed = static_cast<rm::Color>(color);
+    if (!step([&] {
+            editor.SetlngVBColor(Round(rm::ColorGetBlue(packed) * 255.0f) * 65536 +
+                                 Round(rm::ColorGetGreen(packed) * 255.0f) * 256 +
+                                 Round(rm::ColorGetRed(packed) * 255.0f));
+        }))
+        return;
+    if (!step([&] {
+            editor.SetBoxText(MaterialBox::Transparency,
+                              std::to_string(100 - Round(rm::ColorGetAlpha(packed) * 100.0f)));
+        }))
+        return;
+    if (!step([&] { material = face->GetMaterial(); })) return;
+    if (!step([&] {
+            editor.SetBoxText(MaterialBox::Ambient,
+                              std::to_string(modMaterial::GetDiffusePercent(material, color)));
+            editor.SetBoxText(MaterialBox::Emissive,
+                              std::to_string(modMaterial::GetAmbientPercent(material, color)));
+            editor.SetBoxText(MaterialBox::Specular,
+                              std::to_string(modMaterial::GetSpecularPercent(material)));
+        }))
+        return;
+    if (material && !step([&] {
+            std::string name;
+            material->GetName(name);
+            raytrace = DecodeRaytraceAttributes(name);
+        }))
+        return;
+    if (!step([&] { editor.SetPreviewEnabled(false); })) return;
+    for (int32_t k = 0; k < kRaytraceValues; ++k)
+        if (!step([&] { editor.SetRaytraceValue(k, raytrace[size_t(k)]); })) return;
+    if (!step([&] { texture = face->GetTexture(); })) return;
+    if (!texture) {
+        if (!step([&] { editor.SetTexturesAvoidStateChange("", "", "", ""); })) return;
+        if (!step([&] { editor.SetBoxText(MaterialBox::Texture2Translucency, "50"); })) return;
+        if (!step([&] {
+                editor.SetWrapTypeOption(0, true);
+                for (int32_t i = 1; i <= 3; ++i) editor.SetWrapTypeOption(i, false);
+                editor.SetFlipChecks(0, 0);
+            }))
+            return;
+    } else if (!step([&] {
+                   auto record = scene->colTextures().Item(std::to_string(texture->GetAppData()));
+                   if (!record) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+                   editor.SetTexturesAvoidStateChange(record->strTexture, record->strTextureOverlay,
+                                                      record->strTextureBumpMap,
+                                                      record->strTextureAlpha);
+                   editor.SetBoxText(MaterialBox::Texture2Translucency,
+                                     std::to_string(record->lngOverlayTransparency));
+                   for (int32_t i = 0; i <= 3; ++i) editor.SetWrapTypeOption(i, false);
+                   editor.SetFlipChecks(0, 0);
+                   int32_t wrapU = 0, wrapV = 0;
+                   face->GetTextureTopology(wrapU, wrapV);
+                   editor.SetWrapTypeOption(WrapButtonOf(wrapU, wrapV), true);
+               })) {
+        return;
+    }
+    if (!step([&] { editor.SetPreviewEnabled(true); })) return;
+    step([&] { editor.InitializeMaterialPreviewScene(); });
+}
+
+void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
+    zscene::clsSceneDataBase* scene = nullptr;
+    bool applied = false;
+    Steps step;
+    if (!step([&] { scene = &EventScene(); })) return;
+    {
+        // The bar closes whatever ends the request.
+        modProgress::StartProgress("", 1, false);
+        struct Ends {
+            ~Ends() { modProgress::EndProgress(); }
+        } ends;
+        if (!step([&] {
+                zscene::SceneHost& host = scene->Host();
+                const int32_t mode = host.CurrentMode();
+                auto mesh = host.ActiveMeshBuilder();
+                if (!mesh) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+                const int32_t meshID = mesh->GetAppData() / 100;
+                const int32_t before =
+                    modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID);
+                scene->ApplyMaterialLayer(EventsHost().treHierarchy(), mode, mesh,
+                                          host.ActiveFrame(), true);
+                // A declined question applies and records nothing: no new
+                // active layer.
+                applied = modDataBase::GetActiveLayer(*scene->dbsScene(), mode, meshID) != before;
+            }))
+            return;
+        if (!step([&] { modProgress::StepProgress(false); })) return;
+    }
+    if (!applied) return;
+    if (!step([&] { scene->Host().MarkSceneChanged(); })) return;
+    if (!step([&] { zscene::Layers().ApplyDisplayMode(*scene, true); })) return;
+    step([&] { zscene::Layers().RebuildAllMeshVisuals(false); });
+}
+
+void frmViewMulti::evtreqApplyDirectionMap(int, ZintraEditport::ObjectRef& rmmbMeshBuilder,
+                                           ZintraEditport::GroupRef& rmfFrame,
+                                           int32_t& udtHighlightMode) {
+    Steps step;
+    const int32_t mode = udtHighlightMode;
+    if (mode >= ZintraEditport::ztrHighlight && mode <= ZintraEditport::ztrHighlightWrap &&
+        !step([&] {
+            modMaterial::WrapSettings settings;
+            settings.TilesPerUnit = 1.0f;
+            if (mode == ZintraEditport::ztrHighlightWrap) {
+                const zeditviews::MaterialWrap w = EventsHost().frmMaterial().Wrap();
+                settings = {w.WrapType,
+                            w.FlatWrapType,
+                            w.TextureTilesPerUnit,
+                            w.MaterialWrapOrientationU,
+                            w.MaterialWrapOrientationV,
+                            w.TextureOriginU,
+                            w.TextureOriginV,
+                            w.TextureScaleU,
+                            w.TextureScaleV};
+            }
+            modMaterial::MaterialLook look;
+            look.Colour = mode == ZintraEditport::ztrHighlight ? kCyan : kWhite;
+            look.DiffusePercent = 100;
+            look.Name = "0";
+            const bool textured = mode != ZintraEditport::ztrHighlight;
+            const com::Ref<ZintraSG::ZintraTexture2> texture =
+                textured ? eventState_.rmtDirectionMap : nullptr;
+            if (!rmmbMeshBuilder || !rmfFrame) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+            PaintHighlight(*rmmbMeshBuilder, *rmfFrame, EventScene().Host().ActiveSelection(),
+                           texture, settings, look, textured);
+        }))
+        return;
+    step([&] {
+        auto active = EventScene().Host().ActiveMeshBuilder();
+        if (active && rmmbMeshBuilder) rmmbMeshBuilder->SetQuality(active->GetQuality());
+    });
+}

@@ -1,0 +1,291 @@
+// The views' "Export Selection" requests: the active item saved as an object
+// document (.ZTO), and handed to the model writers. None of them changes the
+// open scene.
+#include "ViewEventsInternal.h"
+
+#include <GeometryTrap.h>
+#include <ZintraSceneGraph.h>
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <zdocument/DocumentServices.h>
+#include <zdocument/modDocumentCreation.h>
+#include <zdocuments/ModelFormats.h>
+#include <zutil/modProgress.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace zeditviews::internal;
+
+namespace {
+
+constexpr int32_t kSaveSteps = 4;
+constexpr const char* kRootAnimationQuestion =
+    "Include root group animation? If you are not sure, answer \"Yes\".";
+constexpr const char* kLevelsQuestion =
+    "Create distance-based levels of detail?\rThis will improve Microsoft Train Simulator "
+    "performance by reducing model detail as the model becomes more distant. It requires that "
+    "the main group contain the critical objects that define the basic shape of the model.";
+constexpr const char* kOptimiseQuestion =
+    "Optimize the levels of detail? If you are not sure, answer \"No\".\rThis process can be "
+    "time consuming and requires that each individual object that makes up the model use a "
+    "single material.";
+
+// The status-bar progress of one request; whatever way the request ends, the
+// bar does not stay counting.
+class Progress {
+public:
+    Progress(int32_t steps, bool render) { modProgress::StartProgress("", steps, render); }
+    ~Progress() { modProgress::EndProgress(); }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void Step() { modProgress::StepProgress(false); }
+};
+
+// The saved document's model loads and compresses its objects for the
+// program's mode and reaches nothing else of the program: no changed mark,
+// no undo entries.
+class DocumentHost : public zscene::SceneHost {
+public:
+    explicit DocumentHost(int32_t mode) : mode_(mode) {}
+    int32_t CurrentMode() override { return mode_; }
+
+private:
+    int32_t mode_;
+};
+
+// The document being saved and the model built over it. Closed whatever way
+// the save ends, before its file is renamed or removed.
+struct SavedDocument {
+    explicit SavedDocument(int32_t mode) : host(mode) {}
+    ~SavedDocument() { Close(); }
+    void Close() {
+        if (model) model->SetDbsScene(nullptr);
+        if (db) {
+            try {
+                db->Close();
+            } catch (const com::Error&) {
+            }
+            db = nullptr;
+        }
+    }
+    DocumentHost host;
+    com::Ref<zscene::clsSceneDataBase> model;
+    com::Ref<dao::Database> db;
+};
+
+// A single item in a new group "Group" at the document's origin, turned as
+// its group is in the scene. An object brings its Mesh row, a bone its
+// Skeletal row; no other kind is saved this way.
+void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& document) {
+    zscene::SceneHost& shell = scene.Host();
+    const auto item = shell.ActiveMeshBuilder();
+    const auto frame = shell.ActiveFrame();
+    if (!item || !frame) com::Raise(91, kCaption, "No item is selected.");
+    const int32_t code = item->GetAppData();
+    const bool bone = code % 100 == 16;
+    if (code % 100 != 11 && !bone)
+        com::Raise(5, kCaption, "Only an object or a bone can be saved as an object.");
+
+    const auto root = document.rmfScene();
+    auto group = geometry::SharedSceneGraph().CreateGroup(root);
+    document.prmfAddDBFrame(nullptr, group, root, 0, 0, 0, "Group", 0);
+    ZintraSG::ZGXVector direction{}, up{};
+    frame->GetOrientation(scene.rmfScene(), direction, up);
+    group->SetOrientation(root, direction.x, direction.Y, direction.Z, up.x, up.Y, up.Z);
+    document.SaveGroup(group, 0, false, 1, false);
+
+    auto rs = scene.dbsScene()->OpenRecordset(std::string("SELECT * FROM ") +
+                                                  (bone ? "Skeletal" : "Mesh") +
+                                                  " WHERE ID = " + std::to_string(code / 100),
+                                              dao::dbOpenDynaset);
+    struct Closes {
+        dao::Recordset& rs;
+        ~Closes() {
+            try {
+                rs.Close();
+            } catch (const com::Error&) {
+            }
+        }
+    } closes{*rs};
+    // A bone alone has no skin in the document.
+    scene.ResetMeshIDTranslation();
+    if (bone)
+        scene.CopySkeletalRecords(*rs, document, group->GetAppData());
+    else
+        scene.CopyMeshRecords(*rs, document, group->GetAppData());
+}
+
+}  // namespace
+
+void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    if (!step([&] { scene = &EventScene(); })) return;
+    const int32_t mode = scene->Host().CurrentMode();
+    const int32_t selectionMode = EventsHost().lngAlternateSelectionMode;
+    Progress progress(kSaveSteps, false);
+    // The document is made beside the target and takes its name only when
+    // complete: a failed save leaves what stood there.
+    std::unique_ptr<win::AtomicWrite> file;
+    SavedDocument document(mode);
+    if (!step([&] {
+            file = std::make_unique<win::AtomicWrite>(strFileName);
+            if (!file->IsOpen())
+                com::Raise(75, kCaption, "The object cannot be saved: " + file->Error());
+            modDocumentCreation::CreateDocumentDatabase(file->TempPath(),
+                                                        zdocument::filetype::SavedObject);
+            progress.Step();
+        }))
+        return;
+    if (!step([&] {
+            document.model = com::New<zscene::clsSceneDataBase>();
+            document.model->SetHost(&document.host);
+            document.db = dao::DBEngine::OpenDatabase(file->TempPath());
+            // A file nobody else opens before it is complete: no syncs, journal
+            // file or lock hand-overs; the flush before the rename is the one
+            // that counts.
+            document.db->Execute("PRAGMA synchronous = OFF");
+            document.db->Execute("PRAGMA journal_mode = MEMORY");
+            document.db->Execute("PRAGMA locking_mode = EXCLUSIVE");
+            document.model->SetDbsScene(document.db);
+        }))
+        return;
+    bool scripts = false;
+    if (!step([&] {
+            document.model->LoadDBFrames(nullptr, scripts);
+            // Its objects are placed through the camera of the new document.
+            document.model->LoadDBCameras(nullptr, scripts);
+            progress.Step();
+        }))
+        return;
+    if (!step([&] {
+            if (selectionMode == 0)
+                CopySingleItem(*scene, *document.model);
+            else
+                scene->CopyHierarchyTo(*document.model, document.model->rmfScene(),
+                                       scene->Host().ActiveFrame(), false, 0, nullptr, scripts,
+                                       selectionMode);
+            progress.Step();
+        }))
+        return;
+    if (!step([&] { document.model->LoadDBTextures(); })) return;
+    if (!step([&] { document.model->LoadDBMeshes(nullptr, scripts, mode, true); })) return;
+    if (!step([&] { modDataBase::CompressAllMeshes(*document.model, false, true, false); })) return;
+    if (!step([&] {
+            document.Close();
+            if (!file->Commit())
+                com::Raise(75, kCaption, "The object cannot be saved: " + file->Error());
+            progress.Step();
+        }))
+        return;
+}
+
+namespace {
+
+// One of the views' exports: its writer in the program's model formats and
+// the name the user knows it by.
+struct ViewExport {
+    const char* word;
+    const char* caption;
+};
+
+// The writer of the export; none: the user is told, and nothing is asked or
+// written.
+const zdocuments::Exporter* WriterOf(const ViewExport& format) {
+    const zdocuments::Exporter* writer = zdocuments::ModelFormats::FindExporter(format.word);
+    if (!writer)
+        win::MsgBox(std::string("Export to ") + format.caption + " is not available.",
+                    win::vbInformation);
+    return writer;
+}
+
+// The writer once with the path and the active group (and the active object
+// for the single-object writers), the views rendered and a progress of one
+// step; `ask` puts the format's questions while the progress runs.
+void WriteItem(frmViewMulti& window, const ViewExport& format, const std::string& path, bool object,
+               const std::function<void(zdocuments::ExportCall&)>& ask = {}) {
+    const zdocuments::Exporter* writer = WriterOf(format);
+    if (!writer) return;
+    Steps step;
+    zdocuments::ExportCall call;
+    if (!step([&] {
+            call.scene = &window.EventScene();
+            call.path = path;
+            call.root = call.scene->Host().ActiveFrame();
+            if (object) call.object = call.scene->Host().ActiveMeshBuilder();
+        }))
+        return;
+    Progress progress(1, true);
+    if (ask && !step([&] { ask(call); })) return;
+    step([&] {
+        (*writer)(call);
+        progress.Step();
+    });
+}
+
+}  // namespace
+
+void frmViewMulti::evtreqActiveItemExport(int, std::string& strFileName) {
+    WriteItem(*this, {"x", "DirectX Object"}, strFileName, true);
+}
+
+void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFileName) {
+    const zdocuments::Exporter* writer = WriterOf({"x", "DirectX Frame Hierarchy"});
+    if (!writer) return;
+    Steps step;
+    zdocuments::ExportCall call;
+    bool cancelled = false;
+    // Cancel at either question ends the request before anything is shown.
+    if (!step([&] {
+            call.scene = &EventScene();
+            call.path = strFileName;
+            call.root = call.scene->Host().ActiveFrame();
+            bool bones = false;
+            if (call.scene->colSkeletal().Count() > 0) {
+                const int32_t answer = win::MsgBox(zdocuments::kBonesQuestion, win::vbYesNoCancel);
+                if ((cancelled = answer == win::vbCancel)) return;
+                bones = answer == win::vbYes;
+            }
+            const int32_t answer = win::MsgBox(kRootAnimationQuestion, win::vbYesNoCancel);
+            if ((cancelled = answer == win::vbCancel)) return;
+            // The animation, the root group's own, bones and skins, not silent.
+            call.flags = {true, answer == win::vbYes, bones, false};
+        }) ||
+        cancelled)
+        return;
+    Progress progress(1, true);
+    step([&] {
+        (*writer)(call);
+        progress.Step();
+    });
+}
+
+void frmViewMulti::evtreqActiveItemExportMSTS(int, std::string& strFileName) {
+    WriteItem(*this, {"msts", "Microsoft Train Simulator"}, strFileName, false,
+              [](zdocuments::ExportCall& call) {
+                  call.levels = 1;
+                  if (win::MsgBox(kLevelsQuestion, win::vbYesNo) == win::vbYes)
+                      call.levels =
+                          win::MsgBox(kOptimiseQuestion, win::vbYesNo) == win::vbYes ? 6 : 2;
+              });
+}
+
+void frmViewMulti::evtreqActiveItemExportMSFS(int, std::string& strFileName) {
+    // The writer tells scenery from an aircraft by the extension.
+    const char* caption = win::HasExtension(strFileName, "bgl")
+                              ? "Microsoft Flight Simulator Scenery"
+                              : "Microsoft Flight Simulator Aircraft";
+    WriteItem(*this, {"msfs", caption}, strFileName, false);
+}
+
+void frmViewMulti::evtreqActiveItemExportNOF(int, std::string& strFileName) {
+    WriteItem(*this, {"nof", "Neutral Object Format"}, strFileName, true);
+}
+
+void frmViewMulti::evtreqActiveItemExportMD2(int, std::string& strFileName) {
+    WriteItem(*this, {"md2", "MD2"}, strFileName, true);
+}

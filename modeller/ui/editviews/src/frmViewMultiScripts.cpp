@@ -1,0 +1,117 @@
+// "Component Script" and "Group Script": the item's animation script in the
+// script editor (the scene host's), and after OK one undo step, the new text
+// loaded and written into the item's row, and the scene brought to the
+// current time again. A text that does not load is kept and stored all the
+// same; the item's loader has told the user.
+#include "ViewEventsInternal.h"
+
+#include <zmodes/ItemKinds.h>
+#include <zscene/HierarchyTree.h>
+#include <zscene/clsCamera.h>
+#include <zutil/modUndoID.h>
+
+using namespace zeditviews::internal;
+
+namespace {
+
+// The editor's caption: the item's name as the hierarchy panel shows it.
+std::string ScriptTitle(zeditviews::ViewEventsHost& host, int32_t code) {
+    zscene::HierarchyTree* tree = host.treHierarchy();
+    return "Script - " + (tree ? tree->Item(zscene::NodeKey(code)).text : std::string());
+}
+
+// What every accepted edit ends with; a failed step ends it.
+void ApplyEditedScript(zscene::clsSceneDataBase& scene, zeditviews::ViewEventsHost& host,
+                       Steps& step) {
+    step([&] { scene.Host().ApplyAnimationAtTime(); });
+    step([&] { host.RenderViews(true); });
+    step([&] { scene.Host().MarkSceneChanged(); });
+}
+
+}  // namespace
+
+void frmViewMulti::evtreqActiveComponentOpenScript(int) {
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    ZintraEditport::ObjectRef mesh;
+    int32_t kind = 0;
+    std::string key, text;
+    if (!step([&] {
+            scene = &OpenScene();
+            mesh = scene->Host().ActiveMeshBuilder();
+            if (!mesh) com::Raise(91, kCaption, "There is no active item.");
+            kind = modMain::GetItemCategory(scene, mesh);
+            key = std::to_string(mesh->GetAppData());
+        }))
+        return;
+    if (!step([&] {
+            if (kind == 11) text = scene->colMeshBuilders().Item(key)->GetScript();
+            if (kind == 60) text = scene->colLights().Item(key)->strScript;
+            if (kind == 80)
+                text = com::Ref<zscene::clsCamera>(scene->colCameras().Item(key))->GetScript();
+        }))
+        return;
+    std::optional<std::string> edited;
+    if (!step([&] {
+            edited = scene->Host().EditScript(ScriptTitle(host, mesh->GetAppData()), text, 1, 0);
+        }))
+        return;
+    if (!edited) return;
+    if (!step([&] {
+            scene->Host().PushUndoEntry(4, mesh, scene->Host().ActiveFrame(), zutil::NextUndoID(),
+                                        1, true);
+        }))
+        return;
+    if (!step([&] {
+            if (kind == 11) {
+                scene->colMeshBuilders().Item(key)->LoadScript(*scene, host.treHierarchy(), *edited,
+                                                               true);
+                scene->SaveDBMesh(mesh);
+            } else if (kind == 60) {
+                auto light = scene->colLights().Item(key);
+                light->SetScript(*scene, *edited, true);
+                scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, true);
+            } else if (kind == 80) {
+                com::Ref<zscene::clsCamera>(scene->colCameras().Item(key))
+                    ->LoadScript(*scene, *edited, true);
+                scene->SaveDBCamera(true);
+            }
+        }))
+        return;
+    ApplyEditedScript(*scene, host, step);
+}
+
+void frmViewMulti::evtreqActiveFrameOpenScript(int) {
+    auto& host = EventsHost();
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    ZintraEditport::GroupRef frame;
+    std::string key;
+    std::optional<std::string> edited;
+    if (!step([&] {
+            scene = &OpenScene();
+            frame = scene->Host().ActiveFrame();
+            if (!frame) com::Raise(91, kCaption, "There is no active group.");
+            key = std::to_string(frame->GetAppData());
+        }))
+        return;
+    if (!step([&] {
+            edited = scene->Host().EditScript(ScriptTitle(host, frame->GetAppData()),
+                                              scene->colFrames().Item(key)->GetScript(), 1, 0);
+        }))
+        return;
+    if (!edited) return;
+    if (!step([&] {
+            scene->Host().PushUndoEntry(4, scene->Host().ActiveMeshBuilder(), frame,
+                                        zutil::NextUndoID(), 1, true);
+        }))
+        return;
+    if (!step([&] {
+            scene->colFrames().Item(key)->LoadScript(*scene, *edited, true, host.treHierarchy());
+        }))
+        return;
+    // Written as an open path: a repeating group stops repeating, and says so.
+    if (!step([&] { SaveGroupAtSlot(*scene, frame); })) return;
+    ApplyEditedScript(*scene, host, step);
+}

@@ -1,0 +1,108 @@
+// The events fixture with the item dialogs faked: a properties dialog whose
+// user's changes a test scripts, a script editor answering from a field, the
+// undo entries pushed, and the settings in the test's own folder.
+#pragma once
+
+#include "EventsFixture.h"
+#include "zeditviews/ObjectPropertiesDialog.h"
+
+#include <win/Settings.h>
+#include <zscene/HierarchyTree.h>
+#include <zshell/SettingValues.h>
+
+#include <functional>
+#include <optional>
+
+namespace zeditviews::testing {
+
+class FakePropertiesDialog : public ObjectPropertiesDialog {
+public:
+    bool answer = true;  // OK
+    // The user's changes before the answer.
+    std::function<void(FakePropertiesDialog&)> user;
+    int32_t shown = 0;
+    std::string flagWhileShown;
+
+    bool Show() override {
+        ++shown;
+        flagWhileShown = zshell::GetAppSetting("ObjectPropertiesComplete", "unset");
+        if (user) user(*this);
+        return answer;
+    }
+};
+
+class DialogsHost : public EventsHost {
+public:
+    FakePropertiesDialog* dialog = nullptr;
+    zscene::HierarchyTree tree;
+    std::vector<std::pair<ZintraSG::ZGXVector, ZintraSG::ZGXVector>> shadowTargets;
+
+    ObjectPropertiesDialog* frmObjectProperties() override { return dialog; }
+    zscene::HierarchyTree* treHierarchy() override { return &tree; }
+    void SaveShadowTarget(const ZintraSG::ZGXVector& point,
+                          const ZintraSG::ZGXVector& normal) override {
+        shadowTargets.emplace_back(point, normal);
+    }
+};
+
+class DialogsShell : public ShellHost {
+public:
+    struct Entry {
+        com::Ref<ZintraSG::ZintraObject2> mesh;
+        com::Ref<ZintraSG::ZintraGroup2> frame;
+        int32_t undoID, copyMode;
+    };
+    std::vector<Entry> undo;
+    // The script editor: what it was opened on, and its OK text (none:
+    // Cancel).
+    std::vector<std::pair<std::string, std::string>> opened;
+    std::optional<std::string> edited;
+    int32_t applied = 0;
+
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                       const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
+                       int32_t copyMode, bool) override {
+        EXPECT_EQ(action, 4);
+        undo.push_back({mesh, frame, undoID, copyMode});
+    }
+    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
+                                          int32_t, int32_t) override {
+        opened.emplace_back(title, text);
+        return edited;
+    }
+    void ApplyAnimationAtTime() override { ++applied; }
+};
+
+class DialogsTest : public EventsTest {
+protected:
+    void SetUp() override {
+        EventsTest::SetUp();
+        win::SetSettingsRoot(dir.file("config"));
+        scene->SetHost(&host);
+        window->SetEventsHost(&dialogs);
+    }
+    void TearDown() override {
+        EventsTest::TearDown();
+        win::SetSettingsRoot({});
+    }
+    // The item active in the program and in the views.
+    void Select(const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                const com::Ref<ZintraSG::ZintraGroup2>& frame) {
+        host.active = mesh;
+        host.activeFrame = frame;
+        View(0).SetActiveMeshBuilder(mesh);
+        View(0).SetActiveFrame(frame);
+    }
+    // The first field of the query's first row.
+    dao::Value Value(const std::string& sql) {
+        auto rs = db->OpenRecordset(sql);
+        const dao::Value v = rs->Fields().Item(0)->GetValue();
+        rs->Close();
+        return v;
+    }
+
+    DialogsShell host;
+    DialogsHost dialogs;
+};
+
+}  // namespace zeditviews::testing
