@@ -647,4 +647,16 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
     });
 }
 
+void CopyPasteItem(ClipboardHost& host, const com::Ref<Mesh>& item, const com::Ref<Group>& frame,
+                   const com::Ref<Group>& target, bool straightIn, int32_t undoID) {
+    zutil::Trapped(kSource, [&] {
+        UndoEntry record;
+        ZintraSG::ZGXSelection whole{};
+        whole.SelectionType = ZintraSG::ZGXSelectObject;
+        CopyItemToClipboard(host, 0, record, whole, item, frame, undoID, 1, -1);
+        PasteItemFromClipboard(host, record, target, nullptr, false, straightIn, nullptr, nullptr,
+                               false, undoID);
+    });
+}
+
 }  // namespace modClipboard

@@ -304,14 +304,8 @@ void frmMain::ConnectEditCommands() {
     for (const auto& [key, item] : buttons)
         if (QAction* b = Button("tbFileEdit", key))
             connect(b, &QAction::triggered, item, &QAction::trigger);
-    // The edit views' context menu runs the same commands, whatever state
-    // the menu items are in.
-    for (ZintraEditport::Editport* v : plexeView) {
-        connect(v, &ZintraEditport::Editport::evtreqActiveItemCut, this, cut);
-        connect(v, &ZintraEditport::Editport::evtreqActiveItemCopy, this, copy);
-        connect(v, &ZintraEditport::Editport::evtreqActiveItemDelete, this, remove);
-        connect(v, &ZintraEditport::Editport::evtreqPasteToActiveFrame, this, paste);
-    }
+    // The edit views' context menu reaches the same commands through the
+    // edit-view window's handlers, whatever state the menu items are in.
 
     // The Object Clone button of the edit band: a right press opens its options.
     if (cmdDuplicate) {

@@ -1,3 +1,4 @@
+#include "ItemRequests.h"
 #include "zeditviews/ItemTexts.h"
 #include "zeditviews/ViewsShell.h"
 #include "zeditviews/frmViewMulti.h"
@@ -55,28 +56,8 @@ void frmViewMulti::SelectObject(GroupRef& frame, ObjectRef& mesh) {
             auto bone = OpenScene().colSkeletal().Item(std::to_string(mesh->GetAppData()));
             shell.SetSkinCheck(bone->lngMeshID != 0);
         }
-        if (code != 60 && code != 80) {
-            if (selection.SelectionType == 0 || selection.SelectionType == 1) {
-                shell.EnableCommand(ShellCommand::Cut);
-                shell.EnableCommand(ShellCommand::Copy);
-            }
-            shell.EnableCommand(ShellCommand::Delete);
-        }
-        if (type != 60 && type != 61) {
-            shell.EnableCommand(ShellCommand::TrackObject);
-            shell.EnableCommand(ShellCommand::ResetFrameOrientation);
-        }
-        if (type != 60 && type != 63) shell.EnableCommand(ShellCommand::GroupObjects);
-        if (code == 11) {
-            eventState_.blnStatusScaling = false;
-            UpdateStatusBar();
-            ZintraSG::ZGXBox box;
-            mesh->GetBox(box);
-            using modGenerallyUseful::FormatLength;
-            shell.SetStatusMisc(" Dimensions: " + FormatLength(box.Max.x - box.Min.x) + " x " +
-                                FormatLength(box.Max.Y - box.Min.Y) + " x " +
-                                FormatLength(box.Max.Z - box.Min.Z));
-        }
+        zeditviews::internal::EnableItemCommands(shell, code, type, selection.SelectionType);
+        if (code == 11) zeditviews::internal::ShowDimensions(*this, shell, *mesh);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "zeditviews/frmHierarchy.h"
 
+#include "ItemRequests.h"
+
 #include "zeditviews/ViewsShell.h"
 #include "zeditviews/frmViewMulti.h"
 
@@ -389,23 +391,8 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                 const int32_t meshCode = mesh ? mesh->GetAppData() : 0;
                 shell.SwitchToModellingMode();
                 if (mesh) {
-                    const std::string key = std::to_string(meshCode);
                     GroupRef group = scene.colFrames().Item(std::to_string(frameCode))->rmfFrame;
-                    ObjectRef item;
-                    switch (meshCode % 100) {
-                        case 11:
-                            item = scene.colMeshBuilders().Item(key)->rmmbMeshBuilder;
-                            break;
-                        case 16:
-                            item = scene.colSkeletal().Item(key)->rmmbMeshBuilder;
-                            break;
-                        case 80:
-                            item = com::Ref<zscene::clsCamera>(scene.colCameras().Item(key))
-                                       ->rmmbMeshBuilder;
-                            break;
-                        default:
-                            item = scene.colLights().Item(key)->rmmbMeshBuilder;
-                    }
+                    ObjectRef item = zeditviews::internal::ItemMesh(scene, meshCode);
                     views_.SelectObject(group, item);
                 }
             }

@@ -98,6 +98,22 @@ void Route(frmViewMulti* window, int v, void (Editport::*signal)(A...),
 void frmViewMulti::ConnectViewEvents() {
     for (int v = 0; v < kViewCount; ++v) {
         Route(this, v, &Editport::MouseDown, &frmViewMulti::MouseDown);
+        Route(this, v, &Editport::evtAlternateMouseDown, &frmViewMulti::evtAlternateMouseDown);
+        Route(this, v, &Editport::evtAlternateMouseUp, &frmViewMulti::evtAlternateMouseUp);
+        Route(this, v, &Editport::DblClick, &frmViewMulti::DblClick);
+        Route(this, v, &Editport::evtreqActiveItemOpenSource,
+              &frmViewMulti::evtreqActiveItemOpenSource);
+        Route(this, v, &Editport::evtreqActiveItemCopy, &frmViewMulti::evtreqActiveItemCopy);
+        Route(this, v, &Editport::evtreqActiveItemCut, &frmViewMulti::evtreqActiveItemCut);
+        Route(this, v, &Editport::evtreqActiveItemDelete, &frmViewMulti::evtreqActiveItemDelete);
+        Route(this, v, &Editport::evtreqPasteToActiveFrame,
+              &frmViewMulti::evtreqPasteToActiveFrame);
+        Route(this, v, &Editport::evtreqActiveItemHierarchyMakeChild,
+              &frmViewMulti::evtreqActiveItemHierarchyMakeChild);
+        Route(this, v, &Editport::evtreqActiveItemHierarchyMakeSibling,
+              &frmViewMulti::evtreqActiveItemHierarchyMakeSibling);
+        Route(this, v, &Editport::evtreqActiveItemHierarchyUngroup,
+              &frmViewMulti::evtreqActiveItemHierarchyUngroup);
         Route(this, v, &Editport::evtEndNavigating, &frmViewMulti::evtEndNavigating);
         Route(this, v, &Editport::evtreqActiveItemSave, &frmViewMulti::evtreqActiveItemSave);
         Route(this, v, &Editport::evtreqActiveItemExport, &frmViewMulti::evtreqActiveItemExport);

@@ -30,6 +30,12 @@ public:
     void RefreshBoundingBox(bool fast) override;
     void UpdateEditCoordinateData() override;
     void ClearUndoStacks() override;
+    void DisableItemClipboardCommands() override;
+    void EnableResetCommand() override;
+    void EditCopy() override;
+    void EditCut() override;
+    void EditDelete() override;
+    void EditPaste() override;
     void UpdateLookAtFrames() override;
     zscene::HierarchyTree* treHierarchy() override;
     void UpdateStatusBar(const zeditviews::ViewEventState& state) override;

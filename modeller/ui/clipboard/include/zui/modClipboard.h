@@ -167,4 +167,12 @@ void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<ZintraSG::Zi
 // At exit: the clipboard database goes; a missing file is no error.
 void DeleteClipboardDataBase();
 
+// A copy of the item under `target`, through a record of its own (the
+// user's clipboard stays): straight into it, or into a new group "Group"
+// there (for an object, standing where the item's group stands, so that it
+// does not move on screen). The item itself stays for the caller to delete.
+void CopyPasteItem(ClipboardHost& host, const com::Ref<ZintraSG::ZintraObject2>& item,
+                   const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                   const com::Ref<ZintraSG::ZintraGroup2>& target, bool straightIn, int32_t undoID);
+
 }  // namespace modClipboard

@@ -133,6 +133,17 @@ public:
     virtual void ApplyEditTool() {}
     // Undo and redo emptied and disabled: for changes that cannot be undone.
     virtual void ClearUndoStacks() {}
+    // ---- press and release, the Edit menu's item commands ----
+    // Cut, Copy and Delete of the Edit menu and the toolbar disabled.
+    virtual void DisableItemClipboardCommands() {}
+    // "Reset Component's Animation Positions and Orientations" enabled.
+    virtual void EnableResetCommand() {}
+    // The Edit menu's item commands, run as if clicked: their checks,
+    // questions and messages are theirs.
+    virtual void EditCopy() {}
+    virtual void EditCut() {}
+    virtual void EditDelete() {}
+    virtual void EditPaste() {}
     // The bone's affected points and weights anew; with `relax` its group's
     // placement becomes its relaxed pose.
     virtual void CalculateAffectedVertices(zscene::clsSceneDataBase& /*scene*/,

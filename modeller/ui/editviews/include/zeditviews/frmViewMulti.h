@@ -284,6 +284,19 @@ public:
     void evtAnimationCameraMoving(int view);
     void evtAnimationCameraMoved(int view);
     void evtActiveLightModified(int view);
+    // Press and release, double click and the views' item commands
+    // (frmViewMultiPress.cpp, frmViewMultiRegroup.cpp).
+    void evtAlternateMouseDown(int view);
+    void evtAlternateMouseUp(int view);
+    void DblClick(int view);
+    void evtreqActiveItemOpenSource(int view);
+    void evtreqActiveItemCopy(int view);
+    void evtreqActiveItemCut(int view);
+    void evtreqActiveItemDelete(int view);
+    void evtreqPasteToActiveFrame(int view);
+    void evtreqActiveItemHierarchyMakeChild(int view);
+    void evtreqActiveItemHierarchyMakeSibling(int view);
+    void evtreqActiveItemHierarchyUngroup(int view);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

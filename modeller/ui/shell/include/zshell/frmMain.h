@@ -243,6 +243,13 @@ public:
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void UpdateCameraPositions() override;
+    // Regrouping's copy of an item under its new group (the user's
+    // clipboard stays), and the end of the alternate selection before it.
+    void CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& object,
+                       const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                       const com::Ref<ZintraSG::ZintraGroup2>& target, bool straightIn,
+                       int32_t undoID) override;
+    void ClearGroupSelection() override;
     void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                            int32_t kind) override;
     void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,

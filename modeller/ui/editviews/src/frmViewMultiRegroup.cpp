@@ -1,0 +1,108 @@
+// The views' Edit commands (passed to the main window's Edit menu) and the
+// three regrouping commands: the active item, or every object and bone of
+// an alternate-selected group, into a new group under its group (Make
+// Child), into its group's parent (Make Sibling) or into a new group at the
+// top (Ungroup). Regrouping cannot be undone and empties the undo history.
+#include "ItemRequests.h"
+#include "ViewEventsInternal.h"
+
+#include <zscene/clsCamera.h>
+#include <zutil/modProgress.h>
+
+using namespace zeditviews::internal;
+
+namespace {
+
+enum class Regroup { MakeChild, MakeSibling, Ungroup };
+
+// Everything a paste can add shows in one of these.
+int32_t SceneItemCount(zscene::clsSceneDataBase& scene) {
+    return scene.colFrames().Count() + scene.colMeshBuilders().Count() +
+           scene.colSkeletal().Count() + scene.colLights().Count() + scene.colCameras().Count();
+}
+
+// The bar ends on every path: a failed move leaves no progress showing.
+struct RegroupProgress {
+    RegroupProgress() { modProgress::StartProgress("", 1, false); }
+    ~RegroupProgress() { modProgress::EndProgress(); }
+};
+
+void RegroupActiveItem(frmViewMulti& window, Regroup how) {
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    if (!step([&] { scene = &window.EventScene(); })) return;
+    if (scene->Host().CurrentMode() == 1 && !LeaveAnimationMode(window, *scene)) return;
+    zeditviews::ViewEventsHost& events = window.EventsHost();
+    step([&] {
+        RegroupProgress progress;
+        zscene::SceneHost& host = scene->Host();
+        const com::Ref<Group> frame = host.ActiveFrame();
+        com::Ref<Group> target;
+        switch (how) {
+            case Regroup::MakeChild:
+                target = frame;
+                break;
+            case Regroup::MakeSibling:
+                if (frame) target = frame->GetParent();
+                break;
+            case Regroup::Ungroup:
+                target = scene->rmfScene();
+                break;
+        }
+        if (!target) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+        const bool straightIn = how == Regroup::MakeSibling;
+        const int32_t type = ItemType(*scene, host.ActiveMeshBuilder());
+        const int32_t mode = events.lngAlternateSelectionMode;
+        if ((type == 11 || type == 16) && mode != 0)
+            scene->MoveGroupItems(events.treHierarchy(), target, straightIn, frame, mode);
+        else
+            scene->MoveActiveItemToGroup(events.treHierarchy(), target, straightIn);
+        modProgress::StepProgress(false);
+    });
+    step([&] { events.RenderViews(true); });
+    step([&] { events.ClearUndoStacks(); });
+}
+
+}  // namespace
+
+void frmViewMulti::evtreqActiveItemCopy(int) {
+    Steps step;
+    step([&] { EventsHost().EditCopy(); });
+}
+
+void frmViewMulti::evtreqActiveItemCut(int) {
+    Steps step;
+    step([&] { EventsHost().EditCut(); });
+}
+
+void frmViewMulti::evtreqActiveItemDelete(int) {
+    Steps step;
+    step([&] { EventsHost().EditDelete(); });
+}
+
+// A refused paste (empty clipboard, No to the mode question) leaves the
+// scene as it was, and so its changed mark.
+void frmViewMulti::evtreqPasteToActiveFrame(int) {
+    Steps step;
+    zscene::clsSceneDataBase* scene = nullptr;
+    int32_t before = 0;
+    step([&] {
+        scene = &OpenScene();
+        before = SceneItemCount(*scene);
+    }) &&
+        step([&] { EventsHost().EditPaste(); }) && step([&] {
+            if (SceneItemCount(*scene) != before) scene->Host().MarkSceneChanged();
+        });
+}
+
+void frmViewMulti::evtreqActiveItemHierarchyMakeChild(int) {
+    RegroupActiveItem(*this, Regroup::MakeChild);
+}
+
+void frmViewMulti::evtreqActiveItemHierarchyMakeSibling(int) {
+    RegroupActiveItem(*this, Regroup::MakeSibling);
+}
+
+void frmViewMulti::evtreqActiveItemHierarchyUngroup(int) {
+    RegroupActiveItem(*this, Regroup::Ungroup);
+}
