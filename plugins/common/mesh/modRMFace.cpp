@@ -25,12 +25,7 @@ void AddWithAttributes(geometry::Mesh& Target, geometry::Mesh& Source,
                        const std::vector<int32_t>& kept) {
     com::Ref<ZintraSG::ZintraFaceArray> added;
     Target.AddFaces(int32_t(points.size()), points, g.normalCount, g.normals, data, added);
-    for (size_t k = 0; k < kept.size(); ++k) {
-        com::Ref<geometry::Face> from;
-        Source.GetFace(kept[k], from);
-        auto to = added->GetElement(int32_t(k));
-        geometry::CopyFaceAttributes(*from, *to, true);
-    }
+    geometry::CopyFaceAttributes(Source, kept, Target, *added, true);
 }
 
 }  // namespace
