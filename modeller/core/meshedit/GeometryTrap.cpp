@@ -22,10 +22,10 @@ MeshGeometry ReadMeshGeometry(Mesh& mesh) {
     return g;
 }
 
-namespace {
 // Texture coordinates live on the builder's vertices: a corner's are its
 // vertex's.
-void CopyRMFaceAttributes(const rm::Face& source, rm::Face& target, bool copyTextureCoordinates) {
+void CopyFaceAttributes(const rm::Face& source, rm::Face& target, bool copyTextureCoordinates,
+                        std::span<const float> uv) {
     target.SetTexture(source.GetTexture().Get());
     // A face without material keeps the one it has.
     if (source.GetMaterial()) target.SetMaterial(source.GetMaterial().Get());
@@ -37,11 +37,18 @@ void CopyRMFaceAttributes(const rm::Face& source, rm::Face& target, bool copyTex
     const int32_t corners = std::min(source.GetVertexCount(), target.GetVertexCount());
     for (int32_t i = 0; i < corners; ++i) {
         float tu = 0, tv = 0;
-        source.GetTextureCoordinates(i, tu, tv);
+        if (uv.empty()) {
+            source.GetTextureCoordinates(i, tu, tv);
+        } else {
+            const size_t at = 2 * size_t(source.GetVertexIndex(i));
+            if (at + 1 >= uv.size()) com::Raise(com::err::SubscriptOutOfRange, "rm");
+            tu = uv[at], tv = uv[at + 1];
+        }
         target.SetTextureCoordinates(i, tu, tv);
     }
 }
 
+namespace {
 rm::Face& RMFaceOf(const Face& face) {
     if (!face.RMFace()) com::Raise(com::err::ObjectVariableNotSet, "ZintraFace2");
     return *face.RMFace();
@@ -51,7 +58,7 @@ rm::Face& RMFaceOf(const Face& face) {
 void CopyFaceAttributes(Face& source, Face& target, bool copyTextureCoordinates) {
     rm::Face &from = RMFaceOf(source), &to = RMFaceOf(target);
     if (target.Owner()) target.Owner()->ResetBuildFlags();
-    CopyRMFaceAttributes(from, to, copyTextureCoordinates);
+    CopyFaceAttributes(from, to, copyTextureCoordinates);
 }
 
 void CopyFaceAttributes(Mesh& source, std::span<const int32_t> sourceFaces, Mesh& target,
@@ -63,7 +70,7 @@ void CopyFaceAttributes(Mesh& source, std::span<const int32_t> sourceFaces, Mesh
     if (!builder) com::Raise(com::err::ObjectVariableNotSet, "ZintraObject2");
     target.ResetBuildFlags();
     for (size_t k = 0; k < sourceFaces.size(); ++k)
-        CopyRMFaceAttributes(*builder->GetFace(sourceFaces[k]), *to[k], copyTextureCoordinates);
+        CopyFaceAttributes(*builder->GetFace(sourceFaces[k]), *to[k], copyTextureCoordinates);
 }
 
 }  // namespace geometry

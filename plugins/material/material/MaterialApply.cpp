@@ -92,11 +92,11 @@ void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
     }
     modMaterial::ApplyMaterialToMesh(sg, *made, wrapOut, group, camera, texture, wrap, dir, up,
                                      look, true);
-    modRMFace::AddUnselectedFaces(sg, *made, mesh, list, false);
-    mesh.Clear();
     if (optimizePoints) {
-        modRMFace::CopyMeshWithoutUnusedPoints(mesh, *made);
+        modRMFace::ReplaceWithFacesFirst(sg, mesh, *made, list);
     } else {
+        modRMFace::AddUnselectedFaces(sg, *made, mesh, list, false);
+        mesh.Clear();
         mesh.AddObject(made);
         mesh.SetCreasingFactor(70);
     }
