@@ -10,6 +10,7 @@
 #include <meshobject/ZintraObject2.h>
 #include <zutil/ErrorTrap.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,16 @@ SceneGraph& SharedSceneGraph();
 // and with copyTextureCoordinates also every corner's texture coordinates
 // (corner by corner, as far as both faces have corners).
 void CopyFaceAttributes(Face& source, Face& target, bool copyTextureCoordinates);
+// The same for many faces: face sourceFaces[k] of source onto face k of
+// targets (faces of target), without a face wrapper each.
+void CopyFaceAttributes(Mesh& source, std::span<const int32_t> sourceFaces, Mesh& target,
+                        const ZintraSG::ZintraFaceArray& targets, bool copyTextureCoordinates);
+// The same between engine faces, leaving the owners' build flags to the
+// caller. With uv (two a point of the source's builder) the corners'
+// texture coordinates are read from it, as for a face of a builder since
+// emptied.
+void CopyFaceAttributes(const rm::Face& source, rm::Face& target, bool copyTextureCoordinates,
+                        std::span<const float> uv = {});
 
 inline ZGXVector Add(const ZGXVector& a, const ZGXVector& b) {
     return {a.x + b.x, a.Y + b.Y, a.Z + b.Z};

@@ -3,6 +3,7 @@
 #include <ZintraFace2.h>
 #include <modRMGeometry.h>
 
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -20,6 +21,38 @@ void AppendField(std::string& key, float value) {
     if (field[0] == '-' && field.find_first_not_of("0.", 1) == std::string::npos) field.erase(0, 1);
     field.resize(15, ' ');
     key += field;
+}
+
+// The key of a position as three rounded counts of 0.0001, equal exactly
+// when PositionKey's texts are: a float times 10^4 is exact in a double, so
+// rounding it half to even rounds as "%.4f" does, and a count of 0 is "0.0000"
+// whatever its sign. Positions whose texts would be cut, or that are not
+// finite, have none and are told apart by their texts.
+struct CountKey {
+    int64_t x, y, z;
+    bool operator==(const CountKey&) const = default;
+};
+struct CountKeyHash {
+    size_t operator()(const CountKey& k) const {
+        uint64_t h = uint64_t(k.x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ uint64_t(k.y)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 31) ^ uint64_t(k.z)) * 0x94D049BB133111EBull;
+        return size_t(h ^ (h >> 32));
+    }
+};
+
+// Texts of 15 characters at most: sign, 13 digits, the point.
+constexpr double kLongestCount = 1e13;
+
+bool CountOf(float value, int64_t& count) {
+    const double scaled = std::nearbyint(double(value) * 1e4);
+    if (!(std::fabs(scaled) < kLongestCount)) return false;
+    count = int64_t(scaled);
+    return true;
+}
+
+bool CountKeyOf(const geometry::ZGXVector& p, CountKey& key) {
+    return CountOf(p.x, key.x) && CountOf(p.Y, key.y) && CountOf(p.Z, key.z);
 }
 }  // namespace
 
@@ -41,7 +74,8 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
         auto made = SceneGraph.CreateObject();
         made->AddNormal(0, 1, 0);
 
-        std::unordered_map<std::string, int32_t> index;
+        std::unordered_map<CountKey, int32_t, CountKeyHash> counted;
+        std::unordered_map<std::string, int32_t> texts;
         // Each point's merged index, its key formatted once.
         std::vector<int32_t> merged(points.size(), -1);
         std::vector<geometry::ZGXVector> newPoints;
@@ -63,10 +97,13 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
                     com::Raise(com::err::SubscriptOutOfRange, kSource);
                 int32_t& k = merged[size_t(point)];
                 if (k < 0) {
-                    auto [it, added] = index.try_emplace(PositionKey(points[size_t(point)]),
-                                                         int32_t(newPoints.size()));
-                    if (added) newPoints.push_back(points[size_t(point)]);
-                    k = it->second;
+                    const auto& at = points[size_t(point)];
+                    const int32_t next = int32_t(newPoints.size());
+                    CountKey key;
+                    k = CountKeyOf(at, key)
+                            ? counted.try_emplace(key, next).first->second
+                            : texts.try_emplace(PositionKey(at), next).first->second;
+                    if (k == next) newPoints.push_back(at);
                 }
                 if (first == -1) first = k;
                 if (DropRepeats && (k == last || (!kept.empty() && k == first))) continue;

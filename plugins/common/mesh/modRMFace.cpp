@@ -1,5 +1,7 @@
 #include "modRMFace.h"
 
+#include <optional>
+
 namespace plugmesh {
 
 void ReplaceContent(Mesh& mesh, const com::Ref<Mesh>& content) {
@@ -25,12 +27,7 @@ void AddWithAttributes(geometry::Mesh& Target, geometry::Mesh& Source,
                        const std::vector<int32_t>& kept) {
     com::Ref<ZintraSG::ZintraFaceArray> added;
     Target.AddFaces(int32_t(points.size()), points, g.normalCount, g.normals, data, added);
-    for (size_t k = 0; k < kept.size(); ++k) {
-        com::Ref<geometry::Face> from;
-        Source.GetFace(kept[k], from);
-        auto to = added->GetElement(int32_t(k));
-        geometry::CopyFaceAttributes(*from, *to, true);
-    }
+    geometry::CopyFaceAttributes(Source, kept, Target, *added, true);
 }
 
 }  // namespace
@@ -104,6 +101,117 @@ void CopyMeshWithoutUnusedPoints(geometry::Mesh& Target, geometry::Mesh& Source)
         std::vector<int32_t> all(static_cast<size_t>(faceCount));
         for (int32_t f = 0; f < faceCount; ++f) all[size_t(f)] = f;
         AddWithAttributes(Target, Source, points, g, data, all);
+    });
+}
+
+namespace {
+
+// The joined faces of ReplaceWithFacesFirst, ready to replace Object's.
+struct Joined {
+    std::vector<geometry::ZGXVector> points, normals;
+    std::vector<int32_t> data;
+    int32_t frontFaces = 0;
+    // Object's kept faces, and its texture coordinates, which they lose
+    // when it is emptied.
+    rm::FaceArray kept;
+    std::vector<float> uv;
+};
+
+// Nothing when the meshes are not plain (no points or normals, a face
+// without corners): the joining step by step then decides.
+std::optional<Joined> Join(geometry::Mesh& Object, geometry::Mesh& Front,
+                           const std::vector<int32_t>& FaceIndexList) {
+    const int32_t faceCount = Object.GetFaceCount();
+    std::vector<char> listed(size_t(faceCount), 0);
+    for (int32_t f : FaceIndexList) {
+        if (f < 0 || f >= faceCount) com::Raise(com::err::SubscriptOutOfRange, kSource);
+        listed[size_t(f)] = 1;
+    }
+    if (&Object == &Front) return std::nullopt;
+    auto back = geometry::ReadMeshGeometry(Object);
+    const auto front = geometry::ReadMeshGeometry(Front);
+    const auto& builder = Object.CurrentMeshBuilder();
+    if (front.pointCount <= 0 || front.normalCount <= 0 || back.pointCount <= 0 ||
+        back.normalCount <= 0 || !builder)
+        return std::nullopt;
+    // Point p of Front, and point pointCount + p of Object: the joined
+    // numbering, renumbered over the points used.
+    const size_t frontPoints = size_t(front.pointCount);
+    std::vector<int32_t> renumber(frontPoints + size_t(back.pointCount), -1);
+    Joined j;
+    j.frontFaces = Front.GetFaceCount();
+    // Corner entries of the kept faces, each (joined point, joined normal).
+    std::vector<int32_t> corners;
+    auto take = [&](const geometry::MeshGeometry& g, int32_t faces, size_t pointBase,
+                    int32_t normalBase, const std::vector<char>* skip) {
+        size_t p = 0;
+        for (int32_t f = 0; f < faces; ++f) {
+            const int32_t n = g.data.at(p);
+            const size_t end = p + 1 + size_t(std::max(n, 0)) * 2;
+            if (n < 1 || end > g.data.size()) return false;
+            if (!skip || !(*skip)[size_t(f)]) {
+                corners.push_back(n);
+                for (size_t c = p + 1; c < end; c += 2) {
+                    const size_t point = pointBase + size_t(g.data[c]);
+                    if (point >= renumber.size()) return false;
+                    renumber[point] = 0;
+                    corners.insert(corners.end(), {int32_t(point), g.data[c + 1] + normalBase});
+                }
+                if (skip) j.kept.push_back(builder->GetFace(f));
+            }
+            p = end;
+        }
+        return true;
+    };
+    if (!take(front, j.frontFaces, 0, 0, nullptr) ||
+        !take(back, faceCount, frontPoints, front.normalCount, &listed))
+        return std::nullopt;
+    for (size_t i = 0; i < renumber.size(); ++i)
+        if (renumber[i] == 0) {
+            renumber[i] = int32_t(j.points.size());
+            j.points.push_back(i < frontPoints ? front.points[i] : back.points[i - frontPoints]);
+        }
+    for (size_t p = 0; p < corners.size();) {
+        const int32_t n = corners[p++];
+        j.data.push_back(n);
+        for (int32_t c = 0; c < n; ++c, p += 2)
+            j.data.insert(j.data.end(), {renumber[size_t(corners[p])], corners[p + 1]});
+    }
+    j.data.push_back(0);
+    j.normals = front.normals;
+    j.normals.insert(j.normals.end(), back.normals.begin(), back.normals.end());
+    j.uv = std::move(back.uv);
+    return j;
+}
+
+}  // namespace
+
+void ReplaceWithFacesFirst(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                           geometry::Mesh& Front, const std::vector<int32_t>& FaceIndexList) {
+    auto joined = geometry::Step(kSource, [&] { return Join(Object, Front, FaceIndexList); });
+    if (!joined) {
+        CopyMeshWithoutFaces(SceneGraph, Front, Object, FaceIndexList, false);
+        Object.Clear();
+        CopyMeshWithoutUnusedPoints(Object, Front);
+        return;
+    }
+    Object.Clear();
+    geometry::Step(kSource, [&] {
+        const Joined& j = *joined;
+        // Faces that use no point leave nothing to hold: the mesh is empty.
+        if (j.points.empty()) return;
+        com::Ref<ZintraSG::ZintraFaceArray> added;
+        Object.AddFaces(int32_t(j.points.size()), j.points, int32_t(j.normals.size()), j.normals,
+                        j.data, added);
+        const auto& to = added->RMFaceArray();
+        const auto& front = Front.CurrentMeshBuilder();
+        if (to.size() != size_t(j.frontFaces) + j.kept.size() || !front)
+            com::Raise(com::err::SubscriptOutOfRange, kSource);
+        if (!to.empty()) Object.ResetBuildFlags();
+        for (int32_t k = 0; k < j.frontFaces; ++k)
+            geometry::CopyFaceAttributes(*front->GetFace(k), *to[size_t(k)], true);
+        for (size_t k = 0; k < j.kept.size(); ++k)
+            geometry::CopyFaceAttributes(*j.kept[k], *to[size_t(j.frontFaces) + k], true, j.uv);
     });
 }
 

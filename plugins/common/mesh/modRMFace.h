@@ -22,6 +22,14 @@ void DeleteFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
 void CopyMeshWithoutFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Target,
                           geometry::Mesh& Source, const std::vector<int32_t>& FaceIndexList,
                           bool DropUnusedPoints);
+// Object becomes Front's faces followed by its own faces not listed, over
+// the points these use (Front's, then its own, each in order) and the
+// normals of both, every face with its attributes: what
+// CopyMeshWithoutFaces(Front, Object, FaceIndexList, false), Object.Clear()
+// and CopyMeshWithoutUnusedPoints(Object, Front) leave, without joining the
+// two first. Front may take Object's faces on the way.
+void ReplaceWithFacesFirst(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+                           geometry::Mesh& Front, const std::vector<int32_t>& FaceIndexList);
 // Removes the points no face uses; the others keep their order. A mesh whose
 // faces use no point becomes empty.
 void RemoveUnusedPoints(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object);

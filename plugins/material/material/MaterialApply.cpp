@@ -92,11 +92,11 @@ void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
     }
     modMaterial::ApplyMaterialToMesh(sg, *made, wrapOut, group, camera, texture, wrap, dir, up,
                                      look, true);
-    modRMFace::AddUnselectedFaces(sg, *made, mesh, list, false);
-    mesh.Clear();
     if (optimizePoints) {
-        modRMFace::CopyMeshWithoutUnusedPoints(mesh, *made);
+        modRMFace::ReplaceWithFacesFirst(sg, mesh, *made, list);
     } else {
+        modRMFace::AddUnselectedFaces(sg, *made, mesh, list, false);
+        mesh.Clear();
         mesh.AddObject(made);
         mesh.SetCreasingFactor(70);
     }
@@ -206,14 +206,12 @@ void ApplyTextureWrapToSelection(
         modTransform::TransformObject(mesh, frame);
     }
     int32_t n = mesh.GetPointCount();
-    std::vector<ZGXVector> original;
-    if (n > 0) mesh.GetPoints(0, n, original);
-    auto points = original;
-    if (turn)
-        for (auto& p : points) {
-            ZGXVector q{p.x - position.x, p.Y - position.Y, p.Z - position.Z};
-            space->InverseTransform(p, q);
-        }
+    std::vector<ZGXVector> points;
+    if (n > 0) mesh.GetPoints(0, n, points);
+    if (turn && n > 0) {
+        for (auto& p : points) p = {p.x - position.x, p.Y - position.Y, p.Z - position.Z};
+        space->InverseTransformVectors(com::Nothing, n, points, points);
+    }
     // Centred on the selection's box: the mesh's, or its faces' points'.
     std::vector<int32_t> affected;
     if (type == ZintraSG::ZGXSelectObject) {
@@ -249,13 +247,10 @@ void ApplyTextureWrapToSelection(
     if (n <= 0) return;
     std::vector<ZGXVector> now;
     mesh.GetPoints(0, n, now);
-    for (auto& p : now) {
-        p = {p.x + centre.x, p.Y + centre.Y, p.Z + centre.Z};
-        if (turn) {
-            ZGXVector q;
-            space->Transform(q, p);
-            p = {q.x + position.x, q.Y + position.Y, q.Z + position.Z};
-        }
+    for (auto& p : now) p = {p.x + centre.x, p.Y + centre.Y, p.Z + centre.Z};
+    if (turn) {
+        space->TransformVectors(com::Nothing, n, now, now);
+        for (auto& p : now) p = {p.x + position.x, p.Y + position.Y, p.Z + position.Z};
     }
     mesh.SetPoints(0, n, now);
     if (turn) modTransform::InverseTransformObject(mesh, frame);

@@ -2,6 +2,10 @@
 
 #include <modOptimize.h>
 
+#include <limits>
+#include <map>
+#include <string>
+
 namespace {
 
 using namespace geomtest;
@@ -32,6 +36,32 @@ TEST(OptimizeKeyTest, FourDecimalsInFieldsOf15) {
     EXPECT_EQ(modOptimize::PositionKey({1e20f, 0, 0}).size(), 45u);
     EXPECT_EQ(modOptimize::PositionKey({-0.00001f, 0, 0}),
               modOptimize::PositionKey({0, 0, 0}));  // long renderings are cut
+}
+
+// Merging follows the keys exactly: rounding ties, zeros of either sign,
+// renderings too long to keep whole, and values that are not numbers.
+TEST_F(GeometryTest, PointsMergeExactlyWhenTheirKeysAgree) {
+    const float inf = std::numeric_limits<float>::infinity(),
+                nan = std::numeric_limits<float>::quiet_NaN(),
+                big = std::numeric_limits<float>::max();
+    const float values[] = {
+        0.0f,      -0.0f,      0.00001f,     -0.00001f, 0.000049f,     -0.000049f,    0.00005f,
+        -0.00005f, 0.000051f,  0.03125f,     -0.03125f, 0.0312f,       0.0313f,       0.09375f,
+        0.0938f,   0.15625f,   0.1562f,      -0.21875f, -0.2188f,      1.03125f,      1.00005f,
+        1.0001f,   123.45675f, 999999936.0f, 1e9f,      1000000064.0f, -999999936.0f, -1e9f,
+        1e14f,     -1e14f,     1e20f,        big,       -big,          inf,           -inf,
+        nan,       -nan};
+    std::vector<ZGXVector> corners;
+    for (float v : values) corners.insert(corners.end(), {{v, 0, 0}, {0, v, 0}, {0, 0, v}});
+    std::map<std::string, int32_t> first;
+    std::vector<int32_t> expected;
+    for (const auto& c : corners)
+        expected.push_back(
+            first.try_emplace(modOptimize::PositionKey(c), int32_t(first.size())).first->second);
+    auto mesh = Faces(*sg, {corners});
+    modOptimize::OptimizeObject(*sg, *mesh, false, false);
+    EXPECT_EQ(FaceIndexes(*mesh, 0), expected);
+    EXPECT_EQ(mesh->GetPointCount(), int32_t(first.size()));
 }
 
 TEST_F(GeometryTest, RepeatedCornersAreDroppedWhenAsked) {

@@ -249,6 +249,86 @@ TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
         "modRMFace");
 }
 
+// Joining in one pass leaves what the copies step by step leave: points,
+// normals, faces, and every face's colour, wrap, material and corners'
+// texture coordinates; a front without points takes the steps.
+TEST_F(MeshLibraryTest, FacesPutFirstMatchTheStepByStepCopies) {
+    const auto shared = sg->CreateMaterial(5.0f);
+    auto dress = [&](geometry::Mesh& mesh, int32_t seed) {
+        for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+            com::Ref<geometry::Face> face;
+            mesh.GetFace(f, face);
+            face->SetColor(seed + f);
+            face->SetTextureTopology(f & 1, (f + seed) & 1);
+            if ((f + seed) % 3 == 0) face->SetMaterial(shared);
+            for (int32_t k = 0; k < face->GetPointCount(); ++k)
+                face->SetTextureCoordinates(k, 0.1f * float(seed + f), 0.01f * float(k));
+        }
+    };
+    auto object = [&] {
+        auto mesh =
+            MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {9, 9, 9}},
+                     {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {0, 1, 2, 3}});
+        dress(*mesh, 10);
+        return mesh;
+    };
+    auto front = [&](bool empty) {
+        if (empty) return sg->CreateObject();
+        auto mesh = MakeMesh(*sg, {{5, 5, 5}, {7, 5, 5}, {6, 6, 5}, {3, 3, 3}}, {{2, 1, 0}});
+        dress(*mesh, 20);
+        return mesh;
+    };
+    auto state = [](geometry::Mesh& mesh) {
+        int32_t points = 1000, normals = 1000, count = 1000;
+        std::vector<ZGXVector> p, n;
+        std::vector<int32_t> data;
+        mesh.GetGeometry(points, p, normals, n, count, data);
+        std::vector<float> out;
+        for (const auto& v : p) out.insert(out.end(), {v.x, v.Y, v.Z});
+        for (const auto& v : n) out.insert(out.end(), {v.x, v.Y, v.Z});
+        for (int32_t i = 0; i < count; ++i) out.push_back(float(data[size_t(i)]));
+        for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+            com::Ref<geometry::Face> face;
+            mesh.GetFace(f, face);
+            int32_t u = 0, v = 0;
+            face->GetTextureTopology(u, v);
+            const bool material = face->RMFace()->GetMaterial().Get() != nullptr;
+            out.insert(out.end(), {float(face->GetColor()), float(u), float(v), float(material)});
+            for (int32_t k = 0; k < face->GetPointCount(); ++k) {
+                float tu = 0, tv = 0;
+                face->GetTextureCoordinates(k, tu, tv);
+                out.insert(out.end(), {tu, tv});
+            }
+        }
+        return out;
+    };
+    struct Case {
+        std::vector<int32_t> left;
+        bool emptyFront;
+        int32_t faces;
+    } cases[] = {{{1, 1}, false, 4},
+                 {{}, false, 5},
+                 {{3, 0, 1, 2}, false, 1},
+                 {{2}, true, 3},
+                 {{0, 1, 2, 3}, true, 0}};
+    for (const auto& c : cases) {
+        auto stepped = object(), joined = object();
+        auto frontA = front(c.emptyFront), frontB = front(c.emptyFront);
+        modRMFace::CopyMeshWithoutFaces(*sg, *frontA, *stepped, c.left, false);
+        stepped->Clear();
+        modRMFace::CopyMeshWithoutUnusedPoints(*stepped, *frontA);
+        modRMFace::ReplaceWithFacesFirst(*sg, *joined, *frontB, c.left);
+        EXPECT_EQ(joined->GetFaceCount(), c.faces);
+        EXPECT_EQ(state(*joined), state(*stepped));
+    }
+    auto mesh = object();
+    EXPECT_EQ(com::testing::RaisedError([&] {
+                  modRMFace::ReplaceWithFacesFirst(*sg, *mesh, *front(false), {4});
+              }).Source(),
+              "modRMFace");
+    EXPECT_EQ(mesh->GetFaceCount(), 4);
+}
+
 TEST_F(MeshLibraryTest, QuadTessellationEndsWithItsTwoTriangles) {
     auto mesh = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
                          {{0, 1, 2, 3}, {1, 4, 2}});
