@@ -2,6 +2,8 @@
 // handlers of the views' notices.
 #include "ViewEventsInternal.h"
 
+#include "zeditviews/ViewsShell.h"
+
 #include <ZintraEditport/Editport.h>
 #include <ZintraSceneGraph.h>
 #include <modTexture.h>
@@ -131,6 +133,7 @@ void frmViewMulti::ConnectViewEvents() {
         Route(this, v, &Editport::evtreqSaveActiveFrameMeshBuilders,
               &frmViewMulti::evtreqSaveActiveFrameMeshBuilders);
         Route(this, v, &Editport::evtNudgeReady, &frmViewMulti::evtNudgeReady);
+        Route(this, v, &Editport::evtreqUpdateGridImages, &frmViewMulti::evtreqUpdateGridImages);
         Route(this, v, &Editport::evtreqShowObjectProperties,
               &frmViewMulti::evtreqShowObjectProperties);
         Route(this, v, &Editport::evtShadowTargetSelected, &frmViewMulti::evtShadowTargetSelected);
@@ -229,6 +232,11 @@ void frmViewMulti::evtEndNavigating(int) {
 
 void frmViewMulti::evtNudgeReady(int) {
     setFocus(Qt::OtherFocusReason);
+}
+
+void frmViewMulti::evtreqUpdateGridImages(int) {
+    Steps step;
+    step([&] { Shell().ApplyGridSettings(); });
 }
 
 void frmViewMulti::evtreqChangeConstrainMode(int, bool& blnConstrainX, bool& blnConstrainY,

@@ -1,5 +1,7 @@
 #include "EventsFixture.h"
 
+#include "zeditviews/ViewsShell.h"
+
 #include <win/Files.h>
 
 namespace zeditviews::testing {
@@ -32,6 +34,17 @@ TEST_F(EventRoutingTest, EveryViewReachesTheHandlers) {
         EXPECT_TRUE(events.translucency[size_t(renders) + 1]);
     }
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(EventRoutingTest, AGridRequestAppliesTheGridSettings) {
+    struct GridShell : ViewsShell {
+        int32_t applied = 0;
+        void ApplyGridSettings() override { ++applied; }
+    } grid;
+    window->SetShell(&grid);
+    emit View(3).evtreqUpdateGridImages();
+    window->SetShell(nullptr);
+    EXPECT_EQ(grid.applied, 1);
 }
 
 TEST_F(EventRoutingTest, ConstrainGivesOneAndZero) {

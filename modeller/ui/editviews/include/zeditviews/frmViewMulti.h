@@ -216,6 +216,9 @@ public:
     void MouseDown(int view, int16_t& Button, int16_t& Shift, float& x, float& Y);
     void evtEndNavigating(int view);
     void evtNudgeReady(int view);
+    // The grid's mode, plane images, sizes and intervals from the settings,
+    // on the toolbar and every view.
+    void evtreqUpdateGridImages(int view);
     void evtreqShowObjectProperties(int view);
     void evtShadowTargetSelected(int view, float& sngTargetPointX, float& sngTargetPointY,
                                  float& sngTargetPointZ, float& sngTargetNormalX,
