@@ -17,30 +17,17 @@
 #include <zscene/clsMeshBuilder.h>
 #include <zscene/clsSceneDataBase.h>
 
+#include "ViewsBench.h"
+
 #include <QApplication>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-template <class F>
-double MedianMs(int runs, F&& f) {
-    std::vector<double> v;
-    for (int i = 0; i < runs; ++i) {
-        const auto t0 = Clock::now();
-        f();
-        v.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-    }
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 class SceneHost : public zscene::SceneHost {
 public:
@@ -124,7 +111,7 @@ int main(int argc, char** argv) {
     window.SetEventsHost(&events);
 
     const std::string target = dir.file("Branch.zto");
-    const double ms = MedianMs(runs, [&] {
+    const double ms = viewsbench::MedianMs(runs, [&] {
         std::string file = target;
         emit window.plexeView(0).evtreqActiveItemSave(file);
     });
