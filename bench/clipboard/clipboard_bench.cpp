@@ -2,6 +2,7 @@
 // and their stored snapshots, into a second scene document, and pasting the
 // same hierarchy from the clipboard database. Prints one line per figure with
 // its limit; the documents live in a private temp folder.
+#include "PlainClipboardHost.h"
 #include "zui/modClipboard.h"
 
 #include <GeometryTrap.h>
@@ -87,30 +88,10 @@ struct Document {
     }
 };
 
-class Host : public modClipboard::ClipboardHost {
+// Copies and pastes whole hierarchies.
+class Host : public modClipboard::testing::PlainClipboardHost {
 public:
-    zscene::clsSceneDataBase* scene = nullptr;
-    zscene::clsSceneDataBase& Scene() override { return *scene; }
-    zscene::clsSceneDataBase& ClipboardScene() override { return *scene; }
-    zscene::HierarchyTree* Tree() override { return nullptr; }
-    std::string CurrentTool() override { return "Select"; }
     int32_t AlternateSelectionMode() override { return 2; }
-    int32_t CurrentMode() override { return 0; }
-    void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
-                       int32_t) override {}
-    void DeleteSelectedFaces(const ZintraSG::ZGXSelection&,
-                             const com::Ref<ZintraSG::ZintraObject2>&,
-                             const com::Ref<ZintraSG::ZintraGroup2>&) override {}
-    void ReleaseSelection(bool, bool) override {}
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
-                                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {}
-    ZintraSG::ZGXVector GridOrigin() override { return {0, 0, 0}; }
-    float GridSize() override { return 10; }
-    int32_t SliderValue() override { return 0; }
-    void MarkSceneChanged() override {}
-    void RenumberUndoEntries(int32_t, int32_t, int32_t, int32_t) override {}
-    void ApplyDisplayMode() override {}
 };
 
 void Line(const char* what, double value, double limit) {

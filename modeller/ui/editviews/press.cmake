@@ -9,7 +9,7 @@ target_sources(zmodellerui PRIVATE
 zintra_add_test(NAME editviews_press_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/PressTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/RegroupTest.cpp
-  LIBS editviews_events_fixture zmodellerui zdocument)
+  LIBS editviews_events_fixture zmodellerui zdocument clipboard_testsupport)
 
 # The same requests in the started program, on the Edit menu tests' fixture.
 zintra_add_test(NAME editviews_press_program_tests

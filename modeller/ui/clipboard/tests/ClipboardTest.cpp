@@ -20,43 +20,29 @@
 
 #include <algorithm>
 
+#include "PlainClipboardHost.h"
+
 namespace modClipboard {
 namespace {
 
 using zscene::KeyOf;
 
-class Host : public ClipboardHost {
+class Host : public testing::PlainClipboardHost {
 public:
-    zscene::clsSceneDataBase* scene = nullptr;
-    zscene::clsSceneDataBase* clipboard = nullptr;
     zscene::HierarchyTree tree;
     std::string tool = "Select";
     int32_t alternate = 0;
     std::vector<int32_t> undoActions;
 
-    zscene::clsSceneDataBase& Scene() override { return *scene; }
-    zscene::clsSceneDataBase& ClipboardScene() override { return *clipboard; }
     zscene::HierarchyTree* Tree() override { return &tree; }
     std::string CurrentTool() override { return tool; }
     int32_t AlternateSelectionMode() override { return alternate; }
-    int32_t CurrentMode() override { return 0; }
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
                        const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
                        int32_t) override {
         undoActions.push_back(action);
     }
-    void DeleteSelectedFaces(const ZintraSG::ZGXSelection&,
-                             const com::Ref<ZintraSG::ZintraObject2>&,
-                             const com::Ref<ZintraSG::ZintraGroup2>&) override {}
-    void ReleaseSelection(bool, bool) override {}
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
-                                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {}
     ZintraSG::ZGXVector GridOrigin() override { return {0, -1, 0}; }
-    float GridSize() override { return 10; }
-    int32_t SliderValue() override { return 0; }
-    void MarkSceneChanged() override {}
-    void RenumberUndoEntries(int32_t, int32_t, int32_t, int32_t) override {}
-    void ApplyDisplayMode() override {}
 };
 
 std::vector<std::string> Names(dao::Database& db, const std::string& sql) {

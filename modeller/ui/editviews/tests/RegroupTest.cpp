@@ -5,6 +5,8 @@
 #include <zscene/clsMeshBuilder.h>
 #include <zui/modClipboard.h>
 
+#include "PlainClipboardHost.h"
+
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
 #include <modPrimitiveCreation.h>
@@ -17,33 +19,10 @@ using ZintraSG::ZGXVector;
 
 // The main window's clipboard routines over the test scene and a clipboard
 // document of its own.
-class ClipHost : public modClipboard::ClipboardHost {
+class ClipHost : public modClipboard::testing::PlainClipboardHost {
 public:
-    zscene::clsSceneDataBase* scene = nullptr;
-    zscene::clsSceneDataBase* clipboard = nullptr;
     zscene::SceneHost* shell = nullptr;
-
-    zscene::clsSceneDataBase& Scene() override { return *scene; }
-    zscene::clsSceneDataBase& ClipboardScene() override { return *clipboard; }
-    zscene::HierarchyTree* Tree() override { return nullptr; }
-    std::string CurrentTool() override { return "Select"; }
-    int32_t AlternateSelectionMode() override { return 0; }
-    int32_t CurrentMode() override { return 0; }
-    void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
-                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
-                       int32_t) override {}
-    void DeleteSelectedFaces(const ZintraSG::ZGXSelection&,
-                             const com::Ref<ZintraSG::ZintraObject2>&,
-                             const com::Ref<ZintraSG::ZintraGroup2>&) override {}
-    void ReleaseSelection(bool, bool) override {}
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
-                                   const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {}
-    ZGXVector GridOrigin() override { return {0, 0, 0}; }
-    float GridSize() override { return 10; }
-    int32_t SliderValue() override { return 0; }
     void MarkSceneChanged() override { shell->MarkSceneChanged(); }
-    void RenumberUndoEntries(int32_t, int32_t, int32_t, int32_t) override {}
-    void ApplyDisplayMode() override {}
 };
 
 // The scene host as the main window answers regrouping: the copy goes
