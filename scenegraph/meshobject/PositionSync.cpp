@@ -9,6 +9,13 @@
 // normals and points the corners whose creased normal was renumbered at
 // their new one. Whenever a condition fails the full rebuild runs, which
 // depends on nothing the attempt wrote into level 0.
+//
+// A capture numbers the points by their first use among the vertices. A
+// level whose points were numbered otherwise (read from vertices added
+// directly, whose order the emission does not keep) takes those numbers in
+// the capture: the points move to their new places and the faces, edges
+// and emitted pairs that name them follow, as a full capture would give
+// them.
 #include "SGConvert.h"
 #include "SGTrap.h"
 #include "ZintraMaterialTwo.h"
@@ -17,9 +24,11 @@
 #include "meshobject/ZintraObject2.h"
 #include "modIndex2.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace ZintraSG {
 
@@ -47,6 +56,80 @@ bool SameBits(const ZGXVector& a, const ZGXVector& b) {
 
 bool Finite(const ZGXVector& p) {
     return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
+}
+
+// Links entries into chains per bucket in list order, as indexing them one
+// by one from empty links them.
+template <class Entry, class Bucket, class Link>
+void Rechain(std::vector<Entry>& list, int32_t count, size_t buckets, Bucket bucketOf, Link link,
+             std::vector<int32_t>* table) {
+    std::vector<int32_t> tails(buckets, 0);
+    for (int32_t i = 0; i < count; ++i) {
+        Entry& entry = list[size_t(i)];
+        link(entry) = 0;
+        int32_t& tail = tails[size_t(bucketOf(entry))];
+        if (tail != 0)
+            link(list[size_t(tail - 1)]) = i + 1;
+        else if (table)
+            (*table)[size_t(bucketOf(entry))] = i + 1;
+        tail = i + 1;
+    }
+}
+
+// Point order[q] becomes point q, in the level, in the pairs that name
+// them and in P and positions (each point's place).
+void RenumberPoints(ZGXObject& L, std::vector<ZGXPointUV>& pairs, int32_t pairCount,
+                    const std::vector<int32_t>& order, std::vector<ZGXVector>& P,
+                    std::vector<ZGXVector>& positions) {
+    const size_t n = order.size();
+    std::vector<int32_t> number(n);
+    for (size_t q = 0; q < n; ++q) number[size_t(order[q])] = int32_t(q);
+    auto renumber = [&](int32_t& p) { p = Element(number, p); };
+
+    // In place, cycle by cycle: a copy of the point list would cost more
+    // in fresh memory than the moves.
+    std::vector<bool> placed(n);
+    for (size_t start = 0; start < n; ++start) {
+        if (placed[start]) continue;
+        ZGXPoint point = std::move(L.PointList[start]);
+        const ZGXVector at = P[start], emitted = positions[start];
+        size_t q = start;
+        for (size_t p = size_t(order[q]); p != start; q = p, p = size_t(order[q])) {
+            L.PointList[q] = std::move(L.PointList[p]);
+            P[q] = P[p];
+            positions[q] = positions[p];
+            placed[q] = true;
+        }
+        L.PointList[q] = std::move(point);
+        P[q] = at;
+        positions[q] = emitted;
+        placed[q] = true;
+    }
+
+    for (int32_t f = 0; f < L.FaceListCount; ++f) {
+        ZGXFace& face = L.FaceList[size_t(f)];
+        for (int32_t c = 0; c < face.PointCount; ++c) renumber(Element(face.PointList, c).Point);
+    }
+    for (int32_t e = 0; e < L.EdgeListCount; ++e) {
+        int32_t(&ends)[2] = L.EdgeList[size_t(e)].Point;
+        renumber(ends[0]);
+        renumber(ends[1]);
+        if (ends[0] > ends[1]) std::swap(ends[0], ends[1]);
+    }
+    std::fill(L.EdgeHashTable.begin(), L.EdgeHashTable.end(), 0);
+    const int32_t edgeType = L.EdgeHashTableType;
+    Rechain(
+        L.EdgeList, L.EdgeListCount, L.EdgeHashTable.size(),
+        [&](const ZGXEdge& e) { return modIndex2::BucketOfLong(e.Point[0], edgeType); },
+        [](ZGXEdge& e) -> int32_t& { return e.NextEdge; }, &L.EdgeHashTable);
+
+    // The emission indexes the pairs in a table sized by the point count.
+    for (int32_t t = 0; t < pairCount; ++t) renumber(pairs[size_t(t)].Point);
+    const int32_t pairType = HashTypeOf(double(n));
+    Rechain(
+        pairs, pairCount, pairType ? 65536 : 256,
+        [&](const ZGXPointUV& pair) { return modIndex2::BucketOfLong(pair.Point, pairType); },
+        [](ZGXPointUV& pair) -> int32_t& { return pair.NextUV; }, nullptr);
 }
 
 }  // namespace
@@ -80,21 +163,24 @@ void ZintraObject2::RecordPositionSync() {
         s.textures.size() != size_t(faceMaterialListCount_) || nP <= 0 ||
         size_t(nP) > L.PointList.size() || size_t(nT) > pointUVList_.size())
         return;
-    // A capture of the emitted vertices numbers the points by first use and
-    // merges them as the last capture did only under the same hash type.
+    // A capture of the emitted vertices merges the points as the last
+    // capture did only under the same hash type.
     if (HashTypeOf(nT) != HashTypeOf(s.captureVertexCount) ||
         HashTypeOf(FaceDataLength(L) / 9.0) != L.EdgeHashTableType)
         return;
     s.firstVertex.assign(size_t(nP), -1);
-    int32_t seen = 0;
+    s.order.clear();
+    bool inOrder = true;
     for (int32_t t = 0; t < nT; ++t) {
         const int32_t p = pointUVList_[size_t(t)].Point;
-        if (p == seen)
-            s.firstVertex[size_t(seen++)] = t;
-        else if (p < 0 || p > seen)
-            return;
+        if (p < 0 || p >= nP) return;
+        if (s.firstVertex[size_t(p)] >= 0) continue;
+        s.firstVertex[size_t(p)] = t;
+        inOrder = inOrder && p == int32_t(s.order.size());
+        s.order.push_back(p);
     }
-    if (seen != nP) return;
+    if (s.order.size() != size_t(nP)) return;
+    if (inOrder) s.order.clear();
     s.positions.resize(size_t(nP));
     for (int32_t p = 0; p < nP; ++p) {
         s.positions[size_t(p)] = L.PointList[size_t(p)].Point;
@@ -179,9 +265,10 @@ bool ZintraObject2::CapturePositionsOnly() {
         if (!SameBits(P[size_t(p)], s.positions[size_t(p)])) moved.push_back(p);
     if (!modIndex2::MovedPointsApart(P, moved, type)) return false;
 
-    // Texture coordinates as the capture indexes them, which must give
-    // every corner the one it has.
+    // Texture coordinates as the capture indexes them, by first use: each
+    // coordinate of the level's corners must take one number, its own.
     const auto& coordinates = mb.TextureCoordinates();
+    const int32_t levelUVs = L.UVListCount;
     MakeHashTable(L.UVHashTable, L.UVHashTableType, 0);
     L.UVList.assign(1, ZGXUVCoordinate{});
     L.UVListCount = 0;
@@ -190,9 +277,22 @@ bool ZintraObject2::CapturePositionsOnly() {
         uvOf[size_t(t)] =
             modIndex2::IndexUV({coordinates[size_t(t)].u, coordinates[size_t(t)].v}, L.UVList,
                                L.UVListCount, L.UVHashTable, L.UVHashTableType);
-    // Each corner's vertex is the pair of its point and coordinate.
-    for (int32_t t = 0; t < nT; ++t)
-        if (uvOf[size_t(t)] != pointUVList_[size_t(t)].UV) return false;
+    std::vector<int32_t> uvNumber(static_cast<size_t>(levelUVs), -1);
+    std::vector<bool> numbered(static_cast<size_t>(L.UVListCount));
+    bool uvsInOrder = true;
+    for (int32_t t = 0; t < nT; ++t) {
+        // Each corner's vertex is the pair of its point and coordinate.
+        const int32_t uv = pointUVList_[size_t(t)].UV, to = uvOf[size_t(t)];
+        if (uv < 0 || uv >= levelUVs) return false;
+        int32_t& number = uvNumber[size_t(uv)];
+        if (number < 0) {
+            if (numbered[size_t(to)]) return false;
+            numbered[size_t(to)] = true;
+            number = to;
+        }
+        if (number != to) return false;
+        uvsInOrder = uvsInOrder && number == uv;
+    }
 
     // Normals exactly as the capture reads them.
     const auto& normals = mb.Normals();
@@ -219,6 +319,25 @@ bool ZintraObject2::CapturePositionsOnly() {
         }
     }
     s.cornerNormalsEmitted = identity;
+
+    if (!uvsInOrder) {
+        for (int32_t f = 0; f < L.FaceListCount; ++f) {
+            ZGXFace& face = L.FaceList[size_t(f)];
+            for (int32_t c = 0; c < face.PointCount; ++c) {
+                int32_t& uv = Element(face.PointList, c).UV;
+                uv = Element(uvNumber, uv);
+            }
+        }
+        for (int32_t t = 0; t < nT; ++t) pointUVList_[size_t(t)].UV = uvOf[size_t(t)];
+    }
+    if (!s.order.empty()) {
+        RenumberPoints(L, pointUVList_, pointUVListCount_, s.order, P, s.positions);
+        std::vector<int32_t> first(static_cast<size_t>(nP));
+        for (int32_t q = 0; q < nP; ++q)
+            first[size_t(q)] = s.firstVertex[size_t(s.order[size_t(q)])];
+        s.firstVertex = std::move(first);
+        s.order.clear();
+    }
 
     // Points in their order, chained per bucket as the capture chains them.
     MakeHashTable(L.PointHashTable, L.PointHashTableType, nT);

@@ -341,7 +341,10 @@ private:
         uint64_t changes = 0;
         std::vector<ZGXVector> positions;  // each point as emitted
         std::vector<int32_t> firstVertex;  // each point's first vertex
-        std::vector<int32_t> data;         // the emitted face data
+        // The points by first use, which is how a capture numbers them,
+        // when that is not their order (empty when it is).
+        std::vector<int32_t> order;
+        std::vector<int32_t> data;  // the emitted face data
         // Every corner of level 0 still has the normal index emitted.
         bool cornerNormalsEmitted = false;
         std::vector<ZGXMaterial> entries;                // the face-material list emitted

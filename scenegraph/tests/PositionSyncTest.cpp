@@ -13,6 +13,7 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -143,8 +144,9 @@ class PositionSyncTest : public sgtest::SceneGraphTest {
 protected:
     // A grid of n x n quads over heights z(x, y); with ownCorners every
     // quad has its own four vertices with texture coordinates 0 or 1.
+    // Shuffled, the vertices are added in a random order, not by first use.
     template <class Height>
-    void AddGrid(ZintraObject2& o, int32_t n, Height z, bool ownCorners) {
+    void AddGrid(ZintraObject2& o, int32_t n, Height z, bool ownCorners, bool shuffled = false) {
         std::vector<ZGXVector> points;
         std::vector<int32_t> data;
         auto at = [&](int32_t x, int32_t y) { return ZGXVector{float(x), float(y), z(x, y)}; };
@@ -165,11 +167,22 @@ protected:
             for (int32_t y = 0; y <= n; ++y)
                 for (int32_t x = 0; x <= n; ++x) points.push_back(at(x, y));
         data.push_back(0);
+        std::vector<int32_t> place(points.size());
+        for (size_t v = 0; v < place.size(); ++v) place[v] = int32_t(v);
+        if (shuffled) {
+            std::shuffle(place.begin(), place.end(), std::mt19937(7));
+            std::vector<ZGXVector> placed(points.size());
+            for (size_t v = 0; v < points.size(); ++v) placed[size_t(place[v])] = points[v];
+            points = placed;
+            for (size_t w = 0; w + 1 < data.size(); w += 5)
+                for (size_t c = 1; c <= 4; ++c) data[w + c] = place[size_t(data[w + c])];
+        }
         com::Ref<ZintraFaceArray> faces;
         o.AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
         if (ownCorners)
             for (int32_t v = 0; v < int32_t(points.size()); ++v)
-                o.SetTextureCoordinates(v, float((v % 4 + 1) / 2 % 2), float(v % 4 / 2));
+                o.SetTextureCoordinates(place[size_t(v)], float((v % 4 + 1) / 2 % 2),
+                                        float(v % 4 / 2));
     }
 
     // The same mesh twice; make(o) builds one, dress(o, textures) gives
@@ -192,10 +205,12 @@ protected:
     // Crease and BuildRMData. A capture that keeps the model's faces leaves
     // the mesh builder's faces alone (the rebuild reads their materials
     // back); an emission that keeps them leaves its faces in place.
+    // firstCapture: the first step whose capture kept the faces.
     struct Kept {
-        int32_t captures = 0, emissions = 0;
+        int32_t captures = 0, emissions = 0, firstCapture = -1;
     };
-    void Run(Twins& t, uint32_t seed, int32_t steps, Kept& kept) {
+    // The first calmSteps steps move a few points apart from the others.
+    void Run(Twins& t, uint32_t seed, int32_t steps, Kept& kept, int32_t calmSteps = 0) {
         std::mt19937 random(seed);
         auto uniform = [&](float lo, float hi) {
             return std::uniform_real_distribution<float>(lo, hi)(random);
@@ -216,7 +231,8 @@ protected:
                 for (size_t i : g) p[i] = to;
             };
             const size_t a = pick(groups.size()), b = pick(groups.size());
-            switch (random() % 10) {
+            const uint32_t kind = random() % 10;
+            switch (step < calmSteps ? 9 : kind) {
                 case 0:  // onto another point: they merge
                     moveGroup(groups[a], p[groups[b][0]]);
                     break;
@@ -257,7 +273,9 @@ protected:
                 if (o == &t.rebuilds) (*o)->Level(0);
                 const uint64_t changes = builder.GetChangeCount();
                 (*o)->Crease();
-                if (o == &t.follows && builder.GetChangeCount() == changes) ++kept.captures;
+                if (o == &t.follows && builder.GetChangeCount() == changes) {
+                    if (kept.captures++ == 0) kept.firstCapture = step;
+                }
                 (*o)->BuildRMData(t.textures, int32_t(t.textures.size()));
             }
             if (builder.GetFace(0) == face0) ++kept.emissions;
@@ -281,6 +299,9 @@ TEST_F(PositionSyncTest, FollowingPointsGivesWhatTheRebuildGives) {
         const char* name;
         std::function<void(ZintraObject2&, std::vector<com::Ref<ZintraTexture2>>&)> make;
         int32_t textures;
+        // Made with points numbered unlike their first use and moved
+        // calmly at first: the second capture already keeps the faces.
+        bool freshNumbering = false;
     } cases[] = {
         {"grid",
          [&](ZintraObject2& o, auto&) {
@@ -317,14 +338,37 @@ TEST_F(PositionSyncTest, FollowingPointsGivesWhatTheRebuildGives) {
              }
          },
          2},
+        // More points than a small table has buckets: chains mix points.
+        {"shuffled grid",
+         [&](ZintraObject2& o, auto&) {
+             AddGrid(
+                 o, 20, [](int32_t x, int32_t y) { return 0.05f * float((x + 2 * y) % 4); }, false,
+                 true);
+         },
+         0, true},
+        {"shuffled and textured",
+         [&](ZintraObject2& o, auto& textures) {
+             AddGrid(
+                 o, 8, [](int32_t x, int32_t y) { return 0.1f * float((x * y) % 3); }, true, true);
+             for (int32_t f = 0; f < o.GetFaceCount(); ++f) {
+                 com::Ref<ZintraFace2> face;
+                 o.GetFace(f, face);
+                 face->SetTexture(textures[size_t(f % 3 % 2)]);
+             }
+         },
+         2, true},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (uint32_t seed : {1u, 2u, 3u}) {
             Twins t = MakeTwins(c.make, c.textures);
             Kept kept;
-            Run(t, seed, 40, kept);
+            Run(t, seed, 40, kept, c.freshNumbering ? 2 : 0);
             if (HasFatalFailure()) return;
+
+            if (c.freshNumbering) {
+                EXPECT_EQ(kept.firstCapture, 1) << c.name << " seed " << seed;
+            }
             // Most steps move points apart from the others: the model's
             // faces stay, and so do the mesh builder's, their corners
             // following renumbered normals.
