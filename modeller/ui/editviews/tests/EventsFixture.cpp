@@ -113,33 +113,11 @@ void EventsTest::Activate(int32_t meshID, int32_t frameID) {
 }
 
 std::vector<EventsTest::Layer> EventsTest::Layers(int32_t meshID) {
-    std::vector<Layer> out;
-    auto rs = db->OpenRecordset(
-        "SELECT * FROM State INNER JOIN StateTemporal ON State.ID = StateTemporal.StateID WHERE "
-        "MeshID = " +
-        std::to_string(meshID) + " AND OrderID > 0 ORDER BY OrderID");
-    for (; !rs->Eof(); rs->MoveNext()) {
-        Layer l;
-        l.source = rs->Collect("Source").AsText();
-        l.version = rs->Collect("Version").AsLong();
-        l.layerClass = rs->Collect("Class").AsLong();
-        l.selectionType = rs->Collect("SelectionType").AsLong();
-        modDataBase::GetLongsChunk(*rs->Fields("SelectionDataLongs"), l.selection);
-        modDataBase::GetSinglesChunk(*rs->Fields("DataSingles"), l.singles);
-        modDataBase::GetLongsChunk(*rs->Fields("DataLongs"), l.longs);
-        out.push_back(std::move(l));
-    }
-    rs->Close();
-    return out;
+    return zscene::testing::LayerRows(*db, meshID);
 }
 
 int32_t EventsTest::Long(const std::string& sql) {
-    auto rs = db->OpenRecordset(sql);
-    int32_t v = rs->Eof() || rs->Fields().Item(0)->GetValue().IsNull()
-                    ? -999
-                    : rs->Fields().Item(0)->GetValue().AsLong();
-    rs->Close();
-    return v;
+    return zscene::testing::LongOf(*db, sql);
 }
 
 ZintraSG::ZGXVector EventsTest::Point(ZintraSG::ZintraObject2& mesh, int32_t index) {

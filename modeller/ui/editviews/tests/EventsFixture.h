@@ -4,6 +4,7 @@
 // were asked, and the application error handler recorded.
 #pragma once
 
+#include "RecordReaders.h"
 #include "SceneFixture.h"
 #include "zeditviews/frmViewMulti.h"
 
@@ -103,18 +104,7 @@ public:
     int32_t undo = 0;
 };
 
-// Counts the status-bar progress of the handlers.
-class ProgressCount : public modProgress::ProgressSink {
-public:
-    void StartProgress(const std::string&, int32_t n, bool) override {
-        ++starts;
-        steps = 0;
-        size = n;
-    }
-    void StepProgress(bool) override { ++steps; }
-    void EndProgress() override { ++ends; }
-    int32_t starts = 0, steps = 0, size = 0, ends = 0;
-};
+using zscene::testing::ProgressCount;
 
 class EventsTest : public zscene::testing::SceneTest {
 protected:
@@ -138,13 +128,7 @@ protected:
     ZintraEditport::Editport& View(int v) { return window->plexeView(v); }
 
     // The layers of the mesh after its base layer, in order.
-    struct Layer {
-        std::string source;
-        int32_t version = 0, layerClass = 0, selectionType = 0;
-        std::vector<int32_t> selection;
-        std::vector<float> singles;
-        std::vector<int32_t> longs;
-    };
+    using Layer = zscene::testing::LayerRow;
     std::vector<Layer> Layers(int32_t meshID);
     int32_t Long(const std::string& sql);
     static ZintraSG::ZGXVector Point(ZintraSG::ZintraObject2& mesh, int32_t index);

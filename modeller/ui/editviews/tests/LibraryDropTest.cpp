@@ -53,14 +53,7 @@ protected:
         if (libraryDB) libraryDB->Close();
         EventsTest::TearDown();
     }
-    int32_t LibraryLong(const std::string& sql) {
-        auto rs = libraryDB->OpenRecordset(sql);
-        const int32_t v = rs->Eof() || rs->Fields().Item(0)->GetValue().IsNull()
-                              ? -999
-                              : rs->Fields().Item(0)->GetValue().AsLong();
-        rs->Close();
-        return v;
-    }
+    int32_t LibraryLong(const std::string& sql) { return zscene::testing::LongOf(*libraryDB, sql); }
     void Add() {
         const int32_t undo = layers->undo;
         emit View(3).evtreqActiveMeshAddToObjectLibrary();

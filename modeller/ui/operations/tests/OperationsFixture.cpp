@@ -116,33 +116,11 @@ int16_t OperationsTest::Button(const std::string& name) const {
 }
 
 std::vector<OperationsTest::Layer> OperationsTest::Layers(int32_t meshID) {
-    std::vector<Layer> out;
-    auto rs = db->OpenRecordset(
-        "SELECT * FROM State INNER JOIN StateTemporal ON State.ID = StateTemporal.StateID WHERE "
-        "MeshID = " +
-        std::to_string(meshID) + " AND OrderID > 0 ORDER BY OrderID");
-    for (; !rs->Eof(); rs->MoveNext()) {
-        Layer l;
-        l.source = rs->Collect("Source").AsText();
-        l.layerClass = rs->Collect("Class").AsLong();
-        l.selectionType = rs->Collect("SelectionType").AsLong();
-        l.orderID = rs->Collect("OrderID").AsLong();
-        modDataBase::GetLongsChunk(*rs->Fields("SelectionDataLongs"), l.selection);
-        modDataBase::GetSinglesChunk(*rs->Fields("DataSingles"), l.singles);
-        modDataBase::GetLongsChunk(*rs->Fields("DataLongs"), l.longs);
-        out.push_back(std::move(l));
-    }
-    rs->Close();
-    return out;
+    return zscene::testing::LayerRows(*db, meshID);
 }
 
 int32_t OperationsTest::Long(const std::string& sql) {
-    auto rs = db->OpenRecordset(sql);
-    int32_t v = rs->Eof() || rs->Fields().Item(0)->GetValue().IsNull()
-                    ? -999
-                    : rs->Fields().Item(0)->GetValue().AsLong();
-    rs->Close();
-    return v;
+    return zscene::testing::LongOf(*db, sql);
 }
 
 std::string OperationsTest::Setting(const std::string& section, const std::string& key) {

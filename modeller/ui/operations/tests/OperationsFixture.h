@@ -5,6 +5,7 @@
 // application error handler recorded.
 #pragma once
 
+#include "RecordReaders.h"
 #include "SceneFixture.h"
 #include "zoperations/frmOperations.h"
 
@@ -100,17 +101,7 @@ public:
     frmOperations* panel = nullptr;
 };
 
-class ProgressCount : public modProgress::ProgressSink {
-public:
-    void StartProgress(const std::string&, int32_t n, bool) override {
-        ++starts;
-        steps = 0;
-        size = n;
-    }
-    void StepProgress(bool) override { ++steps; }
-    void EndProgress() override { ++ends; }
-    int32_t starts = 0, steps = 0, size = 0, ends = 0;
-};
+using zscene::testing::ProgressCount;
 
 // The scene's shell with a material editor that gives recognisable values.
 class SceneShell : public zscene::testing::TestHost {
@@ -137,13 +128,7 @@ protected:
     // The palette button's index for the operation; -1 when none.
     int16_t Button(const std::string& name) const;
 
-    struct Layer {
-        std::string source;
-        int32_t layerClass = 0, selectionType = 0, orderID = 0;
-        std::vector<int32_t> selection;
-        std::vector<float> singles;
-        std::vector<int32_t> longs;
-    };
+    using Layer = zscene::testing::LayerRow;
     // The mesh's layers above its source layer, in order.
     std::vector<Layer> Layers(int32_t meshID);
     int32_t Long(const std::string& sql);

@@ -1,5 +1,6 @@
 #include "LayerFixture.h"
 
+#include "RecordReaders.h"
 #include "zscene/MeshSnapshots.h"
 
 #include <GeometryTrap.h>
@@ -101,12 +102,7 @@ float LayerTest::FirstX(ZintraSG::ZintraObject2& mesh) {
 }
 
 int32_t LayerTest::Long(const std::string& sql) {
-    auto rs = db->OpenRecordset(sql);
-    int32_t v = rs->Eof() || rs->Fields().Item(0)->GetValue().IsNull()
-                    ? -999
-                    : rs->Fields().Item(0)->GetValue().AsLong();
-    rs->Close();
-    return v;
+    return LongOf(*db, sql);
 }
 
 }  // namespace zscene::testing
