@@ -2,6 +2,7 @@
 // settings and folders, and a document's scene loaded without a window.
 #pragma once
 
+#include "BenchScenes.h"
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <win/Files.h>
@@ -33,16 +34,6 @@ inline void PrepareSettings(const com::testing::TempDir& dir) {
     win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
 }
 
-// The document's groups, lights, cameras and objects loaded.
-inline com::Ref<zscene::clsSceneDataBase> LoadScene(const com::Ref<dao::Database>& db) {
-    auto scene = com::New<zscene::clsSceneDataBase>();
-    scene->SetDbsScene(db);
-    bool scripts = false;
-    scene->LoadDBFrames(nullptr, scripts);
-    scene->LoadDBLights(nullptr, scripts);
-    scene->LoadDBCameras(nullptr, scripts);
-    scene->LoadDBMeshes(nullptr, scripts, 0, true);
-    return scene;
-}
+using benchscenes::LoadScene;
 
 }  // namespace benchdocs

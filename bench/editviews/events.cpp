@@ -5,6 +5,7 @@
 //   - the same step followed by rendering the five views at 1920 x 1080;
 //
 //   editviews_events_bench [RUNS]      prints the median of each in ms
+#include "BenchScenes.h"
 #include "BenchMeshes.h"
 #include "ViewsBench.h"
 
@@ -62,13 +63,7 @@ int main(int argc, char** argv) {
         db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Item', 1)", {dao::Value(id)});
     db->CommitTrans();
 
-    auto scene = com::New<zscene::clsSceneDataBase>();
-    scene->SetDbsScene(db);
-    bool scripts = false;
-    scene->LoadDBFrames(nullptr, scripts);
-    scene->LoadDBLights(nullptr, scripts);
-    scene->LoadDBCameras(nullptr, scripts);
-    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto scene = benchscenes::LoadScene(db);
     auto& sg = geometry::SharedSceneGraph();
     int64_t faces = 0;
     for (int id = 1; id <= kObjects; ++id) {

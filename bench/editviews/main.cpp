@@ -5,6 +5,7 @@
 //     nothing over a group of 500 objects.
 //
 //   editviews_bench [RUNS]      prints the median of each in ms
+#include "BenchScenes.h"
 #include "ViewsBench.h"
 
 #include <ZintraEditport/Editport.h>
@@ -74,13 +75,7 @@ int main(int argc, char** argv) {
         db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Item', 7)", {dao::Value(id)});
     db->CommitTrans();
 
-    auto scene = com::New<zscene::clsSceneDataBase>();
-    scene->SetDbsScene(db);
-    bool scripts = false;
-    scene->LoadDBFrames(nullptr, scripts);
-    scene->LoadDBLights(nullptr, scripts);
-    scene->LoadDBCameras(nullptr, scripts);
-    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto scene = benchscenes::LoadScene(db);
     AddGrid(*scene->colMeshBuilders().Item("111")->rmmbMeshBuilder);
 
     BenchHost host;

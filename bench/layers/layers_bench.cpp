@@ -3,6 +3,7 @@
 // snapshots, and animating playback of 2 layers on 20 objects of 5,000 faces.
 // Prints one line per figure with its limit; the document lives in a private
 // temp folder.
+#include "BenchTiming.h"
 #include "zscene/LayerStore.h"
 
 #include <GeometryTrap.h>
@@ -13,7 +14,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -23,20 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace modDataBase;
 
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
-    }
-    return best;
-}
+using benchtiming::Best;
 
 class Host : public zscene::LayerHost {
 public:

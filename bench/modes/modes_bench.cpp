@@ -4,6 +4,7 @@
 // time in animation with 20 objects of 5,000 faces carrying two animating
 // layers each. Prints one line per figure with its limit; settings and
 // documents live in a private temp folder.
+#include "BenchTiming.h"
 #include <GeometryTrap.h>
 #include <ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
@@ -23,7 +24,6 @@
 
 #include <QApplication>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,21 +33,7 @@ namespace {
 
 using namespace modDataBase;
 
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// The best of `runs` timings of f, in ms.
-template <class F>
-double Best(int runs, F&& f) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        f();
-        best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
-    }
-    return best;
-}
+using benchtiming::Best;
 
 void Line(const char* what, double value, const char* unit, double limit, bool below) {
     const bool ok = below ? value < limit : value >= limit;

@@ -5,6 +5,7 @@
 // together, once), as the program's run does.
 //
 //   palette_run_bench [RUNS]      prints the median of the runs in ms
+#include "BenchScenes.h"
 #include "BenchMeshes.h"
 
 #include <GeometryTrap.h>
@@ -115,13 +116,7 @@ int main(int argc, char** argv) {
     db->Execute(
         "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState) VALUES (1, "
         "'Grid', 1, 14, -1)");
-    auto scene = com::New<zscene::clsSceneDataBase>();
-    scene->SetDbsScene(db);
-    bool scripts = false;
-    scene->LoadDBFrames(nullptr, scripts);
-    scene->LoadDBLights(nullptr, scripts);
-    scene->LoadDBCameras(nullptr, scripts);
-    scene->LoadDBMeshes(nullptr, scripts, 0, true);
+    auto scene = benchscenes::LoadScene(db);
     auto& sg = geometry::SharedSceneGraph();
 
     PanelHost host;

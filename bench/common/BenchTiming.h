@@ -1,0 +1,39 @@
+// Timing helpers of the benchmark programs that print their own figures.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace benchtiming {
+
+inline double Ms(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The best of `runs` timings of f, in ms.
+template <class F>
+double Best(int runs, F&& f) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        best = std::min(best, Ms(std::chrono::steady_clock::now() - start));
+    }
+    return best;
+}
+
+// The median of `runs` timings of f, in ms.
+template <class F>
+double MedianMs(int runs, F&& f) {
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        f();
+        v.push_back(Ms(std::chrono::steady_clock::now() - start));
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace benchtiming
