@@ -13,5 +13,5 @@ zintra_add_test(NAME editmenu_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/EditCommandsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/CloneTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/EditFixture.h
-  LIBS zmodellerui ztreditport zdocument zplugmesh zdao_testsupport zcom_testsupport
+  LIBS zscene_testsupport zmodellerui ztreditport zdocument zplugmesh zdao_testsupport zcom_testsupport
        SQLite::SQLite3 Qt6::Test)

@@ -14,7 +14,7 @@ zintra_add_test(NAME editviews_press_tests
 # The same requests in the started program, on the Edit menu tests' fixture.
 zintra_add_test(NAME editviews_press_program_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/RegroupProgramTest.cpp
-  LIBS zmodellerui ztreditport zdocument zplugmesh zdao_testsupport zcom_testsupport
+  LIBS zscene_testsupport zmodellerui ztreditport zdocument zplugmesh zdao_testsupport zcom_testsupport
        SQLite::SQLite3 Qt6::Test)
 target_include_directories(editviews_press_program_tests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/../documents/tests ${CMAKE_CURRENT_LIST_DIR}/../shell/tests)

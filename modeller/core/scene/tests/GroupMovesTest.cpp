@@ -1,3 +1,4 @@
+#include "RecordReaders.h"
 #include "WriteBackFixture.h"
 
 #include "zscene/MeshSnapshots.h"
@@ -36,19 +37,9 @@ protected:
         }
         Exec("INSERT INTO Mesh (ID, Name, FrameID) VALUES (4, 'Ring', 10)");
     }
-    // The object gets a unit cube, kept by its source layer as the point its
-    // layers are re-applied from.
     void GiveGeometry(int32_t meshID) {
-        auto mesh = scene->colMeshBuilders().Item(KeyOf(meshID * 100 + 11))->rmmbMeshBuilder;
-        mesh->AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
-        auto rs = db->OpenRecordset(
-            "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
-            "AND Mode = 0 AND OrderID = 0)",
-            {dao::Value(meshID)}, dao::dbOpenDynaset);
-        rs->Edit();
-        modDataBase::PutMeshGeometry(SnapshotOf(*mesh), *rs);
-        rs->Update();
-        rs->Close();
+        GiveCubeGeometry(*db, meshID,
+                         *scene->colMeshBuilders().Item(KeyOf(meshID * 100 + 11))->rmmbMeshBuilder);
     }
     void Activate(int32_t meshID, int32_t frameID) {
         host.active = scene->colMeshBuilders().Item(KeyOf(meshID * 100 + 11))->rmmbMeshBuilder;

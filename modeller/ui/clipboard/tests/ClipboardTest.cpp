@@ -20,6 +20,7 @@
 
 #include <algorithm>
 
+#include "RecordReaders.h"
 #include "PlainClipboardHost.h"
 
 namespace modClipboard {
@@ -113,16 +114,7 @@ protected:
     }
     // A unit cube, kept by the object's source layer.
     void GiveGeometry(int32_t id) {
-        auto mesh = Object(id);
-        mesh->AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
-        auto rs = db->OpenRecordset(
-            "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
-            "AND Mode = 0 AND OrderID = 0)",
-            {dao::Value(id)}, dao::dbOpenDynaset);
-        rs->Edit();
-        modDataBase::PutMeshGeometry(zscene::SnapshotOf(*mesh), *rs);
-        rs->Update();
-        rs->Close();
+        zscene::testing::GiveCubeGeometry(*db, id, *Object(id));
     }
     com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
         return scene->colFrames().Item(KeyOf(id * 100 + 10))->rmfFrame;

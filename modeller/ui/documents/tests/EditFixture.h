@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DocumentFixture.h"
+#include "RecordReaders.h"
 
 #include <GeometryTrap.h>
 #include <modPrimitiveCreation.h>
@@ -48,16 +49,7 @@ protected:
         ASSERT_EQ(W().ActiveMeshBuilder(), Object(objectID));
     }
     void GiveGeometry(int32_t id) {
-        auto mesh = Object(id);
-        mesh->AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
-        auto rs = S().dbsScene()->OpenRecordset(
-            "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
-            "AND Mode = 0 AND OrderID = 0)",
-            {dao::Value(id)}, dao::dbOpenDynaset);
-        rs->Edit();
-        modDataBase::PutMeshGeometry(zscene::SnapshotOf(*mesh), *rs);
-        rs->Update();
-        rs->Close();
+        zscene::testing::GiveCubeGeometry(*S().dbsScene(), id, *Object(id));
     }
     std::vector<std::string> Rows(const std::string& sql) {
         std::vector<std::string> values;

@@ -1,5 +1,9 @@
 #include "RecordReaders.h"
 
+#include "zscene/MeshSnapshots.h"
+
+#include <GeometryTrap.h>
+#include <modPrimitiveCreation.h>
 #include <zdocument/modDataBase.h>
 
 namespace zscene::testing {
@@ -33,6 +37,18 @@ std::vector<LayerRow> LayerRows(dao::Database& db, int32_t meshID) {
     }
     rs->Close();
     return out;
+}
+
+void GiveCubeGeometry(dao::Database& db, int32_t meshID, ZintraSG::ZintraObject2& mesh) {
+    mesh.AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
+    auto rs = db.OpenRecordset(
+        "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
+        "AND Mode = 0 AND OrderID = 0)",
+        {dao::Value(meshID)}, dao::dbOpenDynaset);
+    rs->Edit();
+    modDataBase::PutMeshGeometry(SnapshotOf(mesh), *rs);
+    rs->Update();
+    rs->Close();
 }
 
 }  // namespace zscene::testing

@@ -1,8 +1,9 @@
-// Reading a scene document's rows back in tests, and counting the status
-// bar's progress.
+// Reading a scene document's rows back in tests, giving an object geometry
+// to re-apply its layers from, and counting the status bar's progress.
 #pragma once
 
 #include <dao/Dao.h>
+#include <meshobject/ZintraObject2.h>
 #include <zutil/modProgress.h>
 
 #include <cstdint>
@@ -25,6 +26,10 @@ struct LayerRow {
 };
 // The mesh's layers above its source layer, in order.
 std::vector<LayerRow> LayerRows(dao::Database& db, int32_t meshID);
+
+// The object gets a unit cube, kept by its source layer as the point its
+// layers are re-applied from.
+void GiveCubeGeometry(dao::Database& db, int32_t meshID, ZintraSG::ZintraObject2& mesh);
 
 class ProgressCount : public modProgress::ProgressSink {
 public:
