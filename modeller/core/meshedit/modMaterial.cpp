@@ -100,6 +100,41 @@ std::string EncodeRaytraceAttributes(const float (&values)[30]) {
     });
 }
 
+namespace {
+
+// The character codes of an encoded text: one or two UTF-8 bytes each,
+// codes 0 to 255. Empty when the text holds anything else.
+std::vector<int32_t> LatinCodes(const std::string& text) {
+    std::vector<int32_t> codes;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            codes.push_back(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
+                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
+            codes.push_back(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            return {};
+        }
+    }
+    return codes;
+}
+
+}  // namespace
+
+std::array<float, 30> DecodeRaytraceAttributes(const std::string& text) {
+    constexpr int32_t kFirstWhole = 8, kLastWhole = 13;
+    std::array<float, 30> values{};
+    const std::vector<int32_t> codes = LatinCodes(text);
+    if (codes.size() != 2 * values.size()) return values;
+    for (size_t k = 0; k < values.size(); ++k) {
+        float v = float(codes[2 * k] - 32) + float(codes[2 * k + 1] - 32) / 100.0f;
+        if (int32_t(k) >= kFirstWhole && int32_t(k) <= kLastWhole) v = std::nearbyint(v);
+        values[k] = v;
+    }
+    return values;
+}
+
 }  // namespace modMaterial
 
 // ---- material layers ----

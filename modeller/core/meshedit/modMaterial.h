@@ -5,11 +5,12 @@
 #include "GeometryTrap.h"
 
 #include <ZintraGroup2.h>
+#include <ZintraMaterialTwo.h>
 #include <ZintraTexture2.h>
 #include <ZintraWrap2.h>
 #include <com/Ref.h>
-#include <ZintraMaterialTwo.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +28,11 @@ namespace modMaterial {
 // are exact). A value whose code falls outside 0 to 255 raises Invalid
 // procedure call (5) with the source "modMaterial".
 std::string EncodeRaytraceAttributes(const float (&values)[30]);
+// The values back from such a text (UTF-8, as the encoder writes it); the
+// six whole-number choices (values 8 to 13) are rounded, halves to even. A
+// text that is not 30 such pairs gives 0 for every value, as an empty one
+// does.
+std::array<float, 30> DecodeRaytraceAttributes(const std::string& text);
 
 // The editor's three percentages against a packed colour (alpha, red, green,
 // blue from the high byte down). "Diffuse" is the material's ambient colour,

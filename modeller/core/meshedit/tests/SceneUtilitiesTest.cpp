@@ -38,6 +38,25 @@ TEST(RaytraceAttributesTest, TwoCharactersAValue) {
     }
 }
 
+// What the encoder writes reads back; the whole-number choices round to even;
+// any other text reads as zeros.
+TEST(RaytraceAttributesTest, DecodingReadsTheEncodersText) {
+    float values[30] = {};
+    values[0] = 5.25f;
+    values[1] = -1.5f;
+    values[10] = 2.5f;
+    values[29] = 223.0f;
+    const auto back =
+        modMaterial::DecodeRaytraceAttributes(modMaterial::EncodeRaytraceAttributes(values));
+    EXPECT_FLOAT_EQ(back[0], 5.25f);
+    EXPECT_FLOAT_EQ(back[1], -1.5f);
+    EXPECT_FLOAT_EQ(back[10], 2.0f);
+    EXPECT_FLOAT_EQ(back[29], 223.0f);
+    for (const std::string text : {std::string(), std::string("Material1"), std::string(59, ' '),
+                                   std::string(58, ' ') + "\xff "})
+        for (float v : modMaterial::DecodeRaytraceAttributes(text)) EXPECT_EQ(v, 0.0f) << text;
+}
+
 TEST(RaytraceAttributesTest, CodeOutsideACharacterRaises) {
     zutil::SetGeneralErrorHandler(AnswerExit);
     for (float v : {224.0f, -33.0f, std::nanf("")}) {

@@ -35,47 +35,9 @@ MaterialEditor& ViewEventsHost::frmMaterial() {
 
 namespace {
 
-constexpr int32_t kRaytraceValues = 30;
-// Values 8 to 13 are the whole-number choices.
-constexpr int32_t kFirstWhole = 8, kLastWhole = 13;
-
 // Halves go to the even neighbour.
 int32_t Round(float value) {
     return static_cast<int32_t>(std::nearbyint(value));
-}
-
-// The characters of a raytrace attribute text, as the encoder wrote them:
-// one or two UTF-8 bytes each, codes 0 to 255. Empty when the text holds
-// anything else.
-std::vector<int32_t> LatinCodes(const std::string& text) {
-    std::vector<int32_t> codes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            codes.push_back(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
-                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            codes.push_back(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            return {};
-        }
-    }
-    return codes;
-}
-
-// The 30 values of a material's name: two characters a value, the whole
-// part then the hundredths, each offset by 32. A name that is not such a
-// text gives 0 for every value, as an empty one does.
-std::array<float, kRaytraceValues> DecodeRaytraceAttributes(const std::string& name) {
-    std::array<float, kRaytraceValues> values{};
-    const std::vector<int32_t> codes = LatinCodes(name);
-    if (codes.size() != 2 * kRaytraceValues) return values;
-    for (int32_t k = 0; k < kRaytraceValues; ++k) {
-        float v = float(codes[2 * k] - 32) + float(codes[2 * k + 1] - 32) / 100.0f;
-        if (k >= kFirstWhole && k <= kLastWhole) v = float(Round(v));
-        values[size_t(k)] = v;
-    }
-    return values;
 }
 
 // The wrap button a face's texture topology selects: spherical for (1, 1),
@@ -169,7 +131,7 @@ void frmViewMulti::evtActiveMaterialSampled(int) {
     com::Ref<ZintraFace2> face;
     int32_t color = 0;
     com::Ref<ZintraSG::ZintraMaterialTwo> material;
-    std::array<float, kRaytraceValues> raytrace{};
+    std::array<float, 30> raytrace{};
     com::Ref<ZintraSG::ZintraTexture2> texture;
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
@@ -205,11 +167,11 @@ void frmViewMulti::evtActiveMaterialSampled(int) {
     if (material && !step([&] {
             std::string name;
             material->GetName(name);
-            raytrace = DecodeRaytraceAttributes(name);
+            raytrace = modMaterial::DecodeRaytraceAttributes(name);
         }))
         return;
     if (!step([&] { editor.SetPreviewEnabled(false); })) return;
-    for (int32_t k = 0; k < kRaytraceValues; ++k)
+    for (int32_t k = 0; k < int32_t(raytrace.size()); ++k)
         if (!step([&] { editor.SetRaytraceValue(k, raytrace[size_t(k)]); })) return;
     if (!step([&] { texture = face->GetTexture(); })) return;
     if (!texture) {
