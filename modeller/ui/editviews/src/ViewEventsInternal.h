@@ -61,4 +61,10 @@ modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
 modDataBase::RunContext ViewRun(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
                                 const com::Ref<Group>& frame);
 
+// The item alone in a new group "Group" at the target document's origin,
+// turned as its group `frame` is in the scene: a bone brings its Skeletal
+// row (without its skin), anything else its Mesh row.
+void CopyItemIntoNewGroup(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& target,
+                          const com::Ref<Mesh>& item, const com::Ref<Group>& frame);
+
 }  // namespace zeditviews::internal

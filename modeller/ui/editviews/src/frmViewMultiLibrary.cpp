@@ -41,7 +41,6 @@ inline constexpr const char* kNoDropPosition =
     "Unable to determine object position. Setting to default position.";
 
 constexpr int32_t kLibrarySteps = 3;
-constexpr int32_t kBone = 16;
 constexpr int32_t kAmbientLight = 60, kDirectionalLight = 63, kGridPlane = 90;
 constexpr int32_t kSolidFill = 0x80;
 // Library bones without a skin object.
@@ -128,37 +127,10 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
             }))
             return;
     } else {
-        com::Ref<Group> group;
-        com::Ref<dao::Recordset> rows;
-        if (!step([&] { group = geometry::SharedSceneGraph().CreateGroup(library->rmfScene()); }))
-            return;
-        if (!step([&] {
-                library->prmfAddDBFrame(nullptr, group, library->rmfScene(), 0, 0, 0, "Group", 0);
-            }))
-            return;
-        // The item keeps its turn; its place in the library is the origin.
-        if (!step([&] {
-                ZintraSG::ZGXVector dir, up;
-                active->GetOrientation(scene->rmfScene(), dir, up);
-                group->SetOrientation(library->rmfScene(), dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
-            }))
-            return;
-        if (!step([&] { library->SaveGroup(group, 0, false, 1, false); })) return;
         if (!step([&] {
                 const com::Ref<Mesh> item = host.ActiveMeshBuilder();
-                if (!item) com::Raise(com::err::ObjectVariableNotSet, kCaption);
-                const std::string id = std::to_string(item->GetAppData() / 100);
-                const int32_t frameCode = group->GetAppData();
-                if (ItemType(*scene, item) == kBone) {
-                    rows = scene->dbsScene()->OpenRecordset(
-                        "SELECT * From Skeletal WHERE ID = " + id, dao::dbOpenDynaset);
-                    scene->lngCopyMeshIDTranslationCount = 0;
-                    scene->CopySkeletalRecords(*rows, *library, frameCode);
-                } else {
-                    rows = scene->dbsScene()->OpenRecordset("SELECT * From Mesh WHERE ID = " + id,
-                                                            dao::dbOpenDynaset);
-                    scene->CopyMeshRecords(*rows, *library, frameCode);
-                }
+                if (!item || !active) com::Raise(com::err::ObjectVariableNotSet, kCaption);
+                CopyItemIntoNewGroup(*scene, *library, item, active);
             }))
             return;
         if (!step([&] {
@@ -169,7 +141,6 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
                 library->LoadDBSkeletal(nullptr);
             }))
             return;
-        if (!step([&] { rows->Close(); })) return;
     }
     if (!step([&] { modProgress::StepProgress(false); })) return;
     if (!step([&] {

@@ -77,31 +77,37 @@ struct SavedDocument {
     com::Ref<dao::Database> db;
 };
 
-// A single item in a new group "Group" at the document's origin, turned as
-// its group is in the scene. An object brings its Mesh row, a bone its
-// Skeletal row; no other kind is saved this way.
+// A single item: an object or a bone.
 void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& document) {
     zscene::SceneHost& shell = scene.Host();
     const auto item = shell.ActiveMeshBuilder();
     const auto frame = shell.ActiveFrame();
     if (!item || !frame) com::Raise(91, kCaption, "No item is selected.");
+    const int32_t kind = item->GetAppData() % 100;
+    if (kind != 11 && kind != 16)
+        com::Raise(5, kCaption, "Only an object or a bone can be saved as an object.");
+    CopyItemIntoNewGroup(scene, document, item, frame);
+}
+
+}  // namespace
+
+namespace zeditviews::internal {
+
+void CopyItemIntoNewGroup(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& target,
+                          const com::Ref<Mesh>& item, const com::Ref<Group>& frame) {
     const int32_t code = item->GetAppData();
     const bool bone = code % 100 == 16;
-    if (code % 100 != 11 && !bone)
-        com::Raise(5, kCaption, "Only an object or a bone can be saved as an object.");
-
-    const auto root = document.rmfScene();
+    const auto root = target.rmfScene();
     auto group = geometry::SharedSceneGraph().CreateGroup(root);
-    document.prmfAddDBFrame(nullptr, group, root, 0, 0, 0, "Group", 0);
+    target.prmfAddDBFrame(nullptr, group, root, 0, 0, 0, "Group", 0);
     ZintraSG::ZGXVector direction{}, up{};
     frame->GetOrientation(scene.rmfScene(), direction, up);
     group->SetOrientation(root, direction.x, direction.Y, direction.Z, up.x, up.Y, up.Z);
-    document.SaveGroup(group, 0, false, 1, false);
+    target.SaveGroup(group, 0, false, 1, false);
 
-    auto rs = scene.dbsScene()->OpenRecordset(std::string("SELECT * FROM ") +
-                                                  (bone ? "Skeletal" : "Mesh") +
-                                                  " WHERE ID = " + std::to_string(code / 100),
-                                              dao::dbOpenDynaset);
+    auto rs = scene.dbsScene()->OpenRecordset(
+        std::string("SELECT * FROM ") + (bone ? "Skeletal" : "Mesh") + " WHERE ID = ?",
+        {dao::Value(code / 100)}, dao::dbOpenDynaset);
     struct Closes {
         dao::Recordset& rs;
         ~Closes() {
@@ -111,15 +117,15 @@ void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& d
             }
         }
     } closes{*rs};
-    // A bone alone has no skin in the document.
+    // No translation of mesh IDs: a bone alone has no skin in the target.
     scene.ResetMeshIDTranslation();
     if (bone)
-        scene.CopySkeletalRecords(*rs, document, group->GetAppData());
+        scene.CopySkeletalRecords(*rs, target, group->GetAppData());
     else
-        scene.CopyMeshRecords(*rs, document, group->GetAppData());
+        scene.CopyMeshRecords(*rs, target, group->GetAppData());
 }
 
-}  // namespace
+}  // namespace zeditviews::internal
 
 void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
     Steps step;
