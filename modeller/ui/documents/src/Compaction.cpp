@@ -39,10 +39,7 @@ void EveryObject(frmMain& w, const MeshBuilderWork& work) {
     auto& meshes = scene->colMeshBuilders();
     const int32_t count = meshes.Count();
     if (count == 0) return;
-    modProgress::StartProgress("", count, true);
-    struct End {
-        ~End() { modProgress::EndProgress(); }
-    } end;
+    const modProgress::Scope progress("", count, true);
     // One transaction for the walk, so that the layer store's commits for
     // each object do not each wait for the disk; what is done stays done
     // when an object fails.

@@ -132,10 +132,7 @@ void frmMain::cmdDuplicate_Click() {
         if (!mesh || !group || !Scene()) return;
         auto& scene = *Scene();
         const int32_t undoID = zutil::NextUndoID();
-        modProgress::StartProgress("Duplicate", n + 1, true);
-        struct EndProgress {
-            ~EndProgress() { modProgress::EndProgress(); }
-        } endProgress;
+        const modProgress::Scope progress("Duplicate", n + 1, true);
         OwnClipboardDataBase own;
         QuietHost host(Clipboard());
         OneTransaction sceneWrites(scene.dbsScene());

@@ -17,8 +17,8 @@
 #include <zutil/ErrorTrap.h>
 #include <zutil/modProgress.h>
 
-#include <cmath>
 #include <zutil/modUndoID.h>
+#include <cmath>
 
 using ZintraEditport::GroupRef;
 using ZintraEditport::ObjectRef;
@@ -76,12 +76,8 @@ void frmViewMulti::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const G
                 if (const int32_t code = children->GetElement(i)->GetAppData(); code != 0)
                     add(code);
         }
-        modProgress::StartProgress("evtreqScaleMeshBuilder",
-                                   static_cast<int32_t>(groups.size()) + 1, false);
-        // A failed step still closes the progress display.
-        struct EndsProgress {
-            ~EndsProgress() { modProgress::EndProgress(); }
-        } ends;
+        const modProgress::Scope progress("evtreqScaleMeshBuilder",
+                                          static_cast<int32_t>(groups.size()) + 1, false);
         for (const auto& [code, p] : groups) {
             ScaleBranchGroupMeshes(scene, code, sx, sy, sz, undoID);
             const GroupRef frame = scene.colFrames().Item(std::to_string(code))->rmfFrame;

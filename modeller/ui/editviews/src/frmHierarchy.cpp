@@ -400,11 +400,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
             if (fromTree) {
                 shell.ClearUndoStacks();
                 if (nodDragSource_ != highlight_) {
-                    modProgress::StartProgress("DragDrop", 1, false);
-                    // A failed move still closes the progress display.
-                    struct EndsProgress {
-                        ~EndsProgress() { modProgress::EndProgress(); }
-                    } ends;
+                    const modProgress::Scope progress("DragDrop", 1, false);
                     const int32_t sourceCode = CodeOf(nodDragSource_);
                     GroupRef target = scene.colFrames().Item(std::to_string(targetCode))->rmfFrame;
                     if (sourceCode % 100 == 10) {

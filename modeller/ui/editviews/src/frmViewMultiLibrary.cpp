@@ -110,11 +110,7 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
     zeditviews::ObjectLibrary& panel = EventsHost().frmComponent();
-    modProgress::StartProgress("", kLibrarySteps, false);
-    // The bar closes whatever ends the request.
-    struct Ends {
-        ~Ends() { modProgress::EndProgress(); }
-    } ends;
+    const modProgress::Scope progress("", kLibrarySteps, false);
 
     zscene::SceneHost& host = scene->Host();
     const int32_t mode = EventsHost().lngAlternateSelectionMode;

@@ -209,11 +209,7 @@ void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
     {
-        // The bar closes whatever ends the request.
-        modProgress::StartProgress("", 1, false);
-        struct Ends {
-            ~Ends() { modProgress::EndProgress(); }
-        } ends;
+        const modProgress::Scope progress("", 1, false);
         if (!step([&] {
                 zscene::SceneHost& host = scene->Host();
                 const int32_t mode = host.CurrentMode();

@@ -21,12 +21,6 @@ int32_t SceneItemCount(zscene::clsSceneDataBase& scene) {
            scene.colSkeletal().Count() + scene.colLights().Count() + scene.colCameras().Count();
 }
 
-// The bar ends on every path: a failed move leaves no progress showing.
-struct RegroupProgress {
-    RegroupProgress() { modProgress::StartProgress("", 1, false); }
-    ~RegroupProgress() { modProgress::EndProgress(); }
-};
-
 void RegroupActiveItem(frmViewMulti& window, Regroup how) {
     Steps step;
     zscene::clsSceneDataBase* scene = nullptr;
@@ -34,7 +28,7 @@ void RegroupActiveItem(frmViewMulti& window, Regroup how) {
     if (scene->Host().CurrentMode() == 1 && !LeaveAnimationMode(window, *scene)) return;
     zeditviews::ViewEventsHost& events = window.EventsHost();
     step([&] {
-        RegroupProgress progress;
+        const modProgress::Scope progress("", 1, false);
         zscene::SceneHost& host = scene->Host();
         const com::Ref<Group> frame = host.ActiveFrame();
         com::Ref<Group> target;

@@ -34,17 +34,6 @@ constexpr const char* kOptimiseQuestion =
     "time consuming and requires that each individual object that makes up the model use a "
     "single material.";
 
-// The status-bar progress of one request; whatever way the request ends, the
-// bar does not stay counting.
-class Progress {
-public:
-    Progress(int32_t steps, bool render) { modProgress::StartProgress("", steps, render); }
-    ~Progress() { modProgress::EndProgress(); }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
-    void Step() { modProgress::StepProgress(false); }
-};
-
 // The saved document's model loads and compresses its objects for the
 // program's mode and reaches nothing else of the program: no changed mark,
 // no undo entries.
@@ -133,7 +122,7 @@ void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
     if (!step([&] { scene = &EventScene(); })) return;
     const int32_t mode = scene->Host().CurrentMode();
     const int32_t selectionMode = EventsHost().lngAlternateSelectionMode;
-    Progress progress(kSaveSteps, false);
+    modProgress::Scope progress("", kSaveSteps, false);
     // The document is made beside the target and takes its name only when
     // complete: a failed save leaves what stood there.
     std::unique_ptr<win::AtomicWrite> file;
@@ -225,7 +214,7 @@ void WriteItem(frmViewMulti& window, const ViewExport& format, const std::string
             if (object) call.object = call.scene->Host().ActiveMeshBuilder();
         }))
         return;
-    Progress progress(1, true);
+    modProgress::Scope progress("", 1, true);
     if (ask && !step([&] { ask(call); })) return;
     step([&] {
         (*writer)(call);
@@ -263,7 +252,7 @@ void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFil
         }) ||
         cancelled)
         return;
-    Progress progress(1, true);
+    modProgress::Scope progress("", 1, true);
     step([&] {
         (*writer)(call);
         progress.Step();

@@ -28,6 +28,19 @@ void StartProgress(const std::string& caption, int32_t steps, bool render);
 void StepProgress(bool render);
 void EndProgress();
 
+// A progress display for one scope: started here, ended however the scope
+// is left, so that a failing step leaves no bar counting.
+class Scope {
+public:
+    Scope(const std::string& caption, int32_t steps, bool render) {
+        StartProgress(caption, steps, render);
+    }
+    ~Scope() { EndProgress(); }
+    void Step(bool render = false) { StepProgress(render); }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+};
+
 // What the status-bar protocol needs of the main window.
 class ProgressBarView {
 public:
