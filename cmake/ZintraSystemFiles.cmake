@@ -3,6 +3,7 @@
 function(zintra_system_files target copy_target)
   set(outputs)
   foreach(file ${ARGN})
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     get_filename_component(base ${file} NAME)
     set(out ${ZINTRA_BIN_DIR}/System/${base})
     add_custom_command(OUTPUT ${out}

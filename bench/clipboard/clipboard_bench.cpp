@@ -2,18 +2,18 @@
 // and their stored snapshots, into a second scene document, and pasting the
 // same hierarchy from the clipboard database. Prints one line per figure with
 // its limit; the documents live in a private temp folder.
-#include "PlainClipboardHost.h"
-#include "zui/modClipboard.h"
+#include "clipboard/modClipboard.h"
+#include "clipboard/testing/PlainClipboardHost.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Clock.h>
 #include <win/Files.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include <unistd.h>
 
@@ -31,21 +31,21 @@ double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-class LayerHost : public zscene::LayerHost {
+class LayerHost : public scene::LayerHost {
 public:
     LayerHost() : operations(BENCH_LAYERS_OPERATIONS) {}
-    const zscene::OperationHost& Operations() override { return operations; }
-    zscene::OperationHost operations;
+    const scene::OperationHost& Operations() override { return operations; }
+    scene::OperationHost operations;
 };
 
 struct Document {
-    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<scene::clsSceneDataBase> scene;
     com::Ref<dao::Database> db;
 
     explicit Document(const fs::path& file) {
         modDocumentCreation::CreateDocumentDatabase(file.string(), 0);
         db = dao::DBEngine::OpenDatabase(file.string());
-        scene = com::New<zscene::clsSceneDataBase>();
+        scene = com::New<scene::clsSceneDataBase>();
         scene->SetDbsScene(db);
         bool scripts = false;
         scene->LoadDBFrames(nullptr, scripts);
@@ -58,7 +58,7 @@ struct Document {
     }
     com::Ref<ZintraSG::ZintraGroup2> Root() { return scene->colFrames().Item(1)->rmfFrame; }
     com::Ref<ZintraSG::ZintraGroup2> NewGroup(const com::Ref<ZintraSG::ZintraGroup2>& parent) {
-        auto group = geometry::SharedSceneGraph().CreateGroup(parent);
+        auto group = meshedit::SharedSceneGraph().CreateGroup(parent);
         scene->prmfAddDBFrame(nullptr, group, parent, 1, 0, 0, "Group", 0);
         return group;
     }
@@ -69,10 +69,10 @@ struct Document {
             "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
             "ActiveAnimatingState) VALUES (?, 'M', ?, 11, -1, 0)",
             {dao::Value(id), dao::Value(frameID)});
-        auto mesh = modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 12, 12);
+        auto mesh = modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), 12, 12);
         mesh->SetAppData(id * 100 + 11);
         group->AddObject(mesh);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
         record->lngFrameID = frameID;
         scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
@@ -115,7 +115,7 @@ int main() {
     win::SetProgramFolder(ZINTRA_BIN_DIR);
     win::SetTempFolder(dir.string());
     LayerHost layers;
-    zscene::SetLayerHost(&layers);
+    scene::SetLayerHost(&layers);
     win::SetClock(std::make_shared<win::FakeClock>(0));
     {
         Document source(dir / "source.ztr");
@@ -151,6 +151,6 @@ int main() {
         std::printf("pasted: %d objects (%d loaded)\n", Count(*pasted.db, "Mesh"),
                     pasted.scene->colMeshBuilders().Count());
     }
-    zscene::SetLayerHost(nullptr);
+    scene::SetLayerHost(nullptr);
     fs::remove_all(dir);
 }

@@ -1,7 +1,7 @@
 // Layer snapshots: time to write one key with a whole mesh and to rebuild the
 // mesh from it, for grids of growing size. Prints one line per size.
-#include "zdocument/modDataBase.h"
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDataBase.h"
+#include "document/modDocumentCreation.h"
 
 #include <win/Files.h>
 
@@ -11,8 +11,8 @@
 
 namespace {
 
-zdocument::MeshSnapshot Grid(int n) {
-    zdocument::MeshSnapshot m;
+document::MeshSnapshot Grid(int n) {
+    document::MeshSnapshot m;
     for (int y = 0; y <= n; ++y)
         for (int x = 0; x <= n; ++x) {
             m.Points.push_back({float(x), float(y), 0});
@@ -24,7 +24,7 @@ zdocument::MeshSnapshot Grid(int n) {
         for (int x = 0; x < n; ++x) {
             int p = y * (n + 1) + x;
             m.FaceData.insert(m.FaceData.end(), {4, p, 0, p + 1, 0, p + n + 2, 0, p + n + 1, 0});
-            zdocument::FaceLook look;
+            document::FaceLook look;
             look.Color = (x + y) % 4;  // four looks
             m.Faces.push_back(look);
         }
@@ -56,7 +56,7 @@ int main() {
         for (int r = 0; r < reps; ++r)
             modDataBase::AddStateTemporal(*db, 1, 0, time + r, false, {}, {}, mesh, true, {});
         auto t1 = std::chrono::steady_clock::now();
-        zdocument::MeshSnapshot back;
+        document::MeshSnapshot back;
         std::vector<float> s, c;
         std::vector<int32_t> l;
         for (int r = 0; r < reps; ++r)

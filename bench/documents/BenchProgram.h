@@ -2,14 +2,14 @@
 // settings and folders, and a document's scene loaded without a window.
 #pragma once
 
-#include "BenchScenes.h"
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/AppSettings.h>
+#include "bench/BenchScenes.h"
 
 #include <cstdlib>
 #include <memory>
@@ -29,8 +29,8 @@ inline void PrepareEnvironment(const com::testing::TempDir& dir) {
 inline void PrepareSettings(const com::testing::TempDir& dir) {
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
     win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
 }
 

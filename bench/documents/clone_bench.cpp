@@ -5,22 +5,22 @@
 //   clone_bench [RUNS]  prints each run in ms and the median
 #include "BenchProgram.h"
 
-#include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
-#include <modPrimitiveCreation.h>
+#include <document/modDataBase.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <program/ApplicationSettings.h>
+#include <scene/MeshSnapshots.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zdocument/modDataBase.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/MeshSnapshots.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/ApplicationSettings.h>
-#include <zshell/frmMain.h>
-#include <zshell/modMain.h>
-#include <zutil/AppSettings.h>
 
 #include <QApplication>
 
@@ -49,13 +49,13 @@ void MakeDocument(const std::string& path) {
     db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (1, 'Sphere', 7)");
     auto scene = benchdocs::LoadScene(db);
     auto sphere =
-        modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), kLatitude, kLongitude);
+        modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), kLatitude, kLongitude);
     auto rs = db->OpenRecordset(
         "SELECT * FROM StateTemporal WHERE StateID IN (SELECT ID FROM State WHERE Mode = 0 AND "
         "OrderID = 0)",
         dao::dbOpenDynaset);
     rs->Edit();
-    modDataBase::PutMeshGeometry(zscene::SnapshotOf(*sphere), *rs);
+    modDataBase::PutMeshGeometry(scene::SnapshotOf(*sphere), *rs);
     rs->Update();
     rs->Close();
     scene = nullptr;
@@ -79,13 +79,13 @@ int main(int argc, char** argv) {
     auto& scene = *w.Scene();
     auto item = scene.colMeshBuilders().Item(1);
     const int32_t faces = item->rmmbMeshBuilder->GetFaceCount();
-    auto& settings = zshell::ApplicationSettings();
+    auto& settings = program::ApplicationSettings();
     settings.DuplicateNumber = kCopies;
 
     std::vector<double> times;
     int32_t objects = 0;
     for (int run = 0; run < runs; ++run) {
-        w.SelectObject(scene.colFrames().Item(zscene::KeyOf(710))->rmfFrame,
+        w.SelectObject(scene.colFrames().Item(scene::KeyOf(710))->rmfFrame,
                        scene.colMeshBuilders().Item(1)->rmmbMeshBuilder);
         const int32_t renders = w.RenderCount();
         const auto start = std::chrono::steady_clock::now();

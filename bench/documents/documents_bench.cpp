@@ -7,21 +7,21 @@
 //                                  saved document is copied to COPY
 #include "BenchProgram.h"
 
-#include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
-#include <modPrimitiveCreation.h>
+#include <document/modDataBase.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/MeshSnapshots.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zdocument/modDataBase.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/MeshSnapshots.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/frmMain.h>
-#include <zshell/modMain.h>
-#include <zutil/AppSettings.h>
 
 #include <QApplication>
 
@@ -62,8 +62,8 @@ void MakeDocument(const std::string& path) {
     db->CommitTrans();
     auto scene = benchdocs::LoadScene(db);
     auto sphere =
-        modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), kLatitude, kLongitude);
-    const auto snapshot = zscene::SnapshotOf(*sphere);
+        modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), kLatitude, kLongitude);
+    const auto snapshot = scene::SnapshotOf(*sphere);
     db->BeginTrans();
     auto rs = db->OpenRecordset(
         "SELECT * FROM StateTemporal WHERE StateID IN (SELECT ID FROM State WHERE Mode = 0 AND "
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     int32_t faces = 0, objects = 0;
     for (int run = 0; run < runs; ++run) {
         // As File > Open does: no recovery question for the document open now.
-        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "RecoveryFile", "");
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "RecoveryFile", "");
         auto start = std::chrono::steady_clock::now();
         w.SetstrSceneFileName(file);
         w.LoadSceneDocument("Open", true);

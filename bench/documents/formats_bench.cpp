@@ -9,20 +9,20 @@
 // the program installs; a build without it says so.
 //
 //   formats_bench [RUNS]  prints each run in ms and the medians
-#include <GeometryTrap.h>
 #include <com/testing/TempDir.h>
-#include <modPrimitiveCreation.h>
+#include <documents/Compaction.h>
+#include <documents/SceneMeshes.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zdocuments/Compaction.h>
-#include <zdocuments/SceneMeshes.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/frmMain.h>
-#include <zshell/modMain.h>
-#include <zutil/AppSettings.h>
 
 #include <QApplication>
 
@@ -56,10 +56,10 @@ void FillLayeredScene(frmMain& w) {
     auto& scene = *w.Scene();
     scene.dbsScene()->BeginTrans();
     for (int32_t i = 0; i < kCompactObjects; ++i) {
-        auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 2);
-        zscene::clsSceneDataBase::Placement placement;
+        auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 2);
+        scene::clsSceneDataBase::Placement placement;
         placement.position = {float(i % 10) * 3, 0, float(i / 10) * 3};
-        zscene::clsSceneDataBase::MeshSource source;
+        scene::clsSceneDataBase::MeshSource source;
         source.kind = 9;
         source.r = 2;
         scene.AddImportedGroup(w.HierarchyTree(), scene.rmfScene(), 0, cube, placement, "Cube",
@@ -86,7 +86,7 @@ int32_t LayerRows(frmMain& w) {
 }
 
 void CompactAll(frmMain& w, int runs) {
-    if (!zdocuments::MeshBuilderCompaction().CompactMeshBuilder) {
+    if (!documents::MeshBuilderCompaction().CompactMeshBuilder) {
         std::printf("Compact All: the operations panel's compaction is not in this build\n");
         return;
     }
@@ -95,7 +95,7 @@ void CompactAll(frmMain& w, int runs) {
         FillLayeredScene(w);
         const int32_t before = LayerRows(w);
         const auto start = std::chrono::steady_clock::now();
-        zdocuments::FileCompactAll(w);  // the question answers Yes
+        documents::FileCompactAll(w);  // the question answers Yes
         times.push_back(Ms(start));
         std::printf("run %d: Compact All %.1f ms, layers %d -> %d\n", run + 1, times.back(), before,
                     LayerRows(w));
@@ -116,8 +116,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
     win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
     modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
     if (!modMain::Main("")) return 1;
@@ -128,10 +128,10 @@ int main(int argc, char** argv) {
     int32_t faces = 0;
     for (int32_t i = 0; i < kObjects; ++i) {
         auto mesh =
-            modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), kLatitude, kLongitude);
+            modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), kLatitude, kLongitude);
         mesh->SetAppData((100 + i) * 100 + 11);
         w.Scene()->rmfScene()->AddObject(mesh);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
         w.Scene()->colMeshBuilders().Add(std::to_string((100 + i) * 100 + 11), record);
         faces += mesh->GetFaceCount();

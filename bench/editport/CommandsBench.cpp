@@ -3,10 +3,10 @@
 // and Grow of 10,000 selected faces of the same grid. Each figure is the
 // median of the runs, each run from the same starting selection.
 // Usage: editport_commands_bench [repetitions, default 10]
-#include "BenchMeshes.h"
 #include "ZintraEditport/Editport.h"
+#include "bench/BenchMeshes.h"
 
-#include <modAffectedVertices.h>
+#include <meshedit/modAffectedVertices.h>
 
 #include <QApplication>
 
@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 void Open(Editport& e) {
     e.SetClientSize(800, 600);
-    ztrcontrols::PropertyBag bag;
+    ztrcommon::PropertyBag bag;
     bag.SetRaw("Enabled", true);
     e.ReadProperties(bag);
     if (e.EditportState() != ztrRunning) {

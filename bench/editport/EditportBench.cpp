@@ -11,7 +11,7 @@
 // Usage: editport_bench [repetitions, default 30]
 #include "ZintraEditport/Editport.h"
 
-#include <MeshSupport.h>
+#include <ZintraSG/testing/MeshSupport.h>
 
 #include <QApplication>
 
@@ -56,7 +56,7 @@ ObjectRef Grid(ZintraSG::ZintraSceneGraph& sg, int n) {
 
 void Open(Editport& e) {
     e.SetClientSize(800, 600);
-    ztrcontrols::PropertyBag bag;
+    ztrcommon::PropertyBag bag;
     bag.SetRaw("Enabled", true);
     e.ReadProperties(bag);
     if (e.EditportState() != ztrRunning) {

@@ -2,7 +2,7 @@
 // views host that draws and keeps one selection for all five views.
 #pragma once
 
-#include "BenchTiming.h"
+#include "bench/BenchTiming.h"
 
 #include <ZintraEditport/EditportHost.h>
 

@@ -4,21 +4,21 @@
 // one behind it) and its hand-over to the main window.
 //
 //   editviews_drop_bench [RUNS]      prints the median in ms
-#include "BenchMeshes.h"
 #include "ViewsBench.h"
+#include "bench/BenchMeshes.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <document/modDocumentCreation.h>
+#include <editviews/ViewsShell.h>
+#include <editviews/frmViewMulti.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zeditviews/ViewsShell.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -33,7 +33,7 @@ namespace {
 using viewsbench::MedianMs;
 using viewsbench::ViewHost;
 
-class DropShell : public zeditviews::ViewsShell {
+class DropShell : public editviews::ViewsShell {
 public:
     void AddDroppedComponent(QObject*, GroupRef&, ObjectRef& under,
                              const ZintraSG::ZGXVector&) override {
@@ -51,16 +51,16 @@ int main(int argc, char** argv) {
     com::testing::TempDir dir("zintra-editviews-drop-bench");
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
-    zutil::SetApplicationErrorHandler([](const com::Error& e, const std::string&, bool, bool) {
+    util::SetApplicationErrorHandler([](const com::Error& e, const std::string&, bool, bool) {
         std::fprintf(stderr, "%s\n", e.Description().c_str());
-        return int32_t(zutil::ZGXExitSub);
+        return int32_t(util::ZGXExitSub);
     });
 
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     const std::string path = dir.file("scene.ztr");
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
-    auto scene = com::New<zscene::clsSceneDataBase>();
+    auto scene = com::New<scene::clsSceneDataBase>();
     scene->SetDbsScene(db);
     scene->SetRmfScene(sg.CreateGroup(nullptr));
     constexpr int kGrids = 10, kSide = 100;

@@ -5,21 +5,21 @@
 //   - the same step followed by rendering the five views at 1920 x 1080;
 //
 //   editviews_events_bench [RUNS]      prints the median of each in ms
-#include "BenchScenes.h"
-#include "BenchMeshes.h"
 #include "ViewsBench.h"
+#include "bench/BenchMeshes.h"
+#include "bench/BenchScenes.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <document/modDocumentCreation.h>
+#include <editviews/frmViewMulti.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include <QApplication>
 
@@ -34,7 +34,7 @@ namespace {
 using viewsbench::MedianMs;
 using viewsbench::ViewHost;
 
-class SceneHost : public zscene::SceneHost {
+class SceneHost : public scene::SceneHost {
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return mesh; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     db->CommitTrans();
 
     auto scene = benchscenes::LoadScene(db);
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     int64_t faces = 0;
     for (int id = 1; id <= kObjects; ++id) {
         auto mesh = scene->colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbMeshBuilder;

@@ -5,18 +5,18 @@
 //     nothing over a group of 500 objects.
 //
 //   editviews_bench [RUNS]      prints the median of each in ms
-#include "BenchScenes.h"
 #include "ViewsBench.h"
+#include "bench/BenchScenes.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <document/modDocumentCreation.h>
+#include <editviews/frmViewMulti.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include <QApplication>
 

@@ -3,19 +3,19 @@
 // object document (.ZTO), loaded and compressed in the new file.
 //
 //   editviews_saving_bench [RUNS]      prints the median in ms
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
-#include <modPrimitiveCreation.h>
+#include <document/modDocumentCreation.h>
+#include <editviews/frmViewMulti.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include "ViewsBench.h"
 
@@ -29,7 +29,7 @@
 
 namespace {
 
-class SceneHost : public zscene::SceneHost {
+class SceneHost : public scene::SceneHost {
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return mesh; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     const std::string path = dir.file("scene.ztr");
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
-    auto scene = com::New<zscene::clsSceneDataBase>();
+    auto scene = com::New<scene::clsSceneDataBase>();
     scene->SetDbsScene(db);
     SceneHost shell;
     scene->SetHost(&shell);
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     // A branch of 50 groups, each below the one before, one object in each.
     constexpr int kObjects = 50, kLayers = 10;
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     com::Ref<ZintraSG::ZintraGroup2> parent = scene->rmfScene(), top;
     int64_t faces = 0;
     for (int i = 0; i < kObjects; ++i) {
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
         if (!top) top = group;
         auto mesh = modPrimitiveCreation::CreateSphere(sg, 30, 40);
         group->AddObject(mesh);
-        zscene::clsSceneDataBase::MeshSource source;
+        scene::clsSceneDataBase::MeshSource source;
         source.kind = 11;
         scene->AddMesh(nullptr, mesh, group, "Sphere", source);
         auto run = modDataBase::SceneRunContext(*scene, nullptr, group);
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     } viewHost;
     frmViewMulti window(viewHost);
     window.SetSceneSource([&] { return scene.Get(); });
-    zeditviews::ViewEventsHost events;
+    editviews::ViewEventsHost events;
     events.lngAlternateSelectionMode = 2;
     window.SetEventsHost(&events);
 

@@ -1,10 +1,10 @@
 // Speed of the mesh-building paths the modeller runs on every primitive drop
 // and builder update: lathe primitives, normal generation, optimisation and
 // ear clipping.
-#include <modNormal.h>
-#include <modOptimize.h>
-#include <modPrimitiveCreation.h>
-#include <modTessellate.h>
+#include <meshedit/modNormal.h>
+#include <meshedit/modOptimize.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <meshedit/modTessellate.h>
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 void BM_Sphere(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     const auto n = int32_t(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(modPrimitiveCreation::CreateSphere(*sg, n, 2 * n));
@@ -23,7 +23,7 @@ void BM_Sphere(benchmark::State& state) {
 BENCHMARK(BM_Sphere)->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
 
 void BM_GenerateNormals(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     const auto n = int32_t(state.range(0));
     auto mesh = modPrimitiveCreation::CreateSphere(*sg, n, 2 * n);
     std::vector<int32_t> faces(size_t(mesh->GetFaceCount()));
@@ -34,7 +34,7 @@ void BM_GenerateNormals(benchmark::State& state) {
 BENCHMARK(BM_GenerateNormals)->Arg(12)->Arg(48)->Unit(benchmark::kMillisecond);
 
 void BM_Optimize(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     auto mesh = modPrimitiveCreation::CreateCube(*sg, int32_t(state.range(0)));
     for (auto _ : state) modOptimize::OptimizeObject(*sg, *mesh, false, true);
     state.counters["faces"] = double(mesh->GetFaceCount());
@@ -42,8 +42,8 @@ void BM_Optimize(benchmark::State& state) {
 BENCHMARK(BM_Optimize)->Arg(8)->Arg(32)->Unit(benchmark::kMillisecond);
 
 void BM_TessellatePolygon(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
-    std::vector<geometry::ZGXVector> star;
+    auto sg = com::New<meshedit::SceneGraph>();
+    std::vector<meshedit::ZGXVector> star;
     const auto n = int32_t(state.range(0));
     for (int32_t i = 0; i < n; ++i) {
         const double a = 2 * M_PI * i / n, r = i % 2 ? 0.5 : 1.0;

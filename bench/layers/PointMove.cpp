@@ -1,6 +1,6 @@
 // Moves every point along x by DataSingles[0]. "PointMoveKeep" answers that
 // its result cannot be computed again, so its layers store their snapshots.
-#include <TestOperation.h>
+#include <scene/testing/TestOperation.h>
 
 #include <cstring>
 

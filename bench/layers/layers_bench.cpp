@@ -3,14 +3,14 @@
 // snapshots, and animating playback of 2 layers on 20 objects of 5,000 faces.
 // Prints one line per figure with its limit; the document lives in a private
 // temp folder.
-#include "BenchTiming.h"
-#include "zscene/LayerStore.h"
+#include "bench/BenchTiming.h"
+#include "scene/LayerStore.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 #include <win/Clock.h>
-#include <zdocument/modDocumentCreation.h>
 
 #include <unistd.h>
 
@@ -25,30 +25,30 @@ using namespace modDataBase;
 
 using benchtiming::Best;
 
-class Host : public zscene::LayerHost {
+class Host : public scene::LayerHost {
 public:
     Host() : operations(BENCH_LAYERS_OPERATIONS) {}
-    const zscene::OperationHost& Operations() override { return operations; }
-    zscene::OperationHost operations;
+    const scene::OperationHost& Operations() override { return operations; }
+    scene::OperationHost operations;
 };
 
-class Shell : public zscene::SceneHost {
+class Shell : public scene::SceneHost {
 public:
     int32_t mode = 0;
     int32_t CurrentMode() override { return mode; }
 };
 
 struct Scene {
-    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<scene::clsSceneDataBase> scene;
     com::Ref<dao::Database> db;
     Shell shell;
 
     Scene(const fs::path& file) {
         modDocumentCreation::CreateDocumentDatabase(file.string(), 0);
         db = dao::DBEngine::OpenDatabase(file.string());
-        scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
+        scene = com::New<scene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
         scene->SetDbsScene(db);
-        scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+        scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
         scene->SetHost(&shell);
     }
     ~Scene() {
@@ -60,7 +60,7 @@ struct Scene {
     com::Ref<ZintraSG::ZintraObject2> Mesh(int32_t id, int32_t latitude, int32_t longitude,
                                            RunContext& run) {
         if (!scene->colFrames().Contains("110")) {
-            auto group = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+            auto group = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
             group->SetAppData(110);
             scene->colFrames().Add(group, "110");
         }
@@ -70,9 +70,9 @@ struct Scene {
             "ActiveAnimatingState) VALUES (?, 'M', 1, 11, -1, 0)",
             {dao::Value(id)});
         auto mesh =
-            modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), latitude, longitude);
+            modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), latitude, longitude);
         mesh->SetAppData(id * 100 + 11);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
         record->lngFrameID = 1;
         scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
@@ -104,7 +104,7 @@ int main() {
     fs::create_directories(dir);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     Host host;
-    zscene::SetLayerHost(&host);
+    scene::SetLayerHost(&host);
     // Never the random snapshot of new layers.
     win::SetClock(std::make_shared<win::FakeClock>(0));
     {
@@ -132,7 +132,7 @@ int main() {
         std::vector<com::Ref<ZintraSG::ZintraObject2>> meshes;
         for (int32_t id = 1; id <= 20; ++id) {
             auto mesh = s.Mesh(id, 51, 100, run);
-            auto copy = geometry::SharedSceneGraph().CreateObject();
+            auto copy = meshedit::SharedSceneGraph().CreateObject();
             copy->AddObject(mesh);
             s.scene->colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbAnimationSource =
                 copy;
@@ -151,7 +151,7 @@ int main() {
         Line("animating, 2 layers on 20 objects of 5,000 faces", 1000.0 * frames / ms, "frames/s",
              30, false);
     }
-    zscene::SetLayerHost(nullptr);
+    scene::SetLayerHost(nullptr);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     return 0;

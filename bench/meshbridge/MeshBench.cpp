@@ -1,7 +1,7 @@
 // The mesh object's bridge on a grid of n x n quads (one vertex and normal
 // per grid point): capture into level 0, emission back into the mesh
 // builder, and the vertex lists of the vertex buffers.
-#include "ZintraSG.h"
+#include "ZintraSG/ZintraSG.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // of u x v quads): Smooth(3) and a full build on 5000 quads, and the point
 // refresh of a 1000-quad cage smoothed twice after one point moved, which
 // is the interactive drag path.
-#include "ZintraSG.h"
+#include "ZintraSG/ZintraSG.h"
 
 #include <benchmark/benchmark.h>
 

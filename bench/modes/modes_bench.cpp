@@ -4,23 +4,23 @@
 // time in animation with 20 objects of 5,000 faces carrying two animating
 // layers each. Prints one line per figure with its limit; settings and
 // documents live in a private temp folder.
-#include "BenchTiming.h"
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
-#include <modPrimitiveCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <modes/OperationPalette.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationHost.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zmodes/OperationPalette.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationHost.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/frmMain.h>
-#include <zshell/modMain.h>
+#include "bench/BenchTiming.h"
 
 #include <QApplication>
 
@@ -41,16 +41,16 @@ void Line(const char* what, double value, const char* unit, double limit, bool b
                 ok ? "ok" : "OVER");
 }
 
-class Layers : public zscene::LayerHost {
+class Layers : public scene::LayerHost {
 public:
-    explicit Layers(const zscene::OperationHost& ops) : ops_(ops) {}
-    const zscene::OperationHost& Operations() override { return ops_; }
+    explicit Layers(const scene::OperationHost& ops) : ops_(ops) {}
+    const scene::OperationHost& Operations() override { return ops_; }
 
 private:
-    const zscene::OperationHost& ops_;
+    const scene::OperationHost& ops_;
 };
 
-class Palette : public zmodes::OperationPalette {
+class Palette : public modes::OperationPalette {
 public:
     std::vector<std::string> tags;
     std::vector<bool> enabled;
@@ -62,8 +62,8 @@ public:
 };
 
 // An object of a sphere in a new group at (x, 0, 0) with its source layer.
-com::Ref<zscene::clsMeshBuilder> AddObject(zscene::clsSceneDataBase& scene, int32_t id, float x,
-                                           int32_t latitude, int32_t longitude) {
+com::Ref<scene::clsMeshBuilder> AddObject(scene::clsSceneDataBase& scene, int32_t id, float x,
+                                          int32_t latitude, int32_t longitude) {
     auto group = modMain::csSceneGraph()->CreateGroup(scene.rmfScene());
     scene.prmfAddDBFrame(nullptr, group, scene.rmfScene(), x, 0, 0, "Group", 0);
     const int32_t frameID = group->GetAppData() / 100;
@@ -72,10 +72,10 @@ com::Ref<zscene::clsMeshBuilder> AddObject(zscene::clsSceneDataBase& scene, int3
         "ActiveAnimatingState) VALUES (?, 'M', ?, 11, -1, 0)",
         {dao::Value(id), dao::Value(frameID)});
     auto mesh =
-        modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), latitude, longitude);
+        modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), latitude, longitude);
     mesh->SetAppData(id * 100 + 11);
     group->AddObject(mesh);
-    auto record = com::New<zscene::clsMeshBuilder>();
+    auto record = com::New<scene::clsMeshBuilder>();
     record->rmmbMeshBuilder = mesh;
     record->lngFrameID = frameID;
     scene.colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
@@ -90,7 +90,7 @@ com::Ref<zscene::clsMeshBuilder> AddObject(zscene::clsSceneDataBase& scene, int3
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    com::testing::TempDir dir("zmodes-bench");
+    com::testing::TempDir dir("modes-bench");
     setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
     setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
     win::SetSettingsRoot(dir.file("config"));
@@ -100,20 +100,20 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     if (!modMain::Main("")) return 1;
     frmMain& w = *modMain::MainWindow();
-    zscene::clsSceneDataBase& scene = *w.Scene();
-    zscene::OperationHost operations(BENCH_MODES_OPERATIONS);
+    scene::clsSceneDataBase& scene = *w.Scene();
+    scene::OperationHost operations(BENCH_MODES_OPERATIONS);
     Layers layers(operations);
-    zscene::LayerHost* previousLayers = zscene::SetLayerHost(&layers);
+    scene::LayerHost* previousLayers = scene::SetLayerHost(&layers);
     win::SetClock(std::make_shared<win::FakeClock>(0));
     {
         // 20 objects of 5,000 faces with two animating layers; 30 plain ones.
-        std::vector<com::Ref<zscene::clsMeshBuilder>> objects;
+        std::vector<com::Ref<scene::clsMeshBuilder>> objects;
         for (int32_t id = 1; id <= 50; ++id) {
             const bool animated = id <= 20;
             auto record = animated ? AddObject(scene, id, float(id), 51, 100)
                                    : AddObject(scene, id, float(id), 31, 120);
             if (animated) {
-                record->rmmbAnimationSource = geometry::SharedSceneGraph().CreateObject();
+                record->rmmbAnimationSource = meshedit::SharedSceneGraph().CreateObject();
                 record->rmmbAnimationSource->AddObject(record->rmmbMeshBuilder);
                 RunContext run =
                     SceneRunContext(scene, nullptr,
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
              "frames/s", 25, false);
         w.lngMode = 0;
     }
-    zscene::SetLayerHost(previousLayers);
+    scene::SetLayerHost(previousLayers);
     w.close();
     delete &w;
     win::SetPromptService(previousPrompts);

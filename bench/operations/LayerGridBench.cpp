@@ -3,19 +3,19 @@
 // again with the active layer's row chosen and its parameter rows built.
 // Prints one line per figure with its limit; the document lives in a private
 // temp folder.
-#include "zoperations/ObjectLayers.h"
-#include "zoperations/frmOperations.h"
+#include "operations/ObjectLayers.h"
+#include "operations/frmOperations.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 #include <platformui/FlexGrid.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Clock.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include <QApplication>
 
@@ -30,20 +30,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Host : public zscene::LayerHost {
+class Host : public scene::LayerHost {
 public:
     Host() : operations(BENCH_OPERATIONS_DIR) {}
-    const zscene::OperationHost& Operations() override { return operations; }
-    zscene::OperationHost operations;
+    const scene::OperationHost& Operations() override { return operations; }
+    scene::OperationHost operations;
 };
 
-struct Program : zoperations::OperationsHost {
-    zscene::clsSceneDataBase* scene = nullptr;
-    zoperations::ObjectRef mesh;
-    zoperations::GroupRef group;
-    zscene::clsSceneDataBase* Scene() override { return scene; }
-    zoperations::ObjectRef ActiveMeshBuilder() override { return mesh; }
-    zoperations::GroupRef ActiveFrame() override { return group; }
+struct Program : operations::OperationsHost {
+    scene::clsSceneDataBase* scene = nullptr;
+    operations::ObjectRef mesh;
+    operations::GroupRef group;
+    scene::clsSceneDataBase* Scene() override { return scene; }
+    operations::ObjectRef ActiveMeshBuilder() override { return mesh; }
+    operations::GroupRef ActiveFrame() override { return group; }
 };
 
 }  // namespace
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     Host host;
-    zscene::SetLayerHost(&host);
+    scene::SetLayerHost(&host);
     win::SetClock(std::make_shared<win::FakeClock>(0));
     double best = 1e300;
     int rows = 0;
@@ -63,23 +63,23 @@ int main(int argc, char** argv) {
         const std::string file = (dir / "grid.ztr").string();
         modDocumentCreation::CreateDocumentDatabase(file, 0);
         auto db = dao::DBEngine::OpenDatabase(file);
-        auto scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
+        auto scene = com::New<scene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
         scene->SetDbsScene(db);
-        scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
-        auto group = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+        scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
+        auto group = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
         group->SetAppData(110);
         scene->colFrames().Add(group, "110");
-        auto cameraGroup = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+        auto cameraGroup = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
         cameraGroup->SetAppData(9010);
         scene->colFrames().Add(cameraGroup, "9010");
         scene->AddCameraObject(cameraGroup, 90, 0.5f, false, 0.25f, 5.0f, 30);
         db->Execute(
             "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
             "ActiveAnimatingState) VALUES (1, 'M', 1, 9, -1, 0)");
-        auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         mesh->SetAppData(111);
         group->AddObject(mesh);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
         record->lngFrameID = 1;
         scene->colMeshBuilders().Add("111", record);
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     std::printf("%-64s %9.1f ms (limit < 20) %s\n",
                 ("refreshing the layer grid, " + std::to_string(rows) + " layers").c_str(), best,
                 best < 20 ? "ok" : "OVER");
-    zscene::SetLayerHost(nullptr);
+    scene::SetLayerHost(nullptr);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
     return 0;

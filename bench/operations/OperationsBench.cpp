@@ -2,8 +2,8 @@
 // (at start-up), and IsOperationDestructive of a plug-in name (asked for
 // every layer after each selection change). Prints the figures and the
 // limits they must stay under.
-#include "zscene/OperationHost.h"
-#include "zscene/OperationQueries.h"
+#include "scene/OperationHost.h"
+#include "scene/OperationQueries.h"
 
 #include <win/Settings.h>
 
@@ -35,7 +35,7 @@ int main() {
     bool ok = true;
 
     auto t0 = Clock::now();
-    zscene::OperationHost host(BENCH_OPERATIONS_DIR);
+    scene::OperationHost host(BENCH_OPERATIONS_DIR);
     double first = Ms(Clock::now() - t0);
     if (host.Names().size() != 40) {
         std::printf("expected 40 operations, found %zu\n", host.Names().size());
@@ -46,7 +46,7 @@ int main() {
     double again = 1e300;
     for (int i = 0; i < 5; ++i) {
         auto t = Clock::now();
-        zscene::OperationHost second(BENCH_OPERATIONS_DIR);
+        scene::OperationHost second(BENCH_OPERATIONS_DIR);
         again = std::min(again, Ms(Clock::now() - t));
     }
     ok &= Report("discovery again, libraries already loaded", again, "ms", 200);

@@ -5,23 +5,23 @@
 // together, once), as the program's run does.
 //
 //   palette_run_bench [RUNS]      prints the median of the runs in ms
-#include "BenchScenes.h"
-#include "BenchMeshes.h"
+#include "bench/BenchMeshes.h"
+#include "bench/BenchScenes.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <document/modDocumentCreation.h>
+#include <editviews/frmViewMulti.h>
+#include <meshedit/GeometryTrap.h>
+#include <operations/frmOperations.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zoperations/frmOperations.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include <QApplication>
 
@@ -43,21 +43,21 @@ public:
     ZintraEditport::EditSelectionState state;
 };
 
-class LayerHost : public zscene::LayerHost {
+class LayerHost : public scene::LayerHost {
 public:
     LayerHost() : operations(BENCH_OPERATIONS_FOLDER) {}
-    const zscene::OperationHost& Operations() override { return operations; }
-    zscene::OperationHost operations;
+    const scene::OperationHost& Operations() override { return operations; }
+    scene::OperationHost operations;
 };
 
 // The main window's part: the active object and the views.
-class PanelHost : public zoperations::OperationsHost {
+class PanelHost : public operations::OperationsHost {
 public:
-    zscene::clsSceneDataBase* Scene() override { return scene; }
-    const zscene::OperationHost& Operations() override { return layers->operations; }
-    zoperations::ObjectRef ActiveMeshBuilder() override { return mesh; }
-    zoperations::GroupRef ActiveFrame() override { return frame; }
-    void SelectObject(const zoperations::GroupRef& g, const zoperations::ObjectRef& m) override {
+    scene::clsSceneDataBase* Scene() override { return scene; }
+    const scene::OperationHost& Operations() override { return layers->operations; }
+    operations::ObjectRef ActiveMeshBuilder() override { return mesh; }
+    operations::GroupRef ActiveFrame() override { return frame; }
+    void SelectObject(const operations::GroupRef& g, const operations::ObjectRef& m) override {
         frame = g;
         mesh = m;
     }
@@ -90,11 +90,11 @@ public:
     }
     int batch = 0;
     bool pending = false;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     LayerHost* layers = nullptr;
     frmViewMulti* window = nullptr;
-    zoperations::ObjectRef mesh;
-    zoperations::GroupRef frame;
+    operations::ObjectRef mesh;
+    operations::GroupRef frame;
     int renders = 0;
 };
 
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
     win::SetSettingsRoot(dir.file("config"));
     win::SetProgramFolder(ZINTRA_BIN_DIR);
     LayerHost layers;
-    zscene::SetLayerHost(&layers);
+    scene::SetLayerHost(&layers);
 
     const std::string path = dir.file("scene.ztr");
     modDocumentCreation::CreateDocumentDatabase(path, 0);
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState) VALUES (1, "
         "'Grid', 1, 14, -1)");
     auto scene = benchscenes::LoadScene(db);
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
 
     PanelHost host;
     host.scene = scene.Get();
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     std::printf("the five views rendered again, nothing changed: %.2f ms (median)\n",
                 still[still.size() / 2]);
     window.close();
-    zscene::SetLayerHost(nullptr);
+    scene::SetLayerHost(nullptr);
     scene = nullptr;
     db->Close();
     return 0;

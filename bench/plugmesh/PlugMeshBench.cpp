@@ -1,10 +1,10 @@
 // The plug-in mesh library on closed tori of quads or triangles: relaxing in
 // place, whole-object division, division of a face selection and centroid
 // smoothing. Prints the best of three runs of each in milliseconds.
-#include <BenchMeshes.h>
-#include <modDivide.h>
-#include <modOptimizeGeometry.h>
-#include <modSmoothDivide.h>
+#include <bench/BenchMeshes.h>
+#include <plugmesh/modDivide.h>
+#include <plugmesh/modOptimizeGeometry.h>
+#include <plugmesh/modSmoothDivide.h>
 
 #include <chrono>
 #include <cmath>
@@ -16,15 +16,15 @@
 namespace {
 
 using benchmesh::Torus;
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Only the cases whose name holds this text (the first argument).
 const char* gFilter = "";
 
 // Best of three: make the input afresh, time the work on it.
 void Report(const char* name, int faces, double limitMs,
-            const std::function<com::Ref<geometry::Mesh>()>& make,
-            const std::function<void(geometry::Mesh&)>& work) {
+            const std::function<com::Ref<meshedit::Mesh>()>& make,
+            const std::function<void(meshedit::Mesh&)>& work) {
     if (!std::strstr(name, gFilter)) return;
     // Wall time, and the processor time of this process (which a busy
     // machine inflates less).
@@ -48,8 +48,8 @@ void Report(const char* name, int faces, double limitMs,
 
 int main(int argc, char** argv) {
     if (argc > 1) gFilter = argv[1];
-    auto sg = com::New<geometry::SceneGraph>();
-    auto relax = [&](geometry::Mesh& m) {
+    auto sg = com::New<meshedit::SceneGraph>();
+    auto relax = [&](meshedit::Mesh& m) {
         modSmoothDivide::SmoothDivide(*sg, m, ZintraSG::ZGXGreaterThan, 0, 5, true, 0, 0);
     };
     Report(
@@ -58,29 +58,29 @@ int main(int argc, char** argv) {
     Report(
         "  of which OptimizeMesh with joining", 10000, 0,
         [&] { return Torus(*sg, 100, 100, false); },
-        [&](geometry::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, true); });
+        [&](meshedit::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, true); });
     Report(
         "  of which OptimizeMesh without joining", 10000, 0,
         [&] { return Torus(*sg, 100, 100, false); },
-        [&](geometry::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, false); });
+        [&](meshedit::Mesh& m) { modOptimizeGeometry::OptimizeMesh(*sg, m, false); });
     Report(
         "  of which CreaseApproximate", 10000, 0, [&] { return Torus(*sg, 100, 100, false); },
-        [&](geometry::Mesh& m) { m.CreaseApproximate(); });
+        [&](meshedit::Mesh& m) { m.CreaseApproximate(); });
     Report(
         "SmoothDivide relax, triangles", 100352, 500, [&] { return Torus(*sg, 224, 224, true); },
         relax);
     Report(
         "DivideObject, triangles", 50000, 1000, [&] { return Torus(*sg, 250, 100, true); },
-        [&](geometry::Mesh& m) { modDivide::DivideObject(*sg, m); });
+        [&](meshedit::Mesh& m) { modDivide::DivideObject(*sg, m); });
     std::vector<int32_t> selected;
     for (int32_t f = 0; f < 50000; f += 50) selected.push_back(f);
     Report(
         "DivideSelectedFaces, 1000 of the triangles", 50000, 1000,
         [&] { return Torus(*sg, 250, 100, true); },
-        [&](geometry::Mesh& m) { modDivide::DivideSelectedFaces(*sg, m, selected); });
+        [&](meshedit::Mesh& m) { modDivide::DivideSelectedFaces(*sg, m, selected); });
     Report(
         "CentroidSmoothDivide, quads", 20000, 1000, [&] { return Torus(*sg, 200, 100, false); },
-        [&](geometry::Mesh& m) {
+        [&](meshedit::Mesh& m) {
             modSmoothDivide::CentroidSmoothDivide(*sg, m, "More Than", 100, 200);
         });
     return 0;

@@ -3,18 +3,18 @@
 // in 10,000, and shifting and scaling 1,000 faces of a 100,000-point mesh;
 // and the deform dialog's preview refresh of a 10,000-face mesh, its four
 // views rendered offscreen.
-#include <BenchMeshes.h>
-#include <DeformWindow.h>
-#include <modAffectedVertices.h>
-#include <modExtrude.h>
-#include <modMain.h>
-#include <modScale.h>
-#include <modShift.h>
-#include <zscene/OperationHost.h>
+#include <bench/BenchMeshes.h>
+#include <meshedit/modAffectedVertices.h>
+#include <plugdeform/DeformWindow.h>
+#include <plugdeform/modMain.h>
+#include <scene/OperationHost.h>
+#include <transform/modExtrude.h>
+#include <transform/modScale.h>
+#include <transform/modShift.h>
 
 #include <benchmark/benchmark.h>
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,7 +23,7 @@ namespace {
 
 using benchmesh::Block;
 using benchmesh::Grid;
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 std::vector<float> EditData() {
     std::vector<float> d(34, 0);
@@ -32,13 +32,13 @@ std::vector<float> EditData() {
 }
 
 void BM_BendReapply(benchmark::State& state) {
-    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+    static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
     auto bend = host.Create("Bend");
     if (!bend) {
         state.SkipWithError("Bend.so was not found");
         return;
     }
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     ZintraOperation6::ModifyArgs a;
     a.Object = Grid(*sg, 100);
     a.Operation = ZintraSG::ZGXModifyReapply;
@@ -51,7 +51,7 @@ void BM_BendReapply(benchmark::State& state) {
 BENCHMARK(BM_BendReapply)->Unit(benchmark::kMillisecond);
 
 void BM_ExtrudeRegion(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     auto grid = Grid(*sg, 100);
     for (auto _ : state) {
         state.PauseTiming();
@@ -69,10 +69,10 @@ void BM_ExtrudeRegion(benchmark::State& state) {
 BENCHMARK(BM_ExtrudeRegion)->Unit(benchmark::kMillisecond);
 
 struct BigGrid {
-    com::Ref<geometry::SceneGraph> sg = com::New<geometry::SceneGraph>();
+    com::Ref<meshedit::SceneGraph> sg = com::New<meshedit::SceneGraph>();
     com::Ref<ZintraSG::ZintraGroup2> scene = sg->CreateGroup(com::Nothing);
     com::Ref<ZintraSG::ZintraGroup2> frame = sg->CreateGroup(scene);
-    com::Ref<geometry::Mesh> mesh = Grid(*sg, 316);  // 317^2 = 100,489 points
+    com::Ref<meshedit::Mesh> mesh = Grid(*sg, 316);  // 317^2 = 100,489 points
 };
 
 void BM_ShiftSelection(benchmark::State& state) {
@@ -103,8 +103,8 @@ BENCHMARK(BM_ScaleSelection)->Unit(benchmark::kMillisecond);
 // One refresh as a drag step or the wireframe box starts it: the deform of
 // the preview copies and the rendering of all four views.
 void BM_DialogPreview(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
-    deform::frmMain dialog("Bend", ZINTRA_BIN_DIR "/Operations/Bend.so", sg);
+    auto sg = com::New<meshedit::SceneGraph>();
+    plugdeform::frmMain dialog("Bend", ZINTRA_BIN_DIR "/Operations/Bend.so", sg);
     auto work = Grid(*sg, 100);
     std::vector<int32_t> all(size_t(work->GetPointCount()));
     for (size_t i = 0; i < all.size(); ++i) all[i] = int32_t(i);

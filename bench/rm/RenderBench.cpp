@@ -1,7 +1,7 @@
 // Rendering through frames: about 100,000 lit Gouraud triangles at 800 x 600,
 // plain and textured, on the caller's thread alone and on the shared pool.
 // The fps counter is frames per second (clear, render, update).
-#include "Grid.h"
+#include <bench/Grid.h>
 #include "rm/Engine.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // as exporters write them, split into frames and meshes: 45,000 vertices in
 // 8 meshes, and 17 meshes that share one 512 x 512 texture against the same
 // file without it.
-#include "Grid.h"
+#include <bench/Grid.h>
 #include "rm/MeshBuilder.h"
 #include "rm/Texture.h"
 #include "rm/XFile.h"

@@ -5,9 +5,9 @@
 // floor. The document lives in a private temp folder.
 #include "BenchGroups.h"
 
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zdocument/modDocumentCreation.h>
+#include <document/modDocumentCreation.h>
 
 #include <chrono>
 #include <cstdio>
@@ -26,23 +26,23 @@ constexpr double kLimitMs = 1000;
 
 int main() {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zscene-savegroup-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("scene-savegroup-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string path = (dir / "groups.ztr").string();
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
     bench::AddGroups(*db, 100, kGroups, {0, 10});
-    auto scene = com::New<zscene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
+    auto scene = com::New<scene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
     scene->SetDbsScene(db);
     bool scripts = false;
     scene->LoadDBFrames(nullptr, scripts);
     for (int id = 100; id < 100 + kGroups; ++id)
-        scene->colFrames().Item(zscene::KeyOf(id * 100 + 10))->LoadKeyFrames(*scene);
+        scene->colFrames().Item(scene::KeyOf(id * 100 + 10))->LoadKeyFrames(*scene);
 
     auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kCalls; ++i) {
         auto group =
-            scene->colFrames().Item(zscene::KeyOf((100 + i % kGroups) * 100 + 10))->rmfFrame;
+            scene->colFrames().Item(scene::KeyOf((100 + i % kGroups) * 100 + 10))->rmfFrame;
         group->SetPosition(group->GetParent(), float(i), 1, 2);
         scene->SaveGroup(group, (i / kGroups) % 2 * 10, false, 1, true);
     }

@@ -4,9 +4,9 @@
 // with its limit; the document lives in a private temp folder.
 #include "BenchGroups.h"
 
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zdocument/modDocumentCreation.h>
+#include <document/modDocumentCreation.h>
 
 #include <chrono>
 #include <cstdio>
@@ -54,7 +54,7 @@ struct Report {
 
 int main() {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zscene-bench-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("scene-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string templates = std::string(ZINTRA_BIN_DIR) + "/System";
     Report report;
@@ -64,7 +64,7 @@ int main() {
     auto db = dao::DBEngine::OpenDatabase(loaded);
     bench::AddGroups(*db, 100, kGroups, {0, 1});
     auto newScene = [&] {
-        auto scene = com::New<zscene::clsSceneDataBase>(templates);
+        auto scene = com::New<scene::clsSceneDataBase>(templates);
         scene->SetDbsScene(db);
         return scene;
     };
@@ -107,7 +107,7 @@ int main() {
         [&] {
             std::string copy = (dir / ("purge" + std::to_string(run++) + ".ztr")).string();
             fs::copy_file(empty, copy);
-            auto s = com::New<zscene::clsSceneDataBase>(templates);
+            auto s = com::New<scene::clsSceneDataBase>(templates);
             s->SetDbsScene(dao::DBEngine::OpenDatabase(copy));
             bool flag = false;
             s->LoadDBFrames(nullptr, flag);

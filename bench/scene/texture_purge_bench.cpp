@@ -4,12 +4,12 @@
 // textures one at a time through DeleteTextureIfUnused, checks that both
 // leave the same rows, and prints one line per figure with its limit. The
 // documents live in a private temp folder.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zdocument/modDataBase.h>
-#include <zdocument/modDocumentCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
 
 #include <QImage>
 
@@ -56,16 +56,16 @@ void FillDocument(dao::Database& db) {
     db.CommitTrans();
 }
 
-com::Ref<zscene::clsSceneDataBase> OpenCopy(const std::string& source, const std::string& copy,
-                                            const std::string& templates) {
+com::Ref<scene::clsSceneDataBase> OpenCopy(const std::string& source, const std::string& copy,
+                                           const std::string& templates) {
     std::filesystem::copy_file(source, copy);
-    auto scene = com::New<zscene::clsSceneDataBase>(templates);
+    auto scene = com::New<scene::clsSceneDataBase>(templates);
     scene->SetDbsScene(dao::DBEngine::OpenDatabase(copy));
     QImage picture(2, 2, QImage::Format_RGB32);
     for (int id = 1; id <= kTextures; ++id) {
-        auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(picture);
+        auto texture = meshedit::SharedSceneGraph().CreateTextureFromSurface(picture);
         texture->SetAppData(id * 100 + 13);
-        scene->colTextures().Add(texture, "x.png", "", 0, "", "", zscene::KeyOf(id * 100 + 13));
+        scene->colTextures().Add(texture, "x.png", "", 0, "", "", scene::KeyOf(id * 100 + 13));
     }
     return scene;
 }
@@ -81,7 +81,7 @@ std::vector<int32_t> RowsLeft(dao::Database& db) {
 
 int main() {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("zscene-purge-bench-" + std::to_string(::getpid()));
+    fs::path dir = fs::temp_directory_path() / ("scene-purge-bench-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string templates = std::string(ZINTRA_BIN_DIR) + "/System";
     std::string source = (dir / "textures.ztr").string();

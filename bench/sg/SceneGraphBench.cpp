@@ -1,9 +1,9 @@
 // The scene graph's hot paths: the find-or-append index filling a level of
 // 100,000 points (256 and 65536 buckets), the collection walk over 10,000
 // live frames, and the pick lookup of an object at the end of a wide tree.
-#include "ZintraSG.h"
-#include "modConvertData.h"
-#include "modIndex2.h"
+#include "ZintraSG/ZintraSG.h"
+#include "ZintraSG/modConvertData.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <benchmark/benchmark.h>
 

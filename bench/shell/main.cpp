@@ -5,12 +5,12 @@
 //
 //   shell_startup_bench [RUNS]      prints each run in ms and the median
 #include <com/testing/TempDir.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zshell/frmMain.h>
-#include <zshell/modMain.h>
-#include <zutil/AppSettings.h>
 
 #include <QApplication>
 #include <QProcess>
@@ -50,8 +50,8 @@ int Child(int argc, char** argv) {
 double Run(const std::string& self, const std::string& data) {
     com::testing::TempDir dir("zintra-startup");
     win::SetSettingsRoot(dir.file("config"));
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "601ValidSystem", "1");
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "TipOfTheDay", "0");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "601ValidSystem", "1");
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "TipOfTheDay", "0");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ZINTRA_CONFIG_DIR", QString::fromStdString(dir.file("config")));

@@ -6,11 +6,11 @@
 //     prints each run in ms and the median; with FOLDER, saves the
 //     validation window and the last test view of the first run as PNG
 #include <com/testing/TempDir.h>
+#include <shell/frmValidate.h>
+#include <shell/modValidateSystem.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zshell/frmValidate.h>
-#include <zshell/modValidateSystem.h>
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Exporters write three numbers per vertex: the formatters' cost per call.
-#include <zutil/VbNumber.h>
-#include <zutil/modGenerallyUseful.h>
+#include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 
 #include <benchmark/benchmark.h>
 

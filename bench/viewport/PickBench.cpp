@@ -3,7 +3,7 @@
 // empty background; and the collision probe of a three-axis glide movement
 // (5 x 5 samples) through a scene of 1,000 small meshes.
 // Usage: viewport_pick_bench [repetitions, default 200]
-#include "Grid.h"
+#include <bench/Grid.h>
 #include "ZintraViewport/Viewport.h"
 
 #include <QApplication>
@@ -31,7 +31,7 @@ double Median(std::vector<double> v) {
 
 void OpenView(ZintraViewport::Viewport& v, int w, int h) {
     v.SetClientSize(w, h);
-    ztrcontrols::PropertyBag bag;
+    ztrcommon::PropertyBag bag;
     bag.SetRaw("ExposeDDSurface", true);
     v.ReadProperties(bag);
     if (v.ViewportState() != ZintraViewport::ztrRunning) {

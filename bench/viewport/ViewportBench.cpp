@@ -3,7 +3,7 @@
 // with AntiAlias 1 and 2 (the latter renders 1600 x 1200 and reduces it),
 // and at 8 x 6 pixels, where the frame costs what is not pixels.
 // Usage: viewport_bench [seconds per case, default 2]
-#include "Grid.h"
+#include <bench/Grid.h>
 #include "ZintraViewport/Viewport.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@ using Clock = std::chrono::steady_clock;
 double FramesPerSecond(int antiAlias, int width, int height, double seconds) {
     ZintraViewport::Viewport v;
     v.SetClientSize(width, height);
-    ztrcontrols::PropertyBag bag;
+    ztrcommon::PropertyBag bag;
     bag.SetRaw("ExposeDDSurface", true);
     bag.SetRaw("AntiAlias", antiAlias);
     v.ReadProperties(bag);

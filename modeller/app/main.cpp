@@ -1,12 +1,12 @@
 // Entry point of the modeller: the start-up runs, then the main window's
 // event loop until it closes.
 #include <com/Error.h>
+#include <dialogs/Modal.h>
+#include <document/ErrorHandlers.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
-#include <zdocument/ErrorHandlers.h>
-#include <zshell/frmMain.h>
-#include <zshell/modMain.h>
-#include <zui/Modal.h>
 
 #include <QApplication>
 
@@ -30,9 +30,9 @@ int main(int argc, char** argv) {
     app.setApplicationName("Zintra");
     win::SetAppTitle("Zintra");
     win::SetPromptService(std::make_shared<win::QtPromptService>());
-    zdocument::InstallErrorHandlers();
+    document::InstallErrorHandlers();
     // Help pages and the maker's web pages open in the desktop's programs.
-    zui::InstallDesktopOpener();
+    dialogs::InstallDesktopOpener();
 
     // The whole command line is one path.
     std::string commandLine;

@@ -1,4 +1,4 @@
-#include "modBSpline.h"
+#include "geometry/modBSpline.h"
 
 #include <com/Error.h>
 

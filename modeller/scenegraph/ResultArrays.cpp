@@ -1,8 +1,8 @@
-#include "ResultArrays.h"
+#include "ZintraSG/ResultArrays.h"
 
-#include "SGTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modConvertData.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/modConvertData.h"
 
 namespace ZintraSG {
 

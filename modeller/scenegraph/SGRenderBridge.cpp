@@ -1,6 +1,6 @@
-#include "SGRenderBridge.h"
+#include "ZintraSG/SGRenderBridge.h"
 
-#include "SGTrap.h"
+#include "ZintraSG/SGTrap.h"
 
 #include <mutex>
 

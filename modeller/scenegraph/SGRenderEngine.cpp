@@ -1,6 +1,6 @@
 // The render backend over the engine: its devices, viewports and picks
 // behind the bridge's interfaces.
-#include "SGRenderBridge.h"
+#include "ZintraSG/SGRenderBridge.h"
 
 #include <rm/Engine.h>
 

@@ -1,8 +1,8 @@
-#include "ZintraAnimation.h"
+#include "ZintraSG/ZintraAnimation.h"
 
-#include "SGTrap.h"
-#include "ZintraGroup2.h"
-#include "ZintraSceneGraph.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraGroup2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
-#include "ZintraFace2.h"
+#include "ZintraSG/ZintraFace2.h"
 
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraSceneGraph.h"
-#include "ZintraTexture2.h"
-#include "meshobject/ZintraObject2.h"
-#include "modConvertData.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/ZintraTexture2.h"
+#include "ZintraSG/modConvertData.h"
 
 namespace ZintraSG {
 

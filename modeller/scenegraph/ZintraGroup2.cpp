@@ -1,13 +1,13 @@
-#include "ZintraGroup2.h"
+#include "ZintraSG/ZintraGroup2.h"
 
-#include "ResultArrays.h"
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "ZintraLight2.h"
-#include "ZintraSceneGraph.h"
-#include "ZintraWrap2.h"
-#include "meshobject/ZintraObject2.h"
-#include "modConvertData.h"
+#include "ZintraSG/ResultArrays.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraLight2.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/ZintraWrap2.h"
+#include "ZintraSG/modConvertData.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
 // ZintraGroup2::Load: a .x file's frame hierarchy rebuilt as groups.
 
-#include "SGTrap.h"
-#include "ZintraGroup2.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ZintraObject2.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraGroup2.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
 
 #include <rm/Frame.h>
 #include <rm/XFile.h>

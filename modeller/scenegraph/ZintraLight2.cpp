@@ -1,6 +1,6 @@
-#include "ZintraLight2.h"
+#include "ZintraSG/ZintraLight2.h"
 
-#include "SGTrap.h"
+#include "ZintraSG/SGTrap.h"
 
 namespace ZintraSG {
 

@@ -1,6 +1,6 @@
-#include "ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
 
-#include "SGTrap.h"
+#include "ZintraSG/SGTrap.h"
 
 namespace ZintraSG {
 

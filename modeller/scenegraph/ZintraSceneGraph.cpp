@@ -1,16 +1,16 @@
-#include "ZintraSceneGraph.h"
+#include "ZintraSG/ZintraSceneGraph.h"
 
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "ZintraAnimation.h"
-#include "ZintraGroup2.h"
-#include "ZintraLight2.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraTexture2.h"
-#include "ZintraViewport2.h"
-#include "ZintraWrap2.h"
-#include "meshobject/ZintraObject2.h"
-#include "modTexture.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraAnimation.h"
+#include "ZintraSG/ZintraGroup2.h"
+#include "ZintraSG/ZintraLight2.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraTexture2.h"
+#include "ZintraSG/ZintraViewport2.h"
+#include "ZintraSG/ZintraWrap2.h"
+#include "ZintraSG/modTexture.h"
 
 #include <win/Clock.h>
 

@@ -1,6 +1,6 @@
-#include "ZintraTexture2.h"
+#include "ZintraSG/ZintraTexture2.h"
 
-#include "SGTrap.h"
+#include "ZintraSG/SGTrap.h"
 
 namespace ZintraSG {
 

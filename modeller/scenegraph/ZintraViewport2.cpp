@@ -1,9 +1,9 @@
-#include "ZintraViewport2.h"
+#include "ZintraSG/ZintraViewport2.h"
 
-#include "ResultArrays.h"
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "ZintraGroup2.h"
+#include "ZintraSG/ResultArrays.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraGroup2.h"
 
 namespace ZintraSG {
 

@@ -1,8 +1,8 @@
-#include "ZintraWrap2.h"
+#include "ZintraSG/ZintraWrap2.h"
 
-#include "SGTrap.h"
-#include "ZintraGroup2.h"
-#include "meshobject/ZintraObject2.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraGroup2.h"
+#include "ZintraSG/ZintraObject2.h"
 
 namespace ZintraSG {
 

@@ -1,9 +1,9 @@
-#include "modConvertData.h"
+#include "ZintraSG/modConvertData.h"
 
-#include "ResultArrays.h"
-#include "SGTrap.h"
-#include "ZintraGroup2.h"
-#include "meshobject/ZintraObject2.h"
+#include "ZintraSG/ResultArrays.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraGroup2.h"
+#include "ZintraSG/ZintraObject2.h"
 
 #include <cstring>
 

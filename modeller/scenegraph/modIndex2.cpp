@@ -1,4 +1,4 @@
-#include "modIndex2.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <com/Error.h>
 

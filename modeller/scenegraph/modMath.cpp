@@ -1,4 +1,4 @@
-#include "modMath.h"
+#include "ZintraSG/modMath.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "modTexture.h"
+#include "ZintraSG/modTexture.h"
 
-#include "ZintraSceneGraph.h"
-#include "ZintraTexture2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/ZintraTexture2.h"
 
 #include <com/Error.h>
 #include <rm/Math.h>

@@ -1,4 +1,4 @@
-#include "modTextureUtil.h"
+#include "ZintraSG/modTextureUtil.h"
 
 #include <com/Error.h>
 

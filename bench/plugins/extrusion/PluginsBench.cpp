@@ -3,10 +3,10 @@
 // of 1,000 points, Delete of 5,000 faces. Prints the best of three runs of
 // each in milliseconds with its limit; a first argument runs only the cases
 // whose name holds it.
-#include <BenchMeshes.h>
-#include <zscene/OperationHost.h>
+#include <bench/BenchMeshes.h>
+#include <scene/OperationHost.h>
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <chrono>
 #include <cmath>
@@ -17,7 +17,7 @@
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 constexpr int kU = 100, kV = 100;
 
 double Now(bool cpu) {
@@ -30,7 +30,7 @@ double Now(bool cpu) {
 // Only the cases whose name holds this text (the first argument).
 const char* gFilter = "";
 
-bool Report(const zscene::OperationHost& host, geometry::SceneGraph& sg, const char* name,
+bool Report(const scene::OperationHost& host, meshedit::SceneGraph& sg, const char* name,
             const char* operation, double limitMs,
             const std::function<void(ZintraOperation6::ModifyArgs&)>& prepare) {
     if (!std::strstr(name, gFilter)) return true;
@@ -61,8 +61,8 @@ bool Report(const zscene::OperationHost& host, geometry::SceneGraph& sg, const c
 
 int main(int argc, char** argv) {
     if (argc > 1) gFilter = argv[1];
-    zscene::OperationHost host(ZINTRA_OPERATIONS_DIR);
-    auto sg = com::New<geometry::SceneGraph>();
+    scene::OperationHost host(ZINTRA_OPERATIONS_DIR);
+    auto sg = com::New<meshedit::SceneGraph>();
     bool ok = true;
     ok &= Report(host, *sg, "ExtrudeSix, region of 1,000 of 10,000 faces", "ExtrudeSix", 100,
                  [](ZintraOperation6::ModifyArgs& a) {

@@ -2,16 +2,16 @@
 // grids of quads: a ScaleSix border slide of 1,000 faces on a 10,000-face
 // mesh, a Deform layer on 10,000 faces, and a textured MaterialTwo face layer
 // of 1,000 faces in 10,000 and of 5,000 in 100,000.
-#include <PluginReapplyBench.h>
+#include <bench/PluginReapplyBench.h>
 
 #include <benchmark/benchmark.h>
 
-#include <ZintraFace2.h>
-#include <ZintraGroup2.h>
-#include <ZintraSceneGraph.h>
-#include <ZintraTexture2.h>
-#include <meshobject/ZintraObject2.h>
-#include <modMaterial.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <meshedit/modMaterial.h>
 
 #include <QImage>
 

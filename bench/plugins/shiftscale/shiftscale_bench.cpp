@@ -2,14 +2,14 @@
 // a ShiftSix layer and a ScaleTwo edge-sliding layer of 1,000 faces on a
 // 10,000-face mesh and on one of 100,000 points, and a Scale face layer of
 // all 10,000 faces of a mesh.
-#include <PluginReapplyBench.h>
+#include <bench/PluginReapplyBench.h>
 
 #include <benchmark/benchmark.h>
 
-#include <ZintraFace2.h>
-#include <ZintraGroup2.h>
-#include <ZintraSceneGraph.h>
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
 namespace {
 

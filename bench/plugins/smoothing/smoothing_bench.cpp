@@ -3,10 +3,10 @@
 // a SoftenSix re-application, a CreaseSix, one step of the crease preview's
 // slider, a SmoothDivideSix at level 2 with its rebuild, and a DivideSix of
 // 1,000 of the faces.
-#include <BenchMeshes.h>
-#include <CreaseDialog.h>
+#include <bench/BenchMeshes.h>
+#include <plugsmoothing/CreaseDialog.h>
+#include <scene/OperationHost.h>
 #include <win/Modal.h>
-#include <zscene/OperationHost.h>
 
 #include <benchmark/benchmark.h>
 
@@ -17,26 +17,26 @@
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using ZintraOperation6::ModifyArgs;
 
 constexpr int32_t kSide = 100;
 
 // A kSide x kSide grid over a gently waved surface.
-com::Ref<geometry::Mesh> Grid(geometry::SceneGraph& sg) {
+com::Ref<meshedit::Mesh> Grid(meshedit::SceneGraph& sg) {
     return benchmesh::Grid(sg, kSide, [](int32_t x, int32_t y) {
         return 0.4f * std::sin(float(x) * 0.7f) * std::cos(float(y) * 0.45f);
     });
 }
 
-zscene::OperationHost& Host() {
-    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+scene::OperationHost& Host() {
+    static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
     return host;
 }
 
 // Modify of a fresh instance on a fresh grid, timing the call alone.
 void RunPlugin(benchmark::State& state, const char* name, const ModifyArgs& pattern) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     for (auto _ : state) {
         state.PauseTiming();
         ModifyArgs a = pattern;
@@ -82,7 +82,7 @@ void DivideSixThousandFaces(benchmark::State& state) {
 // One slider step of the open crease dialog: the preview creased again and
 // rendered.
 void CreaseSliderStep(benchmark::State& state) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     auto mesh = Grid(*sg);
     crease::frmMain dialog;
     dialog.rmmbSourceMeshBuilder = mesh;

@@ -1,12 +1,12 @@
-#include "GeometryTrap.h"
+#include "meshedit/GeometryTrap.h"
 
-#include <ZintraMaterialTwo.h>
-#include <ZintraTexture2.h>
-#include <modRMGeometry.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <geometry/modRMGeometry.h>
 
 #include <algorithm>
 
-namespace geometry {
+namespace meshedit {
 
 SceneGraph& SharedSceneGraph() {
     // Never destroyed: the scene graph's own program-wide data may be gone by
@@ -73,4 +73,4 @@ void CopyFaceAttributes(Mesh& source, std::span<const int32_t> sourceFaces, Mesh
         CopyFaceAttributes(*builder->GetFace(sourceFaces[k]), *to[k], copyTextureCoordinates);
 }
 
-}  // namespace geometry
+}  // namespace meshedit

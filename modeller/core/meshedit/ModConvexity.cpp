@@ -1,18 +1,18 @@
-#include "ModConvexity.h"
+#include "meshedit/ModConvexity.h"
 
-#include "modFace.h"
-#include "modNormal.h"
+#include "meshedit/modFace.h"
+#include "meshedit/modNormal.h"
 
 #include <cmath>
 
 namespace ModConvexity {
 
-bool IsPolygonConvex(geometry::SceneGraph& SceneGraph, std::span<const geometry::ZGXVector> Points,
+bool IsPolygonConvex(meshedit::SceneGraph& SceneGraph, std::span<const meshedit::ZGXVector> Points,
                      bool Loose) {
-    return geometry::Step("modConvexity", [&] {
+    return meshedit::Step("modConvexity", [&] {
         const float tolerance = Loose ? 0.01f : 0.001f;
         const auto n = modNormal::GetPolygonNormal(SceneGraph, Points);
-        geometry::ZGXVector corner[3];
+        meshedit::ZGXVector corner[3];
         for (size_t i = 0; i < Points.size(); ++i) {
             modFace::GetCornerPoints(Points, int32_t(i), corner);
             const auto t = modNormal::GetTriangleNormal(SceneGraph, corner);

@@ -1,10 +1,10 @@
-#include "clsMeshCreation.h"
+#include "meshedit/clsMeshCreation.h"
 
-#include "modGenerateSurfaceFaces.h"
-#include "modTessellate.h"
+#include "meshedit/modGenerateSurfaceFaces.h"
+#include "meshedit/modTessellate.h"
 
-#include <modBSpline.h>
-#include <modNSpline.h>
+#include <geometry/modBSpline.h>
+#include <geometry/modNSpline.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@ namespace {
 const std::string kSource = "clsMeshCreation";
 }
 
-geometry::SceneGraph& clsMeshCreation::OwnSceneGraph() {
-    if (!sceneGraph_) sceneGraph_ = com::New<geometry::SceneGraph>();
+meshedit::SceneGraph& clsMeshCreation::OwnSceneGraph() {
+    if (!sceneGraph_) sceneGraph_ = com::New<meshedit::SceneGraph>();
     return *sceneGraph_;
 }
 
@@ -39,11 +39,11 @@ void clsMeshCreation::SampleLine(int32_t curveType, int32_t n, std::span<const f
     }
 }
 
-com::Ref<geometry::Mesh> clsMeshCreation::CreateSurfaceMesh(
+com::Ref<meshedit::Mesh> clsMeshCreation::CreateSurfaceMesh(
     int32_t R, int32_t C, std::span<const float> X, std::span<const float> Y,
     std::span<const float> Z, std::span<const float> Weights, float Quality, int32_t Flip,
     int32_t CurveType, float CreaseAngle) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         if (R < 1 || C < 1) com::Raise(com::err::InvalidProcedureCall, kSource);
         const size_t cells = size_t(R) * size_t(C);
         const bool nurbs = CurveType == ZintraSG::ZGXNURBS;
@@ -83,7 +83,7 @@ com::Ref<geometry::Mesh> clsMeshCreation::CreateSurfaceMesh(
             }
         }
 
-        std::vector<geometry::ZGXVector> points;
+        std::vector<meshedit::ZGXVector> points;
         points.reserve(size_t(total));
         auto cx = floats(C), cy = floats(C), cz = floats(C), cw = floats(C);
         auto ox = floats(SC), oy = floats(SC), oz = floats(SC);
@@ -103,13 +103,13 @@ com::Ref<geometry::Mesh> clsMeshCreation::CreateSurfaceMesh(
     });
 }
 
-com::Ref<geometry::Mesh> clsMeshCreation::CreateOutlineFaces(std::span<const float> X,
+com::Ref<meshedit::Mesh> clsMeshCreation::CreateOutlineFaces(std::span<const float> X,
                                                              std::span<const float> Y,
                                                              std::span<const float> Z) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         const size_t n = X.empty() ? 0 : X.size() - 1;
         if (Y.size() < n || Z.size() < n) com::Raise(com::err::SubscriptOutOfRange, kSource);
-        std::vector<geometry::ZGXVector> points(n);
+        std::vector<meshedit::ZGXVector> points(n);
         for (size_t i = 0; i < n; ++i) points[i] = {X[i], Y[i], Z[i]};
         return modTessellate::TessellatePolygon(OwnSceneGraph(), points);
     });

@@ -1,14 +1,14 @@
-#include "modAffectedVertices.h"
+#include "meshedit/modAffectedVertices.h"
 
-#include "modPositionIndex.h"
-#include "modVector.h"
+#include "meshedit/modPositionIndex.h"
+#include "meshedit/modVector.h"
 
 #include <algorithm>
 #include <optional>
 
 namespace modAffectedVertices {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 namespace {
 
@@ -29,7 +29,7 @@ public:
         asked_.push_back({point, at});
     }
 
-    void Mark(geometry::Mesh& mesh, std::vector<char>& marked) {
+    void Mark(meshedit::Mesh& mesh, std::vector<char>& marked) {
         if (asked_.empty()) return;
         std::vector<ZGXVector> places;
         places.reserve(asked_.size());
@@ -66,9 +66,9 @@ private:
 
 }  // namespace
 
-void MarkCoincidentPoints(geometry::Mesh& Mesh, const ZGXVector& Position,
+void MarkCoincidentPoints(meshedit::Mesh& Mesh, const ZGXVector& Position,
                           std::vector<char>& Marked) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         int32_t count = Mesh.GetPointCount();
         if (count <= 0) return;
         std::vector<ZGXVector> points;
@@ -79,8 +79,8 @@ void MarkCoincidentPoints(geometry::Mesh& Mesh, const ZGXVector& Position,
     });
 }
 
-void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Selection) {
-    geometry::Step(kSource, [&] {
+void DetermineAffectedVertices(meshedit::Mesh& Mesh, ZintraSG::ZGXSelection& Selection) {
+    meshedit::Step(kSource, [&] {
         Selection.AffectedPoints.clear();
         Selection.AffectedPointsCount = 0;
         std::vector<char> marked(size_t(std::max(Mesh.GetPointCount(), 0)), 0);
@@ -105,7 +105,7 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
         } else if (Selection.SelectionType == ZintraSG::ZGXSelectFace &&
                    Selection.ActiveFacesCount) {
             for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 Mesh.GetFace(Selection.ActiveFaces.at(size_t(i)), face);
                 const int32_t corners = face->GetPointCount();
                 for (int32_t j = 0; j < corners; ++j) {
@@ -118,7 +118,7 @@ void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Sel
         } else if (Selection.SelectionType == ZintraSG::ZGXSelectEdge &&
                    Selection.ActiveEdgesCount) {
             for (int32_t i = 0; i < Selection.ActiveEdgesCount; ++i) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 Mesh.GetFace(Selection.ActiveEdgesFaces.at(size_t(i)), face);
                 const int32_t corners = face->GetPointCount();
                 if (corners < 1) continue;

@@ -1,23 +1,23 @@
-#include "modAxis.h"
+#include "meshedit/modAxis.h"
 
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 
 namespace modAxis {
 
-void CreateRotationRangeArc(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
-                            const geometry::ZGXVector& Reference, const geometry::ZGXVector& Axis,
+void CreateRotationRangeArc(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
+                            const meshedit::ZGXVector& Reference, const meshedit::ZGXVector& Axis,
                             int32_t Minimum, int32_t Maximum) {
-    geometry::Step("modAxis", [&] {
+    meshedit::Step("modAxis", [&] {
         // A full turn or more is drawn up to 360 degrees.
         const int32_t upper = int64_t(Maximum) >= int64_t(Minimum) + 360 ? 360 : Maximum;
         auto at = [&](int32_t degree) {
-            geometry::ZGXVector v;
+            meshedit::ZGXVector v;
             SceneGraph.VectorRotate(v, Reference, Axis,
-                                    float(double(degree) / 180 * double(geometry::kPi)));
+                                    float(double(degree) / 180 * double(meshedit::kPi)));
             SceneGraph.VectorScale(v, v, 0.15f);
             return v;
         };
-        std::vector<geometry::ZGXVector> points{{0, 0, 0}};
+        std::vector<meshedit::ZGXVector> points{{0, 0, 0}};
         std::vector<int32_t> data;
         for (int32_t d = Minimum; d <= upper; ++d) {
             const auto p = int32_t(points.size());

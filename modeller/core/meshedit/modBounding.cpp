@@ -1,4 +1,4 @@
-#include "modBounding.h"
+#include "meshedit/modBounding.h"
 
 namespace modBounding {
 
@@ -6,10 +6,10 @@ namespace {
 const std::string kSource = "modBounding";
 }
 
-geometry::ZGXBox GetBoundingBox(std::span<const geometry::ZGXVector> Points) {
-    return geometry::Step(kSource, [&] {
+meshedit::ZGXBox GetBoundingBox(std::span<const meshedit::ZGXVector> Points) {
+    return meshedit::Step(kSource, [&] {
         if (Points.empty()) com::Raise(com::err::SubscriptOutOfRange, kSource);
-        geometry::ZGXBox box{Points[0], Points[0]};
+        meshedit::ZGXBox box{Points[0], Points[0]};
         auto widen = [](float v, float& mn, float& mx) {
             if (v < mn)
                 mn = v;
@@ -41,17 +41,17 @@ const std::vector<int32_t>& BoxFaceData() {
     return data;
 }
 
-com::Ref<geometry::Mesh> CreateBoxMesh(geometry::SceneGraph& SceneGraph,
-                                       const geometry::ZGXBox& Box) {
-    return geometry::Step(kSource, [&] {
+com::Ref<meshedit::Mesh> CreateBoxMesh(meshedit::SceneGraph& SceneGraph,
+                                       const meshedit::ZGXBox& Box) {
+    return meshedit::Step(kSource, [&] {
         auto mesh = SceneGraph.CreateObject();
         const auto& a = Box.Min;
         const auto& b = Box.Max;
-        const std::vector<geometry::ZGXVector> points = {
+        const std::vector<meshedit::ZGXVector> points = {
             {a.x, a.Y, a.Z}, {a.x, b.Y, a.Z}, {b.x, b.Y, a.Z}, {b.x, a.Y, a.Z},
             {a.x, a.Y, b.Z}, {a.x, b.Y, b.Z}, {b.x, b.Y, b.Z}, {b.x, a.Y, b.Z}};
         com::Ref<ZintraSG::ZintraFaceArray> faces;
-        mesh->AddFaces(8, points, 0, {geometry::ZGXVector{}}, BoxFaceData(), faces);
+        mesh->AddFaces(8, points, 0, {meshedit::ZGXVector{}}, BoxFaceData(), faces);
         return mesh;
     });
 }

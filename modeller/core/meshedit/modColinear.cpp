@@ -1,4 +1,4 @@
-#include "modColinear.h"
+#include "meshedit/modColinear.h"
 
 #include <cmath>
 
@@ -8,10 +8,10 @@ namespace {
 
 const std::string kSource = "modColinear";
 
-float CornerCosine(geometry::SceneGraph& sg, std::span<const geometry::ZGXVector> p) {
+float CornerCosine(meshedit::SceneGraph& sg, std::span<const meshedit::ZGXVector> p) {
     if (p.size() < 3) com::Raise(com::err::SubscriptOutOfRange, kSource);
-    auto u = geometry::Sub(p[0], p[1]);
-    auto v = geometry::Sub(p[2], p[1]);
+    auto u = meshedit::Sub(p[0], p[1]);
+    auto v = meshedit::Sub(p[2], p[1]);
     sg.VectorNormalize(u);
     sg.VectorNormalize(v);
     return sg.VectorDotProduct(u, v);
@@ -19,14 +19,14 @@ float CornerCosine(geometry::SceneGraph& sg, std::span<const geometry::ZGXVector
 
 }  // namespace
 
-bool IsNearlyColinear(geometry::SceneGraph& SceneGraph,
-                      std::span<const geometry::ZGXVector> Points) {
-    return geometry::Step(kSource,
+bool IsNearlyColinear(meshedit::SceneGraph& SceneGraph,
+                      std::span<const meshedit::ZGXVector> Points) {
+    return meshedit::Step(kSource,
                           [&] { return double(CornerCosine(SceneGraph, Points)) < -0.98; });
 }
 
-bool IsColinear(geometry::SceneGraph& SceneGraph, std::span<const geometry::ZGXVector> Points) {
-    return geometry::Step(
+bool IsColinear(meshedit::SceneGraph& SceneGraph, std::span<const meshedit::ZGXVector> Points) {
+    return meshedit::Step(
         kSource, [&] { return std::fabs(CornerCosine(SceneGraph, Points) + 1.0f) < 0.0001f; });
 }
 

@@ -1,6 +1,6 @@
-#include "modDrawLine.h"
+#include "meshedit/modDrawLine.h"
 
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 
 #include <array>
 #include <optional>
@@ -43,27 +43,27 @@ void WritePlane(Plane plane, ZGXVector& to, const ZGXVector& from) {
 std::optional<std::array<ZGXVector, 4>> Corners(Plane plane, float a1, float b1, float a2, float b2,
                                                 float width) {
     const auto s = Full(plane, a1, b1), e = Full(plane, a2, b2);
-    const auto d = geometry::Sub(e, s);
+    const auto d = meshedit::Sub(e, s);
     if (d.x == 0 && d.Y == 0 && d.Z == 0) return std::nullopt;
-    const float quarter = geometry::kPi / 2;
+    const float quarter = meshedit::kPi / 2;
     ZGXVector axis{0, 0, 1};
     float angle = -quarter;
     if (plane == Plane::Side) axis = {1, 0, 0}, angle = quarter;
     if (plane == Plane::Top) axis = {0, 1, 0}, angle = quarter;
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     ZGXVector o;
     sg.VectorRotate(o, d, axis, angle);
     sg.VectorScale(o, o, width / 2);
-    return std::array<ZGXVector, 4>{geometry::Sub(s, o), geometry::Sub(e, o), geometry::Add(e, o),
-                                    geometry::Add(s, o)};
+    return std::array<ZGXVector, 4>{meshedit::Sub(s, o), meshedit::Sub(e, o), meshedit::Add(e, o),
+                                    meshedit::Add(s, o)};
 }
 
 void AddToMesh(Plane plane, float a1, float b1, float a2, float b2, float width,
-               geometry::Mesh& mesh) {
-    geometry::Step(kSource, [&] {
+               meshedit::Mesh& mesh) {
+    meshedit::Step(kSource, [&] {
         const auto c = Corners(plane, a1, b1, a2, b2, width);
         if (!c) return;
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh.CreateFace(face);
         for (const auto& p : *c) face->AddPoint(p.x, p.Y, p.Z);
     });
@@ -71,7 +71,7 @@ void AddToMesh(Plane plane, float a1, float b1, float a2, float b2, float width,
 
 void AddToData(Plane plane, std::vector<ZGXVector>& points, int32_t& p, std::vector<int32_t>& data,
                int32_t& f, float a1, float b1, float a2, float b2, float width) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         const auto c = Corners(plane, a1, b1, a2, b2, width);
         if (!c) return;
         if (p < 0 || f < 0) com::Raise(com::err::SubscriptOutOfRange, kSource);
@@ -89,13 +89,13 @@ void AddToData(Plane plane, std::vector<ZGXVector>& points, int32_t& p, std::vec
 
 }  // namespace
 
-void AddLineFaceFront(float x1, float y1, float x2, float y2, float Width, geometry::Mesh& Mesh) {
+void AddLineFaceFront(float x1, float y1, float x2, float y2, float Width, meshedit::Mesh& Mesh) {
     AddToMesh(Plane::Front, x1, y1, x2, y2, Width, Mesh);
 }
-void AddLineFaceSide(float y1, float z1, float y2, float z2, float Width, geometry::Mesh& Mesh) {
+void AddLineFaceSide(float y1, float z1, float y2, float z2, float Width, meshedit::Mesh& Mesh) {
     AddToMesh(Plane::Side, y1, z1, y2, z2, Width, Mesh);
 }
-void AddLineFaceTop(float x1, float z1, float x2, float z2, float Width, geometry::Mesh& Mesh) {
+void AddLineFaceTop(float x1, float z1, float x2, float z2, float Width, meshedit::Mesh& Mesh) {
     AddToMesh(Plane::Top, x1, z1, x2, z2, Width, Mesh);
 }
 

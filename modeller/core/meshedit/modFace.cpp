@@ -1,8 +1,8 @@
-#include "modFace.h"
+#include "meshedit/modFace.h"
 
-#include "modVector.h"
+#include "meshedit/modVector.h"
 
-#include <modMath.h>
+#include <ZintraSG/modMath.h>
 
 #include <cmath>
 
@@ -26,27 +26,27 @@ void Corner(std::span<const T> list, int32_t index, std::span<T> corner) {
 
 void GetCornerPoints(std::span<const ZGXVector> Points, int32_t Index,
                      std::span<ZGXVector> Corner) {
-    geometry::Step(kSource, [&] { modFace::Corner(Points, Index, Corner); });
+    meshedit::Step(kSource, [&] { modFace::Corner(Points, Index, Corner); });
 }
 
 void GetCornerIndices(std::span<const int32_t> List, int32_t Index, std::span<int32_t> Corner) {
-    geometry::Step(kSource, [&] { modFace::Corner(List, Index, Corner); });
+    meshedit::Step(kSource, [&] { modFace::Corner(List, Index, Corner); });
 }
 
-float GetCornerAngle(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points) {
-    return geometry::Step(kSource, [&] {
+float GetCornerAngle(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points) {
+    return meshedit::Step(kSource, [&] {
         if (Points.size() < 3) com::Raise(com::err::SubscriptOutOfRange, kSource);
-        auto a = geometry::Sub(Points[2], Points[1]);
-        auto b = geometry::Sub(Points[0], Points[1]);
+        auto a = meshedit::Sub(Points[2], Points[1]);
+        auto b = meshedit::Sub(Points[0], Points[1]);
         SceneGraph.VectorNormalize(a);
         SceneGraph.VectorNormalize(b);
         return float(ZintraSG::modMath::ArcCos(double(SceneGraph.VectorDotProduct(a, b))));
     });
 }
 
-bool IsPointInPolygon(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
+bool IsPointInPolygon(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
                       const ZGXVector& Point, bool ExcludeCorners) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         if (ExcludeCorners) {
             if (Points.size() < 3) com::Raise(com::err::SubscriptOutOfRange, kSource);
             for (size_t i = 0; i < 3; ++i)
@@ -59,7 +59,7 @@ bool IsPointInPolygon(geometry::SceneGraph& SceneGraph, std::span<const ZGXVecto
             const ZGXVector triangle[3] = {corner[1], Point, corner[2]};
             sum += GetCornerAngle(SceneGraph, triangle);
         }
-        return std::fabs(double(sum) - double(geometry::kTwoPi)) <= double(1000 * 0.0001f);
+        return std::fabs(double(sum) - double(meshedit::kTwoPi)) <= double(1000 * 0.0001f);
     });
 }
 

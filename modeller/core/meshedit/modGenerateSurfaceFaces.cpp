@@ -1,8 +1,8 @@
-#include "modGenerateSurfaceFaces.h"
+#include "meshedit/modGenerateSurfaceFaces.h"
 
-#include "modVector.h"
+#include "meshedit/modVector.h"
 
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 
 namespace modGenerateSurfaceFaces {
 
@@ -29,7 +29,7 @@ const ZGXVector& PointAt(std::span<const ZGXVector> points, int32_t i) {
     return points[size_t(i)];
 }
 
-void AddToMesh(geometry::Mesh& mesh, const std::vector<ZGXVector>& points, int32_t normalCount,
+void AddToMesh(meshedit::Mesh& mesh, const std::vector<ZGXVector>& points, int32_t normalCount,
                const std::vector<int32_t>& data) {
     com::Ref<ZintraSG::ZintraFaceArray> faces;
     mesh.AddFaces(int32_t(points.size()), points, normalCount, {ZGXVector{0, 0, 1}}, data, faces);
@@ -68,7 +68,7 @@ std::vector<int32_t> GridFaceData(std::span<const ZGXVector> Points, int32_t Col
     });
 }
 
-void GenerateGridFaces(geometry::Mesh& Mesh, const std::vector<ZGXVector>& Points, int32_t Columns,
+void GenerateGridFaces(meshedit::Mesh& Mesh, const std::vector<ZGXVector>& Points, int32_t Columns,
                        int32_t Rows, int32_t Flip, bool Wrap, bool Merge) {
     com::WithSource(kSource, [&] {
         AddToMesh(Mesh, Points, 1, GridFaceData(Points, Columns, Rows, Flip, Wrap, Merge));
@@ -84,7 +84,7 @@ std::vector<int32_t> TerrainFaceData(int32_t Columns, int32_t Rows, int32_t Flip
     return data;
 }
 
-void GenerateTerrainFaces(geometry::Mesh& Mesh, const std::vector<ZGXVector>& Points,
+void GenerateTerrainFaces(meshedit::Mesh& Mesh, const std::vector<ZGXVector>& Points,
                           int32_t Columns, int32_t Rows, int32_t Flip, bool Wrap) {
     com::WithSource(
         kSource, [&] { AddToMesh(Mesh, Points, 0, TerrainFaceData(Columns, Rows, Flip, Wrap)); });

@@ -1,6 +1,6 @@
-#include "modIndex2.h"
+#include "meshedit/modIndex2.h"
 
-#include "modVector.h"
+#include "meshedit/modVector.h"
 
 #include <bit>
 
@@ -10,7 +10,7 @@ int32_t BucketOf(float x) {
     return int32_t((std::bit_cast<uint32_t>(x) >> 16) & 0xFF);
 }
 
-int32_t IndexVector(const geometry::ZGXVector& Vector, std::vector<geometry::ZGXVector>& VectorList,
+int32_t IndexVector(const meshedit::ZGXVector& Vector, std::vector<meshedit::ZGXVector>& VectorList,
                     int32_t& VectorCount, HashTable& HashTable) {
     return com::WithSource("modIndex", [&] {
         auto& bucket = HashTable[size_t(BucketOf(Vector.x))];

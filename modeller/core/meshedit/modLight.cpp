@@ -1,18 +1,18 @@
-#include "modLight.h"
+#include "meshedit/modLight.h"
 
-#include <ZintraLight2.h>
+#include <ZintraSG/ZintraLight2.h>
 
 namespace modLight {
 
 void AddStandardLights(const com::Ref<ZintraSG::ZintraGroup2>& Group,
-                       geometry::SceneGraph& SceneGraph, float Intensity, bool Mark) {
+                       meshedit::SceneGraph& SceneGraph, float Intensity, bool Mark) {
     const std::string source = "modLight";
     struct Rig {
         rm::LightType type;
         float level;
         bool scaled;
         bool placed;
-        geometry::ZGXVector at;  // position, or the rotation axis
+        meshedit::ZGXVector at;  // position, or the rotation axis
         float turn;              // fraction of a full turn
     };
     const Rig rig[5] = {
@@ -23,18 +23,18 @@ void AddStandardLights(const com::Ref<ZintraSG::ZintraGroup2>& Group,
         {rm::LightType::Point, 0.2f, true, true, {-2, -6.0425f, -5.9275f}, 0},
     };
     for (const auto& r : rig) {
-        auto child = geometry::Step(source, [&] { return SceneGraph.CreateGroup(Group); });
-        if (Mark) geometry::Step(source, [&] { child->SetAppData(10); });
+        auto child = meshedit::Step(source, [&] { return SceneGraph.CreateGroup(Group); });
+        if (Mark) meshedit::Step(source, [&] { child->SetAppData(10); });
         if (r.placed)
-            geometry::Step(source, [&] { child->SetPosition(Group, r.at.x, r.at.Y, r.at.Z); });
+            meshedit::Step(source, [&] { child->SetPosition(Group, r.at.x, r.at.Y, r.at.Z); });
         const float level = r.scaled ? float(double(r.level) * Intensity) : r.level;
-        geometry::Step(source, [&] {
+        meshedit::Step(source, [&] {
             child->AddLight(SceneGraph.CreateLightRGB(r.type, level, level, level));
         });
         if (r.turn != 0)
-            geometry::Step(source, [&] {
+            meshedit::Step(source, [&] {
                 child->AddRotation(ZintraSG::ZGXCombineBefore, r.at.x, r.at.Y, r.at.Z,
-                                   float(double(r.turn) * double(geometry::kTwoPi)));
+                                   float(double(r.turn) * double(meshedit::kTwoPi)));
             });
     }
 }

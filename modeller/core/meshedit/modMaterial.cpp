@@ -1,10 +1,10 @@
-#include "modMaterial.h"
+#include "meshedit/modMaterial.h"
 
-#include "modOrientation.h"
+#include "meshedit/modOrientation.h"
 
-#include <ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
 #include <rm/Math.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <algorithm>
 #include <array>
@@ -86,7 +86,7 @@ int32_t GetSpecularPercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material
 }
 
 std::string EncodeRaytraceAttributes(const float (&values)[30]) {
-    return zutil::Trapped(kSource, [&] {
+    return util::Trapped(kSource, [&] {
         std::string text;
         text.reserve(60);
         for (float v : values) {
@@ -154,11 +154,11 @@ int32_t Channel(float v) {
 float Extent(float v) {
     return v == 0 ? 1 : v;
 }
-bool Same(const geometry::ZGXVector& a, const geometry::ZGXVector& b) {
+bool Same(const meshedit::ZGXVector& a, const meshedit::ZGXVector& b) {
     return std::fabs(a.x - b.x) <= 0.0001f && std::fabs(a.Y - b.Y) <= 0.0001f &&
            std::fabs(a.Z - b.Z) <= 0.0001f;
 }
-geometry::ZGXVector Unit(const geometry::ZGXVector& v) {
+meshedit::ZGXVector Unit(const meshedit::ZGXVector& v) {
     const float n = std::sqrt(v.x * v.x + v.Y * v.Y + v.Z * v.Z);
     if (n == 0) return v;
     return {v.x / n, v.Y / n, v.Z / n};
@@ -211,7 +211,7 @@ void EncodeMaterialLayerData(const MaterialSettings& s, std::vector<float>& ds,
 
 void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int32_t>& dl,
                              MaterialSettings& s, bool raytrace) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         if (ds.size() < 22 || dl.size() < 7) com::Raise(com::err::SubscriptOutOfRange, "");
     });
     s.ApplyRelative = dl[0] == 1;
@@ -305,7 +305,7 @@ int32_t ColourWithAlpha(const MaterialLook& look) {
         rm::CreateColorRGBA(c.r, c.g, c.b, float(100 - look.TranslucentPercent) / 100.0f));
 }
 
-com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& sg,
+com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(meshedit::SceneGraph& sg,
                                                          const MaterialLook& look) {
     const Channels c = ChannelsOf(look.Colour);
     const auto rgb = static_cast<int32_t>(rm::CreateColorRGB(c.r, c.g, c.b));
@@ -317,7 +317,7 @@ com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& s
     return material;
 }
 
-com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& sg,
+com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(meshedit::SceneGraph& sg,
                                                   const com::Ref<ZintraSG::ZintraGroup2>& camera,
                                                   const WrapSettings& w, float sx, float sy,
                                                   float sz) {
@@ -366,20 +366,20 @@ com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& sg,
                          ov, w.FlipU * su, w.FlipV * sv);
 }
 
-void ApplyMaterialToMesh(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+void ApplyMaterialToMesh(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                          com::Ref<ZintraSG::ZintraWrap2>& wrapOut, ZintraSG::ZintraGroup2& group,
                          const com::Ref<ZintraSG::ZintraGroup2>& camera,
                          const com::Ref<ZintraSG::ZintraTexture2>& texture, const WrapSettings& w,
-                         geometry::ZGXVector dir, geometry::ZGXVector up, const MaterialLook& look,
+                         meshedit::ZGXVector dir, meshedit::ZGXVector up, const MaterialLook& look,
                          bool setTexture) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         mesh.SetColor(ColourWithAlpha(look));
         mesh.SetMaterial(com::Nothing);
         mesh.SetMaterial(CreateLookMaterial(sg, look));
         if (setTexture) mesh.SetTexture(com::Nothing);
     });
     if (texture) {
-        geometry::Step(kSource, [&] {
+        meshedit::Step(kSource, [&] {
             // A copy of the points (and faces, for the chrome wrap's normals)
             // in the wrap group's coordinates, numbered as the mesh's.
             auto root = sg.CreateGroup(com::Nothing);
@@ -388,7 +388,7 @@ void ApplyMaterialToMesh(geometry::SceneGraph& sg, geometry::Mesh& mesh,
             if (w.WrapType != ZintraSG::ZGXWrapFlat)
                 space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
             int32_t n = mesh.GetPointCount();
-            std::vector<geometry::ZGXVector> p;
+            std::vector<meshedit::ZGXVector> p;
             if (n > 0) mesh.GetPoints(0, n, p);
             for (auto& q : p) {
                 group.Transform(q, q);
@@ -396,7 +396,7 @@ void ApplyMaterialToMesh(geometry::SceneGraph& sg, geometry::Mesh& mesh,
             }
             std::vector<int32_t> data;
             for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 mesh.GetFace(f, face);
                 const int32_t corners = face->GetPointCount();
                 data.push_back(corners);
@@ -432,17 +432,17 @@ void ApplyMaterialToMesh(geometry::SceneGraph& sg, geometry::Mesh& mesh,
             wrapOut = wrap;
         });
     }
-    geometry::Step(kSource, [&] { mesh.SetPerspective(1); });
+    meshedit::Step(kSource, [&] { mesh.SetPerspective(1); });
 }
 
-void FitWrapToFaces(geometry::SceneGraph& sg, geometry::Mesh& mesh, geometry::ZGXVector& dir,
-                    geometry::ZGXVector& up) {
-    geometry::Step(kSource, [&] {
-        geometry::ZGXVector d{0, 0, 0}, u{0, 0, 0};
+void FitWrapToFaces(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, meshedit::ZGXVector& dir,
+                    meshedit::ZGXVector& up) {
+    meshedit::Step(kSource, [&] {
+        meshedit::ZGXVector d{0, 0, 0}, u{0, 0, 0};
         for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh.GetFace(f, face);
-            geometry::ZGXVector n;
+            meshedit::ZGXVector n;
             face->GetNormal(n);
             const auto fu = modOrientation::GetFaceUpVector(sg, *face);
             d = {d.x + n.x, d.Y + n.Y, d.Z + n.Z};

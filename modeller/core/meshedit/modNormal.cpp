@@ -1,10 +1,10 @@
-#include "modNormal.h"
+#include "meshedit/modNormal.h"
 
-#include "modIndex2.h"
+#include "meshedit/modIndex2.h"
 
-#include <ZintraFace2.h>
-#include <modMath.h>
-#include <modRMGeometry.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/modMath.h>
+#include <geometry/modRMGeometry.h>
 
 #include <memory>
 
@@ -31,19 +31,19 @@ struct SharedPoint {
 
 }  // namespace
 
-ZGXVector GetTriangleNormal(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points) {
-    return geometry::Step(kSource, [&] {
+ZGXVector GetTriangleNormal(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points) {
+    return meshedit::Step(kSource, [&] {
         if (Points.size() < 3) com::Raise(com::err::SubscriptOutOfRange, kSource);
         ZGXVector n;
-        SceneGraph.VectorCrossProduct(n, geometry::Sub(Points[1], Points[0]),
-                                      geometry::Sub(Points[2], Points[1]));
+        SceneGraph.VectorCrossProduct(n, meshedit::Sub(Points[1], Points[0]),
+                                      meshedit::Sub(Points[2], Points[1]));
         if (!IsZero(n)) SceneGraph.VectorNormalize(n);
         return n;
     });
 }
 
-ZGXVector GetPolygonNormal(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points) {
-    return geometry::Step(kSource, [&] {
+ZGXVector GetPolygonNormal(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points) {
+    return meshedit::Step(kSource, [&] {
         ZGXVector sum;
         if (Points.empty()) return sum;
         size_t previous = Points.size() - 1;
@@ -59,8 +59,8 @@ ZGXVector GetPolygonNormal(geometry::SceneGraph& SceneGraph, std::span<const ZGX
     });
 }
 
-ZGXVector GetFaceNormal(geometry::SceneGraph& SceneGraph, geometry::Face& Face) {
-    return geometry::Step(kSource, [&] {
+ZGXVector GetFaceNormal(meshedit::SceneGraph& SceneGraph, meshedit::Face& Face) {
+    return meshedit::Step(kSource, [&] {
         const int32_t n = Face.GetPointCount();
         std::vector<ZGXVector> points(static_cast<size_t>(std::max(n, 0)));
         for (int32_t i = 0; i < n; ++i) {
@@ -71,23 +71,23 @@ ZGXVector GetFaceNormal(geometry::SceneGraph& SceneGraph, geometry::Face& Face) 
     });
 }
 
-void GenerateNormals(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float CreaseAngle,
+void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float CreaseAngle,
                      std::span<const int32_t> FaceList, std::span<const int32_t> PointList) {
     // The factor is stored back exactly: AddObject would hand the mesh the
     // new object's factor.
     const float creasingFactor = Mesh.CreasingFactor();
     struct Restore {
-        geometry::Mesh& mesh;
+        meshedit::Mesh& mesh;
         float factor;
         ~Restore() { mesh.SetCreasingFactor(factor); }
     } restore{Mesh, creasingFactor};
 
-    const int32_t faceCount = geometry::Step(kSource, [&] { return Mesh.GetFaceCount(); });
+    const int32_t faceCount = meshedit::Step(kSource, [&] { return Mesh.GetFaceCount(); });
     if (faceCount <= 0) return;
 
-    com::Ref<geometry::Mesh> rebuilt = geometry::Step(kSource, [&] {
+    com::Ref<meshedit::Mesh> rebuilt = meshedit::Step(kSource, [&] {
         auto [points, normals, uv, data, pointCount, normalCount, uvCount, dataCount] =
-            geometry::ReadMeshGeometry(Mesh);
+            meshedit::ReadMeshGeometry(Mesh);
         // Corners of a mesh without normals carry their point index alone.
         const int32_t stride = normalCount > 0 ? 2 : 1;
         auto at = [&](size_t p) {
@@ -110,7 +110,7 @@ void GenerateNormals(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, flo
         for (int32_t f = 0; f < faceCount; ++f) {
             const int32_t n = at(cursor++);
             auto& nf = faces[size_t(f)];
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             Mesh.GetFace(f, face);
             face->GetNormal(nf.Normal);
             nf.SharedIndex.resize(size_t(n));
@@ -160,7 +160,7 @@ void GenerateNormals(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, flo
                     const auto a = float(ZintraSG::modMath::ArcCos(
                         double(SceneGraph.VectorDotProduct(nf.Normal, b))));
                     if (!(a + a > CreaseAngle)) {
-                        sum = geometry::Add(sum, ng.Normal);
+                        sum = meshedit::Add(sum, ng.Normal);
                         ++count;
                     }
                 }
@@ -189,15 +189,15 @@ void GenerateNormals(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, flo
         com::Ref<ZintraSG::ZintraFaceArray> newFaces;
         made->AddFaces(pointCount, points, newNormalCount, newNormals, newData, newFaces);
         for (int32_t f = 0; f < faceCount; ++f) {
-            com::Ref<geometry::Face> from, to;
+            com::Ref<meshedit::Face> from, to;
             Mesh.GetFace(f, from);
             made->GetFace(f, to);
-            geometry::CopyFaceAttributes(*from, *to, true);
+            meshedit::CopyFaceAttributes(*from, *to, true);
         }
         return made;
     });
 
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         Mesh.Clear();
         Mesh.AddObject(rebuilt);
     });

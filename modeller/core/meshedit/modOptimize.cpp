@@ -1,7 +1,7 @@
-#include "modOptimize.h"
+#include "meshedit/modOptimize.h"
 
-#include <ZintraFace2.h>
-#include <modRMGeometry.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <geometry/modRMGeometry.h>
 
 #include <cmath>
 #include <cstdio>
@@ -51,12 +51,12 @@ bool CountOf(float value, int64_t& count) {
     return true;
 }
 
-bool CountKeyOf(const geometry::ZGXVector& p, CountKey& key) {
+bool CountKeyOf(const meshedit::ZGXVector& p, CountKey& key) {
     return CountOf(p.x, key.x) && CountOf(p.Y, key.y) && CountOf(p.Z, key.z);
 }
 }  // namespace
 
-std::string PositionKey(const geometry::ZGXVector& Point) {
+std::string PositionKey(const meshedit::ZGXVector& Point) {
     std::string key;
     AppendField(key, Point.x);
     AppendField(key, Point.Y);
@@ -64,10 +64,10 @@ std::string PositionKey(const geometry::ZGXVector& Point) {
     return key;
 }
 
-void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool CopyColors,
+void OptimizeObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, bool CopyColors,
                     bool DropRepeats, bool CopyAttributes) {
-    com::Ref<geometry::Mesh> rebuilt = geometry::Step(kSource, [&] {
-        const auto g = geometry::ReadMeshGeometry(Mesh);
+    com::Ref<meshedit::Mesh> rebuilt = meshedit::Step(kSource, [&] {
+        const auto g = meshedit::ReadMeshGeometry(Mesh);
         const auto& points = g.points;
         const auto& data = g.data;
         const int32_t normalCount = g.normalCount, dataCount = g.dataCount;
@@ -78,7 +78,7 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
         std::unordered_map<std::string, int32_t> texts;
         // Each point's merged index, its key formatted once.
         std::vector<int32_t> merged(points.size(), -1);
-        std::vector<geometry::ZGXVector> newPoints;
+        std::vector<meshedit::ZGXVector> newPoints;
         std::vector<int32_t> newData, kept;
         const size_t stride = normalCount > 0 ? 2 : 1;
         size_t p = 0;
@@ -119,11 +119,11 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
         if (CopyColors || CopyAttributes) {
             const int32_t count = Mesh.GetFaceCount();
             for (int32_t i = 0; i < count; ++i) {
-                com::Ref<geometry::Face> from, to;
+                com::Ref<meshedit::Face> from, to;
                 Mesh.GetFace(i, from);
                 made->GetFace(i, to);
                 if (CopyAttributes)
-                    geometry::CopyFaceAttributes(*from, *to,
+                    meshedit::CopyFaceAttributes(*from, *to,
                                                  from->GetPointCount() == to->GetPointCount());
                 else
                     to->SetColor(from->GetColor());
@@ -131,7 +131,7 @@ void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool
         }
         return made;
     });
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         Mesh.Clear();
         Mesh.AddObject(rebuilt);
     });

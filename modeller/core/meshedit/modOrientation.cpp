@@ -1,7 +1,7 @@
-#include "modOrientation.h"
+#include "meshedit/modOrientation.h"
 
-#include <ZintraFace2.h>
-#include <modMath.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/modMath.h>
 
 #include <cmath>
 
@@ -24,7 +24,7 @@ namespace {
 
 const std::string kSource = "modOrientation";
 
-void TurnBoth(geometry::SceneGraph& sg, ZGXVector& d, ZGXVector& u, const ZGXVector& axis,
+void TurnBoth(meshedit::SceneGraph& sg, ZGXVector& d, ZGXVector& u, const ZGXVector& axis,
               float angle) {
     sg.VectorRotate(d, d, axis, angle);
     sg.VectorRotate(u, u, axis, angle);
@@ -37,7 +37,7 @@ bool Near(const ZGXVector& a, const ZGXVector& b) {
 
 }  // namespace
 
-ZGXVector OrientationToAngles(geometry::SceneGraph& SceneGraph, const ZGXVector& Direction,
+ZGXVector OrientationToAngles(meshedit::SceneGraph& SceneGraph, const ZGXVector& Direction,
                               const ZGXVector& Up) {
     auto d = Direction;
     auto u = Up;
@@ -47,23 +47,23 @@ ZGXVector OrientationToAngles(geometry::SceneGraph& SceneGraph, const ZGXVector&
     else if (std::fabs(d.Z - 1) < 0.0001f)
         y = 0;
     else if (std::fabs(d.Z + 1) < 0.0001f && std::fabs(u.Y + 1) > 0.0001f)
-        y = geometry::kPi;
+        y = meshedit::kPi;
     TurnBoth(SceneGraph, d, u, {0, 1, 0}, float(-y));
     double x = 0;
     if (std::fabs(d.Y) >= 0.001f)
         x = -modMath::ArcTan2(d.Y, d.Z);
     else
-        x = d.Z > 0 ? 0 : geometry::kPi;
+        x = d.Z > 0 ? 0 : meshedit::kPi;
     TurnBoth(SceneGraph, d, u, {1, 0, 0}, float(-x));
     double z = 0;
     if (std::fabs(u.x) >= 0.0001f)
         z = -modMath::ArcTan2(u.x, u.Y);
     else
-        z = u.Y > 0 ? 0 : geometry::kPi;
+        z = u.Y > 0 ? 0 : meshedit::kPi;
     return {float(x), float(y), float(z)};
 }
 
-void AnglesToOrientation(geometry::SceneGraph& SceneGraph, const ZGXVector& Angles,
+void AnglesToOrientation(meshedit::SceneGraph& SceneGraph, const ZGXVector& Angles,
                          ZGXVector& Direction, ZGXVector& Up) {
     Direction = {0, 0, 1};
     Up = {0, 1, 0};
@@ -72,9 +72,9 @@ void AnglesToOrientation(geometry::SceneGraph& SceneGraph, const ZGXVector& Angl
     if (Angles.Y != 0) TurnBoth(SceneGraph, Direction, Up, {0, 1, 0}, Angles.Y);
 }
 
-rm::Quaternion OrientationToQuaternion(geometry::SceneGraph& SceneGraph, ZGXVector& Direction,
+rm::Quaternion OrientationToQuaternion(meshedit::SceneGraph& SceneGraph, ZGXVector& Direction,
                                        ZGXVector& Up) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         auto& d = Direction;
         auto& u = Up;
         const ZGXVector forward{0, 0, 1}, back{0, 0, -1}, up{0, 1, 0}, down{0, -1, 0};
@@ -101,8 +101,8 @@ rm::Quaternion OrientationToQuaternion(geometry::SceneGraph& SceneGraph, ZGXVect
     });
 }
 
-ZGXVector GetFaceUpVector(geometry::SceneGraph& SceneGraph, geometry::Face& Face) {
-    return geometry::Step(kSource, [&] {
+ZGXVector GetFaceUpVector(meshedit::SceneGraph& SceneGraph, meshedit::Face& Face) {
+    return meshedit::Step(kSource, [&] {
         const int32_t count = Face.GetPointCount();
         if (count <= 0) return ZGXVector{};
         std::vector<ZGXVector> p(static_cast<size_t>(count));
@@ -110,7 +110,7 @@ ZGXVector GetFaceUpVector(geometry::SceneGraph& SceneGraph, geometry::Face& Face
         for (int32_t i = 0; i < count; ++i) {
             ZGXVector normal;
             Face.GetPoint(i, p[size_t(i)], normal);
-            c = geometry::Add(c, p[size_t(i)]);
+            c = meshedit::Add(c, p[size_t(i)]);
         }
         c = {c.x / float(count), c.Y / float(count), c.Z / float(count)};
         ZGXVector bx, by, bz;

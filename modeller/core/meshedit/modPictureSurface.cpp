@@ -1,6 +1,6 @@
-#include "modPictureSurface.h"
+#include "meshedit/modPictureSurface.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 namespace modGenerallyUseful {
 namespace {
@@ -11,7 +11,7 @@ constexpr const char* kSource = "modGenerallyUseful";
 
 void CreateSurfaceFromPicture(const QImage& Picture, bool Alpha, DDSurfaceDesc2& Description,
                               com::Ref<rm::Texture>& Surface) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         if (Picture.isNull()) com::Raise(com::err::ObjectVariableNotSet, kSource);
         Description = {};
         Description.dwSize = sizeof(DDSurfaceDesc2);
@@ -38,7 +38,7 @@ void CreateSurfaceFromPicture(const QImage& Picture, bool Alpha, DDSurfaceDesc2&
 }
 
 QImage CreatePictureFromBitmap(const QImage& Bitmap, const QList<QRgb>& Palette) {
-    return zutil::Trapped(kSource, [&] {
+    return util::Trapped(kSource, [&] {
         QImage picture = Bitmap;
         if (!picture.isNull() && !Palette.isEmpty() && picture.format() == QImage::Format_Indexed8)
             picture.setColorTable(Palette);

@@ -1,13 +1,13 @@
-#include "modPositionIndex.h"
+#include "meshedit/modPositionIndex.h"
 
-#include "modVector.h"
+#include "meshedit/modVector.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace modPositionIndex {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "modPrimitiveCreation.h"
+#include "meshedit/modPrimitiveCreation.h"
 
-#include "modOptimize.h"
-#include "modSweep.h"
+#include "meshedit/modOptimize.h"
+#include "meshedit/modSweep.h"
 
-#include <ZintraFace2.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraTexture2.h>
 
 namespace modPrimitiveCreation {
 
@@ -17,14 +17,14 @@ void Require(bool condition) {
 }
 
 // Merges the corners, creases and builds the display data.
-void Finish(geometry::SceneGraph& sg, geometry::Mesh& mesh) {
+void Finish(meshedit::SceneGraph& sg, meshedit::Mesh& mesh) {
     modOptimize::OptimizeObject(sg, mesh, false, true);
     mesh.Crease();
     mesh.BuildRMData({}, 0);
 }
 
 // A profile turned once about the Y axis, repeated corners merged.
-MeshRef Lathe(geometry::SceneGraph& sg, std::vector<float> x, std::vector<float> y,
+MeshRef Lathe(meshedit::SceneGraph& sg, std::vector<float> x, std::vector<float> y,
               std::vector<float> z, int32_t longitude) {
     modSweep::SweepArguments a;
     a.ProfileX = std::move(x), a.ProfileY = std::move(y), a.ProfileZ = std::move(z);
@@ -37,9 +37,9 @@ MeshRef Lathe(geometry::SceneGraph& sg, std::vector<float> x, std::vector<float>
     return modSweep::CreateSweepObject(sg, a);
 }
 
-geometry::ZGXVector Turned(geometry::SceneGraph& sg, const geometry::ZGXVector& p,
-                           const geometry::ZGXVector& axis, float angle) {
-    geometry::ZGXVector r;
+meshedit::ZGXVector Turned(meshedit::SceneGraph& sg, const meshedit::ZGXVector& p,
+                           const meshedit::ZGXVector& axis, float angle) {
+    meshedit::ZGXVector r;
     sg.VectorRotate(r, p, axis, angle);
     sg.VectorScale(r, r, sg.VectorModulus(p));
     return r;
@@ -47,10 +47,10 @@ geometry::ZGXVector Turned(geometry::SceneGraph& sg, const geometry::ZGXVector& 
 
 }  // namespace
 
-void AddAlignedQuad(geometry::SceneGraph&, geometry::Mesh& Mesh, float x, float y, float z,
+void AddAlignedQuad(meshedit::SceneGraph&, meshedit::Mesh& Mesh, float x, float y, float z,
                     float dx, float dy, float dz, int32_t Color, bool Flip) {
-    geometry::Step(kSource, [&] {
-        geometry::ZGXVector c[3];
+    meshedit::Step(kSource, [&] {
+        meshedit::ZGXVector c[3];
         if (dx == 0)
             c[0] = {x, y + (Flip ? dy : 0), z + (Flip ? 0 : dz)}, c[1] = {x, y + dy, z + dz},
             c[2] = {x, y + (Flip ? 0 : dy), z + (Flip ? dz : 0)};
@@ -60,7 +60,7 @@ void AddAlignedQuad(geometry::SceneGraph&, geometry::Mesh& Mesh, float x, float 
         else
             c[0] = {x + (Flip ? 0 : dx), y + (Flip ? dy : 0), z}, c[1] = {x + dx, y + dy, z},
             c[2] = {x + (Flip ? dx : 0), y + (Flip ? 0 : dy), z};
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         Mesh.CreateFace(face);
         face->AddPoint(x, y, z);
         for (const auto& p : c) face->AddPoint(p.x, p.Y, p.Z);
@@ -68,16 +68,16 @@ void AddAlignedQuad(geometry::SceneGraph&, geometry::Mesh& Mesh, float x, float 
     });
 }
 
-void AddCapFace(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
-                const geometry::ZGXVector& RimPoint, const geometry::ZGXVector& Axis,
+void AddCapFace(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
+                const meshedit::ZGXVector& RimPoint, const meshedit::ZGXVector& Axis,
                 int32_t Segments, bool Forward) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         Require(Segments >= 1);
-        const geometry::ZGXVector w{Axis.x, Axis.Y, -Axis.Z};
-        com::Ref<geometry::Face> face;
+        const meshedit::ZGXVector w{Axis.x, Axis.Y, -Axis.Z};
+        com::Ref<meshedit::Face> face;
         Mesh.CreateFace(face);
         for (int32_t i = 0; i < Segments; ++i) {
-            auto angle = float(double(i) / Segments * double(geometry::kTwoPi));
+            auto angle = float(double(i) / Segments * double(meshedit::kTwoPi));
             if (!Forward) angle = -angle;
             const auto p = Turned(SceneGraph, RimPoint, w, angle);
             face->AddPoint(p.x, p.Y, p.Z);
@@ -85,8 +85,8 @@ void AddCapFace(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     });
 }
 
-MeshRef CreateCube(geometry::SceneGraph& SceneGraph, int32_t R) {
-    return geometry::Step(kSource, [&] {
+MeshRef CreateCube(meshedit::SceneGraph& SceneGraph, int32_t R) {
+    return meshedit::Step(kSource, [&] {
         Require(R >= 1);
         auto mesh = SceneGraph.CreateObject();
         const float f = 1.0f / float(R);
@@ -112,7 +112,7 @@ MeshRef CreateCube(geometry::SceneGraph& SceneGraph, int32_t R) {
                             break;
                     }
                 }
-        geometry::ZGXBox box;
+        meshedit::ZGXBox box;
         mesh->GetBox(box);
         mesh->Translate(-(box.Min.x + box.Max.x) / 2, -(box.Min.Y + box.Max.Y) / 2,
                         -(box.Min.Z + box.Max.Z) / 2);
@@ -121,8 +121,8 @@ MeshRef CreateCube(geometry::SceneGraph& SceneGraph, int32_t R) {
     });
 }
 
-MeshRef CreatePatch(geometry::SceneGraph& SceneGraph) {
-    return geometry::Step(kSource, [&] {
+MeshRef CreatePatch(meshedit::SceneGraph& SceneGraph) {
+    return meshedit::Step(kSource, [&] {
         auto mesh = SceneGraph.CreateObject();
         mesh->SetCurvePoints(4);
         mesh->SetCurveQuality(2.0f);
@@ -137,7 +137,7 @@ MeshRef CreatePatch(geometry::SceneGraph& SceneGraph) {
         mesh->AddNormal(0, 0, -1);
         for (int32_t i = 0; i < n - 1; ++i)
             for (int32_t a = 0; a < n - 1; ++a) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 mesh->CreateFace(face);
                 for (int32_t corner :
                      {i * n + a, (i + 1) * n + a, (i + 1) * n + a + 1, i * n + a + 1})
@@ -147,9 +147,9 @@ MeshRef CreatePatch(geometry::SceneGraph& SceneGraph) {
     });
 }
 
-MeshRef CreateLathePrimitive(geometry::SceneGraph& SceneGraph, int32_t L, int32_t M,
+MeshRef CreateLathePrimitive(meshedit::SceneGraph& SceneGraph, int32_t L, int32_t M,
                              int32_t Ratio) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         Require(L >= 2 && M >= 1);
         const float t = float(Ratio) / 100.0f * 1.0f / 2.0f;
         const float d = 0.5f - t;
@@ -168,22 +168,22 @@ MeshRef CreateLathePrimitive(geometry::SceneGraph& SceneGraph, int32_t L, int32_
     });
 }
 
-MeshRef CreateCylinder(geometry::SceneGraph& SceneGraph, int32_t Latitude, int32_t Longitude,
+MeshRef CreateCylinder(meshedit::SceneGraph& SceneGraph, int32_t Latitude, int32_t Longitude,
                        int32_t Ratio) {
     return CreateLathePrimitive(SceneGraph, Latitude, Longitude, Ratio);
 }
 
-MeshRef CreateCone(geometry::SceneGraph& SceneGraph, int32_t Latitude, int32_t Longitude) {
+MeshRef CreateCone(meshedit::SceneGraph& SceneGraph, int32_t Latitude, int32_t Longitude) {
     return CreateLathePrimitive(SceneGraph, Latitude, Longitude, 0);
 }
 
-MeshRef CreateSphere(geometry::SceneGraph& SceneGraph, int32_t L, int32_t M) {
-    return geometry::Step(kSource, [&] {
+MeshRef CreateSphere(meshedit::SceneGraph& SceneGraph, int32_t L, int32_t M) {
+    return meshedit::Step(kSource, [&] {
         Require(L >= 2 && M >= 1);
         std::vector<float> x(static_cast<size_t>(L)), y(static_cast<size_t>(L)),
             z(static_cast<size_t>(L));
         for (int32_t i = 0; i < L; ++i) {
-            const auto angle = float(double(i) / double(L - 1) * -double(geometry::kTwoPi) / 2);
+            const auto angle = float(double(i) / double(L - 1) * -double(meshedit::kTwoPi) / 2);
             const auto p = Turned(SceneGraph, {0, 0.5f, 0}, {0, 0, 1}, angle);
             x[size_t(i)] = p.x, y[size_t(i)] = p.Y, z[size_t(i)] = p.Z;
         }
@@ -193,14 +193,14 @@ MeshRef CreateSphere(geometry::SceneGraph& SceneGraph, int32_t L, int32_t M) {
     });
 }
 
-MeshRef CreateTorus(geometry::SceneGraph& SceneGraph, int32_t L, int32_t M, int32_t InnerRadius) {
-    return geometry::Step(kSource, [&] {
+MeshRef CreateTorus(meshedit::SceneGraph& SceneGraph, int32_t L, int32_t M, int32_t InnerRadius) {
+    return meshedit::Step(kSource, [&] {
         Require(L >= 2 && M >= 1);
         const float q = (0.5f - float(InnerRadius) / 100.0f * 1.0f / 2.0f) / 2.0f;
         const size_t count = size_t(2 * L - 1);
         std::vector<float> x(count), y(count), z(count);
         for (int32_t i = 0; i <= 2 * L - 3; ++i) {
-            const auto angle = float(double(i) * -double(geometry::kTwoPi) / double(2 * L - 2));
+            const auto angle = float(double(i) * -double(meshedit::kTwoPi) / double(2 * L - 2));
             const auto p = Turned(SceneGraph, {0, q, 0}, {0, 0, 1}, angle);
             x[size_t(i)] = p.x + 0.5f - q, y[size_t(i)] = p.Y, z[size_t(i)] = p.Z;
         }

@@ -1,9 +1,9 @@
-#include "modSolidify.h"
+#include "meshedit/modSolidify.h"
 
-#include "modVector.h"
+#include "meshedit/modVector.h"
 
-#include <ZintraFace2.h>
-#include <modRMGeometry.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <geometry/modRMGeometry.h>
 
 #include <algorithm>
 #include <cmath>
@@ -15,7 +15,7 @@ namespace modSolidify {
 namespace {
 
 const std::string kSource = "modSolidify";
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // The faces' directed edges filed by the cell of their start position, to
 // answer for many edges whether some face runs from one position to another
@@ -88,14 +88,14 @@ private:
 
 }  // namespace
 
-void CloseOpenEdges(geometry::SceneGraph&, geometry::Mesh& Mesh, std::vector<Edge>& Edges,
+void CloseOpenEdges(meshedit::SceneGraph&, meshedit::Mesh& Mesh, std::vector<Edge>& Edges,
                     int32_t& Count) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         if (Count < 0 || size_t(Count) > Edges.size())
             com::Raise(com::err::SubscriptOutOfRange, kSource);
         Edges.resize(size_t(Count));
         auto [points, normals, uv, data, pointCount, normalCount, uvCount, dataCount] =
-            geometry::ReadMeshGeometry(Mesh);
+            meshedit::ReadMeshGeometry(Mesh);
         auto position = [&](int32_t i) {
             if (i < 0 || size_t(i) >= points.size())
                 com::Raise(com::err::SubscriptOutOfRange, kSource);
@@ -131,7 +131,7 @@ void CloseOpenEdges(geometry::SceneGraph&, geometry::Mesh& Mesh, std::vector<Edg
                     if (modVector::VectorEquals(pa, pb) || modVector::VectorEquals(pb, pc) ||
                         modVector::VectorEquals(pa, pc))
                         continue;
-                    com::Ref<geometry::Face> face;
+                    com::Ref<meshedit::Face> face;
                     Mesh.CreateFace(face);
                     face->SetColor(kNewFaceColor);
                     for (int32_t corner : {a, b, c}) face->AddPointAndNormalIndexed(corner, 0);

@@ -1,18 +1,18 @@
-#include "modSweep.h"
+#include "meshedit/modSweep.h"
 
-#include "ModConvexity.h"
-#include "modBounding.h"
-#include "modColinear.h"
-#include "modFace.h"
-#include "modGenerateSurfaceFaces.h"
-#include "modNormal.h"
-#include "modVector.h"
+#include "meshedit/ModConvexity.h"
+#include "meshedit/modBounding.h"
+#include "meshedit/modColinear.h"
+#include "meshedit/modFace.h"
+#include "meshedit/modGenerateSurfaceFaces.h"
+#include "meshedit/modNormal.h"
+#include "meshedit/modVector.h"
 
-#include <ZintraFace2.h>
-#include <clsMeshCreationBezier.h>
-#include <modBSpline.h>
-#include <modMath.h>
-#include <modNSpline.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/modMath.h>
+#include <geometry/clsMeshCreationBezier.h>
+#include <geometry/modBSpline.h>
+#include <geometry/modNSpline.h>
 
 #include <cmath>
 
@@ -30,13 +30,13 @@ ZGXVector Scaled(const ZGXVector& v, float k) {
     return {v.x * k, v.Y * k, v.Z * k};
 }
 
-void AddFace(geometry::Mesh& mesh, std::span<const ZGXVector> corners) {
-    com::Ref<geometry::Face> face;
+void AddFace(meshedit::Mesh& mesh, std::span<const ZGXVector> corners) {
+    com::Ref<meshedit::Face> face;
     mesh.CreateFace(face);
     for (const auto& c : corners) face->AddPoint(c.x, c.Y, c.Z);
 }
 
-void SamplePath(geometry::SceneGraph& sg, const SweepArguments& a, int32_t pathCount, int32_t S,
+void SamplePath(meshedit::SceneGraph& sg, const SweepArguments& a, int32_t pathCount, int32_t S,
                 std::vector<float>& x, std::vector<float>& y, std::vector<float>& z) {
     x.assign(size_t(S) + 1, 0), y.assign(size_t(S) + 1, 0), z.assign(size_t(S) + 1, 0);
     if (a.CurveType == 0) {
@@ -54,9 +54,9 @@ void SamplePath(geometry::SceneGraph& sg, const SweepArguments& a, int32_t pathC
 
 }  // namespace
 
-void RotatePolygonToDirection(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
+void RotatePolygonToDirection(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
                               std::vector<ZGXVector>& Result, const ZGXVector& Direction) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         const auto n = modNormal::GetPolygonNormal(SceneGraph, Points);
         const auto theta =
             float(ZintraSG::modMath::ArcCos(double(SceneGraph.VectorDotProduct(Direction, n))));
@@ -73,11 +73,11 @@ void RotatePolygonToDirection(geometry::SceneGraph& SceneGraph, std::span<const 
     });
 }
 
-void OrientRing(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Ring,
+void OrientRing(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Ring,
                 const ZGXVector& Sample, const ZGXVector& Previous, float StepScale,
                 std::vector<ZGXVector>& Result, ZGXVector& Normal) {
-    geometry::Step(kSource, [&] {
-        auto d = geometry::Sub(Sample, Previous);
+    meshedit::Step(kSource, [&] {
+        auto d = meshedit::Sub(Sample, Previous);
         SceneGraph.VectorNormalize(d);
         std::vector<ZGXVector> scaled(Ring.size());
         for (size_t i = 0; i < Ring.size(); ++i) scaled[i] = Scaled(Ring[i], StepScale);
@@ -86,9 +86,9 @@ void OrientRing(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Rin
     });
 }
 
-com::Ref<geometry::Mesh> CreateSweepObject(geometry::SceneGraph& SceneGraph,
+com::Ref<meshedit::Mesh> CreateSweepObject(meshedit::SceneGraph& SceneGraph,
                                            const SweepArguments& a) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         const int32_t S = a.Segments;
         if (S < 1 || a.ProfileX.empty() || a.ProfileY.size() < a.ProfileX.size() ||
             a.ProfileZ.size() < a.ProfileX.size())
@@ -120,8 +120,8 @@ com::Ref<geometry::Mesh> CreateSweepObject(geometry::SceneGraph& SceneGraph,
                 const auto c = sample(j);
                 const auto q = j > 0 ? sample(j - 1)
                                : a.StartAlongProfileNormal
-                                   ? geometry::Sub(c, n0)
-                                   : geometry::Sub(c, geometry::Sub(sample(1), sample(0)));
+                                   ? meshedit::Sub(c, n0)
+                                   : meshedit::Sub(c, meshedit::Sub(sample(1), sample(0)));
                 const auto& working = j > 0 ? rings[size_t(j) - 1] : profile;
                 if (U > 1)
                     OrientRing(SceneGraph, working, c, q, stepScale, rings[size_t(j)],
@@ -142,7 +142,7 @@ com::Ref<geometry::Mesh> CreateSweepObject(geometry::SceneGraph& SceneGraph,
                                                   : ringNormals[size_t(j)];
                 auto p = hasPath ? rings[size_t(j)][i] : profile[i];
                 if (a.Turns != 0) modVector::TwistVector(SceneGraph, p, p, j, S, axis, a.Turns);
-                if (hasPath) p = geometry::Add(p, sample(j));
+                if (hasPath) p = meshedit::Add(p, sample(j));
                 surface.push_back(p);
             }
         modGenerateSurfaceFaces::GenerateGridFaces(*mesh, surface, S + 1, int32_t(U) + 1, a.Flip,
@@ -155,10 +155,10 @@ com::Ref<geometry::Mesh> CreateSweepObject(geometry::SceneGraph& SceneGraph,
             const ZGXVector endAxis = givenAxis ? twistAxis : ringNormals[size_t(S)];
             std::vector<ZGXVector> start(U), end(U);
             for (size_t i = 0; i < U; ++i) {
-                start[i] = geometry::Add(rings[0][i], sample(0));
+                start[i] = meshedit::Add(rings[0][i], sample(0));
                 auto e = rings[size_t(S)][i];
                 if (a.Turns != 0) modVector::TwistVector(SceneGraph, e, e, S, S, endAxis, a.Turns);
-                end[i] = geometry::Add(e, sample(S));
+                end[i] = meshedit::Add(e, sample(S));
             }
             // Flip 1 keeps the start in profile order and reverses the end.
             if (a.Flip == 1)
@@ -178,19 +178,19 @@ com::Ref<geometry::Mesh> CreateSweepObject(geometry::SceneGraph& SceneGraph,
     });
 }
 
-void TriangulatePolygon(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
-                        geometry::Mesh& Mesh) {
-    geometry::Step(kSource, [&] {
+void TriangulatePolygon(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
+                        meshedit::Mesh& Mesh) {
+    meshedit::Step(kSource, [&] {
         if (Points.size() < 3) return;
         const auto box = modBounding::GetBoundingBox(Points);
         const ZGXVector c{(box.Min.x + box.Max.x) / 2, (box.Min.Y + box.Max.Y) / 2,
                           (box.Min.Z + box.Max.Z) / 2};
         std::vector<ZGXVector> w(Points.size());
-        for (size_t i = 0; i < Points.size(); ++i) w[i] = geometry::Sub(Points[i], c);
+        for (size_t i = 0; i < Points.size(); ++i) w[i] = meshedit::Sub(Points[i], c);
         const auto n = modNormal::GetPolygonNormal(SceneGraph, w);
         auto addCorners = [&](std::span<const ZGXVector> corners) {
             std::vector<ZGXVector> back(corners.size());
-            for (size_t i = 0; i < corners.size(); ++i) back[i] = geometry::Add(corners[i], c);
+            for (size_t i = 0; i < corners.size(); ++i) back[i] = meshedit::Add(corners[i], c);
             AddFace(Mesh, back);
         };
 

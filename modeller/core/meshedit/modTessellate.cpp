@@ -1,12 +1,12 @@
-#include "modTessellate.h"
+#include "meshedit/modTessellate.h"
 
-#include "modColinear.h"
-#include "modFace.h"
-#include "modNormal.h"
-#include "modVector.h"
+#include "meshedit/modColinear.h"
+#include "meshedit/modFace.h"
+#include "meshedit/modNormal.h"
+#include "meshedit/modVector.h"
 
-#include <ZintraFace2.h>
-#include <modRMGeometry.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <geometry/modRMGeometry.h>
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ namespace modTessellate {
 
 namespace {
 const std::string kSource = "modTessellate";
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 }  // namespace
 
 std::vector<int32_t> FanFaceData(std::span<const int32_t> Data, int32_t Stride) {
@@ -37,14 +37,14 @@ std::vector<int32_t> FanFaceData(std::span<const int32_t> Data, int32_t Stride) 
     return out;
 }
 
-void TessellateMesh(geometry::Mesh& Mesh) {
-    com::Ref<geometry::Mesh> rebuilt = geometry::Step(kSource, [&]() -> com::Ref<geometry::Mesh> {
+void TessellateMesh(meshedit::Mesh& Mesh) {
+    com::Ref<meshedit::Mesh> rebuilt = meshedit::Step(kSource, [&]() -> com::Ref<meshedit::Mesh> {
         auto [points, normals, uv, data, pointCount, normalCount, uvCount, dataCount] =
-            geometry::ReadMeshGeometry(Mesh);
+            meshedit::ReadMeshGeometry(Mesh);
         if (pointCount <= 0 || Mesh.GetFaceCount() <= 0) return {};
         const int32_t stride = normalCount > 0 ? 2 : 1;
         const auto fans = FanFaceData(data, stride);
-        auto made = geometry::SharedSceneGraph().CreateObject();
+        auto made = meshedit::SharedSceneGraph().CreateObject();
         com::Ref<ZintraSG::ZintraFaceArray> triangles;
         made->AddFaces(pointCount, points, normalCount, normals, fans, triangles);
         const int32_t count = made->GetPointCount();
@@ -53,23 +53,23 @@ void TessellateMesh(geometry::Mesh& Mesh) {
         int32_t e = 0;
         const int32_t faces = Mesh.GetFaceCount();
         for (int32_t i = 0; i < faces; ++i) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             Mesh.GetFace(i, face);
             for (int32_t t = 0; t < face->GetPointCount() - 2; ++t)
-                geometry::CopyFaceAttributes(*face, *triangles->GetElement(e++), false);
+                meshedit::CopyFaceAttributes(*face, *triangles->GetElement(e++), false);
         }
         return made;
     });
     if (!rebuilt) return;
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         Mesh.Clear();
         Mesh.AddObject(rebuilt);
     });
 }
 
-com::Ref<geometry::Mesh> TessellatePolygon(geometry::SceneGraph& SceneGraph,
+com::Ref<meshedit::Mesh> TessellatePolygon(meshedit::SceneGraph& SceneGraph,
                                            std::span<const ZGXVector> Points) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         std::vector<ZGXVector> w(Points.begin(), Points.end());
         std::vector<int32_t> index(w.size());
         for (size_t j = 0; j < index.size(); ++j) index[j] = int32_t(j);
@@ -77,7 +77,7 @@ com::Ref<geometry::Mesh> TessellatePolygon(geometry::SceneGraph& SceneGraph,
         for (const auto& p : Points) mesh->AddPoint(p.x, p.Y, p.Z);
         mesh->AddNormal(0, 1, 0);
         auto addFace = [&](std::span<const int32_t> corners) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh->CreateFace(face);
             for (int32_t c : corners) face->AddPointAndNormalIndexed(c, 0);
         };

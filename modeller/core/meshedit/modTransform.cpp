@@ -1,4 +1,4 @@
-#include "modTransform.h"
+#include "meshedit/modTransform.h"
 
 #include <cmath>
 
@@ -7,7 +7,7 @@ namespace modTransform {
 namespace {
 
 const std::string kSource = "modTransform";
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using Matrix = double[3][3];
 
 // The linear part A of the group's transform into its scene, as the rows
@@ -36,11 +36,11 @@ void Apply(std::vector<ZGXVector>& normals, const Matrix& m) {
     }
 }
 
-void Run(geometry::Mesh& mesh, ZintraSG::ZintraGroup2& group, bool inverse) {
-    const auto scene = geometry::Step(kSource, [&] { return group.GetScene(); });
-    const int32_t n = geometry::Step(kSource, [&] { return mesh.GetPointCount(); });
+void Run(meshedit::Mesh& mesh, ZintraSG::ZintraGroup2& group, bool inverse) {
+    const auto scene = meshedit::Step(kSource, [&] { return group.GetScene(); });
+    const int32_t n = meshedit::Step(kSource, [&] { return mesh.GetPointCount(); });
     if (n <= 0) return;
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         std::vector<ZGXVector> points;
         int32_t count = n;
         mesh.GetPoints(0, count, points);
@@ -50,9 +50,9 @@ void Run(geometry::Mesh& mesh, ZintraSG::ZintraGroup2& group, bool inverse) {
             group.TransformVectors(scene, count, points, points);
         mesh.SetPoints(0, count, points);
     });
-    const int32_t m = geometry::Step(kSource, [&] { return mesh.GetNormalCount(); });
+    const int32_t m = meshedit::Step(kSource, [&] { return mesh.GetNormalCount(); });
     if (m <= 0) return;
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         Matrix a, carry;
         LinearPart(group, scene, a);
         if (inverse) {
@@ -83,11 +83,11 @@ void Run(geometry::Mesh& mesh, ZintraSG::ZintraGroup2& group, bool inverse) {
 
 }  // namespace
 
-void TransformObject(geometry::Mesh& Mesh, ZintraSG::ZintraGroup2& Group) {
+void TransformObject(meshedit::Mesh& Mesh, ZintraSG::ZintraGroup2& Group) {
     Run(Mesh, Group, false);
 }
 
-void InverseTransformObject(geometry::Mesh& Mesh, ZintraSG::ZintraGroup2& Group) {
+void InverseTransformObject(meshedit::Mesh& Mesh, ZintraSG::ZintraGroup2& Group) {
     Run(Mesh, Group, true);
 }
 

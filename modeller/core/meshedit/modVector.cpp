@@ -1,4 +1,4 @@
-#include "modVector.h"
+#include "meshedit/modVector.h"
 
 #include <cmath>
 
@@ -41,7 +41,7 @@ bool VectorListsEqual(std::span<const ZGXVector> List1, std::span<const ZGXVecto
     });
 }
 
-void TwistVector(geometry::SceneGraph& SceneGraph, ZGXVector& Result, const ZGXVector& Vector,
+void TwistVector(meshedit::SceneGraph& SceneGraph, ZGXVector& Result, const ZGXVector& Vector,
                  int32_t Step, int32_t Steps, const ZGXVector& Axis, float Turns) {
     com::WithSource(kSource, [&] {
         if (Vector.x == 0 && Vector.Y == 0 && Vector.Z == 0) {
@@ -49,7 +49,7 @@ void TwistVector(geometry::SceneGraph& SceneGraph, ZGXVector& Result, const ZGXV
             return;
         }
         const auto angle =
-            float(double(Step) / double(Steps) * double(geometry::kTwoPi) * double(Turns));
+            float(double(Step) / double(Steps) * double(meshedit::kTwoPi) * double(Turns));
         ZGXVector turned;
         SceneGraph.VectorRotate(turned, Vector, Axis, angle);
         SceneGraph.VectorScale(Result, turned, SceneGraph.VectorModulus(Vector));

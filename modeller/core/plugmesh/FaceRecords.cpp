@@ -2,9 +2,9 @@
 
 namespace plugmesh {
 
-FaceRecords ReadFaceRecords(geometry::Mesh& mesh) {
+FaceRecords ReadFaceRecords(meshedit::Mesh& mesh) {
     FaceRecords out;
-    out.geometry = geometry::ReadMeshGeometry(mesh);
+    out.geometry = meshedit::ReadMeshGeometry(mesh);
     const auto& g = out.geometry;
     const int32_t faceCount = g.pointCount ? mesh.GetFaceCount() : 0;
     const size_t stride = size_t(g.Stride());
@@ -22,9 +22,9 @@ FaceRecords ReadFaceRecords(geometry::Mesh& mesh) {
     return out;
 }
 
-void BeginRebuild(geometry::Mesh& mesh, FaceRecord& r) {
+void BeginRebuild(meshedit::Mesh& mesh, FaceRecord& r) {
     if (r.rebuilt) return;
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh.GetFace(r.origin, face);
     r.uv.resize(r.corners.size());
     for (size_t c = 0; c < r.corners.size(); ++c)
@@ -33,7 +33,7 @@ void BeginRebuild(geometry::Mesh& mesh, FaceRecord& r) {
     r.rebuilt = true;
 }
 
-com::Ref<geometry::Mesh> BuildFromRecords(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+com::Ref<meshedit::Mesh> BuildFromRecords(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                                           const std::vector<ZGXVector>& points,
                                           const FaceRecords& records,
                                           const std::vector<int32_t>& order) {
@@ -56,10 +56,10 @@ com::Ref<geometry::Mesh> BuildFromRecords(geometry::SceneGraph& sg, geometry::Me
     made->AddFaces(int32_t(points.size()), points, int32_t(normals.size()), normals, data, added);
     for (size_t i = 0; i < order.size(); ++i) {
         const FaceRecord& r = records.faces[size_t(order[i])];
-        com::Ref<geometry::Face> from;
+        com::Ref<meshedit::Face> from;
         mesh.GetFace(r.origin, from);
         auto to = added->GetElement(int32_t(i));
-        geometry::CopyFaceAttributes(*from, *to, !r.rebuilt);
+        meshedit::CopyFaceAttributes(*from, *to, !r.rebuilt);
         for (size_t c = 0; c < r.uv.size(); ++c)
             to->SetTextureCoordinates(int32_t(c), r.uv[c].first, r.uv[c].second);
     }

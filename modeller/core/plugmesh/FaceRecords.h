@@ -4,7 +4,7 @@
 // coordinates, a normal 0 at every corner and no copied coordinates.
 #pragma once
 
-#include "PlugMesh.h"
+#include "plugmesh/PlugMesh.h"
 
 #include <vector>
 
@@ -19,17 +19,17 @@ struct FaceRecord {
 };
 
 struct FaceRecords {
-    geometry::MeshGeometry geometry;
+    meshedit::MeshGeometry geometry;
     std::vector<FaceRecord> faces;
 };
 
 // Every face of mesh as a record, in face order.
-FaceRecords ReadFaceRecords(geometry::Mesh& mesh);
+FaceRecords ReadFaceRecords(meshedit::Mesh& mesh);
 // Marks record r rebuilt, reading its texture coordinates first.
-void BeginRebuild(geometry::Mesh& mesh, FaceRecord& r);
+void BeginRebuild(meshedit::Mesh& mesh, FaceRecord& r);
 // A new mesh of points, the mesh's normals ((0, 1, 0) when it has none) and
 // the listed records in order, each with its origin's attributes.
-com::Ref<geometry::Mesh> BuildFromRecords(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+com::Ref<meshedit::Mesh> BuildFromRecords(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                                           const std::vector<ZGXVector>& points,
                                           const FaceRecords& records,
                                           const std::vector<int32_t>& order);

@@ -1,11 +1,11 @@
-#include "modDivide.h"
+#include "plugmesh/modDivide.h"
 
 #include "FaceRecords.h"
-#include "modEdge.h"
-#include "modIndex.h"
+#include "plugmesh/modEdge.h"
+#include "plugmesh/modIndex.h"
 
-#include <modOptimize.h>
-#include <modVector.h>
+#include <meshedit/modOptimize.h>
+#include <meshedit/modVector.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +13,7 @@
 
 namespace modDivide {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 namespace {
 
@@ -57,7 +57,7 @@ void DivideTriangle(Pieces& out, int32_t from, const int32_t (&c)[3]) {
     for (int i = 0; i < 3; ++i) {
         m[i] = plugmesh::Middle(pos[i], pos[(i + 1) % 3]);
         out.AddPoint(m[i]);
-        const float length = Length(geometry::Sub(pos[(i + 1) % 3], pos[i]));
+        const float length = Length(meshedit::Sub(pos[(i + 1) % 3], pos[i]));
         if (i == 0 || length < shortest) {
             shortest = length;
             s = i;
@@ -82,7 +82,7 @@ void DividePolygon(Pieces& out, int32_t from, const std::vector<int32_t>& c) {
     ZGXVector sum{};
     for (int32_t i = 0; i < n; ++i) {
         const ZGXVector a = out.points[size_t(c[size_t(i)])];
-        sum = geometry::Add(sum, a);
+        sum = meshedit::Add(sum, a);
         out.AddPoint(plugmesh::Middle(a, out.points[size_t(c[size_t((i + 1) % n)])]));
     }
     out.AddPoint({sum.x / float(n), sum.Y / float(n), sum.Z / float(n)});
@@ -91,7 +91,7 @@ void DividePolygon(Pieces& out, int32_t from, const std::vector<int32_t>& c) {
 }
 
 // The corner lists of every face of a read mesh.
-std::vector<std::vector<int32_t>> FaceCorners(const geometry::MeshGeometry& g, int32_t faces) {
+std::vector<std::vector<int32_t>> FaceCorners(const meshedit::MeshGeometry& g, int32_t faces) {
     std::vector<std::vector<int32_t>> out(static_cast<size_t>(faces));
     const size_t stride = size_t(g.Stride());
     size_t p = 0;
@@ -118,7 +118,7 @@ void DivideFaces(Pieces& out, const std::vector<std::vector<int32_t>>& corners,
 
 // Merges the points that agree to four decimals, carrying every face's
 // attributes across.
-void Merge(geometry::SceneGraph& sg, const com::Ref<geometry::Mesh>& made) {
+void Merge(meshedit::SceneGraph& sg, const com::Ref<meshedit::Mesh>& made) {
     modOptimize::OptimizeObject(sg, *made, true, true, true);
 }
 
@@ -126,7 +126,7 @@ void Merge(geometry::SceneGraph& sg, const com::Ref<geometry::Mesh>& made) {
 // `divided` faces take their source face's attributes without texture
 // coordinates (in the marker colour with markNew); the rest are copies and
 // keep their coordinates too.
-com::Ref<geometry::Mesh> Assemble(geometry::SceneGraph& sg, geometry::Mesh& Object, Pieces& out,
+com::Ref<meshedit::Mesh> Assemble(meshedit::SceneGraph& sg, meshedit::Mesh& Object, Pieces& out,
                                   int32_t divided, bool markNew) {
     auto made = sg.CreateObject();
     out.data.push_back(0);
@@ -134,11 +134,11 @@ com::Ref<geometry::Mesh> Assemble(geometry::SceneGraph& sg, geometry::Mesh& Obje
     made->AddFaces(int32_t(out.points.size()), out.points, 1, {ZGXVector{0, 1, 0}}, out.data,
                    added);
     for (size_t k = 0; k < out.source.size(); ++k) {
-        com::Ref<geometry::Face> from;
+        com::Ref<meshedit::Face> from;
         Object.GetFace(out.source[k], from);
         auto to = added->GetElement(int32_t(k));
         const bool copy = int32_t(k) >= divided;
-        geometry::CopyFaceAttributes(*from, *to, copy);
+        meshedit::CopyFaceAttributes(*from, *to, copy);
         if (!copy && markNew) to->SetColor(kNewFaceColor);
     }
     return made;
@@ -146,9 +146,9 @@ com::Ref<geometry::Mesh> Assemble(geometry::SceneGraph& sg, geometry::Mesh& Obje
 
 }  // namespace
 
-com::Ref<geometry::Mesh> DivideObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object) {
-    return geometry::Step(kSource, [&] {
-        const auto g = geometry::ReadMeshGeometry(Object);
+com::Ref<meshedit::Mesh> DivideObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object) {
+    return meshedit::Step(kSource, [&] {
+        const auto g = meshedit::ReadMeshGeometry(Object);
         const int32_t faceCount = g.pointCount ? Object.GetFaceCount() : 0;
         const auto corners = FaceCorners(g, faceCount);
         std::vector<ZGXVector> points(g.points.begin(), g.points.begin() + g.pointCount);
@@ -163,12 +163,12 @@ com::Ref<geometry::Mesh> DivideObject(geometry::SceneGraph& SceneGraph, geometry
     });
 }
 
-com::Ref<geometry::Mesh> DivideSelectedFaces(geometry::SceneGraph& SceneGraph,
-                                             geometry::Mesh& Object,
+com::Ref<meshedit::Mesh> DivideSelectedFaces(meshedit::SceneGraph& SceneGraph,
+                                             meshedit::Mesh& Object,
                                              const std::vector<int32_t>& SelectedFaces) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         if (SelectedFaces.empty()) com::Raise(com::err::SubscriptOutOfRange, kSource);
-        const auto g = geometry::ReadMeshGeometry(Object);
+        const auto g = meshedit::ReadMeshGeometry(Object);
         const int32_t faceCount = g.pointCount ? Object.GetFaceCount() : 0;
         const auto corners = FaceCorners(g, faceCount);
         std::vector<int32_t> selected;
@@ -199,11 +199,11 @@ com::Ref<geometry::Mesh> DivideSelectedFaces(geometry::SceneGraph& SceneGraph,
     });
 }
 
-com::Ref<geometry::Mesh> DivideFaceEdge(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+com::Ref<meshedit::Mesh> DivideFaceEdge(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
                                         int32_t FaceIndex, int32_t EdgeIndex, int32_t Divisions) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         auto copy = SceneGraph.CreateObject();
-        copy->AddObject(com::Ref<geometry::Mesh>(&Object));
+        copy->AddObject(com::Ref<meshedit::Mesh>(&Object));
         auto records = plugmesh::ReadFaceRecords(*copy);
         auto& faces = records.faces;
         if (FaceIndex < 0 || size_t(FaceIndex) >= faces.size())
@@ -239,11 +239,11 @@ com::Ref<geometry::Mesh> DivideFaceEdge(geometry::SceneGraph& SceneGraph, geomet
     });
 }
 
-com::Ref<geometry::Mesh> DivideEdge(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+com::Ref<meshedit::Mesh> DivideEdge(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
                                     int32_t FaceIndex, int32_t EdgeIndex, int32_t Divisions) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         std::array<ZGXVector, 2> p{};
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         Object.GetFace(FaceIndex, face);
         modEdge::GetFaceEdgePositions(*face, EdgeIndex, p);
         auto once = DivideFaceEdge(SceneGraph, Object, FaceIndex, EdgeIndex, Divisions);
@@ -262,9 +262,9 @@ com::Ref<geometry::Mesh> DivideEdge(geometry::SceneGraph& SceneGraph, geometry::
     });
 }
 
-void SplitUnmatchedEdges(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+void SplitUnmatchedEdges(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
                          int32_t FirstFace) {
-    auto rebuilt = geometry::Step(kSource, [&]() -> com::Ref<geometry::Mesh> {
+    auto rebuilt = meshedit::Step(kSource, [&]() -> com::Ref<meshedit::Mesh> {
         auto records = plugmesh::ReadFaceRecords(Object);
         const auto& g = records.geometry;
         auto& faces = records.faces;

@@ -1,8 +1,8 @@
-#include "modEdge.h"
+#include "plugmesh/modEdge.h"
 
-#include "modIndex.h"
+#include "plugmesh/modIndex.h"
 
-#include <modVector.h>
+#include <meshedit/modVector.h>
 
 namespace modEdge {
 
@@ -12,9 +12,9 @@ const std::string kSource = "modEdge";
 
 }  // namespace
 
-void GetFaceEdgePositions(geometry::Face& Face, int32_t EdgeIndex,
+void GetFaceEdgePositions(meshedit::Face& Face, int32_t EdgeIndex,
                           std::array<ZGXVector, 2>& Positions) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         ZGXVector normal;
         const int32_t n = Face.GetPointCount();
         Face.GetPoint(EdgeIndex, Positions[0], normal);
@@ -22,24 +22,24 @@ void GetFaceEdgePositions(geometry::Face& Face, int32_t EdgeIndex,
     });
 }
 
-void GetFaceEdgeIndexes(geometry::Face& Face, int32_t EdgeIndex, std::array<int32_t, 2>& Indexes) {
-    geometry::Step(kSource, [&] {
+void GetFaceEdgeIndexes(meshedit::Face& Face, int32_t EdgeIndex, std::array<int32_t, 2>& Indexes) {
+    meshedit::Step(kSource, [&] {
         const int32_t n = Face.GetPointCount();
         Indexes[0] = Face.GetPointIndex(EdgeIndex);
         Indexes[1] = Face.GetPointIndex(EdgeIndex >= n - 1 ? 0 : EdgeIndex + 1);
     });
 }
 
-bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, geometry::Mesh& Mesh, int32_t& FaceIndex,
+bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, meshedit::Mesh& Mesh, int32_t& FaceIndex,
                       int32_t& EdgeIndex) {
-    return geometry::Step(kSource, [&] {
+    return meshedit::Step(kSource, [&] {
         ZGXVector a, b;
         Mesh.GetPoint(Edge[0], a);
         Mesh.GetPoint(Edge[1], b);
         const int32_t faces = Mesh.GetFaceCount();
         std::array<ZGXVector, 2> p{};
         for (int32_t f = 0; f < faces; ++f) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             Mesh.GetFace(f, face);
             const int32_t n = face->GetPointCount();
             for (int32_t k = 0; k < n; ++k) {

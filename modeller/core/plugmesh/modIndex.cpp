@@ -1,6 +1,6 @@
-#include "modIndex.h"
+#include "plugmesh/modIndex.h"
 
-#include <modVector.h>
+#include <meshedit/modVector.h>
 
 #include <algorithm>
 #include <cmath>
@@ -114,8 +114,8 @@ int32_t IndexPoint(const ZGXVector& v, std::vector<ZGXVector>& List, int32_t& Co
     });
 }
 
-int32_t FindPoint(geometry::Mesh& Object, const ZGXVector& Position) {
-    return geometry::Step(kSource, [&] {
+int32_t FindPoint(meshedit::Mesh& Object, const ZGXVector& Position) {
+    return meshedit::Step(kSource, [&] {
         int32_t count = Object.GetPointCount();
         if (count == 0) return -1;
         std::vector<ZGXVector> points;

@@ -1,12 +1,12 @@
-#include "modOptimizeGeometry.h"
+#include "plugmesh/modOptimizeGeometry.h"
 
-#include "modZTRMeshDetessellate.h"
+#include "plugmesh/modZTRMeshDetessellate.h"
 
 namespace modOptimizeGeometry {
 
-void OptimizeMesh(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool Join) {
+void OptimizeMesh(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, bool Join) {
     const std::string source = "modOptimizeGeometry";
-    auto rebuilt = geometry::Step(source, [&] {
+    auto rebuilt = meshedit::Step(source, [&] {
         modZTRMesh::IndexedMesh model;
         modZTRMesh::BuildFromObject(Mesh, model, false);
         if (Join) {

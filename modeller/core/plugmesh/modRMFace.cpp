@@ -1,4 +1,4 @@
-#include "modRMFace.h"
+#include "plugmesh/modRMFace.h"
 
 #include <optional>
 
@@ -21,28 +21,28 @@ const std::string kSource = "modRMFace";
 
 // Adds points, normals and face data to Target and gives face k of it the
 // attributes of Source's face kept[k].
-void AddWithAttributes(geometry::Mesh& Target, geometry::Mesh& Source,
-                       const std::vector<geometry::ZGXVector>& points,
-                       const geometry::MeshGeometry& g, const std::vector<int32_t>& data,
+void AddWithAttributes(meshedit::Mesh& Target, meshedit::Mesh& Source,
+                       const std::vector<meshedit::ZGXVector>& points,
+                       const meshedit::MeshGeometry& g, const std::vector<int32_t>& data,
                        const std::vector<int32_t>& kept) {
     com::Ref<ZintraSG::ZintraFaceArray> added;
     Target.AddFaces(int32_t(points.size()), points, g.normalCount, g.normals, data, added);
-    geometry::CopyFaceAttributes(Source, kept, Target, *added, true);
+    meshedit::CopyFaceAttributes(Source, kept, Target, *added, true);
 }
 
 }  // namespace
 
-void CopyMeshWithoutFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Target,
-                          geometry::Mesh& Source, const std::vector<int32_t>& FaceIndexList,
+void CopyMeshWithoutFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Target,
+                          meshedit::Mesh& Source, const std::vector<int32_t>& FaceIndexList,
                           bool DropUnusedPoints) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         const int32_t faceCount = Source.GetFaceCount();
         std::vector<char> marked(size_t(faceCount), 0);
         for (int32_t f : FaceIndexList) {
             if (f < 0 || f >= faceCount) com::Raise(com::err::SubscriptOutOfRange, kSource);
             marked[size_t(f)] = 1;
         }
-        const auto g = geometry::ReadMeshGeometry(Source);
+        const auto g = meshedit::ReadMeshGeometry(Source);
         if (g.pointCount == 0) return;
         const size_t stride = size_t(g.Stride());
         std::vector<int32_t> data, kept;
@@ -71,9 +71,9 @@ void CopyMeshWithoutFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Targ
     });
 }
 
-void CopyMeshWithoutUnusedPoints(geometry::Mesh& Target, geometry::Mesh& Source) {
-    geometry::Step(kSource, [&] {
-        const auto g = geometry::ReadMeshGeometry(Source);
+void CopyMeshWithoutUnusedPoints(meshedit::Mesh& Target, meshedit::Mesh& Source) {
+    meshedit::Step(kSource, [&] {
+        const auto g = meshedit::ReadMeshGeometry(Source);
         if (g.pointCount == 0) return;
         const size_t stride = size_t(g.Stride());
         const int32_t faceCount = Source.GetFaceCount();
@@ -84,7 +84,7 @@ void CopyMeshWithoutUnusedPoints(geometry::Mesh& Target, geometry::Mesh& Source)
             const int32_t n = data.at(p++);
             for (int32_t c = 0; c < n; ++c, p += stride) renumber.at(size_t(data.at(p))) = 0;
         }
-        std::vector<geometry::ZGXVector> points;
+        std::vector<meshedit::ZGXVector> points;
         for (size_t i = 0; i < renumber.size(); ++i)
             if (renumber[i] == 0) {
                 renumber[i] = int32_t(points.size());
@@ -108,7 +108,7 @@ namespace {
 
 // The joined faces of ReplaceWithFacesFirst, ready to replace Object's.
 struct Joined {
-    std::vector<geometry::ZGXVector> points, normals;
+    std::vector<meshedit::ZGXVector> points, normals;
     std::vector<int32_t> data;
     int32_t frontFaces = 0;
     // Object's kept faces, and its texture coordinates, which they lose
@@ -119,7 +119,7 @@ struct Joined {
 
 // Nothing when the meshes are not plain (no points or normals, a face
 // without corners): the joining step by step then decides.
-std::optional<Joined> Join(geometry::Mesh& Object, geometry::Mesh& Front,
+std::optional<Joined> Join(meshedit::Mesh& Object, meshedit::Mesh& Front,
                            const std::vector<int32_t>& FaceIndexList) {
     const int32_t faceCount = Object.GetFaceCount();
     std::vector<char> listed(size_t(faceCount), 0);
@@ -128,8 +128,8 @@ std::optional<Joined> Join(geometry::Mesh& Object, geometry::Mesh& Front,
         listed[size_t(f)] = 1;
     }
     if (&Object == &Front) return std::nullopt;
-    auto back = geometry::ReadMeshGeometry(Object);
-    const auto front = geometry::ReadMeshGeometry(Front);
+    auto back = meshedit::ReadMeshGeometry(Object);
+    const auto front = meshedit::ReadMeshGeometry(Front);
     const auto& builder = Object.CurrentMeshBuilder();
     if (front.pointCount <= 0 || front.normalCount <= 0 || back.pointCount <= 0 ||
         back.normalCount <= 0 || !builder)
@@ -142,7 +142,7 @@ std::optional<Joined> Join(geometry::Mesh& Object, geometry::Mesh& Front,
     j.frontFaces = Front.GetFaceCount();
     // Corner entries of the kept faces, each (joined point, joined normal).
     std::vector<int32_t> corners;
-    auto take = [&](const geometry::MeshGeometry& g, int32_t faces, size_t pointBase,
+    auto take = [&](const meshedit::MeshGeometry& g, int32_t faces, size_t pointBase,
                     int32_t normalBase, const std::vector<char>* skip) {
         size_t p = 0;
         for (int32_t f = 0; f < faces; ++f) {
@@ -186,9 +186,9 @@ std::optional<Joined> Join(geometry::Mesh& Object, geometry::Mesh& Front,
 
 }  // namespace
 
-void ReplaceWithFacesFirst(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
-                           geometry::Mesh& Front, const std::vector<int32_t>& FaceIndexList) {
-    auto joined = geometry::Step(kSource, [&] { return Join(Object, Front, FaceIndexList); });
+void ReplaceWithFacesFirst(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
+                           meshedit::Mesh& Front, const std::vector<int32_t>& FaceIndexList) {
+    auto joined = meshedit::Step(kSource, [&] { return Join(Object, Front, FaceIndexList); });
     if (!joined) {
         CopyMeshWithoutFaces(SceneGraph, Front, Object, FaceIndexList, false);
         Object.Clear();
@@ -196,7 +196,7 @@ void ReplaceWithFacesFirst(geometry::SceneGraph& SceneGraph, geometry::Mesh& Obj
         return;
     }
     Object.Clear();
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         const Joined& j = *joined;
         // Faces that use no point leave nothing to hold: the mesh is empty.
         if (j.points.empty()) return;
@@ -209,16 +209,16 @@ void ReplaceWithFacesFirst(geometry::SceneGraph& SceneGraph, geometry::Mesh& Obj
             com::Raise(com::err::SubscriptOutOfRange, kSource);
         if (!to.empty()) Object.ResetBuildFlags();
         for (int32_t k = 0; k < j.frontFaces; ++k)
-            geometry::CopyFaceAttributes(*front->GetFace(k), *to[size_t(k)], true);
+            meshedit::CopyFaceAttributes(*front->GetFace(k), *to[size_t(k)], true);
         for (size_t k = 0; k < j.kept.size(); ++k)
-            geometry::CopyFaceAttributes(*j.kept[k], *to[size_t(j.frontFaces) + k], true, j.uv);
+            meshedit::CopyFaceAttributes(*j.kept[k], *to[size_t(j.frontFaces) + k], true, j.uv);
     });
 }
 
-void DeleteFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+void DeleteFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
                  const std::vector<int32_t>& FaceIndexList, bool DropUnusedPoints) {
     if (FaceIndexList.empty()) return;
-    auto rebuilt = geometry::Step(kSource, [&] {
+    auto rebuilt = meshedit::Step(kSource, [&] {
         auto made = SceneGraph.CreateObject();
         CopyMeshWithoutFaces(SceneGraph, *made, Object, FaceIndexList, DropUnusedPoints);
         return made;
@@ -226,8 +226,8 @@ void DeleteFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
     plugmesh::Changing(kSource, [&] { plugmesh::ReplaceContent(Object, rebuilt); });
 }
 
-void RemoveUnusedPoints(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object) {
-    auto rebuilt = geometry::Step(kSource, [&] {
+void RemoveUnusedPoints(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object) {
+    auto rebuilt = meshedit::Step(kSource, [&] {
         auto made = SceneGraph.CreateObject();
         CopyMeshWithoutUnusedPoints(*made, Object);
         return made;

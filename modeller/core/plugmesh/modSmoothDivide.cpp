@@ -1,10 +1,10 @@
-#include "modSmoothDivide.h"
+#include "plugmesh/modSmoothDivide.h"
 
-#include "modDivide.h"
-#include "modIndex.h"
-#include "modOptimizeGeometry.h"
+#include "plugmesh/modDivide.h"
+#include "plugmesh/modIndex.h"
+#include "plugmesh/modOptimizeGeometry.h"
 
-#include <modMath.h>
+#include <ZintraSG/modMath.h>
 
 #include <cmath>
 
@@ -14,9 +14,9 @@ namespace {
 
 const std::string kSource = "clsMeshCreation";
 
-using geometry::Add;
-using geometry::Sub;
-using geometry::ZGXVector;
+using meshedit::Add;
+using meshedit::Sub;
+using meshedit::ZGXVector;
 using plugmesh::Scale;
 
 struct Accumulator {
@@ -26,7 +26,7 @@ struct Accumulator {
 
 }  // namespace
 
-void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void SmoothDivide(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                   ZintraSG::ZGXCondition Condition, int32_t Angle, float Level, bool KeepBox,
                   float Tension, int32_t SmoothingMode) {
     modOptimizeGeometry::OptimizeMesh(SceneGraph, Mesh, true);
@@ -38,15 +38,15 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     const bool divide = SmoothingMode == 1;
 
     ZintraSG::ZGXBox oldBox{};
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         Mesh.GetBox(oldBox);
         if (KeepBox)
             Mesh.Translate(-(oldBox.Min.x + oldBox.Max.x) / 2, -(oldBox.Min.Y + oldBox.Max.Y) / 2,
                            -(oldBox.Min.Z + oldBox.Max.Z) / 2);
     });
 
-    auto working = geometry::Step(kSource, [&] {
-        const auto g = geometry::ReadMeshGeometry(Mesh);
+    auto working = meshedit::Step(kSource, [&] {
+        const auto g = meshedit::ReadMeshGeometry(Mesh);
         const std::vector<ZGXVector>& positions = g.points;
         const int32_t faceCount = g.pointCount ? Mesh.GetFaceCount() : 0;
         std::vector<std::vector<int32_t>> faces(static_cast<size_t>(faceCount));
@@ -101,7 +101,7 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
                 }
             }
         }
-        const float sinA = std::sin(float(Angle) * geometry::kPi / 180);
+        const float sinA = std::sin(float(Angle) * meshedit::kPi / 180);
         const int32_t U = uniqueCount;
         std::vector<ZGXVector> moved(static_cast<size_t>(U));
         std::vector<char> isMoved(size_t(U), 0);
@@ -128,7 +128,7 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
         }
 
         // Relaxing keeps the faces: the mesh itself takes the new positions.
-        com::Ref<geometry::Mesh> w(&Mesh);
+        com::Ref<meshedit::Mesh> w(&Mesh);
         if (divide) w = modDivide::DivideObject(SceneGraph, Mesh);
         int32_t count = w->GetPointCount();
         std::vector<ZGXVector> points;
@@ -177,9 +177,9 @@ void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     });
 }
 
-void CentroidSmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void CentroidSmoothDivide(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                           const std::string& Condition, int32_t Angle, int32_t Version) {
-    auto w = geometry::Step(kSource, [&] {
+    auto w = meshedit::Step(kSource, [&] {
         auto w = modDivide::DivideObject(SceneGraph, Mesh);
         int32_t count = w->GetPointCount();
         const int32_t faceCount = w->GetFaceCount();
@@ -190,7 +190,7 @@ void CentroidSmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh
         // The faces of each point, one entry a corner, in face and corner order.
         std::vector<std::vector<int32_t>> facesOf(static_cast<size_t>(count));
         for (int32_t i = 0; i < faceCount; ++i) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             w->GetFace(i, face);
             const int32_t n = face->GetPointCount();
             ZGXVector sum{};
@@ -219,7 +219,7 @@ void CentroidSmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh
             for (int32_t f : faces)
                 angles += float(ZintraSG::modMath::ArcCos(
                     double(SceneGraph.VectorDotProduct(d, normal[size_t(f)]))));
-            const float degrees = angles / n / geometry::kPi * 180;
+            const float degrees = angles / n / meshedit::kPi * 180;
             const auto k = int32_t(std::nearbyint(2 * degrees));
             if (!((less && k < Angle) || (more && k > Angle))) continue;
             if (Version == 100) {

@@ -1,14 +1,14 @@
-#include "modTrim.h"
+#include "plugmesh/modTrim.h"
 
 #include "FaceRecords.h"
-#include "modEdge.h"
-#include "modRMFace.h"
+#include "plugmesh/modEdge.h"
+#include "plugmesh/modRMFace.h"
 
-#include <ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
 
-#include <modSolidify.h>
+#include <meshedit/modSolidify.h>
+#include <util/modSort.h>
 #include <win/Prompt.h>
-#include <zutil/modSort.h>
 
 namespace modTrim {
 
@@ -16,19 +16,19 @@ namespace {
 
 const std::string kSource = "modTrim";
 
-void Close(geometry::SceneGraph& sg, geometry::Mesh& mesh, std::vector<modSolidify::Edge>& edges) {
+void Close(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, std::vector<modSolidify::Edge>& edges) {
     auto count = int32_t(edges.size());
     modSolidify::CloseOpenEdges(sg, mesh, edges, count);
 }
 
 }  // namespace
 
-void TrimFaces(geometry::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Selection,
-               geometry::Mesh& Mesh, bool Fill) {
+void TrimFaces(meshedit::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Selection,
+               meshedit::Mesh& Mesh, bool Fill) {
     plugmesh::Changing(kSource, [&] {
         std::vector<modSolidify::Edge> edges;
         for (int32_t i = 0; i < Selection.ActiveFacesCount; ++i) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             Mesh.GetFace(Selection.ActiveFaces.at(size_t(i)), face);
             for (int32_t k = 0; k < face->GetPointCount(); ++k) {
                 std::array<int32_t, 2> e{};
@@ -46,8 +46,8 @@ void TrimFaces(geometry::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Selecti
     });
 }
 
-void TrimPoints(geometry::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Selection,
-                geometry::Mesh& Mesh, bool Fill, bool RemoveUnusedPoints) {
+void TrimPoints(meshedit::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Selection,
+                meshedit::Mesh& Mesh, bool Fill, bool RemoveUnusedPoints) {
     plugmesh::Changing(kSource, [&] {
         auto records = plugmesh::ReadFaceRecords(Mesh);
         auto& faces = records.faces;
@@ -98,7 +98,7 @@ void TrimPoints(geometry::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Select
             for (int32_t at : Selection.ActiveFaces) order.erase(order.begin() + at);
         }
         if (!changed) return;
-        std::vector<geometry::ZGXVector> points(
+        std::vector<meshedit::ZGXVector> points(
             records.geometry.points.begin(),
             records.geometry.points.begin() + records.geometry.pointCount);
         auto rebuilt = plugmesh::BuildFromRecords(SceneGraph, Mesh, points, records, order);
@@ -108,17 +108,17 @@ void TrimPoints(geometry::SceneGraph& SceneGraph, ZintraSG::ZGXSelection& Select
     });
 }
 
-void TrimEdge(geometry::SceneGraph& SceneGraph, int32_t FaceIndex, int32_t EdgeIndex,
-              geometry::Mesh& Mesh) {
+void TrimEdge(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, int32_t EdgeIndex,
+              meshedit::Mesh& Mesh) {
     plugmesh::Changing(kSource, [&] {
-        com::Ref<geometry::Face> f;
+        com::Ref<meshedit::Face> f;
         Mesh.GetFace(FaceIndex, f);
         const int32_t nf = f->GetPointCount();
         if (EdgeIndex < 0 || EdgeIndex >= nf) com::Raise(com::err::SubscriptOutOfRange, kSource);
         std::array<int32_t, 2> ab{};
         modEdge::GetFaceEdgeIndexes(*f, EdgeIndex, ab);
         int32_t g = -1, k2 = -1;
-        com::Ref<geometry::Face> gFace;
+        com::Ref<meshedit::Face> gFace;
         for (int32_t i = 0; i < Mesh.GetFaceCount() && g < 0; ++i) {
             if (i == FaceIndex) continue;
             Mesh.GetFace(i, gFace);
@@ -145,7 +145,7 @@ void TrimEdge(geometry::SceneGraph& SceneGraph, int32_t FaceIndex, int32_t EdgeI
         for (int32_t k = k2 + 1; k < ng; ++k) corners.push_back(gFace->GetPointIndex(k));
         for (int32_t k = 0; k < k2; ++k) corners.push_back(gFace->GetPointIndex(k));
         for (int32_t k = EdgeIndex + 1; k < nf; ++k) corners.push_back(f->GetPointIndex(k));
-        com::Ref<geometry::Face> made;
+        com::Ref<meshedit::Face> made;
         Mesh.CreateFace(made);
         for (int32_t c : corners) made->AddPointAndNormalIndexed(c, 0);
         made->SetColor(f->GetColor());

@@ -1,4 +1,4 @@
-#include "modZTRMesh.h"
+#include "plugmesh/modZTRMesh.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,7 +117,7 @@ ZGXVector FaceNormal(const std::vector<ZGXVector>& pointList, const IndexedFace&
     const ZGXVector& p0 = At(pointList, face.PointList[0]);
     const ZGXVector& p1 = At(pointList, face.PointList[1]);
     const ZGXVector& p2 = At(pointList, face.PointList[2]);
-    return Unit(Cross(geometry::Sub(p1, p0), geometry::Sub(p2, p1)));
+    return Unit(Cross(meshedit::Sub(p1, p0), meshedit::Sub(p2, p1)));
 }
 
 void SetFaceNormal(const std::vector<ZGXVector>& pointList, IndexedFace& face) {
@@ -134,7 +134,7 @@ void SetFaceEdgePlanes(const std::vector<ZGXVector>& pointList, IndexedFace& fac
         const ZGXVector& a = At(pointList, e[0]);
         const ZGXVector& b = At(pointList, e[1]);
         face.EdgeOriginList[k] = a;
-        face.EdgeNormalList[k] = Unit(Cross(face.Normal, geometry::Sub(b, a)));
+        face.EdgeNormalList[k] = Unit(Cross(face.Normal, meshedit::Sub(b, a)));
     }
 }
 
@@ -184,9 +184,9 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex) {
     });
 }
 
-void BuildFromObject(geometry::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
-    geometry::Step(kSource, [&] {
-        const auto g = geometry::ReadMeshGeometry(object);
+void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) {
+    meshedit::Step(kSource, [&] {
+        const auto g = meshedit::ReadMeshGeometry(object);
         mesh.PointHash.Clear();
         std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
         for (int32_t i = 0; i < g.pointCount; ++i)
@@ -263,14 +263,14 @@ void ComputeBounds(IndexedMesh& mesh) {
     mesh.Center = {(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
     mesh.Radius = -1;
     for (int32_t i = 0; i < mesh.PointListCount; ++i) {
-        const ZGXVector d = geometry::Sub(mesh.PointList[size_t(i)], mesh.Center);
+        const ZGXVector d = meshedit::Sub(mesh.PointList[size_t(i)], mesh.Center);
         const float length = std::sqrt(d.x * d.x + d.Y * d.Y + d.Z * d.Z);
         if (length > mesh.Radius) mesh.Radius = length;
     }
 }
 
-com::Ref<geometry::Mesh> BuildObject(geometry::SceneGraph& sceneGraph, const IndexedMesh& mesh) {
-    return geometry::Step(kSource, [&] {
+com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const IndexedMesh& mesh) {
+    return meshedit::Step(kSource, [&] {
         auto made = sceneGraph.CreateObject();
         std::vector<int32_t> renumber(mesh.PointList.size(), -1);
         for (const IndexedFace& face : mesh.FaceList)

@@ -1,8 +1,8 @@
-#include "modZTRMeshDetessellate.h"
+#include "plugmesh/modZTRMeshDetessellate.h"
 
-#include <ModConvexity.h>
-#include <modColinear.h>
-#include <modFace.h>
+#include <meshedit/ModConvexity.h>
+#include <meshedit/modColinear.h>
+#include <meshedit/modFace.h>
 
 #include <algorithm>
 
@@ -36,7 +36,7 @@ std::vector<T> Without(const std::vector<T>& list, const std::vector<int32_t>& i
 }  // namespace
 
 void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
-                        int32_t CornerB, std::vector<geometry::ZGXVector>& Positions,
+                        int32_t CornerB, std::vector<meshedit::ZGXVector>& Positions,
                         std::vector<int32_t>& PointIndexes) {
     const IndexedFace& a = Mesh.FaceList.at(size_t(FaceA));
     const IndexedFace& b = Mesh.FaceList.at(size_t(FaceB));
@@ -50,9 +50,9 @@ void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
     for (int32_t p : PointIndexes) Positions.push_back(Mesh.PointList.at(size_t(p)));
 }
 
-bool JoinAdjacentFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
+bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
                        int32_t CornerA, int32_t FaceB, int32_t CornerB) {
-    thread_local std::vector<geometry::ZGXVector> positions;
+    thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     if (!ModConvexity::IsPolygonConvex(sceneGraph, positions, true)) return false;
@@ -60,15 +60,15 @@ bool JoinAdjacentFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int3
     return true;
 }
 
-bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
+bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
                int32_t FaceB, int32_t CornerB) {
     // Most tries fail: their lists are kept for the next try.
-    thread_local std::vector<geometry::ZGXVector> positions;
+    thread_local std::vector<meshedit::ZGXVector> positions;
     thread_local std::vector<int32_t> indexes;
     BuildJoinedPolygon(Mesh, FaceA, CornerA, FaceB, CornerB, positions, indexes);
     int32_t straight = 0, s = -1, p = -1, n = -1;
     for (int32_t i = 0; i < int32_t(positions.size()) && straight <= 1; ++i) {
-        std::array<geometry::ZGXVector, 3> corner{};
+        std::array<meshedit::ZGXVector, 3> corner{};
         modFace::GetCornerPoints(positions, i, corner);
         if (!modColinear::IsColinear(sceneGraph, corner)) continue;
         ++straight;
@@ -107,7 +107,7 @@ bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     if (!ok) return false;
     if (!ModConvexity::IsPolygonConvex(sceneGraph, Without(positions, indexes, s), false))
         return false;
-    std::vector<geometry::ZGXVector> qPositions;
+    std::vector<meshedit::ZGXVector> qPositions;
     std::vector<int32_t> qIndexes;
     BuildJoinedPolygon(Mesh, c, j, d, e, qPositions, qIndexes);
     if (!ModConvexity::IsPolygonConvex(sceneGraph, Without(qPositions, qIndexes, s), false))
@@ -117,7 +117,7 @@ bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t Face
     return true;
 }
 
-void Detessellate(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly) {
+void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly) {
     plugmesh::Changing(kSource, [&] {
         for (int32_t f = 0; f < int32_t(Mesh.FaceList.size());) {
             bool joined = false;

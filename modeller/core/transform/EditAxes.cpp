@@ -1,8 +1,8 @@
-#include "EditAxes.h"
+#include "transform/EditAxes.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 
-namespace xform {
+namespace transform {
 
 void TurnEditAxes(ZintraSG::ZintraSceneGraph& sg, std::vector<float>& ecd,
                   const std::vector<float>& od) {
@@ -20,4 +20,4 @@ void TurnEditAxes(ZintraSG::ZintraSceneGraph& sg, std::vector<float>& ecd,
     e[0] = dir.x, e[1] = dir.Y, e[2] = dir.Z, e[3] = up.x, e[4] = up.Y, e[5] = up.Z;
 }
 
-}  // namespace xform
+}  // namespace transform

@@ -1,14 +1,14 @@
-#include "XformCommon.h"
+#include "transform/XformCommon.h"
 
-#include <modAffectedVertices.h>
-#include <modAlignment.h>
-#include <modVector.h>
+#include <meshedit/modAffectedVertices.h>
+#include <meshedit/modAlignment.h>
+#include <meshedit/modVector.h>
 
 #include <cmath>
 
-namespace xform {
+namespace transform {
 
-ZGXSelection MakeSelection(geometry::Mesh& Object, int32_t SelectionType,
+ZGXSelection MakeSelection(meshedit::Mesh& Object, int32_t SelectionType,
                            const std::vector<int32_t>& SelectionData, int32_t CoordinateMode,
                            const std::vector<float>& EditCoordinateData) {
     ZGXSelection s;
@@ -57,7 +57,7 @@ EditSpace::EditSpace(ZintraSG::ZintraGroup2& ObjectFrame, const ZGXSelection& Se
 }
 
 void EditSpace::Turn(std::vector<ZGXVector>& points, bool intoSpace) {
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     auto root = sg.CreateGroup(com::Nothing);
     auto f = sg.CreateGroup(root);
     const auto n = int32_t(points.size());
@@ -73,7 +73,7 @@ void EditSpace::Turn(std::vector<ZGXVector>& points, bool intoSpace) {
     root->DeleteChild(f);
 }
 
-std::vector<ZGXVector> EditSpace::Enter(geometry::Mesh& Object, bool SkipConversion) {
+std::vector<ZGXVector> EditSpace::Enter(meshedit::Mesh& Object, bool SkipConversion) {
     int32_t count = Object.GetPointCount();
     std::vector<ZGXVector> p;
     if (count <= 0) return p;
@@ -85,7 +85,7 @@ std::vector<ZGXVector> EditSpace::Enter(geometry::Mesh& Object, bool SkipConvers
     return p;
 }
 
-void EditSpace::Leave(geometry::Mesh& Object) {
+void EditSpace::Leave(meshedit::Mesh& Object) {
     if (objectMode_) return;
     int32_t count = Object.GetPointCount();
     if (count <= 0) return;
@@ -96,7 +96,7 @@ void EditSpace::Leave(geometry::Mesh& Object) {
     Object.SetPoints(0, count, p);
 }
 
-ZintraSG::ZGXBox SelectionBounds(geometry::Mesh& Object, const ZGXSelection& Selection,
+ZintraSG::ZGXBox SelectionBounds(meshedit::Mesh& Object, const ZGXSelection& Selection,
                                  const std::vector<ZGXVector>& Points) {
     ZintraSG::ZGXBox box;
     if (Selection.SelectionType == ZintraSG::ZGXSelectObject) {
@@ -119,7 +119,7 @@ ZintraSG::ZGXBox SelectionBounds(geometry::Mesh& Object, const ZGXSelection& Sel
     return box;
 }
 
-void KeepAffected(geometry::Mesh& Object, const ZGXSelection& Selection,
+void KeepAffected(meshedit::Mesh& Object, const ZGXSelection& Selection,
                   const std::vector<ZGXVector>& Before, int32_t SnapFlag, float SnapInterval) {
     if (Selection.SelectionType == ZintraSG::ZGXSelectObject) return;
     int32_t count = Object.GetPointCount();
@@ -136,4 +136,4 @@ void KeepAffected(geometry::Mesh& Object, const ZGXSelection& Selection,
     Object.SetPoints(0, count, p);
 }
 
-}  // namespace xform
+}  // namespace transform

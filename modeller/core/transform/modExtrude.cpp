@@ -1,11 +1,11 @@
-#include "modExtrude.h"
+#include "transform/modExtrude.h"
 
-#include "XformCommon.h"
+#include "transform/XformCommon.h"
 
-#include <modMath.h>
-#include <modNormal.h>
-#include <modRMFace.h>
-#include <zutil/modSort.h>
+#include <ZintraSG/modMath.h>
+#include <meshedit/modNormal.h>
+#include <plugmesh/modRMFace.h>
+#include <util/modSort.h>
 
 #include <cmath>
 
@@ -14,7 +14,7 @@ namespace modExtrude {
 namespace {
 
 const std::string kSource = "modExtrude";
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 constexpr float kQuarterTurn = 3.141593f / 2;
 constexpr double kNudge = 0.001;
@@ -34,10 +34,10 @@ bool IsZero(const ZGXVector& v) {
 
 // The mesh's faces as corner lists of point indexes over its point list.
 struct Faces {
-    geometry::MeshGeometry g;
+    meshedit::MeshGeometry g;
     std::vector<std::vector<int32_t>> corners;
 
-    explicit Faces(geometry::Mesh& mesh) : g(geometry::ReadMeshGeometry(mesh)) {
+    explicit Faces(meshedit::Mesh& mesh) : g(meshedit::ReadMeshGeometry(mesh)) {
         const int32_t count = mesh.GetFaceCount();
         const size_t stride = size_t(g.Stride());
         corners.resize(size_t(count));
@@ -62,23 +62,23 @@ struct Faces {
 
 // The unit vector in the plane normal to n, at right angles to the edge,
 // pointing away from the face's interior.
-ZGXVector OutwardPerpendicular(geometry::SceneGraph& sg, const ZGXVector& n, const ZGXVector& start,
+ZGXVector OutwardPerpendicular(meshedit::SceneGraph& sg, const ZGXVector& n, const ZGXVector& start,
                                const ZGXVector& end) {
-    ZGXVector axis = geometry::Sub(end, start);
+    ZGXVector axis = meshedit::Sub(end, start);
     sg.VectorNormalize(axis);
     ZGXVector out;
     sg.VectorRotate(out, n, axis, kQuarterTurn);
     return out;
 }
 
-ZGXVector FaceNormal(geometry::SceneGraph& sg, geometry::Mesh& mesh, const Faces& faces, int32_t f,
+ZGXVector FaceNormal(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, const Faces& faces, int32_t f,
                      bool fromPoints) {
     if (fromPoints) {
         std::vector<ZGXVector> p;
         for (int32_t c : faces.corners.at(size_t(f))) p.push_back(faces.Point(c));
         return modNormal::GetPolygonNormal(sg, p);
     }
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh.GetFace(f, face);
     ZGXVector n;
     face->GetNormal(n);
@@ -86,12 +86,12 @@ ZGXVector FaceNormal(geometry::SceneGraph& sg, geometry::Mesh& mesh, const Faces
 }
 
 // New corners use normal 0: a mesh without normals gets one.
-void EnsureNormal(geometry::Mesh& mesh) {
+void EnsureNormal(meshedit::Mesh& mesh) {
     if (mesh.GetNormalCount() == 0) mesh.AddNormal(0, 1, 0);
 }
 
 // Appends faces (corner lists, normal 0 at every corner) and colours them.
-void AddFaces(geometry::Mesh& mesh, const std::vector<std::vector<int32_t>>& faces,
+void AddFaces(meshedit::Mesh& mesh, const std::vector<std::vector<int32_t>>& faces,
               const std::vector<int32_t>& colors) {
     if (faces.empty()) return;
     std::vector<int32_t> data;
@@ -108,14 +108,14 @@ void AddFaces(geometry::Mesh& mesh, const std::vector<std::vector<int32_t>>& fac
 // The selected faces' region positions: each affected point moved along its
 // averaged normal by the extrusion and along its averaged outward
 // perpendicular by the bevel, mitred so the outline's edges keep the bevel.
-std::vector<ZGXVector> CalculateRegionPositions(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+std::vector<ZGXVector> CalculateRegionPositions(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                                                 const Faces& faces, const ZintraSG::ZGXSelection& s,
                                                 float extrusion, float bevel, bool fromPoints) {
     struct Edge {
         ZGXVector e0, e1, n;
     };
     std::vector<Edge> edges;
-    xform::PositionIndex byEnd;
+    transform::PositionIndex byEnd;
     for (int32_t i = 0; i < s.ActiveFacesCount; ++i) {
         const int32_t f = s.ActiveFaces[size_t(i)];
         const ZGXVector n = FaceNormal(sg, mesh, faces, f, fromPoints);
@@ -139,12 +139,12 @@ std::vector<ZGXVector> CalculateRegionPositions(geometry::SceneGraph& sg, geomet
         for (int32_t id : touching) {
             const Edge& e = edges[size_t(id)];
             if (modVector::VectorEquals(P, e.e0)) {
-                ZGXVector d = geometry::Sub(P, e.e1);
+                ZGXVector d = meshedit::Sub(P, e.e1);
                 sg.VectorNormalize(d);
                 directions.push_back(d);
             }
-            N = geometry::Add(N, e.n);
-            B = geometry::Add(B, OutwardPerpendicular(sg, e.n, e.e0, e.e1));
+            N = meshedit::Add(N, e.n);
+            B = meshedit::Add(B, OutwardPerpendicular(sg, e.n, e.e0, e.e1));
         }
         if (IsZero(B))
             B = {};
@@ -162,12 +162,12 @@ std::vector<ZGXVector> CalculateRegionPositions(geometry::SceneGraph& sg, geomet
             mitre = sine > 1 / kMitreCap ? 1 / sine : kMitreCap;
         }
         out.push_back(
-            geometry::Add(geometry::Add(P, Scaled(N, extrusion)), Scaled(B, bevel * mitre)));
+            meshedit::Add(meshedit::Add(P, Scaled(N, extrusion)), Scaled(B, bevel * mitre)));
     }
     return out;
 }
 
-com::Ref<geometry::Mesh> Individual(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+com::Ref<meshedit::Mesh> Individual(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                                     const Faces& faces, const ZintraSG::ZGXSelection& s,
                                     float extrusion, float bevel, bool fromPoints) {
     auto working = sg.CreateObject();
@@ -191,13 +191,13 @@ com::Ref<geometry::Mesh> Individual(geometry::SceneGraph& sg, geometry::Mesh& me
             const ZGXVector& prev = faces.CornerPoint(f, j - 1);
             const ZGXVector& at = faces.CornerPoint(f, j);
             const ZGXVector& next = faces.CornerPoint(f, j + 1);
-            const ZGXVector offset = Scaled(geometry::Add(OutwardPerpendicular(sg, n, prev, at),
+            const ZGXVector offset = Scaled(meshedit::Add(OutwardPerpendicular(sg, n, prev, at),
                                                           OutwardPerpendicular(sg, n, at, next)),
                                             bevel);
-            ZGXVector q = geometry::Add(
-                geometry::Add(running[size_t(faces.Corner(f, j))], Scaled(n, extrusion)), offset);
+            ZGXVector q = meshedit::Add(
+                meshedit::Add(running[size_t(faces.Corner(f, j))], Scaled(n, extrusion)), offset);
             if (canNudge)
-                while (hash.Find(q, running) >= 0) q = geometry::Add(q, step);
+                while (hash.Find(q, running) >= 0) q = meshedit::Add(q, step);
             hash.Insert(q, int32_t(running.size()));
             running.push_back(q);
             cap.push_back(working->AddPoint(q.x, q.Y, q.Z));
@@ -215,7 +215,7 @@ com::Ref<geometry::Mesh> Individual(geometry::SceneGraph& sg, geometry::Mesh& me
     return working;
 }
 
-com::Ref<geometry::Mesh> Region(geometry::SceneGraph& sg, geometry::Mesh& mesh, const Faces& faces,
+com::Ref<meshedit::Mesh> Region(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, const Faces& faces,
                                 ZintraSG::ZGXSelection& s, float extrusion, float bevel,
                                 bool fromPoints) {
     const auto targets = CalculateRegionPositions(sg, mesh, faces, s, extrusion, bevel, fromPoints);
@@ -227,7 +227,7 @@ com::Ref<geometry::Mesh> Region(geometry::SceneGraph& sg, geometry::Mesh& mesh, 
 
     // The selected faces' edges, by their start, to find an edge run the
     // other way by a neighbouring selected face.
-    xform::PositionIndex edgeStarts;
+    transform::PositionIndex edgeStarts;
     std::vector<ZGXVector> edgeEnds;
     for (int32_t f : selected)
         for (int32_t j = 0; j < faces.Size(f); ++j) {
@@ -241,7 +241,7 @@ com::Ref<geometry::Mesh> Region(geometry::SceneGraph& sg, geometry::Mesh& mesh, 
         });
         return found;
     };
-    xform::PositionIndex affected;
+    transform::PositionIndex affected;
     for (int32_t k = 0; k < s.AffectedPointsCount; ++k)
         affected.Add(faces.Point(s.AffectedPoints[size_t(k)]), k);
 
@@ -287,10 +287,10 @@ com::Ref<geometry::Mesh> Region(geometry::SceneGraph& sg, geometry::Mesh& mesh, 
 
 }  // namespace
 
-void ExtrudeFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ExtrudeFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                   ZintraSG::ZGXSelection& Selection, float ExtrusionAmount, float BevelAmount,
                   bool Compact, int32_t Region, bool NormalsFromPoints) {
-    auto result = geometry::Step(kSource, [&] {
+    auto result = meshedit::Step(kSource, [&] {
         auto& s = Selection;
         if (s.ActiveFacesCount <= 0 || int64_t(s.ActiveFaces.size()) < s.ActiveFacesCount)
             com::Raise(com::err::SubscriptOutOfRange, "");
@@ -321,7 +321,7 @@ void ExtrudeFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     });
 }
 
-void BuildSideFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void BuildSideFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                     const std::vector<int32_t>& EdgeList, float ExtrusionAmount, float, bool,
                     int32_t Region) {
     struct Flap {
@@ -337,7 +337,7 @@ void BuildSideFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     com::WithSource(kSource, [&] {
         // Every face's edges by their start, to find the faces that hold an
         // edge the other way.
-        xform::PositionIndex starts;
+        transform::PositionIndex starts;
         std::vector<std::pair<int32_t, int32_t>> edgeOf;  // id -> (face, edge)
         for (int32_t g = 0; g < int32_t(faces.corners.size()); ++g)
             for (int32_t j = 0; j < faces.Size(g); ++j) {
@@ -372,14 +372,14 @@ void BuildSideFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
             flap.i1 = faces.Corner(f, e + 1);
             flap.start = faces.Point(flap.i0);
             flap.end = faces.Point(flap.i1);
-            ZGXVector back = geometry::Sub(flap.start, faces.CornerPoint(f, e - 1));
+            ZGXVector back = meshedit::Sub(flap.start, faces.CornerPoint(f, e - 1));
             SceneGraph.VectorNormalize(back);
             SceneGraph.VectorScale(back, back, ExtrusionAmount);
-            flap.a = geometry::Add(flap.start, back);
-            ZGXVector ahead = geometry::Sub(flap.end, faces.CornerPoint(f, e + 2));
+            flap.a = meshedit::Add(flap.start, back);
+            ZGXVector ahead = meshedit::Sub(flap.end, faces.CornerPoint(f, e + 2));
             SceneGraph.VectorNormalize(ahead);
             SceneGraph.VectorScale(ahead, ahead, ExtrusionAmount);
-            flap.b = geometry::Add(flap.end, ahead);
+            flap.b = meshedit::Add(flap.end, ahead);
             flaps.push_back(flap);
         }
     });
@@ -390,7 +390,7 @@ void BuildSideFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
     const int32_t first = faces.g.pointCount;
     if (Region == 1) {
         // Flaps meeting at one place share one point at the mean of their ends.
-        xform::PositionIndex pool;
+        transform::PositionIndex pool;
         std::vector<ZGXVector> sums;
         std::vector<int32_t> counts;
         auto pooled = [&](const ZGXVector& base, const ZGXVector& candidate) {
@@ -401,7 +401,7 @@ void BuildSideFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
                 sums.push_back({});
                 counts.push_back(0);
             }
-            sums[size_t(k)] = geometry::Add(sums[size_t(k)], candidate);
+            sums[size_t(k)] = meshedit::Add(sums[size_t(k)], candidate);
             ++counts[size_t(k)];
             return first + k;
         };

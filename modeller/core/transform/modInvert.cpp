@@ -1,4 +1,4 @@
-#include "modInvert.h"
+#include "transform/modInvert.h"
 
 namespace modInvert {
 
@@ -7,10 +7,10 @@ namespace {
 const std::string kSource = "modInvert";
 
 // Rebuilds the mesh with the flagged faces reversed.
-void Invert(geometry::SceneGraph& sg, geometry::Mesh& mesh, const std::vector<char>& flagged,
+void Invert(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, const std::vector<char>& flagged,
             float creaseAngle) {
-    auto working = geometry::Step(kSource, [&] {
-        const auto g = geometry::ReadMeshGeometry(mesh);
+    auto working = meshedit::Step(kSource, [&] {
+        const auto g = meshedit::ReadMeshGeometry(mesh);
         const int32_t faceCount = mesh.GetFaceCount();
         const size_t stride = size_t(g.Stride());
         std::vector<int32_t> data;
@@ -30,10 +30,10 @@ void Invert(geometry::SceneGraph& sg, geometry::Mesh& mesh, const std::vector<ch
         com::Ref<ZintraSG::ZintraFaceArray> added;
         made->AddFaces(g.pointCount, g.points, 0, {}, data, added);
         for (int32_t f = 0; f < faceCount; ++f) {
-            com::Ref<geometry::Face> from;
+            com::Ref<meshedit::Face> from;
             mesh.GetFace(f, from);
             auto to = added->GetElement(f);
-            geometry::CopyFaceAttributes(*from, *to, true);
+            meshedit::CopyFaceAttributes(*from, *to, true);
             if (!flagged[size_t(f)]) continue;
             const int32_t n = from->GetPointCount();
             for (int32_t j = 0; j < n; ++j) {
@@ -49,22 +49,22 @@ void Invert(geometry::SceneGraph& sg, geometry::Mesh& mesh, const std::vector<ch
     plugmesh::Changing(kSource, [&] { plugmesh::ReplaceContent(mesh, working); });
 }
 
-bool Empty(geometry::Mesh& mesh) {
-    return geometry::Step(kSource,
+bool Empty(meshedit::Mesh& mesh) {
+    return meshedit::Step(kSource,
                           [&] { return mesh.GetPointCount() == 0 || mesh.GetFaceCount() == 0; });
 }
 
 }  // namespace
 
-void InvertObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float CreaseAngle) {
+void InvertObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float CreaseAngle) {
     if (Empty(Mesh)) return;
     std::vector<char> flagged(size_t(Mesh.GetFaceCount()), 1);
     Invert(SceneGraph, Mesh, flagged, CreaseAngle);
 }
 
-void InvertFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void InvertFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                  const std::vector<int32_t>& SelectedFaces, float CreaseAngle) {
-    const auto flagged = geometry::Step(kSource, [&] {
+    const auto flagged = meshedit::Step(kSource, [&] {
         if (SelectedFaces.empty()) com::Raise(com::err::SubscriptOutOfRange, "");
         const int32_t faceCount = Mesh.GetFaceCount();
         std::vector<char> flags(size_t(faceCount), 0);

@@ -1,6 +1,6 @@
-#include "modOperationOrient.h"
+#include "transform/modOperationOrient.h"
 
-#include "XformCommon.h"
+#include "transform/XformCommon.h"
 
 namespace modOperationOrient {
 
@@ -16,8 +16,8 @@ bool Same(const ZGXVector& a, const ZGXVector& b) {
 
 void OrientSelection(ZintraGroup2& ObjectFrame, int32_t Operation, std::vector<float>& Data,
                      ZGXVector& OldDirection, ZGXVector& OldUp, int32_t Index) {
-    geometry::Step(kSource, [&] {
-        xform::NeedEntries(Data, int64_t(Index) + 6);
+    meshedit::Step(kSource, [&] {
+        transform::NeedEntries(Data, int64_t(Index) + 6);
         const auto scene = ObjectFrame.GetScene();
         ZGXVector dir, up;
         if (Operation == ZintraSG::ZGXModifyCreate) {
@@ -40,8 +40,8 @@ void RestoreOrientation(ZintraGroup2& ObjectFrame, int32_t Operation, const ZGXV
 
 void OrientSelection(ZintraGroup2& ObjectFrame, const std::vector<float>& EditCoordinateData,
                      ZGXVector& OldDirection, ZGXVector& OldUp, ZGXVector& OldPosition) {
-    geometry::Step(kSource, [&] {
-        xform::NeedEntries(EditCoordinateData, 6);
+    meshedit::Step(kSource, [&] {
+        transform::NeedEntries(EditCoordinateData, 6);
         const auto scene = ObjectFrame.GetScene();
         ObjectFrame.GetOrientation(scene, OldDirection, OldUp);
         ObjectFrame.GetPosition(scene, OldPosition);
@@ -52,7 +52,7 @@ void OrientSelection(ZintraGroup2& ObjectFrame, const std::vector<float>& EditCo
 
 void RestoreOrientation(ZintraGroup2& ObjectFrame, const ZGXVector& OldDirection,
                         const ZGXVector& OldUp) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         ObjectFrame.SetOrientation(ObjectFrame.GetScene(), OldDirection.x, OldDirection.Y,
                                    OldDirection.Z, OldUp.x, OldUp.Y, OldUp.Z);
     });
@@ -60,9 +60,9 @@ void RestoreOrientation(ZintraGroup2& ObjectFrame, const ZGXVector& OldDirection
 
 void ApplyOrientation(ZintraGroup2& ObjectFrame, const std::vector<float>& Data,
                       ZGXVector& Vector) {
-    geometry::Step(kSource, [&] { xform::NeedEntries(Data, 6); });
+    meshedit::Step(kSource, [&] { transform::NeedEntries(Data, 6); });
     ZGXVector position;
-    geometry::Step(kSource, [&] { ObjectFrame.GetPosition(com::Nothing, position); });
+    meshedit::Step(kSource, [&] { ObjectFrame.GetPosition(com::Nothing, position); });
     // Whatever fails below, the frame ends where it stood.
     struct PutBack {
         ZintraGroup2& frame;
@@ -71,13 +71,13 @@ void ApplyOrientation(ZintraGroup2& ObjectFrame, const std::vector<float>& Data,
             com::ResumeNext([&] { frame.SetPosition(com::Nothing, at.x, at.Y, at.Z); });
         }
     } putBack{ObjectFrame, position};
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         ObjectFrame.SetPosition(com::Nothing, 0, 0, 0);
         ObjectFrame.InverseTransform(Vector, Vector);
     });
     std::vector<float> recorded(Data.begin(), Data.begin() + 6);
     OrientedFrame oriented(ObjectFrame, ZintraSG::ZGXModifyMove, recorded, 0);
-    geometry::Step(kSource, [&] { ObjectFrame.Transform(Vector, Vector); });
+    meshedit::Step(kSource, [&] { ObjectFrame.Transform(Vector, Vector); });
     oriented.Restore();
 }
 
@@ -114,7 +114,7 @@ OrientedFrame::~OrientedFrame() {
 }
 
 void OrientedFrame::Save() {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         const auto scene = frame_.GetScene();
         frame_.GetOrientation(scene, direction_, up_);
         frame_.GetPosition(scene, position_);
@@ -126,7 +126,7 @@ void OrientedFrame::Restore() {
     done_ = true;
     try {
         if (turned_) RestoreOrientation(frame_, direction_, up_);
-        geometry::Step(kSource, [&] {
+        meshedit::Step(kSource, [&] {
             const auto scene = frame_.GetScene();
             ZGXVector now;
             frame_.GetPosition(scene, now);

@@ -1,9 +1,9 @@
-#include "modScale.h"
+#include "transform/modScale.h"
 
-#include "XformCommon.h"
+#include "transform/XformCommon.h"
 
-#include <modTransform.h>
-#include <modVector.h>
+#include <meshedit/modTransform.h>
+#include <meshedit/modVector.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,25 +13,25 @@ namespace modScale {
 namespace {
 
 const std::string kSource = "modScale";
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 bool NearZero(const ZGXVector& v) {
     return modVector::VectorEqualsXYZ(v.x, v.Y, v.Z, 0, 0, 0);
 }
 
 template <class Worker>
-void Front(geometry::Mesh& Object, int32_t SelectionType, const std::vector<int32_t>& SelectionData,
+void Front(meshedit::Mesh& Object, int32_t SelectionType, const std::vector<int32_t>& SelectionData,
            int32_t CoordinateMode, const std::vector<float>& EditCoordinateData, Worker&& worker) {
-    const auto selection = geometry::Step(kSource, [&] {
-        return xform::MakeSelection(Object, SelectionType, SelectionData, CoordinateMode,
-                                    EditCoordinateData);
+    const auto selection = meshedit::Step(kSource, [&] {
+        return transform::MakeSelection(Object, SelectionType, SelectionData, CoordinateMode,
+                                        EditCoordinateData);
     });
     worker(selection);
 }
 
 }  // namespace
 
-void ScaleSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ScaleSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                     int32_t SelectionType, const std::vector<int32_t>& SelectionData, int32_t Type,
                     int32_t CoordinateMode, const std::vector<float>& EditCoordinateData, float& X,
                     float& Y, float& Z, int32_t LockX, int32_t LockY, int32_t LockZ,
@@ -43,7 +43,7 @@ void ScaleSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
           });
 }
 
-void ChamferSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ChamferSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                       int32_t SelectionType, const std::vector<int32_t>& SelectionData,
                       int32_t /*Type*/, int32_t CoordinateMode,
                       const std::vector<float>& EditCoordinateData, float& X, float& Y, float& Z,
@@ -56,7 +56,7 @@ void ChamferSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFram
           });
 }
 
-void ScaleSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ScaleSelectedPoints(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                          const ZintraSG::ZGXSelection& Selection, int32_t Type, float& X, float& Y,
                          float& Z, int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,
                          float SnapInterval, bool SkipConversion) {
@@ -64,9 +64,9 @@ void ScaleSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectF
     // Not retried on "resume": part of the mesh may have moved already, and
     // the same arithmetic would fail the same way.
     plugmesh::Changing(kSource, [&] {
-        xform::EditSpace space(ObjectFrame, Selection);
+        transform::EditSpace space(ObjectFrame, Selection);
         const auto before = space.Enter(Object, SkipConversion);
-        const auto box = xform::SelectionBounds(Object, Selection, before);
+        const auto box = transform::SelectionBounds(Object, Selection, before);
         const ZGXVector n{(box.Min.x + box.Max.x) / -2, (box.Min.Y + box.Max.Y) / -2,
                           (box.Min.Z + box.Max.Z) / -2};
         const bool centred = !NearZero(n);
@@ -85,21 +85,21 @@ void ScaleSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectF
             Object.Resize(1 / (sx / X), 1 / (sy / Y), 1 / (sz / Z));
         }
         if (centred) Object.Translate(-n.x, -n.Y, -n.Z);
-        xform::KeepAffected(Object, Selection, before, SnapFlag, SnapInterval);
+        transform::KeepAffected(Object, Selection, before, SnapFlag, SnapInterval);
         space.Leave(Object);
     });
 }
 
-void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ChamferSelectedPoints(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                            const ZintraSG::ZGXSelection& Selection, float X, float Y, float Z,
                            int32_t, int32_t, int32_t, int32_t, float, bool SkipConversion) {
     const bool objectMode = Selection.CoordinateMode == ZintraSG::ZGXCoordinateObject;
     plugmesh::Changing(kSource, [&] {
         if (!objectMode && !SkipConversion) modTransform::TransformObject(Object, ObjectFrame);
-        const auto g = geometry::ReadMeshGeometry(Object);
+        const auto g = meshedit::ReadMeshGeometry(Object);
         const std::vector<ZGXVector>& a = g.points;
         std::vector<ZGXVector> b = a;
-        auto& sg = geometry::SharedSceneGraph();
+        auto& sg = meshedit::SharedSceneGraph();
         // Every face's edges, corner by corner, and where each face's run begins.
         struct Edge {
             ZGXVector s, t;
@@ -145,7 +145,7 @@ void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Objec
             };
             return any && in(v.x, lo.x, hi.x) && in(v.Y, lo.Y, hi.Y) && in(v.Z, lo.Z, hi.Z);
         };
-        xform::PositionIndex starts;
+        transform::PositionIndex starts;
         for (size_t e = 0; e < edges.size(); ++e)
             if (nearBox(edges[e].s)) starts.Add(edges[e].s, int32_t(e));
 
@@ -168,7 +168,7 @@ void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Objec
         }
 
         const float slide = (X + Y + Z) / 3 - 1;
-        xform::PositionIndex affected;
+        transform::PositionIndex affected;
         for (int32_t i = 0; i < Selection.AffectedPointsCount; ++i) {
             const int32_t k = Selection.AffectedPoints.at(size_t(i));
             if (k < 0 || size_t(k) >= a.size()) com::Raise(com::err::SubscriptOutOfRange, "");
@@ -181,12 +181,12 @@ void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Objec
             });
         };
 
-        xform::PositionIndex leaving;
+        transform::PositionIndex leaving;
         int32_t leavingCount = 0;
         for (size_t e = 0; e < edges.size(); ++e) {
             if (startMatches[e] == 0 || edgeMatches[e] != 0) continue;
             leaving.Add(edges[e].s, leavingCount++);
-            ZGXVector u = geometry::Sub(edges[e].t, edges[e].s);
+            ZGXVector u = meshedit::Sub(edges[e].t, edges[e].s);
             sg.VectorNormalize(u);
             moveAffected(edges[e].s, u);
         }
@@ -194,7 +194,7 @@ void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Objec
         // Boundary starts in order, each with the sum of its boundary edges'
         // unit directions.
         std::vector<ZGXVector> boundaryStarts, sums;
-        xform::PositionIndex boundary;
+        transform::PositionIndex boundary;
         for (size_t e = 0; e < edges.size(); ++e) {
             if (edgeMatches[e] != 1 || leaving.First(edges[e].s) >= 0) continue;
             int32_t first = boundary.First(edges[e].s);
@@ -206,9 +206,9 @@ void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Objec
             }
             // Every boundary edge starting at this place adds to the sum of
             // the first start it equals.
-            ZGXVector u = geometry::Sub(edges[e].t, edges[e].s);
+            ZGXVector u = meshedit::Sub(edges[e].t, edges[e].s);
             sg.VectorNormalize(u);
-            sums[size_t(first)] = geometry::Add(sums[size_t(first)], u);
+            sums[size_t(first)] = meshedit::Add(sums[size_t(first)], u);
         }
         for (size_t i = 0; i < boundaryStarts.size(); ++i) moveAffected(boundaryStarts[i], sums[i]);
 

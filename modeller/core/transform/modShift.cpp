@@ -1,9 +1,9 @@
-#include "modShift.h"
+#include "transform/modShift.h"
 
-#include "XformCommon.h"
+#include "transform/XformCommon.h"
 
-#include <modTransform.h>
-#include <modVector.h>
+#include <meshedit/modTransform.h>
+#include <meshedit/modVector.h>
 
 namespace modShift {
 
@@ -11,46 +11,46 @@ namespace {
 
 const std::string kSource = "modShift";
 
-bool NearZero(const geometry::ZGXVector& v) {
+bool NearZero(const meshedit::ZGXVector& v) {
     return modVector::VectorEqualsXYZ(v.x, v.Y, v.Z, 0, 0, 0);
 }
 
 }  // namespace
 
-void ShiftSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ShiftSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                     int32_t SelectionType, const std::vector<int32_t>& SelectionData,
                     int32_t CoordinateMode, const std::vector<float>& EditCoordinateData,
                     float ShiftX, float ShiftY, float ShiftZ, float RotateX, float RotateY,
                     float RotateZ, int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,
                     float SnapInterval, bool SkipConversion) {
-    const auto selection = geometry::Step(kSource, [&] {
-        return xform::MakeSelection(Object, SelectionType, SelectionData, CoordinateMode,
-                                    EditCoordinateData);
+    const auto selection = meshedit::Step(kSource, [&] {
+        return transform::MakeSelection(Object, SelectionType, SelectionData, CoordinateMode,
+                                        EditCoordinateData);
     });
     ShiftAndRotateSelection(Object, ObjectFrame, selection, ShiftX, ShiftY, ShiftZ, RotateX,
                             RotateY, RotateZ, LockX, LockY, LockZ, SnapFlag, SnapInterval,
                             SkipConversion);
 }
 
-void ShiftAndRotateSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ShiftAndRotateSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                              const ZintraSG::ZGXSelection& Selection, float ShiftX, float ShiftY,
                              float ShiftZ, float RotateX, float RotateY, float RotateZ,
                              int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,
                              float SnapInterval, bool SkipConversion) {
-    const geometry::ZGXVector shift{LockX == 1 ? 0 : ShiftX, LockY == 1 ? 0 : ShiftY,
+    const meshedit::ZGXVector shift{LockX == 1 ? 0 : ShiftX, LockY == 1 ? 0 : ShiftY,
                                     LockZ == 1 ? 0 : ShiftZ};
     // Not retried on "resume": part of the mesh may have moved already, and
     // the same arithmetic would fail the same way.
     plugmesh::Changing(kSource, [&] {
-        xform::EditSpace space(ObjectFrame, Selection);
+        transform::EditSpace space(ObjectFrame, Selection);
         const auto before = space.Enter(Object, SkipConversion);
-        const auto box = xform::SelectionBounds(Object, Selection, before);
-        const geometry::ZGXVector offset{(box.Min.x + box.Max.x) / -2, (box.Min.Y + box.Max.Y) / -2,
+        const auto box = transform::SelectionBounds(Object, Selection, before);
+        const meshedit::ZGXVector offset{(box.Min.x + box.Max.x) / -2, (box.Min.Y + box.Max.Y) / -2,
                                          (box.Min.Z + box.Max.Z) / -2};
         const bool centred = !NearZero(offset);
         if (centred) Object.Translate(offset.x, offset.Y, offset.Z);
         if (RotateX != 0 || RotateY != 0 || RotateZ != 0) {
-            auto& sg = geometry::SharedSceneGraph();
+            auto& sg = meshedit::SharedSceneGraph();
             auto root = sg.CreateGroup(com::Nothing);
             auto f = sg.CreateGroup(root);
             if (RotateX != 0) f->AddRotation(ZintraSG::ZGXCombineAfter, 1, 0, 0, RotateX);
@@ -62,7 +62,7 @@ void ShiftAndRotateSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& Obj
         if (shift.x != 0 || shift.Y != 0 || shift.Z != 0)
             Object.Translate(shift.x, shift.Y, shift.Z);
         if (centred) Object.Translate(-offset.x, -offset.Y, -offset.Z);
-        xform::KeepAffected(Object, Selection, before, SnapFlag, SnapInterval);
+        transform::KeepAffected(Object, Selection, before, SnapFlag, SnapInterval);
         space.Leave(Object);
     });
 }

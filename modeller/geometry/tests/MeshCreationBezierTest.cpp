@@ -1,4 +1,4 @@
-#include <clsMeshCreationBezier.h>
+#include <geometry/clsMeshCreationBezier.h>
 
 #include <com/Error.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "modNSpline.h"
+#include "geometry/modNSpline.h"
 
 #include <com/Error.h>
 #include <com/Ref.h>

@@ -1,4 +1,4 @@
-#include "modRMGeometry.h"
+#include "geometry/modRMGeometry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "MeshFinish.h"
+#include "plugframe/MeshFinish.h"
 
-#include <modIndex.h>
+#include <plugmesh/modIndex.h>
 
 #include <algorithm>
 #include <utility>
 
-namespace zplugframe {
+namespace plugframe {
 
 namespace {
 
@@ -28,12 +28,12 @@ bool RunsAlongAnEdgeTwice(const std::vector<int32_t>& points) {
 
 }  // namespace
 
-void WeldKeepingFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh) {
-    auto rebuilt = geometry::Step(kSource, [&] {
+void WeldKeepingFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh) {
+    auto rebuilt = meshedit::Step(kSource, [&] {
         auto made = SceneGraph.CreateObject();
-        const auto g = geometry::ReadMeshGeometry(Mesh);
+        const auto g = meshedit::ReadMeshGeometry(Mesh);
         if (g.pointCount == 0) return made;
-        std::vector<geometry::ZGXVector> merged;
+        std::vector<meshedit::ZGXVector> merged;
         int32_t mergedCount = 0;
         modIndex::PointHash hash;
         std::vector<int32_t> translation(size_t(g.pointCount));
@@ -65,7 +65,7 @@ void WeldKeepingFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh) {
         std::vector<int32_t> renumber(merged.size(), -1);
         for (const auto& w : kept)
             for (int32_t point : w.points) renumber[size_t(point)] = 0;
-        std::vector<geometry::ZGXVector> points;
+        std::vector<meshedit::ZGXVector> points;
         for (size_t i = 0; i < renumber.size(); ++i)
             if (renumber[i] == 0) {
                 renumber[i] = int32_t(points.size());
@@ -81,10 +81,10 @@ void WeldKeepingFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh) {
         com::Ref<ZintraSG::ZintraFaceArray> added;
         made->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
         for (size_t k = 0; k < kept.size(); ++k) {
-            com::Ref<geometry::Face> from;
+            com::Ref<meshedit::Face> from;
             Mesh.GetFace(kept[k].face, from);
             auto to = added->GetElement(int32_t(k));
-            geometry::CopyFaceAttributes(*from, *to, false);
+            meshedit::CopyFaceAttributes(*from, *to, false);
             for (size_t c = 0; c < kept[k].corners.size(); ++c) {
                 float u = 0, v = 0;
                 from->GetTextureCoordinates(kept[k].corners[c], u, v);
@@ -96,7 +96,7 @@ void WeldKeepingFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh) {
     plugmesh::Changing(kSource, [&] { plugmesh::ReplaceContent(Mesh, rebuilt); });
 }
 
-void RegenerateNormals(geometry::Mesh& Mesh, const ZintraOperation6::ModifyArgs& args) {
+void RegenerateNormals(meshedit::Mesh& Mesh, const ZintraOperation6::ModifyArgs& args) {
     if (args.Version == 200) {
         Mesh.Crease();
         Mesh.BuildRMData(args.TexturesAvailable, args.TexturesAvailableCount);
@@ -105,11 +105,11 @@ void RegenerateNormals(geometry::Mesh& Mesh, const ZintraOperation6::ModifyArgs&
     }
 }
 
-void FinishCut(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float creasing,
+void FinishCut(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float creasing,
                const ZintraOperation6::ModifyArgs& args) {
     WeldKeepingFaces(SceneGraph, Mesh);
     Mesh.SetCreasingFactor(creasing);
     RegenerateNormals(Mesh, args);
 }
 
-}  // namespace zplugframe
+}  // namespace plugframe

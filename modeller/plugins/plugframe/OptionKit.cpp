@@ -1,9 +1,9 @@
-#include "OptionKit.h"
+#include "plugframe/OptionKit.h"
 
+#include <dialogs/Modal.h>
+#include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Settings.h>
-#include <zui/Modal.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QFocusEvent>
 #include <QGuiApplication>
@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-namespace zplugframe {
+namespace plugframe {
 
 bool IsNumberKey(char32_t c) {
     return (c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'-' || c == 8 || c == 9 ||
@@ -173,8 +173,8 @@ QPoint OntoVisibleScreen(const QRect& frame) {
 
 void SaveWindowPosition(const QWidget& window, const std::string& section) {
     const QPoint at = window.pos();
-    win::SaveSetting(kSettingsApp, section, "Left", std::to_string(zui::PixelsToTwips(at.x())));
-    win::SaveSetting(kSettingsApp, section, "Top", std::to_string(zui::PixelsToTwips(at.y())));
+    win::SaveSetting(kSettingsApp, section, "Left", std::to_string(dialogs::PixelsToTwips(at.x())));
+    win::SaveSetting(kSettingsApp, section, "Top", std::to_string(dialogs::PixelsToTwips(at.y())));
 }
 
 bool RestoreWindowPosition(QWidget& window, const std::string& section) {
@@ -182,7 +182,7 @@ bool RestoreWindowPosition(QWidget& window, const std::string& section) {
     const auto top = StoredNumber(section, "Top");
     constexpr double kLimit = 1e7;  // twips: far beyond any screen
     if (!left || !top || std::fabs(*left) > kLimit || std::fabs(*top) > kLimit) return false;
-    const QRect frame(zui::TwipsToPixels(int(*left)), zui::TwipsToPixels(int(*top)),
+    const QRect frame(dialogs::TwipsToPixels(int(*left)), dialogs::TwipsToPixels(int(*top)),
                       window.frameGeometry().width(), window.frameGeometry().height());
     window.move(OntoVisibleScreen(frame));
     return true;
@@ -194,4 +194,4 @@ void InstallHelpKey(QWidget& window, int32_t contextId) {
                      [contextId] { modGenerallyUseful::ShowHelpContext(contextId); });
 }
 
-}  // namespace zplugframe
+}  // namespace plugframe

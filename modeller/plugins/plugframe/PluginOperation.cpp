@@ -1,6 +1,6 @@
-#include "PluginOperation.h"
+#include "plugframe/PluginOperation.h"
 
-namespace zplugframe {
+namespace plugframe {
 
 QImage PaintPixelArt(const PixelArt& art) {
     QImage picture(16, 16, QImage::Format_RGB888);
@@ -88,4 +88,4 @@ bool PluginOperation::IsStandardFeature() {
     return row_.StandardFeature;
 }
 
-}  // namespace zplugframe
+}  // namespace plugframe

@@ -1,6 +1,6 @@
-#include "SelectionRecord.h"
+#include "plugframe/SelectionRecord.h"
 
-namespace zplugframe {
+namespace plugframe {
 
 namespace {
 void RequireEntries(const std::vector<int32_t>& list) {
@@ -25,9 +25,9 @@ ZintraSG::ZGXSelection PointRecord(const std::vector<int32_t>& list) {
     return record;
 }
 
-geometry::Mesh& RequireObject(ZintraOperation6::ModifyArgs& args) {
+meshedit::Mesh& RequireObject(ZintraOperation6::ModifyArgs& args) {
     if (!args.Object) com::Raise(com::err::ObjectVariableNotSet, "");
     return *args.Object;
 }
 
-}  // namespace zplugframe
+}  // namespace plugframe

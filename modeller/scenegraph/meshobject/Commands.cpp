@@ -1,7 +1,7 @@
 // The commands that change the base model for good: smooth, divide and
 // crease level 0. The caller emits the result with BuildRMData.
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/ZintraObject2.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // Creased vertex normals: each corner takes its point's smooth normal, an
 // edge's normal or its face's normal, by which of its two edges bend less
 // than the crease angle.
-#include "SGTrap.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // library's interface).
 #pragma once
 
-#include "ZGXTypes.h"
+#include "ZintraSG/ZGXTypes.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // Division of a level: every face becomes one quad per corner, made of the
 // face's centre, the incoming edge's midpoint, the corner and the outgoing
 // edge's midpoint.
-#include "meshobject/DerivedLevel.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "DerivedLevel.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <algorithm>
 

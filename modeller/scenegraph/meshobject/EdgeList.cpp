@@ -1,8 +1,8 @@
 // The faces of a level and their adjacency: edges, each face's edges, each
 // edge's faces, each point's faces and outgoing edges.
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <algorithm>
 

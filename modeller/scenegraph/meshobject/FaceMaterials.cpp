@@ -1,11 +1,11 @@
 // Shared face materials of the current mesh builder and smooth vertex
 // normals of a model level.
-#include "SGTrap.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/modIndex2.h"
 
 namespace ZintraSG {
 

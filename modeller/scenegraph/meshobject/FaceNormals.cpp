@@ -1,8 +1,8 @@
 // Normals of single faces of level 0.
-#include "SGTrap.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
 
 namespace ZintraSG {
 

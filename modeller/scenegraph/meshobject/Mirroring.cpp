@@ -1,10 +1,10 @@
 // A symmetric model from one half: every face kept as it is and reflected
 // across a plane perpendicular to an axis, wound the other way. Points on
 // the plane are shared; faces lying in the plane are left out.
-#include "meshobject/DerivedLevel.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "DerivedLevel.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <cmath>
 

@@ -1,14 +1,14 @@
 // The bridge between the model and the mesh builders: emission of a level
 // into a mesh builder, capture of the current mesh builder into level 0.
-#include "SGTrap.h"
-#include "ZintraFace2.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraSceneGraph.h"
-#include "ZintraTexture2.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
-#include "modRMGeometry.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraFace2.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/ZintraTexture2.h"
+#include "ZintraSG/modIndex2.h"
+#include "geometry/modRMGeometry.h"
 
 #include <cmath>
 

@@ -1,12 +1,12 @@
 // The geometry members: reading and editing the current mesh builder, and
 // building level 0 through the hashed index.
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "ZintraFace2.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraFace2.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <rm/Errors.h>
 

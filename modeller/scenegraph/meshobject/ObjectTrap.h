@@ -2,8 +2,8 @@
 // share (not part of the library's interface).
 #pragma once
 
-#include "SGForward.h"
-#include "ZGXTypes.h"
+#include "ZintraSG/SGForward.h"
+#include "ZintraSG/ZGXTypes.h"
 
 #include <com/Error.h>
 #include <com/Ref.h>

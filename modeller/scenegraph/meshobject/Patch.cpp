@@ -1,13 +1,13 @@
 // Curve surfaces: a control grid evaluated along its columns and then across
 // the results, sampled by the curve quality, with one quad per grid cell.
-#include "SGTrap.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
 
-#include <clsMeshCreationBezier.h>
-#include <modBSpline.h>
-#include <modNSpline.h>
+#include <geometry/clsMeshCreationBezier.h>
+#include <geometry/modBSpline.h>
+#include <geometry/modNSpline.h>
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // A drag moves a few points of a large cage: the refresh then recomputes
 // only the derived points those reach, with the very arithmetic of the whole
 // refresh, so that both leave the same values.
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/ZintraObject2.h"
 
 #include <algorithm>
 #include <cstring>

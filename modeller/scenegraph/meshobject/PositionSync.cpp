@@ -16,13 +16,13 @@
 // the capture: the points move to their new places and the faces, edges
 // and emitted pairs that name them follow, as a full capture would give
 // them.
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraTexture2.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modIndex2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraTexture2.h"
+#include "ZintraSG/modIndex2.h"
 
 #include <algorithm>
 #include <cfloat>

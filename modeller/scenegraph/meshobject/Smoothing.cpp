@@ -1,10 +1,10 @@
 // Smoothing of a freshly divided level by the subdivision rules for vertex
 // and edge points; face points stay where the division put them.
-#include "SGTrap.h"
-#include "ZintraSceneGraph.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
-#include "modMath.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraObject2.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/modMath.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "meshobject/VertexBufferDX8.h"
+#include "ZintraSG/VertexBufferDX8.h"
 
-#include "meshobject/ObjectTrap.h"
+#include "ObjectTrap.h"
 
 #include <cstring>
 

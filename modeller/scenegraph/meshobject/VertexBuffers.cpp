@@ -1,9 +1,9 @@
 // The current mesh as triangle lists, one per face-material entry, in
 // vertex buffers of a device.
-#include "SGTrap.h"
-#include "ZintraMaterialTwo.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraObject2.h"
 
 #include <cmath>
 

@@ -2,10 +2,10 @@
 // level 0 into the render mesh builder. A point refresh (the model is still
 // current) keeps every derived topology and only moves points; the render
 // mesh builder then gets new vertex positions and normals only.
-#include "SGConvert.h"
-#include "SGTrap.h"
-#include "meshobject/ObjectTrap.h"
-#include "meshobject/ZintraObject2.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGConvert.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraObject2.h"
 
 #include <cmath>
 #include <utility>

@@ -1,10 +1,10 @@
-#include "meshobject/ZintraObject2.h"
+#include "ZintraSG/ZintraObject2.h"
 
-#include "SGTrap.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraSceneGraph.h"
-#include "ZintraTexture2.h"
-#include "meshobject/ObjectTrap.h"
+#include "ObjectTrap.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraMaterialTwo.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/ZintraTexture2.h"
 
 #include <com/Error.h>
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "ZintraSG/testing/TestSupport.h"
 
 #include <rm/Errors.h>
 

@@ -1,7 +1,7 @@
-#include "TestSupport.h"
+#include "ZintraSG/testing/TestSupport.h"
 
-#include <XFileFixtures.h>
 #include <rm/MeshBuilder.h>
+#include <rm/testing/XFileFixtures.h>
 #include <win/Files.h>
 
 #include <QImage>

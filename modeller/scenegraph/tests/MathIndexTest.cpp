@@ -1,8 +1,8 @@
-#include "SGTrap.h"
-#include "ZintraSceneGraph.h"
-#include "modConvertData.h"
-#include "modIndex2.h"
-#include "modMath.h"
+#include "ZintraSG/SGTrap.h"
+#include "ZintraSG/ZintraSceneGraph.h"
+#include "ZintraSG/modConvertData.h"
+#include "ZintraSG/modIndex2.h"
+#include "ZintraSG/modMath.h"
 
 #include <gtest/gtest.h>
 

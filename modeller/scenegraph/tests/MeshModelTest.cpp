@@ -1,4 +1,4 @@
-#include "MeshSupport.h"
+#include "ZintraSG/testing/MeshSupport.h"
 
 #include <cmath>
 

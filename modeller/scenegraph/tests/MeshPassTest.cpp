@@ -1,6 +1,6 @@
 // The model passes of the mesh object: division, smoothing, point refresh,
 // creasing, mirroring and patch evaluation, and the commands built on them.
-#include "MeshSupport.h"
+#include "ZintraSG/testing/MeshSupport.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
-#include "modConvertData.h"
+#include "ZintraSG/modConvertData.h"
+#include "ZintraSG/testing/TestSupport.h"
 
 using namespace ZintraSG;
 using sgtest::ErrorOf;

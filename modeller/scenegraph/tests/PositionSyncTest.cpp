@@ -3,11 +3,11 @@
 // only, the other is made to rebuild (opening its level 0 ends the
 // position-only path). Every list of level 0 and of the mesh builder must
 // match bit for bit after every step.
-#include "MeshSupport.h"
+#include "ZintraSG/testing/MeshSupport.h"
 
-#include <ZintraFace2.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <rm/Material.h>
 #include <rm/Texture.h>
 

@@ -1,8 +1,8 @@
 // Devices, viewports and picks through the engine's renderer, with scenes
 // built only through the library's members. Set SG_UPDATE_GOLDENS=1 to
 // rewrite the reference image (then look at it before keeping it).
-#include "GoldenImage.h"
-#include "TestSupport.h"
+#include <rm/testing/GoldenImage.h>
+#include "ZintraSG/testing/TestSupport.h"
 
 #include <rm/Device.h>
 

@@ -1,6 +1,6 @@
-#include "TestSupport.h"
-#include "modTexture.h"
-#include "modTextureUtil.h"
+#include "ZintraSG/modTexture.h"
+#include "ZintraSG/modTextureUtil.h"
+#include "ZintraSG/testing/TestSupport.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The visual build: which passes run for plain, smoothed, mirrored and patch
 // objects, and the point refresh that only moves vertices and normals.
-#include "MeshSupport.h"
+#include "ZintraSG/testing/MeshSupport.h"
 
 #include <cmath>
 #include <cstring>

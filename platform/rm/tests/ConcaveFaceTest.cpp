@@ -2,9 +2,9 @@
 // outlines are, not as fans from their first corners.
 #include <gtest/gtest.h>
 
+#include <rm/testing/XFileFixtures.h>
 #include "Expect.h"
 #include "StageFixtures.h"
-#include "XFileFixtures.h"
 #include "rm/XFile.h"
 
 #include <QFile>

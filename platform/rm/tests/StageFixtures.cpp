@@ -1,6 +1,6 @@
 #include "StageFixtures.h"
 
-#include "GoldenImage.h"
+#include <rm/testing/GoldenImage.h>
 #include "MeshFixtures.h"
 
 Stage::Stage(int width, int height) {

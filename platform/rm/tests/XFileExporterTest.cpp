@@ -5,8 +5,8 @@
 #include "rm/Errors.h"
 #include "rm/XFile.h"
 
+#include <rm/testing/XFileFixtures.h>
 #include "Expect.h"
-#include "XFileFixtures.h"
 #include "XFileSamples.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "rm/Frame.h"
 #include "rm/XFile.h"
 
+#include <rm/testing/XFileFixtures.h>
 #include "MeshFixtures.h"
-#include "XFileFixtures.h"
 #include "XFileSamples.h"
 
 #include <com/Error.h>

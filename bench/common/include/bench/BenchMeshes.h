@@ -2,9 +2,9 @@
 // their faces, and closed tori of quads or triangles.
 #pragma once
 
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
 #include <cmath>
 #include <initializer_list>

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <dao/Dao.h>
-#include <zscene/clsSceneDataBase.h>
+#include <scene/clsSceneDataBase.h>
 
 namespace benchscenes {
 
-inline com::Ref<zscene::clsSceneDataBase> LoadScene(const com::Ref<dao::Database>& db) {
-    auto scene = com::New<zscene::clsSceneDataBase>();
+inline com::Ref<scene::clsSceneDataBase> LoadScene(const com::Ref<dao::Database>& db) {
+    auto scene = com::New<scene::clsSceneDataBase>();
     scene->SetDbsScene(db);
     bool scripts = false;
     scene->LoadDBFrames(nullptr, scripts);

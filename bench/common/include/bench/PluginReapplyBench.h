@@ -3,22 +3,22 @@
 // and the timing loop through the host.
 #pragma once
 
-#include <BenchMeshes.h>
-#include <zscene/OperationHost.h>
+#include <bench/BenchMeshes.h>
+#include <scene/OperationHost.h>
 
 #include <benchmark/benchmark.h>
 
-#include <ZintraGroup2.h>
-#include <ZintraSceneGraph.h>
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
 #include <utility>
 #include <vector>
 
 namespace pluginbench {
 
-inline const zscene::OperationHost& Host() {
-    static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+inline const scene::OperationHost& Host() {
+    static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
     return host;
 }
 

@@ -1,10 +1,10 @@
-#include "ztrcontrols/CursorService.h"
+#include "ztrcommon/CursorService.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::shared_ptr<CursorService> QtCursorService() {
     return cursor;
 }
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

@@ -1,8 +1,8 @@
-#include "ztrcontrols/KeyCodes.h"
+#include "ztrcommon/KeyCodes.h"
 
 #include <Qt>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 int16_t VirtualKeyOf(int qtKey) {
     if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return int16_t(qtKey);  // same numbers
@@ -79,4 +79,4 @@ int16_t ShiftStateOf(int qtModifiers) {
     return s;
 }
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

@@ -1,4 +1,4 @@
-#include "ztrcontrols/PropertyBag.h"
+#include "ztrcommon/PropertyBag.h"
 
 #include <com/Error.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <optional>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 namespace {
 
@@ -141,4 +141,4 @@ void PropertyBag::WriteBytes(const char* name, const QByteArray& value) {
         values_[QLatin1String(name)] = QString::fromLatin1(value.toBase64());
 }
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

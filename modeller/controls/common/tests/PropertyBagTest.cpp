@@ -1,5 +1,5 @@
-#include "ztrcontrols/KeyCodes.h"
-#include "ztrcontrols/PropertyBag.h"
+#include "ztrcommon/KeyCodes.h"
+#include "ztrcommon/PropertyBag.h"
 
 #include <com/Error.h>
 #include <com/testing/ErrorOf.h>
@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-using ztrcontrols::PropertyBag;
+using ztrcommon::PropertyBag;
 
 TEST(PropertyBagTest, ReadsConvertOrFallBackToTheDefault) {
     struct Case {
@@ -78,6 +78,6 @@ TEST(KeyCodesTest, QtKeysMapToVirtualKeys) {
     } cases[] = {{Qt::Key_A, 65},      {Qt::Key_Z, 90},        {Qt::Key_5, 53},
                  {Qt::Key_PageUp, 33}, {Qt::Key_Left, 37},     {Qt::Key_F1, 112},
                  {Qt::Key_Escape, 27}, {Qt::Key_NumLock, 144}, {Qt::Key_Eacute, 0}};
-    for (auto c : cases) EXPECT_EQ(ztrcontrols::VirtualKeyOf(c.qt), c.vk) << c.qt;
-    EXPECT_EQ(ztrcontrols::ShiftStateOf(Qt::ShiftModifier | Qt::AltModifier), 5);
+    for (auto c : cases) EXPECT_EQ(ztrcommon::VirtualKeyOf(c.qt), c.vk) << c.qt;
+    EXPECT_EQ(ztrcommon::ShiftStateOf(Qt::ShiftModifier | Qt::AltModifier), 5);
 }

@@ -2,7 +2,7 @@
 
 #include <com/Error.h>
 #include <rm/Engine.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <array>
 #include <cstdlib>
@@ -48,7 +48,7 @@ decltype(auto) Member(F&& step) {
         try {
             return step();
         } catch (const com::Error& e) {
-            if (attempt == 0 && zutil::AskGeneralHandler(e, kLocation, false) == zutil::ZGXResume)
+            if (attempt == 0 && util::AskGeneralHandler(e, kLocation, false) == util::ZGXResume)
                 continue;
             com::Raise(kDeviceError, kLocation, kDeviceErrorText);
         }

@@ -1,18 +1,18 @@
 #include "ZintraDevice/DeviceWidget.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <QPainter>
 
 namespace ZintraDevice {
 
 DeviceWidget::DeviceWidget(QWidget* parent) : QWidget(parent) {
-    const int side = Device::kSizeTwips / ztrcontrols::kTwips.twipsPerPixel;
+    const int side = Device::kSizeTwips / ztrcommon::kTwips.twipsPerPixel;
     setFixedSize(side, side);
 }
 
 void DeviceWidget::resizeEvent(QResizeEvent* event) {
-    core_.Resize(ztrcontrols::kTwips.ToTwips(width()), ztrcontrols::kTwips.ToTwips(height()));
+    core_.Resize(ztrcommon::kTwips.ToTwips(width()), ztrcommon::kTwips.ToTwips(height()));
     QWidget::resizeEvent(event);
 }
 

@@ -4,7 +4,7 @@
 
 #include "ZintraEditport/AreaSelection.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <algorithm>
 #include <climits>
@@ -15,7 +15,7 @@ namespace ZintraEditport {
 std::array<ZGXVector, 4> Editport::AreaCorners(float X, float Y, float ScreenZ) {
     const float left = std::min(sngMouseDownX, X), right = std::max(sngMouseDownX, X);
     const float top = std::min(sngMouseDownY, Y), bottom = std::max(sngMouseDownY, Y);
-    const float tpp = float(ztrcontrols::kTwips.twipsPerPixel);
+    const float tpp = float(ztrcommon::kTwips.twipsPerPixel);
     const float at[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
     std::array<ZGXVector, 4> corners;
     InEditport([&] {

@@ -2,7 +2,7 @@
 // fill, paint, material sample and the shadow target.
 #include "EditportInternal.h"
 
-#include <modVector.h>
+#include <meshedit/modVector.h>
 #include <win/Prompt.h>
 
 namespace ZintraEditport {

@@ -3,7 +3,7 @@
 // raise a request or call the host.
 #include "EditportInternal.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <QAction>
 #include <QMenu>

@@ -4,7 +4,7 @@
 
 #include "ZintraEditport/EditGeometry.h"
 
-#include <modBounding.h>
+#include <meshedit/modBounding.h>
 #include <rm/Math.h>
 
 namespace ZintraEditport {
@@ -40,7 +40,7 @@ struct PickResult {
 };
 
 float Distance(ZintraSG::ZintraSceneGraph& sg, const ZGXVector& a, const ZGXVector& b) {
-    return sg.VectorModulus(geometry::Sub(a, b));
+    return sg.VectorModulus(meshedit::Sub(a, b));
 }
 
 }  // namespace
@@ -181,7 +181,7 @@ void Editport::UpdateDynamicElementHighlight(int16_t Shift, const GroupRef& Fram
                 vertex = face->GetPointIndex(i);
                 best = d;
             }
-            sum = geometry::Add(sum, p[size_t(i)]);
+            sum = meshedit::Add(sum, p[size_t(i)]);
         }
         for (int32_t i = 0; i < n; ++i) {
             ZGXVector ends[2];

@@ -3,10 +3,10 @@
 // in the selection frame's own coordinates.
 #include "EditportInternal.h"
 
-#include <modEdge.h>
-#include <modNormal.h>
-#include <modOrientation.h>
-#include <modVector.h>
+#include <meshedit/modEdge.h>
+#include <meshedit/modNormal.h>
+#include <meshedit/modOrientation.h>
+#include <meshedit/modVector.h>
 #include <rm/Math.h>
 
 #include <cmath>
@@ -115,8 +115,8 @@ void Editport::DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef
                     int32_t count = Need(face).GetPointCount();
                     std::vector<ZGXVector> points, normals;
                     if (count > 0) face->GetPoints(count, points, normals);
-                    dir = geometry::Add(dir, modNormal::GetPolygonNormal(sg, points));
-                    up = geometry::Add(up, FaceUp(sg, *face));
+                    dir = meshedit::Add(dir, modNormal::GetPolygonNormal(sg, points));
+                    up = meshedit::Add(up, FaceUp(sg, *face));
                 }
                 sg.VectorNormalize(dir);
                 sg.VectorNormalize(up);
@@ -178,7 +178,7 @@ void Editport::DetermineEditCoordinateData(ZGXSelection& udtSelection, ObjectRef
                     ZGXVector ends[2];
                     ::modEdge::GetEdgeEndPoints(Need(face), udtSelection.ActiveEdgesPoints.at(0),
                                                 ends);
-                    dir = geometry::Sub(ends[1], ends[0]);
+                    dir = meshedit::Sub(ends[1], ends[0]);
                     sg.VectorNormalize(dir);
                     face->GetNormal(up);
                 }

@@ -1,7 +1,7 @@
 #include "ZintraEditport/EditGeometry.h"
 
-#include <GeometryTrap.h>
-#include <modAlignment.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modAlignment.h>
 
 #include <cmath>
 
@@ -23,7 +23,7 @@ void SnapObjectToBox(const com::Ref<ZintraSG::ZintraGroup2>& RelativeGroup,
                      const com::Ref<ZintraSG::ZintraGroup2>& Group,
                      const com::Ref<ZintraSG::ZintraObject2>& Mesh, float Interval, int32_t Mode) {
     if (Mode == ZintraSG::ZGXSnapToNever || !(Interval > 0)) return;
-    geometry::Step("modAlignment", [&] {
+    meshedit::Step("modAlignment", [&] {
         if (!Mesh) {
             // No box to read: the origin goes on the grid.
             ZintraSG::ZGXVector o;
@@ -43,7 +43,7 @@ void SnapOrientation(const com::Ref<ZintraSG::ZintraGroup2>& Group,
                      const com::Ref<ZintraSG::ZintraGroup2>& RelativeGroup, float Interval,
                      int32_t Mode) {
     if (Mode == ZintraSG::ZGXSnapToNever || !(Interval > 0)) return;
-    geometry::Step("modAlignment", [&] {
+    meshedit::Step("modAlignment", [&] {
         ZintraSG::ZGXVector dir, up;
         Group->GetOrientation(RelativeGroup, dir, up);
         for (float* c : {&dir.x, &dir.Y, &dir.Z, &up.x, &up.Y, &up.Z})
@@ -60,7 +60,7 @@ namespace modEdge {
 
 void SetLoopEdge(const std::vector<ZintraSG::ZGXVector>& Points, int32_t Position,
                  ZintraSG::ZGXVector (&Edge)[2]) {
-    geometry::Step("modEdge", [&] {
+    meshedit::Step("modEdge", [&] {
         if (Position < 0 || size_t(Position) >= Points.size())
             com::Raise(com::err::SubscriptOutOfRange, "modEdge");
         Edge[0] = Points[size_t(Position)];

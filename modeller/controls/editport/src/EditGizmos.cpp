@@ -3,7 +3,7 @@
 // orthographic views.
 #include "EditportInternal.h"
 
-#include <modPrimitiveCreation.h>
+#include <meshedit/modPrimitiveCreation.h>
 #include <rm/Math.h>
 
 #include <cmath>

@@ -5,12 +5,12 @@
 
 #include "ZintraEditport/EditGeometry.h"
 
-#include <modAxis.h>
-#include <modBounding.h>
-#include <modEdge.h>
-#include <modNormal.h>
-#include <modPrimitiveCreation.h>
-#include <modVector.h>
+#include <meshedit/modAxis.h>
+#include <meshedit/modBounding.h>
+#include <meshedit/modEdge.h>
+#include <meshedit/modNormal.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <meshedit/modVector.h>
 #include <rm/Math.h>
 #include <rm/MeshBuilder.h>
 
@@ -301,7 +301,7 @@ void Editport::BuildEdgeMarker(const GroupRef& group, const std::vector<ZGXVecto
     GroupRef parent = group->GetParent();
     ZGXVector edge[2];
     modEdge::SetLoopEdge(points, index, edge);
-    ZGXVector d = geometry::Sub(edge[1], edge[0]);
+    ZGXVector d = meshedit::Sub(edge[1], edge[0]);
     const float length = sg.VectorModulus(d);
     sg.VectorNormalize(d);
     ZGXVector u;

@@ -2,12 +2,12 @@
 // selection by direction and material, and the public selection methods.
 #include "EditportInternal.h"
 
-#include <modEdge.h>
-#include <modVector.h>
+#include <meshedit/modEdge.h>
+#include <meshedit/modVector.h>
 
 #include "ZintraEditport/EditGeometry.h"
 
-#include <zutil/modGenerallyUseful.h>
+#include <util/modGenerallyUseful.h>
 
 #include <QMenu>
 

@@ -4,7 +4,7 @@
 #include "ZintraEditport/Editport.h"
 
 #include <com/Error.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <initializer_list>
 #include <optional>
@@ -15,7 +15,7 @@ namespace ZintraEditport {
 // run the step once more on "resume", else raise again with that source.
 template <class F>
 decltype(auto) InEditport(F&& step) {
-    return zutil::Trapped(kLocation, std::forward<F>(step));
+    return util::Trapped(kLocation, std::forward<F>(step));
 }
 
 // One step of a drag: an error that leaves it shows the hidden cursor again
@@ -86,7 +86,7 @@ bool Editport::ContainerStep(F&& step) {
         std::optional<com::Error> error = com::ResumeNext(step);
         if (!error) return true;
         if (attempt == 0 &&
-            zutil::AskGeneralHandler(*error, kContainerLocation, false) == zutil::ZGXResume)
+            util::AskGeneralHandler(*error, kContainerLocation, false) == util::ZGXResume)
             continue;
         ResetEditState(error->Number(), error->Description());
         return false;

@@ -182,7 +182,7 @@ const std::vector<Key>& Editport::StoredKeys() {
 #undef ZTR_FIELD
 #undef ZTR_TEXT_LET
 
-void Editport::ReadProperties(const ztrcontrols::PropertyBag& bag) {
+void Editport::ReadProperties(const ztrcommon::PropertyBag& bag) {
     LoadHostedViewport();
     if (blnRealUserMode() && !StartUp()) return;
     if (!ContainerStep([&] {
@@ -219,7 +219,7 @@ void Editport::ReadProperties(const ztrcontrols::PropertyBag& bag) {
     }
 }
 
-void Editport::WriteProperties(ztrcontrols::PropertyBag& bag) {
+void Editport::WriteProperties(ztrcommon::PropertyBag& bag) {
     for (const Key& key : StoredKeys()) {
         bool written = ContainerStep([&] {
             const StoredValue value = key.get(*this);

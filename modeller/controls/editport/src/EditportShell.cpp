@@ -48,7 +48,7 @@ void Editport::LoadHostedViewport() {
     // The hosted viewport is loaded as it was placed on the control: without
     // waiting for the frame sync and without a background picture. In run
     // mode this makes its device, at the control's size.
-    ztrcontrols::PropertyBag placed;
+    ztrcommon::PropertyBag placed;
     placed.WriteBool("WaitForVSYNC", false, true);
     V().SetClientSize(width_, height_);
     V().ReadProperties(placed);
@@ -138,7 +138,7 @@ void Editport::ReleaseStep(const std::function<void()>& step) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::optional<com::Error> error = com::ResumeNext(step);
         if (!error) return;
-        if (attempt > 0 || zutil::AskGeneralHandler(*error, kLocation, false) != zutil::ZGXResume)
+        if (attempt > 0 || util::AskGeneralHandler(*error, kLocation, false) != util::ZGXResume)
             return;
     }
 }

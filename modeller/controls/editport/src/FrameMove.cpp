@@ -4,7 +4,7 @@
 
 #include "ZintraEditport/EditGeometry.h"
 
-#include <modVector.h>
+#include <meshedit/modVector.h>
 
 namespace ZintraEditport {
 

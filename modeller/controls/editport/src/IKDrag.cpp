@@ -2,7 +2,7 @@
 // active frame and its ancestors so that the effector follows the goal.
 #include "EditportInternal.h"
 
-#include <modVector.h>
+#include <meshedit/modVector.h>
 
 #include <algorithm>
 #include <cmath>

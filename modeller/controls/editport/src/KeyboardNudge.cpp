@@ -64,7 +64,7 @@ void Editport::ConnectKeyEvents() {
             // No error may leave the event: the general handler hears of it.
             if (std::optional<com::Error> error =
                     com::ResumeNext([&] { HandleKeyDown(KeyCode, Shift); }))
-                zutil::AskGeneralHandler(*error, kLocation, false);
+                util::AskGeneralHandler(*error, kLocation, false);
         },
         Qt::DirectConnection);
     connect(

@@ -1,8 +1,8 @@
 #include "MeshIndex.h"
 
-#include <ZintraFace2.h>
-#include <meshobject/ZintraObject2.h>
-#include <modVector.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <meshedit/modVector.h>
 
 #include <algorithm>
 

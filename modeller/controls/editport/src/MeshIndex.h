@@ -7,7 +7,7 @@
 
 #include "ZintraEditport/EditportHost.h"
 
-#include <modPositionIndex.h>
+#include <meshedit/modPositionIndex.h>
 
 #include <cstdint>
 #include <vector>

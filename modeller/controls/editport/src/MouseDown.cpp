@@ -2,7 +2,7 @@
 // drag it starts, and the cursor parked for that drag.
 #include "EditportInternal.h"
 
-#include <modAffectedVertices.h>
+#include <meshedit/modAffectedVertices.h>
 
 namespace ZintraEditport {
 

@@ -2,9 +2,9 @@
 // cursor that a drag hides.
 #include "EditportInternal.h"
 
+#include <util/modUndoID.h>
 #include <win/Clock.h>
-#include <ztrcontrols/Twips.h>
-#include <zutil/modUndoID.h>
+#include <ztrcommon/Twips.h>
 
 #include <QCoreApplication>
 
@@ -55,11 +55,11 @@ void Editport::ResetDragState() {
 // The host undoes every entry of one ID as one step, so two presses must
 // never share one, nor a press and a command of the main window.
 int32_t Editport::NextUndoID() {
-    return zutil::NextUndoID();
+    return util::NextUndoID();
 }
 
 void Editport::ParkDragCursor(float X, float Y) {
-    ztrcontrols::CursorService& cursor = V().Cursor();
+    ztrcommon::CursorService& cursor = V().Cursor();
     const QPoint at = cursor.Pos();
     lngMouseDownCursorX = at.x();
     lngMouseDownCursorY = at.y();
@@ -71,10 +71,9 @@ void Editport::ParkDragCursor(float X, float Y) {
     }
     blnIgnoreNextMouseMove = true;
     const QSize screen = cursor.ScreenSize();
-    const int tpp = ztrcontrols::kTwips.twipsPerPixel;
+    const int tpp = ztrcommon::kTwips.twipsPerPixel;
     const double w = double(screen.width()) * tpp, h = double(screen.height()) * tpp;
-    const QPoint centre(ztrcontrols::RoundPixels(w / tpp / 2),
-                        ztrcontrols::RoundPixels(h / tpp / 2));
+    const QPoint centre(ztrcommon::RoundPixels(w / tpp / 2), ztrcommon::RoundPixels(h / tpp / 2));
     if (cursor.Warp(centre)) {
         sngLastMouseX = float(w / 2 + X - double(lngMouseDownCursorX) * tpp);
         sngLastMouseY = float(h / 2 + Y - double(lngMouseDownCursorY) * tpp);
@@ -89,7 +88,7 @@ void Editport::ParkDragCursor(float X, float Y) {
 void Editport::RestoreDragCursor() {
     if (!dragCursorHidden_) return;
     dragCursorHidden_ = false;
-    ztrcontrols::CursorService& cursor = V().Cursor();
+    ztrcommon::CursorService& cursor = V().Cursor();
     cursor.Warp(QPoint(lngMouseDownCursorX, lngMouseDownCursorY));
     cursor.Show(true);
 }

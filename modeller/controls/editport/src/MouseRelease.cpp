@@ -1,10 +1,10 @@
 // The drag step, the move handler and the release of a press.
 #include "EditportInternal.h"
 
-#include <modAffectedVertices.h>
+#include <meshedit/modAffectedVertices.h>
 
 #include <win/Clock.h>
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <algorithm>
 
@@ -122,11 +122,11 @@ void Editport::ReturnDragCursor() {
             V().ViewportTransform(P.x, P.Y, P.Z, pW, pX, pY, pZ);
         });
         if (aW != 0 && pW != 0)
-            to = QPoint(ztrcontrols::RoundPixels(lngMouseDownCursorX - (aX / aW - pX / pW)),
-                        ztrcontrols::RoundPixels(lngMouseDownCursorY - (aY / aW - pY / pW)));
+            to = QPoint(ztrcommon::RoundPixels(lngMouseDownCursorX - (aX / aW - pX / pW)),
+                        ztrcommon::RoundPixels(lngMouseDownCursorY - (aY / aW - pY / pW)));
     }
     dragCursorHidden_ = false;
-    ztrcontrols::CursorService& cursor = V().Cursor();
+    ztrcommon::CursorService& cursor = V().Cursor();
     cursor.Warp(to);
     cursor.Show(true);
 }
@@ -330,8 +330,9 @@ void Editport::HandleMouseUp(int16_t& Button, int16_t& Shift, float& X, float& Y
 
         if ((EditMode_ == ztrFaceEditing || EditMode_ == ztrFaceGroupSelecting))
             if (ObjectRef mesh = ActiveMeshBuilder()) {
-                InEditport(
-                    [&] { modAffectedVertices::DetermineAffectedVertices(*mesh, udtActiveSelection_); });
+                InEditport([&] {
+                    modAffectedVertices::DetermineAffectedVertices(*mesh, udtActiveSelection_);
+                });
                 UpdateEditCoordinateData(udtActiveSelection_);
             }
 
@@ -528,17 +529,16 @@ void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float&
             }
             sngDragTotalX += dX;
             sngDragTotalY += dY;
-            ztrcontrols::CursorService& cursor = V().Cursor();
+            ztrcommon::CursorService& cursor = V().Cursor();
             const QPoint at = cursor.Pos();
             const QSize screen = cursor.ScreenSize();
-            const double tpp = ztrcontrols::kTwips.twipsPerPixel;
+            const double tpp = ztrcommon::kTwips.twipsPerPixel;
             const double cx = screen.width() / 2.0, cy = screen.height() / 2.0;
             bool warped = false;
             if (std::fabs(cx - at.x()) > 200 || std::fabs(cy - at.y()) > 200) {
                 // Where the platform refuses the warp, motion keeps counting
                 // from the pointer itself.
-                if (cursor.Warp(
-                        QPoint(ztrcontrols::RoundPixels(cx), ztrcontrols::RoundPixels(cy)))) {
+                if (cursor.Warp(QPoint(ztrcommon::RoundPixels(cx), ztrcommon::RoundPixels(cy)))) {
                     blnIgnoreNextMouseMove = true;
                     sngLastMouseX = float(cx * tpp + X - at.x() * tpp);
                     sngLastMouseY = float(cy * tpp + Y - at.y() * tpp);

@@ -5,10 +5,10 @@
 
 #include "ZintraEditport/frmXYZ.h"
 
+#include <util/VbNumber.h>
+#include <util/modFile.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modFile.h>
 
 #include <map>
 

@@ -6,7 +6,7 @@
 
 #include "MeshIndex.h"
 
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
 namespace ZintraEditport {
 

@@ -3,7 +3,7 @@
 // or the active item.
 #include "EditportInternal.h"
 
-#include <modVector.h>
+#include <meshedit/modVector.h>
 
 namespace ZintraEditport {
 

@@ -1,8 +1,8 @@
 #include "ZintraEditport/clsScale.h"
 
-#include <modGenerateSurfaceFaces.h>
+#include <meshedit/modGenerateSurfaceFaces.h>
 #include <rm/Math.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@ constexpr int32_t kGridAppData = 90;
 
 template <class F>
 decltype(auto) InScale(F&& step) {
-    return zutil::Trapped(kScaleLocation, std::forward<F>(step));
+    return util::Trapped(kScaleLocation, std::forward<F>(step));
 }
 
 // Halves to even, as the rest of the grid's sums round.

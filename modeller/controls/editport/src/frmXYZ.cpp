@@ -1,9 +1,9 @@
 #include "ZintraEditport/frmXYZ.h"
 
 #include <com/Error.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
 #include <win/Settings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -101,7 +101,7 @@ void frmXYZ::Handler(F&& step) {
     try {
         step();
     } catch (const com::Error& e) {
-        zutil::AskGeneralHandler(e, windowTitle().toStdString(), false);
+        util::AskGeneralHandler(e, windowTitle().toStdString(), false);
     }
 }
 

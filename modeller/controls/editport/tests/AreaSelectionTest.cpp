@@ -3,7 +3,7 @@
 #include "MouseEditFixture.h"
 #include "ZintraEditport/AreaSelection.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <cstring>
 
@@ -120,7 +120,7 @@ protected:
     std::pair<float, float> OnScreen(const ZGXVector& p) {
         float w = 0, x = 0, y = 0, z = 0;
         e.HostedViewport().ViewportTransform(p.x, p.Y, p.Z, w, x, y, z);
-        const float tpp = float(ztrcontrols::kTwips.twipsPerPixel);
+        const float tpp = float(ztrcommon::kTwips.twipsPerPixel);
         return {x / w * tpp, y / w * tpp};
     }
     // A press at one corner and the release at the other, with the keys

@@ -6,7 +6,7 @@
 #include "ZintraEditport/Editport.h"
 
 #include <com/testing/ErrorOf.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <QApplication>
 
@@ -59,23 +59,23 @@ class EditportTestBase : public ::testing::Test {
 protected:
     void SetUp() override {
         EnsureApp();
-        zutil::SetGeneralErrorHandler(
+        util::SetGeneralErrorHandler(
             [this](const com::Error& e, const std::string& location, bool) {
                 reported.push_back(location + " " + std::to_string(e.Number()));
-                return zutil::ClassifyError(e.Number());
+                return util::ClassifyError(e.Number());
             });
     }
-    void TearDown() override { zutil::SetGeneralErrorHandler({}); }
+    void TearDown() override { util::SetGeneralErrorHandler({}); }
 
-    static ztrcontrols::PropertyBag Bag(
+    static ztrcommon::PropertyBag Bag(
         std::initializer_list<std::pair<const char*, QJsonValue>> kv) {
-        ztrcontrols::PropertyBag bag;
+        ztrcommon::PropertyBag bag;
         for (auto& [k, v] : kv) bag.SetRaw(k, v);
         return bag;
     }
     // Loads the control at run time, enabled, on the host, in perspective.
     static void Start(Editport& e, TestHost& host,
-                      ztrcontrols::PropertyBag bag = Bag({{"Enabled", true}})) {
+                      ztrcommon::PropertyBag bag = Bag({{"Enabled", true}})) {
         e.SetHost(&host);
         e.SetClientSize(120, 80);
         e.ReadProperties(bag);

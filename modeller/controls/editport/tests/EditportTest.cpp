@@ -1,8 +1,8 @@
 #include "EditportFixture.h"
 
-#include <ZintraSG.h>
+#include <ZintraSG/ZintraSG.h>
 #include <com/testing/TempDir.h>
-#include <modBounding.h>
+#include <meshedit/modBounding.h>
 
 #include <QBuffer>
 
@@ -12,7 +12,7 @@ using namespace eptest;
 using com::testing::RaisedError;
 using ZintraSG::ZGXRender;
 using ZintraSG::ZGXStandard;
-using ztrcontrols::PropertyBag;
+using ztrcommon::PropertyBag;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // take of it.
 #include "EditportFixture.h"
 
-#include <modBounding.h>
+#include <meshedit/modBounding.h>
 
 using namespace eptest;
 

@@ -5,10 +5,10 @@
 
 #include "EditportFixture.h"
 
-#include <modBounding.h>
+#include <meshedit/modBounding.h>
 #include <win/Clock.h>
 #include <win/Prompt.h>
-#include <ztrcontrols/CursorService.h>
+#include <ztrcommon/CursorService.h>
 
 #include <cmath>
 #include <map>
@@ -16,7 +16,7 @@
 namespace eptest {
 
 // A cursor on a 1000 x 800 screen that counts hides and shows.
-class FakeCursor : public ztrcontrols::CursorService {
+class FakeCursor : public ztrcommon::CursorService {
 public:
     QPoint pos{300, 200};
     int shows = 0, hides = 0;

@@ -314,10 +314,10 @@ namespace {
 
 TEST_F(PressTest, AResumedStatementRunsOnceMoreAndThePressGoesOn) {
     int asked = 0;
-    zutil::SetGeneralErrorHandler([&](const com::Error&, const std::string& location, bool) {
+    util::SetGeneralErrorHandler([&](const com::Error&, const std::string& location, bool) {
         ++asked;
         EXPECT_EQ(location, "Editport");
-        return zutil::ZGXResume;
+        return util::ZGXResume;
     });
     int failures = 1;
     auto c = QObject::connect(&e, &Editport::evtAlternateMouseDown, [&] {

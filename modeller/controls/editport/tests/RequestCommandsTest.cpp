@@ -3,8 +3,8 @@
 // toggles.
 #include "CommandsFixture.h"
 
-#include <zutil/VbNumber.h>
-#include <zutil/modFile.h>
+#include <util/VbNumber.h>
+#include <util/modFile.h>
 
 #include <QDir>
 

@@ -3,7 +3,7 @@
 // selection modes.
 #include "CommandsFixture.h"
 
-#include <modAffectedVertices.h>
+#include <meshedit/modAffectedVertices.h>
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // animation camera and the Look commands.
 #include "CommandsFixture.h"
 
-#include <modBounding.h>
+#include <meshedit/modBounding.h>
 
 #include <QCoreApplication>
 

@@ -2,8 +2,8 @@
 // sized for the control's pixel size and projection.
 #include "ViewportInternal.h"
 
-#include <modPrimitiveCreation.h>
-#include <ztrcontrols/Twips.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <ztrcommon/Twips.h>
 
 namespace ZintraViewport {
 
@@ -34,7 +34,7 @@ void Viewport::BuildNavigationControls() {
         NavControlScene = sg.CreateGroup(com::Nothing);
         NavControlFrame = sg.CreateGroup(NavControlScene);
 
-        const int w = ztrcontrols::RoundPixels(Wpx_), h = ztrcontrols::RoundPixels(Hpx_);
+        const int w = ztrcommon::RoundPixels(Wpx_), h = ztrcommon::RoundPixels(Hpx_);
         const int L = w < h ? h : w;
         // A control without size has nothing to size the pieces for.
         if (L <= 0) {

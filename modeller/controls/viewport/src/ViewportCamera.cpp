@@ -4,7 +4,7 @@
 // every change ends in.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <algorithm>
 
@@ -231,8 +231,8 @@ void Viewport::ApplyCameraMovement(bool RaiseEvent) {
 
 void Viewport::PlaceNavigationControls() {
     if (!NavControlScene || !NavControlFrame || !rmvViewport) return;
-    const float W = float(ztrcontrols::RoundPixels(Wpx_));
-    const float H = float(ztrcontrols::RoundPixels(Hpx_));
+    const float W = float(ztrcommon::RoundPixels(Wpx_));
+    const float H = float(ztrcommon::RoundPixels(Hpx_));
     // The placement divides by the view's size: a view without one has no
     // corner to anchor the controls in.
     if (W <= 0 || H <= 0) return;

@@ -1,7 +1,7 @@
 // The device, the viewport and the images they draw into.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <QFont>
 #include <QPainter>
@@ -177,7 +177,7 @@ void Viewport::CreateDirect3DDevice(const std::string& guid, int left, int top, 
 
 void Viewport::CreateBackgroundSurface() {
     const int b = Border();
-    const int w = ztrcontrols::RoundPixels(Wpx_ + b), h = ztrcontrols::RoundPixels(Hpx_ + b);
+    const int w = ztrcommon::RoundPixels(Wpx_ + b), h = ztrcommon::RoundPixels(Hpx_ + b);
     ddsBackground_ = BlackImage(w, h);
     if (ddsBackground_.isNull() || picBackgroundTexture_.isNull()) return;
     QPainter p(&ddsBackground_);
@@ -190,7 +190,7 @@ void Viewport::CreateBackgroundSurface() {
 void Viewport::CreateAntiAliasSurface() {
     const int b = Border();
     AntiAliasSurface_ =
-        BlackImage(ztrcontrols::RoundPixels(Wpx_ + b), ztrcontrols::RoundPixels(Hpx_ + b));
+        BlackImage(ztrcommon::RoundPixels(Wpx_ + b), ztrcommon::RoundPixels(Hpx_ + b));
 }
 
 void Viewport::ReleaseDevice() {

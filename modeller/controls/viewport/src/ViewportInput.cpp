@@ -6,7 +6,7 @@
 #include "ViewportInternal.h"
 
 #include <win/Clock.h>
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +157,7 @@ void Viewport::OnDblClick() {
 
 namespace {
 
-constexpr int kTwipsPerPixel = ztrcontrols::kTwips.twipsPerPixel;
+constexpr int kTwipsPerPixel = ztrcommon::kTwips.twipsPerPixel;
 // Bounds of the drag accumulators: the acceleration 10^(|total| / 40000)
 // stays below 10^30 and every step stays finite.
 constexpr double kTotalLimit = 1.2e6;
@@ -168,7 +168,7 @@ float Bounded(double v, double limit) {
 }
 
 int32_t Pixel(float twips) {
-    return ztrcontrols::RoundPixels(ztrcontrols::kTwips.ToPixels(twips));
+    return ztrcommon::RoundPixels(ztrcommon::kTwips.ToPixels(twips));
 }
 
 }  // namespace
@@ -243,8 +243,8 @@ void Viewport::StartDrag(int16_t Button, int16_t Shift, float x, float Y) {
     udtPressCursor = Cursor().Pos();
     HideCursor();
     const QSize screen = Cursor().ScreenSize();
-    const QPoint centre(ztrcontrols::RoundPixels(screen.width() / 2.0),
-                        ztrcontrols::RoundPixels(screen.height() / 2.0));
+    const QPoint centre(ztrcommon::RoundPixels(screen.width() / 2.0),
+                        ztrcommon::RoundPixels(screen.height() / 2.0));
     cursorWarped_ = Cursor().Warp(centre);
     if (cursorWarped_) {
         // Where the control sees the cursor once it sits at the centre.
@@ -325,8 +325,7 @@ void Viewport::OnMouseMove(int16_t Button, int16_t Shift, float x, float Y) {
                 const double cx = screen.width() / 2.0, cy = screen.height() / 2.0;
                 if (cursorWarped_ &&
                     (std::fabs(pos.x() - cx) > 200 || std::fabs(pos.y() - cy) > 200)) {
-                    Cursor().Warp(
-                        QPoint(ztrcontrols::RoundPixels(cx), ztrcontrols::RoundPixels(cy)));
+                    Cursor().Warp(QPoint(ztrcommon::RoundPixels(cx), ztrcommon::RoundPixels(cy)));
                     sngNavMouseLastX = float(screen.width() * kTwipsPerPixel / 2.0 + x -
                                              double(kTwipsPerPixel) * pos.x());
                     sngNavMouseLastY = float(screen.height() * kTwipsPerPixel / 2.0 + Y -

@@ -6,7 +6,7 @@
 #include <com/Error.h>
 #include <rm/Device.h>
 #include <rm/Math.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <optional>
 
@@ -16,7 +16,7 @@ namespace ZintraViewport {
 // run the step once more on "resume", else raise again with that source.
 template <class F>
 decltype(auto) InViewport(F&& step) {
-    return zutil::Trapped(kLocation, std::forward<F>(step));
+    return util::Trapped(kLocation, std::forward<F>(step));
 }
 
 // A reference the code calls through: VB's error 91 when it is none.
@@ -61,7 +61,7 @@ bool Viewport::ContainerStep(F&& step) {
         std::optional<com::Error> error = com::ResumeNext(step);
         if (!error) return true;
         if (attempt == 0 &&
-            zutil::AskGeneralHandler(*error, kControlLocation, false) == zutil::ZGXResume)
+            util::AskGeneralHandler(*error, kControlLocation, false) == util::ZGXResume)
             continue;
         ReleaseScene(error->Number(), error->Description());
         return false;

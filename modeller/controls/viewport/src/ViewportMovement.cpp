@@ -2,7 +2,7 @@
 // shortens a movement axis by axis or undoes a rotation whole.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <cmath>
 
@@ -212,13 +212,13 @@ float Viewport::ProbeCollisionDistance(int32_t Samples, int32_t Direction, Group
     };
     if (Samples == 1) {
         // One sample looks through the middle of the view.
-        sample(ztrcontrols::RoundPixels(left + width / 2.0),
-               ztrcontrols::RoundPixels(top + height / 2.0));
+        sample(ztrcommon::RoundPixels(left + width / 2.0),
+               ztrcommon::RoundPixels(top + height / 2.0));
     } else {
         for (int32_t i = 0; i < Samples; ++i)
             for (int32_t j = 0; j < Samples; ++j)
-                sample(ztrcontrols::RoundPixels(left + double(width) * i / (Samples - 1)),
-                       ztrcontrols::RoundPixels(top + double(height) * j / (Samples - 1)));
+                sample(ztrcommon::RoundPixels(left + double(width) * i / (Samples - 1)),
+                       ztrcommon::RoundPixels(top + double(height) * j / (Samples - 1)));
     }
     if (restore) restore->Restore();
     return best;

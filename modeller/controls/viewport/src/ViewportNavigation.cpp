@@ -208,12 +208,12 @@ void Viewport::ApplyNavControlDrag(float& StepX, float& StepY) {
     }
 }
 
-void Viewport::SetCursorService(std::shared_ptr<ztrcontrols::CursorService> cursor) {
+void Viewport::SetCursorService(std::shared_ptr<ztrcommon::CursorService> cursor) {
     cursor_ = std::move(cursor);
 }
 
-ztrcontrols::CursorService& Viewport::Cursor() {
-    if (!cursor_) cursor_ = ztrcontrols::QtCursorService();
+ztrcommon::CursorService& Viewport::Cursor() {
+    if (!cursor_) cursor_ = ztrcommon::QtCursorService();
     return *cursor_;
 }
 

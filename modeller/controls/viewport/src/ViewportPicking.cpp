@@ -3,7 +3,7 @@
 // bounding-box probe that collision detection casts.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <cmath>
 
@@ -185,7 +185,7 @@ namespace {
 
 // Container units (twips) to pixels, as 32-bit floats.
 float ToPixels(float twips) {
-    return float(ztrcontrols::kTwips.ToPixels(twips));
+    return float(ztrcommon::kTwips.ToPixels(twips));
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 // on, and the value waits for the device set-up, which reads it.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // release of everything.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -79,7 +79,7 @@ void Viewport::RenderFrame(bool blnCorrectTranslucency) {
             blnRecreateDevice = true;
             return;
         }
-        if (attempt == 0 && zutil::AskGeneralHandler(*error, kLocation, false) == zutil::ZGXResume)
+        if (attempt == 0 && util::AskGeneralHandler(*error, kLocation, false) == util::ZGXResume)
             continue;
         com::ReRaise(*error, kLocation);
     }
@@ -190,7 +190,7 @@ void Viewport::ReduceAntiAlias() {
 // rectangle's size.
 void Viewport::ShowOnPrimary(const QImage& source) {
     const int b = Border();
-    const QSize dest(ztrcontrols::RoundPixels(Wpx_) + b, ztrcontrols::RoundPixels(Hpx_) + b);
+    const QSize dest(ztrcommon::RoundPixels(Wpx_) + b, ztrcommon::RoundPixels(Hpx_) + b);
     if (source.isNull()) return;
     ddsPrimary_ = source.size() == dest ? source.copy() : source.scaled(dest);
     emit WindowChanged();
@@ -199,7 +199,7 @@ void Viewport::ShowOnPrimary(const QImage& source) {
 void Viewport::DisplayPreRenderedImage(const QImage& picPicture) {
     InViewport([&] {
         const int b = Border();
-        const int w = ztrcontrols::RoundPixels(Wpx_ + b), h = ztrcontrols::RoundPixels(Hpx_ + b);
+        const int w = ztrcommon::RoundPixels(Wpx_ + b), h = ztrcommon::RoundPixels(Hpx_ + b);
         QImage temp;
         com::ResumeNext([&] {
             temp = QImage(w, h, QImage::Format_RGB32);
@@ -229,7 +229,7 @@ void Viewport::ReleaseScene(int32_t, const std::string&) {
             auto error = com::ResumeNext(f);
             if (!error) return;
             if (attempt > 0 ||
-                zutil::AskGeneralHandler(*error, kControlLocation, false) != zutil::ZGXResume)
+                util::AskGeneralHandler(*error, kControlLocation, false) != util::ZGXResume)
                 return;
         }
     };

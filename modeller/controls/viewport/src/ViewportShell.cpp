@@ -1,7 +1,7 @@
 // The control's life cycle, its helpers and its stored properties.
 #include "ViewportInternal.h"
 
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <QBuffer>
 #include <QDebug>
@@ -74,8 +74,8 @@ void Viewport::SetClientSize(int width, int height) {
 void Viewport::RectanglePixels(int& left, int& top, int& width, int& height) const {
     left = 0;
     top = 0;
-    width = ztrcontrols::RoundPixels(Wpx_);
-    height = ztrcontrols::RoundPixels(Hpx_);
+    width = ztrcommon::RoundPixels(Wpx_);
+    height = ztrcommon::RoundPixels(Hpx_);
 }
 
 void Viewport::Resize() {
@@ -317,7 +317,7 @@ void Viewport::InitProperties() {
     ApplyHostGraphic();
 }
 
-void Viewport::ReadProperties(const ztrcontrols::PropertyBag& bag) {
+void Viewport::ReadProperties(const ztrcommon::PropertyBag& bag) {
     // A value that does not convert takes its default; the control goes on.
     auto note = [](const char* name, bool converted) {
         if (!converted) qWarning("Viewport: stored %s does not convert; its default is used", name);
@@ -356,7 +356,7 @@ void Viewport::ReadProperties(const ztrcontrols::PropertyBag& bag) {
     }
 }
 
-void Viewport::WriteProperties(ztrcontrols::PropertyBag& bag) {
+void Viewport::WriteProperties(ztrcommon::PropertyBag& bag) {
     for (const Stored& p : StoredProperties()) {
         ContainerStep([&] {
             switch (p.kind) {

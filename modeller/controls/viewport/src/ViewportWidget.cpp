@@ -4,8 +4,8 @@
 #include "ZintraViewport/frmVptAbout.h"
 
 #include <win/Modal.h>
-#include <ztrcontrols/KeyCodes.h>
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/KeyCodes.h>
+#include <ztrcommon/Twips.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -24,7 +24,7 @@ int16_t ButtonOf(Qt::MouseButtons buttons) {
 }
 
 float Twips(double pixels) {
-    return float(pixels * ztrcontrols::kTwips.twipsPerPixel);
+    return float(pixels * ztrcommon::kTwips.twipsPerPixel);
 }
 
 // VB's pointer codes as Qt cursors; 99 the custom icon.
@@ -75,7 +75,7 @@ ViewportWidget::ViewportWidget(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     // The design size: 6030 x 5835 twips.
-    resize(int(ztrcontrols::kTwips.ToPixels(6030)), int(ztrcontrols::kTwips.ToPixels(5835)));
+    resize(int(ztrcommon::kTwips.ToPixels(6030)), int(ztrcommon::kTwips.ToPixels(5835)));
     core_.SetWindow(quintptr(winId()));
     core_.SetClientSize(width(), height());
     connect(&core_, &Viewport::WindowChanged, this, [this] {
@@ -119,19 +119,19 @@ void ViewportWidget::paintEvent(QPaintEvent*) {
 
 void ViewportWidget::mousePressEvent(QMouseEvent* e) {
     pressed_ = true;
-    core_.OnMouseDown(ButtonOf(e->button()), ztrcontrols::ShiftStateOf(int(e->modifiers())),
+    core_.OnMouseDown(ButtonOf(e->button()), ztrcommon::ShiftStateOf(int(e->modifiers())),
                       Twips(e->position().x()), Twips(e->position().y()));
 }
 
 void ViewportWidget::mouseReleaseEvent(QMouseEvent* e) {
-    core_.OnMouseUp(ButtonOf(e->button()), ztrcontrols::ShiftStateOf(int(e->modifiers())),
+    core_.OnMouseUp(ButtonOf(e->button()), ztrcommon::ShiftStateOf(int(e->modifiers())),
                     Twips(e->position().x()), Twips(e->position().y()));
     if (pressed_ && rect().contains(e->position().toPoint())) core_.OnClick();
     pressed_ = false;
 }
 
 void ViewportWidget::mouseMoveEvent(QMouseEvent* e) {
-    core_.OnMouseMove(ButtonOf(e->buttons()), ztrcontrols::ShiftStateOf(int(e->modifiers())),
+    core_.OnMouseMove(ButtonOf(e->buttons()), ztrcommon::ShiftStateOf(int(e->modifiers())),
                       Twips(e->position().x()), Twips(e->position().y()));
 }
 
@@ -140,15 +140,14 @@ void ViewportWidget::mouseDoubleClickEvent(QMouseEvent*) {
 }
 
 void ViewportWidget::keyPressEvent(QKeyEvent* e) {
-    core_.OnKeyDown(ztrcontrols::VirtualKeyOf(e->key()),
-                    ztrcontrols::ShiftStateOf(int(e->modifiers())));
+    core_.OnKeyDown(ztrcommon::VirtualKeyOf(e->key()),
+                    ztrcommon::ShiftStateOf(int(e->modifiers())));
     const QString text = e->text();
     if (text.size() == 1 && text[0].unicode() < 256) core_.OnKeyPress(int16_t(text[0].unicode()));
 }
 
 void ViewportWidget::keyReleaseEvent(QKeyEvent* e) {
-    core_.OnKeyUp(ztrcontrols::VirtualKeyOf(e->key()),
-                  ztrcontrols::ShiftStateOf(int(e->modifiers())));
+    core_.OnKeyUp(ztrcommon::VirtualKeyOf(e->key()), ztrcommon::ShiftStateOf(int(e->modifiers())));
 }
 
 }  // namespace ZintraViewport

@@ -1,7 +1,7 @@
 #include "ZintraViewport/frmVptAbout.h"
 
 #include <win/Prompt.h>
-#include <ztrcontrols/Twips.h>
+#include <ztrcommon/Twips.h>
 
 #include <QFrame>
 #include <QLabel>
@@ -16,7 +16,7 @@ constexpr const char* kProduct = "Zintra Viewport";
 constexpr int kMajor = 2, kMinor = 0, kRevision = 357;
 
 QRect Twips(int x, int y, int w, int h) {
-    auto px = [](int t) { return int(ztrcontrols::kTwips.ToPixels(t)); };
+    auto px = [](int t) { return int(ztrcommon::kTwips.ToPixels(t)); };
     return QRect(px(x), px(y), px(w), px(h));
 }
 

@@ -7,7 +7,7 @@
 #include "ViewportFixture.h"
 
 #include <win/Clock.h>
-#include <ztrcontrols/CursorService.h>
+#include <ztrcommon/CursorService.h>
 
 #include <cmath>
 
@@ -39,7 +39,7 @@ inline ::testing::AssertionResult Near(const ZGXVector& a, const ZGXVector& b,
 }
 
 // A cursor on a 1000 x 800 screen that may refuse to warp.
-class FakeCursor : public ztrcontrols::CursorService {
+class FakeCursor : public ztrcommon::CursorService {
 public:
     QPoint pos{300, 200};
     bool canWarp = true;

@@ -5,9 +5,9 @@
 
 #include "ZintraViewport/Viewport.h"
 
-#include <SGRenderBridge.h>
+#include <ZintraSG/SGRenderBridge.h>
 #include <com/testing/ErrorOf.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <QApplication>
 
@@ -146,26 +146,26 @@ protected:
         EnsureApp();
         backend = std::make_shared<RecordingBackend>();
         previous = ZintraSG::SetRenderBackend(backend);
-        zutil::SetGeneralErrorHandler(
+        util::SetGeneralErrorHandler(
             [this](const com::Error& e, const std::string& location, bool) {
                 reported.push_back({e.Number(), location, e.Description()});
-                return zutil::ClassifyError(e.Number());
+                return util::ClassifyError(e.Number());
             });
     }
     void TearDown() override {
-        zutil::SetGeneralErrorHandler({});
+        util::SetGeneralErrorHandler({});
         ZintraSG::SetRenderBackend(previous);
     }
 
     // Loads the control at run time at the given inner size.
-    void Start(ZintraViewport::Viewport& v, const ztrcontrols::PropertyBag& bag, int w = 100,
+    void Start(ZintraViewport::Viewport& v, const ztrcommon::PropertyBag& bag, int w = 100,
                int h = 50) {
         v.SetClientSize(w, h);
         v.ReadProperties(bag);
     }
-    static ztrcontrols::PropertyBag Bag(
+    static ztrcommon::PropertyBag Bag(
         std::initializer_list<std::pair<const char*, QJsonValue>> kv) {
-        ztrcontrols::PropertyBag bag;
+        ztrcommon::PropertyBag bag;
         for (auto& [k, val] : kv) bag.SetRaw(k, val);
         return bag;
     }

@@ -1,8 +1,8 @@
 // Frames through a recording backend and through the engine.
 #include "ViewportFixture.h"
 
-#include "GoldenImage.h"
-#include "MeshSupport.h"
+#include <rm/testing/GoldenImage.h>
+#include "ZintraSG/testing/MeshSupport.h"
 #include "ZintraViewport/ViewportWidget.h"
 #include "ZintraViewport/frmVptAbout.h"
 
@@ -17,7 +17,7 @@
 
 using namespace ZintraViewport;
 using vptest::ViewportTestBase;
-using ztrcontrols::PropertyBag;
+using ztrcommon::PropertyBag;
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 using namespace ZintraViewport;
 using vptest::ViewportTestBase;
-using ztrcontrols::PropertyBag;
+using ztrcommon::PropertyBag;
 
 namespace {
 

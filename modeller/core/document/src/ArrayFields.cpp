@@ -2,8 +2,8 @@
 // elements' raw little-endian bytes followed by one closing byte 0.
 #include "RecordsInternal.h"
 
+#include <util/VbNumber.h>
 #include <win/Files.h>
-#include <zutil/VbNumber.h>
 
 #include <algorithm>
 #include <bit>

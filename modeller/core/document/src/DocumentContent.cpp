@@ -1,7 +1,7 @@
 // The rows every new document starts with, and the creation of documents.
 #include "DocumentInternal.h"
 
-#include "zdocument/DocumentServices.h"
+#include "document/DocumentServices.h"
 
 #include <win/Files.h>
 
@@ -43,7 +43,7 @@ Value Single(double v) {
 void AddDefaultProperties(dao::Database& db, int32_t fileType) {
     AddRows(db, "Properties",
             {{{"FileType", fileType},
-              {"ZintraVersion", zdocument::lngProgramVersion()},
+              {"ZintraVersion", document::lngProgramVersion()},
               {"TextureQuality", 1},
               {"FogMode", 0},
               {"FogLinearStart", 5},

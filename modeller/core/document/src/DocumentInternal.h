@@ -1,9 +1,9 @@
 // Shared by the sources of document creation and upgrade.
 #pragma once
 
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDocumentCreation.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 namespace modDocumentCreation {
 
@@ -11,7 +11,7 @@ inline const std::string kSource = "modDocumentCreation";
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return zutil::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(kSource, std::forward<F>(step));
 }
 
 }  // namespace modDocumentCreation

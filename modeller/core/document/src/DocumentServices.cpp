@@ -1,8 +1,8 @@
-#include "zdocument/DocumentServices.h"
+#include "document/DocumentServices.h"
 
 #include <win/Registry.h>
 
-namespace zdocument {
+namespace document {
 
 namespace {
 struct State {
@@ -46,4 +46,4 @@ std::string DocumentConnectString() {
     return "MS Access;pwd=" + password;
 }
 
-}  // namespace zdocument
+}  // namespace document

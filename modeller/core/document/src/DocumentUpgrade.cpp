@@ -1,8 +1,8 @@
 // Bringing documents of older versions up to date.
 #include "DocumentInternal.h"
 
-#include "zdocument/DocumentServices.h"
-#include "zdocument/modDataBase.h"
+#include "document/DocumentServices.h"
+#include "document/modDataBase.h"
 
 #include <win/Prompt.h>
 
@@ -48,7 +48,7 @@ Stamp ReadStamp(dao::Database& db) {
             dao::Value v = rs->Collect("ZintraVersion");
             if (!v.IsNull()) {
                 s.version = v.AsLong();
-                s.current = s.version >= zdocument::lngProgramVersion();
+                s.current = s.version >= document::lngProgramVersion();
             }
         }
         rs->Close();
@@ -129,7 +129,7 @@ void SetCreasingFactors(dao::Database& db) {
     for (; !rs->Eof(); rs->MoveNext()) {
         auto field = rs->Fields("Attributes");
         if (field->FieldSize() <= 1) continue;
-        zdocument::ZGXAttributes record;
+        document::ZGXAttributes record;
         if (com::ResumeNext([&] { modDataBase::GetAttributesChunk(*field, record); })) continue;
         record.CreasingFactor = 70.0f;
         rs->Edit();
@@ -144,14 +144,14 @@ void WriteStamp(dao::Database& db, int32_t kind) {
     bool empty = rs->Eof();
     if (!empty) {
         rs->Edit();
-        rs->SetCollect("ZintraVersion", zdocument::lngProgramVersion());
+        rs->SetCollect("ZintraVersion", document::lngProgramVersion());
         rs->Update();
     }
     rs->Close();
     if (empty) {
-        int32_t fileType = kind == kUpgradeScene    ? zdocument::filetype::Scene
-                           : kind == kUpgradeObject ? zdocument::filetype::SavedObject
-                                                    : zdocument::filetype::ObjectLibrary;
+        int32_t fileType = kind == kUpgradeScene    ? document::filetype::Scene
+                           : kind == kUpgradeObject ? document::filetype::SavedObject
+                                                    : document::filetype::ObjectLibrary;
         AddDefaultProperties(db, fileType);
     }
 }
@@ -175,7 +175,7 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
         Trapped([] { return dao::DBEngine::CreateWorkspace("", "admin", "", dao::dbUseJet); });
     auto open = [&] {
         return Trapped([&] {
-            return ws->OpenDatabase(path, false, false, zdocument::DocumentConnectString());
+            return ws->OpenDatabase(path, false, false, document::DocumentConnectString());
         });
     };
     auto db = open();
@@ -206,8 +206,8 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
     }
     const int32_t v = stamp.version;
 
-    std::string announcement = "Converting " + kindName + " File Format to Version " +
-                               zdocument::strProgramVersion() + ".";
+    std::string announcement =
+        "Converting " + kindName + " File Format to Version " + document::strProgramVersion() + ".";
     if (backup) {
         const std::string backupPath = BackupPath(path);
         Trapped([&] {
@@ -254,7 +254,7 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
                 if (stamp.hasTable)
                     WriteStamp(*db, kind);
                 else
-                    AddDefaultContent(*db, zdocument::filetype::ObjectLibrary);
+                    AddDefaultContent(*db, document::filetype::ObjectLibrary);
                 db->CommitTrans();
             } catch (...) {
                 com::ResumeNext([&] { db->Rollback(); });
@@ -265,7 +265,7 @@ void UpgradeDocumentDatabase(const std::string& path, int32_t kind) {
         closeQuietly();
         throw;
     }
-    zdocument::MarkSceneChanged();
+    document::MarkSceneChanged();
     Trapped([&] {
         db->Close();
         ws->Close();

@@ -1,8 +1,8 @@
-#include "zdocument/ErrorHandlers.h"
+#include "document/ErrorHandlers.h"
 
-#include <zutil/AppSettings.h>
-#include <zutil/BuildSettings.h>
-#include <zutil/ErrorTrap.h>
+#include <util/AppSettings.h>
+#include <util/BuildSettings.h>
+#include <util/ErrorTrap.h>
 
 #include <com/Error.h>
 #include <win/Prompt.h>
@@ -17,7 +17,7 @@ std::string MessageText(int32_t number, const std::string& description) {
     using modZintraApplicationErrorHandler::kRefusal;
     const std::string contact =
         std::string("If you continue to receive this message please contact Korvane at ") +
-        zutil::build::SupportAddress + ". ";
+        util::build::SupportAddress + ". ";
     std::string text;
     if (number == kFailure || number == kRefusal)
         text = description;
@@ -36,17 +36,17 @@ std::string MessageText(int32_t number, const std::string& description) {
 int32_t HandleError(int32_t number, const std::string& location, const std::string& description,
                     bool show) {
     // The classification is the utilities' default; this handler adds the boxes.
-    int32_t answer = zutil::ClassifyError(number);
-    if (answer != zutil::ZGXUnrecoverable || !show) return answer;
+    int32_t answer = util::ClassifyError(number);
+    if (answer != util::ZGXUnrecoverable || !show) return answer;
     try {
         win::MsgBox(MessageText(number, description), win::vbCritical);
-        if (win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, "Debug", "0") == "1")
+        if (win::GetSetting(util::kSettingsApp, util::kSectionApplication, "Debug", "0") == "1")
             win::MsgBox("Debug Data - Location: " + location + " Description: " + description,
                         win::vbOKOnly);
     } catch (...) {
         // Reporting an error must not raise one of its own.
     }
-    return zutil::ZGXUnrecoverable;
+    return util::ZGXUnrecoverable;
 }
 
 }  // namespace modZintraGeneralErrorHandler
@@ -67,12 +67,12 @@ void SetEndProgramHook(std::function<void()> hook) {
 int32_t HandleError(int32_t number, const std::string& location, const std::string& description,
                     bool fatal, bool show) {
     int32_t answer = modZintraGeneralErrorHandler::HandleError(number, location, description, show);
-    bool end = (answer == zutil::ZGXUnrecoverable && number != kRefusal) || fatal ||
-               number == kFailure || answer == zutil::ZGXUnrecognized;
+    bool end = (answer == util::ZGXUnrecoverable && number != kRefusal) || fatal ||
+               number == kFailure || answer == util::ZGXUnrecognized;
     if (!end) return answer;
     if (auto& hook = EndSlot()) {
         hook();
-        return zutil::ZGXUnrecoverable;
+        return util::ZGXUnrecoverable;
     }
     // Nothing of the modeller may run any more: no handlers, no saving.
     std::_Exit(EXIT_FAILURE);
@@ -80,18 +80,18 @@ int32_t HandleError(int32_t number, const std::string& location, const std::stri
 
 }  // namespace modZintraApplicationErrorHandler
 
-namespace zdocument {
+namespace document {
 
 void InstallErrorHandlers() {
-    zutil::SetGeneralErrorHandler([](const com::Error& e, const std::string& location, bool show) {
+    util::SetGeneralErrorHandler([](const com::Error& e, const std::string& location, bool show) {
         return modZintraGeneralErrorHandler::HandleError(e.Number(), location, e.Description(),
                                                          show);
     });
-    zutil::SetApplicationErrorHandler(
+    util::SetApplicationErrorHandler(
         [](const com::Error& e, const std::string& location, bool fatal, bool show) {
             return modZintraApplicationErrorHandler::HandleError(e.Number(), location,
                                                                  e.Description(), fatal, show);
         });
 }
 
-}  // namespace zdocument
+}  // namespace document

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace zdocument {
+namespace document {
 
 bool CountFaces(const std::vector<int32_t>& faceData, size_t points, size_t normals,
                 size_t& faces) {
@@ -33,7 +33,7 @@ bool CountFaces(const std::vector<int32_t>& faceData, size_t points, size_t norm
     return true;
 }
 
-}  // namespace zdocument
+}  // namespace document
 
 namespace modDataBase {
 
@@ -119,7 +119,7 @@ bool LoadStateTemporal(dao::Database& dbsScene, int32_t layerID, float time,
         GetLongsChunk(*rs->Fields("FaceMaterials"), faceMaterials);
 
         size_t faces = 0;
-        if (!zdocument::CountFaces(faceData, points.size(), normals.size(), faces)) {
+        if (!document::CountFaces(faceData, points.size(), normals.size(), faces)) {
             rs->Close();
             return false;
         }

@@ -2,7 +2,7 @@
 // look and the entry index of every face.
 #include "RecordsInternal.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@ namespace modDataBase {
 namespace {
 
 // Entry slot of each raytrace value.
-constexpr std::array<int, zdocument::kRaytraceValues> kSlot = {
+constexpr std::array<int, document::kRaytraceValues> kSlot = {
     8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 23, 24,
     25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 21, 22};
 constexpr int kLookSlots = 7;     // slots 0 to 6
@@ -30,7 +30,7 @@ Entry Encode(const FaceLook& look) {
     e[4] = look.DiffusePercent;
     e[5] = look.AmbientPercent;
     e[6] = look.SpecularPercent;
-    for (int k = 0; k < zdocument::kRaytraceValues; ++k) e[kSlot[k]] = vb::CLng(look.Raytrace[k]);
+    for (int k = 0; k < document::kRaytraceValues; ++k) e[kSlot[k]] = vb::CLng(look.Raytrace[k]);
     return e;
 }
 
@@ -53,7 +53,7 @@ FaceLook DecodeMaterialEntry(const int32_t* entry, int32_t width) {
     look.SpecularPercent = slot(6);
     look.Raytrace.fill(0);
     if (width > 8) {
-        for (int k = 0; k < zdocument::kRaytraceValues; ++k)
+        for (int k = 0; k < document::kRaytraceValues; ++k)
             look.Raytrace[k] = static_cast<float>(slot(kSlot[k]));
     } else if (width == 8) {
         // Earlier documents: eight base-11 digits, then normal pattern and

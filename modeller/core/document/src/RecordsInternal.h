@@ -1,9 +1,9 @@
 // Shared by the sources of the record helpers.
 #pragma once
 
-#include "zdocument/modDataBase.h"
+#include "document/modDataBase.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 namespace modDataBase {
 
@@ -11,7 +11,7 @@ inline const std::string kSource = "modDataBase";
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return zutil::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(kSource, std::forward<F>(step));
 }
 
 // Null, or the array when it has elements.

@@ -1,15 +1,15 @@
 #include "DocTest.h"
 
-#include "zdocument/modDataBase.h"
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDataBase.h"
+#include "document/modDocumentCreation.h"
 
 namespace {
 
 using namespace doctest;
 using com::Ref;
 using dao::Bytes;
-using zdocument::ZGXAttributes;
-using zdocument::ZGXVector;
+using document::ZGXAttributes;
+using document::ZGXVector;
 namespace mdb = modDataBase;
 
 class ArrayFields : public DocTest {

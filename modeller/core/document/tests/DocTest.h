@@ -3,18 +3,18 @@
 // error handlers, and a program that "ends" by recording it.
 #pragma once
 
-#include "zdocument/DocumentServices.h"
-#include "zdocument/ErrorHandlers.h"
+#include "document/DocumentServices.h"
+#include "document/ErrorHandlers.h"
 
 #include <com/Error.h>
 #include <com/testing/ErrorOf.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
 
 #include <gtest/gtest.h>
 
@@ -37,14 +37,14 @@ protected:
         win::SetTempFolder((dir / "temp").string());
         fs::create_directories(dir / "temp");
         prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
-        zdocument::InstallErrorHandlers();
+        document::InstallErrorHandlers();
         modZintraApplicationErrorHandler::SetEndProgramHook([this] { ++ended; });
     }
     void TearDown() override {
-        zutil::SetGeneralErrorHandler({});
-        zutil::SetApplicationErrorHandler({});
+        util::SetGeneralErrorHandler({});
+        util::SetApplicationErrorHandler({});
         modZintraApplicationErrorHandler::SetEndProgramHook({});
-        zdocument::SetSceneChangedHandler({});
+        document::SetSceneChangedHandler({});
         win::SetSettingsRoot({});
         win::SetTempFolder({});
     }

@@ -2,8 +2,8 @@
 // document, and what it leaves behind.
 #include "DocTest.h"
 
-#include "zdocument/modDataBase.h"
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDataBase.h"
+#include "document/modDocumentCreation.h"
 
 #include <dao/testing/FaultVfs.h>
 
@@ -36,7 +36,7 @@ protected:
         DocTest::SetUp();
         user = Path("scene.ztr");
         work = Path("work.ztr");
-        mdc::CreateDocumentDatabase(user, zdocument::filetype::Scene);
+        mdc::CreateDocumentDatabase(user, document::filetype::Scene);
         auto db = dao::DBEngine::OpenDatabase(user);
         db->Execute("UPDATE Properties SET ZintraVersion = 500");
         db->Execute("INSERT INTO Mesh (FrameID, Name) VALUES (1, 'Box')");
@@ -56,7 +56,7 @@ protected:
             case kEdit: {
                 auto db = dao::DBEngine::OpenDatabase(work);
                 db->BeginTrans();
-                zdocument::MeshSnapshot mesh;
+                document::MeshSnapshot mesh;
                 mesh.Points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
                 mesh.FaceData = {3, 0, 1, 2, 0};
                 mesh.Faces.resize(1);

@@ -1,6 +1,6 @@
 #include "DocTest.h"
 
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDocumentCreation.h"
 
 #include <sqlite3.h>
 

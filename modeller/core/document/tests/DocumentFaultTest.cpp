@@ -4,8 +4,8 @@
 // failure reaches the caller.
 #include "DocTest.h"
 
-#include "zdocument/modDataBase.h"
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDataBase.h"
+#include "document/modDocumentCreation.h"
 
 #include <dao/testing/FaultVfs.h>
 
@@ -42,13 +42,13 @@ protected:
     void SetUp() override {
         DocTest::SetUp();
         // Disk errors are not retried here: each run sees its fault.
-        zutil::SetGeneralErrorHandler(
-            [](const com::Error&, const std::string&, bool) { return zutil::ZGXUnrecoverable; });
+        util::SetGeneralErrorHandler(
+            [](const com::Error&, const std::string&, bool) { return util::ZGXUnrecoverable; });
     }
     // A document of an older version with a mesh and a layer.
     std::string OldDocument(const std::string& name) {
         std::string path = Path(name);
-        mdc::CreateDocumentDatabase(path, zdocument::filetype::ObjectLibrary);
+        mdc::CreateDocumentDatabase(path, document::filetype::ObjectLibrary);
         auto db = dao::DBEngine::OpenDatabase(path);
         db->Execute("UPDATE Properties SET ZintraVersion = 500");
         db->Execute("INSERT INTO Mesh (FrameID, Name) VALUES (1, 'Box')");
@@ -102,12 +102,12 @@ TEST_F(DocumentFaults, UpgradeAndItsBackup) {
 TEST_F(DocumentFaults, CreationOverAnExistingDocument) {
     const std::string path = OldDocument("scene.ztr");
     const std::string old = FileBytes(path);
-    mdc::CreateDocumentDatabase(Path("fresh.ztr"), zdocument::filetype::Scene);
+    mdc::CreateDocumentDatabase(Path("fresh.ztr"), document::filetype::Scene);
     const std::string fresh = Dump(Path("fresh.ztr"));
     fs::remove(Path("fresh.ztr"));
     int runs = ForEachFault(
         vfs, [&] { PutBytes(path, old); },
-        [&] { mdc::CreateDocumentDatabase(path, zdocument::filetype::Scene); },
+        [&] { mdc::CreateDocumentDatabase(path, document::filetype::Scene); },
         [&](const std::string& label, const com::Error* error, bool) {
             SCOPED_TRACE(label);
             if (error) {
@@ -133,7 +133,7 @@ TEST_F(DocumentFaults, CreationOverAnExistingDocument) {
 TEST_F(DocumentFaults, LayerSnapshot) {
     const std::string path = OldDocument("scene.ztr");
     const std::string old = FileBytes(path), before = Dump(path);
-    zdocument::MeshSnapshot mesh;
+    document::MeshSnapshot mesh;
     mesh.Points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
     mesh.FaceData = {3, 0, 1, 2, 0};
     mesh.Faces.resize(1);

@@ -1,7 +1,7 @@
 #include "DocTest.h"
 
-#include "zdocument/modDataBase.h"
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDataBase.h"
+#include "document/modDocumentCreation.h"
 
 #include <win/Registry.h>
 
@@ -12,7 +12,7 @@ namespace {
 using namespace doctest;
 using com::Ref;
 using dao::Value;
-using zdocument::ZGXAttributes;
+using document::ZGXAttributes;
 namespace mdc = modDocumentCreation;
 
 const std::string kAnnounceScene = "Converting Scene File Format to Version 6.0.1.";
@@ -30,7 +30,7 @@ class Upgrade : public DocTest {
 protected:
     void SetUp() override {
         DocTest::SetUp();
-        zdocument::SetSceneChangedHandler([this] { ++changed; });
+        document::SetSceneChangedHandler([this] { ++changed; });
     }
     // A document as an older version left it: stamped `version` (Null for
     // -1), with two meshes (one without attributes) and three layers.
@@ -195,10 +195,10 @@ TEST_F(Upgrade, ObjectLibraryIsBackedUpFirst) {
 
     // A second release upgrades again: the first backup stays, a new one
     // holds the first result.
-    zdocument::SetProgramVersion(602, "6.0.2");
+    document::SetProgramVersion(602, "6.0.2");
     prompts->AnswerMsgBox(win::vbOK);
     mdc::UpgradeDocumentDatabase(path, mdc::kUpgradeObjectLibrary);
-    zdocument::SetProgramVersion(601, "6.0.1");
+    document::SetProgramVersion(601, "6.0.1");
     EXPECT_EQ(Stamp(*Open(backup)), 500);
     EXPECT_EQ(Stamp(*Open(Path("Parts.ZLO.1.bak"))), 601);
     EXPECT_EQ(Stamp(*Open(path)), 602);
@@ -339,12 +339,12 @@ TEST_F(Upgrade, DamagedFilesAreRefusedUnchanged) {
 }
 
 TEST_F(Upgrade, DocumentPasswordIsAnInstallationSetting) {
-    EXPECT_EQ(zdocument::DocumentConnectString(), "MS Access;pwd=");
+    EXPECT_EQ(document::DocumentConnectString(), "MS Access;pwd=");
     win::RegKey key;
     ASSERT_EQ(win::RegKey::Create(win::Hive::LocalMachine, "Software/Zintra", key),
               win::RegResult::Success);
     key.SetString("DocumentPassword", "abcdef");
-    EXPECT_EQ(zdocument::DocumentConnectString(), "MS Access;pwd=abcdef");
+    EXPECT_EQ(document::DocumentConnectString(), "MS Access;pwd=abcdef");
     // Documents carry no password: one made here still opens for the upgrade.
     std::string path = OldDocument("pw.ztr", 500);
     prompts->AnswerMsgBox(win::vbOK);

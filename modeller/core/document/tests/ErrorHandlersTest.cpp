@@ -1,6 +1,6 @@
 #include "DocTest.h"
 
-#include <zutil/BuildSettings.h>
+#include <util/BuildSettings.h>
 
 namespace {
 
@@ -11,7 +11,7 @@ using modZintraApplicationErrorHandler::kRefusal;
 const std::string kContact = std::string(
                                  "If you continue to receive this message please contact Korvane "
                                  "at ") +
-                             zutil::build::SupportAddress + ". ";
+                             util::build::SupportAddress + ". ";
 
 class ErrorHandlers : public DocTest {};
 
@@ -90,15 +90,15 @@ TEST_F(ErrorHandlers, DebugSettingAddsTheLocationBox) {
 TEST_F(ErrorHandlers, InstalledHandlersServeTheTrapPatterns) {
     // A form procedure whose step keeps overflowing is tried once more only.
     int runs = 0;
-    zutil::TrappedEvent("Main window", [&] {
+    util::TrappedEvent("Main window", [&] {
         ++runs;
         com::Raise(com::err::Overflow, "x");
     });
     EXPECT_EQ(runs, 2);
     // A module procedure raises with its own name as source, showing nothing.
     try {
-        zutil::Trapped("modDataBase",
-                       [] { com::Raise(3021, "DAO.Recordset", "No current record."); });
+        util::Trapped("modDataBase",
+                      [] { com::Raise(3021, "DAO.Recordset", "No current record."); });
         FAIL();
     } catch (const com::Error& e) {
         EXPECT_EQ(e.Source(), "modDataBase");
@@ -107,8 +107,7 @@ TEST_F(ErrorHandlers, InstalledHandlersServeTheTrapPatterns) {
     // A refusal through a form: its text, and the program goes on.
     prompts->AnswerMsgBox(win::vbOK);
     ended = 0;
-    zutil::TrappedEvent("Boolean",
-                        [] { com::Raise(kRefusal, "modBoolean", "Not a closed solid"); });
+    util::TrappedEvent("Boolean", [] { com::Raise(kRefusal, "modBoolean", "Not a closed solid"); });
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(Messages().back(), "Not a closed solid (#-2147221502)");
 }

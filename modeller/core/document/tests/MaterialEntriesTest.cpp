@@ -1,11 +1,11 @@
 #include "DocTest.h"
 
-#include "zdocument/modDataBase.h"
+#include "document/modDataBase.h"
 
 namespace {
 
-using zdocument::FaceLook;
-using zdocument::MeshSnapshot;
+using document::FaceLook;
+using document::MeshSnapshot;
 namespace mdb = modDataBase;
 
 MeshSnapshot WithLooks(std::vector<FaceLook> looks) {

@@ -1,7 +1,7 @@
 #include "DocTest.h"
 
-#include "zdocument/modDataBase.h"
-#include "zdocument/modDocumentCreation.h"
+#include "document/modDataBase.h"
+#include "document/modDocumentCreation.h"
 
 #include <fstream>
 
@@ -10,9 +10,9 @@ namespace {
 using namespace doctest;
 using com::Ref;
 using dao::Bytes;
-using zdocument::FaceLook;
-using zdocument::MeshSnapshot;
-using zdocument::ZGXVector;
+using document::FaceLook;
+using document::MeshSnapshot;
+using document::ZGXVector;
 namespace mdb = modDataBase;
 
 class Records : public DocTest {

@@ -1,8 +1,8 @@
 #include "GeometrySupport.h"
 
-#include <modAffectedVertices.h>
-#include <modPositionIndex.h>
-#include <modVector.h>
+#include <meshedit/modAffectedVertices.h>
+#include <meshedit/modPositionIndex.h>
+#include <meshedit/modVector.h>
 
 #include <random>
 
@@ -14,7 +14,7 @@ using namespace geomtest;
 // selected place whose own point is not marked yet. A point selection lists
 // its first point first; indices outside the mesh are passed over and edge
 // corners counted round the face.
-std::vector<int32_t> ScannedAffectedPoints(geometry::Mesh& mesh, const ZintraSG::ZGXSelection& s) {
+std::vector<int32_t> ScannedAffectedPoints(meshedit::Mesh& mesh, const ZintraSG::ZGXSelection& s) {
     const Geometry g = Read(mesh);
     std::vector<bool> marked(g.points.size(), false);
     auto markAt = [&](int32_t point, const ZGXVector& place) {
@@ -23,7 +23,7 @@ std::vector<int32_t> ScannedAffectedPoints(geometry::Mesh& mesh, const ZintraSG:
             if (modVector::VectorEquals(g.points[i], place)) marked[i] = true;
     };
     auto corner = [&](int32_t faceIndex, int32_t c, int32_t& point, ZGXVector& at) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh.GetFace(faceIndex, face);
         const int32_t n = face->GetPointCount();
         c = ((c % n) + n) % n;
@@ -82,7 +82,7 @@ std::vector<int32_t> ScannedAffectedPoints(geometry::Mesh& mesh, const ZintraSG:
 class AffectedPointsTest : public GeometryTest {};
 
 TEST_F(AffectedPointsTest, EveryPointAtASelectedPlaceGoesAlong) {
-    com::Ref<geometry::Mesh> mesh = sg->CreateObject();
+    com::Ref<meshedit::Mesh> mesh = sg->CreateObject();
     com::Ref<ZintraSG::ZintraFaceArray> faces;
     mesh->AddFaces(
         8, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}},
@@ -168,7 +168,7 @@ TEST_F(AffectedPointsTest, MatchesThePlainScanOnRandomSelections) {
         {"far and near", 4, 200, 0.00008f, 1e20f},
     };
     for (const Shape& shape : shapes) {
-        com::Ref<geometry::Mesh> mesh = sg->CreateObject();
+        com::Ref<meshedit::Mesh> mesh = sg->CreateObject();
         std::vector<ZGXVector> points;
         std::vector<int32_t> data;
         std::uniform_real_distribution<float> jitter(-shape.jitter, shape.jitter);
@@ -225,7 +225,7 @@ namespace {
 
 // The same place is within 0.0001 on every axis, strictly.
 TEST_F(AffectedPointsTest, SamePlaceIsStrictlyWithinTheTolerance) {
-    com::Ref<geometry::Mesh> mesh = sg->CreateObject();
+    com::Ref<meshedit::Mesh> mesh = sg->CreateObject();
     com::Ref<ZintraSG::ZintraFaceArray> faces;
     mesh->AddFaces(4, {{0, 0, 0}, {0.00009f, 0.00009f, 0.00009f}, {0.0001f, 0, 0}, {5, 5, 5}}, 0,
                    {}, {4, 0, 1, 2, 3, 0}, faces);

@@ -1,9 +1,9 @@
 #include "GeometrySupport.h"
 
-#include <modAxis.h>
-#include <modDeform.h>
-#include <modDrawLine.h>
-#include <modSolidify.h>
+#include <meshedit/modAxis.h>
+#include <meshedit/modDeform.h>
+#include <meshedit/modDrawLine.h>
+#include <meshedit/modSolidify.h>
 
 namespace {
 
@@ -50,11 +50,11 @@ TEST_F(GeometryTest, DeformPushesPointsInsideTheRadius) {
 // A square of two triangles at z = 0 with the hole of points 4.. around it
 // described by the caller; the faces' edges run the other way round.
 struct Hole {
-    com::Ref<geometry::Mesh> mesh;
+    com::Ref<meshedit::Mesh> mesh;
     std::vector<modSolidify::Edge> edges;
 };
 
-Hole MakeHole(geometry::SceneGraph& sg, const std::vector<ZGXVector>& ring) {
+Hole MakeHole(meshedit::SceneGraph& sg, const std::vector<ZGXVector>& ring) {
     Hole h;
     h.mesh = sg.CreateObject();
     // A fan of faces around the hole, each running along one hole edge the
@@ -93,7 +93,7 @@ TEST_F(GeometryTest, ClosesTriangularAndSquareHoles) {
         ASSERT_EQ(h.mesh->GetFaceCount(), before + int32_t(c.faces.size()));
         for (size_t f = 0; f < c.faces.size(); ++f) {
             EXPECT_EQ(FaceIndexes(*h.mesh, before + int32_t(f)), c.faces[f]);
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             h.mesh->GetFace(before + int32_t(f), face);
             EXPECT_EQ(face->GetColor(), modSolidify::kNewFaceColor);
         }

@@ -2,9 +2,9 @@
 // the outside model tool with the faces and corners they were made with.
 #include "GeometrySupport.h"
 
-#include <ModelTool.h>
-#include <modPrimitiveCreation.h>
-#include <modSweep.h>
+#include <ZintraSG/testing/ModelTool.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <meshedit/modSweep.h>
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -36,7 +36,7 @@ TEST_F(GeometryTest, PrimitivesAndSweepsLoadInTheModelTool) {
     sweep.Caps = true;
     sweep.Crease = true;
 
-    const std::pair<const char*, com::Ref<geometry::Mesh>> meshes[] = {
+    const std::pair<const char*, com::Ref<meshedit::Mesh>> meshes[] = {
         {"cube", modPrimitiveCreation::CreateCube(*sg, 1)},
         {"cube3", modPrimitiveCreation::CreateCube(*sg, 3)},
         {"cylinder", modPrimitiveCreation::CreateCylinder(*sg, 3, 16, 100)},

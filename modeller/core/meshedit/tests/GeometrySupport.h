@@ -2,10 +2,10 @@
 // mesh read back, and an error handler that answers with a fixed value.
 #pragma once
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 #include <com/testing/ErrorOf.h>
-#include <modRMGeometry.h>
+#include <geometry/modRMGeometry.h>
+#include <meshedit/GeometryTrap.h>
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,17 @@
 
 namespace geomtest {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
-using Geometry = geometry::MeshGeometry;
+using Geometry = meshedit::MeshGeometry;
 
-inline Geometry Read(geometry::Mesh& mesh) {
-    return geometry::ReadMeshGeometry(mesh);
+inline Geometry Read(meshedit::Mesh& mesh) {
+    return meshedit::ReadMeshGeometry(mesh);
 }
 
 // The corners of face i as positions.
-inline std::vector<ZGXVector> FaceCorners(geometry::Mesh& mesh, int32_t i) {
-    com::Ref<geometry::Face> face;
+inline std::vector<ZGXVector> FaceCorners(meshedit::Mesh& mesh, int32_t i) {
+    com::Ref<meshedit::Face> face;
     mesh.GetFace(i, face);
     std::vector<ZGXVector> out(static_cast<size_t>(face->GetPointCount()));
     for (size_t k = 0; k < out.size(); ++k) {
@@ -35,8 +35,8 @@ inline std::vector<ZGXVector> FaceCorners(geometry::Mesh& mesh, int32_t i) {
     return out;
 }
 
-inline std::vector<int32_t> FaceIndexes(geometry::Mesh& mesh, int32_t i) {
-    com::Ref<geometry::Face> face;
+inline std::vector<int32_t> FaceIndexes(meshedit::Mesh& mesh, int32_t i) {
+    com::Ref<meshedit::Face> face;
     mesh.GetFace(i, face);
     std::vector<int32_t> out(static_cast<size_t>(face->GetPointCount()));
     for (size_t k = 0; k < out.size(); ++k) out[k] = face->GetPointIndex(int32_t(k));
@@ -59,9 +59,9 @@ inline std::string Text(const ZGXVector& v) {
 
 class GeometryTest : public ::testing::Test {
 protected:
-    void SetUp() override { sg = com::New<geometry::SceneGraph>(); }
-    void TearDown() override { zutil::SetGeneralErrorHandler({}); }
-    com::Ref<geometry::SceneGraph> sg;
+    void SetUp() override { sg = com::New<meshedit::SceneGraph>(); }
+    void TearDown() override { util::SetGeneralErrorHandler({}); }
+    com::Ref<meshedit::SceneGraph> sg;
 };
 
 // The error a call raises; number 0 when none.

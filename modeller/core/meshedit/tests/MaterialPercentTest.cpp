@@ -1,8 +1,8 @@
 // The editor's percentages written into a material and read back.
-#include <GeometryTrap.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraSceneGraph.h>
-#include <modMaterial.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 constexpr int32_t kOrange = static_cast<int32_t>(0xFFFF8000u);  // red 1, green 128/255, blue 0
 
 com::Ref<ZintraSG::ZintraMaterialTwo> NewMaterial() {
-    return geometry::SharedSceneGraph().CreateMaterial(0.0f);
+    return meshedit::SharedSceneGraph().CreateMaterial(0.0f);
 }
 
 TEST(MaterialPercentTest, SettersScaleTheColourAndPower) {

@@ -1,8 +1,8 @@
 #include "GeometrySupport.h"
-#include "MeshSupport.h"
+#include "ZintraSG/testing/MeshSupport.h"
 
-#include <ZintraMaterialTwo.h>
-#include <modNormal.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <meshedit/modNormal.h>
 
 #include <array>
 
@@ -15,7 +15,7 @@ const auto& kSides = sgtest::kCubeSides;
 const auto& kSideNormals = sgtest::kCubeSideNormals;
 
 // Eight shared points, one normal per side.
-com::Ref<geometry::Mesh> SharedCube(geometry::SceneGraph& sg) {
+com::Ref<meshedit::Mesh> SharedCube(meshedit::SceneGraph& sg) {
     auto mesh = sg.CreateObject();
     std::vector<ZGXVector> points, normals(kSideNormals.begin(), kSideNormals.end());
     for (int i = 0; i < 8; ++i) points.push_back(CubeCorner(i));
@@ -42,7 +42,7 @@ TEST_F(GeometryTest, TriangleAndPolygonNormals) {
     EXPECT_TRUE(Near(modNormal::GetPolygonNormal(*sg, square), {0, 0, 1}));
     const std::vector<ZGXVector> reversed(square.rbegin(), square.rend());
     EXPECT_TRUE(Near(modNormal::GetPolygonNormal(*sg, reversed), {0, 0, -1}));
-    for (auto& p : square) p = geometry::Add(p, {100, -50, 7});
+    for (auto& p : square) p = meshedit::Add(p, {100, -50, 7});
     EXPECT_TRUE(Near(modNormal::GetPolygonNormal(*sg, square), {0, 0, 1}, 1e-4f));
     // The same direction as the triangle normal of the same three points.
     EXPECT_TRUE(Near(modNormal::GetPolygonNormal(*sg, triangle), {0, 0, 1}));
@@ -50,7 +50,7 @@ TEST_F(GeometryTest, TriangleAndPolygonNormals) {
 
 TEST_F(GeometryTest, FaceNormalComesFromTheCorners) {
     auto mesh = SharedCube(*sg);
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh->GetFace(2, face);
     EXPECT_TRUE(Near(modNormal::GetFaceNormal(*sg, *face), {1, 0, 0}));
 }
@@ -117,13 +117,13 @@ TEST_F(GeometryTest, CreasingFactorIsKeptExactly) {
 TEST_F(GeometryTest, FaceAttributesAndIdentitySurvive) {
     auto mesh = SharedCube(*sg);
     for (int v = 0; v < 8; ++v) mesh->SetTextureCoordinates(v, float(v) / 8, 1 - float(v) / 8);
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh->GetFace(3, face);
     face->SetColor(int32_t(0xFF112233u));
     face->SetTextureTopology(1, 0);
     auto material = sg->CreateMaterial(7);
     face->SetMaterial(material);
-    geometry::Mesh* before = mesh.Get();
+    meshedit::Mesh* before = mesh.Get();
     modNormal::GenerateNormals(*sg, *mesh, 1.6f, kAllFaces, {});
     EXPECT_EQ(mesh.Get(), before);
     mesh->GetFace(3, face);

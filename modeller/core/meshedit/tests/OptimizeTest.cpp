@@ -1,6 +1,6 @@
 #include "GeometrySupport.h"
 
-#include <modOptimize.h>
+#include <meshedit/modOptimize.h>
 
 #include <limits>
 #include <map>
@@ -11,11 +11,11 @@ namespace {
 using namespace geomtest;
 
 // A mesh of one face per corner list, each corner a new point.
-com::Ref<geometry::Mesh> Faces(geometry::SceneGraph& sg,
+com::Ref<meshedit::Mesh> Faces(meshedit::SceneGraph& sg,
                                const std::vector<std::vector<ZGXVector>>& faces) {
     auto mesh = sg.CreateObject();
     for (const auto& corners : faces) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->CreateFace(face);
         for (const auto& c : corners) face->AddPoint(c.x, c.Y, c.Z);
     }
@@ -95,12 +95,12 @@ TEST_F(GeometryTest, SeparateQuadsOfACubeShareTheirCorners) {
     for (const auto& s : sides) faces.push_back({p[s[0]], p[s[1]], p[s[2]], p[s[3]]});
     auto mesh = Faces(*sg, faces);
     for (int32_t f = 0; f < 6; ++f) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(f, face);
         face->SetColor(0xFF000000 | f);
     }
     mesh->SetCreasingFactor(40);
-    geometry::Mesh* before = mesh.Get();
+    meshedit::Mesh* before = mesh.Get();
     EXPECT_EQ(mesh->GetPointCount(), 24);
     modOptimize::OptimizeObject(*sg, *mesh, true, true);
     EXPECT_EQ(mesh.Get(), before);
@@ -110,7 +110,7 @@ TEST_F(GeometryTest, SeparateQuadsOfACubeShareTheirCorners) {
     EXPECT_EQ(FaceIndexes(*mesh, 0), (std::vector<int32_t>{0, 1, 2, 3}));
     EXPECT_EQ(FaceIndexes(*mesh, 1), (std::vector<int32_t>{4, 5, 6, 7}));
     for (int32_t f = 0; f < 6; ++f) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(f, face);
         EXPECT_EQ(face->GetColor(), int32_t(0xFF000000 | f));
         EXPECT_EQ(FaceIndexes(*mesh, f).size(), 4u);
@@ -122,7 +122,7 @@ TEST_F(GeometryTest, SeparateQuadsOfACubeShareTheirCorners) {
 
 TEST_F(GeometryTest, ColoursAreDroppedUnlessAsked) {
     auto mesh = Faces(*sg, {{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}});
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh->GetFace(0, face);
     face->SetColor(int32_t(0xFF00FF00u));
     modOptimize::OptimizeObject(*sg, *mesh, false, true);

@@ -1,6 +1,6 @@
 #include "GeometrySupport.h"
 
-#include <modPictureSurface.h>
+#include <meshedit/modPictureSurface.h>
 
 namespace {
 
@@ -74,10 +74,10 @@ TEST(PictureSurfaceTest, MissingPicture) {
     DDSurfaceDesc2 desc;
     desc.dwWidth = 77;
     com::Ref<rm::Texture> surface;
-    zutil::SetGeneralErrorHandler(
-        [](const com::Error&, const std::string&, bool) { return int32_t(zutil::ZGXExitSub); });
+    util::SetGeneralErrorHandler(
+        [](const com::Error&, const std::string&, bool) { return int32_t(util::ZGXExitSub); });
     const com::Error e = ErrorOf([&] { CreateSurfaceFromPicture(QImage(), true, desc, surface); });
-    zutil::SetGeneralErrorHandler({});
+    util::SetGeneralErrorHandler({});
     EXPECT_EQ(e.Number(), com::err::ObjectVariableNotSet);
     EXPECT_EQ(e.Source(), "modGenerallyUseful");
     EXPECT_FALSE(surface);

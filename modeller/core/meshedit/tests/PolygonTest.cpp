@@ -1,8 +1,8 @@
 #include "GeometrySupport.h"
 
-#include <ModConvexity.h>
-#include <modColinear.h>
-#include <modFace.h>
+#include <meshedit/ModConvexity.h>
+#include <meshedit/modColinear.h>
+#include <meshedit/modFace.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "GeometrySupport.h"
 
-#include <modPrimitiveCreation.h>
+#include <meshedit/modPrimitiveCreation.h>
 
 namespace {
 
@@ -29,7 +29,7 @@ TEST_F(GeometryTest, CubeOfResolutionOne) {
     for (int32_t f = 0; f < 6; ++f) {
         const auto c = FaceCorners(*cube, f);
         ZGXVector n;
-        sg->VectorCrossProduct(n, geometry::Sub(c[1], c[0]), geometry::Sub(c[2], c[1]));
+        sg->VectorCrossProduct(n, meshedit::Sub(c[1], c[0]), meshedit::Sub(c[2], c[1]));
         sg->VectorNormalize(n);
         EXPECT_TRUE(Near(n, outward[f])) << f << Text(n);
     }
@@ -64,7 +64,7 @@ TEST_F(GeometryTest, PatchDefaults) {
 }
 
 // Corner counts of the faces of a lathe primitive, in face order.
-std::vector<int32_t> CornerCounts(geometry::Mesh& mesh) {
+std::vector<int32_t> CornerCounts(meshedit::Mesh& mesh) {
     std::vector<int32_t> out;
     for (int32_t f = 0; f < mesh.GetFaceCount(); ++f)
         out.push_back(int32_t(FaceIndexes(mesh, f).size()));
@@ -99,10 +99,10 @@ TEST_F(GeometryTest, CylinderAndCone) {
         EXPECT_NEAR(p.Y, 0.5f, 1e-6);
     }
     // The bottom cap faces down, the top cap up.
-    auto facing = [&](geometry::Mesh& m, int32_t f) {
+    auto facing = [&](meshedit::Mesh& m, int32_t f) {
         const auto c = FaceCorners(m, f);
         ZGXVector n;
-        sg->VectorCrossProduct(n, geometry::Sub(c[1], c[0]), geometry::Sub(c[2], c[1]));
+        sg->VectorCrossProduct(n, meshedit::Sub(c[1], c[0]), meshedit::Sub(c[2], c[1]));
         return n.Y;
     };
     EXPECT_LT(facing(*half, 16), 0);

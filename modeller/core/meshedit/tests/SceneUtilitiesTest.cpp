@@ -1,11 +1,11 @@
 #include "GeometrySupport.h"
 
-#include <ZintraMaterialTwo.h>
-#include <modMaterial.h>
-#include <modPrimitiveCreation.h>
-#include <modSceneUtilities.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <meshedit/modMaterial.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <meshedit/modSceneUtilities.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Clock.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <map>
 
@@ -15,7 +15,7 @@ using namespace geomtest;
 using modGenerallyUseful::SceneCollections;
 
 int32_t AnswerExit(const com::Error&, const std::string&, bool) {
-    return zutil::ZGXExitSub;
+    return util::ZGXExitSub;
 }
 
 // ---- raytrace attribute text ----
@@ -58,7 +58,7 @@ TEST(RaytraceAttributesTest, DecodingReadsTheEncodersText) {
 }
 
 TEST(RaytraceAttributesTest, CodeOutsideACharacterRaises) {
-    zutil::SetGeneralErrorHandler(AnswerExit);
+    util::SetGeneralErrorHandler(AnswerExit);
     for (float v : {224.0f, -33.0f, std::nanf("")}) {
         float values[30] = {};
         values[3] = v;
@@ -66,7 +66,7 @@ TEST(RaytraceAttributesTest, CodeOutsideACharacterRaises) {
         EXPECT_EQ(e.Number(), com::err::InvalidProcedureCall) << v;
         EXPECT_EQ(e.Source(), "modMaterial");
     }
-    zutil::SetGeneralErrorHandler({});
+    util::SetGeneralErrorHandler({});
 }
 
 // ---- random material ----
@@ -75,7 +75,7 @@ TEST(RandomMaterialTest, ColourAndMaterialOnEveryFace) {
     auto clock = std::make_shared<win::FakeClock>();
     for (float r : {0.0f, 0.5f, 0.99999994f}) clock->QueueRnd(r);
     auto previous = win::SetClock(clock);
-    auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     modGenerallyUseful::SetRandomObjectMaterial(*mesh);
     win::SetClock(previous);
 
@@ -97,7 +97,7 @@ TEST(RandomMaterialTest, ColourAndMaterialOnEveryFace) {
     com::Ref<rm::Material> shared;
     for (int32_t f = 0; f < 6; ++f) {
         SCOPED_TRACE(f);
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(f, face);
         const uint32_t packed = uint32_t(face->GetColor());
         const int bytes[3] = {int(packed >> 16 & 0xFF), int(packed >> 8 & 0xFF),
@@ -127,7 +127,7 @@ TEST(RandomMaterialTest, ColourAndMaterialOnEveryFace) {
 class FakeScene : public SceneCollections {
 public:
     std::map<std::pair<std::string, int32_t>, std::vector<int32_t>> rows;
-    std::map<std::string, com::Ref<geometry::Mesh>> meshes, bones;
+    std::map<std::string, com::Ref<meshedit::Mesh>> meshes, bones;
     std::map<std::string, com::Ref<ZintraSG::ZintraGroup2>> frames;
     std::vector<std::pair<std::string, int32_t>> queries;
     std::vector<std::string> frameKeys;
@@ -137,10 +137,10 @@ public:
         auto it = rows.find({table, frameId});
         return it == rows.end() ? std::vector<int32_t>{} : it->second;
     }
-    com::Ref<geometry::Mesh> MeshBuilder(const std::string& key) override {
+    com::Ref<meshedit::Mesh> MeshBuilder(const std::string& key) override {
         return Find(meshes, key);
     }
-    com::Ref<geometry::Mesh> SkeletalMesh(const std::string& key) override {
+    com::Ref<meshedit::Mesh> SkeletalMesh(const std::string& key) override {
         return Find(bones, key);
     }
     com::Ref<ZintraSG::ZintraGroup2> Frame(const std::string& key) override {
@@ -157,8 +157,8 @@ private:
     }
 };
 
-com::Ref<geometry::Mesh> Triangle(float z) {
-    auto mesh = geometry::SharedSceneGraph().CreateObject();
+com::Ref<meshedit::Mesh> Triangle(float z) {
+    auto mesh = meshedit::SharedSceneGraph().CreateObject();
     const std::vector<ZGXVector> points = {{0, 0, z}, {1, 0, z}, {0, 1, z}};
     com::Ref<ZintraSG::ZintraFaceArray> faces;
     mesh->AddFaces(3, points, 0, {}, {3, 0, 1, 2, 0}, faces);
@@ -168,7 +168,7 @@ com::Ref<geometry::Mesh> Triangle(float z) {
 struct Walk {
     const char* table;
     int32_t kind;
-    void (*append)(SceneCollections&, int32_t, geometry::Mesh&);
+    void (*append)(SceneCollections&, int32_t, meshedit::Mesh&);
 };
 const Walk kWalks[] = {
     {"Mesh", 11, modGenerallyUseful::AppendFrameMeshes},
@@ -179,24 +179,24 @@ class SceneWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         scene = FakeScene{};
-        auto& sg = geometry::SharedSceneGraph();
+        auto& sg = meshedit::SharedSceneGraph();
         root = sg.CreateGroup(com::Nothing);
         group = sg.CreateGroup(root);
         group->SetPosition(root, 10, 0, 0);
         scene.frames["12310"] = group;
         target = Triangle(-5);
     }
-    void TearDown() override { zutil::SetGeneralErrorHandler({}); }
+    void TearDown() override { util::SetGeneralErrorHandler({}); }
 
     // The walk's collection for this kind: the other one stays empty, so a
     // look-up in the wrong one fails.
-    std::map<std::string, com::Ref<geometry::Mesh>>& Items(const Walk& w) {
+    std::map<std::string, com::Ref<meshedit::Mesh>>& Items(const Walk& w) {
         return w.kind == 11 ? scene.meshes : scene.bones;
     }
 
     com::Ref<ZintraSG::ZintraGroup2> root, group;
     FakeScene scene;
-    com::Ref<geometry::Mesh> target;
+    com::Ref<meshedit::Mesh> target;
 };
 
 TEST_F(SceneWalkTest, AppendsEachRowInSceneCoordinatesInRowOrder) {
@@ -235,7 +235,7 @@ TEST_F(SceneWalkTest, GroupWithoutRowsLeavesTargetAlone) {
 }
 
 TEST_F(SceneWalkTest, MissingEntryStopsWithCopiesSoFar) {
-    zutil::SetGeneralErrorHandler(AnswerExit);
+    util::SetGeneralErrorHandler(AnswerExit);
     for (const Walk& w : kWalks) {
         SCOPED_TRACE(w.table);
         SetUp();

@@ -1,7 +1,7 @@
 #include "GeometrySupport.h"
 
-#include <clsMeshCreation.h>
-#include <modGenerateSurfaceFaces.h>
+#include <meshedit/clsMeshCreation.h>
+#include <meshedit/modGenerateSurfaceFaces.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "GeometrySupport.h"
 
-#include <modSweep.h>
+#include <meshedit/modSweep.h>
 
 namespace {
 
@@ -22,7 +22,7 @@ std::vector<ZGXVector> Square(float z) {
     return {{-1, -1, z}, {1, -1, z}, {1, 1, z}, {-1, 1, z}};
 }
 
-void ExpectCorners(geometry::Mesh& mesh, int32_t face, const std::vector<ZGXVector>& expected) {
+void ExpectCorners(meshedit::Mesh& mesh, int32_t face, const std::vector<ZGXVector>& expected) {
     const auto corners = FaceCorners(mesh, face);
     ASSERT_EQ(corners.size(), expected.size()) << "face " << face;
     for (size_t k = 0; k < expected.size(); ++k)
@@ -124,7 +124,7 @@ TEST_F(GeometryTest, PathCurveTypesSampleFromStartToEnd) {
         // The first ring keeps the profile's facing and sits on the path's start.
         EXPECT_TRUE(Near(g.points[0], {-1, -1, 0}, 1e-4f)) << type << Text(g.points[0]);
         ZGXVector centre;
-        for (int i = 0; i < 4; ++i) centre = geometry::Add(centre, g.points[size_t(i * 5 + 4)]);
+        for (int i = 0; i < 4; ++i) centre = meshedit::Add(centre, g.points[size_t(i * 5 + 4)]);
         EXPECT_TRUE(Near({centre.x / 4, centre.Y / 4, centre.Z / 4}, {0, 0, 10}, 1e-3f)) << type;
     }
 }

@@ -1,6 +1,6 @@
 #include "GeometrySupport.h"
 
-#include <modTessellate.h>
+#include <meshedit/modTessellate.h>
 
 namespace {
 
@@ -24,10 +24,10 @@ TEST_F(GeometryTest, TessellateMeshKeepsPointsNormalsAndAttributes) {
     mesh->AddFaces(5, points, 2, normals, {4, 0, 0, 1, 0, 2, 1, 3, 0, 3, 1, 0, 4, 1, 2, 0, 0},
                    faces);
     for (int i = 0; i < 5; ++i) mesh->SetTextureCoordinates(i, float(i) / 5, 0.5f);
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh->GetFace(0, face);
     face->SetColor(int32_t(0xFF00FF00u));
-    geometry::Mesh* before = mesh.Get();
+    meshedit::Mesh* before = mesh.Get();
     modTessellate::TessellateMesh(*mesh);
     EXPECT_EQ(mesh.Get(), before);
     EXPECT_EQ(mesh->GetPointCount(), 5);

@@ -1,21 +1,21 @@
 #include "GeometrySupport.h"
 
-#include <ZintraGroup2.h>
-#include <ZintraLight2.h>
-#include <ZintraSG.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <ZintraSG/ZintraSG.h>
 #include <com/Variant.h>
-#include <modAlignment.h>
-#include <modLight.h>
-#include <modOrientation.h>
-#include <modTransform.h>
+#include <meshedit/modAlignment.h>
+#include <meshedit/modLight.h>
+#include <meshedit/modOrientation.h>
+#include <meshedit/modTransform.h>
 #include <rm/Frame.h>
 
 namespace {
 
 using namespace geomtest;
-constexpr float kPi = geometry::kPi;
+constexpr float kPi = meshedit::kPi;
 
-com::Ref<geometry::Mesh> Triangle(geometry::SceneGraph& sg, bool normals) {
+com::Ref<meshedit::Mesh> Triangle(meshedit::SceneGraph& sg, bool normals) {
     auto mesh = sg.CreateObject();
     const std::vector<ZGXVector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     const std::vector<ZGXVector> n = {{0, 0, 1}, {1, 0, 0}};
@@ -117,7 +117,7 @@ TEST_F(GeometryTest, QuaternionOfTheReferenceOrientationIsIdentity) {
 
 TEST_F(GeometryTest, FaceUpVector) {
     auto mesh = sg->CreateObject();
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     mesh->CreateFace(face);
     for (ZGXVector p : {ZGXVector{0, 0, 0}, {2, 0, 0}, {2, 0, 4}, {0, 0, 4}})
         face->AddPoint(p.x, p.Y, p.Z);
@@ -154,7 +154,7 @@ TEST(SnapTest, NearestMultipleWithTiesToEven) {
     EXPECT_EQ(e.Source(), "modAlignment");
 }
 
-com::Ref<geometry::Mesh> Box(geometry::SceneGraph& sg, ZGXVector mn, ZGXVector mx, int32_t kind) {
+com::Ref<meshedit::Mesh> Box(meshedit::SceneGraph& sg, ZGXVector mn, ZGXVector mx, int32_t kind) {
     auto mesh = sg.CreateObject();
     mesh->AddPoint(mn.x, mn.Y, mn.Z);
     mesh->AddPoint(mx.x, mx.Y, mx.Z);

@@ -1,8 +1,8 @@
 #include "GeometrySupport.h"
 
-#include <modBounding.h>
-#include <modIndex2.h>
-#include <modVector.h>
+#include <meshedit/modBounding.h>
+#include <meshedit/modIndex2.h>
+#include <meshedit/modVector.h>
 
 namespace {
 
@@ -39,7 +39,7 @@ TEST(VectorTest, ListsCompareInOrderOrReversed) {
 }
 
 TEST(VectorTest, TwistKeepsLengthAndTurnsByTheStepsFraction) {
-    auto sg = com::New<geometry::SceneGraph>();
+    auto sg = com::New<meshedit::SceneGraph>();
     ZGXVector r;
     modVector::TwistVector(*sg, r, {0, 0, 2}, 0, 4, {0, 1, 0}, 1);
     EXPECT_TRUE(Near(r, {0, 0, 2})) << Text(r);
@@ -116,13 +116,14 @@ namespace {
 // module's name and no message; "resume" runs the step once more, and a
 // second failure leaves with the module's name as the source.
 TEST_F(GeometryTest, ResumeRunsAFailingStepOnceMore) {
-    for (int32_t answer : {int32_t(zutil::ZGXResume), int32_t(zutil::ZGXUnrecoverable)}) {
+    for (int32_t answer : {int32_t(util::ZGXResume), int32_t(util::ZGXUnrecoverable)}) {
         std::vector<std::string> asked;
-        zutil::SetGeneralErrorHandler([&](const com::Error&, const std::string& location, bool show) {
-            EXPECT_FALSE(show);
-            asked.push_back(location);
-            return answer;
-        });
+        util::SetGeneralErrorHandler(
+            [&](const com::Error&, const std::string& location, bool show) {
+                EXPECT_FALSE(show);
+                asked.push_back(location);
+                return answer;
+            });
         const auto e = ErrorOf([] { modBounding::GetBoundingBox({}); });
         EXPECT_EQ(e.Number(), com::err::SubscriptOutOfRange);
         EXPECT_EQ(e.Source(), "modBounding");

@@ -1,10 +1,10 @@
 // Face division: positions and face order of the pieces, the marker colour
 // and the neighbours that gain the middle of a shared edge.
-#include "PlugMeshSupport.h"
+#include "plugmesh/testing/PlugMeshSupport.h"
 
-#include <modDivide.h>
+#include <plugmesh/modDivide.h>
 
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZintraTexture2.h>
 
 #include <QImage>
 
@@ -49,7 +49,7 @@ TEST_F(MeshLibraryTest, SelectedDivisionMarksNewFacesAndSplitsTheNeighbour) {
     // A textured two-quad strip: face 0 selected, face 1 gains the middle.
     auto strip = MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
                           {{0, 1, 2, 3}, {1, 4, 5, 2}});
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     auto texture = sg->CreateTextureFromSurface(QImage(2, 2, QImage::Format_RGB32));
     strip->GetFace(0, face);
     face->SetTexture(texture);
@@ -96,7 +96,7 @@ TEST_F(MeshLibraryTest, EdgeDivisionCutsBothFacesInTheirOwnOrder) {
     // (0,0)-(3,0) shared by a face above and one below.
     auto strip = MakeMesh(*sg, {{0, 0, 0}, {3, 0, 0}, {3, 1, 0}, {0, -1, 0}},
                           {{0, 1, 2}, {1, 0, 3}, {2, 1, 3}});
-    com::Ref<geometry::Face> face;
+    com::Ref<meshedit::Face> face;
     strip->GetFace(0, face);
     face->SetColor(55);
     for (int32_t k = 0; k < 3; ++k) face->SetTextureCoordinates(k, float(k) * 3, 0);

@@ -1,16 +1,16 @@
 // The indexed mesh, its build and write-back, detessellation, the face
 // helpers and the affected points.
-#include "PlugMeshSupport.h"
+#include "plugmesh/testing/PlugMeshSupport.h"
 
 #include <cmath>
 #include <limits>
 
-#include <modAffectedVertices.h>
-#include <modIndex.h>
-#include <modRMFace.h>
-#include <modTessellateFace.h>
-#include <modZTRMesh.h>
-#include <modZTRMeshDetessellate.h>
+#include <meshedit/modAffectedVertices.h>
+#include <plugmesh/modIndex.h>
+#include <plugmesh/modRMFace.h>
+#include <plugmesh/modTessellateFace.h>
+#include <plugmesh/modZTRMesh.h>
+#include <plugmesh/modZTRMeshDetessellate.h>
 
 namespace {
 
@@ -145,7 +145,7 @@ TEST_F(MeshLibraryTest, DetessellationJoinsFlatConvexPairsOnly) {
     };
     for (const auto& c : cases) {
         auto mesh = MakeMesh(*sg, c.at, {{0, 1, 2}, {0, 2, 3}});
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(0, face);
         face->SetColor(11);
         mesh->GetFace(1, face);
@@ -209,14 +209,14 @@ TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
                          {{0, 1, 2}, {0, 2, 3}, {1, 4, 2}, {0, 1, 2, 3}});
     std::vector<float> us;
     for (int32_t f = 0; f < 4; ++f) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(f, face);
         face->SetColor(100 + f);
         face->SetTextureTopology(f & 1, 1);
         face->SetTextureCoordinates(1, 0.25f * float(f), 0.5f);
     }
     for (int32_t f = 0; f < 4; ++f) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(f, face);
         float tu = 0, tv = 0;
         face->GetTextureCoordinates(1, tu, tv);
@@ -229,7 +229,7 @@ TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
     EXPECT_EQ(mesh->CreasingFactor(), 45);
     const int32_t was[] = {0, 2, 3};
     for (int32_t f = 0; f < 3; ++f) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh->GetFace(f, face);
         EXPECT_EQ(face->GetColor(), 100 + was[f]);
         int32_t u = -1, v = -1;
@@ -254,9 +254,9 @@ TEST_F(MeshLibraryTest, DeletingAFaceKeepsTheOthersWithTheirAttributes) {
 // texture coordinates; a front without points takes the steps.
 TEST_F(MeshLibraryTest, FacesPutFirstMatchTheStepByStepCopies) {
     const auto shared = sg->CreateMaterial(5.0f);
-    auto dress = [&](geometry::Mesh& mesh, int32_t seed) {
+    auto dress = [&](meshedit::Mesh& mesh, int32_t seed) {
         for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh.GetFace(f, face);
             face->SetColor(seed + f);
             face->SetTextureTopology(f & 1, (f + seed) & 1);
@@ -278,7 +278,7 @@ TEST_F(MeshLibraryTest, FacesPutFirstMatchTheStepByStepCopies) {
         dress(*mesh, 20);
         return mesh;
     };
-    auto state = [](geometry::Mesh& mesh) {
+    auto state = [](meshedit::Mesh& mesh) {
         int32_t points = 1000, normals = 1000, count = 1000;
         std::vector<ZGXVector> p, n;
         std::vector<int32_t> data;
@@ -288,7 +288,7 @@ TEST_F(MeshLibraryTest, FacesPutFirstMatchTheStepByStepCopies) {
         for (const auto& v : n) out.insert(out.end(), {v.x, v.Y, v.Z});
         for (int32_t i = 0; i < count; ++i) out.push_back(float(data[size_t(i)]));
         for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh.GetFace(f, face);
             int32_t u = 0, v = 0;
             face->GetTextureTopology(u, v);

@@ -1,13 +1,13 @@
 // Smooth division, centroid smoothing and trim, and their results read by
 // the outside model tool.
-#include "PlugMeshSupport.h"
+#include "plugmesh/testing/PlugMeshSupport.h"
 
-#include <modDivide.h>
-#include <modSmoothDivide.h>
-#include <modTrim.h>
+#include <plugmesh/modDivide.h>
+#include <plugmesh/modSmoothDivide.h>
+#include <plugmesh/modTrim.h>
 #include <win/Prompt.h>
 
-#include <ModelTool.h>
+#include <ZintraSG/testing/ModelTool.h>
 #include <com/testing/TempDir.h>
 
 namespace {

@@ -2,15 +2,15 @@
 // change below later layers.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
-#include "zscene/MeshSnapshots.h"
-#include "zscene/OperationQueries.h"
+#include "scene/LayerListing.h"
+#include "scene/MeshSnapshots.h"
+#include "scene/OperationQueries.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
 #include <win/Clock.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
 
 namespace modDataBase {
 
@@ -104,9 +104,9 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
         meshRow->Close();
 
         if (layer.PushUndo && a != -1)
-            zscene::Layers().PushUndoEntry(4, com::Ref<Mesh>(&mesh), run.frame, layer.UndoID, 0, a);
+            scene::Layers().PushUndoEntry(4, com::Ref<Mesh>(&mesh), run.frame, layer.UndoID, 0, a);
         if (mode == LayerRecord::kModelling) ClearLayerSnapshotsFrom(scene, mode, mesh, a + 1);
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+        const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
         for (size_t i = 0; i < list.ids.size(); ++i)
             if (list.ids[i] != LayerRecord::kPseudoID && list.orderIDs[i] > a)
                 SetLayerOrder(scene, mode, list.ids[i], list.orderIDs[i] + 1);
@@ -149,7 +149,7 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
                    LayerRecord::kStyleOpen, false, layer.CoordinateMode, layer.CoordinateData);
         scene.colStates().Item(std::to_string(id))->lngStateID = id;
 
-        bool store = (IsOperationDestructive(layer.OperationName, zscene::Layers().Operations()) &&
+        bool store = (IsOperationDestructive(layer.OperationName, scene::Layers().Operations()) &&
                       layer.Class != ZintraSG::ZGXOperationMaterial) ||
                      layer.OperationName == "Crease";
         // Now and then a layer keeps its result anyway, so that long
@@ -157,7 +157,7 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
         if (static_cast<int32_t>(win::TickCount()) % 5 == 3) store = true;
         const bool geometry = store && mode == LayerRecord::kModelling;
         AddStateTemporal(db, id, mode, time, false, layer.DataSingles, layer.DataLongs,
-                         geometry ? zscene::SnapshotOf(mesh) : zdocument::MeshSnapshot{}, geometry,
+                         geometry ? scene::SnapshotOf(mesh) : document::MeshSnapshot{}, geometry,
                          layer.CoordinateData);
 
         db.Execute(std::string("UPDATE Mesh SET ") + activeField + " = ? WHERE ID = ?",
@@ -165,15 +165,14 @@ int32_t AddLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, int
         if (layer.OperandMesh) DetachOperandMesh(scene, run.tree, mode, *layer.OperandMesh);
         ReloadLayers(scene, meshID, mode);
         if (store) PruneLayerSnapshots(scene, mode, mesh);
-        geometry::SharedSceneGraph().CollectGarbage();
+        meshedit::SharedSceneGraph().CollectGarbage();
         return id;
     });
 }
 
 bool ConfirmReapply(clsSceneDataBase& scene, int32_t meshID, int32_t position) {
     return Trapped([&] {
-        const zscene::LayerList list =
-            zscene::ListLayers(scene, scene.Host().CurrentMode(), meshID);
+        const scene::LayerList list = scene::ListLayers(scene, scene.Host().CurrentMode(), meshID);
         bool ask = false;
         for (size_t i = size_t(std::max(position + 1, 0)); i < list.ids.size(); ++i)
             ask = ask || (list.active[i] && LayerRecord::IsFixedLayer(list.sources[i]));
@@ -184,13 +183,12 @@ bool ConfirmReapply(clsSceneDataBase& scene, int32_t meshID, int32_t position) {
 bool ConfirmDestructiveChange(clsSceneDataBase& scene, const std::string& operationName,
                               int32_t meshID, int32_t position) {
     return Trapped([&] {
-        if (!IsOperationDestructive(operationName, zscene::Layers().Operations())) return true;
-        const zscene::LayerList list =
-            zscene::ListLayers(scene, scene.Host().CurrentMode(), meshID);
+        if (!IsOperationDestructive(operationName, scene::Layers().Operations())) return true;
+        const scene::LayerList list = scene::ListLayers(scene, scene.Host().CurrentMode(), meshID);
         bool found = false;
         for (size_t i = size_t(std::max(position + 1, 0)); i < list.ids.size() && !found; ++i) {
             if (!list.active[i] || list.ids[i] == LayerRecord::kPseudoID) continue;
-            zscene::LayerValues values;
+            scene::LayerValues values;
             StateOf(scene, list.ids[i])->GetDataAtTime(0.0f, values);
             found = values.SelectionType != ZintraSG::ZGXSelectObject;
         }

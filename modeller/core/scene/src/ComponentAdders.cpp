@@ -1,22 +1,22 @@
 // New components and imported meshes in the open scene: the group made or
 // chosen for them, the item itself, then resting, snapping, orienting and
 // storing the group.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
-#include <modAlignment.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modAlignment.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
+#include <util/modFile.h>
 #include <win/Prompt.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modFile.h>
 
 #include <QLocale>
 
 #include <filesystem>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -63,7 +63,7 @@ bool clsSceneDataBase::AddComponent(HierarchyTree* tree, const com::Ref<Group>& 
                                     const Placement& placement, const std::string& name,
                                     const MeshSource& source, bool restOnHeight,
                                     bool applyPlacement) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         RequireGroup(given);
         const auto& pos = placement.position;
         std::vector<std::string> fields;
@@ -89,7 +89,7 @@ bool clsSceneDataBase::AddComponent(HierarchyTree* tree, const com::Ref<Group>& 
             if (mode == 1 && applyPlacement) group->SetPosition(rmfScene_, pos.x, pos.Y, pos.Z);
         } else {
             const com::Ref<Group> parent = directional ? rmfScene_ : given;
-            group = geometry::SharedSceneGraph().CreateGroup(parent);
+            group = meshedit::SharedSceneGraph().CreateGroup(parent);
             if (directional)
                 prmfAddDBFrame(tree, group, parent, 0, 0, 0, "Group",
                                static_cast<float>(Host().SliderValue()));
@@ -162,7 +162,7 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
                                         int32_t mode, const com::Ref<Mesh>& mesh,
                                         const Placement& placement, const std::string& name,
                                         const MeshSource& source, bool snap) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         RequireGroup(given);
         const auto& pos = placement.position;
         com::Ref<Group> group;
@@ -170,7 +170,7 @@ void clsSceneDataBase::AddImportedGroup(HierarchyTree* tree, const com::Ref<Grou
             group = given;
             if (mode == 1) group->SetPosition(rmfScene_, pos.x, pos.Y, pos.Z);
         } else {
-            group = geometry::SharedSceneGraph().CreateGroup(given);
+            group = meshedit::SharedSceneGraph().CreateGroup(given);
             prmfAddDBFrame(tree, group, given, pos.x, pos.Y, pos.Z, "Group", 0);
         }
         AddMesh(tree, mesh, group, name, source);
@@ -195,4 +195,4 @@ void clsSceneDataBase::AddMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
     AddDBMesh(tree, mesh, group->GetAppData() / 100, name, source);
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,16 +1,16 @@
 // Deleting one item of the scene with its rows, runtime objects and node,
 // then the groups it leaves empty.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
-#include <GeometryTrap.h>
-#include <ResultArrays.h>
-#include <ZintraLight2.h>
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 #include <win/Prompt.h>
-#include <zutil/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -21,7 +21,7 @@ void RemoveNode(HierarchyTree* tree, int32_t code) {
 }  // namespace
 
 void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
         com::Ref<Mesh> object = host.ActiveMeshBuilder();
         com::Ref<Group> frame = host.ActiveFrame();
@@ -44,7 +44,7 @@ void clsSceneDataBase::DeleteActiveItem(HierarchyTree* tree) {
 
 void clsSceneDataBase::DeleteGroup(HierarchyTree* tree, const com::Ref<Mesh>& object,
                                    com::Ref<Group>& frame) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         frame->DeleteObject(object);
         try {
             DeleteMeshRecords(tree, Host().CurrentMode(), object->GetAppData() / 100);
@@ -57,7 +57,7 @@ void clsSceneDataBase::DeleteGroup(HierarchyTree* tree, const com::Ref<Mesh>& ob
 
 void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& given,
                                    com::Ref<Group>& frame) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         // The caller may pass the entry's own field, which the records' deletion clears.
         const com::Ref<Mesh> mesh = given;
         int32_t code = mesh->GetAppData();
@@ -75,7 +75,7 @@ void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& gi
 
 void clsSceneDataBase::DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
                                   com::Ref<Group>& frame) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         com::Ref<Mesh> shape = colSkeletal_->Item(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder;
         frame->DeleteObject(shape);
         DeleteBoneRecords(tree, shape);
@@ -85,7 +85,7 @@ void clsSceneDataBase::DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mes
 
 void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& given,
                                     com::Ref<Group>& frame) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         const com::Ref<Mesh> mesh = given;
         DeleteCameraRecords(tree, colCameras_->Item(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder);
         frame->DeleteObject(mesh);
@@ -94,7 +94,7 @@ void clsSceneDataBase::DeleteCamera(HierarchyTree* tree, const com::Ref<Mesh>& g
 }
 
 void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& frame) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         while (frame && frame != rmfScene_) {
             int32_t frameID = frame->GetAppData() / 100;
             if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Frame WHERE ID = ?", frameID)) return;
@@ -126,7 +126,7 @@ void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& 
 
 void clsSceneDataBase::DeleteLightRecords(HierarchyTree* tree,
                                           const com::Ref<ZintraSG::ZintraLight2>& light) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         int32_t code = light->GetAppData();
         if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Light WHERE ID = ?", code / 100)) return;
         colLights_->Item(KeyOf(code))->Clear();
@@ -137,7 +137,7 @@ void clsSceneDataBase::DeleteLightRecords(HierarchyTree* tree,
 }
 
 void clsSceneDataBase::DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         int32_t code = mesh->GetAppData();
         if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Skeletal WHERE ID = ?", code / 100))
             return;
@@ -158,7 +158,7 @@ void clsSceneDataBase::DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mes
 }
 
 void clsSceneDataBase::DeleteCameraRecords(HierarchyTree* tree, const com::Ref<Mesh>& mesh) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         int32_t code = mesh->GetAppData();
         if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Camera WHERE FrameID = ?", code / 100))
             return;
@@ -169,4 +169,4 @@ void clsSceneDataBase::DeleteCameraRecords(HierarchyTree* tree, const com::Ref<M
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,14 +1,14 @@
 // Removing a group's live keys: all of them, keeping its present placement
 // as the one key at 0, or those at one time.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <cmath>
 
-namespace zscene {
+namespace scene {
 
 void internal::DeleteLiveKeys(clsSceneDataBase& scene, int32_t groupID,
                               const std::function<bool(float)>& take) {
@@ -28,7 +28,7 @@ void internal::DeleteLiveKeys(clsSceneDataBase& scene, int32_t groupID,
 }
 
 void clsSceneDataBase::ResetGroupAnimation(int32_t groupID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
         com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(groupID * 100 + 10));
         internal::DeleteLiveKeys(*this, groupID, [](float) { return true; });
@@ -39,7 +39,7 @@ void clsSceneDataBase::ResetGroupAnimation(int32_t groupID) {
 }
 
 void clsSceneDataBase::DeleteGroupKeyFrame(int32_t groupID, float time) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
         com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(groupID * 100 + 10));
         internal::DeleteLiveKeys(*this, groupID,
@@ -61,4 +61,4 @@ void clsSceneDataBase::DeleteGroupKeyFrame(int32_t groupID, float time) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

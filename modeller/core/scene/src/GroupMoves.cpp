@@ -1,15 +1,15 @@
 // Moving groups to new parents and items to other groups.
-#include "zscene/LayerListing.h"
-#include "zscene/LayerStore.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/LayerListing.h"
+#include "scene/LayerStore.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
 
-#include <ResultArrays.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modUndoID.h>
+#include <ZintraSG/ResultArrays.h>
+#include <util/ErrorTrap.h>
+#include <util/modUndoID.h>
 
-namespace zscene {
+namespace scene {
 
 using ZintraSG::ZGXVector;
 
@@ -47,7 +47,7 @@ private:
 }  // namespace
 
 void clsSceneDataBase::MoveGroupRecord(HierarchyTree* tree, int32_t groupID, int32_t newParentID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         com::Ref<Group> group = colFrames_->Item(KeyOf(groupID * 100 + 10))->rmfFrame;
         com::Ref<Group> newParent = colFrames_->Item(KeyOf(newParentID * 100 + 10))->rmfFrame;
         if (tree) {
@@ -86,12 +86,12 @@ void clsSceneDataBase::MoveGroupRecord(HierarchyTree* tree, int32_t groupID, int
 
 void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref<Group>& target,
                                              bool straightIn) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         com::Ref<Mesh> active = Host().ActiveMeshBuilder();
         if (!active) com::Raise(com::err::ObjectVariableNotSet, kSceneSource);
         com::Ref<Group> activeFrame = Host().ActiveFrame();
         // The layer and the paste are one step for Undo.
-        const int32_t undoID = zutil::NextUndoID();
+        const int32_t undoID = util::NextUndoID();
         if (active->GetAppData() % 100 == 11 && straightIn) {
             const com::Ref<Group>& root = rmfScene_;
             ZGXVector pA, pT, dA, uA, dT, uT;
@@ -163,7 +163,7 @@ void clsSceneDataBase::MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref
 void clsSceneDataBase::MoveGroupItems(HierarchyTree* tree, const com::Ref<Group>& target,
                                       bool straightIn, const com::Ref<Group>& group,
                                       int32_t groupSelectionLevel) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         std::vector<int32_t> codes{group->GetAppData()};
         Host().ReleaseSelection(true, false);
         Host().ClearGroupSelection();
@@ -211,7 +211,7 @@ void MoveRows(clsSceneDataBase& scene, HierarchyTree* tree,
 
 void clsSceneDataBase::MoveGroupObjects(HierarchyTree* tree, const com::Ref<Group>& target,
                                         int32_t groupCode, bool straightIn) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         MoveRows(*this, tree, target, groupCode, straightIn, "Mesh", [this](int32_t id) {
             auto entry = colMeshBuilders_->Find(KeyOf(id * 100 + 11));
             return entry ? entry->rmmbMeshBuilder : com::Ref<Mesh>();
@@ -221,7 +221,7 @@ void clsSceneDataBase::MoveGroupObjects(HierarchyTree* tree, const com::Ref<Grou
 
 void clsSceneDataBase::MoveGroupBones(HierarchyTree* tree, const com::Ref<Group>& target,
                                       int32_t groupCode, bool straightIn) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         MoveRows(*this, tree, target, groupCode, straightIn, "Skeletal", [this](int32_t id) {
             auto entry = colSkeletal_->Find(KeyOf(id * 100 + 16));
             return entry ? entry->rmmbMeshBuilder : com::Ref<Mesh>();
@@ -235,4 +235,4 @@ com::Ref<clsSceneDataBase::Group> clsSceneDataBase::SceneCameraGroup() {
         ->rmfFrame;
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,13 +1,13 @@
 // A group's companion: its script engine, and its live position keys and
 // animation style as last read from the document.
-#include "zscene/SceneObjects.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/SceneObjects.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <algorithm>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 constexpr const char* kFrameSource = "clsFrame";
@@ -15,7 +15,7 @@ constexpr int32_t kInvalidUseOfNull = 94;
 }  // namespace
 
 void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
-    zutil::Trapped(kFrameSource, [&] {
+    util::Trapped(kFrameSource, [&] {
         dao::Database& db = *scene.dbsScene();
         int32_t frameID = rmfFrame->GetAppData() / 100;
         auto frame = db.OpenRecordset("SELECT * FROM Frame WHERE ID = ?", {dao::Value(frameID)});
@@ -82,7 +82,7 @@ void clsMeshBuilderCollection::Remove(int32_t position) {
 }
 
 void clsSceneDataBase::RestoreGroupPosition(const com::Ref<Group>& group) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("Frame", dao::dbOpenTable);
         rs->SetIndex("ID");
         rs->Seek("=", {dao::Value(group->GetAppData() / 100)});
@@ -135,4 +135,4 @@ dao::Value clsSceneDataBase::TranslateMeshID(const dao::Value& meshID) const {
     return {};
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,11 +1,11 @@
 // Storing a new group: its Frame row, first keys, wrapper, node and
 // runtime animations.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include <com/Error.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr float kJointLimit = 6.283186f;
 void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>& frame,
                                       const com::Ref<Group>& parent, float x, float y, float z,
                                       const std::string& name, float keyTime) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         const int32_t parentID = parent->GetAppData() / 100;
         auto& db = *dbsScene_;
         {
@@ -72,4 +72,4 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

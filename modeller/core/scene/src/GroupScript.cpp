@@ -1,11 +1,11 @@
 // A group's animation script: its own sandboxed engine, entry "AnimateGroup"
 // (time, group), and the edit offer that saves the group after OK.
-#include "zscene/SceneObjects.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/SceneObjects.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 inline constexpr const char* kFrameSource = "clsFrame";
 
@@ -46,15 +46,15 @@ ScriptSite clsFrame::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
 
 bool clsFrame::LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors,
                           HierarchyTree* tree) {
-    return zutil::Trapped(kFrameSource,
-                          [&] { return script_.Load(SiteOf(scene, tree), text, showErrors); });
+    return util::Trapped(kFrameSource,
+                         [&] { return script_.Load(SiteOf(scene, tree), text, showErrors); });
 }
 
 void clsFrame::RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree) {
-    zutil::Trapped(kFrameSource, [&] {
+    util::Trapped(kFrameSource, [&] {
         if (GetScript().empty()) return;
         script_.Run(SiteOf(scene, tree));
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

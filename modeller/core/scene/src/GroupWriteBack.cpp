@@ -1,19 +1,19 @@
 // A group written back to its Frame row and live key rows, and its running
 // animations kept in step with those rows.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 #include "WriteBackInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modMath.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/modMath.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 #include <win/Prompt.h>
-#include <zutil/ErrorTrap.h>
 
 #include <cmath>
 
-namespace zscene {
+namespace scene {
 
 using ZintraSG::ZGXVector;
 
@@ -38,7 +38,7 @@ bool WithinOpposite(const ZGXVector& a, const ZGXVector& b) {
 // `along` when v already lies on the target's line.
 ZGXVector TurnAxis(const ZGXVector& v, const ZGXVector& target, const ZGXVector& along) {
     if (WithinOpposite(v, target) || Within(v, target)) return along;
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     ZGXVector axis;
     sg.VectorCrossProduct(axis, v, target);
     sg.VectorNormalize(axis);
@@ -48,7 +48,7 @@ ZGXVector TurnAxis(const ZGXVector& v, const ZGXVector& target, const ZGXVector&
 // The rotation that turns the direction onto +Z and then the up vector onto
 // +Y, as the second turn times the first.
 rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     const ZGXVector z{0, 0, 1}, y{0, 1, 0};
     float a1 = static_cast<float>(ZintraSG::modMath::ArcCos(sg.VectorDotProduct(d, z)));
     const ZGXVector axis1 = TurnAxis(d, z, u);
@@ -70,7 +70,7 @@ rm::Quaternion OrientationKey(ZGXVector d, ZGXVector u) {
 
 void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                                            const com::Ref<Group>& group, bool subPath) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         if (keyType != 0 && keyType != 2) return;
         const int32_t frameID = group->GetAppData() / 100;
         com::Ref<Group> parent = group->GetParent();
@@ -98,7 +98,7 @@ void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, 
 
 void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,
                                              int32_t time) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
         com::Ref<clsFrame> frame = scene.colFrames().Item(KeyOf(group->GetAppData()));
         frame->LoadKeyFrames(*this);
@@ -130,7 +130,7 @@ void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com:
 
 void clsSceneDataBase::WriteFrameFields(dao::Recordset& rs, const com::Ref<Group>& group,
                                         int32_t parentFrameID, bool rotationOnly) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         if (!rotationOnly) {
             rs.SetCollect("ParentFrameID", parentFrameID);
             com::Ref<Group> parent = group->GetParent();
@@ -159,7 +159,7 @@ void clsSceneDataBase::WriteFrameFields(dao::Recordset& rs, const com::Ref<Group
 
 void clsSceneDataBase::SaveGroup(const com::Ref<Group>& group, int32_t time, bool subPath,
                                  int32_t animationStyle, bool warn) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
         const int32_t frameID = group->GetAppData() / 100;
         com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(group->GetAppData()));
@@ -220,9 +220,9 @@ void clsSceneDataBase::SaveGroup(const com::Ref<Group>& group, int32_t time, boo
 }
 
 void clsSceneDataBase::RestoreAllGroupPositions() {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         for (const auto& [key, frame] : *colFrames_) RestoreGroupPosition(frame->rmfFrame);
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,10 +1,10 @@
-#include "zscene/HierarchyTree.h"
+#include "scene/HierarchyTree.h"
 
 #include <com/Error.h>
 
 #include <algorithm>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 constexpr const char* kSource = "HierarchyTree";
@@ -72,4 +72,4 @@ void HierarchyTree::Remove(const std::string& key) {
     }
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -2,24 +2,24 @@
 // Mesh rows, lights, bones, the camera and Texture rows.
 #include "SceneInternal.h"
 #include "WriteBackInternal.h"
-#include "zscene/LayerStore.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/LayerStore.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modSceneUtilities.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modSceneUtilities.h>
 #include <rm/XFile.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
+#include <util/modUndoID.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modFile.h>
-#include <zutil/modGenerallyUseful.h>
-#include <zutil/modUndoID.h>
 
 #include <filesystem>
 #include <set>
 
-namespace zscene {
+namespace scene {
 
 using internal::Quietly;
 
@@ -148,7 +148,7 @@ const char* LightName(int32_t lightType) {
 
 void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh, int32_t groupID,
                                  const std::string& name, const MeshSource& source) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("Mesh", dao::dbOpenDynaset);
         rs->AddNew();
         rs->SetCollect("Name", name.empty() ? std::string("Object") : name);
@@ -188,7 +188,7 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         first.Version = 1;
         first.Class = 0;
         first.PushUndo = true;
-        first.UndoID = zutil::NextUndoID();
+        first.UndoID = util::NextUndoID();
         first.CoordinateMode = static_cast<int32_t>(Host().ActiveSelection().CoordinateMode);
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh, 0,
                               0.0f, first);
@@ -200,8 +200,8 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBObjectFromFile(HierarchyTree* tree,
                                                        const std::string& fileName,
                                                        int32_t placeFlag, const std::string& name,
                                                        const MeshSource& source) {
-    return zutil::Trapped(kSceneSource, [&] {
-        auto& sceneGraph = geometry::SharedSceneGraph();
+    return util::Trapped(kSceneSource, [&] {
+        auto& sceneGraph = meshedit::SharedSceneGraph();
         com::Ref<Mesh> mesh = sceneGraph.CreateObject();
         std::string objectName;
         if (placeFlag == 0) {
@@ -232,7 +232,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBObjectFromFile(HierarchyTree* tree,
 
 void clsSceneDataBase::MatchFileTextures(const com::Ref<Mesh>& mesh,
                                          const std::vector<std::string>& textures) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         // The i-th texture met without a code takes the i-th list entry.
         // A texture beyond the list counts as a missing file.
         size_t position = 0;
@@ -269,7 +269,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBLight(HierarchyTree* tree, const com::Re
                                               int32_t attenuationType, float attenuation,
                                               float spotRange, float umbra, float penumbra,
                                               const std::string& name) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
         auto rs = dbsScene_->OpenRecordset("Light", dao::dbOpenDynaset);
         rs->AddNew();
@@ -316,7 +316,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBSkeletal(HierarchyTree* tree, const com:
                                                  int32_t boneType, float size, float range,
                                                  float rangeEnd, float extent,
                                                  const std::string& name) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
         auto rs = dbsScene_->OpenRecordset("Skeletal", dao::dbOpenDynaset);
         rs->AddNew();
@@ -359,7 +359,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBCamera(HierarchyTree* tree, const com::R
                                                const std::string& name, float fieldOfView,
                                                bool focalBlur, float aperture, float focalPoint,
                                                int32_t samples) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
         auto rs = dbsScene_->OpenRecordset("Camera", dao::dbOpenDynaset);
         rs->AddNew();
@@ -383,4 +383,4 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBCamera(HierarchyTree* tree, const com::R
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

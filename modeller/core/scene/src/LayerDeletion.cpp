@@ -1,24 +1,24 @@
 // Deleting one layer of a mesh with its operand's fate, and reloading a
 // mesh's layer objects from its rows.
-#include "zscene/LayerListing.h"
-#include "zscene/LayerRecord.h"
-#include "zscene/LayerStore.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/LayerListing.h"
+#include "scene/LayerRecord.h"
+#include "scene/LayerStore.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <algorithm>
 
-namespace zscene {
+namespace scene {
 
 void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time, int32_t orderID,
                                    const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
                                    const com::Ref<Group>& cameraGroup, int32_t snapMode,
                                    float snapInterval, float vertexSnapInterval, bool restore,
                                    bool& restored) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         const int32_t meshID = mesh->GetAppData() / 100;
         auto meshRow = internal::SeekRow(*dbsScene_, "Mesh", "ID", meshID);
         if (!meshRow) return;
@@ -72,7 +72,7 @@ void clsSceneDataBase::DeleteLayer(HierarchyTree* tree, int32_t mode, float time
 }
 
 void clsSceneDataBase::ReloadMeshStates(int32_t meshID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM State WHERE MeshID = ?",
                                            {dao::Value(meshID)}, dao::dbOpenDynaset);
         if (!rs->Eof()) {
@@ -87,4 +87,4 @@ void clsSceneDataBase::ReloadMeshStates(int32_t meshID) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

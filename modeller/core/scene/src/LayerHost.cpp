@@ -1,8 +1,8 @@
-#include "zscene/LayerHost.h"
+#include "scene/LayerHost.h"
 
 #include <com/Error.h>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -29,21 +29,21 @@ LayerHost* SetLayerHost(LayerHost* host) {
     return std::exchange(Installed(), host);
 }
 
-}  // namespace zscene
+}  // namespace scene
 
-#include "zscene/LayerStore.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/LayerStore.h"
+#include "scene/clsSceneDataBase.h"
 
 namespace modDataBase {
 
-RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                            const com::Ref<Group>& group) {
     return SceneRunContext(scene, tree, group, scene.SceneCameraGroup());
 }
 
-RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                            const com::Ref<Group>& group, const com::Ref<Group>& camera) {
-    zscene::SceneHost& host = scene.Host();
+    scene::SceneHost& host = scene.Host();
     return {
         tree, group, camera, host.SnapToMode(), host.SnapToInterval(), host.SnapToIntervalVertex()};
 }

@@ -1,11 +1,11 @@
 // A layer's row and its live key at one time.
 #include "LayerStoreInternal.h"
 
-#include "zscene/MeshSnapshots.h"
-#include "zscene/OperationQueries.h"
+#include "scene/MeshSnapshots.h"
+#include "scene/OperationQueries.h"
 
+#include <document/modDataBase.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
 
 namespace modDataBase {
 
@@ -22,7 +22,7 @@ void DeleteKeyRows(dao::Database& db, int32_t layerID, float time) {
 }  // namespace
 
 ZintraOperation6::ModifyArgs LayerModifyArgs(Mesh& mesh, const RunContext& run,
-                                             const zscene::LayerValues& values, int32_t request,
+                                             const scene::LayerValues& values, int32_t request,
                                              int32_t version, int32_t mode, float time) {
     ZintraOperation6::ModifyArgs args;
     args.Object = com::Ref<Mesh>(&mesh);
@@ -45,7 +45,7 @@ ZintraOperation6::ModifyArgs LayerModifyArgs(Mesh& mesh, const RunContext& run,
     return args;
 }
 
-LayerKey LayerKeyOf(const zscene::LayerValues& v, int32_t version, int32_t orderID, bool active,
+LayerKey LayerKeyOf(const scene::LayerValues& v, int32_t version, int32_t orderID, bool active,
                     int32_t animationStyle, bool subPath) {
     LayerKey key;
     key.Version = version;
@@ -100,10 +100,10 @@ void UpdateLayer(clsSceneDataBase& scene, int32_t mode, float time, int32_t laye
             DeleteKeyRows(db, layerID, time);
             const bool store = force || operationName == "Crease" ||
                                (layerClass != ZintraSG::ZGXOperationMaterial &&
-                                IsOperationDestructive(source, zscene::Layers().Operations()));
+                                IsOperationDestructive(source, scene::Layers().Operations()));
             const bool geometry = store && mode == LayerRecord::kModelling;
             AddStateTemporal(db, layerID, mode, time, key.SubPath, key.DataSingles, key.DataLongs,
-                             geometry ? zscene::SnapshotOf(mesh) : zdocument::MeshSnapshot{},
+                             geometry ? scene::SnapshotOf(mesh) : document::MeshSnapshot{},
                              geometry, key.CoordinateData);
         }
 
@@ -111,7 +111,7 @@ void UpdateLayer(clsSceneDataBase& scene, int32_t mode, float time, int32_t laye
         int32_t transparency = 0;
         if (key.TextureID != 0) {
             if (auto texture = scene.colTextures().Item(
-                    zscene::KeyOf(key.TextureID * 100 + LayerRecord::kKindTexture))) {
+                    scene::KeyOf(key.TextureID * 100 + LayerRecord::kKindTexture))) {
                 file = texture->strTexture;
                 overlay = texture->strTextureOverlay;
                 transparency = texture->lngOverlayTransparency;

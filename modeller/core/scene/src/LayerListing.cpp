@@ -1,8 +1,8 @@
-#include "zscene/LayerListing.h"
+#include "scene/LayerListing.h"
 
-#include "zscene/LayerRecord.h"
+#include "scene/LayerRecord.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 namespace modDataBase {
 
@@ -59,7 +59,7 @@ void ListLayers(dao::Database& dbsScene, int32_t mode, int32_t meshID, std::vect
                 std::vector<int32_t>& animationStyles, std::vector<int32_t>& selectionTypes,
                 bool descending) {
     // Built aside, so that a failure (or its retry) never leaves half a list.
-    LayerList list = zutil::Trapped(kSource, [&] {
+    LayerList list = util::Trapped(kSource, [&] {
         LayerList l;
         const bool animating = mode == LayerRecord::kAnimating;
         if (animating && !descending) l.AddPseudo(LayerRecord::kPseudoModelling);
@@ -92,7 +92,7 @@ void ListLayers(dao::Database& dbsScene, int32_t mode, int32_t meshID, std::vect
 }
 
 int32_t GetActiveLayer(dao::Database& dbsScene, int32_t mode, int32_t meshID) {
-    return zutil::Trapped(kSource, [&] {
+    return util::Trapped(kSource, [&] {
         auto rs = dbsScene.OpenRecordset("Mesh", dao::dbOpenTable);
         rs->SetIndex("ID");
         rs->Seek("=", {dao::Value(meshID)});
@@ -115,7 +115,7 @@ void GetLayerOperand(dao::Database& dbsScene, int32_t layerID, int32_t& meshID, 
                      ZintraSG::ZGXVector& position, ZintraSG::ZGXVector& direction,
                      ZintraSG::ZGXVector& up, ZintraSG::ZGXVector& rotationAxis,
                      float& rotationAngle) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         auto rs = dbsScene.OpenRecordset("SELECT * From State WHERE ID = ?", {dao::Value(layerID)},
                                          dao::dbOpenDynaset);
         if (rs->Eof()) return;

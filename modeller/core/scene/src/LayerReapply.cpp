@@ -1,18 +1,18 @@
 // Bringing a mesh back to the result of one of its layers.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
-#include "zscene/MeshSnapshots.h"
-#include "zscene/modOperationApply.h"
-#include "zscene/modOperationReapply.h"
+#include "scene/LayerListing.h"
+#include "scene/MeshSnapshots.h"
+#include "scene/modOperationApply.h"
+#include "scene/modOperationReapply.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
-#include <modTransform.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modTransform.h>
+#include <util/modProgress.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/modProgress.h>
 
 namespace modDataBase {
 
@@ -70,10 +70,10 @@ void ReapplyLayers(clsSceneDataBase& scene, const RunContext& run, int32_t mode,
             if (layerID != 0) {
                 std::vector<float> singles, coordinates;
                 std::vector<int32_t> longs;
-                zdocument::MeshSnapshot snapshot;
+                document::MeshSnapshot snapshot;
                 if (LoadStateTemporal(db, layerID, time, singles, longs, snapshot, coordinates,
-                                      zscene::SceneHasTexture(&scene))) {
-                    zscene::RestoreSnapshot(&scene, snapshot, mesh);
+                                      scene::SceneHasTexture(&scene))) {
+                    scene::RestoreSnapshot(&scene, snapshot, mesh);
                     loaded = true;
                 }
             }
@@ -89,7 +89,7 @@ void ReapplyLayerRange(clsSceneDataBase& scene, const RunContext& run, int32_t m
                        Mesh& mesh, int32_t orderID, bool showProgress, bool showMessages,
                        bool lastLayer, bool disable) {
     Trapped([&] {
-        const zscene::LayerList list = LoadedLayers(scene, mesh, mode);
+        const scene::LayerList list = LoadedLayers(scene, mesh, mode);
         if (orderID < 0 || size_t(orderID) >= list.ids.size())
             com::Raise(com::err::SubscriptOutOfRange, kSource);
         int32_t start = 0;
@@ -161,8 +161,8 @@ int32_t BooleanCode(const std::string& source) {
 void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t mode, float time,
                        Mesh& mesh, int32_t from, int32_t to, bool store, bool showProgress,
                        bool lastLayer, bool disable, RangeState& state) {
-    zutil::Trapped(kReapplySource, [&] {
-        zscene::LayerList list = LoadedLayers(scene, mesh, mode);
+    util::Trapped(kReapplySource, [&] {
+        scene::LayerList list = LoadedLayers(scene, mesh, mode);
         for (int32_t p = from; p <= to; ++p) {
             if (p < 0 || size_t(p) >= list.ids.size())
                 com::Raise(com::err::SubscriptOutOfRange, kReapplySource);
@@ -181,7 +181,7 @@ void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t m
                 continue;
             }
             auto layer = StateOf(scene, id);
-            zscene::LayerValues values;
+            scene::LayerValues values;
             layer->GetDataAtTime(time, values);
             const bool subPath = layer->KeyFrameAt(time);
             bool writeBack = store;
@@ -256,7 +256,7 @@ void ReapplyOperations(clsSceneDataBase& scene, const RunContext& run, int32_t m
 
 com::Ref<Mesh> BuildOperandMesh(clsSceneDataBase& scene, const RunContext& run, int32_t mode,
                                 int32_t operandMeshID, const com::Ref<Group>& operandGroup) {
-    auto operand = geometry::SharedSceneGraph().CreateObject();
+    auto operand = meshedit::SharedSceneGraph().CreateObject();
     operand->SetAppData(operandMeshID * 100 + LayerRecord::kKindMesh);
     const int32_t active = GetActiveLayer(*scene.dbsScene(), mode, operandMeshID);
     RunContext inner = run;
@@ -273,8 +273,8 @@ bool ReapplyBooleanLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& m
                          int32_t operandMeshID, const ZintraSG::ZGXVector& position,
                          const ZintraSG::ZGXVector& direction, const ZintraSG::ZGXVector& up,
                          int32_t code) {
-    return zutil::Trapped(kReapplySource, [&] {
-        auto& sceneGraph = geometry::SharedSceneGraph();
+    return util::Trapped(kReapplySource, [&] {
+        auto& sceneGraph = meshedit::SharedSceneGraph();
         com::Ref<Mesh> target(&mesh);
         auto group = sceneGraph.CreateGroup(run.frame);
         group->SetPosition(run.frame, position.x, position.Y, position.Z);
@@ -285,9 +285,8 @@ bool ReapplyBooleanLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& m
         bool failed = false;
         if (code != 5) {
             try {
-                result = zscene::Layers().ApplyObjectOperation(run.frame, target, group, tool, code,
-                                                               zscene::Layers().BridgeToolRange(),
-                                                               false);
+                result = scene::Layers().ApplyObjectOperation(
+                    run.frame, target, group, tool, code, scene::Layers().BridgeToolRange(), false);
                 failed = !result;
             } catch (...) {
                 failed = true;
@@ -302,8 +301,7 @@ bool ReapplyBooleanLayer(clsSceneDataBase& scene, const RunContext& run, Mesh& m
         if (!failed) {
             mesh.Clear();
             mesh.AddObject(result);
-            if (zscene::Layers().MainWindowLoaded())
-                zscene::Layers().ApplyDisplayMode(scene, false);
+            if (scene::Layers().MainWindowLoaded()) scene::Layers().ApplyDisplayMode(scene, false);
         }
         if (mesh.GetFaceCount() > 1) mesh.CreaseApproximate();
         if (run.frame) run.frame->DeleteChild(group);

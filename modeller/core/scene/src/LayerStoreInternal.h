@@ -1,11 +1,11 @@
 // Helpers the layer store's sources share.
 #pragma once
 
-#include "zscene/LayerRecord.h"
-#include "zscene/LayerStore.h"
-#include "zscene/clsMeshBuilder.h"
+#include "scene/LayerRecord.h"
+#include "scene/LayerStore.h"
+#include "scene/clsMeshBuilder.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <string>
 
@@ -15,7 +15,7 @@ inline constexpr const char* kSource = "modDataBase";
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return zutil::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(kSource, std::forward<F>(step));
 }
 
 inline int32_t MeshIdOf(Mesh& mesh) {
@@ -29,7 +29,7 @@ inline std::string FrameKey(int32_t frameID) {
 }
 
 // The mesh's record, or Nothing.
-inline com::Ref<zscene::clsMeshBuilder> RecordOf(clsSceneDataBase& scene, int32_t meshID) {
+inline com::Ref<scene::clsMeshBuilder> RecordOf(clsSceneDataBase& scene, int32_t meshID) {
     return scene.colMeshBuilders().Find(MeshKey(meshID));
 }
 
@@ -47,11 +47,11 @@ int32_t SnapshotRows(dao::Database& db, int32_t layerID);
 
 // The layer's loaded record, or for a layer not loaded (an operand's, while
 // it is detached) one read from its rows for this use only.
-com::Ref<zscene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID);
+com::Ref<scene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID);
 
 // The mesh's layers of the mode as the document lists them (a detached
 // operand has no record to hold them).
-zscene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode);
+scene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode);
 
 // Replaces the mesh's geometry with the primitive of its Mesh row's kind
 // (9 to 13) and source values, clamped to the kind's parameter ranges. False,

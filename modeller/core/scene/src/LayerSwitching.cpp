@@ -1,8 +1,8 @@
 // Switching layers on and off, their order, and the active layer.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
-#include "zscene/OperationQueries.h"
+#include "scene/LayerListing.h"
+#include "scene/OperationQueries.h"
 
 namespace modDataBase {
 
@@ -25,7 +25,7 @@ private:
 
 }  // namespace
 
-void SwitchLayerActive(clsSceneDataBase& scene, int32_t mode, zscene::HierarchyTree* tree,
+void SwitchLayerActive(clsSceneDataBase& scene, int32_t mode, scene::HierarchyTree* tree,
                        int32_t orderID, Mesh& mesh, bool& restored, bool& takenIn) {
     Trapped([&] {
         restored = false;
@@ -67,7 +67,7 @@ void UpdateLayersAfterEdit(clsSceneDataBase& scene, int32_t mode, float /*time*/
                            const RunContext& run, int32_t position, Mesh& mesh) {
     Trapped([&] {
         const int32_t meshID = MeshIdOf(mesh);
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+        const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
         for (size_t i = size_t(std::max(position + 1, 0)); i < list.ids.size(); ++i) {
             if (!list.active[i] || !LayerRecord::IsFixedLayer(list.sources[i])) continue;
             bool restored = false, takenIn = false;
@@ -83,7 +83,7 @@ void ReapplyAndActivate(clsSceneDataBase& scene, const RunContext& run, int32_t 
     Trapped([&] {
         int32_t p = position;
         if (p != 0) {
-            const zscene::LayerList list = zscene::ListLayers(scene, mode, MeshIdOf(mesh));
+            const scene::LayerList list = scene::ListLayers(scene, mode, MeshIdOf(mesh));
             p = std::min<int32_t>(p, int32_t(list.ids.size()) - 1);
             while (p >= 0 && !list.active[size_t(p)]) --p;
         }
@@ -107,7 +107,7 @@ void SetLayerOrder(clsSceneDataBase& scene, int32_t mode, int32_t layerID, int32
         }
         const int32_t meshID = LongOr(rs->Collect("MeshID"), 0);
         // Room for one more: AddLayer moves the layers above up one place.
-        const auto count = int32_t(zscene::ListLayers(scene, mode, meshID).ids.size());
+        const auto count = int32_t(scene::ListLayers(scene, mode, meshID).ids.size());
         if (orderID < 0 || orderID > count) {
             rs->Close();
             com::Raise(com::err::SubscriptOutOfRange, kSource);

@@ -1,10 +1,10 @@
 // Bones of a document: their display meshes, wrappers and skin bindings.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <document/modDataBase.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 void clsSceneDataBase::AddBoneObject(
     HierarchyTree* tree, const com::Ref<Group>& frame, int32_t skinMeshID, int32_t boneID,
@@ -13,7 +13,7 @@ void clsSceneDataBase::AddBoneObject(
     const std::vector<float>& x, const std::vector<float>& y, const std::vector<float>& z,
     const std::vector<float>& weights, float weight, float offsetX, float offsetY, float offsetZ,
     float irregularExtent, float irregularOffsetX, float irregularOffsetY, float irregularOffsetZ) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         bool skinned = skinMeshID != 0;
         com::Ref<Mesh> mesh =
             skinned ? CreateBoneMesh(type, size, range, endRange, extent, true, offsetX, offsetY,
@@ -53,7 +53,7 @@ void clsSceneDataBase::AddBoneObject(
 }
 
 void clsSceneDataBase::LoadDBSkeletal(HierarchyTree* tree) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM Skeletal ORDER BY ID");
         for (; !rs->Eof(); rs->MoveNext()) {
             int32_t id = rs->Collect("ID").AsLong();
@@ -69,7 +69,7 @@ void clsSceneDataBase::LoadDBSkeletal(HierarchyTree* tree) {
             int32_t positionCount =
                 modDataBase::GetVectorsChunkCount(*rs->Fields("VertexPositionList"));
             if (positionCount > 0) {
-                std::vector<zdocument::ZGXVector> read;
+                std::vector<document::ZGXVector> read;
                 modDataBase::GetVectorsChunk(*rs->Fields("VertexPositionList"), read);
                 for (int32_t i = 0; i < positionCount; ++i)
                     positions.push_back({read[i].x, read[i].y, read[i].z});
@@ -141,4 +141,4 @@ void clsSceneDataBase::LoadDBSkeletal(HierarchyTree* tree) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,16 +1,16 @@
 // Groups and their key-framed animations.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 #include <win/Prompt.h>
-#include <zutil/ErrorTrap.h>
 
 #include <unordered_map>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -77,7 +77,7 @@ static void BuildGroupAnimations(clsSceneDataBase& scene,
         for (const auto& row : rows) {
             if (row.type != type) continue;
             if (!animation) {
-                animation = geometry::SharedSceneGraph().CreateAnimation();
+                animation = meshedit::SharedSceneGraph().CreateAnimation();
                 animation->SetAppData(type == 0 ? 70 : 72);
                 animation->SetGroup(group);
             }
@@ -91,14 +91,14 @@ static void BuildGroupAnimations(clsSceneDataBase& scene,
 }
 
 void clsSceneDataBase::LoadGroupAnimation(const com::Ref<Group>& group, int32_t animationStyle) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         BuildGroupAnimations(*this, group, animationStyle,
                              internal::ReadLiveKeys(*dbsScene_, group->GetAppData() / 100));
     });
 }
 
 void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM Frame ORDER BY ID");
         if (rs->Eof()) {
             rs->Close();
@@ -107,7 +107,7 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
         // One read of every live key instead of one query per group.
         auto keys = ReadAllLiveKeys(*dbsScene_);
         static const internal::KeyRows kNoKeys;
-        auto& sceneGraph = geometry::SharedSceneGraph();
+        auto& sceneGraph = meshedit::SharedSceneGraph();
 
         for (; !rs->Eof(); rs->MoveNext()) {
             int32_t id = rs->Collect("ID").AsLong();
@@ -176,4 +176,4 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,12 +1,12 @@
 // Lights, cameras and meshes of a document, each under its loaded group.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 #include <win/Prompt.h>
-#include <zutil/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -30,12 +30,12 @@ com::Ref<ZintraSG::ZintraGroup2> clsSceneDataBase::GroupOfFrameID(int32_t frameI
 void clsSceneDataBase::AddLightObject(const com::Ref<Group>& frame, int32_t id, int32_t lightType,
                                       int32_t color, int32_t attenuationType, float attenuation,
                                       float spotlightRange, float umbra, float penumbra) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         int32_t code = id * 100 + 60 + lightType;
         std::string key = KeyOf(code);
         if (colLights_->Contains(key)) com::Raise(kKeyInUse, kSceneSource);
         com::Ref<ZintraSG::ZintraLight2> light =
-            geometry::SharedSceneGraph().CreateLight(static_cast<rm::LightType>(lightType), color);
+            meshedit::SharedSceneGraph().CreateLight(static_cast<rm::LightType>(lightType), color);
         light->SetAppData(code);
         if (attenuation != 0.0f && attenuationType >= 0 && attenuationType <= 2) {
             light->SetConstantAttenuation(attenuationType == 0 ? attenuation : 0.0f);
@@ -65,7 +65,7 @@ void clsSceneDataBase::AddLightObject(const com::Ref<Group>& frame, int32_t id, 
 void clsSceneDataBase::AddCameraObject(const com::Ref<Group>& frame, int32_t cameraID,
                                        float fieldOfView, bool focalBlur, float focalAperture,
                                        float focalPoint, int32_t focalBlurSamples) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         int32_t code = cameraID * 100 + 80;
         if (colCameras_->Contains(KeyOf(code)))
             com::Raise(kKeyInUse, kSceneSource,
@@ -83,7 +83,7 @@ void clsSceneDataBase::AddCameraObject(const com::Ref<Group>& frame, int32_t cam
 }
 
 void clsSceneDataBase::LoadDBLights(HierarchyTree* tree, bool& scripts) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM Light ORDER BY ID");
         for (; !rs->Eof(); rs->MoveNext()) {
             int32_t id = rs->Collect("ID").AsLong();
@@ -130,7 +130,7 @@ void clsSceneDataBase::LoadDBLights(HierarchyTree* tree, bool& scripts) {
 }
 
 void clsSceneDataBase::LoadDBCameras(HierarchyTree* tree, bool& scripts) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM Camera ORDER BY ID");
         for (; !rs->Eof(); rs->MoveNext()) {
             dao::Value fov = rs->Collect("FieldOfView");
@@ -172,7 +172,7 @@ void clsSceneDataBase::LoadDBCameras(HierarchyTree* tree, bool& scripts) {
 void clsSceneDataBase::LoadDBMeshes(HierarchyTree* tree, bool& scripts, int32_t mode,
                                     bool reapply) {
     std::vector<std::string> leftOut;
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         leftOut.clear();
         auto rs = dbsScene_->OpenRecordset("SELECT ID, FrameID, Name FROM Mesh ORDER BY ID");
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -193,4 +193,4 @@ void clsSceneDataBase::LoadDBMeshes(HierarchyTree* tree, bool& scripts, int32_t 
         win::MsgBox(MeshesLeftOutMessage(leftOut), win::vbOKOnly | win::vbExclamation);
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,15 +1,15 @@
 // Textures of a document: its image files, and the images it holds itself.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <ZintraTexture2.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <filesystem>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -41,10 +41,10 @@ std::string clsSceneDataBase::TextureSearchPath() {
 com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::LoadTexture(
     const std::string& texture, const std::string& overlay, int32_t overlayTransparency,
     const std::string& bumpMap, const std::string& alphaMap, int32_t textureID) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         for (const auto* file : {&texture, &overlay, &bumpMap, &alphaMap}) AddSearchFolder(*file);
         int32_t width = 0, height = 0;
-        com::Ref<ZintraSG::ZintraTexture2> made = geometry::SharedSceneGraph().CreateTexture(
+        com::Ref<ZintraSG::ZintraTexture2> made = meshedit::SharedSceneGraph().CreateTexture(
             texture, overlay, 1.0f - static_cast<float>(overlayTransparency) / 100.0f, bumpMap,
             alphaMap, width, height, SearchPath());
         if (!made) return made;
@@ -61,7 +61,7 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::LoadTexture(
 }
 
 void clsSceneDataBase::LoadDBTextures() {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM Texture ORDER BY ID");
         bool hasFileName = static_cast<bool>(rs->Fields().Find("FileName"));
         for (; !rs->Eof(); rs->MoveNext()) {
@@ -90,4 +90,4 @@ void clsSceneDataBase::LoadDBTextures() {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,28 +1,28 @@
 // A mesh's layers as the layer store reads them while it runs them.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
-#include "zscene/LayerLoading.h"
+#include "scene/LayerListing.h"
+#include "scene/LayerLoading.h"
 
 namespace modDataBase::internal {
 
-zscene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode) {
+scene::LayerList LoadedLayers(clsSceneDataBase& scene, Mesh& mesh, int32_t mode) {
     const int32_t meshID = MeshIdOf(mesh);
-    return zscene::ListLayers(scene, mode, meshID);
+    return scene::ListLayers(scene, mode, meshID);
 }
 
-com::Ref<zscene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID) {
+com::Ref<scene::clsState> StateOf(clsSceneDataBase& scene, int32_t layerID) {
     if (auto loaded = scene.colStates().Find(std::to_string(layerID))) return loaded;
-    auto state = com::New<zscene::clsState>();
+    auto state = com::New<scene::clsState>();
     state->lngStateID = layerID;
     auto row =
         scene.dbsScene()->OpenRecordset("SELECT * FROM State WHERE ID = ?", {dao::Value(layerID)});
     // Read as the mesh loader reads a loaded layer, so that both give the
     // same values.
-    zscene::ReadLayerSnapshots(
+    scene::ReadLayerSnapshots(
         scene, *row, [](int32_t) {},
-        [&](int32_t, const zscene::LayerSnapshotValues& v) {
-            zscene::LoadLayerSnapshot(scene, *state, v);
+        [&](int32_t, const scene::LayerSnapshotValues& v) {
+            scene::LoadLayerSnapshot(scene, *state, v);
         });
     row->Close();
     return state;

@@ -1,9 +1,9 @@
 #include "MeshBackup.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
 
-namespace zscene {
+namespace scene {
 
 MeshBackup::MeshBackup(ZintraSG::ZintraObject2& mesh) : creasing_(mesh.CreasingFactor()) {
     const rm::MeshBuilder& mb = *mesh.CurrentMeshBuilder();
@@ -27,7 +27,7 @@ MeshBackup::MeshBackup(ZintraSG::ZintraObject2& mesh) : creasing_(mesh.CreasingF
 }
 
 void MeshBackup::Restore(ZintraSG::ZintraObject2& mesh) const {
-    auto copy = geometry::SharedSceneGraph().CreateObject();
+    auto copy = meshedit::SharedSceneGraph().CreateObject();
     rm::MeshBuilder& mb = *copy->CurrentMeshBuilder();
     for (const auto& v : vertices_) mb.AddVertex(v.x, v.y, v.z);
     for (const auto& n : normals_) mb.AddNormal(n.x, n.y, n.z);
@@ -51,4 +51,4 @@ void MeshBackup::Restore(ZintraSG::ZintraObject2& mesh) const {
     mesh.SetCreasingFactor(creasing_);
 }
 
-}  // namespace zscene
+}  // namespace scene

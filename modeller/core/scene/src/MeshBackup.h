@@ -3,14 +3,14 @@
 // rare case) rebuilds the mesh.
 #pragma once
 
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <rm/Face.h>
 #include <rm/MeshBuilder.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class MeshBackup {
 public:
@@ -34,4 +34,4 @@ private:
     float creasing_ = 0;
 };
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,23 +1,23 @@
 // One Mesh row into a live mesh: its layers (or, for a document of the older
 // layout, its own lists and Material rows, converted into a first layer),
 // its script, its group and its settings.
-#include "zscene/LayerLoading.h"
-#include "zscene/LayerStore.h"
-#include "zscene/clsSceneDataBase.h"
 #include "SceneInternal.h"
+#include "scene/LayerLoading.h"
+#include "scene/LayerStore.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modMaterial.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
+#include <util/ErrorTrap.h>
 #include <win/Clock.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
 
+#include <util/modUndoID.h>
 #include <algorithm>
-#include <zutil/modUndoID.h>
 
-namespace zscene {
+namespace scene {
 
 using internal::Quietly;
 
@@ -59,7 +59,7 @@ std::vector<float> Singles(dao::Recordset& rs, const std::string& name) {
                            modDataBase::GetSinglesChunkCount);
 }
 std::vector<ZintraSG::ZGXVector> Vectors(dao::Recordset& rs, const std::string& name) {
-    std::vector<zdocument::ZGXVector> stored = ReadList<zdocument::ZGXVector>(
+    std::vector<document::ZGXVector> stored = ReadList<document::ZGXVector>(
         rs, name, modDataBase::GetVectorsChunk, modDataBase::GetVectorsChunkCount);
     std::vector<ZintraSG::ZGXVector> list;
     list.reserve(stored.size());
@@ -67,7 +67,7 @@ std::vector<ZintraSG::ZGXVector> Vectors(dao::Recordset& rs, const std::string& 
     return list;
 }
 
-void ApplyAttributes(ZintraSG::ZintraObject2& mesh, const zdocument::ZGXAttributes& a) {
+void ApplyAttributes(ZintraSG::ZintraObject2& mesh, const document::ZGXAttributes& a) {
     using namespace ZintraSG;
     Quietly([&] { mesh.SetSmoothingLevel(a.SmoothingLevel); });
     Quietly([&] { mesh.SetSmoothingAngle(a.SmoothingAngle); });
@@ -92,7 +92,7 @@ void ApplyMaterialRow(dao::Recordset& rs, Target& target, clsTextureCollection& 
     int32_t specular = LongOrZero(rs.Collect("Specular"));
     int32_t color = LongOrZero(rs.Collect("Color"));
     if (ambient != 0 || emissive != 0 || specular != 0) {
-        auto material = geometry::SharedSceneGraph().CreateMaterial(0.0f);
+        auto material = meshedit::SharedSceneGraph().CreateMaterial(0.0f);
         target.SetMaterial(material);
         modMaterial::SetDiffusePercent(*material, ambient, color);
         modMaterial::SetAmbientPercent(*material, emissive, color);
@@ -112,7 +112,7 @@ void ApplyMaterialRow(dao::Recordset& rs, Target& target, clsTextureCollection& 
 
 void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32_t frameID,
                                       bool& scripts, int32_t mode, bool reapply) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto row = dbsScene_->OpenRecordset("Mesh", dao::dbOpenTable);
         row->SetIndex("ID");
         row->Seek("=", {dao::Value(meshID)});
@@ -126,7 +126,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
         // made, so that no half-built entry stays behind.
         com::Ref<Group> group = GroupOfFrameID(frameID, meshID, "object");
         int32_t code = meshID * 100 + 11;
-        com::Ref<Mesh> mesh = geometry::SharedSceneGraph().CreateObject();
+        com::Ref<Mesh> mesh = meshedit::SharedSceneGraph().CreateObject();
         mesh->SetAppData(code);
         com::Ref<clsMeshBuilder> item = colMeshBuilders_->Add(mesh, KeyOf(code));
         item->lngFrameID = frameID;
@@ -154,7 +154,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             first.OperationName = std::to_string(kLegacySource);
             first.Version = 1;
             first.PushUndo = true;
-            first.UndoID = zutil::NextUndoID();
+            first.UndoID = util::NextUndoID();
             // A source layer runs no operation: it is recorded without a
             // camera group.
             modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group, nullptr),
@@ -196,7 +196,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
         Quietly([&] {
             const dao::Field& field = *row->Fields("Attributes");
             if (field.FieldSize() <= 1) return;
-            zdocument::ZGXAttributes attributes;
+            document::ZGXAttributes attributes;
             modDataBase::GetAttributesChunk(field, attributes);
             ApplyAttributes(*item->rmmbMeshBuilder, attributes);
         });
@@ -270,7 +270,7 @@ void LoadLayerSnapshot(clsSceneDataBase& scene, clsState& state, const LayerSnap
 }
 
 void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         com::Ref<clsState> state;
         ReadLayerSnapshots(
             *this, states,
@@ -284,7 +284,7 @@ void clsSceneDataBase::LoadDBState(dao::Recordset& states) {
 
 void clsSceneDataBase::LoadDBMaterials(const com::Ref<ZintraSG::ZintraFaceArray>& faces,
                                        const com::Ref<Mesh>& mesh) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         com::Ref<dao::Recordset> rs;
         try {
             rs = dbsScene_->OpenRecordset("SELECT * FROM Material WHERE MeshID = ? ORDER BY ID",
@@ -311,4 +311,4 @@ void clsSceneDataBase::LoadDBMaterials(const com::Ref<ZintraSG::ZintraFaceArray>
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -2,16 +2,16 @@
 // rows stay), the layers that use it as their operand go, then the operand
 // meshes of its own active layers, then its entry, node and row. The
 // document's cascades take its layers and their snapshots.
-#include "zscene/LayerListing.h"
-#include "zscene/clsSceneDataBase.h"
 #include "SceneInternal.h"
+#include "scene/LayerListing.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <algorithm>
 #include <set>
 
-namespace zscene {
+namespace scene {
 
 using internal::Quietly;
 
@@ -22,7 +22,7 @@ void clsSceneDataBase::DeleteMeshRecords(HierarchyTree* tree, int32_t mode, int3
     if (std::find(busy.begin(), busy.end(), meshID) != busy.end()) return;
     busy.push_back(meshID);
     try {
-        zutil::Trapped(kSceneSource, [&] { DeleteMeshRecordsOnce(tree, mode, meshID); });
+        util::Trapped(kSceneSource, [&] { DeleteMeshRecordsOnce(tree, mode, meshID); });
     } catch (...) {
         busy.erase(std::find(busy.begin(), busy.end(), meshID));
         throw;
@@ -121,4 +121,4 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
     Quietly([&] { db.Execute("DELETE FROM Mesh WHERE ID = ?", {dao::Value(meshID)}); });
 }
 
-}  // namespace zscene
+}  // namespace scene

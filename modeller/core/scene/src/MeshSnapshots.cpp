@@ -1,22 +1,22 @@
-#include "zscene/MeshSnapshots.h"
+#include "scene/MeshSnapshots.h"
 
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraSceneGraph.h>
-#include <ZintraTexture2.h>
-#include <modMaterial.h>
-#include <zutil/VbNumber.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
+#include <util/VbNumber.h>
 
 #include <array>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
-using zdocument::FaceLook;
+using document::FaceLook;
 
 struct Rgb {
     float r, g, b;
@@ -69,7 +69,7 @@ std::vector<int> CodesOf(const std::string& text) {
 }
 
 // False for a text that does not hold the 30 values.
-bool DecodeRaytrace(const std::string& text, std::array<float, zdocument::kRaytraceValues>& out) {
+bool DecodeRaytrace(const std::string& text, std::array<float, document::kRaytraceValues>& out) {
     auto codes = CodesOf(text);
     if (codes.size() < 2 * out.size()) return false;
     for (size_t k = 0; k < out.size(); ++k)
@@ -103,12 +103,12 @@ FaceLook LookOf(ZintraSG::ZintraFace2& face) {
 }
 
 com::Ref<ZintraSG::ZintraMaterialTwo> MaterialOf(const FaceLook& look) {
-    auto material = geometry::SharedSceneGraph().CreateMaterial(0.0f);
+    auto material = meshedit::SharedSceneGraph().CreateMaterial(0.0f);
     modMaterial::SetDiffusePercent(*material, look.DiffusePercent, look.Color);
     modMaterial::SetAmbientPercent(*material, look.AmbientPercent, look.Color);
     modMaterial::SetSpecularPercent(*material, look.SpecularPercent);
     if (look.HasRaytrace) {
-        float values[zdocument::kRaytraceValues];
+        float values[document::kRaytraceValues];
         std::copy(look.Raytrace.begin(), look.Raytrace.end(), values);
         material->SetName(modMaterial::EncodeRaytraceAttributes(values));
     }
@@ -127,8 +127,8 @@ std::function<bool(int32_t)> SceneHasTexture(clsSceneDataBase* scene) {
     return [scene](int32_t id) { return TextureOf(scene, id) != nullptr; };
 }
 
-zdocument::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
-    zdocument::MeshSnapshot snapshot;
+document::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
+    document::MeshSnapshot snapshot;
     int32_t pointCount = 0, normalCount = 0, dataCount = 0;
     std::vector<ZintraSG::ZGXVector> points, normals;
     std::vector<int32_t> data;
@@ -165,7 +165,7 @@ zdocument::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
     return snapshot;
 }
 
-void RestoreSnapshot(clsSceneDataBase* scene, const zdocument::MeshSnapshot& snapshot,
+void RestoreSnapshot(clsSceneDataBase* scene, const document::MeshSnapshot& snapshot,
                      ZintraSG::ZintraObject2& mesh) {
     std::vector<ZintraSG::ZGXVector> points, normals;
     points.reserve(snapshot.Points.size());
@@ -203,4 +203,4 @@ void RestoreSnapshot(clsSceneDataBase* scene, const zdocument::MeshSnapshot& sna
     mesh.SetPerspective(1);
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,6 +1,6 @@
-#include "zscene/ObjectScript.h"
+#include "scene/ObjectScript.h"
 
-#include "zscene/SceneHost.h"
+#include "scene/SceneHost.h"
 
 #include <com/ClassRegistry.h>
 #include <com/Error.h>
@@ -9,10 +9,10 @@
 #include <win/Clock.h>
 #include <win/Prompt.h>
 
+#include <util/modUndoID.h>
 #include <algorithm>
 #include <cctype>
 #include <vector>
-#include <zutil/modUndoID.h>
 
 namespace modScripting {
 
@@ -77,7 +77,7 @@ std::string GetScriptBody(const std::string& text) {
 
 }  // namespace modScripting
 
-namespace zscene {
+namespace scene {
 
 namespace {
 constexpr int32_t kEntryMissing = 438;
@@ -145,8 +145,7 @@ void ObjectScript::Edit(const ScriptSite& site, int32_t line, int32_t column) {
     std::string title = "Script - " + (site.camera ? std::string("Animation Camera") : site.name);
     std::optional<std::string> edited = site.host.EditScript(title, text_, line, column);
     if (!edited) return;
-    site.host.PushUndoEntry(4, site.mesh, site.frame, zutil::NextUndoID(), 1,
-                            true);
+    site.host.PushUndoEntry(4, site.mesh, site.frame, util::NextUndoID(), 1, true);
     Load(site, *edited, true);
     if (site.save) site.save();
     site.host.ApplyAnimationAtTime();
@@ -227,4 +226,4 @@ void ObjectScript::Run(const ScriptSite& site) {
     }
 }
 
-}  // namespace zscene
+}  // namespace scene

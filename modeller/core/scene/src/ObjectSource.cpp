@@ -1,16 +1,16 @@
 // Opening the active item's source, and copying its active layer's key.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
+#include "scene/LayerListing.h"
 
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 
+#include <util/modUndoID.h>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <zutil/modUndoID.h>
 
 namespace modDataBase {
 
@@ -89,7 +89,7 @@ void GetPrimitiveSource(clsSceneDataBase& scene, Mesh* mesh, int32_t& latitude, 
 void OpenObjectSource(clsSceneDataBase& scene, const RunContext& run) {
     Trapped([&] {
         auto& host = scene.Host();
-        auto& layers = zscene::Layers();
+        auto& layers = scene::Layers();
         auto finish = [&] { layers.ApplyDisplayMode(scene, true); };
         auto object = host.ActiveMeshBuilder();
         if (!object) return finish();
@@ -145,8 +145,7 @@ void OpenObjectSource(clsSceneDataBase& scene, const RunContext& run) {
         }
         auto active = host.ActiveMeshBuilder();
         if (active && active->GetFaceCount() == 0) {
-            layers.PushUndoEntry(3, active, host.ActiveFrame(),
-                                 zutil::NextUndoID(), 1, -1);
+            layers.PushUndoEntry(3, active, host.ActiveFrame(), util::NextUndoID(), 1, -1);
             scene.DeleteActiveItem(run.tree);
             host.ReleaseSelection(true, true);
         }
@@ -164,12 +163,12 @@ void SetActiveLayerKeyFrame(clsSceneDataBase& scene, const RunContext& /*run*/, 
         const int32_t mode = host.CurrentMode();
         const int32_t meshID = MeshIdOf(*object);
         const int32_t position = GetActiveLayer(*scene.dbsScene(), mode, meshID);
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+        const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
         if (position < 0 || size_t(position) >= list.ids.size())
             com::Raise(com::err::SubscriptOutOfRange, kSource);
         const int32_t id = list.ids[size_t(position)];
         auto state = scene.colStates().Item(std::to_string(id));
-        zscene::LayerValues values;
+        scene::LayerValues values;
         state->GetDataAtTime(host.AnimationTime(), values);
         LayerKey key = LayerKeyOf(values, list.versions[size_t(position)], position, true,
                                   LayerRecord::kStyleOpen, state->KeyFrameAt(host.AnimationTime()));

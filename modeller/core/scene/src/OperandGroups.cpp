@@ -2,10 +2,10 @@
 // the scene while their layer is on, and bringing them back.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
+#include "scene/LayerListing.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
 #include <win/Prompt.h>
 
 namespace modDataBase {
@@ -22,7 +22,7 @@ struct Placement {
 // through a scratch child of `to`.
 Placement Convert(const Placement& p, const com::Ref<Group>& from, const com::Ref<Group>& to,
                   const com::Ref<Group>& parentOfScratch) {
-    auto scratch = geometry::SharedSceneGraph().CreateGroup(parentOfScratch);
+    auto scratch = meshedit::SharedSceneGraph().CreateGroup(parentOfScratch);
     scratch->SetPosition(from, p.position.x, p.position.Y, p.position.Z);
     scratch->SetOrientation(from, p.direction.x, p.direction.Y, p.direction.Z, p.up.x, p.up.Y,
                             p.up.Z);
@@ -61,11 +61,11 @@ float SingleOf(const dao::Recordset& rs, const char* field) {
 
 }  // namespace
 
-void CaptureOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+void CaptureOperandFrame(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                          const com::Ref<Group>& operandGroup, const com::Ref<Group>& meshGroup,
                          dao::Recordset& layer) {
     if (!operandGroup) return;
-    const auto node = zscene::NodeKey(operandGroup->GetAppData());
+    const auto node = scene::NodeKey(operandGroup->GetAppData());
     if (tree && tree->Exists(node)) layer.SetCollect("OperandFrameName", tree->Item(node).text);
     auto parent = operandGroup->GetParent();
     layer.SetCollect("OperandFrameParentFrameID",
@@ -97,8 +97,7 @@ void CaptureOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
     put("OperandFrameRotationTheta", theta);
 }
 
-void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
-                       dao::Recordset& layer) {
+void StoreOperandFrame(clsSceneDataBase& scene, scene::HierarchyTree* tree, dao::Recordset& layer) {
     Trapped([&] {
         const int32_t operandID = LongOr(layer.Collect("OperandMeshID"), 0);
         com::Ref<Group> operandGroup, meshGroup;
@@ -109,7 +108,7 @@ void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
         if (!record || !record->rmmbMeshBuilder) return;
         auto& host = scene.Host();
         const int32_t mode = host.CurrentMode();
-        if (zscene::ListLayers(scene, mode, operandID).ids.empty()) return;
+        if (scene::ListLayers(scene, mode, operandID).ids.empty()) return;
         RunContext run;
         run.tree = tree;
         run.frame = operandGroup;
@@ -124,7 +123,7 @@ void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
     });
 }
 
-void DetachOperandMesh(clsSceneDataBase& scene, zscene::HierarchyTree* tree, int32_t mode,
+void DetachOperandMesh(clsSceneDataBase& scene, scene::HierarchyTree* tree, int32_t mode,
                        Mesh& operand) {
     Trapped([&] {
         const int32_t appData = operand.GetAppData();
@@ -136,11 +135,11 @@ void DetachOperandMesh(clsSceneDataBase& scene, zscene::HierarchyTree* tree, int
             record->rmmbMeshBuilder = nullptr;
             scene.colMeshBuilders().Remove(std::to_string(appData));
         }
-        if (tree && tree->Exists(zscene::NodeKey(appData))) tree->Remove(zscene::NodeKey(appData));
+        if (tree && tree->Exists(scene::NodeKey(appData))) tree->Remove(scene::NodeKey(appData));
         if (group) group->DeleteObject(keep);
         scene.dbsScene()->Execute("UPDATE Mesh SET FrameID = NULL WHERE ID = ?",
                                   {dao::Value(meshID)});
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+        const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
         for (int32_t id : list.ids)
             if (id != LayerRecord::kPseudoID && scene.colStates().Contains(std::to_string(id)))
                 scene.colStates().Remove(std::to_string(id));
@@ -148,7 +147,7 @@ void DetachOperandMesh(clsSceneDataBase& scene, zscene::HierarchyTree* tree, int
     });
 }
 
-void RestoreOperandGroup(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+void RestoreOperandGroup(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                          const dao::Recordset& layer) {
     Trapped([&] {
         com::Ref<Group> meshGroup;
@@ -161,7 +160,7 @@ void RestoreOperandGroup(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
         com::Ref<Group> parent =
             GroupOfFrame(scene, LongOr(layer.Collect("OperandFrameParentFrameID"), 0));
         if (!parent) parent = meshGroup;
-        auto& sceneGraph = geometry::SharedSceneGraph();
+        auto& sceneGraph = meshedit::SharedSceneGraph();
         auto group = sceneGraph.CreateGroup(parent);
         scene.prmfAddDBFrame(tree, group, parent, 0, 0, 0, "Group", 0);
 

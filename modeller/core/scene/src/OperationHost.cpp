@@ -1,17 +1,17 @@
-#include "zscene/OperationHost.h"
+#include "scene/OperationHost.h"
 
 #include <com/ClassRegistry.h>
 #include <com/Names.h>
 #include <win/Files.h>
 #include <win/Settings.h>
 
-#include <zutil/AppSettings.h>
+#include <util/AppSettings.h>
 
 #include <dlfcn.h>
 
 #include <algorithm>
 
-namespace zscene {
+namespace scene {
 
 using ZintraOperation6::Operation;
 
@@ -56,7 +56,7 @@ private:
 };
 
 bool IsEnabled(const std::string& name) {
-    return win::GetSetting(zutil::kSettingsApp, name, kOperationSetting, kEnabled) == kEnabled;
+    return win::GetSetting(util::kSettingsApp, name, kOperationSetting, kEnabled) == kEnabled;
 }
 
 // Picture and the image list's key; the default picture when the call fails.
@@ -172,4 +172,4 @@ void OperationHost::ShowOptions(std::string_view name, int32_t mode) const {
     if (auto op = Create(name)) GuardedCall([&] { op->ShowOptions(mode); });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,16 +1,16 @@
 // Material, object-operation result and source layers: what the write-back
 // hands the layer store when an object's geometry or look changes.
-#include "zscene/LayerListing.h"
-#include "zscene/LayerStore.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/LayerListing.h"
+#include "scene/LayerStore.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
+#include <util/modUndoID.h>
 #include <array>
 #include <iterator>
-#include <zutil/modUndoID.h>
 
-namespace zscene {
+namespace scene {
 
 using ZintraSG::ZGXVector;
 
@@ -33,7 +33,7 @@ const ZintraSG::ZGXSelection& SceneHost::ActiveSelection() {
 void clsSceneDataBase::ApplyMaterialLayer(HierarchyTree* tree, int32_t mode,
                                           const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
                                           bool record) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
         const ZintraSG::ZGXSelection& selection = host.ActiveSelection();
         const int32_t selectionType = selection.SelectionType;
@@ -71,7 +71,7 @@ void clsSceneDataBase::AddMaterialLayer(
     const com::Ref<ZintraSG::ZintraWrap2>& wrap, const com::Ref<Group>& group,
     const ZGXVector& wrapDirection, const ZGXVector& wrapUp, int32_t coordinateMode,
     const std::vector<float>& coordinateData) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
         SceneHost::MaterialLayerData material = host.EncodeMaterial(wrapDirection, wrapUp);
         material.singles.resize(40, 0.0f);
@@ -98,7 +98,7 @@ void clsSceneDataBase::AddMaterialLayer(
         layer.BumpMapFile = material.bumpMap;
         layer.AlphaMapFile = material.alphaMap;
         layer.PushUndo = true;
-        layer.UndoID = zutil::NextUndoID();
+        layer.UndoID = util::NextUndoID();
         layer.CoordinateMode = coordinateMode;
         layer.CoordinateData = coordinateData;
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, group), *mesh,
@@ -115,7 +115,7 @@ void clsSceneDataBase::AddMaterialLayer(
 
 void clsSceneDataBase::ReplaceMeshGeometry(const com::Ref<Mesh>& target,
                                            const com::Ref<Mesh>& source) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         target->Clear();
         target->AddObject(source);
     });
@@ -126,7 +126,7 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
                                              const com::Ref<Mesh>& tool,
                                              const com::Ref<Group>& toolGroup, int32_t faceCount,
                                              int32_t pointCount) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         SceneHost& host = Host();
         const int32_t operation = host.ObjectOperation();
         // Without a result operation selected there is nothing to record.
@@ -142,7 +142,7 @@ void clsSceneDataBase::AddBooleanResultLayer(HierarchyTree* tree, const com::Ref
         layer.Version = 1;
         layer.Class = 1;
         layer.PushUndo = true;
-        layer.UndoID = zutil::NextUndoID();
+        layer.UndoID = util::NextUndoID();
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData = CoordinateDataOf(selection);
         modDataBase::AddLayer(*this, modDataBase::SceneRunContext(*this, tree, targetGroup),
@@ -155,7 +155,7 @@ void clsSceneDataBase::ReplaceObjectSource(HierarchyTree* tree, int32_t mode,
                                            const com::Ref<Group>& cameraGroup, int32_t snapMode,
                                            float snapInterval, float vertexSnapInterval,
                                            int32_t textureID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         const int32_t meshID = mesh->GetAppData() / 100;
         std::vector<int32_t> ids, operands, classes, orderIDs, versions, styles, selections;
         std::vector<std::string> sources;
@@ -182,4 +182,4 @@ void clsSceneDataBase::ReplaceObjectSource(HierarchyTree* tree, int32_t mode,
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

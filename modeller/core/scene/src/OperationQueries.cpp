@@ -1,19 +1,19 @@
-#include "zscene/OperationQueries.h"
+#include "scene/OperationQueries.h"
 
-#include "zscene/LayerRecord.h"
+#include "scene/LayerRecord.h"
 
+#include <util/AppSettings.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
 #include <win/Settings.h>
-#include <zutil/AppSettings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
 
 #include <array>
 #include <string_view>
 
 namespace modDataBase {
 
+using scene::Guarded;
 using ZintraSG::ZGXParameter;
-using zscene::Guarded;
 
 namespace {
 
@@ -54,7 +54,7 @@ bool IsPrimitiveKind(const std::string& name) {
 
 // A plug-in's SupportOperation for a request; False whenever it cannot be asked.
 bool PluginSupports(const std::string& source, int32_t request, int32_t selectionType,
-                    const zscene::OperationHost& host) {
+                    const scene::OperationHost& host) {
     if (LayerRecord::IsBuiltInSource(source) || IsNumberSource(source)) return false;
     auto op = host.Create(source);
     if (!op) return false;
@@ -63,7 +63,7 @@ bool PluginSupports(const std::string& source, int32_t request, int32_t selectio
 
 }  // namespace
 
-bool IsOperationDestructive(const std::string& source, const zscene::OperationHost& host) {
+bool IsOperationDestructive(const std::string& source, const scene::OperationHost& host) {
     if (IsNumberSource(source) || LayerRecord::IsBuiltInSource(source)) return true;
     auto op = host.Create(source);
     if (!op) return true;
@@ -71,7 +71,7 @@ bool IsOperationDestructive(const std::string& source, const zscene::OperationHo
 }
 
 bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
-                             bool skipParameterTest, const zscene::OperationHost& host) {
+                             bool skipParameterTest, const scene::OperationHost& host) {
     if (LayerRecord::IsBuiltInSource(source)) return false;
     auto op = host.Create(source);
     if (!op) return false;
@@ -81,8 +81,7 @@ bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
     if (!skipParameterTest) {
         // Asked for an object selection, whatever the layer's selection type.
         std::vector<ZGXParameter> parameters;
-        if (zscene::GuardedCall(
-                [&] { op->GetParameters(ZintraSG::ZGXSelectObject, parameters); }) &&
+        if (scene::GuardedCall([&] { op->GetParameters(ZintraSG::ZGXSelectObject, parameters); }) &&
             !parameters.empty())
             answer = true;
     }
@@ -90,23 +89,23 @@ bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
 }
 
 bool OperationSupportsMove(const std::string& source, int32_t selectionType,
-                           const zscene::OperationHost& host) {
+                           const scene::OperationHost& host) {
     return PluginSupports(source, ZintraSG::ZGXModifyMove, selectionType, host);
 }
 
 bool OperationSupportsScale(const std::string& source, int32_t selectionType,
-                            const zscene::OperationHost& host) {
+                            const scene::OperationHost& host) {
     return PluginSupports(source, ZintraSG::ZGXModifyScale, selectionType, host);
 }
 
 bool OperationSupportsRotate(const std::string& source, int32_t selectionType,
-                             const zscene::OperationHost& host) {
+                             const scene::OperationHost& host) {
     return PluginSupports(source, ZintraSG::ZGXModifyRotate, selectionType, host);
 }
 
 void GetOperationParameters(const std::string& name, int32_t selectionType,
                             std::vector<ZGXParameter>& parameters, int32_t& version,
-                            const zscene::OperationHost& host) {
+                            const scene::OperationHost& host) {
     parameters.clear();
     if (IsPrimitiveKind(name)) {
         for (const auto& p : kPrimitiveParameters) {
@@ -120,7 +119,7 @@ void GetOperationParameters(const std::string& name, int32_t selectionType,
             record.Default = p.byDefault;
             // A stored value outside the range is kept: the primitive rebuild clamps it.
             const std::string stored =
-                win::GetSetting(zutil::kSettingsApp, name, record.Title, std::string());
+                win::GetSetting(util::kSettingsApp, name, record.Title, std::string());
             record.UserDefault = vb::ParseSingle(stored).value_or(p.byDefault);
             record.DataSinglesEntry = p.dataSinglesEntry;
             parameters.push_back(std::move(record));
@@ -130,14 +129,14 @@ void GetOperationParameters(const std::string& name, int32_t selectionType,
     auto op = host.Create(name);
     if (!op) return;
     std::vector<ZGXParameter> records;
-    if (zscene::GuardedCall([&] { op->GetParameters(selectionType, records); }))
+    if (scene::GuardedCall([&] { op->GetParameters(selectionType, records); }))
         parameters = std::move(records);
     if (auto v = Guarded([&] { return op->GetVersion(); })) version = *v;
 }
 
 void SetActiveLayer(LayerScene& scene, int32_t mode, ZintraSG::ZintraObject2& mesh,
                     int32_t position) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         const int32_t appData = mesh.GetAppData();
         auto rs = scene.dbsScene().OpenRecordset("Mesh", dao::dbOpenTable);
         rs->SetIndex("ID");

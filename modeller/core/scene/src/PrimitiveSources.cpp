@@ -1,11 +1,11 @@
 // Primitive objects made again from their source values.
 #include "LayerStoreInternal.h"
 
-#include "zscene/LayerListing.h"
-#include "zscene/OperationQueries.h"
+#include "scene/LayerListing.h"
+#include "scene/OperationQueries.h"
 
-#include <GeometryTrap.h>
-#include <modPrimitiveCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 
 #include <algorithm>
 
@@ -26,8 +26,7 @@ bool IsPrimitiveKind(int32_t kind) {
 void ClampToParameters(int32_t kind, int32_t (&values)[3]) {
     std::vector<ZintraSG::ZGXParameter> records;
     int32_t version = 0;
-    GetOperationParameters(std::to_string(kind), 0, records, version,
-                           zscene::Layers().Operations());
+    GetOperationParameters(std::to_string(kind), 0, records, version, scene::Layers().Operations());
     for (const auto& r : records) {
         if (r.DataSinglesEntry < 0 || r.DataSinglesEntry > 2) continue;
         int32_t& v = values[r.DataSinglesEntry];
@@ -41,7 +40,7 @@ void ClampToParameters(int32_t kind, int32_t (&values)[3]) {
 com::Ref<Mesh> BuildPrimitive(int32_t kind, int32_t latitude, int32_t longitude, int32_t r) {
     int32_t v[3] = {latitude, longitude, r};
     ClampToParameters(kind, v);
-    auto& sceneGraph = geometry::SharedSceneGraph();
+    auto& sceneGraph = meshedit::SharedSceneGraph();
     switch (kind) {
         case 9:
             return modPrimitiveCreation::CreateCube(sceneGraph, v[2]);
@@ -84,12 +83,12 @@ bool RebuildPrimitiveFromRow(clsSceneDataBase& scene, Mesh& mesh) {
 
 }  // namespace modDataBase
 
-#include "zscene/MeshSnapshots.h"
+#include "scene/MeshSnapshots.h"
 
-#include <modSceneUtilities.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modUndoID.h>
+#include <document/modDataBase.h>
+#include <meshedit/modSceneUtilities.h>
+#include <util/VbNumber.h>
+#include <util/modUndoID.h>
 
 namespace modDataBase {
 
@@ -101,12 +100,12 @@ bool IsBuiltPrimitive(int32_t kind) {
 
 // A row whose attributes cannot be read starts from the defaults of a new
 // object rather than from zeros.
-zdocument::ZGXAttributes AttributesOf(dao::Recordset& row) {
-    zdocument::ZGXAttributes record;
+document::ZGXAttributes AttributesOf(dao::Recordset& row) {
+    document::ZGXAttributes record;
     record.CreasingFactor = 70;
     try {
         if (!row.Collect("Attributes").IsNull()) {
-            zdocument::ZGXAttributes stored;
+            document::ZGXAttributes stored;
             GetAttributesChunk(*row.Fields("Attributes"), stored);
             record = stored;
         }
@@ -118,8 +117,7 @@ zdocument::ZGXAttributes AttributesOf(dao::Recordset& row) {
 int32_t Clamped(int32_t kind, int32_t entry, int32_t value) {
     std::vector<ZintraSG::ZGXParameter> records;
     int32_t version = 0;
-    GetOperationParameters(std::to_string(kind), 0, records, version,
-                           zscene::Layers().Operations());
+    GetOperationParameters(std::to_string(kind), 0, records, version, scene::Layers().Operations());
     for (const auto& r : records)
         if (r.DataSinglesEntry == entry)
             return std::clamp<int32_t>(value, int32_t(std::ceil(r.NumberMinimum)),
@@ -130,7 +128,7 @@ int32_t Clamped(int32_t kind, int32_t entry, int32_t value) {
 struct SourceValues {
     int32_t latitude, longitude, r;
     bool writeLatitude, writeLongitude, writeR;
-    zscene::PrimitiveDialogValues dialog;
+    scene::PrimitiveDialogValues dialog;
 };
 
 void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, dao::Recordset& row,
@@ -140,12 +138,11 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
     const int32_t mode = host.CurrentMode();
     com::Ref<Mesh> self(&mesh);
     // Layer order -1: a snapshot entry, not an added layer.
-    zscene::Layers().PushUndoEntry(4, self, run.frame, zutil::NextUndoID(), 1,
-                                   -1);
+    scene::Layers().PushUndoEntry(4, self, run.frame, util::NextUndoID(), 1, -1);
     UpdateLayersAfterEdit(scene, mode, host.AnimationTime(), run, 0, mesh);
 
     row.Edit();
-    zdocument::ZGXAttributes attributes = AttributesOf(row);
+    document::ZGXAttributes attributes = AttributesOf(row);
     auto put = [&](bool write, const char* field, int32_t entry, int32_t v) {
         if (!write) return;
         row.SetCollect(field, dao::Value(IsBuiltPrimitive(kind) ? Clamped(kind, entry, v) : v));
@@ -160,7 +157,7 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
             internal::LongOr(row.Collect("SourcePrimitiveLongitude"), 0),
             internal::LongOr(row.Collect("SourcePrimitiveR"), 0));
     } else {
-        made = geometry::SharedSceneGraph().CreateObject();
+        made = meshedit::SharedSceneGraph().CreateObject();
         made->AddObject(self);
         if (fromDialog) {
             attributes.CurveType = values.dialog.PatchCurveType;
@@ -192,7 +189,7 @@ void RebuildSource(clsSceneDataBase& scene, const RunContext& run, Mesh& mesh, d
 void ReplaceObjectSource(clsSceneDataBase& scene, const RunContext& run, int32_t mode, Mesh& mesh,
                          int32_t textureID) {
     Trapped([&] {
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, internal::MeshIdOf(mesh));
+        const scene::LayerList list = scene::ListLayers(scene, mode, internal::MeshIdOf(mesh));
         if (list.ids.empty()) return;
         LayerKey key;
         key.Version = list.versions[0];
@@ -218,7 +215,7 @@ void EditPrimitiveSource(clsSceneDataBase& scene, const RunContext& run, Mesh& m
         SourceValues values{};
         values.dialog = {
             kind, latitude, longitude, r, int32_t(mesh.CurveType()), vb::CLng(mesh.CurveQuality())};
-        if (!zscene::Layers().EditPrimitive(values.dialog)) return;
+        if (!scene::Layers().EditPrimitive(values.dialog)) return;
         const auto& d = values.dialog;
         values.latitude = d.Latitude;
         values.longitude = d.Longitude;

@@ -1,16 +1,16 @@
 // What a save leaves out of the document: textures nothing uses, meshes
 // without a group that no layer uses, groups that hold nothing.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <document/modDataBase.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 void clsSceneDataBase::PurgeUnusedTextures() {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT * FROM Texture ORDER BY ID");
         DeleteUnusedTextureRows(*rs);
         rs->Close();
@@ -18,7 +18,7 @@ void clsSceneDataBase::PurgeUnusedTextures() {
 }
 
 void clsSceneDataBase::DeleteOrphanMeshes() {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset(
             "SELECT ID FROM Mesh WHERE FrameID IS NULL OR FrameID = 0 ORDER BY ID");
         std::vector<int32_t> orphans;
@@ -36,7 +36,7 @@ void clsSceneDataBase::DeleteOrphanMeshes() {
 }
 
 void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT ID FROM Frame ORDER BY ID");
         std::vector<int32_t> ids;
         for (; !rs->Eof(); rs->MoveNext()) ids.push_back(rs->Collect("ID").AsLong());
@@ -61,4 +61,4 @@ void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,18 +1,18 @@
 // Rebuilding what the views play and show from the live state: a group's
 // animations after its key rows changed, and the objects' shadow frames.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <ZintraWrap2.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraWrap2.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         const internal::KeyRows rows = internal::ReadLiveKeys(*dbsScene_, frameID);
         for (int32_t type : {0, 2}) {
             com::Ref<ZintraSG::ZintraAnimation> animation;
@@ -26,7 +26,7 @@ void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
             for (const auto& row : rows) {
                 if (row.type != type) continue;
                 if (!animation) {
-                    animation = geometry::SharedSceneGraph().CreateAnimation();
+                    animation = meshedit::SharedSceneGraph().CreateAnimation();
                     animation->SetAppData(type == 0 ? 70 : 72);
                     animation->SetGroup(colFrames_->Item(KeyOf(frameID * 100 + 10))->rmfFrame);
                     colAnimations_->Add(animation, KeyOf(frameID * 100 + type));
@@ -39,9 +39,9 @@ void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
 }
 
 void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         if (!rmfScene_) return;
-        auto& sceneGraph = geometry::SharedSceneGraph();
+        auto& sceneGraph = meshedit::SharedSceneGraph();
         SceneHost& host = Host();
         bool shadowsOn = host.RenderShadow();
         com::Ref<Mesh> active = host.ActiveMeshBuilder();
@@ -70,4 +70,4 @@ void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

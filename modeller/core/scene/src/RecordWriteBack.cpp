@@ -1,19 +1,19 @@
 // Mesh, camera, light and bone settings written back to their rows as they
 // change.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
 
 #include <com/Variant.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <document/modDataBase.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 using internal::TextOrNull;
 
 void clsSceneDataBase::SaveDBMesh(const com::Ref<Mesh>& mesh) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto rs = internal::SeekRow(*dbsScene_, "Mesh", "ID", mesh->GetAppData() / 100);
         if (!rs) return;
         com::Ref<clsMeshBuilder> builder = colMeshBuilders_->Item(KeyOf(mesh->GetAppData()));
@@ -23,7 +23,7 @@ void clsSceneDataBase::SaveDBMesh(const com::Ref<Mesh>& mesh) {
         rs->SetCollect("RaytraceIndexofRefraction", builder->sngRaytraceIndexofRefraction);
         rs->SetCollect("SubType", builder->udtSubType());
         rs->SetCollect("Script", TextOrNull(builder->GetScript()));
-        const zdocument::ZGXAttributes attributes = internal::MeshAttributes(*mesh);
+        const document::ZGXAttributes attributes = internal::MeshAttributes(*mesh);
         // A document without the field, or a failed chunk write, keeps the
         // other fields.
         try {
@@ -55,7 +55,7 @@ void WriteCameraKeyFrames(const clsCamera& camera, dao::Recordset& rs) {
 }  // namespace
 
 void clsSceneDataBase::SaveDBCamera(bool withScript) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
         auto rs = EditFirstCamera(*dbsScene_);
         com::Ref<clsCamera> camera = colCameras_->Item(1);
@@ -76,7 +76,7 @@ void clsSceneDataBase::SaveDBCamera(bool withScript) {
 }
 
 void clsSceneDataBase::SaveDBCameraKeyFrames() {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
         auto rs = EditFirstCamera(*dbsScene_);
         WriteCameraKeyFrames(*colCameras_->Item(1), *rs);
@@ -132,7 +132,7 @@ void WriteLightKeyFrames(clsSceneDataBase& scene, dao::Recordset& rs) {
 
 void clsSceneDataBase::SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light,
                                    int32_t shadowStatus, bool writeScript) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         EditRowByID(*dbsScene_, "Light", light->GetAppData() / 100, [&](dao::Recordset& rs) {
             if (Host().CurrentMode() == 0) {
                 rs.SetCollect("Color", light->GetColor());
@@ -164,14 +164,14 @@ void clsSceneDataBase::SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light
 }
 
 void clsSceneDataBase::SaveDBLightKeyFrames(const com::Ref<ZintraSG::ZintraLight2>& light) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         EditRowByID(*dbsScene_, "Light", light->GetAppData() / 100,
                     [&](dao::Recordset& rs) { WriteLightKeyFrames(*this, rs); });
     });
 }
 
 void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         EditRowByID(*dbsScene_, "Skeletal", boneMesh->GetAppData() / 100, [&](dao::Recordset& rs) {
             com::Ref<clsSkeletal> bone = colSkeletal_->Item(KeyOf(boneMesh->GetAppData()));
             rs.SetCollect("MeshID",
@@ -207,7 +207,7 @@ void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
                 rs.SetCollect("VertexWeightList", dao::Value());
             } else {
                 const size_t n = bone->VertexIndices.size();
-                std::vector<zdocument::ZGXVector> positions(n);
+                std::vector<document::ZGXVector> positions(n);
                 std::vector<float> weights(n, 0.0f);
                 for (size_t i = 0; i < n; ++i) {
                     positions[i] = {i < bone->VertexX.size() ? bone->VertexX[i] : 0.0f,
@@ -223,4 +223,4 @@ void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

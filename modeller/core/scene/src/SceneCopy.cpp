@@ -1,18 +1,18 @@
 // Copying a group with its keys, objects, layers and bones into another
 // open scene document.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <ResultArrays.h>
+#include <ZintraSG/ResultArrays.h>
 #include <com/Error.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <document/modDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <strings.h>
 
 #include <algorithm>
 #include <set>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -53,7 +53,7 @@ void clsSceneDataBase::CopyHierarchyTo(clsSceneDataBase& target, const com::Ref<
                                        const com::Ref<Group>& sourceGroup, bool pushUndo,
                                        int32_t undoID, HierarchyTree* tree, bool& loadScripts,
                                        int32_t copyMode) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto& targetDB = *target.dbsScene();
         std::vector<int32_t> sources{sourceGroup->GetAppData()};
         std::vector<int32_t> targets;
@@ -135,7 +135,7 @@ void clsSceneDataBase::CopyHierarchyTo(clsSceneDataBase& target, const com::Ref<
 
 int32_t clsSceneDataBase::CopyFrameRecord(int32_t sourceFrameCode, dao::Database& target,
                                           int32_t parentFrameCode) {
-    return zutil::Trapped(kSceneSource, [&]() -> int32_t {
+    return util::Trapped(kSceneSource, [&]() -> int32_t {
         const int32_t sourceID = sourceFrameCode / 100;
         auto from =
             dbsScene_->OpenRecordset("SELECT * FROM Frame WHERE ID = ?", {dao::Value(sourceID)});
@@ -178,7 +178,7 @@ int32_t clsSceneDataBase::CopyFrameRecord(int32_t sourceFrameCode, dao::Database
 
 void clsSceneDataBase::CopyMeshRecords(dao::Recordset& meshes, clsSceneDataBase& target,
                                        int32_t frameCode) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         for (; !meshes.Eof(); meshes.MoveNext()) {
             const int32_t sourceID = meshes.Collect("ID").AsLong();
             copiedMeshIDs_.clear();
@@ -190,7 +190,7 @@ void clsSceneDataBase::CopyMeshRecords(dao::Recordset& meshes, clsSceneDataBase&
 
 void clsSceneDataBase::CopySkeletalRecords(dao::Recordset& bones, clsSceneDataBase& target,
                                            int32_t frameCode) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         for (; !bones.Eof(); bones.MoveNext())
             CopySkeletalRecord(bones.Collect("ID").AsLong(), target, frameCode);
     });
@@ -198,7 +198,7 @@ void clsSceneDataBase::CopySkeletalRecords(dao::Recordset& bones, clsSceneDataBa
 
 int32_t clsSceneDataBase::CopySkeletalRecord(int32_t boneID, clsSceneDataBase& target,
                                              int32_t frameCode) {
-    return zutil::Trapped(kSceneSource, [&]() -> int32_t {
+    return util::Trapped(kSceneSource, [&]() -> int32_t {
         auto from =
             dbsScene_->OpenRecordset("SELECT * FROM Skeletal WHERE ID = ?", {dao::Value(boneID)});
         if (from->Eof()) com::Raise(3021, kSceneSource);
@@ -216,7 +216,7 @@ int32_t clsSceneDataBase::CopySkeletalRecord(int32_t boneID, clsSceneDataBase& t
 
 dao::Value clsSceneDataBase::CopyMeshRecord(int32_t meshID, clsSceneDataBase& target,
                                             int32_t frameCode) {
-    return zutil::Trapped(kSceneSource, [&]() -> dao::Value {
+    return util::Trapped(kSceneSource, [&]() -> dao::Value {
         // An object met again in this pass (an operand chain leading back)
         // takes the copy it already has.
         if (auto it = copiedMeshIDs_.find(meshID); it != copiedMeshIDs_.end()) return it->second;
@@ -258,7 +258,7 @@ dao::Value clsSceneDataBase::TranslateTextureID(const dao::Value& textureID,
 
 void clsSceneDataBase::CopyStateRecords(int32_t sourceMeshCode, clsSceneDataBase& target,
                                         int32_t newMeshCode) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto from = dbsScene_->OpenRecordset("SELECT * FROM State WHERE MeshID = ? ORDER BY ID",
                                              {dao::Value(sourceMeshCode / 100)});
         auto to = target.dbsScene()->OpenRecordset("State", dao::dbOpenTable);
@@ -288,7 +288,7 @@ void clsSceneDataBase::CopyStateRecords(int32_t sourceMeshCode, clsSceneDataBase
 
 void clsSceneDataBase::CopyStateTemporalRecords(int32_t sourceStateID, clsSceneDataBase& target,
                                                 int32_t newStateID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         auto from =
             dbsScene_->OpenRecordset("SELECT * FROM StateTemporal WHERE StateID = ? ORDER BY ID",
                                      {dao::Value(sourceStateID)});
@@ -326,7 +326,7 @@ void clsSceneDataBase::CopyStateTemporalRecords(int32_t sourceStateID, clsSceneD
 void clsSceneDataBase::CopyMaterialTwoRecords(int32_t sourceStateTemporalID,
                                               clsSceneDataBase& target,
                                               int32_t newStateTemporalID) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         if (!HasTable(*dbsScene_, "MaterialTwo")) return;
         auto from = dbsScene_->OpenRecordset(
             "SELECT * FROM MaterialTwo WHERE StateTemporalID = ? ORDER BY ID",
@@ -363,4 +363,4 @@ void clsSceneDataBase::CopyMaterialTwoRecords(int32_t sourceStateTemporalID,
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,16 +1,16 @@
 // Helpers the scene database's sources share.
 #pragma once
 
-#include <ZintraAnimation.h>
+#include <ZintraSG/ZintraAnimation.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
-#include <zdocument/modDataBase.h>
+#include <document/modDataBase.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zscene::internal {
+namespace scene::internal {
 
 // A step whose failure is passed over: the steps after it still run.
 template <class F>
@@ -56,4 +56,4 @@ KeyRows ReadLiveKeys(dao::Database& db, int32_t frameID);
 // turn a corner there, as a sub-path key does.
 void AddRowKey(ZintraSG::ZintraAnimation& animation, const AnimationKeyRow& row, bool twice);
 
-}  // namespace zscene::internal
+}  // namespace scene::internal

@@ -1,20 +1,20 @@
-#include "zscene/SceneObjects.h"
+#include "scene/SceneObjects.h"
 
-#include "zscene/ObjectScript.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/ObjectScript.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
 #include <com/ClassRegistry.h>
 #include <com/Variant.h>
+#include <document/modDataBase.h>
 #include <script/ScriptControl.h>
+#include <util/ErrorTrap.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
 
 #include <algorithm>
 
-namespace zscene {
+namespace scene {
 
 ScriptText SplitScript(const std::string& text) {
     std::string language = modScripting::GetScriptLanguage(text);
@@ -111,7 +111,7 @@ void clsLight::Clear() {
 
 int32_t clsSceneDataBase::AnimationKeyFrames() {
     if (!dbsScene_) return 0;
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         auto rs = dbsScene_->OpenRecordset("SELECT AnimationKeyFrames FROM Properties");
         int32_t count = 0;
         if (!rs->Eof() && !rs->Collect("AnimationKeyFrames").IsNull())
@@ -195,4 +195,4 @@ com::Ref<clsTexture> clsTextureCollection::Add(const com::Ref<ZintraSG::ZintraTe
     }
 }
 
-}  // namespace zscene
+}  // namespace scene

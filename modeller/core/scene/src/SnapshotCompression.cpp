@@ -1,9 +1,9 @@
 // Stored snapshots: clearing, compressing, pruning.
 #include "LayerStoreInternal.h"
 
-#include "zscene/OperationQueries.h"
+#include "scene/OperationQueries.h"
 
-#include <zutil/modProgress.h>
+#include <util/modProgress.h>
 
 namespace modDataBase {
 
@@ -55,15 +55,14 @@ void ClearLayerSnapshots(clsSceneDataBase& scene, int32_t layerID) {
 void CompressMesh(clsSceneDataBase& scene, int32_t mode, int32_t meshID, bool includeActive,
                   bool includeDestructive) {
     Trapped([&] {
-        const int32_t active = zscene::GetActiveLayer(scene, mode, meshID);
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+        const int32_t active = scene::GetActiveLayer(scene, mode, meshID);
+        const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
         for (size_t i = 1; i < list.ids.size(); ++i) {
             const std::string& source = list.sources[i];
             if (LayerRecord::IsFixedLayer(source)) continue;
             const bool isActive = int32_t(i) == active;
             if (isActive && !includeActive) continue;
-            if (!includeDestructive &&
-                IsOperationDestructive(source, zscene::Layers().Operations()))
+            if (!includeDestructive && IsOperationDestructive(source, scene::Layers().Operations()))
                 continue;
             if (list.operandMeshIDs[i] != 0) continue;
             if (isActive) {
@@ -97,7 +96,7 @@ void CompressAllMeshes(clsSceneDataBase& scene, bool includeActive, bool include
 
 void ClearLayerSnapshotsFrom(clsSceneDataBase& scene, int32_t mode, Mesh& mesh, int32_t first) {
     Trapped([&] {
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, MeshIdOf(mesh));
+        const scene::LayerList list = scene::ListLayers(scene, mode, MeshIdOf(mesh));
         for (size_t i = size_t(std::max(first, 0)); i < list.ids.size(); ++i)
             if (!LayerRecord::IsFixedLayer(list.sources[i]))
                 ClearLayerSnapshots(scene, list.ids[i]);
@@ -106,7 +105,7 @@ void ClearLayerSnapshotsFrom(clsSceneDataBase& scene, int32_t mode, Mesh& mesh, 
 
 void PruneLayerSnapshots(clsSceneDataBase& scene, int32_t mode, Mesh& mesh) {
     Trapped([&] {
-        const zscene::LayerList list = zscene::ListLayers(scene, mode, MeshIdOf(mesh));
+        const scene::LayerList list = scene::ListLayers(scene, mode, MeshIdOf(mesh));
         int32_t counted = 0;
         for (size_t i = list.ids.size(); i-- > 1;) {
             counted += SnapshotRows(*scene.dbsScene(), list.ids[i]);

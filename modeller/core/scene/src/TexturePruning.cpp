@@ -1,18 +1,18 @@
 // Textures that nothing in the document, the clipboard or the undo history
 // refers to any more: their rows and runtime entries go at save. Picture
 // files on disk are never touched.
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <document/modDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <algorithm>
 #include <functional>
 #include <unordered_set>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -54,7 +54,7 @@ void CollectIDs(dao::Database& db, const std::string& sql, bool tableMayBeMissin
 }  // namespace
 
 bool clsSceneDataBase::IsTextureInLayerMaterials(int32_t textureID) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         bool found = false;
         ForEachMaterialTexture(*dbsScene_, [&](int32_t id) { return found = id == textureID; });
         return found;
@@ -62,7 +62,7 @@ bool clsSceneDataBase::IsTextureInLayerMaterials(int32_t textureID) {
 }
 
 void clsSceneDataBase::DeleteTextureIfUnused(const com::Ref<ZintraSG::ZintraTexture2>& texture) {
-    int32_t id = zutil::Trapped(kSceneSource, [&] { return texture->GetAppData() / 100; });
+    int32_t id = util::Trapped(kSceneSource, [&] { return texture->GetAppData() / 100; });
     try {
         std::unordered_set<int32_t> used;
         CollectIDs(*dbsScene_, "SELECT TextureID FROM MaterialTwo WHERE TextureID = ?", true, used,
@@ -85,7 +85,7 @@ void clsSceneDataBase::DeleteTextureIfUnused(const com::Ref<ZintraSG::ZintraText
 
 void clsSceneDataBase::DeleteUnusedTextureRows(dao::Recordset& textures) {
     std::vector<int32_t> loaded;
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         loaded.clear();
         for (; !textures.Eof(); textures.MoveNext()) {
             int32_t id = textures.Collect("ID").AsLong();
@@ -124,4 +124,4 @@ void clsSceneDataBase::DeleteUnusedTextureRows(dao::Recordset& textures) {
     }
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,13 +1,13 @@
 // Finding or adding the Texture row of five texture values; a program
 // temporary image is kept in its row.
 #include "SceneInternal.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modFile.h>
+#include <document/modDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -47,7 +47,7 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::GetTexture(const std::strin
                                                                 int32_t overlayTransparency,
                                                                 const std::string& bumpMap,
                                                                 const std::string& alphaMap) {
-    return zutil::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
+    return util::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
         const ResolvedNames names(texture, overlay, bumpMap, alphaMap);
         const std::string &t = names.t, &o = names.o, &b = names.b, &a = names.a;
         const bool noNames = t.empty() && o.empty() && b.empty() && a.empty();
@@ -84,7 +84,7 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::AddDBTexture(const std::str
                                                                   int32_t overlayTransparency,
                                                                   const std::string& bumpMap,
                                                                   const std::string& alphaMap) {
-    return zutil::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
+    return util::Trapped(kSceneSource, [&]() -> com::Ref<ZintraSG::ZintraTexture2> {
         const ResolvedNames names(texture, overlay, bumpMap, alphaMap);
         const std::string &t = names.t, &o = names.o, &b = names.b, &a = names.a;
         auto rs = dbsScene_->OpenRecordset("Texture", dao::dbOpenDynaset);
@@ -111,4 +111,4 @@ com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::AddDBTexture(const std::str
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,21 +1,21 @@
 // Helpers the write-back sources share.
 #pragma once
 
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include <dao/Dao.h>
-#include <zdocument/modDataBase.h>
+#include <document/modDataBase.h>
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string>
 
-namespace zscene::internal {
+namespace scene::internal {
 
 // The attribute record of the Mesh row, from the mesh's own properties.
-inline zdocument::ZGXAttributes MeshAttributes(ZintraSG::ZintraObject2& mesh) {
-    zdocument::ZGXAttributes attributes;
+inline document::ZGXAttributes MeshAttributes(ZintraSG::ZintraObject2& mesh) {
+    document::ZGXAttributes attributes;
     attributes.ObjectType = mesh.ObjectType();
     attributes.CurveType = mesh.CurveType();
     attributes.CurvePoints = mesh.CurvePoints();
@@ -90,4 +90,4 @@ inline dao::Value TextOrNull(const std::string& text) {
 void DeleteLiveKeys(clsSceneDataBase& scene, int32_t groupID,
                     const std::function<bool(float)>& take);
 
-}  // namespace zscene::internal
+}  // namespace scene::internal

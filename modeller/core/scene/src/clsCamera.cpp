@@ -1,20 +1,20 @@
-#include "zscene/clsCamera.h"
+#include "scene/clsCamera.h"
 
-#include "zscene/HierarchyTree.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/HierarchyTree.h"
+#include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
 
 #include <cfenv>
 #include <cmath>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -25,9 +25,9 @@ size_t ListSize(int32_t keySlots) {
 }  // namespace
 
 clsCamera::clsCamera(int32_t keySlots, clsSceneDataBase* scene) : scene_(scene) {
-    zutil::Trapped(kCameraSource, [&] {
-        rootGroup_ = geometry::SharedSceneGraph().CreateGroup(nullptr);
-        valueGroup_ = geometry::SharedSceneGraph().CreateGroup(rootGroup_);
+    util::Trapped(kCameraSource, [&] {
+        rootGroup_ = meshedit::SharedSceneGraph().CreateGroup(nullptr);
+        valueGroup_ = meshedit::SharedSceneGraph().CreateGroup(rootGroup_);
         fieldOfViewKeys_.assign(ListSize(keySlots), 0.0f);
         apertureKeys_ = focalPointKeys_ = fieldOfViewKeys_;
     });
@@ -62,7 +62,7 @@ void clsCamera::Carry(int32_t from, int32_t to) {
 
 void clsCamera::BuildAnimation() {
     animation_ = nullptr;
-    auto animation = geometry::SharedSceneGraph().CreateAnimation();
+    auto animation = meshedit::SharedSceneGraph().CreateAnimation();
     animation->SetGroup(valueGroup_);
     // Open or closed, spline-interpolated positions.
     animation->SetOptions(animationStyle_ + 8 + 32);
@@ -80,7 +80,7 @@ void clsCamera::Save() {
 }
 
 void clsCamera::ResizeKeyFrames(int32_t keySlots) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         for (auto* list : {&fieldOfViewKeys_, &apertureKeys_, &focalPointKeys_})
             list->resize(ListSize(keySlots), 0.0f);
         BuildAnimation();
@@ -88,7 +88,7 @@ void clsCamera::ResizeKeyFrames(int32_t keySlots) {
 }
 
 void clsCamera::SetKeyFrame(int32_t slot) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         if (!InLists(slot)) com::Raise(com::err::SubscriptOutOfRange, kCameraSource);
         fieldOfViewKeys_[2 * slot] = sngFieldOfView;
         apertureKeys_[2 * slot] = sngRaytraceFocalAperture;
@@ -103,7 +103,7 @@ void clsCamera::SetKeyFrame(int32_t slot) {
 }
 
 void clsCamera::SetAnimationStyle(int32_t style) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         animationStyle_ = style;
         BuildAnimation();
     });
@@ -111,7 +111,7 @@ void clsCamera::SetAnimationStyle(int32_t style) {
 
 void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
                               const dao::Field& focalPoint, const dao::Field& animationStyle) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         internal::ReadSingles(fieldOfView, fieldOfViewKeys_);
         internal::ReadSingles(aperture, apertureKeys_);
         internal::ReadSingles(focalPoint, focalPointKeys_);
@@ -123,7 +123,7 @@ void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& a
 
 void clsCamera::SaveKeyFrames(dao::Field& fieldOfView, dao::Field& aperture, dao::Field& focalPoint,
                               dao::Field& animationStyle) const {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         modDataBase::PutSinglesChunk(fieldOfViewKeys_, fieldOfView);
         modDataBase::PutSinglesChunk(apertureKeys_, aperture);
         modDataBase::PutSinglesChunk(focalPointKeys_, focalPoint);
@@ -132,7 +132,7 @@ void clsCamera::SaveKeyFrames(dao::Field& fieldOfView, dao::Field& aperture, dao
 }
 
 void clsCamera::ApplyKeyFramesAtTime(float time) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         if (!animation_) return;
         animation_->SetTime(time);
         ZintraSG::ZGXVector values;
@@ -145,7 +145,7 @@ void clsCamera::ApplyKeyFramesAtTime(float time) {
 
 std::optional<std::pair<int32_t, int32_t>> clsCamera::LoadTimelineAnimationKeys(
     TimelineRows& grid, HierarchyTree* tree) {
-    return zutil::Trapped(kCameraSource, [&]() -> std::optional<std::pair<int32_t, int32_t>> {
+    return util::Trapped(kCameraSource, [&]() -> std::optional<std::pair<int32_t, int32_t>> {
         int32_t code = rmmbMeshBuilder ? rmmbMeshBuilder->GetAppData() : 0;
         std::string name = tree ? tree->Item(NodeKey(code)).text : std::string();
         grid.AddItem("   " + name);
@@ -176,7 +176,7 @@ std::optional<std::pair<int32_t, int32_t>> clsCamera::LoadTimelineAnimationKeys(
 }
 
 void clsCamera::CopyMoveKeyFrames(int32_t start, int32_t end, int32_t amount, bool copy) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         auto visit = [&](int32_t k) {
             if (!InLists(k)) return;
             int32_t t = k + amount;
@@ -194,7 +194,7 @@ void clsCamera::CopyMoveKeyFrames(int32_t start, int32_t end, int32_t amount, bo
 }
 
 void clsCamera::ScaleAnimation(int32_t start, int32_t end, float scale) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         // A one-column selection gives 0/0, a drop before the start a negative factor.
         if (!std::isfinite(scale) || scale <= 0.0f)
             com::Raise(com::err::InvalidProcedureCall, kCameraSource,
@@ -218,7 +218,7 @@ void clsCamera::ScaleAnimation(int32_t start, int32_t end, float scale) {
 }
 
 void clsCamera::DeleteKeyFrames(int32_t start, int32_t end) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         for (int32_t k = std::max(start, 0); k <= std::min(end, LastSlot()); ++k) SetType(k, 0);
         BuildAnimation();
         Save();
@@ -254,7 +254,7 @@ KeyButtonState clsCamera::SetToggleButtons(int32_t s) const {
 }
 
 void clsCamera::KeyFrameChange(int32_t slot, int32_t keyFrameType) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         if (!InLists(slot) || keyFrameType == KeyType(slot)) return;
         if (KeyType(slot) == 0)
             SetKeyFrame(slot);
@@ -266,7 +266,7 @@ void clsCamera::KeyFrameChange(int32_t slot, int32_t keyFrameType) {
 }
 
 void clsCamera::ChangeAnimationStyle(int32_t slot, int32_t animationStyle) {
-    zutil::Trapped(kCameraSource, [&] {
+    util::Trapped(kCameraSource, [&] {
         if (!InLists(slot)) return;
         if (animationStyle == 2) {
             int32_t first = 0;
@@ -301,12 +301,12 @@ ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
 }
 
 bool clsCamera::LoadScript(clsSceneDataBase& scene, const std::string& text, bool showErrors) {
-    return zutil::Trapped(kCameraSource,
-                          [&] { return script_.Load(SiteOf(scene), text, showErrors); });
+    return util::Trapped(kCameraSource,
+                         [&] { return script_.Load(SiteOf(scene), text, showErrors); });
 }
 
 void clsCamera::RunAnimationScript(clsSceneDataBase& scene) {
-    zutil::Trapped(kCameraSource, [&] { script_.Run(SiteOf(scene)); });
+    util::Trapped(kCameraSource, [&] { script_.Run(SiteOf(scene)); });
 }
 
-}  // namespace zscene
+}  // namespace scene

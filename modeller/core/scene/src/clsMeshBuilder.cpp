@@ -1,12 +1,12 @@
-#include "zscene/clsMeshBuilder.h"
-#include "zscene/LayerListing.h"
+#include "scene/clsMeshBuilder.h"
+#include "scene/LayerListing.h"
 
-#include "zscene/HierarchyTree.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/HierarchyTree.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
-namespace zscene {
+namespace scene {
 
 LayerList ListLayers(clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
     LayerList list;
@@ -54,7 +54,7 @@ void clsMeshBuilder::SetSubType(int32_t subType, HierarchyTree* tree) {
 }
 
 void clsMeshBuilder::StorePoints(ZintraSG::ZintraObject2& mesh) {
-    zutil::Trapped(kMeshBuilderSource, [&] {
+    util::Trapped(kMeshBuilderSource, [&] {
         keptPoints_.clear();
         int32_t count = mesh.GetPointCount();
         keptPoints_.resize(count);
@@ -63,7 +63,7 @@ void clsMeshBuilder::StorePoints(ZintraSG::ZintraObject2& mesh) {
 }
 
 void clsMeshBuilder::RestorePoints() {
-    zutil::Trapped(kMeshBuilderSource, [&] {
+    util::Trapped(kMeshBuilderSource, [&] {
         auto count = static_cast<int32_t>(keptPoints_.size());
         if (!rmmbMeshBuilder || rmmbMeshBuilder->GetPointCount() != count || count == 0) return;
         rmmbMeshBuilder->SetPoints(0, count, keptPoints_);
@@ -71,7 +71,7 @@ void clsMeshBuilder::RestorePoints() {
 }
 
 void clsMeshBuilder::LoadLayerList(clsSceneDataBase& scene, int32_t mode) {
-    zutil::Trapped(kMeshBuilderSource, [&] {
+    util::Trapped(kMeshBuilderSource, [&] {
         int32_t meshID = MeshID();
         activeState_ = GetActiveLayer(scene, mode, meshID);
         layers_ = ListLayers(scene, mode, meshID);
@@ -80,7 +80,7 @@ void clsMeshBuilder::LoadLayerList(clsSceneDataBase& scene, int32_t mode) {
 
 void clsMeshBuilder::GetLayer(int32_t index, int32_t& id, std::string& source, int32_t& layerClass,
                               bool& active, int32_t& version, int32_t& animationStyle) const {
-    zutil::Trapped(kMeshBuilderSource, [&] {
+    util::Trapped(kMeshBuilderSource, [&] {
         if (index < 0 || index >= lngOperationStateCount())
             com::Raise(com::err::SubscriptOutOfRange, kMeshBuilderSource);
         id = layers_.ids[index];
@@ -93,7 +93,7 @@ void clsMeshBuilder::GetLayer(int32_t index, int32_t& id, std::string& source, i
 }
 
 void clsMeshBuilder::UpdateSubType(clsSceneDataBase& scene, HierarchyTree* tree) {
-    zutil::Trapped(kMeshBuilderSource, [&] {
+    util::Trapped(kMeshBuilderSource, [&] {
         int32_t meshID = MeshID();
         SetSubType(0, tree);
         for (const auto& [key, bone] : scene.colSkeletal()) {
@@ -128,16 +128,16 @@ ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, 
 
 bool clsMeshBuilder::LoadScript(clsSceneDataBase& scene, HierarchyTree* tree,
                                 const std::string& text, bool showErrors) {
-    return zutil::Trapped(kMeshBuilderSource, [&] {
+    return util::Trapped(kMeshBuilderSource, [&] {
         return script_.Load(SiteOf(scene, tree, showErrors), text, showErrors);
     });
 }
 
 void clsMeshBuilder::RunAnimationScript(clsSceneDataBase& scene, HierarchyTree* tree) {
-    zutil::Trapped(kMeshBuilderSource, [&] {
+    util::Trapped(kMeshBuilderSource, [&] {
         if (GetScript().empty()) return;
         script_.Run(SiteOf(scene, tree, true));
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,15 +1,15 @@
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 #include <rm/Math.h>
+#include <util/ErrorTrap.h>
 #include <win/Files.h>
-#include <zutil/ErrorTrap.h>
 
 #include <filesystem>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -44,7 +44,7 @@ std::string clsSceneDataBase::SystemFolder() {
 }
 
 void clsSceneDataBase::Construct(const std::string& folder) {
-    zutil::Trapped(kSceneSource, [&] {
+    util::Trapped(kSceneSource, [&] {
         colFrames_ = std::make_unique<clsFrameCollection>();
         colMeshBuilders_ = std::make_unique<clsMeshBuilderCollection>();
         colLights_ = std::make_unique<clsLightCollection>();
@@ -54,7 +54,7 @@ void clsSceneDataBase::Construct(const std::string& folder) {
         colTextures_ = std::make_unique<clsTextureCollection>();
         colSkeletal_ = std::make_unique<clsSkeletalCollection>();
 
-        auto& sceneGraph = geometry::SharedSceneGraph();
+        auto& sceneGraph = meshedit::SharedSceneGraph();
         com::Ref<ZintraSG::ZintraMaterialTwo> material = sceneGraph.CreateMaterial(0.0f);
         material->SetEmissive(0.25f, 0.25f, 0.25f);
 
@@ -127,7 +127,7 @@ void clsSceneDataBase::Construct(const std::string& folder) {
 
 com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::LoadTemplate(const std::string& folder,
                                                                 const std::string& file) {
-    com::Ref<Mesh> mesh = geometry::SharedSceneGraph().CreateObject();
+    com::Ref<Mesh> mesh = meshedit::SharedSceneGraph().CreateObject();
     mesh->Load((std::filesystem::path(folder) / file).string());
     return mesh;
 }
@@ -153,7 +153,7 @@ void clsSceneDataBase::SetRmfScene(const com::Ref<Group>& frame) {
 }
 
 com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::CopyOf(const com::Ref<Mesh>& source) {
-    com::Ref<Mesh> mesh = geometry::SharedSceneGraph().CreateObject();
+    com::Ref<Mesh> mesh = meshedit::SharedSceneGraph().CreateObject();
     mesh->AddObject(source);
     return mesh;
 }
@@ -162,10 +162,10 @@ com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::CreateBoneMesh(
     int32_t type, float size, float originRange, float endRange, float extent, bool showBone,
     float offsetX, float offsetY, float offsetZ, bool showIrregularExtent, float irregularOffsetX,
     float irregularOffsetY, float irregularOffsetZ, float irregularExtent) {
-    return zutil::Trapped(kSceneSource, [&] {
+    return util::Trapped(kSceneSource, [&] {
         // How far the influence region reaches beyond each end of the bone.
         float h = (extent - 1.0f) * size / 2.0f;
-        com::Ref<Mesh> result = geometry::SharedSceneGraph().CreateObject();
+        com::Ref<Mesh> result = meshedit::SharedSceneGraph().CreateObject();
         if (showBone) {
             result->AddObject(type == 0 ? rmmbBone_ : type == 1 ? rmmbBone1_ : rmmbBone2_);
             result->Resize(size, size, size);
@@ -231,4 +231,4 @@ std::string clsSceneDataBase::MeshesLeftOutMessage(const std::vector<std::string
     return text;
 }
 
-}  // namespace zscene
+}  // namespace scene

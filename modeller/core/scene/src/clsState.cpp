@@ -1,15 +1,15 @@
-#include "zscene/clsState.h"
+#include "scene/clsState.h"
 
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
 
 #include <cmath>
 
-namespace zscene {
+namespace scene {
 
 namespace {
 
@@ -35,7 +35,7 @@ int32_t KeySlot(float time) {
 }
 
 clsState::clsState() {
-    auto& sceneGraph = geometry::SharedSceneGraph();
+    auto& sceneGraph = meshedit::SharedSceneGraph();
     rmfTrackRoot_ = sceneGraph.CreateGroup(nullptr);
     rmfTrackGroup_ = sceneGraph.CreateGroup(rmfTrackRoot_);
 }
@@ -46,7 +46,7 @@ void clsState::EnsureTracks(int list, size_t count) {
     auto& tracks = tracks_[list];
     while (tracks.size() < count) {
         Track track;
-        track.animation = geometry::SharedSceneGraph().CreateAnimation();
+        track.animation = meshedit::SharedSceneGraph().CreateAnimation();
         track.animation->SetAppData(static_cast<int32_t>(tracks.size()));
         track.animation->SetGroup(rmfTrackGroup_);
         track.animation->SetOptions(animationStyle_ | kTrackOptions);
@@ -92,7 +92,7 @@ void clsState::Load(clsSceneDataBase* scene, int32_t selectionType,
                     int32_t overlayTransparency, const std::string& bumpMapFile,
                     const std::string& alphaMapFile, int32_t animationStyle, bool subPath,
                     int32_t coordinateMode, const std::vector<float>& coordinateData) {
-    zutil::Trapped(kStateSource, [&] {
+    util::Trapped(kStateSource, [&] {
         const int32_t slot = KeySlot(time);
         if (slot < 0) return;
         upper_[0] = static_cast<int32_t>(dataSingles.size()) - 1;
@@ -140,7 +140,7 @@ void clsState::Load(clsSceneDataBase* scene, int32_t selectionType,
 }
 
 void clsState::GetDataAtTime(float time, LayerValues& values) {
-    zutil::Trapped(kStateSource, [&] {
+    util::Trapped(kStateSource, [&] {
         auto readList = [&](int list, auto& out) {
             if (upper_[list] < 0) return;
             using Element = typename std::decay_t<decltype(out)>::value_type;
@@ -177,7 +177,7 @@ bool clsState::KeyFrameAt(float time) const {
 }
 
 void clsState::DeleteKeyAt(float time) {
-    zutil::Trapped(kStateSource, [&] {
+    util::Trapped(kStateSource, [&] {
         const int32_t slot = KeySlot(time);
         if (slot < 0) return;
         for (auto& tracks : tracks_) {
@@ -193,4 +193,4 @@ void clsState::DeleteKeyAt(float time) {
     });
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -1,12 +1,12 @@
-#include "zscene/modOperationApply.h"
+#include "scene/modOperationApply.h"
 
 #include "MeshBackup.h"
-#include "zscene/LayerHost.h"
-#include "zscene/clsSceneDataBase.h"
+#include "scene/LayerHost.h"
+#include "scene/clsSceneDataBase.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/ErrorTrap.h>
 
 namespace modOperationApply {
 
@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char* kSource = "modOperationApply";
 
-void BuildPath(zscene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs& args) {
+void BuildPath(scene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs& args) {
     args.ObjectFrameAnimationTime.clear();
     args.ObjectFrameAnimationPositionX.clear();
     args.ObjectFrameAnimationPositionY.clear();
@@ -51,7 +51,7 @@ void BuildPath(zscene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs& ar
     frame->Close();
 }
 
-void BuildTextures(zscene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs& args) {
+void BuildTextures(scene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs& args) {
     args.TexturesAvailable.clear();
     for (const auto& [key, entry] : scene.colTextures()) {
         auto texture = entry->rmtTexture;
@@ -63,17 +63,17 @@ void BuildTextures(zscene::clsSceneDataBase& scene, ZintraOperation6::ModifyArgs
 
 }  // namespace
 
-bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operationName,
+bool ApplyOperation(scene::clsSceneDataBase& scene, const std::string& operationName,
                     ZintraOperation6::ModifyArgs& args) {
-    auto plugin = zutil::Trapped(
-        kSource, [&] { return zscene::Layers().Operations().Create(operationName); });
+    auto plugin =
+        util::Trapped(kSource, [&] { return scene::Layers().Operations().Create(operationName); });
     return ApplyOperation(scene, plugin, args);
 }
 
-bool ApplyOperation(zscene::clsSceneDataBase& scene,
+bool ApplyOperation(scene::clsSceneDataBase& scene,
                     const com::Ref<ZintraOperation6::Operation>& plugin,
                     ZintraOperation6::ModifyArgs& args) {
-    return zutil::Trapped(kSource, [&] {
+    return util::Trapped(kSource, [&] {
         if (!plugin) return false;
         if (!args.Object) com::Raise(com::err::ObjectVariableNotSet, kSource);
         const float creasing = args.Object->CreasingFactor();
@@ -83,7 +83,7 @@ bool ApplyOperation(zscene::clsSceneDataBase& scene,
         // Something to fall back on: a plug-in that fails half-way must not
         // leave a half-changed mesh behind.
         auto mesh = args.Object;
-        const zscene::MeshBackup before(*mesh);
+        const scene::MeshBackup before(*mesh);
         bool failed = false;
         try {
             plugin->Modify(args);
@@ -108,8 +108,8 @@ bool ApplyOperation(zscene::clsSceneDataBase& scene,
 }
 
 void RunPanelOperation(const std::string& operationName) {
-    zutil::Trapped(kSource, [&] {
-        auto& layers = zscene::Layers();
+    util::Trapped(kSource, [&] {
+        auto& layers = scene::Layers();
         const auto tags = layers.PaletteTags();
         for (size_t i = 0; i < tags.size(); ++i) {
             if (!tags[i].empty() && tags[i].substr(1) == operationName) {

@@ -1,14 +1,14 @@
 #include "WriteBackFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zutil/modFile.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/modFile.h>
 
 #include <QImage>
 
 #include <fstream>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 // A cube from -1 to 1 on each axis; with textures, its faces use the
@@ -195,7 +195,7 @@ TEST_F(AddersTest, LightsTakeTheirDefaultNamesAndKeepTheirAttenuationLiveAndAfte
 }
 
 TEST_F(AddersTest, ADirectionalLightsNodeHangsAtTheRootAndItsGroupStays) {
-    auto group = geometry::SharedSceneGraph().CreateGroup(Group(7));
+    auto group = meshedit::SharedSceneGraph().CreateGroup(Group(7));
     scene->prmfAddDBFrame(&tree, group, Group(7), 0, 0, 0, "Group", 0);
     const int32_t frameCode = group->GetAppData();
     scene->AddDBLight(&tree, group, 3, 0, 0, 0, 0, 0, 0, "");
@@ -241,7 +241,7 @@ TEST_F(AddersTest, MeshRowsTakeTheDefaultsOfTheirSourceKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
-        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        auto mesh = meshedit::SharedSceneGraph().CreateObject();
         scene->AddMesh(&tree, mesh, Group(7), c.name, {c.kind, "statue.x", 3, 4, 5});
         const int32_t id = mesh->GetAppData() / 100;
         EXPECT_EQ(mesh->GetAppData() % 100, 11);
@@ -281,7 +281,7 @@ TEST_F(AddersTest, OnlyTheProgramsOwnTemporaryImagesAreKeptInTheirRows) {
 TEST_F(AddersTest, AnImportedMeshIsStoredInANewOrTheGivenGroupWhichIsAlwaysSaved) {
     for (int32_t mode : {0, 2}) {
         SCOPED_TRACE(mode);
-        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        auto mesh = meshedit::SharedSceneGraph().CreateObject();
         clsSceneDataBase::Placement placement;
         placement.position = {3, 4, 5};
         placement.direction = {1, 0, 0};
@@ -320,7 +320,7 @@ protected:
     com::Ref<ZintraSG::ZintraObject2> Loaded(const std::vector<std::string>& textures,
                                              const std::string& faces) {
         Write("obj/box.x", CubeFile(textures, faces));
-        auto mesh = geometry::SharedSceneGraph().CreateObject();
+        auto mesh = meshedit::SharedSceneGraph().CreateObject();
         mesh->Load(dir.file("obj/box.x"));
         return mesh;
     }
@@ -374,4 +374,4 @@ TEST_F(FileTexturesTest, TexturesPairWithTheListInFaceOrder) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

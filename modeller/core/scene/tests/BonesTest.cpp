@@ -1,6 +1,6 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 TEST_F(SceneTest, BonesLoadWithTheirNullDefaults) {
@@ -67,4 +67,4 @@ TEST_F(SceneTest, BonesLoadWithTheirNullDefaults) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,6 +1,6 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include "zscene/clsCamera.h"
+#include "scene/clsCamera.h"
 
 #include <cmath>
 #include <functional>
@@ -8,7 +8,7 @@
 #include <map>
 #include <utility>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 // slot -> (key-frame type, field of view) of every slot that holds a key.
@@ -204,7 +204,7 @@ TEST(CameraTimeline, RowDrawsTheKeysAndMarksOverflow) {
     tree.Add("", "N210", "Camera group", 1);
     tree.Add("N210", "N280", "Animation Camera", 6);
     auto camera = CameraWith(10, {{1, {1, 11}}, {4, {2, 14}}, {5, {1, 15}}, {7, {1, 17}}});
-    camera->rmmbMeshBuilder = geometry::SharedSceneGraph().CreateObject();
+    camera->rmmbMeshBuilder = meshedit::SharedSceneGraph().CreateObject();
     camera->rmmbMeshBuilder->SetAppData(280);
     // Three fixed columns and key columns for slotCount 0 to 5 only.
     FakeGrid grid(3, 10);
@@ -272,4 +272,4 @@ TEST_F(SceneTest, KeyingARepeatingCameraOpensItOnceWithItsMessage) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,14 +1,14 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <ZintraSceneGraph.h>
-#include <modSceneUtilities.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/modSceneUtilities.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-namespace zscene {
+namespace scene {
 namespace {
 
 struct MissCase {
@@ -153,7 +153,7 @@ TEST_F(SceneTest, SceneWalksGatherTheGroupsOwnMeshesAndBones) {
                                                                       {3, 0, 1, 2, 0}, faces);
     }
 
-    auto meshes = geometry::SharedSceneGraph().CreateObject();
+    auto meshes = meshedit::SharedSceneGraph().CreateObject();
     modGenerallyUseful::AppendFrameMeshes(*scene, 710, *meshes);
     EXPECT_EQ(meshes->GetFaceCount(), 2);
     std::vector<ZintraSG::ZGXVector> points;
@@ -162,7 +162,7 @@ TEST_F(SceneTest, SceneWalksGatherTheGroupsOwnMeshesAndBones) {
     ASSERT_GT(count, 0);
     EXPECT_FLOAT_EQ(points[0].x, 5.0f);  // in scene coordinates
 
-    auto bones = geometry::SharedSceneGraph().CreateObject();
+    auto bones = meshedit::SharedSceneGraph().CreateObject();
     modGenerallyUseful::AppendFrameBones(*scene, 710, *bones);
     EXPECT_EQ(bones->GetFaceCount(),
               scene->colSkeletal().Item("116")->rmmbMeshBuilder->GetFaceCount());
@@ -171,4 +171,4 @@ TEST_F(SceneTest, SceneWalksGatherTheGroupsOwnMeshesAndBones) {
 
 }  // namespace
 }  // namespace testing
-}  // namespace zscene
+}  // namespace scene

@@ -1,9 +1,9 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <GeometryTrap.h>
-#include <zdocument/modDataBase.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 class DeletionTest : public SceneTest {
@@ -58,7 +58,7 @@ TEST_F(DeletionTest, KindsChooseTheDeleter) {
     EXPECT_EQ(host.sceneChanged, 1);
 
     // A group's own mesh (kind 10) is no item: nothing goes, nothing is marked.
-    host.active = geometry::SharedSceneGraph().CreateObject();
+    host.active = meshedit::SharedSceneGraph().CreateObject();
     host.active->SetAppData(610);
     scene->DeleteActiveItem(&tree);
     EXPECT_EQ(host.sceneChanged, 1);
@@ -131,4 +131,4 @@ TEST_F(DeletionTest, OrphanMeshesGoUnlessALayerUsesThem) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,14 +1,14 @@
-#include "RecordReaders.h"
 #include "WriteBackFixture.h"
+#include "scene/testing/RecordReaders.h"
 
-#include "zscene/MeshSnapshots.h"
+#include "scene/MeshSnapshots.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 // 7 at (1, 2, 3) under the root holds object 1; 8 holds object 3 and 9,
@@ -148,4 +148,4 @@ TEST_F(MovesTest, GroupItemsMoveTheBranchParentsFirstOnlyAtLevelTwo) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,21 +1,21 @@
 #include "WriteBackFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zutil/modFile.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/modFile.h>
 
 #include <QImage>
 
 #include <filesystem>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 class GroupRecordsTest : public WriteBackTest {
 protected:
     void Prepare() override { AddFrame(7, 1, 0, 5, 0); }
     com::Ref<ZintraSG::ZintraGroup2> NewGroupUnder(const com::Ref<ZintraSG::ZintraGroup2>& p) {
-        return geometry::SharedSceneGraph().CreateGroup(p);
+        return meshedit::SharedSceneGraph().CreateGroup(p);
     }
 };
 
@@ -66,7 +66,7 @@ TEST_F(GroupRecordsTest, TexturesAreFoundByResolvedNameAndAQuoteIsPartOfTheName)
     EXPECT_EQ(Count(textures), before);
 
     // A file in the program folder, named both ways.
-    const std::string name = "zscene-copy-test-o'brien.png";
+    const std::string name = "scene-copy-test-o'brien.png";
     const std::string full = modFile::ResolveApplicationPath(".") + "/" + name;
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
@@ -83,4 +83,4 @@ TEST_F(GroupRecordsTest, TexturesAreFoundByResolvedNameAndAQuoteIsPartOfTheName)
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,6 +1,6 @@
 #include "WriteBackFixture.h"
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 const std::string kHeader = "Language = VBScript\n";
@@ -102,4 +102,4 @@ TEST_F(GroupScriptTest, CancelRecordsNothingAndOkSavesTheGroup) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

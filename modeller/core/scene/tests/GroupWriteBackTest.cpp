@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 constexpr float kEps = 1e-5f;
@@ -221,4 +221,4 @@ TEST_F(GroupRowsTest, RestoringPutsEveryGroupBackToItsRow) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

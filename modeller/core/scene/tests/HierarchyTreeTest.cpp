@@ -1,10 +1,10 @@
-#include "zscene/HierarchyTree.h"
+#include "scene/HierarchyTree.h"
 
 #include <com/testing/ErrorOf.h>
 
 #include <gtest/gtest.h>
 
-namespace zscene {
+namespace scene {
 namespace {
 
 TEST(HierarchyTree, AddFindMoveAndRemoveSubtrees) {
@@ -35,4 +35,4 @@ TEST(HierarchyTree, AddFindMoveAndRemoveSubtrees) {
 }
 
 }  // namespace
-}  // namespace zscene
+}  // namespace scene

@@ -1,5 +1,5 @@
 #include "SceneTest.h"
-#include "zscene/LayerListing.h"
+#include "scene/LayerListing.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The loaded layer: its tracks through key times, slots and marks.
-#include "zscene/clsState.h"
+#include "scene/clsState.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using zscene::clsState;
-using zscene::LayerValues;
+using scene::clsState;
+using scene::LayerValues;
 
 com::Ref<clsState> LoadedAt(std::vector<std::pair<float, std::vector<float>>> keys,
                             std::vector<int32_t> longs = {}, bool subPath = false) {

@@ -1,22 +1,22 @@
 // The layer store over a scene with loaded meshes: adding layers, their
 // keys and snapshots, compression, re-application and switching.
-#include "LayerFixture.h"
+#include "scene/testing/LayerFixture.h"
 
-#include "zscene/MeshSnapshots.h"
-#include "zscene/modOperationApply.h"
+#include "scene/MeshSnapshots.h"
+#include "scene/modOperationApply.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraSceneGraph.h>
-#include <modMaterial.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/modProgress.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <util/modProgress.h>
 
 #include <QImage>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using namespace modDataBase;
@@ -53,7 +53,7 @@ protected:
         scene->colMeshBuilders().Item("111")->LoadLayerList(*scene, mode);
     }
     com::Ref<ZintraSG::ZintraObject2> Moved(float dx) {
-        auto copy = geometry::SharedSceneGraph().CreateObject();
+        auto copy = meshedit::SharedSceneGraph().CreateObject();
         copy->AddObject(mesh);
         copy->Translate(dx, 0, 0);
         return copy;
@@ -110,7 +110,7 @@ TEST_F(LayerStore, FirstLayerOfANewMeshPushesNoUndoAndEmptyArraysStayNull) {
 }
 
 TEST_F(LayerStore, MissingMeshRowWritesNothing) {
-    auto orphan = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto orphan = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     orphan->SetAppData(77 * 100 + 11);
     NewLayer layer;
     layer.OperationName = "Move";
@@ -311,7 +311,7 @@ TEST_F(LayerStore, ClearingALegacyRowDropsItsMaterialRowsOnly) {
 }
 
 TEST_F(LayerStore, SnapshotsRestorePointsNormalsFacesCoordinatesAndLooks) {
-    auto& sceneGraph = geometry::SharedSceneGraph();
+    auto& sceneGraph = meshedit::SharedSceneGraph();
     auto original = modPrimitiveCreation::CreateCube(sceneGraph, 2);
     original->CreaseApproximate();
     original->SetTextureCoordinates(3, 0.25f, 0.75f);
@@ -535,7 +535,7 @@ TEST_F(LayerStore, WithoutAStartAPrimitiveIsRebuiltAndAnythingElseStops) {
     Exec("UPDATE StateTemporal SET VertexList = NULL");
     mesh->Translate(1000, 0, 0);
     ReapplyLayers(*scene, Run(1), 0, 0, *mesh, 2, false, true, true);
-    auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 20);
+    auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 20);
     EXPECT_EQ(mesh->GetFaceCount(), cube->GetFaceCount());
     EXPECT_FLOAT_EQ(FirstX(*mesh), FirstX(*cube) + 2);
 
@@ -651,4 +651,4 @@ TEST_F(LayerStore, SwitchingDropsSnapshotsOnlyInModelling) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,10 +1,10 @@
 #include "WriteBackFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zdocument/modDataBase.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 // Object 1 in group 7 with its source layer; object 2 in group 8; object 3
@@ -103,7 +103,7 @@ TEST_F(LayersTest, MaterialLayerHoldsTheGroupsOrientationAndTheEncodedMaterial) 
 
 TEST_F(LayersTest, ChromeWrapLeavesTheGroupAsItWas) {
     host.wrapType = ZintraSG::ZGXWrapChrome;
-    host.wrap = geometry::SharedSceneGraph().CreateWrap(ZintraSG::ZGXWrapChrome, Group(7), 0, 0, 0,
+    host.wrap = meshedit::SharedSceneGraph().CreateWrap(ZintraSG::ZGXWrapChrome, Group(7), 0, 0, 0,
                                                         0, 0, 1, 0, 1, 0, 0, 0, 1, 1);
     Group(7)->SetOrientation(Group(1), 0, 0.6f, 0.8f, 0, 0.8f, -0.6f);
     ZintraSG::ZGXVector before, up, after, upAfter;
@@ -215,4 +215,4 @@ TEST_F(LayersTest, NewSourceRewritesTheFirstLayerAndAnObjectWithoutLayersIsLeftA
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,13 +1,13 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <GeometryTrap.h>
 #include <com/testing/ErrorOf.h>
+#include <meshedit/GeometryTrap.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using ZintraSG::ZGXVector;
@@ -205,7 +205,7 @@ TEST_F(SceneTest, NullDefaultsOfCamerasAndLights) {
     EXPECT_EQ(com::CSng(point->rmlLight->GetLinearAttenuation()), 0.5f);
     EXPECT_EQ(com::CSng(point->rmlLight->GetQuadraticAttenuation()), 0.0f);
     // Attenuation 0 leaves the light as the scene graph makes it.
-    auto fresh = geometry::SharedSceneGraph().CreateLight(rm::LightType::Ambient, 0);
+    auto fresh = meshedit::SharedSceneGraph().CreateLight(rm::LightType::Ambient, 0);
     auto ambient = scene->colLights().Item("160")->rmlLight;
     EXPECT_EQ(com::CSng(ambient->GetConstantAttenuation()),
               com::CSng(fresh->GetConstantAttenuation()));
@@ -267,4 +267,4 @@ TEST_F(SceneTest, MeshesThatFailAreNamedOnceAfterTheLoad) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

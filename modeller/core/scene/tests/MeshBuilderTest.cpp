@@ -1,8 +1,8 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using ZintraSG::ZGXVector;
@@ -101,7 +101,7 @@ std::vector<ZGXVector> PointsOf(ZintraSG::ZintraObject2& mesh) {
 }
 
 com::Ref<ZintraSG::ZintraObject2> Triangles(int32_t count, float z) {
-    auto mesh = geometry::SharedSceneGraph().CreateObject();
+    auto mesh = meshedit::SharedSceneGraph().CreateObject();
     for (int32_t i = 0; i < count; ++i) {
         const std::vector<ZGXVector> points = {
             {float(i), 0, z}, {float(i) + 1, 0, z}, {float(i), 1, z}};
@@ -137,4 +137,4 @@ TEST(MeshBuilderPoints, RestoreOnlyWhenThePointCountsAgree) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,17 +1,17 @@
 // Loading meshes: the older layout converted into a first layer, its legacy
 // materials, the layers' snapshots and the row's own settings.
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include "zscene/LayerLoading.h"
+#include "scene/LayerLoading.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
-#include <zdocument/modDataBase.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
 
 #include <QImage>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 // Two triangles over four points; each corner uses normal 0.
@@ -55,7 +55,7 @@ protected:
                                                   const std::string& file) {
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
-        auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(picture);
+        auto texture = meshedit::SharedSceneGraph().CreateTextureFromSurface(picture);
         texture->SetAppData(id * 100 + 13);
         scene.colTextures().Add(texture, file, "over.png", 25, "bump.png", "alpha.png",
                                 KeyOf(id * 100 + 13));
@@ -125,7 +125,7 @@ TEST_F(MeshLoadingTest, MissingRowShowsItsMessageAndMakesNothing) {
 TEST_F(MeshLoadingTest, AttributesApplyAndANullRecordKeepsTheNewObjectsValues) {
     AddLegacyMesh(1, {});
     AddLegacyMesh(2, {});
-    zdocument::ZGXAttributes stored;
+    document::ZGXAttributes stored;
     stored.CreasingFactor = 12.5f;
     stored.SmoothingLevel = 2;
     stored.MirrorAxis = 3;
@@ -251,4 +251,4 @@ TEST_F(MeshLoadingTest, LayerSnapshotsEachLayerItsOwnValues) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

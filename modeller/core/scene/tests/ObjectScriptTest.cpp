@@ -1,10 +1,10 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include "zscene/ObjectScript.h"
+#include "scene/ObjectScript.h"
 
 #include <optional>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 TEST(ScriptHeader, LanguageAndBodyKeepTheLineNumbering) {
@@ -206,4 +206,4 @@ TEST_F(ObjectScriptTest, EmptyScriptDoesNothing) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,16 +1,16 @@
 // Primitive sources made again, and opening an object's source.
-#include "LayerFixture.h"
+#include "scene/testing/LayerFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 
 #include <win/Files.h>
 
 #include <filesystem>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using namespace modDataBase;
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         LayerTest::SetUp();
         mesh = AddMesh(1, 1, 11,
-                       modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 6, 8));
+                       modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), 6, 8));
         Exec(
             "UPDATE Mesh SET SourcePrimitiveLatitude = 6, SourcePrimitiveLongitude = 8, "
             "SourcePrimitiveR = 77 WHERE ID = 1");
@@ -50,7 +50,7 @@ TEST_F(ObjectSources, RebuildWritesAllThreeFieldsAndEditOnlyTheKindsOwn) {
     EXPECT_EQ(Fields(), (std::vector<int32_t>{10, 12, 3}));
     EXPECT_EQ(
         mesh->GetFaceCount(),
-        modPrimitiveCreation::CreateSphere(geometry::SharedSceneGraph(), 10, 12)->GetFaceCount());
+        modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), 10, 12)->GetFaceCount());
 
     layers->dialogAnswer = PrimitiveDialogValues{11, 20, 24, 99};
     row = Row();
@@ -82,7 +82,7 @@ TEST_F(ObjectSources, CreasingIsKeptAsAWholeNumberAndUnreadableAttributesStartFr
     row->Close();
     EXPECT_EQ(mesh->CreasingFactor(), 30.0f);
     row = Row();
-    zdocument::ZGXAttributes stored;
+    document::ZGXAttributes stored;
     GetAttributesChunk(*row->Fields("Attributes"), stored);
     row->Close();
     EXPECT_EQ(stored.CreasingFactor, 70.0f);
@@ -150,7 +150,7 @@ TEST_F(ObjectSources, PrimitiveValuesThatCannotBeReadStayAsPassed) {
     int32_t latitude = -1, longitude = -1, r = -1;
     GetPrimitiveSource(*scene, mesh.Get(), latitude, longitude, r);
     EXPECT_EQ(std::vector<int32_t>({latitude, longitude, r}), (std::vector<int32_t>{6, 8, -1}));
-    auto stray = geometry::SharedSceneGraph().CreateObject();
+    auto stray = meshedit::SharedSceneGraph().CreateObject();
     stray->SetAppData(9911);
     GetPrimitiveSource(*scene, stray.Get(), latitude, longitude, r);
     GetPrimitiveSource(*scene, nullptr, latitude, longitude, r);
@@ -167,10 +167,10 @@ TEST_F(ObjectSources, CopyingAKeyMakesARepeatingLayerOpen) {
     EXPECT_EQ(Long("SELECT COUNT(*) FROM StateTemporal WHERE Time = 3 AND StateID = " +
                    std::to_string(id)),
               1);
-    zscene::LayerValues values;
+    scene::LayerValues values;
     scene->colStates().Item(std::to_string(id))->GetDataAtTime(3.0f, values);
     EXPECT_EQ(values.DataSingles, std::vector<float>{2.0f});
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

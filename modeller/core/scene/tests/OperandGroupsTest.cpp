@@ -1,13 +1,13 @@
 // Operands of two-object layers: captured where they stood, out of the scene
 // while their layer is on, back in a group of their own when it is off.
-#include "LayerFixture.h"
+#include "scene/testing/LayerFixture.h"
 
-#include "zscene/modOperationReapply.h"
+#include "scene/modOperationReapply.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using namespace modDataBase;
@@ -100,7 +100,7 @@ TEST_F(OperandGroups, ReusingAnOperandDeletesTheLayerThatHadIt) {
     again.OperationName = "SysMerge";
     again.Class = ZintraSG::ZGXOperationSystem;
     // The operand is detached; a second layer takes it over.
-    auto stand = geometry::SharedSceneGraph().CreateObject();
+    auto stand = meshedit::SharedSceneGraph().CreateObject();
     stand->SetAppData(211);
     again.OperandMesh = stand;
     auto run = Run(1);
@@ -119,7 +119,7 @@ TEST_F(OperandGroups, NothingIsWrittenWhenTheOperandsLayerCannotBeDeleted) {
     const int32_t layers = Long("SELECT COUNT(*) FROM State");
     NewLayer again;
     again.OperationName = "SysMerge";
-    auto stand = geometry::SharedSceneGraph().CreateObject();
+    auto stand = meshedit::SharedSceneGraph().CreateObject();
     stand->SetAppData(211);
     again.OperandMesh = stand;
     EXPECT_EQ(AddLayer(*scene, Run(1), *other, 0, 0, again), 0);
@@ -172,4 +172,4 @@ TEST_F(OperandGroups, AFailedBooleanIsReportedOncePerRangeAndNeverWhilePlaying) 
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

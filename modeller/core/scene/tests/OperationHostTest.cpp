@@ -1,6 +1,6 @@
 #include "SceneTest.h"
 
-#include <TestSupport.h>
+#include <ZintraSG/testing/TestSupport.h>
 
 #include <com/ClassRegistry.h>
 
@@ -13,7 +13,7 @@ using scenetest::kTestOperations;
 using scenetest::SceneTest;
 namespace fs = std::filesystem;
 
-std::vector<std::string> NamesOf(const std::vector<zscene::OperationEntry>& entries) {
+std::vector<std::string> NamesOf(const std::vector<scene::OperationEntry>& entries) {
     std::vector<std::string> names;
     for (const auto& e : entries) names.push_back(e.Name);
     return names;
@@ -33,8 +33,8 @@ TEST_F(HostTest, DiscoversLoadableLibrariesAndReportsTheOthers) {
 }
 
 TEST_F(HostTest, PaletteKeepsEnabledObjectOperationsInClassOrder) {
-    win::SaveSetting(zutil::kSettingsApp, "Move", zscene::kOperationSetting, "Enabled");
-    win::SaveSetting(zutil::kSettingsApp, "Params", zscene::kOperationSetting, "Disabled");
+    win::SaveSetting(util::kSettingsApp, "Move", scene::kOperationSetting, "Enabled");
+    win::SaveSetting(util::kSettingsApp, "Params", scene::kOperationSetting, "Disabled");
     auto scan = Host().ScanPalette();
     // Move is class 4, Broken 6; Params is disabled, Refusing refuses objects.
     EXPECT_EQ(NamesOf(scan.Buttons), (std::vector<std::string>{"Move", "Broken"}));
@@ -52,13 +52,13 @@ TEST_F(HostTest, PaletteKeepsEnabledObjectOperationsInClassOrder) {
         }
     }
 
-    win::DeleteSetting(zutil::kSettingsApp, "Params");
+    win::DeleteSetting(util::kSettingsApp, "Params");
     EXPECT_EQ(NamesOf(Host().ScanPalette().Buttons),
               (std::vector<std::string>{"Params", "Move", "Broken"}));
 }
 
 TEST_F(HostTest, OptionsListEveryLoadableOperationWithItsState) {
-    win::SaveSetting(zutil::kSettingsApp, "Params", zscene::kOperationSetting, "enabled");
+    win::SaveSetting(util::kSettingsApp, "Params", scene::kOperationSetting, "enabled");
     auto rows = Host().ScanOptions();
     EXPECT_EQ(NamesOf(rows), (std::vector<std::string>{"Broken", "Move", "Params", "Refusing"}));
     for (const auto& r : rows) {
@@ -91,12 +91,12 @@ TEST_F(HostTest, NamesThatCouldBePathsAreNeverDiscovered) {
     fs::copy_file(kTestOperations + "/Move.so", folder / "..Move.so");
     fs::copy_file(kTestOperations + "/Move.so", folder / "a\\b.so");
     fs::create_directory(folder / "Dir.so");
-    zscene::OperationHost other(folder.string());
+    scene::OperationHost other(folder.string());
     EXPECT_TRUE(other.Names().empty());
     EXPECT_EQ(other.LoadReport().size(), 2u);
     EXPECT_FALSE(other.Create("..Move"));
 
-    zscene::OperationHost missing((tmp.path() / "none").string());
+    scene::OperationHost missing((tmp.path() / "none").string());
     EXPECT_TRUE(missing.Names().empty());
     EXPECT_EQ(missing.LoadReport().size(), 1u);
 }
@@ -108,7 +108,7 @@ TEST_F(HostTest, ProgramHostLooksBesideTheExecutableOnly) {
     // The working folder holds another plug-in; it is not looked at.
     fs::current_path(kTestOperations);
     win::SetProgramFolder(program.string());
-    const auto& host = zscene::OperationHost::Program();
+    const auto& host = scene::OperationHost::Program();
     win::SetProgramFolder({});
     EXPECT_EQ(host.Folder(), (program / "Operations").string());
     EXPECT_EQ(host.Names(), std::vector<std::string>{"Params"});
@@ -117,7 +117,7 @@ TEST_F(HostTest, ProgramHostLooksBesideTheExecutableOnly) {
 class ModifyTest : public sgtest::SceneGraphTest {};
 
 TEST_F(ModifyTest, PluginRewritesTheValuesItIsGiven) {
-    zscene::OperationHost host(kTestOperations);
+    scene::OperationHost host(kTestOperations);
     auto mesh = sg->CreateObject();
     mesh->AddPoint(1, 2, 3);
     mesh->AddPoint(4, 5, 6);
@@ -128,7 +128,7 @@ TEST_F(ModifyTest, PluginRewritesTheValuesItIsGiven) {
     args.DataSingles = {0.5f};
     auto op = host.Create("Move");
     ASSERT_TRUE(op);
-    ASSERT_TRUE(zscene::GuardedCall([&] { op->Modify(args); }));
+    ASSERT_TRUE(scene::GuardedCall([&] { op->Modify(args); }));
     ZintraSG::ZGXVector p;
     mesh->GetPoint(1, p);
     EXPECT_FLOAT_EQ(p.x, 4.5f);
@@ -138,7 +138,7 @@ TEST_F(ModifyTest, PluginRewritesTheValuesItIsGiven) {
     // A failing Modify reaches the host as a failure, not as an exception.
     auto broken = host.Create("Broken");
     ASSERT_TRUE(broken);
-    EXPECT_FALSE(zscene::GuardedCall([&] { broken->Modify(args); }));
+    EXPECT_FALSE(scene::GuardedCall([&] { broken->Modify(args); }));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
-#include "zscene/OperationQueries.h"
 #include "SceneTest.h"
+#include "scene/OperationQueries.h"
 
-#include <TestSupport.h>
+#include <ZintraSG/testing/TestSupport.h>
 
 namespace {
 
@@ -16,7 +16,7 @@ const std::vector<std::string> kBuiltIn = {
 
 TEST_F(QueryTest, DestructiveAnswers) {
     // Built-in and number sources never reach the host: an empty one answers the same.
-    zscene::OperationHost none((tmp.path() / "none").string());
+    scene::OperationHost none((tmp.path() / "none").string());
     for (const char* source : {"12", "SysMerge", "Source", "9"})
         EXPECT_TRUE(IsOperationDestructive(source, none)) << source;
 
@@ -97,9 +97,9 @@ TEST_F(QueryTest, PrimitiveParameters) {
 }
 
 TEST_F(QueryTest, StoredUserDefaults) {
-    win::SaveSetting(zutil::kSettingsApp, "10", "Latitude", "150");
-    win::SaveSetting(zutil::kSettingsApp, "10", "Longitude", "abc");
-    win::SaveSetting(zutil::kSettingsApp, "10", "Ratio", "");
+    win::SaveSetting(util::kSettingsApp, "10", "Latitude", "150");
+    win::SaveSetting(util::kSettingsApp, "10", "Longitude", "abc");
+    win::SaveSetting(util::kSettingsApp, "10", "Ratio", "");
     std::vector<ZGXParameter> params;
     int32_t version = 0;
     GetOperationParameters("10", 0, params, version, Host());

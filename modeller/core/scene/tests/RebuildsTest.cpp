@@ -1,9 +1,9 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <ResultArrays.h>
-#include <ZintraWrap2.h>
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraWrap2.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 std::vector<std::pair<float, float>> PositionKeys(clsSceneDataBase& scene, int32_t frameID) {
@@ -105,4 +105,4 @@ TEST_F(ShadowTest, ShadowFramesFollowSwitchActiveObjectAndLights) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

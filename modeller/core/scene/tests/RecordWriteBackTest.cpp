@@ -1,9 +1,9 @@
 #include "WriteBackFixture.h"
 
 #include <com/Variant.h>
-#include <zdocument/modDataBase.h>
+#include <document/modDataBase.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 class RecordsTest : public WriteBackTest {
@@ -148,4 +148,4 @@ TEST_F(RecordsTest, BoneWithoutVerticesOrSkinGetsNulls) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

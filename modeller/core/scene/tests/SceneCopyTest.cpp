@@ -1,13 +1,13 @@
 #include "WriteBackFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zdocument/modDataBase.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zutil/modFile.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <util/modFile.h>
 #include <QImage>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 class UndoHost : public WriteBackHost {
@@ -246,4 +246,4 @@ TEST_F(CopyTest, AFailureMidCopyLeavesNoCopiedRow) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

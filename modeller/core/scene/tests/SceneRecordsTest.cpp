@@ -1,21 +1,21 @@
 // The scene database's records at run time: the mesh collection, the group
 // object's keys, group animations, light, bone and camera registration, tag
 // fields, texture pruning and mesh deletion.
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraAnimation.h>
-#include <ZintraLight2.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraAnimation.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/ClassRegistry.h>
 #include <com/Variant.h>
 #include <com/testing/ErrorOf.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
 #include <script/ScriptControl.h>
-#include <zdocument/modDataBase.h>
 
 #include <QImage>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using com::testing::ErrorOf;
@@ -29,7 +29,7 @@ int32_t Count(dao::Database& db, const std::string& sql) {
 
 TEST(MeshCollection, KeysPositionsAndMisses) {
     clsMeshBuilderCollection meshes;
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     auto a = meshes.Add(sg.CreateObject(), "111");
     auto b = meshes.Add(sg.CreateObject(), "");
     auto c = meshes.Add(sg.CreateObject(), "311");
@@ -63,7 +63,7 @@ protected:
         SceneTest::SetUp();
         AddFrame(9, 1);
         scene = NewScene();
-        group = geometry::SharedSceneGraph().CreateGroup(nullptr);
+        group = meshedit::SharedSceneGraph().CreateGroup(nullptr);
         group->SetAppData(910);
         frame = scene->colFrames().Add(group, "910");
     }
@@ -179,7 +179,7 @@ TEST_F(GroupKeysTest, AnimationsOptionsAndSubPaths) {
     // orientation rows give no orientation animation.
     AddFrame(8, 1);
     AddKey(0, 0, 1, "-1", "NULL", 8);
-    auto other = geometry::SharedSceneGraph().CreateGroup(nullptr);
+    auto other = meshedit::SharedSceneGraph().CreateGroup(nullptr);
     other->SetAppData(810);
     scene->LoadGroupAnimation(other, 1);
     EXPECT_EQ(KeysOf(*scene, "800").size(), 1u);
@@ -216,8 +216,8 @@ float Single(const com::Variant& v) {
 
 TEST_F(SceneTest, LightAttenuationAndSpotRules) {
     auto scene = NewScene();
-    auto group = geometry::SharedSceneGraph().CreateGroup(nullptr);
-    auto fresh = geometry::SharedSceneGraph().CreateLight(rm::LightType(2), 0);
+    auto group = meshedit::SharedSceneGraph().CreateGroup(nullptr);
+    auto fresh = meshedit::SharedSceneGraph().CreateLight(rm::LightType(2), 0);
     const float c0 = Single(fresh->GetConstantAttenuation()),
                 l0 = Single(fresh->GetLinearAttenuation()),
                 q0 = Single(fresh->GetQuadraticAttenuation()), r0 = Single(fresh->GetRange()),
@@ -277,7 +277,7 @@ TEST_F(SceneTest, BoneWithoutSkinShowsItsBodyAloneAndCameraCodes) {
                          0, 0, 0, 0);
     EXPECT_EQ(scene->colMeshBuilders().Item("111")->udtSubType(), 0);
 
-    auto camera = geometry::SharedSceneGraph().CreateGroup(nullptr);
+    auto camera = meshedit::SharedSceneGraph().CreateGroup(nullptr);
     scene->AddCameraObject(camera, 7, 0.7f, true, 0.1f, 3, 12);
     auto entry = scene->colCameras().Item("780");
     EXPECT_EQ(entry->rmmbMeshBuilder->GetAppData(), 780);
@@ -377,7 +377,7 @@ protected:
                  ", 't', 'x.png')");
             if (id == 8) continue;
             QImage picture(2, 2, QImage::Format_RGB32);
-            auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(picture);
+            auto texture = meshedit::SharedSceneGraph().CreateTextureFromSurface(picture);
             texture->SetAppData(id * 100 + 13);
             scene->colTextures().Add(texture, "x.png", "", 0, "", "", KeyOf(id * 100 + 13));
         }
@@ -545,4 +545,4 @@ TEST_F(MeshDeletionTest, AMissingRowChangesNothing) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

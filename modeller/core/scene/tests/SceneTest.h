@@ -2,16 +2,16 @@
 // folder, and a scene document with the layer tables.
 #pragma once
 
-#include "zscene/OperationHost.h"
+#include "scene/OperationHost.h"
 
 #include <com/testing/ErrorOf.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zutil/AppSettings.h>
 
 #include <gtest/gtest.h>
 
@@ -35,8 +35,8 @@ protected:
     }
 
     // The host of the test plug-ins, made once per test.
-    const zscene::OperationHost& Host() {
-        if (!host) host = std::make_unique<zscene::OperationHost>(kTestOperations);
+    const scene::OperationHost& Host() {
+        if (!host) host = std::make_unique<scene::OperationHost>(kTestOperations);
         return *host;
     }
 
@@ -44,14 +44,14 @@ protected:
     dao::Database& Document() {
         if (!db) {
             std::string path = tmp.file("scene.ztr");
-            modDocumentCreation::CreateDocumentDatabase(path, zdocument::filetype::Scene);
+            modDocumentCreation::CreateDocumentDatabase(path, document::filetype::Scene);
             db = dao::DBEngine::OpenDatabase(path);
         }
         return *db;
     }
 
-    com::testing::TempDir tmp{"zscene"};
-    std::unique_ptr<zscene::OperationHost> host;
+    com::testing::TempDir tmp{"scene"};
+    std::unique_ptr<scene::OperationHost> host;
     com::Ref<dao::Database> db;
 };
 

@@ -1,10 +1,10 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
 #include <com/testing/ErrorOf.h>
 
 #include <filesystem>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 using ZintraSG::ZGXBox;
@@ -100,7 +100,7 @@ TEST(SceneTemplates, BoneMeshPiecesByType) {
 }
 
 TEST(SceneTemplates, MissingTemplateFailsConstruction) {
-    com::testing::TempDir dir("zscene-templates");
+    com::testing::TempDir dir("scene-templates");
     for (const auto& entry : std::filesystem::directory_iterator(TemplateFolder()))
         if (entry.is_regular_file() && entry.path().filename() != "rangeend.x")
             std::filesystem::copy_file(entry.path(), dir.path() / entry.path().filename());
@@ -111,4 +111,4 @@ TEST(SceneTemplates, MissingTemplateFailsConstruction) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,4 +1,4 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
 #include <win/Files.h>
 
@@ -8,7 +8,7 @@
 #include <fstream>
 #include <iterator>
 
-namespace zscene::testing {
+namespace scene::testing {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,4 +81,4 @@ TEST_F(TextureTest, HeldImagesGoOnlyIntoTheTempFolder) {
 }
 
 }  // namespace
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -2,16 +2,16 @@
 // a shell that answers the write-back's questions from its fields.
 #pragma once
 
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <ZintraAnimation.h>
+#include <ZintraSG/ZintraAnimation.h>
 #include <rm/Animation.h>
 
 #include <functional>
 #include <optional>
 #include <utility>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 class WriteBackHost : public TestHost {
 public:
@@ -139,4 +139,4 @@ protected:
     com::Ref<clsSceneDataBase> scene;
 };
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -1,21 +1,21 @@
 // Face and edge extrusion on small meshes whose results can be worked out
 // by hand.
-#include <PlugMeshSupport.h>
-#include <modAffectedVertices.h>
-#include <modExtrude.h>
+#include <meshedit/modAffectedVertices.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
+#include <transform/modExtrude.h>
 
 #include <cmath>
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using plugtest::Corners;
 using plugtest::Near;
 using plugtest::Positions;
 
 class ExtrudeTest : public plugtest::MeshLibraryTest {
 protected:
-    ZintraSG::ZGXSelection Faces(geometry::Mesh& mesh, std::vector<int32_t> faces) {
+    ZintraSG::ZGXSelection Faces(meshedit::Mesh& mesh, std::vector<int32_t> faces) {
         ZintraSG::ZGXSelection s;
         s.SelectionType = ZintraSG::ZGXSelectFace;
         s.ActiveFaces = faces;
@@ -24,12 +24,12 @@ protected:
         return s;
     }
     // Unit square in z = 0, normal +Z.
-    com::Ref<geometry::Mesh> Square() {
+    com::Ref<meshedit::Mesh> Square() {
         return plugtest::MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
                                   {{0, 1, 2, 3}});
     }
     // Two unit squares side by side sharing the edge x = 1.
-    com::Ref<geometry::Mesh> TwoSquares() {
+    com::Ref<meshedit::Mesh> TwoSquares() {
         return plugtest::MakeMesh(
             *sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
             {{0, 1, 2, 3}, {1, 4, 5, 2}});

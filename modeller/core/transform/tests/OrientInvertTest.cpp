@@ -1,8 +1,8 @@
 // The operation's orientation frame and face inversion.
 #include "XformSupport.h"
 
-#include <modInvert.h>
-#include <modOperationOrient.h>
+#include <transform/modInvert.h>
+#include <transform/modOperationOrient.h>
 
 #include <cmath>
 
@@ -94,15 +94,15 @@ TEST_F(OrientTest, ApplyOrientationTurnsIntoTheRecordedFrame) {
 class InvertTest : public plugtest::MeshLibraryTest {
 protected:
     // Two triangles with texture coordinates (u = point index, v = 0).
-    com::Ref<geometry::Mesh> Pair() {
+    com::Ref<meshedit::Mesh> Pair() {
         auto mesh = plugtest::MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {5, 5, 5}},
                                        {{0, 1, 2}, {1, 3, 2}});
         for (int32_t i = 0; i < 5; ++i) mesh->SetTextureCoordinates(i, float(i), 0);
         mesh->SetCreasingFactor(33);
         return mesh;
     }
-    static float U(geometry::Mesh& mesh, int32_t f, int32_t k) {
-        com::Ref<geometry::Face> face;
+    static float U(meshedit::Mesh& mesh, int32_t f, int32_t k) {
+        com::Ref<meshedit::Face> face;
         mesh.GetFace(f, face);
         float u = 0, v = 0;
         face->GetTextureCoordinates(k, u, v);

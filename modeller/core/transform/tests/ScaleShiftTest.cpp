@@ -1,8 +1,8 @@
 // Scaling, edge sliding and shifting a selection in the edit frame.
 #include "XformSupport.h"
 
-#include <modScale.h>
-#include <modShift.h>
+#include <transform/modScale.h>
+#include <transform/modShift.h>
 
 #include <cmath>
 
@@ -14,18 +14,18 @@ using xformtest::ZGXVector;
 class ScaleShiftTest : public xformtest::FrameTest {
 protected:
     // A 2 x 1 rectangle in z = 0.
-    com::Ref<geometry::Mesh> Flat() {
+    com::Ref<meshedit::Mesh> Flat() {
         return plugtest::MakeMesh(*sg, {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}},
                                   {{0, 1, 2, 3}});
     }
-    void Scale(geometry::Mesh& mesh, int32_t type, float& x, float& y, float& z, int32_t lockX = 0,
+    void Scale(meshedit::Mesh& mesh, int32_t type, float& x, float& y, float& z, int32_t lockX = 0,
                int32_t selectionType = 0, std::vector<int32_t> data = {}, int32_t snap = 0,
                float interval = 0) {
         modScale::ScaleSelection(mesh, *frame, selectionType, data, type,
                                  ZintraSG::ZGXCoordinateObject, EditData(), x, y, z, lockX, 0, 0,
                                  snap, interval, false);
     }
-    void Shift(geometry::Mesh& mesh, int32_t selectionType, std::vector<int32_t> data,
+    void Shift(meshedit::Mesh& mesh, int32_t selectionType, std::vector<int32_t> data,
                ZGXVector shift, ZGXVector rotate, std::vector<float> edit,
                int32_t mode = ZintraSG::ZGXCoordinateWorld, int32_t lockX = 0) {
         modShift::ShiftSelection(mesh, *frame, selectionType, data, mode, edit, shift.x, shift.Y,

@@ -2,14 +2,14 @@
 // coordinate data for a given edit frame.
 #pragma once
 
-#include <PlugMeshSupport.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
 
 #include <vector>
 
 namespace xformtest {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 class FrameTest : public plugtest::MeshLibraryTest {
 protected:
@@ -30,7 +30,7 @@ protected:
         d[18] = up.x, d[19] = up.Y, d[20] = up.Z;
         return d;
     }
-    static std::vector<ZGXVector> Points(geometry::Mesh& mesh) { return plugtest::AllPoints(mesh); }
+    static std::vector<ZGXVector> Points(meshedit::Mesh& mesh) { return plugtest::AllPoints(mesh); }
     void Orientation(ZGXVector& dir, ZGXVector& up) { frame->GetOrientation(scene, dir, up); }
 
     com::Ref<ZintraSG::ZintraGroup2> scene, frame;

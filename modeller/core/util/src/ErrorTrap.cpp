@@ -1,6 +1,6 @@
-#include "zutil/ErrorTrap.h"
+#include "util/ErrorTrap.h"
 
-namespace zutil {
+namespace util {
 
 namespace {
 GeneralErrorHandler& GeneralSlot() {
@@ -48,4 +48,4 @@ int32_t AskApplicationHandler(const com::Error& error, const std::string& locati
     return AskGeneralHandler(error, location, show);
 }
 
-}  // namespace zutil
+}  // namespace util

@@ -1,7 +1,7 @@
 // Number texts for export files and lengths for the user.
-#include "zutil/ErrorTrap.h"
-#include "zutil/VbNumber.h"
-#include "zutil/modGenerallyUseful.h"
+#include "util/ErrorTrap.h"
+#include "util/VbNumber.h"
+#include "util/modGenerallyUseful.h"
 
 #include <cmath>
 #include <limits>
@@ -72,7 +72,7 @@ std::string FormatExportInches(float value) {
 }
 
 std::string FormatLength(float length) {
-    return zutil::Trapped("modGenerallyUseful", [&]() -> std::string {
+    return util::Trapped("modGenerallyUseful", [&]() -> std::string {
         if (g_units == 0 || g_units == 1) return vb::Format(length, "0.000");
         std::string sign = length < 0 ? "-" : "";
         float whole = std::trunc(length);

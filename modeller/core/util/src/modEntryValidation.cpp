@@ -1,7 +1,7 @@
-#include "zutil/modEntryValidation.h"
+#include "util/modEntryValidation.h"
 
-#include "zutil/ErrorTrap.h"
-#include "zutil/VbNumber.h"
+#include "util/ErrorTrap.h"
+#include "util/VbNumber.h"
 
 #include <win/Prompt.h>
 
@@ -43,7 +43,7 @@ int16_t FilterDecimalKey(int16_t keyAscii, bool allowNegative) {
 }
 
 bool ValidateLongEntry(const std::string& text, int32_t minimum, int32_t maximum) {
-    return zutil::Trapped(kSource, [&] {
+    return util::Trapped(kSource, [&] {
         auto value = vb::ParseLong(text);
         if (!value) {
             Warn("Invalid Entry.");
@@ -63,7 +63,7 @@ bool ValidateLongEntry(const std::string& text, int32_t minimum, int32_t maximum
 
 std::string ValidateSingleEntry(const std::string& text, float fallback, float minimum,
                                 float maximum, int32_t decimalPlaces) {
-    return zutil::Trapped(kSource, [&] {
+    return util::Trapped(kSource, [&] {
         if (decimalPlaces < 0) com::Raise(com::err::InvalidProcedureCall, kSource);
         std::string pattern = decimalPlaces == 0 ? "0" : ".0" + std::string(decimalPlaces - 1, '#');
         auto value = vb::ParseSingle(text);

@@ -1,6 +1,6 @@
-#include "zutil/modFile.h"
+#include "util/modFile.h"
 
-#include "zutil/AppSettings.h"
+#include "util/AppSettings.h"
 
 #include <com/Error.h>
 #include <win/Files.h>
@@ -86,7 +86,7 @@ std::string FavouriteFolder(const char* key) {
     std::string application = ApplicationFolder();
     std::string folder = application;
     com::ResumeNext([&] {
-        folder = win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, application);
+        folder = win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, application);
     });
     std::error_code ec;
     return fs::is_directory(folder, ec) ? folder : application;
@@ -99,7 +99,7 @@ void SaveFavouriteFolder(const char* key, const std::string& chosenPath) {
         fs::path chosen = fs::absolute(chosenPath, ec);
         if (ec) chosen = chosenPath;
         fs::path folder = fs::is_directory(chosen, ec) ? chosen : chosen.parent_path();
-        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, folder.string());
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, folder.string());
     });
 }
 

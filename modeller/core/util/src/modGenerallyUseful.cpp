@@ -1,9 +1,9 @@
-#include "zutil/modGenerallyUseful.h"
+#include "util/modGenerallyUseful.h"
 
-#include "zutil/ErrorTrap.h"
-#include "zutil/VbNumber.h"
+#include "util/ErrorTrap.h"
+#include "util/VbNumber.h"
 
-#include <zutil/BuildSettings.h>
+#include <util/BuildSettings.h>
 
 #include <win/Clock.h>
 #include <win/Files.h>
@@ -34,7 +34,7 @@ std::optional<std::string>& HelpFolderSlot() {
 // Hands an address to the desktop; a missing page or handler is the
 // desktop's affair and raises nothing.
 void Open(const std::string& url) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         if (auto& opener = OpenerSlot()) opener(url);
     });
 }
@@ -60,7 +60,7 @@ void SetHelpFolder(const std::string& folder) {
 
 std::string HelpFolder() {
     if (auto& folder = HelpFolderSlot()) return *folder;
-    QString configured = QString::fromUtf8(zutil::build::HelpFolder);
+    QString configured = QString::fromUtf8(util::build::HelpFolder);
     if (QDir::isAbsolutePath(configured)) return configured.toStdString();
     return QDir(QString::fromStdString(modFile::ApplicationFolder()))
         .filePath(configured)
@@ -85,7 +85,7 @@ void ShowHelpSearch() {
 void CloseHelp() {}
 
 std::string MakerPageUrl(const std::string& page) {
-    return std::string("https://") + zutil::build::WebHost + "/" + page;
+    return std::string("https://") + util::build::WebHost + "/" + page;
 }
 
 void OpenWebPage(const std::string& url) {
@@ -108,7 +108,7 @@ std::string& strTextureSearchPath() {
 }
 
 RandomColor DrawRandomColor() {
-    return zutil::Trapped(kSource, [] {
+    return util::Trapped(kSource, [] {
         win::Randomize(win::TickCount());
         auto draw = [] { return static_cast<int32_t>(vb::Int(63.0 * win::Rnd() + 192.0)); };
         RandomColor c{};

@@ -1,8 +1,8 @@
-#include "zutil/modProgress.h"
+#include "util/modProgress.h"
 
-#include "zutil/ErrorTrap.h"
+#include "util/ErrorTrap.h"
 
-#include <zutil/BuildSettings.h>
+#include <util/BuildSettings.h>
 
 #include <win/Prompt.h>
 
@@ -44,7 +44,7 @@ void EndProgress() {
 std::string ProgressFailureMessage(int code) {
     return "Progress Bar Failure (" + std::to_string(code) +
            "). Please note what you were doing and contact Korvane at " +
-           zutil::build::SupportAddress + ".";
+           util::build::SupportAddress + ".";
 }
 
 void StatusBarProgress::StartProgress(const std::string& /*caption*/, int32_t steps, bool render) {
@@ -71,10 +71,10 @@ void StatusBarProgress::StepProgress(bool render) {
 }
 
 void StatusBarProgress::EndProgress() {
-    zutil::Trapped("modProgress", [&] {
+    util::Trapped("modProgress", [&] {
         if (view_.Max() != view_.Value()) ShowFailure(2);
     });
-    zutil::Trapped("modProgress", [&] {
+    util::Trapped("modProgress", [&] {
         view_.SetValue(0);
         view_.SetBusyPointer(false);
     });

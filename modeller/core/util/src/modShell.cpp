@@ -1,4 +1,4 @@
-#include "zutil/modShell.h"
+#include "util/modShell.h"
 
 #include <QCoreApplication>
 

@@ -1,4 +1,4 @@
-#include "zutil/modSort.h"
+#include "util/modSort.h"
 
 #include <com/Error.h>
 

@@ -1,8 +1,8 @@
-#include "zutil/modUndoID.h"
+#include "util/modUndoID.h"
 
 #include <win/Clock.h>
 
-namespace zutil {
+namespace util {
 
 namespace {
 int32_t lastID = 0;
@@ -19,4 +19,4 @@ int32_t NextUndoID() {
     return id;
 }
 
-}  // namespace zutil
+}  // namespace util

@@ -1,8 +1,8 @@
-#include "zutil/modWarn.h"
+#include "util/modWarn.h"
 
-#include "zutil/AppSettings.h"
-#include "zutil/ErrorTrap.h"
-#include "zutil/VbNumber.h"
+#include "util/AppSettings.h"
+#include "util/ErrorTrap.h"
+#include "util/VbNumber.h"
 
 #include <win/Settings.h>
 
@@ -20,17 +20,17 @@ void SetTipBox(TipBox box) {
 }
 
 bool IsTipSwitchedOn(const std::string& key) {
-    std::string stored = win::GetSetting(zutil::kSettingsApp, zutil::kSectionTips, key, "1");
+    std::string stored = win::GetSetting(util::kSettingsApp, util::kSectionTips, key, "1");
     auto number = vb::ParseDouble(stored, QLocale::c());
     return !number || *number == 1;
 }
 
 void StoreTipState(const std::string& key, bool continueToReceive) {
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionTips, key, continueToReceive ? "1" : "0");
+    win::SaveSetting(util::kSettingsApp, util::kSectionTips, key, continueToReceive ? "1" : "0");
 }
 
 void ShowTip(const std::string& text, const std::string& key, QWidget* owner) {
-    zutil::Trapped("modWarn", [&] {
+    util::Trapped("modWarn", [&] {
         if (!IsTipSwitchedOn(key)) return;
         auto& box = BoxSlot();
         if (!box) return;

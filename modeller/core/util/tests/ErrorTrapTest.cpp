@@ -1,10 +1,10 @@
-#include "zutil/ErrorTrap.h"
+#include "util/ErrorTrap.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using namespace zutil;
+using namespace util;
 
 class ErrorTraps : public ::testing::Test {
 protected:

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "zutil/modGenerallyUseful.h"
+#include "util/modGenerallyUseful.h"
 
 #include <com/Error.h>
 

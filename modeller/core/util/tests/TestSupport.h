@@ -2,7 +2,7 @@
 // prompt service and a chosen user locale, all restored afterwards.
 #pragma once
 
-#include "zutil/VbNumber.h"
+#include "util/VbNumber.h"
 
 #include <win/Prompt.h>
 #include <win/Settings.h>

@@ -1,4 +1,4 @@
-#include "zutil/VbNumber.h"
+#include "util/VbNumber.h"
 
 #include <com/Error.h>
 

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "zutil/modEntryValidation.h"
+#include "util/modEntryValidation.h"
 
 #include <com/Error.h>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "zutil/AppSettings.h"
-#include "zutil/modFile.h"
+#include "util/AppSettings.h"
+#include "util/modFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,12 +116,12 @@ TEST_F(ApplicationPaths, FavouriteFoldersStartDialogsWithoutChangingTheCurrentFo
     EXPECT_EQ(modFile::GetFavouriteDocumentFolder(), app);  // kinds are independent
     EXPECT_EQ(fs::current_path(), before);
 
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "FavouriteObjectFolder",
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "FavouriteObjectFolder",
                      app + "/gone");
     EXPECT_EQ(modFile::GetFavouriteObjectFolder(), app);  // a folder that no longer exists
 
     modFile::SaveFavouriteDocumentFolder("");  // cancelled dialog: nothing stored
-    EXPECT_EQ(win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication,
+    EXPECT_EQ(win::GetSetting(util::kSettingsApp, util::kSectionApplication,
                               "FavouriteDocumentFolder", "none"),
               "none");
 }

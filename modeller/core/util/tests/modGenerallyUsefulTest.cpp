@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "zutil/modGenerallyUseful.h"
+#include "util/modGenerallyUseful.h"
 
-#include <zutil/BuildSettings.h>
+#include <util/BuildSettings.h>
 
 #include <win/Clock.h>
 
@@ -58,7 +58,7 @@ TEST_F(HelpAndWeb, MakerPagesUseTheConfiguredHost) {
     OpenMakerHomePage();
     OpenMakerTutorialsPage();
     OpenMakerDownloadsPage();
-    std::string host = std::string("https://") + zutil::build::WebHost + "/";
+    std::string host = std::string("https://") + util::build::WebHost + "/";
     EXPECT_EQ(opened, (std::vector<std::string>{host, host + "tutorials.htm",
                                                 host + "mediadownloads.htm"}));
 }

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
-#include "zutil/modProgress.h"
+#include "util/modProgress.h"
 
-#include <zutil/BuildSettings.h>
+#include <util/BuildSettings.h>
 
 #include <com/Error.h>
 
@@ -86,12 +86,12 @@ TEST_F(Progress, OutOfOrderCallsAreReportedAndTheActionGoesOn) {
     EXPECT_EQ(bar.value, 0);
     EXPECT_FALSE(bar.busy);
     EXPECT_EQ(bar.renders, 4);
-    std::string tail = std::string(" at ") + zutil::build::SupportAddress + ".";
+    std::string tail = std::string(" at ") + util::build::SupportAddress + ".";
     ASSERT_EQ(Messages().size(), 3u);
     EXPECT_EQ(Messages()[0],
               "Progress Bar Failure (1). Please note what you were doing and "
               "contact Korvane at " +
-                  std::string(zutil::build::SupportAddress) + ".");
+                  std::string(util::build::SupportAddress) + ".");
     EXPECT_NE(Messages()[1].find("Progress Bar Failure (0)."), std::string::npos);
     EXPECT_NE(Messages()[2].find("Progress Bar Failure (2)."), std::string::npos);
     for (const auto& m : Messages()) EXPECT_TRUE(m.ends_with(tail)) << m;

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "zutil/modShell.h"
+#include "util/modShell.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "zutil/AppSettings.h"
-#include "zutil/modWarn.h"
+#include "util/AppSettings.h"
+#include "util/modWarn.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ protected:
         UtilTest::TearDown();
     }
     static std::string Stored(const std::string& key) {
-        return win::GetSetting(zutil::kSettingsApp, zutil::kSectionTips, key, "absent");
+        return win::GetSetting(util::kSettingsApp, util::kSectionTips, key, "absent");
     }
 
     std::vector<std::string> shown;
@@ -49,7 +49,7 @@ TEST_F(Tips, StoredValuesDecide) {
     const std::pair<const char*, bool> cases[] = {
         {"0", false}, {"1", true}, {" 1 ", true}, {"2", false}, {"junk", true}};
     for (auto [value, shows] : cases) {
-        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionTips, "DXF", value);
+        win::SaveSetting(util::kSettingsApp, util::kSectionTips, "DXF", value);
         EXPECT_EQ(modWarn::IsTipSwitchedOn("DXF"), shows) << value;
     }
     EXPECT_TRUE(modWarn::IsTipSwitchedOn("never written"));

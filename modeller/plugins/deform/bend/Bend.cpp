@@ -1,9 +1,9 @@
 // Operations/Bend.so: the deform operation that bends a selection.
-#include "DeformOperation.h"
+#include "plugdeform/DeformOperation.h"
 
 namespace {
 
-const zplugframe::PixelArt kPicture{
+const plugframe::PixelArt kPicture{
     {"................", "................", ".....######.....", "....#......#....",
      "...#........#...", "..#..........#..", "..#..........#..", "..#..........#..",
      "..#..........#..", "..#..........#..", "..#..........#..", "..#..........#..",
@@ -11,12 +11,12 @@ const zplugframe::PixelArt kPicture{
     {{'.', 0xc0c0c0}, {'#', 0x000000}}};
 const char* const kToolTip = "Bend Selection";
 
-const zplugframe::OperationRow kRow = deform::DeformRow("Bend", kToolTip);
+const plugframe::OperationRow kRow = plugdeform::DeformRow("Bend", kToolTip);
 
-class Bend : public deform::DeformOperation {
+class Bend : public plugdeform::DeformOperation {
 public:
     Bend() : DeformOperation(kRow, kPicture, 0) {}
-    static const zplugframe::OperationRow& Row() { return kRow; }
+    static const plugframe::OperationRow& Row() { return kRow; }
 };
 
 }  // namespace

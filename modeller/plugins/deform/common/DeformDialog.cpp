@@ -1,10 +1,10 @@
-#include "DeformDialog.h"
+#include "plugdeform/DeformDialog.h"
 
-#include "DeformWindow.h"
+#include "plugdeform/DeformWindow.h"
 
 #include <QApplication>
 
-namespace deform {
+namespace plugdeform {
 
 namespace {
 DialogRunner& Runner() {
@@ -24,4 +24,4 @@ bool RunDialog(DialogRequest& request) {
     return RunDeformDialog(request);
 }
 
-}  // namespace deform
+}  // namespace plugdeform

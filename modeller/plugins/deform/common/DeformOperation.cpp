@@ -1,24 +1,24 @@
-#include "DeformOperation.h"
+#include "plugdeform/DeformOperation.h"
 
-#include "DeformDialog.h"
-#include "modMain.h"
+#include "plugdeform/DeformDialog.h"
+#include "plugdeform/modMain.h"
 
-#include <modAffectedVertices.h>
+#include <meshedit/modAffectedVertices.h>
 
 #include <dlfcn.h>
 
-namespace deform {
+namespace plugdeform {
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyReapply;
 using ZintraSG::ZGXModifyRotate;
 using ZintraSG::ZGXModifyScale;
 using ZintraSG::ZGXModifyUpdate;
 
-std::vector<ZGXVector> AllPoints(geometry::Mesh& mesh) {
+std::vector<ZGXVector> AllPoints(meshedit::Mesh& mesh) {
     int32_t n = mesh.GetPointCount();
     std::vector<ZGXVector> p;
     if (n > 0) mesh.GetPoints(0, n, p);
@@ -26,7 +26,7 @@ std::vector<ZGXVector> AllPoints(geometry::Mesh& mesh) {
 }
 
 // Moves the mesh's box centre onto the origin; returns the centre.
-ZGXVector Centre(geometry::Mesh& mesh) {
+ZGXVector Centre(meshedit::Mesh& mesh) {
     ZintraSG::ZGXBox box;
     mesh.GetBox(box);
     const ZGXVector c{(box.Min.x + box.Max.x) / 2, (box.Min.Y + box.Max.Y) / 2,
@@ -50,7 +50,7 @@ void ScaleLayer(std::vector<float>& data, const std::vector<float>& request) {
 
 // The layer follows a rotation of the selection: its orientation turned
 // about X, then Y, then Z.
-void RotateLayer(geometry::SceneGraph& sg, std::vector<float>& data,
+void RotateLayer(meshedit::SceneGraph& sg, std::vector<float>& data,
                  const std::vector<float>& request) {
     if (request.size() < 3 || data.size() < 6) com::Raise(com::err::SubscriptOutOfRange, "");
     auto root = sg.CreateGroup(com::Nothing);
@@ -68,21 +68,21 @@ void RotateLayer(geometry::SceneGraph& sg, std::vector<float>& data,
 
 }  // namespace
 
-zplugframe::OperationRow DeformRow(const char* name, const char* toolTip) {
+plugframe::OperationRow DeformRow(const char* name, const char* toolTip) {
     return {name,
             name,
             toolTip,
             ZintraSG::ZGXOperationDeform,
-            zplugframe::Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
-            zplugframe::Bits({ZGXModifyCreate, ZGXModifyReapply, ZGXModifyUpdate, ZGXModifyScale,
-                              ZGXModifyRotate}),
+            plugframe::Bits({ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace}),
+            plugframe::Bits({ZGXModifyCreate, ZGXModifyReapply, ZGXModifyUpdate, ZGXModifyScale,
+                             ZGXModifyRotate}),
             false,
             200,
             true,
-            zplugframe::kAuthor};
+            plugframe::kAuthor};
 }
 
-void DeformOperation::DoModify(zplugframe::ModifyArgs& a) {
+void DeformOperation::DoModify(plugframe::ModifyArgs& a) {
     const int32_t operation = a.Operation;
     // A move of the selection leaves the layer's points as they are.
     if (operation < ZGXModifyCreate || operation > ZGXModifyRotate ||
@@ -123,7 +123,7 @@ void DeformOperation::DoModify(zplugframe::ModifyArgs& a) {
         const bool dialog = operation == ZGXModifyCreate || operation == ZGXModifyUpdate;
         if (dialog) {
             for (int32_t f : a.SelectionDataLongs) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 object.GetFace(f, face);
                 data.push_back(face->GetPointCount());
                 for (int32_t j = 0; j < face->GetPointCount(); ++j)
@@ -139,10 +139,10 @@ void DeformOperation::DoModify(zplugframe::ModifyArgs& a) {
         w->AddFaces(int32_t(own.size()), own, 1, normal, data, made);
         if (dialog)
             for (size_t k = 0; k < a.SelectionDataLongs.size(); ++k) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 object.GetFace(a.SelectionDataLongs[k], face);
                 auto copy = made->GetElement(int32_t(k));
-                geometry::CopyFaceAttributes(*face, *copy, true);
+                meshedit::CopyFaceAttributes(*face, *copy, true);
             }
         affected.resize(source.size());
         for (size_t i = 0; i < affected.size(); ++i) affected[i] = int32_t(i);
@@ -173,7 +173,7 @@ void DeformOperation::DoModify(zplugframe::ModifyArgs& a) {
             preview->AddObject(a.Object);
             if (preview->GetPointCount() != int32_t(affected.size()))
                 for (int32_t f : a.SelectionDataLongs) {
-                    com::Ref<geometry::Face> face;
+                    com::Ref<meshedit::Face> face;
                     preview->GetFace(f, face);
                     face->SetColorRGB(1, 0, 0);
                 }
@@ -219,4 +219,4 @@ void DeformOperation::DoModify(zplugframe::ModifyArgs& a) {
     });
 }
 
-}  // namespace deform
+}  // namespace plugdeform

@@ -1,16 +1,16 @@
-#include "DeformWindow.h"
+#include "plugdeform/DeformWindow.h"
 
-#include <OptionKit.h>
-#include <ZintraGroup2.h>
-#include <ZintraSceneGraph.h>
-#include <modAlignment.h>
-#include <modDrawLine.h>
-#include <modLight.h>
-#include <modPrimitiveCreation.h>
-#include <modTexture.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/modTexture.h>
+#include <dialogs/Modal.h>
+#include <meshedit/modAlignment.h>
+#include <meshedit/modDrawLine.h>
+#include <meshedit/modLight.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <plugframe/OptionKit.h>
+#include <util/ErrorTrap.h>
 #include <win/Clock.h>
-#include <zui/Modal.h>
-#include <zutil/ErrorTrap.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +21,7 @@
 
 #include <filesystem>
 
-namespace deform {
+namespace plugdeform {
 
 namespace {
 
@@ -92,15 +92,15 @@ float Clamp(float v) {
     return v < -kLimit ? -kLimit : (v > kLimit ? kLimit : v);
 }
 
-ZintraSG::ZGXBox BoxOf(geometry::Mesh& mesh) {
+ZintraSG::ZGXBox BoxOf(meshedit::Mesh& mesh) {
     ZintraSG::ZGXBox box;
     mesh.GetBox(box);
     return box;
 }
 
-std::vector<geometry::ZGXVector> PointsOf(geometry::Mesh& mesh) {
+std::vector<meshedit::ZGXVector> PointsOf(meshedit::Mesh& mesh) {
     int32_t n = mesh.GetPointCount();
-    std::vector<geometry::ZGXVector> points;
+    std::vector<meshedit::ZGXVector> points;
     if (n > 0) mesh.GetPoints(0, n, points);
     return points;
 }
@@ -117,11 +117,11 @@ float Fit(const ZintraSG::ZGXBox& box, float target) {
 
 template <class F>
 void frmMain::Quiet(F&& step) {
-    zplugframe::QuietHandler(windowTitle().toStdString(), std::forward<F>(step));
+    plugframe::QuietHandler(windowTitle().toStdString(), std::forward<F>(step));
 }
 
 frmMain::frmMain(std::string title, std::string pluginFile,
-                 com::Ref<geometry::SceneGraph> plugInScene)
+                 com::Ref<meshedit::SceneGraph> plugInScene)
     : title_(std::move(title)),
       pluginFile_(std::move(pluginFile)),
       plugInScene_(std::move(plugInScene)),
@@ -133,16 +133,16 @@ frmMain::frmMain(std::string title, std::string pluginFile,
       cmdReset(new QPushButton(this)),
       cmdOK(new QPushButton("OK", this)),
       cmdCancel(new QPushButton("Cancel", this)) {
-    zui::MakeFixedDialog(*this, "Deform", 6870, 7725);
+    dialogs::MakeFixedDialog(*this, "Deform", 6870, 7725);
     setWindowFlag(Qt::Tool, false);
-    plexvObjectPreview->setGeometry(zui::TwipsRect(30, 30, 3400, 3400));
-    plexeDeformOrientation->setGeometry(zui::TwipsRect(30, 3450, 3405, 3405));
-    plexeDeform[0]->setGeometry(zui::TwipsRect(3450, 30, 3405, 3405));
-    plexeDeform[1]->setGeometry(zui::TwipsRect(3450, 3450, 3405, 3405));
-    chkWireframe->setGeometry(zui::TwipsRect(60, 6930, 315, 315));
-    cmdReset->setGeometry(zui::TwipsRect(6510, 6930, 315, 315));
-    cmdOK->setGeometry(zui::TwipsRect(4410, 7320, 1215, 375));
-    cmdCancel->setGeometry(zui::TwipsRect(5670, 7320, 1155, 375));
+    plexvObjectPreview->setGeometry(dialogs::TwipsRect(30, 30, 3400, 3400));
+    plexeDeformOrientation->setGeometry(dialogs::TwipsRect(30, 3450, 3405, 3405));
+    plexeDeform[0]->setGeometry(dialogs::TwipsRect(3450, 30, 3405, 3405));
+    plexeDeform[1]->setGeometry(dialogs::TwipsRect(3450, 3450, 3405, 3405));
+    chkWireframe->setGeometry(dialogs::TwipsRect(60, 6930, 315, 315));
+    cmdReset->setGeometry(dialogs::TwipsRect(6510, 6930, 315, 315));
+    cmdOK->setGeometry(dialogs::TwipsRect(4410, 7320, 1215, 375));
+    cmdCancel->setGeometry(dialogs::TwipsRect(5670, 7320, 1155, 375));
     chkWireframe->setIcon(WireframePicture());
     chkWireframe->setToolTip("Wireframe Mode");
     cmdReset->setIcon(ResetPicture());
@@ -225,7 +225,7 @@ void frmMain::GetDeformControlPoints(std::vector<float>& values) const {
 }
 
 void frmMain::SetDeformControlPoints(const std::vector<float>& values) {
-    auto sg = plugInScene_ ? plugInScene_ : com::New<geometry::SceneGraph>();
+    auto sg = plugInScene_ ? plugInScene_ : com::New<meshedit::SceneGraph>();
     plugInScene_ = sg;
     rmmbOrientedSource = sg->CreateObject();
     if (rmmbSourceMeshBuilder) rmmbOrientedSource->AddObject(rmmbSourceMeshBuilder);
@@ -269,13 +269,13 @@ void frmMain::Load() {
     }
     setWindowTitle(Caption(DeformType));
     HelpContextID = HelpContext(DeformType);
-    zplugframe::InstallHelpKey(*this, HelpContextID);
+    plugframe::InstallHelpKey(*this, HelpContextID);
 
     // The views: design settings, then started on this window as host.
     const auto start = [&](Editport& e, QWidget* w) {
         e.SetHost(this);
         e.SetClientSize(w->width(), w->height());
-        ztrcontrols::PropertyBag bag;
+        ztrcommon::PropertyBag bag;
         bag.SetRaw("Enabled", w->isEnabled());
         e.ReadProperties(bag);
         e.SetBorderStyle(1);
@@ -288,7 +288,7 @@ void frmMain::Load() {
         auto& v = plexvObjectPreview->Core();
         v.SetAmbientUserMode(true);
         v.SetClientSize(plexvObjectPreview->width(), plexvObjectPreview->height());
-        ztrcontrols::PropertyBag bag;
+        ztrcommon::PropertyBag bag;
         for (const char* on : {"NavControlPrimary", "NavControlGlide", "NavControlAdvance"})
             bag.SetRaw(on, true);
         bag.SetRaw("NavMouseX", 8);
@@ -334,7 +334,7 @@ void frmMain::Load() {
     Quiet([&] { plexeDeform[1]->Core().SetScene(Front().Scene()); });
     Quiet([&] {
         auto& side = plexeDeform[1]->Core();
-        side.SetOrientation(ztrcontrols::ztr::ztrRightView);
+        side.SetOrientation(ztrcommon::ztr::ztrRightView);
         side.SetNavControlAdvance(false);
         side.SetNavControlGlide(false);
         side.SetNavControlPrimary(false);
@@ -348,7 +348,7 @@ void frmMain::Load() {
             Quiet([&] { d.SetGridLeftTextureFile(scale); });
             Quiet([&] { d.SetGridBottomTextureFile(scale); });
         }
-    if (!csSceneGraph) csSceneGraph = com::New<geometry::SceneGraph>();
+    if (!csSceneGraph) csSceneGraph = com::New<meshedit::SceneGraph>();
     struct Axis {
         bool side;
         float a1, b1, a2, b2, width;
@@ -394,7 +394,7 @@ void frmMain::Load() {
     });
     BuildPreviewScenes();
     Quiet([&] { Front().Scene()->SetSceneBackgroundRGB(0.3f, 0.3f, 0.3f); });
-    if (!zplugframe::RestoreWindowPosition(*this, title_)) {
+    if (!plugframe::RestoreWindowPosition(*this, title_)) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         move(screen.left() + screen.width() / 20, screen.top() + screen.height() / 20);
     }
@@ -544,7 +544,7 @@ void frmMain::DrawSideCurve() {
     Quiet([&] { DrawDeformCurve(*rmmbCurveSide, *rmmbControlPolygonSide, true, 0.2f); });
 }
 
-void frmMain::DrawDeformCurve(geometry::Mesh& curve, geometry::Mesh& polygon, bool side,
+void frmMain::DrawDeformCurve(meshedit::Mesh& curve, meshedit::Mesh& polygon, bool side,
                               float width) {
     std::vector<float> x, y, z;
     modMain::BuildDeformCurve(sngControlPointX, sngControlPointY, sngControlPointZ, kSamples, x, y,
@@ -552,14 +552,14 @@ void frmMain::DrawDeformCurve(geometry::Mesh& curve, geometry::Mesh& polygon, bo
     sngCurveX = x;
     sngCurveY = y;
     sngCurveZ = z;
-    const auto line = [&](geometry::Mesh& m, float x1, float y1, float z1, float x2, float y2,
+    const auto line = [&](meshedit::Mesh& m, float x1, float y1, float z1, float x2, float y2,
                           float z2, float w) {
         if (side)
             modDrawLine::AddLineFaceSide(y1, z1, y2, z2, w, m);
         else
             modDrawLine::AddLineFaceFront(x1, y1, x2, y2, w, m);
     };
-    const auto finish = [side](geometry::Mesh& m, float depth, float r, float g, float b) {
+    const auto finish = [side](meshedit::Mesh& m, float depth, float r, float g, float b) {
         if (side)
             m.Translate(depth, 0, 0);
         else
@@ -653,7 +653,7 @@ bool frmMain::TakeHandle(int i, bool end) {
     if (!frame || !rmfControlPoints) return false;
     const size_t k = size_t(frame->GetAppData() / 100);
     if (k > 4) com::Raise(com::err::SubscriptOutOfRange, "");
-    geometry::ZGXVector p;
+    meshedit::ZGXVector p;
     frame->GetPosition(rmfControlPoints, p);
     auto& x = sngControlPointX[k];
     auto& y = sngControlPointY[k];
@@ -723,7 +723,7 @@ void frmMain::cmdOK_Click() {
             const int32_t n =
                 std::min(rmmbSourceMeshBuilder->GetPointCount(), rmmbResultObject->GetPointCount());
             for (int32_t i = 0; i < n; ++i) {
-                geometry::ZGXVector p;
+                meshedit::ZGXVector p;
                 rmmbResultObject->GetPoint(i, p);
                 rmmbSourceMeshBuilder->SetPoint(i, p.x, p.Y, p.Z);
             }
@@ -747,7 +747,7 @@ void frmMain::Release() {
 
 void frmMain::done(int result) {
     Release();
-    zplugframe::SaveWindowPosition(*this, title_);
+    plugframe::SaveWindowPosition(*this, title_);
     QDialog::done(result);
 }
 
@@ -762,10 +762,10 @@ bool RunDeformDialog(DialogRequest& r) {
     // Bezier curve from the start.
     dialog.lngVersion = r.Version;
     dialog.SetDeformControlPoints(r.ControlPoints);
-    zui::RunModal(dialog);
+    dialogs::RunModal(dialog);
     if (!dialog.blnOKClicked) return false;
     dialog.GetDeformControlPoints(r.ControlPoints);
     return true;
 }
 
-}  // namespace deform
+}  // namespace plugdeform

@@ -1,9 +1,9 @@
-#include "modMain.h"
+#include "plugdeform/modMain.h"
 
-#include <ZintraGroup2.h>
-#include <clsMeshCreationBezier.h>
-#include <modBSpline.h>
-#include <modVector.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <geometry/clsMeshCreationBezier.h>
+#include <geometry/modBSpline.h>
+#include <meshedit/modVector.h>
 
 #include <cmath>
 
@@ -18,7 +18,7 @@ int32_t RoundEven(double v) {
     return int32_t(std::nearbyint(v));
 }
 
-void Turn(geometry::SceneGraph& sg, ZGXVector& v, const ZGXVector& axis, float turns) {
+void Turn(meshedit::SceneGraph& sg, ZGXVector& v, const ZGXVector& axis, float turns) {
     modVector::TwistVector(sg, v, v, 1, 1, axis, turns);
 }
 
@@ -33,7 +33,7 @@ void WriteDeformData(std::vector<float>& DataSingles, float DirX, float DirY, fl
 
 void ReadDeformData(const std::vector<float>& DataSingles, float& DirX, float& DirY, float& DirZ,
                     float& UpX, float& UpY, float& UpZ, Controls& X, Controls& Y, Controls& Z) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         X.fill(0), Y.fill(0), Z.fill(0);
         if (DataSingles.size() < size_t(kDataCount)) com::Raise(com::err::SubscriptOutOfRange, "");
         const float* d = DataSingles.data();
@@ -46,7 +46,7 @@ void ReadDeformData(const std::vector<float>& DataSingles, float& DirX, float& D
 void BuildDeformCurve(const Controls& X, const Controls& Y, const Controls& Z, int32_t SampleCount,
                       std::vector<float>& CurveX, std::vector<float>& CurveY,
                       std::vector<float>& CurveZ, int32_t Version) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         if (SampleCount < 0) com::Raise(com::err::SubscriptOutOfRange, "");
         const size_t n = size_t(SampleCount) + 1;
         CurveX.assign(n, 0), CurveY.assign(n, 0), CurveZ.assign(n, 0);
@@ -61,12 +61,12 @@ void BuildDeformCurve(const Controls& X, const Controls& Y, const Controls& Z, i
     });
 }
 
-void DeformVertices(geometry::SceneGraph& SceneGraph, int32_t DeformType,
+void DeformVertices(meshedit::SceneGraph& SceneGraph, int32_t DeformType,
                     std::vector<ZGXVector>& Points, const std::vector<int32_t>& VertexIndexList,
                     const ZintraSG::ZGXBox& Box, const std::vector<float>& CurveX,
                     const std::vector<float>& CurveY, const std::vector<float>& CurveZ,
                     int32_t SampleCount) {
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         const ZGXVector S{Box.Max.x - Box.Min.x, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
         const ZGXVector C{(Box.Max.x + Box.Min.x) / 2, (Box.Max.Y + Box.Min.Y) / 2,
                           (Box.Max.Z + Box.Min.Z) / 2};
@@ -84,7 +84,7 @@ void DeformVertices(geometry::SceneGraph& SceneGraph, int32_t DeformType,
             int32_t k = RoundEven(t * float(SampleCount));
             if (k > SampleCount) k = SampleCount;
             if (k < 0) k = 0;
-            ZGXVector V = geometry::Sub(P, C);
+            ZGXVector V = meshedit::Sub(P, C);
             const float cx = CurveX[size_t(k)], cy = CurveY[size_t(k)], cz = CurveZ[size_t(k)];
             switch (DeformType) {
                 case Bend:
@@ -107,7 +107,7 @@ void DeformVertices(geometry::SceneGraph& SceneGraph, int32_t DeformType,
                     V.Y = S.Y * ((cy + 5) / 10 - (P.Y - Box.Min.Y) / S.Y) + P.Y - C.Y;
                     break;
             }
-            P = geometry::Add(V, C);
+            P = meshedit::Add(V, C);
         }
     });
 }
@@ -116,24 +116,24 @@ int32_t SampleCountFor(int32_t PointCount) {
     return RoundEven(std::sqrt(float(PointCount) * 100));
 }
 
-void DeformObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, int32_t DeformType,
+void DeformObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, int32_t DeformType,
                   const std::vector<float>& DataSingles,
                   const std::vector<int32_t>& VertexIndexList, int32_t Version) {
     float dx = 0, dy = 0, dz = 0, ux = 0, uy = 0, uz = 0;
     Controls x{}, y{}, z{};
     ReadDeformData(DataSingles, dx, dy, dz, ux, uy, uz, x, y, z);
-    int32_t n = geometry::Step(kSource, [&] { return Mesh.GetPointCount(); });
+    int32_t n = meshedit::Step(kSource, [&] { return Mesh.GetPointCount(); });
     if (n <= 0) return;
     const int32_t samples = SampleCountFor(n);
     std::vector<float> cx, cy, cz;
     BuildDeformCurve(x, y, z, samples, cx, cy, cz, Version);
-    const auto original = geometry::Step(kSource, [&] {
+    const auto original = meshedit::Step(kSource, [&] {
         std::vector<ZGXVector> p;
         Mesh.GetPoints(0, n, p);
         return p;
     });
     // Run again after "resume", the step starts over from the points as read.
-    geometry::Step(kSource, [&] {
+    meshedit::Step(kSource, [&] {
         auto root = SceneGraph.CreateGroup(com::Nothing);
         auto frame = SceneGraph.CreateGroup(root);
         frame->SetOrientation(root, dx, dy, dz, ux, uy, uz);

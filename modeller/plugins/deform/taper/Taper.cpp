@@ -1,9 +1,9 @@
 // Operations/Taper.so: the deform operation that tapers a selection.
-#include "DeformOperation.h"
+#include "plugdeform/DeformOperation.h"
 
 namespace {
 
-const zplugframe::PixelArt kPicture{
+const plugframe::PixelArt kPicture{
     {"................", "..#.............", "..###...........", "..#..##.........",
      "..#....##.......", "..#......###....", "..#.........#...", "..#.........#...",
      "..#.........#...", "..#.........#...", "..#......###....", "..#....##.......",
@@ -11,12 +11,12 @@ const zplugframe::PixelArt kPicture{
     {{'.', 0xc0c0c0}, {'#', 0x000000}}};
 const char* const kToolTip = "Taper Selection";
 
-const zplugframe::OperationRow kRow = deform::DeformRow("Taper", kToolTip);
+const plugframe::OperationRow kRow = plugdeform::DeformRow("Taper", kToolTip);
 
-class Taper : public deform::DeformOperation {
+class Taper : public plugdeform::DeformOperation {
 public:
     Taper() : DeformOperation(kRow, kPicture, 1) {}
-    static const zplugframe::OperationRow& Row() { return kRow; }
+    static const plugframe::OperationRow& Row() { return kRow; }
 };
 
 }  // namespace

@@ -1,16 +1,16 @@
 // Extrude: extrudes the selected faces along the normals they carry, or the
 // selected edges, with its options stored under its own name.
-#include <ExtrudeOperation.h>
+#include <plugextrude/ExtrudeOperation.h>
 
 namespace {
 
-constexpr zplugframe::OperationRow kRow = extrusion::ExtrudeRow(
-    "Extrude", zplugframe::Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}), 200);
+constexpr plugframe::OperationRow kRow = plugextrude::ExtrudeRow(
+    "Extrude", plugframe::Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}), 200);
 
-class Extrude : public extrusion::ExtrudeOperation {
+class Extrude : public plugextrude::ExtrudeOperation {
 public:
     Extrude() : ExtrudeOperation(kRow, {false, false}) {}
-    static const zplugframe::OperationRow& Row() { return kRow; }
+    static const plugframe::OperationRow& Row() { return kRow; }
 };
 
 }  // namespace

@@ -1,19 +1,19 @@
-#include "ExtrudeOperation.h"
+#include "plugextrude/ExtrudeOperation.h"
 
-#include "frmOptionsExtrude.h"
-#include "modMain.h"
+#include "plugextrude/frmOptionsExtrude.h"
+#include "plugextrude/modMain.h"
 
-#include <SelectionRecord.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modAffectedVertices.h>
-#include <modExtrude.h>
-#include <zutil/VbNumber.h>
+#include <meshedit/modAffectedVertices.h>
+#include <transform/modExtrude.h>
+#include <util/VbNumber.h>
 
 #include <tuple>
 
-namespace extrusion {
+namespace plugextrude {
 
-const zplugframe::PixelArt kExtrudePicture{
+const plugframe::PixelArt kExtrudePicture{
     {
         "................",
         "..........rrrrr.",
@@ -48,13 +48,13 @@ void RequireSize(size_t size, size_t needed) {
 
 }  // namespace
 
-void ExtrudeOperation::Extrude(zplugframe::ModifyArgs& a, float amount, float bevel,
+void ExtrudeOperation::Extrude(plugframe::ModifyArgs& a, float amount, float bevel,
                                int32_t region) {
-    geometry::Mesh& mesh = zplugframe::RequireObject(a);
+    meshedit::Mesh& mesh = plugframe::RequireObject(a);
     auto sg = FileScene();
     if (a.SelectionType == ZintraSG::ZGXSelectFace) {
         auto record = Step([&] {
-            auto r = zplugframe::FaceRecord(a.SelectionDataLongs);
+            auto r = plugframe::FaceRecord(a.SelectionDataLongs);
             modAffectedVertices::DetermineAffectedVertices(mesh, r);
             return r;
         });
@@ -70,7 +70,7 @@ void ExtrudeOperation::Extrude(zplugframe::ModifyArgs& a, float amount, float be
     }
 }
 
-void ExtrudeOperation::DoModify(zplugframe::ModifyArgs& a) {
+void ExtrudeOperation::DoModify(plugframe::ModifyArgs& a) {
     if (kind_.ParameterTable) {
         // Element 2 is read, and rounded, before the mesh changes.
         const auto [amount, bevel, region] = Step([&] {
@@ -136,7 +136,7 @@ void ExtrudeOperation::DoShowOptions(int32_t) {
 void ExtrudeOperation::DoGetParameters(int32_t, std::vector<ZintraSG::ZGXParameter>& Parameters) {
     if (!kind_.ParameterTable) return;
     Parameters.assign(std::begin(kTable), std::end(kTable));
-    for (auto& p : Parameters) zplugframe::ReadUserDefault(ClassName(), p);
+    for (auto& p : Parameters) plugframe::ReadUserDefault(ClassName(), p);
 }
 
-}  // namespace extrusion
+}  // namespace plugextrude

@@ -1,8 +1,8 @@
-#include "frmOptionsExtrude.h"
+#include "plugextrude/frmOptionsExtrude.h"
 
-#include "ExtrudeOperation.h"
+#include "plugextrude/ExtrudeOperation.h"
 
-#include <zui/Modal.h>
+#include <dialogs/Modal.h>
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -19,32 +19,32 @@ constexpr const char* kCaption = "Extrude Options";
 
 void frmOptionsExtrude::Show(const std::string& section) {
     OptionsExtrudeWindow window(*this, section);
-    zui::RunModal(window);
+    dialogs::RunModal(window);
 }
 
 OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::string section)
     : values_(values), section_(std::move(section)) {
-    using zui::TwipsRect;
-    zui::MakeFixedDialog(*this, kCaption, 2460, 1875);
+    using dialogs::TwipsRect;
+    dialogs::MakeFixedDialog(*this, kCaption, 2460, 1875);
     setObjectName("frmOptionsExtrude");
-    setWindowIcon(QPixmap::fromImage(zplugframe::PaintPixelArt(extrusion::kExtrudePicture)));
+    setWindowIcon(QPixmap::fromImage(plugframe::PaintPixelArt(plugextrude::kExtrudePicture)));
 
     auto* lblAmount = new QLabel("Extrusion Amount", this);
     lblAmount->setGeometry(TwipsRect(180, 150, 1365, 285));
-    txtAmount = new zplugframe::NumberBox({}, this);
+    txtAmount = new plugframe::NumberBox({}, this);
     txtAmount->setObjectName("txtAmount");
     txtAmount->setToolTip("Extrusion Amount");
     txtAmount->setGeometry(TwipsRect(1500, 120, 555, 315));
-    updAmount = new zplugframe::UpDownArrows(this);
+    updAmount = new plugframe::UpDownArrows(this);
     updAmount->setToolTip("Deform Tool Range");
     updAmount->setGeometry(TwipsRect(2040, 120, 240, 315));
 
     auto* lblBevel = new QLabel("Bevel Amount", this);
     lblBevel->setGeometry(TwipsRect(180, 600, 1365, 285));
-    txtBevel = new zplugframe::NumberBox({}, this);
+    txtBevel = new plugframe::NumberBox({}, this);
     txtBevel->setObjectName("txtBevel");
     txtBevel->setGeometry(TwipsRect(1500, 570, 555, 315));
-    updBevel = new zplugframe::UpDownArrows(this);
+    updBevel = new plugframe::UpDownArrows(this);
     updBevel->setGeometry(TwipsRect(2040, 570, 240, 315));
 
     chkRegion = new QCheckBox("Extruded as Region", this);
@@ -74,7 +74,7 @@ OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::strin
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(cmdDefault, &QPushButton::clicked, this, [this] { cmdDefault_Click(); });
-    zplugframe::InstallHelpKey(*this, 0);
+    plugframe::InstallHelpKey(*this, 0);
     // The layout in twips is made for a narrow 8-point face; a condensed
     // face, and labels that reach under their boxes' margins, keep wider
     // faces than the original's readable.
@@ -83,13 +83,13 @@ OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::strin
     small.setStretch(QFont::SemiCondensed);
     for (QWidget* child : findChildren<QWidget*>()) child->setFont(small);
 
-    zplugframe::QuietHandler(kCaption, [&] {
+    plugframe::QuietHandler(kCaption, [&] {
         txtAmount->SetValue(values_.sngExtrusionAmount);
         txtBevel->SetValue(values_.sngBevelAmount);
         // Any region but 0 extrudes faces as one region: shown checked.
         chkRegion->setChecked(values_.lngRegion != 0);
     });
-    if (!zplugframe::RestoreWindowPosition(*this, section_)) {
+    if (!plugframe::RestoreWindowPosition(*this, section_)) {
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
     }
@@ -97,10 +97,10 @@ OptionsExtrudeWindow::OptionsExtrudeWindow(frmOptionsExtrude& values, std::strin
 }
 
 void OptionsExtrudeWindow::cmdOK_Click() {
-    zplugframe::QuietHandler(kCaption, [&] {
+    plugframe::QuietHandler(kCaption, [&] {
         // Both boxes are read before anything is set: a box that holds no
         // number leaves the dialog open and the values as they were.
-        if (!zplugframe::TakeNumbers(
+        if (!plugframe::TakeNumbers(
                 {{txtAmount, &values_.sngExtrusionAmount}, {txtBevel, &values_.sngBevelAmount}}))
             return;
         values_.lngRegion = chkRegion->isChecked() ? 1 : 0;
@@ -110,7 +110,7 @@ void OptionsExtrudeWindow::cmdOK_Click() {
 }
 
 void OptionsExtrudeWindow::cmdDefault_Click() {
-    zplugframe::QuietHandler(kCaption, [&] {
+    plugframe::QuietHandler(kCaption, [&] {
         txtAmount->SetValue(0.5f);
         txtBevel->SetValue(0.0f);
         chkRegion->setChecked(true);
@@ -118,6 +118,6 @@ void OptionsExtrudeWindow::cmdDefault_Click() {
 }
 
 void OptionsExtrudeWindow::done(int result) {
-    zplugframe::QuietHandler(kCaption, [&] { zplugframe::SaveWindowPosition(*this, section_); });
+    plugframe::QuietHandler(kCaption, [&] { plugframe::SaveWindowPosition(*this, section_); });
     QDialog::done(result);
 }

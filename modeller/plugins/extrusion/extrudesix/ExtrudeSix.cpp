@@ -1,16 +1,16 @@
 // ExtrudeSix: the extrusion offered on the palette, its three values described
 // by a parameter table and handed over in DataSingles.
-#include <ExtrudeOperation.h>
+#include <plugextrude/ExtrudeOperation.h>
 
 namespace {
 
-constexpr zplugframe::OperationRow kRow = extrusion::ExtrudeRow(
-    "ExtrudeSix", zplugframe::Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}), 100);
+constexpr plugframe::OperationRow kRow = plugextrude::ExtrudeRow(
+    "ExtrudeSix", plugframe::Bits({ZintraSG::ZGXModifyCreate, ZintraSG::ZGXModifyReapply}), 100);
 
-class ExtrudeSix : public extrusion::ExtrudeOperation {
+class ExtrudeSix : public plugextrude::ExtrudeOperation {
 public:
     ExtrudeSix() : ExtrudeOperation(kRow, {true, true}) {}
-    static const zplugframe::OperationRow& Row() { return kRow; }
+    static const plugframe::OperationRow& Row() { return kRow; }
 };
 
 }  // namespace

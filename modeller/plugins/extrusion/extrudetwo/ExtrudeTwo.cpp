@@ -1,16 +1,16 @@
 // ExtrudeTwo: Extrude with face normals taken from the faces' corner positions
 // and options stored under its own name.
-#include <ExtrudeOperation.h>
+#include <plugextrude/ExtrudeOperation.h>
 
 namespace {
 
-constexpr zplugframe::OperationRow kRow = extrusion::ExtrudeRow(
-    "ExtrudeTwo", zplugframe::Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}), 200);
+constexpr plugframe::OperationRow kRow = plugextrude::ExtrudeRow(
+    "ExtrudeTwo", plugframe::Bits({ZintraSG::ZGXModifyReapply, ZintraSG::ZGXModifyUpdate}), 200);
 
-class ExtrudeTwo : public extrusion::ExtrudeOperation {
+class ExtrudeTwo : public plugextrude::ExtrudeOperation {
 public:
     ExtrudeTwo() : ExtrudeOperation(kRow, {true, false}) {}
-    static const zplugframe::OperationRow& Row() { return kRow; }
+    static const plugframe::OperationRow& Row() { return kRow; }
 };
 
 }  // namespace

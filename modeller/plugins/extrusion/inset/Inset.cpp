@@ -1,16 +1,16 @@
 // Inset: replaces each selected face by a smaller copy inside its outline,
 // joined to it by a ring of side faces. The distance is a quarter of the
 // mean edge length of the first face listed, for every face.
-#include <MeshFinish.h>
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/MeshFinish.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modEdge.h>
-#include <modExtrude.h>
+#include <plugmesh/modEdge.h>
+#include <transform/modExtrude.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 // A white face inset in a grey one.
 const PixelArt kPicture{{
@@ -51,20 +51,20 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         auto sg = FileScene();
         auto record = Step([&] { return FaceRecord(a.SelectionDataLongs); });
         // No limit on the distance: a face thinner than half of it comes out
         // turned over, as stored layers expect when they are applied again.
         const float bevel = Step([&] {
-            com::Ref<geometry::Face> first;
+            com::Ref<meshedit::Face> first;
             mesh.GetFace(a.SelectionDataLongs[0], first);
             const int32_t n = first->GetPointCount();
             float total = 0;
             for (int32_t k = 0; k < n; ++k) {
-                std::array<geometry::ZGXVector, 2> ends;
+                std::array<meshedit::ZGXVector, 2> ends;
                 modEdge::GetFaceEdgePositions(*first, k, ends);
-                total += sg->VectorModulus(geometry::Sub(ends[1], ends[0]));
+                total += sg->VectorModulus(meshedit::Sub(ends[1], ends[0]));
             }
             return -(total / float(n)) / 4;
         });

@@ -2,11 +2,11 @@
 // Qt application, and a modal runner that drives "Extrude Options".
 #pragma once
 
-#include <PluginTestSupport.h>
-#include <UiTestSupport.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/testing/PluginTestSupport.h>
 
+#include <dialogs/Modal.h>
 #include <win/Settings.h>
-#include <zui/Modal.h>
 
 #include <QCheckBox>
 #include <QDialog>
@@ -27,7 +27,7 @@ protected:
         win::SetSettingsRoot(temp.filePath("settings").toStdString());
     }
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         win::SetSettingsRoot({});
         PluginTest::TearDown();
     }
@@ -35,7 +35,7 @@ protected:
     // Every modal show runs `drive` on the window instead of waiting for a
     // user, then closes it as drive left it (rejected when still open).
     void DriveDialogs(std::function<void(QDialog&)> drive) {
-        zui::SetModalRunner([this, drive](QDialog& dialog) {
+        dialogs::SetModalRunner([this, drive](QDialog& dialog) {
             ++shows;
             dialog.show();
             drive(dialog);
@@ -50,7 +50,7 @@ protected:
     static QCheckBox* Region(QDialog& d) { return d.findChild<QCheckBox*>("chkRegion"); }
 
     // One quad of side `w` by `h` in z = 0, wound counter-clockwise seen from +z.
-    com::Ref<geometry::Mesh> Rectangle(float w, float h) {
+    com::Ref<meshedit::Mesh> Rectangle(float w, float h) {
         return MakeMesh(*sg, {{0, 0, 0}, {w, 0, 0}, {w, h, 0}, {0, h, 0}}, {{0, 1, 2, 3}});
     }
 

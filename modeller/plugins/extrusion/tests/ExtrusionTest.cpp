@@ -10,7 +10,7 @@ using ZintraSG::ZGXSelectEdge;
 using ZintraSG::ZGXSelectFace;
 
 // The corner positions of the marked (cap) faces.
-std::vector<ZGXVector> CapPoints(geometry::Mesh& mesh) {
+std::vector<ZGXVector> CapPoints(meshedit::Mesh& mesh) {
     std::vector<ZGXVector> out;
     for (int32_t f = 0; f < mesh.GetFaceCount(); ++f)
         if (plugtest::ColorOf(mesh, f) == kMarker)

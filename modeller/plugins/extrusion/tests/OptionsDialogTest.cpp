@@ -1,10 +1,10 @@
 // "Extrude Options" offscreen, through ShowOptions and on its own.
 #include "ExtrusionSupport.h"
 
-#include <frmOptionsExtrude.h>
-#include <modMain.h>
+#include <plugextrude/frmOptionsExtrude.h>
+#include <plugextrude/modMain.h>
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <QTest>
 #include <QToolButton>
@@ -153,7 +153,7 @@ TEST_F(OptionsDialogTest, KeyFilterAndWindowPosition) {
     });
     dialog.Show("ExtrudeTwo");
     EXPECT_EQ(win::GetSetting("Zintra", "ExtrudeTwo", "Left"),
-              std::to_string(zui::PixelsToTwips(closedAt.x())));
+              std::to_string(dialogs::PixelsToTwips(closedAt.x())));
     DriveDialogs([&](QDialog& d) { EXPECT_EQ(d.pos(), closedAt); });
     dialog.Show("ExtrudeTwo");
 }

@@ -1,10 +1,10 @@
 // Material: the palette's material buttons' layers; the whole object or the
 // selected faces get the layer's colour, material and texture mapping.
-#include "MaterialApply.h"
+#include "plugmaterial/MaterialApply.h"
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const OperationRow kRow{
     "Material",
@@ -19,7 +19,7 @@ const OperationRow kRow{
     true,
     kAuthor};
 
-class Material : public materialplug::MaterialOperation {
+class Material : public plugmaterial::MaterialOperation {
 public:
     Material() : MaterialOperation(kRow, false) {}
     static const OperationRow& Row() { return kRow; }

@@ -1,41 +1,41 @@
-#include "MaterialApply.h"
+#include "plugmaterial/MaterialApply.h"
 
-#include <SelectionRecord.h>
-#include <ZintraMaterialTwo.h>
-#include <modAffectedVertices.h>
-#include <modOperationOrient.h>
-#include <modOptimize.h>
-#include <modRMFace.h>
-#include <modTransform.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <meshedit/modAffectedVertices.h>
+#include <meshedit/modOptimize.h>
+#include <meshedit/modTransform.h>
+#include <plugframe/SelectionRecord.h>
+#include <plugmesh/modRMFace.h>
+#include <transform/modOperationOrient.h>
 
 #include <algorithm>
 #include <numeric>
 
-namespace materialplug {
+namespace plugmaterial {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
-const zplugframe::PixelArt kPaintPotPicture{{
-                                                "................",
-                                                "......##........",
-                                                ".....#..#.......",
-                                                "....#....#......",
-                                                "...#.....##.....",
-                                                "..#.....#..#....",
-                                                ".#.....#...#....",
-                                                "#.....#....#....",
-                                                ".#...#....#.....",
-                                                "..#.#....#......",
-                                                "...#....#...:...",
-                                                "....#..#....::..",
-                                                ".....##.....::..",
-                                                "............:::.",
-                                                "............:::.",
-                                                "................",
-                                            },
-                                            {{'.', 0xc0c0c0}, {'#', 0x000000}, {':', 0x808080}}};
+const plugframe::PixelArt kPaintPotPicture{{
+                                               "................",
+                                               "......##........",
+                                               ".....#..#.......",
+                                               "....#....#......",
+                                               "...#.....##.....",
+                                               "..#.....#..#....",
+                                               ".#.....#...#....",
+                                               "#.....#....#....",
+                                               ".#...#....#.....",
+                                               "..#.#....#......",
+                                               "...#....#...:...",
+                                               "....#..#....::..",
+                                               ".....##.....::..",
+                                               "............:::.",
+                                               "............:::.",
+                                               "................",
+                                           },
+                                           {{'.', 0xc0c0c0}, {'#', 0x000000}, {':', 0x808080}}};
 
-void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+void ApplyMaterialToSelection(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                               com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
                               ZintraSG::ZintraGroup2& group,
                               const com::Ref<ZintraSG::ZintraGroup2>& camera, int32_t type,
@@ -53,7 +53,7 @@ void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
         auto material = modMaterial::CreateLookMaterial(sg, look);
         const int32_t colour = modMaterial::ColourWithAlpha(look);
         for (int32_t f : list) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh.GetFace(f, face);
             face->SetColor(colour);
             face->SetMaterial(com::Nothing);
@@ -66,7 +66,7 @@ void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
     std::sort(list.begin(), list.end(), std::greater<>());
     auto made = sg.CreateObject();
     for (int32_t f : list) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         mesh.GetFace(f, face);
         const int32_t n = face->GetPointCount();
         std::vector<ZGXVector> corners(static_cast<size_t>(n));
@@ -103,7 +103,7 @@ void ApplyMaterialToSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh,
     mesh.SetPerspective(1);
 }
 
-void AdjustMaterialLayer(zplugframe::ModifyArgs& a, geometry::SceneGraph& sg) {
+void AdjustMaterialLayer(plugframe::ModifyArgs& a, meshedit::SceneGraph& sg) {
     auto& ds = a.DataSingles;
     const auto& od = a.OperationData;
     auto need = [](bool ok) {
@@ -123,7 +123,7 @@ void AdjustMaterialLayer(zplugframe::ModifyArgs& a, geometry::SceneGraph& sg) {
     }
 }
 
-void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
+void MaterialOperation::DoModify(plugframe::ModifyArgs& a) {
     auto& ds = a.DataSingles;
     const bool adjusting =
         a.Operation >= ZintraSG::ZGXModifyMove && a.Operation <= ZintraSG::ZGXModifyRotate;
@@ -150,7 +150,7 @@ void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
         if (ds.size() < 22 || a.DataLongs.size() < 7) com::Raise(com::err::SubscriptOutOfRange, "");
         modMaterial::DecodeMaterialLayerData(ds, a.DataLongs, settings, false);
     });
-    geometry::Mesh& object = zplugframe::RequireObject(a);
+    meshedit::Mesh& object = plugframe::RequireObject(a);
     if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, ClassName());
     bool setTexture = !adjusting;
     std::vector<int32_t> renumbered;
@@ -179,12 +179,12 @@ void MaterialOperation::DoModify(zplugframe::ModifyArgs& a) {
     });
 }
 
-}  // namespace materialplug
+}  // namespace plugmaterial
 
-namespace materialplug {
+namespace plugmaterial {
 
 void ApplyTextureWrapToSelection(
-    geometry::SceneGraph& sg, geometry::Mesh& mesh, com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
+    meshedit::SceneGraph& sg, meshedit::Mesh& mesh, com::Ref<ZintraSG::ZintraWrap2>& wrapOut,
     ZintraSG::ZintraGroup2& frame, const com::Ref<ZintraSG::ZintraGroup2>& camera, int32_t type,
     const std::vector<int32_t>& faceList, int32_t coordinateMode, const std::vector<float>& cd,
     bool applyRelative, const com::Ref<ZintraSG::ZintraTexture2>& texture,
@@ -218,7 +218,7 @@ void ApplyTextureWrapToSelection(
         affected.resize(size_t(n));
         std::iota(affected.begin(), affected.end(), 0);
     } else {
-        auto record = zplugframe::FaceRecord(faceList);
+        auto record = plugframe::FaceRecord(faceList);
         if (n > 0) mesh.SetPoints(0, n, points);
         modAffectedVertices::DetermineAffectedVertices(mesh, record);
         affected.assign(record.AffectedPoints.begin(),
@@ -256,4 +256,4 @@ void ApplyTextureWrapToSelection(
     if (turn) modTransform::InverseTransformObject(mesh, frame);
 }
 
-}  // namespace materialplug
+}  // namespace plugmaterial

@@ -1,11 +1,11 @@
 // MaterialClassic: Material for the material layers of older documents,
 // which re-apply as they were made: a rebuilt face selection keeps every
 // former point, whatever the mode.
-#include "MaterialApply.h"
+#include "plugmaterial/MaterialApply.h"
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const OperationRow kRow{
     "MaterialClassic",
@@ -20,7 +20,7 @@ const OperationRow kRow{
     true,
     kAuthor};
 
-class MaterialClassic : public materialplug::MaterialOperation {
+class MaterialClassic : public plugmaterial::MaterialOperation {
 public:
     MaterialClassic() : MaterialOperation(kRow, true) {}
     static const OperationRow& Row() { return kRow; }

@@ -1,18 +1,18 @@
 // MaterialTwo: the material panel's layers; the whole object or the selected
 // faces get the layer's colour, material and texture mapping in the wrap
 // orientation of the edit axes (or of the camera, applied relative).
-#include <MaterialApply.h>
+#include <plugmaterial/MaterialApply.h>
 
-#include <EditAxes.h>
-#include <SelectionRecord.h>
-#include <modOperationOrient.h>
+#include <plugframe/SelectionRecord.h>
+#include <transform/EditAxes.h>
+#include <transform/modOperationOrient.h>
 
 #include <numeric>
 #include <optional>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const OperationRow kRow{
     "MaterialTwo",
@@ -31,7 +31,7 @@ constexpr int32_t kCreasingVersion = 200;
 
 class MaterialTwo : public PluginOperation {
 public:
-    MaterialTwo() : PluginOperation(kRow, materialplug::kPaintPotPicture) {}
+    MaterialTwo() : PluginOperation(kRow, plugmaterial::kPaintPotPicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
@@ -40,20 +40,20 @@ protected:
             a.Operation >= ZintraSG::ZGXModifyMove && a.Operation <= ZintraSG::ZGXModifyRotate;
         auto sg = FileScene();
         Step([&] {
-            materialplug::AdjustMaterialLayer(a, *sg);
+            plugmaterial::AdjustMaterialLayer(a, *sg);
             if (a.Operation != ZintraSG::ZGXModifyRotate ||
                 a.CoordinateMode == ZintraSG::ZGXCoordinateObject)
                 return;
             if (a.OperationData.size() < 3 || a.EditCoordinateData.size() < 21)
                 com::Raise(com::err::SubscriptOutOfRange, "");
-            xform::TurnEditAxes(*sg, a.EditCoordinateData, a.OperationData);
+            transform::TurnEditAxes(*sg, a.EditCoordinateData, a.OperationData);
         });
         modMaterial::MaterialSettings settings;
         Step([&] {
             if (a.EditCoordinateData.size() < 34) com::Raise(com::err::SubscriptOutOfRange, "");
             modMaterial::DecodeMaterialLayerData(a.DataSingles, a.DataLongs, settings);
         });
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, ClassName());
         auto& frame = *a.ObjectFrame;
         bool setTexture = !adjusting;
@@ -71,7 +71,7 @@ protected:
             std::optional<modOperationOrient::OrientedFrame> oriented;
             if (!settings.ApplyRelative) oriented.emplace(frame, a.EditCoordinateData);
             Change([&] {
-                materialplug::ApplyTextureWrapToSelection(
+                plugmaterial::ApplyTextureWrapToSelection(
                     *sg, object, wrap, frame, a.SceneCamera, a.SelectionType, *list,
                     a.CoordinateMode, a.EditCoordinateData, settings.ApplyRelative, a.Texture,
                     modMaterial::WrapOf(settings), modMaterial::LookOf(settings), setTexture,

@@ -1,16 +1,16 @@
 // Delete: removes the selected faces, or the selected points with their
 // corners, and leaves a welded mesh behind. Openings stay open.
-#include <MeshFinish.h>
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/MeshFinish.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modRMFace.h>
-#include <modTrim.h>
-#include <zutil/modSort.h>
+#include <plugmesh/modRMFace.h>
+#include <plugmesh/modTrim.h>
+#include <util/modSort.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const PixelArt kPicture{{
                             "................",
@@ -50,7 +50,7 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const float creasing = mesh.CreasingFactor();
         auto sg = FileScene();
         if (a.SelectionType == ZintraSG::ZGXSelectFace) {

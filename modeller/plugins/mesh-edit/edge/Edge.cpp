@@ -1,16 +1,16 @@
 // Edge: cuts one face in two along a new edge between two selected points.
-#include <MeshFinish.h>
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/MeshFinish.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modRMFace.h>
+#include <plugmesh/modRMFace.h>
 #include <win/Prompt.h>
 
 #include <unordered_set>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 // Two points joined by an edge.
 const PixelArt kPicture{{
@@ -46,12 +46,12 @@ const OperationRow kRow{"Edge",
 
 // The face to cut: the first face with two selected corners, and the first
 // two such corner positions; false when no face has two.
-bool FindCut(geometry::Mesh& mesh, const std::vector<int32_t>& selected, int32_t& face,
+bool FindCut(meshedit::Mesh& mesh, const std::vector<int32_t>& selected, int32_t& face,
              int32_t& low, int32_t& high) {
     const std::unordered_set<int32_t> points(selected.begin(), selected.end());
     const int32_t faces = mesh.GetFaceCount();
     for (int32_t i = 0; i < faces; ++i) {
-        com::Ref<geometry::Face> f;
+        com::Ref<meshedit::Face> f;
         mesh.GetFace(i, f);
         std::vector<int32_t> corners;
         const int32_t n = f->GetPointCount();
@@ -74,12 +74,12 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const float creasing = mesh.CreasingFactor();
         int32_t face = 0, low = 0, high = 0, n = 0;
         const bool found = Step([&] {
             if (!FindCut(mesh, a.SelectionDataLongs, face, low, high)) return false;
-            com::Ref<geometry::Face> f;
+            com::Ref<meshedit::Face> f;
             mesh.GetFace(face, f);
             n = f->GetPointCount();
             return true;
@@ -93,7 +93,7 @@ protected:
         }
         auto sg = FileScene();
         Change([&] {
-            com::Ref<geometry::Face> old, first, second;
+            com::Ref<meshedit::Face> old, first, second;
             mesh.GetFace(face, old);
             mesh.CreateFace(first);
             mesh.CreateFace(second);

@@ -1,12 +1,12 @@
 // Invert: turns every face of a mesh, or the selected faces, the other way.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modInvert.h>
+#include <transform/modInvert.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 // Two arrows turning round each other.
 const PixelArt kPicture{{
@@ -51,7 +51,7 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         auto sg = FileScene();
         // Both routines check the faces before they change the mesh.
         if (a.SelectionType == ZintraSG::ZGXSelectObject)

@@ -1,5 +1,5 @@
 // Trim, Delete and Edge through the host on small meshes.
-#include <PluginTestSupport.h>
+#include <plugframe/testing/PluginTestSupport.h>
 
 namespace {
 
@@ -9,7 +9,7 @@ using ZintraSG::ZGXSelectFace;
 using ZintraSG::ZGXSelectPoint;
 
 // Whether the corners of face f lie at `expected`, in this order.
-::testing::AssertionResult FaceAt(geometry::Mesh& mesh, int32_t f,
+::testing::AssertionResult FaceAt(meshedit::Mesh& mesh, int32_t f,
                                   const std::vector<ZGXVector>& expected) {
     const auto got = Positions(mesh, f);
     bool same = got.size() == expected.size();
@@ -20,7 +20,7 @@ using ZintraSG::ZGXSelectPoint;
     return r;
 }
 
-ZGXVector At(geometry::Mesh& mesh, int32_t point) {
+ZGXVector At(meshedit::Mesh& mesh, int32_t point) {
     ZGXVector v;
     mesh.GetPoint(point, v);
     return v;
@@ -31,7 +31,7 @@ public:
     // The box with points of its own for every face, each a little off its
     // corner (within the tolerance, across cell borders): faces meet by
     // position only.
-    com::Ref<geometry::Mesh> LooseBox() {
+    com::Ref<meshedit::Mesh> LooseBox() {
         auto box = Box();
         std::vector<ZGXVector> points;
         std::vector<std::vector<int32_t>> faces;
@@ -50,7 +50,7 @@ public:
 TEST_F(MeshEditTest, TrimCountsByShape) {
     struct Case {
         const char* name;
-        com::Ref<geometry::Mesh> (MeshEditTest::*make)();
+        com::Ref<meshedit::Mesh> (MeshEditTest::*make)();
         int32_t type;
         std::vector<int32_t> selection;
         int32_t faces, points, marked;
@@ -98,7 +98,7 @@ TEST_F(MeshEditTest, TrimOfABoxFaceClosesItWithTwoMarkedTriangles) {
 
 TEST_F(MeshEditTest, TrimOfASharedEdgeKeepsTheListedFacesLook) {
     auto mesh = Box();
-    com::Ref<geometry::Face> listed;
+    com::Ref<meshedit::Face> listed;
     mesh->GetFace(0, listed);
     listed->SetColor(int32_t(0xFF112233u));
     auto material = sg->CreateMaterial(23);
@@ -106,7 +106,7 @@ TEST_F(MeshEditTest, TrimOfASharedEdgeKeepsTheListedFacesLook) {
     ModifyArgs a = Args(mesh, ZGXSelectEdge, {0, 0});
     ASSERT_FALSE(Run("Trim", a));
     ASSERT_EQ(mesh->GetFaceCount(), 5);
-    com::Ref<geometry::Face> merged;
+    com::Ref<meshedit::Face> merged;
     mesh->GetFace(4, merged);
     EXPECT_EQ(merged->GetPointCount(), 6);
     EXPECT_EQ(merged->GetColor(), int32_t(0xFF112233u));
@@ -176,7 +176,7 @@ TEST_F(MeshEditTest, TexturedFacesKeepTheirLookThroughTheWeld) {
     for (const Case& c : {Case{"Trim", ZGXSelectFace, {0}}, Case{"Delete", ZGXSelectFace, {0}},
                           Case{"Delete", ZGXSelectPoint, {0}}}) {
         auto mesh = TexturedPair();
-        com::Ref<geometry::Face> kept;
+        com::Ref<meshedit::Face> kept;
         mesh->GetFace(1, kept);
         const auto texture = kept->GetTexture()->RMTexture();
         // Version 200 rebuilds the render data, which binds textures by the
@@ -184,7 +184,7 @@ TEST_F(MeshEditTest, TexturedFacesKeepTheirLookThroughTheWeld) {
         ModifyArgs a = Args(mesh, c.type, c.selection, 199);
         ASSERT_FALSE(Run(c.name, a)) << c.name;
         // The untouched face comes first; a face cut by a point comes last.
-        com::Ref<geometry::Face> after;
+        com::Ref<meshedit::Face> after;
         mesh->GetFace(0, after);
         ASSERT_TRUE(after->GetTexture()) << c.name;
         EXPECT_EQ(after->GetTexture()->RMTexture(), texture) << c.name;
@@ -205,7 +205,7 @@ TEST_F(MeshEditTest, TexturedFacesKeepTheirLookThroughTheWeld) {
 TEST_F(MeshEditTest, DeleteTable) {
     struct Case {
         const char* name;
-        com::Ref<geometry::Mesh> (MeshEditTest::*make)();
+        com::Ref<meshedit::Mesh> (MeshEditTest::*make)();
         int32_t type;
         std::vector<int32_t> selection;
         int32_t faces, points;
@@ -324,7 +324,7 @@ TEST_F(InvertTest, TurnsFacesAndTurnsThemBack) {
     auto pair = TexturedPair();
     const auto before0 = Corners(*pair, 0), before1 = Corners(*pair, 1);
     auto uv = [&](int32_t f) {
-        com::Ref<geometry::Face> face;
+        com::Ref<meshedit::Face> face;
         pair->GetFace(f, face);
         std::vector<float> out;
         for (int32_t k = 0; k < face->GetPointCount(); ++k) {

@@ -1,15 +1,15 @@
 // Trim: cuts the selected faces, points or one edge out of a mesh and closes
 // the opening with marked triangles.
-#include <MeshFinish.h>
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/MeshFinish.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modTrim.h>
+#include <plugmesh/modTrim.h>
 #include <win/Prompt.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const PixelArt kPicture{{
                             "................",
@@ -45,8 +45,8 @@ const OperationRow kRow{
 
 // Whether another face holds the edge from corner `edge` of face `face` to
 // the next corner, running the other way between the same points.
-bool EdgeIsShared(geometry::Mesh& mesh, int32_t face, int32_t edge) {
-    com::Ref<geometry::Face> f;
+bool EdgeIsShared(meshedit::Mesh& mesh, int32_t face, int32_t edge) {
+    com::Ref<meshedit::Face> f;
     mesh.GetFace(face, f);
     const int32_t n = f->GetPointCount();
     if (edge < 0 || edge >= n) com::Raise(com::err::SubscriptOutOfRange, "Trim");
@@ -54,7 +54,7 @@ bool EdgeIsShared(geometry::Mesh& mesh, int32_t face, int32_t edge) {
     const int32_t faces = mesh.GetFaceCount();
     for (int32_t g = 0; g < faces; ++g) {
         if (g == face) continue;
-        com::Ref<geometry::Face> other;
+        com::Ref<meshedit::Face> other;
         mesh.GetFace(g, other);
         const int32_t m = other->GetPointCount();
         for (int32_t k = 0; k < m; ++k)
@@ -71,7 +71,7 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const float creasing = mesh.CreasingFactor();
         auto sg = FileScene();
         const auto& list = a.SelectionDataLongs;

@@ -1,10 +1,10 @@
 // The class frame through the host: descriptive answers, the picture, the
 // error convention and the file's scene graph.
-#include <PluginOperation.h>
-#include <zscene/OperationHost.h>
+#include <plugframe/PluginOperation.h>
+#include <scene/OperationHost.h>
 
-#include <MeshSupport.h>
-#include <PlugMeshSupport.h>
+#include <ZintraSG/testing/MeshSupport.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ using ZintraOperation6::ModifyArgs;
 
 class FrameTest : public plugtest::MeshLibraryTest {
 protected:
-    static zscene::OperationHost& Host() {
-        static zscene::OperationHost host(ZPLUGFRAME_TEST_OPERATIONS);
+    static scene::OperationHost& Host() {
+        static scene::OperationHost host(ZPLUGFRAME_TEST_OPERATIONS);
         return host;
     }
     com::Ref<ZintraOperation6::Operation> Probe() {

@@ -1,10 +1,10 @@
 // The options-dialog kit: what a number box lets through and turns a text
 // into, the settings round trip and window placement.
-#include <OptionKit.h>
-#include <UiTestSupport.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/OptionKit.h>
 
+#include <util/VbNumber.h>
 #include <win/Settings.h>
-#include <zutil/VbNumber.h>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using zplugframe::NumberBox;
+using plugframe::NumberBox;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
@@ -90,7 +90,7 @@ TEST_F(OptionKitTest, BoxesFollowTheUserLocale) {
 
 TEST_F(OptionKitTest, ArrowsDriveTheirBox) {
     NumberBox box(NumberBox::Rule{});
-    zplugframe::UpDownArrows arrows;
+    plugframe::UpDownArrows arrows;
     arrows.Drive(&box, 0.1f);
     box.setText("1.0");
     arrows.UpButton()->click();
@@ -105,20 +105,20 @@ TEST_F(OptionKitTest, TakeNumbersIsAllOrNothing) {
     float x = 7, y = 8;
     a.setText("1.5");
     b.setText("abc");
-    EXPECT_FALSE(zplugframe::TakeNumbers({{&a, &x}, {&b, &y}}));
+    EXPECT_FALSE(plugframe::TakeNumbers({{&a, &x}, {&b, &y}}));
     EXPECT_EQ(x, 7);
     EXPECT_EQ(y, 8);
     b.setText("250");  // limits apply on leaving a box, not here
-    EXPECT_TRUE(zplugframe::TakeNumbers({{&a, &x}, {&b, &y}}));
+    EXPECT_TRUE(plugframe::TakeNumbers({{&a, &x}, {&b, &y}}));
     EXPECT_EQ(x, 1.5f);
     EXPECT_EQ(y, 250.0f);
 }
 
 TEST_F(OptionKitTest, SettingsAreWrittenWithPointAndReadWithEither) {
     vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
-    zplugframe::SaveSingle("S", "A", 0.25f);
+    plugframe::SaveSingle("S", "A", 0.25f);
     EXPECT_EQ(win::GetSetting("Zintra", "S", "A"), "0.25");
-    EXPECT_EQ(zplugframe::LoadSingle("S", "A", 9), 0.25f);
+    EXPECT_EQ(plugframe::LoadSingle("S", "A", 9), 0.25f);
     struct Case {
         const char* stored;
         float single;
@@ -130,24 +130,24 @@ TEST_F(OptionKitTest, SettingsAreWrittenWithPointAndReadWithEither) {
     };
     for (const auto& c : cases) {
         win::SaveSetting("Zintra", "S", "B", c.stored);
-        EXPECT_EQ(zplugframe::LoadSingle("S", "B", 9), c.single) << c.stored;
-        EXPECT_EQ(zplugframe::LoadLong("S", "B", 9), c.whole) << c.stored;
+        EXPECT_EQ(plugframe::LoadSingle("S", "B", 9), c.single) << c.stored;
+        EXPECT_EQ(plugframe::LoadLong("S", "B", 9), c.whole) << c.stored;
     }
-    EXPECT_EQ(zplugframe::LoadSingle("S", "missing", 0.5f), 0.5f);
+    EXPECT_EQ(plugframe::LoadSingle("S", "missing", 0.5f), 0.5f);
 }
 
 TEST_F(OptionKitTest, UserDefaultFallsBackToDefault) {
     ZintraSG::ZGXParameter p;
     p.Title = "Extrusion";
     p.Default = 0.5f;
-    zplugframe::ReadUserDefault("Six", p);
+    plugframe::ReadUserDefault("Six", p);
     EXPECT_EQ(p.UserDefault, 0.5f);
     win::SaveSetting("Zintra", "Six", "Extrusion", "2.5");
-    zplugframe::ReadUserDefault("Six", p);
+    plugframe::ReadUserDefault("Six", p);
     EXPECT_EQ(p.UserDefault, 2.5f);
     EXPECT_EQ(p.Default, 0.5f);
     win::SaveSetting("Zintra", "Six", "Extrusion", "x");
-    zplugframe::ReadUserDefault("Six", p);
+    plugframe::ReadUserDefault("Six", p);
     EXPECT_EQ(p.UserDefault, 0.5f);
 }
 
@@ -155,19 +155,19 @@ TEST_F(OptionKitTest, WindowsAreKeptOnAScreen) {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize size(164, 125);
     const QPoint inside = area.topLeft() + QPoint(10, 10);
-    EXPECT_EQ(zplugframe::OntoVisibleScreen(QRect(inside, size)), inside);
+    EXPECT_EQ(plugframe::OntoVisibleScreen(QRect(inside, size)), inside);
     for (QPoint far : {QPoint(-100000, -100000), QPoint(100000, 50), QPoint(50, 100000)}) {
-        const QPoint moved = zplugframe::OntoVisibleScreen(QRect(far, size));
+        const QPoint moved = plugframe::OntoVisibleScreen(QRect(far, size));
         EXPECT_TRUE(area.contains(QRect(moved, size))) << far.x() << "," << far.y();
     }
     QWidget window;
     window.resize(size);
-    EXPECT_FALSE(zplugframe::RestoreWindowPosition(window, "W"));
+    EXPECT_FALSE(plugframe::RestoreWindowPosition(window, "W"));
     win::SaveSetting("Zintra", "W", "Left", "-1500000");
     win::SaveSetting("Zintra", "W", "Top", "abc");
-    EXPECT_FALSE(zplugframe::RestoreWindowPosition(window, "W"));
+    EXPECT_FALSE(plugframe::RestoreWindowPosition(window, "W"));
     win::SaveSetting("Zintra", "W", "Top", "-1500000");
-    EXPECT_TRUE(zplugframe::RestoreWindowPosition(window, "W"));
+    EXPECT_TRUE(plugframe::RestoreWindowPosition(window, "W"));
     EXPECT_TRUE(area.contains(window.pos())) << window.pos().x() << "," << window.pos().y();
 }
 

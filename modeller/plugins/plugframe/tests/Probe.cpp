@@ -4,36 +4,29 @@
 //   2: a reading step that fails with error 6 DataLongs[1] times;
 //   3: a changing step that fails with error 6 once.
 // DataLongs ends holding the number of attempts of the failing step.
-#include <PluginOperation.h>
-#include <modRMFace.h>
+#include <plugframe/PluginOperation.h>
+#include <plugmesh/modRMFace.h>
 
 namespace {
 
-const zplugframe::PixelArt kPicture{
+const plugframe::PixelArt kPicture{
     {"rrrrrrrrrrrrrrrr", "r..............r", "r..............r", "r..............r",
      "r..............r", "r..............r", "r..............r", "r..............r",
      "r..............r", "r..............r", "r..............r", "r..............r",
      "r..............r", "r..............r", "r..............r", "rrrrrrrrrrrrrrrr"},
     {{'r', 0xff0000}, {'.', 0xc0c0c0}}};
 
-const zplugframe::OperationRow kRow{"Probe",
-                                    "Probe",
-                                    "Probe Selection",
-                                    4,
-                                    zplugframe::Bits({1, 3}),
-                                    zplugframe::Bits({0, 2}),
-                                    false,
-                                    7,
-                                    true,
-                                    zplugframe::kAuthor};
+const plugframe::OperationRow kRow{
+    "Probe", "Probe", "Probe Selection", 4, plugframe::Bits({1, 3}), plugframe::Bits({0, 2}), false,
+    7,       true,    plugframe::kAuthor};
 
-class Probe : public zplugframe::PluginOperation {
+class Probe : public plugframe::PluginOperation {
 public:
     Probe() : PluginOperation(kRow, kPicture) {}
-    static const zplugframe::OperationRow& Row() { return kRow; }
+    static const plugframe::OperationRow& Row() { return kRow; }
 
 protected:
-    void DoModify(zplugframe::ModifyArgs& a) override {
+    void DoModify(plugframe::ModifyArgs& a) override {
         // Held, so that a new object never takes the old one's address.
         static com::Ref<ZintraSG::ZintraSceneGraph> last;
         static int32_t made = 0;

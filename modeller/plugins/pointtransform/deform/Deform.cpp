@@ -2,17 +2,17 @@
 // move, scale and rotate drags that adjust their deform vector. Points
 // within the radius of the centre are pulled along the vector, by an amount
 // falling off linearly to nothing at the radius.
-#include <modDeform.h>
-#include <modOperationOrient.h>
-#include <modTransform.h>
+#include <meshedit/modDeform.h>
+#include <meshedit/modTransform.h>
+#include <transform/modOperationOrient.h>
 
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
 namespace {
 
-using namespace zplugframe;
-using geometry::ZGXVector;
+using namespace plugframe;
+using meshedit::ZGXVector;
 
 const OperationRow kRow{"Deform",
                         "Deform",
@@ -57,7 +57,7 @@ public:
 protected:
     void DoModify(ModifyArgs& a) override {
         auto& ds = a.DataSingles;
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, ClassName());
         auto& frame = *a.ObjectFrame;
         Step([&] {

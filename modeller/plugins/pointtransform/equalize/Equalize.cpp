@@ -1,16 +1,16 @@
 // Equalize: the affected points take the mean of their coordinates on one
 // scene axis, as the object was turned when the layer was made. The axis is
 // the user's option on Create and the layer's afterwards; Update edits it.
-#include "modEqualize.h"
+#include "plugequalize/modEqualize.h"
 
-#include <OptionKit.h>
-#include <SelectionRecord.h>
+#include <plugframe/OptionKit.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <modOperationOrient.h>
+#include <transform/modOperationOrient.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const OperationRow kRow{"Equalize",
                         "Equalize",
@@ -24,21 +24,21 @@ const OperationRow kRow{"Equalize",
                         true,
                         kAuthor};
 
-equalizeplug::frmOptionsEqualize& Dialog() {
-    static equalizeplug::frmOptionsEqualize dialog;
+plugequalize::frmOptionsEqualize& Dialog() {
+    static plugequalize::frmOptionsEqualize dialog;
     return dialog;
 }
 
 class Equalize : public PluginOperation {
 public:
-    Equalize() : PluginOperation(kRow, equalizeplug::kEqualizePicture) {}
+    Equalize() : PluginOperation(kRow, plugequalize::kEqualizePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
     void DoShowOptions(int32_t) override {
         int32_t axis = 0;
-        Step([&] { axis = equalizeplug::LoadEqualizeOptions(); });
-        if (equalizeplug::AskAxis(Dialog(), axis)) SaveLong(ClassName(), "Orientation", axis);
+        Step([&] { axis = plugequalize::LoadEqualizeOptions(); });
+        if (plugequalize::AskAxis(Dialog(), axis)) SaveLong(ClassName(), "Orientation", axis);
     }
 
     void DoModify(ModifyArgs& a) override {
@@ -48,19 +48,19 @@ protected:
         int32_t axis = 0;
         Step([&] {
             if (a.Operation == ZintraSG::ZGXModifyCreate) {
-                axis = equalizeplug::LoadEqualizeOptions();
+                axis = plugequalize::LoadEqualizeOptions();
                 return;
             }
             if (dl.empty()) com::Raise(com::err::SubscriptOutOfRange, "");
             axis = dl[0];
         });
-        if (a.Operation == ZintraSG::ZGXModifyUpdate && equalizeplug::AskAxis(Dialog(), axis))
+        if (a.Operation == ZintraSG::ZGXModifyUpdate && plugequalize::AskAxis(Dialog(), axis))
             dl[0] = axis;
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, ClassName());
         modOperationOrient::OrientedFrame oriented(*a.ObjectFrame, a.Operation, ds, 0);
         Change([&] {
-            equalizeplug::EqualizeSelection(object, *a.ObjectFrame, a.SelectionType,
+            plugequalize::EqualizeSelection(object, *a.ObjectFrame, a.SelectionType,
                                             a.SelectionDataLongs, axis);
         });
         oriented.Restore();

@@ -1,25 +1,25 @@
-#include "modEqualize.h"
+#include "plugequalize/modEqualize.h"
 
-#include <OptionKit.h>
-#include <SelectionRecord.h>
-#include <modAffectedVertices.h>
-#include <modTransform.h>
-#include <zui/Modal.h>
+#include <dialogs/Modal.h>
+#include <meshedit/modAffectedVertices.h>
+#include <meshedit/modTransform.h>
+#include <plugframe/OptionKit.h>
+#include <plugframe/SelectionRecord.h>
 
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 
-namespace equalizeplug {
+namespace plugequalize {
 
 namespace {
 
 constexpr int32_t kHelpTopic = 2005;
 
-using zplugframe::Need;
+using plugframe::Need;
 
-std::vector<int32_t> AffectedPoints(geometry::Mesh& object, int32_t type,
+std::vector<int32_t> AffectedPoints(meshedit::Mesh& object, int32_t type,
                                     const std::vector<int32_t>& data, int32_t count) {
     std::vector<int32_t> list;
     if (type == ZintraSG::ZGXSelectObject) {
@@ -34,7 +34,7 @@ std::vector<int32_t> AffectedPoints(geometry::Mesh& object, int32_t type,
     }
     ZintraSG::ZGXSelection record;
     if (type == ZintraSG::ZGXSelectFace) {
-        record = zplugframe::FaceRecord(data);
+        record = plugframe::FaceRecord(data);
     } else {
         Need(data.size() % 2 == 0);
         record.SelectionType = ZintraSG::ZGXSelectEdge;
@@ -53,15 +53,15 @@ std::vector<int32_t> AffectedPoints(geometry::Mesh& object, int32_t type,
 class EqualizeOptionsWindow : public QDialog {
 public:
     explicit EqualizeOptionsWindow(frmOptionsEqualize& dialog) : dialog_(dialog) {
-        zui::MakeFixedDialog(*this, "Equalize Options", 2880, 1050);
-        zplugframe::InstallHelpKey(*this, kHelpTopic);
+        dialogs::MakeFixedDialog(*this, "Equalize Options", 2880, 1050);
+        plugframe::InstallHelpKey(*this, kHelpTopic);
         auto* label = new QLabel("Equalize along", this);
         label->setObjectName("lblAngle");
-        label->setGeometry(zui::TwipsRect(268, 150, 1125, 285));
+        label->setGeometry(dialogs::TwipsRect(268, 150, 1125, 285));
         list_ = new QComboBox(this);
         list_->setObjectName("cboOrientation");
         list_->addItems({"X Axis", "Y Axis", "Z Axis"});
-        list_->setGeometry(zui::TwipsRect(1427, 120, 1185, 315));
+        list_->setGeometry(dialogs::TwipsRect(1427, 120, 1185, 315));
         const int32_t axis = dialog.lngOrientation;
         list_->setCurrentIndex(axis == 0 || axis == 1 ? axis : 2);
         auto* ok = Button("cmdOK", "OK", 230);
@@ -81,7 +81,7 @@ private:
         auto* button = new QPushButton(text, this);
         button->setObjectName(name);
         button->setAutoDefault(false);
-        button->setGeometry(zui::TwipsRect(left, 570, 800, 315));
+        button->setGeometry(dialogs::TwipsRect(left, 570, 800, 315));
         return button;
     }
 
@@ -92,33 +92,33 @@ private:
 }  // namespace
 
 // Points brought onto one line.
-const zplugframe::PixelArt kEqualizePicture{{
-                                                "................",
-                                                "..#.............",
-                                                "..#......#......",
-                                                "..#......#...#..",
-                                                "..#..#...#...#..",
-                                                "..#..#...#...#..",
-                                                "..#..#...#...#..",
-                                                "..#..#...#...#..",
-                                                ".##############.",
-                                                "..#..#...#...#..",
-                                                "..#..#...#...#..",
-                                                "..#..#.......#..",
-                                                "..#..#.......#..",
-                                                ".....#..........",
-                                                "................",
-                                                "................",
-                                            },
-                                            {{'.', 0xc0c0c0}, {'#', 0x800000}}};
+const plugframe::PixelArt kEqualizePicture{{
+                                               "................",
+                                               "..#.............",
+                                               "..#......#......",
+                                               "..#......#...#..",
+                                               "..#..#...#...#..",
+                                               "..#..#...#...#..",
+                                               "..#..#...#...#..",
+                                               "..#..#...#...#..",
+                                               ".##############.",
+                                               "..#..#...#...#..",
+                                               "..#..#...#...#..",
+                                               "..#..#.......#..",
+                                               "..#..#.......#..",
+                                               ".....#..........",
+                                               "................",
+                                               "................",
+                                           },
+                                           {{'.', 0xc0c0c0}, {'#', 0x800000}}};
 
-void EqualizeSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void EqualizeSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                        int32_t SelectionType, const std::vector<int32_t>& SelectionData,
                        int32_t Axis) {
     int32_t count = Object.GetPointCount();
     Need(count > 0);
     modTransform::TransformObject(Object, ObjectFrame);
-    std::vector<geometry::ZGXVector> points;
+    std::vector<meshedit::ZGXVector> points;
     Object.GetPoints(0, count, points);
     const auto list = AffectedPoints(Object, SelectionType, SelectionData, count);
     // Single sums, as stored layers were made.
@@ -139,11 +139,11 @@ void EqualizeSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFra
 
 void frmOptionsEqualize::Show() {
     EqualizeOptionsWindow window(*this);
-    zui::RunModal(window);
+    dialogs::RunModal(window);
 }
 
 int32_t LoadEqualizeOptions() {
-    return zplugframe::LoadLong("Equalize", "Orientation", 0);
+    return plugframe::LoadLong("Equalize", "Orientation", 0);
 }
 
 bool AskAxis(frmOptionsEqualize& dialog, int32_t& axis) {
@@ -155,4 +155,4 @@ bool AskAxis(frmOptionsEqualize& dialog, int32_t& axis) {
     return true;
 }
 
-}  // namespace equalizeplug
+}  // namespace plugequalize

@@ -1,15 +1,15 @@
 // EqualizeSix: Equalize with the axis in the layer's parameter entry
 // DataSingles(0) and the recorded orientation in entries 1 to 6.
-#include <modEqualize.h>
+#include <plugequalize/modEqualize.h>
 
-#include <OptionKit.h>
-#include <SelectionRecord.h>
-#include <modOperationOrient.h>
-#include <zutil/VbNumber.h>
+#include <plugframe/OptionKit.h>
+#include <plugframe/SelectionRecord.h>
+#include <transform/modOperationOrient.h>
+#include <util/VbNumber.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 
 const OperationRow kRow{"EqualizeSix",
                         "Equalize",
@@ -25,7 +25,7 @@ const OperationRow kRow{"EqualizeSix",
 
 class EqualizeSix : public PluginOperation {
 public:
-    EqualizeSix() : PluginOperation(kRow, equalizeplug::kEqualizePicture) {}
+    EqualizeSix() : PluginOperation(kRow, plugequalize::kEqualizePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
@@ -44,11 +44,11 @@ protected:
         ds.resize(7, 0);
         int32_t axis = 0;
         Step([&] { axis = vb::CLng(ds[0]); });
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, ClassName());
         modOperationOrient::OrientedFrame oriented(*a.ObjectFrame, a.Operation, ds, 1);
         Change([&] {
-            equalizeplug::EqualizeSelection(object, *a.ObjectFrame, a.SelectionType,
+            plugequalize::EqualizeSelection(object, *a.ObjectFrame, a.SelectionType,
                                             a.SelectionDataLongs, axis);
         });
         oriented.Restore();

@@ -1,13 +1,13 @@
 // PointPlacer: moves one point (every copy of it at the same place) to a
 // position typed in the "Point Position" dialog; the layer keeps the
 // position and re-applies it without asking.
-#include <OptionKit.h>
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
-#include <ShiftOptions.h>
+#include <plugframe/OptionKit.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
+#include <plugshift/ShiftOptions.h>
 
+#include <dialogs/Modal.h>
 #include <win/Prompt.h>
-#include <zui/Modal.h>
 
 #include <QFocusEvent>
 #include <QLabel>
@@ -18,8 +18,8 @@
 
 namespace {
 
-using namespace zplugframe;
-using geometry::ZGXVector;
+using namespace plugframe;
+using meshedit::ZGXVector;
 
 const OperationRow kRow{"PointPlacer",
                         "Point Position",
@@ -77,7 +77,7 @@ public:
     void Show();
 };
 
-class PointPlacerWindow : public shiftplug::OptionsWindow {
+class PointPlacerWindow : public plugshift::OptionsWindow {
 public:
     explicit PointPlacerWindow(frmOptions& dialog)
         : OptionsWindow(kSection, "Point Position", 3945, 1035, kHelpTopic), dialog_(dialog) {
@@ -92,16 +92,16 @@ public:
             auto* label = new QLabel(QString(p.axis) + ":", this);
             label->setObjectName(QString("lblPosition") + p.axis);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setGeometry(zui::TwipsRect(p.labelLeft, 180, p.labelWidth, 285));
+            label->setGeometry(dialogs::TwipsRect(p.labelLeft, 180, p.labelWidth, 285));
             auto* box = new PositionBox(this);
             box->setObjectName(QString("txtPosition") + p.axis);
             box->setAlignment(Qt::AlignRight);
-            box->setGeometry(zui::TwipsRect(p.boxLeft, 120, 615, 315));
+            box->setGeometry(dialogs::TwipsRect(p.boxLeft, 120, 615, 315));
             auto* arrows = new UpDownArrows(this);
             arrows->setObjectName(QString("updPosition") + p.axis);
-            arrows->setGeometry(zui::TwipsRect(p.boxLeft + 600, 120, 255, 315));
+            arrows->setGeometry(dialogs::TwipsRect(p.boxLeft + 600, 120, 255, 315));
             // Only Y stops at 1000 going up; nothing else is bounded.
-            shiftplug::DriveArrows(arrows, box, 0.1f, false, -FLT_MAX, i == 1 ? 1000 : FLT_MAX);
+            plugshift::DriveArrows(arrows, box, 0.1f, false, -FLT_MAX, i == 1 ? 1000 : FLT_MAX);
             boxes_[i] = box;
         }
         auto* ok = MakeButton("cmdOK", "OK", 754, 570);
@@ -148,7 +148,7 @@ private:
 
 void frmOptions::Show() {
     PointPlacerWindow window(*this);
-    zui::RunModal(window);
+    dialogs::RunModal(window);
 }
 
 frmOptions& Dialog() {
@@ -163,7 +163,7 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         const auto& list = a.SelectionDataLongs;
         ZGXVector p{};
         bool single = true;

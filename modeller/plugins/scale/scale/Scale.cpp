@@ -2,19 +2,19 @@
 // orientation, by factors or to sizes, or a face, point or edge selection
 // about its centroid through the vertex routines; the layer takes scale and
 // rotate drags and edits in the "Scale Options" dialog.
-#include "ScaleVertices.h"
+#include "plugscalevertices/ScaleVertices.h"
 
-#include <ObjectRotateOnly.h>
-#include <RotateFace.h>
-#include <ScaleOptions.h>
-#include <SelectionRecord.h>
-#include <modOperationOrient.h>
-#include <modTransform.h>
+#include <meshedit/modTransform.h>
+#include <plugframe/SelectionRecord.h>
+#include <plugscale/ObjectRotateOnly.h>
+#include <plugscale/ScaleOptions.h>
+#include <plugshift/RotateFace.h>
+#include <transform/modOperationOrient.h>
 
 namespace {
 
-using namespace zplugframe;
-using geometry::ZGXVector;
+using namespace plugframe;
+using meshedit::ZGXVector;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyRotate;
 using ZintraSG::ZGXModifyScale;
@@ -40,21 +40,21 @@ constexpr int32_t kTypedVersion = 300;
 // Face, point and edge layers of this version hold one distance.
 constexpr int32_t kDistanceVersion = 100;
 
-scaleplug::frmOptionsScale& Dialog() {
-    static scaleplug::frmOptionsScale dialog("Scale");
+plugscale::frmOptionsScale& Dialog() {
+    static plugscale::frmOptionsScale dialog("Scale");
     return dialog;
 }
 
 class Scale : public PluginOperation {
 public:
-    Scale() : PluginOperation(kRow, scaleplug::kScalePicture) {}
+    Scale() : PluginOperation(kRow, plugscale::kScalePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
-    void DoShowOptions(int32_t) override { scaleplug::EditScaleOptions(Dialog()); }
+    void DoShowOptions(int32_t) override { plugscale::EditScaleOptions(Dialog()); }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, "");
         auto& frame = *a.ObjectFrame;
         const bool whole = a.SelectionType == ZintraSG::ZGXSelectObject;
@@ -65,7 +65,7 @@ protected:
         if (a.Operation == ZGXModifyCreate) {
             int32_t type = 0;
             ZGXVector amount;
-            Step([&] { scaleplug::LoadScaleOptions(ClassName(), type, amount); });
+            Step([&] { plugscale::LoadScaleOptions(ClassName(), type, amount); });
             if (whole) {
                 ds.assign(kObjectSingles, 0);
                 ds[6] = amount.x, ds[7] = amount.Y, ds[8] = amount.Z;
@@ -135,7 +135,7 @@ private:
         } else {
             amount = {ds[6] + 1, ds[7] + 1, ds[8] + 1};
         }
-        if (!scaleplug::AskScale(Dialog(), type, amount)) return;
+        if (!plugscale::AskScale(Dialog(), type, amount)) return;
         if (whole) {
             ds[6] = amount.x, ds[7] = amount.Y, ds[8] = amount.Z;
             if (a.Version == kTypedVersion) dl[0] = type;
@@ -147,7 +147,7 @@ private:
     }
 
     // About the box centre in the scene's axes of the stored orientation.
-    static void ScaleObject(geometry::Mesh& object, ZintraSG::ZintraGroup2& frame, ModifyArgs& a) {
+    static void ScaleObject(meshedit::Mesh& object, ZintraSG::ZintraGroup2& frame, ModifyArgs& a) {
         auto& ds = a.DataSingles;
         modTransform::TransformObject(object, frame);
         ZintraSG::ZGXBox box;
@@ -176,22 +176,22 @@ private:
         modTransform::InverseTransformObject(object, frame);
     }
 
-    void ScaleSelection(geometry::Mesh& object, ModifyArgs& a, bool distance) {
+    void ScaleSelection(meshedit::Mesh& object, ModifyArgs& a, bool distance) {
         const auto& ds = a.DataSingles;
         const auto& dl = a.DataLongs;
         std::vector<int32_t> affected;
         const auto record =
-            shiftplug::OwnSelection(object, a.SelectionType, a.SelectionDataLongs, affected);
+            plugshift::OwnSelection(object, a.SelectionType, a.SelectionDataLongs, affected);
         const bool snap = dl[0] == 1;
         if (distance) {
-            scaleplug::ScaleFace(object, affected, ds[6], snap ? ds[7] : 0);
+            plugscalevertices::ScaleFace(object, affected, ds[6], snap ? ds[7] : 0);
             return;
         }
         const std::vector<int32_t> faces = a.SelectionType == ZintraSG::ZGXSelectFace
                                                ? record.ActiveFaces
                                                : std::vector<int32_t>{};
-        scaleplug::ScaleFaceNew(*FileScene(), object, faces, affected, ds[6], ds[7], ds[8],
-                                snap ? ds[9] : 0, dl[1] == 1, dl[2] == 1, dl[3] == 1);
+        plugscalevertices::ScaleFaceNew(*FileScene(), object, faces, affected, ds[6], ds[7], ds[8],
+                                        snap ? ds[9] : 0, dl[1] == 1, dl[2] == 1, dl[3] == 1);
     }
 };
 

@@ -1,14 +1,14 @@
-#include "ScaleVertices.h"
+#include "plugscalevertices/ScaleVertices.h"
 
-#include <RotateFace.h>
+#include <plugshift/RotateFace.h>
 
 #include <cmath>
 
-namespace scaleplug {
+namespace plugscalevertices {
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 const std::string kSource = "Scale";
 constexpr float kPi = 3.141593f;
@@ -17,13 +17,13 @@ int Sign(float v) {
     return (v > 0) - (v < 0);
 }
 
-ZGXVector ReadPoints(geometry::Mesh& mesh, const std::vector<int32_t>& faces,
+ZGXVector ReadPoints(meshedit::Mesh& mesh, const std::vector<int32_t>& faces,
                      const std::vector<int32_t>& vertices, std::vector<ZGXVector>& points) {
-    return geometry::Step(kSource,
-                          [&] { return shiftplug::ListedCentroid(mesh, faces, vertices, points); });
+    return meshedit::Step(kSource,
+                          [&] { return plugshift::ListedCentroid(mesh, faces, vertices, points); });
 }
 
-void WritePoints(geometry::Mesh& mesh, const std::vector<ZGXVector>& points) {
+void WritePoints(meshedit::Mesh& mesh, const std::vector<ZGXVector>& points) {
     plugmesh::Changing(kSource, [&] { mesh.SetPoints(0, int32_t(points.size()), points); });
 }
 
@@ -38,7 +38,7 @@ float Clamp(float q, float from, float interval) {
 
 }  // namespace
 
-void ScaleFace(geometry::Mesh& Mesh, const std::vector<int32_t>& Vertices, float Distance,
+void ScaleFace(meshedit::Mesh& Mesh, const std::vector<int32_t>& Vertices, float Distance,
                float SnapInterval) {
     std::vector<ZGXVector> points;
     const ZGXVector c = ReadPoints(Mesh, {}, Vertices, points);
@@ -67,7 +67,7 @@ void ScaleFace(geometry::Mesh& Mesh, const std::vector<int32_t>& Vertices, float
     WritePoints(Mesh, points);
 }
 
-void ScaleFaceNew(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ScaleFaceNew(ZintraSG::ZintraSceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                   const std::vector<int32_t>& Faces, const std::vector<int32_t>& Vertices,
                   float FactorX, float FactorY, float FactorZ, float SnapInterval, bool LockX,
                   bool LockY, bool LockZ) {
@@ -84,7 +84,7 @@ void ScaleFaceNew(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
         if (Faces.size() == 1) {
             // The face's frame: origin at the centroid, Z along the normal,
             // Y towards the middle of its first side or square to it.
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             Mesh.GetFace(Faces[0], face);
             ZGXVector N, P0, P1, unused;
             face->GetNormal(N);
@@ -134,4 +134,4 @@ void ScaleFaceNew(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
     WritePoints(Mesh, points);
 }
 
-}  // namespace scaleplug
+}  // namespace plugscalevertices

@@ -2,18 +2,18 @@
 // to sizes, or slides a face region's border over the surface. Its amounts
 // come from the modeller's parameter dialog; the edit views' scale handles
 // record layers of the same layout.
-#include <EditAxes.h>
-#include <ObjectRotateOnly.h>
-#include <OptionKit.h>
-#include <ScaleOptions.h>
+#include <plugframe/OptionKit.h>
+#include <plugscale/ObjectRotateOnly.h>
+#include <plugscale/ScaleOptions.h>
+#include <transform/EditAxes.h>
 
-#include <modOperationOrient.h>
-#include <modScale.h>
-#include <zutil/VbNumber.h>
+#include <transform/modOperationOrient.h>
+#include <transform/modScale.h>
+#include <util/VbNumber.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyRotate;
 using ZintraSG::ZGXModifyScale;
@@ -33,7 +33,7 @@ const OperationRow kRow{
 
 class ScaleSix : public PluginOperation {
 public:
-    ScaleSix() : PluginOperation(kRow, scaleplug::kScalePicture) {}
+    ScaleSix() : PluginOperation(kRow, plugscale::kScalePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
@@ -72,7 +72,7 @@ protected:
             } else if (a.Operation == ZGXModifyRotate &&
                        a.CoordinateMode != ZintraSG::ZGXCoordinateObject) {
                 Need(a.OperationData.size() >= 3 && a.EditCoordinateData.size() >= 21);
-                xform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
+                transform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
             }
         });
         ds.resize(6, 0);

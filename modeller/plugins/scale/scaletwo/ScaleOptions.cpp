@@ -1,8 +1,8 @@
-#include "ScaleOptions.h"
+#include "plugscale/ScaleOptions.h"
 
-#include <OptionKit.h>
-#include <ShiftOptions.h>
-#include <zui/Modal.h>
+#include <dialogs/Modal.h>
+#include <plugframe/OptionKit.h>
+#include <plugshift/ShiftOptions.h>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,17 +11,17 @@
 #include <QPushButton>
 #include <QToolButton>
 
-namespace scaleplug {
+namespace plugscale {
 
 namespace {
 
-using zplugframe::NumberBox;
-using zplugframe::UpDownArrows;
+using plugframe::NumberBox;
+using plugframe::UpDownArrows;
 
 constexpr int32_t kHelpTopic = 2001;
 constexpr float kArrowMinimum = 0.1f;
 
-class ScaleOptionsWindow : public shiftplug::OptionsWindow {
+class ScaleOptionsWindow : public plugshift::OptionsWindow {
 public:
     explicit ScaleOptionsWindow(frmOptionsScale& dialog)
         : OptionsWindow(dialog.Section(), "Scale Options", 4995, 1035, kHelpTopic),
@@ -41,17 +41,17 @@ public:
             const Place& p = places[i];
             auto* label = new QLabel(QString(p.axis) + ":", this);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            label->setGeometry(zui::TwipsRect(p.labelLeft, 180, p.labelWidth, 285));
+            label->setGeometry(dialogs::TwipsRect(p.labelLeft, 180, p.labelWidth, 285));
             auto* box = new NumberBox(rule, this);
             box->setObjectName(QString("txtScale") + p.axis);
             box->setToolTip(p.tip);
             box->setText("0.50");
-            box->setGeometry(zui::TwipsRect(p.boxLeft, 120, 615, 315));
+            box->setGeometry(dialogs::TwipsRect(p.boxLeft, 120, 615, 315));
             auto* arrows = new UpDownArrows(this);
             arrows->setObjectName(QString("updScale") + p.axis);
-            arrows->setGeometry(zui::TwipsRect(p.boxLeft + 600, 120, 240, 315));
+            arrows->setGeometry(dialogs::TwipsRect(p.boxLeft + 600, 120, 240, 315));
             // The arrows stop at 0.1 going down, typing at 0.01.
-            shiftplug::DriveArrows(arrows, box, 0.1f, false, kArrowMinimum, 1000);
+            plugshift::DriveArrows(arrows, box, 0.1f, false, kArrowMinimum, 1000);
             boxes_[i] = box;
         }
         auto* ok = MakeButton("cmdOK", "OK", 1287, 570);
@@ -62,19 +62,18 @@ public:
         connect(MakeButton("cmdDefault", "Default", 2907, 570), &QPushButton::clicked, this,
                 [this] {
                     type_->setCurrentIndex(0);
-                    for (auto* box : boxes_) box->setText(zplugframe::FormatNumber(1, ".0#"));
+                    for (auto* box : boxes_) box->setText(plugframe::FormatNumber(1, ".0#"));
                 });
         type_ = new QComboBox(this);
         type_->setObjectName("cboScaleType");
         type_->addItems({"Scale", "Scale To"});
-        type_->setGeometry(zui::TwipsRect(105, 120, 1095, 315));
+        type_->setGeometry(dialogs::TwipsRect(105, 120, 1095, 315));
         setTabOrder(boxes_[2], ok);
         FinishLayout();
         type_->setCurrentIndex(dialog.lngScaleType == 1 ? 1 : 0);
         const ZGXVector& a = dialog.xdtScaleAmount;
         const float amounts[3] = {a.x, a.Y, a.Z};
-        for (int i = 0; i < 3; ++i)
-            boxes_[i]->setText(zplugframe::FormatNumber(amounts[i], "0.0#"));
+        for (int i = 0; i < 3; ++i) boxes_[i]->setText(plugframe::FormatNumber(amounts[i], "0.0#"));
         boxes_[0]->setFocus();
     }
 
@@ -83,7 +82,7 @@ private:
     // open and hands nothing over.
     void TakeValues() {
         ZGXVector amount;
-        if (!zplugframe::TakeNumbers(
+        if (!plugframe::TakeNumbers(
                 {{boxes_[0], &amount.x}, {boxes_[1], &amount.Y}, {boxes_[2], &amount.Z}}))
             return;
         dialog_.lngScaleType = type_->currentIndex() == 1 ? 1 : 0;
@@ -100,36 +99,36 @@ private:
 }  // namespace
 
 // Two arrows pointing apart from a square.
-const zplugframe::PixelArt kScalePicture{{
-                                             "................",
-                                             ".###............",
-                                             ".##.............",
-                                             ".#.#............",
-                                             "....#...........",
-                                             ".....######.....",
-                                             ".....#....#.....",
-                                             ".....#....#.....",
-                                             ".....#....#.....",
-                                             ".....#....#.....",
-                                             ".....######.....",
-                                             "...........#....",
-                                             "............#.#.",
-                                             ".............##.",
-                                             "............###.",
-                                             "................",
-                                         },
-                                         {{'.', 0xc0c0c0}, {'#', 0x000080}}};
+const plugframe::PixelArt kScalePicture{{
+                                            "................",
+                                            ".###............",
+                                            ".##.............",
+                                            ".#.#............",
+                                            "....#...........",
+                                            ".....######.....",
+                                            ".....#....#.....",
+                                            ".....#....#.....",
+                                            ".....#....#.....",
+                                            ".....#....#.....",
+                                            ".....######.....",
+                                            "...........#....",
+                                            "............#.#.",
+                                            ".............##.",
+                                            "............###.",
+                                            "................",
+                                        },
+                                        {{'.', 0xc0c0c0}, {'#', 0x000080}}};
 
 void frmOptionsScale::Show() {
     ScaleOptionsWindow window(*this);
-    zui::RunModal(window);
+    dialogs::RunModal(window);
 }
 
 void LoadScaleOptions(const std::string& section, int32_t& type, ZGXVector& amount) {
-    type = zplugframe::LoadLong(section, "Type", 0);
-    amount.x = zplugframe::LoadSingle(section, "X", 1);
-    amount.Y = zplugframe::LoadSingle(section, "Y", 1);
-    amount.Z = zplugframe::LoadSingle(section, "Z", 1);
+    type = plugframe::LoadLong(section, "Type", 0);
+    amount.x = plugframe::LoadSingle(section, "X", 1);
+    amount.Y = plugframe::LoadSingle(section, "Y", 1);
+    amount.Z = plugframe::LoadSingle(section, "Z", 1);
 }
 
 bool AskScale(frmOptionsScale& dialog, int32_t& type, ZGXVector& amount) {
@@ -146,12 +145,12 @@ bool AskScale(frmOptionsScale& dialog, int32_t& type, ZGXVector& amount) {
 void EditScaleOptions(frmOptionsScale& dialog) {
     int32_t type = 0;
     ZGXVector amount;
-    geometry::Step("modMain", [&] { LoadScaleOptions(dialog.Section(), type, amount); });
+    meshedit::Step("modMain", [&] { LoadScaleOptions(dialog.Section(), type, amount); });
     if (!AskScale(dialog, type, amount)) return;
-    zplugframe::SaveLong(dialog.Section(), "Type", type);
-    zplugframe::SaveSingle(dialog.Section(), "X", amount.x);
-    zplugframe::SaveSingle(dialog.Section(), "Y", amount.Y);
-    zplugframe::SaveSingle(dialog.Section(), "Z", amount.Z);
+    plugframe::SaveLong(dialog.Section(), "Type", type);
+    plugframe::SaveSingle(dialog.Section(), "X", amount.x);
+    plugframe::SaveSingle(dialog.Section(), "Y", amount.Y);
+    plugframe::SaveSingle(dialog.Section(), "Z", amount.Z);
 }
 
-}  // namespace scaleplug
+}  // namespace plugscale

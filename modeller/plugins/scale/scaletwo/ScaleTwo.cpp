@@ -1,16 +1,16 @@
 // ScaleTwo: scales the selection along the layer's edit axes by factors or
 // to sizes, or slides a face region along its edges; the layer takes scale
 // drags, turns of the edit axes and edits in the "Scale Options" dialog.
-#include <EditAxes.h>
-#include "ObjectRotateOnly.h"
-#include "ScaleOptions.h"
+#include <transform/EditAxes.h>
+#include "plugscale/ObjectRotateOnly.h"
+#include "plugscale/ScaleOptions.h"
 
-#include <modOperationOrient.h>
-#include <modScale.h>
+#include <transform/modOperationOrient.h>
+#include <transform/modScale.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyRotate;
 using ZintraSG::ZGXModifyScale;
@@ -29,18 +29,18 @@ const OperationRow kRow{
     true,
     kAuthor};
 
-scaleplug::frmOptionsScale& Dialog() {
-    static scaleplug::frmOptionsScale dialog("ScaleTwo");
+plugscale::frmOptionsScale& Dialog() {
+    static plugscale::frmOptionsScale dialog("ScaleTwo");
     return dialog;
 }
 
 class ScaleTwo : public PluginOperation {
 public:
-    ScaleTwo() : PluginOperation(kRow, scaleplug::kScalePicture) {}
+    ScaleTwo() : PluginOperation(kRow, plugscale::kScalePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
-    void DoShowOptions(int32_t) override { scaleplug::EditScaleOptions(Dialog()); }
+    void DoShowOptions(int32_t) override { plugscale::EditScaleOptions(Dialog()); }
 
     void DoModify(ModifyArgs& a) override {
         auto& ds = a.DataSingles;
@@ -57,13 +57,13 @@ protected:
             } else if (a.Operation == ZGXModifyRotate &&
                        a.CoordinateMode != ZintraSG::ZGXCoordinateObject) {
                 Need(a.OperationData.size() >= 3 && a.EditCoordinateData.size() >= 21);
-                xform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
+                transform::TurnEditAxes(*FileScene(), a.EditCoordinateData, a.OperationData);
             }
         });
         if (a.Operation == ZGXModifyCreate) {
             int32_t type = 0;
-            geometry::ZGXVector amount;
-            Step([&] { scaleplug::LoadScaleOptions(ClassName(), type, amount); });
+            meshedit::ZGXVector amount;
+            Step([&] { plugscale::LoadScaleOptions(ClassName(), type, amount); });
             ds = {amount.x, amount.Y, amount.Z, a.SnapToObject, a.SnapToVertex};
             const bool snap = a.SnapToMode != ZintraSG::ZGXSnapToNever &&
                               a.SelectionType != ZintraSG::ZGXSelectObject;
@@ -71,8 +71,8 @@ protected:
         } else if (a.Operation == ZGXModifyUpdate) {
             Step([&] { Need(ds.size() >= 3 && !dl.empty()); });
             int32_t type = dl[0];
-            geometry::ZGXVector amount{ds[0], ds[1], ds[2]};
-            if (scaleplug::AskScale(Dialog(), type, amount)) {
+            meshedit::ZGXVector amount{ds[0], ds[1], ds[2]};
+            if (plugscale::AskScale(Dialog(), type, amount)) {
                 ds[0] = amount.x, ds[1] = amount.Y, ds[2] = amount.Z;
                 dl[0] = type;
             }

@@ -1,16 +1,16 @@
-#include "RotateFace.h"
+#include "plugshift/RotateFace.h"
 
-#include "ShiftOptions.h"
+#include "plugshift/ShiftOptions.h"
 
-#include <XformCommon.h>
+#include <transform/XformCommon.h>
 
-namespace shiftplug {
+namespace plugshift {
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
-using zplugframe::Need;
+using plugframe::Need;
 
 // Turns p about the axis through c, keeping its distance to c.
 void RotateVertex(ZintraSG::ZintraSceneGraph& sg, ZGXVector& p, const ZGXVector& c,
@@ -28,7 +28,7 @@ void RotateVertex(ZintraSG::ZintraSceneGraph& sg, ZGXVector& p, const ZGXVector&
 
 }  // namespace
 
-ZGXVector ListedCentroid(geometry::Mesh& Mesh, const std::vector<int32_t>& Faces,
+ZGXVector ListedCentroid(meshedit::Mesh& Mesh, const std::vector<int32_t>& Faces,
                          const std::vector<int32_t>& Vertices, std::vector<ZGXVector>& points) {
     Need(!Vertices.empty());
     int32_t n = Mesh.GetPointCount();
@@ -51,30 +51,30 @@ ZGXVector ListedCentroid(geometry::Mesh& Mesh, const std::vector<int32_t>& Faces
     return {sum.x / count, sum.Y / count, sum.Z / count};
 }
 
-ZintraSG::ZGXSelection OwnSelection(geometry::Mesh& Mesh, int32_t SelectionType,
+ZintraSG::ZGXSelection OwnSelection(meshedit::Mesh& Mesh, int32_t SelectionType,
                                     const std::vector<int32_t>& SelectionData,
                                     std::vector<int32_t>& affected) {
     const std::vector<float> noEditFrame(34, 0);
-    auto record = xform::MakeSelection(Mesh, SelectionType, SelectionData,
-                                       ZintraSG::ZGXCoordinateStandard, noEditFrame);
+    auto record = transform::MakeSelection(Mesh, SelectionType, SelectionData,
+                                           ZintraSG::ZGXCoordinateStandard, noEditFrame);
     affected.assign(record.AffectedPoints.begin(),
                     record.AffectedPoints.begin() + record.AffectedPointsCount);
     return record;
 }
 
-void RotateFace(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void RotateFace(ZintraSG::ZintraSceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                 const std::vector<int32_t>& Faces, const std::vector<int32_t>& AffectedVertices,
                 float ThetaX, float ThetaY, float ThetaZ) {
     const std::string source = "Shift";
     std::vector<ZGXVector> points;
     ZGXVector centre{0, 0, 0};
-    geometry::Step(source, [&] { centre = ListedCentroid(Mesh, Faces, AffectedVertices, points); });
+    meshedit::Step(source, [&] { centre = ListedCentroid(Mesh, Faces, AffectedVertices, points); });
     ZGXVector normal{0, 0, 1}, direction{1, 0, 0}, third;
-    geometry::Step(source, [&] {
+    meshedit::Step(source, [&] {
         if (!Faces.empty()) {
             normal = direction = {0, 0, 0};
             for (int32_t f : Faces) {
-                com::Ref<geometry::Face> face;
+                com::Ref<meshedit::Face> face;
                 Mesh.GetFace(f, face);
                 ZGXVector n, p0, p1, unused;
                 face->GetNormal(n);
@@ -100,4 +100,4 @@ void RotateFace(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
     plugmesh::Changing(source, [&] { Mesh.SetPoints(0, int32_t(points.size()), points); });
 }
 
-}  // namespace shiftplug
+}  // namespace plugshift

@@ -1,19 +1,19 @@
 // Shift: moves and turns the whole object about its box centre, or a face,
 // point or edge selection about its own axes, by a layer made from the
 // Shift options; the layer takes move and rotate drags.
-#include "RotateFace.h"
-#include "ShiftOptions.h"
+#include "plugshift/RotateFace.h"
+#include "plugshift/ShiftOptions.h"
 
-#include <MeshFinish.h>
-#include <SelectionRecord.h>
-#include <modAlignment.h>
-#include <modOperationOrient.h>
-#include <modTransform.h>
+#include <meshedit/modAlignment.h>
+#include <meshedit/modTransform.h>
+#include <plugframe/MeshFinish.h>
+#include <plugframe/SelectionRecord.h>
+#include <transform/modOperationOrient.h>
 
 namespace {
 
-using namespace zplugframe;
-using shiftplug::Radians;
+using namespace plugframe;
+using plugshift::Radians;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyMove;
 using ZintraSG::ZGXModifyRotate;
@@ -44,30 +44,30 @@ void TurnStoredOrientation(SceneGraph& sg, std::vector<float>& ds, size_t at, fl
     if (x != 0) child->AddRotation(ZintraSG::ZGXCombineAfter, 1, 0, 0, x);
     if (y != 0) child->AddRotation(ZintraSG::ZGXCombineAfter, 0, 1, 0, -y);
     if (z != 0) child->AddRotation(ZintraSG::ZGXCombineAfter, 0, 0, 1, -z);
-    geometry::ZGXVector dir, up;
+    meshedit::ZGXVector dir, up;
     child->GetOrientation(root, dir, up);
     d[0] = dir.x, d[1] = dir.Y, d[2] = dir.Z, d[3] = up.x, d[4] = up.Y, d[5] = up.Z;
 }
 
 std::vector<float> PresentOrientation(ZintraSG::ZintraGroup2& frame) {
-    geometry::ZGXVector dir, up;
+    meshedit::ZGXVector dir, up;
     frame.GetOrientation(frame.GetScene(), dir, up);
     return {dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z};
 }
 
 class Shift : public PluginOperation {
 public:
-    Shift() : PluginOperation(kRow, shiftplug::kShiftPicture) {}
+    Shift() : PluginOperation(kRow, plugshift::kShiftPicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
     void DoShowOptions(int32_t) override {
-        static shiftplug::frmOptionsShift dialog("Shift", 100);
-        shiftplug::EditShiftOptions(dialog);
+        static plugshift::frmOptionsShift dialog("Shift", 100);
+        plugshift::EditShiftOptions(dialog);
     }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& object = RequireObject(a);
+        meshedit::Mesh& object = RequireObject(a);
         if (!a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, "");
         auto& frame = *a.ObjectFrame;
         auto sg = FileScene();
@@ -79,7 +79,7 @@ protected:
             Need(ds.size() >= (whole ? kObjectSingles : kSelectionSingles));
             const float* od = a.OperationData.data();
             if (a.Operation == ZGXModifyMove) {
-                geometry::ZGXVector v{od[0], od[1], od[2]};
+                meshedit::ZGXVector v{od[0], od[1], od[2]};
                 modOperationOrient::ApplyOrientation(frame, ds, v);
                 ds[6] += v.x, ds[7] += v.Y, ds[8] += v.Z;
             } else if (whole) {
@@ -89,8 +89,8 @@ protected:
             }
         });
         if (a.Operation == ZGXModifyCreate) {
-            geometry::ZGXVector shift, rotate;
-            Step([&] { shiftplug::LoadShiftOptions(ClassName(), shift, rotate); });
+            meshedit::ZGXVector shift, rotate;
+            Step([&] { plugshift::LoadShiftOptions(ClassName(), shift, rotate); });
             Step([&] {
                 if (whole) {
                     std::vector<float> made(kObjectSingles, 0);
@@ -130,7 +130,7 @@ protected:
 private:
     // Shifted along the scene axes of the edit orientation, then turned about
     // the box centre from the edit orientation into the target one.
-    static void ApplyToObject(geometry::Mesh& object, ZintraSG::ZintraGroup2& frame,
+    static void ApplyToObject(meshedit::Mesh& object, ZintraSG::ZintraGroup2& frame,
                               const std::vector<float>& ds) {
         const auto scene = frame.GetScene();
         modTransform::TransformObject(object, frame);
@@ -139,7 +139,7 @@ private:
         frame.SetOrientation(scene, ds[9], ds[10], ds[11], ds[12], ds[13], ds[14]);
         ZintraSG::ZGXBox box;
         object.GetBox(box);
-        const geometry::ZGXVector c{(box.Min.x + box.Max.x) / 2, (box.Min.Y + box.Max.Y) / 2,
+        const meshedit::ZGXVector c{(box.Min.x + box.Max.x) / 2, (box.Min.Y + box.Max.Y) / 2,
                                     (box.Min.Z + box.Max.Z) / 2};
         object.Translate(-c.x, -c.Y, -c.Z);
         modTransform::TransformObject(object, frame);
@@ -148,16 +148,16 @@ private:
         object.Translate(c.x, c.Y, c.Z);
     }
 
-    static void ApplyToSelection(SceneGraph& sg, geometry::Mesh& object,
+    static void ApplyToSelection(SceneGraph& sg, meshedit::Mesh& object,
                                  ZintraSG::ZintraGroup2& frame, ModifyArgs& a) {
         const auto& ds = a.DataSingles;
         std::vector<int32_t> affected;
         const auto record =
-            shiftplug::OwnSelection(object, a.SelectionType, a.SelectionDataLongs, affected);
+            plugshift::OwnSelection(object, a.SelectionType, a.SelectionDataLongs, affected);
         modTransform::TransformObject(object, frame);
-        shiftplug::RotateFace(sg, object, record.ActiveFaces, affected, ds[9], ds[10], ds[11]);
+        plugshift::RotateFace(sg, object, record.ActiveFaces, affected, ds[9], ds[10], ds[11]);
         int32_t n = object.GetPointCount();
-        std::vector<geometry::ZGXVector> points;
+        std::vector<meshedit::ZGXVector> points;
         object.GetPoints(0, n, points);
         for (int32_t v : affected) {
             auto& p = points[size_t(v)];
@@ -169,7 +169,7 @@ private:
         // interval of 0 has no grid to snap to.
         if (a.SelectionType == ZintraSG::ZGXSelectPoint && a.DataLongs[0] == 1 && ds[12] != 0)
             for (int32_t v : a.SelectionDataLongs) {
-                geometry::ZGXVector p;
+                meshedit::ZGXVector p;
                 object.GetPoint(v, p);
                 p = modAlignment::SnapVectorToInterval(p, ds[12]);
                 object.SetPoint(v, p.x, p.Y, p.Z);

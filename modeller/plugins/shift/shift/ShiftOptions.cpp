@@ -1,9 +1,9 @@
-#include "ShiftOptions.h"
+#include "plugshift/ShiftOptions.h"
 
-#include <OptionKit.h>
-#include <modOperationOrient.h>
-#include <modShift.h>
-#include <zui/Modal.h>
+#include <dialogs/Modal.h>
+#include <plugframe/OptionKit.h>
+#include <transform/modOperationOrient.h>
+#include <transform/modShift.h>
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -14,12 +14,12 @@
 
 #include <cmath>
 
-namespace shiftplug {
+namespace plugshift {
 
 namespace {
 
-using zplugframe::NumberBox;
-using zplugframe::UpDownArrows;
+using plugframe::NumberBox;
+using plugframe::UpDownArrows;
 
 constexpr float kRotateLimit = 360;
 constexpr int32_t kHelpTopic = 2015;
@@ -44,14 +44,14 @@ public:
             const Row& r = rows[i];
             const QString axis = r.axis;
             auto* shiftLabel = new QLabel(i == 0 ? "Shift X:" : axis + ":", this);
-            shiftLabel->setGeometry(zui::TwipsRect(r.labelLeft, 180, r.labelWidth, 285));
+            shiftLabel->setGeometry(dialogs::TwipsRect(r.labelLeft, 180, r.labelWidth, 285));
             shift_[i] = MakeBox(shiftRule, "txtShift" + axis, r.shiftTip, r.boxLeft, 120, "0.50");
             DriveArrows(MakeArrows("updShift" + axis, r.boxLeft + 600, 120), shift_[i], 0.1f, false,
                         -dialog.ShiftLimit(), dialog.ShiftLimit());
 
             auto* rotateLabel = new QLabel(i == 0 ? "Rotate X:" : axis + ":", this);
-            rotateLabel->setGeometry(
-                zui::TwipsRect(i == 0 ? 120 : r.labelLeft, 570, i == 0 ? 735 : r.labelWidth, 285));
+            rotateLabel->setGeometry(dialogs::TwipsRect(i == 0 ? 120 : r.labelLeft, 570,
+                                                        i == 0 ? 735 : r.labelWidth, 285));
             rotate_[i] =
                 MakeBox(rotateRule, "txtRotate" + axis, r.rotateTip, r.boxLeft, 510, "0.0");
             DriveArrows(MakeArrows("updRotate" + axis, r.boxLeft + 600, 510), rotate_[i], 1, true,
@@ -64,7 +64,7 @@ public:
                 &QDialog::reject);
         connect(MakeButton("cmdDefault", "Default", 2520, 960), &QPushButton::clicked, this,
                 [this] {
-                    for (auto* box : shift_) box->setText(zplugframe::FormatNumber(0, "0.0#"));
+                    for (auto* box : shift_) box->setText(plugframe::FormatNumber(0, "0.0#"));
                     for (auto* box : rotate_) box->SetValue(0);
                 });
         // Tab order: each row's boxes left to right, then the buttons.
@@ -79,7 +79,7 @@ public:
         const ZGXVector& r = dialog.xdtShiftRotationAmount;
         const float shift[3] = {s.x, s.Y, s.Z}, rotate[3] = {r.x, r.Y, r.Z};
         for (int i = 0; i < 3; ++i) {
-            shift_[i]->setText(zplugframe::FormatNumber(shift[i], "0.0#"));
+            shift_[i]->setText(plugframe::FormatNumber(shift[i], "0.0#"));
             rotate_[i]->SetValue(rotate[i]);
         }
     }
@@ -91,25 +91,25 @@ private:
         box->setObjectName(name);
         box->setToolTip(tip);
         box->setText(text);
-        box->setGeometry(zui::TwipsRect(left, top, 615, 285));
+        box->setGeometry(dialogs::TwipsRect(left, top, 615, 285));
         return box;
     }
     UpDownArrows* MakeArrows(const QString& name, int left, int top) {
         auto* arrows = new UpDownArrows(this);
         arrows->setObjectName(name);
-        arrows->setGeometry(zui::TwipsRect(left, top, 240, 315));
+        arrows->setGeometry(dialogs::TwipsRect(left, top, 240, 315));
         return arrows;
     }
     // Every box is read first; a box that holds no number keeps the window
     // open and hands nothing over.
     void TakeValues() {
         ZGXVector shift, rotate;
-        if (!zplugframe::TakeNumbers({{shift_[0], &shift.x},
-                                      {shift_[1], &shift.Y},
-                                      {shift_[2], &shift.Z},
-                                      {rotate_[0], &rotate.x},
-                                      {rotate_[1], &rotate.Y},
-                                      {rotate_[2], &rotate.Z}}))
+        if (!plugframe::TakeNumbers({{shift_[0], &shift.x},
+                                     {shift_[1], &shift.Y},
+                                     {shift_[2], &shift.Z},
+                                     {rotate_[0], &rotate.x},
+                                     {rotate_[1], &rotate.Y},
+                                     {rotate_[2], &rotate.Z}}))
             return;
         dialog_.xdtShiftAmount = shift;
         dialog_.xdtShiftRotationAmount = rotate;
@@ -127,13 +127,13 @@ private:
 OptionsWindow::OptionsWindow(std::string section, const char* caption, int widthTwips,
                              int heightTwips, int32_t helpTopic)
     : section_(std::move(section)) {
-    zui::MakeFixedDialog(*this, caption, widthTwips, heightTwips);
-    zplugframe::InstallHelpKey(*this, helpTopic);
+    dialogs::MakeFixedDialog(*this, caption, widthTwips, heightTwips);
+    plugframe::InstallHelpKey(*this, helpTopic);
 }
 
 void OptionsWindow::done(int result) {
     try {
-        zplugframe::SaveWindowPosition(*this, section_);
+        plugframe::SaveWindowPosition(*this, section_);
     } catch (...) {
     }
     QDialog::done(result);
@@ -146,7 +146,7 @@ void OptionsWindow::FinishLayout() {
     small.setPointSizeF(8);
     small.setStretch(QFont::SemiCondensed);
     for (QWidget* child : findChildren<QWidget*>()) child->setFont(small);
-    if (!zplugframe::RestoreWindowPosition(*this, section_))
+    if (!plugframe::RestoreWindowPosition(*this, section_))
         if (QScreen* screen = QGuiApplication::primaryScreen())
             move(screen->availableGeometry().center() - rect().center());
 }
@@ -155,7 +155,7 @@ QPushButton* OptionsWindow::MakeButton(const char* name, const char* text, int l
     auto* button = new QPushButton(text, this);
     button->setObjectName(name);
     button->setAutoDefault(false);
-    button->setGeometry(zui::TwipsRect(left, top, 800, 315));
+    button->setGeometry(dialogs::TwipsRect(left, top, 800, 315));
     return button;
 }
 
@@ -188,39 +188,39 @@ const char* const kKeys[6] = {"ShiftX", "ShiftY", "ShiftZ", "RotateX", "RotateY"
 }  // namespace
 
 // Two arrows: right and up.
-const zplugframe::PixelArt kShiftPicture{{
-                                             "................",
-                                             "................",
-                                             "......#.........",
-                                             ".....###........",
-                                             "....#.#.#.......",
-                                             "......#.........",
-                                             "......#.........",
-                                             "......#.........",
-                                             "......#.....#...",
-                                             "......#......#..",
-                                             "......#########.",
-                                             ".............#..",
-                                             "............#...",
-                                             "................",
-                                             "................",
-                                             "................",
-                                         },
-                                         {{'.', 0xc0c0c0}, {'#', 0x000080}}};
+const plugframe::PixelArt kShiftPicture{{
+                                            "................",
+                                            "................",
+                                            "......#.........",
+                                            ".....###........",
+                                            "....#.#.#.......",
+                                            "......#.........",
+                                            "......#.........",
+                                            "......#.........",
+                                            "......#.....#...",
+                                            "......#......#..",
+                                            "......#########.",
+                                            ".............#..",
+                                            "............#...",
+                                            "................",
+                                            "................",
+                                            "................",
+                                        },
+                                        {{'.', 0xc0c0c0}, {'#', 0x000080}}};
 
 void frmOptionsShift::Show() {
     ShiftOptionsWindow window(*this);
-    zui::RunModal(window);
+    dialogs::RunModal(window);
 }
 
 void LoadShiftOptions(const std::string& section, ZGXVector& shift, ZGXVector& rotate) {
     float* values[6] = {&shift.x, &shift.Y, &shift.Z, &rotate.x, &rotate.Y, &rotate.Z};
-    for (int k = 0; k < 6; ++k) *values[k] = zplugframe::LoadSingle(section, kKeys[k], 0);
+    for (int k = 0; k < 6; ++k) *values[k] = plugframe::LoadSingle(section, kKeys[k], 0);
 }
 
 void EditShiftOptions(frmOptionsShift& dialog) {
     ZGXVector shift, rotate;
-    geometry::Step("modMain", [&] { LoadShiftOptions(dialog.Section(), shift, rotate); });
+    meshedit::Step("modMain", [&] { LoadShiftOptions(dialog.Section(), shift, rotate); });
     dialog.xdtShiftAmount = shift;
     dialog.xdtShiftRotationAmount = rotate;
     dialog.blnOKClicked = false;
@@ -229,10 +229,10 @@ void EditShiftOptions(frmOptionsShift& dialog) {
     const ZGXVector& s = dialog.xdtShiftAmount;
     const ZGXVector& r = dialog.xdtShiftRotationAmount;
     const float values[6] = {s.x, s.Y, s.Z, r.x, r.Y, r.Z};
-    for (int k = 0; k < 6; ++k) zplugframe::SaveSingle(dialog.Section(), kKeys[k], values[k]);
+    for (int k = 0; k < 6; ++k) plugframe::SaveSingle(dialog.Section(), kKeys[k], values[k]);
 }
 
-void ShiftInEditFrame(zplugframe::ModifyArgs& a, float RotateX, float RotateY, float RotateZ) {
+void ShiftInEditFrame(plugframe::ModifyArgs& a, float RotateX, float RotateY, float RotateZ) {
     if (a.DataSingles.size() < 8 || a.DataLongs.size() < 4)
         com::Raise(com::err::SubscriptOutOfRange, "");
     if (!a.Object || !a.ObjectFrame) com::Raise(com::err::ObjectVariableNotSet, "");
@@ -245,4 +245,4 @@ void ShiftInEditFrame(zplugframe::ModifyArgs& a, float RotateX, float RotateY, f
     oriented.Restore();
 }
 
-}  // namespace shiftplug
+}  // namespace plugshift

@@ -1,13 +1,13 @@
 // ShiftSix: moves and turns the selection in the layer's edit frame by the
 // six amounts of the modeller's parameter dialog, angles kept in degrees.
 // The one Shift plug-in on the operations palette.
-#include <OptionKit.h>
-#include <ShiftOptions.h>
+#include <plugframe/OptionKit.h>
+#include <plugshift/ShiftOptions.h>
 
 namespace {
 
-using namespace zplugframe;
-using shiftplug::kPi;
+using namespace plugframe;
+using plugshift::kPi;
 using ZintraSG::ZGXModifyMove;
 using ZintraSG::ZGXModifyRotate;
 
@@ -29,7 +29,7 @@ const char* const kTitles[6] = {"Shift X",  "Shift Y",  "Shift Z",
 
 class ShiftSix : public PluginOperation {
 public:
-    ShiftSix() : PluginOperation(kRow, shiftplug::kShiftPicture) {}
+    ShiftSix() : PluginOperation(kRow, plugshift::kShiftPicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
@@ -72,8 +72,8 @@ protected:
             a.DataLongs = {snap ? 1 : 0, 0, 0, 0};
         }
         Change([&] {
-            shiftplug::ShiftInEditFrame(a, shiftplug::Radians(ds[3]), shiftplug::Radians(ds[4]),
-                                        shiftplug::Radians(ds[5]));
+            plugshift::ShiftInEditFrame(a, plugshift::Radians(ds[3]), plugshift::Radians(ds[4]),
+                                        plugshift::Radians(ds[5]));
         });
         Change([&] {
             a.Object->Crease();

@@ -1,10 +1,10 @@
 // ShiftTwo: moves and turns the selection in the layer's edit frame by
 // amounts made from the ShiftTwo options, angles kept in radians.
-#include <ShiftOptions.h>
+#include <plugshift/ShiftOptions.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using ZintraSG::ZGXModifyMove;
 using ZintraSG::ZGXModifyRotate;
 
@@ -22,13 +22,13 @@ const OperationRow kRow{"ShiftTwo",
 
 class ShiftTwo : public PluginOperation {
 public:
-    ShiftTwo() : PluginOperation(kRow, shiftplug::kShiftPicture) {}
+    ShiftTwo() : PluginOperation(kRow, plugshift::kShiftPicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
     void DoShowOptions(int32_t) override {
-        static shiftplug::frmOptionsShift dialog("ShiftTwo", 1000);
-        shiftplug::EditShiftOptions(dialog);
+        static plugshift::frmOptionsShift dialog("ShiftTwo", 1000);
+        plugshift::EditShiftOptions(dialog);
     }
 
     void DoModify(ModifyArgs& a) override {
@@ -41,21 +41,21 @@ protected:
             for (size_t k = 0; k < 3; ++k) ds[first + k] += a.OperationData[k];
         });
         if (a.Operation == ZintraSG::ZGXModifyCreate) {
-            geometry::ZGXVector shift, rotate;
-            Step([&] { shiftplug::LoadShiftOptions(ClassName(), shift, rotate); });
+            meshedit::ZGXVector shift, rotate;
+            Step([&] { plugshift::LoadShiftOptions(ClassName(), shift, rotate); });
             ds = {shift.x,
                   shift.Y,
                   shift.Z,
-                  shiftplug::Radians(rotate.x),
-                  shiftplug::Radians(rotate.Y),
-                  shiftplug::Radians(rotate.Z),
+                  plugshift::Radians(rotate.x),
+                  plugshift::Radians(rotate.Y),
+                  plugshift::Radians(rotate.Z),
                   a.SnapToObject,
                   a.SnapToVertex};
             const bool snap = a.SnapToMode != ZintraSG::ZGXSnapToNever &&
                               a.SelectionType != ZintraSG::ZGXSelectObject;
             a.DataLongs = {snap ? 1 : 0, 0, 0, 0};
         }
-        Change([&] { shiftplug::ShiftInEditFrame(a, ds.at(3), ds.at(4), ds.at(5)); });
+        Change([&] { plugshift::ShiftInEditFrame(a, ds.at(3), ds.at(4), ds.at(5)); });
         Change([&] { a.Object->CreaseApproximate(); });
     }
 };

@@ -1,16 +1,16 @@
-#include "CreaseCore.h"
+#include "plugsmoothing/CreaseCore.h"
 
-#include "SmoothingKit.h"
+#include "plugsmoothing/SmoothingKit.h"
 
-#include <modAffectedVertices.h>
-#include <modNormal.h>
-#include <zutil/VbNumber.h>
+#include <meshedit/modAffectedVertices.h>
+#include <meshedit/modNormal.h>
+#include <util/VbNumber.h>
 
 #include <numeric>
 
 namespace crease {
 
-Lists SelectionLists(geometry::Mesh& mesh, int32_t type, const std::vector<int32_t>& selection) {
+Lists SelectionLists(meshedit::Mesh& mesh, int32_t type, const std::vector<int32_t>& selection) {
     Lists lists;
     if (type == ZintraSG::ZGXSelectObject || type == ZintraSG::ZGXSelectPoint ||
         type == ZintraSG::ZGXSelectEdge) {
@@ -31,9 +31,9 @@ Lists SelectionLists(geometry::Mesh& mesh, int32_t type, const std::vector<int32
     return lists;
 }
 
-void ApplyCrease(geometry::SceneGraph& sg, geometry::Mesh& mesh, float angle, int32_t version,
+void ApplyCrease(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, float angle, int32_t version,
                  const Lists& lists, Method method) {
-    zutil::Trapped("modMain", [&] {
+    util::Trapped("modMain", [&] {
         const int32_t faces = mesh.GetFaceCount();
         if (faces <= 0) return;
         if (method == Method::ByVersion && version == 1) {

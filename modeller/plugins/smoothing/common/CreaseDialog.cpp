@@ -1,12 +1,12 @@
-#include "CreaseDialog.h"
+#include "plugsmoothing/CreaseDialog.h"
 
-#include "SmoothingKit.h"
+#include "plugsmoothing/SmoothingKit.h"
 
-#include <OptionKit.h>
-#include <ZintraSceneGraph.h>
-#include <modLight.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/modLight.h>
+#include <plugframe/OptionKit.h>
 #include <win/Modal.h>
-#include <ztrcontrols/PropertyBag.h>
+#include <ztrcommon/PropertyBag.h>
 
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -38,7 +38,7 @@ frmMain::frmMain(QWidget* parent)
     connect(sldCreaseThreshold, &QSlider::valueChanged, this, [this] {
         if (rmmbPreviewMeshBuilder) ApplySliderCrease(*rmmbPreviewMeshBuilder);
     });
-    zplugframe::InstallHelpKey(*this, 0);
+    plugframe::InstallHelpKey(*this, 0);
 }
 
 frmMain::~frmMain() {
@@ -59,7 +59,7 @@ void frmMain::Show() {
     });
     DialogStep(kCaption, [&] { BuildPreviewScene(); });
     DialogStep(kCaption, [&] { plexvObjectPreview->Core().RenderScene(); });
-    if (!zplugframe::RestoreWindowPosition(*this, kSection)) {
+    if (!plugframe::RestoreWindowPosition(*this, kSection)) {
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         move(screen.left() + screen.width() / 20, screen.top() + screen.height() / 20);
     }
@@ -74,16 +74,16 @@ void frmMain::BuildPreviewScene() {
         QJsonObject stored{{"NavControlPrimary", true}, {"NavControlGlide", true},
                            {"NavControlAdvance", true}, {"BackgroundTexture", ""},
                            {"BorderStyle", 1},          {"Enabled", true}};
-        view.ReadProperties(ztrcontrols::PropertyBag(stored));
+        view.ReadProperties(ztrcommon::PropertyBag(stored));
     }
-    if (!sgPreview) sgPreview = com::New<geometry::SceneGraph>();
+    if (!sgPreview) sgPreview = com::New<meshedit::SceneGraph>();
     const auto scene = view.Scene();
     modLight::AddStandardLights(scene, *sgPreview, 1.0f, false);
     view.SetCameraPosition(5, 5, -15);
     rmfPreviewFrame = sgPreview->CreateGroup(scene);
     rmmbPreviewMeshBuilder = sgPreview->CreateObject();
     if (rmfSourceFrame) {
-        geometry::ZGXVector dir, up;
+        meshedit::ZGXVector dir, up;
         rmfSourceFrame->GetOrientation(rmfSourceFrame->GetScene(), dir, up);
         rmfPreviewFrame->SetOrientation(scene, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
     }
@@ -109,11 +109,11 @@ void frmMain::FitPreviewObject() {
     ApplySliderCrease(mesh);
 }
 
-float frmMain::ApplySliderCrease(geometry::Mesh& mesh, bool* creased) {
+float frmMain::ApplySliderCrease(meshedit::Mesh& mesh, bool* creased) {
     const float angle = SliderAngle(sldCreaseThreshold->value());
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool done = DialogStep(kCaption, [&] {
-        if (!sgCrease) sgCrease = com::New<geometry::SceneGraph>();
+        if (!sgCrease) sgCrease = com::New<meshedit::SceneGraph>();
         ApplyCrease(*sgCrease, mesh, angle, lngVersion, lists_);
     });
     QGuiApplication::restoreOverrideCursor();
@@ -144,7 +144,7 @@ void frmMain::Release() {
 
 void frmMain::done(int result) {
     Release();
-    zplugframe::SaveWindowPosition(*this, kSection);
+    plugframe::SaveWindowPosition(*this, kSection);
     QDialog::done(result);
 }
 

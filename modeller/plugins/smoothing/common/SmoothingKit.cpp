@@ -1,6 +1,6 @@
-#include "SmoothingKit.h"
+#include "plugsmoothing/SmoothingKit.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <QKeyEvent>
 
@@ -34,7 +34,7 @@ ZintraSG::ZGXParameter Parameter(const std::string& section, int32_t entry, cons
     p.Default = fallback;
     p.NumberMinimum = minimum;
     p.NumberMaximum = maximum;
-    zplugframe::ReadUserDefault(section, p);
+    plugframe::ReadUserDefault(section, p);
     return p;
 }
 
@@ -58,8 +58,8 @@ std::optional<int32_t> WholeNumberBox::TakeClamped() {
     return whole;
 }
 
-zplugframe::NumberBox::Rule WholeRule(float minimum, float maximum, float reset) {
-    zplugframe::NumberBox::Rule rule;
+plugframe::NumberBox::Rule WholeRule(float minimum, float maximum, float reset) {
+    plugframe::NumberBox::Rule rule;
     rule.minimum = minimum;
     rule.maximum = maximum;
     rule.emptyValue = reset;
@@ -75,7 +75,7 @@ AngleRow::AngleRow(QWidget* parent, const QRect& list, const QRect& box, const Q
     txtAngle = new WholeNumberBox(WholeRule(0, 180, 0), parent);
     txtAngle->setGeometry(box);
     txtAngle->setToolTip("Maximum Smooth Angle");
-    updAngle = new zplugframe::UpDownArrows(parent);
+    updAngle = new plugframe::UpDownArrows(parent);
     updAngle->setGeometry(arrows);
     updAngle->setToolTip("Maximum Smooth Angle");
     updAngle->Drive(txtAngle, 1);

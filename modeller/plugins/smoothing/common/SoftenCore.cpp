@@ -1,11 +1,11 @@
-#include "SoftenCore.h"
+#include "plugsmoothing/SoftenCore.h"
 
-#include "SmoothingKit.h"
+#include "plugsmoothing/SmoothingKit.h"
 
-#include <SelectionRecord.h>
-#include <modAffectedVertices.h>
-#include <modOptimizeGeometry.h>
-#include <modSmoothDivide.h>
+#include <meshedit/modAffectedVertices.h>
+#include <plugframe/SelectionRecord.h>
+#include <plugmesh/modOptimizeGeometry.h>
+#include <plugmesh/modSmoothDivide.h>
 
 #include <cmath>
 #include <unordered_set>
@@ -19,11 +19,11 @@ constexpr float kSamePlace = 0.0001f;
 // Places as cells of the tolerance, each looked up with its neighbours.
 class PlaceSet {
 public:
-    void Add(const geometry::ZGXVector& p) {
+    void Add(const meshedit::ZGXVector& p) {
         cells_.insert(Key(Cell(p.x), Cell(p.Y), Cell(p.Z)));
         places_.push_back(p);
     }
-    bool Near(const geometry::ZGXVector& p) const {
+    bool Near(const meshedit::ZGXVector& p) const {
         const int64_t cx = Cell(p.x), cy = Cell(p.Y), cz = Cell(p.Z);
         for (int64_t dx = -1; dx <= 1; ++dx)
             for (int64_t dy = -1; dy <= 1; ++dy)
@@ -40,7 +40,7 @@ private:
     }
     // A cell hit is confirmed against the places themselves (hash keys may
     // collide); only reached near a selected place.
-    bool Exact(const geometry::ZGXVector& p) const {
+    bool Exact(const meshedit::ZGXVector& p) const {
         for (const auto& q : places_)
             if (std::fabs(p.x - q.x) < kSamePlace && std::fabs(p.Y - q.Y) < kSamePlace &&
                 std::fabs(p.Z - q.Z) < kSamePlace)
@@ -48,23 +48,23 @@ private:
         return false;
     }
     std::unordered_set<uint64_t> cells_;
-    std::vector<geometry::ZGXVector> places_;
+    std::vector<meshedit::ZGXVector> places_;
 };
 
-std::vector<geometry::ZGXVector> AllPoints(geometry::Mesh& mesh) {
+std::vector<meshedit::ZGXVector> AllPoints(meshedit::Mesh& mesh) {
     int32_t count = mesh.GetPointCount();
-    std::vector<geometry::ZGXVector> points;
+    std::vector<meshedit::ZGXVector> points;
     if (count > 0) mesh.GetPoints(0, count, points);
     return points;
 }
 
 // The places of the points the selection affects, on the mesh as it came.
-PlaceSet SelectedPlaces(geometry::Mesh& mesh, int32_t type, const std::vector<int32_t>& data) {
+PlaceSet SelectedPlaces(meshedit::Mesh& mesh, int32_t type, const std::vector<int32_t>& data) {
     ZintraSG::ZGXSelection record;
     if (type == ZintraSG::ZGXSelectPoint) {
-        record = zplugframe::PointRecord(data);
+        record = plugframe::PointRecord(data);
     } else {
-        record = type == ZintraSG::ZGXSelectFace ? zplugframe::FaceRecord(data)
+        record = type == ZintraSG::ZGXSelectFace ? plugframe::FaceRecord(data)
                                                  : smoothkit::EdgeRecord(type, data);
         modAffectedVertices::DetermineAffectedVertices(mesh, record);
     }
@@ -73,7 +73,7 @@ PlaceSet SelectedPlaces(geometry::Mesh& mesh, int32_t type, const std::vector<in
     for (int32_t i = 0; i < record.AffectedPointsCount; ++i) {
         const int32_t p = record.AffectedPoints[size_t(i)];
         if (p < 0 || p >= count) com::Raise(com::err::SubscriptOutOfRange, "");
-        geometry::ZGXVector v;
+        meshedit::ZGXVector v;
         mesh.GetPoint(p, v);
         places.Add(v);
     }
@@ -82,7 +82,7 @@ PlaceSet SelectedPlaces(geometry::Mesh& mesh, int32_t type, const std::vector<in
 
 }  // namespace
 
-void SoftenSelection(geometry::SceneGraph& sg, geometry::Mesh& mesh, int32_t type,
+void SoftenSelection(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, int32_t type,
                      const std::vector<int32_t>& selection, const Values& v) {
     if (type == ZintraSG::ZGXSelectObject) {
         modSmoothDivide::SmoothDivide(sg, mesh, v.Condition, v.Angle, v.Level, true, v.Balance, 0);

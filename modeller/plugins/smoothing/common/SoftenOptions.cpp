@@ -1,8 +1,8 @@
-#include "SoftenOptions.h"
+#include "plugsmoothing/SoftenOptions.h"
 
+#include <util/VbNumber.h>
 #include <win/Modal.h>
 #include <win/Settings.h>
-#include <zutil/VbNumber.h>
 
 #include <QLabel>
 
@@ -16,18 +16,18 @@ constexpr const char* kCaption = "Soften Options";
 
 Options LoadSoftenOptions() {
     Options o;
-    o.Condition = win::GetSetting(zplugframe::kSettingsApp, kSection, "Condition", o.Condition);
-    o.Angle = zplugframe::LoadLong(kSection, "Angle", o.Angle);
-    o.Balance = zplugframe::LoadSingle(kSection, "Balance", o.Balance);
-    o.Strength = zplugframe::LoadSingle(kSection, "Strength", o.Strength);
+    o.Condition = win::GetSetting(plugframe::kSettingsApp, kSection, "Condition", o.Condition);
+    o.Angle = plugframe::LoadLong(kSection, "Angle", o.Angle);
+    o.Balance = plugframe::LoadSingle(kSection, "Balance", o.Balance);
+    o.Strength = plugframe::LoadSingle(kSection, "Strength", o.Strength);
     return o;
 }
 
 void SaveSoftenOptions(const Options& o) {
-    zplugframe::SaveLong(kSection, "Angle", o.Angle);
-    win::SaveSetting(zplugframe::kSettingsApp, kSection, "Condition", o.Condition);
-    zplugframe::SaveSingle(kSection, "Strength", o.Strength);
-    zplugframe::SaveSingle(kSection, "Balance", o.Balance);
+    plugframe::SaveLong(kSection, "Angle", o.Angle);
+    win::SaveSetting(plugframe::kSettingsApp, kSection, "Condition", o.Condition);
+    plugframe::SaveSingle(kSection, "Strength", o.Strength);
+    plugframe::SaveSingle(kSection, "Balance", o.Balance);
 }
 
 frmOptionsSoften::frmOptionsSoften(QWidget* parent)
@@ -54,7 +54,7 @@ frmOptionsSoften::frmOptionsSoften(QWidget* parent)
     setTabOrder(sldBalance, cmdOK);
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, cmdDefault);
-    zplugframe::InstallHelpKey(*this, 0);
+    plugframe::InstallHelpKey(*this, 0);
 }
 
 void frmOptionsSoften::Load() {

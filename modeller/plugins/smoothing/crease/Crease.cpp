@@ -1,16 +1,16 @@
 // Crease: generates the normals again with a crease angle chosen against a
 // preview; re-applies and scales its layers silently.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <CreaseCore.h>
-#include <CreaseDialog.h>
-#include <CreasePicture.h>
-#include <SmoothingKit.h>
+#include <plugsmoothing/CreaseCore.h>
+#include <plugsmoothing/CreaseDialog.h>
+#include <plugsmoothing/CreasePicture.h>
+#include <plugsmoothing/SmoothingKit.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{
@@ -32,7 +32,7 @@ public:
 
 protected:
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const crease::Lists lists = Step(
             [&] { return crease::SelectionLists(mesh, a.SelectionType, a.SelectionDataLongs); });
         if (a.Operation == ZintraSG::ZGXModifyScale) Step([&] { ScaleAngle(a); });

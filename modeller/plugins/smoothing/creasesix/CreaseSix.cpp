@@ -1,15 +1,15 @@
 // CreaseSix: generates the normals again with the crease angle of the
 // layer's Crease Factor.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <CreaseCore.h>
-#include <CreasePicture.h>
-#include <SmoothingKit.h>
+#include <plugsmoothing/CreaseCore.h>
+#include <plugsmoothing/CreasePicture.h>
+#include <plugsmoothing/SmoothingKit.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{"CreaseSix",
@@ -36,7 +36,7 @@ protected:
     }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const crease::Lists lists = Step(
             [&] { return crease::SelectionLists(mesh, a.SelectionType, a.SelectionDataLongs); });
         if (a.Operation != ZintraSG::ZGXModifyCreate && a.Operation != ZintraSG::ZGXModifyReapply &&

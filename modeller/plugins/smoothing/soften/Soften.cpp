@@ -1,15 +1,15 @@
 // Soften: rounds off the object or the selected part of it with the user's
 // stored options; an Update edits the layer's values in the options dialog.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <SoftenCore.h>
-#include <SoftenOptions.h>
-#include <SoftenPicture.h>
+#include <plugsmoothing/SoftenCore.h>
+#include <plugsmoothing/SoftenOptions.h>
+#include <plugsmoothing/SoftenPicture.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{"Soften",
@@ -37,7 +37,7 @@ protected:
     void DoShowOptions(int32_t) override { soften::ShowSoftenOptions(); }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const soften::Options o = Step([&] { return Options(a); });
         auto sg = FileScene();
         const float creasing = mesh.CreasingFactor();

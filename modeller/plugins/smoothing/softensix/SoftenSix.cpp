@@ -1,17 +1,17 @@
 // SoftenSix: Soften with its four values in the layer's DataSingles.
-#include <OptionKit.h>
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/OptionKit.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <SmoothingKit.h>
-#include <SoftenCore.h>
-#include <SoftenPicture.h>
+#include <plugsmoothing/SmoothingKit.h>
+#include <plugsmoothing/SoftenCore.h>
+#include <plugsmoothing/SoftenPicture.h>
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{"SoftenSix",
@@ -44,7 +44,7 @@ protected:
     }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const float creasing = mesh.CreasingFactor();
         const soften::Values v = Step([&] {
             const int32_t condition = vb::CLng(Entry(a.DataSingles, 2));

@@ -1,8 +1,8 @@
 // The Soften options dialog and the crease preview dialog, driven offscreen.
-#include "SmoothingTestSupport.h"
+#include "plugsmoothing/testing/SmoothingTestSupport.h"
 
-#include <CreaseDialog.h>
-#include <SoftenOptions.h>
+#include <plugsmoothing/CreaseDialog.h>
+#include <plugsmoothing/SoftenOptions.h>
 #include <win/Modal.h>
 
 #include <QTest>
@@ -97,7 +97,7 @@ TEST_F(SmoothingDialogTest, StoredNumbersReadWithEitherSeparator) {
 class CreaseDialogTest : public SmoothingTest {
 protected:
     // Shows the dialog on mesh; act runs inside it.
-    bool Show(crease::frmMain& dialog, com::Ref<geometry::Mesh> mesh, float angle,
+    bool Show(crease::frmMain& dialog, com::Ref<meshedit::Mesh> mesh, float angle,
               const std::function<void(crease::frmMain&)>& act) {
         dialog.rmmbSourceMeshBuilder = mesh;
         dialog.sngCreaseAngle = angle;

@@ -1,12 +1,12 @@
 // Soften, SoftenSix, Crease and CreaseSix through the host on real meshes.
-#include "SmoothingTestSupport.h"
+#include "plugsmoothing/testing/SmoothingTestSupport.h"
 
-#include <CreaseCore.h>
-#include <CreaseDialog.h>
-#include <SoftenCore.h>
-#include <SoftenOptions.h>
-#include <modNormal.h>
-#include <modSmoothDivide.h>
+#include <meshedit/modNormal.h>
+#include <plugmesh/modSmoothDivide.h>
+#include <plugsmoothing/CreaseCore.h>
+#include <plugsmoothing/CreaseDialog.h>
+#include <plugsmoothing/SoftenCore.h>
+#include <plugsmoothing/SoftenOptions.h>
 #include <win/Modal.h>
 
 #include <QApplication>
@@ -25,7 +25,7 @@ class SoftenTest : public SmoothingTest {
 protected:
     // The 24-point cube with its (1, 1, 1) corner pulled out: a softened
     // symmetric cube would fit back into its old box unchanged.
-    com::Ref<geometry::Mesh> LopsidedCube() {
+    com::Ref<meshedit::Mesh> LopsidedCube() {
         auto mesh = Cube();
         for (int32_t i = 0; i < mesh->GetPointCount(); ++i) {
             ZGXVector p;

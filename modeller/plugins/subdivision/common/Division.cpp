@@ -1,17 +1,17 @@
-#include "Division.h"
+#include "plugsubdivision/Division.h"
 
-#include <modDivide.h>
+#include <plugmesh/modDivide.h>
 #include <win/Prompt.h>
 
 #include <algorithm>
 
-namespace division {
+namespace plugsubdivision {
 
-bool DivideSelection(geometry::SceneGraph& sg, ZintraOperation6::ModifyArgs& a,
+bool DivideSelection(meshedit::SceneGraph& sg, ZintraOperation6::ModifyArgs& a,
                      const std::string& title, WholeObject whole,
                      const std::function<int32_t()>& divisions) {
-    geometry::Mesh& mesh = *a.Object;
-    com::Ref<geometry::Mesh> result;
+    meshedit::Mesh& mesh = *a.Object;
+    com::Ref<meshedit::Mesh> result;
     switch (a.SelectionType) {
         case ZintraSG::ZGXSelectObject:
             if (whole == WholeObject::MeshDivide) {
@@ -43,7 +43,7 @@ bool DivideSelection(geometry::SceneGraph& sg, ZintraOperation6::ModifyArgs& a,
     return true;
 }
 
-const zplugframe::PixelArt kDividePicture{
+const plugframe::PixelArt kDividePicture{
     {
         "................",
         "...........rr...",
@@ -64,24 +64,24 @@ const zplugframe::PixelArt kDividePicture{
     },
     {{'.', 0xc0c0c0}, {'k', 0x000000}, {'w', 0xffffff}, {'r', 0x800000}}};
 
-const zplugframe::PixelArt kSmoothPicture{{
-                                              "................",
-                                              "................",
-                                              ".....kkkkkk.....",
-                                              "...kk......kk...",
-                                              "..k..........k..",
-                                              "..k..........k..",
-                                              ".k............k.",
-                                              ".k............k.",
-                                              ".k............k.",
-                                              ".k............k.",
-                                              "..k..........k..",
-                                              "..k..........k..",
-                                              "...kk......kk...",
-                                              ".....kkkkkk.....",
-                                              "................",
-                                              "................",
-                                          },
-                                          {{'.', 0xc0c0c0}, {'k', 0x000000}}};
+const plugframe::PixelArt kSmoothPicture{{
+                                             "................",
+                                             "................",
+                                             ".....kkkkkk.....",
+                                             "...kk......kk...",
+                                             "..k..........k..",
+                                             "..k..........k..",
+                                             ".k............k.",
+                                             ".k............k.",
+                                             ".k............k.",
+                                             ".k............k.",
+                                             "..k..........k..",
+                                             "..k..........k..",
+                                             "...kk......kk...",
+                                             ".....kkkkkk.....",
+                                             "................",
+                                             "................",
+                                         },
+                                         {{'.', 0xc0c0c0}, {'k', 0x000000}}};
 
-}  // namespace division
+}  // namespace plugsubdivision

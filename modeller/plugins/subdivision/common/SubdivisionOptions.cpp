@@ -1,10 +1,10 @@
-#include "SubdivisionOptions.h"
+#include "plugsubdivision/SubdivisionOptions.h"
 
+#include <util/VbNumber.h>
 #include <win/Modal.h>
 #include <win/Settings.h>
-#include <zutil/VbNumber.h>
 
-namespace division {
+namespace plugsubdivision {
 
 using namespace smoothkit;
 
@@ -17,15 +17,15 @@ constexpr const char* kDivisionsTip = "The number of divisions to create when di
 SmoothOptions LoadSmoothOptions() {
     SmoothOptions o;
     o.Condition =
-        win::GetSetting(zplugframe::kSettingsApp, kSmoothSection, "SmoothCondition", o.Condition);
-    o.Angle = zplugframe::LoadLong(kSmoothSection, "SmoothAngle", o.Angle);
-    o.Level = zplugframe::LoadSingle(kSmoothSection, "Level", o.Level);
-    o.Tension = zplugframe::LoadSingle(kSmoothSection, "Tension", o.Tension);
+        win::GetSetting(plugframe::kSettingsApp, kSmoothSection, "SmoothCondition", o.Condition);
+    o.Angle = plugframe::LoadLong(kSmoothSection, "SmoothAngle", o.Angle);
+    o.Level = plugframe::LoadSingle(kSmoothSection, "Level", o.Level);
+    o.Tension = plugframe::LoadSingle(kSmoothSection, "Tension", o.Tension);
     return o;
 }
 
 int32_t LoadDivideOptions() {
-    return zplugframe::LoadLong(kDivideSection, "Divisions", 2);
+    return plugframe::LoadLong(kDivideSection, "Divisions", 2);
 }
 
 frmOptionsSmoothDivide::frmOptionsSmoothDivide(QWidget* parent)
@@ -52,7 +52,7 @@ frmOptionsSmoothDivide::frmOptionsSmoothDivide(QWidget* parent)
         angle.txtAngle->setText("0");
         angle.ShowCondition(kMoreThan);
     });
-    zplugframe::InstallHelpKey(*this, 0);
+    plugframe::InstallHelpKey(*this, 0);
 }
 
 void frmOptionsSmoothDivide::Show() {
@@ -81,7 +81,7 @@ frmOptionsDivide::frmOptionsDivide(QWidget* parent)
     : QDialog(parent),
       lblAngle(Label(this, Twips(330, 180, 1125, 285), "Edge Divisions")),
       txtDivisions(new WholeNumberBox(WholeRule(2, kMaxDivisions, 2), this)),
-      updDivisions(new zplugframe::UpDownArrows(this)),
+      updDivisions(new plugframe::UpDownArrows(this)),
       cmdOK(Button(this, Twips(90, 570, 800, 315), "OK")),
       cmdCancel(Button(this, Twips(900, 570, 800, 315), "Cancel")),
       cmdDefault(Button(this, Twips(1710, 570, 800, 315), "Default")) {
@@ -95,7 +95,7 @@ frmOptionsDivide::frmOptionsDivide(QWidget* parent)
     connect(cmdOK, &QPushButton::clicked, this, [this] { OK(); });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdDefault, &QPushButton::clicked, this, [this] { txtDivisions->setText("2"); });
-    zplugframe::InstallHelpKey(*this, 0);
+    plugframe::InstallHelpKey(*this, 0);
 }
 
 void frmOptionsDivide::Show() {
@@ -121,11 +121,11 @@ void ShowSmoothOptions() {
     dialog.blnOKClicked = false;
     dialog.Show();
     if (!dialog.blnOKClicked) return;
-    zplugframe::SaveLong(kSmoothSection, "SmoothAngle", dialog.lngAngle);
-    win::SaveSetting(zplugframe::kSettingsApp, kSmoothSection, "SmoothCondition",
+    plugframe::SaveLong(kSmoothSection, "SmoothAngle", dialog.lngAngle);
+    win::SaveSetting(plugframe::kSettingsApp, kSmoothSection, "SmoothCondition",
                      dialog.strCondition);
-    zplugframe::SaveSingle(kSmoothSection, "Level", dialog.sngSmoothingLevel);
-    zplugframe::SaveSingle(kSmoothSection, "Tension", dialog.sngSmoothingTension);
+    plugframe::SaveSingle(kSmoothSection, "Level", dialog.sngSmoothingLevel);
+    plugframe::SaveSingle(kSmoothSection, "Tension", dialog.sngSmoothingTension);
 }
 
 void ShowDivideOptions() {
@@ -133,7 +133,7 @@ void ShowDivideOptions() {
     dialog.lngDivisions = LoadDivideOptions();
     dialog.blnOKClicked = false;
     dialog.Show();
-    if (dialog.blnOKClicked) zplugframe::SaveLong(kDivideSection, "Divisions", dialog.lngDivisions);
+    if (dialog.blnOKClicked) plugframe::SaveLong(kDivideSection, "Divisions", dialog.lngDivisions);
 }
 
-}  // namespace division
+}  // namespace plugsubdivision

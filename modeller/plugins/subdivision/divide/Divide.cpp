@@ -1,14 +1,14 @@
 // Divide: divides the object, the selected faces or one edge; Divisions
 // from the stored option, the layer, or the options dialog on Update.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <Division.h>
-#include <SubdivisionOptions.h>
+#include <plugsubdivision/Division.h>
+#include <plugsubdivision/SubdivisionOptions.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{
@@ -28,22 +28,22 @@ constexpr int32_t kLayerVersion = 300;
 
 class Divide : public PluginOperation {
 public:
-    Divide() : PluginOperation(kRow, division::kDividePicture) {}
+    Divide() : PluginOperation(kRow, plugsubdivision::kDividePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
-    void DoShowOptions(int32_t) override { division::ShowDivideOptions(); }
+    void DoShowOptions(int32_t) override { plugsubdivision::ShowDivideOptions(); }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const int32_t divisions = Step([&] { return Divisions(a); });
         const float creasing = mesh.CreasingFactor();
         auto sg = FileScene();
-        const auto whole = a.Version == kLayerVersion ? division::WholeObject::MeshDivide
-                                                      : division::WholeObject::Library;
+        const auto whole = a.Version == kLayerVersion ? plugsubdivision::WholeObject::MeshDivide
+                                                      : plugsubdivision::WholeObject::Library;
         const bool divided = Change([&] {
-            return division::DivideSelection(*sg, a, kRow.ClassName, whole,
-                                             [&] { return divisions; });
+            return plugsubdivision::DivideSelection(*sg, a, kRow.ClassName, whole,
+                                                    [&] { return divisions; });
         });
         if (!divided) return;
         Change([&] {
@@ -57,12 +57,12 @@ private:
     static int32_t Divisions(ModifyArgs& a) {
         if (a.Operation == ZintraSG::ZGXModifyCreate) {
             a.Version = kLayerVersion;
-            return division::LoadDivideOptions();
+            return plugsubdivision::LoadDivideOptions();
         }
         const int32_t layer = a.Version == kEarlierVersion ? 2 : Entry(a.DataLongs, 0);
         if (a.Operation != ZintraSG::ZGXModifyUpdate) return layer;
         a.Version = kLayerVersion;
-        division::frmOptionsDivide dialog;
+        plugsubdivision::frmOptionsDivide dialog;
         dialog.lngDivisions = layer;
         dialog.blnOKClicked = false;
         dialog.Show();

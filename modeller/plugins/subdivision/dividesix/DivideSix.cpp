@@ -1,14 +1,14 @@
 // DivideSix: Divide with the edge's Divisions in the layer's DataSingles.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <Division.h>
+#include <plugsubdivision/Division.h>
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{
@@ -25,24 +25,24 @@ const OperationRow kRow{
 
 class DivideSix : public PluginOperation {
 public:
-    DivideSix() : PluginOperation(kRow, division::kDividePicture) {}
+    DivideSix() : PluginOperation(kRow, plugsubdivision::kDividePicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
     void DoGetParameters(int32_t type, std::vector<ZintraSG::ZGXParameter>& parameters) override {
         if (type != ZintraSG::ZGXSelectEdge) return;
         parameters = {smoothkit::Parameter(kRow.ClassName, 0, "Divisions", ZintraSG::ZGXNumber, 2,
-                                           float(division::kMaxDivisions), 2)};
+                                           float(plugsubdivision::kMaxDivisions), 2)};
     }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         const float creasing = mesh.CreasingFactor();
         auto sg = FileScene();
         const bool divided = Change([&] {
-            return division::DivideSelection(*sg, a, kRow.ClassName,
-                                             division::WholeObject::MeshDivide,
-                                             [&] { return vb::CLng(Entry(a.DataSingles, 0)); });
+            return plugsubdivision::DivideSelection(
+                *sg, a, kRow.ClassName, plugsubdivision::WholeObject::MeshDivide,
+                [&] { return vb::CLng(Entry(a.DataSingles, 0)); });
         });
         if (!divided) return;
         Change([&] {

@@ -1,20 +1,20 @@
 // SmoothDivide: smooths the whole object by the method of the layer's
 // version; options from the stored options, the layer, or the options
 // dialog on Update.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <Division.h>
-#include <SubdivisionOptions.h>
-#include <modSmoothDivide.h>
+#include <plugmesh/modSmoothDivide.h>
+#include <plugsubdivision/Division.h>
+#include <plugsubdivision/SubdivisionOptions.h>
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <algorithm>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{"SmoothDivide",
@@ -33,15 +33,15 @@ constexpr int32_t kMaxLevel = 4;
 
 class SmoothDivide : public PluginOperation {
 public:
-    SmoothDivide() : PluginOperation(kRow, division::kSmoothPicture) {}
+    SmoothDivide() : PluginOperation(kRow, plugsubdivision::kSmoothPicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
-    void DoShowOptions(int32_t) override { division::ShowSmoothOptions(); }
+    void DoShowOptions(int32_t) override { plugsubdivision::ShowSmoothOptions(); }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
-        const division::SmoothOptions o = Step([&] { return Options(a); });
+        meshedit::Mesh& mesh = RequireObject(a);
+        const plugsubdivision::SmoothOptions o = Step([&] { return Options(a); });
         const auto condition = smoothkit::ConditionOf(o.Condition);
         const float creasing = mesh.CreasingFactor();
         auto sg = FileScene();
@@ -70,15 +70,15 @@ protected:
     }
 
 private:
-    static division::SmoothOptions Options(ModifyArgs& a) {
-        if (a.Operation == ZintraSG::ZGXModifyCreate) return division::LoadSmoothOptions();
+    static plugsubdivision::SmoothOptions Options(ModifyArgs& a) {
+        if (a.Operation == ZintraSG::ZGXModifyCreate) return plugsubdivision::LoadSmoothOptions();
         const bool stored = a.DataSingles.size() == 2;
-        division::SmoothOptions o{smoothkit::ConditionText(Entry(a.DataLongs, 0)),
-                                  Entry(a.DataLongs, 1), stored ? a.DataSingles[0] : 10,
-                                  stored ? a.DataSingles[1] : 0};
+        plugsubdivision::SmoothOptions o{smoothkit::ConditionText(Entry(a.DataLongs, 0)),
+                                         Entry(a.DataLongs, 1), stored ? a.DataSingles[0] : 10,
+                                         stored ? a.DataSingles[1] : 0};
         if (a.Operation != ZintraSG::ZGXModifyUpdate) return o;
         a.Version = 400;
-        division::frmOptionsSmoothDivide dialog;
+        plugsubdivision::frmOptionsSmoothDivide dialog;
         dialog.strCondition = o.Condition;
         dialog.lngAngle = o.Angle;
         dialog.sngSmoothingLevel = stored ? o.Level : 1;

@@ -1,17 +1,17 @@
 // SmoothDivideSix: smooths the whole object by subdivision with the four
 // values of the layer's DataSingles.
-#include <PluginOperation.h>
-#include <SelectionRecord.h>
+#include <plugframe/PluginOperation.h>
+#include <plugframe/SelectionRecord.h>
 
-#include <Division.h>
+#include <plugsubdivision/Division.h>
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <cmath>
 
 namespace {
 
-using namespace zplugframe;
+using namespace plugframe;
 using smoothkit::Entry;
 
 const OperationRow kRow{"SmoothDivideSix",
@@ -27,7 +27,7 @@ const OperationRow kRow{"SmoothDivideSix",
 
 class SmoothDivideSix : public PluginOperation {
 public:
-    SmoothDivideSix() : PluginOperation(kRow, division::kSmoothPicture) {}
+    SmoothDivideSix() : PluginOperation(kRow, plugsubdivision::kSmoothPicture) {}
     static const OperationRow& Row() { return kRow; }
 
 protected:
@@ -44,7 +44,7 @@ protected:
     }
 
     void DoModify(ModifyArgs& a) override {
-        geometry::Mesh& mesh = RequireObject(a);
+        meshedit::Mesh& mesh = RequireObject(a);
         struct Values {
             ZintraSG::ZGXCondition condition;
             float tension;

@@ -1,11 +1,11 @@
 // SmoothDivide, SmoothDivideSix, Divide and DivideSix through the host, the
 // host's view of all eight smoothing and subdivision plug-ins, and the
 // options dialogs of the subdivision plug-ins.
-#include <SmoothingTestSupport.h>
+#include <plugsmoothing/testing/SmoothingTestSupport.h>
 
-#include <SubdivisionOptions.h>
-#include <modDivide.h>
-#include <modSmoothDivide.h>
+#include <plugmesh/modDivide.h>
+#include <plugmesh/modSmoothDivide.h>
+#include <plugsubdivision/SubdivisionOptions.h>
 #include <win/Modal.h>
 
 #include <QTest>
@@ -25,7 +25,7 @@ const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnviro
 class SubdivisionTest : public SmoothingTest {
 protected:
     // The positions after Smooth and the rebuild, as a plug-in should leave them.
-    std::vector<ZGXVector> Smoothed(com::Ref<geometry::Mesh> mesh, int32_t level,
+    std::vector<ZGXVector> Smoothed(com::Ref<meshedit::Mesh> mesh, int32_t level,
                                     ZintraSG::ZGXCondition condition, float angle, float tension) {
         mesh->Smooth(level, condition, angle, tension);
         mesh->BuildRMData({}, 0);
@@ -126,13 +126,13 @@ TEST_F(SubdivisionTest, SmoothDivideByVersion) {
         int32_t operation, version;
         std::vector<int32_t> longs;
         std::vector<float> singles;
-        std::function<void(geometry::SceneGraph&, com::Ref<geometry::Mesh>)> expected;
+        std::function<void(meshedit::SceneGraph&, com::Ref<meshedit::Mesh>)> expected;
         int32_t versionAfter;
         std::vector<int32_t> longsAfter;
         std::vector<float> singlesAfter;
     };
     auto smooth = [this](int32_t level, ZintraSG::ZGXCondition c, float angle, float tension) {
-        return [=, this](geometry::SceneGraph&, com::Ref<geometry::Mesh> m) {
+        return [=, this](meshedit::SceneGraph&, com::Ref<meshedit::Mesh> m) {
             Smoothed(m, level, c, angle, tension);
         };
     };
@@ -151,7 +151,7 @@ TEST_F(SubdivisionTest, SmoothDivideByVersion) {
          100,
          {1, 30},
          {},
-         [](geometry::SceneGraph& g, com::Ref<geometry::Mesh> m) {
+         [](meshedit::SceneGraph& g, com::Ref<meshedit::Mesh> m) {
              modSmoothDivide::CentroidSmoothDivide(g, *m, "Less Than", 30, 100);
          },
          100,
@@ -162,7 +162,7 @@ TEST_F(SubdivisionTest, SmoothDivideByVersion) {
          300,
          {0, 10},
          {2, -5},
-         [](geometry::SceneGraph& g, com::Ref<geometry::Mesh> m) {
+         [](meshedit::SceneGraph& g, com::Ref<meshedit::Mesh> m) {
              modSmoothDivide::SmoothDivide(g, *m, ZintraSG::ZGXGreaterThan, 10, 2, false, -5, 1);
          },
          300,
@@ -226,7 +226,7 @@ TEST_F(SubdivisionTest, SmoothDivideUpdate) {
     };
     for (const auto& c : cases) {
         auto previous = win::SetModalRunner([&](QDialog& d) {
-            auto& dialog = dynamic_cast<division::frmOptionsSmoothDivide&>(d);
+            auto& dialog = dynamic_cast<plugsubdivision::frmOptionsSmoothDivide&>(d);
             EXPECT_EQ(dialog.sldSmoothingLevel->value(), c.level) << c.name;
             EXPECT_EQ(dialog.sldSmoothingTension->value(), c.tension) << c.name;
             EXPECT_EQ(dialog.angle.txtAngle->text(), "30") << c.name;
@@ -302,21 +302,21 @@ TEST_F(SubdivisionTest, DivideByVersionAndSelection) {
         const char* name;
         int32_t operation, version, type;
         std::vector<int32_t> selection, longs;
-        std::function<com::Ref<geometry::Mesh>(com::Ref<geometry::Mesh>)> expected;
+        std::function<com::Ref<meshedit::Mesh>(com::Ref<meshedit::Mesh>)> expected;
         int32_t versionAfter;
         std::vector<int32_t> longsAfter;
     };
-    auto library = [this](com::Ref<geometry::Mesh> m) { return modDivide::DivideObject(*sg, *m); };
-    auto own = [](com::Ref<geometry::Mesh> m) {
+    auto library = [this](com::Ref<meshedit::Mesh> m) { return modDivide::DivideObject(*sg, *m); };
+    auto own = [](com::Ref<meshedit::Mesh> m) {
         m->Divide();
         m->BuildRMData({}, 0);
         return m;
     };
     auto faces = [this](std::vector<int32_t> f) {
-        return [=, this](com::Ref<geometry::Mesh> m) { return modDivide::DivideFaces(*sg, *m, f); };
+        return [=, this](com::Ref<meshedit::Mesh> m) { return modDivide::DivideFaces(*sg, *m, f); };
     };
     auto edge = [this](int32_t parts) {
-        return [=, this](com::Ref<geometry::Mesh> m) {
+        return [=, this](com::Ref<meshedit::Mesh> m) {
             return modDivide::DivideEdge(*sg, *m, 3, 2, parts);
         };
     };
@@ -333,7 +333,7 @@ TEST_F(SubdivisionTest, DivideByVersionAndSelection) {
          ZGXSelectEdge,
          {3, 2},
          {1},
-         [](com::Ref<geometry::Mesh> m) { return m; },
+         [](com::Ref<meshedit::Mesh> m) { return m; },
          300,
          {1}},
         {"points",
@@ -342,7 +342,7 @@ TEST_F(SubdivisionTest, DivideByVersionAndSelection) {
          ZGXSelectPoint,
          {1},
          {3},
-         [](com::Ref<geometry::Mesh> m) { return m; },
+         [](com::Ref<meshedit::Mesh> m) { return m; },
          300,
          {3}},
     };
@@ -378,7 +378,7 @@ TEST_F(SubdivisionTest, DivideUpdate) {
     };
     for (const auto& c : cases) {
         auto previous = win::SetModalRunner([&](QDialog& d) {
-            auto& dialog = dynamic_cast<division::frmOptionsDivide&>(d);
+            auto& dialog = dynamic_cast<plugsubdivision::frmOptionsDivide&>(d);
             EXPECT_EQ(dialog.txtDivisions->text(), c.shown) << c.name;
             if (c.typed) dialog.txtDivisions->setText(c.typed);
             (c.typed ? dialog.cmdOK : dialog.cmdCancel)->click();
@@ -465,7 +465,7 @@ TEST_F(SubdivisionTest, EdgeRefusalsAndFailuresLeaveTheMesh) {
 class SubdivisionDialogTest : public SmoothingTest {};
 
 TEST_F(SubdivisionDialogTest, DivideOptionsBox) {
-    division::frmOptionsDivide dialog;
+    plugsubdivision::frmOptionsDivide dialog;
     struct Case {
         const char* typed;
         const char* left;
@@ -482,7 +482,7 @@ TEST_F(SubdivisionDialogTest, DivideOptionsBox) {
 
     // OK straight from the box: 25 is limited, an empty box keeps the dialog open.
     auto previous = win::SetModalRunner([&](QDialog& d) {
-        auto& divide = dynamic_cast<division::frmOptionsDivide&>(d);
+        auto& divide = dynamic_cast<plugsubdivision::frmOptionsDivide&>(d);
         EXPECT_EQ(divide.txtDivisions->text(), "2");
         divide.txtDivisions->setText("");
         divide.cmdOK->click();
@@ -492,16 +492,16 @@ TEST_F(SubdivisionDialogTest, DivideOptionsBox) {
         divide.cmdOK->click();
         return divide.result();
     });
-    division::ShowDivideOptions();
+    plugsubdivision::ShowDivideOptions();
     EXPECT_EQ(win::GetSetting("Zintra", "Divide", "Divisions", ""), "10");
     win::SetModalRunner([&](QDialog& d) {
-        auto& divide = dynamic_cast<division::frmOptionsDivide&>(d);
+        auto& divide = dynamic_cast<plugsubdivision::frmOptionsDivide&>(d);
         EXPECT_EQ(divide.txtDivisions->text(), "10");
         divide.cmdDefault->click();
         divide.cmdCancel->click();
         return divide.result();
     });
-    division::ShowDivideOptions();
+    plugsubdivision::ShowDivideOptions();
     win::SetModalRunner(previous);
     EXPECT_EQ(win::GetSetting("Zintra", "Divide", "Divisions", ""), "10");
 }
@@ -510,7 +510,7 @@ TEST_F(SubdivisionDialogTest, SmoothOptionsRoundTrip) {
     win::SaveSetting("Zintra", "SmoothDivide", "Level", "2.5");
     win::SaveSetting("Zintra", "SmoothDivide", "Tension", "-7");
     auto previous = win::SetModalRunner([&](QDialog& d) {
-        auto& smooth = dynamic_cast<division::frmOptionsSmoothDivide&>(d);
+        auto& smooth = dynamic_cast<plugsubdivision::frmOptionsSmoothDivide&>(d);
         EXPECT_EQ(smooth.sldSmoothingLevel->value(), 2);
         EXPECT_EQ(smooth.sldSmoothingTension->value(), -7);
         EXPECT_EQ(smooth.angle.cboCondition->currentText(), "More Than");
@@ -518,7 +518,7 @@ TEST_F(SubdivisionDialogTest, SmoothOptionsRoundTrip) {
         smooth.cmdOK->click();
         return smooth.result();
     });
-    division::ShowSmoothOptions();
+    plugsubdivision::ShowSmoothOptions();
     win::SetModalRunner(previous);
     EXPECT_EQ(win::GetSetting("Zintra", "SmoothDivide", "Level", ""), "2");
     EXPECT_EQ(win::GetSetting("Zintra", "SmoothDivide", "Tension", ""), "-7");

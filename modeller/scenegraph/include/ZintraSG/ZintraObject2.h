@@ -10,8 +10,8 @@
 #pragma once
 
 #include "SGForward.h"
+#include "VertexBufferDX8.h"
 #include "ZGXTypes.h"
-#include "meshobject/VertexBufferDX8.h"
 
 #include <com/Ref.h>
 #include <rm/MeshBuilder.h>

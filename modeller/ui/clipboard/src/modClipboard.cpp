@@ -1,22 +1,22 @@
 // Copy and cut into the modeller's clipboard record and its two documents.
-#include "zui/modClipboard.h"
+#include "clipboard/modClipboard.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraLight2.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <com/Variant.h>
 #include <dao/Dao.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
+#include <util/modUndoID.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modUndoID.h>
 
 namespace modClipboard {
 
@@ -32,22 +32,22 @@ bool IsFaceTool(const std::string& tool) {
     return tool == "SelectFace" || tool == "SelectFaceGroup";
 }
 
-std::string NodeText(zscene::HierarchyTree* tree, int32_t code, const std::string& otherwise) {
+std::string NodeText(scene::HierarchyTree* tree, int32_t code, const std::string& otherwise) {
     if (!tree) return otherwise;
-    const auto* node = tree->Find(zscene::NodeKey(code));
+    const auto* node = tree->Find(scene::NodeKey(code));
     return node ? node->text : otherwise;
 }
 
 // Each command's undo step has an ID of its own, drawn from the counter the
 // edit views share.
 int32_t TimeGetTime() {
-    return zutil::NextUndoID();
+    return util::NextUndoID();
 }
 
 // A new object of copies of the selected faces, in the mesh's own
 // coordinates; normals are left to the new object.
 com::Ref<Mesh> CopyFaces(const com::Ref<Mesh>& mesh, const ZintraSG::ZGXSelection& selection) {
-    auto faces = geometry::SharedSceneGraph().CreateObject();
+    auto faces = meshedit::SharedSceneGraph().CreateObject();
     for (int32_t i = 0; i < selection.ActiveFacesCount; ++i) {
         com::Ref<ZintraSG::ZintraFace2> from, to;
         mesh->GetFace(selection.ActiveFaces[i], from);
@@ -71,8 +71,8 @@ com::Ref<Mesh> CopyFaces(const com::Ref<Mesh>& mesh, const ZintraSG::ZGXSelectio
     return faces;
 }
 
-void CaptureObject(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh, UndoEntry& record) {
-    auto item = scene.colMeshBuilders().Item(zscene::KeyOf(mesh->GetAppData()));
+void CaptureObject(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh, UndoEntry& record) {
+    auto item = scene.colMeshBuilders().Item(scene::KeyOf(mesh->GetAppData()));
     record.lngShadowStatus = item->lngShadowStatus;
     record.strScript = item->GetScript();
     record.sngRaytraceIndexofRefraction = item->sngRaytraceIndexofRefraction;
@@ -103,7 +103,7 @@ void RenewClipboardDataBase(ClipboardHost& host, const com::Ref<Mesh>& mesh,
 
 // Copies the object's rows (layers and operands with them) into the target
 // under the group; the copy's ID, 0 when nothing was copied.
-int32_t CopyObjectRows(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& target,
+int32_t CopyObjectRows(scene::clsSceneDataBase& scene, scene::clsSceneDataBase& target,
                        const com::Ref<Mesh>& mesh, int32_t frameCode) {
     const dao::Value id(mesh->GetAppData() / 100);
     auto rows = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?", {id});
@@ -129,9 +129,9 @@ void DeleteClipboardDataBase() {
 void WriteClipboardDataBase(ClipboardHost& host, const std::string& file,
                             const com::Ref<Mesh>& mesh, const com::Ref<Group>& group,
                             int32_t alternateSelectionMode) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         modDocumentCreation::CreateDocumentDatabase(file, kClipboardDocument);
-        auto target = com::New<zscene::clsSceneDataBase>();
+        auto target = com::New<scene::clsSceneDataBase>();
         auto db = dao::DBEngine::OpenDatabase(file);
         target->SetDbsScene(db);
         try {
@@ -147,7 +147,7 @@ void WriteClipboardDataBase(ClipboardHost& host, const std::string& file,
                 scene.CopyHierarchyTo(*target, root, group, false, 0, nullptr, load,
                                       alternateSelectionMode);
             } else {
-                auto holder = geometry::SharedSceneGraph().CreateGroup(root);
+                auto holder = meshedit::SharedSceneGraph().CreateGroup(root);
                 target->prmfAddDBFrame(nullptr, holder, root, 0, 0, 0, "Group", 0);
                 ZGXVector dir{}, up{};
                 group->GetOrientation(scene.rmfScene(), dir, up);
@@ -180,7 +180,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                          const ZintraSG::ZGXSelection& selection, const com::Ref<Mesh>& mesh,
                          const com::Ref<Group>& group, int32_t undoID, int32_t storage,
                          int32_t layerID) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         auto& scene = host.Scene();
         record.rmmbFaces = nullptr;
         record.rmtTexture = nullptr;
@@ -214,7 +214,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                         scene, host.ClipboardScene(), mesh,
                         host.ClipboardScene().colFrames().Item(1)->rmfFrame->GetAppData());
             } else if ((code % 100) / 10 * 10 == kLight) {
-                auto light = scene.colLights().Item(zscene::KeyOf(code));
+                auto light = scene.colLights().Item(scene::KeyOf(code));
                 const auto& l = light->rmlLight;
                 record.lngLightType = com::CLng(l->GetType());
                 record.strScript = light->strScript;
@@ -238,7 +238,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                 } else {
                     record.lngContentKind = kBone;
                 }
-                auto bone = scene.colSkeletal().Item(zscene::KeyOf(code));
+                auto bone = scene.colSkeletal().Item(scene::KeyOf(code));
                 record.lngBoneType = bone->lngType;
                 record.sngBoneSize = bone->sngSize;
                 record.sngBoneOriginRange = bone->sngOriginRange;
@@ -260,7 +260,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
         group->GetPosition(scene.rmfScene(), record.udtPosition);
         group->GetOrientation(scene.rmfScene(), record.udtOrientationDir, record.udtOrientationUp);
         group->GetRotation(group, record.udtRotationAxis, record.sngRotationTheta);
-        auto frame = scene.colFrames().Item(zscene::KeyOf(group->GetAppData()));
+        auto frame = scene.colFrames().Item(scene::KeyOf(group->GetAppData()));
         record.lngIKJointStatus = frame->lngIKJointStatus;
         frame->GetIKJointRange(record.sngIKJointMinX, record.sngIKJointMaxX, record.sngIKJointMinY,
                                record.sngIKJointMaxY, record.sngIKJointMinZ, record.sngIKJointMaxZ);
@@ -277,7 +277,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
 void CutItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                         const ZintraSG::ZGXSelection& selection, const com::Ref<Mesh>& mesh,
                         const com::Ref<Group>& group, int32_t storage) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         CopyItemToClipboard(host, action, record, selection, mesh, group, TimeGetTime(), storage,
                             -1);
         if (IsFaceTool(host.CurrentTool())) {
@@ -332,10 +332,10 @@ std::string LightSource(const UndoEntry& record) {
     return source;
 }
 
-com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+com::Ref<Group> GroupOfCode(scene::clsSceneDataBase& scene, int32_t code) {
     if (code == 0) return nullptr;
-    auto frame = scene.colFrames().Contains(zscene::KeyOf(code))
-                     ? scene.colFrames().Item(zscene::KeyOf(code))
+    auto frame = scene.colFrames().Contains(scene::KeyOf(code))
+                     ? scene.colFrames().Item(scene::KeyOf(code))
                      : nullptr;
     return frame ? frame->rmfFrame : nullptr;
 }
@@ -344,7 +344,7 @@ com::Ref<Group> GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
 // group lngAddedFrameCode names, written to its Mesh row.
 void RestoreObjectProperties(ClipboardHost& host, const UndoEntry& record) {
     auto& scene = host.Scene();
-    auto item = scene.colMeshBuilders().Item(zscene::KeyOf(scene.lngAddedItemCode));
+    auto item = scene.colMeshBuilders().Item(scene::KeyOf(scene.lngAddedItemCode));
     item->lngFrameID = scene.lngAddedFrameCode / 100;
     item->lngShadowStatus = record.lngShadowStatus;
     item->LoadScript(scene, host.Tree(), record.strScript, false);
@@ -367,7 +367,7 @@ void RestoreObjectProperties(ClipboardHost& host, const UndoEntry& record) {
 
 void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& target,
                                 int32_t meshID) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         auto& clipboard = host.ClipboardScene();
         auto& scene = host.Scene();
         auto rows = clipboard.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
@@ -385,7 +385,7 @@ void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& targ
 
 void PasteClipboardDataBase(ClipboardHost& host, const std::string& file,
                             const com::Ref<Group>& parent, int32_t undoID) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         com::Ref<dao::Database> db;
         try {
             if (win::FileExists(file)) db = dao::DBEngine::OpenDatabase(file);
@@ -396,7 +396,7 @@ void PasteClipboardDataBase(ClipboardHost& host, const std::string& file,
             win::MsgBox("Nothing to Add", win::vbExclamation);
             return;
         }
-        auto source = com::New<zscene::clsSceneDataBase>();
+        auto source = com::New<scene::clsSceneDataBase>();
         source->SetDbsScene(db);
         try {
             bool scripts = false;
@@ -419,7 +419,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                             const com::Ref<Group>& target, const com::Ref<Mesh>& activeMesh,
                             bool restore, bool keepPlacement, const com::Ref<Group>& existingGroup,
                             const com::Ref<Mesh>& existingMesh, bool relocate, int32_t undoID) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         auto& scene = host.Scene();
         const auto& root = scene.rmfScene();
         // A code left by an earlier addition must not steer this paste to
@@ -456,15 +456,15 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
         }
         if (keepPlacement) placement = 2;
 
-        zscene::clsSceneDataBase::Placement at;
+        scene::clsSceneDataBase::Placement at;
         at.direction = record.udtOrientationDir;
         at.up = record.udtOrientationUp;
         at.position = pos;
-        const zscene::clsSceneDataBase::MeshSource pasted{6, "", 0, 0, 0};
+        const scene::clsSceneDataBase::MeshSource pasted{6, "", 0, 0, 0};
         // A new object made of the record's faces, into `group` (mode as the
         // adders take it), with the record's script.
         auto addFaces = [&](const com::Ref<Group>& group, int32_t mode) {
-            auto object = geometry::SharedSceneGraph().CreateObject();
+            auto object = meshedit::SharedSceneGraph().CreateObject();
             object->AddObject(record.rmmbFaces);
             scene.AddImportedGroup(host.Tree(), group, mode, object, at, record.strName, pasted,
                                    true);
@@ -501,7 +501,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                 if (recreate) {
                     com::Ref<Group> group = parent;
                     if (placement != 2) {
-                        group = geometry::SharedSceneGraph().CreateGroup(parent);
+                        group = meshedit::SharedSceneGraph().CreateGroup(parent);
                         scene.prmfAddDBFrame(host.Tree(), group, parent, 0, 0, 0, "Group", 0);
                     }
                     if (record.lngStorage == 1)
@@ -537,7 +537,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                 const bool added =
                     scene.AddComponent(host.Tree(), parent, nullptr, placement, 3, 1,
                                        LightSource(record), at, record.strName, pasted, true, true);
-                if (auto light = scene.colLights().Find(zscene::KeyOf(scene.lngAddedItemCode))) {
+                if (auto light = scene.colLights().Find(scene::KeyOf(scene.lngAddedItemCode))) {
                     light->lngShadowStatus = record.lngShadowStatus;
                     light->SetScript(scene, record.strScript, false);
                     // The script goes into the row too: a restored light keeps
@@ -592,7 +592,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
             try {
                 const auto& a = record.udtRotationAxis;
                 added->SetRotation(added, a.x, a.Y, a.Z, record.sngRotationTheta);
-                auto frame = scene.colFrames().Item(zscene::KeyOf(added->GetAppData()));
+                auto frame = scene.colFrames().Item(scene::KeyOf(added->GetAppData()));
                 frame->lngIKJointStatus = record.lngIKJointStatus;
                 frame->SetIKJointRange(record.sngIKJointMinX, record.sngIKJointMaxX,
                                        record.sngIKJointMinY, record.sngIKJointMaxY,
@@ -604,7 +604,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
         if (restore && added) {
             PlaceAndSave(host, added, record, true);
             if (!record.strFrameName.empty() || !record.strFrameScript.empty()) {
-                const std::string node = zscene::NodeKey(added->GetAppData());
+                const std::string node = scene::NodeKey(added->GetAppData());
                 if (!record.strFrameName.empty() && host.Tree() && host.Tree()->Exists(node))
                     host.Tree()->SetText(node, record.strFrameName);
                 auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Frame WHERE ID = ?",
@@ -617,7 +617,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
                     if (!record.strFrameName.empty()) rs->SetCollect("Name", record.strFrameName);
                     if (!record.strFrameScript.empty()) {
                         scene.colFrames()
-                            .Item(zscene::KeyOf(added->GetAppData()))
+                            .Item(scene::KeyOf(added->GetAppData()))
                             ->LoadScript(scene, record.strFrameScript, false, host.Tree());
                         rs->SetCollect("Script", record.strFrameScript);
                     }
@@ -631,7 +631,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
             if (!target) {
                 ZintraSG::ZGXBox box{};
                 scene.colMeshBuilders()
-                    .Item(zscene::KeyOf(scene.lngAddedItemCode))
+                    .Item(scene::KeyOf(scene.lngAddedItemCode))
                     ->rmmbMeshBuilder->GetBox(box);
                 const ZGXVector grid = host.GridOrigin();
                 const float half = host.GridSize() / 2;
@@ -649,7 +649,7 @@ void PasteItemFromClipboard(ClipboardHost& host, const UndoEntry& record,
 
 void CopyPasteItem(ClipboardHost& host, const com::Ref<Mesh>& item, const com::Ref<Group>& frame,
                    const com::Ref<Group>& target, bool straightIn, int32_t undoID) {
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         UndoEntry record;
         ZintraSG::ZGXSelection whole{};
         whole.SelectionType = ZintraSG::ZGXSelectObject;

@@ -1,18 +1,18 @@
-#include "zui/modClipboard.h"
+#include "clipboard/modClipboard.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraLight2.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
-#include <modPrimitiveCreation.h>
+#include <document/modDataBase.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/MeshSnapshots.h>
+#include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zdocument/modDataBase.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/MeshSnapshots.h>
-#include <zscene/clsSceneDataBase.h>
 
 #include <QImage>
 
@@ -20,22 +20,22 @@
 
 #include <algorithm>
 
-#include "RecordReaders.h"
-#include "PlainClipboardHost.h"
+#include "clipboard/testing/PlainClipboardHost.h"
+#include "scene/testing/RecordReaders.h"
 
 namespace modClipboard {
 namespace {
 
-using zscene::KeyOf;
+using scene::KeyOf;
 
 class Host : public testing::PlainClipboardHost {
 public:
-    zscene::HierarchyTree tree;
+    scene::HierarchyTree tree;
     std::string tool = "Select";
     int32_t alternate = 0;
     std::vector<int32_t> undoActions;
 
-    zscene::HierarchyTree* Tree() override { return &tree; }
+    scene::HierarchyTree* Tree() override { return &tree; }
     std::string CurrentTool() override { return tool; }
     int32_t AlternateSelectionMode() override { return alternate; }
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
@@ -101,9 +101,9 @@ protected:
         win::SetTempFolder({});
         win::SetProgramFolder({});
     }
-    com::Ref<zscene::clsSceneDataBase> Open(const com::Ref<dao::Database>& d,
-                                            zscene::HierarchyTree* tree) {
-        auto s = com::New<zscene::clsSceneDataBase>();
+    com::Ref<scene::clsSceneDataBase> Open(const com::Ref<dao::Database>& d,
+                                           scene::HierarchyTree* tree) {
+        auto s = com::New<scene::clsSceneDataBase>();
         s->SetDbsScene(d);
         bool scripts = true;
         s->LoadDBFrames(tree, scripts);
@@ -113,9 +113,7 @@ protected:
         return s;
     }
     // A unit cube, kept by the object's source layer.
-    void GiveGeometry(int32_t id) {
-        zscene::testing::GiveCubeGeometry(*db, id, *Object(id));
-    }
+    void GiveGeometry(int32_t id) { scene::testing::GiveCubeGeometry(*db, id, *Object(id)); }
     com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
         return scene->colFrames().Item(KeyOf(id * 100 + 10))->rmfFrame;
     }
@@ -131,7 +129,7 @@ protected:
     std::shared_ptr<win::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
     com::Ref<dao::Database> db, clipboardDB;
-    com::Ref<zscene::clsSceneDataBase> scene, clipboard;
+    com::Ref<scene::clsSceneDataBase> scene, clipboard;
     Host host;
 };
 
@@ -224,7 +222,7 @@ TEST_F(ClipboardTest, KindsOfItems) {
 }
 
 TEST_F(ClipboardTest, FacesAreCopiedWithTheirLookAndAnEmptyFaceSelectionTakesTheObject) {
-    auto mesh = geometry::SharedSceneGraph().CreateObject();
+    auto mesh = meshedit::SharedSceneGraph().CreateObject();
     mesh->SetAppData(111);
     for (int32_t f = 0; f < 3; ++f) {
         com::Ref<ZintraSG::ZintraFace2> face;
@@ -270,7 +268,7 @@ TEST_F(ClipboardTest, FacesAreCopiedWithTheirLookAndAnEmptyFaceSelectionTakesThe
     EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
 }
 
-ZintraSG::ZGXVector PositionOf(zscene::clsSceneDataBase& scene, int32_t code) {
+ZintraSG::ZGXVector PositionOf(scene::clsSceneDataBase& scene, int32_t code) {
     ZintraSG::ZGXVector p{};
     scene.colFrames().Item(KeyOf(code))->rmfFrame->GetPosition(scene.rmfScene(), p);
     return p;
@@ -279,7 +277,7 @@ ZintraSG::ZGXVector PositionOf(zscene::clsSceneDataBase& scene, int32_t code) {
 TEST_F(ClipboardTest, PastedObjectsStandOnTheGridOrBesideTheActiveGroupEachACopyOfItsOwn) {
     UndoEntry record;
     Copy(record, 1, 7, 1);
-    auto light = geometry::SharedSceneGraph().CreateObject();
+    auto light = meshedit::SharedSceneGraph().CreateObject();
     light->SetAppData(163);  // a directional light is active
     struct Case {
         com::Ref<ZintraSG::ZintraGroup2> target;
@@ -336,7 +334,7 @@ TEST_F(ClipboardTest, UndoOfACutBringsTheObjectBackToItsGroupOrANewOneWithTheOld
         EXPECT_FLOAT_EQ(p.x, record.udtPosition.x);
         EXPECT_FLOAT_EQ(p.Y, record.udtPosition.Y);
         EXPECT_TRUE(scene->colMeshBuilders().Contains(KeyOf(scene->lngAddedItemCode)));
-        EXPECT_EQ(host.tree.Item(zscene::NodeKey(code)).text, "Group " + std::to_string(frame));
+        EXPECT_EQ(host.tree.Item(scene::NodeKey(code)).text, "Group " + std::to_string(frame));
     }
 }
 

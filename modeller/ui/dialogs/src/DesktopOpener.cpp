@@ -1,11 +1,11 @@
-#include "zui/Modal.h"
+#include "dialogs/Modal.h"
 
-#include <zutil/modGenerallyUseful.h>
+#include <util/modGenerallyUseful.h>
 
 #include <QDesktopServices>
 #include <QUrl>
 
-namespace zui {
+namespace dialogs {
 
 void InstallDesktopOpener() {
     modGenerallyUseful::SetUrlOpener([](const std::string& url) {
@@ -13,4 +13,4 @@ void InstallDesktopOpener() {
     });
 }
 
-}  // namespace zui
+}  // namespace dialogs

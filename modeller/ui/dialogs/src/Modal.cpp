@@ -1,9 +1,9 @@
-#include "zui/Modal.h"
+#include "dialogs/Modal.h"
 
 #include <QDialog>
 #include <QRect>
 
-namespace zui {
+namespace dialogs {
 
 QRect TwipsRect(int x, int y, int width, int height) {
     return QRect(TwipsToPixels(x), TwipsToPixels(y), TwipsToPixels(width), TwipsToPixels(height));
@@ -16,4 +16,4 @@ void MakeFixedDialog(QDialog& dialog, const char* caption, int widthTwips, int h
     dialog.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
 }
 
-}  // namespace zui
+}  // namespace dialogs

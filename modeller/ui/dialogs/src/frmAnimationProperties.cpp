@@ -1,9 +1,9 @@
-#include "zui/frmAnimationProperties.h"
+#include "dialogs/frmAnimationProperties.h"
 
-#include "zui/Modal.h"
+#include "dialogs/Modal.h"
 
-#include <zutil/AppSettings.h>
-#include <zutil/ErrorTrap.h>
+#include <util/AppSettings.h>
+#include <util/ErrorTrap.h>
 
 #include <win/Settings.h>
 
@@ -17,7 +17,7 @@
 #include <limits>
 #include <optional>
 
-namespace zui {
+namespace dialogs {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::optional<int64_t> WholeNumber(const QString& text) {
 }
 
 std::optional<int32_t> StoredTwips(const char* key) {
-    std::string text = win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, "");
+    std::string text = win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, "");
     bool ok = false;
     int v = QString::fromStdString(text).trimmed().toInt(&ok);
     if (!ok) return std::nullopt;
@@ -125,14 +125,14 @@ frmAnimationProperties::frmAnimationProperties(AnimationPropertiesHost& host, QW
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
 
     // Form_Load: placement, then the scene's values.
-    zutil::TrappedEvent(kCaption, [this] {
+    util::TrappedEvent(kCaption, [this] {
         int32_t left = host_.MaterialPanelLeft() + host_.MaterialPanelHeight();
         int32_t top = host_.TabPanelTop();
         if (auto stored = StoredTwips("AnimationPropertiesLeft")) left = *stored;
         if (auto stored = StoredTwips("AnimationPropertiesTop")) top = *stored;
         move(TwipsToPixels(left), TwipsToPixels(top));
     });
-    zutil::TrappedEvent(kCaption, [this] {
+    util::TrappedEvent(kCaption, [this] {
         txtKeyFrames->setText(QString::number(host_.AnimationKeyFrames()));
         txtKeyFPS->setText(QString::number(host_.AnimationKeyFramesPerSecond()));
     });
@@ -151,13 +151,13 @@ int32_t frmAnimationProperties::KeyFPSFromText(const QString& text) {
 }
 
 void frmAnimationProperties::txtKeyFrames_Validate() {
-    zutil::TrappedEvent(kCaption, [this] {
+    util::TrappedEvent(kCaption, [this] {
         txtKeyFrames->setText(QString::number(KeyFramesFromText(txtKeyFrames->text())));
     });
 }
 
 void frmAnimationProperties::txtKeyFPS_Validate() {
-    zutil::TrappedEvent(kCaption, [this] {
+    util::TrappedEvent(kCaption, [this] {
         txtKeyFPS->setText(QString::number(KeyFPSFromText(txtKeyFPS->text())));
     });
 }
@@ -168,17 +168,17 @@ void frmAnimationProperties::cmdDefault_Click() {
 }
 
 void frmAnimationProperties::StorePosition() {
-    zutil::TrappedEvent(kCaption, [this] {
-        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "AnimationPropertiesLeft",
+    util::TrappedEvent(kCaption, [this] {
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesLeft",
                          std::to_string(PixelsToTwips(x())));
-        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "AnimationPropertiesTop",
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesTop",
                          std::to_string(PixelsToTwips(y())));
     });
 }
 
 void frmAnimationProperties::Apply() {
-    zutil::TrappedEvent(kCaption, [this] { host_.ClearUndoStacks(); });
-    zutil::TrappedEvent(kCaption, [this] {
+    util::TrappedEvent(kCaption, [this] { host_.ClearUndoStacks(); });
+    util::TrappedEvent(kCaption, [this] {
         int32_t keys = KeyFramesFromText(txtKeyFrames->text());
         int32_t fps = KeyFPSFromText(txtKeyFPS->text());
         host_.SetAnimationKeys(keys, fps);
@@ -201,4 +201,4 @@ void ShowAnimationProperties(AnimationPropertiesHost& host, QWidget* owner) {
     RunModal(dialog);
 }
 
-}  // namespace zui
+}  // namespace dialogs

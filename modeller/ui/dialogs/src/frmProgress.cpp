@@ -1,15 +1,15 @@
-#include "zui/frmProgress.h"
+#include "dialogs/frmProgress.h"
 
-#include "zui/Modal.h"
+#include "dialogs/Modal.h"
 
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
 
 #include <QCloseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace zui {
+namespace dialogs {
 
 frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
     MakeFixedDialog(*this, "Progress", 4680, 1050);
@@ -21,7 +21,7 @@ frmProgress::frmProgress(QWidget* owner) : QDialog(owner) {
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setGeometry(TwipsRect(3600, 600, 945, 315));
     connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { zutil::TrappedEvent(windowTitle().toStdString(), [this] { close(); }); });
+            [this] { util::TrappedEvent(windowTitle().toStdString(), [this] { close(); }); });
 }
 
 frmProgress::~frmProgress() {
@@ -29,8 +29,7 @@ frmProgress::~frmProgress() {
 }
 
 void frmProgress::Form_Unload() {
-    zutil::TrappedEvent(windowTitle().toStdString(),
-                        [] { modProgress::blnProgressActive = false; });
+    util::TrappedEvent(windowTitle().toStdString(), [] { modProgress::blnProgressActive = false; });
 }
 
 // Cancel, the close box, Escape and the job's own close all end here.
@@ -44,4 +43,4 @@ void frmProgress::done(int result) {
     QDialog::done(result);
 }
 
-}  // namespace zui
+}  // namespace dialogs

@@ -1,8 +1,8 @@
-#include "zui/frmWarn.h"
+#include "dialogs/frmWarn.h"
 
-#include "zui/Modal.h"
+#include "dialogs/Modal.h"
 
-#include <zutil/modWarn.h>
+#include <util/modWarn.h>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-namespace zui {
+namespace dialogs {
 
 frmWarn::frmWarn(QWidget* owner) : QDialog(owner) {
     MakeFixedDialog(*this, "Tip", 5025, 3150);
@@ -65,4 +65,4 @@ void InstallTipBox() {
     });
 }
 
-}  // namespace zui
+}  // namespace dialogs

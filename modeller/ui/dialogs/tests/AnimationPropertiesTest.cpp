@@ -1,9 +1,9 @@
-#include "UiTestSupport.h"
+#include "dialogs/testing/UiTestSupport.h"
 
-#include "zui/Modal.h"
-#include "zui/frmAnimationProperties.h"
+#include "dialogs/Modal.h"
+#include "dialogs/frmAnimationProperties.h"
 
-#include <zutil/AppSettings.h>
+#include <util/AppSettings.h>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,9 +13,9 @@ namespace {
 
 [[maybe_unused]] auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
-using zui::frmAnimationProperties;
+using dialogs::frmAnimationProperties;
 
-class FakeMainWindow : public zui::AnimationPropertiesHost {
+class FakeMainWindow : public dialogs::AnimationPropertiesHost {
 public:
     int32_t AnimationKeyFrames() const override { return keys; }
     int32_t AnimationKeyFramesPerSecond() const override { return fps; }
@@ -42,16 +42,16 @@ public:
 class AnimationProperties : public uitest::SettingsTest {
 protected:
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         SettingsTest::TearDown();
     }
     void Run(std::function<void(frmAnimationProperties&)> act) {
-        zui::SetModalRunner([act](QDialog& dialog) {
+        dialogs::SetModalRunner([act](QDialog& dialog) {
             dialog.show();
             act(dynamic_cast<frmAnimationProperties&>(dialog));
             return dialog.result();
         });
-        zui::ShowAnimationProperties(host, nullptr);
+        dialogs::ShowAnimationProperties(host, nullptr);
     }
     FakeMainWindow host;
 };
@@ -166,21 +166,21 @@ TEST_F(AnimationProperties, ReopensWhereItWasLeft) {
     {
         frmAnimationProperties first(host);
         // Material panel left + its height, tab panel top, in twips.
-        EXPECT_EQ(first.pos(), QPoint(zui::TwipsToPixels(4500), zui::TwipsToPixels(900)));
+        EXPECT_EQ(first.pos(), QPoint(dialogs::TwipsToPixels(4500), dialogs::TwipsToPixels(900)));
     }
     Run([](frmAnimationProperties& d) {
         d.move(120, 80);
         d.close();
     });
     EXPECT_EQ(
-        win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, "AnimationPropertiesLeft"),
+        win::GetSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesLeft"),
         "1800");
     frmAnimationProperties again(host);
     EXPECT_EQ(again.pos(), QPoint(120, 80));
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, "AnimationPropertiesTop",
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "AnimationPropertiesTop",
                      "not a number");
     frmAnimationProperties fallback(host);
-    EXPECT_EQ(fallback.pos(), QPoint(120, zui::TwipsToPixels(900)));
+    EXPECT_EQ(fallback.pos(), QPoint(120, dialogs::TwipsToPixels(900)));
 }
 
 }  // namespace

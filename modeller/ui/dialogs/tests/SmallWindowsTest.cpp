@@ -1,12 +1,12 @@
-#include "UiTestSupport.h"
+#include "dialogs/testing/UiTestSupport.h"
 
-#include "zui/Modal.h"
-#include "zui/frmProgress.h"
-#include "zui/frmWarn.h"
+#include "dialogs/Modal.h"
+#include "dialogs/frmProgress.h"
+#include "dialogs/frmWarn.h"
 
-#include <zutil/AppSettings.h>
-#include <zutil/modProgress.h>
-#include <zutil/modWarn.h>
+#include <util/AppSettings.h>
+#include <util/modProgress.h>
+#include <util/modWarn.h>
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,13 +19,13 @@ namespace {
 
 // Every way the window goes away tells the job to stop.
 TEST(ProgressWindow, EveryCloseClearsTheActiveFlag) {
-    const std::function<void(zui::frmProgress&)> closers[] = {
-        [](zui::frmProgress& f) { f.cmdCancel->click(); },
-        [](zui::frmProgress& f) { f.close(); },   // close box
-        [](zui::frmProgress& f) { f.reject(); },  // Escape
+    const std::function<void(dialogs::frmProgress&)> closers[] = {
+        [](dialogs::frmProgress& f) { f.cmdCancel->click(); },
+        [](dialogs::frmProgress& f) { f.close(); },   // close box
+        [](dialogs::frmProgress& f) { f.reject(); },  // Escape
     };
     for (const auto& close : closers) {
-        zui::frmProgress window;
+        dialogs::frmProgress window;
         EXPECT_EQ(window.windowTitle(), "Progress");
         modProgress::blnProgressActive = true;
         window.show();
@@ -34,7 +34,7 @@ TEST(ProgressWindow, EveryCloseClearsTheActiveFlag) {
         EXPECT_FALSE(modProgress::blnProgressActive);
     }
     modProgress::blnProgressActive = true;
-    delete new zui::frmProgress;  // the job unloads it
+    delete new dialogs::frmProgress;  // the job unloads it
     EXPECT_FALSE(modProgress::blnProgressActive);
 }
 
@@ -42,17 +42,17 @@ class TipBox : public uitest::SettingsTest {
 protected:
     void SetUp() override {
         SettingsTest::SetUp();
-        zui::InstallTipBox();
+        dialogs::InstallTipBox();
     }
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         modWarn::SetTipBox({});
         SettingsTest::TearDown();
     }
     // Runs the box: reads what it shows, then lets `act` close it.
-    void Answer(std::function<void(zui::frmWarn&)> act) {
-        zui::SetModalRunner([this, act](QDialog& dialog) {
-            auto& box = dynamic_cast<zui::frmWarn&>(dialog);
+    void Answer(std::function<void(dialogs::frmWarn&)> act) {
+        dialogs::SetModalRunner([this, act](QDialog& dialog) {
+            auto& box = dynamic_cast<dialogs::frmWarn&>(dialog);
             box.show();
             ++shows;
             text = box.lblWarning->text().toStdString();
@@ -63,14 +63,14 @@ protected:
         });
     }
     static std::string Stored(const char* key) {
-        return win::GetSetting(zutil::kSettingsApp, zutil::kSectionTips, key, "absent");
+        return win::GetSetting(util::kSettingsApp, util::kSectionTips, key, "absent");
     }
     int shows = 0;
     std::string text;
 };
 
 TEST_F(TipBox, OkWithTheBoxClearedSwitchesTheTipOff) {
-    Answer([](zui::frmWarn& box) {
+    Answer([](dialogs::frmWarn& box) {
         box.chkContinueToReceiveWarning->setChecked(false);
         box.cmdOK->click();
     });
@@ -82,10 +82,10 @@ TEST_F(TipBox, OkWithTheBoxClearedSwitchesTheTipOff) {
 }
 
 TEST_F(TipBox, TheCloseBoxStoresTheStateLikeOk) {
-    Answer([](zui::frmWarn& box) { box.close(); });
+    Answer([](dialogs::frmWarn& box) { box.close(); });
     modWarn::ShowTip("Tip text", "Record");
     EXPECT_EQ(Stored("Record"), "1");
-    Answer([](zui::frmWarn& box) {
+    Answer([](dialogs::frmWarn& box) {
         box.chkContinueToReceiveWarning->setChecked(false);
         box.close();
     });
@@ -95,8 +95,8 @@ TEST_F(TipBox, TheCloseBoxStoresTheStateLikeOk) {
 }
 
 TEST_F(TipBox, ASwitchedOffTipIsNotShown) {
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionTips, "DXF", "0");
-    Answer([](zui::frmWarn& box) { box.cmdOK->click(); });
+    win::SaveSetting(util::kSettingsApp, util::kSectionTips, "DXF", "0");
+    Answer([](dialogs::frmWarn& box) { box.cmdOK->click(); });
     modWarn::ShowTip("Polygonal models only.", "DXF");
     EXPECT_EQ(shows, 0);
 }

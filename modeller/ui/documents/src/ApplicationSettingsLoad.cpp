@@ -1,15 +1,18 @@
-// The start-up's calls into the main window.
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+// Reading the user's working preferences again and bringing the main window
+// in line with them.
+#include "documents/DocumentWindow.h"
+#include "documents/modMainDocument.h"
 
-#include <zutil/ErrorTrap.h>
+#include <program/ApplicationSettings.h>
+#include <program/ProgramState.h>
+#include <util/ErrorTrap.h>
 
 namespace modMain {
 
 void LoadApplicationSettings() {
-    zshell::ReadApplicationSettings(zshell::ApplicationSettings());
-    if (frmMain* w = MainWindow()) zutil::Trapped(kSource, [w] { w->ApplyApplicationSettings(); });
+    program::ReadApplicationSettings(program::ApplicationSettings());
+    if (documents::DocumentWindow* w = documents::DocumentsWindow())
+        util::Trapped(kSource, [w] { w->ApplyApplicationSettings(); });
 }
 
 }  // namespace modMain

@@ -1,16 +1,16 @@
-#include "zdocuments/ClipboardCommands.h"
+#include "documents/ClipboardCommands.h"
 
-#include "zshell/frmMain.h"
+#include "documents/DocumentWindow.h"
 
-#include <zutil/modUndoID.h>
+#include <util/modUndoID.h>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
 // The copy left something: the Paste button and menu item come on. An empty
 // clipboard leaves them as they were.
-void EnablePaste(frmMain& w) {
+void EnablePaste(documents::DocumentWindow& w) {
     if (ClipboardRecord().lngContentKind != modClipboard::kNothing)
         w.SetudtClipboardContents(ClipboardRecord().lngContentKind);
 }
@@ -22,15 +22,15 @@ modClipboard::UndoEntry& ClipboardRecord() {
     return record;
 }
 
-void CopyToClipboard(frmMain& w, const ZintraSG::ZGXSelection& selection,
+void CopyToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                      const com::Ref<ZintraSG::ZintraObject2>& mesh,
                      const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode) {
     modClipboard::CopyItemToClipboard(w.Clipboard(), 0, ClipboardRecord(), selection, mesh, frame,
-                                      zutil::NextUndoID(), copyMode, -1);
+                                      util::NextUndoID(), copyMode, -1);
     EnablePaste(w);
 }
 
-void CutToClipboard(frmMain& w, const ZintraSG::ZGXSelection& selection,
+void CutToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                     const com::Ref<ZintraSG::ZintraObject2>& mesh,
                     const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode) {
     modClipboard::CutItemToClipboard(w.Clipboard(), 1, ClipboardRecord(), selection, mesh, frame,
@@ -38,10 +38,11 @@ void CutToClipboard(frmMain& w, const ZintraSG::ZGXSelection& selection,
     EnablePaste(w);
 }
 
-void PasteFromClipboard(frmMain& w, const com::Ref<ZintraSG::ZintraGroup2>& targetFrame,
+void PasteFromClipboard(documents::DocumentWindow& w,
+                        const com::Ref<ZintraSG::ZintraGroup2>& targetFrame,
                         const com::Ref<ZintraSG::ZintraObject2>& mesh, bool reposition) {
     modClipboard::PasteItemFromClipboard(w.Clipboard(), ClipboardRecord(), targetFrame, mesh, false,
-                                         false, nullptr, nullptr, reposition, zutil::NextUndoID());
+                                         false, nullptr, nullptr, reposition, util::NextUndoID());
 }
 
-}  // namespace zdocuments
+}  // namespace documents

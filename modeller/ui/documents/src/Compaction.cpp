@@ -1,25 +1,25 @@
-#include "zdocuments/Compaction.h"
+#include "documents/Compaction.h"
 
-#include "zdocuments/SceneMeshes.h"
-#include "zshell/frmMain.h"
+#include "documents/DocumentWindow.h"
+#include "documents/SceneMeshes.h"
 
+#include <scene/LayerStore.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
 #include <win/Prompt.h>
-#include <zscene/LayerStore.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
 
 #include <QAction>
 #include <QMenu>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
 // The shared sequence around a command's work; false when the user said No.
-bool Prepare(frmMain& w, const char* question) {
+bool Prepare(documents::DocumentWindow& w, const char* question) {
     if (win::MsgBox(question, win::vbYesNo) != win::vbYes) return false;
     w.ReleaseSelection(true, false);
     w.ClearUndoStacks();
@@ -28,13 +28,13 @@ bool Prepare(frmMain& w, const char* question) {
     return true;
 }
 
-void Finish(frmMain& w) {
+void Finish(documents::DocumentWindow& w) {
     modMain::RebuildAllMeshVisuals(false);
     w.SetblnSceneChanged(true);
 }
 
-void EveryObject(frmMain& w, const MeshBuilderWork& work) {
-    zscene::clsSceneDataBase* scene = w.Scene();
+void EveryObject(documents::DocumentWindow& w, const MeshBuilderWork& work) {
+    scene::clsSceneDataBase* scene = w.Scene();
     if (!scene) return;
     auto& meshes = scene->colMeshBuilders();
     const int32_t count = meshes.Count();
@@ -63,7 +63,8 @@ void EveryObject(frmMain& w, const MeshBuilderWork& work) {
     db.CommitTrans();
 }
 
-void LayerCommand(frmMain& w, const MeshBuilderWork& work, const char* name, const char* question) {
+void LayerCommand(documents::DocumentWindow& w, const MeshBuilderWork& work, const char* name,
+                  const char* question) {
     if (!work) {
         win::MsgBox(std::string(name) + " is not available.", win::vbInformation);
         return;
@@ -80,29 +81,29 @@ LayerCompaction& MeshBuilderCompaction() {
     return compaction;
 }
 
-void FileCompress(frmMain& w) {
+void FileCompress(documents::DocumentWindow& w) {
     if (!Prepare(w, kCompressQuestion)) return;
     if (w.Scene()) modDataBase::CompressAllMeshes(*w.Scene(), true, true, true);
     Finish(w);
 }
 
-void FileOptimize(frmMain& w) {
+void FileOptimize(documents::DocumentWindow& w) {
     LayerCommand(w, MeshBuilderCompaction().OptimizeMeshBuilder, "Optimize", kOptimizeQuestion);
 }
 
-void FileCompactAll(frmMain& w) {
+void FileCompactAll(documents::DocumentWindow& w) {
     LayerCommand(w, MeshBuilderCompaction().CompactMeshBuilder, "Compact All", kCompactAllQuestion);
 }
 
-void ConnectCompactionCommands(frmMain& w) {
-    const std::pair<const char*, void (*)(frmMain&)> items[] = {
+void ConnectCompactionCommands(documents::DocumentWindow& w) {
+    const std::pair<const char*, void (*)(documents::DocumentWindow&)> items[] = {
         {"Optimi&ze", FileOptimize}, {"&Compact All", FileCompactAll}, {"Co&mpress", FileCompress}};
     for (QAction* a : w.mnuFile->actions())
         for (const auto& [text, command] : items)
             if (a->text() == text)
                 QObject::connect(a, &QAction::triggered, &w, [&w, command = command] {
-                    zutil::TrappedEvent(w.windowTitle().toStdString(), [&] { command(w); });
+                    util::TrappedEvent(w.windowTitle().toStdString(), [&] { command(w); });
                 });
 }
 
-}  // namespace zdocuments
+}  // namespace documents

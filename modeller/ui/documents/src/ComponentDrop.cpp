@@ -1,25 +1,25 @@
-#include "zdocuments/ComponentDrop.h"
+#include "documents/ComponentDrop.h"
 
-#include "zdocuments/SceneMeshes.h"
-#include "zshell/frmMain.h"
+#include "documents/DocumentWindow.h"
+#include "documents/SceneMeshes.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraViewport/ViewportWidget.h>
-#include <modPrimitiveCreation.h>
-#include <modSceneUtilities.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <meshedit/modSceneUtilities.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
+#include <util/modWarn.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationQueries.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
-#include <zutil/modWarn.h>
 
 #include <QLabel>
 #include <QVariant>
@@ -29,7 +29,7 @@
 #include <optional>
 #include <string>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
@@ -96,12 +96,12 @@ std::array<int32_t, 3> PrimitiveDefaults(int32_t code) {
 
 struct Generated {
     com::Ref<Mesh> mesh;
-    zscene::clsSceneDataBase::MeshSource source;
+    scene::clsSceneDataBase::MeshSource source;
     const char* name = "";
 };
 
 Generated GeneratePrimitive(const Primitive& p) {
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     Generated g;
     g.name = p.name;
     g.source.kind = p.code;
@@ -138,7 +138,7 @@ Generated GeneratePrimitive(const Primitive& p) {
 
 // The group that the item of `code` was added to, and the item's display
 // object by kind.
-com::Ref<Mesh> AddedObject(zscene::clsSceneDataBase& scene, int32_t code,
+com::Ref<Mesh> AddedObject(scene::clsSceneDataBase& scene, int32_t code,
                            const com::Ref<Mesh>& generated) {
     const std::string key = std::to_string(code);
     const int32_t kind = code % 100;
@@ -152,20 +152,20 @@ com::Ref<Mesh> AddedObject(zscene::clsSceneDataBase& scene, int32_t code,
 
 // The builder branch: a new group and empty object, the builder window on a
 // builder document, and the object taken out again when it has no faces.
-void DropBuilderObject(frmMain& w, zscene::clsSceneDataBase& scene, const Builder& b,
-                       const com::Ref<Group>& target, float x, float y, float z) {
-    auto& layers = zscene::Layers();
+void DropBuilderObject(documents::DocumentWindow& w, scene::clsSceneDataBase& scene,
+                       const Builder& b, const com::Ref<Group>& target, float x, float y, float z) {
+    auto& layers = scene::Layers();
     if (!layers.HasBuilder(b.kind)) {
         win::MsgBox(modDataBase::kSourceNotAvailable, win::vbInformation);
         return;
     }
     auto* tree = w.HierarchyTree();
-    auto& sg = geometry::SharedSceneGraph();
+    auto& sg = meshedit::SharedSceneGraph();
     auto group = sg.CreateGroup(target);
     scene.prmfAddDBFrame(tree, group, target, x, y, z, "Group", 0);
     w.SetblnSceneChanged(true);
     auto mesh = sg.CreateObject();
-    zscene::clsSceneDataBase::MeshSource source;
+    scene::clsSceneDataBase::MeshSource source;
     source.kind = b.kind;
     scene.AddMesh(tree, mesh, group, b.name, source);
     group->AddObject(mesh);
@@ -185,7 +185,7 @@ void DropBuilderObject(frmMain& w, zscene::clsSceneDataBase& scene, const Builde
     layers.RunBuilder(b.kind, document.path);
 
     if (active->GetFaceCount() == 0) {
-        w.PushUndoEntry(3, active, activeGroup, zutil::NextUndoID(), 1, -1);
+        w.PushUndoEntry(3, active, activeGroup, util::NextUndoID(), 1, -1);
         scene.DeleteActiveItem(tree);
         w.ReleaseSelection(true, true);
     } else if (b.kind == kSurface) {
@@ -204,13 +204,13 @@ LibraryGroupDrop& ObjectLibraryDrop() {
     return drop;
 }
 
-void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<Group> target,
+void AddDroppedComponent(documents::DocumentWindow& w, QObject* source, com::Ref<Group> target,
                          const com::Ref<Mesh>& under, float x, float y, float z) {
     if (w.lngMode == 1) {
         if (win::MsgBox(kSwitchToModelling, win::vbYesNo) != win::vbYes) return;
         w.lngMode = 0;
     }
-    zscene::clsSceneDataBase* scenePtr = w.Scene();
+    scene::clsSceneDataBase* scenePtr = w.Scene();
     if (!scenePtr) return;
     auto& scene = *scenePtr;
     if (!target) target = scene.rmfScene();
@@ -256,7 +256,7 @@ void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<Group> target,
                     if (payload == p.file) primitive = &p;
             }
             const int32_t kindDigit = second == 0 ? third : 0;
-            zscene::clsSceneDataBase::Placement placement;
+            scene::clsSceneDataBase::Placement placement;
             if (primitive) {
                 Generated g = GeneratePrimitive(*primitive);
                 generated = g.mesh;
@@ -272,7 +272,7 @@ void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<Group> target,
                 generated->BuildVisual(textures, scene.colTextures().Count(), true);
             } else {
                 placement.position = {x, y, z};
-                zscene::clsSceneDataBase::MeshSource meshSource;
+                scene::clsSceneDataBase::MeshSource meshSource;
                 if (scene.AddComponent(w.HierarchyTree(), target, under, 0, kindDigit, third,
                                        payload, placement, "", meshSource, true, true))
                     w.SetblnSceneChanged(true);
@@ -283,9 +283,9 @@ void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<Group> target,
     if (!builderWord && libraryID == -1 && scene.lngAddedItemCode != -1) {
         const int32_t code = scene.lngAddedItemCode;
         auto group = scene.colFrames().Item(std::to_string(scene.lngAddedFrameCode))->rmfFrame;
-        w.PushUndoEntry(2, AddedObject(scene, code, generated), group, zutil::NextUndoID(), 0, -1);
+        w.PushUndoEntry(2, AddedObject(scene, code, generated), group, util::NextUndoID(), 0, -1);
     }
     w.ApplyDisplayMode(&scene, true);
 }
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -1,6 +1,6 @@
 // The converter on the model library: the OBJ file is read into a library
 // scene, triangulated (a 3D Studio mesh holds triangles only), and exported.
-#include "zdocuments/ModelConverter.h"
+#include "documents/ModelConverter.h"
 
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -9,7 +9,7 @@
 
 #include <map>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::unique_ptr<ModelConverter> MakeModelConverter() {
     return std::make_unique<LibraryConverter>();
 }
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -1,22 +1,22 @@
 // The Export and Import menus and the shared export command.
-#include "zdocuments/ModelFormats.h"
+#include "documents/ModelFormats.h"
 
-#include "zdocuments/ModelConverter.h"
-#include "zdocuments/SceneMeshes.h"
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
+#include <program/ApplicationSettings.h>
+#include "documents/DocumentWindow.h"
+#include "documents/ModelConverter.h"
+#include "documents/SceneMeshes.h"
 
 #include <com/Error.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsCamera.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
+#include <util/modProgress.h>
+#include <util/modWarn.h>
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modFile.h>
-#include <zutil/modProgress.h>
-#include <zutil/modWarn.h>
 
 #include <QMenu>
 
@@ -25,7 +25,7 @@
 #include <cctype>
 #include <map>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
@@ -33,14 +33,10 @@ constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
 constexpr int32_t kExportFlags = 2054;
 constexpr const char* kProgressCaption = "Export";
 
-struct Registry {
-    std::map<std::string, Exporter> exporters;
-    std::map<int32_t, Importer> importers;
-    std::function<std::unique_ptr<ModelConverter>()> converter;
-};
-Registry& Formats() {
-    static Registry registry;
-    return registry;
+// What makes the converter; empty: the program's own.
+std::function<std::unique_ptr<ModelConverter>()>& ConverterFactory() {
+    static std::function<std::unique_ptr<ModelConverter>()> factory;
+    return factory;
 }
 
 std::string Upper(std::string s) {
@@ -108,13 +104,13 @@ void Step() {
     modProgress::StepProgress(false);
 }
 
-zscene::clsSceneDataBase& OpenScene(frmMain& w) {
+scene::clsSceneDataBase& OpenScene(documents::DocumentWindow& w) {
     if (!w.Scene()) com::Raise(91, "frmMain", "No scene is open.");
     return *w.Scene();
 }
 
 // The scene camera's group and lens into the call.
-void ReadSceneCamera(zscene::clsSceneDataBase& scene, ExportCall& call) {
+void ReadSceneCamera(scene::clsSceneDataBase& scene, ExportCall& call) {
     auto camera = scene.colCameras().Item(1);
     const int32_t appData = camera->rmmbMeshBuilder->GetAppData();
     call.camera = scene.colFrames().Item(std::to_string(appData / 100 * 100 + 10))->rmfFrame;
@@ -189,36 +185,12 @@ std::string OwnExportDialog(const std::string& word, const std::string& defaultE
 
 namespace ModelFormats {
 
-void RegisterExporter(const std::string& word, Exporter exporter) {
-    if (exporter)
-        Formats().exporters[Lower(word)] = std::move(exporter);
-    else
-        Formats().exporters.erase(Lower(word));
-}
-
-const Exporter* FindExporter(const std::string& word) {
-    const auto it = Formats().exporters.find(Lower(word));
-    return it == Formats().exporters.end() ? nullptr : &it->second;
-}
-
-void RegisterImporter(int32_t type, Importer importer) {
-    if (importer)
-        Formats().importers[type] = std::move(importer);
-    else
-        Formats().importers.erase(type);
-}
-
-const Importer* FindImporter(int32_t type) {
-    const auto it = Formats().importers.find(type);
-    return it == Formats().importers.end() ? nullptr : &it->second;
-}
-
 void SetConverterFactory(std::function<std::unique_ptr<ModelConverter>()> factory) {
-    Formats().converter = std::move(factory);
+    ConverterFactory() = std::move(factory);
 }
 
 std::unique_ptr<ModelConverter> MakeConverter() {
-    return Formats().converter ? Formats().converter() : MakeModelConverter();
+    return ConverterFactory() ? ConverterFactory()() : MakeModelConverter();
 }
 
 }  // namespace ModelFormats
@@ -262,7 +234,7 @@ const std::vector<FormatItem>& ImportItems() {
     return items;
 }
 
-void ExportSceneToFormat(frmMain& w, const std::string& format) {
+void ExportSceneToFormat(documents::DocumentWindow& w, const std::string& format) {
     static const std::map<std::string, std::vector<bool>> ownWriters = {
         {"RAW", {false}},
         {"NFF", {false, false, true}},
@@ -308,7 +280,7 @@ void ExportSceneToFormat(frmMain& w, const std::string& format) {
     }
 }
 
-void ExportDirectX(frmMain& w) {
+void ExportDirectX(documents::DocumentWindow& w) {
     const std::string chosen = OwnExportDialog("x", "X", "DirectX  (*.X)|*.X", "X");
     if (chosen.empty()) return;
     auto& scene = OpenScene(w);
@@ -332,7 +304,8 @@ void ExportDirectX(frmMain& w) {
 namespace {
 
 // POV-Ray and RenderMan: lower-case extension, the scene camera, 4:3.
-void ExportWithCamera(frmMain& w, const std::string& word, const std::string& filter) {
+void ExportWithCamera(documents::DocumentWindow& w, const std::string& word,
+                      const std::string& filter) {
     const std::string chosen = OwnExportDialog(word, word, filter, Upper(word));
     if (chosen.empty()) return;
     std::string folder, name, ext;
@@ -342,7 +315,7 @@ void ExportWithCamera(frmMain& w, const std::string& word, const std::string& fi
     call.path = folder + name + "." + word;
     call.scene = &scene;
     call.root = scene.rmfScene();
-    call.sides = zshell::ApplicationSettings().TwoSidedFaces + 1;
+    call.sides = program::ApplicationSettings().TwoSidedFaces + 1;
     ExportScope scope(1);
     ReadSceneCamera(scene, call);
     (*ModelFormats::FindExporter(word))(call);
@@ -351,15 +324,15 @@ void ExportWithCamera(frmMain& w, const std::string& word, const std::string& fi
 
 }  // namespace
 
-void ExportPOVRay(frmMain& w) {
+void ExportPOVRay(documents::DocumentWindow& w) {
     ExportWithCamera(w, "pov", "POVRay 3.5 (*.pov)|*.pov");
 }
 
-void ExportRenderMan(frmMain& w) {
+void ExportRenderMan(documents::DocumentWindow& w) {
     ExportWithCamera(w, "rib", "Renderman (*.rib)|*.rib");
 }
 
-void ExportShockwave(frmMain& w) {
+void ExportShockwave(documents::DocumentWindow& w) {
     if (w.lngMode == 1) {
         win::MsgBox(kShockwaveModelling, win::vbInformation);
         return;
@@ -367,7 +340,7 @@ void ExportShockwave(frmMain& w) {
     ExportSceneToFormat(w, "w3d");
 }
 
-void ImportItem(frmMain& w, const std::string& name) {
+void ImportItem(documents::DocumentWindow& w, const std::string& name) {
     const FormatItem* item = FindItem(ImportItems(), name, false);
     if (!item) com::Raise(5, "frmMain", "No such import item: " + name);
     const Importer* importer = ModelFormats::FindImporter(item->type);
@@ -382,9 +355,9 @@ void ImportItem(frmMain& w, const std::string& name) {
     if (item->type == 1 && w.Scene()) w.Scene()->DeleteEmptyGroups(w.HierarchyTree());
 }
 
-void ConnectFormatCommands(frmMain& w) {
+void ConnectFormatCommands(documents::DocumentWindow& w) {
     auto event = [&w](auto step) {
-        return [&w, step] { zutil::TrappedEvent(w.windowTitle().toStdString(), step); };
+        return [&w, step] { util::TrappedEvent(w.windowTitle().toStdString(), step); };
     };
     if (QMenu* menu = w.mnuFileExport ? w.mnuFileExport->menu() : nullptr) {
         menu->clear();
@@ -416,4 +389,4 @@ void ConnectFormatCommands(frmMain& w) {
     }
 }
 
-}  // namespace zdocuments
+}  // namespace documents

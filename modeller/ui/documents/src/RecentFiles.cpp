@@ -1,20 +1,20 @@
-#include "zdocuments/RecentFiles.h"
+#include "documents/RecentFiles.h"
 
+#include <util/AppSettings.h>
 #include <win/Settings.h>
-#include <zutil/AppSettings.h>
 
 #include <QLocale>
 #include <QString>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
 std::string Get(const std::string& key) {
-    return win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, "");
+    return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, "");
 }
 void Put(const std::string& key, const std::string& value) {
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, value);
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, value);
 }
 std::string FileKey(int slot) {
     return "MRUFile" + std::to_string(slot);
@@ -103,4 +103,4 @@ std::array<std::string, kRecentSlots> SortRecentFiles() {
     return captions;
 }
 
-}  // namespace zdocuments
+}  // namespace documents

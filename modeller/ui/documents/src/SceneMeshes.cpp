@@ -1,13 +1,13 @@
-#include "zdocuments/SceneMeshes.h"
+#include "documents/SceneMeshes.h"
 
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ProgramState.h>
+#include "documents/DocumentWindow.h"
 
-#include <ZintraFace2.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 namespace modMain {
 
@@ -15,15 +15,15 @@ namespace {
 
 constexpr const char* kHelpersSource = "modMain";
 
-zscene::clsSceneDataBase* OpenScene() {
-    frmMain* w = MainWindow();
+scene::clsSceneDataBase* OpenScene() {
+    documents::DocumentWindow* w = documents::DocumentsWindow();
     return w ? w->Scene() : nullptr;
 }
 
 }  // namespace
 
 void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures) {
-    zutil::Trapped(kHelpersSource, [&] {
+    util::Trapped(kHelpersSource, [&] {
         auto* scene = OpenScene();
         if (!scene) return;
         auto& collection = scene->colTextures();
@@ -39,7 +39,7 @@ void GetSceneTextures(std::vector<com::Ref<ZintraSG::ZintraTexture2>>& textures)
 }
 
 void RebuildAllMeshVisuals(bool fullRebuild) {
-    zutil::Trapped(kHelpersSource, [&] {
+    util::Trapped(kHelpersSource, [&] {
         auto* scene = OpenScene();
         if (!scene) return;
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
@@ -50,13 +50,13 @@ void RebuildAllMeshVisuals(bool fullRebuild) {
             const auto& mesh = meshes.Item(i)->rmmbMeshBuilder;
             if (!mesh) continue;
             mesh->BuildVisual(textures, count, fullRebuild);
-            MainWindow()->ApplyItemVisibility(mesh, false);
+            documents::DocumentsWindow()->ApplyItemVisibility(mesh, false);
         }
     });
 }
 
 void SetAllMeshesVisualMode(int32_t mode) {
-    zutil::Trapped(kHelpersSource, [&] {
+    util::Trapped(kHelpersSource, [&] {
         auto* scene = OpenScene();
         if (!scene) return;
         auto& meshes = scene->colMeshBuilders();
@@ -68,7 +68,7 @@ void SetAllMeshesVisualMode(int32_t mode) {
 
 void GetAveragePointNormals(ZintraSG::ZintraObject2& object,
                             std::vector<ZintraSG::ZGXVector>& normals, int32_t swapYZ) {
-    zutil::Trapped(kHelpersSource, [&] {
+    util::Trapped(kHelpersSource, [&] {
         const int32_t points = object.GetPointCount();
         normals.assign(std::max(points, 0), ZintraSG::ZGXVector{0, 0, 0});
         std::vector<float> count(normals.size(), 0.0f);

@@ -1,11 +1,11 @@
-#include "zdocuments/SceneProperties.h"
+#include "documents/SceneProperties.h"
 
 #include <com/Error.h>
-#include <zutil/modFile.h>
+#include <util/modFile.h>
 
 #include <QtGlobal>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
@@ -116,4 +116,4 @@ TimeSlider SliderFor(const SceneProperties& p) {
     return s;
 }
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -1,11 +1,11 @@
-#include "zdocuments/TextureLookup.h"
+#include "documents/TextureLookup.h"
 
+#include <util/modFile.h>
 #include <win/Files.h>
-#include <zutil/modFile.h>
 
 #include <filesystem>
 
-namespace zdocuments {
+namespace documents {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::string FindTextureFile(const std::string& name, const TextureFolders& folde
     return {};
 }
 
-}  // namespace zdocuments
+}  // namespace documents

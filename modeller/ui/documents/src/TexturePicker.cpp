@@ -1,18 +1,19 @@
-#include "zdocuments/TexturePicker.h"
+#include "documents/TexturePicker.h"
 
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ProgramState.h>
+#include "documents/DocumentWindow.h"
 
+#include <ZintraSG/ZintraTexture2.h>
+#include <ZintraSG/modTexture.h>
 #include <com/Error.h>
-#include <modTexture.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
+#include <util/modWarn.h>
 #include <win/Prompt.h>
-#include <zutil/modFile.h>
-#include <zutil/modGenerallyUseful.h>
-#include <zutil/modWarn.h>
 
-namespace zdocuments {
+namespace documents {
 
-std::string SelectTextureFile(frmMain& w) {
+std::string SelectTextureFile(documents::DocumentWindow& w) {
     // The grid picture's dialog: the same types, folder and checks.
     std::string path;
     w.SelectGridImageFile(path);
@@ -34,4 +35,4 @@ std::string SelectTextureFile(frmMain& w) {
     return path;
 }
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -1,26 +1,26 @@
-#include "zdocuments/UndoStack.h"
+#include "documents/UndoStack.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
-#include <zscene/LayerListing.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationQueries.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/LayerListing.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
 
 #include <algorithm>
 #include <optional>
 
-namespace zdocuments {
+namespace documents {
 
 using Mesh = ZintraSG::ZintraObject2;
 using Group = ZintraSG::ZintraGroup2;
-using zscene::KeyOf;
+using scene::KeyOf;
 
 namespace {
 
@@ -43,7 +43,7 @@ bool IsLightKind(int32_t kind) {
 }
 
 // The item of an entry as it exists now; a missing record gives none.
-Live LookUp(zscene::clsSceneDataBase& scene, const UndoEntry& e) {
+Live LookUp(scene::clsSceneDataBase& scene, const UndoEntry& e) {
     Live live;
     const int32_t kind = e.lngContentKind;
     if (kind == modClipboard::kObject)
@@ -62,7 +62,7 @@ Live LookUp(zscene::clsSceneDataBase& scene, const UndoEntry& e) {
 
 // The first group whose code is the entry's parent; none for the scene root
 // or a parent that is gone, which sends the paste to the root.
-com::Ref<Group> ParentOf(zscene::clsSceneDataBase& scene, const UndoEntry& e, bool& found) {
+com::Ref<Group> ParentOf(scene::clsSceneDataBase& scene, const UndoEntry& e, bool& found) {
     found = false;
     for (const auto& [key, frame] : scene.colFrames()) {
         if (frame->rmfFrame && frame->rmfFrame->GetAppData() == e.lngParentAppData) {
@@ -81,14 +81,14 @@ void ReleaseEntry(UndoEntry& e) {
 
 class SceneLayers : public modDataBase::LayerScene {
 public:
-    explicit SceneLayers(zscene::clsSceneDataBase& scene) : scene_(scene) {}
+    explicit SceneLayers(scene::clsSceneDataBase& scene) : scene_(scene) {}
     dao::Database& dbsScene() override { return *scene_.dbsScene(); }
     void LoadLayerList(const std::string& meshKey, int32_t mode) override {
         scene_.colMeshBuilders().Item(meshKey)->LoadLayerList(scene_, mode);
     }
 
 private:
-    zscene::clsSceneDataBase& scene_;
+    scene::clsSceneDataBase& scene_;
 };
 
 }  // namespace
@@ -287,7 +287,7 @@ void UndoStacks::UndoEntryAtTop(bool& operandRestored) {
         if (e.lngClipboardAction != 2) {
             modClipboard::PasteItemFromClipboard(host_, e, parent, nullptr, true, false,
                                                  existingGroup, existingMesh, false,
-                                                 zutil::NextUndoID());
+                                                 util::NextUndoID());
             if (existingMesh && host_.CurrentMode() == 1) RebuildForAnimation(existingGroup);
         }
         if (e.lngClipboardAction == 3)
@@ -313,7 +313,7 @@ void UndoStacks::RedoEntryAtTop() {
     com::Ref<Group> parent = ParentOf(scene, r, parentFound);
     if (r.lngClipboardAction != 3) {
         modClipboard::PasteItemFromClipboard(host_, r, parent, nullptr, true, false, existingGroup,
-                                             existingMesh, false, zutil::NextUndoID());
+                                             existingMesh, false, util::NextUndoID());
         if (existingMesh && host_.CurrentMode() == 1) RebuildForAnimation(existingGroup);
     }
     if (r.lngClipboardAction == 2)
@@ -348,14 +348,14 @@ void UndoStacks::RebuildForAnimation(const com::Ref<Group>& group) {
     auto& scene = host_.Scene();
     auto item = scene.colMeshBuilders().Item(KeyOf(scene.lngAddedItemCode));
     if (!item) return;
-    item->rmmbAnimationSource = geometry::SharedSceneGraph().CreateObject();
+    item->rmmbAnimationSource = meshedit::SharedSceneGraph().CreateObject();
     item->rmmbAnimationSource->AddObject(item->rmmbMeshBuilder);
     const int32_t mode = host_.CurrentMode();
-    const int32_t order = zscene::GetActiveLayer(scene, mode, scene.lngAddedItemCode / 100);
+    const int32_t order = scene::GetActiveLayer(scene, mode, scene.lngAddedItemCode / 100);
     modDataBase::RunContext run = modDataBase::SceneRunContext(scene, host_.Tree(), group);
     modDataBase::ReapplyLayers(scene, run, mode, host_.AnimationTime(), *item->rmmbMeshBuilder,
                                order, false, false, true);
     item->rmmbMeshBuilder->SetPerspective(1);
 }
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -1,23 +1,23 @@
 // Face and point removal from one object, recorded as a "Delete" layer.
-#include "zdocuments/SceneMeshes.h"
-#include "zdocuments/modMainEdit.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ProgramState.h>
+#include "documents/DocumentWindow.h"
+#include "documents/SceneMeshes.h"
+#include "documents/modMainEdit.h"
 
-#include <GeometryTrap.h>
-#include <modOptimizeGeometry.h>
-#include <modRMFace.h>
-#include <modTrim.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/modSort.h>
+#include <meshedit/GeometryTrap.h>
+#include <plugmesh/modOptimizeGeometry.h>
+#include <plugmesh/modRMFace.h>
+#include <plugmesh/modTrim.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modSort.h>
 
 namespace modMain {
 
 namespace {
 
-using zscene::KeyOf;
+using scene::KeyOf;
 
 // An undo ID that joins the step of the entry pushed last.
 constexpr int32_t kJoinLastStep = -1;
@@ -27,9 +27,9 @@ constexpr int32_t kJoinLastStep = -1;
 void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
                          const com::Ref<ZintraSG::ZintraObject2>& object,
                          const com::Ref<ZintraSG::ZintraGroup2>& group) {
-    zutil::Trapped("modMain", [&] {
-        frmMain& w = *MainWindow();
-        zscene::clsSceneDataBase& scene = *w.Scene();
+    util::Trapped("modMain", [&] {
+        documents::DocumentWindow& w = *documents::DocumentsWindow();
+        scene::clsSceneDataBase& scene = *w.Scene();
         const int32_t groupCode = group->GetAppData();
         const int32_t itemCode = object->GetAppData();
         const int32_t faces = object->GetFaceCount();
@@ -52,7 +52,7 @@ void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
         layer.PushUndo = true;
         layer.UndoID = kJoinLastStep;
         const auto run = modDataBase::SceneRunContext(scene, w.HierarchyTree(), group);
-        geometry::SceneGraph& sg = geometry::SharedSceneGraph();
+        meshedit::SceneGraph& sg = meshedit::SharedSceneGraph();
         if (selection.ActiveFacesCount != 0) {
             modSort::SortLongsDescending(selection);
             const std::vector<int32_t> list(

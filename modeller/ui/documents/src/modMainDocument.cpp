@@ -1,18 +1,18 @@
-#include "zdocuments/modMainDocument.h"
+#include "documents/modMainDocument.h"
 
-#include "zdocuments/TextureLookup.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ProgramState.h>
+#include "documents/DocumentWindow.h"
+#include "documents/TextureLookup.h"
 
 #include <ZintraEditport/Editport.h>
+#include <clipboard/modClipboard.h>
 #include <com/Error.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
 #include <win/Files.h>
-#include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zui/modClipboard.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
 
 namespace modMain {
 
@@ -22,34 +22,34 @@ namespace {
 
 com::Ref<dao::Workspace> sceneWorkspace;
 com::Ref<dao::Workspace> clipboardWorkspace;
-com::Ref<zscene::clsSceneDataBase> clipboardDocument;
+com::Ref<scene::clsSceneDataBase> clipboardDocument;
 std::string textureLibraryFile;
 std::function<void(const std::string&, const std::string&)> compactor;
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return zutil::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(kSource, std::forward<F>(step));
 }
 
 com::Ref<dao::Workspace> NewWorkspace() {
     return dao::DBEngine::CreateWorkspace("", "admin", "", dao::dbUseJet);
 }
 
-frmMain& Main() {
-    frmMain* w = MainWindow();
+documents::DocumentWindow& Main() {
+    documents::DocumentWindow* w = documents::DocumentsWindow();
     if (!w) com::Raise(91, kSource, "Object variable not set");
     return *w;
 }
 
 }  // namespace
 
-zdocuments::SceneProperties& SceneProperties() {
-    static zdocuments::SceneProperties properties;
+documents::SceneProperties& SceneProperties() {
+    static documents::SceneProperties properties;
     return properties;
 }
 
-zdocuments::TimeSlider& TimeSlider() {
-    static zdocuments::TimeSlider slider;
+documents::TimeSlider& TimeSlider() {
+    static documents::TimeSlider slider;
     return slider;
 }
 
@@ -57,7 +57,7 @@ void OpenSceneDatabase() {
     try {
         sceneWorkspace = NewWorkspace();
         auto db = sceneWorkspace->OpenDatabase(strWorkingCopyFile, false, false,
-                                               zdocument::DocumentConnectString());
+                                               document::DocumentConnectString());
         // The engine opens lazily: reading the tables proves the format.
         db->TableDefs().Refresh();
         Main().SceneObject()->SetDbsScene(db);
@@ -68,8 +68,8 @@ void OpenSceneDatabase() {
 
 void OpenScene() {
     Trapped([] {
-        frmMain& w = Main();
-        auto scene = com::New<zscene::clsSceneDataBase>();
+        documents::DocumentWindow& w = Main();
+        auto scene = com::New<scene::clsSceneDataBase>();
         scene->SetHost(&w);
         w.SceneObject() = scene;
         OpenSceneDatabase();
@@ -83,7 +83,7 @@ void LoadScene() {
         // The tree holds the groups of one scene: a reload starts from an
         // empty one.
         Main().ClearHierarchy();
-        zscene::HierarchyTree* tree = Main().HierarchyTree();
+        scene::HierarchyTree* tree = Main().HierarchyTree();
         LoadApplicationSettings();
         LoadSceneProperties();
         scene.LoadDBTextures();
@@ -104,7 +104,7 @@ void LoadScene() {
 
 void CloseSceneDatabase() {
     Trapped([] {
-        if (frmMain* w = MainWindow(); w && w->SceneObject()) {
+        if (documents::DocumentWindow* w = documents::DocumentsWindow(); w && w->SceneObject()) {
             auto& scene = *w->SceneObject();
             if (auto db = scene.dbsScene()) db->Close();
             scene.SetDbsScene(nullptr);
@@ -117,7 +117,7 @@ void CloseSceneDatabase() {
 void CloseScene() {
     Trapped([] {
         CloseSceneDatabase();
-        frmMain& w = Main();
+        documents::DocumentWindow& w = Main();
         if (blnViewsHaveScene)
             for (auto* view : w.plexeView) view->HostedViewport().SetScene(nullptr);
         blnViewsHaveScene = false;
@@ -131,8 +131,8 @@ void LoadSceneProperties() {
     Trapped([] {
         auto& scene = *Main().SceneObject();
         if (!scene.dbsScene()) com::Raise(91, kSource, "Object variable not set");
-        zdocuments::ReadSceneProperties(*scene.dbsScene(), SceneProperties());
-        TimeSlider() = zdocuments::SliderFor(SceneProperties());
+        documents::ReadSceneProperties(*scene.dbsScene(), SceneProperties());
+        TimeSlider() = documents::SliderFor(SceneProperties());
     });
 }
 
@@ -143,8 +143,8 @@ void CreateClipboardDocument() {
         if (path.empty())
             com::Raise(75, kSource, "The clipboard document cannot be made: " + error);
         strClipboardDocument = path;
-        modDocumentCreation::CreateDocumentDatabase(path, zdocument::filetype::Clipboard);
-        clipboardDocument = com::New<zscene::clsSceneDataBase>();
+        modDocumentCreation::CreateDocumentDatabase(path, document::filetype::Clipboard);
+        clipboardDocument = com::New<scene::clsSceneDataBase>();
         clipboardWorkspace = NewWorkspace();
         clipboardDocument->SetDbsScene(clipboardWorkspace->OpenDatabase(path));
         bool scripts = false;
@@ -166,7 +166,7 @@ void CloseClipboardDocument() {
     modClipboard::DeleteClipboardDataBase();
 }
 
-zscene::clsSceneDataBase* ClipboardDocument() {
+scene::clsSceneDataBase* ClipboardDocument() {
     return clipboardDocument.Get();
 }
 
@@ -176,8 +176,8 @@ void SetTextureLibraryFile(const std::string& file) {
 
 std::string FindTextureFile(const std::string& name) {
     return Trapped([&] {
-        frmMain* w = MainWindow();
-        return zdocuments::FindTextureFile(
+        documents::DocumentWindow* w = documents::DocumentsWindow();
+        return documents::FindTextureFile(
             name,
             {textureLibraryFile, w ? w->strSceneFileName() : std::string(), win::ProgramFolder()});
     });

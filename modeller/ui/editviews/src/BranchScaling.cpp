@@ -3,21 +3,21 @@
 // ShiftSix layer that makes the two together a scale about its group's
 // origin; the groups move about the branch centre; the bones take the mean
 // factor. Every entry carries one undo ID.
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/ViewsShell.h"
+#include "editviews/frmViewMulti.h"
 
-#include <GeometryTrap.h>
-#include <ResultArrays.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraGroup2.h>
 #include <dao/Dao.h>
-#include <modTransform.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modTransform.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
 
-#include <zutil/modUndoID.h>
+#include <util/modUndoID.h>
 #include <cmath>
 
 using ZintraEditport::GroupRef;
@@ -26,7 +26,7 @@ using ZintraSG::ZGXVector;
 
 namespace {
 
-std::vector<int32_t> RowIDs(zscene::clsSceneDataBase& scene, const char* table, int32_t groupCode) {
+std::vector<int32_t> RowIDs(scene::clsSceneDataBase& scene, const char* table, int32_t groupCode) {
     std::vector<int32_t> ids;
     auto rs = scene.dbsScene()->OpenRecordset(
         std::string("SELECT ID FROM ") + table + " WHERE FrameID = ?",
@@ -48,10 +48,10 @@ bool IsZero(const ZGXVector& v) {
 
 }  // namespace
 
-void frmViewMulti::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const GroupRef& root,
+void frmViewMulti::ScaleHierarchyBranch(scene::clsSceneDataBase& scene, const GroupRef& root,
                                         float sx, float sy, float sz, int32_t mode) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        const int32_t undoID = zutil::NextUndoID();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        const int32_t undoID = util::NextUndoID();
         ObjectRef branch = Shell().rmmbBranchMeshBuilder();
         ZGXVector centre{};
         if (branch) {
@@ -94,10 +94,10 @@ void frmViewMulti::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const G
     });
 }
 
-void frmViewMulti::ScaleBranchGroupMeshes(zscene::clsSceneDataBase& scene, int32_t groupCode,
+void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_t groupCode,
                                           float sx, float sy, float sz, int32_t undoID) {
-    zeditviews::ViewsShell& shell = Shell();
-    zscene::SceneHost& host = scene.Host();
+    editviews::ViewsShell& shell = Shell();
+    scene::SceneHost& host = scene.Host();
     const int32_t mode = host.CurrentMode();
     const float time = host.AnimationTime();
     const GroupRef frame = scene.colFrames().Item(std::to_string(groupCode))->rmfFrame;
@@ -131,7 +131,7 @@ void frmViewMulti::ScaleBranchGroupMeshes(zscene::clsSceneDataBase& scene, int32
                                     std::end(selection.CoordinateData));
             modDataBase::AddLayer(scene, run, *mesh, mode, time, l);
             modDataBase::ClearLayerSnapshotsFrom(scene, mode, *mesh,
-                                                 zscene::GetActiveLayer(scene, mode, id));
+                                                 scene::GetActiveLayer(scene, mode, id));
         };
         const float snap = host.SnapToInterval(), snapVertex = host.SnapToIntervalVertex();
         if (!IsZero(shift)) {
@@ -146,12 +146,12 @@ void frmViewMulti::ScaleBranchGroupMeshes(zscene::clsSceneDataBase& scene, int32
         layer("ScaleSix", {0, sx, sy, sz, snap, snapVertex},
               {0, constrain[0], constrain[1], constrain[2], 0});
         modDataBase::ReapplyLayers(scene, run, mode, time, *mesh,
-                                   zscene::GetActiveLayer(scene, mode, id), false, false, true);
+                                   scene::GetActiveLayer(scene, mode, id), false, false, true);
         mesh->Enable(0);
     }
 }
 
-void frmViewMulti::ScaleBranchGroupBones(zscene::clsSceneDataBase& scene, int32_t groupCode,
+void frmViewMulti::ScaleBranchGroupBones(scene::clsSceneDataBase& scene, int32_t groupCode,
                                          float factor, int32_t undoID) {
     const GroupRef frame = scene.colFrames().Item(std::to_string(groupCode))->rmfFrame;
     ZGXVector p;

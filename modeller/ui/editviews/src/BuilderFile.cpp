@@ -1,19 +1,19 @@
 // The document a builder window opens for one object: a new scene document
 // of the builder's file type holding a group "Group" with a copy of the
 // object's Mesh row and everything under it.
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
-#include <GeometryTrap.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 #include <win/Files.h>
-#include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
 
-zeditviews::BuilderDocument zeditviews::BuilderDocumentOf(int32_t source) {
-    namespace type = zdocument::filetype;
+editviews::BuilderDocument editviews::BuilderDocumentOf(int32_t source) {
+    namespace type = document::filetype;
     switch (source) {
         case 2:
             return {".zbl", type::Lathe};
@@ -28,9 +28,9 @@ zeditviews::BuilderDocument zeditviews::BuilderDocumentOf(int32_t source) {
     }
 }
 
-std::string frmViewMulti::CreateObjectBuilderFile(zscene::clsSceneDataBase& scene, int32_t code) {
+std::string frmViewMulti::CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t code) {
     std::string path;
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         path.clear();
         auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
                                                   {dao::Value(code / 100)});
@@ -39,8 +39,8 @@ std::string frmViewMulti::CreateObjectBuilderFile(zscene::clsSceneDataBase& scen
             com::Raise(3021, "frmViewMulti", "No current record.");
         }
         const dao::Value source = rs->Collect("Source");
-        const zeditviews::BuilderDocument kind =
-            zeditviews::BuilderDocumentOf(source.IsNull() ? 0 : source.AsLong());
+        const editviews::BuilderDocument kind =
+            editviews::BuilderDocumentOf(source.IsNull() ? 0 : source.AsLong());
         // A fresh name of our own in the temp folder: no other document
         // there is ever written over.
         std::string why;
@@ -49,13 +49,13 @@ std::string frmViewMulti::CreateObjectBuilderFile(zscene::clsSceneDataBase& scen
             com::Raise(75, "frmViewMulti", "The builder document cannot be made: " + why);
         try {
             modDocumentCreation::CreateDocumentDatabase(file, kind.fileType);
-            auto document = com::New<zscene::clsSceneDataBase>();
+            auto document = com::New<scene::clsSceneDataBase>();
             auto db = dao::DBEngine::OpenDatabase(file);
             document->SetDbsScene(db);
             bool scripts = false;
             document->LoadDBFrames(nullptr, scripts);
             const auto root = document->rmfScene();
-            auto group = geometry::SharedSceneGraph().CreateGroup(root);
+            auto group = meshedit::SharedSceneGraph().CreateGroup(root);
             document->prmfAddDBFrame(nullptr, group, root, 0, 0, 0, "Group", 0);
             scene.CopyMeshRecords(*rs, *document, group->GetAppData());
             db->Close();

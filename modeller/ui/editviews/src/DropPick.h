@@ -3,10 +3,10 @@
 // failing pick never leaves it hidden.
 #pragma once
 
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Error.h>
-#include <meshobject/ZintraObject2.h>
 
-namespace zeditviews::internal {
+namespace editviews::internal {
 
 template <class Pick>
 void PickBehind(ZintraSG::ZintraObject2& first, Pick&& pick) {
@@ -20,4 +20,4 @@ void PickBehind(ZintraSG::ZintraObject2& first, Pick&& pick) {
     pick();
 }
 
-}  // namespace zeditviews::internal
+}  // namespace editviews::internal

@@ -1,17 +1,17 @@
 // One undo entry per object, or per bone, of a group, all under the caller's
 // undo ID: the step undoes and redoes as one.
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
 #include <dao/Dao.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 namespace {
 
 // The rows of `table` in the group's Frame row (the code's kind digits
 // dropped); each pushes the live mesh that `meshOf` gives for its code.
 template <class MeshOf>
-void StackRows(zscene::clsSceneDataBase& scene, const char* table, int32_t frameID, int32_t undoID,
+void StackRows(scene::clsSceneDataBase& scene, const char* table, int32_t frameID, int32_t undoID,
                int32_t action, MeshOf meshOf) {
     auto rs = scene.dbsScene()->OpenRecordset(
         std::string("SELECT ID FROM ") + table + " WHERE FrameID = ?", {dao::Value(frameID / 100)});
@@ -27,18 +27,18 @@ void StackRows(zscene::clsSceneDataBase& scene, const char* table, int32_t frame
 
 }  // namespace
 
-void frmViewMulti::StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameID,
+void frmViewMulti::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameID,
                                      int32_t undoID, int32_t action) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         StackRows(scene, "Mesh", frameID, undoID, action, [&](int32_t id) {
             return scene.colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbMeshBuilder;
         });
     });
 }
 
-void frmViewMulti::StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+void frmViewMulti::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
                                  int32_t action) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         StackRows(scene, "Skeletal", frameID, undoID, action, [&](int32_t id) {
             return scene.colSkeletal().Item(std::to_string(id * 100 + 16))->rmmbMeshBuilder;
         });

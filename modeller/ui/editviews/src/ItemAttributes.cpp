@@ -2,16 +2,16 @@
 // views' context menu and the properties dialog switch them. The item's class
 // object in the open scene holds the attribute; the document gets what is
 // stored there.
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/ViewsShell.h"
+#include "editviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modUndoID.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modUndoID.h>
 
 using ZintraEditport::GroupRef;
 using ZintraEditport::ObjectRef;
@@ -34,7 +34,7 @@ std::string Key(const Ref& item) {
 // ---- reading: errors go back to the views, which answer their defaults ----
 
 std::optional<int32_t> frmViewMulti::lngGetShadowStatus(ObjectRef& mesh) {
-    zscene::clsSceneDataBase& scene = OpenScene();
+    scene::clsSceneDataBase& scene = OpenScene();
     if (Code(mesh) % 100 == 11) return scene.colMeshBuilders().Item(Key(mesh))->lngShadowStatus;
     return scene.colLights().Item(Key(mesh))->lngShadowStatus;
 }
@@ -54,16 +54,16 @@ std::optional<int32_t> frmViewMulti::udtGetMeshSubType(ObjectRef& mesh) {
 }
 
 float frmViewMulti::sngGetCameraFieldOfView() {
-    com::Ref<zscene::clsCamera> camera = OpenScene().colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = OpenScene().colCameras().Item(1);
     return camera->sngFieldOfView;
 }
 
 std::optional<bool> frmViewMulti::blnGetHiddenStatus(ObjectRef& mesh) {
-    zscene::clsSceneDataBase& scene = OpenScene();
+    scene::clsSceneDataBase& scene = OpenScene();
     const int32_t kind = Code(mesh) % 100;
     if (kind == 11) return scene.colMeshBuilders().Item(Key(mesh))->blnHidden;
     if (kind == 80)
-        return com::Ref<zscene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden;
+        return com::Ref<scene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden;
     if (kind == 16) return scene.colSkeletal().Item(Key(mesh))->blnHidden;
     if (kind / 10 * 10 == 60) return scene.colLights().Item(Key(mesh))->blnHidden;
     return false;
@@ -73,16 +73,15 @@ std::optional<bool> frmViewMulti::blnGetHiddenStatus(ObjectRef& mesh) {
 
 void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t status,
                                      const float* refraction) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zscene::clsSceneDataBase& scene = OpenScene();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        scene::clsSceneDataBase& scene = OpenScene();
         const int32_t kind = Code(mesh) % 100;
         // A bone or the camera casts no shadow of its own: nothing to switch.
         if (kind == 16 || kind == 80) return;
         const int32_t mode = Shell().lngAlternateSelectionMode();
         auto pushUndo = [&] {
             scene.Host().PushUndoEntry(4, plexeView(0).ActiveMeshBuilder(),
-                                       plexeView(0).ActiveFrame(),
-                                       zutil::NextUndoID(), 0, true);
+                                       plexeView(0).ActiveFrame(), util::NextUndoID(), 0, true);
         };
         if (kind == 11 && mode != 0) {
             Shell().SetHierarchyShadowStatus(scene, frame, status, mode);
@@ -119,7 +118,7 @@ void frmViewMulti::SetShadowStatusEtc(ObjectRef& mesh, GroupRef& frame, int32_t 
 
 // The group written at the slider's key slot in animation mode, at 0 in
 // modelling mode, as an open animation.
-void frmViewMulti::SaveGroupAtSlot(zscene::clsSceneDataBase& scene, const GroupRef& frame) {
+void frmViewMulti::SaveGroupAtSlot(scene::clsSceneDataBase& scene, const GroupRef& frame) {
     const int32_t slot = scene.Host().SliderValue();
     const bool subPath =
         scene.colFrames().Item(Key(frame))->KeyFrameSubPath(static_cast<float>(slot));
@@ -127,8 +126,8 @@ void frmViewMulti::SaveGroupAtSlot(zscene::clsSceneDataBase& scene, const GroupR
 }
 
 bool frmViewMulti::SetIKJointStatus(GroupRef& frame, int16_t status) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zscene::clsSceneDataBase& scene = OpenScene();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        scene::clsSceneDataBase& scene = OpenScene();
         const int32_t mode = Shell().lngAlternateSelectionMode();
         const ObjectRef active = plexeView(0).ActiveMeshBuilder();
         const int32_t type = active ? GetItemType(active) : 0;
@@ -145,7 +144,7 @@ bool frmViewMulti::SetIKJointStatus(GroupRef& frame, int16_t status) {
 
 void frmViewMulti::SetIKJointProperties(GroupRef& frame, float minX, float maxX, float minY,
                                         float maxY, float minZ, float maxZ) {
-    zscene::clsSceneDataBase& scene = OpenScene();
+    scene::clsSceneDataBase& scene = OpenScene();
     scene.colFrames().Item(Key(frame))->SetIKJointRange(minX, maxX, minY, maxY, minZ, maxZ);
     SaveGroupAtSlot(scene, frame);
     scene.Host().MarkSceneChanged();
@@ -155,9 +154,9 @@ void frmViewMulti::SetIKJointProperties(GroupRef& frame, float minX, float maxX,
 
 void frmViewMulti::SetCameraAttributes(float fieldOfView, bool focalBlur, float aperture,
                                        float focalPoint, int32_t samples) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zscene::clsSceneDataBase& scene = OpenScene();
-        com::Ref<zscene::clsCamera> camera = scene.colCameras().Item(1);
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        scene::clsSceneDataBase& scene = OpenScene();
+        com::Ref<scene::clsCamera> camera = scene.colCameras().Item(1);
         camera->sngFieldOfView = fieldOfView;
         camera->blnRaytraceFocalBlur = focalBlur;
         camera->sngRaytraceFocalAperture = aperture;
@@ -171,15 +170,15 @@ void frmViewMulti::SetCameraAttributes(float fieldOfView, bool focalBlur, float 
 // ---- visibility ----
 
 bool frmViewMulti::SetHiddenStatus(ObjectRef& mesh, GroupRef& frame, bool hidden) {
-    zscene::clsSceneDataBase& scene = OpenScene();
-    zeditviews::ViewsShell& shell = Shell();
+    scene::clsSceneDataBase& scene = OpenScene();
+    editviews::ViewsShell& shell = Shell();
     const int32_t kind = Code(mesh) % 100;
     const char* toggle = "Light";
     if (kind == 11) {
         scene.colMeshBuilders().Item(Key(mesh))->blnHidden = hidden;
         toggle = "Object";
     } else if (kind == 80) {
-        com::Ref<zscene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden = hidden;
+        com::Ref<scene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden = hidden;
         toggle = "Camera";
     } else if (kind == 16) {
         scene.colSkeletal().Item(Key(mesh))->blnHidden = hidden;

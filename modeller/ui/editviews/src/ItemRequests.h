@@ -4,12 +4,12 @@
 // item selected again.
 #pragma once
 
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/ViewsShell.h"
+#include "editviews/frmViewMulti.h"
 
 #include <cstdint>
 
-namespace zeditviews::internal {
+namespace editviews::internal {
 
 // Cut, Copy and Delete for all but the ambient light and the animation
 // camera (Cut and Copy only for an object or face selection), and the
@@ -23,12 +23,12 @@ void ShowDimensions(frmViewMulti& window, ViewsShell& shell, ZintraSG::ZintraObj
 // The mesh of an item code from the collection its kind keeps it in
 // (lights for any kind but object, bone and camera); a code that is no key
 // raises in the collection.
-ZintraEditport::ObjectRef ItemMesh(zscene::clsSceneDataBase& scene, int32_t itemCode);
+ZintraEditport::ObjectRef ItemMesh(scene::clsSceneDataBase& scene, int32_t itemCode);
 
 // Asks "Switch to Modelling Mode and Continue?"; Yes switches to modelling
 // mode and selects the active item again (a group without one: the group
 // alone). False when the user said No or a step failed (reported): the
 // handler stops.
-bool LeaveAnimationMode(frmViewMulti& window, zscene::clsSceneDataBase& scene);
+bool LeaveAnimationMode(frmViewMulti& window, scene::clsSceneDataBase& scene);
 
-}  // namespace zeditviews::internal
+}  // namespace editviews::internal

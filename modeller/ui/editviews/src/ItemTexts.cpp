@@ -1,18 +1,18 @@
-#include "zeditviews/ItemTexts.h"
+#include "editviews/ItemTexts.h"
 
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modFile.h>
-#include <zutil/modGenerallyUseful.h>
 
-namespace zeditviews {
+namespace editviews {
 
 namespace {
 
@@ -146,16 +146,16 @@ int32_t SourceNumber(int32_t kind, const MeshSource& row) {
     return row.Source.value_or(14);
 }
 
-}  // namespace zeditviews
+}  // namespace editviews
 
 template <class T, class Make>
 T frmViewMulti::ActiveItemSource(const char* missing, T none, Make make) {
     T result = none;
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         ZintraEditport::ObjectRef mesh = plexeView(0).ActiveMeshBuilder();
         if (!mesh) com::Raise(91, "frmViewMulti", "No item is active.");
         const int32_t data = mesh->GetAppData();
-        zeditviews::MeshSource row;
+        editviews::MeshSource row;
         if (data % 100 != 11) {
             result = make(data % 100, row);
             return;
@@ -189,14 +189,14 @@ T frmViewMulti::ActiveItemSource(const char* missing, T none, Make make) {
 
 std::string frmViewMulti::strGetActiveItemSourceStringLine1() {
     return ActiveItemSource<std::string>("strgetactiveitemsourcestring", {},
-                                         zeditviews::SourceLine1);
+                                         editviews::SourceLine1);
 }
 
 std::string frmViewMulti::strGetActiveItemSourceStringLine2() {
     return ActiveItemSource<std::string>("strgetactiveitemsourcestring", {},
-                                         zeditviews::SourceLine2);
+                                         editviews::SourceLine2);
 }
 
 int32_t frmViewMulti::lngGetActiveItemSource() {
-    return ActiveItemSource<int32_t>("lnggetactivesource", 0, zeditviews::SourceNumber);
+    return ActiveItemSource<int32_t>("lnggetactivesource", 0, editviews::SourceNumber);
 }

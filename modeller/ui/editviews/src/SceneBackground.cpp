@@ -1,17 +1,17 @@
 // A view's scene background and grid, copied from the scene's properties and
 // the program's settings.
-#include "zeditviews/SceneBackground.h"
+#include "editviews/SceneBackground.h"
 
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <program/ApplicationSettings.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 #include <win/Files.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/ApplicationSettings.h>
-#include <zutil/ErrorTrap.h>
 
-namespace zeditviews {
+namespace editviews {
 
 rm::FogMode ViewFogMode(int32_t fogMode) {
     switch (fogMode) {
@@ -36,31 +36,31 @@ int32_t CullMethodOf(int32_t twoSidedFaces) {
     return twoSidedFaces != 0 ? 1 : 3;
 }
 
-}  // namespace zeditviews
+}  // namespace editviews
 
-void frmViewMulti::ApplySceneBackground(int view, const zeditviews::SceneBackgroundProperties& p) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        const auto& s = zshell::ApplicationSettings();
+void frmViewMulti::ApplySceneBackground(int view, const editviews::SceneBackgroundProperties& p) {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        const auto& s = program::ApplicationSettings();
         ZintraEditport::Editport& port = plexeView(view);
         port.SetTextureQuality(p.TextureQuality);
         const com::Ref<ZintraSG::ZintraGroup2> root = OpenScene().rmfScene();
         root->SetZBufferMode(s.ZBuffer == "Yes" ? rm::ZBufferMode::Enable
                                                 : rm::ZBufferMode::Disable);
         port.SetSnapToMode(s.SnapToMode);
-        root->SetSceneFogMode(zeditviews::ViewFogMode(p.FogMode));
+        root->SetSceneFogMode(editviews::ViewFogMode(p.FogMode));
         root->SetSceneFogParams(p.FogLinearStart, p.FogLinearmaximum,
                                 p.FogExponentialDensity / 100.0f);
-        root->SetSceneFogColor(static_cast<int32_t>(zeditviews::StoredColor(p.FogColor)));
+        root->SetSceneFogColor(static_cast<int32_t>(editviews::StoredColor(p.FogColor)));
         root->SetSceneFogEnable(s.RenderFog ? 1 : 0);
         port.SetBackColor(p.BackgroundColor);
         port.SetBackgroundTexture(s.RenderImage ? p.BackgroundImage : std::string());
-        port.SetCullMethod(zeditviews::CullMethodOf(s.TwoSidedFaces));
+        port.SetCullMethod(editviews::CullMethodOf(s.TwoSidedFaces));
     });
 }
 
 void frmViewMulti::UpdateGrid(int view) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        const auto& s = zshell::ApplicationSettings();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        const auto& s = program::ApplicationSettings();
         ZintraEditport::Editport& port = plexeView(view);
         const std::string scale = win::JoinPath(win::ProgramFolder(), "System/scale.bmp");
         port.SetGridStyle(s.GridMode);

@@ -2,17 +2,17 @@
 // by application data, and the common values of the layers they record.
 #pragma once
 
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
-#include <zscene/LayerStore.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <scene/LayerStore.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <string>
 #include <vector>
 
-namespace zeditviews::internal {
+namespace editviews::internal {
 
 // The window's caption as the error handler's location.
 inline constexpr const char* kCaption = "Form1";
@@ -20,7 +20,7 @@ inline constexpr const char* kCaption = "Form1";
 // One trap per statement: a failing statement is reported through the
 // application handler (a "resume" runs it once more) and ends the handler;
 // what the earlier statements did stays done.
-class Steps : public zutil::EventSteps {
+class Steps : public util::EventSteps {
 public:
     Steps() : EventSteps(kCaption) {}
 };
@@ -30,10 +30,10 @@ using Mesh = ZintraSG::ZintraObject2;
 
 // The records under an application data; a code that is no key raises in
 // the collection.
-inline com::Ref<Mesh> MeshOf(zscene::clsSceneDataBase& scene, int32_t code) {
+inline com::Ref<Mesh> MeshOf(scene::clsSceneDataBase& scene, int32_t code) {
     return scene.colMeshBuilders().Item(std::to_string(code))->rmmbMeshBuilder;
 }
-inline com::Ref<Group> FrameOf(zscene::clsSceneDataBase& scene, int32_t code) {
+inline com::Ref<Group> FrameOf(scene::clsSceneDataBase& scene, int32_t code) {
     return scene.colFrames().Item(std::to_string(code))->rmfFrame;
 }
 inline int32_t FrameCode(int32_t recordID) {
@@ -41,30 +41,30 @@ inline int32_t FrameCode(int32_t recordID) {
 }
 
 // The scene's textures in collection order, for BuildRMData and BuildVisual.
-std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(zscene::clsSceneDataBase& scene);
+std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(scene::clsSceneDataBase& scene);
 // Creases the mesh and emits its model and display again after a commit.
-void RebuildCommitted(zscene::clsSceneDataBase& scene, Mesh& mesh);
+void RebuildCommitted(scene::clsSceneDataBase& scene, Mesh& mesh);
 // The display of an edited mesh during a drag: point positions only.
-void RebuildPreview(zscene::clsSceneDataBase& scene, Mesh& mesh);
+void RebuildPreview(scene::clsSceneDataBase& scene, Mesh& mesh);
 
 // The item kind of the mesh: 11 an object, refined to 17 skinned and 18 made
 // by the motion-capture import; otherwise its own kind.
-int32_t ItemType(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh);
+int32_t ItemType(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh);
 
 // What every layer recorded from the views carries: the mesh's counts now,
 // the program's edit frame, an undo entry. The undo ID is the clock's now
 // unless given.
-modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
+modDataBase::NewLayer ViewLayer(scene::clsSceneDataBase& scene, Mesh& mesh,
                                 const std::string& source, int32_t version, int32_t layerClass);
 // The run context of a layer of a mesh in `frame`: the scene camera's group
 // and the program's snap settings.
-modDataBase::RunContext ViewRun(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
                                 const com::Ref<Group>& frame);
 
 // The item alone in a new group "Group" at the target document's origin,
 // turned as its group `frame` is in the scene: a bone brings its Skeletal
 // row (without its skin), anything else its Mesh row.
-void CopyItemIntoNewGroup(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& target,
+void CopyItemIntoNewGroup(scene::clsSceneDataBase& scene, scene::clsSceneDataBase& target,
                           const com::Ref<Mesh>& item, const com::Ref<Group>& frame);
 
-}  // namespace zeditviews::internal
+}  // namespace editviews::internal

@@ -1,11 +1,11 @@
 // The six view formats: which views show, how the splitters divide the
 // window, the views' modes, and their settings.
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <com/Error.h>
-#include <zshell/SettingValues.h>
+#include <program/SettingValues.h>
 
 #include <QSplitter>
 
@@ -86,11 +86,11 @@ void frmViewMulti::ApplyViewFormat(int32_t format, bool applyModes) {
     for (const Split& s : f.splits) ApplySplit(SplitterOf(*this, s.key), s.key, s.defaultPercent);
     if (applyModes) {
         for (size_t i = 0; i < f.views.size(); ++i)
-            SetViewModeName(f.views[i],
-                            zshell::GetAppSetting(ViewKey(format, f.views[i], "Mode"), f.modes[i]));
+            SetViewModeName(f.views[i], program::GetAppSetting(ViewKey(format, f.views[i], "Mode"),
+                                                               f.modes[i]));
         for (int v : f.views)
-            if (auto camera = zshell::ReadBool(
-                    zshell::GetAppSetting(ViewKey(format, v, "UseAnimationCamera"), "False")))
+            if (auto camera = program::ReadBool(
+                    program::GetAppSetting(ViewKey(format, v, "UseAnimationCamera"), "False")))
                 plexeView(v).SetUseAnimationCamera(*camera);
     }
     for (int v : f.views) SetViewEnableState(v, true);
@@ -119,8 +119,8 @@ void frmViewMulti::ApplySplit(QSplitter* splitter, const char* key, double defau
     const bool vertical = splitter->orientation() == Qt::Vertical;
     const int reference = vertical ? xfmPrimary_->height() : xfmPrimary_->width();
     const int total = vertical ? splitter->height() : splitter->width();
-    auto percent = zshell::ReadNumber(
-        zshell::GetAppSetting(key, zshell::NumberText(static_cast<float>(defaultPercent))));
+    auto percent = program::ReadNumber(
+        program::GetAppSetting(key, program::NumberText(static_cast<float>(defaultPercent))));
     if (!percent || !std::isfinite(*percent)) return;  // the bar stays where it was
     const double position = std::nearbyint(*percent / 100.0 * reference);
     if (position < 0 || position > total) return;
@@ -138,7 +138,7 @@ void frmViewMulti::SaveSplit(QSplitter* splitter, const char* key) {
     const QList<int> sizes = splitter->sizes();
     if (sizes.isEmpty()) return;
     const float percent = static_cast<float>(sizes[0]) / static_cast<float>(reference) * 100.0f;
-    zshell::SaveAppSetting(key, zshell::NumberText(percent));
+    program::SaveAppSetting(key, program::NumberText(percent));
 }
 
 void frmViewMulti::LayoutSplitters() {
@@ -179,8 +179,8 @@ void frmViewMulti::SetViewModeName(int view, const std::string& name) {
 void frmViewMulti::SaveViewSettings() {
     const Format& f = FormatOf(format_);
     for (const Split& s : f.splits) SaveSplit(SplitterOf(*this, s.key), s.key);
-    for (int v : f.views) zshell::SaveAppSetting(ViewKey(format_, v, "Mode"), GetViewModeName(v));
+    for (int v : f.views) program::SaveAppSetting(ViewKey(format_, v, "Mode"), GetViewModeName(v));
     for (int v : f.views)
-        zshell::SaveAppSetting(ViewKey(format_, v, "UseAnimationCamera"),
-                               zshell::BoolText(plexeView(v).UseAnimationCamera()));
+        program::SaveAppSetting(ViewKey(format_, v, "UseAnimationCamera"),
+                                program::BoolText(plexeView(v).UseAnimationCamera()));
 }

@@ -1,26 +1,26 @@
 #include "ItemRequests.h"
-#include "zeditviews/ItemTexts.h"
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/ItemTexts.h"
+#include "editviews/ViewsShell.h"
+#include "editviews/frmViewMulti.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
-#include <modOrientation.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/SettingValues.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modOrientation.h>
+#include <program/SettingValues.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 
-using zeditviews::ShellCommand;
+using editviews::ShellCommand;
 using ZintraEditport::Editport;
 using ZintraEditport::GroupRef;
 using ZintraEditport::ObjectRef;
 
-zeditviews::ViewsShell& frmViewMulti::Shell() {
-    static zeditviews::ViewsShell none;
+editviews::ViewsShell& frmViewMulti::Shell() {
+    static editviews::ViewsShell none;
     return shell_ ? *shell_ : none;
 }
 
@@ -33,8 +33,8 @@ int32_t frmViewMulti::GetItemType(const ObjectRef& mesh) {
 }
 
 void frmViewMulti::SelectObject(GroupRef& frame, ObjectRef& mesh) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zeditviews::ViewsShell& shell = Shell();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        editviews::ViewsShell& shell = Shell();
         shell.ReleaseSelection(true, false);
         ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
         plexeView(std::clamp<int>(shell.intActiveView(), 0, kViewCount - 1))
@@ -56,19 +56,19 @@ void frmViewMulti::SelectObject(GroupRef& frame, ObjectRef& mesh) {
             auto bone = OpenScene().colSkeletal().Item(std::to_string(mesh->GetAppData()));
             shell.SetSkinCheck(bone->lngMeshID != 0);
         }
-        zeditviews::internal::EnableItemCommands(shell, code, type, selection.SelectionType);
-        if (code == 11) zeditviews::internal::ShowDimensions(*this, shell, *mesh);
+        editviews::internal::EnableItemCommands(shell, code, type, selection.SelectionType);
+        if (code == 11) editviews::internal::ShowDimensions(*this, shell, *mesh);
     });
 }
 
 void frmViewMulti::UpdateScene() {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zeditviews::ViewsShell& shell = Shell();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        editviews::ViewsShell& shell = Shell();
         shell.LoadApplicationSettings();
-        const std::optional<zeditviews::SceneBackgroundProperties> properties =
+        const std::optional<editviews::SceneBackgroundProperties> properties =
             shell.LoadSceneProperties();
         const std::string device =
-            zshell::GetAppSetting("Direct3DDeviceGUID", "IID_IDirect3DHALDevice");
+            program::GetAppSetting("Direct3DDeviceGUID", "IID_IDirect3DHALDevice");
         for (int i = 0; i < kViewCount; ++i) {
             if (properties) ApplySceneBackground(i, *properties);
             plexeView(i).SetDirect3DDeviceGUID(device);
@@ -80,9 +80,9 @@ void frmViewMulti::UpdateScene() {
 }
 
 void frmViewMulti::UpdateCameraPositions(int16_t ignoreView, bool renderCorrectTranslucency) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zscene::clsSceneDataBase& scene = OpenScene();
-        com::Ref<zscene::clsCamera> camera = scene.colCameras().Item(1);
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        scene::clsSceneDataBase& scene = OpenScene();
+        com::Ref<scene::clsCamera> camera = scene.colCameras().Item(1);
         GroupRef group =
             scene.colFrames()
                 .Item(std::to_string(camera->rmmbMeshBuilder->GetAppData() / 100 * 100 + 10))
@@ -114,17 +114,17 @@ void frmViewMulti::UpdateCameraPositions(int16_t ignoreView, bool renderCorrectT
 }
 
 void frmViewMulti::UpdateStatusBar() {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        zeditviews::ViewsShell& shell = Shell();
-        zeditviews::StatusInputs in;
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        editviews::ViewsShell& shell = Shell();
+        editviews::StatusInputs in;
         const ObjectRef mesh = plexeView(0).ActiveMeshBuilder();
         const GroupRef frame = plexeView(0).ActiveFrame();
         in.hasMesh = mesh && frame;
         if (in.hasMesh) {
-            auto vec = [](const ZintraSG::ZGXVector& v) { return zeditviews::Vec3{v.x, v.Y, v.Z}; };
+            auto vec = [](const ZintraSG::ZGXVector& v) { return editviews::Vec3{v.x, v.Y, v.Z}; };
             const com::Ref<ZintraSG::ZintraGroup2> root = OpenScene().rmfScene();
             const ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
-            const zeditviews::ViewEventState& drag = eventState_;
+            const editviews::ViewEventState& drag = eventState_;
             in.moving = drag.blnStatusMoving;
             in.scaling = drag.blnStatusScaling;
             in.rotating = drag.blnStatusRotating;
@@ -151,13 +151,13 @@ void frmViewMulti::UpdateStatusBar() {
                 ZintraSG::ZGXVector d, u;
                 frame->GetOrientation(root, d, u);
                 in.orientation =
-                    vec(modOrientation::OrientationToAngles(geometry::SharedSceneGraph(), d, u));
+                    vec(modOrientation::OrientationToAngles(meshedit::SharedSceneGraph(), d, u));
             }
             in.scale = {drag.sngStatusScaleX, drag.sngStatusScaleY, drag.sngStatusScaleZ};
             in.rotation = {drag.sngStatusRotationX, drag.sngStatusRotationY,
                            drag.sngStatusRotationZ};
         }
-        const zeditviews::StatusTexts texts = zeditviews::StatusBarTexts(in);
+        const editviews::StatusTexts texts = editviews::StatusBarTexts(in);
         shell.SetStatusTexts(texts.lblPosition, texts.lblMisc);
     });
 }

@@ -1,22 +1,22 @@
-#include "zeditviews/frmHierarchy.h"
+#include "editviews/frmHierarchy.h"
 
 #include "ItemRequests.h"
 
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/ViewsShell.h"
+#include "editviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <program/ApplicationSettings.h>
+#include <scene/HierarchyTree.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
 #include <win/Prompt.h>
-#include <zscene/HierarchyTree.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/ApplicationSettings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
 
 #include <QApplication>
 #include <QDrag>
@@ -46,7 +46,7 @@ bool IsItemKind(int32_t kind) {
 }  // namespace
 
 frmHierarchy::frmHierarchy(frmViewMulti& views, QWidget* parent)
-    : QWidget(parent), views_(views), hierarchy_(std::make_unique<zscene::HierarchyTree>()) {
+    : QWidget(parent), views_(views), hierarchy_(std::make_unique<scene::HierarchyTree>()) {
     setObjectName("frmHierarchy");
     setWindowTitle("Scene Hierarchy");
     tree_ = new QTreeWidget(this);
@@ -76,14 +76,14 @@ void frmHierarchy::resizeEvent(QResizeEvent* event) {
     tree_->setGeometry(0, tree_->y(), width(), std::max(0, height() - tree_->y()));
 }
 
-zscene::clsSceneDataBase& frmHierarchy::Scene() const {
-    zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+scene::clsSceneDataBase& frmHierarchy::Scene() const {
+    scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
     if (!scene || !scene->dbsScene()) com::Raise(91, "frmHierarchy", "No scene is open.");
     return *scene;
 }
 
 void frmHierarchy::RunTrapped(const std::function<void()>& step) {
-    zutil::TrappedEvent(windowTitle().toStdString(), step);
+    util::TrappedEvent(windowTitle().toStdString(), step);
 }
 
 QIcon frmHierarchy::NodeIcon(int32_t image) {
@@ -128,7 +128,7 @@ void frmHierarchy::Refresh() {
     items_.clear();
     std::function<void(const std::string&, QTreeWidgetItem*)> add = [&](const std::string& key,
                                                                         QTreeWidgetItem* parent) {
-        const zscene::HierarchyTree::Node& node = hierarchy_->Item(key);
+        const scene::HierarchyTree::Node& node = hierarchy_->Item(key);
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
         item->setText(0, QString::fromStdString(node.text));
         item->setData(0, kKeyRole, QString::fromStdString(key));
@@ -156,11 +156,11 @@ void frmHierarchy::ShowSelectedItem(int32_t code) {
         tree_->clearSelection();
         return;
     }
-    SelectNode(zscene::NodeKey(code));
+    SelectNode(scene::NodeKey(code));
 }
 
 std::string frmHierarchy::ParentKey(const std::string& key) const {
-    const zscene::HierarchyTree::Node* node = hierarchy_->Find(key);
+    const scene::HierarchyTree::Node* node = hierarchy_->Find(key);
     return node ? node->parent : std::string();
 }
 
@@ -219,7 +219,7 @@ std::string frmHierarchy::AfterLabelEdit(const std::string& key, std::string tex
 // ---- selection ----
 
 void frmHierarchy::SelectInViews(GroupRef& frame, ObjectRef& mesh) {
-    zeditviews::ViewsShell& shell = views_.Shell();
+    editviews::ViewsShell& shell = views_.Shell();
     shell.ClearAdjustToolAlternateSelect();
     shell.EnableComponentCommands(false);
     views_.SelectObject(frame, mesh);
@@ -227,8 +227,8 @@ void frmHierarchy::SelectInViews(GroupRef& frame, ObjectRef& mesh) {
 }
 
 void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
-    zscene::clsSceneDataBase& scene = Scene();
-    zeditviews::ViewsShell& shell = views_.Shell();
+    scene::clsSceneDataBase& scene = Scene();
+    editviews::ViewsShell& shell = views_.Shell();
     const int32_t code = CodeOf(key);
     const int32_t kind = code % 100;
     const std::string codeText = std::to_string(code);
@@ -259,7 +259,7 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
         shell.SetlngAlternateSelectionMode(mode);
     } else if (kind == 80) {
         frame = parentGroup();
-        mesh = com::Ref<zscene::clsCamera>(scene.colCameras().Item(codeText))->rmmbMeshBuilder;
+        mesh = com::Ref<scene::clsCamera>(scene.colCameras().Item(codeText))->rmmbMeshBuilder;
     } else if (kind >= 60 && kind <= 69) {
         // Ambient and directional lights hang under the root: the row names
         // the light's own group.
@@ -279,7 +279,7 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
 void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                              const std::string& key) {
     RunTrapped([&] {
-        zeditviews::ViewsShell& shell = views_.Shell();
+        editviews::ViewsShell& shell = views_.Shell();
         shell.ClearHierarchyPanelMoved();
         const Qt::KeyboardModifiers held =
             modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -304,10 +304,10 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
                     if (type == 11 || type == 16 || type == 18) {
                         const int32_t selection = shell.udtActiveSelection().SelectionType;
                         if (selection == 0 || selection == 1) {
-                            shell.EnableCommand(zeditviews::ShellCommand::Cut);
-                            shell.EnableCommand(zeditviews::ShellCommand::Copy);
+                            shell.EnableCommand(editviews::ShellCommand::Cut);
+                            shell.EnableCommand(editviews::ShellCommand::Copy);
                         }
-                        shell.EnableCommand(zeditviews::ShellCommand::Delete);
+                        shell.EnableCommand(editviews::ShellCommand::Delete);
                     }
                 }
                 shell.RenderViews(true);
@@ -377,9 +377,9 @@ std::string frmHierarchy::DragOver(bool fromTree, bool hasSource, const std::str
 
 void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
     RunTrapped([&] {
-        zeditviews::ViewsShell& shell = views_.Shell();
+        editviews::ViewsShell& shell = views_.Shell();
         if (!highlight_.empty()) {
-            zscene::clsSceneDataBase& scene = Scene();
+            scene::clsSceneDataBase& scene = Scene();
             if (scene.Host().CurrentMode() == 1 &&
                 (nodDragSource_.empty() || nodDragSource_ != highlight_)) {
                 if (win::MsgBox("Switch to Modelling Mode and Continue?", win::vbYesNo) ==
@@ -392,7 +392,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                 shell.SwitchToModellingMode();
                 if (mesh) {
                     GroupRef group = scene.colFrames().Item(std::to_string(frameCode))->rmfFrame;
-                    ObjectRef item = zeditviews::internal::ItemMesh(scene, meshCode);
+                    ObjectRef item = editviews::internal::ItemMesh(scene, meshCode);
                     views_.SelectObject(group, item);
                 }
             }
@@ -438,7 +438,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                     group->GetPosition(scene.rmfScene(), at);
                     at = {at.x + 0.25f, at.Y + 0.25f, at.Z + 0.25f};
                 } else {
-                    const auto& s = zshell::ApplicationSettings();
+                    const auto& s = program::ApplicationSettings();
                     at = {s.GridOriginX + s.GridSize / 2, s.GridOriginY,
                           s.GridOriginZ + s.GridSize / 2};
                 }

@@ -1,15 +1,15 @@
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
-#include <ResultArrays.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zshell/SettingValues.h>
-#include <ztrcontrols/PropertyBag.h>
-#include <zutil/ErrorTrap.h>
+#include <program/SettingValues.h>
+#include <scene/clsCamera.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <ztrcommon/PropertyBag.h>
 
 #include <QResizeEvent>
 #include <QSplitter>
@@ -54,7 +54,7 @@ frmViewMulti::frmViewMulti(ZintraEditport::EditportHost& host, QWidget* parent)
         views_[v] = view;
         Editport& core = view->Core();
         core.SetHost(this);
-        ztrcontrols::PropertyBag bag;
+        ztrcommon::PropertyBag bag;
         bag.SetRaw("Enabled", true);
         bag.SetRaw("BorderStyle", 1);
         bag.SetRaw("BackClippingPlane", 500);
@@ -122,25 +122,25 @@ void frmViewMulti::SetViewEnableState(int view, bool enabled) {
     port.SetEnabled(true);
     widget.show();
     port.SetDirect3DDeviceGUID(
-        zshell::GetAppSetting("Direct3DDeviceGUID", "IID_IDirect3DHALDevice"));
+        program::GetAppSetting("Direct3DDeviceGUID", "IID_IDirect3DHALDevice"));
     port.RenderScene();
 }
 
 void frmViewMulti::SetlngFormat(int32_t format) {
     format_ = format;
-    zshell::SaveAppSetting("ViewFormat", std::to_string(format));
+    program::SaveAppSetting("ViewFormat", std::to_string(format));
     SaveViewSettings();
 }
 
-zscene::clsSceneDataBase& frmViewMulti::OpenScene() const {
-    zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+scene::clsSceneDataBase& frmViewMulti::OpenScene() const {
+    scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
     if (!scene || !scene->dbsScene()) com::Raise(91, "frmViewMulti", "No scene is open.");
     return *scene;
 }
 
 ZintraEditport::GroupRef frmViewMulti::rmfGetFrameItem(int32_t item) {
     ZintraEditport::GroupRef frame;
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         auto& frames = OpenScene().colFrames();
         if (item >= 1 && item <= frames.Count()) frame = frames.Item(item)->rmfFrame;
     });
@@ -153,9 +153,9 @@ ZintraEditport::GroupRef frmViewMulti::rmfGetFrameItem(int32_t item) {
 // same codes.
 ZintraEditport::ObjectRef frmViewMulti::rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) {
     ZintraEditport::ObjectRef mesh;
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         if (item < 0) return;
-        zscene::clsSceneDataBase& scene = OpenScene();
+        scene::clsSceneDataBase& scene = OpenScene();
         auto group = scene.colFrames().Find(std::to_string(frameID * 100 + 10));
         if (!group || !group->rmfFrame) return;
         auto objects = group->rmfFrame->GetObjects();
@@ -238,11 +238,11 @@ std::optional<ZintraEditport::GroupRef> frmViewMulti::rmfAnimationCamera() {
     return OpenScene().SceneCameraGroup();
 }
 std::optional<ZintraEditport::ObjectRef> frmViewMulti::rmmbAnimationCamera() {
-    com::Ref<zscene::clsCamera> camera = OpenScene().colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = OpenScene().colCameras().Item(1);
     return camera->rmmbMeshBuilder;
 }
 std::optional<float> frmViewMulti::CameraFieldOfView() {
-    com::Ref<zscene::clsCamera> camera = OpenScene().colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = OpenScene().colCameras().Item(1);
     return camera->sngFieldOfView;
 }
 std::optional<bool> frmViewMulti::blnPaintingTexture() {

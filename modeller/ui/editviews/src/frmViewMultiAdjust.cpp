@@ -9,19 +9,19 @@
 #include "ViewEventsInternal.h"
 
 #include <ZintraOperation6/Operation.h>
+#include <scene/LayerHost.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsState.h>
+#include <scene/modOperationApply.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
 #include <win/Prompt.h>
-#include <zscene/LayerHost.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsState.h>
-#include <zscene/modOperationApply.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
-namespace zeditviews::internal {
+namespace editviews::internal {
 
-int32_t ItemType(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
+int32_t ItemType(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
     if (!mesh) return 0;
     const int32_t code = mesh->GetAppData();
     if (code % 100 != 11) return code % 100;
@@ -31,7 +31,7 @@ int32_t ItemType(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
     return 11;
 }
 
-std::vector<int32_t> AdjustRun(const zscene::LayerList& list, int32_t active, bool alternate) {
+std::vector<int32_t> AdjustRun(const scene::LayerList& list, int32_t active, bool alternate) {
     if (active < 0 || active >= static_cast<int32_t>(list.ids.size())) return {};
     int32_t first = active;
     if (alternate) {
@@ -48,7 +48,7 @@ std::vector<int32_t> AdjustRun(const zscene::LayerList& list, int32_t active, bo
     return run;
 }
 
-}  // namespace zeditviews::internal
+}  // namespace editviews::internal
 
 namespace {
 
@@ -57,7 +57,7 @@ inline constexpr const char* kAdjustFailed =
 
 struct Adjusted {
     int32_t position = 0, id = 0;
-    zscene::LayerValues values;
+    scene::LayerValues values;
 };
 
 }  // namespace
@@ -69,7 +69,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
     auto& host = EventsHost();
     auto& state = eventState_;
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;
     com::Ref<Group> frame;
     bool object = false;
@@ -83,7 +83,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
     const bool commit = blnWriteChange;
     bool failed = false;
     if (object) {
-        zscene::SceneHost& shell = scene->Host();
+        scene::SceneHost& shell = scene->Host();
         const int32_t mode = shell.CurrentMode();
         const float time = shell.AnimationTime();
         std::vector<Adjusted> adjusted;
@@ -99,8 +99,8 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                                           sngAdjustZ * c[ZGXWorldAffectDirX + i];
 
                 const int32_t meshID = mesh->GetAppData() / 100;
-                const int32_t active = zscene::GetActiveLayer(*scene, mode, meshID);
-                const zscene::LayerList list = zscene::ListLayers(*scene, mode, meshID);
+                const int32_t active = scene::GetActiveLayer(*scene, mode, meshID);
+                const scene::LayerList list = scene::ListLayers(*scene, mode, meshID);
                 const auto positions = AdjustRun(list, active, host.blnAdjustAlternateSelect);
                 scene->colMeshBuilders().Item(std::to_string(lngMeshBuilderID))->RestorePoints();
                 const auto run = ViewRun(*scene, host.treHierarchy(), frame);
@@ -111,7 +111,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                     Adjusted layer{p, id, {}};
                     scene->colStates().Item(std::to_string(id))->GetDataAtTime(time, layer.values);
                     auto& plugin = state.adjustPlugins[id];
-                    if (!plugin) plugin = zscene::Layers().Operations().Create(source);
+                    if (!plugin) plugin = scene::Layers().Operations().Create(source);
                     auto args = modDataBase::LayerModifyArgs(*mesh, run, layer.values, lngOperation,
                                                              list.versions[size_t(p)], mode, time);
                     args.ObjectFrame = frame;
@@ -133,7 +133,7 @@ void frmViewMulti::evtreqAdjustOperation(int, int32_t& lngMeshBuilderID, int32_t
                 if (commit && !failed) {
                     for (Adjusted& layer : adjusted) {
                         modProgress::StartProgress("", 1, false);
-                        zscene::Layers().PushUndoEntry(4, mesh, frame, zutil::NextUndoID(), 1, -1);
+                        scene::Layers().PushUndoEntry(4, mesh, frame, util::NextUndoID(), 1, -1);
                         auto record = scene->colStates().Item(std::to_string(layer.id));
                         auto key = modDataBase::LayerKeyOf(
                             layer.values, list.versions[size_t(layer.position)],

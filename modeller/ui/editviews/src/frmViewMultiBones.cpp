@@ -4,12 +4,12 @@
 // move and empties the undo history: a bone scale cannot be undone.
 #include "ViewEventsInternal.h"
 
-#include <modVector.h>
-#include <zscene/LayerHost.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
+#include <meshedit/modVector.h>
+#include <scene/LayerHost.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
@@ -33,10 +33,10 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
 
     const float f = sngScaleFactor;
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Group> group, root;
     com::Ref<Mesh> boneMesh;
-    com::Ref<zscene::clsSkeletal> bone;
+    com::Ref<scene::clsSkeletal> bone;
     ZintraSG::ZGXVector end{};
     // The groups hanging at the bone's end (each coordinate within the
     // tolerance of `at`), without those of no record.
@@ -69,7 +69,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             for (auto& child : childrenAt(oldEnd)) child->SetPosition(root, end.x, end.Y, end.Z);
         }))
         return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             const int32_t mode = shell.CurrentMode();
             const int32_t slot = shell.SliderValue();
@@ -100,7 +100,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
                                    FrameOf(*scene, FrameCode(record->lngFrameID)));
                 modDataBase::ReapplyLayers(
                     *scene, run, mode, shell.AnimationTime(), *record->rmmbMeshBuilder,
-                    zscene::GetActiveLayer(*scene, mode, skin), false, false, true);
+                    scene::GetActiveLayer(*scene, mode, skin), false, false, true);
             }
             for (const auto& [key, k] : scene->colSkeletal()) {
                 for (int32_t skin : skins) {
@@ -110,7 +110,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
                 }
             }
             shell.MarkSceneChanged();
-            zscene::Layers().ApplyDisplayMode(*scene, true);
+            scene::Layers().ApplyDisplayMode(*scene, true);
             host.ClearUndoStacks();
         }))
         return;
@@ -120,10 +120,10 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
 void frmViewMulti::evtreqScaleCamera(int, float& sngScaleFactor, bool&) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
-            com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+            com::Ref<scene::clsCamera> camera = scene->colCameras().Item(1);
             float fov = camera->sngFieldOfView + sngScaleFactor;
             if (fov < 0.1f)
                 fov = 0.1f;

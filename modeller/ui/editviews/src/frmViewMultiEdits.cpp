@@ -10,14 +10,14 @@
 // plug-ins when the layers are re-applied: keep them to the element.
 #include "ViewEventsInternal.h"
 
-#include <modDeform.h>
-#include <modScale.h>
-#include <modShift.h>
-#include <modTransform.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/modProgress.h>
+#include <meshedit/modDeform.h>
+#include <meshedit/modTransform.h>
+#include <scene/clsMeshBuilder.h>
+#include <transform/modScale.h>
+#include <transform/modShift.h>
+#include <util/modProgress.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
@@ -51,7 +51,7 @@ struct Active {
 };
 
 // A scale request: the status bar shows scaling by these factors.
-void StartScaling(zeditviews::ViewEventState& state, float x, float y, float z) {
+void StartScaling(editviews::ViewEventState& state, float x, float y, float z) {
     state.blnStatusScaling = true;
     state.blnScaleStarted = true;
     state.blnStatusRotating = false;
@@ -61,7 +61,7 @@ void StartScaling(zeditviews::ViewEventState& state, float x, float y, float z) 
     state.sngStatusScaleZ = z;
 }
 
-Active ActiveItem(zscene::clsSceneDataBase& scene) {
+Active ActiveItem(scene::clsSceneDataBase& scene) {
     Active active{scene.Host().ActiveMeshBuilder(), scene.Host().ActiveFrame()};
     if (!active.mesh || !active.frame) com::Raise(91, kCaption, "There is no active object.");
     return active;
@@ -72,12 +72,12 @@ Active ActiveItem(zscene::clsSceneDataBase& scene) {
 namespace {
 
 // Move and rotate of selected points: one ShiftSix layer on commit.
-void ShiftPoints(frmViewMulti& window, zscene::clsSceneDataBase& scene, int32_t meshCode,
+void ShiftPoints(frmViewMulti& window, scene::clsSceneDataBase& scene, int32_t meshCode,
                  int32_t frameCode, const std::vector<int32_t>& vertices,
                  const ZintraSG::ZGXVector& shift, const ZintraSG::ZGXVector& turn, bool snapPoint,
                  bool write, bool move) {
     auto& host = window.EventsHost();
-    zscene::SceneHost& shell = scene.Host();
+    scene::SceneHost& shell = scene.Host();
     Steps step;
     Active active;
     if (!step([&] {
@@ -130,7 +130,7 @@ void frmViewMulti::evtreqMoveVertices(int, int32_t& lngMeshBuilderID, int32_t& l
                                       float& sngDeltaY, float& sngDeltaZ, bool& blnSnapPoint,
                                       bool& blnWriteChange) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
     ShiftPoints(*this, *scene, lngMeshBuilderID, lngFrameID, lngaVertices,
                 {sngDeltaX, sngDeltaY, sngDeltaZ}, {0, 0, 0}, blnSnapPoint, blnWriteChange, true);
@@ -141,7 +141,7 @@ void frmViewMulti::evtreqRotateVertices(int, int32_t& lngMeshBuilderID, int32_t&
                                         float& sngThetaX, float& sngThetaY, float& sngThetaZ,
                                         bool& blnSnapPoints, bool& blnWriteChange) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
     ShiftPoints(*this, *scene, lngMeshBuilderID, lngFrameID, lngaVertices, {0, 0, 0},
                 {sngThetaX, sngThetaY, sngThetaZ}, blnSnapPoints, blnWriteChange, false);
@@ -157,7 +157,7 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
 
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     Active active;
     if (!step([&] {
             scene = &OpenScene();
@@ -175,7 +175,7 @@ void frmViewMulti::evtreqScaleVertices(int, int32_t& lngMeshBuilderID, int32_t& 
                     scene->Host().SnapToIntervalVertex(), true);
         }))
         return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             Progress progress(1, true);
             auto mesh = MeshOf(*scene, lngMeshBuilderID);
@@ -214,7 +214,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                                            bool& blnTranslate) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     Active active;
     // The objects whose points this request changed, for their displays.
     std::vector<com::Ref<Mesh>> changed;
@@ -224,7 +224,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             changed.push_back(active.mesh);
         }))
         return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     const ZintraSG::ZGXSelection& selection = shell.ActiveSelection();
     const int32_t snap = host.SnapToButtonValue();
     if (blnTranslate) {
@@ -291,7 +291,7 @@ void frmViewMulti::evtreqAdjustMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                     Mesh& mesh = *record->rmmbMeshBuilder;
                     modDataBase::UpdateLayersAfterEdit(
                         *scene, mode, time, run,
-                        zscene::GetActiveLayer(*scene, mode, mesh.GetAppData() / 100), mesh);
+                        scene::GetActiveLayer(*scene, mode, mesh.GetAppData() / 100), mesh);
                     auto layer =
                         ViewLayer(*scene, mesh, "SysShift", 100, ZintraSG::ZGXOperationCompact);
                     layer.UndoID = lngUndoID;
@@ -320,7 +320,7 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
 
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     Active active;
     if (!step([&] {
             scene = &OpenScene();
@@ -332,7 +332,7 @@ void frmViewMulti::evtreqScaleMeshBuilder(int, int32_t& lngMeshBuilderID, int32_
                 host.SnapToButtonValue(), scene->Host().SnapToIntervalVertex(), true);
         }))
         return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             ZintraSG::ZGXVector direction{}, up{};
             active.frame->GetOrientation(scene->rmfScene(), direction, up);
@@ -372,7 +372,7 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
                                            float& sngRange, bool& blnWriteChange) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;
     com::Ref<Group> activeFrame;
     ZintraSG::ZGXVector origin{};
@@ -386,7 +386,7 @@ void frmViewMulti::evtreqDeformMeshBuilder(int, int32_t& lngMeshBuilderID, int32
             modTransform::InverseTransformObject(*mesh, *FrameOf(*scene, lngFrameID));
         }))
         return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     if (blnWriteChange && !step([&] {
             Progress progress(1, false);
             ZintraSG::ZGXVector direction{}, up{}, local{};

@@ -2,21 +2,17 @@
 // handlers of the views' notices.
 #include "ViewEventsInternal.h"
 
-#include "zeditviews/ViewsShell.h"
+#include "editviews/ViewsShell.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraSceneGraph.h>
-#include <modTexture.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/modTexture.h>
+#include <program/ProgramState.h>
+#include <scene/modOperationApply.h>
+#include <util/modUndoID.h>
 #include <win/Files.h>
-#include <zscene/modOperationApply.h>
-#include <zshell/modMain.h>
-#include <zutil/modUndoID.h>
 
-namespace zeditviews {
-
-void ViewEventsHost::RenderViews(bool correctTranslucency) {
-    modMain::RenderViews(correctTranslucency);
-}
+namespace editviews {
 
 bool ViewEventsHost::EditToolDown(int32_t index) {
     const std::string tool = strEditTool();
@@ -30,7 +26,7 @@ ViewEventsHost& NoViewEventsHost() {
 
 namespace internal {
 
-std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(zscene::clsSceneDataBase& scene) {
+std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(scene::clsSceneDataBase& scene) {
     std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
     auto& collection = scene.colTextures();
     textures.reserve(size_t(collection.Count()));
@@ -41,7 +37,7 @@ std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(zscene::clsSceneDa
     return textures;
 }
 
-void RebuildCommitted(zscene::clsSceneDataBase& scene, Mesh& mesh) {
+void RebuildCommitted(scene::clsSceneDataBase& scene, Mesh& mesh) {
     auto textures = SceneTextures(scene);
     const auto count = static_cast<int32_t>(textures.size());
     mesh.Crease();
@@ -49,12 +45,12 @@ void RebuildCommitted(zscene::clsSceneDataBase& scene, Mesh& mesh) {
     mesh.BuildVisual(textures, count, true);
 }
 
-void RebuildPreview(zscene::clsSceneDataBase& scene, Mesh& mesh) {
+void RebuildPreview(scene::clsSceneDataBase& scene, Mesh& mesh) {
     auto textures = SceneTextures(scene);
     mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), false);
 }
 
-modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
+modDataBase::NewLayer ViewLayer(scene::clsSceneDataBase& scene, Mesh& mesh,
                                 const std::string& source, int32_t version, int32_t layerClass) {
     const ZintraSG::ZGXSelection& selection = scene.Host().ActiveSelection();
     modDataBase::NewLayer layer;
@@ -65,22 +61,22 @@ modDataBase::NewLayer ViewLayer(zscene::clsSceneDataBase& scene, Mesh& mesh,
     layer.Version = version;
     layer.Class = layerClass;
     layer.PushUndo = true;
-    layer.UndoID = zutil::NextUndoID();
+    layer.UndoID = util::NextUndoID();
     layer.CoordinateMode = selection.CoordinateMode;
     layer.CoordinateData.assign(std::begin(selection.CoordinateData),
                                 std::end(selection.CoordinateData));
     return layer;
 }
 
-modDataBase::RunContext ViewRun(zscene::clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+modDataBase::RunContext ViewRun(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
                                 const com::Ref<Group>& frame) {
     return modDataBase::SceneRunContext(scene, tree, frame);
 }
 
 }  // namespace internal
-}  // namespace zeditviews
+}  // namespace editviews
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 using ZintraEditport::Editport;
 
 namespace {
@@ -179,12 +175,12 @@ void frmViewMulti::ConnectViewEvents() {
     }
 }
 
-void frmViewMulti::SetEventsHost(zeditviews::ViewEventsHost* host) {
+void frmViewMulti::SetEventsHost(editviews::ViewEventsHost* host) {
     eventsHost_ = host;
 }
 
-zeditviews::ViewEventsHost& frmViewMulti::EventsHost() const {
-    return eventsHost_ ? *eventsHost_ : zeditviews::NoViewEventsHost();
+editviews::ViewEventsHost& frmViewMulti::EventsHost() const {
+    return eventsHost_ ? *eventsHost_ : editviews::NoViewEventsHost();
 }
 
 void frmViewMulti::Initialize() {
@@ -194,7 +190,7 @@ void frmViewMulti::Initialize() {
     try {
         int32_t width = 0, height = 0;
         eventState_.rmtDirectionMap = ZintraSG::modTexture::CreateCompositeTexture(
-            *modMain::csSceneGraph(), zscene::clsSceneDataBase::TextureSearchPath(),
+            *modMain::csSceneGraph(), scene::clsSceneDataBase::TextureSearchPath(),
             win::ProgramFolder() + "/System/directionmap.bmp", "", 0, "", "", width, height);
     } catch (const com::Error&) {
         eventState_.rmtDirectionMap = nullptr;
@@ -212,13 +208,13 @@ void frmViewMulti::Unload() {
 void frmViewMulti::MouseDown(int, int16_t&, int16_t&, float&, float&) {
     Steps step;
     step([&] {
-        zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+        scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
         if (!scene) return;
         auto frame = scene->Host().ActiveFrame();
         if (frame) frame->GetPosition(scene->rmfScene(), eventState_.udtStatusMoveStart);
     });
     step([&] {
-        zscene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
+        scene::clsSceneDataBase* scene = scene_ ? scene_() : nullptr;
         if (scene) scene->Host().StopPlaying();
     });
 }

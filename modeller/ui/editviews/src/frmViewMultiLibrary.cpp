@@ -3,26 +3,26 @@
 // point and hands them with the dragged control to the main window.
 #include "DropPick.h"
 #include "ViewEventsInternal.h"
-#include "zeditviews/ObjectLibrary.h"
-#include "zeditviews/ViewsShell.h"
+#include "editviews/ObjectLibrary.h"
+#include "editviews/ViewsShell.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraViewport/ViewportWidget.h>
 #include <dao/Dao.h>
+#include <meshedit/GeometryTrap.h>
+#include <program/ApplicationSettings.h>
+#include <util/modProgress.h>
 #include <win/Prompt.h>
-#include <zshell/ApplicationSettings.h>
-#include <ztrcontrols/Twips.h>
-#include <zutil/modProgress.h>
+#include <ztrcommon/Twips.h>
 
 #include <QDropEvent>
 #include <QLabel>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
-namespace zeditviews {
+namespace editviews {
 
 ObjectLibrary& NoObjectLibrary() {
     static ObjectLibrary none;
@@ -33,7 +33,7 @@ ObjectLibrary& ViewEventsHost::frmComponent() {
     return NoObjectLibrary();
 }
 
-}  // namespace zeditviews
+}  // namespace editviews
 
 namespace {
 
@@ -63,7 +63,7 @@ protected:
             case QEvent::Drop: {
                 auto* e = static_cast<QDropEvent*>(event);
                 const QPointF at = e->position();
-                const float tpp = float(ztrcontrols::kTwips.twipsPerPixel);
+                const float tpp = float(ztrcommon::kTwips.twipsPerPixel);
                 window_.DragDrop(view_, e->source(), float(at.x()) * tpp, float(at.y()) * tpp);
                 e->acceptProposedAction();
                 return true;
@@ -104,15 +104,15 @@ void frmViewMulti::AcceptDrops(int view) {
 }
 
 void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
-    zscene::clsSceneDataBase* library = EventsHost().frmComponent().objScene();
+    scene::clsSceneDataBase* library = EventsHost().frmComponent().objScene();
     if (!library) return;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
-    zeditviews::ObjectLibrary& panel = EventsHost().frmComponent();
+    editviews::ObjectLibrary& panel = EventsHost().frmComponent();
     const modProgress::Scope progress("", kLibrarySteps, false);
 
-    zscene::SceneHost& host = scene->Host();
+    scene::SceneHost& host = scene->Host();
     const int32_t mode = EventsHost().lngAlternateSelectionMode;
     const com::Ref<Group> active = host.ActiveFrame();
     if (mode != 0) {
@@ -156,7 +156,7 @@ void frmViewMulti::evtreqActiveMeshAddToObjectLibrary(int) {
 }
 
 void frmViewMulti::DragDrop(int view, QObject* Source, float X, float Y) {
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     Hit hit;
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
@@ -175,7 +175,7 @@ void frmViewMulti::DragDrop(int view, QObject* Source, float X, float Y) {
         if (!hit.group) {
             if (!step([&] {
                     win::MsgBox(kNoDropPosition, win::vbOKOnly);
-                    const auto& s = zshell::ApplicationSettings();
+                    const auto& s = program::ApplicationSettings();
                     hit.at = {s.GridOriginX + s.GridSize / 2, s.GridOriginY,
                               s.GridOriginZ + s.GridSize / 2};
                 }))

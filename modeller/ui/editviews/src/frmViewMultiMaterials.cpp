@@ -2,25 +2,25 @@
 // material editor, the editor's material is applied to the active selection
 // as a layer, and the selection highlight is painted with the direction map.
 #include "ViewEventsInternal.h"
-#include "zeditviews/MaterialEditor.h"
+#include "editviews/MaterialEditor.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
-#include <ZintraFace2.h>
-#include <ZintraMaterialTwo.h>
-#include <modMaterial.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
 #include <rm/Math.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerListing.h>
-#include <zutil/modProgress.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerListing.h>
+#include <util/modProgress.h>
 
 #include <array>
 #include <cmath>
 
-using namespace zeditviews::internal;
-using zeditviews::MaterialBox;
+using namespace editviews::internal;
+using editviews::MaterialBox;
 
-namespace zeditviews {
+namespace editviews {
 
 MaterialEditor& NoMaterialEditor() {
     static MaterialEditor none;
@@ -31,7 +31,7 @@ MaterialEditor& ViewEventsHost::frmMaterial() {
     return NoMaterialEditor();
 }
 
-}  // namespace zeditviews
+}  // namespace editviews
 
 namespace {
 
@@ -106,7 +106,7 @@ void PaintHighlight(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraGroup2& group
         if (dir.x == -up.x && dir.Y == -up.Y && dir.Z == -up.Z) up.Z += 0.0001f;
     }
     com::Ref<ZintraSG::ZintraWrap2> applied;
-    modMaterial::ApplyMaterialToMesh(geometry::SharedSceneGraph(), mesh, applied, group, nullptr,
+    modMaterial::ApplyMaterialToMesh(meshedit::SharedSceneGraph(), mesh, applied, group, nullptr,
                                      texture, wrap, dir, up, look, setTexture);
 
     for (const auto& [f, look] : kept) {
@@ -126,8 +126,8 @@ void PaintHighlight(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraGroup2& group
 
 void frmViewMulti::evtActiveMaterialSampled(int) {
     using ZintraSG::ZintraFace2;
-    zeditviews::MaterialEditor& editor = EventsHost().frmMaterial();
-    zscene::clsSceneDataBase* scene = nullptr;
+    editviews::MaterialEditor& editor = EventsHost().frmMaterial();
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<ZintraFace2> face;
     int32_t color = 0;
     com::Ref<ZintraSG::ZintraMaterialTwo> material;
@@ -204,14 +204,14 @@ void frmViewMulti::evtActiveMaterialSampled(int) {
 }
 
 void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     bool applied = false;
     Steps step;
     if (!step([&] { scene = &EventScene(); })) return;
     {
         const modProgress::Scope progress("", 1, false);
         if (!step([&] {
-                zscene::SceneHost& host = scene->Host();
+                scene::SceneHost& host = scene->Host();
                 const int32_t mode = host.CurrentMode();
                 auto mesh = host.ActiveMeshBuilder();
                 if (!mesh) com::Raise(com::err::ObjectVariableNotSet, kCaption);
@@ -229,8 +229,8 @@ void frmViewMulti::evtreqActiveMeshApplyMaterial(int) {
     }
     if (!applied) return;
     if (!step([&] { scene->Host().MarkSceneChanged(); })) return;
-    if (!step([&] { zscene::Layers().ApplyDisplayMode(*scene, true); })) return;
-    step([&] { zscene::Layers().RebuildAllMeshVisuals(false); });
+    if (!step([&] { scene::Layers().ApplyDisplayMode(*scene, true); })) return;
+    step([&] { scene::Layers().RebuildAllMeshVisuals(false); });
 }
 
 void frmViewMulti::evtreqApplyDirectionMap(int, ZintraEditport::ObjectRef& rmmbMeshBuilder,
@@ -243,7 +243,7 @@ void frmViewMulti::evtreqApplyDirectionMap(int, ZintraEditport::ObjectRef& rmmbM
             modMaterial::WrapSettings settings;
             settings.TilesPerUnit = 1.0f;
             if (mode == ZintraEditport::ztrHighlightWrap) {
-                const zeditviews::MaterialWrap w = EventsHost().frmMaterial().Wrap();
+                const editviews::MaterialWrap w = EventsHost().frmMaterial().Wrap();
                 settings = {w.WrapType,
                             w.FlatWrapType,
                             w.TextureTilesPerUnit,

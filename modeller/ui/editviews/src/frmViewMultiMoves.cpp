@@ -5,26 +5,26 @@
 // entry is pushed here.
 #include "ViewEventsInternal.h"
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
 // The active group is the animation camera's group.
-bool ActiveIsCamera(zscene::clsSceneDataBase& scene) {
+bool ActiveIsCamera(scene::clsSceneDataBase& scene) {
     auto frame = scene.Host().ActiveFrame();
     return frame && scene.colCameras().Count() > 0 && frame == scene.SceneCameraGroup();
 }
 
 // The time a group's keys are written at: 0 while modelling, else the
 // slider's slot.
-int32_t WriteTime(zscene::SceneHost& shell) {
+int32_t WriteTime(scene::SceneHost& shell) {
     return shell.CurrentMode() == 0 ? 0 : shell.SliderValue();
 }
 
 // A moved bone deforms its skin, whose layers first come to the current time
 // in animation mode.
-void FollowSkin(zscene::clsSceneDataBase& scene, zeditviews::ViewEventsHost& host) {
-    zscene::SceneHost& shell = scene.Host();
+void FollowSkin(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host) {
+    scene::SceneHost& shell = scene.Host();
     auto mesh = shell.ActiveMeshBuilder();
     if (!mesh || mesh->GetAppData() % 100 != 16) return;
     const int32_t skinID = scene.colSkeletal().Item(std::to_string(mesh->GetAppData()))->lngMeshID;
@@ -45,7 +45,7 @@ void FollowSkin(zscene::clsSceneDataBase& scene, zeditviews::ViewEventsHost& hos
 void FollowDrag(frmViewMulti& window, bool moving) {
     auto& host = window.EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { host.UpdateStatusBar(window.EventState()); })) return;
     if (!step([&] { scene = &window.EventScene(); })) return;
     if (!step([&] {
@@ -85,13 +85,13 @@ void frmViewMulti::evtActiveFrameRotating(int, float& sngRotationX, float& sngRo
 void frmViewMulti::evtActiveFrameMoved(int) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
             scene->Host().MarkSceneChanged();
         }))
         return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     const bool animating = shell.CurrentMode() == 1;
     if (!step([&] {
             auto active = shell.ActiveFrame();
@@ -134,7 +134,7 @@ void frmViewMulti::evtActiveFrameMoved(int) {
 void frmViewMulti::evtAnimationCameraMoving(int view) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { host.UpdateCameraPositions(view, false); })) return;
     if (!step([&] { scene = &OpenScene(); })) return;
     bool camera = false;
@@ -146,10 +146,10 @@ void frmViewMulti::evtAnimationCameraMoving(int view) {
 void frmViewMulti::evtAnimationCameraMoved(int view) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
-            zscene::SceneHost& shell = scene->Host();
+            scene::SceneHost& shell = scene->Host();
             auto group = scene->SceneCameraGroup();
             auto record = scene->colFrames().Item(std::to_string(group->GetAppData()));
             scene->SaveGroup(group, WriteTime(shell),
@@ -172,7 +172,7 @@ void frmViewMulti::evtAnimationCameraMoved(int view) {
 
 void frmViewMulti::evtActiveLightModified(int) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] {
             scene = &OpenScene();
             scene->Host().MarkSceneChanged();

@@ -5,16 +5,16 @@
 // group, which cannot be undone.
 #include "ViewEventsInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modTransform.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modTransform.h>
+#include <scene/LayerHost.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <util/modProgress.h>
 #include <win/Prompt.h>
-#include <zscene/LayerHost.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/modProgress.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
@@ -54,7 +54,7 @@ private:
 
 // The tool group keeps, or stops, looking at `targetID`; its keys are
 // written at time 0 in both modes.
-void LinkLookAt(zscene::clsSceneDataBase& scene, const com::Ref<Group>& tool, int32_t targetID) {
+void LinkLookAt(scene::clsSceneDataBase& scene, const com::Ref<Group>& tool, int32_t targetID) {
     auto record = scene.colFrames().Item(std::to_string(tool->GetAppData()));
     record->lngLookAtFrameID = targetID;
     scene.SaveGroup(
@@ -62,7 +62,7 @@ void LinkLookAt(zscene::clsSceneDataBase& scene, const com::Ref<Group>& tool, in
 }
 
 // The mesh of an item by its code: objects, bones, the camera, lights.
-com::Ref<Mesh> ItemMesh(zscene::clsSceneDataBase& scene, int32_t code) {
+com::Ref<Mesh> ItemMesh(scene::clsSceneDataBase& scene, int32_t code) {
     const std::string key = std::to_string(code);
     switch (code % 100) {
         case 11:
@@ -84,9 +84,9 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
                                           ZintraEditport::ObjectRef& tool, int32_t& lngOperation) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
 
     if (lngOperation == kTrack) {
         if (!step([&] { LinkLookAt(*scene, toolFrame, targetFrame->GetAppData() / 100); })) return;
@@ -123,7 +123,7 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
             progress.Step(kRoutineSteps);
             // A copy of the tool goes into the target's coordinates: the tool
             // object stays as it was in its own group.
-            auto& graph = geometry::SharedSceneGraph();
+            auto& graph = meshedit::SharedSceneGraph();
             auto carried = graph.CreateObject();
             carried->AddObject(tool);
             modTransform::TransformObject(*carried, *toolFrame);
@@ -134,16 +134,16 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
             if (result->GetFaceCount() > 1) result->CreaseApproximate();
         } else {
             try {
-                result = zscene::Layers().ApplyObjectOperation(
+                result = scene::Layers().ApplyObjectOperation(
                     targetFrame, target, toolFrame, tool, lngOperation,
-                    zscene::Layers().BridgeToolRange(), true);
+                    scene::Layers().BridgeToolRange(), true);
             } catch (const com::Error& e) {
                 progress.End();
                 // Until the boolean routine is there, say so rather than
                 // blame the objects.
                 com::Raise(kNotSolid, "modCSG",
-                           e.Description() == zscene::kBooleansNotAvailable
-                               ? zscene::kBooleansNotAvailable
+                           e.Description() == scene::kBooleansNotAvailable
+                               ? scene::kBooleansNotAvailable
                                : kNotSolidText);
             }
         }
@@ -154,7 +154,7 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
                                          faces, points);
             shell.SelectObject(targetFrame, target);
         }
-        zscene::Layers().ApplyDisplayMode(*scene, true);
+        scene::Layers().ApplyDisplayMode(*scene, true);
         progress.End();
     });
 }
@@ -162,9 +162,9 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
 void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& lngToolFrameID) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &OpenScene(); })) return;
-    zscene::SceneHost& shell = scene->Host();
+    scene::SceneHost& shell = scene->Host();
     if (!blnCanceled) {
         int32_t frameCode = 0, meshCode = 0;
         if (!step([&] {
@@ -181,7 +181,7 @@ void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& 
             }))
             return;
         if (!step([&] { shell.MarkSceneChanged(); })) return;
-        step([&] { zscene::Layers().RebuildAllMeshVisuals(true); });
+        step([&] { scene::Layers().RebuildAllMeshVisuals(true); });
         return;
     }
     if (shell.ObjectOperation() == kTrack) {
@@ -192,5 +192,5 @@ void frmViewMulti::evtBooleanOperationComplete(int, bool& blnCanceled, int32_t& 
     }
     if (!step([&] { host.ClearObjectOperationButtons(); })) return;
     if (!step([&] { host.ApplyEditTool(); })) return;
-    step([&] { zscene::Layers().RebuildAllMeshVisuals(true); });
+    step([&] { scene::Layers().RebuildAllMeshVisuals(true); });
 }

@@ -5,15 +5,15 @@
 #include "ViewEventsInternal.h"
 
 #include <ZintraEditport/EditportWidget.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Prompt.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/modGenerallyUseful.h>
 
-using namespace zeditviews::internal;
-using zeditviews::ShellCommand;
+using namespace editviews::internal;
+using editviews::ShellCommand;
 
-namespace zeditviews::internal {
+namespace editviews::internal {
 
 void EnableItemCommands(ViewsShell& shell, int32_t code, int32_t type, int32_t selectionType) {
     if (type != 60 && type != 61) {
@@ -40,7 +40,7 @@ void ShowDimensions(frmViewMulti& window, ViewsShell& shell, ZintraSG::ZintraObj
                         FormatLength(box.Max.Z - box.Min.Z));
 }
 
-ZintraEditport::ObjectRef ItemMesh(zscene::clsSceneDataBase& scene, int32_t itemCode) {
+ZintraEditport::ObjectRef ItemMesh(scene::clsSceneDataBase& scene, int32_t itemCode) {
     const std::string key = std::to_string(itemCode);
     switch (itemCode % 100) {
         case 11:
@@ -54,7 +54,7 @@ ZintraEditport::ObjectRef ItemMesh(zscene::clsSceneDataBase& scene, int32_t item
     }
 }
 
-bool LeaveAnimationMode(frmViewMulti& window, zscene::clsSceneDataBase& scene) {
+bool LeaveAnimationMode(frmViewMulti& window, scene::clsSceneDataBase& scene) {
     Steps step;
     bool yes = false;
     if (!step([&] {
@@ -64,7 +64,7 @@ bool LeaveAnimationMode(frmViewMulti& window, zscene::clsSceneDataBase& scene) {
         return false;
     int32_t groupCode = 0, itemCode = 0;
     step([&] {
-        zscene::SceneHost& host = scene.Host();
+        scene::SceneHost& host = scene.Host();
         if (auto frame = host.ActiveFrame()) groupCode = frame->GetAppData();
         if (auto mesh = host.ActiveMeshBuilder()) itemCode = mesh->GetAppData();
     });
@@ -79,7 +79,7 @@ bool LeaveAnimationMode(frmViewMulti& window, zscene::clsSceneDataBase& scene) {
     });
 }
 
-}  // namespace zeditviews::internal
+}  // namespace editviews::internal
 
 void frmViewMulti::evtAlternateMouseDown(int) {
     Steps step;
@@ -89,7 +89,7 @@ void frmViewMulti::evtAlternateMouseDown(int) {
 
 void frmViewMulti::evtAlternateMouseUp(int view) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;
     // Without a scene there is no item: the commands stay off.
     if (!step([&] {
@@ -97,7 +97,7 @@ void frmViewMulti::evtAlternateMouseUp(int view) {
             if (scene) mesh = scene->Host().ActiveMeshBuilder();
         }))
         return;
-    zeditviews::ViewsShell& shell = Shell();
+    editviews::ViewsShell& shell = Shell();
     if (mesh) {
         const int32_t code = mesh->GetAppData() % 100;
         const int32_t type = ItemType(*scene, mesh);
@@ -152,7 +152,7 @@ void frmViewMulti::evtAlternateMouseUp(int view) {
 
 void frmViewMulti::DblClick(int) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     bool ask = false;
     if (!step([&] {
             scene = scene_ ? scene_() : nullptr;

@@ -4,19 +4,19 @@
 // shadow target the views pick.
 #include "ViewEventsInternal.h"
 
-#include "zeditviews/ObjectPropertiesDialog.h"
+#include "editviews/ObjectPropertiesDialog.h"
 
+#include <program/ItemKinds.h>
+#include <program/ProgramState.h>
+#include <program/SettingValues.h>
+#include <scene/clsCamera.h>
+#include <util/VbNumber.h>
+#include <util/modUndoID.h>
 #include <win/Files.h>
-#include <zmodes/ItemKinds.h>
-#include <zscene/clsCamera.h>
-#include <zshell/SettingValues.h>
-#include <zshell/modMain.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modUndoID.h>
 
 #include <array>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
@@ -28,7 +28,7 @@ constexpr double kPi = 3.141593f;
 
 enum class Kind { None, Light, Object, Camera, Other };
 
-Kind KindOf(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
+Kind KindOf(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
     if (!mesh) return Kind::None;
     if (modMain::GetItemCategory(&scene, mesh) == 60) return Kind::Light;
     const int32_t type = modMain::GetItemType(&scene, mesh);
@@ -39,10 +39,10 @@ Kind KindOf(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh) {
 // The item as it was before the dialog could change it, as one undo step:
 // the object with its group; a group alone, and when it is a joint every
 // joint above it up to the first group that is none or the scene root.
-void PushSnapshot(zscene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh,
+void PushSnapshot(scene::clsSceneDataBase& scene, const com::Ref<Mesh>& mesh,
                   const com::Ref<Group>& frame) {
-    zscene::SceneHost& shell = scene.Host();
-    const int32_t undoID = zutil::NextUndoID();
+    scene::SceneHost& shell = scene.Host();
+    const int32_t undoID = util::NextUndoID();
     shell.PushUndoEntry(4, mesh, frame, undoID, 0, true);
     if (mesh || scene.colFrames().Item(std::to_string(frame->GetAppData()))->lngIKJointStatus == 0)
         return;
@@ -85,10 +85,10 @@ float FromText(const std::string& now, const std::string& filled, float value, d
 
 void frmViewMulti::evtreqShowObjectProperties(int) {
     auto& host = EventsHost();
-    zeditviews::ObjectPropertiesDialog* dialog = host.frmObjectProperties();
+    editviews::ObjectPropertiesDialog* dialog = host.frmObjectProperties();
     if (!dialog) return;
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     ZintraEditport::ObjectRef mesh;
     ZintraEditport::GroupRef frame;
     if (!step([&] {
@@ -99,7 +99,7 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
         }))
         return;
     if (!step([&] { PushSnapshot(*scene, mesh, frame); })) return;
-    if (!step([&] { zshell::SaveAppSetting(kCrashFlag, "0"); })) return;
+    if (!step([&] { program::SaveAppSetting(kCrashFlag, "0"); })) return;
     // From here on an early end leaves the flag at "0".
     const bool compatibility = modMain::lngCompatibilityMode == 1;
     if (compatibility && !step([&] { host.UseSoftwareDevice(); })) return;
@@ -126,7 +126,7 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
         }))
         return;
     if (kind == Kind::Camera && !step([&] {
-            com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+            com::Ref<scene::clsCamera> camera = scene->colCameras().Item(1);
             filled.fieldOfView = sngGetCameraFieldOfView();
             filled.fieldText = vb::Format(filled.fieldOfView, "0.0#");
             filled.aperture = camera->sngRaytraceFocalAperture;
@@ -209,7 +209,7 @@ void frmViewMulti::evtreqShowObjectProperties(int) {
             active->BuildVisual(textures, count, false);
         }))
         return;
-    step([&] { zshell::SaveAppSetting(kCrashFlag, "1"); });
+    step([&] { program::SaveAppSetting(kCrashFlag, "1"); });
 }
 
 void frmViewMulti::evtShadowTargetSelected(int, float& sngTargetPointX, float& sngTargetPointY,

@@ -6,30 +6,30 @@
 #include "ItemRequests.h"
 #include "ViewEventsInternal.h"
 
-#include <zscene/clsCamera.h>
-#include <zutil/modProgress.h>
+#include <scene/clsCamera.h>
+#include <util/modProgress.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
 enum class Regroup { MakeChild, MakeSibling, Ungroup };
 
 // Everything a paste can add shows in one of these.
-int32_t SceneItemCount(zscene::clsSceneDataBase& scene) {
+int32_t SceneItemCount(scene::clsSceneDataBase& scene) {
     return scene.colFrames().Count() + scene.colMeshBuilders().Count() +
            scene.colSkeletal().Count() + scene.colLights().Count() + scene.colCameras().Count();
 }
 
 void RegroupActiveItem(frmViewMulti& window, Regroup how) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &window.EventScene(); })) return;
     if (scene->Host().CurrentMode() == 1 && !LeaveAnimationMode(window, *scene)) return;
-    zeditviews::ViewEventsHost& events = window.EventsHost();
+    editviews::ViewEventsHost& events = window.EventsHost();
     step([&] {
         const modProgress::Scope progress("", 1, false);
-        zscene::SceneHost& host = scene->Host();
+        scene::SceneHost& host = scene->Host();
         const com::Ref<Group> frame = host.ActiveFrame();
         com::Ref<Group> target;
         switch (how) {
@@ -78,7 +78,7 @@ void frmViewMulti::evtreqActiveItemDelete(int) {
 // scene as it was, and so its changed mark.
 void frmViewMulti::evtreqPasteToActiveFrame(int) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     int32_t before = 0;
     step([&] {
         scene = &OpenScene();

@@ -3,22 +3,22 @@
 // open scene.
 #include "ViewEventsInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <program/FormatRegistry.h>
+#include <util/modProgress.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zdocuments/ModelFormats.h>
-#include <zutil/modProgress.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
@@ -37,7 +37,7 @@ constexpr const char* kOptimiseQuestion =
 // The saved document's model loads and compresses its objects for the
 // program's mode and reaches nothing else of the program: no changed mark,
 // no undo entries.
-class DocumentHost : public zscene::SceneHost {
+class DocumentHost : public scene::SceneHost {
 public:
     explicit DocumentHost(int32_t mode) : mode_(mode) {}
     int32_t CurrentMode() override { return mode_; }
@@ -62,13 +62,13 @@ struct SavedDocument {
         }
     }
     DocumentHost host;
-    com::Ref<zscene::clsSceneDataBase> model;
+    com::Ref<scene::clsSceneDataBase> model;
     com::Ref<dao::Database> db;
 };
 
 // A single item: an object or a bone.
-void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& document) {
-    zscene::SceneHost& shell = scene.Host();
+void CopySingleItem(scene::clsSceneDataBase& scene, scene::clsSceneDataBase& document) {
+    scene::SceneHost& shell = scene.Host();
     const auto item = shell.ActiveMeshBuilder();
     const auto frame = shell.ActiveFrame();
     if (!item || !frame) com::Raise(91, kCaption, "No item is selected.");
@@ -80,14 +80,14 @@ void CopySingleItem(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& d
 
 }  // namespace
 
-namespace zeditviews::internal {
+namespace editviews::internal {
 
-void CopyItemIntoNewGroup(zscene::clsSceneDataBase& scene, zscene::clsSceneDataBase& target,
+void CopyItemIntoNewGroup(scene::clsSceneDataBase& scene, scene::clsSceneDataBase& target,
                           const com::Ref<Mesh>& item, const com::Ref<Group>& frame) {
     const int32_t code = item->GetAppData();
     const bool bone = code % 100 == 16;
     const auto root = target.rmfScene();
-    auto group = geometry::SharedSceneGraph().CreateGroup(root);
+    auto group = meshedit::SharedSceneGraph().CreateGroup(root);
     target.prmfAddDBFrame(nullptr, group, root, 0, 0, 0, "Group", 0);
     ZintraSG::ZGXVector direction{}, up{};
     frame->GetOrientation(scene.rmfScene(), direction, up);
@@ -114,11 +114,11 @@ void CopyItemIntoNewGroup(zscene::clsSceneDataBase& scene, zscene::clsSceneDataB
         scene.CopyMeshRecords(*rs, target, group->GetAppData());
 }
 
-}  // namespace zeditviews::internal
+}  // namespace editviews::internal
 
 void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     if (!step([&] { scene = &EventScene(); })) return;
     const int32_t mode = scene->Host().CurrentMode();
     const int32_t selectionMode = EventsHost().lngAlternateSelectionMode;
@@ -132,12 +132,12 @@ void frmViewMulti::evtreqActiveItemSave(int, std::string& strFileName) {
             if (!file->IsOpen())
                 com::Raise(75, kCaption, "The object cannot be saved: " + file->Error());
             modDocumentCreation::CreateDocumentDatabase(file->TempPath(),
-                                                        zdocument::filetype::SavedObject);
+                                                        document::filetype::SavedObject);
             progress.Step();
         }))
         return;
     if (!step([&] {
-            document.model = com::New<zscene::clsSceneDataBase>();
+            document.model = com::New<scene::clsSceneDataBase>();
             document.model->SetHost(&document.host);
             document.db = dao::DBEngine::OpenDatabase(file->TempPath());
             // A file nobody else opens before it is complete: no syncs, journal
@@ -190,8 +190,8 @@ struct ViewExport {
 
 // The writer of the export; none: the user is told, and nothing is asked or
 // written.
-const zdocuments::Exporter* WriterOf(const ViewExport& format) {
-    const zdocuments::Exporter* writer = zdocuments::ModelFormats::FindExporter(format.word);
+const program::Exporter* WriterOf(const ViewExport& format) {
+    const program::Exporter* writer = program::ModelFormats::FindExporter(format.word);
     if (!writer)
         win::MsgBox(std::string("Export to ") + format.caption + " is not available.",
                     win::vbInformation);
@@ -202,11 +202,11 @@ const zdocuments::Exporter* WriterOf(const ViewExport& format) {
 // for the single-object writers), the views rendered and a progress of one
 // step; `ask` puts the format's questions while the progress runs.
 void WriteItem(frmViewMulti& window, const ViewExport& format, const std::string& path, bool object,
-               const std::function<void(zdocuments::ExportCall&)>& ask = {}) {
-    const zdocuments::Exporter* writer = WriterOf(format);
+               const std::function<void(program::ExportCall&)>& ask = {}) {
+    const program::Exporter* writer = WriterOf(format);
     if (!writer) return;
     Steps step;
-    zdocuments::ExportCall call;
+    program::ExportCall call;
     if (!step([&] {
             call.scene = &window.EventScene();
             call.path = path;
@@ -229,10 +229,10 @@ void frmViewMulti::evtreqActiveItemExport(int, std::string& strFileName) {
 }
 
 void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFileName) {
-    const zdocuments::Exporter* writer = WriterOf({"x", "DirectX Frame Hierarchy"});
+    const program::Exporter* writer = WriterOf({"x", "DirectX Frame Hierarchy"});
     if (!writer) return;
     Steps step;
-    zdocuments::ExportCall call;
+    program::ExportCall call;
     bool cancelled = false;
     // Cancel at either question ends the request before anything is shown.
     if (!step([&] {
@@ -241,7 +241,7 @@ void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFil
             call.root = call.scene->Host().ActiveFrame();
             bool bones = false;
             if (call.scene->colSkeletal().Count() > 0) {
-                const int32_t answer = win::MsgBox(zdocuments::kBonesQuestion, win::vbYesNoCancel);
+                const int32_t answer = win::MsgBox(program::kBonesQuestion, win::vbYesNoCancel);
                 if ((cancelled = answer == win::vbCancel)) return;
                 bones = answer == win::vbYes;
             }
@@ -261,7 +261,7 @@ void frmViewMulti::evtreqActiveItemExportFrameHierarchy(int, std::string& strFil
 
 void frmViewMulti::evtreqActiveItemExportMSTS(int, std::string& strFileName) {
     WriteItem(*this, {"msts", "Microsoft Train Simulator"}, strFileName, false,
-              [](zdocuments::ExportCall& call) {
+              [](program::ExportCall& call) {
                   call.levels = 1;
                   if (win::MsgBox(kLevelsQuestion, win::vbYesNo) == win::vbYes)
                       call.levels =

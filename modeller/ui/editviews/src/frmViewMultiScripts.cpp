@@ -5,23 +5,23 @@
 // same; the item's loader has told the user.
 #include "ViewEventsInternal.h"
 
-#include <zmodes/ItemKinds.h>
-#include <zscene/HierarchyTree.h>
-#include <zscene/clsCamera.h>
-#include <zutil/modUndoID.h>
+#include <program/ItemKinds.h>
+#include <scene/HierarchyTree.h>
+#include <scene/clsCamera.h>
+#include <util/modUndoID.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
 // The editor's caption: the item's name as the hierarchy panel shows it.
-std::string ScriptTitle(zeditviews::ViewEventsHost& host, int32_t code) {
-    zscene::HierarchyTree* tree = host.treHierarchy();
-    return "Script - " + (tree ? tree->Item(zscene::NodeKey(code)).text : std::string());
+std::string ScriptTitle(editviews::ViewEventsHost& host, int32_t code) {
+    scene::HierarchyTree* tree = host.treHierarchy();
+    return "Script - " + (tree ? tree->Item(scene::NodeKey(code)).text : std::string());
 }
 
 // What every accepted edit ends with; a failed step ends it.
-void ApplyEditedScript(zscene::clsSceneDataBase& scene, zeditviews::ViewEventsHost& host,
+void ApplyEditedScript(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host,
                        Steps& step) {
     step([&] { scene.Host().ApplyAnimationAtTime(); });
     step([&] { host.RenderViews(true); });
@@ -33,7 +33,7 @@ void ApplyEditedScript(zscene::clsSceneDataBase& scene, zeditviews::ViewEventsHo
 void frmViewMulti::evtreqActiveComponentOpenScript(int) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     ZintraEditport::ObjectRef mesh;
     int32_t kind = 0;
     std::string key, text;
@@ -49,7 +49,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
             if (kind == 11) text = scene->colMeshBuilders().Item(key)->GetScript();
             if (kind == 60) text = scene->colLights().Item(key)->strScript;
             if (kind == 80)
-                text = com::Ref<zscene::clsCamera>(scene->colCameras().Item(key))->GetScript();
+                text = com::Ref<scene::clsCamera>(scene->colCameras().Item(key))->GetScript();
         }))
         return;
     std::optional<std::string> edited;
@@ -59,8 +59,8 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
         return;
     if (!edited) return;
     if (!step([&] {
-            scene->Host().PushUndoEntry(4, mesh, scene->Host().ActiveFrame(), zutil::NextUndoID(),
-                                        1, true);
+            scene->Host().PushUndoEntry(4, mesh, scene->Host().ActiveFrame(), util::NextUndoID(), 1,
+                                        true);
         }))
         return;
     if (!step([&] {
@@ -73,7 +73,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
                 light->SetScript(*scene, *edited, true);
                 scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, true);
             } else if (kind == 80) {
-                com::Ref<zscene::clsCamera>(scene->colCameras().Item(key))
+                com::Ref<scene::clsCamera>(scene->colCameras().Item(key))
                     ->LoadScript(*scene, *edited, true);
                 scene->SaveDBCamera(true);
             }
@@ -85,7 +85,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
 void frmViewMulti::evtreqActiveFrameOpenScript(int) {
     auto& host = EventsHost();
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     ZintraEditport::GroupRef frame;
     std::string key;
     std::optional<std::string> edited;
@@ -104,7 +104,7 @@ void frmViewMulti::evtreqActiveFrameOpenScript(int) {
     if (!edited) return;
     if (!step([&] {
             scene->Host().PushUndoEntry(4, scene->Host().ActiveMeshBuilder(), frame,
-                                        zutil::NextUndoID(), 1, true);
+                                        util::NextUndoID(), 1, true);
         }))
         return;
     if (!step([&] {

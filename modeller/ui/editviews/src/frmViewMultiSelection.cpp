@@ -5,13 +5,13 @@
 // ordinary selection sets the program-wide flags.
 #include "ViewEventsInternal.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/Editport.h>
-#include <ZintraSceneGraph.h>
-#include <zscene/OperationQueries.h>
-#include <zscene/clsMeshBuilder.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/OperationQueries.h>
+#include <scene/clsMeshBuilder.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
@@ -67,7 +67,7 @@ bool ToolMode(int32_t mode) {
 // The base layer an adjustment of the active layer starts from: the nearest
 // active layer below it (for an alternate selection, of another operation);
 // -1 when none qualifies.
-int32_t BaseLayer(const zscene::LayerList& list, int32_t active, bool alternate) {
+int32_t BaseLayer(const scene::LayerList& list, int32_t active, bool alternate) {
     for (int32_t i = active - 1; i >= 0; --i) {
         if (!list.active[size_t(i)]) continue;
         if (alternate && list.sources[size_t(i)] == list.sources[size_t(active)]) continue;
@@ -79,25 +79,25 @@ int32_t BaseLayer(const zscene::LayerList& list, int32_t active, bool alternate)
 // Rebuilds the object as it stands at its base layer into the points the
 // adjustment starts from; the gizmos are what the active layer's operation
 // supports. Without a base layer there is nothing to adjust.
-Gizmos PrepareAdjustment(zscene::clsSceneDataBase& scene, zeditviews::ViewEventsHost& host,
+Gizmos PrepareAdjustment(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host,
                          const com::Ref<Mesh>& mesh, const com::Ref<Group>& frame) {
-    zscene::SceneHost& shell = scene.Host();
+    scene::SceneHost& shell = scene.Host();
     const int32_t mode = shell.CurrentMode();
     const int32_t meshID = mesh->GetAppData() / 100;
-    const int32_t active = zscene::GetActiveLayer(scene, mode, meshID);
+    const int32_t active = scene::GetActiveLayer(scene, mode, meshID);
     if (active <= 0) return {false, false, false};
-    const zscene::LayerList list = zscene::ListLayers(scene, mode, meshID);
+    const scene::LayerList list = scene::ListLayers(scene, mode, meshID);
     if (active >= static_cast<int32_t>(list.ids.size())) return {false, false, false};
     const int32_t base = BaseLayer(list, active, host.blnAdjustAlternateSelect);
     if (base < 0) return {false, false, false};
-    auto scratch = geometry::SharedSceneGraph().CreateObject();
+    auto scratch = meshedit::SharedSceneGraph().CreateObject();
     scratch->SetAppData(mesh->GetAppData());
     modDataBase::ReapplyLayers(scene, ViewRun(scene, host.treHierarchy(), frame), mode,
                                shell.AnimationTime(), *scratch, base, false, false, true);
     scene.colMeshBuilders().Item(std::to_string(mesh->GetAppData()))->StorePoints(*scratch);
     const std::string& source = list.sources[size_t(active)];
     const int32_t type = list.selectionTypes[size_t(active)];
-    const auto& operations = zscene::Layers().Operations();
+    const auto& operations = scene::Layers().Operations();
     return {modDataBase::OperationSupportsMove(source, type, operations),
             modDataBase::OperationSupportsScale(source, type, operations),
             modDataBase::OperationSupportsRotate(source, type, operations)};
@@ -130,7 +130,7 @@ void frmViewMulti::evtActiveStateChange(int view, ZintraSG::ZGXSelection& udtAct
     auto& host = EventsHost();
     host.lngStateChangeView = view;
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Mesh> mesh;
     com::Ref<Group> frame;
     if (!step([&] {

@@ -3,25 +3,25 @@
 // while the views move its origin alone.
 #include "ViewEventsInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modTransform.h>
-#include <zscene/LayerHost.h>
-#include <zscene/clsMeshBuilder.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modTransform.h>
+#include <scene/LayerHost.h>
+#include <scene/clsMeshBuilder.h>
 
-using namespace zeditviews::internal;
+using namespace editviews::internal;
 
 namespace {
 
 // The group's joint status in its chain; 0 for a group without a record.
-int32_t JointStatus(zscene::clsSceneDataBase& scene, const com::Ref<Group>& frame) {
+int32_t JointStatus(scene::clsSceneDataBase& scene, const com::Ref<Group>& frame) {
     auto record = scene.colFrames().Find(std::to_string(frame->GetAppData()));
     return record ? record->lngIKJointStatus : 0;
 }
 
 void Push(int32_t action, const com::Ref<Mesh>& mesh, const com::Ref<Group>& frame,
           int32_t undoID) {
-    zscene::Layers().PushUndoEntry(action, mesh, frame, undoID, 0, -1);
+    scene::Layers().PushUndoEntry(action, mesh, frame, undoID, 0, -1);
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ void frmViewMulti::evtreqAddToUndoStack(int, int32_t& lngClipboardAction,
         return;
     }
     if (!rmfFrame) return;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     int32_t status = 0;
     if (!step([&] {
             scene = &EventScene();
@@ -55,7 +55,7 @@ void frmViewMulti::evtreqAddToUndoStack(int, int32_t& lngClipboardAction,
 
 void frmViewMulti::evtreqSaveActiveFrameMeshBuilders(int) {
     Steps step;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     com::Ref<Group> frame;
     com::Ref<Mesh> active;
     if (!step([&] {
@@ -73,7 +73,7 @@ void frmViewMulti::evtreqSaveActiveFrameMeshBuilders(int) {
         // back to its group's.
         if (!step([&] {
                 modTransform::TransformObject(mesh, *frame);
-                record->rmmbAnimationSource = geometry::SharedSceneGraph().CreateObject();
+                record->rmmbAnimationSource = meshedit::SharedSceneGraph().CreateObject();
                 record->rmmbAnimationSource->AddObject(record->rmmbMeshBuilder);
                 modTransform::InverseTransformObject(mesh, *frame);
             }))

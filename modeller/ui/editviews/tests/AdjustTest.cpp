@@ -1,8 +1,8 @@
 #include "EventsFixture.h"
 
-#include <zscene/clsMeshBuilder.h>
+#include <scene/clsMeshBuilder.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 class AdjustTest : public EventsTest {
@@ -99,4 +99,4 @@ TEST_F(AdjustTest, ABoneOrSkinIsNotAdjusted) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

@@ -1,11 +1,11 @@
 #include "EventsFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
-#include <zscene/clsCamera.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/clsCamera.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 class BonesTest : public EventsTest {
@@ -20,10 +20,10 @@ protected:
         otherChild = Group(7, 5);
         otherChild->SetPosition(boneGroup, 1, 0, 0);
         Exec("INSERT INTO Skeletal (ID, FrameID, Size, Range, RangeEnd) VALUES (4, 5, 2, 1, 0.5)");
-        boneMesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        boneMesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         boneMesh->SetAppData(416);
         boneGroup->AddObject(boneMesh);
-        bone = com::New<zscene::clsSkeletal>();
+        bone = com::New<scene::clsSkeletal>();
         bone->rmmbMeshBuilder = boneMesh;
         bone->lngFrameID = 5;
         bone->sngSize = 2;
@@ -45,7 +45,7 @@ protected:
 
     com::Ref<ZintraSG::ZintraGroup2> boneGroup, endChild, otherChild;
     com::Ref<ZintraSG::ZintraObject2> boneMesh;
-    com::Ref<zscene::clsSkeletal> bone;
+    com::Ref<scene::clsSkeletal> bone;
 };
 
 TEST_F(BonesTest, AFactorScalesTheBoneAndCarriesTheEndChild) {
@@ -102,4 +102,4 @@ TEST_F(BonesTest, TheFieldOfViewStaysWithinItsLimits) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

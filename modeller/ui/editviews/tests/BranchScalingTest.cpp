@@ -1,13 +1,13 @@
 #include "ViewsTestSupport.h"
 
-#include <GeometryTrap.h>
 #include <dao/Dao.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerStore.h>
-#include <zscene/MeshSnapshots.h>
-#include <zscene/OperationHost.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/MeshSnapshots.h>
+#include <scene/OperationHost.h>
 
 #include <set>
 
@@ -38,7 +38,7 @@ protected:
             "RelaxedOrientationUpX, RelaxedOrientationUpY, RelaxedOrientationUpZ) VALUES "
             "(3, 'Bone', 8, NULL, 0, 1.5, 0.5, 0.25, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
         Open(nullptr);
-        branchShell.branch = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        branchShell.branch = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         window->SetShell(&branchShell);
     }
     float SceneX(int32_t frameID) {
@@ -94,14 +94,14 @@ TEST_F(BranchScalingTest, TheGroupAloneLeavesItsDescendantsWhereTheyAre) {
 }
 
 // The shift and scale layers, through the test plug-ins of those names.
-struct TestLayers : zscene::LayerHost {
-    zscene::OperationHost ops{EDITVIEWS_TEST_OPERATIONS};
-    const zscene::OperationHost& Operations() override { return ops; }
+struct TestLayers : scene::LayerHost {
+    scene::OperationHost ops{EDITVIEWS_TEST_OPERATIONS};
+    const scene::OperationHost& Operations() override { return ops; }
 };
 
 TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
     TestLayers layers;
-    zscene::LayerHost* previous = zscene::SetLayerHost(&layers);
+    scene::LayerHost* previous = scene::SetLayerHost(&layers);
     // Two cubes in group 8: one about the group's origin, one moved off it.
     struct Object {
         int32_t id;
@@ -115,11 +115,11 @@ TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
             "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
             "ActiveAnimatingState) VALUES (" +
             std::to_string(o.id) + ", 'Cube', 8, 9, -1, 0)");
-        auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         mesh->Translate(o.offset, 0, 0);
         mesh->SetAppData(o.id * 100 + 11);
         Group(8)->AddObject(mesh);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
         record->lngFrameID = 8;
         scene->colMeshBuilders().Add(std::to_string(o.id * 100 + 11), record);
@@ -131,12 +131,12 @@ TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {
         const int32_t layerID = modDataBase::AddLayer(
             *scene, modDataBase::SceneRunContext(*scene, nullptr, Group(8)), *mesh, 0, 0, making);
         Exec("DELETE FROM StateTemporal WHERE StateID = " + std::to_string(layerID));
-        modDataBase::AddStateTemporal(*db, layerID, 0, 0, false, {}, {}, zscene::SnapshotOf(*mesh),
+        modDataBase::AddStateTemporal(*db, layerID, 0, 0, false, {}, {}, scene::SnapshotOf(*mesh),
                                       true, {});
     }
 
     window->ScaleHierarchyBranch(*scene, Group(7), 2, 3, 4, 2);
-    zscene::SetLayerHost(previous);
+    scene::SetLayerHost(previous);
 
     for (const Object& o : objects) {
         auto rs =

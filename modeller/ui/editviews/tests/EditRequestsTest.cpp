@@ -1,11 +1,11 @@
 #include "EventsFixture.h"
 
-#include <GeometryTrap.h>
+#include <meshedit/GeometryTrap.h>
 
 #include <cmath>
 #include <functional>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 class EditRequestsTest : public EventsTest {
@@ -218,7 +218,7 @@ TEST_F(EditRequestsTest, AMovedGroupRecordsSysShiftOnEachObjectAndKeepsTheOthers
     // The copies in scene coordinates that the drag's start saved.
     for (int32_t id : {2, 3}) {
         auto record = scene->colMeshBuilders().Item(std::to_string(id * 100 + 11));
-        record->rmmbAnimationSource = geometry::SharedSceneGraph().CreateObject();
+        record->rmmbAnimationSource = meshedit::SharedSceneGraph().CreateObject();
         record->rmmbAnimationSource->AddObject(record->rmmbMeshBuilder);
     }
     const auto before = Point(*second, 0);
@@ -242,4 +242,4 @@ TEST_F(EditRequestsTest, AMovedGroupRecordsSysShiftOnEachObjectAndKeepsTheOthers
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

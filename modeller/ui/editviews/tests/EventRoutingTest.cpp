@@ -1,10 +1,10 @@
 #include "EventsFixture.h"
 
-#include "zeditviews/ViewsShell.h"
+#include "editviews/ViewsShell.h"
 
 #include <win/Files.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 using EventRoutingTest = EventsTest;
@@ -110,12 +110,12 @@ TEST_F(EventRoutingTest, AResumedFailureRunsOnceMoreAndThenEnds) {
     // The handler asks to resume: the failing statement runs once more, and
     // its second failure ends the handler instead of looping.
     std::vector<bool> fatal;
-    zutil::SetApplicationErrorHandler(
+    util::SetApplicationErrorHandler(
         [&](const com::Error&, const std::string& where, bool isFatal, bool shown) {
             EXPECT_EQ(where, "Form1");
             EXPECT_TRUE(shown);
             fatal.push_back(isFatal);
-            return int32_t(zutil::ZGXResume);
+            return int32_t(util::ZGXResume);
         });
     AddMesh(1, 2);
     Activate(1, 2);
@@ -130,4 +130,4 @@ TEST_F(EventRoutingTest, AResumedFailureRunsOnceMoreAndThenEnds) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

@@ -1,14 +1,14 @@
 #include "EventsFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <util/ErrorTrap.h>
 
 #include <QApplication>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 
 namespace {
 void EnsureApp() {
@@ -25,16 +25,16 @@ void EventsTest::SetUp() {
     SceneTest::SetUp();
     EnsureApp();
     layers = std::make_unique<LayerHost>();
-    previousLayers = zscene::SetLayerHost(layers.get());
+    previousLayers = scene::SetLayerHost(layers.get());
     previousProgress = modProgress::SetProgressSink(&progress);
     clock = std::make_shared<win::FakeClock>(1000);
     previousClock = win::SetClock(clock);
-    zutil::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
+    util::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
         errors.push_back(e.Description());
-        return int32_t(zutil::ZGXExitSub);
+        return int32_t(util::ZGXExitSub);
     });
     scene = NewScene();
-    scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+    scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
     scene->SetHost(&shell);
     scene->AddCameraObject(Group(kCameraFrame), kCameraFrame, 0.5f, false, 0.25f, 5.0f, 30);
     window = std::make_unique<frmViewMulti>(viewHost);
@@ -45,10 +45,10 @@ void EventsTest::SetUp() {
 void EventsTest::TearDown() {
     window.reset();
     scene = nullptr;
-    zutil::SetApplicationErrorHandler({});
+    util::SetApplicationErrorHandler({});
     modProgress::SetProgressSink(previousProgress);
     win::SetClock(previousClock);
-    zscene::SetLayerHost(previousLayers);
+    scene::SetLayerHost(previousLayers);
     SceneTest::TearDown();
 }
 
@@ -58,7 +58,7 @@ com::Ref<ZintraSG::ZintraGroup2> EventsTest::Group(int32_t frameID, int32_t pare
     if (Long("SELECT COUNT(*) FROM Frame WHERE ID = " + std::to_string(frameID)) == 0)
         AddFrame(frameID, parent);
     auto above = parent ? Group(parent) : scene->rmfScene();
-    auto group = geometry::SharedSceneGraph().CreateGroup(above);
+    auto group = meshedit::SharedSceneGraph().CreateGroup(above);
     group->SetAppData(frameID * 100 + 10);
     scene->colFrames().Add(group, key);
     return group;
@@ -71,10 +71,10 @@ com::Ref<ZintraSG::ZintraObject2> EventsTest::AddMesh(int32_t id, int32_t frameI
         "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
         "ActiveAnimatingState) VALUES (" +
         std::to_string(id) + ", 'Mesh', " + std::to_string(frameID) + ", 9, -1, 0)");
-    if (!mesh) mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    if (!mesh) mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     mesh->SetAppData(id * 100 + 11);
     group->AddObject(mesh);
-    auto record = com::New<zscene::clsMeshBuilder>();
+    auto record = com::New<scene::clsMeshBuilder>();
     record->rmmbMeshBuilder = mesh;
     record->lngFrameID = frameID;
     scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
@@ -113,11 +113,11 @@ void EventsTest::Activate(int32_t meshID, int32_t frameID) {
 }
 
 std::vector<EventsTest::Layer> EventsTest::Layers(int32_t meshID) {
-    return zscene::testing::LayerRows(*db, meshID);
+    return scene::testing::LayerRows(*db, meshID);
 }
 
 int32_t EventsTest::Long(const std::string& sql) {
-    return zscene::testing::LongOf(*db, sql);
+    return scene::testing::LongOf(*db, sql);
 }
 
 ZintraSG::ZGXVector EventsTest::Point(ZintraSG::ZintraObject2& mesh, int32_t index) {
@@ -126,4 +126,4 @@ ZintraSG::ZGXVector EventsTest::Point(ZintraSG::ZintraObject2& mesh, int32_t ind
     return p;
 }
 
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

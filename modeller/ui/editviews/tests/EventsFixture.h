@@ -4,21 +4,21 @@
 // were asked, and the application error handler recorded.
 #pragma once
 
-#include "RecordReaders.h"
-#include "SceneFixture.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
+#include "scene/testing/RecordReaders.h"
+#include "scene/testing/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationHost.h>
+#include <util/modProgress.h>
 #include <win/Clock.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationHost.h>
-#include <zutil/modProgress.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 
 class EventsHost : public ViewEventsHost {
 public:
@@ -31,7 +31,7 @@ public:
 
     int32_t SnapToButtonValue() override { return snapButton; }
     com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override { return branch; }
-    void ScaleHierarchyBranch(zscene::clsSceneDataBase&, const com::Ref<ZintraSG::ZintraGroup2>&,
+    void ScaleHierarchyBranch(scene::clsSceneDataBase&, const com::Ref<ZintraSG::ZintraGroup2>&,
                               float, float, float, const ZintraSG::ZGXVector&,
                               const ZintraSG::ZGXVector&, int32_t) override {
         ++branchScales;
@@ -61,7 +61,7 @@ public:
     void ApplyAlternateSelectionMode() override { ++alternateApplied; }
 };
 
-class ShellHost : public zscene::testing::TestHost {
+class ShellHost : public scene::testing::TestHost {
 public:
     ZintraSG::ZGXSelection selection;
     float time = 0, snapInterval = 0.25f, snapVertex = 0.125f;
@@ -91,22 +91,22 @@ public:
     }
 };
 
-class LayerHost : public zscene::LayerHost {
+class LayerHost : public scene::LayerHost {
 public:
     LayerHost();
-    const zscene::OperationHost& Operations() override { return operations; }
+    const scene::OperationHost& Operations() override { return operations; }
     void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
                        const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
                        int32_t) override {
         ++undo;
     }
-    zscene::OperationHost operations;
+    scene::OperationHost operations;
     int32_t undo = 0;
 };
 
-using zscene::testing::ProgressCount;
+using scene::testing::ProgressCount;
 
-class EventsTest : public zscene::testing::SceneTest {
+class EventsTest : public scene::testing::SceneTest {
 protected:
     static constexpr int32_t kCameraFrame = 90;
 
@@ -128,16 +128,16 @@ protected:
     ZintraEditport::Editport& View(int v) { return window->plexeView(v); }
 
     // The layers of the mesh after its base layer, in order.
-    using Layer = zscene::testing::LayerRow;
+    using Layer = scene::testing::LayerRow;
     std::vector<Layer> Layers(int32_t meshID);
     int32_t Long(const std::string& sql);
     static ZintraSG::ZGXVector Point(ZintraSG::ZintraObject2& mesh, int32_t index);
 
-    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<scene::clsSceneDataBase> scene;
     ShellHost shell;
     EventsHost events;
     std::unique_ptr<LayerHost> layers;
-    zscene::LayerHost* previousLayers = nullptr;
+    scene::LayerHost* previousLayers = nullptr;
     std::shared_ptr<win::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
     struct ViewHost : ZintraEditport::EditportHost {};
@@ -148,4 +148,4 @@ protected:
     modProgress::ProgressSink* previousProgress = nullptr;
 };
 
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

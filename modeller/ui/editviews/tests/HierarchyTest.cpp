@@ -1,9 +1,9 @@
 #include "ViewsTestSupport.h"
-#include "zeditviews/frmHierarchy.h"
+#include "editviews/frmHierarchy.h"
 
 #include <dao/Dao.h>
+#include <program/ApplicationSettings.h>
 #include <win/Prompt.h>
-#include <zshell/ApplicationSettings.h>
 
 #include <QTreeWidget>
 
@@ -156,8 +156,8 @@ TEST_F(HierarchyTest, PressesSelectWithTheModifiersMode) {
     // A right press on an object enables its clipboard commands.
     shell.enabled.clear();
     panel->MouseDown(Qt::RightButton, Qt::NoModifier, "N111");
-    EXPECT_TRUE(shell.enabled.count(zeditviews::ShellCommand::Cut));
-    EXPECT_TRUE(shell.enabled.count(zeditviews::ShellCommand::Delete));
+    EXPECT_TRUE(shell.enabled.count(editviews::ShellCommand::Cut));
+    EXPECT_TRUE(shell.enabled.count(editviews::ShellCommand::Delete));
 }
 
 TEST_F(HierarchyTest, SomeNodesNeverDrag) {
@@ -215,7 +215,7 @@ TEST_F(HierarchyTest, GroupMovesInTheTree) {
 }
 
 TEST_F(HierarchyTest, ComponentsLandNearTheirGroup) {
-    auto& settings = zshell::ApplicationSettings();
+    auto& settings = program::ApplicationSettings();
     const auto saved = settings;
     settings.GridOriginX = settings.GridOriginY = settings.GridOriginZ = 0;
     settings.GridSize = 10;  // the defaults

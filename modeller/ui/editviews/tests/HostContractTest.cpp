@@ -1,18 +1,18 @@
 #include "EnsureApp.h"
-#include "SceneFixture.h"
-#include "zeditviews/SceneBackground.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/SceneBackground.h"
+#include "editviews/frmViewMulti.h"
+#include "scene/testing/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraGroup2.h>
-#include <zscene/clsCamera.h>
-#include <zshell/ApplicationSettings.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <program/ApplicationSettings.h>
+#include <scene/clsCamera.h>
 
 #include <QApplication>
 
 namespace {
 
-using zscene::testing::SceneTest;
+using scene::testing::SceneTest;
 
 using editviews_testing::EnsureApp;
 
@@ -37,15 +37,15 @@ protected:
         SceneTest::TearDown();
     }
 
-    zscene::testing::TestHost sceneHost;
+    scene::testing::TestHost sceneHost;
     // Shares a selection once the test gives one.
     struct Host : ZintraEditport::EditportHost {
         ZintraEditport::EditSelectionState* SelectionState() override { return shared; }
         ZintraEditport::EditSelectionState* shared = nullptr;
     };
-    zscene::HierarchyTree tree;
+    scene::HierarchyTree tree;
     Host host;
-    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<scene::clsSceneDataBase> scene;
     std::unique_ptr<frmViewMulti> window;
 };
 
@@ -93,7 +93,7 @@ TEST_F(HostContractTest, MeshesOfAGroupInAscendingID) {
 TEST_F(HostContractTest, CameraGroupFollowsTheCameraCode) {
     AddFrame(12, 1);
     Open();
-    com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = scene->colCameras().Item(1);
     camera->rmmbMeshBuilder->SetAppData(1280);
     camera->sngFieldOfView = 0.75f;
     EXPECT_EQ(window->rmfAnimationCamera()->Get(), scene->colFrames().Item("1210")->rmfFrame.Get());
@@ -106,28 +106,28 @@ TEST_F(HostContractTest, CameraGroupFollowsTheCameraCode) {
 namespace {
 
 TEST(SceneBackgroundTest, FogModesColoursAndCulling) {
-    using zeditviews::ViewFogMode;
+    using editviews::ViewFogMode;
     EXPECT_EQ(ViewFogMode(0), rm::FogMode::Linear);
     EXPECT_EQ(ViewFogMode(1), rm::FogMode::Exponential);
     EXPECT_EQ(ViewFogMode(2), rm::FogMode::ExponentialSquared);
     EXPECT_EQ(ViewFogMode(3), rm::FogMode::Linear);  // raytraced particles only
     EXPECT_EQ(ViewFogMode(7), rm::FogMode::ExponentialSquared);
-    EXPECT_EQ(zeditviews::StoredColor(255), rm::CreateColorRGB(1, 0, 0));
-    EXPECT_EQ(zeditviews::StoredColor(16711680), rm::CreateColorRGB(0, 0, 1));
-    EXPECT_EQ(zeditviews::StoredColor(0x00FF00), rm::CreateColorRGB(0, 1, 0));
-    EXPECT_EQ(zeditviews::CullMethodOf(-1), 1);
-    EXPECT_EQ(zeditviews::CullMethodOf(0), 3);
+    EXPECT_EQ(editviews::StoredColor(255), rm::CreateColorRGB(1, 0, 0));
+    EXPECT_EQ(editviews::StoredColor(16711680), rm::CreateColorRGB(0, 0, 1));
+    EXPECT_EQ(editviews::StoredColor(0x00FF00), rm::CreateColorRGB(0, 1, 0));
+    EXPECT_EQ(editviews::CullMethodOf(-1), 1);
+    EXPECT_EQ(editviews::CullMethodOf(0), 3);
 }
 
 TEST_F(HostContractTest, BackgroundSetsTheRootFogEvenWhenOff) {
     Open();
-    auto& settings = zshell::ApplicationSettings();
+    auto& settings = program::ApplicationSettings();
     settings = {};
     settings.ZBuffer = "Yes";
     settings.RenderFog = false;
     settings.RenderImage = false;
     settings.TwoSidedFaces = -1;
-    zeditviews::SceneBackgroundProperties p;
+    editviews::SceneBackgroundProperties p;
     p.FogMode = 3;
     p.FogLinearStart = 2;
     p.FogLinearmaximum = 40;
@@ -153,7 +153,7 @@ TEST_F(HostContractTest, BackgroundSetsTheRootFogEvenWhenOff) {
 
 TEST_F(HostContractTest, OnlyExactlyOneShowsTheGridPlanes) {
     Open();
-    auto& settings = zshell::ApplicationSettings();
+    auto& settings = program::ApplicationSettings();
     for (int32_t vertical : {1, 0, 2, -1}) {
         settings = {};
         settings.GridShowVertical = vertical;

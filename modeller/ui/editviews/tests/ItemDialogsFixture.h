@@ -4,16 +4,16 @@
 #pragma once
 
 #include "EventsFixture.h"
-#include "zeditviews/ObjectPropertiesDialog.h"
+#include "editviews/ObjectPropertiesDialog.h"
 
+#include <program/SettingValues.h>
+#include <scene/HierarchyTree.h>
 #include <win/Settings.h>
-#include <zscene/HierarchyTree.h>
-#include <zshell/SettingValues.h>
 
 #include <functional>
 #include <optional>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 
 class FakePropertiesDialog : public ObjectPropertiesDialog {
 public:
@@ -25,7 +25,7 @@ public:
 
     bool Show() override {
         ++shown;
-        flagWhileShown = zshell::GetAppSetting("ObjectPropertiesComplete", "unset");
+        flagWhileShown = program::GetAppSetting("ObjectPropertiesComplete", "unset");
         if (user) user(*this);
         return answer;
     }
@@ -34,11 +34,11 @@ public:
 class DialogsHost : public EventsHost {
 public:
     FakePropertiesDialog* dialog = nullptr;
-    zscene::HierarchyTree tree;
+    scene::HierarchyTree tree;
     std::vector<std::pair<ZintraSG::ZGXVector, ZintraSG::ZGXVector>> shadowTargets;
 
     ObjectPropertiesDialog* frmObjectProperties() override { return dialog; }
-    zscene::HierarchyTree* treHierarchy() override { return &tree; }
+    scene::HierarchyTree* treHierarchy() override { return &tree; }
     void SaveShadowTarget(const ZintraSG::ZGXVector& point,
                           const ZintraSG::ZGXVector& normal) override {
         shadowTargets.emplace_back(point, normal);
@@ -105,4 +105,4 @@ protected:
     DialogsHost dialogs;
 };
 
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

@@ -1,7 +1,7 @@
-#include "zeditviews/ItemTexts.h"
+#include "editviews/ItemTexts.h"
 
-#include <zutil/VbNumber.h>
-#include <zutil/modGenerallyUseful.h>
+#include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace zeditviews;
+using namespace editviews;
 
 class ItemTextsTest : public ::testing::Test {
 protected:

@@ -1,27 +1,27 @@
 #include "../src/DropPick.h"
 #include "EventsFixture.h"
-#include "zeditviews/ObjectLibrary.h"
-#include "zeditviews/ViewsShell.h"
+#include "editviews/ObjectLibrary.h"
+#include "editviews/ViewsShell.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/EditportWidget.h>
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <program/ApplicationSettings.h>
 #include <rm/Math.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/SceneObjects.h>
-#include <zshell/ApplicationSettings.h>
+#include <scene/SceneObjects.h>
 
 #include <QLabel>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 struct LibraryPanel : ObjectLibrary {
-    zscene::clsSceneDataBase* document = nullptr;
+    scene::clsSceneDataBase* document = nullptr;
     int32_t loads = 0, renders = 0;
-    zscene::clsSceneDataBase* objScene() override { return document; }
+    scene::clsSceneDataBase* objScene() override { return document; }
     void ObjectLibraryLoadObjects() override { ++loads; }
     void RenderObjectLibrary() override { ++renders; }
 };
@@ -38,7 +38,7 @@ protected:
         const std::string file = dir.file("library.ztr");
         modDocumentCreation::CreateDocumentDatabase(file, 0);
         libraryDB = dao::DBEngine::OpenDatabase(file);
-        library = com::New<zscene::clsSceneDataBase>(zscene::testing::TemplateFolder());
+        library = com::New<scene::clsSceneDataBase>(scene::testing::TemplateFolder());
         library->SetDbsScene(libraryDB);
         library->SetHost(&libraryShell);
         bool scripts = false;
@@ -53,7 +53,7 @@ protected:
         if (libraryDB) libraryDB->Close();
         EventsTest::TearDown();
     }
-    int32_t LibraryLong(const std::string& sql) { return zscene::testing::LongOf(*libraryDB, sql); }
+    int32_t LibraryLong(const std::string& sql) { return scene::testing::LongOf(*libraryDB, sql); }
     void Add() {
         const int32_t undo = layers->undo;
         emit View(3).evtreqActiveMeshAddToObjectLibrary();
@@ -81,9 +81,9 @@ protected:
         return id;
     }
 
-    zscene::testing::TestHost libraryShell;
+    scene::testing::TestHost libraryShell;
     com::Ref<dao::Database> libraryDB;
-    com::Ref<zscene::clsSceneDataBase> library;
+    com::Ref<scene::clsSceneDataBase> library;
     LibraryPanel panel;
     LibraryHost host;
 };
@@ -113,10 +113,10 @@ TEST_F(LibraryTest, ABoneGoesAloneAndShowsInTheBoneColour) {
         "RelaxedPositionY, RelaxedPositionZ, RelaxedOrientationDirX, RelaxedOrientationDirY, "
         "RelaxedOrientationDirZ, RelaxedOrientationUpX, RelaxedOrientationUpY, "
         "RelaxedOrientationUpZ) VALUES (4, 5, 2, 2, 1, 1, 0.5, 0, 0, 0, 0, 0, 1, 0, 1, 0)");
-    auto boneMesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto boneMesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     boneMesh->SetAppData(416);
     Group(5)->AddObject(boneMesh);
-    auto bone = com::New<zscene::clsSkeletal>();
+    auto bone = com::New<scene::clsSkeletal>();
     bone->rmmbMeshBuilder = boneMesh;
     bone->lngFrameID = 5;
     scene->colSkeletal().Add("416", bone);
@@ -190,11 +190,11 @@ protected:
         view.SetCameraPosition(0, 0, -20);
         view.SetCameraOrientation(0, 0, 1, 0, 1, 0);
         view.RenderScene();
-        saved = zshell::ApplicationSettings();
-        zshell::ApplicationSettings().GridSize = 10;
+        saved = program::ApplicationSettings();
+        program::ApplicationSettings().GridSize = 10;
     }
     void TearDown() override {
-        zshell::ApplicationSettings() = saved;
+        program::ApplicationSettings() = saved;
         picture.reset();
         EventsTest::TearDown();
     }
@@ -212,7 +212,7 @@ protected:
     DropShell drops;
     std::unique_ptr<QLabel> picture;
     com::Ref<ZintraSG::ZintraObject2> front;
-    zshell::ApplicationSettingsRecord saved;
+    program::ApplicationSettingsRecord saved;
 };
 
 TEST_F(DropTest, ADropOnAnObjectGoesToItsGroupAtTheHitPoint) {
@@ -258,7 +258,7 @@ TEST_F(DropTest, ALightsDisplayGivesNoTargetObject) {
     Group(2)->SetPosition(scene->rmfScene(), 50, 0, 0);
     auto lightGroup = Group(9);
     lightGroup->SetPosition(scene->rmfScene(), 0, 0, -5);
-    auto display = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto display = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     display->SetAppData(760);
     lightGroup->AddObject(display);
     const auto& drop = DropAt();
@@ -287,4 +287,4 @@ TEST_F(DropTest, AFailingSecondPickStillSwitchesTheObjectOnAgain) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

@@ -1,20 +1,20 @@
 #include "EventsFixture.h"
-#include "zeditviews/MaterialEditor.h"
+#include "editviews/MaterialEditor.h"
 
-#include <GeometryTrap.h>
-#include <ZintraFace2.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraSceneGraph.h>
-#include <modMaterial.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
+#include <meshedit/modPrimitiveCreation.h>
 #include <rm/Math.h>
-#include <zscene/LayerStore.h>
+#include <scene/LayerStore.h>
 
 #include <QImage>
 
 #include <map>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 // Records what the handlers write into the editor, in order.
@@ -56,7 +56,7 @@ struct MaterialHost : EventsHost {
 
 struct RebuildCount : LayerHost {
     int32_t displayModes = 0, rebuilds = 0;
-    void ApplyDisplayMode(zscene::clsSceneDataBase&, bool) override { ++displayModes; }
+    void ApplyDisplayMode(scene::clsSceneDataBase&, bool) override { ++displayModes; }
     void RebuildAllMeshVisuals(bool) override { ++rebuilds; }
 };
 
@@ -67,7 +67,7 @@ protected:
         auto counting = std::make_unique<RebuildCount>();
         rebuilt = counting.get();
         layers = std::move(counting);
-        zscene::SetLayerHost(layers.get());
+        scene::SetLayerHost(layers.get());
         host.editor = &editor;
         window->SetEventsHost(&host);
         mesh = AddMesh(1, 2);
@@ -137,7 +137,7 @@ TEST_F(MaterialsTest, AlphaAndMaterialGiveThePercentages) {
     for (const Case& c : {Case{1, 0, "0", "100"}, Case{0, 0, "100", "100"},
                           Case{0.25f, 0.5f, "75", "50"}, Case{1, 2, "0", "200"}}) {
         face->SetColor(int32_t(rm::CreateColorRGBA(0.2f, 0.2f, 0.2f, c.alpha)));
-        auto material = geometry::SharedSceneGraph().CreateMaterial(0);
+        auto material = meshedit::SharedSceneGraph().CreateMaterial(0);
         material->SetAmbient(0.2f * c.ambient, 0.2f * c.ambient, 0.2f * c.ambient);
         material->SetPower(1);
         face->SetMaterial(material);
@@ -151,7 +151,7 @@ TEST_F(MaterialsTest, AlphaAndMaterialGiveThePercentages) {
 
 TEST_F(MaterialsTest, ATexturedFaceGivesItsFilesAndTheWrapOfItsTopology) {
     auto texture =
-        geometry::SharedSceneGraph().CreateTextureFromSurface(QImage(4, 4, QImage::Format_RGB32));
+        meshedit::SharedSceneGraph().CreateTextureFromSurface(QImage(4, 4, QImage::Format_RGB32));
     texture->SetAppData(113);
     scene->colTextures().Add(texture, "a.bmp", "b.bmp", 30, "c.bmp", "d.bmp", "113");
     face->SetTexture(texture);
@@ -197,7 +197,7 @@ TEST_F(MaterialsTest, ApplyingRecordsALayerAndADeclinedOneChangesNothing) {
 
 TEST_F(MaterialsTest, TheDirectionHighlightPaintsTheSelectedFacesByMode) {
     auto map =
-        geometry::SharedSceneGraph().CreateTextureFromSurface(QImage(4, 4, QImage::Format_RGB32));
+        meshedit::SharedSceneGraph().CreateTextureFromSurface(QImage(4, 4, QImage::Format_RGB32));
     window->EventState().rmtDirectionMap = map;
     shell.selection.SelectionType = ZintraSG::ZGXSelectFace;
     shell.selection.ActiveFaces = {0};
@@ -211,7 +211,7 @@ TEST_F(MaterialsTest, TheDirectionHighlightPaintsTheSelectedFacesByMode) {
     for (const Case& c : {Case{0, 0x00FFFF, false}, Case{1, 0xFFFFFF, true},
                           Case{2, 0xFFFFFF, true}, Case{7, untouched, false}}) {
         ZintraEditport::ObjectRef copy =
-            modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+            modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         com::Ref<ZintraSG::ZintraFace2> painted;
         copy->GetFace(0, painted);
         painted->SetColor(int32_t(0xFF000000u | untouched));
@@ -226,4 +226,4 @@ TEST_F(MaterialsTest, TheDirectionHighlightPaintsTheSelectedFacesByMode) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

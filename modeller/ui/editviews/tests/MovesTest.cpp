@@ -1,6 +1,6 @@
 #include "EventsFixture.h"
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 class MovesTest : public EventsTest {
@@ -112,4 +112,4 @@ TEST_F(MovesTest, TheCameraFollowsWithTheRaisingViewLeftOut) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

@@ -1,10 +1,10 @@
 #include "EventsFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 class OperationsTest : public EventsTest {
@@ -70,7 +70,7 @@ TEST_F(OperationsTest, BooleansBeforeTheirRoutineSaySoAndLeaveTheTarget) {
 
 TEST_F(OperationsTest, GroupRefusesTheAmbientAndDirectionalLights) {
     for (int32_t kind : {60, 63}) {
-        auto light = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto light = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         light->SetAppData(900 + kind);
         prompts->AnswerMsgBox(win::vbOK);
         int32_t operation = 7;
@@ -101,4 +101,4 @@ TEST_F(OperationsTest, TrackLinksTheToolAndACanceledTrackUnlinks) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

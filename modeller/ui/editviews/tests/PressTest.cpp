@@ -1,17 +1,17 @@
 #include "EventsFixture.h"
-#include "zeditviews/ViewsShell.h"
+#include "editviews/ViewsShell.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerHost.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
 #include <win/Prompt.h>
-#include <zscene/LayerHost.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
 
 #include <set>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 // The main window's item commands as the handlers leave them.
@@ -22,7 +22,7 @@ public:
     std::vector<bool> componentCommands;
     std::vector<bool> skinChecks;
     int32_t switches = 0;
-    zscene::testing::TestHost* scene = nullptr;
+    scene::testing::TestHost* scene = nullptr;
 
     void EnableCommand(ShellCommand c) override { on.insert(c); }
     void SetStatusMisc(const std::string& text) override { misc = text; }
@@ -49,7 +49,7 @@ public:
 class SourceLayers : public LayerHost {
 public:
     int32_t primitives = 0;
-    bool EditPrimitive(zscene::PrimitiveDialogValues&) override {
+    bool EditPrimitive(scene::PrimitiveDialogValues&) override {
         ++primitives;
         return false;
     }
@@ -63,16 +63,16 @@ protected:
         host.shell = &commands;
         window->SetShell(&commands);
         window->SetEventsHost(&host);
-        zscene::SetLayerHost(&sources);
+        scene::SetLayerHost(&sources);
         object = AddMesh(3, 2);
     }
     void TearDown() override {
-        zscene::SetLayerHost(layers.get());
+        scene::SetLayerHost(layers.get());
         EventsTest::TearDown();
     }
     // A bare mesh of the kind in group 2, active.
     com::Ref<ZintraSG::ZintraObject2> Item(int32_t code) {
-        auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         mesh->SetAppData(code);
         Group(2)->AddObject(mesh);
         shell.active = mesh;
@@ -80,7 +80,7 @@ protected:
         return mesh;
     }
     void Bone(int32_t skin) {
-        auto bone = com::New<zscene::clsSkeletal>();
+        auto bone = com::New<scene::clsSkeletal>();
         bone->rmmbMeshBuilder = Item(416);
         bone->lngMeshID = skin;
         scene->colSkeletal().Add("416", bone);
@@ -245,4 +245,4 @@ TEST_F(PressTest, DoubleClickOnAGroupInAnimationModeSelectsItAgain) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

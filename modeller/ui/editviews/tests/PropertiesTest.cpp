@@ -1,9 +1,9 @@
 // The properties request with a fake dialog, and the shadow target pick.
 #include "ItemDialogsFixture.h"
 
-#include <zscene/clsCamera.h>
+#include <scene/clsCamera.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
@@ -14,7 +14,7 @@ protected:
         DialogsTest::SetUp();
         dialogs.dialog = &dialog;
     }
-    zscene::clsFrame& Frame(int32_t id) {
+    scene::clsFrame& Frame(int32_t id) {
         return *scene->colFrames().Item(std::to_string(id * 100 + 10));
     }
     void Request() { emit View(1).evtreqShowObjectProperties(); }
@@ -27,7 +27,7 @@ TEST_F(PropertiesTest, WithoutTheDialogTheRequestDoesNothing) {
     Select(AddMesh(1, 2), Group(2));
     Request();
     EXPECT_TRUE(host.undo.empty());
-    EXPECT_EQ(zshell::GetAppSetting("ObjectPropertiesComplete", "unset"), "unset");
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesComplete", "unset"), "unset");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -80,7 +80,7 @@ TEST_F(PropertiesTest, AnObjectGetsBackWhatTheUserLeftAlone) {
 
 TEST_F(PropertiesTest, TheCameraGetsBackWhatTheUserLeftAlone) {
     auto cameraMesh = scene->colCameras().Item(1)->rmmbMeshBuilder;
-    com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = scene->colCameras().Item(1);
     struct Case {
         const char* what;
         std::function<void(FakePropertiesDialog&)> user;
@@ -149,7 +149,7 @@ TEST_F(PropertiesTest, CancelWritesNothingButKeepsTheSnapshot) {
     Request();
     EXPECT_EQ(dialog.shown, 1);
     EXPECT_EQ(dialog.flagWhileShown, "0");
-    EXPECT_EQ(zshell::GetAppSetting("ObjectPropertiesComplete"), "1");
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesComplete"), "1");
     ASSERT_EQ(host.undo.size(), 1u);
     EXPECT_EQ(host.undo[0].frame, Group(2));
     EXPECT_EQ(host.undo[0].mesh, nullptr);
@@ -164,7 +164,7 @@ TEST_F(PropertiesTest, CancelWritesNothingButKeepsTheSnapshot) {
     dialog.answer = true;
     Request();
     EXPECT_EQ(dialog.flagWhileShown, "0");
-    EXPECT_EQ(zshell::GetAppSetting("ObjectPropertiesComplete"), "1");
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesComplete"), "1");
     EXPECT_EQ(Frame(2).lngIKJointStatus, 2);
 }
 
@@ -229,4 +229,4 @@ TEST_F(PropertiesTest, TheShadowTargetLiesJustOffThePickedSurface) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

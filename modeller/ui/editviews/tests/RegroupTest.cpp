@@ -1,18 +1,18 @@
 #include "EventsFixture.h"
 
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zui/modClipboard.h>
+#include <clipboard/modClipboard.h>
+#include <document/modDocumentCreation.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
 
-#include "PlainClipboardHost.h"
+#include "clipboard/testing/PlainClipboardHost.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 #include <win/Prompt.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 using ZintraSG::ZGXVector;
@@ -21,7 +21,7 @@ using ZintraSG::ZGXVector;
 // document of its own.
 class ClipHost : public modClipboard::testing::PlainClipboardHost {
 public:
-    zscene::SceneHost* shell = nullptr;
+    scene::SceneHost* shell = nullptr;
     void MarkSceneChanged() override { shell->MarkSceneChanged(); }
 };
 
@@ -58,7 +58,7 @@ protected:
         EventsTest::SetUp();
         modDocumentCreation::CreateDocumentDatabase(dir.file("clipboard.ztr"), 6);
         clipboardDB = dao::DBEngine::OpenDatabase(dir.file("clipboard.ztr"));
-        clipboard = com::New<zscene::clsSceneDataBase>(zscene::testing::TemplateFolder());
+        clipboard = com::New<scene::clsSceneDataBase>(scene::testing::TemplateFolder());
         clipboard->SetDbsScene(clipboardDB);
         bool scripts = true;
         LoadAll(*clipboard, nullptr, scripts);
@@ -89,7 +89,7 @@ protected:
     }
     void Select(int32_t meshID, int32_t frameID) {
         regroup.active =
-            scene->colMeshBuilders().Item(zscene::KeyOf(meshID * 100 + 11))->rmmbMeshBuilder;
+            scene->colMeshBuilders().Item(scene::KeyOf(meshID * 100 + 11))->rmmbMeshBuilder;
         regroup.activeFrame = Group(frameID);
     }
     // The world centre of each object's box, with its group.
@@ -103,7 +103,7 @@ protected:
         for (int32_t i = 1; i <= meshes.Count(); ++i) {
             auto record = meshes.Item(i);
             auto group =
-                scene->colFrames().Item(zscene::KeyOf(record->lngFrameID * 100 + 10))->rmfFrame;
+                scene->colFrames().Item(scene::KeyOf(record->lngFrameID * 100 + 10))->rmfFrame;
             ZintraSG::ZGXBox box;
             record->rmmbMeshBuilder->GetBox(box);
             const ZGXVector local{(box.Min.x + box.Max.x) / 2, (box.Min.Y + box.Max.Y) / 2,
@@ -128,7 +128,7 @@ protected:
     }
 
     com::Ref<dao::Database> clipboardDB;
-    com::Ref<zscene::clsSceneDataBase> clipboard;
+    com::Ref<scene::clsSceneDataBase> clipboard;
     ClipHost clip;
     RegroupShell regroup;
 };
@@ -209,10 +209,10 @@ TEST_F(RegroupTest, AHierarchyMovesInLevelOrder) {
     AddMesh(8, 6);
     AddMesh(10, 11);
     Exec("INSERT INTO Skeletal (ID, FrameID, Size, Range, RangeEnd) VALUES (9, 5, 2, 1, 0.5)");
-    auto boneMesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto boneMesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     boneMesh->SetAppData(916);
     Group(5)->AddObject(boneMesh);
-    auto bone = com::New<zscene::clsSkeletal>();
+    auto bone = com::New<scene::clsSkeletal>();
     bone->rmmbMeshBuilder = boneMesh;
     bone->lngFrameID = 5;
     scene->colSkeletal().Add("916", bone);
@@ -257,4 +257,4 @@ TEST_F(RegroupTest, APasteMarksTheSceneOnlyWhenItAdded) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

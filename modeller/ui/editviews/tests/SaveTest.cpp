@@ -2,15 +2,15 @@
 
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <program/FormatRegistry.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zdocuments/ModelFormats.h>
 
 #include <cmath>
 #include <functional>
 #include <optional>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 // Fails the step of the given number, as a save that breaks half way.
@@ -33,7 +33,7 @@ protected:
         target = win::JoinPath(dir.path().string(), "Saved.zto");
         // The saved document's model reads its display meshes beside the
         // program.
-        win::SetProgramFolder(win::FolderOf(zscene::testing::TemplateFolder()));
+        win::SetProgramFolder(win::FolderOf(scene::testing::TemplateFolder()));
     }
     void TearDown() override {
         win::SetProgramFolder({});
@@ -160,7 +160,7 @@ TEST_F(SaveTest, ABoneAloneGivesItsSkeletalRowAndNoMeshRow) {
     AddObject(4, 6);
     AddObject(3, 5);
     AddBone(4, 5, 3);
-    auto bone = geometry::SharedSceneGraph().CreateObject();
+    auto bone = meshedit::SharedSceneGraph().CreateObject();
     bone->SetAppData(416);
     Group(5)->AddObject(bone);
     shell.active = bone;
@@ -210,17 +210,17 @@ class ExportTest : public SaveTest {
 protected:
     void SetUp() override {
         SaveTest::SetUp();
-        for (const char* word : kWords) zdocuments::ModelFormats::RegisterExporter(word, {});
+        for (const char* word : kWords) program::ModelFormats::RegisterExporter(word, {});
         AddObject(3, 5);
         Activate(3, 5);
     }
     void TearDown() override {
-        for (const char* word : kWords) zdocuments::ModelFormats::RegisterExporter(word, {});
+        for (const char* word : kWords) program::ModelFormats::RegisterExporter(word, {});
         SaveTest::TearDown();
     }
     // A writer that records its calls and the progress it ran in.
     void Stub(const char* word) {
-        zdocuments::ModelFormats::RegisterExporter(word, [this](const zdocuments::ExportCall& c) {
+        program::ModelFormats::RegisterExporter(word, [this](const program::ExportCall& c) {
             calls.push_back(c);
             startsAtWrite = progress.starts;
         });
@@ -240,7 +240,7 @@ protected:
     }
 
     static constexpr const char* kWords[] = {"x", "msts", "msfs", "nof", "md2"};
-    std::vector<zdocuments::ExportCall> calls;
+    std::vector<program::ExportCall> calls;
     int32_t startsAtWrite = 0;
 };
 
@@ -289,14 +289,14 @@ TEST_F(ExportTest, TheFrameHierarchyAsksForBonesOnlyWhenThereAreAndCancelEnds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answers.size() * 10 + c.bones);
         if (c.bones && scene->colSkeletal().Count() == 0)
-            scene->colSkeletal().Add("1116", com::New<zscene::clsSkeletal>());
+            scene->colSkeletal().Add("1116", com::New<scene::clsSkeletal>());
         Script(c.answers);
         calls.clear();
         progress.starts = 0;
         Ask(&ZintraEditport::Editport::evtreqActiveItemExportFrameHierarchy, "/x/a.X");
         EXPECT_EQ(prompts->PendingAnswers(), 0u);
         EXPECT_EQ(Questions().front(),
-                  c.bones ? zdocuments::kBonesQuestion
+                  c.bones ? program::kBonesQuestion
                           : "Include root group animation? If you are not sure, answer \"Yes\".");
         if (!c.flags) {
             EXPECT_TRUE(calls.empty());
@@ -348,4 +348,4 @@ TEST_F(ExportTest, TheSingleObjectWritersGetTheActiveObject) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

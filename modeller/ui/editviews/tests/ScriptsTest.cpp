@@ -1,9 +1,9 @@
 // "Component Script" and "Group Script" with a fake editor.
 #include "ItemDialogsFixture.h"
 
-#include <zscene/clsCamera.h>
+#include <scene/clsCamera.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 const std::string kHeader = "Language = VBScript\n";
@@ -12,7 +12,7 @@ class ScriptsTest : public DialogsTest {
 protected:
     // The item's node in the hierarchy panel, by which the editor is titled.
     void Name(int32_t code, const std::string& name) {
-        dialogs.tree.Add("", zscene::NodeKey(code), name, 0);
+        dialogs.tree.Add("", scene::NodeKey(code), name, 0);
     }
     void ComponentScript() { emit View(2).evtreqActiveComponentOpenScript(); }
     void GroupScript() { emit View(2).evtreqActiveFrameOpenScript(); }
@@ -61,7 +61,7 @@ TEST_F(ScriptsTest, OkStoresTheTextInTheItemsRow) {
          "SELECT Script FROM Light WHERE ID = 4", [&] { return light->strScript; }},
         {camera, kCameraFrame, kHeader + "Sub AnimateCamera(t, c)\nEnd Sub",
          "SELECT Script FROM Camera",
-         [&] { return com::Ref<zscene::clsCamera>(scene->colCameras().Item(1))->GetScript(); }},
+         [&] { return com::Ref<scene::clsCamera>(scene->colCameras().Item(1))->GetScript(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.query);
@@ -112,4 +112,4 @@ TEST_F(ScriptsTest, AGroupScriptOpensARepeatingPathAndRecordsTheActiveObject) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

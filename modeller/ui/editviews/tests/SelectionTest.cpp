@@ -1,11 +1,11 @@
 #include "EventsFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
-#include <zscene/clsMeshBuilder.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/clsMeshBuilder.h>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 class SelectionTest : public EventsTest {
@@ -62,7 +62,7 @@ TEST_F(SelectionTest, GizmosFollowTheItemAndTheTool) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.kind) + " " + c.tool);
-        auto item = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto item = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         item->SetAppData(700 + c.kind);
         shell.active = item;
         events.tool = c.tool;
@@ -128,4 +128,4 @@ TEST_F(SelectionTest, AlternateAndStandardSelections) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

@@ -1,12 +1,12 @@
 #include "EventsFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <zscene/clsMeshBuilder.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsMeshBuilder.h>
 
 #include <cmath>
 
-namespace zeditviews::testing {
+namespace editviews::testing {
 namespace {
 
 // The entries the handlers push, as the main window's stack gets them.
@@ -30,10 +30,10 @@ class UndoRequestsTest : public EventsTest {
 protected:
     void SetUp() override {
         EventsTest::SetUp();
-        zscene::SetLayerHost(&recorder);
+        scene::SetLayerHost(&recorder);
     }
     void TearDown() override {
-        zscene::SetLayerHost(layers.get());
+        scene::SetLayerHost(layers.get());
         EventsTest::TearDown();
     }
     void Ask(com::Ref<ZintraSG::ZintraObject2> mesh, com::Ref<ZintraSG::ZintraGroup2> frame,
@@ -115,7 +115,7 @@ TEST_F(UndoRequestsTest, MovingAGroupsOriginGivesItsOtherObjectsNewSources) {
     auto record = [&](int32_t id) {
         return scene->colMeshBuilders().Item(std::to_string(id * 100 + 11));
     };
-    auto kept = geometry::SharedSceneGraph().CreateObject();
+    auto kept = meshedit::SharedSceneGraph().CreateObject();
     record(3)->rmmbAnimationSource = kept;
     record(8)->rmmbAnimationSource = kept;
     const auto before = Point(*record(4)->rmmbMeshBuilder, 0);
@@ -146,4 +146,4 @@ TEST_F(UndoRequestsTest, MovingAGroupsOriginGivesItsOtherObjectsNewSources) {
 }
 
 }  // namespace
-}  // namespace zeditviews::testing
+}  // namespace editviews::testing

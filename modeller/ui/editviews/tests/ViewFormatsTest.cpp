@@ -1,11 +1,11 @@
 #include "EnsureApp.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/frmViewMulti.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <com/testing/TempDir.h>
+#include <program/SettingValues.h>
 #include <win/Settings.h>
-#include <zshell/SettingValues.h>
 
 #include <QApplication>
 #include <QSplitter>
@@ -45,7 +45,7 @@ protected:
         return window->plexeView(view).Enabled() && !window->ViewWidget(view).isHidden();
     }
     static int Bar(QSplitter* s) { return s->sizes().value(0); }
-    static std::string Get(const std::string& key) { return zshell::GetAppSetting(key, "<none>"); }
+    static std::string Get(const std::string& key) { return program::GetAppSetting(key, "<none>"); }
 
     com::testing::TempDir dir{"zintra-editviews"};
     SharingHost host;
@@ -54,7 +54,7 @@ protected:
 
 TEST_F(ViewFormatsTest, EmptySettingsShowViewOneInPerspective) {
     Show(800, 600);
-    window->InitializeFormat(zshell::GetAppLong("ViewFormat", 0));
+    window->InitializeFormat(program::GetAppLong("ViewFormat", 0));
     EXPECT_EQ(window->lngFormat(), 0);
     for (int v = 0; v < frmViewMulti::kViewCount; ++v) EXPECT_EQ(Shown(v), v == 1) << v;
     EXPECT_EQ(window->GetViewModeName(1), "Perspective");
@@ -111,9 +111,9 @@ TEST_F(ViewFormatsTest, ModeNamesMatchExactlyElseRight) {
 }
 
 TEST_F(ViewFormatsTest, StoredModesAndCameraComeBackPerFormat) {
-    zshell::SaveAppSetting("View32Mode", "OrthographicLeft");
-    zshell::SaveAppSetting("View30UseAnimationCamera", "True");
-    zshell::SaveAppSetting("View3TopSplit", "nonsense");  // the bar keeps its place
+    program::SaveAppSetting("View32Mode", "OrthographicLeft");
+    program::SaveAppSetting("View30UseAnimationCamera", "True");
+    program::SaveAppSetting("View3TopSplit", "nonsense");  // the bar keeps its place
     Show(1000, 800);
     window->InitializeFormat(3);
     EXPECT_FALSE(Shown(3));

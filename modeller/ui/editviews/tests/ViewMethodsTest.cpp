@@ -10,9 +10,9 @@
 
 namespace {
 
+using editviews::ShellCommand;
 using editviews_testing::RecordingShell;
 using editviews_testing::ViewsSceneTest;
-using zeditviews::ShellCommand;
 
 class ViewMethodsTest : public ViewsSceneTest {
 protected:
@@ -43,7 +43,7 @@ protected:
         window->SelectObject(frame, mesh);
     }
 
-    zscene::HierarchyTree tree;
+    scene::HierarchyTree tree;
 };
 
 TEST_F(ViewMethodsTest, SelectionEnablesTheCommandsOfTheItemKind) {
@@ -104,7 +104,7 @@ TEST_F(ViewMethodsTest, SelectingNothingEmptiesTheSecondField) {
 }
 
 TEST_F(ViewMethodsTest, CameraViewsFollowTheAnimationCamera) {
-    com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = scene->colCameras().Item(1);
     camera->sngFieldOfView = 0.75f;
     for (int v = 0; v < frmViewMulti::kViewCount; ++v) {
         window->plexeView(v).SetProjectionType(v == 4 ? 1 : 0);
@@ -157,7 +157,7 @@ TEST_F(ViewMethodsTest, ShadowOfAnObjectIsOneUndoStepAndItsRow) {
     // With a group selected, the hierarchy routine does the work.
     struct Counting : RecordingShell {
         int32_t hierarchy = 0;
-        void SetHierarchyShadowStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t,
+        void SetHierarchyShadowStatus(scene::clsSceneDataBase&, GroupRef&, int32_t,
                                       int32_t) override {
             ++hierarchy;
         }
@@ -225,7 +225,7 @@ TEST_F(ViewMethodsTest, CameraAttributesStayInTheCamera) {
     window->plexeView(1).SetProjectionType(0);
     window->plexeView(1).SetUseAnimationCamera(true);
     window->SetCameraAttributes(0.9f, true, 0.5f, 7, 12);
-    com::Ref<zscene::clsCamera> camera = scene->colCameras().Item(1);
+    com::Ref<scene::clsCamera> camera = scene->colCameras().Item(1);
     EXPECT_TRUE(camera->blnRaytraceFocalBlur);
     EXPECT_EQ(camera->lngRaytraceFocalBlurSamples, 12);
     EXPECT_FLOAT_EQ(window->sngGetCameraFieldOfView(), 0.9f);
@@ -295,7 +295,7 @@ TEST_F(ViewMethodsTest, BuilderDocumentsGoUnderFreshNamesInTheTempFolder) {
     }
     EXPECT_EQ(paths.size(), std::size(cases));  // never one name twice
     // No Mesh row: nothing is written.
-    zutil::SetApplicationErrorHandler({});
+    util::SetApplicationErrorHandler({});
     EXPECT_EQ(window->CreateObjectBuilderFile(*scene, 9911), "");
     win::SetTempFolder(previous);
     win::SetProgramFolder({});

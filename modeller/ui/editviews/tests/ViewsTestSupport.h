@@ -4,15 +4,15 @@
 #pragma once
 
 #include "EnsureApp.h"
-#include "SceneFixture.h"
-#include "zeditviews/ViewsShell.h"
-#include "zeditviews/frmViewMulti.h"
+#include "editviews/ViewsShell.h"
+#include "editviews/frmViewMulti.h"
+#include "scene/testing/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraGroup2.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <util/ErrorTrap.h>
 
 #include <memory>
 #include <optional>
@@ -22,8 +22,8 @@
 
 namespace editviews_testing {
 
-struct RecordingShell : zeditviews::ViewsShell {
-    std::set<zeditviews::ShellCommand> enabled;
+struct RecordingShell : editviews::ViewsShell {
+    std::set<editviews::ShellCommand> enabled;
     std::optional<bool> skin;
     std::string position = "unset", misc = "unset";
     std::vector<std::string> released;
@@ -35,7 +35,7 @@ struct RecordingShell : zeditviews::ViewsShell {
     };
     std::vector<Drop> drops;
 
-    void EnableCommand(zeditviews::ShellCommand c) override { enabled.insert(c); }
+    void EnableCommand(editviews::ShellCommand c) override { enabled.insert(c); }
     void SetSkinCheck(bool checked) override { skin = checked; }
     void SetStatusTexts(const std::string& p, const std::string& m) override {
         position = p;
@@ -44,7 +44,7 @@ struct RecordingShell : zeditviews::ViewsShell {
     void SetStatusMisc(const std::string& m) override { misc = m; }
     void ReleaseSelection(bool clear, bool disable) override {
         ++releases;
-        zeditviews::ViewsShell::ReleaseSelection(clear, disable);
+        editviews::ViewsShell::ReleaseSelection(clear, disable);
     }
     void LoadObjectLayers() override { ++layerLoads; }
     void ReleaseDisplayToggle(const std::string& key) override { released.push_back(key); }
@@ -56,7 +56,7 @@ struct RecordingShell : zeditviews::ViewsShell {
     }
 };
 
-struct UndoHost : zscene::testing::TestHost {
+struct UndoHost : scene::testing::TestHost {
     struct Entry {
         int32_t action, undoID;
         const void* mesh;
@@ -69,26 +69,26 @@ struct UndoHost : zscene::testing::TestHost {
     }
 };
 
-class ViewsSceneTest : public zscene::testing::SceneTest {
+class ViewsSceneTest : public scene::testing::SceneTest {
 protected:
     void SetUp() override {
         SceneTest::SetUp();
         EnsureApp();
-        zutil::SetApplicationErrorHandler(
+        util::SetApplicationErrorHandler(
             [](const com::Error& e, const std::string& where, bool, bool) {
                 ADD_FAILURE() << where << ": " << e.Description();
-                return int32_t(zutil::ZGXExitSub);
+                return int32_t(util::ZGXExitSub);
             });
     }
     void TearDown() override {
-        zutil::SetApplicationErrorHandler({});
+        util::SetApplicationErrorHandler({});
         window.reset();
         scene = nullptr;
         SceneTest::TearDown();
     }
     // Loads the document as it stands, bones included, into the tree, and
     // hands it to a new window.
-    void Open(zscene::HierarchyTree* tree) {
+    void Open(scene::HierarchyTree* tree) {
         scene = NewScene();
         scene->SetHost(&sceneHost);
         bool scripts = false;
@@ -103,7 +103,7 @@ protected:
         if (kind == 11) return scene->colMeshBuilders().Item(code)->rmmbMeshBuilder;
         if (kind == 16) return scene->colSkeletal().Item(code)->rmmbMeshBuilder;
         if (kind == 80)
-            return com::Ref<zscene::clsCamera>(scene->colCameras().Item(code))->rmmbMeshBuilder;
+            return com::Ref<scene::clsCamera>(scene->colCameras().Item(code))->rmmbMeshBuilder;
         return scene->colLights().Item(code)->rmmbMeshBuilder;
     }
     ZintraEditport::GroupRef Group(int32_t id) {
@@ -113,7 +113,7 @@ protected:
     UndoHost sceneHost;
     ZintraEditport::EditportHost host;
     RecordingShell shell;
-    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<scene::clsSceneDataBase> scene;
     std::unique_ptr<frmViewMulti> window;
 };
 

@@ -1,11 +1,11 @@
-#include "zmodes/ModeHooks.h"
+#include "modes/ModeHooks.h"
 
-#include "ModeSteps.h"
+#include <modes/ModeSteps.h>
 
-namespace zmodes {
+namespace modes {
 
-void ModeHooks::CalculateAffectedVertices(zscene::clsSceneDataBase& scene,
-                                          zscene::clsSkeletal& bone, bool relax) {
+void ModeHooks::CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
+                                          bool relax) {
     bone.VertexIndices.clear();
     bone.VertexX.clear();
     bone.VertexY.clear();
@@ -21,4 +21,4 @@ void ModeHooks::CalculateAffectedVertices(zscene::clsSceneDataBase& scene,
                         direction.Z, up.x,       up.Y,       up.Z};
 }
 
-}  // namespace zmodes
+}  // namespace modes

@@ -1,13 +1,13 @@
-#include "zmodes/RelaxedPose.h"
+#include "modes/RelaxedPose.h"
 
-#include <zscene/SceneObjects.h>
-#include <zscene/clsSceneDataBase.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsSceneDataBase.h>
 
 #include <string>
 
-namespace zmodes {
+namespace modes {
 
-std::vector<SkinBone> BonesOfSkin(zscene::clsSceneDataBase& scene, int32_t meshID) {
+std::vector<SkinBone> BonesOfSkin(scene::clsSceneDataBase& scene, int32_t meshID) {
     std::vector<SkinBone> bones;
     for (const auto& entry : scene.colSkeletal()) {
         const auto& bone = entry.second;
@@ -18,7 +18,7 @@ std::vector<SkinBone> BonesOfSkin(zscene::clsSceneDataBase& scene, int32_t meshI
     return bones;
 }
 
-RelaxedPose::RelaxedPose(zscene::clsSceneDataBase& scene, std::vector<SkinBone> bones)
+RelaxedPose::RelaxedPose(scene::clsSceneDataBase& scene, std::vector<SkinBone> bones)
     : root_(scene.rmfScene()), bones_(std::move(bones)) {
     saved_.resize(bones_.size());
     for (size_t k = 0; k < bones_.size(); ++k) {
@@ -46,4 +46,4 @@ RelaxedPose::~RelaxedPose() {
     }
 }
 
-}  // namespace zmodes
+}  // namespace modes

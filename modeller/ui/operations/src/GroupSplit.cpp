@@ -1,6 +1,6 @@
-#include "zoperations/GroupSplit.h"
+#include "operations/GroupSplit.h"
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
@@ -46,4 +46,4 @@ std::vector<BranchSlice> PlanBranchSplit(const std::vector<BranchMember>& member
     return slices;
 }
 
-}  // namespace zoperations
+}  // namespace operations

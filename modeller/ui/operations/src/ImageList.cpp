@@ -1,11 +1,11 @@
-#include "zoperations/ImageList.h"
+#include "operations/ImageList.h"
 
 #include <com/Error.h>
 
 #include <QColor>
 #include <QPainter>
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
@@ -95,4 +95,4 @@ void ImageList::AddBuiltIns() {
         if (!Exists(f.key)) Add(f.key, Badge(QString::fromUtf8(f.letters), QColor(240, 240, 240)));
 }
 
-}  // namespace zoperations
+}  // namespace operations

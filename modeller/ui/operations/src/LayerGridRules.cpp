@@ -1,6 +1,6 @@
-#include "zoperations/LayerGridRules.h"
+#include "operations/LayerGridRules.h"
 
-namespace zoperations {
+namespace operations {
 
 std::vector<bool> HighlightedRows(const std::vector<std::string>& names, int32_t row,
                                   bool adjustRun) {
@@ -48,4 +48,4 @@ int32_t BaseBelow(const std::vector<bool>& activeByPosition, int32_t position) {
     return 0;
 }
 
-}  // namespace zoperations
+}  // namespace operations

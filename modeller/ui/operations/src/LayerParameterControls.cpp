@@ -1,9 +1,9 @@
-#include "zoperations/LayerParameterControls.h"
+#include "operations/LayerParameterControls.h"
 
-#include "zoperations/ParameterEntry.h"
+#include "operations/ParameterEntry.h"
 
-#include <zutil/VbNumber.h>
-#include <zutil/modEntryValidation.h>
+#include <util/VbNumber.h>
+#include <util/modEntryValidation.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <cmath>
 #include <exception>
 
-namespace zoperations {
+namespace operations {
 
 using ZintraSG::ZGXParameter;
 using ZintraSG::ZGXParameterType;
@@ -485,4 +485,4 @@ bool LayerParameterControls::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace zoperations
+}  // namespace operations

@@ -1,15 +1,15 @@
 // Moving, deleting and compacting layers, and shortening an object's history.
 #include "ObjectLayersInternal.h"
 
+#include <scene/LayerHost.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
 #include <win/Prompt.h>
-#include <zscene/LayerHost.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
 
 #include <algorithm>
 #include <iterator>
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
@@ -33,7 +33,7 @@ void ObjectLayers::MoveLayer(int32_t d) {
         if (!Current(c)) return;
         if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
             int32_t a = c.Active();
-            const zscene::LayerList l = c.Ascending();
+            const scene::LayerList l = c.Ascending();
             const int32_t count = static_cast<int32_t>(l.ids.size());
             // The strip offers a move only between layers above the source.
             const bool movable = a >= 1 && a < count && a + d >= 1 && a + d < count;
@@ -66,7 +66,7 @@ void ObjectLayers::cmdDelete_Click() {
         bool restored = false;
         if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
             const int32_t a = c.Active();
-            const zscene::LayerList l = c.Ascending();
+            const scene::LayerList l = c.Ascending();
             if (a >= 1 && a < static_cast<int32_t>(l.ids.size()) &&
                 modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[a], c.meshID, a)) {
                 c.PushUndo();
@@ -132,7 +132,7 @@ void ObjectLayers::CompactMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& m
         layer.Version = 100;
         layer.Class = 2;
         layer.PushUndo = false;
-        layer.UndoID = zutil::NextUndoID();
+        layer.UndoID = util::NextUndoID();
         layer.CoordinateMode = selection.CoordinateMode;
         layer.CoordinateData.assign(std::begin(selection.CoordinateData),
                                     std::end(selection.CoordinateData));
@@ -162,7 +162,7 @@ void ObjectLayers::OptimizeMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& 
         c.group = group;
         c.meshID = mesh->GetAppData() / 100;
         c.run = modDataBase::SceneRunContext(*c.scene, c.tree, group);
-        const zscene::LayerList l = c.Ascending();
+        const scene::LayerList l = c.Ascending();
         int32_t a = c.Active();
         auto remove = [&](int32_t i) {
             bool restored = false;
@@ -187,4 +187,4 @@ void ObjectLayers::OptimizeMeshBuilder(const com::Ref<ZintraSG::ZintraObject2>& 
     });
 }
 
-}  // namespace zoperations
+}  // namespace operations

@@ -1,14 +1,14 @@
 // The grid of layers, its colouring and a pick in it.
 #include "ObjectLayersInternal.h"
 
-#include "zoperations/LayerGridRules.h"
+#include "operations/LayerGridRules.h"
 
 #include <platformui/FlexGrid.h>
+#include <scene/LayerHost.h>
+#include <scene/OperationQueries.h>
+#include <util/modGenerallyUseful.h>
+#include <util/modUndoID.h>
 #include <win/Prompt.h>
-#include <zscene/LayerHost.h>
-#include <zscene/OperationQueries.h>
-#include <zutil/modGenerallyUseful.h>
-#include <zutil/modUndoID.h>
 
 #include <QAbstractButton>
 #include <QPalette>
@@ -18,7 +18,7 @@
 #include <cmath>
 #include <optional>
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
@@ -32,14 +32,14 @@ const char* kDeleteInactive =
 // SetActiveLayer's view of the scene.
 class SceneLayers : public modDataBase::LayerScene {
 public:
-    explicit SceneLayers(zscene::clsSceneDataBase& scene) : scene_(scene) {}
+    explicit SceneLayers(scene::clsSceneDataBase& scene) : scene_(scene) {}
     dao::Database& dbsScene() override { return *scene_.dbsScene(); }
     void LoadLayerList(const std::string& meshKey, int32_t mode) override {
         scene_.colMeshBuilders().Item(meshKey)->LoadLayerList(scene_, mode);
     }
 
 private:
-    zscene::clsSceneDataBase& scene_;
+    scene::clsSceneDataBase& scene_;
 };
 
 std::string SelectionPicture(int32_t selectionType) {
@@ -71,7 +71,7 @@ void ObjectLayers::Context::SetActive(int32_t position) const {
     modDataBase::SetActiveLayer(layers, mode, *mesh, position);
 }
 
-bool ObjectLayers::Context::Values(int32_t layerID, zscene::LayerValues& values) const {
+bool ObjectLayers::Context::Values(int32_t layerID, scene::LayerValues& values) const {
     auto state = scene->colStates().Find(std::to_string(layerID));
     if (!state) return false;
     state->GetDataAtTime(time, values);
@@ -79,10 +79,10 @@ bool ObjectLayers::Context::Values(int32_t layerID, zscene::LayerValues& values)
 }
 
 void ObjectLayers::Context::PushUndo() const {
-    program->PushUndoEntry(4, mesh, group, zutil::NextUndoID(), 1, true);
+    program->PushUndoEntry(4, mesh, group, util::NextUndoID(), 1, true);
 }
 
-DescendingLayers::DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
+DescendingLayers::DescendingLayers(scene::clsSceneDataBase& scene, int32_t mode, int32_t meshID) {
     modDataBase::ListLayers(*scene.dbsScene(), mode, meshID, ids, operandMeshIDs, sources, classes,
                             orderIDs, actives, versions, animationStyles, selectionTypes, true);
 }
@@ -229,7 +229,7 @@ void ObjectLayers::BuildParameters(const Context& c, int32_t row, const std::vec
     const int32_t rows = static_cast<int32_t>(ids.size());
     std::vector<float> values;
     const int32_t activeRow = RowOfPosition(rows, c.Active());
-    zscene::LayerValues state;
+    scene::LayerValues state;
     if (activeRow >= 0 && activeRow < rows && c.Values(ids[activeRow], state))
         values = state.DataSingles;
     if (row == rows - 1) {
@@ -334,7 +334,7 @@ void ObjectLayers::SelectLayer(int32_t& row, int32_t column) {
                         asked = true;
                         del = win::MsgBox(kDeleteInactive, win::vbYesNo) == win::vbYes;
                     } else if (l.classes[row] == kMaterialClass) {
-                        zscene::LayerValues values;
+                        scene::LayerValues values;
                         if (c.Values(l.ids[row], values)) panel_.ShowMaterialLayer(values);
                     }
                 } else if (row == rows - 1) {
@@ -406,4 +406,4 @@ void ObjectLayers::SelectAgain(Context& c, bool selectTool) {
     if (frame && record) program_.SelectObject(frame->rmfFrame, record->rmmbMeshBuilder);
 }
 
-}  // namespace zoperations
+}  // namespace operations

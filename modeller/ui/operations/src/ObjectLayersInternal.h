@@ -2,21 +2,21 @@
 // command reads when it starts, and the layer store's calls in that state.
 #pragma once
 
-#include "zoperations/ObjectLayers.h"
-#include "zoperations/frmOperations.h"
+#include "operations/ObjectLayers.h"
+#include "operations/frmOperations.h"
 
-#include <zscene/LayerListing.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
+#include <scene/LayerListing.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 
 #include <com/Error.h>
 #include <dao/Dao.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <exception>
 
-namespace zoperations {
+namespace operations {
 
 // A palette run's operation data and material files, as its layers record them.
 inline void SetLayerMaterialData(modDataBase::NewLayer& layer, const MaterialData& data) {
@@ -30,9 +30,9 @@ inline void SetLayerMaterialData(modDataBase::NewLayer& layer, const MaterialDat
 }
 
 struct ObjectLayers::Context {
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     OperationsHost* program = nullptr;
-    zscene::HierarchyTree* tree = nullptr;
+    scene::HierarchyTree* tree = nullptr;
     int32_t mode = 0;
     float time = 0;
     com::Ref<ZintraSG::ZintraObject2> mesh;
@@ -40,11 +40,11 @@ struct ObjectLayers::Context {
     int32_t meshID = 0;
     modDataBase::RunContext run;
 
-    int32_t Active() const { return zscene::GetActiveLayer(*scene, mode, meshID); }
-    zscene::LayerList Ascending() const { return zscene::ListLayers(*scene, mode, meshID); }
+    int32_t Active() const { return scene::GetActiveLayer(*scene, mode, meshID); }
+    scene::LayerList Ascending() const { return scene::ListLayers(*scene, mode, meshID); }
     void SetActive(int32_t position) const;
     // The layer's values at the current time; false when it is not loaded.
-    bool Values(int32_t layerID, zscene::LayerValues& values) const;
+    bool Values(int32_t layerID, scene::LayerValues& values) const;
     void PushUndo() const;
 };
 
@@ -54,7 +54,7 @@ struct DescendingLayers {
         selectionTypes;
     std::vector<std::string> sources;
     std::vector<bool> actives;
-    DescendingLayers(zscene::clsSceneDataBase& scene, int32_t mode, int32_t meshID);
+    DescendingLayers(scene::clsSceneDataBase& scene, int32_t mode, int32_t meshID);
     int32_t Rows() const { return static_cast<int32_t>(ids.size()); }
 };
 
@@ -67,13 +67,13 @@ void Command(F&& body) {
     try {
         body();
     } catch (const com::Error& e) {
-        zutil::AskApplicationHandler(e, kCaption, false, true);
+        util::AskApplicationHandler(e, kCaption, false, true);
     } catch (const std::exception& e) {
-        zutil::AskApplicationHandler(com::Error(5, e.what(), kCaption), kCaption, false, true);
+        util::AskApplicationHandler(com::Error(5, e.what(), kCaption), kCaption, false, true);
     }
 }
 
 // A Long field, or the fallback when it is Null or no number.
 int32_t LongOr(const dao::Value& v, int32_t fallback);
 
-}  // namespace zoperations
+}  // namespace operations

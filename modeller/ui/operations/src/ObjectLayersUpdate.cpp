@@ -2,23 +2,23 @@
 // a primitive source rebuilt with a new value.
 #include "ObjectLayersInternal.h"
 
-#include "zoperations/LayerGridRules.h"
-#include "zoperations/ParameterEntry.h"
+#include "operations/LayerGridRules.h"
+#include "operations/ParameterEntry.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/LayerHost.h>
+#include <scene/modOperationApply.h>
+#include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Settings.h>
-#include <zscene/LayerHost.h>
-#include <zscene/modOperationApply.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QApplication>
 #include <QCursor>
 
 #include <cmath>
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
@@ -26,7 +26,7 @@ constexpr int32_t kMaterialClass = 5;
 
 // The Mesh row of the object, open on its table and found by ID; null when
 // the object has no row.
-com::Ref<dao::Recordset> MeshRow(zscene::clsSceneDataBase& scene, int32_t meshID) {
+com::Ref<dao::Recordset> MeshRow(scene::clsSceneDataBase& scene, int32_t meshID) {
     auto rs = scene.dbsScene()->OpenRecordset("Mesh", dao::dbOpenTable);
     rs->SetIndex("ID");
     rs->Seek("=", {dao::Value(meshID)});
@@ -51,11 +51,11 @@ void SetEntry(std::vector<float>& singles, int32_t entry, float value) {
 
 }  // namespace
 
-bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, zscene::LayerValues& values,
+bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, scene::LayerValues& values,
                                 bool selectAgain) {
-    const zscene::LayerList l = c.Ascending();
+    const scene::LayerList l = c.Ascending();
     if (p < 0 || p >= static_cast<int32_t>(l.ids.size())) return false;
-    auto textureIdOf = [](const zscene::LayerValues& v) {
+    auto textureIdOf = [](const scene::LayerValues& v) {
         return v.Texture ? v.Texture->GetAppData() / 100 : 0;
     };
     int32_t textureID = textureIdOf(values);
@@ -63,7 +63,7 @@ bool ObjectLayers::ReapplyLayer(Context& c, int32_t p, int32_t base, zscene::Lay
     values.Texture = nullptr;
     if (l.classes[p] == kMaterialClass && panel_.TakeMaterialSettings(values))
         textureID = textureIdOf(values);
-    auto working = geometry::SharedSceneGraph().CreateObject();
+    auto working = meshedit::SharedSceneGraph().CreateObject();
     working->AddObject(c.mesh);
     ZintraOperation6::ModifyArgs args = modDataBase::LayerModifyArgs(
         *working, c.run, values, ZintraSG::ZGXModifyUpdate, l.versions[p], c.mode, c.time);
@@ -103,8 +103,8 @@ void ObjectLayers::cmdUpdate_Click() {
         if (p == 0) {
             modDataBase::OpenObjectSource(*c.scene, c.run);
         } else if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
-            const zscene::LayerList l = c.Ascending();
-            zscene::LayerValues values;
+            const scene::LayerList l = c.Ascending();
+            scene::LayerValues values;
             if (p > 0 && p < static_cast<int32_t>(l.ids.size()) &&
                 modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
                 c.Values(l.ids[p], values)) {
@@ -127,8 +127,8 @@ void ObjectLayers::ResetLayerParameters(bool remembered) {
         if (r < 0 || r >= d.Rows()) return;
         const std::vector<ZintraSG::ZGXParameter> parameters =
             Parameters(d.sources[r], d.selectionTypes[r]);
-        const zscene::LayerList l = c.Ascending();
-        zscene::LayerValues values;
+        const scene::LayerList l = c.Ascending();
+        scene::LayerValues values;
         if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID) &&
             modDataBase::ConfirmDestructiveChange(*c.scene, l.sources[p], c.meshID, p) &&
             c.Values(l.ids[p], values)) {
@@ -185,8 +185,8 @@ void ObjectLayers::cmdRemember_Click() {
         const std::vector<ZintraSG::ZGXParameter> parameters =
             Parameters(d.sources[r], d.selectionTypes[r]);
         if (!modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) return;
-        const zscene::LayerList l = c.Ascending();
-        zscene::LayerValues values;
+        const scene::LayerList l = c.Ascending();
+        scene::LayerValues values;
         c.Values(l.ids[p], values);
         if (r == d.Rows() - 1) {
             PrimitiveValues primitive;
@@ -213,8 +213,8 @@ void ObjectLayers::ReapplyLayerParameter(float value, int32_t index) {
     Command([&] {
         const int32_t l = c.Active();
         if (modDataBase::ConfirmReapplyFromActive(*c.scene, c.mode, c.meshID)) {
-            const zscene::LayerList layers = c.Ascending();
-            zscene::LayerValues values;
+            const scene::LayerList layers = c.Ascending();
+            scene::LayerValues values;
             if (l >= 0 && l < static_cast<int32_t>(layers.ids.size()) &&
                 modDataBase::ConfirmDestructiveChange(*c.scene, layers.sources[l], c.meshID, l) &&
                 c.Values(layers.ids[l], values)) {
@@ -263,4 +263,4 @@ bool ObjectLayers::RegeneratePrimitiveSource(float value, int32_t position, floa
     return rebuilt;
 }
 
-}  // namespace zoperations
+}  // namespace operations

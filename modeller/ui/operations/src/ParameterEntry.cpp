@@ -1,12 +1,12 @@
-#include "zoperations/ParameterEntry.h"
+#include "operations/ParameterEntry.h"
 
-#include <zutil/VbNumber.h>
-#include <zutil/modEntryValidation.h>
+#include <util/VbNumber.h>
+#include <util/modEntryValidation.h>
 
 #include <cmath>
 #include <limits>
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::optional<int32_t> PrimitiveTagKind(const std::string& tag) {
     return WholeNumber(*value);
 }
 
-}  // namespace zoperations
+}  // namespace operations

@@ -1,14 +1,14 @@
 // The panel window: its controls, the palette, the layout and its settings.
-#include "zoperations/frmOperations.h"
+#include "operations/frmOperations.h"
 
-#include "zshell/SettingValues.h"
+#include <program/SettingValues.h>
 
 #include <platformui/FlexGrid.h>
+#include <scene/LayerHost.h>
+#include <scene/OperationQueries.h>
+#include <util/AppSettings.h>
+#include <util/ErrorTrap.h>
 #include <win/Settings.h>
-#include <zscene/LayerHost.h>
-#include <zscene/OperationQueries.h>
-#include <zutil/AppSettings.h>
-#include <zutil/ErrorTrap.h>
 
 #include <QGroupBox>
 #include <QMouseEvent>
@@ -16,7 +16,7 @@
 
 #include <cmath>
 
-using zoperations::TwipRect;
+using operations::TwipRect;
 
 namespace {
 
@@ -32,25 +32,25 @@ int32_t Round(double value) {
 }
 
 std::string AppSetting(const char* key, const char* fallback) {
-    return win::GetSetting(zutil::kSettingsApp, "Application", key, fallback);
+    return win::GetSetting(util::kSettingsApp, "Application", key, fallback);
 }
 
 void SaveAppSetting(const char* key, int32_t value) {
-    win::SaveSetting(zutil::kSettingsApp, "Application", key, std::to_string(value));
+    win::SaveSetting(util::kSettingsApp, "Application", key, std::to_string(value));
 }
 
 }  // namespace
 
 int32_t frmOperations::lngParameterSelectionType = 0;
 
-const zscene::OperationHost& zoperations::OperationsHost::Operations() {
-    return zscene::Layers().Operations();
+const scene::OperationHost& operations::OperationsHost::Operations() {
+    return scene::Layers().Operations();
 }
 
-frmOperations::frmOperations(zoperations::OperationsHost& host, QWidget* parent)
+frmOperations::frmOperations(operations::OperationsHost& host, QWidget* parent)
     : QWidget(parent), host_(host) {
     setObjectName("frmOperations");
-    setWindowTitle(zoperations::kCaption);
+    setWindowTitle(operations::kCaption);
     BuildControls();
     BuildLayerSection();
 }
@@ -154,7 +154,7 @@ void frmOperations::BuildControls() {
 
 // ---- palette ----
 
-std::vector<zoperations::PalettePlace> zoperations::PalettePlaces(
+std::vector<operations::PalettePlace> operations::PalettePlaces(
     const std::vector<int32_t>& classes) {
     std::vector<PalettePlace> places;
     int32_t row = -1, column = 0;
@@ -185,26 +185,26 @@ QToolButton* frmOperations::NewOperationButton() {
 }
 
 void frmOperations::LoadOperations() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
-        const zscene::PaletteScan scan = host_.Operations().ScanPalette();
-        zoperations::ImageList& images = host_.ilsOperations();
-        const QImage fallback = images.Exists(zscene::kDefaultOperationPicture)
-                                    ? images.Item(zscene::kDefaultOperationPicture).Picture
+    util::TrappedEvent(operations::kCaption, [&] {
+        const scene::PaletteScan scan = host_.Operations().ScanPalette();
+        operations::ImageList& images = host_.ilsOperations();
+        const QImage fallback = images.Exists(scene::kDefaultOperationPicture)
+                                    ? images.Item(scene::kDefaultOperationPicture).Picture
                                     : QImage();
         // Every plug-in created gets its icon and description, so that the
         // layer grid can show its layers, button or not. A key already
         // present (after a reload) keeps its picture.
-        for (const zscene::OperationEntry& entry : scan.Images) {
+        for (const scene::OperationEntry& entry : scan.Images) {
             if (!images.Exists(entry.Name))
                 images.Add(entry.Name, entry.PictureKey == entry.Name ? entry.Picture : fallback);
             images.SetTag(entry.Name, entry.Description);
         }
 
         std::vector<int32_t> classes;
-        for (const zscene::OperationEntry& entry : scan.Buttons) classes.push_back(entry.Class);
+        for (const scene::OperationEntry& entry : scan.Buttons) classes.push_back(entry.Class);
         size_t j = 0;
-        for (const zoperations::PalettePlace& place : zoperations::PalettePlaces(classes)) {
-            const zscene::OperationEntry& entry = scan.Buttons[place.Entry];
+        for (const operations::PalettePlace& place : operations::PalettePlaces(classes)) {
+            const scene::OperationEntry& entry = scan.Buttons[place.Entry];
             if (j > 0) NewOperationButton();
             QToolButton* button = cmdOperation[j];
             button->setToolTip(QString::fromStdString(entry.ToolTip));
@@ -221,7 +221,7 @@ void frmOperations::LoadOperations() {
 }
 
 void frmOperations::ReloadOperations() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
+    util::TrappedEvent(operations::kCaption, [&] {
         while (cmdOperation.size() > 1) {
             QToolButton* button = cmdOperation.back();
             cmdOperation.pop_back();
@@ -241,7 +241,7 @@ std::vector<std::string> frmOperations::PaletteTags() const {
 
 void frmOperations::cmdOperation_MouseDown(int16_t index, int32_t button) {
     if (button != 2) return;
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
+    util::TrappedEvent(operations::kCaption, [&] {
         const std::string tag = PaletteTags().at(size_t(index));
         if (tag.empty()) return;
         const std::string name = tag.substr(1);
@@ -292,7 +292,7 @@ bool frmOperations::eventFilter(QObject* watched, QEvent* event) {
 // ---- layout and settings ----
 
 void frmOperations::ArrangePanels() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
+    util::TrappedEvent(operations::kCaption, [&] {
         constexpr int32_t p = kTwipsPerPixel;
         if (host_.SelectedTab() == 4) {
             // The panel alone in the column: as many rows as the height leaves.
@@ -349,7 +349,7 @@ void frmOperations::ArrangePanels() {
 }
 
 void frmOperations::SizeLayerColumns() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
+    util::TrappedEvent(operations::kCaption, [&] {
         constexpr double px = kTwipsPerPixel, py = kTwipsPerPixel;
         int32_t w = Round(Twips(msgLayers).Width - 6 * px);
         // Room for the vertical scroll bar when the rows do not all show.
@@ -375,13 +375,13 @@ void frmOperations::SetlngObjectLayersPanel(int32_t value) {
 }
 
 void frmOperations::LoadSavedStatus() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
+    util::TrappedEvent(operations::kCaption, [&] {
         // A value that is no number leaves the member as it was.
-        if (auto rows = zshell::ReadLong(AppSetting(zoperations::kLayerRowsKey, "3")))
+        if (auto rows = program::ReadLong(AppSetting(operations::kLayerRowsKey, "3")))
             lngLayerRows = *rows;
-        if (auto shown = zshell::ReadLong(AppSetting(zoperations::kOperationsPanelKey, "0")))
+        if (auto shown = program::ReadLong(AppSetting(operations::kOperationsPanelKey, "0")))
             SetlngObjectOperationsPanel(*shown);
-        if (auto shown = zshell::ReadLong(AppSetting(zoperations::kLayersPanelKey, "0")))
+        if (auto shown = program::ReadLong(AppSetting(operations::kLayersPanelKey, "0")))
             SetlngObjectLayersPanel(*shown);
         cmdLayersLess->show();
         cmdLayersMore->show();
@@ -390,7 +390,7 @@ void frmOperations::LoadSavedStatus() {
 }
 
 void frmOperations::SetMaxStatus() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
+    util::TrappedEvent(operations::kCaption, [&] {
         lngLayerRows = 1;
         SetlngObjectOperationsPanel(1);
         SetlngObjectLayersPanel(1);
@@ -401,10 +401,10 @@ void frmOperations::SetMaxStatus() {
 }
 
 void frmOperations::SaveStatus() {
-    zutil::TrappedEvent(zoperations::kCaption, [&] {
-        SaveAppSetting(zoperations::kOperationsPanelKey, objectOperationsPanel_);
-        SaveAppSetting(zoperations::kLayersPanelKey, objectLayersPanel_);
-        SaveAppSetting(zoperations::kLayerRowsKey, lngLayerRows);
+    util::TrappedEvent(operations::kCaption, [&] {
+        SaveAppSetting(operations::kOperationsPanelKey, objectOperationsPanel_);
+        SaveAppSetting(operations::kLayersPanelKey, objectLayersPanel_);
+        SaveAppSetting(operations::kLayerRowsKey, lngLayerRows);
     });
 }
 

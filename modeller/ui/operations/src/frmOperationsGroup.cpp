@@ -1,31 +1,31 @@
 // Running a palette operation on a group: once on the branch mesh and split
 // back into the objects, or object by object.
-#include "zoperations/GroupOperation.h"
-#include "zoperations/frmOperations.h"
+#include "operations/GroupOperation.h"
+#include "operations/frmOperations.h"
 
 #include "ObjectLayersInternal.h"
 
-#include <GeometryTrap.h>
-#include <ResultArrays.h>
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
-#include <modRMGeometry.h>
-#include <modTransform.h>
-#include <zscene/LayerStore.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/modGenerallyUseful.h>
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <geometry/modRMGeometry.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modTransform.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modGenerallyUseful.h>
 
 #include <cmath>
 
-namespace zoperations {
+namespace operations {
 
 namespace {
 
 using ZintraSG::ZintraGroup2;
 using ZintraSG::ZintraObject2;
 
-com::Ref<ZintraGroup2> GroupOf(zscene::clsSceneDataBase& scene, int32_t key) {
+com::Ref<ZintraGroup2> GroupOf(scene::clsSceneDataBase& scene, int32_t key) {
     return scene.colFrames().Item(std::to_string(key))->rmfFrame;
 }
 
@@ -61,7 +61,7 @@ struct ObjectSlot {
 
 }  // namespace
 
-std::vector<int32_t> GroupWalk(zscene::clsSceneDataBase& scene, int32_t activeKey, bool hierarchy) {
+std::vector<int32_t> GroupWalk(scene::clsSceneDataBase& scene, int32_t activeKey, bool hierarchy) {
     std::vector<int32_t> keys{activeKey};
     for (size_t j = 0; hierarchy && j < keys.size(); ++j) {
         auto children = GroupOf(scene, keys[j])->GetChildren();
@@ -84,7 +84,7 @@ ZGXBox BranchBox(ZintraObject2& branch, ZintraGroup2& group) {
 bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const GroupRef& active,
                       const ZGXBox& before, int32_t alternateMode, int32_t undoID,
                       const MaterialData& data) {
-    zscene::clsSceneDataBase& scene = *host.Scene();
+    scene::clsSceneDataBase& scene = *host.Scene();
     const com::Ref<ZintraGroup2>& root = scene.rmfScene();
     const std::vector<int32_t> keys = GroupWalk(scene, active->GetAppData(), alternateMode == 2);
 
@@ -155,20 +155,20 @@ bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const Group
             const std::vector<ZGXVector> sliceNormals = TurnNormals(
                 {normals.begin() + at.firstNormal, normals.begin() + at.firstNormal + m}, *active,
                 *group, root);
-            auto fresh = geometry::SharedSceneGraph().CreateObject();
+            auto fresh = meshedit::SharedSceneGraph().CreateObject();
             com::Ref<ZintraSG::ZintraFaceArray> faces;
             fresh->AddFaces(n, slice, m, sliceNormals, ownFaces, faces);
             for (int32_t k = 0; faces && k < faces->GetSize(); ++k) {
                 com::Ref<ZintraSG::ZintraFace2> from;
                 branch->GetFace(at.firstFace + k, from);
                 auto to = faces->GetElement(k);
-                geometry::CopyFaceAttributes(*from, *to, true);
+                meshedit::CopyFaceAttributes(*from, *to, true);
             }
             mesh.Clear();
             mesh.AddObject(fresh);
             modDataBase::UpdateLayersAfterEdit(
-                scene, mode, time, run,
-                zscene::GetActiveLayer(scene, mode, mesh.GetAppData() / 100), mesh);
+                scene, mode, time, run, scene::GetActiveLayer(scene, mode, mesh.GetAppData() / 100),
+                mesh);
             modDataBase::NewLayer layer;
             layer.SelectionType = selection.SelectionType;
             layer.SelectionData = selection.ActiveFaces;
@@ -190,23 +190,23 @@ bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const Group
     return true;
 }
 
-}  // namespace zoperations
+}  // namespace operations
 
 void frmOperations::ApplyOperationToGroup(int16_t index, MaterialData& data, int32_t undoID,
                                           int32_t alternateMode) {
-    zoperations::Command([&] {
-        zscene::clsSceneDataBase* scene = host_.Scene();
+    operations::Command([&] {
+        scene::clsSceneDataBase* scene = host_.Scene();
         const ObjectRef branch = host_.ActiveMeshBuilder();
         const GroupRef group = host_.ActiveFrame();
         if (scene && branch && group) {
-            const zoperations::ZGXBox before = zoperations::BranchBox(*branch, *group);
+            const operations::ZGXBox before = operations::BranchBox(*branch, *group);
             ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
             const std::vector<float> coordinates(std::begin(selection.CoordinateData),
                                                  std::end(selection.CoordinateData));
             if (ApplyOperationToSelection(index, branch, group, data, undoID, false, false,
                                           selection.CoordinateMode, coordinates))
-                zoperations::SplitGroupResult(host_, branch, group, before, alternateMode, undoID,
-                                              data);
+                operations::SplitGroupResult(host_, branch, group, before, alternateMode, undoID,
+                                             data);
         }
         modGenerallyUseful::ClearSelection(host_.ActiveSelection());
         host_.ReleaseSelection(true, false);
@@ -217,12 +217,12 @@ void frmOperations::ApplyOperationToGroup(int16_t index, MaterialData& data, int
 
 void frmOperations::ApplyOperationToGroupObjects(int16_t index, MaterialData& data, int32_t undoID,
                                                  int32_t alternateMode) {
-    zoperations::Command([&] {
-        zscene::clsSceneDataBase* scene = host_.Scene();
+    operations::Command([&] {
+        scene::clsSceneDataBase* scene = host_.Scene();
         const GroupRef active = host_.ActiveFrame();
         if (scene && active) {
             for (int32_t key :
-                 zoperations::GroupWalk(*scene, active->GetAppData(), alternateMode == 2)) {
+                 operations::GroupWalk(*scene, active->GetAppData(), alternateMode == 2)) {
                 auto group = scene->colFrames().Item(std::to_string(key))->rmfFrame;
                 for (int32_t id : scene->RowIdsOfGroup("Mesh", key / 100)) {
                     // Each object from the second on sees the selection the one
@@ -242,12 +242,12 @@ void frmOperations::ApplyOperationToGroupObjects(int16_t index, MaterialData& da
 }
 
 int32_t frmOperations::CountGroupMeshes() {
-    zscene::clsSceneDataBase* scene = host_.Scene();
+    scene::clsSceneDataBase* scene = host_.Scene();
     const GroupRef active = host_.ActiveFrame();
     if (!scene || !active) return 0;
     int32_t count = 0;
     for (int32_t key :
-         zoperations::GroupWalk(*scene, active->GetAppData(), host_.AlternateSelectionMode() == 2))
+         operations::GroupWalk(*scene, active->GetAppData(), host_.AlternateSelectionMode() == 2))
         count += static_cast<int32_t>(scene->RowIdsOfGroup("Mesh", key / 100).size());
     return count;
 }

@@ -1,10 +1,10 @@
 // The Object Layers grid, the group operations, the layer commands and the
 // parameter controls.
-#include "zoperations/frmOperations.h"
+#include "operations/frmOperations.h"
 
-#include "zoperations/ObjectLayers.h"
+#include "operations/ObjectLayers.h"
 
-#include <zdocuments/Compaction.h>
+#include <documents/Compaction.h>
 
 #include <QGroupBox>
 #include <QToolButton>
@@ -12,23 +12,23 @@
 namespace {
 
 // The section whose compaction the File menu's Optimize and Compact All use.
-const zoperations::ObjectLayers* compactionOwner = nullptr;
+const operations::ObjectLayers* compactionOwner = nullptr;
 
 }  // namespace
 
 // The panel's side of the layer section: its layout, and the neighbours the
 // program host does not cover (none of them exists yet: the material editor
 // and the timeline keep their defaults).
-class frmOperations::LayersShell : public zoperations::LayersPanelHost {
+class frmOperations::LayersShell : public operations::LayersPanelHost {
 public:
     explicit LayersShell(frmOperations& form) : form_(form) {}
     ~LayersShell() override {
         if (compactionOwner && compactionOwner == installed) {
-            zdocuments::MeshBuilderCompaction() = {};
+            documents::MeshBuilderCompaction() = {};
             compactionOwner = nullptr;
         }
     }
-    const zoperations::ObjectLayers* installed = nullptr;
+    const operations::ObjectLayers* installed = nullptr;
     void ArrangePanels(int32_t parametersHeight) override {
         form_.SetHeight(form_.fraParameters, parametersHeight);
         form_.ArrangePanels();
@@ -41,20 +41,20 @@ private:
 
 void frmOperations::BuildLayerSection() {
     layersShell_ = std::make_shared<LayersShell>(*this);
-    zoperations::LayerCommandButtons buttons;
+    operations::LayerCommandButtons buttons;
     buttons.update = cmdUpdate;
     buttons.compact = cmdCompact;
     buttons.up = cmdUp;
     buttons.down = cmdDown;
     buttons.remove = cmdDelete;
-    layers_ = std::make_shared<zoperations::ObjectLayers>(host_, *layersShell_, msgLayers, buttons,
-                                                          fraParameters);
+    layers_ = std::make_shared<operations::ObjectLayers>(host_, *layersShell_, msgLayers, buttons,
+                                                         fraParameters);
     cmdRemember = layers_->Controls().cmdRemember;
     cmdResetUser = layers_->Controls().cmdResetUser;
     cmdReset = layers_->Controls().cmdReset;
     // The File menu's per-object work is this panel's.
-    zoperations::ObjectLayers* layers = layers_.get();
-    zdocuments::MeshBuilderCompaction() = {
+    operations::ObjectLayers* layers = layers_.get();
+    documents::MeshBuilderCompaction() = {
         [layers](const ObjectRef& mesh, const GroupRef& group, bool progress) {
             layers->OptimizeMeshBuilder(mesh, group, progress);
         },

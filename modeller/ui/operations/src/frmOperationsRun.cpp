@@ -1,37 +1,37 @@
 // Running a palette operation: the sequence around it, one object, and the
 // material data of material operations.
-#include "zoperations/frmOperations.h"
+#include "operations/frmOperations.h"
 
 #include "ObjectLayersInternal.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/modTexture.h>
 #include <com/Names.h>
-#include <modAffectedVertices.h>
-#include <modTexture.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modAffectedVertices.h>
 #include <rm/Face.h>
 #include <rm/MeshBuilder.h>
+#include <scene/LayerListing.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
+#include <scene/clsSceneDataBase.h>
+#include <scene/modOperationApply.h>
+#include <util/AppSettings.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
+#include <util/modWarn.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDataBase.h>
-#include <zscene/LayerListing.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationQueries.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zscene/modOperationApply.h>
-#include <zutil/AppSettings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modFile.h>
-#include <zutil/modGenerallyUseful.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
-#include <zutil/modWarn.h>
 
 #include <QtGlobal>
 
 namespace {
 
-using zoperations::MaterialData;
+using operations::MaterialData;
 
 constexpr const char* kProgressCaption = "Operation";
 constexpr const char* kParametersTip =
@@ -47,17 +47,17 @@ public:
     bool operator()(F&& step) {
         for (int attempt = 0;; ++attempt) {
             try {
-                com::WithSource(zoperations::kCaption, step);
+                com::WithSource(operations::kCaption, step);
                 return true;
             } catch (const com::Error& e) {
                 if (ignoring) {
-                    qWarning("%s: step passed over after error %d: %s", zoperations::kCaption,
+                    qWarning("%s: step passed over after error %d: %s", operations::kCaption,
                              e.Number(), e.Description().c_str());
                     return true;
                 }
                 const int32_t answer =
-                    zutil::AskApplicationHandler(e, zoperations::kCaption, false, true);
-                if (answer != zutil::ZGXResume || attempt > 0) return false;
+                    util::AskApplicationHandler(e, operations::kCaption, false, true);
+                if (answer != util::ZGXResume || attempt > 0) return false;
             }
         }
     }
@@ -65,7 +65,7 @@ public:
 };
 
 void SetOperationComplete(const char* value) {
-    win::SaveSetting(zutil::kSettingsApp, "Application", zoperations::kOperationCompleteKey, value);
+    win::SaveSetting(util::kSettingsApp, "Application", operations::kOperationCompleteKey, value);
 }
 
 // What the layer stores as the selection: the faces, the affected points, or
@@ -195,9 +195,9 @@ void PutResult(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraObject2& work) {
 void frmOperations::RunOperation(int16_t index) {
     // The run asks for the views several times; they are drawn once.
     struct RenderBatch {
-        explicit RenderBatch(zoperations::OperationsHost& h) : host(h) { host.BeginRenderBatch(); }
+        explicit RenderBatch(operations::OperationsHost& h) : host(h) { host.BeginRenderBatch(); }
         ~RenderBatch() { host.EndRenderBatch(); }
-        zoperations::OperationsHost& host;
+        operations::OperationsHost& host;
     } batch(host_);
     Steps step;
     if (!step([] { SetOperationComplete("0"); })) return;
@@ -206,7 +206,7 @@ void frmOperations::RunOperation(int16_t index) {
             if (compatibility == 1) host_.UseSoftwareDevice();
         }))
         return;
-    const int32_t undoID = zutil::NextUndoID();
+    const int32_t undoID = util::NextUndoID();
 
     std::string tag, name;
     int32_t layerClass = 0;
@@ -214,12 +214,12 @@ void frmOperations::RunOperation(int16_t index) {
     ObjectRef mesh;
     if (!step([&] {
             tag = PaletteTags().at(size_t(index));
-            if (tag.empty()) com::Raise(5, zoperations::kCaption, "The button has no operation.");
+            if (tag.empty()) com::Raise(5, operations::kCaption, "The button has no operation.");
             layerClass = tag[0] - '0';
             name = tag.substr(1);
             mesh = host_.ActiveMeshBuilder();
-            zscene::clsSceneDataBase* scene = host_.Scene();
-            if (!scene) com::Raise(91, zoperations::kCaption, "No scene is open.");
+            scene::clsSceneDataBase* scene = host_.Scene();
+            if (!scene) com::Raise(91, operations::kCaption, "No scene is open.");
             const int32_t meshID = mesh ? mesh->GetAppData() / 100 : 0;
             const int32_t mode = host_.CurrentMode();
             // Both questions are asked, in this order, before anything changes.
@@ -292,7 +292,7 @@ void frmOperations::RunOperation(int16_t index) {
             for (int32_t i = 0; i < faces; ++i) {
                 com::Ref<ZintraSG::ZintraFace2> face;
                 mesh->GetFace(i, face);
-                if (uint32_t(face->GetColor()) != zoperations::kNewFaceMarker) continue;
+                if (uint32_t(face->GetColor()) != operations::kNewFaceMarker) continue;
                 s.ActiveFaces.push_back(i);
                 ++s.ActiveFacesCount;
                 face->SetColorRGB(1, 1, 1);
@@ -337,7 +337,7 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
     bool result = false;
     std::string name;
     int32_t layerClass = 0, faces = 0, points = 0, version = 0;
-    zscene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
     ObjectRef work;
     std::vector<ZintraSG::ZGXParameter> parameters;
     modDataBase::RunContext run;
@@ -352,14 +352,14 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
 
     if (!step([&] {
             const std::string tag = PaletteTags().at(size_t(index));
-            if (tag.empty()) com::Raise(5, zoperations::kCaption, "The button has no operation.");
+            if (tag.empty()) com::Raise(5, operations::kCaption, "The button has no operation.");
             layerClass = tag[0] - '0';
             name = tag.substr(1);
             scene = host_.Scene();
-            if (!scene || !mesh) com::Raise(91, zoperations::kCaption);
+            if (!scene || !mesh) com::Raise(91, operations::kCaption);
             faces = mesh->GetFaceCount();
             points = mesh->GetPointCount();
-            work = geometry::SharedSceneGraph().CreateObject();
+            work = meshedit::SharedSceneGraph().CreateObject();
             work->AddObject(mesh);
             modDataBase::GetOperationParameters(name, selection.SelectionType, parameters, version,
                                                 host_.Operations());
@@ -469,8 +469,8 @@ bool frmOperations::ApplyOperationToSelection(int16_t index, const ObjectRef& me
 }
 
 void frmOperations::PrepareMaterialData(const std::string& name, MaterialData& data) {
-    zscene::clsSceneDataBase* scene = host_.Scene();
-    if (!scene) com::Raise(91, zoperations::kCaption, "No scene is open.");
+    scene::clsSceneDataBase* scene = host_.Scene();
+    if (!scene) com::Raise(91, operations::kCaption, "No scene is open.");
     const auto material = scene->Host().EncodeMaterial({0, 0, 1}, {0, 1, 0});
     if (data.DataSingles.empty()) data.DataSingles.assign(46, 0.0f);
     for (size_t i = 0; i < material.singles.size() && 6 + i < data.DataSingles.size(); ++i)
@@ -487,7 +487,7 @@ void frmOperations::PrepareMaterialData(const std::string& name, MaterialData& d
     if (name == "UnWrapTwo") {
         // The continuity map's image under the user's file name, with fixed
         // material percentages.
-        found = FoundTextureFile(zscene::clsSceneDataBase::TextureSearchPath(), data.TextureFile);
+        found = FoundTextureFile(scene::clsSceneDataBase::TextureSearchPath(), data.TextureFile);
         data.TextureFile =
             win::JoinPath(win::JoinPath(win::ProgramFolder(), "System"), "ContinuityMap.bmp");
         data.OverlayFile.clear();
@@ -507,13 +507,13 @@ bool frmOperations::RefreshUnwrappedTextures(const com::Ref<ZintraSG::ZintraText
     texture->GetFileName(file);
     if (file.empty()) return false;
     host_.SetMaterialTextureFileName(file);
-    zscene::clsSceneDataBase* scene = host_.Scene();
+    scene::clsSceneDataBase* scene = host_.Scene();
     if (!scene) return false;
     const std::string key = com::LowerAscii(modFile::GetFileName(file));
     auto same = [&](const std::string& other) {
         return !other.empty() && com::LowerAscii(modFile::GetFileName(other)) == key;
     };
-    com::Ref<zscene::clsTexture> match;
+    com::Ref<scene::clsTexture> match;
     for (int32_t i = 1; i <= scene->colTextures().Count(); ++i) {
         auto record = scene->colTextures().Item(i);
         if (same(record->strTexture) || same(record->strTextureAlpha) ||
@@ -531,10 +531,10 @@ bool frmOperations::RefreshUnwrappedTextures(const com::Ref<ZintraSG::ZintraText
     step([&] {
         int32_t width = 0, height = 0;
         fresh = ZintraSG::modTexture::CreateCompositeTexture(
-            geometry::SharedSceneGraph(), zscene::clsSceneDataBase::TextureSearchPath(),
+            meshedit::SharedSceneGraph(), scene::clsSceneDataBase::TextureSearchPath(),
             match->strTexture, match->strTextureOverlay, float(match->lngOverlayTransparency),
             match->strTextureBumpMap, match->strTextureAlpha, width, height);
-        if (!fresh) com::Raise(53, zoperations::kCaption, "The texture could not be built.");
+        if (!fresh) com::Raise(53, operations::kCaption, "The texture could not be built.");
     });
     if (!fresh) return true;
     step([&] {

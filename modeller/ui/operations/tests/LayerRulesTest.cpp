@@ -1,9 +1,9 @@
-#include "zoperations/GroupSplit.h"
-#include "zoperations/LayerGridRules.h"
-#include "zoperations/ParameterEntry.h"
+#include "operations/GroupSplit.h"
+#include "operations/LayerGridRules.h"
+#include "operations/ParameterEntry.h"
 
-#include <zutil/VbNumber.h>
-#include <zutil/modEntryValidation.h>
+#include <util/VbNumber.h>
+#include <util/modEntryValidation.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace zoperations;
+using namespace operations;
 using ZintraSG::ZGXParameter;
 
 TEST(GroupSplit, OriginsFollowTheExtentsAndAFlatAxisKeepsThem) {

@@ -1,22 +1,22 @@
 // The Object Layers section on a real scene document: the panel window with
 // its grid, commands and parameter rows over the layer store, the store's
 // test plug-ins behind it.
-#include "LayerFixture.h"
+#include "scene/testing/LayerFixture.h"
 
-#include "zoperations/GroupOperation.h"
-#include "zoperations/LayerParameterControls.h"
-#include "zoperations/ObjectLayers.h"
-#include "zoperations/frmOperations.h"
+#include "operations/GroupOperation.h"
+#include "operations/LayerParameterControls.h"
+#include "operations/ObjectLayers.h"
+#include "operations/frmOperations.h"
 
-#include <GeometryTrap.h>
-#include <modSceneUtilities.h>
+#include <documents/Compaction.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modSceneUtilities.h>
 #include <platformui/FlexGrid.h>
+#include <scene/LayerListing.h>
+#include <scene/clsMeshBuilder.h>
+#include <util/VbNumber.h>
+#include <util/modProgress.h>
 #include <win/Settings.h>
-#include <zdocuments/Compaction.h>
-#include <zscene/LayerListing.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modProgress.h>
 
 #include <QApplication>
 
@@ -29,8 +29,8 @@
 
 namespace {
 
-using zoperations::GroupRef;
-using zoperations::ObjectRef;
+using operations::GroupRef;
+using operations::ObjectRef;
 
 void EnsureApp() {
     static int argc = 1;
@@ -39,16 +39,16 @@ void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-struct TestProgram : zoperations::OperationsHost {
-    zscene::clsSceneDataBase* scene = nullptr;
+struct TestProgram : operations::OperationsHost {
+    scene::clsSceneDataBase* scene = nullptr;
     ObjectRef mesh;
     GroupRef group;
     int32_t mode = 0;
     std::vector<int32_t> undo, undoIDs;
     int32_t selects = 0, stacksCleared = 0;
-    zscene::HierarchyTree* tree = nullptr;
-    zscene::clsSceneDataBase* Scene() override { return scene; }
-    zscene::HierarchyTree* Tree() override { return tree; }
+    scene::HierarchyTree* tree = nullptr;
+    scene::clsSceneDataBase* Scene() override { return scene; }
+    scene::HierarchyTree* Tree() override { return tree; }
     ObjectRef ActiveMeshBuilder() override { return mesh; }
     GroupRef ActiveFrame() override { return group; }
     int32_t CurrentMode() override { return mode; }
@@ -73,7 +73,7 @@ struct AppFirst {
     AppFirst() { EnsureApp(); }
 };
 
-class LayersPanelTest : public AppFirst, public zscene::testing::LayerTest {
+class LayersPanelTest : public AppFirst, public scene::testing::LayerTest {
 protected:
     void SetUp() override {
         LayerTest::SetUp();
@@ -101,7 +101,7 @@ protected:
         host.activeFrame = Group(1);
         return mesh;
     }
-    int32_t Active() { return zscene::GetActiveLayer(*scene, 0, 1); }
+    int32_t Active() { return scene::GetActiveLayer(*scene, 0, 1); }
     void SetActivePosition(int32_t p) {
         Exec("UPDATE Mesh SET ActiveModellingState = " + std::to_string(p) + " WHERE ID = 1");
         scene->colMeshBuilders().Item("111")->LoadLayerList(*scene, 0);
@@ -111,7 +111,7 @@ protected:
         form->LoadObjectLayers(row, true);
         return row;
     }
-    zscene::LayerList Layers() { return zscene::ListLayers(*scene, 0, 1); }
+    scene::LayerList Layers() { return scene::ListLayers(*scene, 0, 1); }
     platformui::FlexGrid& Grid() { return *form->msgLayers; }
     int32_t Field(const std::string& name) {
         return Long("SELECT " + name + " FROM Mesh WHERE ID = 1");
@@ -173,14 +173,14 @@ TEST_F(LayersPanelTest, UpThenDownRestoreTheOrderAndDeleteFallsBackToTheSource) 
 }
 
 TEST_F(LayersPanelTest, DeletingASwitchedOnUnionBringsItsOperandBackAndEmptiesTheStacks) {
-    zscene::HierarchyTree tree;
+    scene::HierarchyTree tree;
     program.tree = &tree;
     auto target = Primitive(9);
     auto operand = AddMesh(2, 2);
     Add(*operand, "9", 0);
-    tree.Add("", zscene::NodeKey(110), "Target group", 7);
-    tree.Add("", zscene::NodeKey(210), "Operand group", 7);
-    tree.Add(zscene::NodeKey(210), zscene::NodeKey(211), "Operand", 1);
+    tree.Add("", scene::NodeKey(110), "Target group", 7);
+    tree.Add("", scene::NodeKey(210), "Operand group", 7);
+    tree.Add(scene::NodeKey(210), scene::NodeKey(211), "Operand", 1);
     modDataBase::NewLayer layer;
     layer.OperationName = "SysUnion";
     layer.Class = ZintraSG::ZGXOperationSystem;
@@ -219,11 +219,11 @@ TEST_F(LayersPanelTest, CompactTakesTheActivePositionPlusThreeSteps) {
     EXPECT_EQ(Active(), 1);
     // The File menu's Optimize reaches the same panel: the Move after the
     // active layer goes.
-    ASSERT_TRUE(zdocuments::MeshBuilderCompaction().OptimizeMeshBuilder);
-    zdocuments::MeshBuilderCompaction().OptimizeMeshBuilder(mesh, Group(1), false);
+    ASSERT_TRUE(documents::MeshBuilderCompaction().OptimizeMeshBuilder);
+    documents::MeshBuilderCompaction().OptimizeMeshBuilder(mesh, Group(1), false);
     EXPECT_EQ(Layers().sources.size(), 2u);
     form.reset();
-    EXPECT_FALSE(zdocuments::MeshBuilderCompaction().CompactMeshBuilder);
+    EXPECT_FALSE(documents::MeshBuilderCompaction().CompactMeshBuilder);
 }
 
 TEST_F(LayersPanelTest, PicksSwitchLayersOnMoveTheCurrentOneDownAndKeepTheSource) {
@@ -255,7 +255,7 @@ TEST_F(LayersPanelTest, PicksSwitchLayersOnMoveTheCurrentOneDownAndKeepTheSource
 TEST_F(LayersPanelTest, UpdateOnTheBottomRowOpensTheSource) {
     Primitive(9, 0, 0, 1);
     Load();
-    zscene::PrimitiveDialogValues entered;
+    scene::PrimitiveDialogValues entered;
     entered.Kind = 9;
     entered.R = 3;
     layers->dialogAnswer = entered;
@@ -330,7 +330,7 @@ protected:
         LayersPanelTest::SetUp();
         top = Group(5);
         if (Long("SELECT COUNT(*) FROM Frame WHERE ID = 6") == 0) AddFrame(6, 5, 4, 0, 0);
-        child = geometry::SharedSceneGraph().CreateGroup(top);
+        child = meshedit::SharedSceneGraph().CreateGroup(top);
         child->SetAppData(610);
         child->SetPosition(scene->rmfScene(), 4, 0, 0);
         scene->colFrames().Add(child, "610");
@@ -343,7 +343,7 @@ protected:
     }
     // The branch mesh of the groups as the selection collects it.
     ObjectRef Branch(std::vector<int32_t> keys) {
-        auto branch = geometry::SharedSceneGraph().CreateObject();
+        auto branch = meshedit::SharedSceneGraph().CreateObject();
         for (int32_t key : keys) modGenerallyUseful::AppendFrameMeshes(*scene, key, *branch);
         return branch;
     }
@@ -355,7 +355,7 @@ protected:
         mesh.SetPoints(0, n, points);
     }
     std::string TopSource(int32_t meshID) {
-        auto l = zscene::ListLayers(*scene, 0, meshID);
+        auto l = scene::ListLayers(*scene, 0, meshID);
         return l.sources.empty() ? std::string() : l.sources.back();
     }
 
@@ -365,11 +365,11 @@ protected:
 
 TEST_F(GroupRunTest, AScaledBranchMovesTheGroupsBelowAndEveryObjectGetsASysGroupLayer) {
     auto branch = Branch({510, 610});
-    const auto before = zoperations::BranchBox(*branch, *top);
-    EXPECT_EQ(zoperations::GroupWalk(*scene, 510, true), (std::vector<int32_t>{510, 610}));
+    const auto before = operations::BranchBox(*branch, *top);
+    EXPECT_EQ(operations::GroupWalk(*scene, 510, true), (std::vector<int32_t>{510, 610}));
     ScaleX(*branch, 2, 2);  // the box runs from -0.5 to 4.5
-    zoperations::MaterialData data;
-    ASSERT_TRUE(zoperations::SplitGroupResult(program, branch, top, before, 2, 77, data));
+    operations::MaterialData data;
+    ASSERT_TRUE(operations::SplitGroupResult(program, branch, top, before, 2, 77, data));
     ZintraSG::ZGXVector origin;
     child->GetPosition(scene->rmfScene(), origin);
     EXPECT_FLOAT_EQ(origin.x, 2 + (4 - 2) * 2);
@@ -391,7 +391,7 @@ TEST_F(GroupRunTest, APaletteOperationRunsOnceOnTheBranchAndEachObjectTakesItsSl
     auto branch = Branch({510, 610});
     top->AddObject(branch);
     program.mesh = branch;
-    zoperations::MaterialData data;
+    operations::MaterialData data;
     form->ApplyOperationToGroup(static_cast<int16_t>(move - tags.begin()), data, 78, 2);
     EXPECT_FLOAT_EQ(FirstX(*meshes[0]), 0.5f);  // moved by 1 as one body
     EXPECT_FLOAT_EQ(FirstX(*meshes[1]), 0.5f);
@@ -405,19 +405,19 @@ TEST_F(GroupRunTest, APaletteOperationRunsOnceOnTheBranchAndEachObjectTakesItsSl
 
 TEST_F(GroupRunTest, AResultOfTheWrongSizeChangesNothing) {
     auto branch = Branch({510});  // group 6's object is missing
-    const auto before = zoperations::BranchBox(*branch, *top);
-    zoperations::MaterialData data;
-    EXPECT_FALSE(zoperations::SplitGroupResult(program, branch, top, before, 2, 77, data));
+    const auto before = operations::BranchBox(*branch, *top);
+    operations::MaterialData data;
+    EXPECT_FALSE(operations::SplitGroupResult(program, branch, top, before, 2, 77, data));
     ZintraSG::ZGXVector origin;
     child->GetPosition(scene->rmfScene(), origin);
     EXPECT_FLOAT_EQ(origin.x, 4);
     EXPECT_EQ(TopSource(1), "9");
     EXPECT_TRUE(program.undo.empty());
     // The item alone (mode 1) is one group of one object.
-    EXPECT_EQ(zoperations::GroupWalk(*scene, 510, false), (std::vector<int32_t>{510}));
+    EXPECT_EQ(operations::GroupWalk(*scene, 510, false), (std::vector<int32_t>{510}));
     auto single = Branch({510});
-    const auto box = zoperations::BranchBox(*single, *top);
-    EXPECT_TRUE(zoperations::SplitGroupResult(program, single, top, box, 1, 77, data));
+    const auto box = operations::BranchBox(*single, *top);
+    EXPECT_TRUE(operations::SplitGroupResult(program, single, top, box, 1, 77, data));
     EXPECT_EQ(TopSource(1), "SysGroup");
     EXPECT_EQ(TopSource(2), "9");
 }

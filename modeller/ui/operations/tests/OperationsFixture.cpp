@@ -1,19 +1,19 @@
 #include "OperationsFixture.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerStore.h>
+#include <util/AppSettings.h>
+#include <util/ErrorTrap.h>
+#include <util/modWarn.h>
 #include <win/Files.h>
 #include <win/Settings.h>
-#include <zdocument/modDataBase.h>
-#include <zscene/LayerStore.h>
-#include <zutil/AppSettings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modWarn.h>
 
 #include <QApplication>
 
-namespace zoperations::testing {
+namespace operations::testing {
 
 namespace {
 void EnsureApp() {
@@ -31,13 +31,13 @@ void OperationsTest::SetUp() {
     previousProgramFolder = win::ProgramFolder();
     win::SetProgramFolder(ZINTRA_BIN_DIR);
     layers = std::make_unique<LayerHost>(std::string(OPERATIONS_TEST_FOLDER) + "/" + Folder());
-    previousLayers = zscene::SetLayerHost(layers.get());
+    previousLayers = scene::SetLayerHost(layers.get());
     previousProgress = modProgress::SetProgressSink(&progress);
     clock = std::make_shared<win::FakeClock>(1000);
     previousClock = win::SetClock(clock);
-    zutil::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
+    util::SetApplicationErrorHandler([this](const com::Error& e, const std::string&, bool, bool) {
         errors.push_back(e.Description());
-        return int32_t(zutil::ZGXExitSub);
+        return int32_t(util::ZGXExitSub);
     });
     modWarn::SetTipBox([this](const std::string& text, QWidget*) {
         tips.push_back(text);
@@ -51,7 +51,7 @@ void OperationsTest::SetUp() {
     shell.material.bumpMap = "bump.bmp";
     shell.material.alphaMap = "alpha.bmp";
     scene = NewScene();
-    scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+    scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
     scene->SetHost(&shell);
     scene->AddCameraObject(Group(kCameraFrame), kCameraFrame, 0.5f, false, 0.25f, 5.0f, 30);
     host.scene = scene.Get();
@@ -64,11 +64,11 @@ void OperationsTest::TearDown() {
     layers->panel = nullptr;
     panel.reset();
     scene = nullptr;
-    zutil::SetApplicationErrorHandler({});
+    util::SetApplicationErrorHandler({});
     modWarn::SetTipBox({});
     modProgress::SetProgressSink(previousProgress);
     win::SetClock(previousClock);
-    zscene::SetLayerHost(previousLayers);
+    scene::SetLayerHost(previousLayers);
     win::SetProgramFolder(previousProgramFolder);
     SceneTest::TearDown();
 }
@@ -79,7 +79,7 @@ com::Ref<ZintraSG::ZintraGroup2> OperationsTest::Group(int32_t frameID, int32_t 
     if (Long("SELECT COUNT(*) FROM Frame WHERE ID = " + std::to_string(frameID)) == 0)
         AddFrame(frameID, parent);
     auto above = parent ? Group(parent) : scene->rmfScene();
-    auto group = geometry::SharedSceneGraph().CreateGroup(above);
+    auto group = meshedit::SharedSceneGraph().CreateGroup(above);
     group->SetAppData(frameID * 100 + 10);
     scene->colFrames().Add(group, key);
     return group;
@@ -91,10 +91,10 @@ com::Ref<ZintraSG::ZintraObject2> OperationsTest::AddMesh(int32_t id, int32_t fr
         "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState, "
         "ActiveAnimatingState) VALUES (" +
         std::to_string(id) + ", 'Mesh', " + std::to_string(frameID) + ", 9, -1, 0)");
-    auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     mesh->SetAppData(id * 100 + 11);
     group->AddObject(mesh);
-    auto record = com::New<zscene::clsMeshBuilder>();
+    auto record = com::New<scene::clsMeshBuilder>();
     record->rmmbMeshBuilder = mesh;
     record->lngFrameID = frameID;
     scene->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
@@ -116,15 +116,15 @@ int16_t OperationsTest::Button(const std::string& name) const {
 }
 
 std::vector<OperationsTest::Layer> OperationsTest::Layers(int32_t meshID) {
-    return zscene::testing::LayerRows(*db, meshID);
+    return scene::testing::LayerRows(*db, meshID);
 }
 
 int32_t OperationsTest::Long(const std::string& sql) {
-    return zscene::testing::LongOf(*db, sql);
+    return scene::testing::LongOf(*db, sql);
 }
 
 std::string OperationsTest::Setting(const std::string& section, const std::string& key) {
-    return win::GetSetting(zutil::kSettingsApp, section, key, "(none)");
+    return win::GetSetting(util::kSettingsApp, section, key, "(none)");
 }
 
-}  // namespace zoperations::testing
+}  // namespace operations::testing

@@ -5,25 +5,25 @@
 // application error handler recorded.
 #pragma once
 
-#include "RecordReaders.h"
-#include "SceneFixture.h"
-#include "zoperations/frmOperations.h"
+#include "operations/frmOperations.h"
+#include "scene/testing/RecordReaders.h"
+#include "scene/testing/SceneFixture.h"
 
+#include <scene/LayerHost.h>
+#include <scene/OperationHost.h>
+#include <util/modProgress.h>
 #include <win/Clock.h>
-#include <zscene/LayerHost.h>
-#include <zscene/OperationHost.h>
-#include <zutil/modProgress.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-namespace zoperations::testing {
+namespace operations::testing {
 
 class PanelHost : public OperationsHost {
 public:
-    zscene::clsSceneDataBase* scene = nullptr;
-    const zscene::OperationHost* operations = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
+    const scene::OperationHost* operations = nullptr;
     ObjectRef active;
     GroupRef activeFrame;
     ZintraSG::ZGXSelection selection;
@@ -39,8 +39,8 @@ public:
             viewSelections = 0;
     std::vector<std::string> parameterDialogs, materialFiles;
 
-    zscene::clsSceneDataBase* Scene() override { return scene; }
-    const zscene::OperationHost& Operations() override { return *operations; }
+    scene::clsSceneDataBase* Scene() override { return scene; }
+    const scene::OperationHost& Operations() override { return *operations; }
     ObjectRef ActiveMeshBuilder() override { return active; }
     GroupRef ActiveFrame() override { return activeFrame; }
     ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
@@ -81,10 +81,10 @@ public:
 
 // The layer store's host: the tests' plug-ins, undo entries recorded, the
 // palette calls routed to the panel.
-class LayerHost : public zscene::LayerHost {
+class LayerHost : public scene::LayerHost {
 public:
     explicit LayerHost(const std::string& folder) : operations(folder) {}
-    const zscene::OperationHost& Operations() override { return operations; }
+    const scene::OperationHost& Operations() override { return operations; }
     void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
                        const com::Ref<ZintraSG::ZintraGroup2>&, int32_t undoID, int32_t,
                        int32_t) override {
@@ -96,15 +96,15 @@ public:
     void RunPaletteOperation(int32_t index) override {
         if (panel) panel->RunOperation(int16_t(index));
     }
-    zscene::OperationHost operations;
+    scene::OperationHost operations;
     std::vector<int32_t> undoIDs;
     frmOperations* panel = nullptr;
 };
 
-using zscene::testing::ProgressCount;
+using scene::testing::ProgressCount;
 
 // The scene's shell with a material editor that gives recognisable values.
-class SceneShell : public zscene::testing::TestHost {
+class SceneShell : public scene::testing::TestHost {
 public:
     MaterialLayerData material;
     MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector&,
@@ -113,7 +113,7 @@ public:
     }
 };
 
-class OperationsTest : public zscene::testing::SceneTest {
+class OperationsTest : public scene::testing::SceneTest {
 protected:
     static constexpr int32_t kCameraFrame = 90;
 
@@ -128,17 +128,17 @@ protected:
     // The palette button's index for the operation; -1 when none.
     int16_t Button(const std::string& name) const;
 
-    using Layer = zscene::testing::LayerRow;
+    using Layer = scene::testing::LayerRow;
     // The mesh's layers above its source layer, in order.
     std::vector<Layer> Layers(int32_t meshID);
     int32_t Long(const std::string& sql);
     std::string Setting(const std::string& section, const std::string& key);
 
-    com::Ref<zscene::clsSceneDataBase> scene;
+    com::Ref<scene::clsSceneDataBase> scene;
     SceneShell shell;
     PanelHost host;
     std::unique_ptr<LayerHost> layers;
-    zscene::LayerHost* previousLayers = nullptr;
+    scene::LayerHost* previousLayers = nullptr;
     std::shared_ptr<win::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
     std::unique_ptr<frmOperations> panel;
@@ -148,4 +148,4 @@ protected:
     std::string previousProgramFolder;
 };
 
-}  // namespace zoperations::testing
+}  // namespace operations::testing

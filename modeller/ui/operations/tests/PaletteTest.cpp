@@ -1,13 +1,13 @@
 #include "OperationsFixture.h"
 
 #include <platformui/FlexGrid.h>
+#include <util/AppSettings.h>
 #include <win/Settings.h>
-#include <zutil/AppSettings.h>
 
 #include <QGroupBox>
 #include <QToolButton>
 
-namespace zoperations::testing {
+namespace operations::testing {
 namespace {
 
 class PaletteTest : public OperationsTest {
@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(PaletteTest, ClassesTakeTheirRowsAndOnlyCreatableEnabledPluginsGetButtons) {
-    win::SaveSetting(zutil::kSettingsApp, "Lower", "Operation", "enabled");
+    win::SaveSetting(util::kSettingsApp, "Lower", "Operation", "enabled");
     panel->Form_Load();
     EXPECT_EQ(panel->PaletteTags(),
               (std::vector<std::string>{"3Detail3", "4Deform4", "5Paint5", "6Effect6"}));
@@ -47,11 +47,11 @@ TEST_F(PaletteTest, ClassesTakeTheirRowsAndOnlyCreatableEnabledPluginsGetButtons
 }
 
 TEST_F(PaletteTest, ReloadRebuildsTheButtonsAndKeepsThePictures) {
-    win::SaveSetting(zutil::kSettingsApp, "Lower", "Operation", "Disabled");
+    win::SaveSetting(util::kSettingsApp, "Lower", "Operation", "Disabled");
     panel->Form_Load();
     const QImage before = host.ilsOperations().Item("Deform4").Picture;
     host.ilsOperations().SetTag("Deform4", "changed");
-    win::SaveSetting(zutil::kSettingsApp, "Lower", "Operation", "Enabled");
+    win::SaveSetting(util::kSettingsApp, "Lower", "Operation", "Enabled");
     panel->ReloadOperations();
     EXPECT_EQ(panel->PaletteTags(),
               (std::vector<std::string>{"3Detail3", "4Deform4", "4Lower", "5Paint5", "6Effect6"}));
@@ -229,7 +229,7 @@ TEST_F(LayoutTest, StateIsSavedFromTheCustomizeTabOnly) {
     EXPECT_EQ(Setting("Application", kOperationsPanelKey), "0");
     EXPECT_EQ(Setting("Application", kLayersPanelKey), "1");
     // A value that is no number leaves the member as it was.
-    win::SaveSetting(zutil::kSettingsApp, "Application", kLayerRowsKey, "many");
+    win::SaveSetting(util::kSettingsApp, "Application", kLayerRowsKey, "many");
     panel->lngLayerRows = 4;
     panel->LoadSavedStatus();
     EXPECT_EQ(panel->lngLayerRows, 4);
@@ -237,4 +237,4 @@ TEST_F(LayoutTest, StateIsSavedFromTheCustomizeTabOnly) {
 }
 
 }  // namespace
-}  // namespace zoperations::testing
+}  // namespace operations::testing

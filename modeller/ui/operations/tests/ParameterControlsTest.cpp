@@ -1,6 +1,6 @@
-#include "zoperations/LayerParameterControls.h"
+#include "operations/LayerParameterControls.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +18,7 @@
 
 namespace {
 
-using namespace zoperations;
+using namespace operations;
 using ZintraSG::ZGXParameter;
 
 void EnsureApp() {

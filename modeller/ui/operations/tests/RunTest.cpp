@@ -1,21 +1,21 @@
 #include "OperationsFixture.h"
 
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 #include <com/testing/TempDir.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
+#include <scene/clsSceneDataBase.h>
+#include <scene/modOperationApply.h>
+#include <util/AppSettings.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationQueries.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zscene/modOperationApply.h>
-#include <zutil/AppSettings.h>
 
 #include <QImage>
 #include <QToolButton>
 
 #include <array>
 
-namespace zoperations::testing {
+namespace operations::testing {
 namespace {
 
 class RunTest : public OperationsTest {
@@ -275,4 +275,4 @@ TEST_F(MaterialTest, RefreshRebuildsTheFirstTextureOfTheFileInAnyFolderAndCase) 
 }
 
 }  // namespace
-}  // namespace zoperations::testing
+}  // namespace operations::testing

@@ -1,8 +1,8 @@
-#include "zshell/ApplicationSettings.h"
+#include <program/ApplicationSettings.h>
 
-#include "zshell/SettingValues.h"
+#include <program/SettingValues.h>
 
-namespace zshell {
+namespace program {
 
 ApplicationSettingsRecord& ApplicationSettings() {
     static ApplicationSettingsRecord record;
@@ -86,4 +86,4 @@ void ReadApplicationSettings(ApplicationSettingsRecord& s) {
     ReadWithDefault("VisiblePath", s.VisiblePath, true);
 }
 
-}  // namespace zshell
+}  // namespace program

@@ -1,6 +1,6 @@
-#include "zshell/DisplayMode.h"
+#include <program/DisplayMode.h>
 
-namespace zshell {
+namespace program {
 
 std::optional<ObjectDisplayMode> ObjectModeForKey(const std::string& key) {
     struct Row {
@@ -44,4 +44,4 @@ bool IsHardwareDevice(const std::string& device) {
            device == "{F5049E78-4861-11D2-A407-00A0C90629A8}";
 }
 
-}  // namespace zshell
+}  // namespace program

@@ -1,22 +1,22 @@
-#include "zshell/SettingValues.h"
+#include <program/SettingValues.h>
 
 #include <com/Error.h>
+#include <util/AppSettings.h>
+#include <util/VbNumber.h>
 #include <win/Settings.h>
-#include <zutil/AppSettings.h>
-#include <zutil/VbNumber.h>
 
 #include <QString>
 
 #include <cmath>
 
-namespace zshell {
+namespace program {
 
 std::string GetAppSetting(const std::string& key, const std::string& defaultValue) {
-    return win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, defaultValue);
+    return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, defaultValue);
 }
 
 void SaveAppSetting(const std::string& key, const std::string& value) {
-    win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, value);
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, value);
 }
 
 std::optional<double> ReadNumber(std::string_view text) {
@@ -79,4 +79,4 @@ std::string NumberText(float value) {
     return vb::CStr(value);
 }
 
-}  // namespace zshell
+}  // namespace program

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace zshell {
+namespace shell {
 
 inline int Px(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
@@ -14,4 +14,4 @@ inline QRect At(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
 }
 
-}  // namespace zshell
+}  // namespace shell

@@ -1,10 +1,10 @@
 // The desktop's form of the document-type registration: a desktop entry that
 // opens the five types with this program, one shared-mime-info package per
 // type and an icon per type, all under the user's data folder.
-#include "zshell/modMain.h"
+#include "shell/modMain.h"
 
+#include <util/ErrorTrap.h>
 #include <win/Files.h>
-#include <zutil/ErrorTrap.h>
 
 #include <QDir>
 #include <QProcess>
@@ -152,7 +152,7 @@ std::string DataHome() {
 }
 
 void RegisterFileTypes() {
-    zutil::Trapped(kSource, [] {
+    util::Trapped(kSource, [] {
         // A missing entry, or one that runs another program, takes all five.
         const bool mark = !EntryIsOurs();
         bool mimeChanged = false;

@@ -1,11 +1,11 @@
-#include "zshell/OptionsBoxRules.h"
+#include "shell/OptionsBoxRules.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <cmath>
 #include <limits>
 
-namespace zshell {
+namespace shell {
 
 namespace {
 std::string OneDecimal(double v) {
@@ -80,4 +80,4 @@ bool GhostKeyAllowed(char32_t c) {
     return (c >= U'0' && c <= U'9') || c == 8 || c == 9 || c == 13;
 }
 
-}  // namespace zshell
+}  // namespace shell

@@ -1,11 +1,11 @@
-#include "zshell/OptionsDialogs.h"
-#include "Twips.h"
+#include "shell/OptionsDialogs.h"
+#include "DialogPlacement.h"
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/OptionsBoxRules.h"
-#include "zshell/SettingValues.h"
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include "shell/OptionsBoxRules.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -19,7 +19,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace zshell {
+namespace shell {
 
 namespace {
 constexpr double kTwips = 15.0;
@@ -37,9 +37,9 @@ OptionsDialog::OptionsDialog(QWidget* owner, const char* leftKey, const char* to
     // a place off every screen comes back onto the nearest one.
     QPoint at = owner ? owner->pos() : QPoint(0, 0);
     if (tabs) at.setY(tabs->mapToGlobal(QPoint(0, 0)).y());
-    if (auto left = vb::ParseLong(GetAppSetting(leftKey_, "")))
+    if (auto left = vb::ParseLong(program::GetAppSetting(leftKey_, "")))
         at.setX(static_cast<int>(std::lround(*left / kTwips)));
-    if (auto top = vb::ParseLong(GetAppSetting(topKey_, "")))
+    if (auto top = vb::ParseLong(program::GetAppSetting(topKey_, "")))
         at.setY(static_cast<int>(std::lround(*top / kTwips)));
     QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen) screen = QGuiApplication::primaryScreen();
@@ -100,8 +100,8 @@ void OptionsDialog::AddButtons(int left, int top, int gap) {
 }
 
 void OptionsDialog::done(int result) {
-    SaveAppSetting(leftKey_, std::to_string(std::lround(x() * kTwips)));
-    SaveAppSetting(topKey_, std::to_string(std::lround(y() * kTwips)));
+    program::SaveAppSetting(leftKey_, std::to_string(std::lround(x() * kTwips)));
+    program::SaveAppSetting(topKey_, std::to_string(std::lround(y() * kTwips)));
     QDialog::done(result);
 }
 
@@ -136,7 +136,8 @@ frmOptionsBridgeTool::frmOptionsBridgeTool(QWidget* owner, QWidget* tabs)
     txtRange->setObjectName("txtRange");
     AddArrows(txtRange, 1680, 120, &StepBridgeRange);
     AddButtons(30, 600, 810);
-    txtRange->setText(QString::fromStdString(vb::CStr(ApplicationSettings().BridgeToolRange)));
+    txtRange->setText(
+        QString::fromStdString(vb::CStr(program::ApplicationSettings().BridgeToolRange)));
 }
 
 bool frmOptionsBridgeTool::Accept() {
@@ -146,8 +147,8 @@ bool frmOptionsBridgeTool::Accept() {
             QString::fromStdString(RepairBridgeRange(txtRange->text().toStdString())));
         return false;
     }
-    SaveAppSetting("BridgeToolRange", ok->first);
-    ApplicationSettings().BridgeToolRange = ok->second;
+    program::SaveAppSetting("BridgeToolRange", ok->first);
+    program::ApplicationSettings().BridgeToolRange = ok->second;
     return true;
 }
 
@@ -177,8 +178,8 @@ frmOptionsGhost::frmOptionsGhost(QWidget* owner, QWidget* tabs)
         (new QLabel(r.after, this))->setGeometry(Px(1530), Px(r.top + 60), Px(1605), Px(255));
     }
     AddButtons(402, 1110, 810);
-    txtPreceding->setText(QString::number(ApplicationSettings().GhostPrecedingNumber));
-    txtFollowing->setText(QString::number(ApplicationSettings().GhostFollowingNumber));
+    txtPreceding->setText(QString::number(program::ApplicationSettings().GhostPrecedingNumber));
+    txtFollowing->setText(QString::number(program::ApplicationSettings().GhostFollowingNumber));
 }
 
 bool frmOptionsGhost::Accept() {
@@ -189,11 +190,11 @@ bool frmOptionsGhost::Accept() {
             box->setText(QString::fromStdString(RepairGhostCount(box->text().toStdString())));
         return false;
     }
-    auto& st = ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     st.GhostPrecedingNumber = ok->first;
     st.GhostFollowingNumber = ok->second;
-    SaveAppSetting("GhostPrecedingNumber", std::to_string(ok->first));
-    SaveAppSetting("GhostFollowingNumber", std::to_string(ok->second));
+    program::SaveAppSetting("GhostPrecedingNumber", std::to_string(ok->first));
+    program::SaveAppSetting("GhostFollowingNumber", std::to_string(ok->second));
     return true;
 }
 
@@ -202,4 +203,4 @@ void frmOptionsGhost::Defaults() {
     txtFollowing->setText("5");
 }
 
-}  // namespace zshell
+}  // namespace shell

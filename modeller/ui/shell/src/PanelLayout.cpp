@@ -1,9 +1,9 @@
-#include "zshell/PanelLayout.h"
+#include "shell/PanelLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace zshell {
+namespace shell {
 
 TimelineRows TimelineRowState(int32_t rows) {
     return {rows * 240 + 120, rows > 4, rows < 20};
@@ -123,4 +123,4 @@ PanelTabState::Step PanelTabState::Click(int32_t index) {
     return step;
 }
 
-}  // namespace zshell
+}  // namespace shell

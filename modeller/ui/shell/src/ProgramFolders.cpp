@@ -1,15 +1,15 @@
-#include "zshell/modMain.h"
+#include "shell/modMain.h"
 
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Files.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QStandardPaths>
 
 namespace modMain {
 
 void AddApplicationSearchPaths() {
-    zutil::Trapped(kSource, [] {
+    util::Trapped(kSource, [] {
         const std::string program = win::ProgramFolder();
         for (const char* sub : {"/Media/Textures/", "/Textures/", "/Media/", "/System/"}) {
             // The helper adds the folder of a path: the folder itself with
@@ -64,7 +64,7 @@ std::string PovRayPathFromCommand(std::string_view value) {
 }
 
 std::string GetPOVRayPath() {
-    return zutil::Trapped(kSource, [] {
+    return util::Trapped(kSource, [] {
         std::string value;
         if (QueryValue(win::Hive::ClassesRoot, "POV-Ray.Scene\\Shell\\Open\\Command", "", value)) {
             std::string path = PovRayPathFromCommand(value);
@@ -76,7 +76,7 @@ std::string GetPOVRayPath() {
 }
 
 std::string GetTrainSimulatorPath() {
-    return zutil::Trapped(kSource, [] {
+    return util::Trapped(kSource, [] {
         std::string value;
         if (!QueryValue(win::Hive::LocalMachine,
                         "SOFTWARE\\CLASSES\\TrainSim.Packaged.Activity\\shell\\open\\command", "",

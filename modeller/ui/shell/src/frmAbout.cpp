@@ -1,9 +1,9 @@
-#include "zshell/frmAbout.h"
-#include "Twips.h"
+#include "shell/frmAbout.h"
+#include "DialogPlacement.h"
 
-#include "zshell/modMain.h"
+#include "shell/modMain.h"
 
-#include <zutil/modGenerallyUseful.h>
+#include <util/modGenerallyUseful.h>
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 
 #include <cmath>
 
-namespace zshell {
+namespace shell {
 
 frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     setWindowTitle("About Zintra");
@@ -55,4 +55,4 @@ void frmAbout::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);  // Escape closes as Cancel
 }
 
-}  // namespace zshell
+}  // namespace shell

@@ -1,33 +1,33 @@
-#include "zshell/frmMain.h"
+#include "shell/frmMain.h"
 
 #include "frmMainViewEvents.h"
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/DisplayMode.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmAbout.h"
-#include "zshell/frmSplash.h"
-#include "zshell/frmTip.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include <program/DisplayMode.h>
+#include <program/SettingValues.h>
+#include "shell/frmAbout.h"
+#include "shell/frmSplash.h"
+#include "shell/frmTip.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <documents/modMainDocument.h>
+#include <editviews/frmViewMulti.h>
+#include <modes/Modes.h>
+#include <operations/frmOperations.h>
 #include <platformui/CoolBar.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zdocuments/modMainDocument.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zmodes/Modes.h>
-#include <zoperations/frmOperations.h>
-#include <zscene/clsSceneDataBase.h>
-#include <ztrcontrols/PropertyBag.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modFile.h>
-#include <zutil/modGenerallyUseful.h>
+#include <ztrcommon/PropertyBag.h>
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -46,10 +46,10 @@
 
 #include <cmath>
 
+using program::ApplicationSettings;
+using program::GetAppSetting;
+using program::SaveAppSetting;
 using ZintraEditport::Editport;
-using zshell::ApplicationSettings;
-using zshell::GetAppSetting;
-using zshell::SaveAppSetting;
 
 namespace {
 constexpr double kTwips = 15.0;  // twips per pixel: layout keys are stored in twips
@@ -80,7 +80,9 @@ public:
     explicit EditViewHost(frmMain& owner) : owner_(owner) {}
     ZintraEditport::EditSelectionState* SelectionState() override { return &owner_.Selection(); }
     std::optional<std::string> ApplicationPath() override { return win::ProgramFolder(); }
-    std::optional<int32_t> SnapToMode() override { return ApplicationSettings().SnapToMode; }
+    std::optional<int32_t> SnapToMode() override {
+        return program::ApplicationSettings().SnapToMode;
+    }
     std::optional<float> SnapToInterval() override { return owner_.sngSnapToInterval(); }
     bool SetSnapToInterval(float v) override {
         owner_.SetsngSnapToInterval(v);
@@ -148,7 +150,8 @@ float PictureInterval(float gridSize) {
 
 // Unreadable layout values make their test pass, as the load always did.
 bool LayoutFlag(const char* key, bool defaultValue) {
-    return zshell::ReadBool(GetAppSetting(key, zshell::BoolText(defaultValue))).value_or(true);
+    return program::ReadBool(program::GetAppSetting(key, program::BoolText(defaultValue)))
+        .value_or(true);
 }
 
 struct BandKeys {
@@ -262,7 +265,7 @@ void frmMain::BuildMenus() {
         // The bar's tools may vanish: fall back on Select either way.
         optEditTool[0]->setChecked(true);
         strCurrentEditTool = optEditTool[0]->data().toString().toStdString();
-        ApplicationSettings().CurrentToolTag = strCurrentEditTool;
+        program::ApplicationSettings().CurrentToolTag = strCurrentEditTool;
         cbEdit->setVisible(on);
         ToggleView(mnuViewEditToolbar, "MainEditToolBar");
     });
@@ -306,7 +309,7 @@ void frmMain::BuildBands() {
     for (const char* key : kMiscellaneous.keys) {
         QAction* a = Button("tbMiscellaneous", key);
         connect(a, &QAction::triggered, this, [this, k = std::string(key)] {
-            zutil::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
+            util::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
         });
     }
     Button("tbCompatibility", "Compatibility")->setVisible(false);
@@ -319,13 +322,13 @@ void frmMain::BuildBands() {
     tools->setOrientation(Qt::Vertical);
     tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* group = new QActionGroup(tools);
-    optEditTool.resize(zmodes::kEditToolCount);
+    optEditTool.resize(modes::kEditToolCount);
     // Short captions stand in for the tools' pictures; the tags stay the tools' names.
-    static const char* const kToolCaptions[zmodes::kEditToolCount] = {
-        "Select", "Faces", "Groups", "Shift", "Deform", "Paint",
+    static const char* const kToolCaptions[modes::kEditToolCount] = {
+        "Select", "Faces",  "Groups", "Shift",    "Deform", "Paint",
         "Fill",   "Adjust", "Sample", "Navigate", "Shadow", "Axis"};
-    for (int index : zmodes::kEditToolOrder) {
-        const zmodes::EditTool& t = zmodes::kEditTools[index];
+    for (int index : modes::kEditToolOrder) {
+        const modes::EditTool& t = modes::kEditTools[index];
         QAction* a = tools->addAction(kToolCaptions[index]);
         a->setObjectName(QString("optEditTool%1").arg(index));
         a->setToolTip(t.toolTip);
@@ -357,9 +360,9 @@ void frmMain::BuildBands() {
     static const char* kOperationTips[] = {
         "Object Union",  "Object Intersection", "Object Subtraction", "Object Blend",
         "Object Bridge", "Object Merge",        "Track Object",       "Group Objects"};
-    optBoolean.resize(zmodes::kObjectOperationCount);
+    optBoolean.resize(modes::kObjectOperationCount);
     for (int k : {6, 7, 5, 0, 1, 2, 3, 4}) {
-        const char* t = zmodes::kObjectOperations[k];
+        const char* t = modes::kObjectOperations[k];
         QAction* a = objectOps->addAction(t);
         a->setObjectName(QString("optBoolean") + t);
         a->setToolTip(kOperationTips[k]);
@@ -471,11 +474,11 @@ void frmMain::Load() {
         if (ext == "ZTR" || ext == "X" || ext == "ZTO")
             sceneFileName_ = modMain::strCommandLineFile;
         else if (ext == "ZLT")
-            SaveAppSetting("TextureLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("TextureLibrary" + version, modMain::strCommandLineFile);
         else if (ext == "ZLM")
-            SaveAppSetting("MaterialLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("MaterialLibrary" + version, modMain::strCommandLineFile);
         else if (ext == "ZLO")
-            SaveAppSetting("ObjectsLibrary" + version, modMain::strCommandLineFile);
+            program::SaveAppSetting("ObjectsLibrary" + version, modMain::strCommandLineFile);
     }
 
     bool primary = LayoutFlag("MainPrimaryToolBar", true);
@@ -490,8 +493,9 @@ void frmMain::Load() {
                                mnuViewStatusBar->isChecked());
     blnConstructionPanels = LayoutFlag("MainConstructionPanels", true);
     mnuViewConstructionPanels->setChecked(blnConstructionPanels);
-    if (auto v = zshell::ReadLong(GetAppSetting("TimelineRows", "4"))) lngTimelineRows = *v;
-    if (auto v = zshell::ReadLong(GetAppSetting("TimelineChecked", "0")))
+    if (auto v = program::ReadLong(program::GetAppSetting("TimelineRows", "4")))
+        lngTimelineRows = *v;
+    if (auto v = program::ReadLong(program::GetAppSetting("TimelineChecked", "0")))
         chkAnimationTimeline = *v != 0;
 
     mnuFileExport->setEnabled(true);
@@ -503,11 +507,11 @@ void frmMain::Load() {
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     const QRect work = screen ? screen->availableGeometry() : screenRect;
     const double screenW = screenRect.width() * kTwips, screenH = screenRect.height() * kTwips;
-    double left = zshell::GetAppNumber("MainLeft", work.left() * kTwips);
+    double left = program::GetAppNumber("MainLeft", work.left() * kTwips);
     if (left > 0.95 * screenW || left < 0) left = 0;
-    double width = zshell::GetAppNumber("MainWidth", work.width() * kTwips);
+    double width = program::GetAppNumber("MainWidth", work.width() * kTwips);
     if (0.2 * screenW > width) width = work.width() * kTwips;
-    double height = zshell::GetAppNumber("MainHeight", work.height() * kTwips);
+    double height = program::GetAppNumber("MainHeight", work.height() * kTwips);
     if (0.1 * screenH > height) {
         height = work.height() * kTwips;
         width = work.width() * kTwips;
@@ -529,12 +533,12 @@ void frmMain::Load() {
     SetStatus("Initializing Views");
 
     // The edit views: first shown with the settings applied.
-    zshell::ReadApplicationSettings(ApplicationSettings());
+    program::ReadApplicationSettings(program::ApplicationSettings());
     ApplyRaytraceRenderer();
     ApplyAxisVisibility();
     ApplyDeformToolRange();
     ApplyGridSettings();
-    viewMulti_->InitializeFormat(zshell::GetAppLong("ViewFormat", 0));
+    viewMulti_->InitializeFormat(program::GetAppLong("ViewFormat", 0));
     modMain::ApplyEditTool();
     modMain::StopNavigation();
 
@@ -542,10 +546,10 @@ void frmMain::Load() {
 
     modMain::blnMainWindowReady = true;
     ArrangePanels(false, true);
-    double top = zshell::GetAppNumber("MainTop", work.top() * kTwips);
+    double top = program::GetAppNumber("MainTop", work.top() * kTwips);
     if (top > 0.95 * screenH || top < 0) top = 0;
     move(x(), static_cast<int>(std::lround(top / kTwips)));
-    auto state = zshell::ReadLong(GetAppSetting("MainWindowState", "0"));
+    auto state = program::ReadLong(program::GetAppSetting("MainWindowState", "0"));
     if (!state || *state == 2) setWindowState(windowState() | Qt::WindowMaximized);
     if (modMain::FirstRegistrationFlag) modGenerallyUseful::ShowHelpContext(3900);
 }
@@ -557,7 +561,8 @@ void frmMain::RestoreBands() {
         std::vector<std::optional<float>> widths;
         bool any = false;
         for (int i = 1; i <= keys.count; ++i) {
-            auto w = zshell::ReadSingle(GetAppSetting(keys.prefix + std::to_string(i), "0"));
+            auto w =
+                program::ReadSingle(program::GetAppSetting(keys.prefix + std::to_string(i), "0"));
             any = any || !w || *w != 0;
             widths.push_back(w);
         }
@@ -565,8 +570,8 @@ void frmMain::RestoreBands() {
         for (int i = 0; i < keys.count; ++i)
             if (widths[i]) bars[b]->SetWidth(i, *widths[i]);
         for (int i = 1; i < keys.count; ++i) {
-            auto row = zshell::ReadBool(
-                GetAppSetting(keys.prefix + std::to_string(i) + "NewRow", "False"));
+            auto row = program::ReadBool(
+                program::GetAppSetting(keys.prefix + std::to_string(i) + "NewRow", "False"));
             if (row) bars[b]->SetNewRow(i - 1, *row);
         }
     }
@@ -602,18 +607,18 @@ constexpr SectionInfo kSectionBoxes[] = {
     {"Bones Panel", 1080},    {"Lights Panel", 1410},      {"Object Building Tools", 1740},
     {"Object Library", 2070}, {"Object Operations", 2460}, {"Object Layers", 2790}};
 constexpr int32_t kPanelWidth = 3270;
-// Stand-in panels show a caption strip per open section.
+// An empty panel frame shows a caption strip per open section.
 constexpr int32_t kStandInSectionHeight = 375;
 
 std::vector<int32_t> SectionsOf(int which) {
     switch (which) {
         case 0:
-            return {zshell::kMaterialPalette, zshell::kMaterialLibrary};
+            return {shell::kMaterialPalette, shell::kMaterialLibrary};
         case 1:
-            return {zshell::kPrimitives, zshell::kBones, zshell::kLights,
-                    zshell::kObjectBuildingTools, zshell::kObjectLibrary};
+            return {shell::kPrimitives, shell::kBones, shell::kLights, shell::kObjectBuildingTools,
+                    shell::kObjectLibrary};
         default:
-            return {zshell::kObjectOperations, zshell::kObjectLayers};
+            return {shell::kObjectOperations, shell::kObjectLayers};
     }
 }
 }  // namespace
@@ -640,7 +645,7 @@ void frmMain::BuildPanels(QWidget* client) {
     connect(tabForm, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index < 0) return;
         tabForm->setCurrentIndex(index);
-        zutil::TrappedEvent("frmTabs", [&] { TabClick(index + 1); });
+        util::TrappedEvent("frmTabs", [&] { TabClick(index + 1); });
     });
     auto* fraCustome = new QFrame(frmTabs);
     fraCustome->setObjectName("fraCustome");
@@ -651,11 +656,12 @@ void frmMain::BuildPanels(QWidget* client) {
         box->setToolTip(kSectionBoxes[code].tip);
         box->setGeometry(Px(kSectionBoxes[code].x), Px(180), Px(315), Px(315));
         connect(box, &QCheckBox::clicked, this, [this, code](bool on) {
-            zutil::TrappedEvent("frmTabs", [&] { SetPanelSection(code, on ? 1 : 0); });
+            util::TrappedEvent("frmTabs", [&] { SetPanelSection(code, on ? 1 : 0); });
         });
         chkPanel.push_back(box);
     }
-    // The panels themselves stand empty until their own pieces fill them.
+    // The material and component panels are empty frames until their windows
+    // are set in their place.
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
@@ -664,11 +670,11 @@ void frmMain::BuildPanels(QWidget* client) {
                                   : new QFrame(client);
         panel->setObjectName(kNames[i]);
         if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
-        panel->setGeometry(0, Px(zshell::kParkedTop), Px(kPanelWidth), Px(1000));
+        panel->setGeometry(0, Px(shell::kParkedTop), Px(kPanelWidth), Px(1000));
         *panels[i] = panel;
     }
     // A first start shows a few sections open.
-    for (int32_t code : {zshell::kMaterialPalette, zshell::kPrimitives, zshell::kObjectOperations})
+    for (int32_t code : {shell::kMaterialPalette, shell::kPrimitives, shell::kObjectOperations})
         panelSections_[code] = 1;
     savedSections_ = panelSections_;
     for (int code = 0; code < 9; ++code) chkPanel[code]->setChecked(panelSections_[code] != 0);
@@ -676,12 +682,12 @@ void frmMain::BuildPanels(QWidget* client) {
 }
 
 void frmMain::SetPanelSection(int32_t code, int32_t state) {
-    if (code < 0 || code >= zshell::kSectionCount || code == 9) return;
+    if (code < 0 || code >= shell::kSectionCount || code == 9) return;
     // The operations panel's sections are its own properties.
     if (auto* operations = OperationsPanel()) {
-        if (code == zshell::kObjectOperations)
+        if (code == shell::kObjectOperations)
             return operations->SetlngObjectOperationsPanel(state != 0 ? 1 : 0);
-        if (code == zshell::kObjectLayers)
+        if (code == shell::kObjectLayers)
             return operations->SetlngObjectLayersPanel(state != 0 ? 1 : 0);
     }
     MirrorPanelSection(code, state);
@@ -701,16 +707,14 @@ void frmMain::PanelSaveStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SaveStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) savedSections_[code] = panelSections_[code];
-    if (which == 0)
-        savedSections_[zshell::kTextureLibrary] = panelSections_[zshell::kTextureLibrary];
+    if (which == 0) savedSections_[shell::kTextureLibrary] = panelSections_[shell::kTextureLibrary];
 }
 
 void frmMain::PanelLoadSavedStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->LoadSavedStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) SetPanelSection(code, savedSections_[code]);
-    if (which == 0)
-        panelSections_[zshell::kTextureLibrary] = savedSections_[zshell::kTextureLibrary];
+    if (which == 0) panelSections_[shell::kTextureLibrary] = savedSections_[shell::kTextureLibrary];
 }
 
 void frmMain::PanelSetMaxStatus(QWidget* panel) {
@@ -729,15 +733,15 @@ int32_t frmMain::PanelHeight(QWidget* panel) const {
 
 void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     if (chkAnimationTimeline) {
-        auto rows = zshell::TimelineRowState(lngTimelineRows);
+        auto rows = shell::TimelineRowState(lngTimelineRows);
         for (int band = 0; band < cbTimeline->BandCount(); ++band)
             cbTimeline->SetMinHeight(band, rows.bandHeight);
     }
     if (!client_ || !frmTabs) return;
 
-    auto strips = zshell::StackBottomStrips(mnuViewStatusBar->isChecked(),
-                                            mnuViewAnimationToolbar->isChecked(),
-                                            chkAnimationTimeline, 0, 0, 0);
+    auto strips = shell::StackBottomStrips(mnuViewStatusBar->isChecked(),
+                                           mnuViewAnimationToolbar->isChecked(),
+                                           chkAnimationTimeline, 0, 0, 0);
     if (strips.shown) {
         cbAnimation->setVisible(strips.animation);
         cbTimeline->setVisible(strips.timeline);
@@ -747,7 +751,7 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
         picBottomTools->hide();
     }
 
-    zshell::PanelLayoutInput in;
+    shell::PanelLayoutInput in;
     in.tab = tabForm->currentIndex() + 1;
     auto busy = [this](auto&& step) {
         blnPanelStatusBusy = true;
@@ -776,8 +780,8 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     }
 
     // One pass per section that may have to close for the hierarchy's room.
-    zshell::PanelLayout out;
-    for (int pass = 0; pass < zshell::kSectionCount; ++pass) {
+    shell::PanelLayout out;
+    for (int pass = 0; pass < shell::kSectionCount; ++pass) {
         in.scaleWidth = Tw(client_->width());
         in.scaleHeight = Tw(client_->height());
         in.minimized = isMinimized();
@@ -791,7 +795,7 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
         in.lastOpened = udtLastPanelOpened;
         in.constructionPanels = blnConstructionPanels;
         in.noRoomHeight = static_cast<int32_t>(kTwips);  // one pixel
-        out = zshell::ComputePanelLayout(in);
+        out = shell::ComputePanelLayout(in);
         if (out.closeSection < 0) break;
         blnPanelStatusBusy = true;
         SetPanelSection(out.closeSection, 0);
@@ -816,19 +820,19 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
     RenderViews();
 }
 
-void frmMain::ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox) {
-    auto& st = ApplicationSettings();
+void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
+    auto& st = program::ApplicationSettings();
     QAction* object = Button("tbMiscellaneous", "Object");
-    object->setData(QString(zshell::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode)));
+    object->setData(QString(program::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode)));
     if (scene) {
-        const int32_t quality = zshell::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
+        const int32_t quality = program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
         ObjectRef active = selection_->ActiveMeshBuilder();
         auto& meshes = scene->colMeshBuilders();
         for (int32_t i = 1; i <= meshes.Count(); ++i) {
             auto mb = meshes.Item(i);
             if (!mb->rmmbMeshBuilder) continue;
-            auto step = zshell::DisplayStepFor(mb->udtSubType(), mb->rmmbMeshBuilder == active,
-                                               mb->blnHidden, quality);
+            auto step = program::DisplayStepFor(mb->udtSubType(), mb->rmmbMeshBuilder == active,
+                                                mb->blnHidden, quality);
             if (step.quality) mb->rmmbMeshBuilder->SetQuality(*step.quality);
             if (step.enable) mb->rmmbMeshBuilder->Enable(*step.enable);
         }
@@ -841,7 +845,7 @@ void frmMain::ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox)
 }
 
 void frmMain::MiscellaneousButtonClick(const std::string& key) {
-    auto& st = ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     QAction* button = Button("tbMiscellaneous", key);
     if (key == "Image" && modMain::lngCompatibilityMode == 2) {
         button->setChecked(false);
@@ -852,26 +856,26 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
     struct Toggle {
         const char* key;
         const char* setting;
-        bool zshell::ApplicationSettingsRecord::*value;
+        bool program::ApplicationSettingsRecord::*value;
     };
     static const Toggle kToggles[] = {
-        {"Fog", "RenderFog", &zshell::ApplicationSettingsRecord::RenderFog},
-        {"Light", "VisibleLight", &zshell::ApplicationSettingsRecord::VisibleLight},
-        {"Skeletal", "VisibleSkeletal", &zshell::ApplicationSettingsRecord::VisibleSkeletal},
-        {"Object", "VisibleObject", &zshell::ApplicationSettingsRecord::ObjectsVisible},
-        {"Camera", "VisibleCamera", &zshell::ApplicationSettingsRecord::VisibleCamera},
-        {"Grid", "VisibleGrid", &zshell::ApplicationSettingsRecord::VisibleGrid},
-        {"Path", "VisiblePath", &zshell::ApplicationSettingsRecord::VisiblePath},
-        {"Axis", "VisibleAxis", &zshell::ApplicationSettingsRecord::VisibleAxis},
-        {"Image", "RenderImage", &zshell::ApplicationSettingsRecord::RenderImage},
-        {"Shadow", "RenderShadow", &zshell::ApplicationSettingsRecord::RenderShadow}};
+        {"Fog", "RenderFog", &program::ApplicationSettingsRecord::RenderFog},
+        {"Light", "VisibleLight", &program::ApplicationSettingsRecord::VisibleLight},
+        {"Skeletal", "VisibleSkeletal", &program::ApplicationSettingsRecord::VisibleSkeletal},
+        {"Object", "VisibleObject", &program::ApplicationSettingsRecord::ObjectsVisible},
+        {"Camera", "VisibleCamera", &program::ApplicationSettingsRecord::VisibleCamera},
+        {"Grid", "VisibleGrid", &program::ApplicationSettingsRecord::VisibleGrid},
+        {"Path", "VisiblePath", &program::ApplicationSettingsRecord::VisiblePath},
+        {"Axis", "VisibleAxis", &program::ApplicationSettingsRecord::VisibleAxis},
+        {"Image", "RenderImage", &program::ApplicationSettingsRecord::RenderImage},
+        {"Shadow", "RenderShadow", &program::ApplicationSettingsRecord::RenderShadow}};
     for (const Toggle& t : kToggles) {
         if (key != t.key) continue;
         // The setting in memory decides, not the button's own state.
         const bool on = !(st.*t.value);
         button->setChecked(on);
         st.*t.value = on;
-        SaveAppSetting(t.setting, on ? "True" : "False");
+        program::SaveAppSetting(t.setting, on ? "True" : "False");
         // Bones and the axis take the selection with them; a path only
         // clears it.
         if (key == "Skeletal" || key == "Axis") ReleaseSelection(true, true);
@@ -896,12 +900,12 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
     }
     struct Plane {
         const char* key;
-        std::string zshell::ApplicationSettingsRecord::*path;
+        std::string program::ApplicationSettingsRecord::*path;
     };
     static const Plane kPlanes[] = {
-        {"GridSideView", &zshell::ApplicationSettingsRecord::GridSideView},
-        {"GridTopView", &zshell::ApplicationSettingsRecord::GridTopView},
-        {"GridFrontView", &zshell::ApplicationSettingsRecord::GridFrontView}};
+        {"GridSideView", &program::ApplicationSettingsRecord::GridSideView},
+        {"GridTopView", &program::ApplicationSettingsRecord::GridTopView},
+        {"GridFrontView", &program::ApplicationSettingsRecord::GridFrontView}};
     for (const Plane& p : kPlanes) {
         if (key != p.key) continue;
         std::string& path = st.*p.path;
@@ -910,7 +914,7 @@ void frmMain::MiscellaneousButtonClick(const std::string& key) {
         else
             path.clear();
         ApplyGridSettings();
-        SaveAppSetting(p.key, path);
+        program::SaveAppSetting(p.key, path);
         return;
     }
     if (key == "Raytrace")
@@ -933,7 +937,7 @@ void frmMain::SelectGridImageFile(std::string& path) {
         chosen = modFile::ResolveApplicationPath(chosen);
         std::string folder, name, ext;
         modFile::SplitPath(chosen, folder, name, ext);
-        if (!zshell::GridImageTypeAccepted(ext)) {
+        if (!program::GridImageTypeAccepted(ext)) {
             win::MsgBox("File Type not Correct.", win::vbExclamation);
             continue;
         }
@@ -944,16 +948,16 @@ void frmMain::SelectGridImageFile(std::string& path) {
 }
 
 void frmMain::MiscellaneousMenuClick(const std::string& key) {
-    auto mode = zshell::ObjectModeForKey(key);
+    auto mode = program::ObjectModeForKey(key);
     if (!mode) return GridOrRendererMenuClick(key);
-    auto& st = ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     st.FillMode = mode->fill;
     st.ShadeMode = mode->shade;
     st.CoolMode = mode->cool;
     st.LightingMode = mode->lighting;
-    SaveAppSetting("CoolMode", std::to_string(st.CoolMode));
-    SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
-    SaveAppSetting("FillMode", std::to_string(st.FillMode));
+    program::SaveAppSetting("CoolMode", std::to_string(st.CoolMode));
+    program::SaveAppSetting("ShadeMode", std::to_string(st.ShadeMode));
+    program::SaveAppSetting("FillMode", std::to_string(st.FillMode));
     ApplyDisplayMode(scene_.Get(), true);
     ReleaseSelection(true, true);
     RenderViews();
@@ -961,14 +965,14 @@ void frmMain::MiscellaneousMenuClick(const std::string& key) {
 
 void frmMain::UseSoftwareDevice() {
     for (Editport* v : plexeView) {
-        if (!v->Enabled() || !zshell::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
+        if (!v->Enabled() || !program::IsHardwareDevice(v->Direct3DDeviceGUID())) continue;
         v->SetDirect3DDeviceGUID("IID_IDirect3DRGBDevice");
         v->RenderSceneCorrectTranslucency();
     }
 }
 
 void frmMain::RestoreViewDevices() {
-    const std::string& configured = ApplicationSettings().Direct3DDeviceGUID;
+    const std::string& configured = program::ApplicationSettings().Direct3DDeviceGUID;
     for (Editport* v : plexeView) {
         if (!v->Enabled() || v->Direct3DDeviceGUID() == configured) continue;
         v->SetDirect3DDeviceGUID(configured);
@@ -986,7 +990,7 @@ void frmMain::RefreshEditControls() {
 
 void frmMain::PlaceStatusCells() {
     const int32_t w = Tw(picBottomTools->width());
-    auto cells = zshell::StatusStripCells(w, Tw(cbEdit->width()));
+    auto cells = shell::StatusStripCells(w, Tw(cbEdit->width()));
     const int h = picStatus->height();
     picStatus->findChild<QWidget*>("lblPosition")
         ->setGeometry(Px(cells.position.left), 0, Px(cells.position.width), h);
@@ -999,7 +1003,7 @@ void frmMain::PlaceStatusCells() {
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Resize) {
         if (watched == client_)
-            zutil::TrappedEvent(windowTitle().toStdString(), [&] { ArrangePanels(false, true); });
+            util::TrappedEvent(windowTitle().toStdString(), [&] { ArrangePanels(false, true); });
         else if (watched == picBottomTools)
             PlaceStatusCells();
     }
@@ -1007,7 +1011,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::ToggleView(QAction* item, const char* key) {
-    SaveAppSetting(key, item->isChecked() ? "True" : "False");
+    program::SaveAppSetting(key, item->isChecked() ? "True" : "False");
     ArrangePanels(false, true);
     RefreshEditControls();
 }
@@ -1018,14 +1022,14 @@ void frmMain::RenderViews() {
 
 void frmMain::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         RefreshEditControls();
         ArrangePanels(false, true);
     });
 }
 
 void frmMain::ApplyGridSettings() {
-    const auto& s = ApplicationSettings();
+    const auto& s = program::ApplicationSettings();
     static const char* kGridImages[] = {"Grid", "GridTranslucent", "GridWireframe"};
     QAction* grid = Button("tbMiscellaneous", "Grid");
     grid->setData(
@@ -1068,18 +1072,19 @@ void frmMain::ApplyGridSettings() {
     }
     for (Editport* v : plexeView) v->SetGridEnable(s.VisibleGrid);
     grid->setChecked(s.VisibleGrid);
-    Button("tbMiscellaneous", "Object")->setChecked(ApplicationSettings().ObjectsVisible);
+    Button("tbMiscellaneous", "Object")->setChecked(program::ApplicationSettings().ObjectsVisible);
     RenderViews();
     RenderViews();
 }
 
 void frmMain::ApplyAxisVisibility() {
-    for (Editport* v : plexeView) v->SetAxisEnable(ApplicationSettings().VisibleAxis);
+    for (Editport* v : plexeView) v->SetAxisEnable(program::ApplicationSettings().VisibleAxis);
     RenderViews();
 }
 
 void frmMain::ApplyDeformToolRange() {
-    for (Editport* v : plexeView) v->SetDeformToolRange(ApplicationSettings().DeformToolRange);
+    for (Editport* v : plexeView)
+        v->SetDeformToolRange(program::ApplicationSettings().DeformToolRange);
     RenderViews();
 }
 
@@ -1089,7 +1094,7 @@ void frmMain::ApplyBackgroundImage() {
 }
 
 void frmMain::ApplyApplicationSettings() {
-    auto& s = ApplicationSettings();
+    auto& s = program::ApplicationSettings();
     optEditTool[9]->setVisible(false);
     SetMouseButtonMode(2);
     Button("tbModelling", "SnapTo")->setChecked(s.SnapToMode == 1);
@@ -1191,7 +1196,7 @@ void frmMain::OnActiveMeshBuilderSet(const ObjectRef& mesh) {
         branchGroup_ = group;
         branchMesh_ = merged;
         selection_->StoreActiveMeshBuilder(merged);
-        const auto& s = ApplicationSettings();
+        const auto& s = program::ApplicationSettings();
         merged->SetQuality(s.ShadeMode | s.LightingMode | s.FillMode);
     }
     if (!selection_->ActiveMeshBuilder()) {
@@ -1249,26 +1254,26 @@ void frmMain::SetstrSceneName(const std::string& name) {
 }
 
 float frmMain::sngSnapToInterval() const {
-    return ApplicationSettings().SnapToInterval;
+    return program::ApplicationSettings().SnapToInterval;
 }
 void frmMain::SetsngSnapToInterval(float v) {
-    ApplicationSettings().SnapToInterval = v;
+    program::ApplicationSettings().SnapToInterval = v;
 }
 float frmMain::sngSnapToIntervalVertex() const {
-    return ApplicationSettings().SnapToIntervalVertex;
+    return program::ApplicationSettings().SnapToIntervalVertex;
 }
 void frmMain::SetsngSnapToIntervalVertex(float v) {
-    ApplicationSettings().SnapToIntervalVertex = v;
+    program::ApplicationSettings().SnapToIntervalVertex = v;
 }
 
 int32_t frmMain::SnapToMode() {
-    return ApplicationSettings().SnapToMode;
+    return program::ApplicationSettings().SnapToMode;
 }
 bool frmMain::VisibleSkeletal() {
-    return ApplicationSettings().VisibleSkeletal;
+    return program::ApplicationSettings().VisibleSkeletal;
 }
 bool frmMain::RenderShadow() {
-    return ApplicationSettings().RenderShadow;
+    return program::ApplicationSettings().RenderShadow;
 }
 com::Ref<ZintraSG::ZintraObject2> frmMain::ActiveMeshBuilder() {
     return selection_->ActiveMeshBuilder();
@@ -1296,26 +1301,32 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::WriteLayoutKeys() {
-    using zshell::NumberText;
+    using program::NumberText;
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         const QRect frame = frameGeometry();
-        SaveAppSetting("MainLeft", NumberText(static_cast<float>(frame.x() * kTwips)));
-        SaveAppSetting("MainTop", NumberText(static_cast<float>(frame.y() * kTwips)));
-        SaveAppSetting("MainWidth", NumberText(static_cast<float>(width() * kTwips)));
-        SaveAppSetting("MainHeight", NumberText(static_cast<float>(height() * kTwips)));
+        program::SaveAppSetting("MainLeft",
+                                program::NumberText(static_cast<float>(frame.x() * kTwips)));
+        program::SaveAppSetting("MainTop",
+                                program::NumberText(static_cast<float>(frame.y() * kTwips)));
+        program::SaveAppSetting("MainWidth",
+                                program::NumberText(static_cast<float>(width() * kTwips)));
+        program::SaveAppSetting("MainHeight",
+                                program::NumberText(static_cast<float>(height() * kTwips)));
     }
     if (!(windowState() & Qt::WindowMinimized))
-        SaveAppSetting("MainWindowState", (windowState() & Qt::WindowMaximized) ? "2" : "0");
-    SaveAppSetting("TimelineRows", std::to_string(lngTimelineRows));
-    SaveAppSetting("TimelineChecked", chkAnimationTimeline ? "1" : "0");
+        program::SaveAppSetting("MainWindowState",
+                                (windowState() & Qt::WindowMaximized) ? "2" : "0");
+    program::SaveAppSetting("TimelineRows", std::to_string(lngTimelineRows));
+    program::SaveAppSetting("TimelineChecked", chkAnimationTimeline ? "1" : "0");
     platformui::CoolBar* bars[] = {cbMain, cbEdit, cbAnimation, cbTimeline};
     for (int b = 0; b < 4; ++b) {
         const BandKeys& keys = kBandKeys[b];
         for (int i = 0; i < keys.count; ++i)
-            SaveAppSetting(keys.prefix + std::to_string(i + 1), NumberText(bars[b]->Width(i)));
+            program::SaveAppSetting(keys.prefix + std::to_string(i + 1),
+                                    program::NumberText(bars[b]->Width(i)));
         for (int i = 0; i + 1 < keys.count; ++i)
-            SaveAppSetting(keys.prefix + std::to_string(i + 1) + "NewRow",
-                           zshell::BoolText(bars[b]->NewRow(i)));
+            program::SaveAppSetting(keys.prefix + std::to_string(i + 1) + "NewRow",
+                                    program::BoolText(bars[b]->NewRow(i)));
     }
 }
 
@@ -1329,18 +1340,18 @@ void frmMain::Unload() {
     selection_->StoreDynamicHighlight(nullptr);
     WriteLayoutKeys();
     const std::string caption = windowTitle().toStdString();
-    zutil::TrappedEvent(caption, [&] { viewMulti_->SaveViewSettings(); });
-    zutil::TrappedEvent(caption, [&] { CloseSceneDatabase(); });
-    zutil::TrappedEvent(caption, [&] { SaveAppSetting("RecoveryFile", ""); });
-    zutil::TrappedEvent(caption, [&] { modMain::ShutDown(); });
+    util::TrappedEvent(caption, [&] { viewMulti_->SaveViewSettings(); });
+    util::TrappedEvent(caption, [&] { CloseSceneDatabase(); });
+    util::TrappedEvent(caption, [&] { program::SaveAppSetting("RecoveryFile", ""); });
+    util::TrappedEvent(caption, [&] { modMain::ShutDown(); });
     cbAnimation->hide();
     cbTimeline->hide();
-    zutil::TrappedEvent(caption, [&] {
+    util::TrappedEvent(caption, [&] {
         for (const char* flag : {"OperationComplete", "TextureSelectionComplete",
                                  "ObjectPropertiesComplete", "SkeletalComplete"})
-            SaveAppSetting(flag, "1");
+            program::SaveAppSetting(flag, "1");
     });
-    zutil::TrappedEvent(caption, [&] {
+    util::TrappedEvent(caption, [&] {
         modMain::csSceneGraph()->CollectGarbage();
         modMain::ReleaseSceneGraph();
     });
@@ -1352,7 +1363,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     bool close = false;
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] { close = QueryUnload(); });
+    util::TrappedEvent(windowTitle().toStdString(), [&] { close = QueryUnload(); });
     if (!close) {
         event->ignore();
         return;

@@ -1,19 +1,19 @@
 // Object Clone: copies of the active object in groups of their own, each a
 // fixed step further along and around the scene's axes than the one before.
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <clipboard/modClipboard.h>
 #include <com/Error.h>
 #include <dao/Dao.h>
+#include <scene/HierarchyTree.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
 #include <win/Prompt.h>
-#include <zscene/HierarchyTree.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zui/modClipboard.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
 
 namespace {
 
@@ -43,9 +43,9 @@ private:
 class QuietHost : public modClipboard::ClipboardHost {
 public:
     explicit QuietHost(modClipboard::ClipboardHost& host) : host_(host) {}
-    zscene::clsSceneDataBase& Scene() override { return host_.Scene(); }
-    zscene::clsSceneDataBase& ClipboardScene() override { return host_.ClipboardScene(); }
-    zscene::HierarchyTree* Tree() override { return host_.Tree(); }
+    scene::clsSceneDataBase& Scene() override { return host_.Scene(); }
+    scene::clsSceneDataBase& ClipboardScene() override { return host_.ClipboardScene(); }
+    scene::HierarchyTree* Tree() override { return host_.Tree(); }
     std::string CurrentTool() override { return host_.CurrentTool(); }
     int32_t AlternateSelectionMode() override { return host_.AlternateSelectionMode(); }
     int32_t CurrentMode() override { return host_.CurrentMode(); }
@@ -62,7 +62,7 @@ public:
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
         host_.ReleaseSelection(clearSelection, disableCommands);
     }
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene,
+    void DeleteHierarchyComponents(scene::clsSceneDataBase& scene,
                                    const com::Ref<ZintraSG::ZintraGroup2>& group,
                                    int32_t mode) override {
         host_.DeleteHierarchyComponents(scene, group, mode);
@@ -123,15 +123,15 @@ float Radians(float degrees, int32_t k) {
 }  // namespace
 
 void frmMain::cmdDuplicate_Click() {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
-        const auto& settings = zshell::ApplicationSettings();
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        const auto& settings = program::ApplicationSettings();
         const int32_t n = settings.DuplicateNumber;
         const com::Ref<ZintraSG::ZintraObject2> mesh = ActiveMeshBuilder();
         const com::Ref<ZintraSG::ZintraGroup2> group = ActiveFrame();
         // Without an object the copy would be the group itself.
         if (!mesh || !group || !Scene()) return;
         auto& scene = *Scene();
-        const int32_t undoID = zutil::NextUndoID();
+        const int32_t undoID = util::NextUndoID();
         const modProgress::Scope progress("Duplicate", n + 1, true);
         OwnClipboardDataBase own;
         QuietHost host(Clipboard());
@@ -143,10 +143,10 @@ void frmMain::cmdDuplicate_Click() {
         modProgress::StepProgress(false);
 
         const com::Ref<ZintraSG::ZintraGroup2> parent = group->GetParent();
-        zscene::HierarchyTree* tree = HierarchyTree();
+        scene::HierarchyTree* tree = HierarchyTree();
         std::string name = "Duplicate";
         if (tree)
-            if (const auto* node = tree->Find(zscene::NodeKey(group->GetAppData())))
+            if (const auto* node = tree->Find(scene::NodeKey(group->GetAppData())))
                 name = node->text;
         const auto& root = scene.rmfScene();
         ZGXVector position{}, dir0{}, up0{};
@@ -161,8 +161,8 @@ void frmMain::cmdDuplicate_Click() {
             const com::Ref<ZintraSG::ZintraGroup2> copy = scene.colFrames().Item(c)->rmfFrame;
             const std::string copyName = name + "." + std::to_string(k);
             const int32_t code = copy->GetAppData();
-            if (tree && tree->Exists(zscene::NodeKey(code)))
-                tree->SetText(zscene::NodeKey(code), copyName);
+            if (tree && tree->Exists(scene::NodeKey(code)))
+                tree->SetText(scene::NodeKey(code), copyName);
             auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Frame WHERE ID = ?",
                                                       {dao::Value(code / 100)}, dao::dbOpenDynaset);
             if (rs->Eof()) {

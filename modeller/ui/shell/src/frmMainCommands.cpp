@@ -2,24 +2,24 @@
 // button, the display toolbar's drop-downs and hooks, the item visibility
 // toggles, View Selection, Tools > Options, the option dialogs' openers and
 // the Help menu.
-#include "zdocuments/SceneMeshes.h"
-#include "zshell/ApplicationSettings.h"
-#include "zshell/OptionsDialogs.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmAbout.h"
-#include "zshell/frmMain.h"
-#include "zshell/frmTip.h"
-#include "zshell/frmViewSelectionDialog.h"
-#include "zshell/modMain.h"
-#include "zshell/modValidateSystem.h"
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include "documents/SceneMeshes.h"
+#include "shell/OptionsDialogs.h"
+#include "shell/frmAbout.h"
+#include "shell/frmMain.h"
+#include "shell/frmTip.h"
+#include "shell/frmViewSelectionDialog.h"
+#include "shell/modMain.h"
+#include "shell/modValidateSystem.h"
 
 #include <ZintraEditport/Editport.h>
 #include <platformui/CoolBar.h>
+#include <scene/clsCamera.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QMenu>
 #include <QMenuBar>
@@ -28,8 +28,8 @@
 #include <QToolButton>
 #include <QUrl>
 
-using zshell::ApplicationSettings;
-using zshell::SaveAppSetting;
+using program::ApplicationSettings;
+using program::SaveAppSetting;
 
 namespace {
 
@@ -64,7 +64,7 @@ QToolButton* ToolButtonOf(QWidget* root, QAction* action) {
 
 // The forum is a stored address: only an https page with a host is opened.
 std::string SupportForumAddress() {
-    const std::string stored = zshell::GetAppSetting(
+    const std::string stored = program::GetAppSetting(
         "SupportForumAddress", modGenerallyUseful::MakerPageUrl("forums.htm"));
     const QUrl url(QString::fromStdString(stored), QUrl::StrictMode);
     if (!url.isValid() || url.scheme() != "https" || url.host().isEmpty()) return {};
@@ -80,15 +80,15 @@ struct MenuItem {
 
 void frmMain::ConnectCommands() {
     auto trapped = [this](auto step) {
-        return [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); };
+        return [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); };
     };
 
     QAction* compatibility = Button("tbCompatibility", "Compatibility");
     connect(compatibility, &QAction::triggered, this, [this, compatibility] {
         // The button stays pressed: the level of this run does not change.
         compatibility->setChecked(modMain::lngCompatibilityMode != 0);
-        zutil::TrappedEvent(windowTitle().toStdString(),
-                            [] { modValidateSystem::RequestRevalidation(); });
+        util::TrappedEvent(windowTitle().toStdString(),
+                           [] { modValidateSystem::RequestRevalidation(); });
     });
 
     // The three drop-downs choose by key; Raytrace and Snapshot are push
@@ -144,7 +144,7 @@ void frmMain::BuildHelpMenu() {
     auto item = [this](const char* text, std::function<void()> step) {
         QAction* a = mnuHelp->addAction(text);
         connect(a, &QAction::triggered, this,
-                [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); });
+                [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); });
         return a;
     };
     item("&Contents", [] {
@@ -154,7 +154,7 @@ void frmMain::BuildHelpMenu() {
     item("&Tutorials on the Web", [] { modGenerallyUseful::OpenMakerTutorialsPage(); });
     mnuHelp->addSeparator();
     item("T&ip of the Day", [] {
-        zshell::frmTip tip(nullptr);
+        shell::frmTip tip(nullptr);
         win::RunModal(tip);
     });
     mnuHelp->addSeparator();
@@ -166,7 +166,7 @@ void frmMain::BuildHelpMenu() {
     item("&Models and Textures on the Web", [] { modGenerallyUseful::OpenMakerDownloadsPage(); });
     mnuHelp->addSeparator();
     item("&About Zintra", [this] {
-        zshell::frmAbout about(this);
+        shell::frmAbout about(this);
         win::RunModal(about);
     });
 }
@@ -203,7 +203,7 @@ void frmMain::RaytraceButtonClick() {
     struct Unlock {
         frmMain& w;
         ~Unlock() {
-            zutil::TrappedEvent(w.windowTitle().toStdString(), [this] {
+            util::TrappedEvent(w.windowTitle().toStdString(), [this] {
                 w.SetAllMeshesVisualMode(0);
                 w.SetZintraStatus(true, true);
             });
@@ -223,19 +223,19 @@ void frmMain::CreateSnapshot() {
 
 void frmMain::ApplyRaytraceRenderer() {
     // Any other value keeps the picture the button has.
-    const int32_t renderer = ApplicationSettings().RaytraceRenderer;
+    const int32_t renderer = program::ApplicationSettings().RaytraceRenderer;
     if (renderer == 0 || renderer == 1)
         Button("tbMiscellaneous", "Raytrace")
             ->setData(QString(renderer == 1 ? "RenderMan" : "Raytrace"));
 }
 
 void frmMain::GridOrRendererMenuClick(const std::string& key) {
-    auto& st = ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     static const char* kGrid[] = {"GridSolid", "GridTranslucent", "GridWireframe", "GridPoints"};
     for (int32_t mode = 0; mode < 4; ++mode) {
         if (key != kGrid[mode]) continue;
         st.GridMode = mode;
-        SaveAppSetting("GridMode", std::to_string(mode));
+        program::SaveAppSetting("GridMode", std::to_string(mode));
         ApplyGridSettings();
         return;
     }
@@ -245,7 +245,7 @@ void frmMain::GridOrRendererMenuClick(const std::string& key) {
         st.RaytraceRenderer = renderer;
         ApplyRaytraceRenderer();
         ApplyDisplayMode(scene_.Get(), true);
-        SaveAppSetting("RaytraceRenderer", std::to_string(renderer));
+        program::SaveAppSetting("RaytraceRenderer", std::to_string(renderer));
         return;
     }
 }
@@ -269,27 +269,28 @@ void ShowAll(Collection& items, bool shown, Hidden hidden) {
 
 void frmMain::ApplyObjectVisibility() {
     if (scene_)
-        ShowAll(scene_->colMeshBuilders(), ApplicationSettings().ObjectsVisible,
+        ShowAll(scene_->colMeshBuilders(), program::ApplicationSettings().ObjectsVisible,
                 [](auto& item, bool hidden) { item.blnHidden = hidden; });
     RenderViews();
 }
 
 void frmMain::ApplyLightVisibility() {
     if (scene_)
-        ShowAll(scene_->colLights(), ApplicationSettings().VisibleLight, [](auto&, bool) {});
+        ShowAll(scene_->colLights(), program::ApplicationSettings().VisibleLight,
+                [](auto&, bool) {});
     RenderViews();
 }
 
 void frmMain::ApplySkeletalVisibility() {
     if (scene_)
-        ShowAll(scene_->colSkeletal(), ApplicationSettings().VisibleSkeletal,
+        ShowAll(scene_->colSkeletal(), program::ApplicationSettings().VisibleSkeletal,
                 [](auto& item, bool hidden) { item.blnHidden = hidden; });
     RenderViews();
 }
 
 void frmMain::ApplyCameraVisibility() {
     if (scene_)
-        ShowAll(scene_->colCameras(), ApplicationSettings().VisibleCamera,
+        ShowAll(scene_->colCameras(), program::ApplicationSettings().VisibleCamera,
                 [](auto& item, bool hidden) { item.blnHidden = hidden; });
     RenderViews();
 }
@@ -297,11 +298,11 @@ void frmMain::ApplyCameraVisibility() {
 // ---- option dialogs ----
 
 void frmMain::OpenBridgeToolOptions() {
-    zshell::frmOptionsBridgeTool dialog(this, frmTabs);
+    shell::frmOptionsBridgeTool dialog(this, frmTabs);
     win::RunModal(dialog);
 }
 
 void frmMain::OpenGhostOptions() {
-    zshell::frmOptionsGhost dialog(this, frmTabs);
+    shell::frmOptionsGhost dialog(this, frmTabs);
     win::RunModal(dialog);
 }

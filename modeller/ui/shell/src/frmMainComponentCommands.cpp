@@ -1,9 +1,9 @@
 // The component commands of the edit band: Reset Frame Orientation, the
 // skin frame (Attach Skin, the bones toggle, Relax) and Object Clone, taken
 // from the band by name. All start disabled.
-#include "zmodes/ModeHooks.h"
+#include "modes/ModeHooks.h"
 
-#include "zshell/frmMain.h"
+#include "shell/frmMain.h"
 
 #include <com/Error.h>
 

@@ -1,29 +1,29 @@
 // The main window's document commands: loading a document through a fresh
 // working copy, saving it back, the scene properties row, the File menu and
 // its recently used files.
-#include "zdocuments/Compaction.h"
-#include "zdocuments/ModelFormats.h"
-#include "zdocuments/RecentFiles.h"
-#include "zdocuments/UndoStack.h"
-#include "zdocuments/modMainDocument.h"
-#include "zeditviews/SceneBackground.h"
-#include "zeditviews/frmViewMulti.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/SettingValues.h>
+#include "documents/Compaction.h"
+#include "documents/ModelFormats.h"
+#include "documents/RecentFiles.h"
+#include "documents/UndoStack.h"
+#include "documents/modMainDocument.h"
+#include "editviews/SceneBackground.h"
+#include "editviews/frmViewMulti.h"
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
+#include <document/DocumentServices.h>
+#include <document/modDocumentCreation.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
+#include <util/modProgress.h>
+#include <util/modWarn.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zdocument/DocumentServices.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modFile.h>
-#include <zutil/modProgress.h>
-#include <zutil/modWarn.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -33,8 +33,8 @@
 
 #include <filesystem>
 
-using zshell::GetAppSetting;
-using zshell::SaveAppSetting;
+using program::GetAppSetting;
+using program::SaveAppSetting;
 
 namespace {
 
@@ -83,7 +83,7 @@ bool VersionAccepted(dao::Database& db) {
     auto rs = db.OpenRecordset("Properties", dao::dbOpenDynaset);
     const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("ZintraVersion");
     rs->Close();
-    return v.IsNull() || v.AsLong() <= zdocument::lngProgramVersion();
+    return v.IsNull() || v.AsLong() <= document::lngProgramVersion();
 }
 
 // The Save As dialog until a ".ZTR" name or Cancel (""); the chosen folder
@@ -107,11 +107,11 @@ std::string ChooseSaveFile() {
 
 // Objects whose active layer lies above the 50th slow loading down: the tip
 // names them (by their Mesh rows, the names the hierarchy shows).
-void LargeLayersTip(zscene::clsSceneDataBase& scene, int32_t mode) {
+void LargeLayersTip(scene::clsSceneDataBase& scene, int32_t mode) {
     std::string list;
     for (const auto& [key, item] : scene.colMeshBuilders()) {
         const int32_t meshID = item->rmmbMeshBuilder->GetAppData() / 100;
-        if (zscene::GetActiveLayer(scene, mode, meshID) <= 50) continue;
+        if (scene::GetActiveLayer(scene, mode, meshID) <= 50) continue;
         auto rs = scene.dbsScene()->OpenRecordset("SELECT Name FROM Mesh WHERE ID = ?",
                                                   {dao::Value(meshID)});
         const dao::Value v = rs->Eof() ? dao::Value() : rs->Collect("Name");
@@ -146,7 +146,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     modMain::strWorkingCopyFile = working;
 
     bool recovered = false;
-    const std::string recovery = GetAppSetting("RecoveryFile");
+    const std::string recovery = program::GetAppSetting("RecoveryFile");
     if (!recovery.empty() && IsRecoveryFile(recovery)) {
         const int32_t answer = win::MsgBox(
             "Zintra abnormally terminated the last time it was used. Would you like to attempt "
@@ -160,12 +160,12 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
         // The old copy goes only once its content is safe or was refused.
         if (recovered || answer != win::vbYes) win::DeleteFile(recovery);
     }
-    SaveAppSetting("RecoveryFile", working);
+    program::SaveAppSetting("RecoveryFile", working);
     SetblnSceneChanged(false);
 
     auto newDocument = [&] {
         win::DeleteFile(working);
-        modDocumentCreation::CreateDocumentDatabase(working, zdocument::filetype::Scene);
+        modDocumentCreation::CreateDocumentDatabase(working, document::filetype::Scene);
     };
     if (mode == "New" || recovered) {
         SetstrSceneFileName("");
@@ -217,7 +217,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
         }
 
         // The copy must open as a document of a version this program knows.
-        SceneObject() = com::New<zscene::clsSceneDataBase>();
+        SceneObject() = com::New<scene::clsSceneDataBase>();
         bool valid = false, current = true;
         com::ResumeNext([&] {
             modMain::OpenSceneDatabase();
@@ -242,7 +242,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
 
     Step();
     modMain::OpenScene();
-    UndoStacks().SetLimit(zdocuments::UndoLimit(GetAppSetting("UndoEntries", "100")));
+    UndoStacks().SetLimit(documents::UndoLimit(program::GetAppSetting("UndoEntries", "100")));
     Step();
     for (auto* view : plexeView) {
         view->HostedViewport().SetScene(scene_->rmfScene());
@@ -252,7 +252,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     if (viewMulti_) {
         viewMulti_->SetSceneSource([this] { return Scene(); });
         const auto& p = modMain::SceneProperties();
-        zeditviews::SceneBackgroundProperties b;
+        editviews::SceneBackgroundProperties b;
         b.TextureQuality = p.TextureQuality;
         b.FogMode = p.FogMode;
         b.FogLinearStart = p.FogLinearStart;
@@ -361,15 +361,15 @@ void frmMain::ConnectDocumentCommands() {
         if (a->text() == "&Redo") mnuEditRedo = a;
     }
     auto event = [this](auto step) {
-        return [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); };
+        return [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); };
     };
     connect(mnuFileNew, &QAction::triggered, this, event([this] { mnuFileNew_Click(); }));
     connect(mnuFileOpen, &QAction::triggered, this, event([this] { OpenSceneDocument(); }));
     connect(mnuFileSaveAs, &QAction::triggered, this, event([this] { mnuFileSaveAs_Click(); }));
     connect(mnuEditUndo, &QAction::triggered, this, event([this] { mnuEditUndo_Click(); }));
     connect(mnuEditRedo, &QAction::triggered, this, event([this] { mnuEditRedo_Click(); }));
-    zdocuments::ConnectFormatCommands(*this);
-    zdocuments::ConnectCompactionCommands(*this);
+    documents::ConnectFormatCommands(*this);
+    documents::ConnectCompactionCommands(*this);
     // The scene properties dialog does not exist yet.
     mnuFileProperties->setEnabled(false);
     if (QAction* b = Button("tbFileEdit", "New"))
@@ -389,7 +389,7 @@ void frmMain::ConnectDocumentCommands() {
     mnuFileMRUBar->setSeparator(true);
     mnuFileMRUBar->setVisible(false);
     mnuFile->insertAction(exit, mnuFileMRUBar);
-    for (int i = 0; i < zdocuments::kRecentSlots; ++i) {
+    for (int i = 0; i < documents::kRecentSlots; ++i) {
         mnuFileMRU[i] = new QAction(mnuFile);
         mnuFileMRU[i]->setVisible(false);
         mnuFile->insertAction(exit, mnuFileMRU[i]);
@@ -414,7 +414,7 @@ void frmMain::SetUndoCommands(bool undo, bool redo) {
 
 void frmMain::SwitchDocument(const std::string& mode) {
     if (!optEditTool.empty() && optEditTool[0]) optEditTool[0]->setChecked(true);
-    SaveAppSetting("RecoveryFile", "");
+    program::SaveAppSetting("RecoveryFile", "");
     LoadSceneDocument(mode, true);
     ClearUndoStacks();
     modMain::RenderViews(true);
@@ -453,7 +453,7 @@ void frmMain::OpenSceneDocument() {
 }
 
 void frmMain::mnuFileMRU_Click(int index) {
-    const std::string file = zdocuments::RecentFile(index);
+    const std::string file = documents::RecentFile(index);
     if (!AskToSave(*this)) return;
     std::string folder, name, ext;
     modFile::SplitPath(file, folder, name, ext);
@@ -478,13 +478,13 @@ void frmMain::mnuFileSaveAs_Click() {
 }
 
 void frmMain::AddRecentFile(const std::string& file) {
-    zdocuments::AddRecentFile(file, QDateTime::currentDateTime());
+    documents::AddRecentFile(file, QDateTime::currentDateTime());
 }
 
 void frmMain::LoadRecentFileMenu() {
     if (!mnuFileMRUBar) return;
-    const auto captions = zdocuments::SortRecentFiles();
-    for (int i = 0; i < zdocuments::kRecentSlots; ++i) {
+    const auto captions = documents::SortRecentFiles();
+    for (int i = 0; i < documents::kRecentSlots; ++i) {
         if (captions[i].empty()) continue;
         mnuFileMRUBar->setVisible(true);
         mnuFileMRU[i]->setText(QString::fromStdString(captions[i]));

@@ -1,21 +1,21 @@
 // The Edit menu's item commands (Cut, Copy, Paste, Delete) behind their
 // shared gate, the main window's clipboard helpers, and the key-frame drop
 // choice popup.
-#include "zdocuments/modMainEdit.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include "documents/modMainEdit.h"
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
+#include <clipboard/modClipboard.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
+#include <util/modUndoID.h>
 #include <win/Prompt.h>
-#include <zmodes/ItemKinds.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zui/modClipboard.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modProgress.h>
-#include <zutil/modUndoID.h>
+#include "shell/ActiveItem.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -30,7 +30,7 @@ namespace {
 
 using GroupRef = frmMain::GroupRef;
 using ObjectRef = frmMain::ObjectRef;
-using zscene::KeyOf;
+using scene::KeyOf;
 
 constexpr const char* kSwitchMode = "Switch to Modelling Mode and Continue?";
 constexpr const char* kNoObject = "No Object Selected";
@@ -114,7 +114,7 @@ bool IsFaceTool(const std::string& tool) {
 
 // The mesh of an item code in the collection its kind keeps it in; none for
 // a group or a code the scene does not hold.
-ObjectRef MeshOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+ObjectRef MeshOfCode(scene::clsSceneDataBase& scene, int32_t code) {
     const std::string key = KeyOf(code);
     const int32_t kind = code % 100;
     if (kind == 11)
@@ -133,7 +133,7 @@ ObjectRef MeshOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
     return nullptr;
 }
 
-GroupRef GroupOfCode(zscene::clsSceneDataBase& scene, int32_t code) {
+GroupRef GroupOfCode(scene::clsSceneDataBase& scene, int32_t code) {
     const std::string key = KeyOf(code);
     return scene.colFrames().Contains(key) ? scene.colFrames().Item(key)->rmfFrame : nullptr;
 }
@@ -203,7 +203,7 @@ void CopyOrCut(frmMain& w, TextAction action) {
 void frmMain::CopyToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
                               const GroupRef& group, int32_t copyMode) {
     modClipboard::CopyItemToClipboard(Clipboard(), 0, ClipboardRecord(), selection, mesh, group,
-                                      zutil::NextUndoID(), copyMode, -1);
+                                      util::NextUndoID(), copyMode, -1);
     SetudtClipboardContents(ClipboardRecord().lngContentKind);
 }
 
@@ -216,7 +216,7 @@ void frmMain::CutToClipboard(const ZintraSG::ZGXSelection& selection, const Obje
 
 void frmMain::PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement) {
     modClipboard::PasteItemFromClipboard(Clipboard(), ClipboardRecord(), group, mesh, false, false,
-                                         nullptr, nullptr, placement, zutil::NextUndoID());
+                                         nullptr, nullptr, placement, util::NextUndoID());
     lngLastAddedFrameCode = Scene()->lngAddedFrameCode;
     lngLastAddedItemCode = Scene()->lngAddedItemCode;
 }
@@ -244,7 +244,7 @@ void frmMain::mnuEditPaste_Click() {
     if (ClipboardRecord().lngStorage != 2) {
         auto& scene = *Scene();
         if (GroupRef group = GroupOfCode(scene, lngLastAddedFrameCode))
-            PushUndoEntry(2, MeshOfCode(scene, lngLastAddedItemCode), group, zutil::NextUndoID(), 0,
+            PushUndoEntry(2, MeshOfCode(scene, lngLastAddedItemCode), group, util::NextUndoID(), 0,
                           -1);
     }
     modProgress::StepProgress(false);
@@ -263,13 +263,13 @@ void frmMain::mnuEditDelete_Click() {
         const int32_t kind = modMain::GetItemType(mesh);
         if (IsFaceTool(strCurrentEditTool)) {
             // The face removal joins this entry's step with what it records.
-            PushUndoEntry(4, mesh, group, zutil::NextUndoID(), 0, -1);
+            PushUndoEntry(4, mesh, group, util::NextUndoID(), 0, -1);
             ZintraSG::ZGXSelection selection = ActiveSelection();
             modMain::DeleteSelectedFaces(selection, mesh, group);
         } else if (lngAlternateSelectionMode != 0 && (kind == 11 || kind == 16)) {
             DeleteHierarchyComponents(*Scene(), group, lngAlternateSelectionMode);
         } else {
-            PushUndoEntry(3, mesh, group, zutil::NextUndoID(), 1, -1);
+            PushUndoEntry(3, mesh, group, util::NextUndoID(), 1, -1);
             Scene()->DeleteActiveItem(HierarchyTree());
             RefreshHierarchy();
         }
@@ -283,7 +283,7 @@ void frmMain::mnuEditDelete_Click() {
 
 void frmMain::ConnectEditCommands() {
     auto event = [this](auto step) {
-        return [this, step] { zutil::TrappedEvent(windowTitle().toStdString(), step); };
+        return [this, step] { util::TrappedEvent(windowTitle().toStdString(), step); };
     };
     const auto copy = event([this] { mnuEditCopy_Click(); });
     const auto cut = event([this] { mnuEditCut_Click(); });

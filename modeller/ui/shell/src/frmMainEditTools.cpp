@@ -1,20 +1,20 @@
 // The edit tools: the current tool applied to the edit band and every view,
 // the alternate-selection mode, the second band's layout and the tool
 // buttons' handlers.
-#include "zmodes/Modes.h"
+#include <modes/Modes.h>
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/ViewsShell.h>
+#include <editviews/frmViewMulti.h>
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Files.h>
-#include <zeditviews/ViewEvents.h>
-#include <zeditviews/ViewsShell.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QAction>
 #include <QFileInfo>
@@ -23,46 +23,18 @@
 
 using ZintraEditport::Editport;
 
-namespace zmodes {
-
-const EditTool kEditTools[kEditToolCount] = {
-    {"Select", "Component Selection Tool", -1, nullptr, 0},
-    {"SelectFace", "Point and Face Selection Tool", 1, "arrowp.cur", 1},
-    {"SelectFaceGroup", "Group Selection Tool", 6, "groupsel.cur", 1},
-    {"OriginTool", "Shift Tool", 3, "arrows.cur", 2},
-    {"DeformTool", "Deform Tool", 4, "deform.cur", 2},
-    {"PaintTool", "Paint Tool", 20, "paint.cur", 2},
-    {"FillTool", "Fill Tool", 22, "fill.cur", 2},
-    {"OperationAdjustTool", "Operation Adjust Tool", 7, "arrowa.cur", 2},
-    {"SampleTool", "Material Sampling Tool", 23, "eyedropper.cur", 2},
-    {"Navigate", "Navigation Tool", -2, nullptr, -1},
-    {"ShadowTargetSelectionTool", "Shadow Target Selection Tool", 24, "shadowtarget.cur", 2},
-    {"RotationAxisTool", "Rotation Axis Tool", 8, "rotationaxis.cur", 2},
-};
-const int kEditToolOrder[kEditToolCount] = {0, 1, 2, 7, 4, 3, 5, 6, 8, 10, 11, 9};
-const char* const kObjectOperations[kObjectOperationCount] = {
-    "Union", "Intersection", "Subtraction", "Blend", "Bridge", "Merge", "Track", "Group"};
-
-int EditToolIndex(const std::string& tag) {
-    for (int i = 0; i < kEditToolCount; ++i)
-        if (tag == kEditTools[i].tag) return i;
-    return -1;
-}
-
-}  // namespace zmodes
-
 namespace {
 
-using zmodes::kEditTools;
-using zmodes::kObjectOperationCount;
-using zmodes::kOutOfSight;
+using modes::kEditTools;
+using modes::kObjectOperationCount;
+using modes::kOutOfSight;
 
 constexpr int32_t kFileNotFound = 53, kInvalidPicture = 481;
 constexpr int32_t kToolOperationObjectUnion = 10, kMeshEditing = 0;
 
 template <class F>
 void Step(F&& statement) {
-    zutil::Trapped(modMain::kSource, statement);
+    util::Trapped(modMain::kSource, statement);
 }
 
 frmMain& Window() {
@@ -111,8 +83,8 @@ QImage LoadCursor(const char* file) {
 // The second band's Visible and Top brought onto its buttons: a button
 // shows while it and its frame are visible and the frame is on the band.
 void ShowBand2(frmMain& w) {
-    const zmodes::EditBand2& b = w.Modes().band2;
-    auto shown = [](const zmodes::Placement& frame, bool visible) {
+    const modes::EditBand2& b = w.Modes().band2;
+    auto shown = [](const modes::Placement& frame, bool visible) {
         return visible && frame.visible && frame.top < kOutOfSight;
     };
     w.cmdResetFrameOrientation->setVisible(shown(b.cmdResetFrameOrientation, true));
@@ -126,14 +98,14 @@ void ShowBand2(frmMain& w) {
 
 }  // namespace
 
-zmodes::ModesState& frmMain::Modes() {
-    if (!modes_) modes_ = std::make_shared<zmodes::ModesState>();
+modes::ModesState& frmMain::Modes() {
+    if (!modes_) modes_ = std::make_shared<modes::ModesState>();
     return *modes_;
 }
 
 void frmMain::LayoutEditToolbar(bool show) {
-    zutil::EventSteps step(windowTitle().toStdString());
-    zmodes::EditBand2& b = Modes().band2;
+    util::EventSteps step(windowTitle().toStdString());
+    modes::EditBand2& b = Modes().band2;
     auto& op = b.optBoolean;
     if (!step([&] { op[5].top = op[7].top + op[7].height + 90; })) return;
     for (int i = 0; i <= 4; ++i)
@@ -142,8 +114,8 @@ void frmMain::LayoutEditToolbar(bool show) {
     // In animation mode a showing call places the frames and leaves what is
     // visible as it was.
     if (!(show && lngMode != 0)) {
-        for (zmodes::Placement* p : {&op[0], &op[1], &op[2], &op[3], &op[4], &b.fraDuplicate,
-                                     &op[5], &op[7], &b.chkSkin, &b.chkToggleSkeletal})
+        for (modes::Placement* p : {&op[0], &op[1], &op[2], &op[3], &op[4], &b.fraDuplicate, &op[5],
+                                    &op[7], &b.chkSkin, &b.chkToggleSkeletal})
             if (!step([&] { p->visible = show; })) return;
         if (!step([&] {
                 b.fraSkin.height =
@@ -162,7 +134,7 @@ void frmMain::LayoutEditToolbar(bool show) {
             }))
             return;
     } else {
-        for (zmodes::Placement* p :
+        for (modes::Placement* p :
              {&b.cmdResetFrameOrientation, &b.fraSkin, &b.fraDuplicate, &b.fraBoolean})
             if (!step([&] { p->top = kOutOfSight; })) return;
     }
@@ -170,12 +142,12 @@ void frmMain::LayoutEditToolbar(bool show) {
 }
 
 void frmMain::optEditTool_Click(int index) {
-    zutil::EventSteps step(windowTitle().toStdString());
+    util::EventSteps step(windowTitle().toStdString());
     std::string old;
     if (!step([&] {
             old = strCurrentEditTool;
             strCurrentEditTool = optEditTool.at(size_t(index))->data().toString().toStdString();
-            zshell::ApplicationSettings().CurrentToolTag = strCurrentEditTool;
+            program::ApplicationSettings().CurrentToolTag = strCurrentEditTool;
         }))
         return;
     // Switching between the two face tools keeps the face selection.
@@ -192,7 +164,7 @@ void frmMain::optEditTool_Click(int index) {
 }
 
 void frmMain::optEditTool_MouseDown(int index, int button) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
         if (button != 2 || optEditTool.at(size_t(index))->data().toString() != "DeformTool") return;
         if (Modes().showDeformToolOptions) Modes().showDeformToolOptions();
     });
@@ -217,11 +189,11 @@ void ApplyEditTool() {
         Step([&] { w.LayoutEditToolbar(false); });
         ReleaseObjectOperations(w);
     }
-    if (zshell::ApplicationSettings().MouseButtonMode == "3-Button")
+    if (program::ApplicationSettings().MouseButtonMode == "3-Button")
         Step([&] { w.SetMouseButtonMode(2); });
     if (!ViewsCreated(w)) return;
-    const int index = zmodes::EditToolIndex(tool);
-    const zmodes::EditTool* t = index >= 0 ? &kEditTools[index] : nullptr;
+    const int index = modes::EditToolIndex(tool);
+    const modes::EditTool* t = index >= 0 ? &kEditTools[index] : nullptr;
     for (Editport* view : w.plexeView) {
         if (!t || t->release < 0) continue;  // no such tool: the view stays as it is
         if (t->release == 0) {
@@ -254,7 +226,7 @@ void ApplyAlternateSelectionMode() {
         ReleaseObjectOperations(w);
         if (w.lngMode == 0)
             Step([&] {
-                zmodes::Placement& duplicate = w.Modes().band2.fraDuplicate;
+                modes::Placement& duplicate = w.Modes().band2.fraDuplicate;
                 duplicate.top = 0;
                 duplicate.visible = true;
                 ShowBand2(w);

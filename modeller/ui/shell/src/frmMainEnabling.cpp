@@ -2,13 +2,13 @@
 // the mode. Only the controls' Enabled and Value change; no data is written.
 // The skin check boxes are set while disabled, so that no change here is
 // taken for the user's click.
-#include "ModeSteps.h"
-#include "zmodes/ModeHooks.h"
-#include "zmodes/OperationPalette.h"
+#include <modes/ModeSteps.h>
+#include "modes/ModeHooks.h"
+#include "modes/OperationPalette.h"
 
-#include "zshell/frmMain.h"
+#include "shell/frmMain.h"
 
-#include <zscene/OperationHost.h>
+#include <scene/OperationHost.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,17 +30,17 @@ void SetQuietly(QAction* box, bool checked) {
 
 }  // namespace
 
-zmodes::ModeHooks& frmMain::Hooks() {
-    if (!modeHooks_) modeHooks_ = std::make_shared<zmodes::ModeHooks>();
+modes::ModeHooks& frmMain::Hooks() {
+    if (!modeHooks_) modeHooks_ = std::make_shared<modes::ModeHooks>();
     return *modeHooks_;
 }
 
-void frmMain::SetHooks(std::shared_ptr<zmodes::ModeHooks> hooks) {
+void frmMain::SetHooks(std::shared_ptr<modes::ModeHooks> hooks) {
     modeHooks_ = std::move(hooks);
 }
 
 void frmMain::EnableComponentCommands(bool enabled) {
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     if (strCurrentEditTool == "Select" || !enabled) {
         for (QAction* b : optBoolean) b->setEnabled(enabled);
         cmdDuplicate->setEnabled(enabled);
@@ -55,8 +55,7 @@ void frmMain::EnableComponentCommands(bool enabled) {
                     ObjectRef active = ActiveMeshBuilder();
                     if (!active || !Scene())
                         com::Raise(91, "frmMain", "There is no active object.");
-                    auto item =
-                        Scene()->colMeshBuilders().Item(zscene::KeyOf(active->GetAppData()));
+                    auto item = Scene()->colMeshBuilders().Item(scene::KeyOf(active->GetAppData()));
                     if (item->udtSubType() == 1) cmdRelax->setEnabled(true);
                 }))
                 return;
@@ -71,12 +70,12 @@ void frmMain::EnableComponentCommands(bool enabled) {
 }
 
 void frmMain::EnableOperationButtons(bool enabled) {
-    zmodes::OperationPalette* palette = OperationPalette;
+    modes::OperationPalette* palette = OperationPalette;
     if (!palette) return;
     const ZintraSG::ZGXSelection& selection = ActiveSelection();
     const bool noPoints = strCurrentEditTool == "SelectFace" && selection.AffectedPointsCount == 0;
-    const zscene::OperationHost& plugins =
-        OperationPlugins ? *OperationPlugins : zscene::OperationHost::Program();
+    const scene::OperationHost& plugins =
+        OperationPlugins ? *OperationPlugins : scene::OperationHost::Program();
     const int32_t count = palette->ButtonCount();
     for (int32_t i = 0; i < count; ++i) {
         if (!enabled || noPoints) {
@@ -84,7 +83,7 @@ void frmMain::EnableOperationButtons(bool enabled) {
             continue;
         }
         // From here on a failure leaves the button as it was.
-        zscene::GuardedCall([&] {
+        scene::GuardedCall([&] {
             const std::string tag = palette->ButtonTag(i);
             const std::string name = tag.empty() ? tag : tag.substr(1);
             if (lngAlternateSelectionMode != 0 &&
@@ -97,7 +96,7 @@ void frmMain::EnableOperationButtons(bool enabled) {
         });
     }
     if (!(enabled && noPoints)) {
-        zscene::GuardedCall([&] {
+        scene::GuardedCall([&] {
             palette->LoadObjectLayers(-1, enabled);
             palette->SizeLayerColumns();
         });

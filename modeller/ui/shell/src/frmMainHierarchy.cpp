@@ -3,15 +3,15 @@
 // status, deletion. The group list grows breadth first from the given group;
 // a child with application data 0 (a display-only group) is skipped with
 // everything below it.
-#include "ModeSteps.h"
+#include <modes/ModeSteps.h>
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
-#include <modSceneUtilities.h>
-#include <zdocuments/modMainDocument.h>
-#include <zutil/modUndoID.h>
+#include <documents/modMainDocument.h>
+#include <meshedit/modSceneUtilities.h>
+#include <util/modUndoID.h>
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -20,13 +20,13 @@
 
 namespace {
 
-using zmodes::Steps;
-using zscene::clsSceneDataBase;
-using zscene::KeyOf;
+using modes::Steps;
+using scene::clsSceneDataBase;
+using scene::KeyOf;
 
 // Appends the groups directly below the list's entry at `cursor`.
 void AppendChildren(clsSceneDataBase& scene, std::vector<int32_t>& list, size_t cursor) {
-    auto children = zmodes::FrameRecord(scene, list[cursor])->rmfFrame->GetChildren();
+    auto children = modes::FrameRecord(scene, list[cursor])->rmfFrame->GetChildren();
     for (int32_t i = 0; i < children->GetSize(); ++i) {
         const int32_t code = children->GetElement(i)->GetAppData();
         if (code != 0) list.push_back(code);
@@ -49,8 +49,8 @@ std::string Caption(frmMain& w) {
 // The display toolbar's toggle of a kind released and its flag cleared, as
 // its own click would leave them, without running that click.
 void ReleaseDisplayFlag(frmMain& w, const char* key,
-                        bool zshell::ApplicationSettingsRecord::*flag) {
-    zshell::ApplicationSettings().*flag = false;
+                        bool program::ApplicationSettingsRecord::*flag) {
+    program::ApplicationSettings().*flag = false;
     if (QAction* button = w.Button("tbMiscellaneous", key)) {
         QSignalBlocker quiet(button);
         button->setChecked(false);
@@ -71,7 +71,7 @@ void ForGroupRows(frmMain& w, clsSceneDataBase& scene, const char* table, int32_
 
 template <class Record>
 void SetRecordHidden(frmMain& w, Record& item, bool visible, bool store, const char* button,
-                     bool zshell::ApplicationSettingsRecord::*flag) {
+                     bool program::ApplicationSettingsRecord::*flag) {
     if (visible) {
         if (store || !item.blnHidden) item.rmmbMeshBuilder->Enable(3);
         if (store) item.blnHidden = false;
@@ -88,8 +88,8 @@ void SetGroupObjectsHidden(frmMain& w, clsSceneDataBase& scene, int32_t code, bo
                            bool store) {
     ForGroupRows(w, scene, "Mesh", code, [&](Steps& step, int32_t id) {
         return step([&] {
-            SetRecordHidden(w, *zmodes::MeshRecord(scene, id), visible, store, "Object",
-                            &zshell::ApplicationSettingsRecord::ObjectsVisible);
+            SetRecordHidden(w, *modes::MeshRecord(scene, id), visible, store, "Object",
+                            &program::ApplicationSettingsRecord::ObjectsVisible);
         });
     });
 }
@@ -98,8 +98,8 @@ void SetGroupBonesHidden(frmMain& w, clsSceneDataBase& scene, int32_t code, bool
                          bool store) {
     ForGroupRows(w, scene, "Skeletal", code, [&](Steps& step, int32_t id) {
         return step([&] {
-            SetRecordHidden(w, *zmodes::BoneRecord(scene, id), visible, store, "Skeletal",
-                            &zshell::ApplicationSettingsRecord::VisibleSkeletal);
+            SetRecordHidden(w, *modes::BoneRecord(scene, id), visible, store, "Skeletal",
+                            &program::ApplicationSettingsRecord::VisibleSkeletal);
         });
     });
 }
@@ -107,7 +107,7 @@ void SetGroupBonesHidden(frmMain& w, clsSceneDataBase& scene, int32_t code, bool
 void SetGroupShadowStatus(frmMain& w, clsSceneDataBase& scene, int32_t code, int32_t status) {
     ForGroupRows(w, scene, "Mesh", code, [&](Steps& step, int32_t id) {
         return step([&] {
-            auto item = zmodes::MeshRecord(scene, id);
+            auto item = modes::MeshRecord(scene, id);
             item->lngShadowStatus = status;
             scene.SaveDBMesh(item->rmmbMeshBuilder);
         });
@@ -123,10 +123,10 @@ void DeleteGroupItems(frmMain& w, clsSceneDataBase& scene, const char* table, in
         com::Ref<ZintraSG::ZintraObject2> mesh;
         com::Ref<ZintraSG::ZintraGroup2> frame;
         return step([&] {
-                   mesh = bones ? zmodes::BoneRecord(scene, id)->rmmbMeshBuilder
-                                : zmodes::MeshRecord(scene, id)->rmmbMeshBuilder;
+                   mesh = bones ? modes::BoneRecord(scene, id)->rmmbMeshBuilder
+                                : modes::MeshRecord(scene, id)->rmmbMeshBuilder;
                }) &&
-               step([&] { frame = zmodes::FrameRecord(scene, code)->rmfFrame; }) &&
+               step([&] { frame = modes::FrameRecord(scene, code)->rmfFrame; }) &&
                step([&] { w.PushUndoEntry(3, mesh, frame, undoID, 1, true); }) && step([&] {
                    if (bones)
                        scene.DeleteBone(w.HierarchyTree(), mesh, frame);
@@ -138,7 +138,7 @@ void DeleteGroupItems(frmMain& w, clsSceneDataBase& scene, const char* table, in
 
 }  // namespace
 
-frmMain::ObjectRef frmMain::CollectHierarchyMeshes(zscene::clsSceneDataBase& scene,
+frmMain::ObjectRef frmMain::CollectHierarchyMeshes(scene::clsSceneDataBase& scene,
                                                    const GroupRef& group, int32_t walkMode) {
     Steps step(Caption(*this));
     ObjectRef mesh;
@@ -155,7 +155,7 @@ frmMain::ObjectRef frmMain::CollectHierarchyMeshes(zscene::clsSceneDataBase& sce
     return mesh;
 }
 
-void frmMain::SetHierarchyHidden(zscene::clsSceneDataBase& scene, const GroupRef& group,
+void frmMain::SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group,
                                  bool visible, bool store, int32_t walkMode) {
     Steps step(Caption(*this));
     std::vector<int32_t> list;
@@ -167,16 +167,16 @@ void frmMain::SetHierarchyHidden(zscene::clsSceneDataBase& scene, const GroupRef
     }
 }
 
-void frmMain::SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+void frmMain::SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
                                         int32_t status, int32_t walkMode) {
     Steps step(Caption(*this));
-    const int32_t undoID = zutil::NextUndoID();
+    const int32_t undoID = util::NextUndoID();
     std::vector<int32_t> list;
     if (!step([&] { list.assign(1, group->GetAppData()); })) return;
     for (size_t cursor = 0; cursor < list.size(); ++cursor) {
         if (walkMode == 2 && !step([&] { AppendChildren(scene, list, cursor); })) return;
-        com::Ref<zscene::clsFrame> frame;
-        if (!step([&] { frame = zmodes::FrameRecord(scene, list[cursor]); })) return;
+        com::Ref<scene::clsFrame> frame;
+        if (!step([&] { frame = modes::FrameRecord(scene, list[cursor]); })) return;
         if (!step([&] { PushUndoEntry(4, nullptr, frame->rmfFrame, undoID, 0, true); })) return;
         frame->lngIKJointStatus = status;
         const int32_t slot = modMain::TimeSlider().Value;
@@ -189,10 +189,10 @@ void frmMain::SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, const G
     }
 }
 
-void frmMain::SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+void frmMain::SetHierarchyShadowStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
                                        int32_t status, int32_t walkMode) {
     Steps step(Caption(*this));
-    const int32_t undoID = zutil::NextUndoID();
+    const int32_t undoID = util::NextUndoID();
     std::vector<int32_t> list;
     int32_t code = 0;
     if (!step([&] { code = group->GetAppData(); })) return;
@@ -204,10 +204,10 @@ void frmMain::SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, const Gr
     SetblnSceneChanged(true);
 }
 
-void frmMain::DeleteHierarchyComponents(zscene::clsSceneDataBase& scene, const GroupRef& group,
+void frmMain::DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
                                         int32_t walkMode) {
     Steps step(Caption(*this));
-    const int32_t undoID = zutil::NextUndoID();
+    const int32_t undoID = util::NextUndoID();
     std::vector<int32_t> list;
     int32_t code = 0;
     if (!step([&] { code = group->GetAppData(); })) return;

@@ -1,16 +1,16 @@
 // The modelling toolbar: axis constraints, coordinate and highlight modes and
 // snapping, handed to every edit view.
-#include "zmodes/Modes.h"
+#include <modes/Modes.h>
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
-#include <zeditviews/ViewEvents.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zutil/ErrorTrap.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/frmViewMulti.h>
+#include <util/ErrorTrap.h>
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -27,8 +27,8 @@ void SetValue(QAction* button, bool value) {
 }  // namespace
 
 void frmMain::tbModelling_ButtonClick(const std::string& key) {
-    zutil::EventSteps step(windowTitle().toStdString());
-    zmodes::ModesState& m = Modes();
+    util::EventSteps step(windowTitle().toStdString());
+    modes::ModesState& m = Modes();
     struct Axis {
         const char* key;
         bool& flag;
@@ -47,12 +47,12 @@ void frmMain::tbModelling_ButtonClick(const std::string& key) {
     if (key == "SnapTo") {
         int32_t mode = 0;
         if (!step([&] {
-                mode = zshell::ApplicationSettings().SnapToMode == 0 ? 1 : 0;
+                mode = program::ApplicationSettings().SnapToMode == 0 ? 1 : 0;
                 SetValue(Button("tbModelling", key), mode == 1);
-                zshell::ApplicationSettings().SnapToMode = mode;
+                program::ApplicationSettings().SnapToMode = mode;
             }))
             return;
-        if (!step([&] { zshell::SaveAppSetting("SnapToMode", std::to_string(mode)); })) return;
+        if (!step([&] { program::SaveAppSetting("SnapToMode", std::to_string(mode)); })) return;
         step([&] { ApplySnapToMode(); });
         return;
     }
@@ -67,8 +67,8 @@ void frmMain::tbModelling_ButtonClick(const std::string& key) {
 }
 
 void frmMain::ApplyAxisConstraints() {
-    zutil::EventSteps step(windowTitle().toStdString());
-    const zmodes::ModesState& m = Modes();
+    util::EventSteps step(windowTitle().toStdString());
+    const modes::ModesState& m = Modes();
     for (Editport* view : plexeView) {
         if (!step([&] { view->SetConstrainX(m.blnConstrainX); })) return;
         if (!step([&] { view->SetConstrainY(m.blnConstrainY); })) return;
@@ -82,7 +82,7 @@ void frmMain::ApplyAxisConstraints() {
 }
 
 void frmMain::SetCoordinateMode(int32_t mode) {
-    zutil::EventSteps step(windowTitle().toStdString());
+    util::EventSteps step(windowTitle().toStdString());
     if (!step([&] { Modes().lngCoordinateMode = mode; })) return;
     for (Editport* view : plexeView)
         if (!step([&] { view->SetCoordinateMode(mode); })) return;
@@ -92,7 +92,7 @@ void frmMain::SetCoordinateMode(int32_t mode) {
 }
 
 void frmMain::SetHighlightMode(int32_t mode) {
-    zutil::EventSteps step(windowTitle().toStdString());
+    util::EventSteps step(windowTitle().toStdString());
     if (!step([&] { lngHighlightMode = mode; })) return;
     for (Editport* view : plexeView)
         if (!step([&] { view->SetHighlightMode(mode); })) return;

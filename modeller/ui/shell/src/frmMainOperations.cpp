@@ -1,17 +1,17 @@
 // The main window's side of the operations panel: what the panel asks of
 // the window, the views and the panel column, and the layer store's palette
 // calls routed to the panel.
-#include "zoperations/frmOperations.h"
+#include "operations/frmOperations.h"
 
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
+#include <documents/SceneMeshes.h>
+#include <editviews/ViewsShell.h>
+#include <editviews/frmViewMulti.h>
 #include <platformui/FlexGrid.h>
-#include <zdocuments/SceneMeshes.h>
-#include <zeditviews/ViewsShell.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsSceneDataBase.h>
+#include <scene/clsSceneDataBase.h>
 
 #include <QCheckBox>
 #include <QTabBar>
@@ -24,12 +24,12 @@ int32_t Tw(int pixels) {
 }
 }  // namespace
 
-class frmMain::OperationsShell : public zoperations::OperationsHost {
+class frmMain::OperationsShell : public operations::OperationsHost {
 public:
     explicit OperationsShell(frmMain& owner) : owner_(owner) {}
 
-    zscene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
-    zscene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
+    scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
+    scene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
     ObjectRef ActiveMeshBuilder() override { return owner_.ActiveMeshBuilder(); }
     GroupRef ActiveFrame() override { return owner_.ActiveFrame(); }
     ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
@@ -101,7 +101,7 @@ public:
     }
 
 private:
-    zeditviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
+    editviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
     frmMain& owner_;
 };
 

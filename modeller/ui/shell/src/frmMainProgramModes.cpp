@@ -1,23 +1,23 @@
 // The switch between modelling and animation mode, and the wiring of the
 // tool, toolbar and Animate buttons to their handlers.
-#include "zmodes/ModeHooks.h"
-#include "zmodes/Modes.h"
-#include "zmodes/RelaxedPose.h"
+#include <modes/Modes.h>
+#include "modes/ModeHooks.h"
+#include "modes/RelaxedPose.h"
 
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
-#include <zeditviews/ViewEvents.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/LayerStore.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <scene/LayerStore.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <QAction>
 #include <QActionGroup>
@@ -89,15 +89,15 @@ private:
     int32_t before_;
 };
 
-int32_t MeshIDOf(const zscene::clsMeshBuilder& m) {
+int32_t MeshIDOf(const scene::clsMeshBuilder& m) {
     return m.rmmbMeshBuilder->GetAppData() / 100;
 }
 
 }  // namespace
 
 void frmMain::SetMode(int32_t mode, bool showProgress) {
-    zutil::EventSteps step(windowTitle().toStdString());
-    zscene::clsSceneDataBase* scene = Scene();
+    util::EventSteps step(windowTitle().toStdString());
+    scene::clsSceneDataBase* scene = Scene();
     bool animation = false;
     if (!step([&] { setCursor(Qt::WaitCursor); })) return;
     if (!step([&] { ReleaseSelection(true, true); })) return;
@@ -130,7 +130,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
         if (!step([&] { SetEnabled(*this, name, animation); })) return;
     if (scene) {
         for (const auto& entry : scene->colMeshBuilders()) {
-            const com::Ref<zscene::clsMeshBuilder>& m = entry.second;
+            const com::Ref<scene::clsMeshBuilder>& m = entry.second;
             if (lngMode == 0) {
                 if (!m->rmmbAnimationSource) continue;
                 // The geometry the object had when animation mode was entered.
@@ -144,8 +144,8 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
             } else {
                 if (m->udtSubType() == 1 && !step([&] {
                         // The skin as its bones' relaxed pose shapes it.
-                        const zmodes::RelaxedPose relaxed(
-                            *scene, zmodes::BonesOfSkin(*scene, MeshIDOf(*m)));
+                        const modes::RelaxedPose relaxed(*scene,
+                                                         modes::BonesOfSkin(*scene, MeshIDOf(*m)));
                         const ValueFor modelling(lngMode, 0);
                         DeformSkin(MeshIDOf(*m));
                     }))
@@ -178,7 +178,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
         return;
     if (scene) {
         for (const auto& entry : scene->colMeshBuilders()) {
-            const com::Ref<zscene::clsMeshBuilder>& m = entry.second;
+            const com::Ref<scene::clsMeshBuilder>& m = entry.second;
             if (m->udtSubType() != 1) continue;
             if (m->lngActiveState() != 0 && lngMode == 1 && !step([&] {
                     auto frame = scene->colFrames().Item(FrameKey(m->lngFrameID))->rmfFrame;
@@ -190,9 +190,9 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
                 return;
             if (!step([&] {
                     {
-                        const zmodes::RelaxedPose relaxed(
-                            *scene, zmodes::BonesOfSkin(*scene, MeshIDOf(*m)));
-                        for (const zmodes::SkinBone& b : relaxed.Bones())
+                        const modes::RelaxedPose relaxed(*scene,
+                                                         modes::BonesOfSkin(*scene, MeshIDOf(*m)));
+                        for (const modes::SkinBone& b : relaxed.Bones())
                             Hooks().CalculateAffectedVertices(*scene, *b.record, false);
                     }
                     DeformSkin(MeshIDOf(*m));
@@ -208,7 +208,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
 
 void frmMain::ConnectModeControls() {
     auto trapped = [this](auto handler) {
-        return [this, handler] { zutil::TrappedEvent(windowTitle().toStdString(), handler); };
+        return [this, handler] { util::TrappedEvent(windowTitle().toStdString(), handler); };
     };
     // The edit tools and the object operations.
     for (size_t i = 0; i < optEditTool.size(); ++i)

@@ -1,32 +1,32 @@
 // The runtime scene recomputed for the program's mode and time: objects
 // (layers, skins, scripts), lights and cameras at the time, and the look-at
 // turns last; and Reset Frame Orientation.
-#include "zmodes/SceneAtTime.h"
+#include <shell/SceneAtTime.h>
 
-#include "ModeSteps.h"
-#include "zmodes/ModeHooks.h"
-#include "zmodes/Modes.h"
+#include <modes/ModeSteps.h>
+#include <modes/Modes.h>
+#include "modes/ModeHooks.h"
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/DisplayMode.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include <program/DisplayMode.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
-#include <zdocuments/modMainDocument.h>
-#include <zscene/LayerStore.h>
-#include <zutil/modProgress.h>
+#include <documents/modMainDocument.h>
+#include <scene/LayerStore.h>
+#include <util/modProgress.h>
 
 namespace {
 
-using zscene::clsSceneDataBase;
+using scene::clsSceneDataBase;
 
 // The object's display quality and enable flags again for the current shade
 // mode and its hidden flag, without rendering.
-void ApplyItemDisplay(zscene::clsMeshBuilder& object) {
-    const auto& st = zshell::ApplicationSettings();
+void ApplyItemDisplay(scene::clsMeshBuilder& object) {
+    const auto& st = program::ApplicationSettings();
     auto step =
-        zshell::DisplayStepFor(object.udtSubType(), false, object.blnHidden,
-                               zshell::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode));
+        program::DisplayStepFor(object.udtSubType(), false, object.blnHidden,
+                                program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode));
     if (step.quality) object.rmmbMeshBuilder->SetQuality(*step.quality);
     if (step.enable) object.rmmbMeshBuilder->Enable(*step.enable);
 }
@@ -37,11 +37,11 @@ void modMain::UpdateLookAtFrames() {
     frmMain* window = MainWindow();
     if (!window || !window->Scene()) return;
     clsSceneDataBase& scene = *window->Scene();
-    zutil::Trapped(kSource, [&] {
+    util::Trapped(kSource, [&] {
         for (const auto& [key, frame] : scene.colFrames()) {
             if (frame->lngLookAtFrameID == 0) continue;
             try {
-                auto target = zmodes::FrameRecord(scene, frame->lngLookAtFrameID * 100 + 10);
+                auto target = modes::FrameRecord(scene, frame->lngLookAtFrameID * 100 + 10);
                 frame->rmfFrame->LookAt(target->rmfFrame, scene.rmfScene(),
                                         rm::LookAtConstraint(0));
             } catch (const com::Error&) {
@@ -50,8 +50,8 @@ void modMain::UpdateLookAtFrames() {
     });
 }
 
-void zmodes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
-                                 zscene::clsMeshBuilder& object) {
+void modes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
+                                scene::clsMeshBuilder& object) {
     auto run = modDataBase::SceneRunContext(
         scene, window.HierarchyTree(), FrameRecord(scene, object.lngFrameID * 100 + 10)->rmfFrame,
         scene.SceneCameraGroup());
@@ -60,7 +60,7 @@ void zmodes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
 }
 
 void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     clsSceneDataBase* scene = Scene();
     if (!scene) return;
     auto& objects = scene->colMeshBuilders();
@@ -69,9 +69,9 @@ void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
         !step([&] { modProgress::StartProgress("Refresh", count, true); }))
         return;
     for (const auto& [key, object] : objects) {
-        zscene::clsMeshBuilder& m = *object;
+        scene::clsMeshBuilder& m = *object;
         if (m.lngActiveState() != 0 || (!m.GetScript().empty() && lngMode == 1)) {
-            if (!step([&] { zmodes::ReapplyObjectLayers(*this, *scene, m); })) return;
+            if (!step([&] { modes::ReapplyObjectLayers(*this, *scene, m); })) return;
             if (!step([&] { ApplyItemDisplay(m); })) return;
         }
         if (m.udtSubType() == 1 &&
@@ -99,7 +99,7 @@ void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
 }
 
 void frmMain::cmdResetFrameOrientation_Click() {
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     clsSceneDataBase* scene = Scene();
     GroupRef active = ActiveFrame();
     if (!step([&] {
@@ -110,11 +110,11 @@ void frmMain::cmdResetFrameOrientation_Click() {
     SetblnSceneChanged(true);
     const int32_t slot = modMain::TimeSlider().Value;
     const int32_t time = lngMode == 0 ? 0 : slot;
-    auto save = [&](const GroupRef& group, zscene::clsFrame& frame) {
+    auto save = [&](const GroupRef& group, scene::clsFrame& frame) {
         scene->SaveGroup(group, time, frame.KeyFrameSubPath(static_cast<float>(slot)), 1, true);
     };
-    com::Ref<zscene::clsFrame> frame;
-    if (!step([&] { frame = zmodes::FrameRecord(*scene, active->GetAppData()); })) return;
+    com::Ref<scene::clsFrame> frame;
+    if (!step([&] { frame = modes::FrameRecord(*scene, active->GetAppData()); })) return;
     if (frame->lngIKJointStatus != 0) {
         // The joint and the joints above it, up to the first that is none.
         GroupRef group = active;
@@ -122,7 +122,7 @@ void frmMain::cmdResetFrameOrientation_Click() {
             if (!step([&] { save(group, *frame); })) return;
             if (!step([&] {
                     group = group->GetParent();
-                    frame = group ? scene->colFrames().Find(zscene::KeyOf(group->GetAppData()))
+                    frame = group ? scene->colFrames().Find(scene::KeyOf(group->GetAppData()))
                                   : nullptr;
                 }))
                 return;
@@ -141,11 +141,11 @@ void frmMain::cmdResetFrameOrientation_Click() {
     if (!step([&] {
             ObjectRef item = ActiveMeshBuilder();
             if (!item || item->GetAppData() % 100 != 16) return;
-            auto bone = scene->colSkeletal().Item(zscene::KeyOf(item->GetAppData()));
+            auto bone = scene->colSkeletal().Item(scene::KeyOf(item->GetAppData()));
             if (bone->lngMeshID == 0) return;
-            auto skin = zmodes::MeshRecord(*scene, bone->lngMeshID);
+            auto skin = modes::MeshRecord(*scene, bone->lngMeshID);
             if (skin->lngActiveState() != 0 && lngMode == 1)
-                zmodes::ReapplyObjectLayers(*this, *scene, *skin);
+                modes::ReapplyObjectLayers(*this, *scene, *skin);
             DeformSkin(bone->lngMeshID);
         }))
         return;

@@ -1,14 +1,14 @@
 // The main window's active selection: keeping the record a view reports and
 // releasing it before a command acts.
-#include "zshell/frmMain.h"
+#include "shell/frmMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
-#include <zeditviews/ViewEvents.h>
-#include <zeditviews/ViewsShell.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/ViewsShell.h>
+#include <editviews/frmViewMulti.h>
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 
 namespace {
 constexpr int32_t kSubscriptOutOfRange = 9;
@@ -23,7 +23,7 @@ int32_t frmMain::lngStateChangeView() const {
 }
 
 void frmMain::ReleaseSelection(bool clearSelection, bool disableCommands) {
-    zutil::EventSteps step(windowTitle().toStdString());
+    util::EventSteps step(windowTitle().toStdString());
     ZintraEditport::Editport* active = nullptr;
     if (!step([&] {
             const int16_t index = intActiveView();
@@ -44,5 +44,5 @@ void frmMain::ReleaseSelection(bool clearSelection, bool disableCommands) {
 }
 
 void frmMain::StoreActiveSelection(const ZintraSG::ZGXSelection& selection) {
-    zutil::TrappedEvent(windowTitle().toStdString(), [&] { udtActiveSelection = selection; });
+    util::TrappedEvent(windowTitle().toStdString(), [&] { udtActiveSelection = selection; });
 }

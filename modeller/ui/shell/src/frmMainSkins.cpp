@@ -1,26 +1,26 @@
 // Bones and their skins: relaxing a skin's bones, switching them off and on
 // for it, and attaching a bone to the nearest object or detaching it. Each
 // command empties the undo history: none of this can be undone.
-#include "ModeSteps.h"
-#include "zmodes/ModeHooks.h"
-#include "zmodes/Modes.h"
-#include "zmodes/SceneAtTime.h"
+#include <modes/ModeSteps.h>
+#include <modes/Modes.h>
+#include <shell/SceneAtTime.h>
+#include "modes/ModeHooks.h"
 
-#include "zshell/SettingValues.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/SettingValues.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
-#include <modTransform.h>
+#include <documents/modMainDocument.h>
+#include <meshedit/modTransform.h>
 #include <win/Prompt.h>
-#include <zdocuments/modMainDocument.h>
 
 #include <QAction>
 #include <QApplication>
 
 namespace {
 
-using zscene::clsSceneDataBase;
-using zscene::clsSkeletal;
+using scene::clsSceneDataBase;
+using scene::clsSkeletal;
 
 inline constexpr const char* kNoSkin = "No Object found to use as a skin.";
 
@@ -50,13 +50,13 @@ void SetQuietly(QAction* box, bool checked) {
 
 // The tail of the skin commands: nothing to undo, the box and the views
 // drawn again, and the skin's sub type from the bones that still name it.
-void EndSkinChange(frmMain& w, zmodes::Steps& step, clsSceneDataBase& scene, int32_t skin) {
+void EndSkinChange(frmMain& w, modes::Steps& step, clsSceneDataBase& scene, int32_t skin) {
     auto redraw = [&] {
         return step([&] { modMain::RefreshBoundingBox(true); }) &&
                step([&] { modMain::RenderViews(true); });
     };
     if (!step([&] { w.ClearUndoStacks(); }) || !redraw() || skin == 0) return;
-    if (!step([&] { zmodes::MeshRecord(scene, skin)->UpdateSubType(scene, w.HierarchyTree()); }))
+    if (!step([&] { modes::MeshRecord(scene, skin)->UpdateSubType(scene, w.HierarchyTree()); }))
         return;
     redraw();
 }
@@ -70,7 +70,7 @@ int32_t ActiveMeshID(frmMain& w) {
 }  // namespace
 
 void frmMain::RelaxSkeleton(int32_t meshID) {
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     clsSceneDataBase* scene = Scene();
     // No skin, nothing to relax: Mesh ID 0 would take every detached bone.
     if (!scene || meshID == 0) return;
@@ -79,7 +79,7 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
     for (const auto& [key, bone] : scene->colSkeletal()) {
         if (bone->lngMeshID != meshID) continue;
         if (!step([&] {
-                auto frame = zmodes::FrameRecord(*scene, bone->lngFrameID * 100 + 10);
+                auto frame = modes::FrameRecord(*scene, bone->lngFrameID * 100 + 10);
                 GroupRef group = frame->rmfFrame;
                 GroupRef parent = group->GetParent();
                 const auto& p = bone->RelaxedPose;
@@ -91,16 +91,16 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
             return;
     }
     if (!step([&] {
-            auto skin = zmodes::MeshRecord(*scene, meshID);
+            auto skin = modes::MeshRecord(*scene, meshID);
             if (skin->lngActiveState() != 0 && lngMode == 1)
-                zmodes::ReapplyObjectLayers(*this, *scene, *skin);
+                modes::ReapplyObjectLayers(*this, *scene, *skin);
         }))
         return;
     step([&] { DeformSkin(meshID); });
 }
 
 void frmMain::cmdRelax_Click() {
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     if (!step([&] { RelaxSkeleton(ActiveMeshID(*this)); })) return;
     if (!step([&] { modMain::RefreshBoundingBox(true); })) return;
     if (!step([&] { ClearUndoStacks(); })) return;
@@ -110,7 +110,7 @@ void frmMain::cmdRelax_Click() {
 
 void frmMain::chkToggleSkeletal_Click() {
     if (!chkToggleSkeletal->isEnabled()) return;
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     clsSceneDataBase* scene = Scene();
     // The hourglass goes on every path, a failing one too.
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -137,7 +137,7 @@ void frmMain::chkToggleSkeletal_Click() {
     EndSkinChange(*this, step, *scene, meshID);
 }
 
-int32_t frmMain::FindNearestObject(zscene::clsSceneDataBase& scene,
+int32_t frmMain::FindNearestObject(scene::clsSceneDataBase& scene,
                                    const ZintraSG::ZGXVector& position) {
     float best = 1E+14f;
     int32_t result = 0;
@@ -149,7 +149,7 @@ int32_t frmMain::FindNearestObject(zscene::clsSceneDataBase& scene,
         int32_t count = object->rmmbMeshBuilder->GetPointCount();
         if (count <= 0) continue;
         object->rmmbMeshBuilder->GetPoints(0, count, points);
-        GroupRef group = zmodes::FrameRecord(scene, object->lngFrameID * 100 + 10)->rmfFrame;
+        GroupRef group = modes::FrameRecord(scene, object->lngFrameID * 100 + 10)->rmfFrame;
         group->TransformVectors(group->GetScene(), count, points, points);
         for (int32_t i = 0; i < count; ++i) {
             const ZintraSG::ZGXVector& p = points[size_t(i)];
@@ -166,7 +166,7 @@ int32_t frmMain::FindNearestObject(zscene::clsSceneDataBase& scene,
 
 void frmMain::chkSkin_Click() {
     if (!chkSkin->isEnabled()) return;
-    zmodes::Steps step(windowTitle().toStdString());
+    modes::Steps step(windowTitle().toStdString());
     clsSceneDataBase* scene = Scene();
     com::Ref<clsSkeletal> bone;
     GroupRef boneGroup = ActiveFrame();
@@ -174,7 +174,7 @@ void frmMain::chkSkin_Click() {
             ObjectRef active = ActiveMeshBuilder();
             if (!scene || !active || !boneGroup)
                 com::Raise(91, "frmMain", "There is no active bone.");
-            bone = scene->colSkeletal().Item(zscene::KeyOf(active->GetAppData()));
+            bone = scene->colSkeletal().Item(scene::KeyOf(active->GetAppData()));
         }))
         return;
     int32_t found = 0, refresh = 0;
@@ -196,10 +196,10 @@ void frmMain::chkSkin_Click() {
                 if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
                 SetblnSceneChanged(true);
             } else {
-                zshell::SaveAppSetting("SkeletalComplete", "0");
+                program::SaveAppSetting("SkeletalComplete", "0");
                 if (modMain::lngCompatibilityMode == 1 && !step([&] { UseSoftwareDevice(); }))
                     return;
-                zmodes::BoneRange range;
+                modes::BoneRange range;
                 range.lngBoneType = bone->lngType;
                 range.sngBoneLength = bone->sngSize;
                 range.sngBoneOriginRange = bone->sngOriginRange;
@@ -214,9 +214,9 @@ void frmMain::chkSkin_Click() {
                 range.sngBoneIrregularOffsetY = bone->sngIrregularOffsetY;
                 range.sngBoneIrregularOffsetZ = bone->sngIrregularOffsetZ;
                 if (!step([&] {
-                        auto skin = zmodes::MeshRecord(*scene, found);
+                        auto skin = modes::MeshRecord(*scene, found);
                         GroupRef skinGroup =
-                            zmodes::FrameRecord(*scene, skin->lngFrameID * 100 + 10)->rmfFrame;
+                            modes::FrameRecord(*scene, skin->lngFrameID * 100 + 10)->rmfFrame;
                         range.rmmbSourceMeshBuilder = modMain::csSceneGraph()->CreateObject();
                         range.rmmbSourceMeshBuilder->AddObject(skin->rmmbMeshBuilder);
                         modTransform::TransformObject(*range.rmmbSourceMeshBuilder, *skinGroup);
@@ -248,7 +248,7 @@ void frmMain::chkSkin_Click() {
                 }
                 if (modMain::lngCompatibilityMode == 1 && !step([&] { RestoreViewDevices(); }))
                     return;
-                zshell::SaveAppSetting("SkeletalComplete", "1");
+                program::SaveAppSetting("SkeletalComplete", "1");
             }
         }
     } else {

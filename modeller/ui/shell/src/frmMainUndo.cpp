@@ -1,36 +1,36 @@
 // The main window's undo stack, its Undo and Redo commands, and the
 // clipboard host that the undo engines and the clipboard work through.
-#include "zdocuments/SceneMeshes.h"
-#include "zdocuments/UndoStack.h"
-#include "zdocuments/modMainDocument.h"
-#include "zdocuments/modMainEdit.h"
-#include "zshell/ApplicationSettings.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include "documents/SceneMeshes.h"
+#include "documents/UndoStack.h"
+#include "documents/modMainDocument.h"
+#include "documents/modMainEdit.h"
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <com/Error.h>
-#include <zscene/LayerHost.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <scene/LayerHost.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
-class frmMain::DocumentHost : public zdocuments::UndoHost, public zscene::LayerHost {
+class frmMain::DocumentHost : public documents::UndoHost, public scene::LayerHost {
 public:
     explicit DocumentHost(frmMain& w) : w_(w), stacks(*this) {
-        previousLayers_ = zscene::SetLayerHost(this);
+        previousLayers_ = scene::SetLayerHost(this);
     }
-    ~DocumentHost() override { zscene::SetLayerHost(previousLayers_); }
+    ~DocumentHost() override { scene::SetLayerHost(previousLayers_); }
 
     // ---- ClipboardHost ----
-    zscene::clsSceneDataBase& Scene() override {
+    scene::clsSceneDataBase& Scene() override {
         if (!w_.Scene()) com::Raise(91, "frmMain", "No scene is open.");
         return *w_.Scene();
     }
-    zscene::clsSceneDataBase& ClipboardScene() override {
+    scene::clsSceneDataBase& ClipboardScene() override {
         if (!modMain::ClipboardDocument()) com::Raise(91, "frmMain", "No clipboard document.");
         return *modMain::ClipboardDocument();
     }
-    zscene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
+    scene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
     std::string CurrentTool() override { return w_.strCurrentEditTool; }
     int32_t AlternateSelectionMode() override { return w_.lngAlternateSelectionMode; }
     int32_t CurrentMode() override { return w_.lngMode; }
@@ -48,16 +48,16 @@ public:
     void ReleaseSelection(bool clearSelection, bool disableCommands) override {
         w_.ReleaseSelection(clearSelection, disableCommands);
     }
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene,
+    void DeleteHierarchyComponents(scene::clsSceneDataBase& scene,
                                    const com::Ref<ZintraSG::ZintraGroup2>& group,
                                    int32_t mode) override {
         w_.DeleteHierarchyComponents(scene, group, mode);
     }
     ZintraSG::ZGXVector GridOrigin() override {
-        const auto& s = zshell::ApplicationSettings();
+        const auto& s = program::ApplicationSettings();
         return {s.GridOriginX, s.GridOriginY, s.GridOriginZ};
     }
-    float GridSize() override { return zshell::ApplicationSettings().GridSize; }
+    float GridSize() override { return program::ApplicationSettings().GridSize; }
     int32_t SliderValue() override { return modMain::TimeSlider().Value; }
     void MarkSceneChanged() override { w_.SetblnSceneChanged(true); }
     void RenumberUndoEntries(int32_t oldGroup, int32_t newGroup, int32_t oldMesh,
@@ -74,7 +74,7 @@ public:
     void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(); }
 
     // ---- LayerHost: added layers are undone as layers ----
-    using zscene::LayerHost::ApplyDisplayMode;
+    using scene::LayerHost::ApplyDisplayMode;
     bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
     std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
     void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
@@ -84,15 +84,15 @@ public:
 
 private:
     frmMain& w_;
-    zscene::LayerHost* previousLayers_ = nullptr;
+    scene::LayerHost* previousLayers_ = nullptr;
 
 public:
-    zdocuments::UndoStacks stacks;
+    documents::UndoStacks stacks;
     // The main window's clipboard record.
     modClipboard::UndoEntry clipboard;
 };
 
-zdocuments::UndoStacks& frmMain::UndoStacks() {
+documents::UndoStacks& frmMain::UndoStacks() {
     if (!documentHost_) documentHost_ = std::make_shared<DocumentHost>(*this);
     return documentHost_->stacks;
 }
@@ -145,7 +145,7 @@ void frmMain::RedoLastStep() {
 void frmMain::ShowUndoneStep() {
     UpdateCameraPositions();
     ApplyDisplayMode(Scene(), true);
-    zscene::Layers().RebuildAllMeshVisuals(false);
+    scene::Layers().RebuildAllMeshVisuals(false);
     EnableComponentCommands(false);
 }
 

@@ -1,8 +1,9 @@
 #include "frmMainViewEvents.h"
 
-#include <zeditviews/frmViewMulti.h>
-#include <zmodes/Modes.h>
-#include <zmodes/SceneAtTime.h>
+#include <editviews/frmViewMulti.h>
+#include <modes/Modes.h>
+#include <shell/SceneAtTime.h>
+#include <shell/modMain.h>
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -34,6 +35,10 @@ void frmMain::ViewEvents::ApplyAlternateSelectionMode() {
     modMain::ApplyAlternateSelectionMode();
 }
 
+void frmMain::ViewEvents::RenderViews(bool correctTranslucency) {
+    modMain::RenderViews(correctTranslucency);
+}
+
 void frmMain::ViewEvents::ApplyEditTool() {
     modMain::ApplyEditTool();
 }
@@ -61,12 +66,12 @@ void frmMain::ViewEvents::UpdateLookAtFrames() {
     modMain::UpdateLookAtFrames();
 }
 
-zscene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {
+scene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {
     return window_.HierarchyTree();
 }
 
 // The handlers keep their drag state in the window, whose status bar reads it.
-void frmMain::ViewEvents::UpdateStatusBar(const zeditviews::ViewEventState& /*state*/) {
+void frmMain::ViewEvents::UpdateStatusBar(const editviews::ViewEventState& /*state*/) {
     if (frmViewMulti* views = window_.ViewMulti()) views->UpdateStatusBar();
 }
 
@@ -77,7 +82,7 @@ void frmMain::ViewEvents::UpdateCameraPositions(int skipView, bool correctTransl
 
 // The window scales about the branch mesh's centre; the drag's axes are not
 // needed for that.
-void frmMain::ViewEvents::ScaleHierarchyBranch(zscene::clsSceneDataBase& scene,
+void frmMain::ViewEvents::ScaleHierarchyBranch(scene::clsSceneDataBase& scene,
                                                const com::Ref<ZintraSG::ZintraGroup2>& frame,
                                                float x, float y, float z,
                                                const ZintraSG::ZGXVector& /*direction*/,

@@ -5,11 +5,11 @@
 // keeps the handlers' defaults until the panels and modes that answer it exist.
 #pragma once
 
-#include "zshell/frmMain.h"
+#include "shell/frmMain.h"
 
-#include <zeditviews/ViewEvents.h>
+#include <editviews/ViewEvents.h>
 
-class frmMain::ViewEvents : public zeditviews::ViewEventsHost {
+class frmMain::ViewEvents : public editviews::ViewEventsHost {
 public:
     explicit ViewEvents(frmMain& window) : window_(window) {}
 
@@ -26,6 +26,7 @@ public:
     void SaveShadowTarget(const ZintraSG::ZGXVector& point,
                           const ZintraSG::ZGXVector& normal) override;
     void ApplyEditTool() override;
+    void RenderViews(bool correctTranslucency) override;
     void ClearObjectOperationButtons() override;
     void RefreshBoundingBox(bool fast) override;
     void UpdateEditCoordinateData() override;
@@ -37,12 +38,12 @@ public:
     void EditDelete() override;
     void EditPaste() override;
     void UpdateLookAtFrames() override;
-    zscene::HierarchyTree* treHierarchy() override;
-    void UpdateStatusBar(const zeditviews::ViewEventState& state) override;
-    zeditviews::MaterialEditor& frmMaterial() override;
-    zeditviews::ObjectLibrary& frmComponent() override;
+    scene::HierarchyTree* treHierarchy() override;
+    void UpdateStatusBar(const editviews::ViewEventState& state) override;
+    editviews::MaterialEditor& frmMaterial() override;
+    editviews::ObjectLibrary& frmComponent() override;
     void UpdateCameraPositions(int skipView, bool correctTranslucency) override;
-    void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene,
+    void ScaleHierarchyBranch(scene::clsSceneDataBase& scene,
                               const com::Ref<ZintraSG::ZintraGroup2>& frame, float x, float y,
                               float z, const ZintraSG::ZGXVector& direction,
                               const ZintraSG::ZGXVector& up, int32_t mode) override;

@@ -3,17 +3,17 @@
 // until then the handlers' defaults, which keep nothing.
 #include "frmMainViewEvents.h"
 
-#include <zeditviews/MaterialEditor.h>
-#include <zeditviews/ObjectLibrary.h>
+#include <editviews/MaterialEditor.h>
+#include <editviews/ObjectLibrary.h>
 
-zeditviews::MaterialEditor& frmMain::ViewEvents::frmMaterial() {
-    if (auto* editor = dynamic_cast<zeditviews::MaterialEditor*>(window_.frmMaterial))
+editviews::MaterialEditor& frmMain::ViewEvents::frmMaterial() {
+    if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(window_.frmMaterial))
         return *editor;
-    return zeditviews::NoMaterialEditor();
+    return editviews::NoMaterialEditor();
 }
 
-zeditviews::ObjectLibrary& frmMain::ViewEvents::frmComponent() {
-    if (auto* library = dynamic_cast<zeditviews::ObjectLibrary*>(window_.frmComponent))
+editviews::ObjectLibrary& frmMain::ViewEvents::frmComponent() {
+    if (auto* library = dynamic_cast<editviews::ObjectLibrary*>(window_.frmComponent))
         return *library;
-    return zeditviews::NoObjectLibrary();
+    return editviews::NoObjectLibrary();
 }

@@ -3,10 +3,11 @@
 // group.
 #include "frmMainViewEvents.h"
 
-#include <zmodes/Modes.h>
+#include <modes/Modes.h>
+#include <shell/modMain.h>
 
-#include <zeditviews/frmViewMulti.h>
-#include <zui/modClipboard.h>
+#include <clipboard/modClipboard.h>
+#include <editviews/frmViewMulti.h>
 
 #include <QAction>
 

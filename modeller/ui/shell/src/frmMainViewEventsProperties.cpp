@@ -2,7 +2,7 @@
 // target pick, and the shadow plane it gives the scene.
 #include "frmMainViewEvents.h"
 
-#include <zdocuments/modMainDocument.h>
+#include <documents/modMainDocument.h>
 
 void frmMain::ViewEvents::UseSoftwareDevice() {
     window_.UseSoftwareDevice();
@@ -24,7 +24,7 @@ void frmMain::ViewEvents::SaveShadowTarget(const ZintraSG::ZGXVector& point,
     window_.SaveSceneProperties();
 }
 
-zscene::ShadowTarget frmMain::GetShadowTarget() {
+scene::ShadowTarget frmMain::GetShadowTarget() {
     const auto& p = modMain::SceneProperties();
     return {{p.ShadowTargetPointX, p.ShadowTargetPointY, p.ShadowTargetPointZ},
             {p.ShadowTargetNormalX, p.ShadowTargetNormalY, p.ShadowTargetNormalZ}};

@@ -1,18 +1,18 @@
 // What every edit view shows and how it is driven: rendering, the edit
 // controls, the active view's highlight and coordinate data, the mouse
 // buttons, navigation and snapping.
-#include "zmodes/Modes.h"
+#include <modes/Modes.h>
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
-#include <zeditviews/ViewEvents.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/frmViewMulti.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 using ZintraEditport::Editport;
 
@@ -24,7 +24,7 @@ constexpr int32_t kWalk = 0;                           // ztrNavigationMode
 // The module way, statement by statement.
 template <class F>
 void Step(F&& statement) {
-    zutil::Trapped(modMain::kSource, statement);
+    util::Trapped(modMain::kSource, statement);
 }
 
 frmMain* Window() {
@@ -64,14 +64,14 @@ void frmMain::RenderViews(bool correctTranslucency) {
 }
 
 void frmMain::SetMouseButtonMode(int32_t mode) {
-    zutil::EventSteps step(windowTitle().toStdString());
+    util::EventSteps step(windowTitle().toStdString());
     if (!step([&] { Modes().lngMouseButtonMode = mode; })) return;
     step([] { modMain::ApplyMouseButtonMode(); });
 }
 
 void frmMain::ApplySnapToMode() {
-    zutil::EventSteps step(windowTitle().toStdString());
-    const int32_t mode = zshell::ApplicationSettings().SnapToMode;
+    util::EventSteps step(windowTitle().toStdString());
+    const int32_t mode = program::ApplicationSettings().SnapToMode;
     for (Editport* view : plexeView)
         if (!step([&] { view->SetSnapToMode(mode); })) return;
     step([] { modMain::RenderViews(true); });

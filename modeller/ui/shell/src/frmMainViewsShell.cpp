@@ -1,25 +1,27 @@
 // The main window's side of the edit views window: its command buttons and
 // menu items, status fields, edit tool and display toggles, and the scene
 // host's selection and camera requests handed on to the views.
-#include "zdocuments/ComponentDrop.h"
-#include "zshell/ApplicationSettings.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include "documents/ComponentDrop.h"
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
-#include <zeditviews/ViewsShell.h>
-#include <zeditviews/frmHierarchy.h>
-#include <zeditviews/frmViewMulti.h>
+#include <documents/modMainDocument.h>
+
+#include <editviews/ViewsShell.h>
+#include <editviews/frmHierarchy.h>
+#include <editviews/frmViewMulti.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 
-class frmMain::ViewsShell : public zeditviews::ViewsShell {
+class frmMain::ViewsShell : public editviews::ViewsShell {
 public:
     explicit ViewsShell(frmMain& owner) : owner_(owner) {}
 
-    void EnableCommand(zeditviews::ShellCommand command) override {
-        using zeditviews::ShellCommand;
+    void EnableCommand(editviews::ShellCommand command) override {
+        using editviews::ShellCommand;
         switch (command) {
             case ShellCommand::Cut:
                 Enable("Cut", owner_.mnuEditCut);
@@ -81,10 +83,10 @@ public:
     }
     void AddDroppedComponent(QObject* source, GroupRef& group, ObjectRef& under,
                              const ZintraSG::ZGXVector& at) override {
-        zdocuments::AddDroppedComponent(owner_, source, group, under, at.x, at.Y, at.Z);
+        documents::AddDroppedComponent(owner_, source, group, under, at.x, at.Y, at.Z);
     }
     ObjectRef rmmbBranchMeshBuilder() override { return owner_.rmmbBranchMeshBuilder(); }
-    zscene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
+    scene::HierarchyTree* HierarchyTree() override { return owner_.HierarchyTree(); }
     std::array<int32_t, 3> AxisConstraints() override {
         std::array<int32_t, 3> on{};
         const char* keys[] = {"ConstrainX", "ConstrainY", "ConstrainZ"};
@@ -93,15 +95,15 @@ public:
                 on[i] = button->isChecked() ? 1 : 0;
         return on;
     }
-    void SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
+    void SetHierarchyShadowStatus(scene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
                                   int32_t mode) override {
         owner_.SetHierarchyShadowStatus(scene, group, status, mode);
     }
-    void SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
+    void SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, GroupRef& group, int32_t status,
                                    int32_t mode) override {
         owner_.SetHierarchyIKJointStatus(scene, group, status, mode);
     }
-    void SetHierarchyHidden(zscene::clsSceneDataBase& scene, GroupRef& group, bool visible,
+    void SetHierarchyHidden(scene::clsSceneDataBase& scene, GroupRef& group, bool visible,
                             bool store, int32_t mode) override {
         owner_.SetHierarchyHidden(scene, group, visible, store, mode);
     }
@@ -115,7 +117,7 @@ public:
     void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
     void ReleaseDisplayToggle(const std::string& key) override {
-        const auto& s = zshell::ApplicationSettings();
+        const auto& s = program::ApplicationSettings();
         const bool on = key == "Object"     ? s.ObjectsVisible
                         : key == "Camera"   ? s.VisibleCamera
                         : key == "Skeletal" ? s.VisibleSkeletal
@@ -156,12 +158,12 @@ void frmMain::UpdateCameraPositions() {
     viewMulti_->UpdateCameraPositions(-1, true);
 }
 
-void frmMain::StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+void frmMain::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                                 int32_t kind) {
     viewMulti_->StackMeshBuilders(scene, frameCode, undoID, kind);
 }
 
-void frmMain::StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+void frmMain::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                             int32_t kind) {
     viewMulti_->StackSkeletal(scene, frameCode, undoID, kind);
 }
@@ -172,7 +174,7 @@ QWidget* frmMain::NewHierarchyPanel(QWidget* client) {
     return panel;
 }
 
-zscene::HierarchyTree* frmMain::HierarchyTree() {
+scene::HierarchyTree* frmMain::HierarchyTree() {
     auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy);
     return panel ? &panel->Tree() : nullptr;
 }
@@ -184,7 +186,7 @@ void frmMain::RefreshHierarchy() {
 void frmMain::ClearHierarchy() {
     // The root group's node holds the scene; anything left at the top level
     // goes with it.
-    if (zscene::HierarchyTree* tree = HierarchyTree())
+    if (scene::HierarchyTree* tree = HierarchyTree())
         while (!tree->Roots().empty()) tree->Remove(tree->Roots().front());
     RefreshHierarchy();
 }

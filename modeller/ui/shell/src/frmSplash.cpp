@@ -1,4 +1,4 @@
-#include "zshell/frmSplash.h"
+#include "shell/frmSplash.h"
 
 #include <QFont>
 #include <QFrame>

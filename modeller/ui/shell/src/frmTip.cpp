@@ -1,11 +1,11 @@
-#include "zshell/frmTip.h"
-#include "Twips.h"
+#include "shell/frmTip.h"
+#include "DialogPlacement.h"
 
-#include "zshell/SettingValues.h"
+#include <program/SettingValues.h>
 
+#include <util/VbNumber.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Files.h>
-#include <zutil/VbNumber.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QCheckBox>
 #include <QFrame>
@@ -17,7 +17,7 @@
 #include <cmath>
 #include <fstream>
 
-namespace zshell {
+namespace shell {
 
 namespace {
 const char* kTipsFile = "/System/Tips/TIPOFDAY.TXT";
@@ -58,10 +58,10 @@ frmTip::frmTip(QWidget* owner) : QDialog(owner) {
     chkLoadTipsAtStartup = new QCheckBox("&Show Tips at Startup", this);
     chkLoadTipsAtStartup->setGeometry(At(120, 4230, 2055, 315));
     connect(chkLoadTipsAtStartup, &QCheckBox::clicked, this,
-            [](bool on) { SaveAppSetting("TipOfTheDay", on ? "1" : "0"); });
+            [](bool on) { program::SaveAppSetting("TipOfTheDay", on ? "1" : "0"); });
 
     chkLoadTipsAtStartup->setChecked(true);
-    SaveAppSetting("TipOfTheDay", "1");
+    program::SaveAppSetting("TipOfTheDay", "1");
     if (!LoadTips(win::ProgramFolder() + kTipsFile))
         lblTipText->setText(QString("That the ") + kTipsFile + " file was not found? \r\n\r\n" +
                             "Create a text file named " + kTipsFile +
@@ -85,10 +85,10 @@ bool frmTip::LoadTips(const std::string& file) {
 
 void frmTip::ShowNextTip() {
     current_ = 1;
-    if (auto n = vb::ParseLong(GetAppSetting("TipOfTheDayNextTip", "1"))) current_ = *n;
+    if (auto n = vb::ParseLong(program::GetAppSetting("TipOfTheDayNextTip", "1"))) current_ = *n;
     if (current_ < 1 || static_cast<size_t>(current_) > tips_.size()) current_ = 1;
     DisplayTip();
-    SaveAppSetting("TipOfTheDayNextTip", std::to_string(current_ + 1));
+    program::SaveAppSetting("TipOfTheDayNextTip", std::to_string(current_ + 1));
 }
 
 void frmTip::DisplayTip() {
@@ -111,4 +111,4 @@ void frmTip::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-}  // namespace zshell
+}  // namespace shell

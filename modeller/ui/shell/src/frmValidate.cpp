@@ -1,17 +1,17 @@
-#include "zshell/frmValidate.h"
+#include "shell/frmValidate.h"
 
-#include "Twips.h"
+#include "DialogPlacement.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
-#include <ztrcontrols/PropertyBag.h>
+#include <ztrcommon/PropertyBag.h>
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 
-using zshell::At;
-using zshell::Px;
+using shell::At;
+using shell::Px;
 
 namespace {
 
@@ -70,7 +70,7 @@ frmValidateEditport::frmValidateEditport(bool compatibility, QWidget* parent)
     view_->setObjectName("plexeEditport");
     ZintraEditport::Editport& port = view_->Core();
     port.SetHost(this);
-    ztrcontrols::PropertyBag bag;
+    ztrcommon::PropertyBag bag;
     bag.SetRaw("Enabled", true);
     // The normal pass draws on the exposed surface; the compatibility pass
     // keeps the default.

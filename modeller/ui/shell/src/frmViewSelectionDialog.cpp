@@ -1,10 +1,10 @@
-#include "zshell/frmViewSelectionDialog.h"
+#include "shell/frmViewSelectionDialog.h"
 
-#include "Twips.h"
-#include "zshell/frmMain.h"
+#include "DialogPlacement.h"
+#include "shell/frmMain.h"
 
-#include <zeditviews/frmViewMulti.h>
-#include <zutil/ErrorTrap.h>
+#include <editviews/frmViewMulti.h>
+#include <util/ErrorTrap.h>
 
 #include <QPainter>
 #include <QPixmap>
@@ -12,8 +12,8 @@
 
 #include <vector>
 
-using zshell::At;
-using zshell::Px;
+using shell::At;
+using shell::Px;
 
 frmViewSelectionDialog::frmViewSelectionDialog(frmMain& owner)
     : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -30,7 +30,7 @@ frmViewSelectionDialog::frmViewSelectionDialog(frmMain& owner)
         b->setIconSize(QSize(64, 48));
         b->setToolTip("Click to Select");
         connect(b, &QToolButton::clicked, this, [this, k] {
-            zutil::TrappedEvent(windowTitle().toStdString(), [&] { cmdView_Click(k); });
+            util::TrappedEvent(windowTitle().toStdString(), [&] { cmdView_Click(k); });
         });
         cmdView[k] = b;
     }

@@ -1,20 +1,23 @@
-#include "zshell/modMain.h"
-#include "zshell/frmTip.h"
+#include "shell/modMain.h"
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmMain.h"
-#include "zshell/frmSplash.h"
-#include "zshell/modValidateSystem.h"
+#include <documents/DocumentWindow.h>
+#include <documents/modMainDocument.h>
+#include "shell/frmTip.h"
+
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include "shell/frmMain.h"
+#include "shell/frmSplash.h"
+#include "shell/modValidateSystem.h"
 
 #include <com/Error.h>
+#include <document/DocumentServices.h>
+#include <util/AppSettings.h>
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zdocument/DocumentServices.h>
-#include <zutil/AppSettings.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QApplication>
 #include <QDir>
@@ -29,21 +32,10 @@
 
 namespace modMain {
 
-using zshell::GetAppLong;
-using zshell::GetAppNumber;
-using zshell::GetAppSetting;
-using zshell::SaveAppSetting;
-
-int32_t lngVersionNumber = 0;
-std::string strVersion;
-int32_t lngCompatibilityMode = 0;
-std::string strCommandLineFile;
-bool blnViewsReady = false;
-bool blnMainWindowReady = false;
-bool FirstRegistrationFlag = false;
-std::string strHelpFile;
-std::string strWorkingCopyFile;
-std::string strClipboardDocument;
+using program::GetAppLong;
+using program::GetAppNumber;
+using program::GetAppSetting;
+using program::SaveAppSetting;
 
 namespace {
 
@@ -53,7 +45,7 @@ std::unique_ptr<QLockFile> instanceLock;
 
 template <class F>
 decltype(auto) Trapped(F&& step) {
-    return zutil::Trapped(kSource, std::forward<F>(step));
+    return util::Trapped(kSource, std::forward<F>(step));
 }
 
 struct CrashFlag {
@@ -73,26 +65,12 @@ const std::string kCompatibilityWarning =
 
 }  // namespace
 
-com::Ref<ZintraSG::ZintraSceneGraph>& csSceneGraph() {
-    // Never destroyed at exit: a root still held when the program ends
-    // abnormally must not run its destructor after the services it uses
-    // (the tick clock) are gone.
-    static auto* root = new com::Ref<ZintraSG::ZintraSceneGraph>();
-    if (!*root) *root = com::New<ZintraSG::ZintraSceneGraph>();
-    return *root;
-}
-
-void ReleaseSceneGraph() {
-    // Only the reference goes: the next use makes a new root.
-    auto& root = csSceneGraph();
-    root = nullptr;
-}
-
 frmMain* MainWindow() {
     return mainWindow;
 }
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
+    documents::SetDocumentsWindow(window);
 }
 
 int32_t VersionNumber(int major, int minor, int revision) {
@@ -149,7 +127,7 @@ void CheckCrashFlags() {
     for (const CrashFlag& f : flags) {
         // A flag that is no number reads as its default: a damaged store
         // must not keep the program from starting.
-        if (GetAppNumber(f.key, 1.0) != 0.0) continue;
+        if (program::GetAppNumber(f.key, 1.0) != 0.0) continue;
         std::string question = f.question;
         if (f.mode == 1) question += kDriverQuestion;
         if (win::MsgBox(question, win::vbYesNo) == win::vbYes) {
@@ -161,14 +139,14 @@ void CheckCrashFlags() {
             win::MsgBox(text, win::vbExclamation);
             // The section goes back to its defaults, but the pointer to the
             // crashed run's recovery file is kept.
-            std::string recovery = GetAppSetting("RecoveryFile");
+            std::string recovery = program::GetAppSetting("RecoveryFile");
             try {
-                win::DeleteSetting(zutil::kSettingsApp, zutil::kSectionApplication);
+                win::DeleteSetting(util::kSettingsApp, util::kSectionApplication);
             } catch (const com::Error&) {
             }
-            if (!recovery.empty()) SaveAppSetting("RecoveryFile", recovery);
-            SaveAppSetting(ValidationKey(), "1");
-            SaveAppSetting("CompatibilityMode", f.mode == 2 ? "2" : "1");
+            if (!recovery.empty()) program::SaveAppSetting("RecoveryFile", recovery);
+            program::SaveAppSetting(ValidationKey(), "1");
+            program::SaveAppSetting("CompatibilityMode", f.mode == 2 ? "2" : "1");
         }
         return;
     }
@@ -220,14 +198,14 @@ bool Main(const std::string& commandLine) {
         strHelpFile = win::JoinPath(win::ProgramFolder(), "Zintrahelp.chm");
     });
     Trapped([] { CheckCrashFlags(); });
-    Trapped([] { SaveAppSetting("LoadComplete", "0"); });
+    Trapped([] { program::SaveAppSetting("LoadComplete", "0"); });
     bool valid =
         Trapped([] { return hooks.validateSystem ? hooks.validateSystem() : ValidateSystem(); });
     if (!valid) {
         ReleaseInstanceLock();
         return false;
     }
-    Trapped([] { lngCompatibilityMode = GetAppLong("CompatibilityMode", 0); });
+    Trapped([] { lngCompatibilityMode = program::GetAppLong("CompatibilityMode", 0); });
     // The current folder never changes: the path is made absolute first.
     Trapped([&] {
         strCommandLineFile = ResolveCommandLineFile(commandLine, QDir::currentPath().toStdString());
@@ -253,13 +231,13 @@ bool Main(const std::string& commandLine) {
     if (hooks.firstRendered) hooks.firstRendered();
     Trapped([] { CreateClipboardDocument(); });
     Trapped([] { LoadApplicationSettings(); });
-    if (GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
+    if (program::GetAppNumber("TipOfTheDay", 1.0) == 1.0) {
         if (hooks.showTip)
             hooks.showTip();
         else
-            Trapped([&] { zshell::frmTip(window).exec(); });
+            Trapped([&] { shell::frmTip(window).exec(); });
     }
-    Trapped([] { SaveAppSetting("LoadComplete", "1"); });
+    Trapped([] { program::SaveAppSetting("LoadComplete", "1"); });
     if (hooks.mainWindowShown) hooks.mainWindowShown(*window);
     return true;
 }

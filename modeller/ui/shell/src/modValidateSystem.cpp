@@ -1,20 +1,20 @@
-#include "zshell/modValidateSystem.h"
+#include "shell/modValidateSystem.h"
 
-#include "zshell/SettingValues.h"
-#include "zshell/frmValidate.h"
-#include "zshell/modMain.h"
+#include <program/SettingValues.h>
+#include "shell/frmValidate.h"
+#include "shell/modMain.h"
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
-#include <modLight.h>
+#include <meshedit/modLight.h>
 #include <rm/Engine.h>
+#include <util/ErrorTrap.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Clock.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
-#include <zutil/ErrorTrap.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -26,7 +26,7 @@
 
 namespace modValidateSystem {
 
-using zshell::SaveAppSetting;
+using program::SaveAppSetting;
 
 namespace {
 
@@ -233,8 +233,8 @@ void SetHooks(Hooks h) {
 }
 
 std::string DirectXDownloadAddress() {
-    return zshell::GetAppSetting("DirectXDownloadAddress",
-                                 modGenerallyUseful::MakerPageUrl("directx.htm"));
+    return program::GetAppSetting("DirectXDownloadAddress",
+                                  modGenerallyUseful::MakerPageUrl("directx.htm"));
 }
 
 bool DeviceProbe() {
@@ -268,7 +268,7 @@ bool RunCompatibilityTests() {
     const uint32_t start = win::TickCount();
     const int32_t verdict = DetectDirectX();
     if (verdict < 800) {
-        SaveAppSetting("LoadComplete", "1");
+        program::SaveAppSetting("LoadComplete", "1");
         win::MsgBox(VerdictMessage(verdict), win::vbCritical);
         UnloadWindow();
         return false;
@@ -286,8 +286,8 @@ bool RunCompatibilityTests() {
             pass.Run(compatibility);
             pass.UnloadForms();
             answer = true;
-            SaveAppSetting("LoadComplete", "1");
-            SaveAppSetting("CompatibilityMode", compatibility ? "2" : "0");
+            program::SaveAppSetting("LoadComplete", "1");
+            program::SaveAppSetting("CompatibilityMode", compatibility ? "2" : "0");
             win::MsgBox(compatibility ? kCompatibilityPassed : kAllPassed, win::vbInformation);
             break;
         } catch (const std::exception&) {
@@ -298,7 +298,7 @@ bool RunCompatibilityTests() {
                 continue;
             }
             answer = win::MsgBox(kSoftwareQuestion, win::vbYesNo) == win::vbYes;
-            if (answer) SaveAppSetting("Direct3DDeviceGUID", "IID_IDirect3DRGBDevice");
+            if (answer) program::SaveAppSetting("Direct3DDeviceGUID", "IID_IDirect3DRGBDevice");
             UnloadWindow();
             scene.Release();
             return answer;
@@ -311,17 +311,17 @@ bool RunCompatibilityTests() {
 }
 
 bool ValidateSystem() {
-    return zutil::Trapped(kSource, [] {
-        if (zshell::GetAppNumber(modMain::ValidationKey(), 0.0) != 0.0) return true;
+    return util::Trapped(kSource, [] {
+        if (program::GetAppNumber(modMain::ValidationKey(), 0.0) != 0.0) return true;
         win::MsgBox(kValidationDue, win::vbOKOnly);
         if (!RunCompatibilityTests()) return false;
-        SaveAppSetting(modMain::ValidationKey(), "1");
+        program::SaveAppSetting(modMain::ValidationKey(), "1");
         return true;
     });
 }
 
 void RequestRevalidation() {
-    SaveAppSetting(modMain::ValidationKey(), "0");
+    program::SaveAppSetting(modMain::ValidationKey(), "0");
     win::MsgBox(kRevalidate, win::vbOKOnly);
 }
 

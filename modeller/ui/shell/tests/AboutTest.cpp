@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "zshell/frmAbout.h"
+#include "shell/frmAbout.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,7 +9,7 @@ using shelltest::ShellTest;
 
 TEST_F(ShellTest, AboutShowsTheVersionAndClosesOnEnterOrEscape) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        zshell::frmAbout about;
+        shell::frmAbout about;
         EXPECT_EQ(about.lblVersion->text(), "Version 6.0.1.0");
         about.show();
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -1,14 +1,14 @@
 #include "ShellFixture.h"
 
-#include "zshell/frmViewSelectionDialog.h"
+#include "shell/frmViewSelectionDialog.h"
 
 #include <ZintraEditport/Editport.h>
+#include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
+#include <scene/clsCamera.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsCamera.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/modGenerallyUseful.h>
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -66,7 +66,7 @@ TEST_F(CommandsTest, ViewSelectionLaysOutStoresAndRefitsTheGizmos) {
         for (auto* v : w->plexeView) s += v->Enabled() ? '1' : '0';
         return s;
     };
-    zshell::ApplicationSettings().GridSize = 37;
+    program::ApplicationSettings().GridSize = 37;
     struct Case {
         int choice;  // -1: closed without a choice
         const char* format;
@@ -95,7 +95,7 @@ TEST_F(CommandsTest, ViewSelectionLaysOutStoresAndRefitsTheGizmos) {
 TEST_F(CommandsTest, OptionsReappliesTheGridAndAxisEvenWithoutADialog) {
     int shown = 0;
     w->ShowOptionsDialog = [&] { ++shown; };
-    const bool axis = zshell::ApplicationSettings().VisibleAxis;
+    const bool axis = program::ApplicationSettings().VisibleAxis;
     for (auto* v : w->plexeView) v->SetAxisEnable(!axis);
     w->mnuToolsOptions->trigger();
     EXPECT_EQ(shown, 1);
@@ -148,10 +148,10 @@ TEST_F(CommandsTest, GridAndRendererMenusStoreTheirModeAndImage) {
         EXPECT_GT(w->RenderCount(), renders);
     }
     // A renderer number of no renderer keeps the picture.
-    zshell::ApplicationSettings().RaytraceRenderer = 2;
+    program::ApplicationSettings().RaytraceRenderer = 2;
     w->ApplyRaytraceRenderer();
     EXPECT_EQ(w->Button("tbMiscellaneous", "Raytrace")->data().toString(), "Raytrace");
-    EXPECT_EQ(zshell::ApplicationSettings().GridMode, 1);
+    EXPECT_EQ(program::ApplicationSettings().GridMode, 1);
     w->MiscellaneousMenuClick("GridNone");
     EXPECT_EQ(Get("GridMode"), "1");
 }
@@ -166,7 +166,7 @@ TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
         first->rmmbMeshBuilder->GetEnable(f);
         return f;
     };
-    zshell::ApplicationSettings().VisibleCamera = true;
+    program::ApplicationSettings().VisibleCamera = true;
     w->MiscellaneousButtonClick("Camera");
     EXPECT_TRUE(first->blnHidden);
     EXPECT_EQ(flags(), 0);

@@ -2,7 +2,7 @@
 
 #include <win/Registry.h>
 
-#include <zutil/modGenerallyUseful.h>
+#include <util/modGenerallyUseful.h>
 #include <filesystem>
 
 namespace shelltest {

@@ -1,12 +1,12 @@
-#include "zshell/OptionsBoxRules.h"
+#include "shell/OptionsBoxRules.h"
 
-#include <zutil/VbNumber.h>
+#include <util/VbNumber.h>
 
 #include <QLocale>
 
 #include <gtest/gtest.h>
 
-using namespace zshell;
+using namespace shell;
 
 class OptionsBox : public ::testing::Test {
 protected:

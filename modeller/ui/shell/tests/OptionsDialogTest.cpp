@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "zshell/OptionsDialogs.h"
+#include "shell/OptionsDialogs.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,31 +16,31 @@ void Press(QDialog& d, const char* name) {
 
 TEST_F(ShellTest, BridgeOkStoresOnlyANumberAndThePlaceIsKeptOnScreen) {
     vb::SetUserLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    zshell::ApplicationSettings().BridgeToolRange = 0.5f;
+    program::ApplicationSettings().BridgeToolRange = 0.5f;
     Put("OptionsBridgeToolLeft", "-900000");
     Put("OptionsBridgeToolTop", "900000");
     {
-        zshell::frmOptionsBridgeTool d(nullptr, nullptr);
+        shell::frmOptionsBridgeTool d(nullptr, nullptr);
         EXPECT_EQ(d.txtRange->text(), "0.5");
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_TRUE(area.contains(d.pos())) << d.x() << "," << d.y();
         d.txtRange->setText("abc");
         Press(d, "cmdOK");
         EXPECT_EQ(Get("BridgeToolRange"), "<missing>");
-        EXPECT_FLOAT_EQ(zshell::ApplicationSettings().BridgeToolRange, 0.5f);
+        EXPECT_FLOAT_EQ(program::ApplicationSettings().BridgeToolRange, 0.5f);
         EXPECT_EQ(d.txtRange->text(), "0.5");
         d.txtRange->setText("50");
         Press(d, "cmdOK");
         EXPECT_EQ(Get("BridgeToolRange"), "10.0");
-        EXPECT_FLOAT_EQ(zshell::ApplicationSettings().BridgeToolRange, 10.0f);
+        EXPECT_FLOAT_EQ(program::ApplicationSettings().BridgeToolRange, 10.0f);
     }
     EXPECT_NE(Get("OptionsBridgeToolLeft"), "-900000");
 }
 
 TEST_F(ShellTest, GhostOkWithABadBoxChangesNothing) {
-    auto& st = zshell::ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     st.GhostPrecedingNumber = st.GhostFollowingNumber = 5;
-    zshell::frmOptionsGhost d(nullptr, nullptr);
+    shell::frmOptionsGhost d(nullptr, nullptr);
     d.txtPreceding->setText("7");
     d.txtFollowing->setText("");
     Press(d, "cmdOK");

@@ -1,8 +1,8 @@
-#include "zshell/PanelLayout.h"
+#include "shell/PanelLayout.h"
 
 #include <gtest/gtest.h>
 
-using namespace zshell;
+using namespace shell;
 
 TEST(PanelLayout, TimelineRowsBoundTheButtonsAndBands) {
     struct Case {

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include <ZintraEditport/Editport.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
 namespace shelltest {
 namespace {

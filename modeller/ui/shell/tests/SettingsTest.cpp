@@ -8,14 +8,14 @@
 namespace shelltest {
 namespace {
 
-using zshell::ApplicationSettingsRecord;
+using program::ApplicationSettingsRecord;
 
 TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
     struct Case {
         const char* name;
         std::vector<std::pair<const char*, const char*>> stored;
         QLocale locale;
-        std::function<void(const ApplicationSettingsRecord&)> check;
+        std::function<void(const program::ApplicationSettingsRecord&)> check;
     };
     const QLocale dot(QLocale::English, QLocale::UnitedStates);
     const QLocale comma(QLocale::German, QLocale::Germany);
@@ -23,7 +23,7 @@ TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
         {"defaults",
          {},
          dot,
-         [](const ApplicationSettingsRecord& s) {
+         [](const program::ApplicationSettingsRecord& s) {
              EXPECT_EQ(s.ZBufferMode, 1);
              EXPECT_EQ(s.LightingMode, 8);
              EXPECT_EQ(s.UndoEntries, 100);
@@ -34,25 +34,25 @@ TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
         {"case differs",
          {{"ZBuffer", "yes"}, {"FillMode", "64"}},
          dot,
-         [](const ApplicationSettingsRecord& s) {
+         [](const program::ApplicationSettingsRecord& s) {
              EXPECT_EQ(s.ZBufferMode, 2);
              EXPECT_EQ(s.LightingMode, 0);
          }},
         {"points and odd fill",
          {{"FillMode", "0"}, {"ShadeMode", "256"}},
          dot,
-         [](const ApplicationSettingsRecord& s) { EXPECT_EQ(s.LightingMode, 0); }},
+         [](const program::ApplicationSettingsRecord& s) { EXPECT_EQ(s.LightingMode, 0); }},
         {"half up to even",
          {{"UndoEntries", "7.5"}, {"GhostPrecedingNumber", "6.5"}},
          dot,
-         [](const ApplicationSettingsRecord& s) {
+         [](const program::ApplicationSettingsRecord& s) {
              EXPECT_EQ(s.UndoEntries, 8);
              EXPECT_EQ(s.GhostPrecedingNumber, 6);
          }},
         {"comma text under a dot locale",
          {{"SnapToInterval", "1,5"}, {"GridSize", "1,000"}, {"UndoEntries", "many"}},
          dot,
-         [](const ApplicationSettingsRecord& s) {
+         [](const program::ApplicationSettingsRecord& s) {
              EXPECT_FLOAT_EQ(s.SnapToInterval, 1.5f);
              EXPECT_FLOAT_EQ(s.GridSize, 1.0f);
              EXPECT_EQ(s.UndoEntries, 100);
@@ -60,7 +60,7 @@ TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
         {"both forms under a comma locale",
          {{"SnapToInterval", "1,5"}, {"DeformToolRange", "0.25"}, {"RenderFog", "-1"}},
          comma,
-         [](const ApplicationSettingsRecord& s) {
+         [](const program::ApplicationSettingsRecord& s) {
              EXPECT_FLOAT_EQ(s.SnapToInterval, 1.5f);
              EXPECT_FLOAT_EQ(s.DeformToolRange, 0.25f);
              EXPECT_TRUE(s.RenderFog);
@@ -71,23 +71,23 @@ TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
         ClearSection();
         for (auto [k, v] : c.stored) Put(k, v);
         vb::SetUserLocale(c.locale);
-        ApplicationSettingsRecord s;
-        zshell::ReadApplicationSettings(s);
+        program::ApplicationSettingsRecord s;
+        program::ReadApplicationSettings(s);
         c.check(s);
     }
     // Unreadable visibility keeps what the record held.
     ClearSection();
     Put("VisibleLight", "dim");
-    ApplicationSettingsRecord s;
+    program::ApplicationSettingsRecord s;
     s.VisibleLight = true;
-    zshell::ReadApplicationSettings(s);
+    program::ReadApplicationSettings(s);
     EXPECT_TRUE(s.VisibleLight);
 }
 
 TEST_F(ShellTest, NumbersAreWrittenInTheUsersLocale) {
     vb::SetUserLocale(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(zshell::NumberText(1.5f), "1,5");
-    EXPECT_EQ(zshell::ReadSingle(zshell::NumberText(1.5f)), 1.5f);
+    EXPECT_EQ(program::NumberText(1.5f), "1,5");
+    EXPECT_EQ(program::ReadSingle(program::NumberText(1.5f)), 1.5f);
 }
 
 TEST_F(ShellTest, SettingsReachTheToolbarsAndTheSelectTool) {
@@ -103,7 +103,7 @@ TEST_F(ShellTest, SettingsReachTheToolbarsAndTheSelectTool) {
     EXPECT_TRUE(w->Button("tbMiscellaneous", "Object")->isChecked());
     EXPECT_FALSE(w->optEditTool[9]->isVisible());
     EXPECT_TRUE(w->optEditTool[0]->isChecked());
-    EXPECT_EQ(zshell::ApplicationSettings().CurrentToolTag, "Select");
+    EXPECT_EQ(program::ApplicationSettings().CurrentToolTag, "Select");
 }
 
 TEST_F(ShellTest, GridPicturesAndIntervals) {
@@ -112,7 +112,7 @@ TEST_F(ShellTest, GridPicturesAndIntervals) {
     ZintraEditport::Editport& view = *w->plexeView[0];
     const std::string picture = dir.file("side.bmp");
     win::WriteFileAtomic(picture, "BM");
-    auto& s = zshell::ApplicationSettings();
+    auto& s = program::ApplicationSettings();
     s.GridSideView = picture;
     for (auto [size, interval] : {std::pair{10.0f, 5.0f}, {7.0f, 4.0f}, {1.0f, 0.0f}}) {
         SCOPED_TRACE(size);

@@ -3,18 +3,18 @@
 // and window are driven by the test.
 #pragma once
 
-#include "zshell/ApplicationSettings.h"
-#include "zshell/SettingValues.h"
-#include "zshell/frmMain.h"
-#include "zshell/modMain.h"
+#include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
 
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
+#include <util/AppSettings.h>
+#include <util/VbNumber.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
-#include <zutil/AppSettings.h>
-#include <zutil/VbNumber.h>
 
 #include <QApplication>
 
@@ -49,7 +49,7 @@ protected:
         modMain::strCommandLineFile.clear();
         modMain::lngCompatibilityMode = 0;
         modMain::blnViewsReady = modMain::blnMainWindowReady = false;
-        zshell::ApplicationSettings() = {};
+        program::ApplicationSettings() = {};
     }
     void TearDown() override {
         CloseWindow();
@@ -72,14 +72,14 @@ protected:
     }
 
     static std::string Get(const std::string& key, const std::string& def = "<missing>") {
-        return win::GetSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, def);
+        return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, def);
     }
     static void Put(const std::string& key, const std::string& value) {
-        win::SaveSetting(zutil::kSettingsApp, zutil::kSectionApplication, key, value);
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, key, value);
     }
     static void ClearSection() {
         try {
-            win::DeleteSetting(zutil::kSettingsApp, zutil::kSectionApplication);
+            win::DeleteSetting(util::kSettingsApp, util::kSectionApplication);
         } catch (const com::Error&) {
         }
     }

@@ -1,8 +1,8 @@
 #include "ShellFixture.h"
 
+#include <document/modDocumentCreation.h>
 #include <platformui/CoolBar.h>
 #include <win/Registry.h>
-#include <zdocument/modDocumentCreation.h>
 
 #include <QLockFile>
 

@@ -1,6 +1,6 @@
 #include "ShellFixture.h"
 
-#include "zshell/frmTip.h"
+#include "shell/frmTip.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -16,7 +16,7 @@ TEST_F(ShellTest, TipsStepInOrderAndWrapAround) {
     win::SetProgramFolder(dir.file("prog"));
     Put("TipOfTheDayNextTip", "3");
     Put("TipOfTheDay", "0");
-    zshell::frmTip tip;
+    shell::frmTip tip;
     EXPECT_EQ(tip.lblTipText->text(), "three");
     EXPECT_EQ(Get("TipOfTheDayNextTip"), "4");
     EXPECT_EQ(Get("TipOfTheDay"), "1");
@@ -27,7 +27,7 @@ TEST_F(ShellTest, TipsStepInOrderAndWrapAround) {
 
 TEST_F(ShellTest, MissingTipsFileSaysWhereItBelongs) {
     win::SetProgramFolder(dir.file("empty"));
-    zshell::frmTip tip;
+    shell::frmTip tip;
     EXPECT_EQ(tip.lblTipText->text().toStdString(),
               "That the /System/Tips/TIPOFDAY.TXT file was not found? \r\n\r\nCreate a text file "
               "named /System/Tips/TIPOFDAY.TXT using NotePad with 1 tip per line. Then place it "

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
-#include "zshell/frmValidate.h"
-#include "zshell/modValidateSystem.h"
+#include "shell/frmValidate.h"
+#include "shell/modValidateSystem.h"
 
 #include <win/Clock.h>
 

@@ -1,11 +1,11 @@
 #include "ShellFixture.h"
 
-#include "zshell/DisplayMode.h"
+#include <program/DisplayMode.h>
 
 #include <ZintraEditport/Editport.h>
 #include <platformui/CoolBar.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
 
 #include <QCheckBox>
 #include <QTabBar>
@@ -46,15 +46,15 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     QCoreApplication::processEvents();
 
     // Ticking Lights records it as the section opened last.
-    w->chkPanel[zshell::kLights]->click();
-    EXPECT_EQ(w->PanelSection(zshell::kLights), 1);
-    EXPECT_EQ(w->udtLastPanelOpened, zshell::kLights);
-    w->chkPanel[zshell::kLights]->click();
-    EXPECT_EQ(w->PanelSection(zshell::kLights), 0);
+    w->chkPanel[shell::kLights]->click();
+    EXPECT_EQ(w->PanelSection(shell::kLights), 1);
+    EXPECT_EQ(w->udtLastPanelOpened, shell::kLights);
+    w->chkPanel[shell::kLights]->click();
+    EXPECT_EQ(w->PanelSection(shell::kLights), 0);
 
     w->tabForm->setCurrentIndex(4);
     w->TabClick(5);
-    const int parked = static_cast<int>(std::lround(zshell::kParkedTop / 15.0));
+    const int parked = static_cast<int>(std::lround(shell::kParkedTop / 15.0));
     for (QWidget* p : {w->frmMaterial, w->frmComponent, w->frmOperations})
         EXPECT_EQ(p->y(), parked);
     EXPECT_EQ(w->frmHierarchy->y(), w->frmTabs->height());
@@ -64,21 +64,21 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     w->tabForm->setCurrentIndex(0);
     w->TabClick(1);
     EXPECT_EQ(w->frmTabs->height(), 66);  // 985 twips
-    EXPECT_EQ(w->PanelSection(zshell::kLights), 0);
+    EXPECT_EQ(w->PanelSection(shell::kLights), 0);
     EXPECT_LT(w->frmMaterial->y(), parked);
 
     // A window too short for the hierarchy closes sections, never the last opened one.
-    w->chkPanel[zshell::kObjectLibrary]->click();
+    w->chkPanel[shell::kObjectLibrary]->click();
     w->resize(900, 120);
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->PanelSection(zshell::kObjectLibrary), 1);
+    EXPECT_EQ(w->PanelSection(shell::kObjectLibrary), 1);
     EXPECT_GE(w->frmHierarchy->height(), 1);
 }
 
 TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
-    auto& st = zshell::ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     QAction* fog = w->Button("tbMiscellaneous", "Fog");
     const bool before = st.RenderFog;
     fog->setChecked(!before);  // a button out of step is corrected by the click
@@ -105,7 +105,7 @@ TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
               "This feature is disabled because Zintra is running in compatibility mode.");
 
     // A hidden object stays hidden through a mode change; the mode is stored.
-    auto mb = com::New<zscene::clsMeshBuilder>();
+    auto mb = com::New<scene::clsMeshBuilder>();
     mb->rmmbMeshBuilder = modMain::csSceneGraph()->CreateObject();
     mb->blnHidden = true;
     w->Scene()->colMeshBuilders().Add("111", mb);
@@ -125,7 +125,7 @@ TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {
 TEST_F(ShellTest, GridPlanePickerTakesPicturesOnly) {
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
-    auto& st = zshell::ApplicationSettings();
+    auto& st = program::ApplicationSettings();
     st.GridTopView.clear();
     // An empty plane with a cancelled picker stores "" and stays released.
     prompts->AnswerOpen("");
@@ -152,7 +152,7 @@ TEST_F(ShellTest, DeviceSwitchTakesHardwareViewsOnlyAndRestoresTheConfiguredOne)
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
     auto& view = *w->plexeView.at(0);
-    auto& configured = zshell::ApplicationSettings().Direct3DDeviceGUID;
+    auto& configured = program::ApplicationSettings().Direct3DDeviceGUID;
     // The views' renderer keeps only the device strings it can make, so the
     // window cases use those; the string rules are checked on their own.
     struct Case {
@@ -180,7 +180,7 @@ TEST_F(ShellTest, DeviceSwitchTakesHardwareViewsOnlyAndRestoresTheConfiguredOne)
     view.SetEnabled(true);
     for (const char* hw : {"IID_IDirect3DHALDevice", "IID_IDirect3DTnLHalDevice",
                            "{F5049E78-4861-11D2-A407-00A0C90629A8}"})
-        EXPECT_TRUE(zshell::IsHardwareDevice(hw)) << hw;
+        EXPECT_TRUE(program::IsHardwareDevice(hw)) << hw;
     for (const char* other : {"iid_idirect3dhaldevice", "IID_IDirect3DRGBDevice", ""})
-        EXPECT_FALSE(zshell::IsHardwareDevice(other)) << other;
+        EXPECT_FALSE(program::IsHardwareDevice(other)) << other;
 }

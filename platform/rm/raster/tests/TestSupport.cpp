@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "GoldenImage.h"
+#include <rm/testing/GoldenImage.h>
 
 #include <QImage>
 

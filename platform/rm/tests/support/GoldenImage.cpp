@@ -1,4 +1,4 @@
-#include "GoldenImage.h"
+#include <rm/testing/GoldenImage.h>
 
 #include <QDir>
 

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 class CursorService {
 public:
@@ -28,4 +28,4 @@ public:
 // The cursor of the running Qt application.
 std::shared_ptr<CursorService> QtCursorService();
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

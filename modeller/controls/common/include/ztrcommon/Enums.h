@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace ztrcontrols::ztr {
+namespace ztrcommon::ztr {
 
 enum mudtDirection : int32_t {
     ztrDirForward = 0,
@@ -132,4 +132,4 @@ enum ztrNavKey : int32_t {
     ztrNavKeyDivide = 111
 };
 
-}  // namespace ztrcontrols::ztr
+}  // namespace ztrcommon::ztr

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 // 0 for a key without a virtual-key number.
 int16_t VirtualKeyOf(int qtKey);
 // The Shift argument of VB's key and mouse events: 1 Shift, 2 Ctrl, 4 Alt.
 int16_t ShiftStateOf(int qtModifiers);
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

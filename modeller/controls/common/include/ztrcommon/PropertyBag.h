@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 class PropertyBag {
 public:
@@ -48,4 +48,4 @@ private:
     QJsonObject values_;
 };
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace ztrcontrols {
+namespace ztrcommon {
 
 struct TwipsConverter {
     int twipsPerPixel = 15;
@@ -20,4 +20,4 @@ inline int RoundPixels(double pixels) {
     return int(std::nearbyint(pixels));
 }
 
-}  // namespace ztrcontrols
+}  // namespace ztrcommon

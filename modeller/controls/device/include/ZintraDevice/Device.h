@@ -6,7 +6,7 @@
 // kDeviceError with the source "Device".
 #pragma once
 
-#include <ztrcontrols/Enums.h>
+#include <ztrcommon/Enums.h>
 
 #include <QObject>
 
@@ -17,7 +17,7 @@
 
 namespace ZintraDevice {
 
-using namespace ztrcontrols::ztr;
+using namespace ztrcommon::ztr;
 
 inline constexpr int32_t kDeviceError = -2147221503;  // 0x80040001
 inline constexpr const char* kDeviceErrorText =

@@ -4,7 +4,7 @@
 // can be checked without a view.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // asked; "resume" runs the step once more).
 #pragma once
 
-#include <ZintraSG.h>
+#include <ZintraSG/ZintraSG.h>
 
 #include <cstdint>
 #include <vector>

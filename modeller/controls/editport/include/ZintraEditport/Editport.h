@@ -23,8 +23,8 @@
 #include "ZintraEditport/clsScale.h"
 
 #include <ZintraViewport/Viewport.h>
-#include <ztrcontrols/Enums.h>
-#include <ztrcontrols/PropertyBag.h>
+#include <ztrcommon/Enums.h>
+#include <ztrcommon/PropertyBag.h>
 
 #include <QImage>
 #include <QObject>
@@ -47,7 +47,7 @@ namespace ZintraEditport {
 
 class frmXYZ;
 
-using namespace ztrcontrols::ztr;
+using namespace ztrcommon::ztr;
 using ZintraSG::ZGXSelection;
 using ZintraSG::ZGXVector;
 using ZintraViewport::Viewport;
@@ -110,8 +110,8 @@ public:
     void SetWidget(QWidget* widget) { widget_ = widget; }
     void SetClientSize(int width, int height);
     void InitProperties();
-    void ReadProperties(const ztrcontrols::PropertyBag& bag);
-    void WriteProperties(ztrcontrols::PropertyBag& bag);
+    void ReadProperties(const ztrcommon::PropertyBag& bag);
+    void WriteProperties(ztrcommon::PropertyBag& bag);
     void Resize();
     void Terminate();
 

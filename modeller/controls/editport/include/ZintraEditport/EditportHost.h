@@ -5,7 +5,7 @@
 // can reach a host member.
 #pragma once
 
-#include <ZintraSG.h>
+#include <ZintraSG/ZintraSG.h>
 #include <com/Error.h>
 
 #include <QImage>

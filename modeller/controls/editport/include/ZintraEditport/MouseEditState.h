@@ -3,7 +3,7 @@
 // drag has done so far. ResetDragState puts the per-press part back.
 #pragma once
 
-#include <ZintraSG.h>
+#include <ZintraSG/ZintraSG.h>
 
 #include <cstdint>
 #include <vector>

@@ -8,7 +8,7 @@
 // is no grid frame yet.
 #pragma once
 
-#include <ZintraSG.h>
+#include <ZintraSG/ZintraSG.h>
 
 #include <cstdint>
 

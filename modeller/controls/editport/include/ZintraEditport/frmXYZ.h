@@ -5,7 +5,7 @@
 // remembers where the user left it.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <QDialog>
 

@@ -11,10 +11,10 @@
 #pragma once
 
 #include <ZintraDevice/Device.h>
-#include <ZintraSG.h>
-#include <ztrcontrols/CursorService.h>
-#include <ztrcontrols/Enums.h>
-#include <ztrcontrols/PropertyBag.h>
+#include <ZintraSG/ZintraSG.h>
+#include <ztrcommon/CursorService.h>
+#include <ztrcommon/Enums.h>
+#include <ztrcommon/PropertyBag.h>
 
 #include <rm/Device.h>
 #include <QImage>
@@ -30,7 +30,7 @@
 
 namespace ZintraViewport {
 
-using namespace ztrcontrols::ztr;
+using namespace ztrcommon::ztr;
 using ZintraSG::ZintraGroup2;
 using ZintraSG::ZintraObject2;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
@@ -78,8 +78,8 @@ public:
     void SetWindow(quintptr handle) { windowHandle_ = handle; }
     void SetClientSize(int width, int height);
     void InitProperties();
-    void ReadProperties(const ztrcontrols::PropertyBag& bag);
-    void WriteProperties(ztrcontrols::PropertyBag& bag);
+    void ReadProperties(const ztrcommon::PropertyBag& bag);
+    void WriteProperties(ztrcommon::PropertyBag& bag);
     void Resize();
     void Show() {}
     void Paint();
@@ -330,8 +330,8 @@ public:
     void ApplyNavControlDrag(float& StepX, float& StepY);
 
     // The cursor that navigation hides and warps (tests put a fake in).
-    void SetCursorService(std::shared_ptr<ztrcontrols::CursorService> cursor);
-    ztrcontrols::CursorService& Cursor();
+    void SetCursorService(std::shared_ptr<ztrcommon::CursorService> cursor);
+    ztrcommon::CursorService& Cursor();
     // The cached camera pose relative to Scene.
     ZintraSG::ZGXVector CameraPosition() const {
         return cameraPosition_;
@@ -491,7 +491,7 @@ private:
     ZintraSG::ZGXVector udtCameraVelocity{}, udtCameraRotationalVelocity{}, udtRotationOrigin{};
     int32_t lngMovementMethod = 0, lngRotationMethod = 0;
     float sngZoomVelocity = 0;
-    std::shared_ptr<ztrcontrols::CursorService> cursor_;
+    std::shared_ptr<ztrcommon::CursorService> cursor_;
     bool cursorHidden_ = false, cursorWarped_ = false;
 
     com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;

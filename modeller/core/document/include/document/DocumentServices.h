@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace zdocument {
+namespace document {
 
 // major * 100 + minor * 10 + revision, and "major.minor.revision".
 int32_t lngProgramVersion();
@@ -36,4 +36,4 @@ inline constexpr int32_t SavedObject = 7;
 inline constexpr int32_t HeightMap = 16;
 }  // namespace filetype
 
-}  // namespace zdocument
+}  // namespace document

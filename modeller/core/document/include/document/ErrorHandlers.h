@@ -1,7 +1,7 @@
 // The modeller's two error handlers: the general one that classifies an error
 // and shows its message, and the one of the windows that also decides whether
 // the program can go on. InstallErrorHandlers plugs both into the utilities'
-// trap patterns (zutil/ErrorTrap.h).
+// trap patterns (util/ErrorTrap.h).
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,9 @@ void SetEndProgramHook(std::function<void()> hook);
 
 }  // namespace modZintraApplicationErrorHandler
 
-namespace zdocument {
+namespace document {
 
-// Makes the two handlers above the ones that zutil's trap patterns ask.
+// Makes the two handlers above the ones that util's trap patterns ask.
 void InstallErrorHandlers();
 
-}  // namespace zdocument
+}  // namespace document

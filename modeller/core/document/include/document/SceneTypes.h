@@ -1,6 +1,6 @@
 // The records that documents store byte for byte, and the plain mesh record
 // that layer snapshots are written from and read into; the scene database
-// converts scene-graph meshes to and from it (zscene/MeshSnapshots.h), so
+// converts scene-graph meshes to and from it (scene/MeshSnapshots.h), so
 // that documents need no scene graph.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace zdocument {
+namespace document {
 
 struct ZGXVector {
     float x = 0, y = 0, z = 0;
@@ -66,4 +66,4 @@ struct MeshSnapshot {
 bool CountFaces(const std::vector<int32_t>& faceData, std::size_t points, std::size_t normals,
                 std::size_t& faces);
 
-}  // namespace zdocument
+}  // namespace document

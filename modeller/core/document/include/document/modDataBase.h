@@ -7,7 +7,7 @@
 // is raised again with the source "modDataBase".
 #pragma once
 
-#include "zdocument/SceneTypes.h"
+#include "document/SceneTypes.h"
 
 #include <dao/Dao.h>
 
@@ -18,10 +18,10 @@
 
 namespace modDataBase {
 
-using zdocument::FaceLook;
-using zdocument::MeshSnapshot;
-using zdocument::ZGXAttributes;
-using zdocument::ZGXVector;
+using document::FaceLook;
+using document::MeshSnapshot;
+using document::ZGXAttributes;
+using document::ZGXVector;
 
 // ---- array fields: the elements' little-endian bytes and one closing 0 ----
 // Writers need the row in AddNew or Edit; an empty array raises 9 and leaves

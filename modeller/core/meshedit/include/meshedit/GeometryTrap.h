@@ -3,18 +3,18 @@
 // copying of face attributes between two faces.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraFace2.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <span>
 #include <string>
 #include <vector>
 
-namespace geometry {
+namespace meshedit {
 
 using ZintraSG::ZGXBox;
 using ZintraSG::ZGXVector;
@@ -27,7 +27,7 @@ using Face = ZintraSG::ZintraFace2;
 // with the module's name as its source.
 template <class F>
 decltype(auto) Step(const std::string& module, F&& step) {
-    return zutil::Trapped(module, std::forward<F>(step));
+    return util::Trapped(module, std::forward<F>(step));
 }
 
 // A whole mesh read out (points, normals, two texture coordinates a point,
@@ -72,4 +72,4 @@ inline ZGXVector Sub(const ZGXVector& a, const ZGXVector& b) {
 inline constexpr float kTwoPi = 6.283186f;
 inline constexpr float kPi = 3.141593f;
 
-}  // namespace geometry
+}  // namespace meshedit

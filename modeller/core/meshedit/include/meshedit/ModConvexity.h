@@ -10,7 +10,7 @@ namespace ModConvexity {
 
 // Each corner's triangle normal lies within 0.001 (Loose: 0.01) of the
 // polygon normal in every coordinate.
-bool IsPolygonConvex(geometry::SceneGraph& SceneGraph, std::span<const geometry::ZGXVector> Points,
+bool IsPolygonConvex(meshedit::SceneGraph& SceneGraph, std::span<const meshedit::ZGXVector> Points,
                      bool Loose);
 
 }  // namespace ModConvexity

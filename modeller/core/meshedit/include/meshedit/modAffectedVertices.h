@@ -18,10 +18,10 @@ namespace modAffectedVertices {
 // selected point, corner or edge end that is already marked starts no
 // search of its own. Two places are the same when each coordinate differs
 // by less than 0.0001.
-void DetermineAffectedVertices(geometry::Mesh& Mesh, ZintraSG::ZGXSelection& Selection);
+void DetermineAffectedVertices(meshedit::Mesh& Mesh, ZintraSG::ZGXSelection& Selection);
 // Marks every unmarked point of Mesh at the place of Position (Marked holds
 // one entry a point).
-void MarkCoincidentPoints(geometry::Mesh& Mesh, const geometry::ZGXVector& Position,
+void MarkCoincidentPoints(meshedit::Mesh& Mesh, const meshedit::ZGXVector& Position,
                           std::vector<char>& Marked);
 
 }  // namespace modAffectedVertices

@@ -4,25 +4,25 @@
 
 #include "GeometryTrap.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 
 namespace modAlignment {
 
 // The nearest whole multiple of Interval, ties to the even multiple. A
 // quotient beyond a Long raises Overflow (6).
 float SnapToInterval(float Value, float Interval);
-geometry::ZGXVector SnapVectorToInterval(const geometry::ZGXVector& Vector, float Interval);
+meshedit::ZGXVector SnapVectorToInterval(const meshedit::ZGXVector& Vector, float Interval);
 
 // Lights, the animation camera and bones are left alone. Centre (meshes and
 // kind 40): the box is centred on the mesh's origin first. Mode 1 (edges):
 // every extent is scaled to a whole number of intervals (at least one) and
 // the box's minimum corner put on the grid (half grid when centred).
-void SnapObjectSize(geometry::Mesh& Mesh, float Interval, int32_t Mode, bool Centre);
+void SnapObjectSize(meshedit::Mesh& Mesh, float Interval, int32_t Mode, bool Centre);
 
 // Mode 1 puts the box's minimum corner, any other non-zero mode the group's
 // origin, on the grid; an empty box leaves the group where it is.
 void SnapGroupPosition(const com::Ref<ZintraSG::ZintraGroup2>& RelativeGroup,
-                       ZintraSG::ZintraGroup2& Group, const geometry::ZGXBox& Box, float Interval,
+                       ZintraSG::ZintraGroup2& Group, const meshedit::ZGXBox& Box, float Interval,
                        int32_t Mode);
 
 }  // namespace modAlignment

@@ -9,8 +9,8 @@ namespace modAxis {
 
 // One point per whole degree from Minimum to Maximum (at most up to 360)
 // around the centre; n degrees give n + 3 points and 2 (n + 1) faces.
-void CreateRotationRangeArc(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
-                            const geometry::ZGXVector& Reference, const geometry::ZGXVector& Axis,
+void CreateRotationRangeArc(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
+                            const meshedit::ZGXVector& Reference, const meshedit::ZGXVector& Axis,
                             int32_t Minimum, int32_t Maximum);
 
 }  // namespace modAxis

@@ -9,12 +9,12 @@
 namespace modBounding {
 
 // Error 9 for an empty list.
-geometry::ZGXBox GetBoundingBox(std::span<const geometry::ZGXVector> Points);
+meshedit::ZGXBox GetBoundingBox(std::span<const meshedit::ZGXVector> Points);
 
 // Eight points and twelve quads: the six sides seen from outside, then the
 // same six from inside.
-com::Ref<geometry::Mesh> CreateBoxMesh(geometry::SceneGraph& SceneGraph,
-                                       const geometry::ZGXBox& Box);
+com::Ref<meshedit::Mesh> CreateBoxMesh(meshedit::SceneGraph& SceneGraph,
+                                       const meshedit::ZGXBox& Box);
 
 // The face data CreateBoxMesh adds (61 Longs).
 const std::vector<int32_t>& BoxFaceData();

@@ -10,9 +10,9 @@
 namespace modColinear {
 
 // The corner bends by less than about 11.5 degrees (cosine below -0.98).
-bool IsNearlyColinear(geometry::SceneGraph& SceneGraph,
-                      std::span<const geometry::ZGXVector> Points);
+bool IsNearlyColinear(meshedit::SceneGraph& SceneGraph,
+                      std::span<const meshedit::ZGXVector> Points);
 // The corner bends by less than about 0.8 degrees (cosine within 0.0001 of -1).
-bool IsColinear(geometry::SceneGraph& SceneGraph, std::span<const geometry::ZGXVector> Points);
+bool IsColinear(meshedit::SceneGraph& SceneGraph, std::span<const meshedit::ZGXVector> Points);
 
 }  // namespace modColinear

@@ -9,7 +9,7 @@ namespace modDeform {
 // A point at distance r < Radius moves by (Radius - r) x Direction (not
 // normalised). Returns the largest such move, 0 when none (and for a mesh
 // without points).
-float DeformPoints(geometry::Mesh& Mesh, float Radius, const geometry::ZGXVector& Centre,
-                   const geometry::ZGXVector& Direction);
+float DeformPoints(meshedit::Mesh& Mesh, float Radius, const meshedit::ZGXVector& Centre,
+                   const meshedit::ZGXVector& Direction);
 
 }  // namespace modDeform

@@ -12,11 +12,11 @@
 
 namespace modDrawLine {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
-void AddLineFaceFront(float x1, float y1, float x2, float y2, float Width, geometry::Mesh& Mesh);
-void AddLineFaceSide(float y1, float z1, float y2, float z2, float Width, geometry::Mesh& Mesh);
-void AddLineFaceTop(float x1, float z1, float x2, float z2, float Width, geometry::Mesh& Mesh);
+void AddLineFaceFront(float x1, float y1, float x2, float y2, float Width, meshedit::Mesh& Mesh);
+void AddLineFaceSide(float y1, float z1, float y2, float z2, float Width, meshedit::Mesh& Mesh);
+void AddLineFaceTop(float x1, float z1, float x2, float z2, float Width, meshedit::Mesh& Mesh);
 
 void AddLineFaceDataFront(std::vector<ZGXVector>& Points, int32_t& NextPoint,
                           std::vector<int32_t>& FaceData, int32_t& NextData, float x1, float y1,

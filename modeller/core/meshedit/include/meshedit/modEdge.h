@@ -6,10 +6,10 @@
 
 namespace modEdge {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // EndPoints(0) = the face's point at Position, EndPoints(1) = the next one;
 // the last position closes the loop back to point 0.
-void GetEdgeEndPoints(geometry::Face& Face, int32_t Position, ZGXVector (&EndPoints)[2]);
+void GetEdgeEndPoints(meshedit::Face& Face, int32_t Position, ZGXVector (&EndPoints)[2]);
 
 }  // namespace modEdge

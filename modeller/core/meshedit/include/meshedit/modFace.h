@@ -8,7 +8,7 @@
 
 namespace modFace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Corner(0..2) = the elements before, at and after Index, the list closing
 // on itself. Error 9 for an empty list or a Corner of fewer than 3 elements.
@@ -16,12 +16,12 @@ void GetCornerPoints(std::span<const ZGXVector> Points, int32_t Index, std::span
 void GetCornerIndices(std::span<const int32_t> List, int32_t Index, std::span<int32_t> Corner);
 
 // The angle at point 1 between the directions to points 2 and 0, 0 to pi.
-float GetCornerAngle(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points);
+float GetCornerAngle(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points);
 
 // The angles the polygon's edges subtend at Point add up to a full turn
 // (within 0.1). With ExcludeCorners a point equal to one of the first three
 // polygon points is outside.
-bool IsPointInPolygon(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
+bool IsPointInPolygon(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
                       const ZGXVector& Point, bool ExcludeCorners);
 
 }  // namespace modFace

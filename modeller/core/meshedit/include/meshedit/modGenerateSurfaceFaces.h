@@ -11,7 +11,7 @@
 
 namespace modGenerateSurfaceFaces {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // The face data of the grid's quads, each corner with normal index 0.
 // Flip (not 0) reverses every face; Wrap adds the cells from the last row
@@ -19,12 +19,12 @@ using geometry::ZGXVector;
 // cells that keep fewer than three.
 std::vector<int32_t> GridFaceData(std::span<const ZGXVector> Points, int32_t Columns, int32_t Rows,
                                   int32_t Flip, bool Wrap, bool Merge);
-void GenerateGridFaces(geometry::Mesh& Mesh, const std::vector<ZGXVector>& Points, int32_t Columns,
+void GenerateGridFaces(meshedit::Mesh& Mesh, const std::vector<ZGXVector>& Points, int32_t Columns,
                        int32_t Rows, int32_t Flip, bool Wrap, bool Merge);
 
 // Two triangles per cell, point indexes only.
 std::vector<int32_t> TerrainFaceData(int32_t Columns, int32_t Rows, int32_t Flip, bool Wrap);
-void GenerateTerrainFaces(geometry::Mesh& Mesh, const std::vector<ZGXVector>& Points,
+void GenerateTerrainFaces(meshedit::Mesh& Mesh, const std::vector<ZGXVector>& Points,
                           int32_t Columns, int32_t Rows, int32_t Flip, bool Wrap);
 
 // Appends one quad (corners in winding order) with consecutive repeats dropped.

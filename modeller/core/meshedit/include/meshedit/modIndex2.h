@@ -18,7 +18,7 @@ int32_t BucketOf(float x);
 
 // The index of Vector in VectorList, appended when no entry of its bucket
 // equals it.
-int32_t IndexVector(const geometry::ZGXVector& Vector, std::vector<geometry::ZGXVector>& VectorList,
+int32_t IndexVector(const meshedit::ZGXVector& Vector, std::vector<meshedit::ZGXVector>& VectorList,
                     int32_t& VectorCount, HashTable& HashTable);
 
 }  // namespace modIndex2

@@ -5,13 +5,13 @@
 
 #include "GeometryTrap.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 
 namespace modLight {
 
 // Intensity scales all but the ambient light; Mark gives each child group
 // the application data 10.
 void AddStandardLights(const com::Ref<ZintraSG::ZintraGroup2>& Group,
-                       geometry::SceneGraph& SceneGraph, float Intensity, bool Mark);
+                       meshedit::SceneGraph& SceneGraph, float Intensity, bool Mark);
 
 }  // namespace modLight

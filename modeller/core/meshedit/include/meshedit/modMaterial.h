@@ -4,10 +4,10 @@
 
 #include "GeometryTrap.h"
 
-#include <ZintraGroup2.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraTexture2.h>
-#include <ZintraWrap2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <ZintraSG/ZintraWrap2.h>
 #include <com/Ref.h>
 
 #include <array>
@@ -67,7 +67,7 @@ struct MaterialSettings {
     float TilesPerUnit = 0;
     float FlipU = 1, FlipV = 1;
     float OriginU = 0, OriginV = 0, ScaleU = 1, ScaleV = 1;
-    geometry::ZGXVector WrapDirection{0, 0, 1}, WrapUp{0, 1, 0};
+    meshedit::ZGXVector WrapDirection{0, 0, 1}, WrapUp{0, 1, 0};
     float Red = 0, Green = 0, Blue = 0;
     int32_t DiffusePercent = 0, AmbientPercent = 0, SpecularPercent = 0, TranslucentPercent = 0;
     bool OrientToFaces = false;
@@ -125,13 +125,13 @@ MaterialLook LookOf(const MaterialSettings& Settings);
 // The packed colour with alpha (100 - translucency) / 100.
 int32_t ColourWithAlpha(const MaterialLook& Look);
 // A new material of power 0 carrying the look's percentages and name.
-com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(geometry::SceneGraph& SceneGraph,
+com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(meshedit::SceneGraph& SceneGraph,
                                                          const MaterialLook& Look);
 
 // The wrap of a box of extents sx, sy, sz centred on the origin (an extent
 // of 0 counts as 1). A chrome wrap is made relative to Camera when there is
 // one.
-com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& SceneGraph,
+com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(meshedit::SceneGraph& SceneGraph,
                                                   const com::Ref<ZintraSG::ZintraGroup2>& Camera,
                                                   const WrapSettings& Wrap, float sx, float sy,
                                                   float sz);
@@ -141,18 +141,18 @@ com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(geometry::SceneGraph& SceneGra
 // mesh's box as Group places it. SetTextureFlag also removes the former
 // texture and sets Texture and the wrap's topology; without it only the
 // coordinates change. WrapOut is the wrap used, or Nothing.
-void ApplyMaterialToMesh(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ApplyMaterialToMesh(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                          com::Ref<ZintraSG::ZintraWrap2>& WrapOut, ZintraSG::ZintraGroup2& Group,
                          const com::Ref<ZintraSG::ZintraGroup2>& Camera,
                          const com::Ref<ZintraSG::ZintraTexture2>& Texture,
-                         const WrapSettings& Wrap, geometry::ZGXVector Direction,
-                         geometry::ZGXVector Up, const MaterialLook& Look, bool SetTextureFlag);
+                         const WrapSettings& Wrap, meshedit::ZGXVector Direction,
+                         meshedit::ZGXVector Up, const MaterialLook& Look, bool SetTextureFlag);
 
 // The wrap orientation that faces a set of faces: the negated sum of their
 // normals and the sum of their up directions, normalised; (0, 0, 1) and
 // (0, 1, 0) for faces without a direction; up turned round when it equals
 // the direction.
-void FitWrapToFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
-                    geometry::ZGXVector& Direction, geometry::ZGXVector& Up);
+void FitWrapToFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
+                    meshedit::ZGXVector& Direction, meshedit::ZGXVector& Up);
 
 }  // namespace modMaterial

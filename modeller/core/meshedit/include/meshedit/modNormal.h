@@ -10,14 +10,14 @@
 
 namespace modNormal {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Unit (b - a) x (c - b) of the first three points; the zero vector stays zero.
-ZGXVector GetTriangleNormal(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points);
+ZGXVector GetTriangleNormal(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points);
 // Unit sum of the cross products of consecutive points (twice the vector
 // area); the zero vector stays zero.
-ZGXVector GetPolygonNormal(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points);
-ZGXVector GetFaceNormal(geometry::SceneGraph& SceneGraph, geometry::Face& Face);
+ZGXVector GetPolygonNormal(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points);
+ZGXVector GetFaceNormal(meshedit::SceneGraph& SceneGraph, meshedit::Face& Face);
 
 // Gives every corner of the faces in FaceList whose point is in PointList
 // (every point when it is empty) the average of its face's normal and the
@@ -26,7 +26,7 @@ ZGXVector GetFaceNormal(geometry::SceneGraph& SceneGraph, geometry::Face& Face);
 // face attributes; its CreasingFactor is kept as it was. Errors of the
 // rebuild are raised, not passed over; a failed rebuild leaves the mesh as it
 // was.
-void GenerateNormals(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float CreaseAngle,
+void GenerateNormals(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float CreaseAngle,
                      std::span<const int32_t> FaceList, std::span<const int32_t> PointList);
 
 }  // namespace modNormal

@@ -11,7 +11,7 @@ namespace modOptimize {
 
 // The 45-character key of a position: each coordinate as "0.0000",
 // left-aligned in 15 characters.
-std::string PositionKey(const geometry::ZGXVector& Point);
+std::string PositionKey(const meshedit::ZGXVector& Point);
 
 // Rebuilds the mesh in place (it keeps its identity): merged points, the one
 // normal (0, 1, 0), faces in their order by point indexes alone. CopyColors
@@ -21,7 +21,7 @@ std::string PositionKey(const geometry::ZGXVector& Point);
 // then each face keeps its texture, material, colour and wrap flags, and its
 // texture coordinates where it kept all its corners. A failed read or
 // rebuild raises and leaves the mesh as it was.
-void OptimizeObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool CopyColors,
+void OptimizeObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, bool CopyColors,
                     bool DropRepeats, bool CopyAttributes = false);
 
 }  // namespace modOptimize

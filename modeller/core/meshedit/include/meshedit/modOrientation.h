@@ -16,22 +16,22 @@ double ArcTan2(double y, double x);
 
 namespace modOrientation {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Errors of the scene graph reach the caller unchanged.
-ZGXVector OrientationToAngles(geometry::SceneGraph& SceneGraph, const ZGXVector& Direction,
+ZGXVector OrientationToAngles(meshedit::SceneGraph& SceneGraph, const ZGXVector& Direction,
                               const ZGXVector& Up);
-void AnglesToOrientation(geometry::SceneGraph& SceneGraph, const ZGXVector& Angles,
+void AnglesToOrientation(meshedit::SceneGraph& SceneGraph, const ZGXVector& Angles,
                          ZGXVector& Direction, ZGXVector& Up);
 
 // Turns Direction and Up on the way. Errors follow the module convention
 // with the source "modOrientation".
-rm::Quaternion OrientationToQuaternion(geometry::SceneGraph& SceneGraph, ZGXVector& Direction,
+rm::Quaternion OrientationToQuaternion(meshedit::SceneGraph& SceneGraph, ZGXVector& Direction,
                                        ZGXVector& Up);
 
 // From the face's centre towards the middle of its edge that lies most
 // along +Y (then Z, then X), turned to the positive side; (0, 0, 0) for a
 // face without points.
-ZGXVector GetFaceUpVector(geometry::SceneGraph& SceneGraph, geometry::Face& Face);
+ZGXVector GetFaceUpVector(meshedit::SceneGraph& SceneGraph, meshedit::Face& Face);
 
 }  // namespace modOrientation

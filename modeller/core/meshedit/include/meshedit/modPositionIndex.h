@@ -19,14 +19,14 @@ namespace modPositionIndex {
 
 class PositionIndex {
 public:
-    explicit PositionIndex(std::vector<geometry::ZGXVector> points);
+    explicit PositionIndex(std::vector<meshedit::ZGXVector> points);
 
     int32_t Count() const { return int32_t(points_.size()); }
-    const std::vector<geometry::ZGXVector>& Points() const { return points_; }
+    const std::vector<meshedit::ZGXVector>& Points() const { return points_; }
     // Appends every point equal to place, in no particular order.
-    void Append(const geometry::ZGXVector& place, std::vector<int32_t>& found) const;
+    void Append(const meshedit::ZGXVector& place, std::vector<int32_t>& found) const;
     // Every point equal to place, ascending.
-    std::vector<int32_t> At(const geometry::ZGXVector& place) const;
+    std::vector<int32_t> At(const meshedit::ZGXVector& place) const;
 
 private:
     struct Cell {
@@ -38,15 +38,15 @@ private:
         Cell cell;
         int32_t begin, count;
     };
-    static Cell CellOf(const geometry::ZGXVector& p);
+    static Cell CellOf(const meshedit::ZGXVector& p);
     // The table slot of the cell: its bucket's number, or -1 where the
     // cell holds no point.
     size_t SlotOf(const Cell& cell) const;
 
-    std::vector<geometry::ZGXVector> points_;
+    std::vector<meshedit::ZGXVector> points_;
     // The box of the points, widened by the tolerance: a place outside it
     // equals none of them.
-    geometry::ZGXVector low_{}, high_{};
+    meshedit::ZGXVector low_{}, high_{};
     std::vector<int32_t> slots_;  // bucket number per slot, -1 empty
     std::vector<Bucket> buckets_;
     std::vector<int32_t> members_;  // point numbers, ascending per bucket

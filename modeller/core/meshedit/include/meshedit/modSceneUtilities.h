@@ -5,7 +5,7 @@
 
 #include "GeometryTrap.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 
 #include <cstdint>
 #include <string>
@@ -16,7 +16,7 @@ namespace modGenerallyUseful {
 // Gives a new object a random light colour (each component 192/255 to
 // 254/255) and a material of power 0 with 0.6 times that colour as ambient
 // and 0.2 times as emissive, named with the default raytrace attributes.
-void SetRandomObjectMaterial(geometry::Mesh& Mesh);
+void SetRandomObjectMaterial(meshedit::Mesh& Mesh);
 
 // What the scene walks read of the open scene document. The scene database
 // answers the row queries from its document and the look-ups from its keyed
@@ -29,8 +29,8 @@ public:
     // is frameId, in the order the database returns them.
     virtual std::vector<int32_t> RowIdsOfGroup(const std::string& table, int32_t frameId) = 0;
     // Each raises an error when nothing is kept under key.
-    virtual com::Ref<geometry::Mesh> MeshBuilder(const std::string& key) = 0;
-    virtual com::Ref<geometry::Mesh> SkeletalMesh(const std::string& key) = 0;
+    virtual com::Ref<meshedit::Mesh> MeshBuilder(const std::string& key) = 0;
+    virtual com::Ref<meshedit::Mesh> SkeletalMesh(const std::string& key) = 0;
     virtual com::Ref<ZintraSG::ZintraGroup2> Frame(const std::string& key) = 0;
 };
 
@@ -38,7 +38,7 @@ public:
 // itself holds, not its child groups, moved into scene coordinates. GroupKey
 // is the group's collection key value (row ID x 100 + 10). A walk that fails
 // midway leaves Target with the copies appended so far.
-void AppendFrameMeshes(SceneCollections& Scene, int32_t GroupKey, geometry::Mesh& Target);
-void AppendFrameBones(SceneCollections& Scene, int32_t GroupKey, geometry::Mesh& Target);
+void AppendFrameMeshes(SceneCollections& Scene, int32_t GroupKey, meshedit::Mesh& Target);
+void AppendFrameBones(SceneCollections& Scene, int32_t GroupKey, meshedit::Mesh& Target);
 
 }  // namespace modGenerallyUseful

@@ -20,7 +20,7 @@ inline constexpr int32_t kNewFaceColor = int32_t(0xFDFFFFFFu);
 // direction into triangles (a, b, c) coloured kNewFaceColor, each corner with
 // normal index 0, until no pair is left. Edges is emptied; Count holds the
 // final number of edges, those appended included.
-void CloseOpenEdges(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void CloseOpenEdges(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                     std::vector<Edge>& Edges, int32_t& Count);
 
 }  // namespace modSolidify

@@ -11,7 +11,7 @@
 
 namespace modSweep {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 struct SweepArguments {
     std::vector<float> ProfileX, ProfileY, ProfileZ;
@@ -35,23 +35,23 @@ struct SweepArguments {
 // samples as grid faces, and caps at both ends of a closed profile along a
 // path when asked. Fewer than one segment or unequal profile arrays raise
 // error 5 before anything is made.
-com::Ref<geometry::Mesh> CreateSweepObject(geometry::SceneGraph& SceneGraph,
+com::Ref<meshedit::Mesh> CreateSweepObject(meshedit::SceneGraph& SceneGraph,
                                            const SweepArguments& Arguments);
 
 // The ring after Ring: scaled by StepScale and turned to face from Previous
 // to Sample; Normal receives its polygon normal.
-void OrientRing(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Ring,
+void OrientRing(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Ring,
                 const ZGXVector& Sample, const ZGXVector& Previous, float StepScale,
                 std::vector<ZGXVector>& Result, ZGXVector& Normal);
 
 // The points turned about the origin so that their polygon normal points
 // along Direction.
-void RotatePolygonToDirection(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
+void RotatePolygonToDirection(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
                               std::vector<ZGXVector>& Result, const ZGXVector& Direction);
 
 // Faces filling the planar polygon, ears cut off one by one, each keeping
 // the polygon's winding; what no ear is found for becomes one last face.
-void TriangulatePolygon(geometry::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
-                        geometry::Mesh& Mesh);
+void TriangulatePolygon(meshedit::SceneGraph& SceneGraph, std::span<const ZGXVector> Points,
+                        meshedit::Mesh& Mesh);
 
 }  // namespace modSweep

@@ -18,12 +18,12 @@ std::vector<int32_t> FanFaceData(std::span<const int32_t> Data, int32_t Stride);
 // Rebuilds the mesh in place with triangles only: points, normals and their
 // texture coordinates keep their indexes, each triangle the attributes of
 // its face. A mesh without points or faces is left as it is.
-void TessellateMesh(geometry::Mesh& Mesh);
+void TessellateMesh(meshedit::Mesh& Mesh);
 
 // A new mesh through SceneGraph: the points in their order, the normal
 // (0, 1, 0) and triangles cut off the polygon as ears, each keeping the
 // polygon's winding; what no ear is found for becomes one last face.
-com::Ref<geometry::Mesh> TessellatePolygon(geometry::SceneGraph& SceneGraph,
-                                           std::span<const geometry::ZGXVector> Points);
+com::Ref<meshedit::Mesh> TessellatePolygon(meshedit::SceneGraph& SceneGraph,
+                                           std::span<const meshedit::ZGXVector> Points);
 
 }  // namespace modTessellate

@@ -5,7 +5,7 @@
 
 #include "GeometryTrap.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 
 namespace modTransform {
 
@@ -13,8 +13,8 @@ namespace modTransform {
 // through the inverse transpose of its linear part, made unit length again.
 // The group is never moved; a mesh without points or normals has nothing of
 // that kind to change.
-void TransformObject(geometry::Mesh& Mesh, ZintraSG::ZintraGroup2& Group);
+void TransformObject(meshedit::Mesh& Mesh, ZintraSG::ZintraGroup2& Group);
 // The same from the scene's coordinates into the group's.
-void InverseTransformObject(geometry::Mesh& Mesh, ZintraSG::ZintraGroup2& Group);
+void InverseTransformObject(meshedit::Mesh& Mesh, ZintraSG::ZintraGroup2& Group);
 
 }  // namespace modTransform

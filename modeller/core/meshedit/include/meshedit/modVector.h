@@ -9,7 +9,7 @@
 
 namespace modVector {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Each coordinate pair differs by strictly less than 0.0001 (or Tolerance).
 bool VectorEqualsXYZ(float x1, float y1, float z1, float x2, float y2, float z2);
@@ -23,7 +23,7 @@ bool VectorListsEqual(std::span<const ZGXVector> List1, std::span<const ZGXVecto
 
 // Vector turned about Axis by Step / Steps x Turns full turns, keeping its
 // length; the zero vector stays zero.
-void TwistVector(geometry::SceneGraph& SceneGraph, ZGXVector& Result, const ZGXVector& Vector,
+void TwistVector(meshedit::SceneGraph& SceneGraph, ZGXVector& Result, const ZGXVector& Vector,
                  int32_t Step, int32_t Steps, const ZGXVector& Axis, float Turns);
 
 }  // namespace modVector

@@ -18,10 +18,10 @@
 
 #include <QImage>
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
-#include <ZintraTexture2.h>
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraTexture2.h>
 
 #include <cstdint>
 #include <string>

@@ -2,22 +2,22 @@
 // and the two ways a module traps a step.
 #pragma once
 
-#include <GeometryTrap.h>
+#include <meshedit/GeometryTrap.h>
 #include <rm/MeshBuilder.h>
 
 #include <vector>
 
 namespace plugmesh {
 
-using geometry::Face;
-using geometry::Mesh;
-using geometry::SceneGraph;
-using geometry::ZGXVector;
+using meshedit::Face;
+using meshedit::Mesh;
+using meshedit::SceneGraph;
+using meshedit::ZGXVector;
 
 // A step that reads or builds aside: one retry on "resume".
 template <class F>
 decltype(auto) Step(const std::string& location, F&& step) {
-    return geometry::Step(location, std::forward<F>(step));
+    return meshedit::Step(location, std::forward<F>(step));
 }
 
 // A step that has begun to change a caller's mesh: running it again would
@@ -27,7 +27,7 @@ decltype(auto) Changing(const std::string& location, F&& step) {
     try {
         return com::WithSource(location, step);
     } catch (const com::Error& e) {
-        zutil::AskGeneralHandler(e, location, false);
+        util::AskGeneralHandler(e, location, false);
         throw;
     }
 }

@@ -11,23 +11,23 @@
 
 namespace modEdge {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Corner k and the next corner (corner 0 after the last).
-void GetFaceEdgePositions(geometry::Face& Face, int32_t EdgeIndex,
+void GetFaceEdgePositions(meshedit::Face& Face, int32_t EdgeIndex,
                           std::array<ZGXVector, 2>& Positions);
-void GetFaceEdgeIndexes(geometry::Face& Face, int32_t EdgeIndex, std::array<int32_t, 2>& Indexes);
+void GetFaceEdgeIndexes(meshedit::Face& Face, int32_t EdgeIndex, std::array<int32_t, 2>& Indexes);
 // The first face (lowest face, then lowest edge) holding a directed edge
 // from the position of Edge[0] to that of Edge[1]; false (outputs kept) when
 // none does.
-bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, geometry::Mesh& Mesh, int32_t& FaceIndex,
+bool FindFaceWithEdge(const std::array<int32_t, 2>& Edge, meshedit::Mesh& Mesh, int32_t& FaceIndex,
                       int32_t& EdgeIndex);
 
 // The names other parts of the suite know these by.
-inline void GetEdgePoints(geometry::Face& f, int32_t k, std::array<ZGXVector, 2>& p) {
+inline void GetEdgePoints(meshedit::Face& f, int32_t k, std::array<ZGXVector, 2>& p) {
     GetFaceEdgePositions(f, k, p);
 }
-inline void GetEdgePointIndices(geometry::Face& f, int32_t k, std::array<int32_t, 2>& i) {
+inline void GetEdgePointIndices(meshedit::Face& f, int32_t k, std::array<int32_t, 2>& i) {
     GetFaceEdgeIndexes(f, k, i);
 }
 

@@ -11,7 +11,7 @@
 
 namespace modIndex {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Positions hash by cells of 1/1024: the points within 0.0001 of a position
 // lie in the one to eight cells that its tolerance box touches.
@@ -44,7 +44,7 @@ int32_t IndexPoint(const ZGXVector& v, std::vector<ZGXVector>& List, int32_t& Co
                    PointHash& Hash);
 
 // The first point of Object equal to Position, or -1.
-int32_t FindPoint(geometry::Mesh& Object, const ZGXVector& Position);
+int32_t FindPoint(meshedit::Mesh& Object, const ZGXVector& Position);
 
 namespace detail {
 int64_t CellOf(double c);

@@ -10,10 +10,10 @@ namespace modOptimizeGeometry {
 // Rebuilds Mesh in place from its indexed model (positions, faces, colours;
 // the mesh keeps its identity and creasing factor). With Join the model's
 // coplanar neighbours are joined first; a failure of that pass is ignored.
-void OptimizeMesh(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, bool Join);
+void OptimizeMesh(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, bool Join);
 
 // The name other parts of the suite know it by.
-inline void AddObjectOptimized(geometry::SceneGraph& sg, geometry::Mesh& mesh, bool join) {
+inline void AddObjectOptimized(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, bool join) {
     OptimizeMesh(sg, mesh, join);
 }
 

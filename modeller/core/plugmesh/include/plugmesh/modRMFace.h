@@ -10,17 +10,17 @@
 
 namespace modRMFace {
 
-using geometry::CopyFaceAttributes;
+using meshedit::CopyFaceAttributes;
 
 // Removes the listed faces (order and repeats do not matter); with
 // DropUnusedPoints also the points no remaining face uses. An empty list
 // changes nothing; an index outside the faces raises error 9.
-void DeleteFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
+void DeleteFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
                  const std::vector<int32_t>& FaceIndexList, bool DropUnusedPoints);
 // Adds to Target every face of Source that is not listed, over Source's
 // whole point and normal lists (compacted with DropUnusedPoints).
-void CopyMeshWithoutFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Target,
-                          geometry::Mesh& Source, const std::vector<int32_t>& FaceIndexList,
+void CopyMeshWithoutFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Target,
+                          meshedit::Mesh& Source, const std::vector<int32_t>& FaceIndexList,
                           bool DropUnusedPoints);
 // Object becomes Front's faces followed by its own faces not listed, over
 // the points these use (Front's, then its own, each in order) and the
@@ -28,24 +28,24 @@ void CopyMeshWithoutFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Targ
 // CopyMeshWithoutFaces(Front, Object, FaceIndexList, false), Object.Clear()
 // and CopyMeshWithoutUnusedPoints(Object, Front) leave, without joining the
 // two first. Front may take Object's faces on the way.
-void ReplaceWithFacesFirst(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object,
-                           geometry::Mesh& Front, const std::vector<int32_t>& FaceIndexList);
+void ReplaceWithFacesFirst(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object,
+                           meshedit::Mesh& Front, const std::vector<int32_t>& FaceIndexList);
 // Removes the points no face uses; the others keep their order. A mesh whose
 // faces use no point becomes empty.
-void RemoveUnusedPoints(geometry::SceneGraph& SceneGraph, geometry::Mesh& Object);
-void CopyMeshWithoutUnusedPoints(geometry::Mesh& Target, geometry::Mesh& Source);
+void RemoveUnusedPoints(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Object);
+void CopyMeshWithoutUnusedPoints(meshedit::Mesh& Target, meshedit::Mesh& Source);
 
 // The names other parts of the suite know these by.
-inline void RemoveFaces(geometry::SceneGraph& sg, geometry::Mesh& object,
+inline void RemoveFaces(meshedit::SceneGraph& sg, meshedit::Mesh& object,
                         const std::vector<int32_t>& faces, bool dropUnusedPoints) {
     DeleteFaces(sg, object, faces, dropUnusedPoints);
 }
-inline void AddUnselectedFaces(geometry::SceneGraph& sg, geometry::Mesh& target,
-                               geometry::Mesh& source, const std::vector<int32_t>& faces,
+inline void AddUnselectedFaces(meshedit::SceneGraph& sg, meshedit::Mesh& target,
+                               meshedit::Mesh& source, const std::vector<int32_t>& faces,
                                bool dropUnusedPoints) {
     CopyMeshWithoutFaces(sg, target, source, faces, dropUnusedPoints);
 }
-inline void CompactObject(geometry::SceneGraph& sg, geometry::Mesh& object) {
+inline void CompactObject(meshedit::SceneGraph& sg, meshedit::Mesh& object) {
     RemoveUnusedPoints(sg, object);
 }
 

@@ -17,18 +17,18 @@ namespace modSmoothDivide {
 // condition (more or less than Angle) limits which old corners move. With
 // KeepBox the result gets the box of the optimised input (an axis without
 // extent keeps its size). Normals are recomputed at the end.
-void SmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void SmoothDivide(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                   ZintraSG::ZGXCondition Condition, int32_t Angle, float Level, bool KeepBox,
                   float Tension, int32_t SmoothingMode);
 
 // Divides the object, then moves each point whose surface angle passes the
 // condition ("More Than" or "Less Than" Angle) onto the mean centroid of
 // its faces (Version 100) or a fifth past it. A point no face uses stays.
-void CentroidSmoothDivide(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void CentroidSmoothDivide(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                           const std::string& Condition, int32_t Angle, int32_t Version);
 
 // The name other parts of the suite know SmoothDivide by.
-inline void ApplySmoothingCondition(geometry::SceneGraph& sg, geometry::Mesh& mesh,
+inline void ApplySmoothingCondition(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                                     ZintraSG::ZGXCondition condition, int32_t angle, float level,
                                     bool keepBox, float tension, int32_t mode) {
     SmoothDivide(sg, mesh, condition, angle, level, keepBox, tension, mode);

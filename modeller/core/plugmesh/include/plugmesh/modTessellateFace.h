@@ -11,7 +11,7 @@ namespace modTessellate {
 // normal 0; with RemoveSplitFace the face is then removed (the mesh keeps
 // its identity and creasing factor). A face index outside the faces raises
 // and changes nothing.
-void TessellateFace(geometry::SceneGraph& SceneGraph, int32_t FaceIndex, geometry::Mesh& Object,
+void TessellateFace(meshedit::SceneGraph& SceneGraph, int32_t FaceIndex, meshedit::Mesh& Object,
                     bool RemoveSplitFace);
 
 }  // namespace modTessellate

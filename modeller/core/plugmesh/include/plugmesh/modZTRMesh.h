@@ -12,7 +12,7 @@
 
 namespace modZTRMesh {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 struct IndexedFace {
     std::vector<int32_t> PointList;
@@ -97,10 +97,10 @@ void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 // of the previous corner and of the first dropped, faces of fewer than three
 // corners left out; a face that AddFace refuses is left out, then the bounds.
 // An object without points gives an empty model.
-void BuildFromObject(geometry::Mesh& object, IndexedMesh& mesh, bool checkFlag);
+void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag);
 void ComputeBounds(IndexedMesh& mesh);
 // A new mesh object of the faces not deleted, over only the points they use,
 // with their colours; no faces or no used points give an empty mesh.
-com::Ref<geometry::Mesh> BuildObject(geometry::SceneGraph& sceneGraph, const IndexedMesh& mesh);
+com::Ref<meshedit::Mesh> BuildObject(meshedit::SceneGraph& sceneGraph, const IndexedMesh& mesh);
 
 }  // namespace modZTRMesh

@@ -13,17 +13,17 @@ using modZTRMesh::IndexedMesh;
 // tolerance; otherwise any two neighbours join within the strict one, and a
 // join that would leave one straight corner also joins the two faces beyond
 // it without that corner.
-void Detessellate(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly);
+void Detessellate(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, bool AdjacentPairsOnly);
 
 // The outline of FaceA and FaceB without their shared edge (corner CornerA
 // of FaceA, CornerB of FaceB), from the end of that edge around A, then B.
 void BuildJoinedPolygon(const IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA, int32_t FaceB,
-                        int32_t CornerB, std::vector<geometry::ZGXVector>& Positions,
+                        int32_t CornerB, std::vector<meshedit::ZGXVector>& Positions,
                         std::vector<int32_t>& PointIndexes);
 
-bool JoinFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
+bool JoinFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA, int32_t CornerA,
                int32_t FaceB, int32_t CornerB);
-bool JoinAdjacentFaces(geometry::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
+bool JoinAdjacentFaces(meshedit::SceneGraph& sceneGraph, IndexedMesh& Mesh, int32_t FaceA,
                        int32_t CornerA, int32_t FaceB, int32_t CornerB);
 
 }  // namespace modZTRMeshDetessellate

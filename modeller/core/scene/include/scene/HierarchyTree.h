@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class HierarchyTree {
 public:
@@ -60,4 +60,4 @@ inline std::string NodeKey(int32_t code) {
     return "N" + std::to_string(code);
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -18,7 +18,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace zscene {
+namespace scene {
 
 inline constexpr int32_t kInvalidCall = 5;  // a key that is not there
 inline constexpr int32_t kOutOfRange = 9;   // a position outside 1 to Count
@@ -100,4 +100,4 @@ inline std::string KeyOf(int32_t code) {
     return std::to_string(code);
 }
 
-}  // namespace zscene
+}  // namespace scene

@@ -4,17 +4,17 @@
 // has a default that answers as a program without those windows would.
 #pragma once
 
-#include "zscene/OperationHost.h"
+#include "scene/OperationHost.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 
@@ -79,4 +79,4 @@ LayerHost& Layers();
 // one it replaces.
 LayerHost* SetLayerHost(LayerHost* host);
 
-}  // namespace zscene
+}  // namespace scene

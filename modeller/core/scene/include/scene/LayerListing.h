@@ -8,7 +8,7 @@
 // output as it was.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <dao/Dao.h>
 

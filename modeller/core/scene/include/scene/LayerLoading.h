@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 class clsState;
@@ -44,4 +44,4 @@ void ReadLayerSnapshots(
 // Adds one snapshot to the layer's clsState.
 void LoadLayerSnapshot(clsSceneDataBase& scene, clsState& state, const LayerSnapshotValues& v);
 
-}  // namespace zscene
+}  // namespace scene

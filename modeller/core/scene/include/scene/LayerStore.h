@@ -12,13 +12,13 @@
 // is raised again with the source "modDataBase".
 #pragma once
 
-#include "zscene/LayerHost.h"
-#include "zscene/clsSceneDataBase.h"
-#include "zscene/clsState.h"
+#include "scene/LayerHost.h"
+#include "scene/clsSceneDataBase.h"
+#include "scene/clsState.h"
 
-#include <ZintraGroup2.h>
 #include <ZintraOperation6/Operation.h>
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 
 #include <cstdint>
 #include <string>
@@ -28,13 +28,13 @@ namespace modDataBase {
 
 using Mesh = ZintraSG::ZintraObject2;
 using Group = ZintraSG::ZintraGroup2;
-using zscene::clsSceneDataBase;
+using scene::clsSceneDataBase;
 
 // What running an operation on a mesh is given besides the mesh: the
 // hierarchy tree, the mesh's group, the scene camera's group and the snap
 // settings.
 struct RunContext {
-    zscene::HierarchyTree* tree = nullptr;
+    scene::HierarchyTree* tree = nullptr;
     com::Ref<Group> frame;
     com::Ref<Group> camera;
     int32_t snapMode = 0;
@@ -43,10 +43,10 @@ struct RunContext {
 };
 // The context of a mesh's group in the scene: the animation camera's group
 // and the program's snap settings. Raises 9 when no camera is loaded.
-RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                            const com::Ref<Group>& group);
 // The same with the camera group given (Nothing for none).
-RunContext SceneRunContext(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+RunContext SceneRunContext(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                            const com::Ref<Group>& group, const com::Ref<Group>& camera);
 
 // ---- stored snapshots ----
@@ -88,12 +88,12 @@ struct LayerKey {
 
 // A layer's values at a time as the key UpdateLayer writes; the texture by
 // its row ID.
-LayerKey LayerKeyOf(const zscene::LayerValues& values, int32_t version, int32_t orderID,
-                    bool active, int32_t animationStyle, bool subPath);
+LayerKey LayerKeyOf(const scene::LayerValues& values, int32_t version, int32_t orderID, bool active,
+                    int32_t animationStyle, bool subPath);
 // The arguments that run a layer's operation on the mesh with `request`
 // (a ZGXModifyOperation) from its values at `time`; no operation data.
 ZintraOperation6::ModifyArgs LayerModifyArgs(Mesh& mesh, const RunContext& run,
-                                             const zscene::LayerValues& values, int32_t request,
+                                             const scene::LayerValues& values, int32_t request,
                                              int32_t version, int32_t mode, float time);
 
 inline constexpr const char* kNoLongerRepeating =
@@ -139,7 +139,7 @@ void ReapplyLayerRange(clsSceneDataBase& scene, const RunContext& run, int32_t m
 
 // ---- switching and order ----
 
-void SwitchLayerActive(clsSceneDataBase& scene, int32_t mode, zscene::HierarchyTree* tree,
+void SwitchLayerActive(clsSceneDataBase& scene, int32_t mode, scene::HierarchyTree* tree,
                        int32_t orderID, Mesh& mesh, bool& restored, bool& takenIn);
 void UpdateLayersAfterEdit(clsSceneDataBase& scene, int32_t mode, float time, const RunContext& run,
                            int32_t position, Mesh& mesh);
@@ -238,20 +238,20 @@ std::string PrivateBuilderDocument(const std::string& extension);
 // Writes the operand group's placement, relative to the layer mesh's group,
 // into the caller's State row (open for editing) and re-applies the operand
 // mesh's own layers. Nothing without both Mesh rows.
-void StoreOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree, dao::Recordset& layer);
+void StoreOperandFrame(clsSceneDataBase& scene, scene::HierarchyTree* tree, dao::Recordset& layer);
 // Takes the operand mesh out of the scene: record, node, group entry, loaded
 // layers; its row stays with FrameID Null; a group left empty goes.
-void DetachOperandMesh(clsSceneDataBase& scene, zscene::HierarchyTree* tree, int32_t mode,
+void DetachOperandMesh(clsSceneDataBase& scene, scene::HierarchyTree* tree, int32_t mode,
                        Mesh& operand);
 // Brings the operand back in a new group "Group" at its stored place
 // relative to the layer mesh's group. Nothing when the layer mesh's row or
 // the operand's row is missing.
-void RestoreOperandGroup(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+void RestoreOperandGroup(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                          const dao::Recordset& layer);
 
 // The operand frame capture: the placement of `operandGroup` relative to
 // `meshGroup` written into the State row being edited or added.
-void CaptureOperandFrame(clsSceneDataBase& scene, zscene::HierarchyTree* tree,
+void CaptureOperandFrame(clsSceneDataBase& scene, scene::HierarchyTree* tree,
                          const com::Ref<Group>& operandGroup, const com::Ref<Group>& meshGroup,
                          dao::Recordset& layer);
 

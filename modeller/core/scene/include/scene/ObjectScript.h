@@ -4,9 +4,9 @@
 // that offer to edit a failing script.
 #pragma once
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +25,7 @@ std::string GetScriptLanguage(const std::string& text);
 std::string GetScriptBody(const std::string& text);
 }  // namespace modScripting
 
-namespace zscene {
+namespace scene {
 
 class SceneHost;
 
@@ -98,4 +98,4 @@ private:
     com::Ref<script::ScriptControl> control_;
 };
 
-}  // namespace zscene
+}  // namespace scene

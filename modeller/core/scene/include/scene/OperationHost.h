@@ -28,7 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 // One plug-in as the palette or the options list shows it.
 struct OperationEntry {
@@ -128,4 +128,4 @@ inline constexpr const char* kOperationSetting = "Operation";
 inline constexpr const char* kEnabled = "Enabled";
 inline constexpr const char* kDefaultOperationPicture = "DefaultOperation";
 
-}  // namespace zscene
+}  // namespace scene

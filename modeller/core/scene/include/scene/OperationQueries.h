@@ -9,10 +9,10 @@
 // its factory fails) and a plug-in member that throws never raise here.
 #pragma once
 
-#include "zscene/OperationHost.h"
+#include "scene/OperationHost.h"
 
-#include <ZGXTypes.h>
-#include <meshobject/ZintraObject2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraObject2.h>
 
 #include <dao/Dao.h>
 
@@ -26,7 +26,7 @@ namespace modDataBase {
 // that cannot be created or that fails to answer: a layer nothing can compute
 // again keeps its snapshot.
 bool IsOperationDestructive(const std::string& source,
-                            const zscene::OperationHost& host = zscene::OperationHost::Program());
+                            const scene::OperationHost& host = scene::OperationHost::Program());
 
 // SupportOperation(ZGXModifyUpdate, selectionType) of the plug-in, or True
 // when the parameter test is not skipped and the plug-in has a parameter for
@@ -34,17 +34,17 @@ bool IsOperationDestructive(const std::string& source,
 // created (number sources included).
 bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
                              bool skipParameterTest,
-                             const zscene::OperationHost& host = zscene::OperationHost::Program());
+                             const scene::OperationHost& host = scene::OperationHost::Program());
 
 // SupportOperation(ZGXModifyMove / Scale / Rotate, selectionType) of the
 // plug-in; False for built-in names, number sources and anything that cannot
 // be created.
 bool OperationSupportsMove(const std::string& source, int32_t selectionType,
-                           const zscene::OperationHost& host = zscene::OperationHost::Program());
+                           const scene::OperationHost& host = scene::OperationHost::Program());
 bool OperationSupportsScale(const std::string& source, int32_t selectionType,
-                            const zscene::OperationHost& host = zscene::OperationHost::Program());
+                            const scene::OperationHost& host = scene::OperationHost::Program());
 bool OperationSupportsRotate(const std::string& source, int32_t selectionType,
-                             const zscene::OperationHost& host = zscene::OperationHost::Program());
+                             const scene::OperationHost& host = scene::OperationHost::Program());
 
 // The parameter records of the name. "9" to "13" (the primitive kinds) give
 // the built-in records, whatever the selection type, with UserDefault read
@@ -54,7 +54,7 @@ bool OperationSupportsRotate(const std::string& source, int32_t selectionType,
 // plug-in that cannot be created, gives none with `version` untouched.
 void GetOperationParameters(const std::string& name, int32_t selectionType,
                             std::vector<ZintraSG::ZGXParameter>& parameters, int32_t& version,
-                            const zscene::OperationHost& host = zscene::OperationHost::Program());
+                            const scene::OperationHost& host = scene::OperationHost::Program());
 
 // What SetActiveLayer needs of the open scene besides its document.
 class LayerScene {

@@ -4,18 +4,18 @@
 // instances without a window.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
-#include <ZintraWrap2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraWrap2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 
@@ -126,4 +126,4 @@ public:
 // The host that does nothing.
 SceneHost& NoSceneHost();
 
-}  // namespace zscene
+}  // namespace scene

@@ -4,27 +4,27 @@
 // subsystems that own them.
 #pragma once
 
-#include "zscene/HierarchyTree.h"
-#include "zscene/KeyedCollection.h"
-#include "zscene/ObjectScript.h"
-#include "zscene/clsCamera.h"
-#include "zscene/clsMeshBuilder.h"
-#include "zscene/clsState.h"
+#include "scene/HierarchyTree.h"
+#include "scene/KeyedCollection.h"
+#include "scene/ObjectScript.h"
+#include "scene/clsCamera.h"
+#include "scene/clsMeshBuilder.h"
+#include "scene/clsState.h"
 
-#include <ZintraAnimation.h>
-#include <ZintraGroup2.h>
-#include <ZintraLight2.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZintraAnimation.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <com/Ref.h>
 #include <dao/Dao.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 
@@ -212,4 +212,4 @@ struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
     clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}
 };
 
-}  // namespace zscene
+}  // namespace scene

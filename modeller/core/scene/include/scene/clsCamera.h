@@ -8,13 +8,13 @@
 // lists always carry the same types; the field-of-view list is read for them.
 #pragma once
 
-#include "zscene/ObjectScript.h"
+#include "scene/ObjectScript.h"
 
-#include <ZintraAnimation.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraAnimation.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
 #include <dao/Dao.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <array>
 #include <cstdint>
@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 class HierarchyTree;
@@ -135,4 +135,4 @@ private:
     ObjectScript script_{"AnimateCamera", 30000};
 };
 
-}  // namespace zscene
+}  // namespace scene

@@ -5,18 +5,18 @@
 // kept point positions and its animation script.
 #pragma once
 
-#include "zscene/ObjectScript.h"
+#include "scene/ObjectScript.h"
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 class HierarchyTree;
@@ -90,4 +90,4 @@ private:
     std::vector<ZintraSG::ZGXVector> keptPoints_;
 };
 
-}  // namespace zscene
+}  // namespace scene

@@ -13,18 +13,18 @@
 // service.
 #pragma once
 
-#include "zscene/HierarchyTree.h"
-#include "zscene/SceneHost.h"
-#include "zscene/SceneObjects.h"
+#include "scene/HierarchyTree.h"
+#include "scene/SceneHost.h"
+#include "scene/SceneObjects.h"
 
-#include <ZintraFace2.h>
-#include <ZintraGroup2.h>
-#include <ZintraMaterialTwo.h>
-#include <ZintraWrap2.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraWrap2.h>
 #include <com/Ref.h>
 #include <dao/Dao.h>
-#include <meshobject/ZintraObject2.h>
-#include <modSceneUtilities.h>
+#include <meshedit/modSceneUtilities.h>
 
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 inline constexpr const char* kSceneSource = "clsSceneDatabase";
 
@@ -271,8 +271,8 @@ public:
     // file is missing.
     bool AddComponent(HierarchyTree* tree, const com::Ref<Group>& group, const com::Ref<Mesh>& item,
                       int32_t mode, int32_t kind, int32_t fromPath, const std::string& tag,
-                      const Placement& placement, const std::string& name,
-                      const MeshSource& source, bool restOnHeight, bool applyPlacement);
+                      const Placement& placement, const std::string& name, const MeshSource& source,
+                      bool restOnHeight, bool applyPlacement);
     // A mesh the caller built, in a new group under `group` (mode 0) or in
     // `group` itself; the group is always stored again.
     void AddImportedGroup(HierarchyTree* tree, const com::Ref<Group>& group, int32_t mode,
@@ -453,4 +453,4 @@ private:
     std::vector<int32_t> meshesBeingDeleted_;
 };
 
-}  // namespace zscene
+}  // namespace scene

@@ -15,10 +15,10 @@
 // Errors are raised with the source "clsState".
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraAnimation.h>
-#include <ZintraGroup2.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraAnimation.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <com/Ref.h>
 
 #include <cstdint>
@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 
 class clsSceneDataBase;
 
@@ -106,4 +106,4 @@ private:
 // The key slot of a time, or -1 when it names none.
 int32_t KeySlot(float time);
 
-}  // namespace zscene
+}  // namespace scene

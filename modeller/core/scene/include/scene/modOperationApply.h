@@ -17,18 +17,18 @@
 
 #include <string>
 
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 }
 
 namespace modOperationApply {
 
 // False when the plug-in could not be created (nothing was run).
-bool ApplyOperation(zscene::clsSceneDataBase& scene, const std::string& operationName,
+bool ApplyOperation(scene::clsSceneDataBase& scene, const std::string& operationName,
                     ZintraOperation6::ModifyArgs& args);
 // The same with an instance the caller made and keeps, for a run of calls
 // (a drag) that should not make one per call; none: false.
-bool ApplyOperation(zscene::clsSceneDataBase& scene,
+bool ApplyOperation(scene::clsSceneDataBase& scene,
                     const com::Ref<ZintraOperation6::Operation>& plugin,
                     ZintraOperation6::ModifyArgs& args);
 

@@ -4,7 +4,7 @@
 // their stored result; fixed layers are written back switched off.
 #pragma once
 
-#include "zscene/LayerStore.h"
+#include "scene/LayerStore.h"
 
 #include <set>
 #include <string>

@@ -1,5 +1,5 @@
 // Every member that may fail does.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 namespace {
 

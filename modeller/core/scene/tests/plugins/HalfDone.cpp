@@ -1,5 +1,5 @@
 // Moves every point, then fails.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Moves every point by DataSingles[0] along x, and rewrites the values it
 // was given: Version 7 and DataSingles {x, 42}.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 namespace {
 

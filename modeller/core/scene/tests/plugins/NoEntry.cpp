@@ -1,4 +1,4 @@
 // The right ABI number but no entry point.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 ZINTRA_OPERATION_PLUGIN();

@@ -1,6 +1,6 @@
 // One parameter for an object selection, none for others; no Update
 // support; destructive.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 namespace {
 

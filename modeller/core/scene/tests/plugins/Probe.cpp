@@ -1,9 +1,9 @@
 // Reports what it was handed in DataSingles: the path's length, its first
 // time and position, the closed flag and the texture count; leaves the
 // creasing factor at 99 and appends a new face in the new-face colour.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Loads, but cannot be applied to an object.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 namespace {
 

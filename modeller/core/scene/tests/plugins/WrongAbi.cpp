@@ -1,5 +1,5 @@
 // Built against another layout of the interface: its entry must never run.
-#include "../support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 extern "C" __attribute__((visibility("default"))) const int32_t zintra_operation_abi =
     ZINTRA_OPERATION_ABI + 1;

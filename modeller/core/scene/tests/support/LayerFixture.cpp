@@ -1,14 +1,14 @@
-#include "LayerFixture.h"
+#include "scene/testing/LayerFixture.h"
 
-#include "RecordReaders.h"
-#include "zscene/MeshSnapshots.h"
+#include "scene/MeshSnapshots.h"
+#include "scene/testing/RecordReaders.h"
 
-#include <GeometryTrap.h>
-#include <ZintraSceneGraph.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 void LayerTest::SetUp() {
     SceneTest::SetUp();
@@ -17,7 +17,7 @@ void LayerTest::SetUp() {
     clock = std::make_shared<win::FakeClock>(0);
     previousClock = win::SetClock(clock);
     scene = NewScene();
-    scene->SetRmfScene(geometry::SharedSceneGraph().CreateGroup(nullptr));
+    scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
     scene->SetHost(&host);
     // A loaded scene always has its camera; meshes loaded again run in its
     // group.
@@ -36,7 +36,7 @@ com::Ref<ZintraSG::ZintraGroup2> LayerTest::Group(int32_t frameID) {
     if (auto entry = scene->colFrames().Find(key)) return entry->rmfFrame;
     if (Long("SELECT COUNT(*) FROM Frame WHERE ID = " + std::to_string(frameID)) == 0)
         AddFrame(frameID, 0);
-    auto group = geometry::SharedSceneGraph().CreateGroup(scene->rmfScene());
+    auto group = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
     group->SetAppData(frameID * 100 + 10);
     scene->colFrames().Add(group, key);
     return group;
@@ -56,7 +56,7 @@ com::Ref<ZintraSG::ZintraObject2> LayerTest::AddMesh(int32_t id, int32_t frameID
         "ActiveAnimatingState) VALUES (" +
         std::to_string(id) + ", 'Mesh', " + std::to_string(frameID) + ", " + std::to_string(kind) +
         ", -1, 0)");
-    if (!mesh) mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    if (!mesh) mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     mesh->SetAppData(id * 100 + 11);
     group->AddObject(mesh);
     auto record = com::New<clsMeshBuilder>();
@@ -105,4 +105,4 @@ int32_t LayerTest::Long(const std::string& sql) {
     return LongOf(*db, sql);
 }
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

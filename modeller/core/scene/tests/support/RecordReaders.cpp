@@ -1,12 +1,12 @@
-#include "RecordReaders.h"
+#include "scene/testing/RecordReaders.h"
 
-#include "zscene/MeshSnapshots.h"
+#include "scene/MeshSnapshots.h"
 
-#include <GeometryTrap.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 int32_t LongOf(dao::Database& db, const std::string& sql) {
     auto rs = db.OpenRecordset(sql);
@@ -40,7 +40,7 @@ std::vector<LayerRow> LayerRows(dao::Database& db, int32_t meshID) {
 }
 
 void GiveCubeGeometry(dao::Database& db, int32_t meshID, ZintraSG::ZintraObject2& mesh) {
-    mesh.AddObject(modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1));
+    mesh.AddObject(modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1));
     auto rs = db.OpenRecordset(
         "SELECT * FROM StateTemporal WHERE StateID = (SELECT ID FROM State WHERE MeshID = ? "
         "AND Mode = 0 AND OrderID = 0)",
@@ -51,4 +51,4 @@ void GiveCubeGeometry(dao::Database& db, int32_t meshID, ZintraSG::ZintraObject2
     rs->Close();
 }
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

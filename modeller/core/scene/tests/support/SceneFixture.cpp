@@ -1,8 +1,8 @@
-#include "SceneFixture.h"
+#include "scene/testing/SceneFixture.h"
 
-#include <zdocument/modDocumentCreation.h>
+#include <document/modDocumentCreation.h>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 std::string TemplateFolder() {
     return std::string(ZINTRA_BIN_DIR) + "/System";
@@ -52,4 +52,4 @@ std::vector<std::string> SceneTest::Messages() const {
     return texts;
 }
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

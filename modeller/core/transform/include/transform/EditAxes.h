@@ -3,11 +3,11 @@
 // MaterialTwo) take it.
 #pragma once
 
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 
 #include <vector>
 
-namespace xform {
+namespace transform {
 
 // EditCoordinateData(15 .. 20), direction and up of the edit axes, turned
 // about X, Y and Z in that order by OperationData(0 .. 2) (radians, zero
@@ -15,4 +15,4 @@ namespace xform {
 void TurnEditAxes(ZintraSG::ZintraSceneGraph& sg, std::vector<float>& EditCoordinateData,
                   const std::vector<float>& OperationData);
 
-}  // namespace xform
+}  // namespace transform

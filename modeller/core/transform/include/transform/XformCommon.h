@@ -4,19 +4,19 @@
 // the affected ones.
 #pragma once
 
-#include <PlugMesh.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <plugmesh/PlugMesh.h>
 
-#include <modIndex.h>
-#include <modVector.h>
+#include <meshedit/modVector.h>
+#include <plugmesh/modIndex.h>
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
-namespace xform {
+namespace transform {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using ZintraSG::ZGXSelection;
 
 // Raises error 9 when v holds fewer than n entries.
@@ -61,7 +61,7 @@ private:
 // or of the object, carrying the coordinate mode and the 34 entries of the
 // edit coordinate data. Empty selection data (other than for the object),
 // an incomplete edge pair or fewer than 34 coordinate entries raise error 9.
-ZGXSelection MakeSelection(geometry::Mesh& Object, int32_t SelectionType,
+ZGXSelection MakeSelection(meshedit::Mesh& Object, int32_t SelectionType,
                            const std::vector<int32_t>& SelectionData, int32_t CoordinateMode,
                            const std::vector<float>& EditCoordinateData);
 
@@ -73,9 +73,9 @@ public:
     EditSpace(ZintraSG::ZintraGroup2& ObjectFrame, const ZGXSelection& Selection);
     // The mesh's points into the space (written to the mesh); with
     // SkipConversion they are taken as scene coordinates already.
-    std::vector<ZGXVector> Enter(geometry::Mesh& Object, bool SkipConversion);
+    std::vector<ZGXVector> Enter(meshedit::Mesh& Object, bool SkipConversion);
     // Every point back into the frame's coordinates.
-    void Leave(geometry::Mesh& Object);
+    void Leave(meshedit::Mesh& Object);
 
 private:
     // Turns points about the frame's position from one orientation of the
@@ -90,13 +90,13 @@ private:
 
 // The box of the affected points (the mesh's box for the object selection);
 // an empty list gives (1E+14, -1E+14) on each axis.
-ZintraSG::ZGXBox SelectionBounds(geometry::Mesh& Object, const ZGXSelection& Selection,
+ZintraSG::ZGXBox SelectionBounds(meshedit::Mesh& Object, const ZGXSelection& Selection,
                                  const std::vector<ZGXVector>& Points);
 
 // For a selection other than the object: the affected points keep their
 // present positions (snapped to the interval when SnapFlag is 1 and the
 // interval is not 0), every other point gets back its position in Before.
-void KeepAffected(geometry::Mesh& Object, const ZGXSelection& Selection,
+void KeepAffected(meshedit::Mesh& Object, const ZGXSelection& Selection,
                   const std::vector<ZGXVector>& Before, int32_t SnapFlag, float SnapInterval);
 
-}  // namespace xform
+}  // namespace transform

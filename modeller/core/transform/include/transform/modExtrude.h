@@ -6,7 +6,7 @@
 // recomputes normals; every corner they add uses normal 0.
 #pragma once
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
@@ -19,7 +19,7 @@ namespace modExtrude {
 // faces in region mode. Compact drops the points no face uses. The mesh
 // changes only at the end: on an error (source "modExtrude"; an empty
 // selection or a face outside the mesh is error 9) it is as it was.
-void ExtrudeFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ExtrudeFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                   ZintraSG::ZGXSelection& Selection, float ExtrusionAmount, float BevelAmount,
                   bool Compact, int32_t Region, bool NormalsFromPoints);
 
@@ -30,7 +30,7 @@ void ExtrudeFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
 // BevelAmount and Flag are not read. Fewer than one pair, or a face or edge
 // outside the mesh, raises error 9 (source "modExtrude") with the mesh as it
 // was; the flaps are added together at the end.
-void BuildSideFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void BuildSideFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                     const std::vector<int32_t>& EdgeList, float ExtrusionAmount, float BevelAmount,
                     bool Flag, int32_t Region);
 

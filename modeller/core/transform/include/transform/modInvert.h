@@ -7,17 +7,17 @@
 // the source "modInvert"; a failed call leaves the mesh as it was.
 #pragma once
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
 namespace modInvert {
 
 // Every face. A mesh without points or faces is left alone.
-void InvertObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float CreaseAngle);
+void InvertObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float CreaseAngle);
 // The listed faces (a face listed twice is inverted once); the others come
 // back unchanged. An empty list or an index outside the faces raises error 9.
-void InvertFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void InvertFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                  const std::vector<int32_t>& SelectedFaces, float CreaseAngle);
 
 }  // namespace modInvert

@@ -6,14 +6,14 @@
 // a short Data or EditCoordinateData raises error 9.
 #pragma once
 
-#include <PlugMesh.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
 namespace modOperationOrient {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using ZintraSG::ZintraGroup2;
 
 // Form A: on Create records the frame's orientation (relative to its scene)

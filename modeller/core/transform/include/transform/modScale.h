@@ -6,21 +6,21 @@
 // "modScale"; the mesh keeps whatever points the last write gave it.
 #pragma once
 
-#include <PlugMesh.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
 namespace modScale {
 
-// Front ends over Modify's arguments (see xform::MakeSelection). Type is
+// Front ends over Modify's arguments (see transform::MakeSelection). Type is
 // not read by ChamferSelection.
-void ScaleSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ScaleSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                     int32_t SelectionType, const std::vector<int32_t>& SelectionData, int32_t Type,
                     int32_t CoordinateMode, const std::vector<float>& EditCoordinateData, float& X,
                     float& Y, float& Z, int32_t LockX, int32_t LockY, int32_t LockZ,
                     int32_t SnapFlag, float SnapInterval, bool SkipConversion);
-void ChamferSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ChamferSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                       int32_t SelectionType, const std::vector<int32_t>& SelectionData,
                       int32_t Type, int32_t CoordinateMode,
                       const std::vector<float>& EditCoordinateData, float& X, float& Y, float& Z,
@@ -31,7 +31,7 @@ void ChamferSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFram
 // of the selection's box. Scale To makes the whole mesh's box X by Y by Z
 // (an axis on which it is flat stays flat); a target of 0 is taken as 1 and
 // the 1 written back.
-void ScaleSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ScaleSelectedPoints(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                          const ZintraSG::ZGXSelection& Selection, int32_t Type, float& X, float& Y,
                          float& Z, int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,
                          float SnapInterval, bool SkipConversion);
@@ -40,7 +40,7 @@ void ScaleSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectF
 // along the unit direction of every mesh edge that leaves it; a corner no
 // edge leaves slides along the sum of the unit directions of the boundary
 // edges starting there. Locks and snapping are not read.
-void ChamferSelectedPoints(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ChamferSelectedPoints(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                            const ZintraSG::ZGXSelection& Selection, float X, float Y, float Z,
                            int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,
                            float SnapInterval, bool SkipConversion);

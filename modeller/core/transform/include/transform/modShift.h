@@ -5,25 +5,25 @@
 // "modShift"; the mesh keeps whatever points the last write gave it.
 #pragma once
 
-#include <PlugMesh.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
 namespace modShift {
 
 // Builds the selection record from Modify's arguments (see
-// xform::MakeSelection) and calls ShiftAndRotateSelection. Angles in
+// transform::MakeSelection) and calls ShiftAndRotateSelection. Angles in
 // radians, applied about X, then Y, then Z; a lock flag of 1 cancels the
 // shift on its axis; SkipConversion takes the points as scene coordinates.
-void ShiftSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ShiftSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                     int32_t SelectionType, const std::vector<int32_t>& SelectionData,
                     int32_t CoordinateMode, const std::vector<float>& EditCoordinateData,
                     float ShiftX, float ShiftY, float ShiftZ, float RotateX, float RotateY,
                     float RotateZ, int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,
                     float SnapInterval, bool SkipConversion);
 
-void ShiftAndRotateSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void ShiftAndRotateSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                              const ZintraSG::ZGXSelection& Selection, float ShiftX, float ShiftY,
                              float ShiftZ, float RotateX, float RotateY, float RotateZ,
                              int32_t LockX, int32_t LockY, int32_t LockZ, int32_t SnapFlag,

@@ -1,8 +1,8 @@
 // Where the modeller keeps its per-user settings.
 #pragma once
 
-namespace zutil {
+namespace util {
 inline constexpr const char* kSettingsApp = "Zintra";
 inline constexpr const char* kSectionApplication = "Application";
 inline constexpr const char* kSectionTips = "Tips";
-}  // namespace zutil
+}  // namespace util

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-namespace zutil {
+namespace util {
 
 // The handlers' answers.
 enum ErrorAnswer : int32_t {
@@ -95,4 +95,4 @@ private:
     bool ok_ = true;
 };
 
-}  // namespace zutil
+}  // namespace util

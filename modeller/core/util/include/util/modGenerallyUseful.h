@@ -3,7 +3,7 @@
 // search path, random light colours, the selection reset and path helpers.
 #pragma once
 
-#include "zutil/modFile.h"
+#include "util/modFile.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-namespace zutil {
+namespace util {
 
 // The millisecond tick count, or one more than the ID given last when the
 // clock has not moved on since (two commands in one millisecond, or a clock
 // that wrapped). Increasing in the wrapping 32-bit sense.
 int32_t NextUndoID();
 
-}  // namespace zutil
+}  // namespace util

@@ -2,25 +2,25 @@
 // stacked quads with its layers.
 #pragma once
 
-#include <modMain.h>
-#include <zscene/OperationHost.h>
+#include <plugdeform/modMain.h>
+#include <scene/OperationHost.h>
 
-#include <PlugMeshSupport.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
 
 namespace deformtest {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using ZintraOperation6::ModifyArgs;
 
 class DeformTest : public plugtest::MeshLibraryTest {
 protected:
-    static zscene::OperationHost& Host() {
-        static zscene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+    static scene::OperationHost& Host() {
+        static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
         return host;
     }
     // Rings of four corners at y = 0 .. 10; four side quads a storey and
     // the two end caps (faces 40 and 41, the top last).
-    com::Ref<geometry::Mesh> Column() {
+    com::Ref<meshedit::Mesh> Column() {
         std::vector<ZGXVector> points;
         for (int y = 0; y <= 10; ++y)
             for (auto [x, z] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}})
@@ -42,7 +42,7 @@ protected:
                                  {0, 0, 0, 0, 0});
         return d;
     }
-    static std::vector<ZGXVector> Points(geometry::Mesh& mesh) { return plugtest::AllPoints(mesh); }
+    static std::vector<ZGXVector> Points(meshedit::Mesh& mesh) { return plugtest::AllPoints(mesh); }
     ModifyArgs Args(int32_t operation, std::vector<float> data, int32_t selectionType = 0,
                     std::vector<int32_t> faces = {}) {
         ModifyArgs a;

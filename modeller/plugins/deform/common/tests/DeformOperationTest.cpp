@@ -2,7 +2,7 @@
 // column of stacked quads.
 #include "DeformFixture.h"
 
-#include <DeformDialog.h>
+#include <plugdeform/DeformDialog.h>
 
 #include <com/testing/TempDir.h>
 
@@ -16,14 +16,14 @@
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using plugtest::Near;
 using ZintraOperation6::ModifyArgs;
 
 class DeformOperationTest : public deformtest::DeformTest {
 protected:
     void TearDown() override {
-        deform::SetDialogRunner({});
+        plugdeform::SetDialogRunner({});
         deformtest::DeformTest::TearDown();
     }
     com::Ref<ZintraOperation6::Operation> Create(const char* name) {
@@ -148,8 +148,8 @@ TEST_F(DeformOperationTest, DialogPathCancelsByDefaultAndAppliesWhatOkGives) {
     EXPECT_TRUE(a.DataSingles.empty());
     EXPECT_EQ(a.DataLongs, std::vector<int32_t>{7});
 
-    deform::DialogRequest seen;
-    deform::SetDialogRunner([&](deform::DialogRequest& r) {
+    plugdeform::DialogRequest seen;
+    plugdeform::SetDialogRunner([&](plugdeform::DialogRequest& r) {
         seen = r;
         r.Source->Translate(100, 0, 0);  // the dialog's own preview deform
         r.ControlPoints = Layer(5);

@@ -2,17 +2,17 @@
 // round trip, and directly for its layout, editing handlers and preview.
 #include "DeformFixture.h"
 
-#include <DeformDialog.h>
-#include <DeformWindow.h>
+#include <plugdeform/DeformDialog.h>
+#include <plugdeform/DeformWindow.h>
 
-#include <ResultArrays.h>
-#include <UiTestSupport.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <dialogs/Modal.h>
+#include <dialogs/testing/UiTestSupport.h>
 #include <win/Clock.h>
 #include <win/Modal.h>
-#include <zui/Modal.h>
 
-#include <OptionKit.h>
+#include <plugframe/OptionKit.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -40,7 +40,7 @@ protected:
         win::SetSettingsRoot(temp.filePath("settings").toStdString());
         win::SetModalRunner([this](QDialog& d) {
             ++shown;
-            if (drive) drive(dynamic_cast<deform::frmMain&>(d));
+            if (drive) drive(dynamic_cast<plugdeform::frmMain&>(d));
             return d.result();
         });
     }
@@ -51,9 +51,9 @@ protected:
         deformtest::DeformTest::TearDown();
     }
     // A dialog filled as the operation fills it, for the whole column.
-    std::unique_ptr<deform::frmMain> Open(int32_t type, std::vector<float> data = {},
-                                          int32_t version = 200, const char* title = "Bend") {
-        auto d = std::make_unique<deform::frmMain>(title, "", sg);
+    std::unique_ptr<plugdeform::frmMain> Open(int32_t type, std::vector<float> data = {},
+                                              int32_t version = 200, const char* title = "Bend") {
+        auto d = std::make_unique<plugdeform::frmMain>(title, "", sg);
         auto w = Column();
         d->rmmbSourceMeshBuilder = w;
         d->DeformType = type;
@@ -68,19 +68,19 @@ protected:
         return d;
     }
     // The handle frame of control point k in view i (0 front, 1 side).
-    static com::Ref<ZintraSG::ZintraGroup2> Handle(deform::frmMain& d, int k, int i) {
+    static com::Ref<ZintraSG::ZintraGroup2> Handle(plugdeform::frmMain& d, int k, int i) {
         return d.ControlPoints()->GetChildren()->GetElement(2 * k + i);
     }
 
     QTemporaryDir temp;
     int shown = 0;
-    std::function<void(deform::frmMain&)> drive;
+    std::function<void(plugdeform::frmMain&)> drive;
 };
 
 TEST_F(DeformWindowTest, CreateThroughTheHostOpensResetAndOkAppliesTheFullCurve) {
     auto op = Host().Create("Bend");
     ASSERT_TRUE(op);
-    drive = [](deform::frmMain& d) {
+    drive = [](plugdeform::frmMain& d) {
         EXPECT_EQ(d.windowTitle(), "Deform - Bend");
         EXPECT_EQ(d.sngControlPointY, (modMain::Controls{-5, -2.5f, 0, 2.5f, 5}));
         EXPECT_EQ(d.sngControlPointX, (modMain::Controls{}));
@@ -110,11 +110,12 @@ TEST_F(DeformWindowTest, CreateThroughTheHostOpensResetAndOkAppliesTheFullCurve)
 TEST_F(DeformWindowTest, CancelAndTheCloseBoxLeaveEverythingAsItCame) {
     auto op = Host().Create("Taper");
     ASSERT_TRUE(op);
-    const std::vector<std::function<void(deform::frmMain&)>> ways = {
-        [](deform::frmMain& d) { d.cmdCancel->click(); }, [](deform::frmMain& d) { d.close(); }};
+    const std::vector<std::function<void(plugdeform::frmMain&)>> ways = {
+        [](plugdeform::frmMain& d) { d.cmdCancel->click(); },
+        [](plugdeform::frmMain& d) { d.close(); }};
     for (size_t w = 0; w < ways.size(); ++w) {
         // An Update of a version-100 layer opens on its Bezier curve.
-        drive = [&](deform::frmMain& d) {
+        drive = [&](plugdeform::frmMain& d) {
             std::vector<float> x, y, z;
             modMain::BuildDeformCurve(d.sngControlPointX, d.sngControlPointY, d.sngControlPointZ,
                                       50, x, y, z, 100);
@@ -153,8 +154,8 @@ TEST_F(DeformWindowTest, CaptionHelpAndLayoutFollowTheType) {
         EXPECT_EQ(d->HelpContextID, c.help) << c.type;
         EXPECT_EQ(d->plexeDeform[1]->isVisibleTo(d.get()), c.sideShown) << c.type;
         const QRect front = d->plexeDeform[0]->geometry();
-        EXPECT_EQ(zui::PixelsToTwips(front.width()), 3405) << c.type;
-        EXPECT_EQ(zui::PixelsToTwips(front.height()), c.type == 4 ? 6825 : 3405) << c.type;
+        EXPECT_EQ(dialogs::PixelsToTwips(front.width()), 3405) << c.type;
+        EXPECT_EQ(dialogs::PixelsToTwips(front.height()), c.type == 4 ? 6825 : 3405) << c.type;
     }
 }
 
@@ -291,8 +292,8 @@ TEST_F(DeformWindowTest, PositionIsKeptPerPlugIn) {
     auto taper = Open(modMain::Taper, {}, 200, "Taper");
     EXPECT_NE(taper->pos(), QPoint(321, 234));
     // A position stored off every screen comes back onto one.
-    zplugframe::SaveSingle("Taper", "Left", -300000);
-    zplugframe::SaveSingle("Taper", "Top", 900000);
+    plugframe::SaveSingle("Taper", "Left", -300000);
+    plugframe::SaveSingle("Taper", "Top", 900000);
     auto lost = Open(modMain::Taper, {}, 200, "Taper");
     EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(lost->pos()))
         << lost->pos().x();
@@ -318,7 +319,7 @@ TEST_F(DeformWindowTest, GridPictureComesFromTheSystemFolderBesideOrAboveThePlug
             ASSERT_TRUE(image.save(QString::fromStdString(picture), "BMP"));
         }
         const auto cwd = std::filesystem::current_path();
-        deform::frmMain d("Bend", plugin, sg);
+        plugdeform::frmMain d("Bend", plugin, sg);
         d.rmmbSourceMeshBuilder = Column();
         d.SetDeformControlPoints({});
         EXPECT_EQ(d.plexeDeform[0]->Core().GridBackTextureFile(), picture) << picture;

@@ -1,13 +1,13 @@
 // The deform engine on single points in a 2 x 10 x 2 box about the origin,
 // and on meshes.
-#include <PlugMeshSupport.h>
-#include <modMain.h>
+#include <plugdeform/modMain.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
 
 #include <cmath>
 
 namespace {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using plugtest::Near;
 
 class EngineTest : public plugtest::MeshLibraryTest {

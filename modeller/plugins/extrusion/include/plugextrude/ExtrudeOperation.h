@@ -4,27 +4,27 @@
 // finished.
 #pragma once
 
-#include <PluginOperation.h>
+#include <plugframe/PluginOperation.h>
 
-namespace extrusion {
+namespace plugextrude {
 
 // A white square with a black outline over a second, offset outline and a
 // dark red arrow up and to the right: the picture of all three classes.
-extern const zplugframe::PixelArt kExtrudePicture;
+extern const plugframe::PixelArt kExtrudePicture;
 
 // The row of the three classes, which differ only in name, kinds and version.
-constexpr zplugframe::OperationRow ExtrudeRow(const char* className, uint32_t operations,
-                                              int32_t version) {
+constexpr plugframe::OperationRow ExtrudeRow(const char* className, uint32_t operations,
+                                             int32_t version) {
     return {className,
             "Extrude",
             "Extrude Selection",
             ZintraSG::ZGXOperationDetail,
-            zplugframe::Bits({ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectEdge}),
+            plugframe::Bits({ZintraSG::ZGXSelectFace, ZintraSG::ZGXSelectEdge}),
             operations,
             true,
             version,
             true,
-            zplugframe::kAuthor};
+            plugframe::kAuthor};
 }
 
 struct ExtrudeKind {
@@ -38,12 +38,12 @@ struct ExtrudeKind {
     bool ParameterTable;
 };
 
-class ExtrudeOperation : public zplugframe::PluginOperation {
+class ExtrudeOperation : public plugframe::PluginOperation {
 protected:
-    ExtrudeOperation(const zplugframe::OperationRow& row, ExtrudeKind kind)
+    ExtrudeOperation(const plugframe::OperationRow& row, ExtrudeKind kind)
         : PluginOperation(row, kExtrudePicture), kind_(kind) {}
 
-    void DoModify(zplugframe::ModifyArgs& a) override;
+    void DoModify(plugframe::ModifyArgs& a) override;
     void DoShowOptions(int32_t Mode) override;
     void DoGetParameters(int32_t SelectionType,
                          std::vector<ZintraSG::ZGXParameter>& Parameters) override;
@@ -51,9 +51,9 @@ protected:
 private:
     // Extrudes the selection with the three values; the mesh changes only
     // in the extrusion routine's last step.
-    void Extrude(zplugframe::ModifyArgs& a, float amount, float bevel, int32_t region);
+    void Extrude(plugframe::ModifyArgs& a, float amount, float bevel, int32_t region);
 
     ExtrudeKind kind_;
 };
 
-}  // namespace extrusion
+}  // namespace plugextrude

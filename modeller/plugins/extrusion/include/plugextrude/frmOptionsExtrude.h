@@ -3,7 +3,7 @@
 // reads them back; each show builds a fresh window from the values.
 #pragma once
 
-#include <OptionKit.h>
+#include <plugframe/OptionKit.h>
 
 #include <QDialog>
 
@@ -21,7 +21,7 @@ public:
     float sngBevelAmount = 0.0f;
     int32_t lngRegion = 1;
 
-    // Shows the window modally (zui::RunModal). section is where the
+    // Shows the window modally (dialogs::RunModal). section is where the
     // window's position is kept.
     void Show(const std::string& section);
 };
@@ -31,10 +31,10 @@ class OptionsExtrudeWindow : public QDialog {
 public:
     OptionsExtrudeWindow(frmOptionsExtrude& values, std::string section);
 
-    zplugframe::NumberBox* txtAmount;
-    zplugframe::UpDownArrows* updAmount;
-    zplugframe::NumberBox* txtBevel;
-    zplugframe::UpDownArrows* updBevel;
+    plugframe::NumberBox* txtAmount;
+    plugframe::UpDownArrows* updAmount;
+    plugframe::NumberBox* txtBevel;
+    plugframe::UpDownArrows* updBevel;
     QCheckBox* chkRegion;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;

@@ -2,11 +2,11 @@
 // through the host: decoding of older arrays, the look of a face, the wrap
 // fitted to a flat square, and a textured face selection rebuilt with its
 // faces first, with the frame compared before and after every call.
-#include <MaterialApply.h>
-#include <ShiftScaleSupport.h>
+#include <plugmaterial/MaterialApply.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
-#include <ZintraMaterialTwo.h>
-#include <modMaterial.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <meshedit/modMaterial.h>
 #include <rm/Math.h>
 
 namespace {
@@ -27,7 +27,7 @@ protected:
         modMaterial::EncodeMaterialLayerData(s, a.DataSingles, a.DataLongs);
     }
     // Six unit quads along X, face f over x = f .. f + 1.
-    com::Ref<geometry::Mesh> Strip() {
+    com::Ref<meshedit::Mesh> Strip() {
         std::vector<ZGXVector> points;
         std::vector<std::vector<int32_t>> faces;
         for (int32_t f = 0; f < 6; ++f) {
@@ -39,7 +39,7 @@ protected:
         }
         return MakeMesh(*sg, points, faces);
     }
-    static float FaceLeft(geometry::Mesh& mesh, int32_t f) {
+    static float FaceLeft(meshedit::Mesh& mesh, int32_t f) {
         float left = 1e30f;
         for (const auto& p : plugintest::Positions(mesh, f)) left = std::min(left, p.x);
         return left;
@@ -115,7 +115,7 @@ TEST_F(MaterialTest, FacesWithoutATextureTakeTheLook) {
         ASSERT_FALSE(RunKeepingPose("Material", a));
         EXPECT_EQ(a.SelectionDataLongs, listed);
         for (int32_t f : {4, 1}) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             a.Object->GetFace(f, face);
             const auto colour = rm::Color(face->GetColor());
             EXPECT_NEAR(rm::ColorGetAlpha(colour), c.alpha, 1e-2) << c.translucent;
@@ -157,7 +157,7 @@ TEST_F(MaterialTest, TexturedFaceSelectionComesFirst) {
         const float order[] = {5, 3, 2, 0, 1, 4};
         for (int32_t f = 0; f < 6; ++f) EXPECT_EQ(FaceLeft(*a.Object, f), order[f]) << c.name << f;
         EXPECT_EQ(a.Object->GetPointCount(), c.points) << c.name << " " << c.mode;
-        com::Ref<geometry::Face> first;
+        com::Ref<meshedit::Face> first;
         a.Object->GetFace(0, first);
         EXPECT_TRUE(first->GetTexture()) << c.name;
         ExpectLoadsInModelTool(*a.Object, std::string("material-faces-") + c.name);

@@ -1,9 +1,9 @@
 // MaterialTwo through the host: the crop drags, the wrap orientation turned
 // by a rotate drag, the mesh left in place in object coordinates, textured
 // faces first, and the frame compared before and after every call.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
-#include <modMaterial.h>
+#include <meshedit/modMaterial.h>
 
 namespace {
 
@@ -17,7 +17,7 @@ using ZintraSG::ZGXModifyScale;
 
 class MaterialTwoTest : public FramedTest {
 protected:
-    ModifyArgs Layer(com::Ref<geometry::Mesh> mesh, int32_t type, std::vector<int32_t> faces,
+    ModifyArgs Layer(com::Ref<meshedit::Mesh> mesh, int32_t type, std::vector<int32_t> faces,
                      int32_t operation, const MaterialSettings& s, int32_t version = 200) {
         ModifyArgs a = Framed(std::move(mesh), type, std::move(faces), operation, version);
         a.DataSingles.assign(6, 0);
@@ -100,7 +100,7 @@ TEST_F(MaterialTwoTest, TexturedFacesComeFirstAndVersionChoosesTheFinish) {
         ASSERT_FALSE(Apply(a));
         EXPECT_EQ(a.SelectionDataLongs, (std::vector<int32_t>{1, 4}));
         EXPECT_EQ(a.Object->GetFaceCount(), 6);
-        com::Ref<geometry::Face> first;
+        com::Ref<meshedit::Face> first;
         a.Object->GetFace(0, first);
         EXPECT_TRUE(first->GetTexture()) << version;
         ExpectLoadsInModelTool(*a.Object, "materialtwo-faces");

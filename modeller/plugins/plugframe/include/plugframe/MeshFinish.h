@@ -2,10 +2,10 @@
 // and renumbers the faces, and the normals and render data by layer version.
 #pragma once
 
-#include <PlugMesh.h>
 #include <ZintraOperation6/Operation.h>
+#include <plugmesh/PlugMesh.h>
 
-namespace zplugframe {
+namespace plugframe {
 
 // Rebuilds Mesh in place: points within 0.0001 in every coordinate merged
 // into the first of them, only the points faces use, in their order; each
@@ -15,15 +15,15 @@ namespace zplugframe {
 // corner's u,v; the mesh gets no normals. Mesh keeps its identity and
 // creasing factor. Errors are raised with the source "modOptimizeGeometry";
 // the mesh is untouched unless the final replacement fails.
-void WeldKeepingFaces(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh);
+void WeldKeepingFaces(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh);
 
 // Version 200: Crease, then BuildRMData with the layer's textures; any
 // other version: CreaseApproximate alone.
-void RegenerateNormals(geometry::Mesh& Mesh, const ZintraOperation6::ModifyArgs& args);
+void RegenerateNormals(meshedit::Mesh& Mesh, const ZintraOperation6::ModifyArgs& args);
 
 // How a cut ends: the weld, the creasing factor the mesh had before the cut
 // put back, and the normals regenerated.
-void FinishCut(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float creasing,
+void FinishCut(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float creasing,
                const ZintraOperation6::ModifyArgs& args);
 
-}  // namespace zplugframe
+}  // namespace plugframe

@@ -8,8 +8,8 @@
 // store survives a change of locale.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <zutil/ErrorTrap.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <util/ErrorTrap.h>
 
 #include <QLineEdit>
 #include <QPoint>
@@ -24,7 +24,7 @@
 
 class QToolButton;
 
-namespace zplugframe {
+namespace plugframe {
 
 // The settings application of every plug-in.
 inline constexpr const char* kSettingsApp = "Zintra";
@@ -122,7 +122,7 @@ bool RestoreWindowPosition(QWidget& window, const std::string& section);
 template <class F>
 void QuietHandler(const std::string& caption, F&& handler) {
     try {
-        zutil::Trapped(caption, std::forward<F>(handler));
+        util::Trapped(caption, std::forward<F>(handler));
     } catch (const com::Error&) {
     }
 }
@@ -130,4 +130,4 @@ void QuietHandler(const std::string& caption, F&& handler) {
 // F1 in the window opens the help page of contextId.
 void InstallHelpKey(QWidget& window, int32_t contextId);
 
-}  // namespace zplugframe
+}  // namespace plugframe

@@ -15,10 +15,10 @@
 
 #include <ZintraOperation6/Operation.h>
 
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/ClassRegistry.h>
 #include <com/Error.h>
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <QImage>
 
@@ -27,7 +27,7 @@
 #include <string>
 #include <vector>
 
-namespace zplugframe {
+namespace plugframe {
 
 using SceneGraph = ZintraSG::ZintraSceneGraph;
 using ZintraOperation6::ModifyArgs;
@@ -125,14 +125,14 @@ protected:
 
     template <class F>
     decltype(auto) Step(F&& step) {
-        return zutil::Trapped(className_, std::forward<F>(step));
+        return util::Trapped(className_, std::forward<F>(step));
     }
     template <class F>
     decltype(auto) Change(F&& step) {
         try {
             return com::WithSource(className_, step);
         } catch (const com::Error& e) {
-            zutil::AskGeneralHandler(e, className_, false);
+            util::AskGeneralHandler(e, className_, false);
             throw;
         }
     }
@@ -157,7 +157,7 @@ void RegisterOperationClass(com::ClassRegistry& registry, FileSceneGraph& fileSc
     }
 }
 
-}  // namespace zplugframe
+}  // namespace plugframe
 
 // Once in every plug-in file: its ABI number and its entry point. The file's
 // scene-graph holder is never destroyed, so no scene graph outlives the
@@ -166,6 +166,6 @@ void RegisterOperationClass(com::ClassRegistry& registry, FileSceneGraph& fileSc
     ZINTRA_OPERATION_PLUGIN();                                                      \
     extern "C" __attribute__((visibility("default"))) void zintra_register_classes( \
         com::ClassRegistry& registry) {                                             \
-        static auto* fileSceneGraph = new ::zplugframe::FileSceneGraph;             \
-        ::zplugframe::RegisterOperationClass<Class>(registry, *fileSceneGraph);     \
+        static auto* fileSceneGraph = new ::plugframe::FileSceneGraph;              \
+        ::plugframe::RegisterOperationClass<Class>(registry, *fileSceneGraph);      \
     }

@@ -2,12 +2,12 @@
 // and hand to the library routines.
 #pragma once
 
-#include <PlugMesh.h>
 #include <ZintraOperation6/Operation.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
-namespace zplugframe {
+namespace plugframe {
 
 // SelectionType 1 with ActiveFaces = list. An empty list raises error 9.
 ZintraSG::ZGXSelection FaceRecord(const std::vector<int32_t>& list);
@@ -15,6 +15,6 @@ ZintraSG::ZGXSelection FaceRecord(const std::vector<int32_t>& list);
 ZintraSG::ZGXSelection PointRecord(const std::vector<int32_t>& list);
 
 // The mesh of a Modify call; error 91 when there is none.
-geometry::Mesh& RequireObject(ZintraOperation6::ModifyArgs& args);
+meshedit::Mesh& RequireObject(ZintraOperation6::ModifyArgs& args);
 
-}  // namespace zplugframe
+}  // namespace plugframe

@@ -1,7 +1,7 @@
 // Deform through the host: the pull within the radius, the drags that
 // adjust the deform vector, the version that creases, and the frame given
 // back after every call.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 namespace {
 
@@ -15,7 +15,7 @@ class DeformTest : public FramedTest {
 protected:
     // Points at the centre, half-way, at the radius 2 and beyond it, along
     // the frame's X.
-    com::Ref<geometry::Mesh> Row() {
+    com::Ref<meshedit::Mesh> Row() {
         return MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}},
                         {{0, 1, 4}, {1, 2, 4}, {2, 3, 4}});
     }

@@ -1,6 +1,6 @@
 // The ScaleSix, point-transform and material plug-ins as the host finds
 // them: every member's answer, and which of them reach the palette.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 #include <climits>
 

@@ -2,9 +2,9 @@
 // plane, the axis as the layer recorded it, the recorded orientation, the
 // weight of repeated points, the options dialog and failures, with the
 // frame compared before and after every call.
-#include <OptionsDialogTest.h>
-#include <ShiftScaleSupport.h>
-#include <modEqualize.h>
+#include <plugequalize/modEqualize.h>
+#include <plugshift/testing/OptionsDialogTest.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 #include <QComboBox>
 
@@ -24,11 +24,11 @@ float Coordinate(const ZGXVector& p, int axis) {
 class EqualizeTest : public FramedTest {
 protected:
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         FramedTest::TearDown();
     }
     // The spread of the scene coordinates of the mesh along each axis.
-    std::array<float, 3> Spread(geometry::Mesh& mesh) {
+    std::array<float, 3> Spread(meshedit::Mesh& mesh) {
         std::array<float, 3> lo{1e30f, 1e30f, 1e30f}, hi{-1e30f, -1e30f, -1e30f};
         for (const auto& p : ScenePoints(mesh))
             for (int k = 0; k < 3; ++k) {
@@ -38,7 +38,7 @@ protected:
         return {hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]};
     }
     // Which scene axis the mesh was flattened along: -1 for none or several.
-    int FlatAxis(geometry::Mesh& mesh) {
+    int FlatAxis(meshedit::Mesh& mesh) {
         const auto s = Spread(mesh);
         int flat = -1;
         for (int k = 0; k < 3; ++k)
@@ -46,7 +46,7 @@ protected:
         return flat > 2 ? -1 : flat;
     }
     void Answer(const char* button, int index = -1) {
-        zui::SetModalRunner([=](QDialog& w) {
+        dialogs::SetModalRunner([=](QDialog& w) {
             if (index >= 0) w.findChild<QComboBox*>("cboOrientation")->setCurrentIndex(index);
             w.findChild<QPushButton*>(button)->click();
             return w.result();
@@ -176,7 +176,7 @@ TEST_F(EqualizeTest, ShowOptionsStoresOnOkOnly) {
         auto op = Create("Equalize");
         ASSERT_TRUE(op);
         op->ShowOptions(0);
-        EXPECT_EQ(zplugframe::LoadLong("Equalize", "Orientation", -1),
+        EXPECT_EQ(plugframe::LoadLong("Equalize", "Orientation", -1),
                   std::string(button) == "cmdOK" ? 1 : 2);
     }
     auto six = Create("EqualizeSix");
@@ -210,7 +210,7 @@ protected:
 };
 
 TEST_F(EqualizeOptionsTest, ShowsStoresAndDefaults) {
-    equalizeplug::frmOptionsEqualize dialog;
+    plugequalize::frmOptionsEqualize dialog;
     struct Case {
         int32_t shown;
         int index;

@@ -1,8 +1,8 @@
 // PointPlacer through the host: the single-point check, the dialog's
 // answers, re-application, and the "Point Position" dialog's boxes, arrows,
 // Reset and remembered place.
-#include <OptionsDialogTest.h>
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/OptionsDialogTest.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 #include <win/Prompt.h>
 #include <win/Settings.h>
@@ -13,9 +13,9 @@
 namespace {
 
 using namespace sstest;
+using plugframe::NumberBox;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyReapply;
-using zplugframe::NumberBox;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
@@ -26,19 +26,19 @@ protected:
         vb::SetUserLocale(QLocale::c());
     }
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         vb::SetUserLocale(QLocale::system());
         FramedTest::TearDown();
     }
     // Point 0 at (1.23456, 0, 0) and copies of it offset by dx along X and
     // dz along Z, then a far point.
-    com::Ref<geometry::Mesh> Copies(float dx, float dz) {
+    com::Ref<meshedit::Mesh> Copies(float dx, float dz) {
         return MakeMesh(*sg,
                         {{1.23456f, 0, 0}, {1.23456f + dx, 0, 0}, {1.23456f, 0, dz}, {5, 5, 5}},
                         {{0, 3, 1}, {1, 3, 2}});
     }
     void Drive(std::function<void(QDialog&)> drive) {
-        zui::SetModalRunner([drive](QDialog& w) {
+        dialogs::SetModalRunner([drive](QDialog& w) {
             drive(w);
             return w.result();
         });
@@ -137,7 +137,7 @@ TEST_F(PointPlacerTest, DialogBoxesArrowsResetAndPlace) {
             const QString name = QString("txtPosition") + c.box;
             auto* box = w.findChild<NumberBox*>(name);
             box->setText(c.typed);
-            auto* arrows = w.findChild<zplugframe::UpDownArrows*>(QString("updPosition") + c.box);
+            auto* arrows = w.findChild<plugframe::UpDownArrows*>(QString("updPosition") + c.box);
             (c.up ? arrows->UpButton() : arrows->DownButton())->click();
             EXPECT_EQ(box->text(), c.shown) << c.box << " " << c.typed;
             Click(w, "cmdReset");

@@ -1,6 +1,6 @@
 // The five Shift and Scale plug-ins as the host finds them: every member's
 // answer, and which of them reaches the operations palette.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 #include <algorithm>
 #include <climits>

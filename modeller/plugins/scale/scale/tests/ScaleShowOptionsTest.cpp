@@ -1,12 +1,12 @@
 // Scale's options through the host: the "Scale Options" dialog on the
 // stored settings of section "Scale", its box rules and arrows, and what
 // OK stores.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
-#include <OptionKit.h>
-#include <UiTestSupport.h>
-#include <zui/Modal.h>
-#include <zutil/VbNumber.h>
+#include <dialogs/Modal.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/OptionKit.h>
+#include <util/VbNumber.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -15,7 +15,7 @@
 
 namespace {
 
-using zplugframe::NumberBox;
+using plugframe::NumberBox;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
@@ -26,7 +26,7 @@ protected:
         vb::SetUserLocale(QLocale::c());
     }
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         vb::SetUserLocale(QLocale::system());
         FramedTest::TearDown();
     }
@@ -36,7 +36,7 @@ TEST_F(ScaleShowOptionsTest, BoxesArrowsDefaultAndWhatOkStores) {
     // A stored type that is no entry and an amount written with a comma.
     Save("Scale", "Type", "-1");
     Save("Scale", "X", "1,5");
-    zui::SetModalRunner([](QDialog& w) {
+    dialogs::SetModalRunner([](QDialog& w) {
         auto* type = w.findChild<QComboBox*>("cboScaleType");
         EXPECT_EQ(type->currentText(), "Scale");
         auto* x = w.findChild<NumberBox*>("txtScaleX");
@@ -55,7 +55,7 @@ TEST_F(ScaleShowOptionsTest, BoxesArrowsDefaultAndWhatOkStores) {
             bool up;
             const char* shown;
         };
-        auto* arrows = w.findChild<zplugframe::UpDownArrows*>("updScaleX");
+        auto* arrows = w.findChild<plugframe::UpDownArrows*>("updScaleX");
         for (const Step& c : {Step{"0.75", true, "0.9"}, Step{"0.25", false, "0.1"}}) {
             x->setText(c.typed);
             (c.up ? arrows->UpButton() : arrows->DownButton())->click();

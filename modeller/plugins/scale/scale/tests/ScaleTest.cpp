@@ -1,13 +1,13 @@
 // Scale through the host on a box and a grid in a turned frame, and its
 // vertex routines.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
-#include <ScaleVertices.h>
+#include <plugscalevertices/ScaleVertices.h>
 
-#include <zui/Modal.h>
+#include <dialogs/Modal.h>
 
-#include <OptionKit.h>
-#include <UiTestSupport.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/OptionKit.h>
 
 #include <QDialog>
 #include <QPushButton>
@@ -25,7 +25,7 @@ const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnviro
 class ScaleTest : public FramedTest {
 protected:
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         FramedTest::TearDown();
     }
     static float Extent(const std::vector<ZGXVector>& p, int axis) {
@@ -130,11 +130,11 @@ TEST_F(ScaleTest, UpdateShowsAndStoresByLayout) {
         a.DataSingles = c.singles;
         a.DataLongs = {0, 0, 0, 0};
         QStringList shown;
-        zui::SetModalRunner([&](QDialog& w) {
+        dialogs::SetModalRunner([&](QDialog& w) {
             const char* names[] = {"txtScaleX", "txtScaleY", "txtScaleZ"};
             const char* typed[] = {"1", "2", "6"};
             for (int i = 0; i < 3; ++i) {
-                auto* box = w.findChild<zplugframe::NumberBox*>(names[i]);
+                auto* box = w.findChild<plugframe::NumberBox*>(names[i]);
                 shown << box->text();
                 box->setText(typed[i]);
             }
@@ -174,8 +174,8 @@ TEST_F(ScaleTest, ScaleFaceNewOnTheMeshAxes) {
     };
     for (const auto& c : cases) {
         auto mesh = MakeMesh(*sg, {{0, 5, 0}, {1, 5, 0}, {2, 5, 0}}, {{0, 1, 2}});
-        scaleplug::ScaleFaceNew(*sg, *mesh, {}, {0, 1, 2}, c.factor, 0, 0, c.snap, false, false,
-                                false);
+        plugscalevertices::ScaleFaceNew(*sg, *mesh, {}, {0, 1, 2}, c.factor, 0, 0, c.snap, false,
+                                        false, false);
         const auto p = Points(*mesh);
         EXPECT_NEAR(p[0].x, c.x0, 1e-6) << c.factor << " " << c.snap;
         EXPECT_NEAR(p[1].x, c.x1, 1e-6) << c.factor << " " << c.snap;
@@ -188,27 +188,29 @@ TEST_F(ScaleTest, ScaleFaceNewFrameByFaceCountAndLocks) {
     // One face of the box (z = -1): Z runs along its normal, where its
     // corners have no offset. Two opposite faces: the mesh's Z axis.
     auto one = Box();
-    scaleplug::ScaleFaceNew(*sg, *one, {0}, {0, 1, 2, 3}, 0, 0, 1, 0, false, false, false);
+    plugscalevertices::ScaleFaceNew(*sg, *one, {0}, {0, 1, 2, 3}, 0, 0, 1, 0, false, false, false);
     for (int32_t v : {0, 1, 2, 3}) EXPECT_NEAR(Points(*one)[size_t(v)].Z, -1, 1e-5);
     auto two = Box();
-    scaleplug::ScaleFaceNew(*sg, *two, {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0, 1, 0, false, false,
-                            false);
+    plugscalevertices::ScaleFaceNew(*sg, *two, {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, 0, 0, 1, 0, false,
+                                    false, false);
     EXPECT_NEAR(Points(*two)[0].Z, -2, 1e-5);
     EXPECT_NEAR(Points(*two)[4].Z, 2, 1e-5);
     // One face scaled in its plane, X locked: every x stays.
     auto locked = Box();
     const auto start = Points(*locked);
-    scaleplug::ScaleFaceNew(*sg, *locked, {0}, {0, 1, 2, 3}, 1, 1, 0, 0, true, false, false);
+    plugscalevertices::ScaleFaceNew(*sg, *locked, {0}, {0, 1, 2, 3}, 1, 1, 0, 0, true, false,
+                                    false);
     const auto p = Points(*locked);
     for (int32_t v : {0, 1, 2, 3}) EXPECT_NEAR(p[size_t(v)].x, start[size_t(v)].x, 1e-5);
     EXPECT_NEAR(std::fabs(p[0].Y), 2, 1e-4);
     // A face that does not exist raises before any point moves.
     for (const std::vector<int32_t>& faces : {std::vector<int32_t>{9}, std::vector<int32_t>{-1, 0}})
-        EXPECT_THROW(
-            scaleplug::ScaleFaceNew(*sg, *locked, faces, {0, 1}, 1, 1, 1, 0, false, false, false),
-            com::Error);
-    EXPECT_THROW(scaleplug::ScaleFaceNew(*sg, *locked, {}, {}, 1, 1, 1, 0, false, false, false),
-                 com::Error);
+        EXPECT_THROW(plugscalevertices::ScaleFaceNew(*sg, *locked, faces, {0, 1}, 1, 1, 1, 0, false,
+                                                     false, false),
+                     com::Error);
+    EXPECT_THROW(
+        plugscalevertices::ScaleFaceNew(*sg, *locked, {}, {}, 1, 1, 1, 0, false, false, false),
+        com::Error);
     EXPECT_TRUE(Near(Points(*locked)[0], p[0]));
 }
 
@@ -220,7 +222,7 @@ TEST_F(ScaleTest, ScaleFaceMovesByDistance) {
     const Case cases[] = {{0, 0, -2}, {1, 0, -3}, {-1, 0, -1}, {-5, 0, 0}, {-5, 1, -0.5f}};
     for (const auto& c : cases) {
         auto mesh = MakeMesh(*sg, {{-2, 0, 0}, {0, 0, 0}, {2, 0, 0}}, {{0, 1, 2}});
-        scaleplug::ScaleFace(*mesh, {0, 1, 2}, c.distance, c.snap);
+        plugscalevertices::ScaleFace(*mesh, {0, 1, 2}, c.distance, c.snap);
         const auto p = Points(*mesh);
         EXPECT_NEAR(p[0].x, c.x0, 1e-6) << c.distance << " " << c.snap;
         EXPECT_NEAR(p[2].x, -c.x0, 1e-6) << c.distance << " " << c.snap;

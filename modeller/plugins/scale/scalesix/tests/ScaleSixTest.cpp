@@ -1,7 +1,7 @@
 // ScaleSix through the host: its parameter records, the layer it makes, the
 // drags, scaling to size, the border slide, snapping without a grid, and the
 // frame given back after every call.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 namespace {
 
@@ -16,7 +16,7 @@ protected:
     std::optional<com::Error> Apply(ModifyArgs& a, const char*) {
         return RunKeepingPose("ScaleSix", a);
     }
-    ZintraSG::ZGXBox SceneBox(geometry::Mesh& mesh) {
+    ZintraSG::ZGXBox SceneBox(meshedit::Mesh& mesh) {
         ZintraSG::ZGXBox b{{1e30f, 1e30f, 1e30f}, {-1e30f, -1e30f, -1e30f}};
         for (const auto& p : ScenePoints(mesh)) {
             b.Min = {std::min(b.Min.x, p.x), std::min(b.Min.Y, p.Y), std::min(b.Min.Z, p.Z)};

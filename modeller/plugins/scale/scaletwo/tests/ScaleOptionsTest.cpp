@@ -1,16 +1,16 @@
 // The "Scale Options" dialog offscreen: loading, leaving a box, the arrows,
 // OK, Cancel, Default and the stored positions.
-#include <OptionsDialogTest.h>
-#include <ScaleOptions.h>
+#include <plugscale/ScaleOptions.h>
+#include <plugshift/testing/OptionsDialogTest.h>
 
+#include <dialogs/Modal.h>
 #include <win/Settings.h>
-#include <zui/Modal.h>
 
 #include <QComboBox>
 
 namespace {
 
-using zplugframe::NumberBox;
+using plugframe::NumberBox;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
@@ -38,7 +38,7 @@ TEST_F(ScaleOptionsTest, LeavingABoxAndTheArrows) {
         {"0.15", "0.15", "0.3", "0.1"},
         {"0.14", "0.14", "0.2", "0.1"},
     };
-    scaleplug::frmOptionsScale dialog("ScaleTwo");
+    plugscale::frmOptionsScale dialog("ScaleTwo");
     for (const auto& c : cases)
         Show(dialog, [&](QDialog& w) {
             NumberBox* box = Box(w, "txtScaleY");
@@ -55,7 +55,7 @@ TEST_F(ScaleOptionsTest, LeavingABoxAndTheArrows) {
 }
 
 TEST_F(ScaleOptionsTest, TypesAmountsAndButtons) {
-    scaleplug::frmOptionsScale dialog("ScaleTwo");
+    plugscale::frmOptionsScale dialog("ScaleTwo");
     // A stored type that is no entry shows as "Scale", and OK stores 0.
     dialog.lngScaleType = 7;
     dialog.xdtScaleAmount = {1, 0.5f, 0.25f};
@@ -91,7 +91,7 @@ TEST_F(ScaleOptionsTest, TypesAmountsAndButtons) {
     // nothing.
     win::SaveSetting("Zintra", "ScaleTwo", "X", "3");
     bool open = false;
-    zui::SetModalRunner([&](QDialog& w) {
+    dialogs::SetModalRunner([&](QDialog& w) {
         EXPECT_EQ(Box(w, "txtScaleX")->text(), "3.0");
         Box(w, "txtScaleX")->setText("-");
         Click(w, "cmdOK");
@@ -99,25 +99,25 @@ TEST_F(ScaleOptionsTest, TypesAmountsAndButtons) {
         Click(w, "cmdCancel");
         return w.result();
     });
-    scaleplug::EditScaleOptions(dialog);
+    plugscale::EditScaleOptions(dialog);
     EXPECT_TRUE(open);
     EXPECT_FALSE(dialog.blnOKClicked);
     EXPECT_EQ(win::GetSetting("Zintra", "ScaleTwo", "Type", "missing"), "missing");
     EXPECT_EQ(win::GetSetting("Zintra", "ScaleTwo", "X", ""), "3");
 
-    zui::SetModalRunner([&](QDialog& w) {
+    dialogs::SetModalRunner([&](QDialog& w) {
         Box(w, "txtScaleY")->setText("0.75");
         Click(w, "cmdOK");
         return w.result();
     });
-    scaleplug::EditScaleOptions(dialog);
+    plugscale::EditScaleOptions(dialog);
     EXPECT_EQ(win::GetSetting("Zintra", "ScaleTwo", "Type", ""), "0");
     EXPECT_EQ(win::GetSetting("Zintra", "ScaleTwo", "Y", ""), "0.75");
     EXPECT_EQ(win::GetSetting("Zintra", "ScaleTwo", "Z", ""), "1");
 }
 
 TEST_F(ScaleOptionsTest, PositionIsKeptPerSection) {
-    scaleplug::frmOptionsScale scale("Scale");
+    plugscale::frmOptionsScale scale("Scale");
     Show(scale, [&](QDialog& w) {
         w.move(120, 60);
         w.reject();  // the close box of a shown window

@@ -1,10 +1,10 @@
 // ScaleTwo through the host: the layer it makes, the drags, the edge-sliding
 // variant, the target written back, and the frame given back on every path.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
-#include <OptionKit.h>
-#include <UiTestSupport.h>
-#include <zui/Modal.h>
+#include <dialogs/Modal.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/OptionKit.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -23,7 +23,7 @@ const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnviro
 class ScaleTwoTest : public FramedTest {
 protected:
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         FramedTest::TearDown();
     }
 };
@@ -119,10 +119,10 @@ TEST_F(ScaleTwoTest, UpdateEditsTheLayerOnOkOnly) {
         a.DataSingles = {2, 3, 4, 0, 0};
         a.DataLongs = {0, 0, 0, 0, 0, 0};
         QStringList shown;
-        zui::SetModalRunner([&](QDialog& w) {
+        dialogs::SetModalRunner([&](QDialog& w) {
             for (const char* name : {"txtScaleX", "txtScaleY", "txtScaleZ"})
-                shown << w.findChild<zplugframe::NumberBox*>(name)->text();
-            w.findChild<zplugframe::NumberBox*>("txtScaleY")->setText("5");
+                shown << w.findChild<plugframe::NumberBox*>(name)->text();
+            w.findChild<plugframe::NumberBox*>("txtScaleY")->setText("5");
             w.findChild<QComboBox*>("cboScaleType")->setCurrentIndex(1);
             w.findChild<QPushButton*>(ok ? "cmdOK" : "cmdCancel")->click();
             return w.result();

@@ -1,21 +1,21 @@
 // The "Shift Options" dialog offscreen: loading, leaving a box, the arrows,
 // OK, Cancel, Default and the stored positions, for Shift and ShiftTwo.
-#include <OptionsDialogTest.h>
-#include <ShiftOptions.h>
+#include <plugshift/ShiftOptions.h>
+#include <plugshift/testing/OptionsDialogTest.h>
 
+#include <dialogs/Modal.h>
 #include <win/Settings.h>
-#include <zui/Modal.h>
 
 namespace {
 
-using zplugframe::NumberBox;
+using plugframe::NumberBox;
 
 const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
 
 class ShiftOptionsTest : public sstest::OptionsDialogTest {};
 
 TEST_F(ShiftOptionsTest, LoadsTheCallersValuesInTheirFormats) {
-    shiftplug::frmOptionsShift dialog("Shift", 100);
+    plugshift::frmOptionsShift dialog("Shift", 100);
     dialog.xdtShiftAmount = {0.25f, 2, 1.234f};
     dialog.xdtShiftRotationAmount = {45, 0, 12.5f};
     QStringList texts;
@@ -53,7 +53,7 @@ TEST_F(ShiftOptionsTest, LeavingABoxAndTheArrows) {
         {1000, "txtRotateX", "400", "360.0", "360.0", "399.0"},
     };
     for (const auto& c : cases) {
-        shiftplug::frmOptionsShift dialog(c.shiftLimit == 100 ? "Shift" : "ShiftTwo", c.shiftLimit);
+        plugshift::frmOptionsShift dialog(c.shiftLimit == 100 ? "Shift" : "ShiftTwo", c.shiftLimit);
         const std::string arrows = std::string("upd") + (c.box + 3);
         Show(dialog, [&](QDialog& w) {
             NumberBox* box = Box(w, c.box);
@@ -71,14 +71,14 @@ TEST_F(ShiftOptionsTest, LeavingABoxAndTheArrows) {
 }
 
 TEST_F(ShiftOptionsTest, OkStoresAllSixAndCancelNothing) {
-    shiftplug::frmOptionsShift dialog("ShiftTwo", 1000);
+    plugshift::frmOptionsShift dialog("ShiftTwo", 1000);
     win::SaveSetting("Zintra", "ShiftTwo", "ShiftY", "2.5");
-    zui::SetModalRunner([](QDialog& w) {
+    dialogs::SetModalRunner([](QDialog& w) {
         w.findChild<NumberBox*>("txtRotateZ")->setText("-12.5");
         w.findChild<QPushButton*>("cmdOK")->click();
         return w.result();
     });
-    shiftplug::EditShiftOptions(dialog);
+    plugshift::EditShiftOptions(dialog);
     EXPECT_TRUE(dialog.blnOKClicked);
     const char* keys[] = {"ShiftX", "ShiftY", "ShiftZ", "RotateX", "RotateY", "RotateZ"};
     const char* stored[] = {"0", "2.5", "0", "0", "0", "-12.5"};
@@ -86,16 +86,16 @@ TEST_F(ShiftOptionsTest, OkStoresAllSixAndCancelNothing) {
         EXPECT_EQ(win::GetSetting("Zintra", "ShiftTwo", keys[k], "missing"), stored[k]) << keys[k];
 
     // Default, then Cancel: nothing reaches the caller or the store.
-    shiftplug::frmOptionsShift shift("Shift", 100);
+    plugshift::frmOptionsShift shift("Shift", 100);
     QStringList texts;
-    zui::SetModalRunner([&](QDialog& w) {
+    dialogs::SetModalRunner([&](QDialog& w) {
         w.findChild<NumberBox*>("txtShiftX")->setText("7");
         w.findChild<QPushButton*>("cmdDefault")->click();
         for (auto* box : w.findChildren<NumberBox*>()) texts << box->text();
         w.findChild<QPushButton*>("cmdCancel")->click();
         return w.result();
     });
-    shiftplug::EditShiftOptions(shift);
+    plugshift::EditShiftOptions(shift);
     EXPECT_FALSE(shift.blnOKClicked);
     EXPECT_EQ(texts, QStringList(6, "0.0"));
     EXPECT_EQ(win::GetSetting("Zintra", "Shift", "ShiftX", "missing"), "missing");
@@ -114,7 +114,7 @@ TEST_F(ShiftOptionsTest, OkStoresAllSixAndCancelNothing) {
 }
 
 TEST_F(ShiftOptionsTest, PositionIsKeptPerSection) {
-    shiftplug::frmOptionsShift two("ShiftTwo", 1000);
+    plugshift::frmOptionsShift two("ShiftTwo", 1000);
     QPoint at;
     Show(two, [&](QDialog& w) {
         w.move(150, 90);
@@ -130,7 +130,7 @@ TEST_F(ShiftOptionsTest, PositionIsKeptPerSection) {
     // A place off every screen is brought back onto one.
     win::SaveSetting("Zintra", "Shift", "Left", "-9000000");
     win::SaveSetting("Zintra", "Shift", "Top", "-9000000");
-    shiftplug::frmOptionsShift shift("Shift", 100);
+    plugshift::frmOptionsShift shift("Shift", 100);
     Show(shift, [&](QDialog& w) {
         EXPECT_GT(w.pos().x(), -1000);
         w.reject();

@@ -1,14 +1,14 @@
 // Shift through the host on a box and a grid in a turned frame, and its
 // selection turn.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
-#include <RotateFace.h>
-#include <ShiftOptions.h>
+#include <plugshift/RotateFace.h>
+#include <plugshift/ShiftOptions.h>
 
 namespace {
 
 using namespace sstest;
-using shiftplug::Radians;
+using plugshift::Radians;
 using ZintraSG::ZGXModifyCreate;
 using ZintraSG::ZGXModifyMove;
 using ZintraSG::ZGXModifyReapply;
@@ -162,10 +162,10 @@ TEST_F(ShiftTest, RotateFaceTurnsAboutTheSelectionsAxes) {
     // No angle: nothing moves.
     auto grid = Square2x2();
     const auto start = Points(*grid);
-    shiftplug::RotateFace(*sg, *grid, {0}, {0, 1, 3, 4}, 0, 0, 0);
+    plugshift::RotateFace(*sg, *grid, {0}, {0, 1, 3, 4}, 0, 0, 0);
     EXPECT_EQ(Points(*grid)[0].x, start[0].x);
     // One face, its normal (z): a quarter turn in its plane about the centroid.
-    shiftplug::RotateFace(*sg, *grid, {0}, {0, 1, 3, 4}, 0, 0, quarter);
+    plugshift::RotateFace(*sg, *grid, {0}, {0, 1, 3, 4}, 0, 0, quarter);
     auto p = Points(*grid);
     const ZGXVector c{0.5f, 0.5f, 0};
     for (int32_t v : {0, 1, 3, 4}) {
@@ -176,13 +176,13 @@ TEST_F(ShiftTest, RotateFaceTurnsAboutTheSelectionsAxes) {
     // No faces: about (1, 0, 0) through the centroid, and back.
     auto box = Box();
     const auto boxStart = Points(*box);
-    shiftplug::RotateFace(*sg, *box, {}, {0, 1, 2, 3}, quarter, 0, 0);
+    plugshift::RotateFace(*sg, *box, {}, {0, 1, 2, 3}, quarter, 0, 0);
     const auto turned = Points(*box);
     for (int32_t v : {0, 1, 2, 3}) EXPECT_NEAR(turned[size_t(v)].x, boxStart[size_t(v)].x, 1e-5);
-    shiftplug::RotateFace(*sg, *box, {}, {0, 1, 2, 3}, -quarter, 0, 0);
+    plugshift::RotateFace(*sg, *box, {}, {0, 1, 2, 3}, -quarter, 0, 0);
     for (int32_t v : {0, 1, 2, 3}) EXPECT_TRUE(Near(Points(*box)[size_t(v)], boxStart[size_t(v)]));
     // A single point is its own centroid and stays.
-    shiftplug::RotateFace(*sg, *box, {}, {6}, 1, 1, 1);
+    plugshift::RotateFace(*sg, *box, {}, {6}, 1, 1, 1);
     EXPECT_TRUE(Near(Points(*box)[6], boxStart[6]));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ShiftTest, RotateFaceChecksItsListsBeforeMoving) {
         {{7}, {0, 1}}, {{0}, {}}, {{0}, {0, 99}}, {{-1}, {0}}};
     for (const auto& [faces, points] : bad) {
         try {
-            shiftplug::RotateFace(*sg, *grid, faces, points, 1, 0, 0);
+            plugshift::RotateFace(*sg, *grid, faces, points, 1, 0, 0);
             ADD_FAILURE() << "no error";
         } catch (const com::Error& e) {
             EXPECT_EQ(e.Number(), com::err::SubscriptOutOfRange);

@@ -1,6 +1,6 @@
 // ShiftTwo and ShiftSix through the host: the layers they make, the drags,
 // the angle units, and the frame given back on every path.
-#include <ShiftScaleSupport.h>
+#include <plugshift/testing/ShiftScaleSupport.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 // names, and the normals generated again over them with a crease angle.
 #pragma once
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <cstdint>
 #include <vector>
@@ -23,7 +23,7 @@ struct Lists {
 // points of the selected edges. Points: the listed points of a point
 // selection, the edges' points, else none. An empty list of a face or edge
 // selection, or an edge list of odd length, raises error 9.
-Lists SelectionLists(geometry::Mesh& Mesh, int32_t SelectionType,
+Lists SelectionLists(meshedit::Mesh& Mesh, int32_t SelectionType,
                      const std::vector<int32_t>& Selection);
 
 enum class Method { ByVersion, Normals };
@@ -33,7 +33,7 @@ enum class Method { ByVersion, Normals };
 // it has two faces or more; otherwise the normals of the listed faces are
 // generated again at the listed points. Errors are raised with the source
 // "modMain".
-void ApplyCrease(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, float CreaseAngle,
+void ApplyCrease(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, float CreaseAngle,
                  int32_t Version, const Lists& lists, Method method = Method::ByVersion);
 
 // The crease angle of a Crease Factor (percent), not clamped.

@@ -5,7 +5,7 @@
 
 #include "CreaseCore.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
 #include <ZintraViewport/ViewportWidget.h>
 
 #include <QDialog>
@@ -21,7 +21,7 @@ public:
     explicit frmMain(QWidget* parent = nullptr);
     ~frmMain() override;
 
-    com::Ref<geometry::Mesh> rmmbSourceMeshBuilder;
+    com::Ref<meshedit::Mesh> rmmbSourceMeshBuilder;
     com::Ref<ZintraSG::ZintraGroup2> rmfSourceFrame;
     bool blnOKClicked = false;
     float sngCreaseAngle = kDefaultAngle;
@@ -33,7 +33,7 @@ public:
     void Show();
 
     // The preview copy while the dialog is open.
-    const com::Ref<geometry::Mesh>& PreviewMesh() const { return rmmbPreviewMeshBuilder; }
+    const com::Ref<meshedit::Mesh>& PreviewMesh() const { return rmmbPreviewMeshBuilder; }
 
     ZintraViewport::ViewportWidget* plexvObjectPreview;
     QSlider* sldCreaseThreshold;
@@ -47,14 +47,14 @@ private:
     void FitPreviewObject();
     // Creases mesh with the slider's angle and renders; the angle, and
     // whether the crease went through.
-    float ApplySliderCrease(geometry::Mesh& mesh, bool* creased = nullptr);
+    float ApplySliderCrease(meshedit::Mesh& mesh, bool* creased = nullptr);
     void OK();
     void Release();
 
-    com::Ref<geometry::SceneGraph> sgPreview;
-    com::Ref<geometry::SceneGraph> sgCrease;
+    com::Ref<meshedit::SceneGraph> sgPreview;
+    com::Ref<meshedit::SceneGraph> sgCrease;
     com::Ref<ZintraSG::ZintraGroup2> rmfPreviewFrame;
-    com::Ref<geometry::Mesh> rmmbPreviewMeshBuilder;
+    com::Ref<meshedit::Mesh> rmmbPreviewMeshBuilder;
     Lists lists_;
 };
 

@@ -4,10 +4,10 @@
 // dialog step reports its failure.
 #pragma once
 
-#include <OptionKit.h>
-#include <PlugMesh.h>
+#include <plugframe/OptionKit.h>
+#include <plugmesh/PlugMesh.h>
 
-#include <zutil/ErrorTrap.h>
+#include <util/ErrorTrap.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -60,7 +60,7 @@ inline QRect Twips(int left, int top, int width, int height) {
 
 // A number box that takes only digits from the keyboard (and the dialog's
 // own keys): no sign, point or letter can be typed.
-class WholeNumberBox : public zplugframe::NumberBox {
+class WholeNumberBox : public plugframe::NumberBox {
 public:
     WholeNumberBox(const Rule& rule, QWidget* parent)
         : NumberBox(rule, parent), minimum_(rule.minimum), maximum_(rule.maximum) {}
@@ -77,14 +77,14 @@ private:
 
 // A box of whole numbers min..max that an emptied or unreadable text
 // resets to `reset`.
-zplugframe::NumberBox::Rule WholeRule(float minimum, float maximum, float reset);
+plugframe::NumberBox::Rule WholeRule(float minimum, float maximum, float reset);
 
 // The "Smooth Angles" row of the soften and smooth options dialogs: the
 // condition list, the angle box 0 to 180 and its arrows.
 struct AngleRow {
     QComboBox* cboCondition;
     WholeNumberBox* txtAngle;
-    zplugframe::UpDownArrows* updAngle;
+    plugframe::UpDownArrows* updAngle;
 
     // Places the controls (twips) in parent.
     AngleRow(QWidget* parent, const QRect& list, const QRect& box, const QRect& arrows);
@@ -111,7 +111,7 @@ bool DialogStep(const std::string& caption, F&& step) {
             com::WithSource(caption, step);
             return true;
         } catch (const com::Error& e) {
-            if (zutil::AskGeneralHandler(e, caption, false) != zutil::ZGXResume) return false;
+            if (util::AskGeneralHandler(e, caption, false) != util::ZGXResume) return false;
         }
     }
     return false;

@@ -3,7 +3,7 @@
 // the selection's places keeping their new positions.
 #pragma once
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <cstdint>
 #include <vector>
@@ -24,7 +24,7 @@ struct Values {
 // position only where its place lies within 0.0001 of a point the
 // selection affects, its old place otherwise. An unusable selection raises
 // error 9 before the mesh changes. The caller creases the result.
-void SoftenSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, int32_t SelectionType,
+void SoftenSelection(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, int32_t SelectionType,
                      const std::vector<int32_t>& Selection, const Values& values);
 
 }  // namespace soften

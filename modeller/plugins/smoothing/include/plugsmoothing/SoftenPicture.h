@@ -1,28 +1,28 @@
 // The button picture of both Soften plug-ins: a corner rounded off.
 #pragma once
 
-#include <PluginOperation.h>
+#include <plugframe/PluginOperation.h>
 
 namespace soften {
 
-inline const zplugframe::PixelArt kPicture{{
-                                               "................",
-                                               "................",
-                                               "..kkkkkk........",
-                                               "..k.....kk......",
-                                               "..k.......k.....",
-                                               "..k........k....",
-                                               "..k.........k...",
-                                               "..k.........k...",
-                                               "..k..........k..",
-                                               "..k..........k..",
-                                               "..k..........k..",
-                                               "..k..........k..",
-                                               "..kkkkkkkkkkkk..",
-                                               "................",
-                                               "................",
-                                               "................",
-                                           },
-                                           {{'.', 0xc0c0c0}, {'k', 0x000000}}};
+inline const plugframe::PixelArt kPicture{{
+                                              "................",
+                                              "................",
+                                              "..kkkkkk........",
+                                              "..k.....kk......",
+                                              "..k.......k.....",
+                                              "..k........k....",
+                                              "..k.........k...",
+                                              "..k.........k...",
+                                              "..k..........k..",
+                                              "..k..........k..",
+                                              "..k..........k..",
+                                              "..k..........k..",
+                                              "..kkkkkkkkkkkk..",
+                                              "................",
+                                              "................",
+                                              "................",
+                                          },
+                                          {{'.', 0xc0c0c0}, {'k', 0x000000}}};
 
 }  // namespace soften

@@ -3,12 +3,12 @@
 // Divide and SmoothDivide with their stored options.
 #pragma once
 
-#include <PluginOperation.h>
-#include <SmoothingKit.h>
+#include <plugframe/PluginOperation.h>
+#include <plugsmoothing/SmoothingKit.h>
 
 #include <functional>
 
-namespace division {
+namespace plugsubdivision {
 
 inline constexpr const char* kRefusal = "Only one Edge may be divided at a time.";
 inline constexpr int32_t kMaxDivisions = 10;
@@ -20,11 +20,11 @@ enum class WholeObject { MeshDivide, Library };
 // title, sets Object to Nothing and answers false. The edge's divisions
 // come from divisions(), read only for an edge: below 2 divide nothing,
 // above 10 count as 10. A failing division raises with the mesh untouched.
-bool DivideSelection(geometry::SceneGraph& SceneGraph, ZintraOperation6::ModifyArgs& a,
+bool DivideSelection(meshedit::SceneGraph& SceneGraph, ZintraOperation6::ModifyArgs& a,
                      const std::string& title, WholeObject whole,
                      const std::function<int32_t()>& divisions);
 
-extern const zplugframe::PixelArt kDividePicture;
-extern const zplugframe::PixelArt kSmoothPicture;
+extern const plugframe::PixelArt kDividePicture;
+extern const plugframe::PixelArt kSmoothPicture;
 
-}  // namespace division
+}  // namespace plugsubdivision

@@ -2,10 +2,10 @@
 // Options" and "Divide Options" and the options sequences.
 #pragma once
 
-#include <Division.h>
-#include <SmoothingKit.h>
+#include <plugsmoothing/SmoothingKit.h>
+#include "Division.h"
 
-namespace division {
+namespace plugsubdivision {
 
 inline constexpr const char* kSmoothSection = "SmoothDivide";
 inline constexpr const char* kDivideSection = "Divide";
@@ -56,7 +56,7 @@ public:
 
     QLabel* lblAngle;
     smoothkit::WholeNumberBox* txtDivisions;
-    zplugframe::UpDownArrows* updDivisions;
+    plugframe::UpDownArrows* updDivisions;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
     QPushButton* cmdDefault;
@@ -68,4 +68,4 @@ private:
 void ShowSmoothOptions();
 void ShowDivideOptions();
 
-}  // namespace division
+}  // namespace plugsubdivision

@@ -5,19 +5,19 @@
 // the element of the undo and redo stacks.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <string>
 
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
-}  // namespace zscene
+}  // namespace scene
 
 namespace modClipboard {
 
@@ -77,11 +77,11 @@ class ClipboardHost {
 public:
     virtual ~ClipboardHost() = default;
     // The open scene document.
-    virtual zscene::clsSceneDataBase& Scene() = 0;
+    virtual scene::clsSceneDataBase& Scene() = 0;
     // The clipboard document, open for the whole run.
-    virtual zscene::clsSceneDataBase& ClipboardScene() = 0;
+    virtual scene::clsSceneDataBase& ClipboardScene() = 0;
     // The hierarchy panel's tree, or none.
-    virtual zscene::HierarchyTree* Tree() = 0;
+    virtual scene::HierarchyTree* Tree() = 0;
     // The current edit tool's name ("SelectFace", "SelectFaceGroup", ...).
     virtual std::string CurrentTool() = 0;
     // 0 none, 1 alternate item, 2 hierarchy.
@@ -99,7 +99,7 @@ public:
     virtual void ReleaseSelection(bool clearSelection, bool disableCommands) = 0;
     // Deletes the objects and bones of the group and its descendants, each
     // with an undo entry.
-    virtual void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene,
+    virtual void DeleteHierarchyComponents(scene::clsSceneDataBase& scene,
                                            const com::Ref<ZintraSG::ZintraGroup2>& group,
                                            int32_t alternateSelectionMode) = 0;
     // The grid (section Application: GridOriginX/Y/Z, GridSize).

@@ -7,7 +7,7 @@
 class QDialog;
 class QRect;
 
-namespace zui {
+namespace dialogs {
 
 // The one hook of the suite (win/Modal.h), shared with the controls.
 using win::ModalRunner;
@@ -30,4 +30,4 @@ void MakeFixedDialog(QDialog& dialog, const char* caption, int widthTwips, int h
 // Hands help pages and web addresses to the desktop's opener.
 void InstallDesktopOpener();
 
-}  // namespace zui
+}  // namespace dialogs

@@ -14,7 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QToolButton;
 
-namespace zui {
+namespace dialogs {
 
 // What the dialog needs of the main window and the open scene.
 class AnimationPropertiesHost {
@@ -90,4 +90,4 @@ private:
 // Shows the dialog modally over `owner`.
 void ShowAnimationProperties(AnimationPropertiesHost& host, QWidget* owner);
 
-}  // namespace zui
+}  // namespace dialogs

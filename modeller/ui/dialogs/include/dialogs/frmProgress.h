@@ -8,7 +8,7 @@
 class QProgressBar;
 class QPushButton;
 
-namespace zui {
+namespace dialogs {
 
 class frmProgress : public QDialog {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     void Form_Unload();
 };
 
-}  // namespace zui
+}  // namespace dialogs

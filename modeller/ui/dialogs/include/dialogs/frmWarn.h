@@ -12,7 +12,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 
-namespace zui {
+namespace dialogs {
 
 class frmWarn : public QDialog {
     Q_OBJECT
@@ -32,4 +32,4 @@ public:
 // Makes modWarn::ShowTip show frmWarn (modally, through RunModal).
 void InstallTipBox();
 
-}  // namespace zui
+}  // namespace dialogs

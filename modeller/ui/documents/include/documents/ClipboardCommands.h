@@ -4,32 +4,35 @@
 // so two operations in a row are always told apart.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <clipboard/modClipboard.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
-#include <zui/modClipboard.h>
 
 #include <cstdint>
 
-class frmMain;
+namespace documents {
+class DocumentWindow;
+}
 
-namespace zdocuments {
+namespace documents {
 
 // What the clipboard holds; its content kind 0 when empty.
 modClipboard::UndoEntry& ClipboardRecord();
 
 // copyMode: 0 the selected faces, 1 the item, 2 the selected hierarchy
 // branch. After a copy or cut that left something, Paste is enabled.
-void CopyToClipboard(frmMain& w, const ZintraSG::ZGXSelection& selection,
+void CopyToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                      const com::Ref<ZintraSG::ZintraObject2>& mesh,
                      const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode);
-void CutToClipboard(frmMain& w, const ZintraSG::ZGXSelection& selection,
+void CutToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                     const com::Ref<ZintraSG::ZintraObject2>& mesh,
                     const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode);
 // A new copy of the record's item in the target group (never its recorded
 // place), repositioned when asked.
-void PasteFromClipboard(frmMain& w, const com::Ref<ZintraSG::ZintraGroup2>& targetFrame,
+void PasteFromClipboard(documents::DocumentWindow& w,
+                        const com::Ref<ZintraSG::ZintraGroup2>& targetFrame,
                         const com::Ref<ZintraSG::ZintraObject2>& mesh, bool reposition);
 
-}  // namespace zdocuments
+}  // namespace documents

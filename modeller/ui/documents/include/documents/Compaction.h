@@ -4,15 +4,17 @@
 // scene changed.
 #pragma once
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <functional>
 
-class frmMain;
+namespace documents {
+class DocumentWindow;
+}
 
-namespace zdocuments {
+namespace documents {
 
 inline constexpr const char* kCompressQuestion =
     "This will clear Zintra' Object Cache for this file. The Object Cache will have to be "
@@ -34,11 +36,11 @@ struct LayerCompaction {
 };
 LayerCompaction& MeshBuilderCompaction();
 
-void FileCompress(frmMain& w);
-void FileOptimize(frmMain& w);
-void FileCompactAll(frmMain& w);
+void FileCompress(documents::DocumentWindow& w);
+void FileOptimize(documents::DocumentWindow& w);
+void FileCompactAll(documents::DocumentWindow& w);
 
 // Connects the three File menu items.
-void ConnectCompactionCommands(frmMain& w);
+void ConnectCompactionCommands(documents::DocumentWindow& w);
 
-}  // namespace zdocuments
+}  // namespace documents

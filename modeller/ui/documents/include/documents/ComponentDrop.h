@@ -7,17 +7,19 @@
 // index in the property "Index"), editing viewports and display viewports.
 #pragma once
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <functional>
 
 class QObject;
-class frmMain;
+namespace documents {
+class DocumentWindow;
+}
 
-namespace zdocuments {
+namespace documents {
 
 inline constexpr const char* kSwitchToModelling = "Switch to Modelling Mode and Continue?";
 inline constexpr const char* kPrimitivesTip =
@@ -32,7 +34,8 @@ LibraryGroupDrop& ObjectLibraryDrop();
 
 // The drop of `source` under `target` (the root when the point lies in no
 // group) at (x, y, z); `under` is the object under the drop point.
-void AddDroppedComponent(frmMain& w, QObject* source, com::Ref<ZintraSG::ZintraGroup2> target,
+void AddDroppedComponent(documents::DocumentWindow& w, QObject* source,
+                         com::Ref<ZintraSG::ZintraGroup2> target,
                          const com::Ref<ZintraSG::ZintraObject2>& under, float x, float y, float z);
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace zdocuments {
+namespace documents {
 
 inline constexpr int32_t kConverterObj = 8;
 inline constexpr int32_t kConverter3ds = 8;
@@ -30,4 +30,4 @@ public:
 bool ConverterWrites(int32_t outputCode);
 std::unique_ptr<ModelConverter> MakeModelConverter();
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-namespace zdocuments {
+namespace documents {
 
 inline constexpr int kRecentSlots = 4;
 
@@ -26,4 +26,4 @@ std::array<std::string, kRecentSlots> SortRecentFiles();
 // The file of a slot ("" when free).
 std::string RecentFile(int slot);
 
-}  // namespace zdocuments
+}  // namespace documents

@@ -6,10 +6,10 @@
 // nothing.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <vector>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zdocuments {
+namespace documents {
 
 struct SceneProperties {
     int32_t TextureQuality = 1;
@@ -42,4 +42,4 @@ void ReadSceneProperties(dao::Database& db, SceneProperties& p);
 // selected, at the start.
 TimeSlider SliderFor(const SceneProperties& p);
 
-}  // namespace zdocuments
+}  // namespace documents

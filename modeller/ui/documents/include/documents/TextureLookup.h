@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace zdocuments {
+namespace documents {
 
 // The folders a lookup tries besides the stored path: those of the open
 // texture library and scene document files ("" when none is open) and the
@@ -22,4 +22,4 @@ struct TextureFolders {
 // when the name is empty or found nowhere. Never changes the current folder.
 std::string FindTextureFile(const std::string& name, const TextureFolders& folders);
 
-}  // namespace zdocuments
+}  // namespace documents

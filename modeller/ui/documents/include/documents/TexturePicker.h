@@ -6,9 +6,11 @@
 
 #include <string>
 
-class frmMain;
+namespace documents {
+class DocumentWindow;
+}
 
-namespace zdocuments {
+namespace documents {
 
 inline constexpr const char* kTifNote =
     "TIF textures are provided for use with Blue Moon Rendering Tools. Zintra does not support TIF "
@@ -17,6 +19,6 @@ inline constexpr const char* kTextureCorrupt = "Unable to load texture. The file
 
 // The chosen file's full path, "" when the user cancelled. A file that did
 // not load is reported and still returned: the caller decides.
-std::string SelectTextureFile(frmMain& w);
+std::string SelectTextureFile(documents::DocumentWindow& w);
 
-}  // namespace zdocuments
+}  // namespace documents

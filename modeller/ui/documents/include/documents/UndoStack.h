@@ -8,13 +8,13 @@
 // Errors of the scene routines reach the caller unchanged.
 #pragma once
 
-#include <zui/modClipboard.h>
+#include <clipboard/modClipboard.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zdocuments {
+namespace documents {
 
 using modClipboard::UndoEntry;
 
@@ -94,4 +94,4 @@ private:
 // True when a face of the mesh wears the texture of that record ID.
 bool MeshUsesTexture(const com::Ref<ZintraSG::ZintraObject2>& mesh, int32_t textureID);
 
-}  // namespace zdocuments
+}  // namespace documents

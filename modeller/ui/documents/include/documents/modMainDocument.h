@@ -6,14 +6,14 @@
 // working copy in the program's temp folder and these open that copy.
 #pragma once
 
-#include "zdocuments/SceneProperties.h"
+#include "documents/SceneProperties.h"
 
 #include <dao/Dao.h>
 
 #include <functional>
 #include <string>
 
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 }
 
@@ -22,8 +22,8 @@ namespace modMain {
 // The edit views hold the open scene's root group.
 extern bool blnViewsHaveScene;
 
-zdocuments::SceneProperties& SceneProperties();
-zdocuments::TimeSlider& TimeSlider();
+documents::SceneProperties& SceneProperties();
+documents::TimeSlider& TimeSlider();
 
 // The working copy into the scene database object's dbsScene; any failure
 // is raised again as "Invalid File Format" with the engine's number.
@@ -34,6 +34,8 @@ void OpenScene();
 // Settings, Properties row, textures, groups, look-at groups, lights,
 // cameras, objects, bones; five progress steps.
 void LoadScene();
+// Reads the settings record and brings the main window in line with it.
+void LoadApplicationSettings();
 // Closes the scene's database and workspace (safe when none is open); the
 // runtime scene stays.
 void CloseSceneDatabase();
@@ -42,8 +44,11 @@ void CloseScene();
 // The Properties row into SceneProperties and the time slider.
 void LoadSceneProperties();
 
+// The clipboard document: an empty scene document in the temp folder.
+void CreateClipboardDocument();
+void CloseClipboardDocument();
 // The clipboard document's scene database object while it is open.
-zscene::clsSceneDataBase* ClipboardDocument();
+scene::clsSceneDataBase* ClipboardDocument();
 
 // FindTextureFile against the open scene's and texture library's folders.
 std::string FindTextureFile(const std::string& name);

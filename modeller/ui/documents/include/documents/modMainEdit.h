@@ -1,10 +1,10 @@
 // The face removal that Edit > Delete and Cut share.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 namespace modMain {
 

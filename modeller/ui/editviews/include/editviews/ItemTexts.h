@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace zeditviews {
+namespace editviews {
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
@@ -52,4 +52,4 @@ std::string SourceLine2(int32_t kind, const MeshSource& row);
 // The row's Source, 14 when empty; -1 for any item that is not an object.
 int32_t SourceNumber(int32_t kind, const MeshSource& row);
 
-}  // namespace zeditviews
+}  // namespace editviews

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zeditviews {
+namespace editviews {
 
 // What the editor's wrap getters answer.
 struct MaterialWrap {
@@ -59,4 +59,4 @@ public:
 // The editor of a program without the panel.
 MaterialEditor& NoMaterialEditor();
 
-}  // namespace zeditviews
+}  // namespace editviews

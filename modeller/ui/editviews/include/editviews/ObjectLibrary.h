@@ -3,18 +3,18 @@
 // date. The default has no document: adding does nothing.
 #pragma once
 
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 }
 
-namespace zeditviews {
+namespace editviews {
 
 class ObjectLibrary {
 public:
     virtual ~ObjectLibrary() = default;
 
     // The open library document; none: nothing to add to.
-    virtual zscene::clsSceneDataBase* objScene() { return nullptr; }
+    virtual scene::clsSceneDataBase* objScene() { return nullptr; }
     // The library view shows the document's top-level groups again.
     virtual void ObjectLibraryLoadObjects() {}
     // The library view rendered again, translucency corrected.
@@ -23,4 +23,4 @@ public:
 
 ObjectLibrary& NoObjectLibrary();
 
-}  // namespace zeditviews
+}  // namespace editviews

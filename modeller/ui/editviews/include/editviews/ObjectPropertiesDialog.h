@@ -5,15 +5,15 @@
 // and spot settings straight into the scene graph.
 #pragma once
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
 
-namespace zeditviews {
+namespace editviews {
 
 class ObjectPropertiesDialog {
 public:
@@ -46,4 +46,4 @@ public:
     virtual bool Show() = 0;
 };
 
-}  // namespace zeditviews
+}  // namespace editviews

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zeditviews {
+namespace editviews {
 
 struct SceneBackgroundProperties {
     int32_t TextureQuality = 0;
@@ -29,4 +29,4 @@ rm::Color StoredColor(int32_t color);
 // The culling of the "TwoSidedFaces" setting: 1 none, 3 counter-clockwise.
 int32_t CullMethodOf(int32_t twoSidedFaces);
 
-}  // namespace zeditviews
+}  // namespace editviews

@@ -1,31 +1,31 @@
 // What the edit views' event handlers share: the window's drag state for the
 // status bar, and what they ask of the program around the window beyond the
 // open scene's own host (mode, time, snapping, the active item and
-// selection, the changed mark: zscene::SceneHost).
+// selection, the changed mark: scene::SceneHost).
 //
 // Every member of ViewEventsHost has a default that answers as a program
 // without the neighbouring windows would, so the handlers run in tests on a
 // real scene document without a main window.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
 #include <ZintraOperation6/Operation.h>
-#include <ZintraTexture2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 #include <map>
 #include <string>
 
-namespace zscene {
+namespace scene {
 class HierarchyTree;
 class clsSceneDataBase;
 class clsSkeletal;
-}  // namespace zscene
+}  // namespace scene
 
-namespace zeditviews {
+namespace editviews {
 
 // The window's fields behind its status bar. Scale factors are 1.0 for
 // 100 %; rotations are radians.
@@ -73,7 +73,7 @@ public:
     int32_t lngStateChangeView = 0, lngActiveView = 0;
 
     // ---- the main window and its panels ----
-    virtual zscene::HierarchyTree* treHierarchy() { return nullptr; }
+    virtual scene::HierarchyTree* treHierarchy() { return nullptr; }
     // The modelling toolbar's "SnapTo" button: 1 while pressed.
     virtual int32_t SnapToButtonValue() { return 0; }
     // The merged mesh of an alternate-selected hierarchy; none without one.
@@ -106,7 +106,7 @@ public:
     virtual void SaveShadowTarget(const ZintraSG::ZGXVector& /*point*/,
                                   const ZintraSG::ZGXVector& /*normal*/) {}
     // Scales the groups and objects of the branch under `frame` for good.
-    virtual void ScaleHierarchyBranch(zscene::clsSceneDataBase& /*scene*/,
+    virtual void ScaleHierarchyBranch(scene::clsSceneDataBase& /*scene*/,
                                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
                                       float /*x*/, float /*y*/, float /*z*/,
                                       const ZintraSG::ZGXVector& /*direction*/,
@@ -116,8 +116,8 @@ public:
     // the defaults keep nothing.
     virtual class MaterialEditor& frmMaterial();
     virtual class ObjectLibrary& frmComponent();
-    // Renders every edit view (the program's modMain::RenderViews).
-    virtual void RenderViews(bool correctTranslucency);
+    // Renders every edit view (the main window's modMain::RenderViews).
+    virtual void RenderViews(bool /*correctTranslucency*/) {}
     virtual void UpdateEditCoordinateData() {}
     virtual void RefreshBoundingBox(bool /*selectionChanged*/) {}
     virtual void UpdateLookAtFrames() {}
@@ -146,11 +146,11 @@ public:
     virtual void EditPaste() {}
     // The bone's affected points and weights anew; with `relax` its group's
     // placement becomes its relaxed pose.
-    virtual void CalculateAffectedVertices(zscene::clsSceneDataBase& /*scene*/,
-                                           zscene::clsSkeletal& /*bone*/, bool /*relax*/) {}
+    virtual void CalculateAffectedVertices(scene::clsSceneDataBase& /*scene*/,
+                                           scene::clsSkeletal& /*bone*/, bool /*relax*/) {}
 };
 
 // The host of a window that was given none.
 ViewEventsHost& NoViewEventsHost();
 
-}  // namespace zeditviews
+}  // namespace editviews

@@ -9,10 +9,10 @@
 // so the window runs in tests and tools on its own.
 #pragma once
 
-#include "zeditviews/SceneBackground.h"
+#include "editviews/SceneBackground.h"
 
-#include <ZGXTypes.h>
 #include <ZintraEditport/EditportHost.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <array>
 #include <cstdint>
@@ -20,12 +20,12 @@
 #include <string>
 
 class QObject;
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
-}  // namespace zscene
+}  // namespace scene
 
-namespace zeditviews {
+namespace editviews {
 
 // The main window's commands that a selection may enable.
 enum class ShellCommand {
@@ -105,26 +105,25 @@ public:
 
     // The group's items (and its descendants', as the alternate-selection
     // mode asks) given the attribute and written back.
-    virtual void SetHierarchyShadowStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {}
-    virtual void SetHierarchyIKJointStatus(zscene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {
-    }
-    virtual void SetHierarchyHidden(zscene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) {}
+    virtual void SetHierarchyShadowStatus(scene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {}
+    virtual void SetHierarchyIKJointStatus(scene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {}
+    virtual void SetHierarchyHidden(scene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) {}
 
     // ---- scaling a branch ----
     // The merged display mesh of an alternate selection, in the active
     // group's coordinates; none without one.
     virtual ObjectRef rmmbBranchMeshBuilder() { return {}; }
     // The hierarchy tree the scene's routines keep; none: no nodes touched.
-    virtual zscene::HierarchyTree* HierarchyTree() { return nullptr; }
+    virtual scene::HierarchyTree* HierarchyTree() { return nullptr; }
     // The modelling toolbar's axis constraints X, Y, Z (0 off).
     virtual std::array<int32_t, 3> AxisConstraints() { return {0, 0, 0}; }
     // The vertices a bone that deforms a skin affects, found again, with the
     // group's placement stored as the bone's relaxed pose.
-    virtual void CalculateAffectedVertices(zscene::clsSceneDataBase&, int32_t /*boneCode*/) {}
+    virtual void CalculateAffectedVertices(scene::clsSceneDataBase&, int32_t /*boneCode*/) {}
 
 private:
     ZintraSG::ZGXSelection selection_;
     int32_t mode_ = 0;
 };
 
-}  // namespace zeditviews
+}  // namespace editviews

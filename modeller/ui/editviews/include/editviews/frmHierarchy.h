@@ -9,7 +9,7 @@
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
-#include <zscene/HierarchyTree.h>
+#include <scene/HierarchyTree.h>
 
 #include <QIcon>
 #include <QWidget>
@@ -24,7 +24,7 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 class frmViewMulti;
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 }
 
@@ -40,8 +40,8 @@ public:
 
     QTreeWidget* treHierarchy() const { return tree_; }
     // The tree the scene's routines keep; the panel shows it.
-    zscene::HierarchyTree& Tree() { return *hierarchy_; }
-    void SetSceneSource(std::function<zscene::clsSceneDataBase*()> source) {
+    scene::HierarchyTree& Tree() { return *hierarchy_; }
+    void SetSceneSource(std::function<scene::clsSceneDataBase*()> source) {
         scene_ = std::move(source);
     }
     // Shows the hierarchy tree again, keeping the selected node.
@@ -78,7 +78,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    zscene::clsSceneDataBase& Scene() const;
+    scene::clsSceneDataBase& Scene() const;
     void SelectHierarchyItem(const std::string& key, int32_t mode);
     void SelectInViews(ZintraEditport::GroupRef& frame, ZintraEditport::ObjectRef& mesh);
     std::string KeyAt(const QPoint& pos) const;
@@ -88,8 +88,8 @@ private:
     void RunTrapped(const std::function<void()>& step);
 
     frmViewMulti& views_;
-    std::unique_ptr<zscene::HierarchyTree> hierarchy_;
-    std::function<zscene::clsSceneDataBase*()> scene_;
+    std::unique_ptr<scene::HierarchyTree> hierarchy_;
+    std::function<scene::clsSceneDataBase*()> scene_;
     QTreeWidget* tree_;
     std::map<std::string, QTreeWidgetItem*> items_;
     std::string nodDragSource_, highlight_;

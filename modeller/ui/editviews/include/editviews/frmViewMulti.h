@@ -9,9 +9,9 @@
 // outer splitter's width or height, so a layout survives any window size.
 #pragma once
 
-#include <ZGXTypes.h>
 #include <ZintraEditport/EditportHost.h>
-#include "zeditviews/ViewEvents.h"
+#include <ZintraSG/ZGXTypes.h>
+#include "editviews/ViewEvents.h"
 
 #include <QWidget>
 
@@ -23,10 +23,10 @@
 #include <vector>
 
 class QSplitter;
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 }
-namespace zeditviews {
+namespace editviews {
 struct SceneBackgroundProperties;
 class ViewsShell;
 
@@ -36,7 +36,7 @@ struct BuilderDocument {
     int32_t fileType;
 };
 BuilderDocument BuilderDocumentOf(int32_t source);
-}  // namespace zeditviews
+}  // namespace editviews
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -78,7 +78,7 @@ public:
 
     // The view's texture filtering, snap mode, background and culling, and
     // the fog and depth buffer of the open scene's root frame.
-    void ApplySceneBackground(int view, const zeditviews::SceneBackgroundProperties& properties);
+    void ApplySceneBackground(int view, const editviews::SceneBackgroundProperties& properties);
     // The view's grid from the program's settings; the grid is always on.
     void UpdateGrid(int view);
 
@@ -90,7 +90,7 @@ public:
     int32_t lngGetActiveItemSource();
 
     // The open scene the queries read; none: they fail.
-    void SetSceneSource(std::function<zscene::clsSceneDataBase*()> source) {
+    void SetSceneSource(std::function<scene::clsSceneDataBase*()> source) {
         scene_ = std::move(source);
     }
     // The item-th group of the scene (1-based, in load order); none outside
@@ -102,8 +102,8 @@ public:
 
     // The main window's side of selections, status texts and attribute
     // changes; none: a shell that does nothing. It must outlive the window.
-    void SetShell(zeditviews::ViewsShell* shell) { shell_ = shell; }
-    zeditviews::ViewsShell& Shell();
+    void SetShell(editviews::ViewsShell* shell) { shell_ = shell; }
+    editviews::ViewsShell& Shell();
 
     // Makes the item the active view's active item (the others share it)
     // and enables the main window's commands for it; both arguments come
@@ -140,22 +140,22 @@ public:
 
     // One undo entry of `action` for every object, or every bone, of the
     // group whose code is frameID, all under undoID.
-    void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+    void StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
                            int32_t action);
-    void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
+    void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameID, int32_t undoID,
                        int32_t action);
 
     // Writes the builder document of the object (code: its application
     // data) into the temp folder under a fresh name and answers its path,
     // which the caller deletes once the builder window has closed; "" when
     // it could not be written (reported).
-    std::string CreateObjectBuilderFile(zscene::clsSceneDataBase& scene, int32_t code);
+    std::string CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t code);
 
     // The scale of an alternate selection's branch written into the scene:
     // every object of every group gets a shift and a scale layer, every
     // group moves about the branch mesh's centre, every bone is resized;
     // one undo step. Mode 2 takes the group's descendants too.
-    void ScaleHierarchyBranch(zscene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& root,
+    void ScaleHierarchyBranch(scene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& root,
                               float sx, float sy, float sz, int32_t mode);
 
     // ---- EditportHost: the item attributes and the scene's camera from the
@@ -190,11 +190,11 @@ public:
     // One handler serves all five views: the raising view's index first,
     // then the event's arguments, which a request may write back.
     // `host` must outlive the window; nullptr: the default host.
-    void SetEventsHost(zeditviews::ViewEventsHost* host);
-    zeditviews::ViewEventsHost& EventsHost() const;
-    zeditviews::ViewEventState& EventState() { return eventState_; }
+    void SetEventsHost(editviews::ViewEventsHost* host);
+    editviews::ViewEventsHost& EventsHost() const;
+    editviews::ViewEventState& EventState() { return eventState_; }
     // The open scene; raises 91 without one.
-    zscene::clsSceneDataBase& EventScene() const { return OpenScene(); }
+    scene::clsSceneDataBase& EventScene() const { return OpenScene(); }
     void Initialize();
     void Unload();
     // Saving the active item as an object document, and the views' exports
@@ -310,22 +310,22 @@ private:
     void SaveSplit(QSplitter* splitter, const char* key);
     void ShowFrames();
 
-    zscene::clsSceneDataBase& OpenScene() const;
+    scene::clsSceneDataBase& OpenScene() const;
     // Runs `make` with the active item's kind and Mesh row; `missing` names
     // the member in the message for a missing row.
     template <class T, class Make>
     T ActiveItemSource(const char* missing, T none, Make make);
     void ApplyShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
                            int32_t status, const float* refraction);
-    void SaveGroupAtSlot(zscene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& frame);
-    void ScaleBranchGroupMeshes(zscene::clsSceneDataBase& scene, int32_t groupCode, float sx,
+    void SaveGroupAtSlot(scene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& frame);
+    void ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_t groupCode, float sx,
                                 float sy, float sz, int32_t undoID);
-    void ScaleBranchGroupBones(zscene::clsSceneDataBase& scene, int32_t groupCode, float factor,
+    void ScaleBranchGroupBones(scene::clsSceneDataBase& scene, int32_t groupCode, float factor,
                                int32_t undoID);
 
     ZintraEditport::EditportHost& host_;
-    zeditviews::ViewsShell* shell_ = nullptr;
-    std::function<zscene::clsSceneDataBase*()> scene_;
+    editviews::ViewsShell* shell_ = nullptr;
+    std::function<scene::clsSceneDataBase*()> scene_;
     // The last group walked: its objects and codes as seen, and its objects
     // in ascending Mesh ID.
     struct GroupCache {
@@ -340,6 +340,6 @@ private:
     bool laying_ = false;
 
     void ConnectViewEvents();
-    zeditviews::ViewEventsHost* eventsHost_ = nullptr;
-    zeditviews::ViewEventState eventState_;
+    editviews::ViewEventsHost* eventsHost_ = nullptr;
+    editviews::ViewEventState eventState_;
 };

@@ -1,24 +1,24 @@
-// What the main window's scene procedures ask of pieces that are not built
-// yet: the animation transport and timeline, the lights' key frames and
-// scripts, the bones' vertex finding and the bone range dialog. Every member
-// has a default that answers as the program without that piece: nothing is
+// What the main window's scene procedures ask of the animation transport and
+// timeline, the lights' key frames and scripts, the bones' vertex finding
+// and the bone range dialog. Every member has a default that answers as the
+// program does while those windows and procedures are absent: nothing is
 // shown or changed, and the bone range dialog is cancelled.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
 
 #include <cstdint>
 
-class frmMain;
-namespace zscene {
+class QWidget;
+namespace scene {
 class clsSceneDataBase;
 class clsLight;
 class clsSkeletal;
-}  // namespace zscene
+}  // namespace scene
 
-namespace zmodes {
+namespace modes {
 
 // The bone range dialog's members, in and out.
 struct BoneRange {
@@ -44,20 +44,20 @@ public:
     virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) {}
 
     // ---- lights ----
-    virtual void RestoreParameters(zscene::clsLight& /*light*/) {}
-    virtual void ApplyKeyFramesAtTime(zscene::clsLight& /*light*/, float /*time*/) {}
-    virtual void RunScript(zscene::clsSceneDataBase& /*scene*/, zscene::clsLight& /*light*/) {}
+    virtual void RestoreParameters(scene::clsLight& /*light*/) {}
+    virtual void ApplyKeyFramesAtTime(scene::clsLight& /*light*/, float /*time*/) {}
+    virtual void RunScript(scene::clsSceneDataBase& /*scene*/, scene::clsLight& /*light*/) {}
 
     // ---- bones ----
     // The skin's points moved by the bones that name it.
-    virtual void DeformSkin(zscene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) {}
+    virtual void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) {}
     // Empties the bone's affected-vertex lists; for a bone with a skin and
     // relax set, its group's placement relative to the parent becomes the
     // relaxed pose. Finding the skin's vertices is the bones' own piece.
-    virtual void CalculateAffectedVertices(zscene::clsSceneDataBase& scene,
-                                           zscene::clsSkeletal& bone, bool relax);
+    virtual void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
+                                           bool relax);
     // Shows the bone range dialog modally over the main window.
-    virtual void ShowBoneRangeDialog(frmMain& /*owner*/, BoneRange& /*range*/) {}
+    virtual void ShowBoneRangeDialog(QWidget& /*owner*/, BoneRange& /*range*/) {}
 };
 
-}  // namespace zmodes
+}  // namespace modes

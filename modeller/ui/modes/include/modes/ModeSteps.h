@@ -2,29 +2,28 @@
 // window procedure and the look-ups by application data.
 #pragma once
 
-#include <zscene/SceneObjects.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <cstdint>
 #include <string>
 
-namespace zmodes {
+namespace modes {
 
 // One trap per statement of a window procedure, reported with the window's
 // caption.
-using Steps = zutil::EventSteps;
+using Steps = util::EventSteps;
 
-using zscene::KeyOf;
-inline com::Ref<zscene::clsFrame> FrameRecord(zscene::clsSceneDataBase& scene, int32_t code) {
+using scene::KeyOf;
+inline com::Ref<scene::clsFrame> FrameRecord(scene::clsSceneDataBase& scene, int32_t code) {
     return scene.colFrames().Item(KeyOf(code));
 }
-inline com::Ref<zscene::clsMeshBuilder> MeshRecord(zscene::clsSceneDataBase& scene,
-                                                   int32_t meshID) {
+inline com::Ref<scene::clsMeshBuilder> MeshRecord(scene::clsSceneDataBase& scene, int32_t meshID) {
     return scene.colMeshBuilders().Item(KeyOf(meshID * 100 + 11));
 }
-inline com::Ref<zscene::clsSkeletal> BoneRecord(zscene::clsSceneDataBase& scene, int32_t boneID) {
+inline com::Ref<scene::clsSkeletal> BoneRecord(scene::clsSceneDataBase& scene, int32_t boneID) {
     return scene.colSkeletal().Item(KeyOf(boneID * 100 + 16));
 }
 
-}  // namespace zmodes
+}  // namespace modes

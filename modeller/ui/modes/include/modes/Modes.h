@@ -1,27 +1,13 @@
-// The edit tools, the view-wide edit settings, the modelling toolbar and the
-// switch between modelling and animation mode: the module procedures and
-// the main window's state that only they use.
-//
-// Program-wide values that live elsewhere and are read or written here:
-// the program mode (frmMain::lngMode), the current tool's tag
-// (frmMain::strCurrentEditTool), the alternate-selection mode
-// (frmMain::lngAlternateSelectionMode and the view handlers' copy), the
-// mouse style and the snap mode (ApplicationSettings: MouseButtonMode,
-// SnapToMode), whether the views exist (the view handlers'
-// blnViewsInitialized) and whether rendering is on (modMain::blnViewsReady).
-//
-// Module procedures trap their errors the module way (zutil::Trapped,
-// "modMain"); the main window's procedures the window way: a statement that
-// fails is reported with the window's caption and ends the procedure.
+// The edit tools, the object operations and the state of the edit band,
+// the view-wide edit settings and the modelling toolbar that the main window
+// keeps (shell/modMain.h has the procedures that apply them).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-class frmMain;
-
-namespace zmodes {
+namespace modes {
 
 // The edit tools by button index; 9 "Navigate" is hidden and never applied.
 struct EditTool {
@@ -68,7 +54,7 @@ struct ModesState {
     bool blnConstrainX = false, blnConstrainY = false, blnConstrainZ = false;
     EditBand2 band2;
 
-    // Hooks of pieces not built yet; each does nothing until set.
+    // The windows the edit band opens and fills; each does nothing until set.
     std::function<void()> showDeformToolOptions;  // modal, owned by the main window
     std::function<void()> prepareTimeLine;
     // The material editor's animation-only controls: enables (or disables)
@@ -77,25 +63,4 @@ struct ModesState {
     std::function<void(bool animation)> materialModeControls;
 };
 
-}  // namespace zmodes
-
-namespace modMain {
-
-// Applies strCurrentEditTool to the edit band and every view, then renders.
-// A missing or unreadable cursor file raises to the caller.
-void ApplyEditTool();
-// Brings the edit band and every view's lngLastModeAlternate into line
-// with the alternate-selection mode.
-void ApplyAlternateSelectionMode();
-// Shows or hides the move, scale and rotate controls in every view; a call
-// with the values given last does nothing.
-void SetEditControls(bool move, bool scale, bool rotate);
-// The view of the last state change rebuilds its highlight, or recomputes
-// the active selection's coordinate data.
-void RefreshBoundingBox(bool fast);
-void UpdateEditCoordinateData();
-void ApplyMouseButtonMode();
-// Every view back to walking for mouse and navigation controls.
-void StopNavigation();
-
-}  // namespace modMain
+}  // namespace modes

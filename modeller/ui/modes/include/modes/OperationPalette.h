@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zmodes {
+namespace modes {
 
 class OperationPalette {
 public:
@@ -23,4 +23,4 @@ public:
     virtual void SizeLayerColumns() = 0;
 };
 
-}  // namespace zmodes
+}  // namespace modes

@@ -3,32 +3,32 @@
 // group's parent) and put back at their scene placement on every way out.
 #pragma once
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
 #include <com/Ref.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class clsSkeletal;
-}  // namespace zscene
+}  // namespace scene
 
-namespace zmodes {
+namespace modes {
 
 struct SkinBone {
-    com::Ref<zscene::clsSkeletal> record;
+    com::Ref<scene::clsSkeletal> record;
     com::Ref<ZintraSG::ZintraGroup2> frame;
 };
 
 // The bones whose skin is the object of that Mesh ID, in collection order,
 // with their groups.
-std::vector<SkinBone> BonesOfSkin(zscene::clsSceneDataBase& scene, int32_t meshID);
+std::vector<SkinBone> BonesOfSkin(scene::clsSceneDataBase& scene, int32_t meshID);
 
 class RelaxedPose {
 public:
-    RelaxedPose(zscene::clsSceneDataBase& scene, std::vector<SkinBone> bones);
+    RelaxedPose(scene::clsSceneDataBase& scene, std::vector<SkinBone> bones);
     ~RelaxedPose();
     RelaxedPose(const RelaxedPose&) = delete;
     RelaxedPose& operator=(const RelaxedPose&) = delete;
@@ -43,4 +43,4 @@ private:
     std::vector<Placement> saved_;
 };
 
-}  // namespace zmodes
+}  // namespace modes

@@ -4,20 +4,20 @@
 // a "SysGroup" layer. The layer store and the program host do the recording.
 #pragma once
 
-#include "zoperations/GroupSplit.h"
-#include "zoperations/OperationsHost.h"
+#include "operations/GroupSplit.h"
+#include "operations/OperationsHost.h"
 
 #include <cstdint>
 #include <vector>
 
-namespace zoperations {
+namespace operations {
 
 struct MaterialData;
 
 // The keys of the active group and, when `hierarchy`, of every group below
 // it, breadth first, each group's children in the scene graph's order; a
 // child without application data is left out with everything below it.
-std::vector<int32_t> GroupWalk(zscene::clsSceneDataBase& scene, int32_t activeKey, bool hierarchy);
+std::vector<int32_t> GroupWalk(scene::clsSceneDataBase& scene, int32_t activeKey, bool hierarchy);
 
 // The branch mesh's box in scene coordinates.
 ZGXBox BranchBox(ZintraSG::ZintraObject2& branch, ZintraSG::ZintraGroup2& group);
@@ -31,4 +31,4 @@ bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const Group
                       const ZGXBox& before, int32_t alternateMode, int32_t undoID,
                       const MaterialData& data);
 
-}  // namespace zoperations
+}  // namespace operations

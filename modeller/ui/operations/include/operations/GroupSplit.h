@@ -8,12 +8,12 @@
 // refused before anything is changed.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <cstdint>
 #include <vector>
 
-namespace zoperations {
+namespace operations {
 
 using ZintraSG::ZGXBox;
 using ZintraSG::ZGXVector;
@@ -47,4 +47,4 @@ std::vector<BranchSlice> PlanBranchSplit(const std::vector<BranchMember>& member
                                          int32_t resultPoints, int32_t resultNormals,
                                          int32_t resultFaces);
 
-}  // namespace zoperations
+}  // namespace operations

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace zoperations {
+namespace operations {
 
 class ImageList {
 public:
@@ -33,4 +33,4 @@ private:
     std::map<std::string, Entry> entries_;
 };
 
-}  // namespace zoperations
+}  // namespace operations

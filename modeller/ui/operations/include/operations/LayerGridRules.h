@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace zoperations {
+namespace operations {
 
 inline int32_t PositionOfRow(int32_t rows, int32_t row) {
     return rows - 1 - row;
@@ -45,4 +45,4 @@ int32_t NextActiveRowBelow(const std::vector<bool>& activeByRow, int32_t row);
 // source is where a rebuild always can start.
 int32_t BaseBelow(const std::vector<bool>& activeByPosition, int32_t position);
 
-}  // namespace zoperations
+}  // namespace operations

@@ -13,7 +13,7 @@
 // a layer, which is applied again.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <QObject>
 
@@ -29,7 +29,7 @@ class QSlider;
 class QToolButton;
 class QWidget;
 
-namespace zoperations {
+namespace operations {
 
 // What the controls' handlers ask of the panel.
 class ParameterTarget {
@@ -123,4 +123,4 @@ private:
     int32_t frameHeight_ = 90;
 };
 
-}  // namespace zoperations
+}  // namespace operations

@@ -10,13 +10,13 @@
 // panel's own layout and the neighbours the program host does not cover.
 #pragma once
 
-#include "zoperations/LayerParameterControls.h"
-#include "zoperations/OperationsHost.h"
+#include "operations/LayerParameterControls.h"
+#include "operations/OperationsHost.h"
 
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
-#include <zscene/clsState.h>
+#include <scene/clsState.h>
 
 #include <QObject>
 
@@ -30,15 +30,15 @@ class QWidget;
 namespace platformui {
 class FlexGrid;
 }
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
-}  // namespace zscene
+}  // namespace scene
 namespace modDataBase {
 struct RunContext;
 }
 
-namespace zoperations {
+namespace operations {
 
 // What the section asks of the panel window and of neighbours the program
 // host does not cover. The defaults answer as a program without them.
@@ -54,8 +54,8 @@ public:
     virtual void BuildVisual(ZintraSG::ZintraObject2&) {}
     // The material editor: a material layer's stored settings shown in it;
     // its present settings written into a layer's values (false: none).
-    virtual void ShowMaterialLayer(const zscene::LayerValues&) {}
-    virtual bool TakeMaterialSettings(zscene::LayerValues&) { return false; }
+    virtual void ShowMaterialLayer(const scene::LayerValues&) {}
+    virtual bool TakeMaterialSettings(scene::LayerValues&) { return false; }
 };
 
 // The panel's command strip under the grid.
@@ -126,7 +126,7 @@ private:
     // and records the result; false when the operation gave none back.
     // `base` is the position the object is brought to first; `selectAgain`
     // selects the object before and after the layer is rewritten.
-    bool ReapplyLayer(Context& c, int32_t position, int32_t base, zscene::LayerValues& values,
+    bool ReapplyLayer(Context& c, int32_t position, int32_t base, scene::LayerValues& values,
                       bool selectAgain);
     // The object selected again in the edit views (after the Select tool).
     void SelectAgain(Context& c, bool selectTool = false);
@@ -138,4 +138,4 @@ private:
     std::unique_ptr<LayerParameterControls> parameters_;
 };
 
-}  // namespace zoperations
+}  // namespace operations

@@ -3,23 +3,23 @@
 // default that answers as a window without scene, views or neighbours would.
 #pragma once
 
-#include "zoperations/ImageList.h"
+#include "operations/ImageList.h"
 
-#include <ZGXTypes.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <meshobject/ZintraObject2.h>
-#include <zscene/OperationHost.h>
+#include <scene/OperationHost.h>
 
 #include <cstdint>
 #include <string>
 
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
-}  // namespace zscene
+}  // namespace scene
 
-namespace zoperations {
+namespace operations {
 
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
@@ -29,10 +29,10 @@ public:
     virtual ~OperationsHost() = default;
 
     // ---- the program's state ----
-    virtual zscene::clsSceneDataBase* Scene() { return nullptr; }
-    virtual zscene::HierarchyTree* Tree() { return nullptr; }
+    virtual scene::clsSceneDataBase* Scene() { return nullptr; }
+    virtual scene::HierarchyTree* Tree() { return nullptr; }
     // The plug-ins the palette lays out and every later use creates.
-    virtual const zscene::OperationHost& Operations();
+    virtual const scene::OperationHost& Operations();
     // The main window's image list, with its built-in entries.
     virtual ImageList& ilsOperations() {
         if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
@@ -111,4 +111,4 @@ private:
     ZintraSG::ZGXSelection selection_;
 };
 
-}  // namespace zoperations
+}  // namespace operations

@@ -6,13 +6,13 @@
 // Measures are twips. Whole numbers round to the nearest, halves to the even.
 #pragma once
 
-#include <ZGXTypes.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
-namespace zoperations {
+namespace operations {
 
 // Row i's value control; its label stands 30 twips lower.
 inline int32_t ParameterRowTop(int32_t i) {
@@ -59,4 +59,4 @@ struct PrimitiveValues {
     }
 };
 
-}  // namespace zoperations
+}  // namespace operations

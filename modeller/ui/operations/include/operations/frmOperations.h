@@ -6,10 +6,10 @@
 // follow at 15 twips a pixel.
 #pragma once
 
-#include "zoperations/OperationsHost.h"
+#include "operations/OperationsHost.h"
 
-#include <ZintraTexture2.h>
-#include <zmodes/OperationPalette.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <modes/OperationPalette.h>
 
 #include <QWidget>
 
@@ -29,11 +29,11 @@ class QToolButton;
 namespace platformui {
 class FlexGrid;
 }
-namespace zoperations {
+namespace operations {
 class ObjectLayers;
 }
 
-namespace zoperations {
+namespace operations {
 
 struct TwipRect {
     int32_t Left = 0, Top = 0, Width = 0, Height = 0;
@@ -67,21 +67,21 @@ inline constexpr const char* kOperationCompleteKey = "OperationComplete";
 // The colour operations give the faces they create.
 inline constexpr uint32_t kNewFaceMarker = 0xFDFFFFFFu;
 
-}  // namespace zoperations
+}  // namespace operations
 
 class frmOperations : public QWidget {
     Q_OBJECT
 public:
-    using ObjectRef = zoperations::ObjectRef;
-    using GroupRef = zoperations::GroupRef;
-    using MaterialData = zoperations::MaterialData;
+    using ObjectRef = operations::ObjectRef;
+    using GroupRef = operations::GroupRef;
+    using MaterialData = operations::MaterialData;
 
-    explicit frmOperations(zoperations::OperationsHost& host, QWidget* parent = nullptr);
+    explicit frmOperations(operations::OperationsHost& host, QWidget* parent = nullptr);
     ~frmOperations() override;
 
-    zoperations::OperationsHost& Host() { return host_; }
+    operations::OperationsHost& Host() { return host_; }
     // The palette and grid as the main window's enabling drives them.
-    zmodes::OperationPalette& Palette() { return palette_; }
+    modes::OperationPalette& Palette() { return palette_; }
 
     // ---- window events ----
     // Builds the palette, restores the saved state and lays the panel out.
@@ -112,7 +112,7 @@ public:
     int32_t lngLayerRows = 3;
     // The twip geometry of one of the panel's widgets (the panel itself for
     // this).
-    const zoperations::TwipRect& Twips(const QWidget* widget) const;
+    const operations::TwipRect& Twips(const QWidget* widget) const;
     // The panel's outer height, as the main window places it.
     int32_t OuterHeight() const { return Twips(this).Height; }
 
@@ -180,7 +180,7 @@ public:
     QGroupBox* fraParameters = nullptr;
     // The grid's work, the parameter rows (lblParameter, sldParameter, ...)
     // and their buttons.
-    zoperations::ObjectLayers& Layers() { return *layers_; }
+    operations::ObjectLayers& Layers() { return *layers_; }
     QToolButton *cmdRemember = nullptr, *cmdResetUser = nullptr, *cmdReset = nullptr;
 
     // The program-wide parameter selection type of the shown controls.
@@ -188,7 +188,7 @@ public:
 
     // Places one of the panel's widgets by twips (in its parent's
     // coordinates).
-    void Place(QWidget* widget, const zoperations::TwipRect& rect);
+    void Place(QWidget* widget, const operations::TwipRect& rect);
     void SetTop(QWidget* widget, int32_t top);
     void SetLeft(QWidget* widget, int32_t left);
     void SetHeight(QWidget* widget, int32_t height);
@@ -204,9 +204,9 @@ private:
     void BuildLayerSection();
     class LayersShell;
     std::shared_ptr<LayersShell> layersShell_;  // shared: destroyed where incomplete
-    std::shared_ptr<zoperations::ObjectLayers> layers_;
+    std::shared_ptr<operations::ObjectLayers> layers_;
 
-    class PaletteFace : public zmodes::OperationPalette {
+    class PaletteFace : public modes::OperationPalette {
     public:
         explicit PaletteFace(frmOperations& panel) : panel_(panel) {}
         int32_t ButtonCount() override;
@@ -219,9 +219,9 @@ private:
         frmOperations& panel_;
     };
 
-    zoperations::OperationsHost& host_;
+    operations::OperationsHost& host_;
     PaletteFace palette_{*this};
-    std::unordered_map<const QWidget*, zoperations::TwipRect> twips_;
+    std::unordered_map<const QWidget*, operations::TwipRect> twips_;
     int32_t objectOperationsPanel_ = 0;
     int32_t objectLayersPanel_ = 0;
 };

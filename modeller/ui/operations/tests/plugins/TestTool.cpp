@@ -9,7 +9,7 @@
 //   6 has no picture
 #include <ZintraOperation6/Operation.h>
 
-#include <ZintraFace2.h>
+#include <ZintraSG/ZintraFace2.h>
 #include <com/Error.h>
 
 namespace {

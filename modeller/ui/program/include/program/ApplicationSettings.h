@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace zshell {
+namespace program {
 
 struct ApplicationSettingsRecord {
     int32_t Units = 0;
@@ -48,4 +48,4 @@ ApplicationSettingsRecord& ApplicationSettings();
 // keep what the record held).
 void ReadApplicationSettings(ApplicationSettingsRecord& settings);
 
-}  // namespace zshell
+}  // namespace program

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace zshell {
+namespace program {
 
 struct ObjectDisplayMode {
     int32_t fill, shade, cool, lighting;
@@ -37,4 +37,4 @@ bool GridImageTypeAccepted(const std::string& upperExtension);
 // The three hardware device strings, compared exactly.
 bool IsHardwareDevice(const std::string& device);
 
-}  // namespace zshell
+}  // namespace program

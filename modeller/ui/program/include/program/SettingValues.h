@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace zshell {
+namespace program {
 
 std::string GetAppSetting(const std::string& key, const std::string& defaultValue = {});
 void SaveAppSetting(const std::string& key, const std::string& value);
@@ -33,4 +33,4 @@ inline std::string BoolText(bool value) {
     return value ? "True" : "False";
 }
 
-}  // namespace zshell
+}  // namespace program

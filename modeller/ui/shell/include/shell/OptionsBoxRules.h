@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace zshell {
+namespace shell {
 
 // Bridge range: typed 0.01 to 10, arrows 0.1 to 10, 0.5 for what cannot be read.
 std::string RepairBridgeRange(const std::string& text);
@@ -30,4 +30,4 @@ std::optional<std::pair<int32_t, int32_t>> AcceptGhostCounts(const std::string& 
 bool BridgeKeyAllowed(char32_t c);
 bool GhostKeyAllowed(char32_t c);
 
-}  // namespace zshell
+}  // namespace shell

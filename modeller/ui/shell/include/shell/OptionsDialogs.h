@@ -10,7 +10,7 @@
 class QLineEdit;
 class QPushButton;
 
-namespace zshell {
+namespace shell {
 
 class OptionsDialog : public QDialog {
     Q_OBJECT
@@ -57,4 +57,4 @@ protected:
     void Defaults() override;
 };
 
-}  // namespace zshell
+}  // namespace shell

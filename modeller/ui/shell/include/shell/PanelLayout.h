@@ -8,7 +8,7 @@
 #include <array>
 #include <cstdint>
 
-namespace zshell {
+namespace shell {
 
 // Panel section codes; they index the customise tab's check boxes too.
 enum PanelSection : int32_t {
@@ -103,4 +103,4 @@ private:
 };
 constexpr int32_t kTabsShortHeight = 480, kTabsTallHeight = 985;
 
-}  // namespace zshell
+}  // namespace shell

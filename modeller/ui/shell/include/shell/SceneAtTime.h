@@ -3,10 +3,10 @@
 #pragma once
 
 class frmMain;
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class clsMeshBuilder;
-}  // namespace zscene
+}  // namespace scene
 
 namespace modMain {
 
@@ -16,12 +16,12 @@ void UpdateLookAtFrames();
 
 }  // namespace modMain
 
-namespace zmodes {
+namespace modes {
 
 // The object shows its layers of the program's mode at the current time, up
 // to its active layer; layers whose selection is gone are switched off and
 // reported.
-void ReapplyObjectLayers(frmMain& window, zscene::clsSceneDataBase& scene,
-                         zscene::clsMeshBuilder& object);
+void ReapplyObjectLayers(frmMain& window, scene::clsSceneDataBase& scene,
+                         scene::clsMeshBuilder& object);
 
-}  // namespace zmodes
+}  // namespace modes

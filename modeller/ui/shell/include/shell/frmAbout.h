@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace zshell {
+namespace shell {
 
 class frmAbout : public QDialog {
     Q_OBJECT
@@ -17,4 +17,4 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-}  // namespace zshell
+}  // namespace shell

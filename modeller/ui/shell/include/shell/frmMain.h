@@ -2,13 +2,16 @@
 // edit views and the status area; the one store of the program-wide edit
 // state that the edit views share; its loading, layout keys and closing.
 //
-// Stand-ins until their own pieces exist: the side panels are empty and
-// hidden. The documents, the File menu and undo are modeller/ui/documents'.
+// The material and component panels are empty frames (a caption strip per
+// open section) until their windows are set in their place. The document
+// commands, the File menu and undo stand on modeller/ui/documents, which
+// reaches this window through documents::DocumentWindow.
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
-#include <zscene/SceneHost.h>
-#include "zshell/PanelLayout.h"
+#include <documents/DocumentWindow.h>
+#include <scene/SceneHost.h>
+#include "shell/PanelLayout.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -37,34 +40,34 @@ namespace ZintraEditport {
 class Editport;
 class EditportWidget;
 }  // namespace ZintraEditport
-namespace zscene {
+namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
-}
-namespace zdocuments {
+}  // namespace scene
+namespace documents {
 class UndoStacks;
 }
 namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
-}
-namespace zmodes {
+}  // namespace modClipboard
+namespace modes {
 class ModeHooks;
 class OperationPalette;
 struct ModesState;
-}  // namespace zmodes
-namespace zscene {
+}  // namespace modes
+namespace scene {
 class OperationHost;
 }
 
-class frmMain : public QMainWindow, public zscene::SceneHost {
+class frmMain : public documents::DocumentWindow {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
     // it shown again after a load.
-    zscene::HierarchyTree* HierarchyTree();
-    void RefreshHierarchy();
-    void ClearHierarchy();
+    scene::HierarchyTree* HierarchyTree() override;
+    void RefreshHierarchy() override;
+    void ClearHierarchy() override;
     using GroupRef = ZintraEditport::GroupRef;
     using ObjectRef = ZintraEditport::ObjectRef;
 
@@ -80,11 +83,11 @@ public:
     ZintraEditport::EditSelectionState& Selection();
     ObjectRef rmmbBranchMeshBuilder() const { return branchMesh_; }
     int32_t udtClipboardContents() const { return clipboardContents_; }
-    void SetudtClipboardContents(int32_t kind);
+    void SetudtClipboardContents(int32_t kind) override;
     int32_t udtLastPanelOpened = 0;
     bool blnSceneChanged() const { return sceneChanged_; }
-    void SetblnSceneChanged(bool changed);
-    const std::string& strSceneFileName() const { return sceneFileName_; }
+    void SetblnSceneChanged(bool changed) override;
+    const std::string& strSceneFileName() const override { return sceneFileName_; }
     void SetstrSceneFileName(const std::string& file);
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
@@ -100,7 +103,7 @@ public:
     int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
 
     // Program-wide modes the side effects read (owned by the modes code).
-    int32_t lngMode = 0;                    // lngProgramMode: 0 modelling, 1 animating
+    // lngMode (lngProgramMode: 0 modelling, 1 animating) is DocumentWindow's.
     int32_t lngAlternateSelectionMode = 0;  // 0 none, 1 item, 2 hierarchy
     std::string strCurrentEditTool;
     int32_t lngHighlightMode = 0;
@@ -113,7 +116,6 @@ public:
     QAction* Button(const std::string& toolbar, const std::string& key) const;
     QAction* mnuFileSave = nullptr;
     QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuFileExport = nullptr;
     QAction* mnuEditCut = nullptr;
     QAction* mnuEditCopy = nullptr;
     QAction* mnuEditPaste = nullptr;
@@ -123,15 +125,13 @@ public:
     QAction* mnuViewAnimationToolbar = nullptr;
     QAction* mnuViewStatusBar = nullptr;
     QAction* mnuViewConstructionPanels = nullptr;
-    QMenu *mnuFile = nullptr, *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr,
-          *mnuHelp = nullptr;
+    QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
     platformui::CoolBar *cbMain = nullptr, *cbEdit = nullptr, *cbAnimation = nullptr,
                         *cbTimeline = nullptr;
     QWidget* picBottomTools = nullptr;
     QWidget* picStatus = nullptr;
     QWidget *frmMaterial = nullptr, *frmHierarchy = nullptr, *frmComponent = nullptr,
             *frmOperations = nullptr, *frmTabs = nullptr;
-    std::vector<ZintraEditport::Editport*> plexeView;
     frmViewMulti* ViewMulti() const { return viewMulti_; }
     // The edit tool buttons; 0 "Select", 9 "Navigate".
     std::vector<QAction*> optEditTool;
@@ -152,7 +152,7 @@ public:
     void ApplyDeformToolRange();
     void ApplyBackgroundImage();
     // Brings the toolbars, mouse mode and edit tool in line with the settings.
-    void ApplyApplicationSettings();
+    void ApplyApplicationSettings() override;
     // Lays the client area out: bottom strips, the panel column for the
     // selected tab, room for the hierarchy, the edit views; then renders.
     void ArrangePanels(bool restoreStatus, bool refit);
@@ -165,7 +165,7 @@ public:
     void UseSoftwareDevice();
     void RestoreViewDevices();
 
-    // ---- the operations panel (modeller/ui/operations) ----
+    // ---- the operations panel (frmMainOperations.cpp) ----
     ::frmOperations* OperationsPanel() const;
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
@@ -186,14 +186,14 @@ public:
     void RenderViews() override;
     // Gives every object of the scene its quality and shown state for the
     // current display mode; shows the mode on the Object button.
-    void ApplyDisplayMode(zscene::clsSceneDataBase* scene, bool refreshBox);
+    void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) override;
     void ApplyObjectVisibility();
     // The display toolbar: a button's face, a drop-down item, by key.
     void MiscellaneousButtonClick(const std::string& key);
     void MiscellaneousMenuClick(const std::string& key);
     // The grid plane picture picker: path takes the chosen picture, or keeps
     // what it held when the user cancels.
-    void SelectGridImageFile(std::string& path);
+    void SelectGridImageFile(std::string& path) override;
     // ---- commands of frmMainCommands.cpp ----
     QAction* mnuViewSelection = nullptr;
     QAction* mnuToolsOptions = nullptr;
@@ -215,15 +215,15 @@ public:
     // The right-button presses on the Bridge and Ghost Animation buttons.
     void OpenBridgeToolOptions();
     void OpenGhostOptions();
-    void StopAnimation();
+    void StopAnimation() override;
     void CloseSceneDatabase();
     // Compacts the working copy into the document (a new name is asked for
     // first). False when it failed or was cancelled: the file is as it was.
     bool SaveScene();
-    zscene::clsSceneDataBase* Scene() const { return scene_.Get(); }
+    scene::clsSceneDataBase* Scene() const override { return scene_.Get(); }
     // The program's scene database object, which the document procedures
     // replace and release.
-    com::Ref<zscene::clsSceneDataBase>& SceneObject() { return scene_; }
+    com::Ref<scene::clsSceneDataBase>& SceneObject() override { return scene_; }
     int32_t RenderCount() const { return renderCount_; }
 
     // ---- SceneHost ----
@@ -238,7 +238,7 @@ public:
     void MarkSceneChanged() override { SetblnSceneChanged(true); }
     bool RenderShadow() override;
     // The open scene's shadow plane, from its properties.
-    zscene::ShadowTarget GetShadowTarget() override;
+    scene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
@@ -250,15 +250,15 @@ public:
                        const com::Ref<ZintraSG::ZintraGroup2>& target, bool straightIn,
                        int32_t undoID) override;
     void ClearGroupSelection() override;
-    void StackMeshBuilders(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+    void StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                            int32_t kind) override;
-    void StackSkeletal(zscene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
+    void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                        int32_t kind) override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
 
-    // ---- the active selection (modeller/ui/modes) ----
+    // ---- the active selection (frmMainSelection.cpp) ----
     // The program's one selection, shared by every view and command.
     ZintraSG::ZGXSelection udtActiveSelection;
     // The view of the last handled active-state change, and the one being
@@ -273,8 +273,8 @@ public:
     void StoreActiveSelection(const ZintraSG::ZGXSelection& selection);
     const ZintraSG::ZGXSelection& ActiveSelection() override { return udtActiveSelection; }
 
-    // ---- edit tools, edit settings, program modes (modeller/ui/modes) ----
-    zmodes::ModesState& Modes();
+    // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
+    modes::ModesState& Modes();
     void LayoutEditToolbar(bool show);
     void optEditTool_Click(int index);
     // Button 2 (right) on the Deform Tool opens its options.
@@ -291,7 +291,7 @@ public:
     // 0 modelling, any other value animation mode.
     void SetMode(int32_t mode, bool showProgress);
 
-    // ---- documents, File menu, undo (modeller/ui/documents) ----
+    // ---- documents, File menu, undo (frmMainDocument.cpp, frmMainUndo.cpp) ----
     // "New" makes a new document, any other mode opens strSceneFileName;
     // either through a fresh working copy. closeCurrent closes the open scene.
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
@@ -308,20 +308,21 @@ public:
     std::array<QAction*, 4> mnuFileMRU{};
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
-                       int32_t copyMode, int32_t layerOrder);
+                       int32_t copyMode, int32_t layerOrder) override;
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t undoID,
                        int32_t copyMode, bool noLayer) override;
-    void ClearUndoStacks();
+    void ClearUndoStacks() override;
     void UndoLastStep(bool& operandRestored);
     void RedoLastStep();
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
     bool IsTextureInUndoData(int32_t textureID) override;
-    zdocuments::UndoStacks& UndoStacks();
-    modClipboard::ClipboardHost& Clipboard();
+    documents::UndoStacks& UndoStacks();
+    modClipboard::ClipboardHost& Clipboard() override;
 
-    // ---- Edit menu, Object Clone, key-frame drop choice (modeller/ui/documents) ----
+    // ---- Edit menu, Object Clone, key-frame drop choice (frmMainEditMenu.cpp,
+    // frmMainClone.cpp) ----
     void mnuEditCopy_Click();
     void mnuEditCut_Click();
     void mnuEditPaste_Click();
@@ -350,39 +351,40 @@ public:
     void OnActiveMeshBuilderSet(const ObjectRef& mesh);
     void OnDynamicHighlightMeshBuilderSet(const ObjectRef& mesh);
     // An item's enabled or hidden display state for the display mode again.
-    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted);
+    void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) override;
 
     // ---- the scene at the current time, hierarchy-wide commands, skins and
-    // the component commands' enabling (modeller/ui/modes) ----
+    // the component commands' enabling (frmMainSceneAtTime.cpp and beside) ----
     // One mesh of the group's objects and bones (walkMode 2: and of every
     // group below it, breadth first) in scene coordinates; on a failure the
     // mesh as far as it was built.
-    ObjectRef CollectHierarchyMeshes(zscene::clsSceneDataBase& scene, const GroupRef& group,
+    ObjectRef CollectHierarchyMeshes(scene::clsSceneDataBase& scene, const GroupRef& group,
                                      int32_t walkMode);
     // Walks the descendants unless walkMode is 1. store keeps the items'
     // hidden flags and the display toolbar in step; without it only what is
     // drawn changes.
-    void SetHierarchyHidden(zscene::clsSceneDataBase& scene, const GroupRef& group, bool visible,
+    void SetHierarchyHidden(scene::clsSceneDataBase& scene, const GroupRef& group, bool visible,
                             bool store, int32_t walkMode);
-    void SetHierarchyIKJointStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+    void SetHierarchyIKJointStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
                                    int32_t status, int32_t walkMode);
-    void SetHierarchyShadowStatus(zscene::clsSceneDataBase& scene, const GroupRef& group,
+    void SetHierarchyShadowStatus(scene::clsSceneDataBase& scene, const GroupRef& group,
                                   int32_t status, int32_t walkMode);
     // Deepest group first, bones before objects, one undo step.
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase& scene, const GroupRef& group,
+    void DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
                                    int32_t walkMode);
-    // The component commands (frmMainModes.cpp builds them).
+    // The component commands (frmMainComponentCommands.cpp builds them).
     QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
             *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
     QCheckBox* chkAnimate = nullptr;
     void BuildComponentCommands(QToolBar* band);
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
-    zmodes::OperationPalette* OperationPalette = nullptr;
-    const zscene::OperationHost* OperationPlugins = nullptr;
-    // The stand-ins of the pieces not built yet; none: the defaults.
-    zmodes::ModeHooks& Hooks();
-    void SetHooks(std::shared_ptr<zmodes::ModeHooks> hooks);
+    modes::OperationPalette* OperationPalette = nullptr;
+    const scene::OperationHost* OperationPlugins = nullptr;
+    // What the scene procedures ask of the animation, light and bone windows;
+    // none: the defaults, which show and change nothing.
+    modes::ModeHooks& Hooks();
+    void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
     // The component commands for the present selection; callers pass true
     // only while the active item is an object.
     void EnableComponentCommands(bool enabled);
@@ -402,7 +404,7 @@ public:
     void chkSkin_Click();
     // The Mesh ID of the object with the point nearest to `position`
     // (scene coordinates); 0 when there is none.
-    int32_t FindNearestObject(zscene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
+    int32_t FindNearestObject(scene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -427,7 +429,7 @@ private:
     void GridOrRendererMenuClick(const std::string& key);
     void SetAllMeshesVisualMode(int32_t mode);
     void ToggleView(QAction* item, const char* key);
-    // Stand-ins for the panels' own status keeping until the panels exist.
+    // The panels' section states, kept here while the panels are empty frames.
     void PanelSaveStatus(QWidget* panel);
     void PanelLoadSavedStatus(QWidget* panel);
     void PanelSetMaxStatus(QWidget* panel);
@@ -456,10 +458,10 @@ private:
     std::map<std::string, QAction*> buttons_;
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
-    zshell::SectionStates panelSections_{};
-    zshell::SectionStates savedSections_{};
-    zshell::PanelTabState tabState_;
-    com::Ref<zscene::clsSceneDataBase> scene_;
+    shell::SectionStates panelSections_{};
+    shell::SectionStates savedSections_{};
+    shell::PanelTabState tabState_;
+    com::Ref<scene::clsSceneDataBase> scene_;
     std::function<int32_t(const ObjectRef&)> itemType_;
     GroupRef branchGroup_;
     ObjectRef branchMesh_;
@@ -481,10 +483,10 @@ private:
     // A section's state and its check box, without laying out again.
     void MirrorPanelSection(int32_t code, int32_t state);
     std::shared_ptr<OperationsShell> operationsShell_;
-    std::shared_ptr<zmodes::ModeHooks> modeHooks_;
+    std::shared_ptr<modes::ModeHooks> modeHooks_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
-    std::shared_ptr<zmodes::ModesState> modes_;
+    std::shared_ptr<modes::ModesState> modes_;
 };

@@ -10,7 +10,7 @@
 class QCheckBox;
 class QLabel;
 
-namespace zshell {
+namespace shell {
 
 class frmTip : public QDialog {
     Q_OBJECT
@@ -32,4 +32,4 @@ private:
     int32_t current_ = 0;
 };
 
-}  // namespace zshell
+}  // namespace shell

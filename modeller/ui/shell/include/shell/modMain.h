@@ -2,12 +2,14 @@
 // folders and outside-program look-ups, and the desktop registration of its
 // document types.
 //
-// Procedures trap their errors the module way (zutil::Trapped with the
+// Procedures trap their errors the module way (util::Trapped with the
 // source "modMain"): a resumable error re-runs its step once, anything else
 // is raised again to the caller.
 #pragma once
 
-#include <ZintraSceneGraph.h>
+#include <program/ProgramState.h>
+
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Ref.h>
 #include <win/Registry.h>
 
@@ -20,7 +22,6 @@ class frmMain;
 
 namespace modMain {
 
-inline constexpr const char* kSource = "modMain";
 inline constexpr int kMajor = 6, kMinor = 0, kRevision = 1;
 
 inline constexpr const char* kAlreadyRunning =
@@ -30,19 +31,7 @@ inline constexpr const char* kFatalStartText =
     "Unable to Configure DirectX. Please ensure that the most recent version of DirectX is "
     "installed, and that your Video Card drivers are up to date.";
 
-// ---- program-wide state ----
-extern int32_t lngVersionNumber;
-extern std::string strVersion;
-extern int32_t lngCompatibilityMode;
-extern std::string strCommandLineFile;
-extern bool blnViewsReady;
-extern bool blnMainWindowReady;
-extern bool FirstRegistrationFlag;
-extern std::string strHelpFile;
-extern std::string strWorkingCopyFile;                 // the open scene's working copy
-extern std::string strClipboardDocument;               // the clipboard document's file
-com::Ref<ZintraSG::ZintraSceneGraph>& csSceneGraph();  // made on first use
-void ReleaseSceneGraph();
+// The program-wide state is program/ProgramState.h's.
 
 // The one main window while it exists.
 frmMain* MainWindow();
@@ -71,8 +60,7 @@ void ShutDown();
 void DeleteTempFiles();
 // Renders every edit view once the views are ready (nothing before).
 void RenderViews(bool correctTranslucency);
-// Reads the settings record and brings the main window in line with it.
-void LoadApplicationSettings();
+
 // Ends this instance's claim on the single-instance lock (ShutDown does it).
 void ReleaseInstanceLock();
 
@@ -89,9 +77,6 @@ bool ValidateSystem();
 // name (wildcards allowed); the folder alone when none does.
 std::string ResolveCommandLineFile(const std::string& commandLine,
                                    const std::string& currentFolder);
-// The clipboard document: an empty scene document in the temp folder.
-void CreateClipboardDocument();
-void CloseClipboardDocument();
 
 // ---- program folders and outside programs ----
 void AddApplicationSearchPaths();
@@ -122,5 +107,34 @@ inline constexpr int kDocumentTypeCount = 5;
 void RegisterFileTypes();
 // The data folder the registration writes under.
 std::string DataHome();
+
+}  // namespace modMain
+
+// The edit tools and the views' edit settings (frmMainEditTools.cpp,
+// frmMainViewSettings.cpp). They read and write the program mode
+// (frmMain::lngMode), the current tool's tag (frmMain::strCurrentEditTool),
+// the alternate-selection mode (frmMain::lngAlternateSelectionMode and the
+// view handlers' copy), the mouse style and the snap mode
+// (ApplicationSettings: MouseButtonMode, SnapToMode), whether the views
+// exist (the view handlers' blnViewsInitialized) and whether rendering is on
+// (blnViewsReady).
+namespace modMain {
+
+// Applies strCurrentEditTool to the edit band and every view, then renders.
+// A missing or unreadable cursor file raises to the caller.
+void ApplyEditTool();
+// Brings the edit band and every view's lngLastModeAlternate into line
+// with the alternate-selection mode.
+void ApplyAlternateSelectionMode();
+// Shows or hides the move, scale and rotate controls in every view; a call
+// with the values given last does nothing.
+void SetEditControls(bool move, bool scale, bool rotate);
+// The view of the last state change rebuilds its highlight, or recomputes
+// the active selection's coordinate data.
+void RefreshBoundingBox(bool fast);
+void UpdateEditCoordinateData();
+void ApplyMouseButtonMode();
+// Every view back to walking for mouse and navigation controls.
+void StopNavigation();
 
 }  // namespace modMain

@@ -1,9 +1,9 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/ClipboardCommands.h"
+#include "documents/ClipboardCommands.h"
 
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
 
 namespace doctest {
 namespace {
@@ -17,26 +17,26 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     QAction* button = W().Button("tbFileEdit", "Paste");
     ASSERT_FALSE(W().mnuEditPaste->isEnabled());
 
-    zdocuments::ClipboardRecord() = {};
-    zdocuments::CopyToClipboard(W(), {}, first, group, 1);
-    EXPECT_EQ(zdocuments::ClipboardRecord().lngContentKind, modClipboard::kObject);
+    documents::ClipboardRecord() = {};
+    documents::CopyToClipboard(W(), {}, first, group, 1);
+    EXPECT_EQ(documents::ClipboardRecord().lngContentKind, modClipboard::kObject);
     EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
     EXPECT_TRUE(W().mnuEditPaste->isEnabled());
     EXPECT_TRUE(button->isEnabled());
-    const int32_t copied = zdocuments::ClipboardRecord().lngUndoID;
+    const int32_t copied = documents::ClipboardRecord().lngUndoID;
 
     // Two pastes: two new objects in the target group; the record and Paste
     // stay as they were.
-    zdocuments::PasteFromClipboard(W(), group, first, true);
-    zdocuments::PasteFromClipboard(W(), group, first, true);
+    documents::PasteFromClipboard(W(), group, first, true);
+    documents::PasteFromClipboard(W(), group, first, true);
     EXPECT_EQ(scene.colMeshBuilders().Count(), 4);
-    EXPECT_EQ(zdocuments::ClipboardRecord().lngUndoID, copied);
+    EXPECT_EQ(documents::ClipboardRecord().lngUndoID, copied);
     EXPECT_TRUE(W().mnuEditPaste->isEnabled());
 
     // Cut takes the item out of the scene with an undo entry of its own.
     auto secondGroup = scene.colFrames().Item("810")->rmfFrame;
     W().SelectObject(secondGroup, second);
-    zdocuments::CutToClipboard(W(), {}, second, secondGroup, 1);
+    documents::CutToClipboard(W(), {}, second, secondGroup, 1);
     EXPECT_EQ(scene.colMeshBuilders().Count(), 3);
     ASSERT_EQ(W().UndoStacks().Undo().Count, 1);
     EXPECT_NE(W().UndoStacks().Undo().entries[0].lngUndoID, copied);

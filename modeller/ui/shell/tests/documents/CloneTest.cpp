@@ -15,7 +15,7 @@ class CloneTest : public EditTest {
 protected:
     void SetUp() override {
         EditTest::SetUp();
-        auto& s = zshell::ApplicationSettings();
+        auto& s = program::ApplicationSettings();
         s.DuplicateNumber = 1;
         s.DuplicateShiftX = s.DuplicateShiftY = s.DuplicateShiftZ = 0.5f;
         s.DuplicateRotateX = s.DuplicateRotateY = s.DuplicateRotateZ = 0;
@@ -61,7 +61,7 @@ TEST_F(CloneTest, OneCopyWithTheDefaults) {
     EXPECT_FLOAT_EQ(p.Y, 0.5f);
     EXPECT_FLOAT_EQ(p.Z, 0.5f);
     EXPECT_EQ(FrameName(copy), "Group 2.1");
-    EXPECT_EQ(W().HierarchyTree()->Item(zscene::NodeKey(copy->GetAppData())).text, "Group 2.1");
+    EXPECT_EQ(W().HierarchyTree()->Item(scene::NodeKey(copy->GetAppData())).text, "Group 2.1");
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2", "Object 2"}));
     EXPECT_TRUE(W().blnSceneChanged());
     // The source stays where it was.
@@ -76,7 +76,7 @@ TEST_F(CloneTest, OneCopyWithTheDefaults) {
 // at its own offset; one Undo takes all three back.
 TEST_F(CloneTest, CopiesTurnFurtherEachTime) {
     StartScene();
-    auto& s = zshell::ApplicationSettings();
+    auto& s = program::ApplicationSettings();
     s.DuplicateNumber = 3;
     s.DuplicateRotateY = 90;
     Select(1);  // group 7 at the origin, looking along +Z
@@ -124,7 +124,7 @@ TEST_F(CloneTest, TheUsersClipboardKeepsItsItem) {
 // No copies asked for: nothing is added, and the scene counts as changed.
 TEST_F(CloneTest, ZeroCopies) {
     StartScene();
-    zshell::ApplicationSettings().DuplicateNumber = 0;
+    program::ApplicationSettings().DuplicateNumber = 0;
     Select(1);
     W().cmdDuplicate_Click();
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);

@@ -1,16 +1,16 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/Compaction.h"
+#include "documents/Compaction.h"
 
-#include <GeometryTrap.h>
-#include <modPrimitiveCreation.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
 
 namespace doctest {
 namespace {
 
-using zdocuments::MeshBuilderCompaction;
+using documents::MeshBuilderCompaction;
 
 class CompactionTest : public DocumentTest {
 protected:
@@ -18,9 +18,9 @@ protected:
         DocumentTest::SetUp();
         // Two objects without faces (groups 7 and 8), then a cube in group 7.
         ASSERT_TRUE(Start(MakeScene("Layers.ZTR", 2)));
-        auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         cube->SetAppData(911);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = cube;
         record->lngFrameID = 7;
         W().Scene()->colMeshBuilders().Add("911", record);
@@ -42,9 +42,9 @@ protected:
 };
 
 TEST_F(CompactionTest, NoChangesNothing) {
-    using Command = void (*)(frmMain&);
-    for (Command command : {Command(zdocuments::FileCompress), Command(zdocuments::FileOptimize),
-                            Command(zdocuments::FileCompactAll)}) {
+    using Command = void (*)(documents::DocumentWindow&);
+    for (Command command : {Command(documents::FileCompress), Command(documents::FileOptimize),
+                            Command(documents::FileCompactAll)}) {
         PushStep();
         W().lngMode = 1;
         W().SetblnSceneChanged(false);
@@ -59,9 +59,9 @@ TEST_F(CompactionTest, NoChangesNothing) {
 }
 
 TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
-    const std::pair<void (*)(frmMain&), const char*> commands[] = {
-        {zdocuments::FileOptimize, zdocuments::kOptimizeQuestion},
-        {zdocuments::FileCompactAll, zdocuments::kCompactAllQuestion},
+    const std::pair<void (*)(documents::DocumentWindow&), const char*> commands[] = {
+        {documents::FileOptimize, documents::kOptimizeQuestion},
+        {documents::FileCompactAll, documents::kCompactAllQuestion},
     };
     for (const auto& [command, question] : commands) {
         visited.clear();
@@ -82,9 +82,9 @@ TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
 }
 
 TEST_F(CompactionTest, AFailingObjectKeepsWhatWasDone) {
-    auto second = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto second = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     second->SetAppData(1011);
-    auto record = com::New<zscene::clsMeshBuilder>();
+    auto record = com::New<scene::clsMeshBuilder>();
     record->rmmbMeshBuilder = second;
     record->lngFrameID = 8;
     W().Scene()->colMeshBuilders().Add("1011", record);
@@ -94,7 +94,7 @@ TEST_F(CompactionTest, AFailingObjectKeepsWhatWasDone) {
         db.Execute("UPDATE Mesh SET Name = 'Compacted' WHERE ID = 1");
     };
     prompts->AnswerMsgBox(win::vbYes);
-    EXPECT_THROW(zdocuments::FileCompactAll(W()), com::Error);
+    EXPECT_THROW(documents::FileCompactAll(W()), com::Error);
     auto rs = db.OpenRecordset("SELECT Name FROM Mesh WHERE ID = 1");
     EXPECT_EQ(rs->Fields(0)->GetValue().AsText(), "Compacted");
     rs->Close();
@@ -105,8 +105,8 @@ TEST_F(CompactionTest, AFailingObjectKeepsWhatWasDone) {
 TEST_F(CompactionTest, CompressAndMissingPanel) {
     PushStep();
     prompts->AnswerMsgBox(win::vbYes);
-    zdocuments::FileCompress(W());
-    EXPECT_EQ(Messages().back(), zdocuments::kCompressQuestion);
+    documents::FileCompress(W());
+    EXPECT_EQ(Messages().back(), documents::kCompressQuestion);
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
     EXPECT_TRUE(W().blnSceneChanged());
 
@@ -114,9 +114,9 @@ TEST_F(CompactionTest, CompressAndMissingPanel) {
     MeshBuilderCompaction() = {};
     PushStep();
     prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
-    zdocuments::FileOptimize(W());
+    documents::FileOptimize(W());
     EXPECT_EQ(Messages().back(), "Optimize is not available.");
-    zdocuments::FileCompactAll(W());
+    documents::FileCompactAll(W());
     EXPECT_EQ(Messages().back(), "Compact All is not available.");
     EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
 }

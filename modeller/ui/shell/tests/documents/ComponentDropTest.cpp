@@ -1,17 +1,17 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/ComponentDrop.h"
+#include "documents/ComponentDrop.h"
 
-#include <GeometryTrap.h>
 #include <ZintraEditport/EditportWidget.h>
-#include <modPrimitiveCreation.h>
-#include <zscene/LayerHost.h>
-#include <zscene/LayerStore.h>
-#include <zscene/OperationQueries.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
 
-#include <zutil/modWarn.h>
+#include <util/modWarn.h>
 
 #include <QLabel>
 
@@ -22,10 +22,10 @@ namespace {
 
 // Builder windows for the drop: the surface builder makes a cube whose
 // lowest point is at y = -1; the others build nothing.
-class Builders : public zscene::LayerHost {
+class Builders : public scene::LayerHost {
 public:
     bool HasBuilder(int32_t) override { return true; }
-    void CreateObjectBuilderFile(zscene::clsSceneDataBase&, int32_t appData,
+    void CreateObjectBuilderFile(scene::clsSceneDataBase&, int32_t appData,
                                  const std::string& path) override {
         documents.push_back(path);
         std::ofstream(path) << appData;
@@ -34,7 +34,7 @@ public:
         kinds.push_back(kind);
         EXPECT_TRUE(win::FileExists(path));
         if (kind != 4) return;
-        auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         ZintraSG::ZGXBox box{};
         cube->GetBox(box);
         cube->Translate(0, -1 - box.Min.Y, 0);
@@ -52,12 +52,12 @@ protected:
         ASSERT_TRUE(Start());
     }
     void TearDown() override {
-        if (usingBuilders) zscene::SetLayerHost(previousLayers);
+        if (usingBuilders) scene::SetLayerHost(previousLayers);
         modWarn::SetTipBox({});
         DocumentTest::TearDown();
     }
     void UseBuilders() {
-        previousLayers = zscene::SetLayerHost(&builders);
+        previousLayers = scene::SetLayerHost(&builders);
         usingBuilders = true;
     }
     // A component panel picture with its tag and index.
@@ -65,7 +65,7 @@ protected:
         QLabel picture;
         picture.setProperty("Tag", QString::fromStdString(tag));
         picture.setProperty("Index", index);
-        zdocuments::AddDroppedComponent(W(), &picture, nullptr, nullptr, 4.0f, y, 0.0f);
+        documents::AddDroppedComponent(W(), &picture, nullptr, nullptr, 4.0f, y, 0.0f);
     }
     int32_t Objects() { return W().Scene()->colMeshBuilders().Count(); }
     int32_t Groups() { return W().Scene()->colFrames().Count(); }
@@ -79,7 +79,7 @@ protected:
     }
 
     Builders builders;
-    zscene::LayerHost* previousLayers = nullptr;
+    scene::LayerHost* previousLayers = nullptr;
     bool usingBuilders = false;
 };
 
@@ -90,7 +90,7 @@ TEST_F(DropTest, CubeTakesTheRoundedDefaultAndRestsOnTheDropHeight) {
     ASSERT_FALSE(parameters.empty());
     const std::pair<const char*, const char*> cases[] = {{"2.5", "2"}, {"3.5", "4"}};
     for (const auto& [stored, resolution] : cases) {
-        win::SaveSetting(zutil::kSettingsApp, "9", parameters[0].Title, stored);
+        win::SaveSetting(util::kSettingsApp, "9", parameters[0].Title, stored);
         W().ClearUndoStacks();
         Drop("100cube.x", 9);
         EXPECT_EQ(MeshRow("SourcePrimitiveR").back(), resolution) << stored;
@@ -127,7 +127,7 @@ TEST_F(DropTest, TagsThatCarryNothingAddNothing) {
     prompts->AnswerMsgBox(win::vbOK);
     ZintraEditport::EditportWidget other;
     other.setProperty("Tag", "100cube.x");
-    zdocuments::AddDroppedComponent(W(), &other, nullptr, nullptr, 0, 0, 0);
+    documents::AddDroppedComponent(W(), &other, nullptr, nullptr, 0, 0, 0);
     EXPECT_EQ(Objects(), objects);
     EXPECT_EQ(Messages().back(), "Nothing to Add");
 }

@@ -2,15 +2,15 @@
 // counter, and scene documents written as the program writes them.
 #pragma once
 
-#include "../../shell/tests/ShellFixture.h"
+#include "../ShellFixture.h"
 
-#include "zdocuments/UndoStack.h"
-#include "zdocuments/modMainDocument.h"
+#include "documents/UndoStack.h"
+#include "documents/modMainDocument.h"
 
 #include <dao/Dao.h>
-#include <zdocument/modDocumentCreation.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/modProgress.h>
+#include <document/modDocumentCreation.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modProgress.h>
 
 #include <sys/stat.h>
 

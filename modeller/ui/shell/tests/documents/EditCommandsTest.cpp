@@ -177,7 +177,7 @@ TEST_F(EditTest, CutAnItem) {
     W().mnuEditCut_Click();
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 1"});
     EXPECT_EQ(UndoCount(), 1);
-    EXPECT_FALSE(W().HierarchyTree()->Exists(zscene::NodeKey(211)));
+    EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(211)));
     W().mnuEditPaste_Click();
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2"}));
 }
@@ -191,7 +191,7 @@ TEST_F(EditTest, DeleteTheActiveItem) {
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
     ASSERT_EQ(UndoCount(), 1);
     EXPECT_EQ(W().UndoStacks().Undo().entries[0].lngClipboardAction, 3);
-    EXPECT_FALSE(W().HierarchyTree()->Exists(zscene::NodeKey(111)));
+    EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(111)));
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
     EXPECT_TRUE(W().blnSceneChanged());
     W().mnuEditUndo_Click();
@@ -217,7 +217,7 @@ TEST_F(EditTest, UndoAndRedoFollowTheStacks) {
     EXPECT_TRUE(enabled("Undo", W().mnuEditUndo));
     EXPECT_TRUE(enabled("Redo", W().mnuEditRedo));
     auto restored = S().colMeshBuilders().Item(1);
-    W().SelectObject(S().colFrames().Item(zscene::KeyOf(restored->lngFrameID * 100 + 10))->rmfFrame,
+    W().SelectObject(S().colFrames().Item(scene::KeyOf(restored->lngFrameID * 100 + 10))->rmfFrame,
                      restored->rmmbMeshBuilder);
     W().cmdDuplicate->setEnabled(true);
     W().mnuEditUndo_Click();
@@ -233,7 +233,7 @@ TEST_F(EditTest, UndoAndRedoFollowTheStacks) {
     EXPECT_EQ(S().colMeshBuilders().Count(), 0);
     // A new entry after an Undo ends Redo.
     W().mnuEditUndo_Click();
-    W().PushUndoEntry(4, nullptr, nullptr, zutil::NextUndoID(), 0, -1);
+    W().PushUndoEntry(4, nullptr, nullptr, util::NextUndoID(), 0, -1);
     EXPECT_FALSE(enabled("Redo", W().mnuEditRedo));
 }
 
@@ -374,7 +374,7 @@ TEST_F(EditTest, DeleteAHierarchy) {
     // The items come back under their names, in the tree as in the document.
     EXPECT_EQ(Rows("SELECT Name FROM Skeletal"), std::vector<std::string>{"Arm"});
     const int32_t bone = S().colSkeletal().Item(1)->rmmbMeshBuilder->GetAppData();
-    EXPECT_EQ(W().HierarchyTree()->Item(zscene::NodeKey(bone)).text, "Arm");
+    EXPECT_EQ(W().HierarchyTree()->Item(scene::NodeKey(bone)).text, "Arm");
 }
 
 }  // namespace

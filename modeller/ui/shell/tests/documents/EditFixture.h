@@ -3,16 +3,16 @@
 #pragma once
 
 #include "DocumentFixture.h"
-#include "RecordReaders.h"
+#include "scene/testing/RecordReaders.h"
 
-#include <GeometryTrap.h>
-#include <modPrimitiveCreation.h>
-#include <zdocument/modDataBase.h>
-#include <zscene/HierarchyTree.h>
-#include <zscene/MeshSnapshots.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zui/modClipboard.h>
-#include <zutil/modUndoID.h>
+#include <clipboard/modClipboard.h>
+#include <document/modDataBase.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/HierarchyTree.h>
+#include <scene/MeshSnapshots.h>
+#include <scene/clsMeshBuilder.h>
+#include <util/modUndoID.h>
 
 namespace doctest {
 
@@ -36,12 +36,12 @@ protected:
         modClipboard::strClipboardDataBaseFile().clear();
         DocumentTest::TearDown();
     }
-    zscene::clsSceneDataBase& S() { return *W().Scene(); }
+    scene::clsSceneDataBase& S() { return *W().Scene(); }
     com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
-        return S().colFrames().Item(zscene::KeyOf(id * 100 + 10))->rmfFrame;
+        return S().colFrames().Item(scene::KeyOf(id * 100 + 10))->rmfFrame;
     }
     com::Ref<ZintraSG::ZintraObject2> Object(int32_t id) {
-        return S().colMeshBuilders().Item(zscene::KeyOf(id * 100 + 11))->rmmbMeshBuilder;
+        return S().colMeshBuilders().Item(scene::KeyOf(id * 100 + 11))->rmmbMeshBuilder;
     }
     // Object n of MakeScene is in group 6 + n.
     void Select(int32_t objectID) {
@@ -49,7 +49,7 @@ protected:
         ASSERT_EQ(W().ActiveMeshBuilder(), Object(objectID));
     }
     void GiveGeometry(int32_t id) {
-        zscene::testing::GiveCubeGeometry(*S().dbsScene(), id, *Object(id));
+        scene::testing::GiveCubeGeometry(*S().dbsScene(), id, *Object(id));
     }
     std::vector<std::string> Rows(const std::string& sql) {
         std::vector<std::string> values;

@@ -1,9 +1,9 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/RecentFiles.h"
+#include "documents/RecentFiles.h"
 
 #include <dao/testing/FaultVfs.h>
-#include <zutil/modWarn.h>
+#include <util/modWarn.h>
 
 #include <QLocale>
 
@@ -358,10 +358,10 @@ TEST_F(DocumentTest, RecentFiles) {
     for (int i = 0; i < 4; ++i) EXPECT_NE(Get("MRUFile" + std::to_string(i)), upper);
 
     // Old regional texts still read; unreadable ones count as 1990 and go first.
-    EXPECT_EQ(zdocuments::ReadRecentDate("not a date"), QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
-    EXPECT_EQ(zdocuments::ReadRecentDate(""), QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(documents::ReadRecentDate("not a date"), QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(documents::ReadRecentDate(""), QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
     const QDateTime when(QDate(2021, 5, 6), QTime(7, 8));
-    EXPECT_EQ(zdocuments::ReadRecentDate(
+    EXPECT_EQ(documents::ReadRecentDate(
                   QLocale::system().toString(when, QLocale::ShortFormat).toStdString()),
               when);
 

@@ -1,10 +1,10 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/ComponentDrop.h"
-#include "zdocuments/ModelConverter.h"
-#include "zdocuments/ModelFormats.h"
+#include "documents/ComponentDrop.h"
+#include "documents/ModelConverter.h"
+#include "documents/ModelFormats.h"
 
-#include <zscene/clsCamera.h>
+#include <scene/clsCamera.h>
 
 #include <assimp/scene.h>
 #include <assimp/Importer.hpp>
@@ -17,9 +17,9 @@
 namespace doctest {
 namespace {
 
-using zdocuments::ExportCall;
-using zdocuments::ModelFormats::RegisterExporter;
-using zdocuments::ModelFormats::RegisterImporter;
+using documents::ExportCall;
+using documents::ModelFormats::RegisterExporter;
+using documents::ModelFormats::RegisterImporter;
 
 // A cube of 8 points and 6 quads: what a scene writer would write.
 constexpr const char* kCubeObj =
@@ -32,7 +32,7 @@ struct ConverterLog {
 };
 
 // Records every call; writes a few bytes when asked to.
-class StubConverter : public zdocuments::ModelConverter {
+class StubConverter : public documents::ModelConverter {
 public:
     explicit StubConverter(ConverterLog& log) : log_(log) {}
     int32_t Start() override { return Log("Start"), 0; }
@@ -64,9 +64,9 @@ protected:
         win::MakeFolder(dir.file("temp"));
     }
     void TearDown() override {
-        for (const auto& item : zdocuments::ExportItems()) RegisterExporter(item.word, {});
-        for (const auto& item : zdocuments::ImportItems()) RegisterImporter(item.type, {});
-        zdocuments::ModelFormats::SetConverterFactory({});
+        for (const auto& item : documents::ExportItems()) RegisterExporter(item.word, {});
+        for (const auto& item : documents::ImportItems()) RegisterImporter(item.type, {});
+        documents::ModelFormats::SetConverterFactory({});
         DocumentTest::TearDown();
     }
     // A writer that records its calls and writes the cube OBJ to the path.
@@ -91,20 +91,20 @@ TEST_F(FormatsTest, UnknownOrMissingFormatsOpenNoDialog) {
     ASSERT_TRUE(Start());
     RegisterRecorder("obj");  // the converter's input: dxf still has no writer
     const std::pair<std::string, std::string> cases[] = {
-        {"doc", zdocuments::kUnknownExportFormat},
-        {"x3d", zdocuments::kUnknownExportFormat},
+        {"doc", documents::kUnknownExportFormat},
+        {"x3d", documents::kUnknownExportFormat},
         {"raw", "Export to Raw (.raw) is not available."},
         {"dxf", "Export to AutoCAD (.dxf) is not available."},
         {"lwo", "Export to LightWave (.lwo) is not available."},
     };
     for (int i = 0; i < 7; ++i) prompts->AnswerMsgBox(win::vbOK);
     for (const auto& [word, message] : cases) {
-        zdocuments::ExportSceneToFormat(W(), word);
+        documents::ExportSceneToFormat(W(), word);
         EXPECT_EQ(Messages().back(), message) << word;
     }
-    zdocuments::ExportPOVRay(W());
+    documents::ExportPOVRay(W());
     EXPECT_EQ(Messages().back(), "Export to POVRay (.pov) is not available.");
-    zdocuments::ImportItem(W(), "mnuFileImportMD2");
+    documents::ImportItem(W(), "mnuFileImportMD2");
     EXPECT_EQ(Messages().back(), "Import from MD2 (.md2) is not available.");
     EXPECT_TRUE(Dialogs().empty());
     EXPECT_TRUE(calls.empty());
@@ -113,7 +113,7 @@ TEST_F(FormatsTest, UnknownOrMissingFormatsOpenNoDialog) {
 TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
     ASSERT_TRUE(Start());
     for (const char* word : {"raw", "nff", "pov", "rib", "x"}) RegisterRecorder(word);
-    zshell::ApplicationSettings().TwoSidedFaces = 1;
+    program::ApplicationSettings().TwoSidedFaces = 1;
     prompts
         ->AnswerSave(dir.file("Scene.txt"))  // refused, asked again
         .AnswerMsgBox(win::vbOK)
@@ -121,10 +121,10 @@ TEST_F(FormatsTest, OwnWritersGetTheirPathsAndArguments) {
         .AnswerSave(dir.file("Scene.POV"))
         .AnswerSave(dir.file("Scene.rib"))
         .AnswerSave(dir.file("Scene.x"));
-    zdocuments::ExportSceneToFormat(W(), "raw");
-    zdocuments::ExportPOVRay(W());
-    zdocuments::ExportRenderMan(W());
-    zdocuments::ExportDirectX(W());  // a scene without bones: no question
+    documents::ExportSceneToFormat(W(), "raw");
+    documents::ExportPOVRay(W());
+    documents::ExportRenderMan(W());
+    documents::ExportDirectX(W());  // a scene without bones: no question
 
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(Messages()[1], "File Type not Correct.");
@@ -155,14 +155,14 @@ TEST_F(FormatsTest, DirectXAsksAboutBones) {
     RegisterRecorder("x");
     QLabel bone;
     bone.setProperty("Tag", "1051|1|0|0|1|");
-    zdocuments::AddDroppedComponent(W(), &bone, nullptr, nullptr, 0, 0, 0);
+    documents::AddDroppedComponent(W(), &bone, nullptr, nullptr, 0, 0, 0);
     ASSERT_EQ(W().Scene()->colSkeletal().Count(), 1);
     // Cancel writes nothing; Yes and No choose the skin data.
     prompts->AnswerSave(dir.file("a.x")).AnswerMsgBox(win::vbCancel);
     prompts->AnswerSave(dir.file("b.X")).AnswerMsgBox(win::vbYes);
     prompts->AnswerSave(dir.file("c.x")).AnswerMsgBox(win::vbNo);
-    for (int i = 0; i < 3; ++i) zdocuments::ExportDirectX(W());
-    EXPECT_EQ(Messages()[1], zdocuments::kBonesQuestion);
+    for (int i = 0; i < 3; ++i) documents::ExportDirectX(W());
+    EXPECT_EQ(Messages()[1], documents::kBonesQuestion);
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_EQ(calls[0].path, dir.file("b.X"));
     EXPECT_EQ(calls[0].flags, (std::vector<bool>{true, false, true, false}));
@@ -174,17 +174,17 @@ TEST_F(FormatsTest, CancelAndModellingModeWriteNothing) {
     for (const char* word : {"raw", "w3d"}) RegisterRecorder(word);
     Put("FavouriteObjectFolder", "/keep/me");
     prompts->AnswerSave("");
-    zdocuments::ExportSceneToFormat(W(), "raw");
+    documents::ExportSceneToFormat(W(), "raw");
     EXPECT_EQ(Get("FavouriteObjectFolder"), "/keep/me");
 
     W().lngMode = 1;
     prompts->AnswerMsgBox(win::vbOK);
-    zdocuments::ExportShockwave(W());
-    EXPECT_EQ(Messages().back(), zdocuments::kShockwaveModelling);
+    documents::ExportShockwave(W());
+    EXPECT_EQ(Messages().back(), documents::kShockwaveModelling);
     EXPECT_EQ(Dialogs().size(), 1u);  // only the cancelled one
     W().lngMode = 0;
     prompts->AnswerSave(dir.file("Movie.w3d"));
-    zdocuments::ExportShockwave(W());
+    documents::ExportShockwave(W());
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].flags, (std::vector<bool>{false, false, true, false}));
 }
@@ -193,10 +193,10 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
     ASSERT_TRUE(Start());
     RegisterRecorder("obj");
     ConverterLog log;
-    zdocuments::ModelFormats::SetConverterFactory(
+    documents::ModelFormats::SetConverterFactory(
         [&log] { return std::make_unique<StubConverter>(log); });
     prompts->AnswerSave(dir.file("scene.3ds"));
-    zdocuments::ExportSceneToFormat(W(), "3ds");
+    documents::ExportSceneToFormat(W(), "3ds");
     EXPECT_EQ(log.calls, (std::vector<std::string>{"Start", "WriteFlag 77 0", "WriteFlag 87 0",
                                                    "Read 8 obj 1.000000 present", "Write 8",
                                                    "Clear", "Stop"}));
@@ -209,8 +209,8 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
     // A converter that writes nothing: an error, and the earlier file stays.
     log.writes = false;
     prompts->AnswerSave(dir.file("scene.3ds")).AnswerMsgBox(win::vbOK);
-    zdocuments::ExportSceneToFormat(W(), "3ds");
-    EXPECT_EQ(Messages().back(), zdocuments::kExportFailed);
+    documents::ExportSceneToFormat(W(), "3ds");
+    EXPECT_EQ(Messages().back(), documents::kExportFailed);
     EXPECT_EQ(Bytes(dir.file("scene.3DS")), "converted");
     EXPECT_EQ(win::ListFiles(dir.file(""), "*scene*").size(), 1u);
     EXPECT_TRUE(TempFiles().empty());
@@ -221,7 +221,7 @@ TEST_F(FormatsTest, ConverterCallsInOrderAndCleansUp) {
         com::Raise(61, "modExportOBJ", "Disk full");
     });
     prompts->AnswerSave(dir.file("other.3ds"));
-    EXPECT_THROW(zdocuments::ExportSceneToFormat(W(), "3ds"), com::Error);
+    EXPECT_THROW(documents::ExportSceneToFormat(W(), "3ds"), com::Error);
     EXPECT_TRUE(TempFiles().empty());
     EXPECT_FALSE(win::FileExists(dir.file("other.3DS")));
 }
@@ -230,7 +230,7 @@ TEST_F(FormatsTest, ConvertedCubeReadsBackAsTwelveTriangles) {
     ASSERT_TRUE(Start());
     RegisterRecorder("obj");
     prompts->AnswerSave(dir.file("cube.3ds"));
-    zdocuments::ExportSceneToFormat(W(), "3ds");
+    documents::ExportSceneToFormat(W(), "3ds");
     ASSERT_TRUE(win::FileExists(dir.file("cube.3DS")));
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(dir.file("cube.3DS"), 0);
@@ -258,14 +258,14 @@ TEST_F(FormatsTest, ImportItems) {
     ASSERT_TRUE(Start(file));
     ASSERT_TRUE(W().Scene()->colFrames().Find("2010"));
     std::vector<int32_t> types;
-    for (const auto& item : zdocuments::ImportItems())
+    for (const auto& item : documents::ImportItems())
         RegisterImporter(item.type, [&types](int32_t type) { types.push_back(type); });
     // A cancelled DirectX import (the reader returns) still clears empty groups.
-    zdocuments::ImportItem(W(), "mnuFileImportDirectX");
+    documents::ImportItem(W(), "mnuFileImportDirectX");
     EXPECT_FALSE(W().Scene()->colFrames().Find("2010"));
     EXPECT_TRUE(W().Scene()->colFrames().Find("710"));
-    zdocuments::ImportItem(W(), "mnuFileImportVRML");
-    zdocuments::ImportItem(W(), "mnuFileImportAutoCAD");  // tip box: none installed
+    documents::ImportItem(W(), "mnuFileImportVRML");
+    documents::ImportItem(W(), "mnuFileImportAutoCAD");  // tip box: none installed
     EXPECT_EQ(types, (std::vector<int32_t>{1, 5, 4}));
 }
 

@@ -1,8 +1,8 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/TextureLookup.h"
+#include "documents/TextureLookup.h"
 
-#include <zutil/modFile.h>
+#include <util/modFile.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,13 +16,13 @@ TEST_F(DocumentTest, PropertiesRow) {
     struct Case {
         const char* name;
         const char* sql;  // run on the document's Properties
-        std::function<void(const zdocuments::SceneProperties&)> check;
+        std::function<void(const documents::SceneProperties&)> check;
     };
     const Case cases[] = {
         {"shadow target Null",
          "UPDATE Properties SET ShadowTargetPointX = NULL, "
          "ShadowTargetPointY = 7, ShadowTargetNormalX = 5",
-         [](const zdocuments::SceneProperties& p) {
+         [](const documents::SceneProperties& p) {
              EXPECT_FLOAT_EQ(p.ShadowTargetPointX, 0);
              EXPECT_FLOAT_EQ(p.ShadowTargetPointY, 0.001f);
              EXPECT_FLOAT_EQ(p.ShadowTargetPointZ, 0);
@@ -34,32 +34,32 @@ TEST_F(DocumentTest, PropertiesRow) {
          "UPDATE Properties SET RaytraceMediaScatterColor = NULL, "
          "RaytraceMediaScatterExtinction = 9, "
          "RaytraceRadiosityRecursionLimit = 4",
-         [](const zdocuments::SceneProperties& p) {
+         [](const documents::SceneProperties& p) {
              EXPECT_FLOAT_EQ(p.RaytraceMediaScatterExtinction, 0.11f);
              EXPECT_EQ(p.RaytraceRadiosityRecursionLimit, 0);
          }},
         {"no background fields",
          "ALTER TABLE Properties DROP COLUMN BackgroundImage; "
          "ALTER TABLE Properties DROP COLUMN BackgroundColor",
-         [](const zdocuments::SceneProperties& p) {
+         [](const documents::SceneProperties& p) {
              EXPECT_EQ(p.BackgroundImage, "");
              EXPECT_EQ(p.BackgroundColor, 0);
          }},
         {"picture in the program folder",
          "UPDATE Properties SET BackgroundImage = '.\\sky.bmp', BackgroundColor = 255",
-         [](const zdocuments::SceneProperties& p) {
+         [](const documents::SceneProperties& p) {
              EXPECT_EQ(p.BackgroundImage, win::JoinPath(win::ProgramFolder(), "sky.bmp"));
              EXPECT_EQ(p.BackgroundColor, 255);
          }},
         {"texture quality Null", "UPDATE Properties SET TextureQuality = NULL, FogMode = 2",
-         [](const zdocuments::SceneProperties& p) {
+         [](const documents::SceneProperties& p) {
              EXPECT_EQ(p.TextureQuality, 1);
              EXPECT_EQ(p.FogMode, 2);
          }},
         {"300 keys at 30 per second",
          "UPDATE Properties SET AnimationKeyFrames = 300, AnimationKeyFramesPerSecond = 30",
-         [](const zdocuments::SceneProperties& p) {
-             const zdocuments::TimeSlider s = zdocuments::SliderFor(p);
+         [](const documents::SceneProperties& p) {
+             const documents::TimeSlider s = documents::SliderFor(p);
              EXPECT_EQ(s.Min, 0);
              EXPECT_EQ(s.Max, 300);
              EXPECT_EQ(s.TickFrequency, 30);
@@ -80,9 +80,9 @@ TEST_F(DocumentTest, PropertiesRow) {
             db->Execute(sql.substr(start, end - start));
             start = end + 1;
         }
-        zdocuments::SceneProperties p;
+        documents::SceneProperties p;
         p.BackgroundImage = "stale";
-        zdocuments::ReadSceneProperties(*db, p);
+        documents::ReadSceneProperties(*db, p);
         db->Close();
         c.check(p);
     }
@@ -90,8 +90,8 @@ TEST_F(DocumentTest, PropertiesRow) {
     const std::string empty = MakeScene("Empty.ZTR", 0);
     auto db = dao::DBEngine::OpenDatabase(empty);
     db->Execute("DELETE FROM Properties");
-    zdocuments::SceneProperties p;
-    EXPECT_THROW(zdocuments::ReadSceneProperties(*db, p), com::Error);
+    documents::SceneProperties p;
+    EXPECT_THROW(documents::ReadSceneProperties(*db, p), com::Error);
     db->Close();
 }
 
@@ -120,7 +120,7 @@ TEST_F(DocumentTest, TheSceneCastsShadowsOnTheStoredPlane) {
         "ShadowTargetNormalZ = 1");
     db->Close();
     ASSERT_TRUE(Start(path));
-    const zscene::ShadowTarget target = W().GetShadowTarget();
+    const scene::ShadowTarget target = W().GetShadowTarget();
     EXPECT_FLOAT_EQ(target.point.x, 1);
     EXPECT_FLOAT_EQ(target.point.Y, 2.01f);
     EXPECT_FLOAT_EQ(target.point.Z, 3);
@@ -143,7 +143,7 @@ TEST(TextureLookup, CandidateOrderHiddenFilesAndTheCurrentFolder) {
     touch(program + "/Media/Grass");
     touch(scene + "/.Hidden.bmp");
     touch(program + "/Logo.png");
-    const zdocuments::TextureFolders folders{library + "/Lib.ZLT", scene + "/Scene.ZTR", program};
+    const documents::TextureFolders folders{library + "/Lib.ZLT", scene + "/Scene.ZTR", program};
     modFile::SetApplicationFolder(program);
     const fs::path before = fs::current_path();
     struct Case {
@@ -162,7 +162,7 @@ TEST(TextureLookup, CandidateOrderHiddenFilesAndTheCurrentFolder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored);
-        const std::string found = zdocuments::FindTextureFile(c.stored, folders);
+        const std::string found = documents::FindTextureFile(c.stored, folders);
         EXPECT_EQ(found.empty() ? found : fs::canonical(found).string(),
                   c.found.empty() ? c.found : fs::canonical(c.found).string());
     }

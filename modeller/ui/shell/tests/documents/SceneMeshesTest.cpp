@@ -1,11 +1,11 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/SceneMeshes.h"
+#include "documents/SceneMeshes.h"
 
-#include <GeometryTrap.h>
-#include <modPrimitiveCreation.h>
-#include <zscene/SceneObjects.h>
-#include <zscene/clsMeshBuilder.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
 
 #include <QImage>
 
@@ -17,7 +17,7 @@ namespace {
 using Vec = ZintraSG::ZGXVector;
 
 TEST(AveragePointNormals, CornersSwapAndUnusedPoints) {
-    auto cube = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+    auto cube = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
     const int32_t lone = cube->AddPoint(5, 5, 5);
     std::vector<Vec> normals;
     modMain::GetAveragePointNormals(*cube, normals, 0);
@@ -49,9 +49,9 @@ TEST(AveragePointNormals, CornersSwapAndUnusedPoints) {
 class SceneMeshesTest : public DocumentTest {
 protected:
     com::Ref<ZintraSG::ZintraObject2> AddObject(int32_t id) {
-        auto mesh = modPrimitiveCreation::CreateCube(geometry::SharedSceneGraph(), 1);
+        auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 1);
         mesh->SetAppData(id * 100 + 11);
-        auto record = com::New<zscene::clsMeshBuilder>();
+        auto record = com::New<scene::clsMeshBuilder>();
         record->rmmbMeshBuilder = mesh;
         W().Scene()->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
         return mesh;
@@ -67,7 +67,7 @@ TEST_F(SceneMeshesTest, TexturesAndVisualModes) {
 
     QImage image(4, 4, QImage::Format_RGB32);
     image.fill(Qt::red);
-    auto texture = geometry::SharedSceneGraph().CreateTextureFromSurface(image);
+    auto texture = meshedit::SharedSceneGraph().CreateTextureFromSurface(image);
     texture->SetAppData(713);
     W().Scene()->colTextures().Add(texture, "stone.bmp", "", 0, "", "", "713");
     modMain::GetSceneTextures(textures);

@@ -1,8 +1,8 @@
 #include "DocumentFixture.h"
 
-#include "zdocuments/TexturePicker.h"
+#include "documents/TexturePicker.h"
 
-#include <zutil/modWarn.h>
+#include <util/modWarn.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -49,8 +49,8 @@ TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
     std::ofstream(tif) << "II*";
 
     prompts->AnswerOpen(pcx).AnswerOpen(png);
-    EXPECT_EQ(zdocuments::SelectTextureFile(W()), pcx);
-    EXPECT_EQ(zdocuments::SelectTextureFile(W()), png);
+    EXPECT_EQ(documents::SelectTextureFile(W()), pcx);
+    EXPECT_EQ(documents::SelectTextureFile(W()), png);
     EXPECT_TRUE(Messages().size() == 2 && tipTexts.empty());  // the two dialogs only
     EXPECT_EQ(prompts->Shown()[0].file.filter,
               "Texture (*.bmp;*.jpg;*.gif;*.png;*.tga;*.tif;*.pcx)|"
@@ -59,18 +59,18 @@ TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
 
     // Another type is refused until Cancel, which answers "".
     prompts->AnswerOpen(dir.file("letter.doc")).AnswerMsgBox(win::vbOK).AnswerOpen("");
-    EXPECT_EQ(zdocuments::SelectTextureFile(W()), "");
+    EXPECT_EQ(documents::SelectTextureFile(W()), "");
     EXPECT_EQ(Messages()[3], "File Type not Correct.");
 
     // A damaged file is reported and still returned.
     prompts->AnswerOpen(damaged).AnswerMsgBox(win::vbOK);
-    EXPECT_EQ(zdocuments::SelectTextureFile(W()), damaged);
-    EXPECT_EQ(Messages().back(), zdocuments::kTextureCorrupt);
+    EXPECT_EQ(documents::SelectTextureFile(W()), damaged);
+    EXPECT_EQ(Messages().back(), documents::kTextureCorrupt);
 
     // TIF: the note first (this one does not load either).
     prompts->AnswerOpen(tif).AnswerMsgBox(win::vbOK);
-    EXPECT_EQ(zdocuments::SelectTextureFile(W()), tif);
-    EXPECT_EQ(tipTexts, std::vector<std::string>{zdocuments::kTifNote});
+    EXPECT_EQ(documents::SelectTextureFile(W()), tif);
+    EXPECT_EQ(tipTexts, std::vector<std::string>{documents::kTifNote});
 }
 
 }  // namespace

@@ -1,17 +1,17 @@
 #include "DocumentFixture.h"
 
-#include <ZintraLight2.h>
-#include <zscene/clsCamera.h>
-#include <zutil/modUndoID.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <scene/clsCamera.h>
+#include <util/modUndoID.h>
 
 namespace doctest {
 namespace {
 
-using zscene::KeyOf;
+using scene::KeyOf;
 
 class UndoOfItemsTest : public DocumentTest {
 protected:
-    zscene::clsSceneDataBase& S() { return *W().Scene(); }
+    scene::clsSceneDataBase& S() { return *W().Scene(); }
     com::Ref<ZintraSG::ZintraGroup2> GroupOf(int32_t code) {
         return S().colFrames().Item(KeyOf(code))->rmfFrame;
     }
@@ -34,19 +34,19 @@ TEST_F(UndoOfItemsTest, ChangedLightDeletedBoneAndChangedCameraAreUndone) {
 
     scene.AddDBLight(W().HierarchyTree(), GroupOf(710), 1, 0x102030, 0, 1, 0, 0, 0, "Lamp");
     auto light = scene.colLights().Item(KeyOf(scene.lngAddedItemCode));
-    W().PushUndoEntry(4, light->rmmbMeshBuilder, GroupOf(710), zutil::NextUndoID(), 0, -1);
+    W().PushUndoEntry(4, light->rmmbMeshBuilder, GroupOf(710), util::NextUndoID(), 0, -1);
     light->rmlLight->SetColor(0x405060);
     scene.SaveDBLight(light->rmlLight, 0, false);
 
     scene.AddDBSkeletal(W().HierarchyTree(), GroupOf(710), 0, 3, 0, 0, 1, "Arm");
     auto bone = scene.colSkeletal().Item(KeyOf(scene.lngAddedItemCode))->rmmbMeshBuilder;
-    W().PushUndoEntry(3, bone, GroupOf(710), zutil::NextUndoID(), 0, -1);
+    W().PushUndoEntry(3, bone, GroupOf(710), util::NextUndoID(), 0, -1);
     auto group = GroupOf(710);
     scene.DeleteBone(W().HierarchyTree(), bone, group);
 
     auto camera = scene.colCameras().Item(1);
     const float fieldOfView = camera->sngFieldOfView;
-    W().PushUndoEntry(4, camera->rmmbMeshBuilder, scene.SceneCameraGroup(), zutil::NextUndoID(), 0,
+    W().PushUndoEntry(4, camera->rmmbMeshBuilder, scene.SceneCameraGroup(), util::NextUndoID(), 0,
                       -1);
     camera->sngFieldOfView = fieldOfView + 0.5f;
 

@@ -1,30 +1,30 @@
 #include "DocumentFixture.h"
 
-#include <zscene/clsMeshBuilder.h>
-#include <zutil/modUndoID.h>
+#include <scene/clsMeshBuilder.h>
+#include <util/modUndoID.h>
 
 namespace doctest {
 namespace {
 
-using zscene::KeyOf;
+using scene::KeyOf;
 
-std::vector<int32_t> Ids(const zdocuments::EntryStack& s) {
+std::vector<int32_t> Ids(const documents::EntryStack& s) {
     std::vector<int32_t> ids;
     for (const auto& e : s.entries) ids.push_back(e.lngUndoID);
     return ids;
 }
 
 TEST(UndoLimit, SettingIsClamped) {
-    EXPECT_EQ(zdocuments::UndoLimit(""), 100);
-    EXPECT_EQ(zdocuments::UndoLimit("1"), 2);
-    EXPECT_EQ(zdocuments::UndoLimit("5000"), 1000);
-    EXPECT_EQ(zdocuments::UndoLimit("40"), 40);
+    EXPECT_EQ(documents::UndoLimit(""), 100);
+    EXPECT_EQ(documents::UndoLimit("1"), 2);
+    EXPECT_EQ(documents::UndoLimit("5000"), 1000);
+    EXPECT_EQ(documents::UndoLimit("40"), 40);
 }
 
 TEST(UndoIDs, EveryCallGivesANewLargerID) {
-    int32_t last = zutil::NextUndoID();
+    int32_t last = util::NextUndoID();
     for (int i = 0; i < 1000; ++i) {
-        const int32_t id = zutil::NextUndoID();
+        const int32_t id = util::NextUndoID();
         EXPECT_GT(static_cast<int32_t>(static_cast<uint32_t>(id) - static_cast<uint32_t>(last)), 0);
         last = id;
     }
@@ -75,9 +75,9 @@ TEST_F(DocumentTest, StackBookkeeping) {
     EXPECT_EQ(Ids(stacks.Undo()), std::vector<int32_t>{7});
 
     // Popping an empty stack does nothing; the last one leaves it empty.
-    zdocuments::UndoStacks::StackPopEntry(stacks.Redo());
+    documents::UndoStacks::StackPopEntry(stacks.Redo());
     stacks.StackPushEntry(stacks.Redo(), 4, nullptr, nullptr, 8, 0, -1);
-    zdocuments::UndoStacks::StackPopEntry(stacks.Redo());
+    documents::UndoStacks::StackPopEntry(stacks.Redo());
     EXPECT_EQ(stacks.Redo().Size(), 0);
 
     // Renumbering touches each code on its own, undone entries included.
@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(Start(MakeScene("Castle.ZTR", 2)));
         W().lngMode = 0;
     }
-    zscene::clsSceneDataBase& S() { return *W().Scene(); }
+    scene::clsSceneDataBase& S() { return *W().Scene(); }
     com::Ref<ZintraSG::ZintraGroup2> GroupOf(int32_t code) {
         return S().colFrames().Item(KeyOf(code))->rmfFrame;
     }
@@ -119,7 +119,7 @@ protected:
 TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
     StartScene();
     auto g1 = GroupOf(710), g2 = GroupOf(810);
-    const int32_t id = zutil::NextUndoID();
+    const int32_t id = util::NextUndoID();
     W().PushUndoEntry(4, ObjectOf(111), g1, id, 0, -1);
     W().PushUndoEntry(4, ObjectOf(211), g2, id, 0, -1);
     W().PushUndoEntry(4, nullptr, g1, id, 0, -1);
@@ -153,9 +153,9 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     StartScene();
     auto group = GroupOf(710);
     auto object = ObjectOf(111);
-    W().PushUndoEntry(4, object, group, zutil::NextUndoID(), 0, -1);
+    W().PushUndoEntry(4, object, group, util::NextUndoID(), 0, -1);
     Move(group, 5);
-    W().PushUndoEntry(3, object, group, zutil::NextUndoID(), 1, -1);
+    W().PushUndoEntry(3, object, group, util::NextUndoID(), 1, -1);
     S().DeleteGroup(nullptr, object, group);
     ASSERT_EQ(S().colMeshBuilders().Count(), 1);
 
@@ -205,8 +205,8 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
         S().colMeshBuilders().Item(KeyOf(111))->LoadLayerList(S(), 0);
         for (int i = 0; i < 4; ++i) prompts->AnswerMsgBox(win::vbOK);
 
-        W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), zutil::NextUndoID(), 0, -1);
-        W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), zutil::NextUndoID(), 0, 0);
+        W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), util::NextUndoID(), 0, -1);
+        W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
         W().mnuEditUndo_Click();
         EXPECT_EQ(
             Column(modMain::strWorkingCopyFile,

@@ -1,6 +1,6 @@
 // The views' item commands in the started program, over its own clipboard
 // and main window.
-#include "EditFixture.h"
+#include "../documents/EditFixture.h"
 
 #include <ZintraEditport/Editport.h>
 #include <win/Prompt.h>
@@ -27,7 +27,7 @@ TEST_F(ProgramTest, MakeChildMovesTheObjectIntoANewGroup) {
     StartScene();
     Select(1);
     W().mnuEditCopy_Click();
-    W().PushUndoEntry(2, Object(2), Group(8), zutil::NextUndoID(), 0, -1);
+    W().PushUndoEntry(2, Object(2), Group(8), util::NextUndoID(), 0, -1);
     ASSERT_EQ(UndoCount(), 1);
     Select(1);
     emit View().evtreqActiveItemHierarchyMakeChild();

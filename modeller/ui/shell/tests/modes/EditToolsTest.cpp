@@ -22,7 +22,7 @@ protected:
         s.ActiveFaces = {2, 3};
         s.ActiveFacesCount = 2;
     }
-    const zmodes::EditBand2& Band() { return W().Modes().band2; }
+    const modes::EditBand2& Band() { return W().Modes().band2; }
 };
 
 TEST_F(EditToolsTest, FaceToolsSetModeCursorAndPointerAndShareTheFaces) {
@@ -84,7 +84,7 @@ TEST_F(EditToolsTest, EveryOtherToolReleasesTheOperationsAndTheSecondBand) {
         for (QAction* operation : W().optBoolean) EXPECT_FALSE(operation->isChecked()) << tool;
         for (float top : {Band().cmdResetFrameOrientation.top, Band().fraSkin.top,
                           Band().fraBoolean.top, Band().fraDuplicate.top})
-            EXPECT_EQ(top, zmodes::kOutOfSight) << tool;
+            EXPECT_EQ(top, modes::kOutOfSight) << tool;
         EXPECT_FALSE(W().optBoolean[6]->isVisible()) << tool;
         EXPECT_EQ(W().udtActiveSelection.ActiveFacesCount, 0) << tool;
         EXPECT_FALSE(W().Selection().ActiveMeshBuilder()) << tool;
@@ -103,7 +103,7 @@ TEST_F(EditToolsTest, AlternateSelectionLeavesObjectCloneAloneAndNothingWhileAni
         modMain::ApplyAlternateSelectionMode();
         EXPECT_FALSE(W().optBoolean[0]->isChecked());
         EXPECT_EQ(W().cmdDuplicate->isVisible(), mode == 0) << mode;
-        EXPECT_EQ(Band().fraDuplicate.top, mode == 0 ? 0 : zmodes::kOutOfSight) << mode;
+        EXPECT_EQ(Band().fraDuplicate.top, mode == 0 ? 0 : modes::kOutOfSight) << mode;
         EXPECT_FALSE(W().cmdResetFrameOrientation->isVisible());
         EXPECT_EQ(EachView([](auto& v) { return v.lngLastModeAlternate(); }), Five(2));
     }
@@ -132,7 +132,7 @@ TEST_F(EditToolsTest, AMissingCursorFailsThroughTheCallersHandler) {
 TEST_F(EditToolsTest, RightPressOnTheDeformToolOpensItsOptionsOnly) {
     int opened = 0;
     W().Modes().showDeformToolOptions = [&] { ++opened; };
-    for (int tool = 0; tool < zmodes::kEditToolCount; ++tool) W().optEditTool_MouseDown(tool, 2);
+    for (int tool = 0; tool < modes::kEditToolCount; ++tool) W().optEditTool_MouseDown(tool, 2);
     W().optEditTool_MouseDown(4, 1);
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(W().strCurrentEditTool, "Select");

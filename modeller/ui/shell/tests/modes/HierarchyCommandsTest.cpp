@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 
-#include <zshell/ApplicationSettings.h>
+#include <program/ApplicationSettings.h>
 
 #include <QAction>
 
@@ -96,7 +96,7 @@ TEST_F(HierarchyTest, CollectReportsAFailureAndReturnsWhatItBuilt) {
 }
 
 TEST_F(HierarchyTest, HideAndShowWithAndWithoutStoring) {
-    auto& settings = zshell::ApplicationSettings();
+    auto& settings = program::ApplicationSettings();
     QAction* objectButton = W().Button("tbMiscellaneous", "Object");
     QAction* bonesButton = W().Button("tbMiscellaneous", "Skeletal");
     settings.ObjectsVisible = settings.VisibleSkeletal = true;

@@ -2,16 +2,16 @@
 // document with a few objects, and the records of its objects by Mesh ID.
 #pragma once
 
-#include "../../documents/tests/DocumentFixture.h"
+#include "../documents/DocumentFixture.h"
 
-#include "zmodes/Modes.h"
+#include "modes/Modes.h"
 
 #include <ZintraEditport/Editport.h>
-#include <zeditviews/ViewEvents.h>
-#include <zeditviews/frmViewMulti.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/frmViewMulti.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <QAction>
 
@@ -27,13 +27,13 @@ protected:
     // Starts the program on a scene of `objects` groups with one object each
     // (Mesh IDs 1 to objects).
     void StartOn(int objects) { ASSERT_TRUE(Start(MakeScene("modes.ztr", objects))); }
-    zscene::clsSceneDataBase& S() { return *W().Scene(); }
-    com::Ref<zscene::clsMeshBuilder> Record(int32_t meshID) {
+    scene::clsSceneDataBase& S() { return *W().Scene(); }
+    com::Ref<scene::clsMeshBuilder> Record(int32_t meshID) {
         return S().colMeshBuilders().Item(std::to_string(meshID * 100 + 11));
     }
     ObjectRef Mesh(int32_t meshID) { return Record(meshID)->rmmbMeshBuilder; }
     std::vector<ZintraEditport::Editport*>& Views() { return W().plexeView; }
-    zeditviews::ViewEventsHost& Events() { return W().ViewMulti()->EventsHost(); }
+    editviews::ViewEventsHost& Events() { return W().ViewMulti()->EventsHost(); }
     // Every view's value of a property.
     template <class F>
     auto EachView(F get) {
@@ -47,14 +47,14 @@ protected:
     }
     // The errors the window procedures report; each answered "leave".
     void RecordWindowErrors() {
-        zutil::SetApplicationErrorHandler(
+        util::SetApplicationErrorHandler(
             [this](const com::Error& e, const std::string& location, bool, bool) {
                 windowErrors.push_back({e.Number(), location});
-                return int32_t(zutil::ZGXExitSub);
+                return int32_t(util::ZGXExitSub);
             });
     }
     void TearDown() override {
-        zutil::SetApplicationErrorHandler({});
+        util::SetApplicationErrorHandler({});
         DocumentTest::TearDown();
     }
     std::vector<std::pair<int32_t, std::string>> windowErrors;

@@ -1,8 +1,8 @@
 #include "ModesFixture.h"
 
-#include "zmodes/ModeHooks.h"
+#include "modes/ModeHooks.h"
 
-#include <zscene/SceneObjects.h>
+#include <scene/SceneObjects.h>
 
 #include <QCheckBox>
 
@@ -104,9 +104,9 @@ TEST_F(ProgramModesTest, TheAnimateBoxSwitchesAndTheToolIsAppliedAgain) {
 
 // Where the bone's group stands, relative to its parent, when its vertices
 // are found.
-class PoseProbe : public zmodes::ModeHooks {
+class PoseProbe : public modes::ModeHooks {
 public:
-    void CalculateAffectedVertices(zscene::clsSceneDataBase&, zscene::clsSkeletal&,
+    void CalculateAffectedVertices(scene::clsSceneDataBase&, scene::clsSkeletal&,
                                    bool relax) override {
         ZintraSG::ZGXVector p{};
         frame->GetPosition(frame->GetParent(), p);
@@ -119,7 +119,7 @@ public:
 TEST_F(ProgramModesTest, SkinsAreFoundInTheRelaxedPoseAndTheBonesPutBack) {
     StartOn(2);
     Record(1)->SetSubType(1, nullptr);
-    auto bone = com::New<zscene::clsSkeletal>();
+    auto bone = com::New<scene::clsSkeletal>();
     bone->lngMeshID = 1;
     bone->lngFrameID = 8;  // the second group
     bone->RelaxedPose = {1, 2, 3, 0, 0, 1, 0, 1, 0};

@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 
-#include <zmodes/SceneAtTime.h>
+#include <shell/SceneAtTime.h>
 
 namespace modestest {
 namespace {

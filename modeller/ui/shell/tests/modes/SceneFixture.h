@@ -3,12 +3,12 @@
 // recorder in place of the application error handler.
 #pragma once
 
-#include "../../documents/tests/DocumentFixture.h"
+#include "../documents/DocumentFixture.h"
 
-#include <zmodes/ModeHooks.h>
-#include <zscene/clsMeshBuilder.h>
-#include <zscene/clsSceneDataBase.h>
-#include <zutil/ErrorTrap.h>
+#include <modes/ModeHooks.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
 
 #include <vector>
 
@@ -28,8 +28,9 @@ struct BoneRow {
     int32_t skin = 0;  // 0: none
 };
 
-// The stand-ins of the pieces not built yet, counting what they are asked.
-class RecordingHooks : public zmodes::ModeHooks {
+// Hooks that count what the scene procedures ask of the animation, light
+// and bone windows.
+class RecordingHooks : public modes::ModeHooks {
 public:
     std::vector<bool> keyFrameButtons;
     std::vector<int32_t> deformed;
@@ -38,13 +39,13 @@ public:
 
     void UpdateKeyFrameButtons(bool enabled) override { keyFrameButtons.push_back(enabled); }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override { ++markersCleared; }
-    void RestoreParameters(zscene::clsLight&) override { ++lightSteps; }
-    void ApplyKeyFramesAtTime(zscene::clsLight&, float) override { ++lightSteps; }
-    void RunScript(zscene::clsSceneDataBase&, zscene::clsLight&) override { ++lightSteps; }
-    void DeformSkin(zscene::clsSceneDataBase&, int32_t meshID) override {
+    void RestoreParameters(scene::clsLight&) override { ++lightSteps; }
+    void ApplyKeyFramesAtTime(scene::clsLight&, float) override { ++lightSteps; }
+    void RunScript(scene::clsSceneDataBase&, scene::clsLight&) override { ++lightSteps; }
+    void DeformSkin(scene::clsSceneDataBase&, int32_t meshID) override {
         deformed.push_back(meshID);
     }
-    void ShowBoneRangeDialog(frmMain&, zmodes::BoneRange& range) override {
+    void ShowBoneRangeDialog(QWidget&, modes::BoneRange& range) override {
         ++dialogs;
         range.blnOKClicked = answerOK;
     }
@@ -54,14 +55,14 @@ class SceneModesTest : public doctest::DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
-        zutil::SetApplicationErrorHandler(
+        util::SetApplicationErrorHandler(
             [this](const com::Error& e, const std::string&, bool, bool) {
                 errors.push_back(e.Number());
                 return answer;
             });
     }
     void TearDown() override {
-        zutil::SetApplicationErrorHandler({});
+        util::SetApplicationErrorHandler({});
         DocumentTest::TearDown();
     }
 
@@ -99,17 +100,17 @@ protected:
         W().SetHooks(hooks);
     }
 
-    zscene::clsSceneDataBase& S() { return *W().Scene(); }
+    scene::clsSceneDataBase& S() { return *W().Scene(); }
     com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id) {
-        return S().colFrames().Item(zscene::KeyOf(id * 100 + 10))->rmfFrame;
+        return S().colFrames().Item(scene::KeyOf(id * 100 + 10))->rmfFrame;
     }
-    com::Ref<zscene::clsMeshBuilder> Object(int32_t id) {
-        return S().colMeshBuilders().Item(zscene::KeyOf(id * 100 + 11));
+    com::Ref<scene::clsMeshBuilder> Object(int32_t id) {
+        return S().colMeshBuilders().Item(scene::KeyOf(id * 100 + 11));
     }
-    com::Ref<zscene::clsSkeletal> Bone(int32_t id) {
-        return S().colSkeletal().Item(zscene::KeyOf(id * 100 + 16));
+    com::Ref<scene::clsSkeletal> Bone(int32_t id) {
+        return S().colSkeletal().Item(scene::KeyOf(id * 100 + 16));
     }
-    bool HasGroup(int32_t id) { return S().colFrames().Contains(zscene::KeyOf(id * 100 + 10)); }
+    bool HasGroup(int32_t id) { return S().colFrames().Contains(scene::KeyOf(id * 100 + 10)); }
     // One triangle of the given points into the object's display mesh.
     void GivePoints(int32_t id, const std::vector<ZintraSG::ZGXVector>& points) {
         com::Ref<ZintraSG::ZintraFaceArray> faces;
@@ -128,7 +129,7 @@ protected:
 
     std::shared_ptr<RecordingHooks> hooks = std::make_shared<RecordingHooks>();
     std::vector<int32_t> errors;
-    int32_t answer = zutil::ZGXExitSub;
+    int32_t answer = util::ZGXExitSub;
 };
 
 }  // namespace modestest

@@ -1,8 +1,8 @@
 #include "ModesFixture.h"
 
-#include "zmodes/ItemKinds.h"
+#include <shell/ActiveItem.h>
 
-#include <zeditviews/frmViewMulti.h>
+#include <editviews/frmViewMulti.h>
 
 namespace modestest {
 namespace {

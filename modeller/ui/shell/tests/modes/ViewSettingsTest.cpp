@@ -45,7 +45,7 @@ TEST_F(ViewSettingsTest, MouseButtonsNavigationAndRenderingRules) {
 }
 
 TEST_F(ViewSettingsTest, SnapToTogglesFromAStoredCentresMode) {
-    zshell::ApplicationSettings().SnapToMode = 2;
+    program::ApplicationSettings().SnapToMode = 2;
     W().Button("tbModelling", "SnapTo")->setChecked(false);
     Press("SnapTo");
     EXPECT_EQ(Get("SnapToMode"), "0");

@@ -3,23 +3,23 @@
 // place; without a widget application every request answers "cancelled".
 #pragma once
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-namespace deform {
+namespace plugdeform {
 
 struct DialogRequest {
     std::string Title;       // "Bend" or "Taper": the settings section of the window
     std::string PluginFile;  // the plug-in's own file, where the dialog finds its files
-    com::Ref<geometry::SceneGraph> SceneGraph;  // the plug-in's, for the copies it makes
+    com::Ref<meshedit::SceneGraph> SceneGraph;  // the plug-in's, for the copies it makes
     int32_t DeformType = 0;
     int32_t Version = 0;
     // The working mesh (changed by the dialog's own preview deform on OK)
     // and the preview copy of the whole object, both centred like the work.
-    com::Ref<geometry::Mesh> Source, Preview;
+    com::Ref<meshedit::Mesh> Source, Preview;
     std::vector<int32_t> AffectedVertices, PreviewAffectedVertices;
     // In: the layer's values (empty: start from the reset state). Out on
     // OK: the 21 values the user chose.
@@ -33,4 +33,4 @@ using DialogRunner = std::function<bool(DialogRequest&)>;
 void SetDialogRunner(DialogRunner runner);
 bool RunDialog(DialogRequest& request);
 
-}  // namespace deform
+}  // namespace plugdeform

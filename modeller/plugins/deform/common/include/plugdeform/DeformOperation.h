@@ -5,23 +5,23 @@
 // layer (Scale and Rotate adjusting it first), Move changes nothing.
 #pragma once
 
-#include <PluginOperation.h>
+#include <plugframe/PluginOperation.h>
 
-namespace deform {
+namespace plugdeform {
 
-class DeformOperation : public zplugframe::PluginOperation {
+class DeformOperation : public plugframe::PluginOperation {
 protected:
-    DeformOperation(const zplugframe::OperationRow& row, const zplugframe::PixelArt& picture,
+    DeformOperation(const plugframe::OperationRow& row, const plugframe::PixelArt& picture,
                     int32_t deformType)
         : PluginOperation(row, picture), deformType_(deformType) {}
 
-    void DoModify(zplugframe::ModifyArgs& args) override;
+    void DoModify(plugframe::ModifyArgs& args) override;
 
 private:
     int32_t deformType_;
 };
 
 // What both files answer, with the class's own name and texts.
-zplugframe::OperationRow DeformRow(const char* name, const char* toolTip);
+plugframe::OperationRow DeformRow(const char* name, const char* toolTip);
 
-}  // namespace deform
+}  // namespace plugdeform

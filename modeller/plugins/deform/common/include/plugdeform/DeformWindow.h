@@ -23,17 +23,17 @@
 class QCheckBox;
 class QPushButton;
 
-namespace deform {
+namespace plugdeform {
 
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
-using MeshRef = com::Ref<geometry::Mesh>;
+using MeshRef = com::Ref<meshedit::Mesh>;
 
 class frmMain : public QDialog, public ZintraEditport::EditportHost {
 public:
     // title: "Bend" or "Taper", the settings section of the window position.
     // pluginFile: the plug-in's own file; its folder and the one above hold
     // the System folder with "handle.x" and "scale.bmp".
-    frmMain(std::string title, std::string pluginFile, com::Ref<geometry::SceneGraph> plugInScene);
+    frmMain(std::string title, std::string pluginFile, com::Ref<meshedit::SceneGraph> plugInScene);
     ~frmMain() override;
 
     // ---- the caller's members ----
@@ -82,7 +82,7 @@ public:
     // ---- state shown for tests ----
     modMain::Controls sngControlPointX{}, sngControlPointY{}, sngControlPointZ{};
     std::vector<float> sngCurveX, sngCurveY, sngCurveZ;
-    geometry::ZGXVector udtOrientationDirection{0, 0, 1}, udtOrientationUp{0, 1, 0};
+    meshedit::ZGXVector udtOrientationDirection{0, 0, 1}, udtOrientationUp{0, 1, 0};
     const MeshRef& ResultObject() const { return rmmbResultObject; }
     const MeshRef& PreviewObject() const { return rmmbPreviewObject; }
     const MeshRef& DeformViewObject() const { return rmmbDeformViewObject; }
@@ -106,7 +106,7 @@ private:
     void OrientCopy(const MeshRef& source, const MeshRef& oriented);
     void DrawFrontCurve();
     void DrawSideCurve();
-    void DrawDeformCurve(geometry::Mesh& curve, geometry::Mesh& polygon, bool side, float width);
+    void DrawDeformCurve(meshedit::Mesh& curve, meshedit::Mesh& polygon, bool side, float width);
     void UpdateDeformPreview();
     void Reset();
     void Release();
@@ -119,7 +119,7 @@ private:
     void Quiet(F&& step);
 
     std::string title_, pluginFile_;
-    com::Ref<geometry::SceneGraph> plugInScene_, csSceneGraph;
+    com::Ref<meshedit::SceneGraph> plugInScene_, csSceneGraph;
     GroupRef rmfControlPoints, rmfDeformViewObject, rmfOrientation, rmfPreviewObject;
     MeshRef rmmbCurveFront, rmmbControlPolygonFront, rmmbCurveSide, rmmbControlPolygonSide;
     MeshRef rmmbOrientationObject, rmmbResultObject, rmmbPreviewObject, rmmbDeformViewObject;
@@ -140,4 +140,4 @@ private:
 // and control points updated.
 bool RunDeformDialog(DialogRequest& request);
 
-}  // namespace deform
+}  // namespace plugdeform

@@ -4,14 +4,14 @@
 // Errors follow the module convention with the source "modMain".
 #pragma once
 
-#include <PlugMesh.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <array>
 #include <vector>
 
 namespace modMain {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using Controls = std::array<float, 5>;
 
 // Deform types; any value outside 0 to 3 flattens.
@@ -42,7 +42,7 @@ void BuildDeformCurve(const Controls& X, const Controls& Y, const Controls& Z, i
 // the point at height Min + height x (Y + 5) / 10. A box without height
 // reads every point at the middle sample, and Shear and Flatten leave the
 // points where they are.
-void DeformVertices(geometry::SceneGraph& SceneGraph, int32_t DeformType,
+void DeformVertices(meshedit::SceneGraph& SceneGraph, int32_t DeformType,
                     std::vector<ZGXVector>& Points, const std::vector<int32_t>& VertexIndexList,
                     const ZintraSG::ZGXBox& Box, const std::vector<float>& CurveX,
                     const std::vector<float>& CurveY, const std::vector<float>& CurveZ,
@@ -54,7 +54,7 @@ int32_t SampleCountFor(int32_t PointCount);
 // Applies a layer to the listed points of Mesh: the points are turned by the
 // layer's orientation about the origin, deformed along the deform axis (Y)
 // within their box, and turned back. Positions only change.
-void DeformObject(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh, int32_t DeformType,
+void DeformObject(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh, int32_t DeformType,
                   const std::vector<float>& DataSingles,
                   const std::vector<int32_t>& VertexIndexList, int32_t Version);
 

@@ -3,15 +3,15 @@
 // are, told apart by whether a rebuilt face selection drops unused points.
 #pragma once
 
-#include <PluginOperation.h>
-#include <modMaterial.h>
+#include <meshedit/modMaterial.h>
+#include <plugframe/PluginOperation.h>
 
 #include <vector>
 
-namespace materialplug {
+namespace plugmaterial {
 
 // The button face of the material plug-ins: a paint pot pouring.
-extern const zplugframe::PixelArt kPaintPotPicture;
+extern const plugframe::PixelArt kPaintPotPicture;
 
 // SelectionType 0: the whole mesh (modMaterial::ApplyMaterialToMesh). Any
 // other type, with a texture: FaceList is sorted descending in place, the
@@ -21,14 +21,14 @@ extern const zplugframe::PixelArt kPaintPotPicture;
 // use, otherwise every former point stays and the creasing factor becomes 70.
 // Without a texture each listed face gets the colour, one new material and
 // no texture. The mesh ends perspective-corrected.
-void ApplyMaterialToSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ApplyMaterialToSelection(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                               com::Ref<ZintraSG::ZintraWrap2>& WrapOut,
                               ZintraSG::ZintraGroup2& Group,
                               const com::Ref<ZintraSG::ZintraGroup2>& Camera, int32_t SelectionType,
                               std::vector<int32_t>& FaceList,
                               const com::Ref<ZintraSG::ZintraTexture2>& Texture,
-                              const modMaterial::WrapSettings& Wrap, geometry::ZGXVector Direction,
-                              geometry::ZGXVector Up, const modMaterial::MaterialLook& Look,
+                              const modMaterial::WrapSettings& Wrap, meshedit::ZGXVector Direction,
+                              meshedit::ZGXVector Up, const modMaterial::MaterialLook& Look,
                               bool SetTextureFlag, bool OrientToFaces, bool OptimizePoints);
 
 // The material panel's way: the selection (the whole mesh, or FaceList for
@@ -39,7 +39,7 @@ void ApplyMaterialToSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& 
 // scene coordinates, centred on the selection's box. A whole mesh in object
 // coordinates without ApplyRelative is mapped in its own axes. The points end
 // where they were.
-void ApplyTextureWrapToSelection(geometry::SceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ApplyTextureWrapToSelection(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                                  com::Ref<ZintraSG::ZintraWrap2>& WrapOut,
                                  ZintraSG::ZintraGroup2& Frame,
                                  const com::Ref<ZintraSG::ZintraGroup2>& Camera,
@@ -52,19 +52,19 @@ void ApplyTextureWrapToSelection(geometry::SceneGraph& SceneGraph, geometry::Mes
                                  bool OrientToFaces, bool OptimizePoints);
 
 // The "Apply Material" operation of the palette's material buttons.
-class MaterialOperation : public zplugframe::PluginOperation {
+class MaterialOperation : public plugframe::PluginOperation {
 protected:
     // keepAllPoints: a rebuilt face selection keeps every former point,
     // whatever the mode, so older layers re-apply as they were made.
-    MaterialOperation(const zplugframe::OperationRow& row, bool keepAllPoints)
+    MaterialOperation(const plugframe::OperationRow& row, bool keepAllPoints)
         : PluginOperation(row, kPaintPotPicture), keepAllPoints_(keepAllPoints) {}
-    void DoModify(zplugframe::ModifyArgs& args) override;
+    void DoModify(plugframe::ModifyArgs& args) override;
 
 private:
     bool keepAllPoints_;
 };
 
 // Move, scale and rotate of a material layer's crop and orientation.
-void AdjustMaterialLayer(zplugframe::ModifyArgs& a, geometry::SceneGraph& sg);
+void AdjustMaterialLayer(plugframe::ModifyArgs& a, meshedit::SceneGraph& sg);
 
-}  // namespace materialplug
+}  // namespace plugmaterial

@@ -3,17 +3,17 @@
 // Shared by Equalize and EqualizeSix, with the options dialog of Equalize.
 #pragma once
 
-#include <PlugMesh.h>
-#include <PluginOperation.h>
-#include <ZintraGroup2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <plugframe/PluginOperation.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <string>
 #include <vector>
 
-namespace equalizeplug {
+namespace plugequalize {
 
 // The button face of Equalize and EqualizeSix.
-extern const zplugframe::PixelArt kEqualizePicture;
+extern const plugframe::PixelArt kEqualizePicture;
 
 // In the scene coordinates of the frame as it stands: Axis 0 gives every
 // affected point the mean x, 1 the mean y, any other value the mean z. The
@@ -22,7 +22,7 @@ extern const zplugframe::PixelArt kEqualizePicture;
 // of a selected corner or edge end for faces and edges. Empty selection data
 // (other than for the object), an odd edge list, an index beyond the mesh or
 // a mesh without points raise error 9.
-void EqualizeSelection(geometry::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
+void EqualizeSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& ObjectFrame,
                        int32_t SelectionType, const std::vector<int32_t>& SelectionData,
                        int32_t Axis);
 
@@ -42,4 +42,4 @@ int32_t LoadEqualizeOptions();
 // Shows the dialog on axis; on OK writes its choice into axis and answers true.
 bool AskAxis(frmOptionsEqualize& dialog, int32_t& axis);
 
-}  // namespace equalizeplug
+}  // namespace plugequalize

@@ -3,19 +3,19 @@
 // the mesh's own coordinates, each point written back with SetPoint.
 #pragma once
 
-#include <PlugMesh.h>
-#include <ZintraGroup2.h>
-#include <ZintraSceneGraph.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 
-namespace scaleplug {
+namespace plugscalevertices {
 
 // Each vertex pushed along the line from the centroid by Distance (towards
 // it when negative), never closer to it than half of SnapInterval and never
 // past it; a vertex on the centroid stays where it is. An empty list or an
 // index outside the mesh raises error 9 before any point moves.
-void ScaleFace(geometry::Mesh& Mesh, const std::vector<int32_t>& Vertices, float Distance,
+void ScaleFace(meshedit::Mesh& Mesh, const std::vector<int32_t>& Vertices, float Distance,
                float SnapInterval);
 
 // Each vertex scaled about the centroid by (factor + 1) per axis: along the
@@ -25,9 +25,9 @@ void ScaleFace(geometry::Mesh& Mesh, const std::vector<int32_t>& Vertices, float
 // each axis; a locked axis keeps every vertex's coordinate. An empty vertex
 // list, an index outside the mesh, or a listed face that does not exist or
 // has fewer than two corners raises error 9 before any point moves.
-void ScaleFaceNew(ZintraSG::ZintraSceneGraph& SceneGraph, geometry::Mesh& Mesh,
+void ScaleFaceNew(ZintraSG::ZintraSceneGraph& SceneGraph, meshedit::Mesh& Mesh,
                   const std::vector<int32_t>& Faces, const std::vector<int32_t>& Vertices,
                   float FactorX, float FactorY, float FactorZ, float SnapInterval, bool LockX,
                   bool LockY, bool LockZ);
 
-}  // namespace scaleplug
+}  // namespace plugscalevertices

@@ -4,9 +4,9 @@
 // every member to the frame class T and answers the rotate question itself.
 #pragma once
 
-#include <PluginOperation.h>
+#include <plugframe/PluginOperation.h>
 
-namespace scaleplug {
+namespace plugscale {
 
 template <class T>
 class ObjectRotateOnly : public ZintraOperation6::Operation {
@@ -40,20 +40,20 @@ private:
     com::Ref<T> inner_;
 };
 
-}  // namespace scaleplug
+}  // namespace plugscale
 
 // In place of ZINTRA_OPERATION_CLASS(Class) for the two Scale plug-ins.
 #define ZINTRA_SCALE_OPERATION_CLASS(Class)                                            \
     ZINTRA_OPERATION_PLUGIN();                                                         \
     extern "C" __attribute__((visibility("default"))) void zintra_register_classes(    \
         com::ClassRegistry& registry) {                                                \
-        static auto* fileSceneGraph = new ::zplugframe::FileSceneGraph;                \
+        static auto* fileSceneGraph = new ::plugframe::FileSceneGraph;                 \
         try {                                                                          \
             registry.Register(ZintraOperation6::ProgIdOf(Class::Row().ClassName), [] { \
                 auto inner = com::New<Class>();                                        \
                 inner->AttachSceneGraph(*fileSceneGraph);                              \
                 return com::Ref<com::Object>(                                          \
-                    com::New<::scaleplug::ObjectRotateOnly<Class>>(std::move(inner))); \
+                    com::New<::plugscale::ObjectRotateOnly<Class>>(std::move(inner))); \
             });                                                                        \
         } catch (...) {                                                                \
         }                                                                              \

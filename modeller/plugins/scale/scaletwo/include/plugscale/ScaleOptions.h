@@ -8,17 +8,17 @@
 // window keeps its position under "Left" and "Top" of the dialog's section.
 #pragma once
 
-#include <PlugMesh.h>
-#include <PluginOperation.h>
+#include <plugframe/PluginOperation.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <string>
 
-namespace scaleplug {
+namespace plugscale {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // The button face of ScaleTwo and Scale.
-extern const zplugframe::PixelArt kScalePicture;
+extern const plugframe::PixelArt kScalePicture;
 
 class frmOptionsScale {
 public:
@@ -49,4 +49,4 @@ void EditScaleOptions(frmOptionsScale& dialog);
 // back into them and answers true.
 bool AskScale(frmOptionsScale& dialog, int32_t& type, ZGXVector& amount);
 
-}  // namespace scaleplug
+}  // namespace plugscale

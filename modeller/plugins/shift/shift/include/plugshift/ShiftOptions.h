@@ -8,10 +8,10 @@
 // "Top" of the dialog's settings section.
 #pragma once
 
-#include <PlugMesh.h>
-#include <PluginOperation.h>
+#include <plugframe/PluginOperation.h>
+#include <plugmesh/PlugMesh.h>
 
-#include <OptionKit.h>
+#include <plugframe/OptionKit.h>
 
 #include <QDialog>
 
@@ -19,9 +19,9 @@
 
 class QPushButton;
 
-namespace shiftplug {
+namespace plugshift {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // Degrees become radians as degrees / 180 x this Single, the division
 // first: stored layers were written so.
@@ -31,7 +31,7 @@ inline float Radians(float degrees) {
 }
 
 // The button face of Shift, ShiftTwo and ShiftSix.
-extern const zplugframe::PixelArt kShiftPicture;
+extern const plugframe::PixelArt kShiftPicture;
 
 class frmOptionsShift {
 public:
@@ -79,9 +79,9 @@ private:
 // (tenths, or whole numbers), step added, then the limit on the side it
 // moved to. A text that is no number, or whose grid count is beyond a Long,
 // is left alone. Shift's and Scale's dialogs step so.
-void StepBox(zplugframe::NumberBox& box, float step, bool wholes, float lowest, float highest);
+void StepBox(plugframe::NumberBox& box, float step, bool wholes, float lowest, float highest);
 // The arrows' clicks step box by +step and -step.
-void DriveArrows(zplugframe::UpDownArrows* arrows, zplugframe::NumberBox* box, float step,
+void DriveArrows(plugframe::UpDownArrows* arrows, plugframe::NumberBox* box, float step,
                  bool wholes, float lowest, float highest);
 
 // The six options "ShiftX" .. "RotateZ" of section (0 when missing or not a
@@ -96,6 +96,6 @@ void EditShiftOptions(frmOptionsShift& dialog);
 // with the locks DataLongs(1 .. 3), the snap flag DataLongs(0) and the
 // interval DataSingles(7). The frame gets back its orientation and position
 // on every path. Short arrays raise error 9.
-void ShiftInEditFrame(zplugframe::ModifyArgs& a, float RotateX, float RotateY, float RotateZ);
+void ShiftInEditFrame(plugframe::ModifyArgs& a, float RotateX, float RotateY, float RotateZ);
 
-}  // namespace shiftplug
+}  // namespace plugshift

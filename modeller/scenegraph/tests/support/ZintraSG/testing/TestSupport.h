@@ -2,7 +2,7 @@
 // a fresh root object.
 #pragma once
 
-#include "ZintraSG.h"
+#include "ZintraSG/ZintraSG.h"
 
 #include <com/Error.h>
 #include <com/testing/ErrorOf.h>

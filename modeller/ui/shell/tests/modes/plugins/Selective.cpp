@@ -2,7 +2,7 @@
 // it supports the selection types whose bits OP_TYPES sets (bit 0 objects,
 // 1 faces, 2 points, 3 edges), and its Modify shifts every point along x by
 // DataSingles[0] (1 without it).
-#include "../../../../core/scene/tests/support/TestOperation.h"
+#include <scene/testing/TestOperation.h>
 
 #ifndef OP_NAME
 #error "OP_NAME names the plug-in"

@@ -2,8 +2,8 @@
 // from corner lists, and faces read back.
 #pragma once
 
-#include <MeshSupport.h>
-#include <PlugMesh.h>
+#include <ZintraSG/testing/MeshSupport.h>
+#include <plugmesh/PlugMesh.h>
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 
 namespace plugtest {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 
 // A mesh of the given points and faces (corner lists), no normals.
-inline com::Ref<geometry::Mesh> MakeMesh(ZintraSG::ZintraSceneGraph& sg,
+inline com::Ref<meshedit::Mesh> MakeMesh(ZintraSG::ZintraSceneGraph& sg,
                                          const std::vector<ZGXVector>& points,
                                          const std::vector<std::vector<int32_t>>& faces) {
     auto mesh = sg.CreateObject();
@@ -30,15 +30,15 @@ inline com::Ref<geometry::Mesh> MakeMesh(ZintraSG::ZintraSceneGraph& sg,
     return mesh;
 }
 
-inline std::vector<int32_t> Corners(geometry::Mesh& mesh, int32_t f) {
-    com::Ref<geometry::Face> face;
+inline std::vector<int32_t> Corners(meshedit::Mesh& mesh, int32_t f) {
+    com::Ref<meshedit::Face> face;
     mesh.GetFace(f, face);
     std::vector<int32_t> out;
     for (int32_t k = 0; k < face->GetPointCount(); ++k) out.push_back(face->GetPointIndex(k));
     return out;
 }
 
-inline std::vector<ZGXVector> Positions(geometry::Mesh& mesh, int32_t f) {
+inline std::vector<ZGXVector> Positions(meshedit::Mesh& mesh, int32_t f) {
     std::vector<ZGXVector> out;
     for (int32_t p : Corners(mesh, f)) {
         ZGXVector v;
@@ -49,15 +49,15 @@ inline std::vector<ZGXVector> Positions(geometry::Mesh& mesh, int32_t f) {
 }
 
 // Every point of the mesh, in order.
-inline std::vector<ZGXVector> AllPoints(geometry::Mesh& mesh) {
+inline std::vector<ZGXVector> AllPoints(meshedit::Mesh& mesh) {
     int32_t n = mesh.GetPointCount();
     std::vector<ZGXVector> p;
     if (n > 0) mesh.GetPoints(0, n, p);
     return p;
 }
 
-inline int32_t ColorOf(geometry::Mesh& mesh, int32_t f) {
-    com::Ref<geometry::Face> face;
+inline int32_t ColorOf(meshedit::Mesh& mesh, int32_t f) {
+    com::Ref<meshedit::Face> face;
     mesh.GetFace(f, face);
     return face->GetColor();
 }
@@ -67,7 +67,7 @@ inline bool Near(const ZGXVector& a, const ZGXVector& b, float t = 1e-5f) {
 }
 
 // Whether some point of mesh lies at v.
-inline bool HasPoint(geometry::Mesh& mesh, const ZGXVector& v, float t = 1e-5f) {
+inline bool HasPoint(meshedit::Mesh& mesh, const ZGXVector& v, float t = 1e-5f) {
     for (int32_t i = 0; i < mesh.GetPointCount(); ++i) {
         ZGXVector p;
         mesh.GetPoint(i, p);
@@ -79,11 +79,11 @@ inline bool HasPoint(geometry::Mesh& mesh, const ZGXVector& v, float t = 1e-5f) 
 class MeshLibraryTest : public sgtest::SceneGraphTest {
 protected:
     void TearDown() override {
-        zutil::SetGeneralErrorHandler({});
+        util::SetGeneralErrorHandler({});
         sgtest::SceneGraphTest::TearDown();
     }
     // The 24-point cube of half-size 1, sides wound outwards.
-    com::Ref<geometry::Mesh> Cube() {
+    com::Ref<meshedit::Mesh> Cube() {
         auto mesh = sg->CreateObject();
         sgtest::AddCube(*mesh);
         return mesh;

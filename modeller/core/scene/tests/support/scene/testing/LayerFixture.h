@@ -5,7 +5,7 @@
 
 #include "SceneFixture.h"
 
-#include "zscene/LayerStore.h"
+#include "scene/LayerStore.h"
 
 #include <win/Clock.h>
 
@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 class TestLayerHost : public LayerHost {
 public:
@@ -96,4 +96,4 @@ protected:
     std::shared_ptr<win::Clock> previousClock;
 };
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -2,15 +2,15 @@
 // to re-apply its layers from, and counting the status bar's progress.
 #pragma once
 
+#include <ZintraSG/ZintraObject2.h>
 #include <dao/Dao.h>
-#include <meshobject/ZintraObject2.h>
-#include <zutil/modProgress.h>
+#include <util/modProgress.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 // The first column of the first row as a Long; -999 when there is no row
 // or the value is Null.
@@ -43,4 +43,4 @@ public:
     int32_t starts = 0, steps = 0, size = 0, ends = 0;
 };
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

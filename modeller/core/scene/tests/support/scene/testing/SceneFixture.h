@@ -2,7 +2,7 @@
 // scene database over it and prompts answered from a script.
 #pragma once
 
-#include "zscene/clsSceneDataBase.h"
+#include "scene/clsSceneDataBase.h"
 
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-namespace zscene::testing {
+namespace scene::testing {
 
 // The templates as the build copies them beside the program.
 std::string TemplateFolder();
@@ -33,7 +33,7 @@ protected:
     void AddFrame(int32_t id, int32_t parent, float x = 0, float y = 0, float z = 0);
     std::vector<std::string> Messages() const;
 
-    com::testing::TempDir dir{"zscene-test"};
+    com::testing::TempDir dir{"scene-test"};
     std::string path;
     com::Ref<dao::Database> db;
     std::shared_ptr<win::ScriptedPromptService> prompts;
@@ -64,4 +64,4 @@ public:
     void DeformSkin(int32_t id) override { deformed.push_back(id); }
 };
 
-}  // namespace zscene::testing
+}  // namespace scene::testing

@@ -3,12 +3,12 @@
 // prompt service and the check of a result in the outside model tool.
 #pragma once
 
-#include <zscene/OperationHost.h>
+#include <scene/OperationHost.h>
 
-#include <MeshSupport.h>
-#include <ModelTool.h>
-#include <PlugMeshSupport.h>
+#include <ZintraSG/testing/MeshSupport.h>
+#include <ZintraSG/testing/ModelTool.h>
 #include <com/testing/TempDir.h>
+#include <plugmesh/testing/PlugMeshSupport.h>
 #include <win/Prompt.h>
 
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ using ZintraSG::ZGXVector;
 
 inline constexpr int32_t kMarker = int32_t(0xFDFFFFFFu);
 
-inline zscene::OperationHost& Host() {
-    static zscene::OperationHost host(ZINTRA_OPERATIONS_DIR);
+inline scene::OperationHost& Host() {
+    static scene::OperationHost host(ZINTRA_OPERATIONS_DIR);
     return host;
 }
 
@@ -62,7 +62,7 @@ public:
         }
         return std::nullopt;
     }
-    static ModifyArgs Args(com::Ref<geometry::Mesh> mesh, int32_t type,
+    static ModifyArgs Args(com::Ref<meshedit::Mesh> mesh, int32_t type,
                            std::vector<int32_t> selection, int32_t version = 200) {
         ModifyArgs a;
         a.Object = std::move(mesh);
@@ -73,7 +73,7 @@ public:
     }
 
     // A closed box of six quads over eight points, wound outwards.
-    com::Ref<geometry::Mesh> Box() {
+    com::Ref<meshedit::Mesh> Box() {
         return MakeMesh(
             *sg,
             {{-1, -1, -1},
@@ -87,12 +87,12 @@ public:
             {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}});
     }
     // Four triangles over a square base.
-    com::Ref<geometry::Mesh> Pyramid() {
+    com::Ref<meshedit::Mesh> Pyramid() {
         return MakeMesh(*sg, {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}, {0, 0, 1}},
                         {{0, 3, 2, 1}, {0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}});
     }
     // Four unit quads over a 3 x 3 grid of points in z = 0, facing +z.
-    com::Ref<geometry::Mesh> Square2x2() {
+    com::Ref<meshedit::Mesh> Square2x2() {
         std::vector<ZGXVector> points;
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 3; ++x) points.push_back({float(x), float(y), 0});
@@ -100,12 +100,12 @@ public:
     }
     // Two unit quads sharing an edge, each with a texture, a material, wrap
     // flags and u,v of its own.
-    com::Ref<geometry::Mesh> TexturedPair() {
+    com::Ref<meshedit::Mesh> TexturedPair() {
         auto mesh =
             MakeMesh(*sg, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}, {2, 1, 0}},
                      {{0, 1, 2, 3}, {1, 4, 5, 2}});
         for (int32_t f = 0; f < 2; ++f) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh->GetFace(f, face);
             QImage picture(4, 4, QImage::Format_RGB32);
             picture.fill(f ? Qt::red : Qt::blue);
@@ -118,7 +118,7 @@ public:
         return mesh;
     }
 
-    static int32_t Marked(geometry::Mesh& mesh) {
+    static int32_t Marked(meshedit::Mesh& mesh) {
         int32_t n = 0;
         for (int32_t f = 0; f < mesh.GetFaceCount(); ++f)
             n += plugtest::ColorOf(mesh, f) == kMarker;
@@ -127,7 +127,7 @@ public:
 
     // Saves the mesh as .x and checks that the model tool reads its faces and
     // corners back.
-    void ExpectLoadsInModelTool(geometry::Mesh& mesh, const std::string& name) {
+    void ExpectLoadsInModelTool(meshedit::Mesh& mesh, const std::string& name) {
         const QString tool = sgtest::ModelTool();
         if (tool.isEmpty()) return;
         static com::testing::TempDir dir("plugins");

@@ -3,11 +3,11 @@
 // reading a mesh back.
 #pragma once
 
-#include <PluginTestSupport.h>
-#include <UiTestSupport.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/testing/PluginTestSupport.h>
 
+#include <util/VbNumber.h>
 #include <win/Settings.h>
-#include <zutil/VbNumber.h>
 
 #include <QTemporaryDir>
 
@@ -34,7 +34,7 @@ protected:
 public:
     // Twelve quads in a row folding up and down, so neighbours meet at
     // 60 degrees and normals depend on the crease angle.
-    com::Ref<geometry::Mesh> Strip() {
+    com::Ref<meshedit::Mesh> Strip() {
         std::vector<ZGXVector> points;
         for (int i = 0; i <= 12; ++i) {
             const float z = (i % 2) ? 0.5f : 0.0f;
@@ -45,23 +45,23 @@ public:
         for (int i = 0; i < 12; ++i) faces.push_back({2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
         return MakeMesh(*sg, points, faces);
     }
-    com::Ref<geometry::Mesh> Copy(geometry::Mesh& mesh) {
+    com::Ref<meshedit::Mesh> Copy(meshedit::Mesh& mesh) {
         auto copy = sg->CreateObject();
-        copy->AddObject(com::Ref<geometry::Mesh>(&mesh));
+        copy->AddObject(com::Ref<meshedit::Mesh>(&mesh));
         copy->SetCreasingFactor(mesh.CreasingFactor());
         return copy;
     }
-    static std::vector<ZGXVector> Points(geometry::Mesh& mesh) {
+    static std::vector<ZGXVector> Points(meshedit::Mesh& mesh) {
         int32_t n = mesh.GetPointCount();
         std::vector<ZGXVector> points;
         if (n > 0) mesh.GetPoints(0, n, points);
         return points;
     }
     // The normal of every face corner, face by face.
-    static std::vector<ZGXVector> CornerNormals(geometry::Mesh& mesh) {
+    static std::vector<ZGXVector> CornerNormals(meshedit::Mesh& mesh) {
         std::vector<ZGXVector> all;
         for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-            com::Ref<geometry::Face> face;
+            com::Ref<meshedit::Face> face;
             mesh.GetFace(f, face);
             int32_t n = face->GetPointCount();
             std::vector<ZGXVector> p, normals;

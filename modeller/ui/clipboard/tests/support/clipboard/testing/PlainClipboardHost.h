@@ -4,18 +4,18 @@
 // Override what a case needs to see.
 #pragma once
 
-#include <zui/modClipboard.h>
+#include <clipboard/modClipboard.h>
 
 namespace modClipboard::testing {
 
 class PlainClipboardHost : public ClipboardHost {
 public:
-    zscene::clsSceneDataBase* scene = nullptr;
-    zscene::clsSceneDataBase* clipboard = nullptr;
+    scene::clsSceneDataBase* scene = nullptr;
+    scene::clsSceneDataBase* clipboard = nullptr;
 
-    zscene::clsSceneDataBase& Scene() override { return *scene; }
-    zscene::clsSceneDataBase& ClipboardScene() override { return clipboard ? *clipboard : *scene; }
-    zscene::HierarchyTree* Tree() override { return nullptr; }
+    scene::clsSceneDataBase& Scene() override { return *scene; }
+    scene::clsSceneDataBase& ClipboardScene() override { return clipboard ? *clipboard : *scene; }
+    scene::HierarchyTree* Tree() override { return nullptr; }
     std::string CurrentTool() override { return "Select"; }
     int32_t AlternateSelectionMode() override { return 0; }
     int32_t CurrentMode() override { return 0; }
@@ -26,7 +26,7 @@ public:
                              const com::Ref<ZintraSG::ZintraObject2>&,
                              const com::Ref<ZintraSG::ZintraGroup2>&) override {}
     void ReleaseSelection(bool, bool) override {}
-    void DeleteHierarchyComponents(zscene::clsSceneDataBase&,
+    void DeleteHierarchyComponents(scene::clsSceneDataBase&,
                                    const com::Ref<ZintraSG::ZintraGroup2>&, int32_t) override {}
     ZintraSG::ZGXVector GridOrigin() override { return {0, 0, 0}; }
     float GridSize() override { return 10; }

@@ -2,11 +2,11 @@
 // settings store, the C locale, and a showing driven from the test.
 #pragma once
 
-#include <OptionKit.h>
-#include <UiTestSupport.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <plugframe/OptionKit.h>
 
-#include <zui/Modal.h>
-#include <zutil/VbNumber.h>
+#include <dialogs/Modal.h>
+#include <util/VbNumber.h>
 
 #include <QDialog>
 #include <QPushButton>
@@ -23,25 +23,25 @@ protected:
         vb::SetUserLocale(QLocale::c());
     }
     void TearDown() override {
-        zui::SetModalRunner({});
+        dialogs::SetModalRunner({});
         vb::SetUserLocale(QLocale::system());
         uitest::SettingsTest::TearDown();
     }
     // Shows the dialog and lets drive work on the open window.
     template <class Dialog>
     void Show(Dialog& dialog, std::function<void(QDialog&)> drive) {
-        zui::SetModalRunner([&](QDialog& window) {
+        dialogs::SetModalRunner([&](QDialog& window) {
             drive(window);
             return window.result();
         });
         dialog.Show();
     }
-    static zplugframe::NumberBox* Box(QDialog& w, const char* name) {
-        return w.findChild<zplugframe::NumberBox*>(name);
+    static plugframe::NumberBox* Box(QDialog& w, const char* name) {
+        return w.findChild<plugframe::NumberBox*>(name);
     }
     static void Click(QDialog& w, const char* name) { w.findChild<QPushButton*>(name)->click(); }
     static void Arrow(QDialog& w, const char* name, bool up) {
-        auto* arrows = w.findChild<zplugframe::UpDownArrows*>(name);
+        auto* arrows = w.findChild<plugframe::UpDownArrows*>(name);
         (up ? arrows->UpButton() : arrows->DownButton())->click();
     }
 };

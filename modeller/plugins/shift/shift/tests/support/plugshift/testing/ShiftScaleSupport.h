@@ -3,7 +3,7 @@
 // frame's pose compared before and after a call.
 #pragma once
 
-#include <PluginTestSupport.h>
+#include <plugframe/testing/PluginTestSupport.h>
 
 #include <win/Settings.h>
 
@@ -13,7 +13,7 @@
 
 namespace sstest {
 
-using geometry::ZGXVector;
+using meshedit::ZGXVector;
 using plugintest::MakeMesh;
 using plugtest::Near;
 using ZintraOperation6::ModifyArgs;
@@ -81,7 +81,7 @@ protected:
         picture.fill(colour);
         return sg->CreateTextureFromSurface(picture);
     }
-    ModifyArgs Framed(com::Ref<geometry::Mesh> mesh, int32_t type, std::vector<int32_t> selection,
+    ModifyArgs Framed(com::Ref<meshedit::Mesh> mesh, int32_t type, std::vector<int32_t> selection,
                       int32_t operation, int32_t version) {
         ModifyArgs a = Args(std::move(mesh), type, std::move(selection), version);
         a.ObjectFrame = frame;
@@ -90,7 +90,7 @@ protected:
         return a;
     }
     // Every point in scene coordinates.
-    std::vector<ZGXVector> ScenePoints(geometry::Mesh& mesh) {
+    std::vector<ZGXVector> ScenePoints(meshedit::Mesh& mesh) {
         std::vector<ZGXVector> out;
         for (int32_t i = 0; i < mesh.GetPointCount(); ++i) {
             ZGXVector p;
@@ -100,7 +100,7 @@ protected:
         }
         return out;
     }
-    static std::vector<ZGXVector> Points(geometry::Mesh& mesh) {
+    static std::vector<ZGXVector> Points(meshedit::Mesh& mesh) {
         int32_t n = mesh.GetPointCount();
         std::vector<ZGXVector> p;
         mesh.GetPoints(0, n, p);

@@ -1,0 +1,88 @@
+// The main window as the documents' commands see it: the open scene and its
+// file, the hierarchy tree, the undo stacks and the clipboard, the display
+// state of the objects, and the menus and views the commands reach. The
+// main window (shell/frmMain.h) implements it and registers itself while it
+// exists.
+#pragma once
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <com/Ref.h>
+#include <scene/SceneHost.h>
+
+#include <QMainWindow>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+namespace ZintraEditport {
+class Editport;
+}
+namespace scene {
+class clsSceneDataBase;
+class HierarchyTree;
+}  // namespace scene
+namespace modClipboard {
+class ClipboardHost;
+}
+
+namespace documents {
+
+class DocumentWindow : public QMainWindow, public scene::SceneHost {
+public:
+    using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
+    using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
+
+    using QMainWindow::QMainWindow;
+
+    // ---- the open scene and its document ----
+    virtual scene::clsSceneDataBase* Scene() const = 0;
+    // The program's scene database object, which the document procedures
+    // replace and release.
+    virtual com::Ref<scene::clsSceneDataBase>& SceneObject() = 0;
+    virtual void SetblnSceneChanged(bool changed) = 0;
+    virtual const std::string& strSceneFileName() const = 0;
+    // The tree the scene's loaders fill, and the hierarchy panel's view of
+    // it shown again after a load.
+    virtual scene::HierarchyTree* HierarchyTree() = 0;
+    virtual void RefreshHierarchy() = 0;
+    virtual void ClearHierarchy() = 0;
+
+    // ---- undo and the clipboard ----
+    using scene::SceneHost::PushUndoEntry;
+    // An undo step of the item with its layer in the given order (-1: the
+    // item's active layer).
+    virtual void PushUndoEntry(int32_t action, const ObjectRef& mesh, const GroupRef& group,
+                               int32_t undoID, int32_t copyMode, int32_t layerOrder) = 0;
+    virtual void ClearUndoStacks() = 0;
+    virtual modClipboard::ClipboardHost& Clipboard() = 0;
+    virtual void SetudtClipboardContents(int32_t kind) = 0;
+
+    // ---- display and animation ----
+    // Gives every object of the scene its quality and shown state for the
+    // current display mode.
+    virtual void ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) = 0;
+    // An item's enabled or hidden display state for the display mode again.
+    virtual void ApplyItemVisibility(const ObjectRef& mesh, bool highlighted) = 0;
+    // Brings the toolbars, mouse mode and edit tool in line with the settings.
+    virtual void ApplyApplicationSettings() = 0;
+    virtual void StopAnimation() = 0;
+    // The grid plane picture picker: path takes the chosen picture, or keeps
+    // what it held when the user cancels.
+    virtual void SelectGridImageFile(std::string& path) = 0;
+
+    // Program-wide mode: 0 modelling, 1 animating.
+    int32_t lngMode = 0;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileExport = nullptr;
+    std::vector<ZintraEditport::Editport*> plexeView;
+};
+
+// The main window while it exists; none before and after.
+DocumentWindow* DocumentsWindow();
+void SetDocumentsWindow(DocumentWindow* window);
+
+}  // namespace documents

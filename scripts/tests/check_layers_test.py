@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Runs scripts/check-layers on throw-away CMake trees, one per case."""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+
+CHECKER = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
+                       "check-layers")
+
+
+def library(name, *more):
+    return (f"add_library({name} STATIC a.cpp)\n"
+            f"target_include_directories({name} PUBLIC include)\n" + "".join(more))
+
+
+# The UI dialogs sit below the shell; both may use the platform.
+CLEAN = {
+    "CMakeLists.txt": """cmake_minimum_required(VERSION 3.25)
+project(T LANGUAGES CXX)
+set(ZINTRA_ALL_COMPONENTS
+  platform/com
+  modeller/ui/dialogs
+  modeller/ui/shell
+)
+add_subdirectory(platform/com)
+add_subdirectory(modeller/ui/dialogs)
+add_subdirectory(modeller/ui/shell)
+""",
+    "platform/com/CMakeLists.txt": library("com"),
+    "platform/com/a.cpp": "#include <com/Ref.h>\n",
+    "platform/com/include/com/Ref.h": "#pragma once\n",
+    "modeller/ui/dialogs/CMakeLists.txt":
+        library("dialogs", "target_link_libraries(dialogs PUBLIC com)\n"),
+    "modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\n#include <com/Ref.h>\n",
+    "modeller/ui/dialogs/include/dialogs/Dialog.h": "#pragma once\n",
+    "modeller/ui/shell/CMakeLists.txt":
+        library("shell", "target_link_libraries(shell PUBLIC dialogs)\n"),
+    "modeller/ui/shell/a.cpp":
+        "#include <shell/Shell.h>\n#include <dialogs/Dialog.h>\n#include <com/Ref.h>\n",
+    "modeller/ui/shell/include/shell/Shell.h": "#pragma once\n",
+}
+
+# (case, files changed from CLEAN, what stderr must hold; None: the layers hold)
+CASES = [
+    ("clean tree", {}, None),
+    # The compiler takes the file beside first, whatever the include folders hold.
+    ("quoted include of a header beside the includer",
+     {"platform/com/CMakeLists.txt": library(
+         "com", "target_include_directories(com PUBLIC include/com)\n"),
+      "modeller/ui/dialogs/include/dialogs/Dialog.h": '#include "Ref.h"\n',
+      "modeller/ui/dialogs/include/dialogs/Ref.h": "#pragma once\n"},
+     None),
+    # Only the project's own headers need a prefix: not generated ones in the
+    # build folder, nor those of libraries outside the tree.
+    ("bare names of generated and outside headers",
+     {"platform/com/CMakeLists.txt": library(
+         "com", 'file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/Version.h "")\n',
+         "target_include_directories(com PUBLIC ${CMAKE_CURRENT_BINARY_DIR} "
+         "${CMAKE_SOURCE_DIR}/../outside)\n"),
+      "../outside/Outside.h": "#pragma once\n",
+      "platform/com/a.cpp": "#include <com/Ref.h>\n#include <Version.h>\n#include <Outside.h>\n"},
+     None),
+    ("dialogs include the shell through its include folder",
+     {"modeller/ui/dialogs/CMakeLists.txt": library(
+         "dialogs", "target_link_libraries(dialogs PUBLIC com)\n",
+         "target_include_directories(dialogs PRIVATE ../shell/include)\n"),
+      "modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\n#include <shell/Shell.h>\n"},
+     "modeller/ui/dialogs/a.cpp:2: includes modeller/ui/shell/include/shell/Shell.h"),
+    ("dialogs link the shell",
+     {"modeller/ui/dialogs/CMakeLists.txt":
+          library("dialogs", "target_link_libraries(dialogs PUBLIC com shell)\n"),
+      "modeller/ui/shell/CMakeLists.txt":
+          library("shell", "target_link_libraries(shell PUBLIC com)\n"),
+      "modeller/ui/shell/a.cpp": "#include <shell/Shell.h>\n"},
+     "target dialogs (modeller/ui/dialogs) links shell"),
+    ("bare name in angle brackets through an include folder",
+     {"platform/com/CMakeLists.txt": library(
+         "com", "target_include_directories(com PUBLIC include/com)\n"),
+      "modeller/ui/dialogs/a.cpp": "#include <dialogs/Dialog.h>\n#include <Ref.h>\n"},
+     "modeller/ui/dialogs/a.cpp:2: includes Ref.h by bare name; use its component prefix"),
+    ("bare name in quotes not beside the includer",
+     {"platform/com/CMakeLists.txt": library(
+         "com", "target_include_directories(com PUBLIC include/com)\n"),
+      "modeller/ui/dialogs/a.cpp": '#include <dialogs/Dialog.h>\n#include "Ref.h"\n'},
+     "modeller/ui/dialogs/a.cpp:2: includes Ref.h by bare name; use its component prefix"),
+    # Two targets see both headers: the pair is still reported once.
+    ("two headers under one include path",
+     {"modeller/ui/dialogs/include/ui/Common.h": "#pragma once\n",
+      "modeller/ui/shell/include/ui/Common.h": "#pragma once\n",
+      "modeller/ui/shell/CMakeLists.txt": library(
+          "shell", "target_link_libraries(shell PUBLIC dialogs)\n",
+          "add_library(shellparts STATIC b.cpp)\n",
+          "target_link_libraries(shellparts PRIVATE shell)\n"),
+      "modeller/ui/shell/b.cpp": "#include <shell/Shell.h>\n"},
+     "include path ui/Common.h names both modeller/ui/dialogs/include/ui/Common.h "
+     "and modeller/ui/shell/include/ui/Common.h (target shell"),
+]
+
+
+def check(files):
+    """Configures files as a source tree and runs the checker on its build folder.
+    The build folder sits inside the tree, as in a checkout."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "src")
+        build = os.path.join(src, "build")
+        for rel, text in files.items():
+            path = os.path.join(src, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w") as f:
+                f.write(text)
+        subprocess.run(["cmake", "-S", src, "-B", build, "-G", "Ninja"],
+                       check=True, capture_output=True)
+        return subprocess.run([sys.executable, CHECKER, build],
+                              capture_output=True, text=True)
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_cases(self):
+        # Configuring is most of the time; the cases share nothing.
+        with ThreadPoolExecutor() as pool:
+            results = list(pool.map(lambda case: check({**CLEAN, **case[1]}), CASES))
+        for (name, _, error), result in zip(CASES, results):
+            with self.subTest(name):
+                if error is None:
+                    self.assertEqual(result.returncode, 0, result.stderr)
+                    self.assertIn("check-layers: layers hold", result.stdout)
+                else:
+                    # Exactly one violation: the rule fires, and nothing else does.
+                    self.assertNotEqual(result.returncode, 0)
+                    self.assertIn(error, result.stderr)
+                    self.assertIn("check-layers: 1 violation(s)", result.stderr,
+                                  result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
