@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "encode_run.h"
 #include "process_bench.h"
+#include "vireo/testing/encode_run.h"
 
 using namespace vireo;
 using namespace vireo::test;

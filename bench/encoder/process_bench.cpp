@@ -3,7 +3,7 @@
 // same settings; quality from the outside tool's PSNR filter against that file.
 #include "process_bench.h"
 
-#include "encode_run.h"
+#include "vireo/testing/encode_run.h"
 
 #include <algorithm>
 #include <cstdio>

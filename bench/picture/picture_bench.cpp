@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_harness.h"
+#include "vireo/picture/testing/stream_harness.h"
 
 using namespace vireo::harness;
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
-#include "Plugin.h"
 #include "premiere/TestHost.h"
+#include "vireo/premiere/Plugin.h"
 #include "win/Settings.h"
 
 extern "C" intptr_t xCompileEntry(int32_t selector, zp_std_params* std, intptr_t param1,

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameConvert.h"
-#include "MediaSource.h"
 #include "media/Media.h"
+#include "vireo/sources/FrameConvert.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "vinfo_synth.h"
+#include "vireo/control/testing/vinfo_synth.h"
 
 namespace {
 

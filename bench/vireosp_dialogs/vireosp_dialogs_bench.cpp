@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "AdvancedVbrDialog.h"
-#include "BitAllocGraph.h"
-#include "vinfo_synth.h"
+#include "vireo/control/testing/vinfo_synth.h"
+#include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/BitAllocGraph.h"
 
 namespace {
 

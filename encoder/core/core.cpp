@@ -1,13 +1,13 @@
-#include "core.h"
+#include "vireo/core.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "control/fetch.h"
-#include "log.h"
-#include "params.h"
-#include "steps.h"
-#include "text.h"
+#include "vireo/control/fetch.h"
+#include "vireo/log.h"
+#include "vireo/params.h"
+#include "vireo/steps.h"
+#include "vireo/text.h"
 
 namespace vireo {
 

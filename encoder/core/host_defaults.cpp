@@ -2,7 +2,7 @@
 // refuses what it cannot do and says so.
 #include <cstdio>
 
-#include "text.h"
+#include "vireo/text.h"
 #include "vireo/vireo.h"
 
 #define VIREO_WEAK __attribute__((weak))

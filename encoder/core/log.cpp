@@ -1,10 +1,10 @@
-#include "log.h"
+#include "vireo/log.h"
 
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
-#include "os/os.h"
+#include "vireo/os/os.h"
 
 namespace vireo {
 namespace {

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <thread>
 
-#include "core.h"
-#include "log.h"
-#include "params.h"
-#include "steps.h"
-#include "text.h"
+#include "vireo/core.h"
+#include "vireo/log.h"
+#include "vireo/params.h"
+#include "vireo/steps.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

@@ -1,4 +1,4 @@
-#include "params.h"
+#include "vireo/params.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "log.h"
-#include "text.h"
 #include "vireo/kernels/quant_matrix.h"
+#include "vireo/log.h"
+#include "vireo/text.h"
 
 extern "C" const float vireo_frame_rates[VIREO_FRAME_RATE_COUNT] = {
     -1.0f, 23.976025f, 24.0f, 25.0f, 29.97003f, 30.0f, 50.0f, 59.94006f, 60.0f};

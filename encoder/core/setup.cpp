@@ -1,4 +1,4 @@
-#include "setup.h"
+#include "vireo/setup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <new>
 
-#include "core.h"
-#include "params.h"
-#include "text.h"
+#include "vireo/core.h"
 #include "vireo/kernels/quant_matrix.h"
 #include "vireo/kernels/transform.h"
 #include "vireo/kernels/vlc.h"
+#include "vireo/params.h"
+#include "vireo/text.h"
 
 namespace vireo {
 

@@ -4,15 +4,15 @@
 // coding with a recorder of their own: every picture is an I or P picture in display order.
 #include <cstring>
 
-#include "audio/audio.h"
-#include "control/control.h"
-#include "control/decide.h"
-#include "control/fetch.h"
-#include "control/multipass_steps.h"
-#include "control/rate.h"
-#include "mux/mux.h"
-#include "steps.h"
-#include "text.h"
+#include "vireo/audio/audio.h"
+#include "vireo/control/control.h"
+#include "vireo/control/decide.h"
+#include "vireo/control/fetch.h"
+#include "vireo/control/multipass_steps.h"
+#include "vireo/control/rate.h"
+#include "vireo/mux/mux.h"
+#include "vireo/steps.h"
+#include "vireo/text.h"
 
 namespace vireo {
 int vireo_intake_default(int worker, char* error_text) {

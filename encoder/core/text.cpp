@@ -1,4 +1,4 @@
-#include "text.h"
+#include "vireo/text.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <ctime>
 
-#include "Runtime.h"
-#include "Settings.h"
+#include "vireo/premiere/Runtime.h"
+#include "vireo/premiere/Settings.h"
 #include "vireo/vireo.h"
 #include "win/Registry.h"
 

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "vireo/premiere/Dialogs.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,13 +15,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "AboutPage.h"
-#include "AdvancedVbrDialog.h"
-#include "JobParams.h"
-#include "Plugin.h"
-#include "PulldownDialog.h"
-#include "QualityDialog.h"
-#include "VideoSettingDialog.h"
+#include "vireo/premiere/Plugin.h"
+#include "vireo/sources/JobParams.h"
+#include "vireosp/dialogs/AboutPage.h"
+#include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/PulldownDialog.h"
+#include "vireosp/dialogs/QualityDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
 #include "win/Modal.h"
 #include "win/Prompt.h"
 

@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "JobParams.h"
-#include "PcmWriter.h"
-#include "Plugin.h"
-#include "Runtime.h"
 #include "vireo/convert.h"
+#include "vireo/premiere/Plugin.h"
+#include "vireo/premiere/Runtime.h"
+#include "vireo/sources/JobParams.h"
 #include "vireo/vinfo.h"
 #include "vireo/vireo.h"
+#include "vireosp/model/PcmWriter.h"
 #include "win/Files.h"
 #include "win/Prompt.h"
 

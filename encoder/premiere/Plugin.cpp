@@ -1,15 +1,15 @@
 // The export entry: start-up, shut-down, the sub-format enumerations, the
 // settings dialog and the export; the property list by which a host knows the
 // file; and the uninstall entry.
-#include "Plugin.h"
+#include "vireo/premiere/Plugin.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Dialogs.h"
-#include "Removal.h"
-#include "Runtime.h"
+#include "vireo/premiere/Dialogs.h"
+#include "vireo/premiere/Runtime.h"
+#include "vireo/tools/Removal.h"
 #include "vireo/vireo.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"

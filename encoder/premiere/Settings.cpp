@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "vireo/premiere/Settings.h"
 
 #include <algorithm>
 #include <cstring>

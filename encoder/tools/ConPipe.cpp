@@ -1,4 +1,4 @@
-#include "ConPipe.h"
+#include "vireo/tools/ConPipe.h"
 
 #include <fcntl.h>
 #include <spawn.h>

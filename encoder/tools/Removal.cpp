@@ -1,4 +1,4 @@
-#include "Removal.h"
+#include "vireo/tools/Removal.h"
 
 #include <dlfcn.h>
 #include <sys/stat.h>

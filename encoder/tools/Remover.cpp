@@ -1,8 +1,8 @@
-#include "Remover.h"
+#include "vireo/tools/Remover.h"
 
 #include <cstdio>
 
-#include "Removal.h"
+#include "vireo/tools/Removal.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 

@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <memory>
 
-#include "Removal.h"
-#include "Remover.h"
+#include "vireo/tools/Removal.h"
+#include "vireo/tools/Remover.h"
 #include "win/Prompt.h"
 #include "win/QtPromptService.h"
 

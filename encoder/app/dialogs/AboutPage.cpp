@@ -1,4 +1,4 @@
-#include "AboutPage.h"
+#include "vireosp/dialogs/AboutPage.h"
 
 #include <QDesktopServices>
 #include <QLabel>
@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "Settings.h"
+#include "vireosp/model/Settings.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "AdvancedVbrDialog.h"
+#include "vireosp/dialogs/AdvancedVbrDialog.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -18,11 +18,11 @@
 #include <memory>
 
 #include "Controls.h"
-#include "JobParams.h"
-#include "OwnViewer.h"
-#include "Text.h"
-#include "TimecodeGroup.h"
+#include "vireo/preview/OwnViewer.h"
+#include "vireo/sources/JobParams.h"
 #include "vireo/vinfo.h"
+#include "vireosp/dialogs/TimecodeGroup.h"
+#include "vireosp/model/Text.h"
 #include "win/Modal.h"
 #include "win/Prompt.h"
 

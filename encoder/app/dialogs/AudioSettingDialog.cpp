@@ -1,4 +1,4 @@
-#include "AudioSettingDialog.h"
+#include "vireosp/dialogs/AudioSettingDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

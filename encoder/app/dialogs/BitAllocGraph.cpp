@@ -1,4 +1,4 @@
-#include "BitAllocGraph.h"
+#include "vireosp/dialogs/BitAllocGraph.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "Text.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "DisplayExtensionDialog.h"
+#include "vireosp/dialogs/DisplayExtensionDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

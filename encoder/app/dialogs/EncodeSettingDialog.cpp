@@ -1,4 +1,4 @@
-#include "EncodeSettingDialog.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,17 +13,17 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
-#include "AdvancedVbrDialog.h"
-#include "AudioSettingDialog.h"
 #include "Controls.h"
-#include "DisplayExtensionDialog.h"
-#include "FilesListDialog.h"
-#include "PulldownDialog.h"
-#include "QualityDialog.h"
 #include "SettingGroups.h"
-#include "Settings.h"
-#include "Text.h"
-#include "VideoSettingDialog.h"
+#include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/AudioSettingDialog.h"
+#include "vireosp/dialogs/DisplayExtensionDialog.h"
+#include "vireosp/dialogs/FilesListDialog.h"
+#include "vireosp/dialogs/PulldownDialog.h"
+#include "vireosp/dialogs/QualityDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,4 +1,4 @@
-#include "FileSettingsDialog.h"
+#include "vireosp/dialogs/FileSettingsDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "Controls.h"
-#include "OwnViewer.h"
-#include "PreviewPlayer.h"
-#include "Settings.h"
-#include "Text.h"
+#include "vireo/preview/OwnViewer.h"
+#include "vireo/preview/PreviewPlayer.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,4 +1,4 @@
-#include "FilesListDialog.h"
+#include "vireosp/dialogs/FilesListDialog.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "FileSettingsDialog.h"
-#include "JobList.h"
-#include "Settings.h"
-#include "ViewOptionDialog.h"
+#include "vireosp/dialogs/FileSettingsDialog.h"
+#include "vireosp/dialogs/ViewOptionDialog.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/Settings.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,4 +1,4 @@
-#include "PulldownDialog.h"
+#include "vireosp/dialogs/PulldownDialog.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -19,8 +19,8 @@
 #include <cstring>
 
 #include "Controls.h"
-#include "Text.h"
-#include "TimecodeGroup.h"
+#include "vireosp/dialogs/TimecodeGroup.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,4 +1,4 @@
-#include "QualityDialog.h"
+#include "vireosp/dialogs/QualityDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "Text.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

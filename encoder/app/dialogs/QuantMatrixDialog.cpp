@@ -1,4 +1,4 @@
-#include "QuantMatrixDialog.h"
+#include "vireosp/dialogs/QuantMatrixDialog.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "Text.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

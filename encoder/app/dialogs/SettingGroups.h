@@ -14,8 +14,8 @@
 #include <map>
 
 #include "Controls.h"
-#include "EncodingModes.h"
-#include "Text.h"
+#include "vireosp/model/EncodingModes.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "TemplateSettingDialog.h"
+#include "vireosp/dialogs/TemplateSettingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,12 +15,12 @@
 
 #include <algorithm>
 
-#include "AudioSettingDialog.h"
 #include "Controls.h"
-#include "QualityDialog.h"
 #include "SettingGroups.h"
-#include "Text.h"
-#include "VideoSettingDialog.h"
+#include "vireosp/dialogs/AudioSettingDialog.h"
+#include "vireosp/dialogs/QualityDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "TimecodeGroup.h"
+#include "vireosp/dialogs/TimecodeGroup.h"
 
 #include <QEvent>
 #include <QKeyEvent>

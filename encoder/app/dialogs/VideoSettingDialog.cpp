@@ -1,4 +1,4 @@
-#include "VideoSettingDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "QuantMatrixDialog.h"
-#include "Text.h"
+#include "vireosp/dialogs/QuantMatrixDialog.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "ViewOptionDialog.h"
+#include "vireosp/dialogs/ViewOptionDialog.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "Settings.h"
+#include "vireosp/model/Settings.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "FileWriter.h"
+#include "vireo/fexp/FileWriter.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,12 +1,12 @@
-#include "ClipList.h"
+#include "vireosp/model/ClipList.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "JobList.h"
-#include "MediaSource.h"
-#include "Pipeline.h"
-#include "Text.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,11 +1,11 @@
-#include "CommandLine.h"
+#include "vireosp/model/CommandLine.h"
 
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
-#include "Settings.h"
+#include "vireosp/model/Settings.h"
 
 namespace vireosp {
 

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "JobList.h"
-#include "Settings.h"
-#include "Text.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 #include "win/Files.h"
 #include "win/Prompt.h"
 

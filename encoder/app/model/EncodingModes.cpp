@@ -1,9 +1,9 @@
-#include "EncodingModes.h"
+#include "vireosp/model/EncodingModes.h"
 
 #include <algorithm>
 
-#include "Settings.h"
-#include "Text.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 

@@ -1,4 +1,4 @@
-#include "JobList.h"
+#include "vireosp/model/JobList.h"
 
 #include <sys/stat.h>
 
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
-#include "EncodingModes.h"
-#include "MediaSource.h"
-#include "PictureParams.h"
-#include "Pipeline.h"
-#include "QuantMatrices.h"
-#include "Settings.h"
-#include "Text.h"
-#include "Timecode.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireosp/model/EncodingModes.h"
+#include "vireosp/model/PictureParams.h"
+#include "vireosp/model/QuantMatrices.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
+#include "vireosp/model/Timecode.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

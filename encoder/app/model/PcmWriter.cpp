@@ -1,4 +1,4 @@
-#include "PcmWriter.h"
+#include "vireosp/model/PcmWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "Pipeline.h"
-#include "Text.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireosp/model/Text.h"
 #include "win/Files.h"
 
 // The core's header builders (the PCM output of its audio thread), not yet in

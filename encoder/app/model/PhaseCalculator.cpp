@@ -1,4 +1,4 @@
-#include "PhaseCalculator.h"
+#include "vireosp/model/PhaseCalculator.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "PictureParams.h"
+#include "vireosp/model/PictureParams.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-#include "Settings.h"
-#include "Text.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

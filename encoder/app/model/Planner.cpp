@@ -1,11 +1,11 @@
-#include "Planner.h"
+#include "vireosp/model/Planner.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "Text.h"
 #include "vireo/vinfo.h"
 #include "vireo/vireo.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 

@@ -1,9 +1,9 @@
-#include "PulldownList.h"
+#include "vireosp/model/PulldownList.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "PhaseCalculator.h"
+#include "vireosp/model/PhaseCalculator.h"
 
 namespace vireosp {
 

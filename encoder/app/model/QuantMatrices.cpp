@@ -1,11 +1,11 @@
-#include "QuantMatrices.h"
+#include "vireosp/model/QuantMatrices.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Settings.h"
-#include "Text.h"
 #include "vireo/kernels/quant_matrix.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,13 +1,13 @@
-#include "Settings.h"
+#include "vireosp/model/Settings.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 
-#include "FileWriter.h"
-#include "MediaSource.h"
-#include "Text.h"
+#include "vireo/fexp/FileWriter.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireosp/model/Text.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

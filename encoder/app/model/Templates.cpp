@@ -1,9 +1,9 @@
-#include "Templates.h"
+#include "vireosp/model/Templates.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Settings.h"
+#include "vireosp/model/Settings.h"
 
 namespace vireosp {
 

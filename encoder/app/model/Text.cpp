@@ -1,4 +1,4 @@
-#include "Text.h"
+#include "vireosp/model/Text.h"
 
 #include <cstring>
 #include <ctime>

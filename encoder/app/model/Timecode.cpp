@@ -1,4 +1,4 @@
-#include "Timecode.h"
+#include "vireosp/model/Timecode.h"
 
 #include <algorithm>
 

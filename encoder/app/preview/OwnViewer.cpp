@@ -1,9 +1,9 @@
-#include "OwnViewer.h"
+#include "vireo/preview/OwnViewer.h"
 
 #include <cstring>
 
-#include "MediaSource.h"
-#include "Pipeline.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireo/sources/Pipeline.h"
 
 namespace sources {
 

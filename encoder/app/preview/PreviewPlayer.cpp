@@ -1,4 +1,4 @@
-#include "PreviewPlayer.h"
+#include "vireo/preview/PreviewPlayer.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "FrameRing.h"
-#include "RunState.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

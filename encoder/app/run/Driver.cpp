@@ -1,4 +1,4 @@
-#include "Driver.h"
+#include "vireosp/run/Driver.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,16 +8,16 @@
 #include <memory>
 #include <string>
 
-#include "EncodingModes.h"
-#include "FrameRing.h"
-#include "JobParams.h"
-#include "MediaSource.h"
-#include "Pipeline.h"
-#include "RunState.h"
-#include "Text.h"
 #include "vireo/convert.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireo/sources/JobParams.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireo/sources/Pipeline.h"
 #include "vireo/vinfo.h"
 #include "vireo/vireo.h"
+#include "vireosp/model/EncodingModes.h"
+#include "vireosp/model/Text.h"
+#include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

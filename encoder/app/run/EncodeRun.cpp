@@ -1,4 +1,4 @@
-#include "EncodeRun.h"
+#include "vireosp/run/EncodeRun.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
-#include "JobList.h"
-#include "PcmWriter.h"
-#include "Pipeline.h"
-#include "RunState.h"
-#include "Text.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/PcmWriter.h"
+#include "vireosp/model/Text.h"
+#include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

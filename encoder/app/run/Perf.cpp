@@ -2,8 +2,8 @@
 // decoding, colour conversion and the encoder itself.
 #include <cstdio>
 
-#include "MediaSource.h"
-#include "RunState.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireosp/run/RunState.h"
 
 namespace vireosp {
 

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "RunState.h"
+#include "vireosp/run/RunState.h"
 
 namespace vireosp {
 

@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "Pipeline.h"
-#include "Resampler.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireo/sources/Resampler.h"
 
 namespace sources {
 

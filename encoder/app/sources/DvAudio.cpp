@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "AviReader.h"
+#include "vireo/sources/AviReader.h"
 
 namespace sources {
 

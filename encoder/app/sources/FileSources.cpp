@@ -1,4 +1,4 @@
-#include "FileSources.h"
+#include "vireo/sources/FileSources.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "ByteOrder.h"
-#include "FrameRing.h"
-#include "Pipeline.h"
 #include "media/Media.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireo/sources/Pipeline.h"
 
 namespace sources {
 

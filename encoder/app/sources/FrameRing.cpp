@@ -1,4 +1,4 @@
-#include "FrameRing.h"
+#include "vireo/sources/FrameRing.h"
 
 #include <cerrno>
 #include <chrono>

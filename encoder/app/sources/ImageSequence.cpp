@@ -1,11 +1,11 @@
-#include "ImageSequence.h"
+#include "vireo/sources/ImageSequence.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 
 #include "ByteOrder.h"
-#include "MediaSource.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace sources {
 

@@ -1,4 +1,4 @@
-#include "ImageSource.h"
+#include "vireo/sources/ImageSource.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -13,8 +13,8 @@
 #include <fstream>
 
 #include "ByteOrder.h"
-#include "Pipeline.h"
-#include "Targa.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireo/sources/Targa.h"
 
 namespace sources {
 

@@ -1,9 +1,9 @@
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 #include <cstring>
 
-#include "MediaSource.h"
 #include "vireo/kernels/quant_matrix.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace sources {
 

@@ -1,4 +1,4 @@
-#include "JobParams.h"
+#include "vireo/sources/JobParams.h"
 
 #include <algorithm>
 #include <cstring>

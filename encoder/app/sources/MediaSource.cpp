@@ -1,4 +1,4 @@
-#include "MediaSource.h"
+#include "vireo/sources/MediaSource.h"
 
 #include <algorithm>
 #include <chrono>

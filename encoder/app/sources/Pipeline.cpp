@@ -1,4 +1,4 @@
-#include "Pipeline.h"
+#include "vireo/sources/Pipeline.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "FrameConvert.h"
+#include "vireo/sources/FrameConvert.h"
 
 namespace sources {
 

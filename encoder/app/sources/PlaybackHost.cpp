@@ -1,4 +1,4 @@
-#include "PlaybackHost.h"
+#include "vireo/sources/PlaybackHost.h"
 
 #include <cstdio>
 

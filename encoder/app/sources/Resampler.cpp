@@ -1,4 +1,4 @@
-#include "Resampler.h"
+#include "vireo/sources/Resampler.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "Targa.h"
+#include "vireo/sources/Targa.h"
 
 #include <cerrno>
 #include <cstdio>

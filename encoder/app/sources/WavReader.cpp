@@ -1,4 +1,4 @@
-#include "WavReader.h"
+#include "vireo/sources/WavReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "AviReader.h"
 #include "ByteOrder.h"
+#include "vireo/sources/AviReader.h"
 
 namespace sources {
 

@@ -13,9 +13,9 @@
 #include <memory>
 #include <thread>
 
-#include "AdvancedVbrDialog.h"
 #include "DialogFixture.h"
-#include "vinfo_synth.h"
+#include "vireo/control/testing/vinfo_synth.h"
+#include "vireosp/dialogs/AdvancedVbrDialog.h"
 
 namespace vireosp {
 namespace {
@@ -300,8 +300,8 @@ TEST_F(AdvancedVbr, RangeCommandsDuringPlansBindTheNextCommit) {
 }  // namespace
 }  // namespace vireosp
 
-#include "EncodeSettingDialog.h"
-#include "JobList.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/model/JobList.h"
 
 namespace vireosp {
 namespace {

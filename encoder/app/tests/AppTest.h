@@ -10,7 +10,7 @@
 #include <iterator>
 #include <string>
 
-#include "TestFiles.h"
+#include "vireo/sources/testing/TestFiles.h"
 #include "win/Settings.h"
 
 namespace vireosp::test {

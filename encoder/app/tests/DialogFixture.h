@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "AppTest.h"
-#include "Settings.h"
+#include "vireosp/model/Settings.h"
 #include "win/Prompt.h"
 
 namespace vireosp::test {

@@ -12,14 +12,14 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
-#include "AboutPage.h"
 #include "AppTest.h"
-#include "AudioSettingDialog.h"
 #include "DialogFixture.h"
-#include "EncodeSettingDialog.h"
-#include "MainWindow.h"
-#include "Settings.h"
-#include "VideoSettingDialog.h"
+#include "vireosp/dialogs/AboutPage.h"
+#include "vireosp/dialogs/AudioSettingDialog.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/ui/MainWindow.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -7,9 +7,9 @@
 #include <QSlider>
 
 #include "DialogFixture.h"
-#include "FileSettingsDialog.h"
-#include "JobList.h"
-#include "ViewOptionDialog.h"
+#include "vireosp/dialogs/FileSettingsDialog.h"
+#include "vireosp/dialogs/ViewOptionDialog.h"
+#include "vireosp/model/JobList.h"
 #include "win/Files.h"
 
 namespace vireosp {

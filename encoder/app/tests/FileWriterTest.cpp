@@ -1,4 +1,4 @@
-#include "FileWriter.h"
+#include "vireo/fexp/FileWriter.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "DialogFixture.h"
-#include "EncodeSettingDialog.h"
-#include "FilesListDialog.h"
-#include "JobList.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/FilesListDialog.h"
+#include "vireosp/model/JobList.h"
 #include "win/Files.h"
 
 namespace vireosp {

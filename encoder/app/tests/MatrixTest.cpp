@@ -4,10 +4,10 @@
 #include <QPushButton>
 
 #include "DialogFixture.h"
-#include "JobList.h"
-#include "QuantMatrixDialog.h"
-#include "VideoSettingDialog.h"
 #include "vireo/kernels/quant_matrix.h"
+#include "vireosp/dialogs/QuantMatrixDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
+#include "vireosp/model/JobList.h"
 
 namespace vireosp {
 namespace {

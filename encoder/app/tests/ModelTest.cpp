@@ -4,14 +4,14 @@
 #include <numeric>
 
 #include "AppTest.h"
-#include "CommandLine.h"
-#include "JobList.h"
-#include "PcmWriter.h"
-#include "Resampler.h"
-#include "Settings.h"
-#include "Templates.h"
-#include "Text.h"
-#include "Timecode.h"
+#include "vireo/sources/Resampler.h"
+#include "vireosp/model/CommandLine.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/PcmWriter.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Templates.h"
+#include "vireosp/model/Text.h"
+#include "vireosp/model/Timecode.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 

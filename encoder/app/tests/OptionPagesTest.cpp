@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "DialogFixture.h"
-#include "OptionPages.h"
+#include "vireosp/ui/OptionPages.h"
 
 namespace vireosp {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RunState.h"
+#include "vireosp/run/RunState.h"
 
 namespace vireosp {
 namespace {

@@ -9,9 +9,9 @@
 #include <QTreeWidget>
 
 #include "DialogFixture.h"
-#include "EncodeSettingDialog.h"
-#include "JobList.h"
-#include "PulldownDialog.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/PulldownDialog.h"
+#include "vireosp/model/JobList.h"
 
 namespace vireosp {
 namespace {

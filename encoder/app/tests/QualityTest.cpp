@@ -9,10 +9,10 @@
 #include <QSpinBox>
 
 #include "DialogFixture.h"
-#include "DisplayExtensionDialog.h"
-#include "EncodeSettingDialog.h"
-#include "JobList.h"
-#include "QualityDialog.h"
+#include "vireosp/dialogs/DisplayExtensionDialog.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/QualityDialog.h"
+#include "vireosp/model/JobList.h"
 
 namespace vireosp {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "EncodingModes.h"
-#include "JobList.h"
-#include "PhaseCalculator.h"
-#include "Text.h"
+#include "vireosp/model/EncodingModes.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/PhaseCalculator.h"
+#include "vireosp/model/Text.h"
 
 namespace vireosp {
 namespace {

@@ -6,8 +6,8 @@
 #include <QSpinBox>
 
 #include "DialogFixture.h"
-#include "JobList.h"
-#include "TemplateSettingDialog.h"
+#include "vireosp/dialogs/TemplateSettingDialog.h"
+#include "vireosp/model/JobList.h"
 
 namespace vireosp {
 namespace {
@@ -88,8 +88,8 @@ TEST_F(TemplateSetting, DeleteOnAnUnchangedTemplate) {
 }  // namespace
 }  // namespace vireosp
 
-#include "MainWindow.h"
-#include "Templates.h"
+#include "vireosp/model/Templates.h"
+#include "vireosp/ui/MainWindow.h"
 
 namespace vireosp {
 namespace {
@@ -138,7 +138,7 @@ TEST_F(TemplateSetting, MenuClicksEditAndApplyTheAction) {
 
 #include <QSpinBox>
 
-#include "EncodeSettingDialog.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
 
 namespace vireosp {
 namespace {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "DialogFixture.h"
-#include "TimecodeGroup.h"
+#include "vireosp/dialogs/TimecodeGroup.h"
 
 namespace vireosp {
 namespace {

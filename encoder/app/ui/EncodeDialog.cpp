@@ -1,4 +1,4 @@
-#include "EncodeDialog.h"
+#include "vireosp/ui/EncodeDialog.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ExtensionsPage.h"
+#include "vireosp/ui/ExtensionsPage.h"
 
 #include <algorithm>
 
@@ -13,11 +13,11 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "AboutPage.h"
-#include "JobList.h"
-#include "OptionPages.h"
-#include "RunState.h"
-#include "Settings.h"
+#include "vireosp/dialogs/AboutPage.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/run/RunState.h"
+#include "vireosp/ui/OptionPages.h"
 
 namespace vireosp {
 

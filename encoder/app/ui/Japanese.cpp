@@ -1,4 +1,4 @@
-#include "Japanese.h"
+#include "vireosp/ui/Japanese.h"
 
 #include <QCoreApplication>
 #include <QHash>

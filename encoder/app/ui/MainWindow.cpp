@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "vireosp/ui/MainWindow.h"
 
 #include <QApplication>
 
@@ -18,13 +18,13 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "EncodeDialog.h"
-#include "EncodeRun.h"
-#include "EncodeSettingDialog.h"
-#include "ExtensionsPage.h"
-#include "PcmWriter.h"
-#include "Settings.h"
-#include "TemplateSettingDialog.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/dialogs/TemplateSettingDialog.h"
+#include "vireosp/model/PcmWriter.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/run/EncodeRun.h"
+#include "vireosp/ui/EncodeDialog.h"
+#include "vireosp/ui/ExtensionsPage.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,4 +1,4 @@
-#include "OptionPages.h"
+#include "vireosp/ui/OptionPages.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -8,11 +8,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "FileWriter.h"
-#include "MediaSource.h"
-#include "RunState.h"
-#include "Settings.h"
-#include "Text.h"
+#include "vireo/fexp/FileWriter.h"
+#include "vireo/sources/MediaSource.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
+#include "vireosp/run/RunState.h"
 #include "win/Prompt.h"
 
 namespace vireosp {

@@ -1,6 +1,6 @@
 // The program's entry: the single-instance hand-over, the uninstall switch,
 // start-up and shutdown, and the windowless runs of -batch and -auto.
-#include "Program.h"
+#include "vireosp/ui/Program.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -19,15 +19,15 @@
 #include <cstring>
 #include <memory>
 
-#include "CommandLine.h"
-#include "EncodeRun.h"
-#include "FrameRing.h"
-#include "Japanese.h"
-#include "MainWindow.h"
-#include "PcmWriter.h"
-#include "RunState.h"
-#include "Settings.h"
-#include "Text.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireosp/model/CommandLine.h"
+#include "vireosp/model/PcmWriter.h"
+#include "vireosp/model/Settings.h"
+#include "vireosp/model/Text.h"
+#include "vireosp/run/EncodeRun.h"
+#include "vireosp/run/RunState.h"
+#include "vireosp/ui/Japanese.h"
+#include "vireosp/ui/MainWindow.h"
 #include "win/Prompt.h"
 #include "win/QtPromptService.h"
 #include "win/Registry.h"

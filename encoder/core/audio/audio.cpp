@@ -1,14 +1,14 @@
-#include "audio.h"
+#include "vireo/audio/audio.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <thread>
 
-#include "core.h"
-#include "l2.h"
-#include "mux/mux.h"
-#include "text.h"
+#include "vireo/audio/l2.h"
+#include "vireo/core.h"
+#include "vireo/mux/mux.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

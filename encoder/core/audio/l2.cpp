@@ -1,4 +1,4 @@
-#include "l2.h"
+#include "vireo/audio/l2.h"
 
 #include <algorithm>
 #include <cfloat>

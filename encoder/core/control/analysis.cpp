@@ -1,4 +1,4 @@
-#include "analysis.h"
+#include "vireo/control/analysis.h"
 
 #include <memory>
 #include <vector>

@@ -2,13 +2,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "audio/audio.h"
-#include "decide.h"
-#include "dispatch.h"
-#include "fetch.h"
-#include "mux/mux.h"
-#include "rate.h"
-#include "text.h"
+#include "vireo/audio/audio.h"
+#include "vireo/control/decide.h"
+#include "vireo/control/dispatch.h"
+#include "vireo/control/fetch.h"
+#include "vireo/control/rate.h"
+#include "vireo/mux/mux.h"
+#include "vireo/text.h"
 #include "vireo/vinfo.h"
 
 namespace vireo {

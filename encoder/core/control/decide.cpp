@@ -1,10 +1,10 @@
-#include "decide.h"
+#include "vireo/control/decide.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "text.h"
+#include "vireo/text.h"
 #include "vireo/vinfo.h"
 
 namespace vireo {

@@ -1,4 +1,4 @@
-#include "dispatch.h"
+#include "vireo/control/dispatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "analysis.h"
-#include "decide.h"
-#include "headers.h"
-#include "params.h"
-#include "rate.h"
+#include "vireo/control/analysis.h"
+#include "vireo/control/decide.h"
+#include "vireo/control/headers.h"
+#include "vireo/control/rate.h"
+#include "vireo/params.h"
 
 namespace vireo {
 namespace {

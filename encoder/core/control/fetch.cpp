@@ -1,11 +1,11 @@
-#include "fetch.h"
+#include "vireo/control/fetch.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "core.h"
-#include "text.h"
+#include "vireo/core.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

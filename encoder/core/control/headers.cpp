@@ -1,9 +1,9 @@
-#include "headers.h"
+#include "vireo/control/headers.h"
 
 #include <cmath>
 
-#include "core.h"
-#include "rate.h"
+#include "vireo/control/rate.h"
+#include "vireo/core.h"
 #include "vireo/kernels/vlc.h"
 
 namespace vireo {

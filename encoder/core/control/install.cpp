@@ -1,8 +1,8 @@
-#include "analysis.h"
-#include "control.h"
-#include "decide.h"
-#include "dispatch.h"
-#include "rate.h"
+#include "vireo/control/analysis.h"
+#include "vireo/control/control.h"
+#include "vireo/control/decide.h"
+#include "vireo/control/dispatch.h"
+#include "vireo/control/rate.h"
 
 namespace vireo {
 namespace {

@@ -1,11 +1,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "control.h"
-#include "fetch.h"
-#include "mux/mux.h"
-#include "steps.h"
-#include "text.h"
+#include "vireo/control/control.h"
+#include "vireo/control/fetch.h"
+#include "vireo/mux/mux.h"
+#include "vireo/steps.h"
+#include "vireo/text.h"
 #include "vireo/vinfo.h"
 
 namespace vireo {

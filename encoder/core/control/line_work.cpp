@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "control.h"
-#include "fetch.h"
+#include "vireo/control/control.h"
+#include "vireo/control/fetch.h"
 
 namespace vireo {
 namespace {

@@ -7,10 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
-#include "core.h"
-#include "params.h"
-#include "text.h"
-#include "vinfo_state.h"
+#include "vireo/control/vinfo_state.h"
+#include "vireo/core.h"
+#include "vireo/params.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

@@ -1,9 +1,9 @@
-#include "multipass_quantiser.h"
+#include "vireo/control/multipass_quantiser.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "text.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

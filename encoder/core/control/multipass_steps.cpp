@@ -1,11 +1,11 @@
-#include "multipass_steps.h"
+#include "vireo/control/multipass_steps.h"
 
 #include <cstring>
 #include <string>
 
-#include "core.h"
-#include "text.h"
-#include "vinfo_state.h"
+#include "vireo/control/vinfo_state.h"
+#include "vireo/core.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

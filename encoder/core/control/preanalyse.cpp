@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "analysis.h"
-#include "control.h"
-#include "fetch.h"
+#include "vireo/control/analysis.h"
+#include "vireo/control/control.h"
+#include "vireo/control/fetch.h"
 
 namespace vireo {
 namespace {

@@ -1,13 +1,13 @@
-#include "rate.h"
+#include "vireo/control/rate.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "decide.h"
-#include "multipass_quantiser.h"
-#include "params.h"
-#include "text.h"
+#include "vireo/control/decide.h"
+#include "vireo/control/multipass_quantiser.h"
+#include "vireo/params.h"
+#include "vireo/text.h"
 #include "vireo/vinfo.h"
 
 namespace vireo {

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core.h"
 #include "queues.h"
-#include "text.h"
+#include "vireo/core.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace mux {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "text.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace mux {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mux.h"
+#include "vireo/mux/mux.h"
 
 namespace vireo::mux {
 

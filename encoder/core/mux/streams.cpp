@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "audio/audio.h"
-#include "core.h"
-#include "mux.h"
-#include "params.h"
-#include "text.h"
+#include "vireo/audio/audio.h"
+#include "vireo/core.h"
+#include "vireo/mux/mux.h"
+#include "vireo/params.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

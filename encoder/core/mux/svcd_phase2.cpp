@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "mux.h"
-#include "text.h"
+#include "vireo/mux/mux.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "queues.h"
-#include "text.h"
+#include "vireo/text.h"
 
 namespace vireo {
 namespace mux {

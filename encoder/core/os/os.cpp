@@ -1,4 +1,4 @@
-#include "os.h"
+#include "vireo/os/os.h"
 
 #include "vireo/vireo.h"
 

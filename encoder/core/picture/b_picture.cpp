@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "picture/search.h"
+#include "vireo/picture/search.h"
 
 namespace vireo {
 

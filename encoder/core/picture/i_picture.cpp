@@ -1,4 +1,4 @@
-#include "picture/frame.h"
+#include "vireo/picture/frame.h"
 
 namespace vireo {
 

@@ -2,7 +2,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "picture/search.h"
+#include "vireo/picture/search.h"
 
 namespace vireo {
 

@@ -1,4 +1,4 @@
-#include "picture/search.h"
+#include "vireo/picture/search.h"
 
 #include <algorithm>
 #include <array>

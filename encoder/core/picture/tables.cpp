@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "picture/frame.h"
+#include "vireo/picture/frame.h"
 
 namespace vireo::coding {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "control/dispatch.h"
-#include "core.h"
-#include "encode_run.h"
 #include "es_check.h"
-#include "params.h"
-#include "steps.h"
-#include "stream_check.h"
+#include "vireo/control/dispatch.h"
+#include "vireo/core.h"
+#include "vireo/mux/testing/stream_check.h"
+#include "vireo/params.h"
+#include "vireo/steps.h"
+#include "vireo/testing/encode_run.h"
 
 namespace vireo::test {
 namespace {

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "core.h"
-#include "steps.h"
-#include "test_host.h"
+#include "vireo/core.h"
+#include "vireo/steps.h"
+#include "vireo/testing/test_host.h"
 #include "vireo/vireo.h"
 
 #include <com/testing/TimeScale.h>

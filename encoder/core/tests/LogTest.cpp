@@ -4,9 +4,9 @@
 #include <thread>
 #include <vector>
 
-#include "core.h"
-#include "log.h"
-#include "test_host.h"
+#include "vireo/core.h"
+#include "vireo/log.h"
+#include "vireo/testing/test_host.h"
 #include "vireo/vireo.h"
 
 using vireo::test::LogCapture;

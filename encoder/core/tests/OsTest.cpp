@@ -10,7 +10,7 @@
 
 #include <com/testing/TempDir.h>
 
-#include "os/os.h"
+#include "vireo/os/os.h"
 
 namespace fs = std::filesystem;
 using namespace vireo::os;

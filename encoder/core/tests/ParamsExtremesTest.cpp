@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "encode_run.h"
-#include "params.h"
-#include "steps.h"
+#include "vireo/params.h"
+#include "vireo/steps.h"
+#include "vireo/testing/encode_run.h"
 
 namespace vireo::test {
 namespace {

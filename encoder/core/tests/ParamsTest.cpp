@@ -4,8 +4,8 @@
 #include <functional>
 #include <memory>
 
-#include "params.h"
-#include "test_host.h"
+#include "vireo/params.h"
+#include "vireo/testing/test_host.h"
 #include "vireo/vireo.h"
 
 using namespace vireo;

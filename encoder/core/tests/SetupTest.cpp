@@ -8,11 +8,11 @@
 #include <set>
 #include <vector>
 
-#include "core.h"
-#include "params.h"
-#include "setup.h"
-#include "test_host.h"
+#include "vireo/core.h"
 #include "vireo/kernels/vlc.h"
+#include "vireo/params.h"
+#include "vireo/setup.h"
+#include "vireo/testing/test_host.h"
 #include "vireo/vireo.h"
 
 using namespace vireo;

@@ -1,4 +1,4 @@
-#include "encode_run.h"
+#include "vireo/testing/encode_run.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "test_host.h"
+#include "vireo/testing/test_host.h"
 
 #include <com/testing/TempDir.h>
 #include <com/testing/TimeScale.h>

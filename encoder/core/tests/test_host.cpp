@@ -1,9 +1,9 @@
-#include "test_host.h"
+#include "vireo/testing/test_host.h"
 
 #include <cstring>
 
-#include "audio_rate_index.h"
-#include "os/os.h"
+#include "vireo/os/os.h"
+#include "vireo/testing/audio_rate_index.h"
 
 namespace vireo::test {
 

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "AdvancedVbrDialog.h"
-#include "Dialogs.h"
-#include "PulldownDialog.h"
-#include "Runtime.h"
 #include "Support.h"
-#include "VideoSettingDialog.h"
-#include "vinfo_synth.h"
+#include "vireo/control/testing/vinfo_synth.h"
+#include "vireo/premiere/Dialogs.h"
+#include "vireo/premiere/Runtime.h"
+#include "vireosp/dialogs/AdvancedVbrDialog.h"
+#include "vireosp/dialogs/PulldownDialog.h"
+#include "vireosp/dialogs/VideoSettingDialog.h"
 #include "win/Registry.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <set>
 
-#include "Runtime.h"
 #include "Support.h"
+#include "vireo/premiere/Runtime.h"
 #include "win/Registry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Support.h"
-#include "Timecode.h"
+#include "vireosp/model/Timecode.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Plugin.h"
 #include "com/testing/TempDir.h"
 #include "premiere/TestHost.h"
+#include "vireo/premiere/Plugin.h"
 #include "win/Modal.h"
 #include "win/Prompt.h"
 #include "win/Settings.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Removal.h"
 #include "Support.h"
+#include "vireo/tools/Removal.h"
 #include "win/Registry.h"
 
 namespace {

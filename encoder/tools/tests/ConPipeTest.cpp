@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ConPipe.h"
 #include "com/testing/TempDir.h"
+#include "vireo/tools/ConPipe.h"
 
 namespace {
 

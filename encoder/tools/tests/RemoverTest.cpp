@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "Removal.h"
-#include "Remover.h"
 #include "com/testing/TempDir.h"
+#include "vireo/tools/Removal.h"
+#include "vireo/tools/Remover.h"
 #include "win/Prompt.h"
 #include "win/Registry.h"
 #include "win/Settings.h"

@@ -1,4 +1,4 @@
-#include "OwnViewer.h"
+#include "vireo/preview/OwnViewer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "FrameConvert.h"
-#include "TestFiles.h"
+#include "vireo/sources/FrameConvert.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

@@ -1,4 +1,4 @@
-#include "PreviewPlayer.h"
+#include "vireo/preview/PreviewPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "Pipeline.h"
-#include "TestFiles.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

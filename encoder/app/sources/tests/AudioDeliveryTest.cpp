@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "Pipeline.h"
+#include "vireo/sources/Pipeline.h"
 
 namespace sources {
 namespace {

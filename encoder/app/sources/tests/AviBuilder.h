@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources::test {
 

@@ -1,4 +1,4 @@
-#include "AviReader.h"
+#include "vireo/sources/AviReader.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include <iterator>
 
 #include "AviBuilder.h"
-#include "AviReader.h"
-#include "FileSources.h"
-#include "Pipeline.h"
-#include "WavReader.h"
+#include "vireo/sources/AviReader.h"
+#include "vireo/sources/FileSources.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireo/sources/WavReader.h"
 
 namespace sources {
 namespace {

@@ -1,4 +1,4 @@
-#include "FileSources.h"
+#include "vireo/sources/FileSources.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "Pipeline.h"
-#include "TestFiles.h"
+#include "vireo/sources/Pipeline.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

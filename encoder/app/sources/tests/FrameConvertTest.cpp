@@ -1,4 +1,4 @@
-#include "FrameConvert.h"
+#include "vireo/sources/FrameConvert.h"
 
 #include <gtest/gtest.h>
 

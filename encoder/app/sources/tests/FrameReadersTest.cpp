@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "AviBuilder.h"
-#include "FileSources.h"
+#include "vireo/sources/FileSources.h"
 
 namespace sources {
 namespace {

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "AviBuilder.h"
-#include "FileSources.h"
-#include "ImageSource.h"
-#include "Targa.h"
+#include "vireo/sources/FileSources.h"
+#include "vireo/sources/ImageSource.h"
+#include "vireo/sources/Targa.h"
 
 namespace sources {
 namespace {

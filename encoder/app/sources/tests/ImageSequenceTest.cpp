@@ -1,10 +1,10 @@
-#include "ImageSequence.h"
+#include "vireo/sources/ImageSequence.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "TestFiles.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

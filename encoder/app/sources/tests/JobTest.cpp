@@ -1,12 +1,12 @@
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "JobParams.h"
-#include "MediaSource.h"
+#include "vireo/sources/JobParams.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace sources {
 namespace {

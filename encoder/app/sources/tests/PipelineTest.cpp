@@ -1,4 +1,4 @@
-#include "Pipeline.h"
+#include "vireo/sources/Pipeline.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "FileSources.h"
-#include "FrameRing.h"
-#include "ImageSource.h"
-#include "TestFiles.h"
+#include "vireo/sources/FileSources.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireo/sources/ImageSource.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

@@ -1,8 +1,8 @@
-#include "Targa.h"
+#include "vireo/sources/Targa.h"
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

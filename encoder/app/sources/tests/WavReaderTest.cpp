@@ -1,8 +1,8 @@
-#include "WavReader.h"
+#include "vireo/sources/WavReader.h"
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "vireo/sources/testing/TestFiles.h"
 
 namespace sources {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <com/testing/TempDir.h>
 
-#include "audio/audio.h"
-#include "core.h"
-#include "l2_support.h"
-#include "stream_host.h"
+#include "vireo/audio/audio.h"
+#include "vireo/audio/testing/l2_support.h"
+#include "vireo/audio/testing/stream_host.h"
+#include "vireo/core.h"
 
 namespace vireo::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include <com/testing/TempDir.h>
 
-#include "l2_support.h"
+#include "vireo/audio/testing/l2_support.h"
 
 namespace vireo::test {
 namespace {

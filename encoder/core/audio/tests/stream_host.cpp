@@ -1,8 +1,8 @@
-#include "stream_host.h"
+#include "vireo/audio/testing/stream_host.h"
 
 #include <cstring>
 
-#include "tests/audio_rate_index.h"
+#include "vireo/testing/audio_rate_index.h"
 
 namespace vireo::test {
 

@@ -1,5 +1,5 @@
 #include "ControlFixture.h"
-#include "dispatch.h"
+#include "vireo/control/dispatch.h"
 
 namespace {
 struct ProgressCall {

@@ -9,11 +9,11 @@
 #include <memory>
 #include <vector>
 
-#include "core.h"
-#include "decide.h"
-#include "fetch.h"
-#include "rate.h"
-#include "setup.h"
+#include "vireo/control/decide.h"
+#include "vireo/control/fetch.h"
+#include "vireo/control/rate.h"
+#include "vireo/core.h"
+#include "vireo/setup.h"
 
 namespace vireo::test {
 

@@ -1,5 +1,5 @@
 #include "ControlFixture.h"
-#include "headers.h"
+#include "vireo/control/headers.h"
 
 namespace vireo::test {
 namespace {

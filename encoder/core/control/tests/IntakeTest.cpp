@@ -1,6 +1,6 @@
 #include "ControlFixture.h"
-#include "control.h"
-#include "steps.h"
+#include "vireo/control/control.h"
+#include "vireo/steps.h"
 
 namespace vireo::test {
 namespace {

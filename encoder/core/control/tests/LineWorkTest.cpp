@@ -1,5 +1,5 @@
 #include "ControlFixture.h"
-#include "control.h"
+#include "vireo/control/control.h"
 
 namespace vireo::test {
 namespace {

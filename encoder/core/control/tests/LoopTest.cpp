@@ -5,13 +5,13 @@
 #include <memory>
 #include <thread>
 
-#include "analysis.h"
-#include "control.h"
-#include "core.h"
-#include "dispatch.h"
-#include "fetch.h"
-#include "steps.h"
-#include "test_host.h"
+#include "vireo/control/analysis.h"
+#include "vireo/control/control.h"
+#include "vireo/control/dispatch.h"
+#include "vireo/control/fetch.h"
+#include "vireo/core.h"
+#include "vireo/steps.h"
+#include "vireo/testing/test_host.h"
 
 #include <com/testing/TimeScale.h>
 

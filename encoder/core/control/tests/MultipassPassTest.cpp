@@ -2,10 +2,10 @@
 // committed plan.
 #include <cstring>
 
-#include "core.h"
-#include "multipass_quantiser.h"
-#include "multipass_steps.h"
 #include "vinfo_test_support.h"
+#include "vireo/control/multipass_quantiser.h"
+#include "vireo/control/multipass_steps.h"
+#include "vireo/core.h"
 
 namespace vireo::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <thread>
 
-#include "core.h"
 #include "vinfo_test_support.h"
+#include "vireo/core.h"
 
 namespace vireo::test {
 namespace {

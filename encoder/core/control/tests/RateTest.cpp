@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "ControlFixture.h"
-#include "dispatch.h"
+#include "vireo/control/dispatch.h"
 
 namespace vireo::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <functional>
 #include <limits>
 
-#include "core.h"
-#include "vinfo_state.h"
 #include "vinfo_test_support.h"
+#include "vireo/control/vinfo_state.h"
+#include "vireo/core.h"
 
 namespace vireo::test {
 namespace {

@@ -11,7 +11,7 @@
 
 #include <com/testing/TempDir.h>
 
-#include "vinfo_synth.h"
+#include "vireo/control/testing/vinfo_synth.h"
 
 namespace vireo::test {
 

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "os/os.h"
-#include "setup.h"
+#include "vireo/os/os.h"
+#include "vireo/setup.h"
 #include "vireo/vireo.h"
 
 namespace vireo {

@@ -4,7 +4,7 @@
 // error_text.
 #pragma once
 
-#include "core.h"
+#include "vireo/core.h"
 
 namespace vireo {
 

@@ -1,6 +1,6 @@
 #include "vireo/kernels/chroma_pred.h"
 
-#include "arch.h"
+#include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "arch.h"
+#include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
 

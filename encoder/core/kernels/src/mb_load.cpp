@@ -1,7 +1,7 @@
 #include "vireo/kernels/mb_load.h"
 
-#include "arch.h"
 #include "arith.h"
+#include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
 

@@ -1,8 +1,8 @@
 #include "vireo/kernels/motion.h"
 
-#include "arch.h"
 #include "arith.h"
-#include "motion_ref.h"
+#include "vireo/kernels/arch.h"
+#include "vireo/kernels/motion_ref.h"
 
 namespace vireo::kernels {
 

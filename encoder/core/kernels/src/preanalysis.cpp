@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "arch.h"
 #include "arith.h"
+#include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "arch.h"
 #include "arith.h"
-#include "transform_ref.h"
+#include "vireo/kernels/arch.h"
+#include "vireo/kernels/transform_ref.h"
 
 namespace vireo::kernels {
 

@@ -1,7 +1,7 @@
 #include "vireo/kernels/yuy2.h"
 
-#include "arch.h"
-#include "yuy2_ref.h"
+#include "vireo/kernels/arch.h"
+#include "vireo/kernels/yuy2_ref.h"
 
 namespace vireo::kernels {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "test_util.h"
-#include "transform_ref.h"
 #include "vireo/kernels/quant_matrix.h"
+#include "vireo/kernels/transform_ref.h"
 
 namespace vireo::kernels {
 namespace {

@@ -5,14 +5,14 @@
 
 #include <com/testing/TempDir.h>
 
-#include "audio/audio.h"
-#include "audio/l2.h"
-#include "core.h"
 #include "es_fixture.h"
-#include "l2_support.h"
-#include "mux/mux.h"
-#include "stream_check.h"
-#include "stream_host.h"
+#include "vireo/audio/audio.h"
+#include "vireo/audio/l2.h"
+#include "vireo/audio/testing/l2_support.h"
+#include "vireo/audio/testing/stream_host.h"
+#include "vireo/core.h"
+#include "vireo/mux/mux.h"
+#include "vireo/mux/testing/stream_check.h"
 
 namespace vireo::test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "core.h"
-#include "mux/mux.h"
-#include "stream_check.h"
-#include "stream_host.h"
+#include "vireo/audio/testing/stream_host.h"
+#include "vireo/core.h"
+#include "vireo/mux/mux.h"
+#include "vireo/mux/testing/stream_check.h"
 
 namespace vireo::test {
 namespace {

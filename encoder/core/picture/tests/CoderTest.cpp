@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "picture/frame.h"
-#include "picture/search.h"
-#include "stream_harness.h"
+#include "vireo/picture/frame.h"
+#include "vireo/picture/search.h"
+#include "vireo/picture/testing/stream_harness.h"
 
 namespace vireo {
 namespace {

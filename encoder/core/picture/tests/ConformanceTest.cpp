@@ -9,7 +9,7 @@
 
 #include <com/testing/TempDir.h>
 
-#include "stream_harness.h"
+#include "vireo/picture/testing/stream_harness.h"
 
 namespace vireo {
 namespace {

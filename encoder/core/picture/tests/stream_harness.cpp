@@ -1,4 +1,4 @@
-#include "stream_harness.h"
+#include "vireo/picture/testing/stream_harness.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -11,10 +11,10 @@
 #include <memory>
 #include <sstream>
 
-#include "core.h"
-#include "picture/coder.h"
+#include "vireo/core.h"
 #include "vireo/kernels/f_code.h"
 #include "vireo/kernels/vlc.h"
+#include "vireo/picture/coder.h"
 
 namespace vireo::harness {
 

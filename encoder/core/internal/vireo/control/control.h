@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core.h"
-#include "steps.h"
+#include "vireo/core.h"
+#include "vireo/steps.h"
 
 namespace vireo {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "core.h"
+#include "vireo/core.h"
 
 namespace vireo {
 

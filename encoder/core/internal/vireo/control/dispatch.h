@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "core.h"
-#include "picture/coder.h"
+#include "vireo/core.h"
+#include "vireo/picture/coder.h"
 
 namespace vireo {
 

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "setup.h"
 #include "vireo/kernels/preanalysis.h"
+#include "vireo/setup.h"
 
 namespace vireo {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "core.h"
+#include "vireo/core.h"
 
 namespace vireo {
 

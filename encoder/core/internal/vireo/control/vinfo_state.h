@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "os/os.h"
+#include "vireo/os/os.h"
 #include "vireo/vinfo.h"
 
 namespace vireo {

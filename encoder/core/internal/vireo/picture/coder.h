@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "setup.h"
 #include "vireo/kernels/kernels.h"
+#include "vireo/setup.h"
 
 namespace vireo {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/coder.h"
+#include "vireo/picture/coder.h"
 
 namespace vireo::coding {
 

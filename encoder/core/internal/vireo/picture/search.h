@@ -1,7 +1,7 @@
 // Full-sample motion search on a macroblock's records and the half-sample refinement.
 #pragma once
 
-#include "picture/frame.h"
+#include "vireo/picture/frame.h"
 
 namespace vireo::coding {
 

@@ -1,5 +1,5 @@
 // Processors without optimised kernels: the reference kernels stay in place.
-#include "arch.h"
+#include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
 

@@ -1,6 +1,6 @@
 // CPU detection and the x86 entries of the kernel tables.
-#include "arch.h"
-#include "x86/x86_kernels.h"
+#include "vireo/kernels/arch.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

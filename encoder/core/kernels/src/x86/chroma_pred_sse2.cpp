@@ -2,7 +2,7 @@
 // 8-byte loads (no read past the samples used), one aligned store per line.
 #include <emmintrin.h>
 
-#include "x86/x86_kernels.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

@@ -3,8 +3,8 @@
 // 32-byte accesses are unaligned ones.
 #include <immintrin.h>
 
-#include "motion_ref.h"
-#include "x86/x86_kernels.h"
+#include "vireo/kernels/motion_ref.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

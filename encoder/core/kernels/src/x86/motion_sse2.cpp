@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "motion_ref.h"
-#include "x86/x86_kernels.h"
+#include "vireo/kernels/motion_ref.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

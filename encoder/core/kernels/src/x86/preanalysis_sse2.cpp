@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "x86/x86_kernels.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

@@ -3,9 +3,9 @@
 // its products in the reference's order (idct_block_ref), so the bits agree.
 #include <immintrin.h>
 
-#include "transform_ref.h"
-#include "x86/fdct_columns.h"
-#include "x86/x86_kernels.h"
+#include "fdct_columns.h"
+#include "vireo/kernels/transform_ref.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "transform_ref.h"
-#include "x86/fdct_columns.h"
-#include "x86/x86_kernels.h"
+#include "fdct_columns.h"
+#include "vireo/kernels/transform_ref.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

@@ -2,7 +2,7 @@
 // instruction set makes faster and leaves the others.
 #pragma once
 
-#include "arch.h"
+#include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
 

@@ -3,8 +3,8 @@
 // shuffles spread 24-bit pixels and form the (B, G) and (R, G) pairs directly.
 #include <immintrin.h>
 
-#include "x86/x86_kernels.h"
-#include "yuy2_ref.h"
+#include "vireo/kernels/yuy2_ref.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

@@ -4,8 +4,8 @@
 // Tails shorter than a vector go through the reference rows.
 #include <emmintrin.h>
 
-#include "x86/x86_kernels.h"
-#include "yuy2_ref.h"
+#include "vireo/kernels/yuy2_ref.h"
+#include "x86_kernels.h"
 
 namespace vireo::kernels {
 

@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <cstdint>
 
-#include "EncodeSettingDialog.h"
-#include "JobList.h"
-#include "Settings.h"
+#include "vireo/premiere/Settings.h"
 #include "vireo/vireo.h"
+#include "vireosp/dialogs/EncodeSettingDialog.h"
+#include "vireosp/model/JobList.h"
 
 class QCheckBox;
 class QComboBox;

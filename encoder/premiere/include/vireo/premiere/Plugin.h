@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "FileWriter.h"
-#include "Settings.h"
 #include "premiere/Host.h"
+#include "vireo/fexp/FileWriter.h"
+#include "vireo/premiere/Settings.h"
 
 namespace vireo_premiere {
 

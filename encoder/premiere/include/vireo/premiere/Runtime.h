@@ -10,9 +10,9 @@
 #include <mutex>
 #include <string>
 
-#include "FrameRing.h"
-#include "Progress.h"
-#include "Timecode.h"
+#include "vireo/sources/FrameRing.h"
+#include "vireosp/model/Progress.h"
+#include "vireosp/model/Timecode.h"
 
 namespace vireo_premiere {
 

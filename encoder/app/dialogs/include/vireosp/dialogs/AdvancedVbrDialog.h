@@ -11,10 +11,10 @@
 #include <QImage>
 #include <functional>
 
-#include "BitAllocGraph.h"
-#include "Job.h"
-#include "Planner.h"
+#include "vireo/sources/Job.h"
 #include "vireo/vireo.h"
+#include "vireosp/dialogs/BitAllocGraph.h"
+#include "vireosp/model/Planner.h"
 
 class QComboBox;
 class QLabel;

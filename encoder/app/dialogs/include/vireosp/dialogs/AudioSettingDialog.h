@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 class QCheckBox;
 class QComboBox;

@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,9 +8,9 @@
 #include <functional>
 #include <map>
 
-#include "EncodingModes.h"
-#include "JobList.h"
-#include "PictureParams.h"
+#include "vireosp/model/EncodingModes.h"
+#include "vireosp/model/JobList.h"
+#include "vireosp/model/PictureParams.h"
 
 class QAbstractButton;
 class QCheckBox;

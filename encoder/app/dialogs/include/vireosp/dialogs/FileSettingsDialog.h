@@ -8,8 +8,8 @@
 #include <QStringList>
 #include <functional>
 
-#include "Job.h"
-#include "Timecode.h"
+#include "vireo/sources/Job.h"
+#include "vireosp/model/Timecode.h"
 
 class QCheckBox;
 class QComboBox;

@@ -8,7 +8,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "ClipList.h"
+#include "vireosp/model/ClipList.h"
 
 class QTreeWidget;
 class QPushButton;

@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "PhaseCalculator.h"
-#include "PulldownList.h"
-#include "Timecode.h"
+#include "vireosp/model/PhaseCalculator.h"
+#include "vireosp/model/PulldownList.h"
+#include "vireosp/model/Timecode.h"
 
 class QAbstractButton;
 class QButtonGroup;

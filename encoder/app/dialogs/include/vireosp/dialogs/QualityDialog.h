@@ -7,7 +7,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "PictureParams.h"
+#include "vireosp/model/PictureParams.h"
 
 class QAbstractButton;
 class QButtonGroup;

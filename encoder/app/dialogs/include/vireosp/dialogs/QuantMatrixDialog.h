@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "QuantMatrices.h"
+#include "vireosp/model/QuantMatrices.h"
 
 class QComboBox;
 class QLineEdit;

@@ -9,9 +9,9 @@
 #include <functional>
 #include <map>
 
-#include "EncodingModes.h"
-#include "Job.h"
-#include "PictureParams.h"
+#include "vireo/sources/Job.h"
+#include "vireosp/model/EncodingModes.h"
+#include "vireosp/model/PictureParams.h"
 
 class QCheckBox;
 class QComboBox;

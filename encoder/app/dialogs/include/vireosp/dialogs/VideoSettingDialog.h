@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "Job.h"
-#include "QuantMatrices.h"
+#include "vireo/sources/Job.h"
+#include "vireosp/model/QuantMatrices.h"
 
 class QCheckBox;
 class QLabel;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 namespace vireosp {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "JobList.h"
+#include "vireosp/model/JobList.h"
 
 namespace vireosp {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "Job.h"
-#include "Templates.h"
+#include "vireo/sources/Job.h"
+#include "vireosp/model/Templates.h"
 
 namespace vireosp {
 

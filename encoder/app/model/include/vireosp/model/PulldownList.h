@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 namespace vireosp {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 namespace vireosp {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "Job.h"
-#include "PreviewPlayer.h"
+#include "vireo/preview/PreviewPlayer.h"
+#include "vireo/sources/Job.h"
 
 namespace sources {
 

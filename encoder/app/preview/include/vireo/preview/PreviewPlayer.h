@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "Job.h"
-#include "MediaSource.h"
+#include "vireo/sources/Job.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace media {
 class VideoFile;

@@ -6,7 +6,7 @@
 // message hook, naming the call.
 #pragma once
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 
 namespace vireosp {
 

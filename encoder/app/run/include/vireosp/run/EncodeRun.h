@@ -11,8 +11,8 @@
 #include <array>
 #include <thread>
 
-#include "Driver.h"
-#include "Job.h"
+#include "vireo/sources/Job.h"
+#include "vireosp/run/Driver.h"
 
 namespace vireosp {
 

@@ -11,10 +11,10 @@
 #include <mutex>
 #include <string>
 
-#include "FileWriter.h"
-#include "Job.h"
-#include "Progress.h"
-#include "Timecode.h"
+#include "vireo/fexp/FileWriter.h"
+#include "vireo/sources/Job.h"
+#include "vireosp/model/Progress.h"
+#include "vireosp/model/Timecode.h"
 
 namespace vireosp {
 

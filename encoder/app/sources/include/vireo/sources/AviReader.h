@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "WavReader.h"
+#include "vireo/sources/WavReader.h"
 
 namespace sources {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "AviReader.h"
-#include "MediaSource.h"
+#include "vireo/sources/AviReader.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace media {
 class VideoDecoder;

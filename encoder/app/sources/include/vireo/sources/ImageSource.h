@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "ImageSequence.h"
-#include "MediaSource.h"
+#include "vireo/sources/ImageSequence.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace sources {
 

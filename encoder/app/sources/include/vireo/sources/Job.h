@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "WavReader.h"
+#include "vireo/sources/WavReader.h"
 
 namespace sources {
 

@@ -1,7 +1,7 @@
 // The encoder core's parameter block filled from a job's settings.
 #pragma once
 
-#include "Job.h"
+#include "vireo/sources/Job.h"
 #include "vireo/vireo.h"
 
 namespace sources {

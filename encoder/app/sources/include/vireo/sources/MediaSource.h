@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "FrameConvert.h"
-#include "WavReader.h"
+#include "vireo/sources/FrameConvert.h"
+#include "vireo/sources/WavReader.h"
 
 namespace sources {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "Job.h"
-#include "MediaSource.h"
+#include "vireo/sources/Job.h"
+#include "vireo/sources/MediaSource.h"
 
 namespace sources {
 

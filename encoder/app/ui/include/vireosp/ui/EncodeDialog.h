@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "EncodeRun.h"
+#include "vireosp/run/EncodeRun.h"
 
 class QLabel;
 class QPushButton;

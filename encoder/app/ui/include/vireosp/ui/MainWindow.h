@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "JobList.h"
+#include "vireosp/model/JobList.h"
 
 class QTreeWidget;
 class QPushButton;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "stream_harness.h"
+#include "vireo/picture/testing/stream_harness.h"
 #include "vireo/vireo.h"
 
 namespace vireo::test {

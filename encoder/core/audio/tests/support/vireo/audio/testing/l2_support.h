@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio.h"
-#include "audio/l2.h"
+#include "vireo/audio/audio.h"
+#include "vireo/audio/l2.h"
 
 namespace vireo::test {
 

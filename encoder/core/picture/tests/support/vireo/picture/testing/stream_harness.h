@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/coder.h"
+#include "vireo/picture/coder.h"
 
 namespace vireo::harness {
 
