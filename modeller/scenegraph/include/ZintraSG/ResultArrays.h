@@ -3,10 +3,10 @@
 // a hit into the library's existing objects only when it is asked for.
 #pragma once
 
-#include "SGForward.h"
-#include "SGRenderBridge.h"
-#include "SGTrap.h"
-#include "ZintraGroup2.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/SGRenderBridge.h>
+#include <ZintraSG/SGTrap.h>
+#include <ZintraSG/ZintraGroup2.h>
 
 #include <com/Ref.h>
 

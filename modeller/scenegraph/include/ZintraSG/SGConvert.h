@@ -1,7 +1,7 @@
 // Record conversions between the library's vectors and the engine's.
 #pragma once
 
-#include "ZGXTypes.h"
+#include <ZintraSG/ZGXTypes.h>
 
 #include <rm/Math.h>
 

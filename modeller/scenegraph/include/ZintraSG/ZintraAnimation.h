@@ -2,7 +2,7 @@
 // key so that DeleteKey can rebuild the engine's animation from it.
 #pragma once
 
-#include "SGForward.h"
+#include <ZintraSG/SGForward.h>
 
 #include <com/Ref.h>
 #include <rm/Animation.h>

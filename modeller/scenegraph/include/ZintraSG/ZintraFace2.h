@@ -4,8 +4,8 @@
 // out of date.
 #pragma once
 
-#include "SGForward.h"
-#include "ZGXTypes.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <com/Ref.h>
 #include <rm/Face.h>

@@ -4,8 +4,8 @@
 // root object's collection frees the cycles.
 #pragma once
 
-#include "SGForward.h"
-#include "ZGXTypes.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <com/Ref.h>
 #include <rm/Errors.h>

@@ -9,9 +9,9 @@
 // a member says otherwise.
 #pragma once
 
-#include "SGForward.h"
-#include "VertexBufferDX8.h"
-#include "ZGXTypes.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/VertexBufferDX8.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <com/Ref.h>
 #include <rm/MeshBuilder.h>

@@ -1,18 +1,18 @@
 // Every public class of the scene-graph library.
 #pragma once
 
-#include "ResultArrays.h"
-#include "SGGuids.h"
-#include "SGRenderBridge.h"
-#include "SGTrap.h"
-#include "ZGXTypes.h"
-#include "ZintraAnimation.h"
-#include "ZintraFace2.h"
-#include "ZintraGroup2.h"
-#include "ZintraLight2.h"
-#include "ZintraMaterialTwo.h"
-#include "ZintraObject2.h"
-#include "ZintraSceneGraph.h"
-#include "ZintraTexture2.h"
-#include "ZintraViewport2.h"
-#include "ZintraWrap2.h"
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/SGGuids.h>
+#include <ZintraSG/SGRenderBridge.h>
+#include <ZintraSG/SGTrap.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraAnimation.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraLight2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <ZintraSG/ZintraViewport2.h>
+#include <ZintraSG/ZintraWrap2.h>

@@ -3,10 +3,10 @@
 // reference cycles keep alive.
 #pragma once
 
-#include "SGForward.h"
-#include "SGRenderBridge.h"
-#include "ZGXTypes.h"
-#include "modTextureUtil.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/SGRenderBridge.h>
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/modTextureUtil.h>
 
 #include <com/Guid.h>
 #include <com/Ref.h>

@@ -2,10 +2,10 @@
 // the renderer's objects (SGRenderBridge.h).
 #pragma once
 
-#include "SGForward.h"
-#include "SGRenderBridge.h"
-#include "SGTrap.h"
-#include "ZGXTypes.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/SGRenderBridge.h>
+#include <ZintraSG/SGTrap.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <com/Ref.h>
 

@@ -1,7 +1,7 @@
 // Texture-coordinate wraps and shadow visuals.
 #pragma once
 
-#include "SGForward.h"
+#include <ZintraSG/SGForward.h>
 
 #include <com/Ref.h>
 #include <rm/Shadow.h>

@@ -3,8 +3,8 @@
 // mesh objects by searching the hierarchy below a scene group.
 #pragma once
 
-#include "SGForward.h"
-#include "ZGXTypes.h"
+#include <ZintraSG/SGForward.h>
+#include <ZintraSG/ZGXTypes.h>
 
 #include <com/Ref.h>
 #include <rm/Frame.h>

@@ -9,7 +9,7 @@
 // leave with the source "modIndex".
 #pragma once
 
-#include "ZGXTypes.h"
+#include <ZintraSG/ZGXTypes.h>
 
 #include <cstdint>
 #include <vector>

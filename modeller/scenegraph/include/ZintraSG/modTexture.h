@@ -2,7 +2,7 @@
 // weight, a bump map averaged into it and a translucency map as its alpha.
 #pragma once
 
-#include "SGForward.h"
+#include <ZintraSG/SGForward.h>
 
 #include <com/Ref.h>
 

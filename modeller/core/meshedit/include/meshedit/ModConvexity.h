@@ -2,7 +2,7 @@
 // does. Errors follow the module convention with the source "modConvexity".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 

@@ -5,7 +5,7 @@
 // "clsMeshCreation".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <geometry/clsMeshCreationBezier.h>
 

@@ -5,7 +5,7 @@
 // source "modAffectedVertices".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <vector>
 

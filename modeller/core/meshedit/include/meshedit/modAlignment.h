@@ -2,7 +2,7 @@
 // convention with the source "modAlignment".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 

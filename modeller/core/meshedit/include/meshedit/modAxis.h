@@ -3,7 +3,7 @@
 // source "modAxis".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 namespace modAxis {
 

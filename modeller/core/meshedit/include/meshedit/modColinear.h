@@ -3,7 +3,7 @@
 // source "modColinear".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 

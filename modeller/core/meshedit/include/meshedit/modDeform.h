@@ -2,7 +2,7 @@
 // Errors follow the module convention with the source "modDeform".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 namespace modDeform {
 

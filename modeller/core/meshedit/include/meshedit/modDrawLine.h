@@ -6,7 +6,7 @@
 // follow the module convention with the source "modDrawLine".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 // with the source "modEdge".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 namespace modEdge {
 

@@ -2,7 +2,7 @@
 // follow the module convention with the source "modFace".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 

@@ -4,7 +4,7 @@
 // leave at once with the source "modGenerateSurfaceFaces".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 #include <vector>

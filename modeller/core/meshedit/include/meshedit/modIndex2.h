@@ -4,7 +4,7 @@
 // "modIndex".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <array>
 #include <vector>

@@ -3,7 +3,7 @@
 // module convention with the source "modLight".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 

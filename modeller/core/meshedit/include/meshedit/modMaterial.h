@@ -2,7 +2,7 @@
 // own it; the random material of new objects is named with it too.
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>

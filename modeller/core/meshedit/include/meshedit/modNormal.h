@@ -3,7 +3,7 @@
 // source "modNormal".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 #include <vector>

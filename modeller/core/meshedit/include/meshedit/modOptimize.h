@@ -3,7 +3,7 @@
 // convention with the source "modOptimize".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <string>
 

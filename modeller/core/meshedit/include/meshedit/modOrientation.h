@@ -3,7 +3,7 @@
 // two-argument arc tangent.
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <rm/Math.h>
 

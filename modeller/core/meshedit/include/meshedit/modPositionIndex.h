@@ -10,7 +10,7 @@
 // edit over meshes of a hundred thousand points.
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <cstdint>
 #include <vector>

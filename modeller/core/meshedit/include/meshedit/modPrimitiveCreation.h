@@ -5,7 +5,7 @@
 // "modPrimitiveCreation".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 namespace modPrimitiveCreation {
 

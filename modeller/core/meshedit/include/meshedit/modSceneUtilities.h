@@ -3,7 +3,7 @@
 // into a single mesh in scene coordinates.
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 

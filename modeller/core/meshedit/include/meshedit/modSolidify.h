@@ -2,7 +2,7 @@
 // follow the module convention with the source "modSolidify".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <array>
 #include <vector>

@@ -4,7 +4,7 @@
 // convention with the source "modSweep".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 #include <vector>

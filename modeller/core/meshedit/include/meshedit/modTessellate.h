@@ -3,7 +3,7 @@
 // "modTessellate".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 #include <vector>

@@ -3,7 +3,7 @@
 // the source "modTransform".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 

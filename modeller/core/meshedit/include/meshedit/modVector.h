@@ -3,7 +3,7 @@
 // with the source "modVector".
 #pragma once
 
-#include "GeometryTrap.h"
+#include <meshedit/GeometryTrap.h>
 
 #include <span>
 

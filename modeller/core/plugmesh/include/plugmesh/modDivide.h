@@ -8,7 +8,7 @@
 // and wrap flags. Errors are raised with the source "modDivide".
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 

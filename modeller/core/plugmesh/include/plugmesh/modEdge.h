@@ -3,7 +3,7 @@
 // with the source "modEdge".
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 #include <array>
 #include <unordered_map>

@@ -5,7 +5,7 @@
 // "modIndex".
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // are raised with the source "modOptimizeGeometry".
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 namespace modOptimizeGeometry {
 

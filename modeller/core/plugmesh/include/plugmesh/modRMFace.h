@@ -4,7 +4,7 @@
 // source "modRMFace"; a failure leaves the mesh as it was.
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 #include <vector>
 

@@ -4,7 +4,7 @@
 // "clsMeshCreation".
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 #include <string>
 

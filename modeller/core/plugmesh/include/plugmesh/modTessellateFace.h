@@ -2,7 +2,7 @@
 // are raised with the source "modTessellate".
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 namespace modTessellate {
 

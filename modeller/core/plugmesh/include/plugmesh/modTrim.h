@@ -3,7 +3,7 @@
 // "modTrim"; the mesh may be partly changed by then.
 #pragma once
 
-#include "PlugMesh.h"
+#include <plugmesh/PlugMesh.h>
 
 namespace modTrim {
 

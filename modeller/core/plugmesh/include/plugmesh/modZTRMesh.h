@@ -5,7 +5,7 @@
 // source "modZTRMesh".
 #pragma once
 
-#include "modIndex.h"
+#include <plugmesh/modIndex.h>
 
 #include <array>
 #include <vector>

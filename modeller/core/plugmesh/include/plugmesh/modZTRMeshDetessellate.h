@@ -2,7 +2,7 @@
 // faces. Errors are raised with the source "modZTRMesh".
 #pragma once
 
-#include "modZTRMesh.h"
+#include <plugmesh/modZTRMesh.h>
 
 namespace modZTRMeshDetessellate {
 

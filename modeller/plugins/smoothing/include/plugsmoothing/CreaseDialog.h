@@ -3,7 +3,7 @@
 // real mesh with the slider's angle.
 #pragma once
 
-#include "CreaseCore.h"
+#include <plugsmoothing/CreaseCore.h>
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraViewport/ViewportWidget.h>

@@ -2,7 +2,7 @@
 // the options sequence that joins them.
 #pragma once
 
-#include "SmoothingKit.h"
+#include <plugsmoothing/SmoothingKit.h>
 
 #include <QDialog>
 

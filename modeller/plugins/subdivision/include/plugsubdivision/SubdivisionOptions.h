@@ -3,7 +3,7 @@
 #pragma once
 
 #include <plugsmoothing/SmoothingKit.h>
-#include "Division.h"
+#include <plugsubdivision/Division.h>
 
 namespace plugsubdivision {
 

@@ -6,8 +6,8 @@
 // control points back afterwards, also from the closed window.
 #pragma once
 
-#include "DeformDialog.h"
-#include "modMain.h"
+#include <plugdeform/DeformDialog.h>
+#include <plugdeform/modMain.h>
 
 #include <ZintraEditport/EditportHost.h>
 #include <ZintraEditport/EditportWidget.h>
