@@ -10,7 +10,7 @@ namespace {
 
 // The copy left something: the Paste button and menu item come on. An empty
 // clipboard leaves them as they were.
-void EnablePaste(documents::DocumentWindow& w) {
+void EnablePaste(DocumentWindow& w) {
     if (ClipboardRecord().lngContentKind != modClipboard::kNothing)
         w.SetudtClipboardContents(ClipboardRecord().lngContentKind);
 }
@@ -22,7 +22,7 @@ modClipboard::UndoEntry& ClipboardRecord() {
     return record;
 }
 
-void CopyToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
+void CopyToClipboard(DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                      const com::Ref<ZintraSG::ZintraObject2>& mesh,
                      const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode) {
     modClipboard::CopyItemToClipboard(w.Clipboard(), 0, ClipboardRecord(), selection, mesh, frame,
@@ -30,7 +30,7 @@ void CopyToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection&
     EnablePaste(w);
 }
 
-void CutToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
+void CutToClipboard(DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                     const com::Ref<ZintraSG::ZintraObject2>& mesh,
                     const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode) {
     modClipboard::CutItemToClipboard(w.Clipboard(), 1, ClipboardRecord(), selection, mesh, frame,
@@ -38,7 +38,7 @@ void CutToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& 
     EnablePaste(w);
 }
 
-void PasteFromClipboard(documents::DocumentWindow& w,
+void PasteFromClipboard(DocumentWindow& w,
                         const com::Ref<ZintraSG::ZintraGroup2>& targetFrame,
                         const com::Ref<ZintraSG::ZintraObject2>& mesh, bool reposition) {
     modClipboard::PasteItemFromClipboard(w.Clipboard(), ClipboardRecord(), targetFrame, mesh, false,

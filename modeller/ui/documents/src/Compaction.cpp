@@ -19,7 +19,7 @@ namespace documents {
 namespace {
 
 // The shared sequence around a command's work; false when the user said No.
-bool Prepare(documents::DocumentWindow& w, const char* question) {
+bool Prepare(DocumentWindow& w, const char* question) {
     if (win::MsgBox(question, win::vbYesNo) != win::vbYes) return false;
     w.ReleaseSelection(true, false);
     w.ClearUndoStacks();
@@ -28,12 +28,12 @@ bool Prepare(documents::DocumentWindow& w, const char* question) {
     return true;
 }
 
-void Finish(documents::DocumentWindow& w) {
+void Finish(DocumentWindow& w) {
     modMain::RebuildAllMeshVisuals(false);
     w.SetblnSceneChanged(true);
 }
 
-void EveryObject(documents::DocumentWindow& w, const MeshBuilderWork& work) {
+void EveryObject(DocumentWindow& w, const MeshBuilderWork& work) {
     scene::clsSceneDataBase* scene = w.Scene();
     if (!scene) return;
     auto& meshes = scene->colMeshBuilders();
@@ -63,7 +63,7 @@ void EveryObject(documents::DocumentWindow& w, const MeshBuilderWork& work) {
     db.CommitTrans();
 }
 
-void LayerCommand(documents::DocumentWindow& w, const MeshBuilderWork& work, const char* name,
+void LayerCommand(DocumentWindow& w, const MeshBuilderWork& work, const char* name,
                   const char* question) {
     if (!work) {
         win::MsgBox(std::string(name) + " is not available.", win::vbInformation);
@@ -81,22 +81,22 @@ LayerCompaction& MeshBuilderCompaction() {
     return compaction;
 }
 
-void FileCompress(documents::DocumentWindow& w) {
+void FileCompress(DocumentWindow& w) {
     if (!Prepare(w, kCompressQuestion)) return;
     if (w.Scene()) modDataBase::CompressAllMeshes(*w.Scene(), true, true, true);
     Finish(w);
 }
 
-void FileOptimize(documents::DocumentWindow& w) {
+void FileOptimize(DocumentWindow& w) {
     LayerCommand(w, MeshBuilderCompaction().OptimizeMeshBuilder, "Optimize", kOptimizeQuestion);
 }
 
-void FileCompactAll(documents::DocumentWindow& w) {
+void FileCompactAll(DocumentWindow& w) {
     LayerCommand(w, MeshBuilderCompaction().CompactMeshBuilder, "Compact All", kCompactAllQuestion);
 }
 
-void ConnectCompactionCommands(documents::DocumentWindow& w) {
-    const std::pair<const char*, void (*)(documents::DocumentWindow&)> items[] = {
+void ConnectCompactionCommands(DocumentWindow& w) {
+    const std::pair<const char*, void (*)(DocumentWindow&)> items[] = {
         {"Optimi&ze", FileOptimize}, {"&Compact All", FileCompactAll}, {"Co&mpress", FileCompress}};
     for (QAction* a : w.mnuFile->actions())
         for (const auto& [text, command] : items)

@@ -152,7 +152,7 @@ com::Ref<Mesh> AddedObject(scene::clsSceneDataBase& scene, int32_t code,
 
 // The builder branch: a new group and empty object, the builder window on a
 // builder document, and the object taken out again when it has no faces.
-void DropBuilderObject(documents::DocumentWindow& w, scene::clsSceneDataBase& scene,
+void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene,
                        const Builder& b, const com::Ref<Group>& target, float x, float y, float z) {
     auto& layers = scene::Layers();
     if (!layers.HasBuilder(b.kind)) {
@@ -204,7 +204,7 @@ LibraryGroupDrop& ObjectLibraryDrop() {
     return drop;
 }
 
-void AddDroppedComponent(documents::DocumentWindow& w, QObject* source, com::Ref<Group> target,
+void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> target,
                          const com::Ref<Mesh>& under, float x, float y, float z) {
     if (w.lngMode == 1) {
         if (win::MsgBox(kSwitchToModelling, win::vbYesNo) != win::vbYes) return;

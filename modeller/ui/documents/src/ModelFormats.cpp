@@ -104,7 +104,7 @@ void Step() {
     modProgress::StepProgress(false);
 }
 
-scene::clsSceneDataBase& OpenScene(documents::DocumentWindow& w) {
+scene::clsSceneDataBase& OpenScene(DocumentWindow& w) {
     if (!w.Scene()) com::Raise(91, "frmMain", "No scene is open.");
     return *w.Scene();
 }
@@ -234,7 +234,7 @@ const std::vector<FormatItem>& ImportItems() {
     return items;
 }
 
-void ExportSceneToFormat(documents::DocumentWindow& w, const std::string& format) {
+void ExportSceneToFormat(DocumentWindow& w, const std::string& format) {
     static const std::map<std::string, std::vector<bool>> ownWriters = {
         {"RAW", {false}},
         {"NFF", {false, false, true}},
@@ -280,7 +280,7 @@ void ExportSceneToFormat(documents::DocumentWindow& w, const std::string& format
     }
 }
 
-void ExportDirectX(documents::DocumentWindow& w) {
+void ExportDirectX(DocumentWindow& w) {
     const std::string chosen = OwnExportDialog("x", "X", "DirectX  (*.X)|*.X", "X");
     if (chosen.empty()) return;
     auto& scene = OpenScene(w);
@@ -304,7 +304,7 @@ void ExportDirectX(documents::DocumentWindow& w) {
 namespace {
 
 // POV-Ray and RenderMan: lower-case extension, the scene camera, 4:3.
-void ExportWithCamera(documents::DocumentWindow& w, const std::string& word,
+void ExportWithCamera(DocumentWindow& w, const std::string& word,
                       const std::string& filter) {
     const std::string chosen = OwnExportDialog(word, word, filter, Upper(word));
     if (chosen.empty()) return;
@@ -324,15 +324,15 @@ void ExportWithCamera(documents::DocumentWindow& w, const std::string& word,
 
 }  // namespace
 
-void ExportPOVRay(documents::DocumentWindow& w) {
+void ExportPOVRay(DocumentWindow& w) {
     ExportWithCamera(w, "pov", "POVRay 3.5 (*.pov)|*.pov");
 }
 
-void ExportRenderMan(documents::DocumentWindow& w) {
+void ExportRenderMan(DocumentWindow& w) {
     ExportWithCamera(w, "rib", "Renderman (*.rib)|*.rib");
 }
 
-void ExportShockwave(documents::DocumentWindow& w) {
+void ExportShockwave(DocumentWindow& w) {
     if (w.lngMode == 1) {
         win::MsgBox(kShockwaveModelling, win::vbInformation);
         return;
@@ -340,7 +340,7 @@ void ExportShockwave(documents::DocumentWindow& w) {
     ExportSceneToFormat(w, "w3d");
 }
 
-void ImportItem(documents::DocumentWindow& w, const std::string& name) {
+void ImportItem(DocumentWindow& w, const std::string& name) {
     const FormatItem* item = FindItem(ImportItems(), name, false);
     if (!item) com::Raise(5, "frmMain", "No such import item: " + name);
     const Importer* importer = ModelFormats::FindImporter(item->type);
@@ -355,7 +355,7 @@ void ImportItem(documents::DocumentWindow& w, const std::string& name) {
     if (item->type == 1 && w.Scene()) w.Scene()->DeleteEmptyGroups(w.HierarchyTree());
 }
 
-void ConnectFormatCommands(documents::DocumentWindow& w) {
+void ConnectFormatCommands(DocumentWindow& w) {
     auto event = [&w](auto step) {
         return [&w, step] { util::TrappedEvent(w.windowTitle().toStdString(), step); };
     };

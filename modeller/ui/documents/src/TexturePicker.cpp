@@ -13,7 +13,7 @@
 
 namespace documents {
 
-std::string SelectTextureFile(documents::DocumentWindow& w) {
+std::string SelectTextureFile(DocumentWindow& w) {
     // The grid picture's dialog: the same types, folder and checks.
     std::string path;
     w.SelectGridImageFile(path);

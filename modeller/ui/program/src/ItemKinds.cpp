@@ -1,5 +1,7 @@
 #include "program/ItemKinds.h"
 
+#include "program/ProgramState.h"
+
 #include <com/Error.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -9,7 +11,6 @@
 namespace modMain {
 namespace {
 
-constexpr const char* kSource = "modMain";
 constexpr int32_t kObjectVariableNotSet = 91;
 
 // The object's sub type from its record; a missing record or scene raises.

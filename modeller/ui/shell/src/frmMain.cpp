@@ -46,9 +46,6 @@
 
 #include <cmath>
 
-using program::ApplicationSettings;
-using program::GetAppSetting;
-using program::SaveAppSetting;
 using ZintraEditport::Editport;
 
 namespace {
@@ -1301,7 +1298,6 @@ bool frmMain::QueryUnload() {
 }
 
 void frmMain::WriteLayoutKeys() {
-    using program::NumberText;
     if (!(windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
         const QRect frame = frameGeometry();
         program::SaveAppSetting("MainLeft",

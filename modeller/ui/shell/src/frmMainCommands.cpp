@@ -28,8 +28,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-using program::ApplicationSettings;
-using program::SaveAppSetting;
 
 namespace {
 

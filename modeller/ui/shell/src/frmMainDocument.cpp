@@ -33,8 +33,6 @@
 
 #include <filesystem>
 
-using program::GetAppSetting;
-using program::SaveAppSetting;
 
 namespace {
 

@@ -32,10 +32,6 @@
 
 namespace modMain {
 
-using program::GetAppLong;
-using program::GetAppNumber;
-using program::GetAppSetting;
-using program::SaveAppSetting;
 
 namespace {
 

@@ -26,7 +26,6 @@
 
 namespace modValidateSystem {
 
-using program::SaveAppSetting;
 
 namespace {
 

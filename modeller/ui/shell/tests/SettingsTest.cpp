@@ -8,7 +8,6 @@
 namespace shelltest {
 namespace {
 
-using program::ApplicationSettingsRecord;
 
 TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
     struct Case {

@@ -12,26 +12,25 @@
 
 #include <cstdint>
 
-namespace documents {
-class DocumentWindow;
-}
 
 namespace documents {
+
+class DocumentWindow;
 
 // What the clipboard holds; its content kind 0 when empty.
 modClipboard::UndoEntry& ClipboardRecord();
 
 // copyMode: 0 the selected faces, 1 the item, 2 the selected hierarchy
 // branch. After a copy or cut that left something, Paste is enabled.
-void CopyToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
+void CopyToClipboard(DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                      const com::Ref<ZintraSG::ZintraObject2>& mesh,
                      const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode);
-void CutToClipboard(documents::DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
+void CutToClipboard(DocumentWindow& w, const ZintraSG::ZGXSelection& selection,
                     const com::Ref<ZintraSG::ZintraObject2>& mesh,
                     const com::Ref<ZintraSG::ZintraGroup2>& frame, int32_t copyMode);
 // A new copy of the record's item in the target group (never its recorded
 // place), repositioned when asked.
-void PasteFromClipboard(documents::DocumentWindow& w,
+void PasteFromClipboard(DocumentWindow& w,
                         const com::Ref<ZintraSG::ZintraGroup2>& targetFrame,
                         const com::Ref<ZintraSG::ZintraObject2>& mesh, bool reposition);
 

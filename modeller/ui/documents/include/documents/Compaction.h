@@ -10,11 +10,10 @@
 
 #include <functional>
 
-namespace documents {
-class DocumentWindow;
-}
 
 namespace documents {
+
+class DocumentWindow;
 
 inline constexpr const char* kCompressQuestion =
     "This will clear Zintra' Object Cache for this file. The Object Cache will have to be "
@@ -36,11 +35,11 @@ struct LayerCompaction {
 };
 LayerCompaction& MeshBuilderCompaction();
 
-void FileCompress(documents::DocumentWindow& w);
-void FileOptimize(documents::DocumentWindow& w);
-void FileCompactAll(documents::DocumentWindow& w);
+void FileCompress(DocumentWindow& w);
+void FileOptimize(DocumentWindow& w);
+void FileCompactAll(DocumentWindow& w);
 
 // Connects the three File menu items.
-void ConnectCompactionCommands(documents::DocumentWindow& w);
+void ConnectCompactionCommands(DocumentWindow& w);
 
 }  // namespace documents

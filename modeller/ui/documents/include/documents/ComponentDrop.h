@@ -15,11 +15,10 @@
 #include <functional>
 
 class QObject;
-namespace documents {
-class DocumentWindow;
-}
 
 namespace documents {
+
+class DocumentWindow;
 
 inline constexpr const char* kSwitchToModelling = "Switch to Modelling Mode and Continue?";
 inline constexpr const char* kPrimitivesTip =
@@ -34,7 +33,7 @@ LibraryGroupDrop& ObjectLibraryDrop();
 
 // The drop of `source` under `target` (the root when the point lies in no
 // group) at (x, y, z); `under` is the object under the drop point.
-void AddDroppedComponent(documents::DocumentWindow& w, QObject* source,
+void AddDroppedComponent(DocumentWindow& w, QObject* source,
                          com::Ref<ZintraSG::ZintraGroup2> target,
                          const com::Ref<ZintraSG::ZintraObject2>& under, float x, float y, float z);
 

@@ -16,14 +16,13 @@
 #include <string>
 #include <vector>
 
-namespace documents {
-class DocumentWindow;
-}
 namespace scene {
 class clsSceneDataBase;
 }
 
 namespace documents {
+
+class DocumentWindow;
 
 class ModelConverter;
 
@@ -66,16 +65,16 @@ const std::vector<FormatItem>& ImportItems();
 
 // The shared export command: the save dialog of the format, then its writer,
 // or the OBJ writer and the converter. Errors reach the caller.
-void ExportSceneToFormat(documents::DocumentWindow& w, const std::string& format);
+void ExportSceneToFormat(DocumentWindow& w, const std::string& format);
 // The items with their own handling.
-void ExportDirectX(documents::DocumentWindow& w);
-void ExportPOVRay(documents::DocumentWindow& w);
-void ExportRenderMan(documents::DocumentWindow& w);
-void ExportShockwave(documents::DocumentWindow& w);
+void ExportDirectX(DocumentWindow& w);
+void ExportPOVRay(DocumentWindow& w);
+void ExportRenderMan(DocumentWindow& w);
+void ExportShockwave(DocumentWindow& w);
 // An Import item by its control name.
-void ImportItem(documents::DocumentWindow& w, const std::string& name);
+void ImportItem(DocumentWindow& w, const std::string& name);
 
 // Fills the File menu's Export and Import submenus and connects their items.
-void ConnectFormatCommands(documents::DocumentWindow& w);
+void ConnectFormatCommands(DocumentWindow& w);
 
 }  // namespace documents

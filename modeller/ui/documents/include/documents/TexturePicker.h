@@ -6,11 +6,10 @@
 
 #include <string>
 
-namespace documents {
-class DocumentWindow;
-}
 
 namespace documents {
+
+class DocumentWindow;
 
 inline constexpr const char* kTifNote =
     "TIF textures are provided for use with Blue Moon Rendering Tools. Zintra does not support TIF "
@@ -19,6 +18,6 @@ inline constexpr const char* kTextureCorrupt = "Unable to load texture. The file
 
 // The chosen file's full path, "" when the user cancelled. A file that did
 // not load is reported and still returned: the caller decides.
-std::string SelectTextureFile(documents::DocumentWindow& w);
+std::string SelectTextureFile(DocumentWindow& w);
 
 }  // namespace documents
