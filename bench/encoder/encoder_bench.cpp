@@ -5,6 +5,7 @@
 //
 // usage: encoder_bench [frames]
 //        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path)
+//        encoder_bench --program [seconds [runs]]  (the encoder program beside ffmpeg)
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,9 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--process") == 0)
         return process_bench(argv[0], argc > 2 ? std::atoi(argv[2]) : 250,
+                             argc > 3 ? std::atoi(argv[3]) : 3);
+    if (argc > 1 && std::strcmp(argv[1], "--program") == 0)
+        return program_bench(VIREOSP_PATH, argc > 2 ? std::atoi(argv[2]) : 20,
                              argc > 3 ? std::atoi(argv[3]) : 3);
     const int frames = argc > 1 ? std::atoi(argv[1]) : 150;
     std::printf(

@@ -98,17 +98,31 @@ long vbvBits(const std::vector<uint8_t>& s) {
     return 0;
 }
 
-// PSNR-Y of all pictures from the outside tool's psnr filter ("y:" of its summary); both
-// inputs are paired picture by picture (the decoded stream starts late by its reordering delay).
-double psnrY(const fs::path& stream, const fs::path& raw, int w, int h, int rate) {
+// PSNR-Y of all pictures from the outside tool's psnr filter ("y:" of its summary) against the
+// reference read with `reference` (input options and the input); both are paired picture by
+// picture (the decoded stream starts late by its reordering delay).
+double psnrY(const fs::path& stream, const std::string& reference) {
     const std::string out =
-        capture("ffmpeg -nostdin -hide_banner -i '" + stream.string() +
-                "' -f rawvideo -pix_fmt yuv420p -s " + std::to_string(w) + "x" + std::to_string(h) +
-                " -r " + std::to_string(rate) + " -i '" + raw.string() +
-                "' -lavfi '[0:v]settb=1/25,setpts=N[a];[1:v]settb=1/25,setpts=N[b];[a][b]psnr' "
+        capture("ffmpeg -nostdin -hide_banner -i '" + stream.string() + "' " + reference +
+                " -lavfi '[0:v]settb=1/25,setpts=N[a];[1:v]settb=1/25,setpts=N[b];[a][b]psnr' "
                 "-f null - 2>&1");
     const size_t at = out.rfind("PSNR y:");
     return at == std::string::npos ? 0.0 : std::atof(out.c_str() + at + 7);
+}
+
+double psnrY(const fs::path& stream, const fs::path& raw, int w, int h, int rate) {
+    return psnrY(stream, "-f rawvideo -pix_fmt yuv420p -s " + std::to_string(w) + "x" +
+                             std::to_string(h) + " -r " + std::to_string(rate) + " -i '" +
+                             raw.string() + "'");
+}
+
+// Keeps the shortest wall and CPU times of the successful runs; false for a failed run.
+bool keepBest(Timing& best, const Timing& t) {
+    if (!t.ok) return false;
+    if (!best.ok || t.wall < best.wall) best.wall = t.wall;
+    if (!best.ok || t.cpu < best.cpu) best.cpu = t.cpu;
+    best.ok = true;
+    return true;
 }
 
 std::string decodeErrors(const fs::path& stream) {
@@ -156,13 +170,6 @@ int process_bench(const std::string& self, int frames, int runs) {
             host, "-i", raw.string(), "-s", size,  "-o", ours.string(), "-r", std::to_string(rate),
             "-b", br,   "-g",         "15", "-bf", "2",  "-threads",    "1"};
         if (f.mpeg1) oursArgs.push_back("-mpeg1");
-        auto keepBest = [](Timing& best, const Timing& t) {
-            if (!t.ok) return false;
-            if (!best.ok || t.wall < best.wall) best.wall = t.wall;
-            if (!best.ok || t.cpu < best.cpu) best.cpu = t.cpu;
-            best.ok = true;
-            return true;
-        };
         // The core with its own defaults, then coding as the outside encoder does by default
         // where the two differ (-plain), then the outside encoder.
         std::vector<std::string> plainArgs = oursArgs;
@@ -210,6 +217,82 @@ int process_bench(const std::string& self, int frames, int runs) {
             std::fflush(stdout);
         }
         fs::remove(raw);
+    }
+    fs::remove_all(dir);
+    return failures == 0 ? 0 : 1;
+}
+
+int program_bench(const std::string& program, int seconds, int runs) {
+    const fs::path dir =
+        fs::temp_directory_path() / ("vireosp_program_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dir / "config");
+    // The program with its default template and settings of its own, windowless.
+    ::setenv("ZINTRA_CONFIG_DIR", (dir / "config").c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const struct {
+        const char* name;
+        const char* source;
+        const char* video;  // the outside tool's options for the clip's video
+        const char* file;
+    } clips[] = {
+        {"testsrc2 YUY2 AVI", "testsrc2", "-c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le", "t.avi"},
+        {"testsrc2 H.264 MP4", "testsrc2", "-c:v libx264 -crf 12 -pix_fmt yuv420p -c:a aac",
+         "t.mp4"},
+        {"mandelbrot YUY2 AVI", "mandelbrot", "-c:v rawvideo -pix_fmt yuyv422 -c:a pcm_s16le",
+         "m.avi"},
+        {"mandelbrot H.264 MP4", "mandelbrot", "-c:v libx264 -crf 12 -pix_fmt yuv420p -c:a aac",
+         "m.mp4"},
+    };
+    std::printf(
+        "%d s 720x576 at 25 fps with stereo 48 kHz sound; vireosp -batch with its default "
+        "template beside ffmpeg mpeg2video 6 Mbit/s CBR, GOP 15, 2 B pictures, mp2 224 kbit/s; "
+        "whole processes, best of %d runs taking turns (wall clock)\n",
+        seconds, runs);
+    std::printf("%-22s %-10s %8s %8s %8s\n", "clip", "run", "wall s", "fps", "PSNR-Y");
+    int failures = 0;
+    for (const auto& c : clips) {
+        const fs::path clip = dir / c.file;
+        const std::string make =
+            "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(c.source) +
+            "=size=720x576:rate=25 -f lavfi -i sine=f=440:sample_rate=48000 "
+            "-ac 2 -t " +
+            std::to_string(seconds) + " " + c.video + " '" + clip.string() + "'";
+        if (std::system(make.c_str()) != 0) {
+            std::fprintf(stderr, "cannot make the %s clip\n", c.name);
+            return 1;
+        }
+        const fs::path ours = fs::path(clip).replace_extension("mpv"), theirs = dir / "out.mpg";
+        const std::vector<std::string> oursArgs = {program, clip.string(), "-batch"};
+        const std::vector<std::string> theirArgs = {
+            "ffmpeg", "-nostdin",   "-v",      "error", "-y",           "-i",  clip.string(),
+            "-c:v",   "mpeg2video", "-b:v",    "6M",    "-minrate",     "6M",  "-maxrate",
+            "6M",     "-bufsize",   "1835008", "-g",    "15",           "-bf", "2",
+            "-c:a",   "mp2",        "-b:a",    "224k",  theirs.string()};
+        Timing best, bestTheirs;
+        for (int r = 0; r < runs; ++r) {
+            if (!keepBest(best, run(oursArgs))) break;
+            if (!keepBest(bestTheirs, run(theirArgs))) break;
+        }
+        const std::string reference = "-i '" + clip.string() + "'";
+        const struct {
+            const Timing& t;
+            const fs::path& stream;
+            const char* label;
+        } rows[] = {{best, ours, "vireosp"}, {bestTheirs, theirs, "ffmpeg"}};
+        for (const auto& row : rows) {
+            if (!row.t.ok) {
+                std::printf("%-22s %-10s failed\n", c.name, row.label);
+                ++failures;
+                continue;
+            }
+            std::printf("%-22s %-10s %8.2f %8.1f %8.2f\n", c.name, row.label, row.t.wall,
+                        seconds * 25 / row.t.wall, psnrY(row.stream, reference));
+            std::fflush(stdout);
+        }
+        for (const char* ext : {"mpv", "mpa", "vaf"})
+            fs::remove(fs::path(clip).replace_extension(ext));
+        fs::remove(theirs);
+        fs::remove(clip);
     }
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;

@@ -331,10 +331,9 @@ int validateParams(char* error_text, const vireo_params& p, bool forEncoding) {
                static_cast<long long>(std::max<int64_t>(unit, p.ve_gop_length)), kMaxGopLength);
     c.range("ve_seq_header_interval", p.ve_seq_header_interval, 1, INT32_MAX);
 
-    // Bit rates in 400 bit/s units: the stream's field holds at most the 80 Mbit/s of
-    // High Level, and a rate must buy a buffer that holds an intra picture.
+    // Bit rates in 400 bit/s units: at most kRateCeiling, and a rate must buy a buffer that
+    // holds an intra picture.
     const int64_t floor = bitRateFloor(p);
-    constexpr int64_t kRateCeiling = 200000;
     auto rate = [&](const char* name, int32_t value) {
         if (c.ok && (value < floor || value > kRateCeiling))
             c.fail("%s %d (%lld bit/s) is not allowed for %lldx%lld pictures (%lld to %lld)", name,

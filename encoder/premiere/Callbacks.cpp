@@ -283,7 +283,7 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
     slot.filled_event.wait();
     const int32_t status = slot.status;
     if (status > 1) std::snprintf(text, VIREO_ERRTEXT_MAX, "%s", slot.message.c_str());
-    *frame = slot.frame;
+    *frame = sources::core_frame(slot);
     *flag = slot.chapter;
     if (status == 0) ++rt.perf.frames;
     return status;

@@ -318,7 +318,8 @@ int hand_frame(zp_export_record* rec, const settings_record& s, const vireo_para
     const int32_t W = p.ve_w, H = p.ve_h;  // the core's picture, multiples of 16
     const size_t line = size_t(W) * 2;
     const size_t room = sources::kSlotBlockBytes - sources::kSlotFrameOffset;
-    uint8_t* picture = slot.frame + size_t(std::max(p.ve_offset_line, 0)) * line;
+    // The core is handed the frame with its offset lines before it (core_frame).
+    uint8_t* picture = slot.frame;
     const int32_t sw = rec->width, sh = rec->height;
     const auto* src = static_cast<const uint8_t*>(pixels);
     const size_t src_line = size_t(sw) * 4;
@@ -557,6 +558,12 @@ int export_run(zp_std_params* std, zp_export_record* rec, int32_t* cancelled_out
             set_caption("VBR " + std::to_string(passes - pass) + " / " + std::to_string(passes));
         rt.counter.start(code, s.start_timecode, (s.options & flag::kDropFrame) != 0);
         ring_reset(channels);
+        if (rec->want_video && !sources::set_offset_lines(p.ve_offset_line, size_t(p.ve_w) * 2)) {
+            message("Offset line " + std::to_string(p.ve_offset_line) +
+                        " is not supported for pictures " + std::to_string(p.ve_w) + " wide.",
+                    win::vbExclamation);
+            return 0;
+        }
 
         core_call c;
         std::string failure;

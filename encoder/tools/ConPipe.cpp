@@ -1,5 +1,7 @@
 #include "vireo/tools/ConPipe.h"
 
+#include "vireo/tools/Help.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <strings.h>
@@ -47,6 +49,13 @@ std::string child_path(const std::string& self) {
 int run(int argc, char** argv) {
     if (argc < 1) return 1;
     const std::string child = child_path(argv[0]);
+    // Under a program's name a help request is the program's to answer.
+    if (child.empty() && vireo_tools::help_asked(argc, argv))
+        return vireo_tools::print_usage(
+            "Usage: NAME.com [arguments...]\n"
+            "Runs the program NAME beside it with the arguments as they are and copies its\n"
+            "standard output and standard error, in order, to standard output. Installed as\n"
+            "vireosp.com, it shows the encoder program's messages in a console.\n");
     if (child.empty()) return 1;
 
     int fds[2];

@@ -311,7 +311,7 @@ int fexp_finish(writer* w, char* error_text, bool keep) {
     }
     const std::string path = std::move(w->path);
     w->path.clear();
-    if (!keep && w->target_existed) {
+    if (!keep) {
         ::unlink(path.c_str());
         return 0;
     }

@@ -35,7 +35,7 @@ constexpr preset_value kPresetValues[] = {
     {"progressive_frame", &picture_params::progressive, 0, 0, 1},
     {"ALS", &picture_params::als, 1, 0, 1},
     {"intra_dc_prec", &picture_params::dc_prec, 2, 0, 2},
-    {"h_filter", &picture_params::h_filter, 1, 0, 1},
+    {"h_filter", &picture_params::h_filter, 0, 0, 1},
     {"h_filter_idx", &picture_params::h_filter_idx, 8, 2, 10},
     {"v_filter", &picture_params::v_filter, 1, 0, 1},
     {"v_filter_val", &picture_params::v_filter_val, 4, 1, 64},

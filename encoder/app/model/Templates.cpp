@@ -92,7 +92,7 @@ const std::vector<value_def>& table() {
         {"pict_type", kind::byte, 0, 0, 0, nullptr, BYTE(j.settings.pict_type)},
         {"pict_level", kind::byte, 2, 0, 0, nullptr, BYTE(j.settings.pict_level)},
         {"q_char_f", kind::byte, 16, 0, 0, nullptr, BYTE(j.settings.q_char_f)},
-        {"h_filter", kind::byte, 1, 0, 0, nullptr, BYTE(j.settings.h_filter)},
+        {"h_filter", kind::byte, 0, 0, 0, nullptr, BYTE(j.settings.h_filter)},
         {"h_filter_idx", kind::byte, 8, 0, 0, nullptr, BYTE(j.settings.h_filter_idx)},
         {"v_filter", kind::byte, 1, 0, 0, nullptr, BYTE(j.settings.v_filter)},
         {"v_filter_val", kind::byte, 4, 0, 0, nullptr, BYTE(j.settings.v_filter_val)},

@@ -203,7 +203,7 @@ int app_video_frame_get(char* text, void*, int n, uint8_t** frame, uint32_t* key
     *flag = slot.chapter;
     if (slot.status != 0 && slot.status != 1)
         std::snprintf(text, VIREO_ERRTEXT_MAX, "%s", slot.message.c_str());
-    *frame = slot.frame;
+    *frame = sources::core_frame(slot);
     return slot.status;
 }
 

@@ -200,9 +200,52 @@ void finish_outputs(bool keep) {
 
 run_outcome run_passes(job& j, vireo_params& params);
 
+// A new file beside its target under a hidden name of its own, renamed over the target by
+// commit() and removed otherwise.
+class part_file {
+public:
+    explicit part_file(const std::string& target) : target_(target) {
+        const size_t slash = target.find_last_of('/');
+        const size_t name = slash == std::string::npos ? 0 : slash + 1;
+        path_ = target.substr(0, name) + "." + target.substr(name) + "." +
+                std::to_string(::getpid()) + ".part";
+    }
+    ~part_file() {
+        if (!path_.empty()) ::unlink(path_.c_str());
+    }
+    part_file(const part_file&) = delete;
+    part_file& operator=(const part_file&) = delete;
+    const std::string& path() const { return path_; }
+    bool commit() {
+        const bool ok = ::rename(path_.c_str(), target_.c_str()) == 0;
+        if (!ok) ::unlink(path_.c_str());
+        path_.clear();
+        return ok;
+    }
+
+private:
+    std::string target_, path_;
+};
+
+run_outcome drive(job& j);
+
 }  // namespace
 
 run_outcome encode_driver(job& j) {
+    const uint32_t mode = j.settings.video_type;
+    const bool writes_vaf =
+        j.vaf_out || mode == sources::mode::kMultipassCbr || mode == sources::mode::kMultipassVbr;
+    const bool vaf_existed = writes_vaf && file_exists(j.vaf_file);
+    const run_outcome outcome = drive(j);
+    // A failed or stopped job leaves no information file it made.
+    if (outcome != run_outcome::finished && writes_vaf && !vaf_existed && !j.vaf_file.empty())
+        ::unlink(j.vaf_file.c_str());
+    return outcome;
+}
+
+namespace {
+
+run_outcome drive(job& j) {
     run_state& run = the_run();
     const bool drop = (j.settings.flags & sources::flag::kDropFrame) != 0;
     sources::tc_converter to_tc = drop ? j.frames_to_tc_drop : j.frames_to_tc;
@@ -238,7 +281,7 @@ run_outcome encode_driver(job& j) {
             const uint32_t flags = j.settings.flags;
             j.settings.flags &= ~sources::flag::kCreateNewVaf;
             run.nested = 1;
-            run_outcome analysis = encode_driver(j);
+            run_outcome analysis = drive(j);
             run.nested = 0;
             j.video_out = video, j.audio_out = audio;
             j.settings.video_type = mode;
@@ -265,8 +308,6 @@ run_outcome encode_driver(job& j) {
     }
     return run_passes(j, *params);
 }
-
-namespace {
 
 run_outcome run_passes(job& j, vireo_params& params) {
     run_state& run = the_run();
@@ -311,6 +352,18 @@ run_outcome run_passes(job& j, vireo_params& params) {
         core c;
         pass_outputs outputs;
         std::string message;
+        // A single pass writes its information file beside the target, which a failed pass
+        // leaves as it was; the passes of a multipass job read and plan in the one file.
+        std::unique_ptr<part_file> vaf;
+        if (!multipass && params.ve_vinfo_enable) {
+            vaf = std::make_unique<part_file>(j.vaf_file);
+            if (vaf->path().size() < sizeof params.ve_vinfo_path) {
+                std::memset(params.ve_vinfo_path, 0, sizeof params.ve_vinfo_path);
+                std::memcpy(params.ve_vinfo_path, vaf->path().data(), vaf->path().size());
+            } else {
+                vaf.reset();
+            }
+        }
         auto fail_pass = [&](const std::string& text) {
             show(text);
             close_outputs(outputs);
@@ -321,6 +374,12 @@ run_outcome run_passes(job& j, vireo_params& params) {
             }
             return run_outcome::failed;
         };
+        // The pictures lie at the slots' frames; the core skips ve_offset_line lines above.
+        if ((j.video_out || j.vaf_out) &&
+            !sources::set_offset_lines(params.ve_offset_line, size_t(params.ve_w) * 2))
+            return fail_pass("Offset line " + std::to_string(params.ve_offset_line) +
+                             " is not supported for pictures " + std::to_string(params.ve_w) +
+                             " wide.");
         if (c.create(message) != 0) return fail_pass(message);
         std::printf("vireo created.\n");
         if (j.video_out || j.vaf_out) {
@@ -396,8 +455,12 @@ run_outcome run_passes(job& j, vireo_params& params) {
             pass_ok = close_writer(w.w1, outputs.w1_open) && pass_ok;
             std::printf("fdev1 closed.\n");
         }
-        finish_outputs(pass_ok && run.stop_flag == 0);
         if (c.terminate(message) != 0) show(message);
+        if (vaf && pass_ok && run.stop_flag == 0 && !vaf->commit()) {
+            show("The video information file " + j.vaf_file + " could not be written.");
+            pass_ok = false;
+        }
+        finish_outputs(pass_ok && run.stop_flag == 0);
         if (!pass_ok) failed = true;
         run.pass_index = run.pass_index + 1;
         run.toggle ^= 1;

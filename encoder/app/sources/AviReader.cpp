@@ -282,6 +282,7 @@ int avi_reader::parse_stream_list(int stream, uint64_t* pos, uint8_t held[12], b
                 if (read_at(video_fd_, data, video_format_.raw, std::min<uint32_t>(size, 1064)) < 0)
                     return -1;
                 int32_t h = video_format_.height();
+                video_format_.top_down = h < 0;
                 if (h < 0 && h != INT32_MIN) video_format_.set_height(-h);
                 uint32_t c = video_format_.compression();
                 if ((c == kCDVC || c == kcdvc) && video_format_.width() == 856) {

@@ -4,11 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "ByteOrder.h"
 #include "media/Media.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/sources/Pipeline.h"
+#include "vireo/sources/RawYuv.h"
 
 namespace sources {
 
@@ -44,6 +46,18 @@ bool copy_lines(uint8_t* dst, const uint8_t* src, uint32_t bytes, size_t line, i
     if (bytes < padded * h) return false;
     for (int32_t y = 0; y < h; ++y) std::memmove(dst + y * line, src + y * padded, line);
     return true;
+}
+
+// Turns a picture of h lines of `line` bytes upside down.
+void flip_lines(uint8_t* p, size_t line, int32_t h) {
+    std::vector<uint8_t> keep(line);
+    for (int32_t top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+        uint8_t* a = p + size_t(top) * line;
+        uint8_t* b = p + size_t(bottom) * line;
+        std::memcpy(keep.data(), a, line);
+        std::memcpy(a, b, line);
+        std::memcpy(b, keep.data(), line);
+    }
 }
 
 }  // namespace
@@ -119,10 +133,14 @@ int video_file_source::file_select_format(std::string& errbuf, int32_t* format,
     }
     // The readers write whole pictures into frame-sized buffers.
     if (check_frame_size(errbuf, width(), height()) != 0) return -1;
-    enum class kind { yuy2, yuy2_rgb32, rgb32, rgb24, rgb555, pal8, rle8, decoded };
+    enum class kind { yuy2, yuy2_rgb32, rgb32, rgb24, rgb555, pal8, rle8, raw_yuv, decoded };
     uint32_t compression = source_format_.compression();
     int bits = le16(source_format_.raw + 14);
     int32_t pref = *format;
+    const bool want_rgb = pref == PF_RGB32 || pref == PF_RGB32_TOPDOWN;
+    // A negative height marks a top-down bitmap; the others are stored bottom line first.
+    const bool top_down = source_format_.top_down || source_format_.height() < 0;
+    const raw_yuv yuv = raw_yuv_of(compression);
     kind k = kind::yuy2;
     int32_t code = PF_YUY2;
     if (compression == BI_RGB) {
@@ -145,7 +163,7 @@ int video_file_source::file_select_format(std::string& errbuf, int32_t* format,
             case 32:
                 std::puts("uncompressed 32-bit bitmap.");
                 k = kind::rgb32;
-                code = PF_RGB32;
+                code = top_down ? PF_RGB32_TOPDOWN : PF_RGB32;
                 break;
             default:
                 errbuf = printf_text("Bitcount %d is not supported.", bits);
@@ -162,10 +180,18 @@ int video_file_source::file_select_format(std::string& errbuf, int32_t* format,
         errbuf = std::string(names[compression]) + " is not supported.";
         return -1;
     } else if (compression == fourcc('Y', 'U', 'Y', '2') ||
-               compression == fourcc('y', 'u', 'y', '2')) {
+               compression == fourcc('y', 'u', 'y', '2') ||
+               compression == fourcc('Y', 'U', 'Y', 'V') ||
+               compression == fourcc('y', 'u', 'y', 'v') ||
+               compression == fourcc('Y', 'U', 'N', 'V') ||
+               compression == fourcc('V', '4', '2', '2')) {
         std::puts("uncompressed YUY2.");
-        k = pref == PF_RGB32 || pref == PF_RGB32_TOPDOWN ? kind::yuy2_rgb32 : kind::yuy2;
-        code = pref == PF_RGB32 || pref == PF_RGB32_TOPDOWN ? pref : PF_YUY2;
+        k = want_rgb ? kind::yuy2_rgb32 : kind::yuy2;
+        code = want_rgb ? pref : PF_YUY2;
+    } else if (yuv != raw_yuv::none) {
+        std::printf("uncompressed %.4s.\n", reinterpret_cast<const char*>(&compression));
+        k = kind::raw_yuv;
+        code = want_rgb ? pref : PF_YUY2;
     } else {
         uint32_t handler = stream_header_.handler();
         std::printf("  biCompression   = %.4s\n  fccHandler      = %.4s\n",
@@ -191,7 +217,8 @@ int video_file_source::file_select_format(std::string& errbuf, int32_t* format,
     reader.code = code;
     *format = code;
 
-    fn = [this, k, code, &reader](std::string& errbuf, int32_t frame, uint8_t* buffer) -> int {
+    fn = [this, k, code, yuv, top_down, &reader](std::string& errbuf, int32_t frame,
+                                                 uint8_t* buffer) -> int {
         const int32_t w = width(), h = height();
         const size_t out_bytes = frame_bytes(code, w, h);
         // The stored bytes go into the caller's buffer only when they are
@@ -306,10 +333,32 @@ int video_file_source::file_select_format(std::string& errbuf, int32_t* format,
                     std::memcpy(buffer + 4 * i, palette + 4 * indices[i], 4);
                 break;
             }
+            case kind::raw_yuv: {
+                ok = bytes >= raw_yuv_bytes(yuv, w, h);
+                if (!ok) {
+                    why = "short frame of " + std::to_string(bytes) + " bytes";
+                    break;
+                }
+                uint64_t t = timer_now();
+                if (code == PF_YUY2) {
+                    raw_yuv_to_yuy2(yuv, raw, w, h, buffer);
+                } else {
+                    static thread_local std::vector<uint8_t> packed;
+                    packed.resize(frame_bytes(PF_YUY2, w, h));
+                    raw_yuv_to_yuy2(yuv, raw, w, h, packed.data());
+                    yuy2_to_rgb32(buffer, packed.data(), w, h, code == PF_RGB32_TOPDOWN);
+                }
+                timers().decoding += timer_now() - t;
+                break;
+            }
             case kind::decoded:
                 ok = decode_into(reader, raw, bytes, buffer, why);
                 break;
         }
+        // Top-down RGB bitmaps other than 32-bit ones are delivered bottom line first.
+        if (ok && top_down && code != PF_YUY2 && code != PF_RGB32_TOPDOWN &&
+            (k == kind::rgb24 || k == kind::rgb555 || k == kind::pal8))
+            flip_lines(buffer, frame_bytes(code, w, h) / size_t(h), h);
         if (!ok) repeat_last(frame, code, w, h, buffer, why);
         last_frame = buffer;
         return 0;

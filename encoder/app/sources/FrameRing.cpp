@@ -45,6 +45,12 @@ std::mutex& source_lock() {
     return lock;
 }
 
+bool set_offset_lines(int32_t lines, size_t pitch) {
+    if (lines < 0 || pitch == 0 || size_t(lines) > kSlotFrameOffset / pitch) return false;
+    the_frame_ring().lead_bytes = size_t(lines) * pitch;
+    return true;
+}
+
 int frame_ring_create() {
     frame_ring& ring = the_frame_ring();
     if (!ring.memory) {

@@ -143,7 +143,8 @@ void quality_defaults(job_settings* s) {
     s->progressive = 0;
     s->alternate_scan = 1;
     s->intra_dc_precision = 2;
-    s->h_filter = 1;
+    // The low-pass pre-filter is the user's choice: on by default it softens every picture.
+    s->h_filter = 0;
     s->h_filter_idx = 8;
     s->v_filter = 1;
     s->v_filter_val = 4;

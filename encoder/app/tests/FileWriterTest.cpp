@@ -84,17 +84,18 @@ TEST_P(Writer, CommitLengthsOutsideTheBufferAreRefused) {
     EXPECT_EQ(read_all(dir.file("x")), expected);
 }
 
-TEST_P(Writer, StoppedPassLeavesAnOldFileWholeAndKeepsAPartialOnlyWhereNoneStood) {
+TEST_P(Writer, StoppedPassLeavesTheFolderAsItWas) {
     const std::string old_path = dir.file("old.mpg"), new_path = dir.file("new.mpg");
     sources::test::write_file(old_path, {'o', 'l', 'd'});
     for (const std::string& path : {old_path, new_path}) {
         ASSERT_EQ(fexp::fexp_open(w, text, path.c_str(), 0), 0);
-        const std::string partial = write(20000, 3000);
+        write(20000, 3000);
         fexp::fexp_close(w, text);
         ASSERT_EQ(fexp::fexp_finish(w, text, false), 0);
-        EXPECT_EQ(read_all(path), path == old_path ? std::string("old") : partial);
     }
-    EXPECT_EQ(files_in_dir(), 2u);
+    EXPECT_EQ(read_all(old_path), "old");
+    EXPECT_FALSE(std::filesystem::exists(new_path));
+    EXPECT_EQ(files_in_dir(), 1u);
 }
 
 TEST_P(Writer, WriteFailureIsKeptAndReportedAndTheOldFileSurvives) {

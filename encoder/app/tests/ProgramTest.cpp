@@ -223,7 +223,9 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     EXPECT_EQ(vireosp("cut.avi -batch", &out, &err), 1);
     EXPECT_NE(err.find("Vireo Studio: Read only"), std::string::npos) << err;
     EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
-    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+    // No failed job leaves a file it made: the folder holds the clips and the old stream only.
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{"a.avi", "a.mpv", "bad.avi", "big.avi", "cut.avi"}));
     EXPECT_EQ(read_all(box.file("a.mpv")), old);
 }
 
@@ -247,7 +249,8 @@ TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(read_all(log).find("fexp thread terminated."), std::string::npos);
     EXPECT_EQ(read_all(box.file("long.mpv")), old);
-    for (const std::string& f : files()) EXPECT_NE(f[0], '.') << f;
+    // The stopped job's new audio and information files are gone too.
+    EXPECT_EQ(files(), (std::vector<std::string>{"err.txt", "long.avi", "long.mpv", "out.txt"}));
 }
 
 TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {

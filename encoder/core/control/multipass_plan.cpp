@@ -621,8 +621,12 @@ extern "C" int vinfo_plan_vbr(char* errbuf, double avg, double min, double max, 
 }
 
 extern "C" int vinfo_plan_cbr(char* errbuf, double rate, const int* cancel) {
-    if (!vireo::positiveRate(rate)) {
-        vireo::textFormat(errbuf, "CBR plan: bit rate %g is not allowed (finite, above 0)", rate);
+    // Above the ceiling the picture budgets overflow to infinity.
+    constexpr double kHighest = double(vireo::kRateCeiling) * 400.0;
+    if (!vireo::positiveRate(rate) || rate > kHighest) {
+        vireo::textFormat(errbuf,
+                          "CBR plan: bit rate %g is not allowed (finite, above 0, at most %g)",
+                          rate, kHighest);
         return -1;
     }
     return vireo::runPlan(errbuf, cancel, true, [&](vireo::Planner& p) { return p.planCbr(rate); });

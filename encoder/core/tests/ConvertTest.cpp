@@ -42,7 +42,7 @@ TEST(Convert, WhiteBlackAndGreyInBothRanges) {
     struct Colour {
         uint8_t value;
         int studioY, fullY;
-    } colours[] = {{255, 234, 255}, {0, 16, 0}, {128, 125, 128}};
+    } colours[] = {{255, 235, 255}, {0, 16, 0}, {128, 126, 128}};
     for (const Kernel& k : kKernels) {
         for (const Colour& c : colours) {
             const int count = 32;
@@ -73,8 +73,8 @@ TEST(Convert, ChromaComesFromTheFirstPixelOfEachPair) {
     EXPECT_EQ(dst[1], ((-44 * 255) >> 8) + 128);  // arithmetic shift rounds down
     EXPECT_EQ(dst[3], 255);                       // 131 * 255 / 256 + 128 saturates
     bgrx_to_yuy2_studio(dst, src, 2);
-    EXPECT_EQ(dst[0], (16863 * 255 + 1048576) >> 16);
-    EXPECT_EQ(dst[1], ((-9636 * 255) >> 16) + 128);
+    EXPECT_EQ(dst[0], 81);  // 16 + 0.257 x 255, rounded
+    EXPECT_EQ(dst[1], 90);  // 128 - 0.148 x 255, rounded
 }
 
 TEST(Convert, HalfWidthAveragesNeighboursRoundingUp) {

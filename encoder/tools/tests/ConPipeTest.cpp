@@ -103,4 +103,19 @@ TEST_F(ConPipeRun, MissingChildGivesTheErrorLine) {
     EXPECT_EQ(r.out, "posix_spawnp : error 2: No such file or directory\n");
 }
 
+// Both companions answer a help request with their usage and exit 0, without a display;
+// under a program's name the launcher leaves the request to that program.
+TEST_F(ConPipeRun, CompanionsAnswerHelpOnStandardOutput) {
+    for (const char* program : {CONPIPE_PATH, REMOVER_PATH})
+        for (const char* word : {"--help", "-h"}) {
+            const result r = run(program, {word});
+            EXPECT_EQ(r.code, 0) << program << " " << word;
+            EXPECT_EQ(r.out.rfind("Usage: ", 0), 0u) << program << " " << word << ": " << r.out;
+        }
+    fs::copy_file(CONPIPE_CHILD, dir.file("x"));
+    const result r = run(launcher("x.com"), {"--help"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out.rfind("Usage: ", 0), std::string::npos) << r.out;
+}
+
 }  // namespace

@@ -251,7 +251,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(uint32_t compression, uint32_t 
     const AVCodecTag* const tags[] = {avformat_get_riff_video_tags(), nullptr};
     AVCodecID id = av_codec_get_id(tags, compression);
     if (id == AV_CODEC_ID_NONE) id = av_codec_get_id(tags, handler);
-    if (id == AV_CODEC_ID_NONE || id == AV_CODEC_ID_RAWVIDEO) {
+    // Uncompressed bitmaps (code 0) are the caller's own: their line order is not the decoder's.
+    if (id == AV_CODEC_ID_NONE || (id == AV_CODEC_ID_RAWVIDEO && compression == 0)) {
         error = "no decoder";
         return nullptr;
     }

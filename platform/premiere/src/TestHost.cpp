@@ -58,7 +58,9 @@ struct host_callbacks {
             return -1;
         }
         const auto t0 = std::chrono::steady_clock::now();
-        if (h->src.telecine)
+        if (h->src.paint)
+            h->src.paint(frame, h->pixels_);
+        else if (h->src.telecine)
             TestHost::paint_telecined(frame, h->src.width, h->src.height, h->pixels_);
         else
             TestHost::paint_frame(frame, h->src.width, h->src.height, h->pixels_);

@@ -21,6 +21,7 @@ struct AviSpec {
     uint16_t bits = 24;
     uint32_t compression = 0x20424944;  // "DIB "
     Bytes palette;                      // colour table after the bitmap header
+    bool top_down = true;               // a negative bitmap height
 };
 
 inline Bytes chunk(const char* id, const Bytes& data) {
@@ -87,7 +88,7 @@ inline Bytes build_avi(const AviSpec& s) {
     Bytes bih;
     le32(bih, 40);
     le32(bih, s.width);
-    le32(bih, static_cast<uint32_t>(-s.height));  // top-down: the reader makes it positive
+    le32(bih, static_cast<uint32_t>(s.top_down ? -s.height : s.height));
     le16(bih, 1);
     le16(bih, s.bits);
     le32(bih, s.compression);

@@ -61,9 +61,17 @@ TEST_F(Readers, PaletteAndRunLengthPictures) {
     EXPECT_EQ(src.read_frame_at(err, 2, c.data()), -1);
     EXPECT_EQ(err, "Decode error at line 1043.");
 
+    // Stored bottom line first, as the run-length picture: the same delivery.
     test::AviSpec pal = spec;
     pal.compression = 0;
+    pal.top_down = false;
     pal.frames = {Bytes(index, index + 16)};
+    ASSERT_EQ(open(pal), PF_RGB32);
+    EXPECT_EQ(read(0, a.size()), a);
+    // Stored top line first: turned into the bottom-up delivery.
+    pal.top_down = true;
+    pal.frames = {Bytes(index + 8, index + 16)};
+    pal.frames[0].insert(pal.frames[0].end(), index, index + 8);
     ASSERT_EQ(open(pal), PF_RGB32);
     EXPECT_EQ(read(0, a.size()), a);
 }
@@ -79,9 +87,22 @@ TEST_F(Readers, DirectColourPictures) {
         padded.insert(padded.end(), {0xAA, 0xAA});
     }
     spec.frames = {padded};
+    spec.top_down = false;
     ASSERT_EQ(open(spec), PF_RGB24);
     Bytes got = read(0, 36);
     for (int i = 0; i < 36; ++i) EXPECT_EQ(got[i], i);
+    // A top-down bitmap (negative height) is delivered bottom line first all the same.
+    spec.top_down = true;
+    ASSERT_EQ(open(spec), PF_RGB24);
+    got = read(0, 36);
+    for (int i = 0; i < 36; ++i) EXPECT_EQ(got[i], (1 - i / 18) * 18 + i % 18) << i;
+    // 32-bit top-down pictures keep their order under their own code.
+    test::AviSpec wide = spec;
+    wide.bits = 32;
+    wide.frames = {Bytes(6 * 2 * 4, 7)};
+    ASSERT_EQ(open(wide), PF_RGB32_TOPDOWN);
+    wide.top_down = false;
+    ASSERT_EQ(open(wide), PF_RGB32);
 
     test::AviSpec hi;
     hi.width = 4;
@@ -106,6 +127,43 @@ TEST_F(Readers, DirectColourPictures) {
     int32_t f = 1;
     EXPECT_EQ(src.select_format(err, &f), -1);
     EXPECT_EQ(err, "Bitcount 4 is not supported.");
+}
+
+// Uncompressed YUV frames become packed 4:2:2 lines, top line first; a 4:2:0
+// chroma line serves both picture lines it covers.
+TEST_F(Readers, UncompressedYuvPictures) {
+    const auto code = [](const char* c) {
+        return uint32_t(uint8_t(c[0])) | uint32_t(uint8_t(c[1])) << 8 |
+               uint32_t(uint8_t(c[2])) << 16 | uint32_t(uint8_t(c[3])) << 24;
+    };
+    // 4 x 2 pixels: luma 10..17, Cb 100 101, Cr 200 201.
+    const Bytes yuy2 = {10, 100, 11, 200, 12, 101, 13, 201, 14, 100, 15, 200, 16, 101, 17, 201};
+    const struct {
+        const char* fourcc;
+        Bytes stored;
+    } cases[] = {
+        {"I420", {10, 11, 12, 13, 14, 15, 16, 17, 100, 101, 200, 201}},
+        {"IYUV", {10, 11, 12, 13, 14, 15, 16, 17, 100, 101, 200, 201}},
+        {"YV12", {10, 11, 12, 13, 14, 15, 16, 17, 200, 201, 100, 101}},
+        {"NV12", {10, 11, 12, 13, 14, 15, 16, 17, 100, 200, 101, 201}},
+        {"UYVY", {100, 10, 200, 11, 101, 12, 201, 13, 100, 14, 200, 15, 101, 16, 201, 17}},
+        {"YUYV", yuy2},
+        {"YUY2", yuy2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fourcc);
+        test::AviSpec spec;
+        spec.width = 4;
+        spec.height = 2;
+        spec.bits = 16;
+        spec.compression = code(c.fourcc);
+        spec.frames = {c.stored, Bytes(c.stored.begin(), c.stored.begin() + 4)};
+        ASSERT_EQ(open(spec), PF_YUY2);
+        const Bytes first = read(0, yuy2.size());  // kept: the reader's last picture
+        EXPECT_EQ(first, yuy2);
+        // A short frame gives the picture before it again.
+        EXPECT_EQ(read(1, yuy2.size()), yuy2);
+    }
 }
 
 TEST(Yuy2ToRgb, StudioRangeEnds) {

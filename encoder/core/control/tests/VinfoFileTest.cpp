@@ -389,7 +389,7 @@ TEST_F(FileTest, ExtremeRecordValuesStillPlan) {
         EXPECT_EQ(vinfo_plan_vbr(err_, 4e6, 1e6, 8e6, 30, nullptr), 0);
         EXPECT_EQ(vinfo_plan_vbr(err_, 1e12, 0.0, 1e13, 100, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 4e6, nullptr), 0);
-        EXPECT_EQ(vinfo_plan_cbr(err_, 1e15, nullptr), 0);
+        EXPECT_EQ(vinfo_plan_cbr(err_, 80e6, nullptr), 0);
         EXPECT_EQ(vinfo_commit_plan(err_), 0);
         int64_t total = -1;
         vinfo_get_summary(err_, &total, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -415,7 +415,8 @@ TEST_F(FileTest, PlansRefuseRatesTheyCannotMeet) {
         EXPECT_EQ(vinfo_plan_vbr(err_, c.avg, c.min, c.max, c.exponent, nullptr), -1);
         EXPECT_EQ(std::string(err_).rfind("VBR plan: ", 0), 0u) << err_;
     }
-    for (double rate : {0.0, -1.0, nan, inf}) {
+    // Above the 80 Mbit/s a stream can carry, as the parameter rules refuse.
+    for (double rate : {0.0, -1.0, nan, inf, 80e6 + 1, 1e300}) {
         err_[0] = '\0';
         EXPECT_EQ(vinfo_plan_cbr(err_, rate, nullptr), -1) << rate;
         EXPECT_EQ(std::string(err_).rfind("CBR plan: ", 0), 0u) << err_;

@@ -13,6 +13,8 @@ inline constexpr int kMaxHeight = 640;
 inline constexpr int kMaxGopLength = 1024;    // coding-plan slots
 inline constexpr int kMinPacketSize = 128;    // room for pack, system and packet headers
 inline constexpr int kMaxPacketSize = 65535;  // 16-bit packet length
+// Highest bit rate in 400 bit/s units: the stream's field holds at most High Level's 80 Mbit/s.
+inline constexpr int64_t kRateCeiling = 200000;
 
 extern const uint8_t kDefaultNonIntraMatrix[64];
 // Loads the default intra matrix (that of ISO/IEC 13818-2) into a parameter block's matrix.

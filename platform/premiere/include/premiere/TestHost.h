@@ -50,6 +50,9 @@ public:
         bool fail_audio = false;
         // Frames made from 24 moving pictures a second by 3:2 pulldown.
         bool telecine = false;
+        // When set, paints frame n (bottom-up B, G, R, X rows of width x height) in place of
+        // the colour bars.
+        std::function<void(int32_t n, std::vector<uint8_t>& pixels)> paint;
     } src;
     intptr_t run_export(const std::string& output_path);
     zp_export_record last_record{};

@@ -50,8 +50,8 @@ public:
     converter() {
         const yuy2_ref::coefficients& k = yuy2_ref::of(Range);
         set(y_, k.y, k.y_bias);
-        set(u_, k.u, 128 << k.shift);  // adding 128 before the shift is exact
-        set(v_, k.v, 128 << k.shift);
+        set(u_, k.u, (128 << k.shift) + k.c_bias);  // adding 128 before the shift is exact
+        set(v_, k.v, (128 << k.shift) + k.c_bias);
         bg_ = _mm256_setr_epi8(0, -1, 1, -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1, 0, -1, 1,
                                -1, 4, -1, 5, -1, 8, -1, 9, -1, 12, -1, 13, -1);
         rg_ = _mm256_setr_epi8(2, -1, 1, -1, 6, -1, 5, -1, 10, -1, 9, -1, 14, -1, 13, -1, 2, -1, 1,

@@ -49,8 +49,8 @@ public:
     converter() {
         const yuy2_ref::coefficients& k = yuy2_ref::of(Range);
         set(y_, k.y, k.y_bias);
-        set(u_, k.u, 128 << k.shift);  // adding 128 before the shift is exact
-        set(v_, k.v, 128 << k.shift);
+        set(u_, k.u, (128 << k.shift) + k.c_bias);  // adding 128 before the shift is exact
+        set(v_, k.v, (128 << k.shift) + k.c_bias);
     }
 
     // Eight pixels, 0..3 in a and 4..7 in b, to 16 bytes of YUY2.

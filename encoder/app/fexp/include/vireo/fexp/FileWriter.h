@@ -7,8 +7,7 @@
 //
 // Outputs never destroy a good file: fexp_open writes a new file beside the
 // target, and fexp_finish either renames it over the target (a finished pass)
-// or discards it (a failed or stopped pass; the partial file is kept only where
-// no file stood before).
+// or discards it (a failed or stopped pass), so the folder is as it was.
 //
 // Calling order per writer: fexp_thr_create once; per file fexp_open, any
 // number of (fexp_get_buffer, write at most n bytes, fexp_commit of at most n),
@@ -41,8 +40,7 @@ int fexp_open(writer* w, char* error_text, const char* name, int unused);
 // -1 with the stored failure (or the close's own) in error_text.
 int fexp_close(writer* w, char* error_text);
 // After fexp_close: keep = true renames the new file over the target;
-// keep = false removes it, unless no file stood at the target, where the
-// partial output is kept under the target's name. 0, or -1 with the reason.
+// keep = false removes it. 0, or -1 with the reason.
 int fexp_finish(writer* w, char* error_text, bool keep);
 // The path of the file being written (the new file beside the target), empty
 // when none is open or awaiting fexp_finish.

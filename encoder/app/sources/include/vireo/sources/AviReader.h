@@ -33,6 +33,8 @@ struct avi_stream_header {
 // BITMAPINFO: a 40-byte header and up to 256 palette entries.
 struct avi_video_format {
     uint8_t raw[1064] = {};
+    // The stored height was negative (a top-down bitmap); raw holds it made positive.
+    bool top_down = false;
     int32_t width() const;
     int32_t height() const;
     uint32_t compression() const;

@@ -47,6 +47,9 @@ struct frame_ring {
     frame_slot slot[kRingSlots];  // "slots" is a macro where Qt is included
     uint8_t* spare_a = nullptr;   // given to sources by the encode driver (unused by them)
     uint8_t* spare_b = nullptr;
+    // Bytes above each picture in the frames handed to the core: its ve_offset_line lines,
+    // which lie in the room before a slot's frame.
+    size_t lead_bytes = 0;
 };
 
 // The ring; empty until frame_ring_create succeeded.
@@ -54,6 +57,16 @@ frame_ring& the_frame_ring();
 
 // Allocates the ring once; 0, or -1 when the memory cannot be had.
 int frame_ring_create();
+
+// The pictures are written at a slot's frame; the core is told of `lines` lines of `pitch`
+// bytes above them (ve_offset_line). False, leaving the ring as it was, when they do not fit
+// the room before a slot's frame.
+bool set_offset_lines(int32_t lines, size_t pitch);
+
+// The frame of a slot as the core takes it: `lead_bytes` before the picture.
+inline uint8_t* core_frame(const frame_slot& slot) {
+    return slot.frame - the_frame_ring().lead_bytes;
+}
 
 // Taken around every frame conversion of sources that need it.
 std::mutex& source_lock();

@@ -7,18 +7,25 @@
 
 namespace vireo::kernels::yuy2_ref {
 
-// Weights per output on B, G, R, the bias added before the shift, and the shift.
+// Weights per output on B, G, R, the biases added before the shift, and the shift.
 struct coefficients {
     int y[3];
     int y_bias;
     int u[3];
     int v[3];
+    int c_bias;  // of U and V, before 128 is added
     int shift;
 };
 
-inline constexpr coefficients kStudio = {
-    {6351, 32850, 16863}, 16 << 16, {28689, -19053, -9636}, {-4599, -24090, 28689}, 16};
-inline constexpr coefficients kFull = {{29, 150, 77}, 0, {131, -87, -44}, {-21, -110, 131}, 8};
+// BT.601 into 16..235 and 16..240 (219/255 and 224/255 of the full scale), rounded to the
+// nearest; even weights, so that a kernel may split the G weight into two exact halves.
+inline constexpr coefficients kStudio = {{6416, 33040, 16828},
+                                         (16 << 16) + (1 << 15),
+                                         {28784, -19072, -9712},
+                                         {-4680, -24104, 28784},
+                                         1 << 15,
+                                         16};
+inline constexpr coefficients kFull = {{29, 150, 77}, 0, {131, -87, -44}, {-21, -110, 131}, 0, 8};
 
 inline constexpr const coefficients& of(int range) {
     return range == 0 ? kStudio : kFull;
@@ -50,9 +57,9 @@ inline bgr average(const bgr& a, const bgr& b) {
 // Chroma of a pair comes from its first pixel alone.
 inline void write_pair(uint8_t* d, const coefficients& k, const bgr& first, const bgr& second) {
     d[0] = saturate(weigh(k.y, first, k.y_bias, k.shift));
-    d[1] = saturate(weigh(k.u, first, 0, k.shift) + 128);
+    d[1] = saturate(weigh(k.u, first, k.c_bias, k.shift) + 128);
     d[2] = saturate(weigh(k.y, second, k.y_bias, k.shift));
-    d[3] = saturate(weigh(k.v, first, 0, k.shift) + 128);
+    d[3] = saturate(weigh(k.v, first, k.c_bias, k.shift) + 128);
 }
 
 template <int Bytes, bool Half, int Range>

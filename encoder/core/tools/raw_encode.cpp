@@ -4,9 +4,11 @@
 //
 // usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] [-r 25|30]
 //                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]
+//                         [-interlaced]
 //
 // -plain codes as the outside encoder does by default where the core's defaults differ: flat
-// non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking.
+// non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking. -interlaced codes the
+// pictures as interlaced frames (the core's default) instead of progressive ones.
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +96,8 @@ bool parseSize(const char* s, int& w, int& h) {
 int usage() {
     std::fprintf(stderr,
                  "usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] "
-                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]\n");
+                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain] "
+                 "[-interlaced]\n");
     return 2;
 }
 
@@ -174,7 +177,7 @@ int main(int argc, char** argv) {
     std::string pixfmt = "yuv420p";
     int width = 0, height = 0, rate = 25, gop = 15, bframes = 2, threads = 1;
     long bitrate = 6000000;
-    bool mpeg1 = false, plain = false;
+    bool mpeg1 = false, plain = false, interlaced = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
@@ -182,6 +185,8 @@ int main(int argc, char** argv) {
             mpeg1 = true;
         else if (a == "-plain")
             plain = true;
+        else if (a == "-interlaced")
+            interlaced = true;
         else if (!more)
             return usage();
         else if (a == "-i")
@@ -231,7 +236,7 @@ int main(int argc, char** argv) {
     p.ve_w = width, p.ve_h = height;
     p.ve_frame_rate_idx = rate == 25 ? 3 : 4;  // 30 means 30000/1001
     p.ve_display_h_size = width, p.ve_display_v_size = height;
-    p.ve_zone.progressive_frame = 1;
+    p.ve_zone.progressive_frame = interlaced ? 0 : 1;
     p.ve_mpeg1 = mpeg1 ? 1 : 0;
     p.ve_exec_mode = VE_EXEC_MODE_CBR;
     p.ve_CBR_brate_avg_idx = int32_t(bitrate / 400);

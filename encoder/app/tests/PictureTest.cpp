@@ -1,0 +1,79 @@
+// The picture the program codes is the picture it reads: one short clip of each
+// kind people hand the encoder, encoded by a windowless run, decoded by the
+// outside tool and compared with the source and with the core's own result.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "AppTest.h"
+#include "vireo/sources/testing/PictureCheck.h"
+#include "vireosp/model/Settings.h"
+#include "win/Registry.h"
+
+namespace vireosp {
+namespace {
+
+namespace fs = std::filesystem;
+using sources::test::clip_kind;
+
+// The clips, made once for the suite.
+struct Clips {
+    test::Sandbox box;
+    std::vector<std::string> paths;
+};
+
+class ProgramPictures : public ::testing::Test {
+protected:
+    static inline std::unique_ptr<Clips> clips;
+    static void SetUpTestSuite() {
+        clips = std::make_unique<Clips>();
+        for (const clip_kind& k : sources::test::clip_kinds())
+            clips->paths.push_back(sources::test::make_clip(clips->box.path().string(), k));
+    }
+    static void TearDownTestSuite() { clips.reset(); }
+};
+
+TEST_F(ProgramPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
+    if (test::run("ffmpeg -version") != 0) GTEST_SKIP() << "ffmpeg not installed";
+    {
+        // An MPEG-1 elementary stream job.
+        win::RegKey root, key;
+        win::RegKey::Create(win::Hive::CurrentUser, std::string(kProductKey) + "/template", root);
+        root.CreateSubKey("1", key);
+        key.SetString("", "M1");
+        key.SetDWord("Video type", 64);
+    }
+    const std::vector<clip_kind>& kinds = sources::test::clip_kinds();
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const clip_kind& k = kinds[i];
+        SCOPED_TRACE(k.name);
+        const std::string& clip = clips->paths[i];
+        ASSERT_FALSE(clip.empty()) << "the outside tool could not make the clip";
+        const std::string folder = clips->box.path().string();
+        std::string out;
+        const int rc =
+            test::run("cd " + folder + " && ZINTRA_CONFIG_DIR=" + clips->box.file("config") +
+                          " QT_QPA_PLATFORM=offscreen " + test::program() +
+                          (k.mpeg1 ? " -tM1 " : " ") + clip + " -batch",
+                      &out, true);
+        ASSERT_EQ(rc, 0) << out;
+        const std::string stream = fs::path(clip).replace_extension("mpv").string();
+        const auto source = sources::test::decode_luma(clip, k.width, k.height);
+        const auto coded = sources::test::decode_stream_luma(stream);
+        ASSERT_EQ(source.frames.size(), size_t(sources::test::kClipFrames));
+        ASSERT_EQ(coded.frames.size(), source.frames.size());
+        const sources::test::alignment a = sources::test::best_alignment(source, coded);
+        EXPECT_EQ(a.dy, 0);
+        EXPECT_EQ(a.dx, 0);
+        EXPECT_FALSE(a.flip);
+        const double reference =
+            sources::test::core_reference(VIREO_RAW_ENCODE, clip, source, k.mpeg1, k.rate);
+        ASSERT_GT(reference, 0);
+        EXPECT_GE(a.psnr, reference - 0.5) << "core alone: " << reference;
+        std::printf("%-20s PSNR-Y %.2f dB, core alone %.2f dB\n", k.name, a.psnr, reference);
+    }
+}
+
+}  // namespace
+}  // namespace vireosp
