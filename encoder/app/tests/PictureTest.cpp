@@ -17,21 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using sources::test::clip_kind;
 
-// The clips, made once for the suite.
-struct Clips {
-    test::Sandbox box;
-    std::vector<std::string> paths;
-};
-
 class ProgramPictures : public ::testing::Test {
 protected:
-    static inline std::unique_ptr<Clips> clips;
-    static void SetUpTestSuite() {
-        clips = std::make_unique<Clips>();
-        for (const clip_kind& k : sources::test::clip_kinds())
-            clips->paths.push_back(sources::test::make_clip(clips->box.path().string(), k));
-    }
+    static inline std::unique_ptr<sources::test::clip_set> clips;  // made once
+    static void SetUpTestSuite() { clips = std::make_unique<sources::test::clip_set>(); }
     static void TearDownTestSuite() { clips.reset(); }
+    test::Sandbox box;  // the program's settings
 };
 
 TEST_F(ProgramPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
@@ -50,28 +41,18 @@ TEST_F(ProgramPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
         SCOPED_TRACE(k.name);
         const std::string& clip = clips->paths[i];
         ASSERT_FALSE(clip.empty()) << "the outside tool could not make the clip";
-        const std::string folder = clips->box.path().string();
         std::string out;
-        const int rc =
-            test::run("cd " + folder + " && ZINTRA_CONFIG_DIR=" + clips->box.file("config") +
-                          " QT_QPA_PLATFORM=offscreen " + test::program() +
-                          (k.mpeg1 ? " -tM1 " : " ") + clip + " -batch",
-                      &out, true);
+        const int rc = test::run("cd " + clips->dir.path().string() +
+                                     " && ZINTRA_CONFIG_DIR=" + box.file("config") +
+                                     " QT_QPA_PLATFORM=offscreen " + test::program() +
+                                     (k.mpeg1 ? " -tM1 " : " ") + clip + " -batch",
+                                 &out, true);
         ASSERT_EQ(rc, 0) << out;
         const std::string stream = fs::path(clip).replace_extension("mpv").string();
         const auto source = sources::test::decode_luma(clip, k.width, k.height);
-        const auto coded = sources::test::decode_stream_luma(stream);
-        ASSERT_EQ(source.frames.size(), size_t(sources::test::kClipFrames));
-        ASSERT_EQ(coded.frames.size(), source.frames.size());
-        const sources::test::alignment a = sources::test::best_alignment(source, coded);
-        EXPECT_EQ(a.dy, 0);
-        EXPECT_EQ(a.dx, 0);
-        EXPECT_FALSE(a.flip);
-        const double reference =
-            sources::test::core_reference(VIREO_RAW_ENCODE, clip, source, k.mpeg1, k.rate);
-        ASSERT_GT(reference, 0);
-        EXPECT_GE(a.psnr, reference - 0.5) << "core alone: " << reference;
-        std::printf("%-20s PSNR-Y %.2f dB, core alone %.2f dB\n", k.name, a.psnr, reference);
+        sources::test::expect_in_place(
+            k, source, sources::test::decode_stream_luma(stream),
+            sources::test::core_reference(VIREO_RAW_ENCODE, clip, source, k.mpeg1, k.rate));
     }
 }
 

@@ -17,20 +17,10 @@ namespace fs = std::filesystem;
 using plugin_test::PluginFixture;
 using sources::test::clip_kind;
 
-// The clips, made once for the suite.
-struct Clips {
-    com::testing::TempDir dir{"premiere-pictures"};
-    std::vector<std::string> paths;
-};
-
 class PluginPictures : public PluginFixture {
 protected:
-    static inline std::unique_ptr<Clips> clips;
-    static void SetUpTestSuite() {
-        clips = std::make_unique<Clips>();
-        for (const clip_kind& k : sources::test::clip_kinds())
-            clips->paths.push_back(sources::test::make_clip(clips->dir.path().string(), k));
-    }
+    static inline std::unique_ptr<sources::test::clip_set> clips;  // made once
+    static void SetUpTestSuite() { clips = std::make_unique<sources::test::clip_set>(); }
     static void TearDownTestSuite() { clips.reset(); }
 };
 
@@ -73,18 +63,9 @@ TEST_F(PluginPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
         const std::string raw = "-f rawvideo -pix_fmt bgr0 -s " + std::to_string(k.width) + "x" +
                                 std::to_string(k.height) + " -r " + k.rate;
         const auto source = sources::test::decode_luma(frames, k.width, k.height, raw);
-        const auto coded = sources::test::decode_stream_luma(stream);
-        ASSERT_EQ(source.frames.size(), size_t(sources::test::kClipFrames));
-        ASSERT_EQ(coded.frames.size(), source.frames.size());
-        const sources::test::alignment a = sources::test::best_alignment(source, coded);
-        EXPECT_EQ(a.dy, 0);
-        EXPECT_EQ(a.dx, 0);
-        EXPECT_FALSE(a.flip);
-        const double reference =
-            sources::test::core_reference(VIREO_RAW_ENCODE, frames, source, k.mpeg1, k.rate, raw);
-        ASSERT_GT(reference, 0);
-        EXPECT_GE(a.psnr, reference - 0.5) << "core alone: " << reference;
-        std::printf("%-20s PSNR-Y %.2f dB, core alone %.2f dB\n", k.name, a.psnr, reference);
+        sources::test::expect_in_place(
+            k, source, sources::test::decode_stream_luma(stream),
+            sources::test::core_reference(VIREO_RAW_ENCODE, frames, source, k.mpeg1, k.rate, raw));
         fs::remove(frames);
     }
 }

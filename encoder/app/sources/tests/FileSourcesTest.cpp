@@ -44,12 +44,16 @@ double psnr(const uint8_t* a, const uint8_t* b, size_t n) {
     return se == 0 ? 99 : 10 * std::log10(255.0 * 255.0 * n / se);
 }
 
-TEST_F(FileSources, CompressedAviDecodesLikeFfmpegSequentialOrRandom) {
-    for (std::string codec : {"mjpeg -q:v 3", "mpeg4 -bf 0 -g 5 -q:v 3"}) {
+// Codecs the own reader does not decode go to the media layer: compressed ones, and
+// uncompressed layouts of its own (planar 4:2:2, "Y42B").
+TEST_F(FileSources, OtherCodecsDecodeLikeFfmpegSequentialOrRandom) {
+    for (std::string codec :
+         {"mjpeg -q:v 3 -pix_fmt yuv420p", "mpeg4 -bf 0 -g 5 -q:v 3 -pix_fmt yuv420p",
+          "rawvideo -pix_fmt yuv422p"}) {
         SCOPED_TRACE(codec);
         std::string avi = dir.file("c.avi");
-        ffmpeg("-f lavfi -i testsrc=size=176x144:rate=25 -frames:v 12 -c:v " + codec +
-               " -pix_fmt yuv420p \"" + avi + "\"");
+        ffmpeg("-f lavfi -i testsrc=size=176x144:rate=25 -frames:v 12 -c:v " + codec + " \"" + avi +
+               "\"");
         Bytes ref = reference(avi);
         const size_t fb = 176 * 144 * 2;
         ASSERT_EQ(ref.size(), 12 * fb);

@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <com/testing/TempDir.h>
+#include <gtest/gtest.h>
+
 namespace sources::test {
 
 struct clip_kind {
@@ -198,6 +201,31 @@ inline double core_reference(const std::string& host, const std::string& clip,
     const luma_frames coded = decode_stream_luma(stream);
     std::filesystem::remove(stream);
     return psnr_at(source, coded, 0, 0, 0, 0, false);
+}
+
+// The clips of every kind, made in a folder of their own; an empty path for a
+// clip the outside tool could not make.
+struct clip_set {
+    com::testing::TempDir dir{"clips"};
+    std::vector<std::string> paths;
+    clip_set() {
+        for (const clip_kind& k : clip_kinds()) paths.push_back(make_clip(dir.path().string(), k));
+    }
+};
+
+// A coded stream against its source and the core's own result on the same
+// frames: every picture there, in place (no shift, no flip) and within 0.5 dB.
+inline void expect_in_place(const clip_kind& k, const luma_frames& source, const luma_frames& coded,
+                            double reference) {
+    ASSERT_EQ(source.frames.size(), size_t(kClipFrames));
+    ASSERT_EQ(coded.frames.size(), source.frames.size());
+    const alignment a = best_alignment(source, coded);
+    EXPECT_EQ(a.dy, 0);
+    EXPECT_EQ(a.dx, 0);
+    EXPECT_FALSE(a.flip);
+    ASSERT_GT(reference, 0);
+    EXPECT_GE(a.psnr, reference - 0.5) << "core alone: " << reference;
+    std::printf("%-20s PSNR-Y %.2f dB, core alone %.2f dB\n", k.name, a.psnr, reference);
 }
 
 }  // namespace sources::test
