@@ -173,6 +173,22 @@ TEST(FrameRing, SlotsAndSpareBuffers) {
     EXPECT_EQ(r.memory.get(), base);
 }
 
+// The core gets a slot's frame with its offset lines before the picture, in the
+// room before the slot's frame; more lines than fit there are refused.
+TEST(FrameRing, OffsetLinesLieBeforeThePicture) {
+    ASSERT_EQ(frame_ring_create(), 0);
+    const frame_slot& slot = the_frame_ring().slot[0];
+    ASSERT_TRUE(set_offset_lines(1, 1440));
+    EXPECT_EQ(core_frame(slot), slot.frame - 1440);
+    ASSERT_TRUE(set_offset_lines(2, 1440));
+    EXPECT_EQ(core_frame(slot), slot.frame - 2880);
+    for (int32_t lines : {3, -1}) EXPECT_FALSE(set_offset_lines(lines, 1440)) << lines;
+    EXPECT_EQ(core_frame(slot), slot.frame - 2880);
+    ASSERT_TRUE(set_offset_lines(4, 704));
+    ASSERT_TRUE(set_offset_lines(0, 1440));
+    EXPECT_EQ(core_frame(slot), slot.frame);
+}
+
 // A 720 x 360 YUY2 picture centred in a 720 x 480 frame of a ring slot.
 TEST_F(Pipeline, DvdPlacementInARingSlot) {
     ASSERT_EQ(frame_ring_create(), 0);
