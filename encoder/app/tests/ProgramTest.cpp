@@ -207,6 +207,7 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     sources::test::write_file(box.file("bad.avi"), sources::test::Bytes(5000, 'R'));
     const std::string old(1000, 'o');
     sources::test::write_file(box.file("a.mpv"), sources::test::Bytes(old.begin(), old.end()));
+    sources::test::write_file(box.file("a.vaf"), sources::test::Bytes(old.begin(), old.end()));
     std::string out, err;
     // Files may not grow beyond 150 KiB: the stream's writes fail.
     EXPECT_EQ(vireosp("a.avi -batch", &out, &err, "ulimit -f 300; "), 1) << out;
@@ -223,10 +224,11 @@ TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     EXPECT_EQ(vireosp("cut.avi -batch", &out, &err), 1);
     EXPECT_NE(err.find("Vireo Studio: Read only"), std::string::npos) << err;
     EXPECT_NE(out.find("get_frame : Read only"), std::string::npos) << out;
-    // No failed job leaves a file it made: the folder holds the clips and the old stream only.
-    EXPECT_EQ(files(),
-              (std::vector<std::string>{"a.avi", "a.mpv", "bad.avi", "big.avi", "cut.avi"}));
+    // No failed job leaves a file it made: the folder holds the clips and the old files only.
+    EXPECT_EQ(files(), (std::vector<std::string>{"a.avi", "a.mpv", "a.vaf", "bad.avi", "big.avi",
+                                                 "cut.avi"}));
     EXPECT_EQ(read_all(box.file("a.mpv")), old);
+    EXPECT_EQ(read_all(box.file("a.vaf")), old);
 }
 
 TEST_F(Program, TerminatedRunStopsAndKeepsTheOldOutput) {
