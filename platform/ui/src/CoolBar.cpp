@@ -81,11 +81,27 @@ void CoolBar::Relayout() {
     for (const auto& row : rows) {
         int rowExtent = 0;
         for (size_t i : row) rowExtent = std::max(rowExtent, BandExtent(bands_[i]));
+        // A band keeps its stored length, grown to what its child asks for
+        // while the row has room, so that a toolbar does not fold buttons
+        // away beside free space; the bands on the left are served first.
+        std::vector<int> sizes(row.size()), wanted(row.size());
+        int spare = length;
+        for (size_t k = 0; k < row.size(); ++k) {
+            const Band& b = bands_[row[k]];
+            const QSize hint = b.child->sizeHint();
+            wanted[k] = (horizontal ? hint.width() : hint.height()) + kGrip;
+            sizes[k] = b.width > 0 ? TwipsToPixels(b.width) : wanted[k];
+            spare -= sizes[k];
+        }
+        for (size_t k = 0; k < row.size() && spare > 0; ++k) {
+            const int grow = std::min(spare, std::max(0, wanted[k] - sizes[k]));
+            sizes[k] += grow;
+            spare -= grow;
+        }
         int along = 0;
         for (size_t k = 0; k < row.size(); ++k) {
             Band& b = bands_[row[k]];
-            int hint = horizontal ? b.child->sizeHint().width() : b.child->sizeHint().height();
-            int size = b.width > 0 ? TwipsToPixels(b.width) : hint + kGrip;
+            int size = sizes[k];
             if (k + 1 == row.size()) size = std::max(size, length - along);
             QRect r = horizontal ? QRect(along + kGrip, across, size - kGrip, rowExtent)
                                  : QRect(across, along + kGrip, rowExtent, size - kGrip);

@@ -4,6 +4,7 @@
 #include <program/SettingValues.h>
 
 #include <platformui/FlexGrid.h>
+#include <platformui/SvgIcon.h>
 #include <scene/LayerHost.h>
 #include <scene/OperationQueries.h>
 #include <util/AppSettings.h>
@@ -119,26 +120,27 @@ void frmOperations::BuildControls() {
     struct Command {
         QToolButton** button;
         const char* name;
-        const char* text;
+        const char* picture;  // under :/operations/icons
         const char* tip;
         int32_t left;
         void (frmOperations::*click)();
     };
     const Command commands[] = {
-        {&cmdUpdate, "cmdUpdate", "U", "Update", 0, &frmOperations::cmdUpdate_Click},
-        {&cmdCompact, "cmdCompact", "C", "Compact", 315, &frmOperations::cmdCompact_Click},
-        {&cmdUp, "cmdUp", "\u25b2", "Move Up", 630, &frmOperations::cmdUp_Click},
-        {&cmdDown, "cmdDown", "\u25bc", "Move Down", 945, &frmOperations::cmdDown_Click},
-        {&cmdDelete, "cmdDelete", "X", "Delete", 1260, &frmOperations::cmdDelete_Click},
-        {&cmdLayersMore, "cmdLayersMore", "+", "More Layers", 2340,
+        {&cmdUpdate, "cmdUpdate", "Update", "Update", 0, &frmOperations::cmdUpdate_Click},
+        {&cmdCompact, "cmdCompact", "Compact", "Compact", 315, &frmOperations::cmdCompact_Click},
+        {&cmdUp, "cmdUp", "Up", "Move Up", 630, &frmOperations::cmdUp_Click},
+        {&cmdDown, "cmdDown", "Down", "Move Down", 945, &frmOperations::cmdDown_Click},
+        {&cmdDelete, "cmdDelete", "Delete", "Delete", 1260, &frmOperations::cmdDelete_Click},
+        {&cmdLayersMore, "cmdLayersMore", "More", "More Layers", 2340,
          &frmOperations::cmdLayersMore_Click},
-        {&cmdLayersLess, "cmdLayersLess", "-", "Less Layers", 2655,
+        {&cmdLayersLess, "cmdLayersLess", "Less", "Less Layers", 2655,
          &frmOperations::cmdLayersLess_Click},
     };
     for (const Command& c : commands) {
         auto* button = new QToolButton(fraCommands);
         button->setObjectName(c.name);
-        button->setText(QString::fromUtf8(c.text));
+        button->setIcon(platformui::SvgIcon(QString(":/operations/icons/") + c.picture + ".svg"));
+        button->setIconSize(QSize(16, 16));
         button->setToolTip(c.tip);
         Place(button, {c.left, 0, 315, 315});
         // The grid enables the layer commands for the chosen layer.

@@ -1,5 +1,6 @@
 #include "shell/frmMain.h"
 
+#include "ButtonPictures.h"
 #include "frmMainViewEvents.h"
 
 #include <program/ApplicationSettings.h>
@@ -107,37 +108,82 @@ private:
 
 namespace {
 
+// A toolbar's buttons by key with their tool tips; a key "|" is a separator.
+struct ToolbarButton {
+    const char* key;
+    const char* tip;
+};
 struct ToolbarSpec {
     const char* name;
-    std::vector<const char*> keys;
+    std::vector<ToolbarButton> buttons;
 };
 
-const ToolbarSpec kFileEdit{
-    "tbFileEdit", {"New", "Open", "Save", "Cut", "Copy", "Paste", "Delete", "Undo", "Redo"}};
+const ToolbarSpec kFileEdit{"tbFileEdit",
+                            {{"New", "New"},
+                             {"Open", "Open"},
+                             {"Save", "Save"},
+                             {"|", ""},
+                             {"Cut", "Cut"},
+                             {"Copy", "Copy"},
+                             {"Paste", "Paste"},
+                             {"Delete", "Delete"},
+                             {"|", ""},
+                             {"Undo", "Undo"},
+                             {"Redo", "Redo"}}};
 const ToolbarSpec kModelling{
     "tbModelling",
-    {"ConstrainX", "ConstrainY", "ConstrainZ", "CoordinatesStandard", "CoordinatesScreen",
-     "CoordinatesWorld", "CoordinatesObject", "CoordinatesFace", "Highlight", "HighlightDirection",
-     "HighlightWrap", "SnapTo"}};
-const ToolbarSpec kMiscellaneous{
-    "tbMiscellaneous",
-    {"Raytrace", "Object", "Skeletal", "Camera", "Light", "Path", "Axis", "Grid", "GridSideView",
-     "GridTopView", "GridFrontView", "Fog", "Image", "Shadow", "Snapshot"}};
-const ToolbarSpec kCompatibility{"tbCompatibility", {"Compatibility"}};
+    {{"ConstrainX", "Constrain X Axis Movement"},
+     {"ConstrainY", "Constrain Y Axis Movement"},
+     {"ConstrainZ", "Constrain Z Axis Movement"},
+     {"|", ""},
+     {"CoordinatesStandard", "Edit using standard coordinate mode"},
+     {"CoordinatesScreen", "Edit using Screen Coordinates"},
+     {"CoordinatesWorld", "Edit using World Coordinates"},
+     {"CoordinatesObject", "Edit using Object Coordinates"},
+     {"CoordinatesFace", "Edit using Face Coordinates"},
+     {"|", ""},
+     {"Highlight", "Highlight selection"},
+     {"HighlightDirection", "Highlight selection showing operation direction"},
+     {"HighlightWrap", "Highlight selection showing preview texture wrap"},
+     {"|", ""},
+     {"SnapTo", "Snap To Grid"}}};
+const ToolbarSpec kMiscellaneous{"tbMiscellaneous",
+                                 {{"Raytrace", "Raytrace"},
+                                  {"Object", "Visible Objects"},
+                                  {"Skeletal", "Visible Skeleton Bones"},
+                                  {"Camera", "Visible Camera"},
+                                  {"Light", "Visible Lights"},
+                                  {"Path", "Visible Animation Paths"},
+                                  {"Axis", "Visible Axis"},
+                                  {"|", ""},
+                                  {"Grid", "Visible Grid"},
+                                  {"GridSideView", "Side View Image"},
+                                  {"GridTopView", "Top View Image"},
+                                  {"GridFrontView", "Front View Image"},
+                                  {"|", ""},
+                                  {"Fog", "Render Atmosphere"},
+                                  {"Image", "Render Background Image"},
+                                  {"Shadow", "Render Shadows"},
+                                  {"|", ""},
+                                  {"Snapshot", "Take a snapshot of the scene"}}};
+const ToolbarSpec kCompatibility{"tbCompatibility", {{"Compatibility", "Compatibility Mode"}}};
 
-// Short captions: the toolbars carry text until the button pictures exist.
-QString Caption(const std::string& key) {
-    static const std::map<std::string, const char*> shortText = {
-        {"ConstrainX", "X"},           {"ConstrainY", "Y"},
-        {"ConstrainZ", "Z"},           {"CoordinatesStandard", "Std"},
-        {"CoordinatesScreen", "Scr"},  {"CoordinatesWorld", "Wld"},
-        {"CoordinatesObject", "Obj"},  {"CoordinatesFace", "Face"},
-        {"HighlightDirection", "Dir"}, {"HighlightWrap", "Wrap"},
-        {"Highlight", "Hi"},           {"SnapTo", "Snap"},
-        {"GridSideView", "Side"},      {"GridTopView", "Top"},
-        {"GridFrontView", "Front"},    {"Compatibility", "Compat"}};
-    auto it = shortText.find(key);
-    return it != shortText.end() ? QString(it->second) : QString::fromStdString(key);
+bool IsSeparator(const ToolbarButton& b) {
+    return b.key[0] == '|';
+}
+
+// Toolbars show pictures only, at the size the bands' design heights hold.
+void ShowPictures(QToolBar* bar) {
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 16));
+}
+
+// A button with its picture; the caption is its tool tip.
+QAction* PictureButton(QToolBar* bar, const char* picture, const QString& caption,
+                       const QString& tip) {
+    QAction* a = bar->addAction(shell::ButtonPicture(picture), caption);
+    a->setToolTip(tip);
+    return a;
 }
 
 // The picture's interval: half the grid size made whole, halves to even.
@@ -280,18 +326,18 @@ void frmMain::BuildMenus() {
 }
 
 void frmMain::BuildBands() {
-    auto makeBar = [this](const ToolbarSpec& spec, Qt::Orientation o = Qt::Horizontal) {
+    auto makeBar = [this](const ToolbarSpec& spec) {
         auto* tb = new QToolBar(spec.name);
         tb->setObjectName(spec.name);
-        tb->setOrientation(o);
-        tb->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        // Captions stand in for the button pictures: kept small, so that the
-        // bands' design widths hold most of them.
-        tb->setStyleSheet("QToolButton { padding: 0px 1px; font-size: 8pt; }");
-        for (const char* key : spec.keys) {
-            QAction* a = tb->addAction(Caption(key));
-            a->setObjectName(key);
-            buttons_[std::string(spec.name) + "/" + key] = a;
+        ShowPictures(tb);
+        for (const ToolbarButton& b : spec.buttons) {
+            if (IsSeparator(b)) {
+                tb->addSeparator();
+                continue;
+            }
+            QAction* a = PictureButton(tb, b.key, b.key, b.tip);
+            a->setObjectName(b.key);
+            buttons_[std::string(spec.name) + "/" + b.key] = a;
         }
         return tb;
     };
@@ -302,10 +348,14 @@ void frmMain::BuildBands() {
     cbMain->AddBand(makeBar(kMiscellaneous), 330, 6300);
     cbMain->AddBand(makeBar(kCompatibility), 330, 1005);
     for (const ToolbarSpec* spec : {&kModelling, &kMiscellaneous, &kCompatibility})
-        for (const char* key : spec->keys) Button(spec->name, key)->setCheckable(true);
-    for (const char* key : kMiscellaneous.keys) {
-        QAction* a = Button("tbMiscellaneous", key);
-        connect(a, &QAction::triggered, this, [this, k = std::string(key)] {
+        for (const ToolbarButton& b : spec->buttons)
+            if (!IsSeparator(b)) Button(spec->name, b.key)->setCheckable(true);
+    for (const ToolbarButton& b : kMiscellaneous.buttons) {
+        if (IsSeparator(b)) continue;
+        QAction* a = Button("tbMiscellaneous", b.key);
+        // The three drop-downs' pictures follow their modes.
+        a->setData(QString(b.key));
+        connect(a, &QAction::triggered, this, [this, k = std::string(b.key)] {
             util::TrappedEvent(windowTitle().toStdString(), [&] { MiscellaneousButtonClick(k); });
         });
     }
@@ -317,18 +367,14 @@ void frmMain::BuildBands() {
     cbEdit->setObjectName("cbEdit");
     auto* tools = new QToolBar("optEditTool");
     tools->setOrientation(Qt::Vertical);
-    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ShowPictures(tools);
     auto* group = new QActionGroup(tools);
     optEditTool.resize(modes::kEditToolCount);
-    // Short captions stand in for the tools' pictures; the tags stay the tools' names.
-    static const char* const kToolCaptions[modes::kEditToolCount] = {
-        "Select", "Faces",  "Groups", "Shift",    "Deform", "Paint",
-        "Fill",   "Adjust", "Sample", "Navigate", "Shadow", "Axis"};
+    // A tool's picture is named by its tag.
     for (int index : modes::kEditToolOrder) {
         const modes::EditTool& t = modes::kEditTools[index];
-        QAction* a = tools->addAction(kToolCaptions[index]);
+        QAction* a = PictureButton(tools, t.tag, t.tag, t.toolTip);
         a->setObjectName(QString("optEditTool%1").arg(index));
-        a->setToolTip(t.toolTip);
         a->setCheckable(true);
         a->setData(QString(t.tag));
         group->addAction(a);
@@ -337,19 +383,18 @@ void frmMain::BuildBands() {
     cbEdit->AddBand(tools, 300, 3540);
     auto* objectOps = new QToolBar("optBoolean");
     objectOps->setOrientation(Qt::Vertical);
-    objectOps->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    ShowPictures(objectOps);
     objectOps->setObjectName("fraEditBand2");
     // The second band from the top, as laid out with the Select tool.
-    auto command = [&](const char* key, const char* caption, const char* tip, bool checkable) {
-        QAction* a = objectOps->addAction(caption);
+    auto command = [&](const char* key, const char* picture, const char* tip, bool checkable) {
+        QAction* a = PictureButton(objectOps, picture, picture, tip);
         a->setObjectName(key);
-        a->setToolTip(tip);
         a->setCheckable(checkable);
         buttons_[std::string("fraEditBand2/") + key] = a;
     };
-    command("cmdResetFrameOrientation", "Reset", "Reset Frame Orientation", false);
+    command("cmdResetFrameOrientation", "ResetFrameOrientation", "Reset Frame Orientation", false);
     command("cmdRelax", "Relax", "Relax Skeletal Object", false);
-    command("chkToggleSkeletal", "Bones", "Enable/disable bones for skin", true);
+    command("chkToggleSkeletal", "ToggleSkeletal", "Enable/disable bones for skin", true);
     command("chkSkin", "Skin", "Attach Skin", true);
     // Option buttons: one chosen at most; disabled until a selection allows.
     auto* operations = new QActionGroup(objectOps);
@@ -360,9 +405,8 @@ void frmMain::BuildBands() {
     optBoolean.resize(modes::kObjectOperationCount);
     for (int k : {6, 7, 5, 0, 1, 2, 3, 4}) {
         const char* t = modes::kObjectOperations[k];
-        QAction* a = objectOps->addAction(t);
+        QAction* a = PictureButton(objectOps, t, t, kOperationTips[k]);
         a->setObjectName(QString("optBoolean") + t);
-        a->setToolTip(kOperationTips[k]);
         a->setData(QString(t));
         a->setCheckable(true);
         a->setEnabled(false);
@@ -383,17 +427,31 @@ void frmMain::BuildBands() {
     chkAnimate = new QCheckBox("Animate");
     cbAnimation->AddBand(chkAnimate, 345, 1035);
     auto* props = new QToolBar;
-    props->addAction("Properties");
-    props->addAction("Timeline");
-    props->addAction("Repeat");
-    cmdReset = props->addAction("Reset");
+    props->setObjectName("fraAnimationBand2");
+    ShowPictures(props);
+    PictureButton(props, "AnimationProperties", "Properties", "Animation Properties");
+    PictureButton(props, "AnimationTimeline", "Timeline", "Timeline");
+    PictureButton(props, "Repeat", "Repeat", "Repeat");
+    cmdReset = PictureButton(props, "ResetKeys", "Reset", "Reset");
     cmdReset->setEnabled(false);
-    props->addAction("Key");
+    PictureButton(props, "KeyFrame", "Key", "Key Frame");
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;
     transport->setObjectName("fraAnimationBand3");
-    for (const char* t : {"|<", "<", "Play", "Ghost", "Stop", ">", ">|", "Rec"})
-        transport->addAction(t)->setObjectName(QString("cmdPlay") + t);
+    ShowPictures(transport);
+    struct Transport {
+        const char* name;  // after "cmdPlay"
+        const char* picture;
+        const char* tip;
+    };
+    static const Transport kTransport[] = {
+        {"|<", "Start", "Start"}, {"<", "StepBack", "Step Back"},
+        {"Play", "Play", "Play"}, {"Ghost", "PlayGhost", "Play Ghost"},
+        {"Stop", "Stop", "Stop"}, {">", "StepForward", "Step Forward"},
+        {">|", "End", "End"},     {"Rec", "Record", "Record"}};
+    for (const Transport& t : kTransport)
+        PictureButton(transport, t.picture, t.name, t.tip)
+            ->setObjectName(QString("cmdPlay") + t.name);
     cbAnimation->AddBand(transport, 315, 4395);
     cbAnimation->AddBand(new QSlider(Qt::Horizontal), 330, 795);
     cbTimeline = new platformui::CoolBar(Qt::Horizontal);
@@ -627,17 +685,18 @@ void frmMain::BuildPanels(QWidget* client) {
     tabForm = new QTabBar(frmTabs);
     tabForm->setObjectName("tabForm");
     tabForm->setShape(QTabBar::RoundedNorth);
-    tabForm->setExpanding(false);
+    tabForm->setExpanding(true);
     tabForm->setUsesScrollButtons(false);
-    tabForm->setStyleSheet("QTabBar::tab { padding: 2px 3px; }");
-    // Short captions keep the five tabs on the column's width; the full
-    // names are their tool tips.
-    static const char* kTabs[][2] = {{"Custom", "Customize Panels"},
-                                     {"Material", "Material Panel"},
-                                     {"Component", "Component Panel"},
-                                     {"Operation", "Object Operation Panel"},
-                                     {"Hierarchy", "Scene Hierarchy Panel"}};
-    for (auto& t : kTabs) tabForm->setTabToolTip(tabForm->addTab(t[0]), t[1]);
+    // The column is too narrow for five captions: each tab shows its
+    // picture, and its name is its tool tip.
+    static const char* kTabs[][2] = {{"TabCustomize", "Customize Panels"},
+                                     {"TabMaterial", "Material Panel"},
+                                     {"TabComponent", "Component Panel"},
+                                     {"TabOperation", "Object Operation Panel"},
+                                     {"TabHierarchy", "Scene Hierarchy Panel"}};
+    tabForm->setIconSize(QSize(16, 16));
+    for (auto& t : kTabs)
+        tabForm->setTabToolTip(tabForm->addTab(shell::ButtonPicture(t[0]), QString()), t[1]);
     tabForm->setGeometry(0, 0, Px(3255), Px(400));
     connect(tabForm, &QTabBar::tabBarClicked, this, [this](int index) {
         if (index < 0) return;
@@ -820,7 +879,7 @@ void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
 void frmMain::ApplyDisplayMode(scene::clsSceneDataBase* scene, bool refreshBox) {
     auto& st = program::ApplicationSettings();
     QAction* object = Button("tbMiscellaneous", "Object");
-    object->setData(QString(program::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode)));
+    shell::SetButtonImage(object, program::ObjectModeImage(st.ShadeMode, st.FillMode, st.CoolMode));
     if (scene) {
         const int32_t quality = program::RenderQuality(st.ShadeMode, st.FillMode, st.LightingMode);
         ObjectRef active = selection_->ActiveMeshBuilder();
@@ -1029,8 +1088,8 @@ void frmMain::ApplyGridSettings() {
     const auto& s = program::ApplicationSettings();
     static const char* kGridImages[] = {"Grid", "GridTranslucent", "GridWireframe"};
     QAction* grid = Button("tbMiscellaneous", "Grid");
-    grid->setData(
-        QString(s.GridMode >= 0 && s.GridMode < 3 ? kGridImages[s.GridMode] : "GridPoints"));
+    shell::SetButtonImage(
+        grid, s.GridMode >= 0 && s.GridMode < 3 ? kGridImages[s.GridMode] : "GridPoints");
     for (int v = 0; v < frmViewMulti::kViewCount; ++v) viewMulti_->UpdateGrid(v);
     const float interval = PictureInterval(s.GridSize);
     using Setter = void (Editport::*)(const std::string&);

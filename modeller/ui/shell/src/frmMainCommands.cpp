@@ -4,6 +4,7 @@
 // the Help menu.
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
+#include "ButtonPictures.h"
 #include "documents/SceneMeshes.h"
 #include "shell/OptionsDialogs.h"
 #include "shell/frmAbout.h"
@@ -223,8 +224,8 @@ void frmMain::ApplyRaytraceRenderer() {
     // Any other value keeps the picture the button has.
     const int32_t renderer = program::ApplicationSettings().RaytraceRenderer;
     if (renderer == 0 || renderer == 1)
-        Button("tbMiscellaneous", "Raytrace")
-            ->setData(QString(renderer == 1 ? "RenderMan" : "Raytrace"));
+        shell::SetButtonImage(Button("tbMiscellaneous", "Raytrace"),
+                              renderer == 1 ? "RenderMan" : "Raytrace");
 }
 
 void frmMain::GridOrRendererMenuClick(const std::string& key) {

@@ -4,6 +4,7 @@
 #include "modes/ModeHooks.h"
 #include "modes/RelaxedPose.h"
 
+#include "ButtonPictures.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -276,9 +277,12 @@ void frmMain::ConnectModeControls() {
             for (const auto& [text, name] : kNames)
                 if (a->text() == text) a->setObjectName(name);
         if (transport) {
-            bar->addAction("Full")->setObjectName("cmdPlayFullScreen");
-            QAction* repeat = bar->addAction("Repeat");
+            QAction* full = bar->addAction(shell::ButtonPicture("PlayFullScreen"), "Full");
+            full->setObjectName("cmdPlayFullScreen");
+            full->setToolTip("Play Full Screen");
+            QAction* repeat = bar->addAction(shell::ButtonPicture("AutoRepeat"), "Repeat");
             repeat->setObjectName("chkAutoRepeat");
+            repeat->setToolTip("Auto Repeat");
             repeat->setCheckable(true);
             auto* time = new QLineEdit(bar);
             time->setObjectName("txtAnimationTime");
@@ -288,7 +292,9 @@ void frmMain::ConnectModeControls() {
             updown->setObjectName("updAnimationTime");
             bar->addWidget(updown);
         } else {
-            bar->addAction("Reset All")->setObjectName("cmdResetAll");
+            QAction* all = bar->addAction(shell::ButtonPicture("ResetAll"), "Reset All");
+            all->setObjectName("cmdResetAll");
+            all->setToolTip("Reset All");
         }
     }
     if (auto* slider = cbAnimation->findChild<QSlider*>()) {

@@ -14,6 +14,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 
@@ -56,7 +57,10 @@ frmTip::frmTip(QWidget* owner) : QDialog(owner) {
     next->setGeometry(At(5580, 660, 1215, 375));
     connect(next, &QPushButton::clicked, this, [this] { ShowNextTip(); });
     chkLoadTipsAtStartup = new QCheckBox("&Show Tips at Startup", this);
-    chkLoadTipsAtStartup->setGeometry(At(120, 4230, 2055, 315));
+    // As wide as its caption needs: the design width cuts it in most fonts.
+    const QRect box = At(120, 4230, 2055, 315);
+    chkLoadTipsAtStartup->setGeometry(
+        box.adjusted(0, 0, std::max(0, chkLoadTipsAtStartup->sizeHint().width() - box.width()), 0));
     connect(chkLoadTipsAtStartup, &QCheckBox::clicked, this,
             [](bool on) { program::SaveAppSetting("TipOfTheDay", on ? "1" : "0"); });
 

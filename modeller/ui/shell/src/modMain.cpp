@@ -165,6 +165,10 @@ std::string ResolveCommandLineFile(const std::string& commandLine,
     std::string pattern = path.mid(slash + 1).toStdString();
     for (const std::string& name : win::ListFiles(folder, pattern))
         if (name.empty() || name[0] != '.') return folder + name;
+    // A plain name that is missing stays named, so that opening it says the
+    // file was not found instead of quietly starting a new scene.
+    if (!pattern.empty() && pattern.find_first_of("*?") == std::string::npos)
+        return folder + pattern;
     return folder;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QLockFile>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -107,13 +108,25 @@ TEST_F(ShellTest, CommandLineNamesTheFirstVisibleMatch) {
         {folder + "*.ztr", "/", folder + "a.ztr"},
         {"scenes/*.ZTR", dir.path().string(), folder + "a.ztr"},
         {"\"" + folder + "c.zlt\"", "/", folder + "c.zlt"},
-        {folder + "missing.ztr", "/", folder},
+        {folder + "missing.ztr", "/", folder + "missing.ztr"},
+        {folder + "missing*.ztr", "/", folder},
         {folder + ".*", "/", folder},
         {"", "/", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(modMain::ResolveCommandLineFile(c.commandLine, c.current), c.expected)
             << c.commandLine;
+}
+
+TEST_F(ShellTest, AMissingFileOnTheCommandLineIsReportedBeforeANewScene) {
+    Put("TipOfTheDay", "0");
+    prompts->AnswerMsgBox(win::vbOK);
+    ASSERT_TRUE(Start(dir.file("Gone.ztr")));
+    const auto shown = Messages();
+    EXPECT_NE(
+        std::find(shown.begin(), shown.end(), "File Not Found. Opening a New Zintra Document."),
+        shown.end());
+    EXPECT_EQ(modMain::MainWindow()->windowTitle().toStdString(), "Zintra - New Scene");
 }
 
 TEST_F(ShellTest, StartUpRunsOnceAndMarksTheLoadComplete) {

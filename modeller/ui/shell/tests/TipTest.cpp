@@ -2,6 +2,7 @@
 
 #include "shell/frmTip.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
@@ -23,6 +24,11 @@ TEST_F(ShellTest, TipsStepInOrderAndWrapAround) {
     tip.findChild<QPushButton*>("cmdNextTip")->click();
     EXPECT_EQ(tip.lblTipText->text(), "one");
     EXPECT_EQ(Get("TipOfTheDayNextTip"), "2");
+    // The check box shows its whole caption, inside the dialog.
+    QCheckBox* box = tip.chkLoadTipsAtStartup;
+    EXPECT_EQ(box->text(), "&Show Tips at Startup");
+    EXPECT_GE(box->width(), box->sizeHint().width());
+    EXPECT_TRUE(tip.rect().contains(box->geometry()));
 }
 
 TEST_F(ShellTest, MissingTipsFileSaysWhereItBelongs) {

@@ -1,7 +1,8 @@
 // A bar of bands, each holding one child widget. A band keeps its length
-// along the bar (`Width`, in twips, as layouts are stored) and whether it
-// starts a new row (`NewRow`); the bar sizes itself across to its rows and
-// says so when that size changes.
+// along the bar (`Width`, in twips, as layouts are stored), grown to what its
+// child asks for while the row has room, and whether it starts a new row
+// (`NewRow`); the bar sizes itself across to its rows and says so when that
+// size changes.
 #pragma once
 
 #include <QWidget>

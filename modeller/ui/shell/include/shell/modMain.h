@@ -74,7 +74,8 @@ void CheckCrashFlags();
 bool ValidateSystem();
 // The command line as one path, made absolute against `currentFolder`: its
 // folder followed by the first regular, not hidden file that matches its
-// name (wildcards allowed); the folder alone when none does.
+// name (wildcards allowed); a name without wildcards that matches nothing
+// stays as given, and a pattern that matches nothing leaves the folder alone.
 std::string ResolveCommandLineFile(const std::string& commandLine,
                                    const std::string& currentFolder);
 
