@@ -80,7 +80,9 @@ FormatPtr open_input(const std::string& path, std::string& error) {
     return fmt;
 }
 
-CodecPtr open_codec(const AVCodecParameters* par, std::string& error) {
+// `threads` 1 gives one picture out for each packet in, at once; 0 lets the decoder use the
+// machine's processors, pictures then leaving a few packets later.
+CodecPtr open_codec(const AVCodecParameters* par, int threads, std::string& error) {
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
     if (!codec) {
         error = "no decoder for this stream";
@@ -91,8 +93,7 @@ CodecPtr open_codec(const AVCodecParameters* par, std::string& error) {
         error = "can't set up the decoder";
         return nullptr;
     }
-    // One picture out for each frame in, at once.
-    ctx->thread_count = 1;
+    ctx->thread_count = threads;
     int rc = avcodec_open2(ctx.get(), codec, nullptr);
     if (rc < 0) {
         error = std::string("can't open decoder ") + codec->name + ": " + av_text(rc);
@@ -271,7 +272,8 @@ std::unique_ptr<VideoDecoder> VideoDecoder::open(uint32_t compression, uint32_t 
         par->extradata_size = int(extra_size);
     }
     auto impl = std::make_unique<Impl>();
-    impl->ctx = open_codec(par.get(), error);
+    // One picture out for each frame in, at once.
+    impl->ctx = open_codec(par.get(), 1, error);
     if (!impl->ctx) return nullptr;
     impl->width = width;
     impl->height = height;
@@ -408,7 +410,8 @@ std::unique_ptr<VideoFile> VideoFile::open(const std::string& path, std::string&
     AVStream* st = fmt->streams[impl->stream];
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != impl->stream) fmt->streams[i]->discard = AVDISCARD_ALL;
-    impl->ctx = open_codec(st->codecpar, error);
+    // Reads keep feeding packets until a picture comes out, so the decoder may work ahead.
+    impl->ctx = open_codec(st->codecpar, 0, error);
     if (!impl->ctx) return nullptr;
     AVRational rate = st->r_frame_rate;
     if (rate.num <= 0 || rate.den <= 0) rate = st->avg_frame_rate;
@@ -569,7 +572,7 @@ std::unique_ptr<AudioFile> AudioFile::open(const std::string& path, int out_chan
     for (unsigned i = 0; i < fmt->nb_streams; ++i)
         if (int(i) != impl->stream) fmt->streams[i]->discard = AVDISCARD_ALL;
     AVStream* st = fmt->streams[impl->stream];
-    impl->ctx = open_codec(st->codecpar, error);
+    impl->ctx = open_codec(st->codecpar, 1, error);
     if (!impl->ctx) return nullptr;
     AudioInfo& info = impl->info;
     info.codec_tag = st->codecpar->codec_tag;
@@ -732,7 +735,7 @@ std::unique_ptr<AudioDecoder> AudioDecoder::open(const uint8_t* wf, size_t size,
         par->extradata_size = int(extra);
     }
     auto impl = std::make_unique<Impl>();
-    impl->ctx = open_codec(par.get(), error);
+    impl->ctx = open_codec(par.get(), 1, error);
     if (!impl->ctx) return nullptr;
     impl->writer = std::make_unique<SoundWriter>(out_channels);
     return std::unique_ptr<AudioDecoder>(new AudioDecoder(std::move(impl)));
