@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "AppTest.h"
+#include "Deliver.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/model/JobList.h"
@@ -386,6 +387,7 @@ void open_planning_file(Program& t, vireo_params& params) {
 }
 
 TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
+    test::ensure_application();  // the planner's calls come through its queue
     auto params = std::make_unique<vireo_params>();
     ASSERT_NO_FATAL_FAILURE(open_planning_file(*this, *params));
     char text[VIREO_ERRTEXT_MAX] = "";
@@ -410,11 +412,13 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
             Qt::DirectConnection);
         planner.start();
         planner.request({15000, 5000, 25000, 30, 3});
-        while (plans.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(test::deliver_until([&] { return plans.load() != 0; }));
         planner.request({10000, 5000, 25000, 30, 3});
         hold.unlock();
-        while (commits.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The commit reaches the planner's thread through its queue.
+        ASSERT_TRUE(test::deliver_until([&] { return commits.load() != 0; }));
         planner.stop();
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(commits.load(), 1);
     EXPECT_EQ(last.average, 10000);
@@ -423,6 +427,7 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
 }
 
 TEST_F(Program, ARefusedPlanReportsItsReasonAndCommitsNothing) {
+    test::ensure_application();  // the planner's calls come through its queue
     auto params = std::make_unique<vireo_params>();
     ASSERT_NO_FATAL_FAILURE(open_planning_file(*this, *params));
     char text[VIREO_ERRTEXT_MAX] = "";
@@ -444,8 +449,10 @@ TEST_F(Program, ARefusedPlanReportsItsReasonAndCommitsNothing) {
         planner.start();
         // A minimum above the maximum is refused by the planner library.
         planner.request({10000, 30000, 20000, 30, 3});
-        while (planner.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(test::deliver_until([&] { return !planner.busy(); }));
         planner.stop();
+        // Its calls were posted before it turned idle.
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(commits.load(), 0);
     ASSERT_EQ(statuses.size(), 2) << statuses.join("|").toStdString();
