@@ -50,7 +50,8 @@ struct AdvancedVbr : test::DialogFixture {
     // Waits out the plans asked for so far and takes their commits, so that
     // no commit makes a paint skip while the test reads the image.
     static void settle(AdvancedVbrDialog& d) {
-        ASSERT_TRUE(deliver_until([&] { return !d.planner().busy(); })) << "the plans did not end";
+        ASSERT_TRUE(test::deliver_until([&] { return !d.planner().busy(); }))
+            << "the plans did not end";
         // Their calls were posted before the planner turned idle.
         QCoreApplication::processEvents();
     }
@@ -245,7 +246,8 @@ TEST_F(AdvancedVbr, CommittedPlansRepaintOnTheDialogsThread) {
     open(300);
     auto d = dialog();
     auto* frames = control<QLabel>(*d, 1107);
-    ASSERT_TRUE(deliver_until([&] { return !frames->text().isEmpty(); })) << "no plan committed";
+    ASSERT_TRUE(test::deliver_until([&] { return !frames->text().isEmpty(); }))
+        << "no plan committed";
     EXPECT_EQ(frames->text(), "300");
     EXPECT_EQ(control<QLabel>(*d, 1140)->text(), "Clean");
     vinfo_frame_record* r = nullptr;
