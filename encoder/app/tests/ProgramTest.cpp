@@ -262,7 +262,10 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     win::RegKey other;
     win::RegKey::Create(win::Hive::CurrentUser, "Software/Ternwood/Other", other);
     std::string out;
-    ASSERT_EQ(run(env() + folder + "/vireosp -uninstall", &out), 0);
+    // The copy finds the suite's libraries through the loader's path: its
+    // RUNPATH names only its own folder.
+    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
+    ASSERT_EQ(run(env() + libraries + folder + "/vireosp -uninstall", &out), 0);
     std::vector<std::string> left;
     for (auto& f : std::filesystem::directory_iterator(folder))
         left.push_back(f.path().filename().string());
