@@ -2,9 +2,20 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# Qt's test library writes the folders of each target that uses it into its
+# command line, for QFINDTESTDATA, which no test here uses; left out, the
+# objects are the same in every clone and a compiler cache shares them.
+find_package(Qt6 QUIET COMPONENTS Test)
+if(TARGET Qt6::Test)
+  get_target_property(zintra_qt_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+  list(FILTER zintra_qt_test_defs EXCLUDE REGEX "^QT_TESTCASE_")
+  set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${zintra_qt_test_defs}")
+endif()
+
 # What every test has, the encoder's plain C++ ones included, as headers
-# alone: a private temp folder (com/testing/TempDir.h) and the factor by which
-# the sanitizer builds stretch a test's deadlines (com/testing/TimeScale.h).
+# alone: a private temp folder (com/testing/TempDir.h), the program folder
+# (com/testing/BinDir.h) and the factor by which the sanitizer builds stretch
+# a test's deadlines (com/testing/TimeScale.h).
 add_library(zintra_test_support INTERFACE)
 target_include_directories(zintra_test_support INTERFACE ${CMAKE_SOURCE_DIR}/platform/com/testsupport)
 if(ZINTRA_TSAN)
@@ -20,8 +31,12 @@ function(zintra_add_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zintra_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  # The program folder, for tests that run the suite's programs or load its plug-ins.
-  target_compile_definitions(${ARG_NAME} PRIVATE ZINTRA_BIN_DIR="${ZINTRA_BIN_DIR}")
+  # The program folder, for tests that run the suite's programs or load its
+  # plug-ins: found from the test program's own place (com/testing/BinDir.h),
+  # so that no path of this clone is in the command line and a compiler cache
+  # serves every clone.
+  target_compile_options(${ARG_NAME} PRIVATE -include com/testing/BinDir.h)
+  target_compile_definitions(${ARG_NAME} PRIVATE "ZINTRA_BIN_DIR=com::testing::BinDir()")
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -309,9 +309,8 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
         go_to(vinfo_frame_of_timecode(err, mark_key(marks_->itemText(index))), true);
     });
 
-    connect(
-        &planner_, &BitAllocPlanner::status, this,
-        [this](const QString& text) { status_->setText(text); }, Qt::QueuedConnection);
+    connect(&planner_, &BitAllocPlanner::status, this,
+            [this](const QString& text) { status_->setText(text); });
     connect(
         &planner_, &BitAllocPlanner::committed, this,
         [this](const stream_info& s, const plan_rates&) {
@@ -321,8 +320,7 @@ AdvancedVbrDialog::AdvancedVbrDialog(vireo_params& params, std::function<void(in
                                        s.q_maximum_at};
             for (int i = 0; i < 13; ++i) stream_texts_[i]->setText(texts[i]);
             repaint_graph();
-        },
-        Qt::QueuedConnection);
+        });
     planner_.start();
     repaint_graph();
     replan();
@@ -504,11 +502,6 @@ void AdvancedVbrDialog::close_planning() {
     planner_.stop();
     char err[VIREO_ERRTEXT_MAX];
     vinfo_flush(err);
-}
-
-bool AdvancedVbrDialog::event(QEvent* e) {
-    if (e->type() == QEvent::MetaCall) planner_.receive_queued();
-    return QDialog::event(e);
 }
 
 void AdvancedVbrDialog::accept() {

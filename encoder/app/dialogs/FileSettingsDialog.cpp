@@ -21,6 +21,7 @@
 #include "vireo/preview/PreviewPlayer.h"
 #include "vireosp/model/Settings.h"
 #include "vireosp/model/Text.h"
+#include "win/Mailbox.h"
 #include "win/Prompt.h"
 
 namespace vireosp {
@@ -220,14 +221,12 @@ FileSettingsDialog::FileSettingsDialog(const job& j, clip& c, bool timecodes, QW
     });
 
     QPointer<FileSettingsDialog> self(this);
-    preview_post_position = [self](int32_t frame) {
+    auto* mailbox = new win::Mailbox(this);
+    preview_post_position = [self, mailbox](int32_t frame) {
         if (self)
-            QMetaObject::invokeMethod(
-                self.data(),
-                [self, frame] {
-                    if (self) self->position_report(frame);
-                },
-                Qt::QueuedConnection);
+            mailbox->Post([self, frame] {
+                if (self) self->position_report(frame);
+            });
     };
     player_ = clip_preview()(this, c);
     for (QPushButton* b : play_buttons_) b->setEnabled(player_.active);

@@ -107,6 +107,10 @@ void BitAllocPlanner::run() {
     }
 }
 
+void BitAllocPlanner::send_status(const QString& text) {
+    mailbox_.Post([this, text] { emit status(text); });
+}
+
 void BitAllocPlanner::plan_once() {
     char errbuf[VIREO_ERRTEXT_MAX];
     plan_rates rates;
@@ -125,10 +129,7 @@ void BitAllocPlanner::plan_once() {
             rates = rates_;
             std::atomic_ref<int>(abort_).store(0);
         }
-        {
-            std::lock_guard<std::mutex> sending(send_lock_);
-            emit status(QStringLiteral("Planning.."));
-        }
+        send_status(QStringLiteral("Planning.."));
         if (before_plan) before_plan(rates);
         {
             std::shared_lock<std::shared_mutex> r(records_);
@@ -142,8 +143,7 @@ void BitAllocPlanner::plan_once() {
     }
     if (planned < 0) {
         // A refused plan leaves the committed one in place; its reason replaces "Clean".
-        std::lock_guard<std::mutex> sending(send_lock_);
-        emit status(QString::fromUtf8(errbuf));
+        send_status(QString::fromUtf8(errbuf));
         return;
     }
     {
@@ -178,9 +178,10 @@ void BitAllocPlanner::plan_once() {
     info.q_maximum = QString::asprintf("%5.2f", q_max);
     info.q_minimum_at = timecode_of(q_min_at);
     info.q_maximum_at = timecode_of(q_max_at);
-    std::lock_guard<std::mutex> sending(send_lock_);
-    emit status(QStringLiteral("Clean"));
-    emit committed(info, rates);
+    mailbox_.Post([this, info, rates] {
+        emit status(QStringLiteral("Clean"));
+        emit committed(info, rates);
+    });
 }
 
 }  // namespace vireosp

@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QThread>
 
 #include <cstdio>
 
@@ -48,26 +47,21 @@ void EncodeRun::start() {
     run.progress.frames = run.progress.fields = 0;
     run.progress.bytes = 0;
     run.last_update = tick_count();
-    run.refresh = [this] { QMetaObject::invokeMethod(this, "refresh", Qt::QueuedConnection); };
+    run.refresh = [this] { mailbox_.Post([this] { refresh(); }); };
     run.pass_text = [this](const std::string& t) {
-        QMetaObject::invokeMethod(
-            this, [this, t] { texts_.pass = QString::fromStdString(t); }, Qt::QueuedConnection);
+        mailbox_.Post([this, t] { texts_.pass = QString::fromStdString(t); });
     };
     run.saving_text = [this](const std::string& t) {
-        QMetaObject::invokeMethod(
-            this, [this, t] { texts_.saving = QString::fromStdString(t); }, Qt::QueuedConnection);
+        mailbox_.Post([this, t] { texts_.saving = QString::fromStdString(t); });
     };
     run.message = [this](const std::string& text, int style) {
-        if (QThread::currentThread() == thread()) return win::MsgBox(text, style, program_title());
         int answer = 0;
-        QMetaObject::invokeMethod(
-            this, [&] { answer = win::MsgBox(text, style, program_title()); },
-            Qt::BlockingQueuedConnection);
+        mailbox_.Send([&] { answer = win::MsgBox(text, style, program_title()); });
         return answer;
     };
     driver_ = std::thread([this] {
         outcome_ = encode_driver(job_);
-        QMetaObject::invokeMethod(this, "end", Qt::QueuedConnection);
+        mailbox_.Post([this] { end(); });
     });
 }
 

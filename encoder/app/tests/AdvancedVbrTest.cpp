@@ -13,6 +13,7 @@
 #include <memory>
 #include <thread>
 
+#include "Deliver.h"
 #include "DialogFixture.h"
 #include "vireo/control/testing/vinfo_synth.h"
 #include "vireosp/dialogs/AdvancedVbrDialog.h"
@@ -49,9 +50,9 @@ struct AdvancedVbr : test::DialogFixture {
     // Waits out the plans asked for so far and takes their commits, so that
     // no commit makes a paint skip while the test reads the image.
     static void settle(AdvancedVbrDialog& d) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (d.planner().busy() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_TRUE(test::deliver_until([&] { return !d.planner().busy(); }))
+            << "the plans did not end";
+        // Their calls were posted before the planner turned idle.
         QCoreApplication::processEvents();
     }
     static QRgb pixel(const AdvancedVbrDialog& d, int frame, int y) {
@@ -245,11 +246,8 @@ TEST_F(AdvancedVbr, CommittedPlansRepaintOnTheDialogsThread) {
     open(300);
     auto d = dialog();
     auto* frames = control<QLabel>(*d, 1107);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (frames->text().isEmpty() && std::chrono::steady_clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    ASSERT_TRUE(test::deliver_until([&] { return !frames->text().isEmpty(); }))
+        << "no plan committed";
     EXPECT_EQ(frames->text(), "300");
     EXPECT_EQ(control<QLabel>(*d, 1140)->text(), "Clean");
     vinfo_frame_record* r = nullptr;

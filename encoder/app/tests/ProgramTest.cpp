@@ -21,6 +21,7 @@
 #include <thread>
 
 #include "AppTest.h"
+#include "Deliver.h"
 #include "vireo/sources/FrameRing.h"
 #include "vireo/vinfo.h"
 #include "vireosp/model/JobList.h"
@@ -266,7 +267,10 @@ TEST_F(Program, UninstallRemovesOnlyItsOwnFilesAndKeys) {
     win::RegKey other;
     win::RegKey::Create(win::Hive::CurrentUser, "Software/Ternwood/Other", other);
     std::string out;
-    ASSERT_EQ(run(env() + folder + "/vireosp -uninstall", &out), 0);
+    // The copy finds the suite's libraries through the loader's path: its
+    // RUNPATH names only its own folder.
+    const std::string libraries = "LD_LIBRARY_PATH=" + std::string(ZINTRA_BIN_DIR) + " ";
+    ASSERT_EQ(run(env() + libraries + folder + "/vireosp -uninstall", &out), 0);
     std::vector<std::string> left;
     for (auto& f : std::filesystem::directory_iterator(folder))
         left.push_back(f.path().filename().string());
@@ -391,6 +395,7 @@ void open_planning_file(Program& t, vireo_params& params) {
 }
 
 TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
+    test::ensure_application();  // the planner's calls come through its queue
     auto params = std::make_unique<vireo_params>();
     ASSERT_NO_FATAL_FAILURE(open_planning_file(*this, *params));
     char text[VIREO_ERRTEXT_MAX] = "";
@@ -415,11 +420,13 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
             Qt::DirectConnection);
         planner.start();
         planner.request({15000, 5000, 25000, 30, 3});
-        while (plans.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(test::deliver_until([&] { return plans.load() != 0; }));
         planner.request({10000, 5000, 25000, 30, 3});
         hold.unlock();
-        while (commits.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // The commit reaches the planner's thread through its queue.
+        ASSERT_TRUE(test::deliver_until([&] { return commits.load() != 0; }));
         planner.stop();
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(commits.load(), 1);
     EXPECT_EQ(last.average, 10000);
@@ -428,6 +435,7 @@ TEST_F(Program, QuickRequestsCommitOnlyTheNewestPlan) {
 }
 
 TEST_F(Program, ARefusedPlanReportsItsReasonAndCommitsNothing) {
+    test::ensure_application();  // the planner's calls come through its queue
     auto params = std::make_unique<vireo_params>();
     ASSERT_NO_FATAL_FAILURE(open_planning_file(*this, *params));
     char text[VIREO_ERRTEXT_MAX] = "";
@@ -449,8 +457,10 @@ TEST_F(Program, ARefusedPlanReportsItsReasonAndCommitsNothing) {
         planner.start();
         // A minimum above the maximum is refused by the planner library.
         planner.request({10000, 30000, 20000, 30, 3});
-        while (planner.busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(test::deliver_until([&] { return !planner.busy(); }));
         planner.stop();
+        // Its calls were posted before it turned idle.
+        QCoreApplication::processEvents();
     }
     EXPECT_EQ(commits.load(), 0);
     ASSERT_EQ(statuses.size(), 2) << statuses.join("|").toStdString();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "TempFolder.h"
@@ -64,23 +66,29 @@ TEST(Shell, CancelEndsTheProgramAndWhatItStartedWithinASecond) {
     std::atomic<bool> cancel{false};
     win::ShellOptions options;
     options.cancel = &cancel;
-    int polls = 0;
+    std::atomic<int> polls{0};
     options.whileWaiting = [&] { ++polls; };
+    std::atomic<std::chrono::steady_clock::rep> cancelledAt{0};
+    // Cancels once the program runs and is being waited for (at most 30 s on).
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (polls.load() == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        cancelledAt = std::chrono::steady_clock::now().time_since_epoch().count();
         cancel = true;
     });
-    auto start = std::chrono::steady_clock::now();
     // The shell ignores SIGTERM and waits for its child: both must end.
     auto r = win::ShellAndWait("sh", {"-c", "trap '' TERM; sleep 10; sleep 10"}, options);
-    auto elapsed = std::chrono::steady_clock::now() - start;
+    const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.cancelled);
     EXPECT_EQ(r.exitCode, -1);
     EXPECT_NE(r.signal, 0);
-    EXPECT_GT(polls, 0);
-    EXPECT_LT(elapsed, std::chrono::seconds(3));
+    EXPECT_GT(polls.load(), 0);
+    const std::chrono::steady_clock::time_point cancelled{
+        std::chrono::steady_clock::duration(cancelledAt.load())};
+    EXPECT_LT(ended - cancelled, std::chrono::seconds(3));
 }
 
 TEST(Shell, TimeoutEndsTheProgram) {

@@ -15,7 +15,7 @@ using ZintraOperation6::ModifyArgs;
 class DeformTest : public plugtest::MeshLibraryTest {
 protected:
     static scene::OperationHost& Host() {
-        static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+        static scene::OperationHost host(std::string(ZINTRA_BIN_DIR) + "/Operations");
         return host;
     }
     // Rings of four corners at y = 0 .. 10; four side quads a storey and

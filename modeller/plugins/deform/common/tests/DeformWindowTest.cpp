@@ -339,7 +339,7 @@ TEST_F(DeformWindowTest, HostAnswersOfTheViews) {
     EXPECT_EQ(d->lngGetIKJointStatus(frame), 0);
     EXPECT_EQ(d->blnGetHiddenStatus(mesh), false);
     EXPECT_EQ(d->lngGetShadowStatus(mesh), 0);
-    const auto grid = d->rmtLoadTexture(ZINTRA_BIN_DIR "/System/scale.bmp");
+    const auto grid = d->rmtLoadTexture(std::string(ZINTRA_BIN_DIR) + "/System/scale.bmp");
     ASSERT_TRUE(grid);
     EXPECT_TRUE(*grid);
 }

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 namespace doctest {
@@ -110,11 +111,21 @@ TEST_F(CloneTest, TheUsersClipboardKeepsItsItem) {
     W().CopyToClipboard({}, Object(2), Group(8), 2);
     const std::string users = modClipboard::strClipboardDataBaseFile();
     ASSERT_TRUE(win::FileExists(users));
+    // The temporary files the clone may not add to, the user's clipboard
+    // database among them; compared whole, since the program's clipboard
+    // document ("~ZTRc" and a random name) may also start with "~ZTRcb".
+    auto temporaryFiles = [] {
+        auto names = win::ListFiles(win::TempFolder(), "~ZTRc*.tmp");
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = temporaryFiles();
+    ASSERT_NE(std::find(before.begin(), before.end(), win::FileNameOf(users)), before.end());
     Select(1);
     W().cmdDuplicate_Click();
     EXPECT_EQ(modClipboard::strClipboardDataBaseFile(), users);
     ASSERT_TRUE(win::FileExists(users));
-    EXPECT_EQ(win::ListFiles(win::TempFolder(), "~ZTRcb*.tmp").size(), 1u);
+    EXPECT_EQ(temporaryFiles(), before);
 
     W().mnuEditPaste_Click();
     EXPECT_EQ(MeshNames(),

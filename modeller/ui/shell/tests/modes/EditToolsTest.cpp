@@ -32,7 +32,7 @@ TEST_F(EditToolsTest, FaceToolsSetModeCursorAndPointerAndShareTheFaces) {
     EXPECT_TRUE(W().udtActiveSelection.ActiveFaces.empty());
     EXPECT_EQ(EachView([](auto& v) { return v.EditMode(); }), Five(1));
     EXPECT_EQ(EachView([](auto& v) { return v.MousePointer(); }), Five(99));
-    const QImage cursor = QImageReader(ZINTRA_BIN_DIR "/System/arrowp.cur").read();
+    const QImage cursor = QImageReader(QString(ZINTRA_BIN_DIR) + "/System/arrowp.cur").read();
     ASSERT_FALSE(cursor.isNull());
     for (auto* view : Views()) EXPECT_EQ(view->MouseIcon(), cursor);
 

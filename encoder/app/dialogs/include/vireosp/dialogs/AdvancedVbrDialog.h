@@ -60,9 +60,6 @@ public:
     void accept() override;
     void reject() override;
 
-protected:
-    bool event(QEvent* e) override;
-
 private:
     enum field { kAvg, kMin, kMax, kBias, kLocalMin, kLocalMax, kFields };
     struct rate_control {

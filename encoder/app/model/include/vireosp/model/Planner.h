@@ -20,6 +20,8 @@
 #include <shared_mutex>
 #include <thread>
 
+#include "win/Mailbox.h"
+
 namespace vireosp {
 
 struct plan_rates {
@@ -57,29 +59,27 @@ public:
     // no plan starts until it returns. Request the next plan after it.
     void edit_records(const std::function<void()>& edit);
 
-    // A plan is asked for or running; its signals are sent before this turns false.
+    // A plan is asked for or running; its signals are posted before this turns false.
     bool busy();
-
-    // Qt's event queue locks in a way the thread sanitizer cannot see: the
-    // worker sends its signals under a lock that a receiver takes here before
-    // it runs a queued call, which shows the order the queue keeps anyway.
-    void receive_queued() { std::lock_guard<std::mutex> g(send_lock_); }
 
     // For tests: runs on the worker just before each plan, records unlocked.
     std::function<void(const plan_rates&)> before_plan;
 
 signals:
+    // Sent on the planner's own thread (the interface's), handed over from the
+    // worker through a mailbox.
     void status(const QString& text);  // "Planning..", "Clean"
     void committed(const stream_info& info, const plan_rates& rates);
 
 private:
     void run();
     void plan_once();
+    void send_status(const QString& text);
     std::mutex lock_;
     std::condition_variable wake_;
     bool requested_ = false, quit_ = false, editing_ = false, running_ = false;
     std::shared_mutex records_;
-    std::mutex send_lock_;
+    win::Mailbox mailbox_;
     int abort_ = 0;  // polled by the core's planning
     plan_rates rates_;
     std::thread worker_;

@@ -1,8 +1,8 @@
 // The logic of the "Encoding" dialog: starts the encode driver on its own
 // thread, turns the core's progress into the dialog's texts, stops the run on
 // Cancel and ends when the driver does. The driver and the core reach it only
-// through queued signals, so it lives on the interface thread with or without
-// a window.
+// through its mailbox, so it lives on the interface thread with or without a
+// window.
 #pragma once
 
 #include <QObject>
@@ -13,6 +13,7 @@
 
 #include "vireo/sources/Job.h"
 #include "vireosp/run/Driver.h"
+#include "win/Mailbox.h"
 
 namespace vireosp {
 
@@ -52,6 +53,7 @@ private slots:
 
 private:
     sources::job& job_;
+    win::Mailbox mailbox_;
     std::thread driver_;
     texts texts_;
     bool cancel_enabled_ = false, finished_ = false;
