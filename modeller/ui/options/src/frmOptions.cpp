@@ -1,6 +1,6 @@
 #include "options/frmOptions.h"
 
-#include "DialogPlace.h"
+#include "DialogParts.h"
 
 #include <platformui/FlexGrid.h>
 #include <program/SettingValues.h>
@@ -24,7 +24,6 @@ using options::ItemKind;
 namespace {
 
 constexpr const char* kHalDevice = "IID_IDirect3DHALDevice";
-constexpr int kPageLeft = 210, kPageAway = -20000;
 const char* const kTabs[] = {"Editing", "Operations", "Plug-Ins", "Scripts", "Device"};
 
 std::string DefaultSnap() {
@@ -195,7 +194,7 @@ void frmOptions::BuildControls() {
     for (int i = 0; i < 5; ++i) {
         picOptions[i] = new QWidget(this);
         picOptions[i]->setObjectName(QString("picOptions%1").arg(i));
-        picOptions[i]->setGeometry(Px(i == 0 ? kPageLeft : kPageAway), Px(480), Px(6285), Px(3945));
+        picOptions[i]->setGeometry(Px(i == 0 ? 210 : -20000), Px(480), Px(6285), Px(3945));
     }
     picOptions[4]->setEnabled(false);
     BuildEditingPage(picOptions[0]);
@@ -457,43 +456,21 @@ void frmOptions::SelectDevice(const std::string& guid) {
 // ---- pages and keys ----
 
 void frmOptions::tbsOptions_Click() {
-    const int selected = tbsOptions->currentIndex();
-    for (int i = 0; i < int(picOptions.size()); ++i) {
-        picOptions[i]->move(options::Px(i == selected ? kPageLeft : kPageAway), picOptions[i]->y());
-        picOptions[i]->setEnabled(i == selected);
-    }
+    options::ShowSelectedPage(*tbsOptions, {picOptions.begin(), picOptions.end()});
 }
 
 void frmOptions::Form_KeyDown(int keyCode, int shift) {
-    if (keyCode != 9 || !(shift & 2)) return;
-    const int count = tbsOptions->count();
-    const int now = tbsOptions->currentIndex();
-    tbsOptions->setCurrentIndex((shift & 1) ? (now + count - 1) % count : (now + 1) % count);
+    options::TurnTab(*tbsOptions, keyCode, shift);
 }
 
 bool frmOptions::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            (key->modifiers() & Qt::ControlModifier)) {
-            const bool shift =
-                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            Form_KeyDown(9, 2 | (shift ? 1 : 0));
-            return true;
-        }
-        if (const Field* f = FieldOf(watched)) {
-            const QString text = key->text();
-            if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Tab ||
-                key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
-                key->key() == Qt::Key_Left || key->key() == Qt::Key_Right ||
-                key->key() == Qt::Key_Delete || key->key() == Qt::Key_Home ||
-                key->key() == Qt::Key_End)
-                return false;
-            if (key->modifiers() & Qt::ControlModifier) return true;  // no pasting
-            return text.isEmpty() || !options::KeyAllowed(f->keys, text.toUcs4().value(0));
-        }
-    } else if (event->type() == QEvent::FocusOut) {
-        if (const Field* f = FieldOf(watched)) {
+    if (const int shift = options::CtrlTabShift(*event)) {
+        Form_KeyDown(9, shift);
+        return true;
+    }
+    if (const Field* f = FieldOf(watched)) {
+        if (event->type() == QEvent::KeyPress) return options::DiscardsKey(*event, f->keys);
+        if (event->type() == QEvent::FocusOut) {
             QLineEdit* box = this->*(f->box);
             util::TrappedEvent(options::kOptionsCaption, [&] {
                 box->setText(QString::fromStdString(Checked(*f, box->text().toStdString())));

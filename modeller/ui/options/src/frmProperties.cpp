@@ -1,6 +1,6 @@
 #include "options/frmProperties.h"
 
-#include "DialogPlace.h"
+#include "DialogParts.h"
 #include "options/ValueFields.h"
 
 #include <com/Error.h>
@@ -26,8 +26,6 @@
 using options::Px;
 
 namespace {
-
-constexpr int kPageLeft = 210, kPageAway = -20000;
 
 QColor ColorOf(int32_t vb) {
     return QColor(vb & 0xff, (vb >> 8) & 0xff, (vb >> 16) & 0xff);
@@ -82,7 +80,7 @@ void frmProperties::BuildControls() {
     for (int i = 0; i < 2; ++i) {
         picOptions[i] = new QWidget(this);
         picOptions[i]->setObjectName(QString("picOptions%1").arg(i));
-        picOptions[i]->setGeometry(Px(i == 0 ? kPageLeft : kPageAway), Px(480), Px(6285), Px(3945));
+        picOptions[i]->setGeometry(Px(i == 0 ? 210 : -20000), Px(480), Px(6285), Px(3945));
         picOptions[i]->setEnabled(i == 0);
     }
     QWidget* general = picOptions[0];
@@ -107,6 +105,19 @@ void frmProperties::BuildControls() {
             util::TrappedEvent(windowTitle().toStdString(), [&] { picColor_Click(which); });
         });
         return box;
+    };
+
+    auto slider = [](const char* name, const char* tip, QWidget* parent, int min, int max,
+                     int largeStep, int width) {
+        auto* s = new QSlider(Qt::Horizontal, parent);
+        s->setObjectName(name);
+        s->setToolTip(tip);
+        s->setRange(min, max);
+        s->setPageStep(largeStep);
+        s->setTickInterval(1);
+        s->setTickPosition(QSlider::TicksBelow);
+        s->setGeometry(Px(120), Px(600), Px(width), Px(390));
+        return s;
     };
 
     // Scene Background
@@ -139,14 +150,7 @@ void frmProperties::BuildControls() {
     // Raytracing
     QGroupBox* raytracing = frame("Raytracing", general, 0, 2520, 2700, 1140);
     label("Radiosity Level", raytracing, 120, 330, 2400);
-    sldRadiosityLevel = new QSlider(Qt::Horizontal, raytracing);
-    sldRadiosityLevel->setObjectName("sldRadiosityLevel");
-    sldRadiosityLevel->setToolTip("Radiosity Level");
-    sldRadiosityLevel->setRange(0, 4);
-    sldRadiosityLevel->setPageStep(1);
-    sldRadiosityLevel->setTickInterval(1);
-    sldRadiosityLevel->setTickPosition(QSlider::TicksBelow);
-    sldRadiosityLevel->setGeometry(Px(120), Px(600), Px(2400), Px(420));
+    sldRadiosityLevel = slider("sldRadiosityLevel", "Radiosity Level", raytracing, 0, 4, 1, 2400);
 
     // Atmosphere
     QGroupBox* atmosphere = frame("Atmosphere", general, 2820, 0, 3465, 3660);
@@ -163,14 +167,8 @@ void frmProperties::BuildControls() {
     label("Color", particles, 120, 300, 600);
     picVBParticleColor = colorBox("picVBParticleColor", "Particle Color", particles, 840, 270, 2);
     label("Scatter Freq.", particles, 1440, 300, 1000);
-    sldScatterFrequency = new QSlider(Qt::Horizontal, particles);
-    sldScatterFrequency->setObjectName("sldScatterFrequency");
-    sldScatterFrequency->setToolTip("Scatter Frequency");
-    sldScatterFrequency->setRange(1, 5);
-    sldScatterFrequency->setPageStep(5);
-    sldScatterFrequency->setTickInterval(1);
-    sldScatterFrequency->setTickPosition(QSlider::TicksBelow);
-    sldScatterFrequency->setGeometry(Px(120), Px(600), Px(3000), Px(360));
+    sldScatterFrequency =
+        slider("sldScatterFrequency", "Scatter Frequency", particles, 1, 5, 5, 3000);
 
     QGroupBox* linear = frame("Linear", atmosphere, 120, 2400, 2040, 1140);
     QGroupBox* exponential = frame("Exponential", atmosphere, 2220, 2400, 1125, 1140);
@@ -339,18 +337,11 @@ void frmProperties::ShowImage() {
 // ---- pages and keys ----
 
 void frmProperties::tbsOptions_Click() {
-    const int selected = tbsOptions->currentIndex();
-    for (int i = 0; i < 2; ++i) {
-        picOptions[i]->move(Px(i == selected ? kPageLeft : kPageAway), picOptions[i]->y());
-        picOptions[i]->setEnabled(i == selected);
-    }
+    options::ShowSelectedPage(*tbsOptions, {picOptions.begin(), picOptions.end()});
 }
 
 void frmProperties::Form_KeyDown(int keyCode, int shift) {
-    if (keyCode != 9 || !(shift & 2)) return;
-    const int count = tbsOptions->count();
-    const int now = tbsOptions->currentIndex();
-    tbsOptions->setCurrentIndex((shift & 1) ? (now + count - 1) % count : (now + 1) % count);
+    options::TurnTab(*tbsOptions, keyCode, shift);
 }
 
 void frmProperties::CheckBox(QLineEdit* box) {
@@ -366,38 +357,15 @@ void frmProperties::CheckBox(QLineEdit* box) {
 }
 
 bool frmProperties::eventFilter(QObject* watched, QEvent* event) {
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
-            (key->modifiers() & Qt::ControlModifier)) {
-            const bool shift =
-                key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
-            Form_KeyDown(9, 2 | (shift ? 1 : 0));
-            return true;
-        }
-        if (box) {
-            switch (key->key()) {
-                case Qt::Key_Backspace:
-                case Qt::Key_Tab:
-                case Qt::Key_Return:
-                case Qt::Key_Enter:
-                case Qt::Key_Left:
-                case Qt::Key_Right:
-                case Qt::Key_Delete:
-                case Qt::Key_Home:
-                case Qt::Key_End:
-                    return false;
-                default:
-                    break;
-            }
-            if (key->modifiers() & Qt::ControlModifier) return true;  // no pasting
-            const QString text = key->text();
-            return text.isEmpty() ||
-                   !options::KeyAllowed(options::KeyClass::Digits, text.toUcs4().value(0));
-        }
-    } else if (event->type() == QEvent::FocusOut && box) {
-        util::TrappedEvent(windowTitle().toStdString(), [&] { CheckBox(box); });
+    if (const int shift = options::CtrlTabShift(*event)) {
+        Form_KeyDown(9, shift);
+        return true;
+    }
+    if (auto* box = qobject_cast<QLineEdit*>(watched)) {
+        if (event->type() == QEvent::KeyPress)
+            return options::DiscardsKey(*event, options::KeyClass::Digits);
+        if (event->type() == QEvent::FocusOut)
+            util::TrappedEvent(windowTitle().toStdString(), [&] { CheckBox(box); });
     } else if (event->type() == QEvent::MouseButtonPress && watched == imgImage) {
         util::TrappedEvent(windowTitle().toStdString(), [&] { cmdSelectImage_Click(); });
         return true;

@@ -1,3 +1,5 @@
+#include "DialogTestSupport.h"
+
 #include <options/frmOptions.h>
 
 #include <com/testing/TempDir.h>
@@ -12,7 +14,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -50,18 +51,8 @@ public:
     void RefreshScriptMenus() override { calls.push_back("scripts"); }
 };
 
-// Leaving a box, as a focus change delivers it.
-void Leave(QWidget* box) {
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(box, &out);
-}
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "options_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using optionstest::EnsureApp;
+using optionstest::Leave;
 
 class OptionsDialogTest : public ::testing::Test {
 protected:

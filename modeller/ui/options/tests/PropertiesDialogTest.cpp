@@ -1,3 +1,5 @@
+#include "DialogTestSupport.h"
+
 #include <options/frmProperties.h>
 
 #include <com/testing/TempDir.h>
@@ -11,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,18 +25,8 @@
 
 namespace {
 
-// Leaving a box, as a focus change delivers it.
-void Leave(QWidget* box) {
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(box, &out);
-}
-
-void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "options_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
+using optionstest::EnsureApp;
+using optionstest::Leave;
 
 class TestHost : public options::PropertiesHost {
 public:
