@@ -175,6 +175,7 @@ frmMain::frmMain(frmSplash* splash)
     BuildViews();
     ConnectCommands();
     ConnectDocumentCommands();
+    ConnectOptionsCommands();
     ConnectModeControls();
     ConnectEditCommands();
 }
