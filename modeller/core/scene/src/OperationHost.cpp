@@ -162,6 +162,10 @@ std::vector<OperationEntry> OperationHost::ScanOptions() const {
         entry.Author = Guarded([&] { return op->GetAuthor(); }).value_or("");
         entry.Class = Guarded([&] { return op->GetOperationClass(); }).value_or(0);
         entry.Standard = Guarded([&] { return op->IsStandardFeature(); }).value_or(false);
+        entry.CreatesOnObject =
+            Guarded([&] {
+                return op->SupportOperation(ZintraSG::ZGXModifyCreate, ZintraSG::ZGXSelectObject);
+            }).value_or(false);
         TakePicture(*op, entry);
         rows.push_back(std::move(entry));
     }

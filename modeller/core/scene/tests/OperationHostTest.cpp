@@ -65,6 +65,7 @@ TEST_F(HostTest, OptionsListEveryLoadableOperationWithItsState) {
         EXPECT_EQ(r.Enabled, r.Name != "Params") << r.Name;  // only "Enabled" enables
         EXPECT_EQ(r.Description, "description");
         EXPECT_EQ(r.Author, "author");
+        EXPECT_EQ(r.CreatesOnObject, r.Name != "Refusing") << r.Name;
     }
     EXPECT_EQ(rows[0].PictureKey, "DefaultOperation");
     EXPECT_EQ(rows[2].Class, ZintraSG::ZGXOperationDetail);

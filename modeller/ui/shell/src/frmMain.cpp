@@ -221,6 +221,7 @@ frmMain::frmMain(frmSplash* splash)
     BuildViews();
     ConnectCommands();
     ConnectDocumentCommands();
+    ConnectOptionsCommands();
     ConnectModeControls();
     ConnectEditCommands();
 }

@@ -368,8 +368,6 @@ void frmMain::ConnectDocumentCommands() {
     connect(mnuEditRedo, &QAction::triggered, this, event([this] { mnuEditRedo_Click(); }));
     documents::ConnectFormatCommands(*this);
     documents::ConnectCompactionCommands(*this);
-    // The scene properties dialog does not exist yet.
-    mnuFileProperties->setEnabled(false);
     if (QAction* b = Button("tbFileEdit", "New"))
         connect(b, &QAction::triggered, mnuFileNew, &QAction::trigger);
     if (QAction* b = Button("tbFileEdit", "Open"))

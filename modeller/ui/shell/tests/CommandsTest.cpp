@@ -2,6 +2,9 @@
 
 #include "shell/frmViewSelectionDialog.h"
 
+#include <options/frmOptions.h>
+#include <options/frmProperties.h>
+
 #include <ZintraEditport/Editport.h>
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
@@ -10,6 +13,8 @@
 #include <util/modGenerallyUseful.h>
 #include <win/Modal.h>
 
+#include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -231,6 +236,40 @@ TEST_F(CommandsTest, TipAndAboutRunModally) {
     HelpItem("T&ip of the Day")->trigger();
     HelpItem("&About Zintra")->trigger();
     EXPECT_EQ(dialogs, (std::vector<std::string>{"Tip of the Day", "About Zintra"}));
+}
+
+TEST_F(CommandsTest, ToolsOptionsStoresAndTheViewsTakeTheSettings) {
+    OnDialog([](QDialog& d) {
+        auto& dialog = static_cast<frmOptions&>(d);
+        dialog.txtGridSize->setText("25");
+        dialog.chkGridShowVertical->setChecked(true);
+        dialog.cmdOK_Click();
+    });
+    w->mnuToolsOptions->trigger();
+    ASSERT_EQ(dialogs, (std::vector<std::string>{"Options"}));
+    EXPECT_EQ(Get("GridSize"), "25");
+    EXPECT_EQ(Get("GridShowVertical"), "1");
+    EXPECT_FLOAT_EQ(program::ApplicationSettings().GridSize, 25);
+    EXPECT_FLOAT_EQ(w->plexeView[0]->GridSize(), 25);
+}
+
+TEST_F(CommandsTest, FilePropertiesStoresTheSceneRowAndMarksTheSceneChanged) {
+    ASSERT_TRUE(w->mnuFileProperties->isEnabled());
+    w->SetblnSceneChanged(false);
+    OnDialog([](QDialog& d) {
+        auto& dialog = static_cast<frmProperties&>(d);
+        dialog.txtFogExponentialDensity->setText("70");
+        dialog.cmdOK_Click();
+    });
+    w->mnuFileProperties->trigger();
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(w->Scene()
+                  ->dbsScene()
+                  ->OpenRecordset("Properties")
+                  ->Collect("FogExponentialDensity")
+                  .AsLong(),
+              70);
+    EXPECT_TRUE(w->blnSceneChanged());
 }
 
 }  // namespace

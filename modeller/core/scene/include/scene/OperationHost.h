@@ -43,6 +43,8 @@ struct OperationEntry {
     std::string PictureKey;
     bool Enabled = true;    // the "Operation" setting is "Enabled" (or missing)
     bool Standard = false;  // IsStandardFeature
+    // SupportOperation(ZGXModifyCreate, ZGXSelectObject); filled by ScanOptions.
+    bool CreatesOnObject = false;
 
     // A palette button's tag: the class digit followed by the name.
     std::string Tag() const { return std::to_string(Class) + Name; }
@@ -88,7 +90,7 @@ public:
     // get no button.
     PaletteScan ScanPalette() const;
     // The options list: every operation that can be created, with the state
-    // of its setting.
+    // of its setting and whether it creates layers on an object.
     std::vector<OperationEntry> ScanOptions() const;
     // The operation's own options dialog; its errors are ignored.
     void ShowOptions(std::string_view name, int32_t mode) const;

@@ -199,8 +199,8 @@ public:
     QAction* mnuToolsOptions = nullptr;
     void mnuViewSelection_Click();
     void mnuToolsOptions_Click();
-    // The program options dialog, modal without an owner; until it exists
-    // nothing is shown, and the grid and axis are applied again all the same.
+    // The program options dialog, modal; the grid and axis are applied again
+    // after it however it closes.
     std::function<void()> ShowOptionsDialog;
     // The raytrace of the first enabled perspective view and the snapshot
     // command; nothing until the renderer's commands exist. The Raytrace
@@ -437,6 +437,8 @@ private:
     void PlaceStatusCells();
     class DocumentHost;
     void ConnectDocumentCommands();
+    // Tools > Options and File > Properties (frmMainOptions.cpp).
+    void ConnectOptionsCommands();
     void ConnectEditCommands();
     void SetUndoCommands(bool undo, bool redo);
     void ShowUndoneStep();

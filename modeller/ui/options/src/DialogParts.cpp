@@ -1,0 +1,85 @@
+#include "DialogParts.h"
+
+#include <program/SettingValues.h>
+#include <util/VbNumber.h>
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTabBar>
+#include <QWidget>
+
+#include <algorithm>
+#include <string>
+
+namespace options {
+
+void PlaceDialog(QDialog& dialog, const char* leftKey, const char* topKey, QPoint fallback) {
+    QPoint at = fallback;
+    if (auto left = vb::ParseLong(program::GetAppSetting(leftKey, ""))) at.setX(Px(*left));
+    if (auto top = vb::ParseLong(program::GetAppSetting(topKey, ""))) at.setY(Px(*top));
+    QScreen* screen = QGuiApplication::screenAt(at);
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - 40)));
+        at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - 40)));
+    }
+    dialog.move(at);
+}
+
+void StorePlace(const QDialog& dialog, const char* leftKey, const char* topKey) {
+    program::SaveAppSetting(leftKey, std::to_string(dialog.x() * 15));
+    program::SaveAppSetting(topKey, std::to_string(dialog.y() * 15));
+}
+
+void ShowSelectedPage(const QTabBar& tabs, const std::vector<QWidget*>& pages) {
+    constexpr int kPageLeft = 210, kPageAway = -20000;
+    for (int i = 0; i < int(pages.size()); ++i) {
+        const bool selected = i == tabs.currentIndex();
+        pages[size_t(i)]->move(Px(selected ? kPageLeft : kPageAway), pages[size_t(i)]->y());
+        pages[size_t(i)]->setEnabled(selected);
+    }
+}
+
+void TurnTab(QTabBar& tabs, int keyCode, int shift) {
+    if (keyCode != 9 || !(shift & 2)) return;
+    const int count = tabs.count();
+    const int now = tabs.currentIndex();
+    tabs.setCurrentIndex((shift & 1) ? (now + count - 1) % count : (now + 1) % count);
+}
+
+int CtrlTabShift(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress) return 0;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    if ((key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) ||
+        !(key.modifiers() & Qt::ControlModifier))
+        return 0;
+    const bool shift = key.key() == Qt::Key_Backtab || (key.modifiers() & Qt::ShiftModifier);
+    return 2 | (shift ? 1 : 0);
+}
+
+bool DiscardsKey(const QEvent& event, KeyClass keys) {
+    if (event.type() != QEvent::KeyPress) return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    switch (key.key()) {
+        case Qt::Key_Backspace:
+        case Qt::Key_Tab:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Delete:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return false;
+        default:
+            break;
+    }
+    if (key.modifiers() & Qt::ControlModifier) return true;  // no pasting
+    const QString text = key.text();
+    return text.isEmpty() || !KeyAllowed(keys, text.toUcs4().value(0));
+}
+
+}  // namespace options

@@ -1,0 +1,42 @@
+// What the two dialogs of this part share: layouts in twips, places stored
+// in twips under a Left and a Top key, pages under a tab strip that
+// Ctrl+Tab turns, and number boxes that keep only their characters.
+#pragma once
+
+#include "options/ValueFields.h"
+
+#include <QPoint>
+
+#include <cmath>
+#include <vector>
+
+class QDialog;
+class QEvent;
+class QTabBar;
+class QWidget;
+
+namespace options {
+
+inline int Px(int twips) {
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+// Moves the dialog to its stored place; a key that is missing or no number
+// takes the fallback's coordinate (pixels). A place off every screen comes
+// back onto the nearest one.
+void PlaceDialog(QDialog& dialog, const char* leftKey, const char* topKey, QPoint fallback);
+// Stores the dialog's place.
+void StorePlace(const QDialog& dialog, const char* leftKey, const char* topKey);
+
+// The selected tab's page in place and enabled, the others out of sight
+// and disabled.
+void ShowSelectedPage(const QTabBar& tabs, const std::vector<QWidget*>& pages);
+// Key code 9 with Ctrl (shift 2) selects the next tab, with Ctrl and Shift
+// (3) the previous one, round the ends; Alt (4) is not looked at.
+void TurnTab(QTabBar& tabs, int keyCode, int shift);
+// Ctrl+Tab or Ctrl+Shift+Tab as a key press: its shift flags, or 0.
+int CtrlTabShift(const QEvent& event);
+// A key press a number box of that class discards (editing keys pass).
+bool DiscardsKey(const QEvent& event, KeyClass keys);
+
+}  // namespace options

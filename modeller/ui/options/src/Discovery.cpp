@@ -1,0 +1,146 @@
+#include "options/Discovery.h"
+
+#include <ZintraOperation6/Plugin.h>
+#include <com/ClassRegistry.h>
+#include <com/Names.h>
+#include <util/AppSettings.h>
+#include <win/Files.h>
+#include <win/Settings.h>
+
+#include <algorithm>
+
+namespace options {
+
+namespace {
+
+constexpr int32_t kTwipsPerPixel = 15;
+constexpr int32_t kScrollBarTwips = 255;
+constexpr int32_t kMaxRowsWithoutScrollBar = 12;
+
+// Names that could stand for a path never reach the class registry.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+// The files of a folder that match, hidden ones left out, in name order
+// without regard to case.
+std::vector<std::string> FolderFiles(const std::string& folder, const char* pattern) {
+    std::vector<std::string> files;
+    for (auto& file : win::ListFiles(folder, pattern))
+        if (file.front() != '.') files.push_back(std::move(file));
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return com::LowerAscii(a) < com::LowerAscii(b);
+    });
+    return files;
+}
+
+// The name without the last "." and what follows it.
+std::string ItemName(const std::string& file) {
+    const auto dot = file.rfind('.');
+    return dot == std::string::npos ? file : file.substr(0, dot);
+}
+
+}  // namespace
+
+const char* SettingKey(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::Operation:
+            return scene::kOperationSetting;
+        case ItemKind::PlugIn:
+            return "PlugIn";
+        case ItemKind::Script:
+            return "Script";
+    }
+    return "";
+}
+
+bool ReadEnabled(ItemKind kind, const std::string& section) {
+    return win::GetSetting(util::kSettingsApp, section, SettingKey(kind), scene::kEnabled) ==
+           scene::kEnabled;
+}
+
+void StoreEnabled(ItemKind kind, const std::string& section, bool enabled) {
+    win::SaveSetting(util::kSettingsApp, section, SettingKey(kind),
+                     enabled ? scene::kEnabled : "Disabled");
+}
+
+const char* ClassWord(int32_t operationClass) {
+    switch (operationClass) {
+        case 3:
+            return "Detail";
+        case 4:
+            return "Deform";
+        case 5:
+            return "Material";
+        case 6:
+            return "Misc.";
+        default:
+            return "";
+    }
+}
+
+std::vector<Item> LoadAvailableOperations(const scene::OperationHost& host) {
+    std::vector<scene::OperationEntry> found = host.ScanOptions();
+    std::vector<Item> items;
+    for (int32_t c = 3; c <= 6; ++c)
+        for (const auto& entry : found) {
+            if (!entry.CreatesOnObject || entry.Class != c) continue;
+            Item item;
+            item.Name = entry.Description;
+            item.Author = entry.Author;
+            item.Type = ClassWord(c);
+            item.File = entry.Name + ".so";
+            item.Section = entry.Name;
+            item.Picture = entry.Picture;
+            item.PictureKey = entry.PictureKey;
+            item.Enabled = entry.Enabled;
+            items.push_back(std::move(item));
+        }
+    return items;
+}
+
+std::vector<Item> LoadAvailablePlugIns(const std::string& folder) {
+    std::vector<Item> items;
+    auto& registry = com::ClassRegistry::Instance();
+    for (const auto& file : FolderFiles(folder, "*.so")) {
+        const std::string name = win::BaseNameOf(file);
+        if (!IsPlainName(name)) continue;
+        const std::string progId = Zintra6::PluginProgIdOf(name);
+        // A library loads once; later openings find its class registered.
+        if (!registry.LoadLibrary(win::JoinPath(folder, file))) continue;
+        auto plugin =
+            scene::Guarded([&] { return com::As<Zintra6::Plugin>(registry.Create(progId)); });
+        if (!plugin || !*plugin) continue;
+        Item item;
+        item.Name = scene::Guarded([&] { return (*plugin)->GetName(); }).value_or("");
+        item.Author = scene::Guarded([&] { return (*plugin)->GetAuthor(); }).value_or("");
+        item.File = file;
+        item.Section = ItemName(file);
+        item.Enabled = ReadEnabled(ItemKind::PlugIn, item.Section);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<Item> LoadAvailableScripts(const std::string& folder) {
+    std::vector<Item> items;
+    for (const auto& file : FolderFiles(folder, "*.zs")) {
+        Item item;
+        item.Name = item.Section = ItemName(file);
+        item.File = file;
+        item.Enabled = ReadEnabled(ItemKind::Script, item.Section);
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+int32_t FillColumnWidth(int32_t gridWidthTwips, int32_t rows,
+                        const std::vector<int32_t>& otherWidthsPixels) {
+    int32_t available = gridWidthTwips - 6 * kTwipsPerPixel;
+    if (rows > kMaxRowsWithoutScrollBar) available -= kScrollBarTwips;
+    for (int32_t pixels : otherWidthsPixels) available -= pixels * kTwipsPerPixel;
+    return available;
+}
+
+}  // namespace options

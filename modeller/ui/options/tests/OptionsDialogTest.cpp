@@ -1,0 +1,264 @@
+#include "DialogTestSupport.h"
+
+#include <options/frmOptions.h>
+
+#include <com/testing/TempDir.h>
+#include <platformui/FlexGrid.h>
+#include <program/SettingValues.h>
+#include <util/AppSettings.h>
+#include <util/VbNumber.h>
+#include <win/Settings.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using options::ItemGrid;
+
+class TestHost : public options::OptionsHost {
+public:
+    std::string folder;
+    std::vector<options::Direct3DDevice> devices{{"IID_IDirect3DRGBDevice", "Software"},
+                                                 {"IID_IDirect3DHALDevice", "Hardware"},
+                                                 {"IID_IDirect3DTnLHalDevice", "T&L"}};
+    std::vector<std::string> calls;
+
+    std::string ProgramFolder() override { return folder; }
+    QPoint DefaultPosition() override { return {40, 60}; }
+    std::vector<options::Direct3DDevice> Direct3DDevices() override { return devices; }
+    void SetDirect3DDevice(const std::string& guid) override { calls.push_back("device " + guid); }
+    void UpdateScene() override {
+        calls.push_back("update " + program::GetAppSetting("UndoEntries", "-"));
+    }
+    void RenderPreviews() override { calls.push_back("render"); }
+    void ReloadOperations() override {
+        calls.push_back("operations " +
+                        win::GetSetting(util::kSettingsApp, "EMisc", "Operation", "-"));
+    }
+    void ReloadAvailablePlugins() override { calls.push_back("plugins"); }
+    void RefreshScriptMenus() override { calls.push_back("scripts"); }
+};
+
+using optionstest::EnsureApp;
+using optionstest::Leave;
+
+class OptionsDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureApp();
+        vb::SetUserLocale(QLocale::c());
+        win::SetSettingsRoot(tmp.file("settings"));
+        host.folder = tmp.file("Program");
+        fs::create_directories(host.folder + "/Scripts");
+        for (const char* sub : {"Operations", "Plugins"})
+            fs::create_directory_symlink(std::string(OPTIONS_TEST_PROGRAM) + "/" + sub,
+                                         host.folder + "/" + sub);
+        for (const char* name : {"a.b.zs", "Zoom.zs"})
+            std::ofstream(host.folder + "/Scripts/" + name) << "never run";
+    }
+    void TearDown() override { win::SetSettingsRoot({}); }
+
+    std::string Stored(const char* key) { return program::GetAppSetting(key, "<none>"); }
+    std::string Enabled(const std::string& section, const char* key) {
+        return win::GetSetting(util::kSettingsApp, section, key, "<none>");
+    }
+    static std::vector<bool> Ticks(const ItemGrid& grid) { return grid.Ticks; }
+    static void ClickTick(frmOptions& dialog, ItemGrid& grid, int row) {
+        grid.Grid->SetRow(row);
+        grid.Grid->SetCol(grid.TickColumn);
+        dialog.Grid_Click(grid);
+    }
+
+    com::testing::TempDir tmp{"options-dialog"};
+    TestHost host;
+};
+
+TEST_F(OptionsDialogTest, FirstOpeningShowsTheDefaults) {
+    frmOptions dialog(host);
+    EXPECT_EQ(dialog.windowTitle(), "Options");
+    EXPECT_EQ(dialog.cboUnits->currentText(), "Meters");
+    const std::pair<QLineEdit*, const char*> texts[] = {
+        {dialog.txtSnapToInterval, "0.02"}, {dialog.txtSnapToIntervalVertex, "0.02"},
+        {dialog.txtGridOriginX, "0"},       {dialog.txtGridOriginY, "0"},
+        {dialog.txtGridOriginZ, "0"},       {dialog.txtGridSize, "10"},
+        {dialog.txtUndoEntries, "100"},     {dialog.txtGridInterval, "1"}};
+    for (auto [box, text] : texts) EXPECT_EQ(box->text(), text) << box->objectName().toStdString();
+    EXPECT_FALSE(dialog.chkGridShowVertical->isChecked());
+    EXPECT_TRUE(dialog.chkGridShowHorizontal->isChecked());
+    EXPECT_FALSE(dialog.chkInvertTranslucencyLayers->isChecked());
+    EXPECT_FALSE(dialog.chkTwoSided->isChecked());
+    EXPECT_EQ(dialog.cboMouseStyle->currentText(), "3-Button");
+    // The transform-and-lighting device is not offered; the hardware one is chosen.
+    EXPECT_EQ(dialog.cboDirect3DDevice->count(), 2);
+    EXPECT_EQ(dialog.cboDirect3DDevice->currentText(), "Hardware");
+    EXPECT_EQ(dialog.pos(), QPoint(40, 60));
+    EXPECT_TRUE(dialog.picOptions[0]->isEnabled());
+    EXPECT_FALSE(dialog.picOptions[4]->isEnabled());
+    EXPECT_LT(dialog.picOptions[1]->x(), -1000);
+    // Every discovered item is listed ticked; the scripts by name.
+    EXPECT_EQ(dialog.msgOperations.Items.size(), 5u);
+    EXPECT_EQ(dialog.msgOperations.Grid->TextMatrix(1, 4), "BDetail.so");
+    EXPECT_EQ(dialog.msgOperations.Grid->TextMatrix(1, 3), "Detail");
+    EXPECT_EQ(dialog.msgScripts.Grid->TextMatrix(1, 0), "a.b");
+    EXPECT_EQ(dialog.msgPlugIns.Grid->TextMatrix(2, 0), "Painter Plug-In");
+    for (const ItemGrid* grid : {&dialog.msgOperations, &dialog.msgPlugIns, &dialog.msgScripts})
+        for (bool tick : grid->Ticks) EXPECT_TRUE(tick);
+}
+
+TEST_F(OptionsDialogTest, StoredValuesOpenAsStoredAndAnUnlistedDeviceGivesTheFirst) {
+    program::SaveAppSetting("Direct3DDeviceGUID", "IID_IDirect3DTnLHalDevice");
+    program::SaveAppSetting("UndoEntries", "5000");  // unchecked until the box is left
+    program::SaveAppSetting("Units", "2");
+    program::SaveAppSetting("GridShowVertical", "1");
+    win::SaveSetting(util::kSettingsApp, "EMisc", "Operation", "Disabled");
+    frmOptions dialog(host);
+    EXPECT_EQ(dialog.cboDirect3DDevice->currentText(), "Software");
+    EXPECT_EQ(dialog.txtUndoEntries->text(), "5000");
+    EXPECT_EQ(dialog.cboUnits->currentText(), "Feet");
+    EXPECT_TRUE(dialog.chkGridShowVertical->isChecked());
+    EXPECT_EQ(Ticks(dialog.msgOperations), (std::vector<bool>{true, true, true, true, false}));
+}
+
+TEST_F(OptionsDialogTest, CtrlTabTurnsThePagesBothWays) {
+    frmOptions dialog(host);
+    dialog.show();
+    dialog.txtSnapToInterval->setFocus();
+    QTest::keyClick(dialog.txtSnapToInterval, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(dialog.tbsOptions->currentIndex(), 1);
+    EXPECT_TRUE(dialog.picOptions[1]->isEnabled());
+    EXPECT_FALSE(dialog.picOptions[0]->isEnabled());
+    dialog.tbsOptions->setCurrentIndex(0);
+    QTest::keyClick(dialog.txtSnapToInterval, Qt::Key_Backtab,
+                    Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(dialog.tbsOptions->currentIndex(), 4);  // before the first: the last
+    EXPECT_TRUE(dialog.picOptions[4]->isEnabled());
+    EXPECT_EQ(dialog.picOptions[4]->x(), 14);
+    dialog.Form_KeyDown(9, 2);
+    EXPECT_EQ(dialog.tbsOptions->currentIndex(), 0);  // after the last: the first
+    dialog.Form_KeyDown(9, 0);                        // Tab alone
+    dialog.Form_KeyDown(9, 1);                        // Shift+Tab
+    dialog.Form_KeyDown(9, 4 | 2);                    // Alt is not looked at
+    EXPECT_EQ(dialog.tbsOptions->currentIndex(), 1);
+}
+
+TEST_F(OptionsDialogTest, DefaultChangesItsOwnPageOnlyAndStoresNothing) {
+    win::SaveSetting(util::kSettingsApp, "Painter", "PlugIn", "Disabled");
+    program::SaveAppSetting("TwoSidedFaces", "1");
+    frmOptions dialog(host);
+    dialog.txtGridSize->setText("77");
+    dialog.cboUnits->setCurrentIndex(2);
+    dialog.cboDirect3DDevice->setCurrentIndex(0);
+    ClickTick(dialog, dialog.msgOperations, 1);
+    dialog.cmdDefault_Click();  // Editing
+    EXPECT_EQ(dialog.txtGridSize->text(), "10");
+    EXPECT_EQ(dialog.cboUnits->currentIndex(), 0);
+    EXPECT_EQ(dialog.cboMouseStyle->currentText(), "2-Button");
+    EXPECT_EQ(dialog.cboDirect3DDevice->currentIndex(), 0);
+    EXPECT_TRUE(dialog.chkTwoSided->isChecked());
+    EXPECT_FALSE(dialog.msgOperations.Ticks[0]);
+
+    dialog.tbsOptions->setCurrentIndex(4);
+    dialog.cmdDefault_Click();
+    EXPECT_EQ(dialog.cboDirect3DDevice->currentText(), "Hardware");
+    EXPECT_FALSE(dialog.chkTwoSided->isChecked());
+
+    dialog.tbsOptions->setCurrentIndex(1);
+    dialog.cmdDefault_Click();  // standard features on, EMisc is none
+    EXPECT_EQ(Ticks(dialog.msgOperations), (std::vector<bool>{true, true, true, true, false}));
+    dialog.tbsOptions->setCurrentIndex(2);
+    EXPECT_FALSE(dialog.msgPlugIns.Ticks[1]);
+    dialog.cmdDefault_Click();
+    EXPECT_TRUE(dialog.msgPlugIns.Ticks[1]);
+    dialog.reject();
+    EXPECT_EQ(Stored("Units"), "<none>");
+    EXPECT_EQ(Stored("GridSize"), "<none>");
+    EXPECT_EQ(Stored("TwoSidedFaces"), "1");
+    EXPECT_EQ(Enabled("Painter", "PlugIn"), "Disabled");
+    EXPECT_EQ(Enabled("BDetail", "Operation"), "<none>");
+    EXPECT_NE(Stored("OptionsLeft"), "<none>");  // the place, whatever closes it
+}
+
+TEST_F(OptionsDialogTest, OkChecksTheBoxesStoresEveryRowAndRefreshesInOrder) {
+    frmOptions dialog(host);
+    dialog.txtUndoEntries->setText("0");  // typed, then Enter
+    dialog.txtSnapToInterval->setText("");
+    dialog.txtGridOriginY->setText("-");
+    dialog.txtGridSize->setText("20000");
+    dialog.chkTwoSided->setChecked(true);
+    ClickTick(dialog, dialog.msgOperations, 5);  // EMisc off
+    ClickTick(dialog, dialog.msgScripts, 1);     // a.b off
+    ClickTick(dialog, dialog.msgScripts, 2);
+    ClickTick(dialog, dialog.msgScripts, 2);  // Zoom off and on again
+    dialog.msgScripts.Grid->SetCol(0);        // a Name cell changes nothing
+    dialog.Grid_Click(dialog.msgScripts);
+    dialog.cmdOK_Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+
+    EXPECT_EQ(Stored("UndoEntries"), "2");
+    EXPECT_EQ(Stored("SnapToInterval"), "0.01");
+    EXPECT_EQ(Stored("GridOriginY"), "0");
+    EXPECT_EQ(Stored("GridSize"), "10000");
+    EXPECT_EQ(Stored("MouseStyle"), "3-Button");
+    EXPECT_EQ(Stored("Units"), "0");
+    EXPECT_EQ(Stored("TwoSidedFaces"), "1");
+    EXPECT_EQ(Stored("GridShowHorizontal"), "1");
+    EXPECT_EQ(Stored("Direct3DDeviceGUID"), "IID_IDirect3DHALDevice");
+    for (const char* op : {"BDetail", "DNoPicture", "FDeform", "AMaterial"})
+        EXPECT_EQ(Enabled(op, "Operation"), "Enabled") << op;
+    EXPECT_EQ(Enabled("EMisc", "Operation"), "Disabled");
+    EXPECT_EQ(Enabled("CRefuser", "Operation"), "<none>");  // not listed
+    EXPECT_EQ(Enabled("Painter", "PlugIn"), "Enabled");
+    EXPECT_EQ(Enabled("blank", "PlugIn"), "Enabled");
+    EXPECT_EQ(Enabled("a.b", "Script"), "Disabled");
+    EXPECT_EQ(Enabled("Zoom", "Script"), "Enabled");
+    // The settings are stored before the views read them; the reloads read
+    // the stored states.
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"device IID_IDirect3DHALDevice", "update 2", "render",
+                                        "operations Disabled", "plugins", "scripts"}));
+}
+
+TEST_F(OptionsDialogTest, BoxesFilterKeysCheckWhenLeftAndStepWithTheirArrows) {
+    frmOptions dialog(host);
+    dialog.show();
+    dialog.txtGridOriginX->setFocus();
+    dialog.txtGridOriginX->clear();
+    QTest::keyClicks(dialog.txtGridOriginX, "-1a5.0,0 0");
+    EXPECT_EQ(dialog.txtGridOriginX->text(), "-15000");
+    Leave(dialog.txtGridOriginX);
+    EXPECT_EQ(dialog.txtGridOriginX->text(), "-1000");
+    dialog.txtSnapToInterval->setText("0.125");
+    dialog.Arrows(dialog.txtSnapToInterval)[0]->click();
+    EXPECT_EQ(dialog.txtSnapToInterval->text(), "0.13");
+    dialog.txtUndoEntries->setText("99");
+    dialog.Arrows(dialog.txtUndoEntries)[0]->click();
+    dialog.Arrows(dialog.txtUndoEntries)[0]->click();
+    EXPECT_EQ(dialog.txtUndoEntries->text(), "100");
+    dialog.txtGridInterval->setText("");  // unreadable: checked first
+    dialog.Arrows(dialog.txtGridInterval)[1]->click();
+    EXPECT_EQ(dialog.txtGridInterval->text(), "100");
+}
+
+TEST_F(OptionsDialogTest, AnEmptyListHasOneBlankRowThatStoresNothing) {
+    fs::remove_all(host.folder + "/Scripts");
+    frmOptions dialog(host);
+    EXPECT_EQ(dialog.msgScripts.Grid->Rows(), 2);
+    ClickTick(dialog, dialog.msgScripts, 1);
+    EXPECT_TRUE(dialog.msgScripts.Grid->CellPicture(1, 2).isNull());
+    dialog.cmdOK_Click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+}  // namespace

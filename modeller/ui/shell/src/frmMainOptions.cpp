@@ -1,0 +1,84 @@
+// Tools > Options and File > Properties: the two dialogs and what they ask of
+// this window.
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
+
+#include <program/ProgramState.h>
+
+#include <editviews/frmViewMulti.h>
+#include <operations/frmOperations.h>
+#include <options/frmOptions.h>
+#include <options/frmProperties.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <win/Modal.h>
+
+namespace {
+
+// The main window's left edge and the tabs panel's top edge.
+QPoint DialogPlace(const frmMain& w) {
+    QPoint at = w.pos();
+    if (w.frmTabs) at.setY(w.frmTabs->mapToGlobal(QPoint(0, 0)).y());
+    return at;
+}
+
+class OptionsShell : public options::OptionsHost {
+public:
+    explicit OptionsShell(frmMain& w) : w_(w) {}
+    QPoint DefaultPosition() override { return DialogPlace(w_); }
+    QImage Picture(const std::string& key) override {
+        if (::frmOperations* panel = w_.OperationsPanel()) {
+            operations::ImageList& images = panel->Host().ilsOperations();
+            if (images.Exists(key)) return images.Item(key).Picture;
+        }
+        return OptionsHost::Picture(key);
+    }
+    // The object library view and the material editor take the device when
+    // they exist; the edit views read it from the settings.
+    void UpdateScene() override {
+        if (frmViewMulti* views = w_.ViewMulti()) views->UpdateScene();
+    }
+    void ReloadOperations() override {
+        if (::frmOperations* panel = w_.OperationsPanel()) panel->ReloadOperations();
+    }
+
+private:
+    frmMain& w_;
+};
+
+class PropertiesShell : public options::PropertiesHost {
+public:
+    explicit PropertiesShell(frmMain& w) : w_(w) {}
+    dao::Database& dbsScene() override {
+        scene::clsSceneDataBase* scene = w_.Scene();
+        if (!scene || !scene->dbsScene()) com::Raise(91, "frmMain", "No scene is open.");
+        return *scene->dbsScene();
+    }
+    std::string strSceneFileName() override { return w_.strSceneFileName(); }
+    void MarkSceneChanged() override { w_.SetblnSceneChanged(true); }
+    void UpdateScene() override {
+        if (frmViewMulti* views = w_.ViewMulti()) views->UpdateScene();
+    }
+    QPoint DefaultPosition() override { return DialogPlace(w_); }
+    int32_t CompatibilityMode() override { return modMain::lngCompatibilityMode; }
+
+private:
+    frmMain& w_;
+};
+
+}  // namespace
+
+void frmMain::ConnectOptionsCommands() {
+    ShowOptionsDialog = [this] {
+        OptionsShell host(*this);
+        frmOptions dialog(host, this);
+        win::RunModal(dialog);
+    };
+    connect(mnuFileProperties, &QAction::triggered, this, [this] {
+        util::TrappedEvent(windowTitle().toStdString(), [&] {
+            PropertiesShell host(*this);
+            frmProperties dialog(host, this);
+            win::RunModal(dialog);
+        });
+    });
+}
