@@ -291,6 +291,9 @@ void frmMain::ConnectModeControls() {
             bar->addAction("Reset All")->setObjectName("cmdResetAll");
         }
     }
+    if (auto* properties = findChild<QAction*>("cmdAnimationProperties"))
+        connect(properties, &QAction::triggered, this,
+                trapped([this] { cmdAnimationProperties_Click(); }));
     if (auto* slider = cbAnimation->findChild<QSlider*>()) {
         slider->setObjectName("sldFrame");
         slider->setToolTip("Animation Position");

@@ -240,6 +240,8 @@ public:
     // The open scene's shadow plane, from its properties.
     scene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
+    // The pressed object-operation button (0 Union ... 7 Group); -1 none.
+    int32_t ObjectOperation() override;
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void UpdateCameraPositions() override;
@@ -395,6 +397,9 @@ public:
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
     void cmdResetFrameOrientation_Click();
+    // The animation band's Properties button: the Animation Properties
+    // dialog, then the slider back at the start.
+    void cmdAnimationProperties_Click();
     // Every bone of the skin back to its relaxed pose, stored at the current
     // time, and the skin deformed again.
     void RelaxSkeleton(int32_t meshID) override;
