@@ -13,6 +13,7 @@
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
@@ -73,9 +74,6 @@ void SetEnabled(frmMain& w, const char* name, bool enabled) {
         com::Raise(91, "frmMain", std::string("No control ") + name);
 }
 
-std::string FrameKey(int32_t frameID) {
-    return std::to_string(frameID * 100 + 10);
-}
 // Sets a value for the length of a scope.
 class ValueFor {
 public:
@@ -181,7 +179,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
             const com::Ref<scene::clsMeshBuilder>& m = entry.second;
             if (m->udtSubType() != 1) continue;
             if (m->lngActiveState() != 0 && lngMode == 1 && !step([&] {
-                    auto frame = scene->colFrames().Item(FrameKey(m->lngFrameID))->rmfFrame;
+                    auto frame = scene->colFrames().Item(scene::FrameKey(m->lngFrameID))->rmfFrame;
                     modDataBase::ReapplyLayers(
                         *scene, modDataBase::SceneRunContext(*scene, HierarchyTree(), frame),
                         lngMode, AnimationTime(), *m->rmmbMeshBuilder, m->lngActiveState(), false,
