@@ -43,7 +43,7 @@ void SaveAppSetting(const char* key, int32_t value) {
 
 int32_t frmOperations::lngParameterSelectionType = 0;
 
-const scene::OperationHost& operations::OperationsHost::Operations() {
+const scene::OperationPluginLoader& operations::OperationsHost::Operations() {
     return scene::Layers().Operations();
 }
 

@@ -57,7 +57,7 @@ class OperationPalette;
 struct ModesState;
 }  // namespace modes
 namespace scene {
-class OperationHost;
+class OperationPluginLoader;
 }
 
 class frmMain : public documents::DocumentWindow {
@@ -382,7 +382,7 @@ public:
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
     modes::OperationPalette* OperationPalette = nullptr;
-    const scene::OperationHost* OperationPlugins = nullptr;
+    const scene::OperationPluginLoader* OperationPlugins = nullptr;
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
