@@ -37,7 +37,7 @@ public:
     scene::OperationPluginLoader operations;
 };
 
-struct Program : operations::OperationsHost {
+struct Program : operations::OperationsPanelHost {
     scene::clsSceneDataBase* scene = nullptr;
     operations::ObjectRef mesh;
     operations::GroupRef group;

@@ -51,7 +51,7 @@ public:
 };
 
 // The main window's part: the active object and the views.
-class PanelHost : public operations::OperationsHost {
+class PanelHost : public operations::OperationsPanelHost {
 public:
     scene::clsSceneDataBase* Scene() override { return scene; }
     const scene::OperationPluginLoader& Operations() override { return layers->operations; }

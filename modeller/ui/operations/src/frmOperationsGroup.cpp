@@ -82,7 +82,7 @@ ZGXBox BranchBox(ZintraObject2& branch, ZintraGroup2& group) {
     return box;
 }
 
-bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const GroupRef& active,
+bool SplitGroupResult(OperationsPanelHost& host, const ObjectRef& branch, const GroupRef& active,
                       const ZGXBox& before, int32_t alternateMode, int32_t undoID,
                       const MaterialData& data) {
     scene::clsSceneDataBase& scene = *host.Scene();

@@ -186,9 +186,11 @@ void PutResult(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraObject2& work) {
 void frmOperations::RunOperation(int16_t index) {
     // The run asks for the views several times; they are drawn once.
     struct RenderBatch {
-        explicit RenderBatch(operations::OperationsHost& h) : host(h) { host.BeginRenderBatch(); }
+        explicit RenderBatch(operations::OperationsPanelHost& h) : host(h) {
+            host.BeginRenderBatch();
+        }
         ~RenderBatch() { host.EndRenderBatch(); }
-        operations::OperationsHost& host;
+        operations::OperationsPanelHost& host;
     } batch(host_);
     Steps step;
     if (!step([] { SetOperationComplete("0"); })) return;

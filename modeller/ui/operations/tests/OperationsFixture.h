@@ -20,7 +20,7 @@
 
 namespace operations::testing {
 
-class PanelHost : public OperationsHost {
+class PanelHost : public OperationsPanelHost {
 public:
     scene::clsSceneDataBase* scene = nullptr;
     const scene::OperationPluginLoader* operations = nullptr;

@@ -25,7 +25,7 @@ int32_t Tw(int pixels) {
 }
 }  // namespace
 
-class frmMain::OperationsShell : public operations::OperationsHost {
+class frmMain::OperationsShell : public operations::OperationsPanelHost {
 public:
     explicit OperationsShell(frmMain& owner) : owner_(owner) {}
 

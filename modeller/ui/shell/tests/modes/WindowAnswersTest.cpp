@@ -76,7 +76,7 @@ TEST_F(WindowAnswersTest, TheHierarchyPanelFollowsTheViewsSelection) {
 
 TEST_F(WindowAnswersTest, TheLayerPanelReadsAndEndsTheViewsLayerRun) {
     ASSERT_NE(W().OperationsPanel(), nullptr);
-    operations::OperationsHost& host = W().OperationsPanel()->Host();
+    operations::OperationsPanelHost& host = W().OperationsPanel()->Host();
     Events().blnAdjustAlternateSelect = true;
     EXPECT_TRUE(host.LayerRunHighlight());
     host.SetLayerRunHighlight(false);

@@ -24,9 +24,9 @@ namespace operations {
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
-class OperationsHost {
+class OperationsPanelHost {
 public:
-    virtual ~OperationsHost() = default;
+    virtual ~OperationsPanelHost() = default;
 
     // ---- the program's state ----
     virtual scene::clsSceneDataBase* Scene() { return nullptr; }
