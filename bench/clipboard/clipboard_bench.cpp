@@ -34,8 +34,8 @@ double Ms(std::chrono::steady_clock::duration d) {
 class LayerHost : public scene::LayerHost {
 public:
     LayerHost() : operations(BENCH_LAYERS_OPERATIONS) {}
-    const scene::OperationHost& Operations() override { return operations; }
-    scene::OperationHost operations;
+    const scene::OperationPluginLoader& Operations() override { return operations; }
+    scene::OperationPluginLoader operations;
 };
 
 struct Document {

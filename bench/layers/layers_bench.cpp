@@ -28,8 +28,8 @@ using benchtiming::Best;
 class Host : public scene::LayerHost {
 public:
     Host() : operations(BENCH_LAYERS_OPERATIONS) {}
-    const scene::OperationHost& Operations() override { return operations; }
-    scene::OperationHost operations;
+    const scene::OperationPluginLoader& Operations() override { return operations; }
+    scene::OperationPluginLoader operations;
 };
 
 class Shell : public scene::SceneHost {

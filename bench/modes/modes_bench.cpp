@@ -11,7 +11,7 @@
 #include <modes/OperationPalette.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <shell/frmMain.h>
@@ -43,11 +43,11 @@ void Line(const char* what, double value, const char* unit, double limit, bool b
 
 class Layers : public scene::LayerHost {
 public:
-    explicit Layers(const scene::OperationHost& ops) : ops_(ops) {}
-    const scene::OperationHost& Operations() override { return ops_; }
+    explicit Layers(const scene::OperationPluginLoader& ops) : ops_(ops) {}
+    const scene::OperationPluginLoader& Operations() override { return ops_; }
 
 private:
-    const scene::OperationHost& ops_;
+    const scene::OperationPluginLoader& ops_;
 };
 
 class Palette : public modes::OperationPalette {
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     if (!modMain::Main("")) return 1;
     frmMain& w = *modMain::MainWindow();
     scene::clsSceneDataBase& scene = *w.Scene();
-    scene::OperationHost operations(BENCH_MODES_OPERATIONS);
+    scene::OperationPluginLoader operations(BENCH_MODES_OPERATIONS);
     Layers layers(operations);
     scene::LayerHost* previousLayers = scene::SetLayerHost(&layers);
     win::SetClock(std::make_shared<win::FakeClock>(0));

@@ -33,11 +33,11 @@ namespace fs = std::filesystem;
 class Host : public scene::LayerHost {
 public:
     Host() : operations(BENCH_OPERATIONS_DIR) {}
-    const scene::OperationHost& Operations() override { return operations; }
-    scene::OperationHost operations;
+    const scene::OperationPluginLoader& Operations() override { return operations; }
+    scene::OperationPluginLoader operations;
 };
 
-struct Program : operations::OperationsHost {
+struct Program : operations::OperationsPanelHost {
     scene::clsSceneDataBase* scene = nullptr;
     operations::ObjectRef mesh;
     operations::GroupRef group;

@@ -2,7 +2,7 @@
 // (at start-up), and IsOperationDestructive of a plug-in name (asked for
 // every layer after each selection change). Prints the figures and the
 // limits they must stay under.
-#include "scene/OperationHost.h"
+#include "scene/OperationPluginLoader.h"
 #include "scene/OperationQueries.h"
 
 #include <win/Settings.h>
@@ -35,7 +35,7 @@ int main() {
     bool ok = true;
 
     auto t0 = Clock::now();
-    scene::OperationHost host(BENCH_OPERATIONS_DIR);
+    scene::OperationPluginLoader host(BENCH_OPERATIONS_DIR);
     double first = Ms(Clock::now() - t0);
     if (host.Names().size() != 40) {
         std::printf("expected 40 operations, found %zu\n", host.Names().size());
@@ -46,7 +46,7 @@ int main() {
     double again = 1e300;
     for (int i = 0; i < 5; ++i) {
         auto t = Clock::now();
-        scene::OperationHost second(BENCH_OPERATIONS_DIR);
+        scene::OperationPluginLoader second(BENCH_OPERATIONS_DIR);
         again = std::min(again, Ms(Clock::now() - t));
     }
     ok &= Report("discovery again, libraries already loaded", again, "ms", 200);

@@ -46,15 +46,15 @@ public:
 class LayerHost : public scene::LayerHost {
 public:
     LayerHost() : operations(BENCH_OPERATIONS_FOLDER) {}
-    const scene::OperationHost& Operations() override { return operations; }
-    scene::OperationHost operations;
+    const scene::OperationPluginLoader& Operations() override { return operations; }
+    scene::OperationPluginLoader operations;
 };
 
 // The main window's part: the active object and the views.
-class PanelHost : public operations::OperationsHost {
+class PanelHost : public operations::OperationsPanelHost {
 public:
     scene::clsSceneDataBase* Scene() override { return scene; }
-    const scene::OperationHost& Operations() override { return layers->operations; }
+    const scene::OperationPluginLoader& Operations() override { return layers->operations; }
     operations::ObjectRef ActiveMeshBuilder() override { return mesh; }
     operations::GroupRef ActiveFrame() override { return frame; }
     void SelectObject(const operations::GroupRef& g, const operations::ObjectRef& m) override {

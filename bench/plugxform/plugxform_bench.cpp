@@ -7,7 +7,7 @@
 #include <meshedit/modAffectedVertices.h>
 #include <plugdeform/DeformWindow.h>
 #include <plugdeform/modMain.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 #include <transform/modExtrude.h>
 #include <transform/modScale.h>
 #include <transform/modShift.h>
@@ -32,7 +32,7 @@ std::vector<float> EditData() {
 }
 
 void BM_BendReapply(benchmark::State& state) {
-    static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+    static scene::OperationPluginLoader host(ZINTRA_BIN_DIR "/Operations");
     auto bend = host.Create("Bend");
     if (!bend) {
         state.SkipWithError("Bend.so was not found");

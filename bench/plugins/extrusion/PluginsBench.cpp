@@ -4,7 +4,7 @@
 // each in milliseconds with its limit; a first argument runs only the cases
 // whose name holds it.
 #include <bench/BenchMeshes.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <plugmesh/PlugMesh.h>
 
@@ -30,7 +30,7 @@ double Now(bool cpu) {
 // Only the cases whose name holds this text (the first argument).
 const char* gFilter = "";
 
-bool Report(const scene::OperationHost& host, meshedit::SceneGraph& sg, const char* name,
+bool Report(const scene::OperationPluginLoader& host, meshedit::SceneGraph& sg, const char* name,
             const char* operation, double limitMs,
             const std::function<void(ZintraOperation6::ModifyArgs&)>& prepare) {
     if (!std::strstr(name, gFilter)) return true;
@@ -61,7 +61,7 @@ bool Report(const scene::OperationHost& host, meshedit::SceneGraph& sg, const ch
 
 int main(int argc, char** argv) {
     if (argc > 1) gFilter = argv[1];
-    scene::OperationHost host(ZINTRA_OPERATIONS_DIR);
+    scene::OperationPluginLoader host(ZINTRA_OPERATIONS_DIR);
     auto sg = com::New<meshedit::SceneGraph>();
     bool ok = true;
     ok &= Report(host, *sg, "ExtrudeSix, region of 1,000 of 10,000 faces", "ExtrudeSix", 100,

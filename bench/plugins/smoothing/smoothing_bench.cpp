@@ -5,7 +5,7 @@
 // 1,000 of the faces.
 #include <bench/BenchMeshes.h>
 #include <plugsmoothing/CreaseDialog.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 #include <win/Modal.h>
 
 #include <benchmark/benchmark.h>
@@ -29,8 +29,8 @@ com::Ref<meshedit::Mesh> Grid(meshedit::SceneGraph& sg) {
     });
 }
 
-scene::OperationHost& Host() {
-    static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+scene::OperationPluginLoader& Host() {
+    static scene::OperationPluginLoader host(ZINTRA_BIN_DIR "/Operations");
     return host;
 }
 

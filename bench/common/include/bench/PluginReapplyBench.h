@@ -4,7 +4,7 @@
 #pragma once
 
 #include <bench/BenchMeshes.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <benchmark/benchmark.h>
 
@@ -17,8 +17,8 @@
 
 namespace pluginbench {
 
-inline const scene::OperationHost& Host() {
-    static scene::OperationHost host(ZINTRA_BIN_DIR "/Operations");
+inline const scene::OperationPluginLoader& Host() {
+    static scene::OperationPluginLoader host(ZINTRA_BIN_DIR "/Operations");
     return host;
 }
 

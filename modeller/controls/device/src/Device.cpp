@@ -44,14 +44,10 @@ thread_local std::vector<Direct3DDeviceEntry> tDevices;
 // step once more; anything else becomes the control's one error.
 template <class F>
 decltype(auto) Member(F&& step) {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return step();
-        } catch (const com::Error& e) {
-            if (attempt == 0 && util::AskGeneralHandler(e, kLocation, false) == util::ZGXResume)
-                continue;
-            com::Raise(kDeviceError, kLocation, kDeviceErrorText);
-        }
+    try {
+        return util::RetryOnResume(step, util::AskGeneralOnce(kLocation));
+    } catch (const com::Error&) {
+        com::Raise(kDeviceError, kLocation, kDeviceErrorText);
     }
 }
 

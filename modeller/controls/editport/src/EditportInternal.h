@@ -82,15 +82,10 @@ inline void ShowSolidFlat(ZintraSG::ZintraObject2& mesh) {
 // answer, or a second failure, releases and halts the control.
 template <class F>
 bool Editport::ContainerStep(F&& step) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<com::Error> error = com::ResumeNext(step);
-        if (!error) return true;
-        if (attempt == 0 &&
-            util::AskGeneralHandler(*error, kContainerLocation, false) == util::ZGXResume)
-            continue;
-        ResetEditState(error->Number(), error->Description());
-        return false;
-    }
+    const std::optional<com::Error> error = com::ResumeNext(
+        [&] { util::RetryOnResume(step, util::AskGeneralOnce(kContainerLocation)); });
+    if (!error) return true;
+    ResetEditState(error->Number(), error->Description());
     return false;
 }
 

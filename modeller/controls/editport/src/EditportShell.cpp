@@ -135,12 +135,7 @@ quintptr Editport::hwnd() const {
 // ---- release ----
 
 void Editport::ReleaseStep(const std::function<void()>& step) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<com::Error> error = com::ResumeNext(step);
-        if (!error) return;
-        if (attempt > 0 || util::AskGeneralHandler(*error, kLocation, false) != util::ZGXResume)
-            return;
-    }
+    com::ResumeNext([&] { util::RetryOnResume(step, util::AskGeneralOnce(kLocation)); });
 }
 
 void Editport::ResetEditState(int32_t, const std::string&) {

@@ -57,15 +57,10 @@ int StoredPropertyCount();
 // Answers whether the step went through; an input handler ends when not.
 template <class F>
 bool Viewport::ContainerStep(F&& step) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::optional<com::Error> error = com::ResumeNext(step);
-        if (!error) return true;
-        if (attempt == 0 &&
-            util::AskGeneralHandler(*error, kControlLocation, false) == util::ZGXResume)
-            continue;
-        ReleaseScene(error->Number(), error->Description());
-        return false;
-    }
+    const std::optional<com::Error> error =
+        com::ResumeNext([&] { util::RetryOnResume(step, util::AskGeneralOnce(kControlLocation)); });
+    if (!error) return true;
+    ReleaseScene(error->Number(), error->Description());
     return false;
 }
 

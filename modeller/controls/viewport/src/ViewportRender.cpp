@@ -68,21 +68,20 @@ void Viewport::RenderSceneCorrectTranslucency() {
 void Viewport::RenderFrame(bool blnCorrectTranslucency) {
     if (ViewportState_ == ztrHalted)
         com::Raise(lngHaltErrorNumber, kControlLocation, strHaltErrorDescription);
-    for (int attempt = 0;; ++attempt) {
-        std::optional<com::Error> error =
-            com::ResumeNext([&] { RenderFrameSteps(blnCorrectTranslucency); });
-        if (!error) return;
-        if (!blnRecreateDevice) {
-            // The next frame makes the device again; this one ends quietly.
-            qWarning("Viewport: frame failed (%d %s); the device is made again", error->Number(),
-                     error->Description().c_str());
-            blnRecreateDevice = true;
-            return;
-        }
-        if (attempt == 0 && util::AskGeneralHandler(*error, kLocation, false) == util::ZGXResume)
-            continue;
-        com::ReRaise(*error, kLocation);
-    }
+    bool quiet = false;
+    const std::optional<com::Error> error = com::ResumeNext([&] {
+        util::RetryOnResume([&] { RenderFrameSteps(blnCorrectTranslucency); },
+                            [&](const com::Error& e, bool retried) -> int32_t {
+                                if (blnRecreateDevice)
+                                    return util::AskGeneralOnce(kLocation)(e, retried);
+                                // The next frame makes the device again; this one ends quietly.
+                                qWarning("Viewport: frame failed (%d %s); the device is made again",
+                                         e.Number(), e.Description().c_str());
+                                blnRecreateDevice = quiet = true;
+                                return util::ZGXExitSub;
+                            });
+    });
+    if (error && !quiet) com::ReRaise(*error, kLocation);
 }
 
 void Viewport::RenderFrameSteps(bool blnCorrectTranslucency) {
@@ -225,13 +224,7 @@ void Viewport::ReleaseScene(int32_t, const std::string&) {
     intDragButton = intDragShift = 0;
     blnNavigating = false;
     auto step = [&](auto&& f) {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            auto error = com::ResumeNext(f);
-            if (!error) return;
-            if (attempt > 0 ||
-                util::AskGeneralHandler(*error, kControlLocation, false) != util::ZGXResume)
-                return;
-        }
+        com::ResumeNext([&] { util::RetryOnResume(f, util::AskGeneralOnce(kControlLocation)); });
     };
     step([&] {
         if (Scene_) Scene_->DeleteChild(Camera_);

@@ -1,5 +1,6 @@
 // Deleting one item of the scene with its rows, runtime objects and node,
 // then the groups it leaves empty.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
@@ -108,13 +109,13 @@ void clsSceneDataBase::DeleteGroupIfEmpty(HierarchyTree* tree, com::Ref<Group>& 
             com::Ref<Group> parent = frame->GetParent();
             if (parent) parent->DeleteChild(frame);
             frame = nullptr;
-            std::string key = KeyOf(frameID * 100 + 10);
+            std::string key = FrameKey(frameID);
             if (auto wrapper = colFrames_->Find(key)) {
                 wrapper->Clear();
                 colFrames_->Remove(key);
             }
             try {
-                RemoveNode(tree, frameID * 100 + 10);
+                RemoveNode(tree, FrameCode(frameID));
             } catch (const com::Error&) {
             }
             dbsScene_->Execute("DELETE FROM Frame WHERE ID = ?", {dao::Value(frameID)});
@@ -149,7 +150,7 @@ void clsSceneDataBase::DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mes
         RemoveNode(tree, code);
         dbsScene_->Execute("DELETE FROM Skeletal WHERE ID = ?", {dao::Value(code / 100)});
         if (skin == 0) return;
-        if (auto item = colMeshBuilders_->Find(KeyOf(skin * 100 + 11))) {
+        if (auto item = colMeshBuilders_->Find(MeshKey(skin))) {
             bool stillBound = false;
             for (const auto& [key, other] : *colSkeletal_) stillBound |= other->lngMeshID == skin;
             item->SetSubType(stillBound ? 1 : 0, tree);

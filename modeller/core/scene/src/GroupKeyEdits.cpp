@@ -1,5 +1,6 @@
 // Removing a group's live keys: all of them, keeping its present placement
 // as the one key at 0, or those at one time.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
@@ -30,7 +31,7 @@ void internal::DeleteLiveKeys(clsSceneDataBase& scene, int32_t groupID,
 void clsSceneDataBase::ResetGroupAnimation(int32_t groupID) {
     util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
-        com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(groupID * 100 + 10));
+        com::Ref<clsFrame> frame = colFrames_->Item(FrameKey(groupID));
         internal::DeleteLiveKeys(*this, groupID, [](float) { return true; });
         SaveGroup(frame->rmfFrame, 0, false, 1, false);
         if (Host().CurrentMode() == 1) frame->LoadKeyFrames(*this);
@@ -41,7 +42,7 @@ void clsSceneDataBase::ResetGroupAnimation(int32_t groupID) {
 void clsSceneDataBase::DeleteGroupKeyFrame(int32_t groupID, float time) {
     util::Trapped(kSceneSource, [&] {
         internal::WriteTransaction transaction(*dbsScene_);
-        com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(groupID * 100 + 10));
+        com::Ref<clsFrame> frame = colFrames_->Item(FrameKey(groupID));
         internal::DeleteLiveKeys(*this, groupID,
                                  [time](float t) { return std::fabs(t - time) < 0.0001f; });
         auto rs = dbsScene_->OpenRecordset(

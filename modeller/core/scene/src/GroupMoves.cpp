@@ -1,6 +1,7 @@
 // Moving groups to new parents and items to other groups.
 #include "scene/LayerListing.h"
 #include "scene/LayerStore.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
@@ -48,11 +49,11 @@ private:
 
 void clsSceneDataBase::MoveGroupRecord(HierarchyTree* tree, int32_t groupID, int32_t newParentID) {
     util::Trapped(kSceneSource, [&] {
-        com::Ref<Group> group = colFrames_->Item(KeyOf(groupID * 100 + 10))->rmfFrame;
-        com::Ref<Group> newParent = colFrames_->Item(KeyOf(newParentID * 100 + 10))->rmfFrame;
+        com::Ref<Group> group = colFrames_->Item(FrameKey(groupID))->rmfFrame;
+        com::Ref<Group> newParent = colFrames_->Item(FrameKey(newParentID))->rmfFrame;
         if (tree) {
             try {
-                tree->SetParent(NodeKey(groupID * 100 + 10), NodeKey(newParentID * 100 + 10));
+                tree->SetParent(NodeKey(FrameCode(groupID)), NodeKey(FrameCode(newParentID)));
             } catch (const com::Error&) {
                 return;  // refused: nothing moves, the keys stay
             }
@@ -66,7 +67,7 @@ void clsSceneDataBase::MoveGroupRecord(HierarchyTree* tree, int32_t groupID, int
         newParent->AddChild(group);
 
         if (auto rs = internal::SeekRow(*dbsScene_, "Frame", "ID", groupID)) {
-            com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(groupID * 100 + 10));
+            com::Ref<clsFrame> frame = colFrames_->Item(FrameKey(groupID));
             rs->Edit();
             WriteFrameFields(*rs, group, newParentID, false);
             rs->SetCollect("LookAtFrameID", frame->lngLookAtFrameID);
@@ -213,7 +214,7 @@ void clsSceneDataBase::MoveGroupObjects(HierarchyTree* tree, const com::Ref<Grou
                                         int32_t groupCode, bool straightIn) {
     util::Trapped(kSceneSource, [&] {
         MoveRows(*this, tree, target, groupCode, straightIn, "Mesh", [this](int32_t id) {
-            auto entry = colMeshBuilders_->Find(KeyOf(id * 100 + 11));
+            auto entry = colMeshBuilders_->Find(MeshKey(id));
             return entry ? entry->rmmbMeshBuilder : com::Ref<Mesh>();
         });
     });
@@ -231,8 +232,7 @@ void clsSceneDataBase::MoveGroupBones(HierarchyTree* tree, const com::Ref<Group>
 
 com::Ref<clsSceneDataBase::Group> clsSceneDataBase::SceneCameraGroup() {
     com::Ref<clsCamera> camera = colCameras_->Item(1);
-    return colFrames_->Item(KeyOf(camera->rmmbMeshBuilder->GetAppData() / 100 * 100 + 10))
-        ->rmfFrame;
+    return colFrames_->Item(FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))->rmfFrame;
 }
 
 }  // namespace scene

@@ -1,5 +1,6 @@
 // Storing a new group: its Frame row, first keys, wrapper, node and
 // runtime animations.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <com/Error.h>
@@ -51,7 +52,7 @@ void clsSceneDataBase::prmfAddDBFrame(HierarchyTree* tree, const com::Ref<Group>
         const std::string text = rs->Collect("Name").AsText();
         rs->Close();
 
-        const int32_t code = id * 100 + 10;
+        const int32_t code = FrameCode(id);
         com::Ref<clsFrame> entry = colFrames_->Add(frame, KeyOf(code));
         entry->lngLookAtFrameID = 0;
         entry->lngIKJointStatus = 0;

@@ -3,6 +3,7 @@
 #include "SceneInternal.h"
 #include "WriteBackInternal.h"
 #include "scene/LayerStore.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -175,14 +176,14 @@ void clsSceneDataBase::AddDBMesh(HierarchyTree* tree, const com::Ref<Mesh>& mesh
         const std::string text = rs->Collect("Name").AsText();
         rs->Close();
 
-        const int32_t code = id * 100 + 11;
+        const int32_t code = MeshCode(id);
         com::Ref<clsMeshBuilder> builder = colMeshBuilders_->Add(mesh, KeyOf(code));
         builder->lngFrameID = groupID;
         builder->lngShadowStatus = 1;
         mesh->SetAppData(code);
-        if (tree) tree->Add(NodeKey(groupID * 100 + 10), NodeKey(code), text, 1);
+        if (tree) tree->Add(NodeKey(FrameCode(groupID)), NodeKey(code), text, 1);
 
-        const com::Ref<Group> group = colFrames_->Item(KeyOf(groupID * 100 + 10))->rmfFrame;
+        const com::Ref<Group> group = colFrames_->Item(FrameKey(groupID))->rmfFrame;
         modDataBase::NewLayer first;
         first.OperationName = std::to_string(source.kind);
         first.Version = 1;
@@ -295,9 +296,9 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBLight(HierarchyTree* tree, const com::Re
         if (tree) {
             if (lightType == 3) {
                 tree->Add(NodeKey(rmfScene_->GetAppData()), NodeKey(code), text, 2);
-                Quietly([&] { tree->Remove(NodeKey(frameID * 100 + 10)); });
+                Quietly([&] { tree->Remove(NodeKey(FrameCode(frameID))); });
             } else {
-                tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), text, 2);
+                tree->Add(NodeKey(FrameCode(frameID)), NodeKey(code), text, 2);
             }
         }
         // The running light takes the stored attenuation, as a reload would.
@@ -346,7 +347,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBSkeletal(HierarchyTree* tree, const com:
         rs->Close();
 
         const int32_t code = id * 100 + 16;
-        if (tree) tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), text, 8);
+        if (tree) tree->Add(NodeKey(FrameCode(frameID)), NodeKey(code), text, 8);
         AddBoneObject(tree, group, 0, id, boneType, size, range, rangeEnd, extent, {}, {}, {}, {},
                       {}, {}, 100, 0, 0, 0, 1, 0, 0, 0);
         lngAddedFrameCode = group->GetAppData();
@@ -376,7 +377,7 @@ ZintraSG::ZGXBox clsSceneDataBase::AddDBCamera(HierarchyTree* tree, const com::R
 
         const int32_t code = frameID * 100 + 80;
         AddCameraObject(group, frameID, fieldOfView, focalBlur, aperture, focalPoint, samples);
-        if (tree) tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), text, 6);
+        if (tree) tree->Add(NodeKey(FrameCode(frameID)), NodeKey(code), text, 6);
         lngAddedFrameCode = group->GetAppData();
         lngAddedItemCode = code;
         return BoxOf(rmmbCamera_);

@@ -3,6 +3,7 @@
 #include "scene/LayerListing.h"
 #include "scene/LayerRecord.h"
 #include "scene/LayerStore.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "WriteBackInternal.h"
@@ -82,8 +83,7 @@ void clsSceneDataBase::ReloadMeshStates(int32_t meshID) {
             LoadDBState(*rs);
         }
         rs->Close();
-        colMeshBuilders_->Item(KeyOf(meshID * 100 + 11))
-            ->LoadLayerList(*this, Host().CurrentMode());
+        colMeshBuilders_->Item(MeshKey(meshID))->LoadLayerList(*this, Host().CurrentMode());
     });
 }
 

@@ -3,6 +3,7 @@
 
 #include "scene/LayerRecord.h"
 #include "scene/LayerStore.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsMeshBuilder.h"
 
 #include <util/ErrorTrap.h>
@@ -21,12 +22,8 @@ decltype(auto) Trapped(F&& step) {
 inline int32_t MeshIdOf(Mesh& mesh) {
     return LayerRecord::RecordIdOf(mesh.GetAppData());
 }
-inline std::string MeshKey(int32_t meshID) {
-    return std::to_string(meshID * 100 + LayerRecord::kKindMesh);
-}
-inline std::string FrameKey(int32_t frameID) {
-    return std::to_string(frameID * 100 + LayerRecord::kKindGroup);
-}
+using scene::FrameKey;
+using scene::MeshKey;
 
 // The mesh's record, or Nothing.
 inline com::Ref<scene::clsMeshBuilder> RecordOf(clsSceneDataBase& scene, int32_t meshID) {

@@ -1,4 +1,5 @@
 // Bones of a document: their display meshes, wrappers and skin bindings.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <document/modDataBase.h>
@@ -47,8 +48,7 @@ void clsSceneDataBase::AddBoneObject(
         bone->VertexY = y;
         bone->VertexZ = z;
         bone->VertexWeights = weights;
-        if (tree && skinned)
-            colMeshBuilders_->Item(KeyOf(skinMeshID * 100 + 11))->SetSubType(1, tree);
+        if (tree && skinned) colMeshBuilders_->Item(MeshKey(skinMeshID))->SetSubType(1, tree);
     });
 }
 
@@ -130,7 +130,7 @@ void clsSceneDataBase::LoadDBSkeletal(HierarchyTree* tree) {
                           offX, offY, offZ, irregular, irrX, irrY, irrZ);
             if (tree) {
                 dao::Value name = rs->Collect("Name");
-                tree->Add(NodeKey(frameID * 100 + 10), NodeKey(id * 100 + 16),
+                tree->Add(NodeKey(FrameCode(frameID)), NodeKey(id * 100 + 16),
                           name.IsNull() ? "" : name.AsText(), 8);
             }
         }

@@ -1,4 +1,5 @@
 // Groups and their key-framed animations.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
@@ -111,7 +112,7 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
 
         for (; !rs->Eof(); rs->MoveNext()) {
             int32_t id = rs->Collect("ID").AsLong();
-            int32_t code = id * 100 + 10;
+            int32_t code = FrameCode(id);
             std::string key = KeyOf(code);
             if (auto loaded = colFrames_->Find(key); loaded && loaded->rmfFrame) continue;
 
@@ -148,8 +149,8 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
             int32_t parentID = rs->Collect("ParentFrameID").AsLong();
             if (parentID == 0) continue;
             int32_t id = rs->Collect("ID").AsLong();
-            int32_t code = id * 100 + 10;
-            com::Ref<clsFrame> parentFrame = colFrames_->Find(KeyOf(parentID * 100 + 10));
+            int32_t code = FrameCode(id);
+            com::Ref<clsFrame> parentFrame = colFrames_->Find(FrameKey(parentID));
             if (!parentFrame)
                 com::Raise(kInvalidCall, kSceneSource,
                            "The document's group " + std::to_string(id) + " names a parent group " +
@@ -157,7 +158,7 @@ void clsSceneDataBase::LoadDBFrames(HierarchyTree* tree, bool& scripts) {
             com::Ref<Group> parent = parentFrame->rmfFrame;
             com::Ref<Group> group = colFrames_->Item(KeyOf(code))->rmfFrame;
             if (tree && tree->Exists(NodeKey(code)))
-                tree->SetParent(NodeKey(code), NodeKey(parentID * 100 + 10));
+                tree->SetParent(NodeKey(code), NodeKey(FrameCode(parentID)));
             parent->AddChild(group);
             group->SetPosition(parent, rs->Collect("PositionX").AsSingle(),
                                rs->Collect("PositionY").AsSingle(),

@@ -1,4 +1,5 @@
 // Lights, cameras and meshes of a document, each under its loaded group.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -18,7 +19,7 @@ std::string TextOf(const dao::Value& v) {
 
 com::Ref<ZintraSG::ZintraGroup2> clsSceneDataBase::GroupOfFrameID(int32_t frameID, int32_t forID,
                                                                   const char* what) {
-    com::Ref<clsFrame> frame = colFrames_->Find(KeyOf(frameID * 100 + 10));
+    com::Ref<clsFrame> frame = colFrames_->Find(FrameKey(frameID));
     if (!frame)
         com::Raise(kInvalidCall, kSceneSource,
                    std::string("The document's ") + what + " " + std::to_string(forID) +
@@ -98,7 +99,7 @@ void clsSceneDataBase::LoadDBLights(HierarchyTree* tree, bool& scripts) {
                            rs->Collect("SpotlightPenumbraTheta").AsSingle());
             if (tree) {
                 std::string name = TextOf(rs->Collect("Name"));
-                std::string groupNode = NodeKey(frameID * 100 + 10);
+                std::string groupNode = NodeKey(FrameCode(frameID));
                 if (lightType == 0 || lightType == 3) {
                     // Ambient and directional lights show at the root: their
                     // place in the scene does not matter.
@@ -149,7 +150,7 @@ void clsSceneDataBase::LoadDBCameras(HierarchyTree* tree, bool& scripts) {
             AddCameraObject(GroupOfFrameID(frameID, rs->Collect("ID").AsLong(), "camera"), frameID,
                             fieldOfView, blur, aperture, focalPoint, samples);
             if (tree)
-                tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), TextOf(rs->Collect("Name")),
+                tree->Add(NodeKey(FrameCode(frameID)), NodeKey(code), TextOf(rs->Collect("Name")),
                           6);
             com::Ref<clsCamera> camera = colCameras_->Item(KeyOf(code));
             dao::Value script = rs->Collect("Script");
@@ -177,7 +178,7 @@ void clsSceneDataBase::LoadDBMeshes(HierarchyTree* tree, bool& scripts, int32_t 
         auto rs = dbsScene_->OpenRecordset("SELECT ID, FrameID, Name FROM Mesh ORDER BY ID");
         for (; !rs->Eof(); rs->MoveNext()) {
             int32_t id = rs->Collect("ID").AsLong();
-            if (colMeshBuilders_->Contains(KeyOf(id * 100 + 11))) continue;
+            if (colMeshBuilders_->Contains(MeshKey(id))) continue;
             dao::Value frameID = rs->Collect("FrameID");
             if (frameID.IsNull()) continue;
             try {

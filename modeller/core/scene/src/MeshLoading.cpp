@@ -4,6 +4,7 @@
 #include "SceneInternal.h"
 #include "scene/LayerLoading.h"
 #include "scene/LayerStore.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
@@ -125,13 +126,13 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
         // A mesh whose group is not loaded is refused before anything is
         // made, so that no half-built entry stays behind.
         com::Ref<Group> group = GroupOfFrameID(frameID, meshID, "object");
-        int32_t code = meshID * 100 + 11;
+        int32_t code = MeshCode(meshID);
         com::Ref<Mesh> mesh = meshedit::SharedSceneGraph().CreateObject();
         mesh->SetAppData(code);
         com::Ref<clsMeshBuilder> item = colMeshBuilders_->Add(mesh, KeyOf(code));
         item->lngFrameID = frameID;
         if (tree)
-            tree->Add(NodeKey(frameID * 100 + 10), NodeKey(code), TextOrEmpty(row->Collect("Name")),
+            tree->Add(NodeKey(FrameCode(frameID)), NodeKey(code), TextOrEmpty(row->Collect("Name")),
                       1);
 
         auto states =
@@ -169,8 +170,7 @@ void clsSceneDataBase::LoadDBMeshItem(HierarchyTree* tree, int32_t meshID, int32
             LoadDBState(*states);
             item->LoadLayerList(*this, mode);
             dao::Value rowFrame = row->Collect("FrameID");
-            com::Ref<Group> rowGroup =
-                colFrames_->Item(KeyOf(LongOrZero(rowFrame) * 100 + 10))->rmfFrame;
+            com::Ref<Group> rowGroup = colFrames_->Item(FrameKey(LongOrZero(rowFrame)))->rmfFrame;
             dao::Value active = row->Collect("ActiveModellingState");
             modDataBase::ReapplyLayers(*this, modDataBase::SceneRunContext(*this, tree, rowGroup),
                                        0, 0.0f, *mesh, active.IsNull() ? -1 : active.AsLong(),

@@ -4,6 +4,7 @@
 // document's cascades take its layers and their snapshots.
 #include "SceneInternal.h"
 #include "scene/LayerListing.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <util/ErrorTrap.h>
@@ -82,11 +83,9 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
             // An owner outside the scene (no entry or group) fails here and
             // ends the deletion with the mesh's row kept.
             dao::Value ownerFrame = owner->Collect("FrameID");
-            com::Ref<Mesh> ownerMesh =
-                colMeshBuilders_->Item(KeyOf(ownerID * 100 + 11))->rmmbMeshBuilder;
+            com::Ref<Mesh> ownerMesh = colMeshBuilders_->Item(MeshKey(ownerID))->rmmbMeshBuilder;
             com::Ref<Group> ownerGroup =
-                colFrames_->Item(KeyOf((ownerFrame.IsNull() ? 0 : ownerFrame.AsLong()) * 100 + 10))
-                    ->rmfFrame;
+                colFrames_->Item(FrameKey(ownerFrame.IsNull() ? 0 : ownerFrame.AsLong()))->rmfFrame;
             bool restored = false;
             DeleteLayer(tree, host.CurrentMode(), host.AnimationTime(), orderID, ownerMesh,
                         ownerGroup, SceneCameraGroup(), host.SnapToMode(), host.SnapToInterval(),
@@ -106,7 +105,7 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
         Quietly([&] { DeleteMeshRecords(tree, mode, layers.operandMeshIDs[i]); });
     }
 
-    std::string key = KeyOf(meshID * 100 + 11);
+    std::string key = MeshKey(meshID);
     Quietly([&] {
         if (auto item = colMeshBuilders_->Find(key)) {
             if (item->rmfShadowFrame && item->rmfShadowFrame->GetParent())
@@ -114,8 +113,8 @@ void clsSceneDataBase::DeleteMeshRecordsOnce(HierarchyTree* tree, int32_t mode, 
             item->Clear();
             colMeshBuilders_->Remove(key);
         }
-        if (tree && tree->Exists(NodeKey(meshID * 100 + 11)))
-            tree->Remove(NodeKey(meshID * 100 + 11));
+        if (tree && tree->Exists(NodeKey(MeshCode(meshID))))
+            tree->Remove(NodeKey(MeshCode(meshID)));
     });
     Quietly([&] { meshRow->Close(); });
     Quietly([&] { db.Execute("DELETE FROM Mesh WHERE ID = ?", {dao::Value(meshID)}); });

@@ -54,7 +54,7 @@ bool IsPrimitiveKind(const std::string& name) {
 
 // A plug-in's SupportOperation for a request; False whenever it cannot be asked.
 bool PluginSupports(const std::string& source, int32_t request, int32_t selectionType,
-                    const scene::OperationHost& host) {
+                    const scene::OperationPluginLoader& host) {
     if (LayerRecord::IsBuiltInSource(source) || IsNumberSource(source)) return false;
     auto op = host.Create(source);
     if (!op) return false;
@@ -63,7 +63,7 @@ bool PluginSupports(const std::string& source, int32_t request, int32_t selectio
 
 }  // namespace
 
-bool IsOperationDestructive(const std::string& source, const scene::OperationHost& host) {
+bool IsOperationDestructive(const std::string& source, const scene::OperationPluginLoader& host) {
     if (IsNumberSource(source) || LayerRecord::IsBuiltInSource(source)) return true;
     auto op = host.Create(source);
     if (!op) return true;
@@ -71,7 +71,7 @@ bool IsOperationDestructive(const std::string& source, const scene::OperationHos
 }
 
 bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
-                             bool skipParameterTest, const scene::OperationHost& host) {
+                             bool skipParameterTest, const scene::OperationPluginLoader& host) {
     if (LayerRecord::IsBuiltInSource(source)) return false;
     auto op = host.Create(source);
     if (!op) return false;
@@ -89,23 +89,23 @@ bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
 }
 
 bool OperationSupportsMove(const std::string& source, int32_t selectionType,
-                           const scene::OperationHost& host) {
+                           const scene::OperationPluginLoader& host) {
     return PluginSupports(source, ZintraSG::ZGXModifyMove, selectionType, host);
 }
 
 bool OperationSupportsScale(const std::string& source, int32_t selectionType,
-                            const scene::OperationHost& host) {
+                            const scene::OperationPluginLoader& host) {
     return PluginSupports(source, ZintraSG::ZGXModifyScale, selectionType, host);
 }
 
 bool OperationSupportsRotate(const std::string& source, int32_t selectionType,
-                             const scene::OperationHost& host) {
+                             const scene::OperationPluginLoader& host) {
     return PluginSupports(source, ZintraSG::ZGXModifyRotate, selectionType, host);
 }
 
 void GetOperationParameters(const std::string& name, int32_t selectionType,
                             std::vector<ZGXParameter>& parameters, int32_t& version,
-                            const scene::OperationHost& host) {
+                            const scene::OperationPluginLoader& host) {
     parameters.clear();
     if (IsPrimitiveKind(name)) {
         for (const auto& p : kPrimitiveParameters) {

@@ -1,5 +1,6 @@
 // What a save leaves out of the document: textures nothing uses, meshes
 // without a group that no layer uses, groups that hold nothing.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
@@ -48,7 +49,7 @@ void clsSceneDataBase::DeleteEmptyGroups(HierarchyTree* tree) {
             for (int32_t id : ids) {
                 // A row without a loaded group, or one an earlier step of this
                 // walk removed, has nothing to check.
-                auto frame = colFrames_->Find(KeyOf(id * 100 + 10));
+                auto frame = colFrames_->Find(FrameKey(id));
                 if (!frame || !frame->rmfFrame) continue;
                 com::Ref<Group> group = frame->rmfFrame;
                 DeleteGroupIfEmpty(tree, group);

@@ -1,5 +1,6 @@
 // Rebuilding what the views play and show from the live state: a group's
 // animations after its key rows changed, and the objects' shadow frames.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
@@ -28,7 +29,7 @@ void clsSceneDataBase::ReloadGroupAnimation(int32_t frameID) {
                 if (!animation) {
                     animation = meshedit::SharedSceneGraph().CreateAnimation();
                     animation->SetAppData(type == 0 ? 70 : 72);
-                    animation->SetGroup(colFrames_->Item(KeyOf(frameID * 100 + 10))->rmfFrame);
+                    animation->SetGroup(colFrames_->Item(FrameKey(frameID))->rmfFrame);
                     colAnimations_->Add(animation, KeyOf(frameID * 100 + type));
                 }
                 // Unlike a load, a sub-path key is doubled at the first row too.
@@ -57,7 +58,7 @@ void clsSceneDataBase::RebuildShadows(HierarchyTree* /*tree*/) {
                 continue;
             // The object's group through its frame ID: the tree is not there
             // headless or in a second instance.
-            if (!group) group = colFrames_->Item(KeyOf(item->lngFrameID * 100 + 10))->rmfFrame;
+            if (!group) group = colFrames_->Item(FrameKey(item->lngFrameID))->rmfFrame;
             com::Ref<Group> shadowFrame = sceneGraph.CreateGroup(group);
             item->rmfShadowFrame = shadowFrame;
             for (const auto& [lightKey, light] : *colLights_) {

@@ -1,5 +1,6 @@
 // Copying a group with its keys, objects, layers and bones into another
 // open scene document.
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include <ZintraSG/ResultArrays.h>
@@ -172,7 +173,7 @@ int32_t clsSceneDataBase::CopyFrameRecord(int32_t sourceFrameCode, dao::Database
         }
         keys->Close();
         out->Close();
-        return newID * 100 + 10;
+        return FrameCode(newID);
     });
 }
 
@@ -235,7 +236,7 @@ dao::Value clsSceneDataBase::CopyMeshRecord(int32_t meshID, clsSceneDataBase& ta
         from->Close();
         to->Close();
         copiedMeshIDs_[meshID] = dao::Value(newID);
-        CopyStateRecords(meshID * 100 + 11, target, newID * 100 + 11);
+        CopyStateRecords(MeshCode(meshID), target, MeshCode(newID));
         return dao::Value(newID);
     });
 }

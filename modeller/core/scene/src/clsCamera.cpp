@@ -1,6 +1,7 @@
 #include "scene/clsCamera.h"
 
 #include "scene/HierarchyTree.h"
+#include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
 #include "SceneInternal.h"
@@ -283,7 +284,7 @@ void clsCamera::ChangeAnimationStyle(int32_t slot, int32_t animationStyle) {
 ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
     com::Ref<ZintraSG::ZintraGroup2> frame;
     if (rmmbMeshBuilder) {
-        int32_t key = rmmbMeshBuilder->GetAppData() / 100 * 100 + 10;
+        int32_t key = FrameCode(rmmbMeshBuilder->GetAppData() / 100);
         if (auto record = scene.colFrames().Find(KeyOf(key))) frame = record->rmfFrame;
     }
     com::Ref<com::Object> self(this);

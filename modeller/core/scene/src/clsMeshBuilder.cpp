@@ -1,5 +1,6 @@
 #include "scene/clsMeshBuilder.h"
 #include "scene/LayerListing.h"
+#include "scene/RecordKeys.h"
 
 #include "scene/HierarchyTree.h"
 #include "scene/clsSceneDataBase.h"
@@ -110,8 +111,7 @@ ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, 
     if (named && tree && rmmbMeshBuilder)
         name = tree->Item(NodeKey(rmmbMeshBuilder->GetAppData())).text;
     com::Ref<ZintraSG::ZintraGroup2> frame;
-    if (auto record = scene.colFrames().Find(KeyOf(lngFrameID * 100 + 10)))
-        frame = record->rmfFrame;
+    if (auto record = scene.colFrames().Find(FrameKey(lngFrameID))) frame = record->rmfFrame;
     auto mesh = rmmbMeshBuilder;
     return {scene.Host(),
             false,

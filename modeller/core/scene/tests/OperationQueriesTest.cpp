@@ -16,7 +16,7 @@ const std::vector<std::string> kBuiltIn = {
 
 TEST_F(QueryTest, DestructiveAnswers) {
     // Built-in and number sources never reach the host: an empty one answers the same.
-    scene::OperationHost none((tmp.path() / "none").string());
+    scene::OperationPluginLoader none((tmp.path() / "none").string());
     for (const char* source : {"12", "SysMerge", "Source", "9"})
         EXPECT_TRUE(IsOperationDestructive(source, none)) << source;
 

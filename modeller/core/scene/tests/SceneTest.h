@@ -2,7 +2,7 @@
 // folder, and a scene document with the layer tables.
 #pragma once
 
-#include "scene/OperationHost.h"
+#include "scene/OperationPluginLoader.h"
 
 #include <com/testing/ErrorOf.h>
 #include <com/testing/TempDir.h>
@@ -35,8 +35,8 @@ protected:
     }
 
     // The host of the test plug-ins, made once per test.
-    const scene::OperationHost& Host() {
-        if (!host) host = std::make_unique<scene::OperationHost>(kTestOperations);
+    const scene::OperationPluginLoader& Host() {
+        if (!host) host = std::make_unique<scene::OperationPluginLoader>(kTestOperations);
         return *host;
     }
 
@@ -51,7 +51,7 @@ protected:
     }
 
     com::testing::TempDir tmp{"scene"};
-    std::unique_ptr<scene::OperationHost> host;
+    std::unique_ptr<scene::OperationPluginLoader> host;
     com::Ref<dao::Database> db;
 };
 

@@ -1,7 +1,7 @@
 // The class frame through the host: descriptive answers, the picture, the
 // error convention and the file's scene graph.
 #include <plugframe/PluginOperation.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <ZintraSG/testing/MeshSupport.h>
 #include <plugmesh/testing/PlugMeshSupport.h>
@@ -16,8 +16,8 @@ using ZintraOperation6::ModifyArgs;
 
 class FrameTest : public plugtest::MeshLibraryTest {
 protected:
-    static scene::OperationHost& Host() {
-        static scene::OperationHost host(ZPLUGFRAME_TEST_OPERATIONS);
+    static scene::OperationPluginLoader& Host() {
+        static scene::OperationPluginLoader host(ZPLUGFRAME_TEST_OPERATIONS);
         return host;
     }
     com::Ref<ZintraOperation6::Operation> Probe() {

@@ -9,6 +9,7 @@
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -379,7 +380,7 @@ void PasteClipboardDocumentMesh(ClipboardHost& host, const com::Ref<Group>& targ
         bool scripts = true;
         scene.LoadDBMeshes(host.Tree(), scripts, host.CurrentMode(), true);
         const dao::Value copy = clipboard.TranslateMeshID(dao::Value(meshID));
-        scene.lngAddedItemCode = copy.IsNull() ? 0 : copy.AsLong() * 100 + 11;
+        scene.lngAddedItemCode = copy.IsNull() ? 0 : scene::MeshCode(copy.AsLong());
     });
 }
 

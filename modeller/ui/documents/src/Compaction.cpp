@@ -4,6 +4,7 @@
 #include "documents/SceneMeshes.h"
 
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -50,8 +51,7 @@ void EveryObject(DocumentWindow& w, const MeshBuilderWork& work) {
             auto item = meshes.Item(i);
             // An object without faces has no history worth keeping short.
             if (item->rmmbMeshBuilder->GetFaceCount() > 0) {
-                auto frame =
-                    scene->colFrames().Item(std::to_string(item->lngFrameID * 100 + 10))->rmfFrame;
+                auto frame = scene->colFrames().Item(scene::FrameKey(item->lngFrameID))->rmfFrame;
                 work(item->rmmbMeshBuilder, frame, false);
             }
             modProgress::StepProgress(false);

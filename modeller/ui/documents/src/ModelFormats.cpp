@@ -7,6 +7,7 @@
 #include "documents/SceneMeshes.h"
 
 #include <com/Error.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
@@ -113,7 +114,7 @@ scene::clsSceneDataBase& OpenScene(DocumentWindow& w) {
 void ReadSceneCamera(scene::clsSceneDataBase& scene, ExportCall& call) {
     auto camera = scene.colCameras().Item(1);
     const int32_t appData = camera->rmmbMeshBuilder->GetAppData();
-    call.camera = scene.colFrames().Item(std::to_string(appData / 100 * 100 + 10))->rmfFrame;
+    call.camera = scene.colFrames().Item(scene::FrameKey(appData / 100))->rmfFrame;
     call.fieldOfView = camera->sngFieldOfView;
     call.focalBlur = camera->blnRaytraceFocalBlur;
 }

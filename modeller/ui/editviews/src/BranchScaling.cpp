@@ -12,6 +12,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTransform.h>
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -106,8 +107,7 @@ void frmViewMulti::ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_
     const std::array<int32_t, 3> constrain = shell.AxisConstraints();
     const ZintraSG::ZGXSelection& selection = shell.udtActiveSelection();
     for (const int32_t id : RowIDs(scene, "Mesh", groupCode)) {
-        const ObjectRef mesh =
-            scene.colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbMeshBuilder;
+        const ObjectRef mesh = scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
         modTransform::TransformObject(*mesh, *frame);
         const ZGXVector c = BoxCentre(*mesh);
         ZGXVector p;

@@ -3,6 +3,7 @@
 #include "editviews/frmViewMulti.h"
 
 #include <dao/Dao.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
@@ -31,7 +32,7 @@ void frmViewMulti::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t fra
                                      int32_t undoID, int32_t action) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         StackRows(scene, "Mesh", frameID, undoID, action, [&](int32_t id) {
-            return scene.colMeshBuilders().Item(std::to_string(id * 100 + 11))->rmmbMeshBuilder;
+            return scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
         });
     });
 }

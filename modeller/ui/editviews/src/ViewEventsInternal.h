@@ -5,6 +5,7 @@
 #include "editviews/frmViewMulti.h"
 
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -37,7 +38,7 @@ inline com::Ref<Group> FrameOf(scene::clsSceneDataBase& scene, int32_t code) {
     return scene.colFrames().Item(std::to_string(code))->rmfFrame;
 }
 inline int32_t FrameCode(int32_t recordID) {
-    return recordID * 100 + 10;
+    return scene::FrameCode(recordID);
 }
 
 // The scene's textures in collection order, for BuildRMData and BuildVisual.

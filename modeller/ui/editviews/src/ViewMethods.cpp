@@ -8,6 +8,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modOrientation.h>
 #include <program/SettingValues.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -83,10 +84,9 @@ void frmViewMulti::UpdateCameraPositions(int16_t ignoreView, bool renderCorrectT
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         scene::clsSceneDataBase& scene = OpenScene();
         com::Ref<scene::clsCamera> camera = scene.colCameras().Item(1);
-        GroupRef group =
-            scene.colFrames()
-                .Item(std::to_string(camera->rmmbMeshBuilder->GetAppData() / 100 * 100 + 10))
-                ->rmfFrame;
+        GroupRef group = scene.colFrames()
+                             .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
+                             ->rmfFrame;
         ZintraSG::ZGXVector position, direction, up;
         group->GetPosition(scene.rmfScene(), position);
         group->GetOrientation(scene.rmfScene(), direction, up);

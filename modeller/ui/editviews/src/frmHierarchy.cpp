@@ -11,6 +11,7 @@
 #include <dao/Dao.h>
 #include <program/ApplicationSettings.h>
 #include <scene/HierarchyTree.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -267,7 +268,7 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
                                                   {dao::Value(code / 100)});
         const int32_t frameID = rs->Eof() ? 0 : rs->Collect("FrameID").AsLong();
         rs->Close();
-        frame = scene.colFrames().Item(std::to_string(frameID * 100 + 10))->rmfFrame;
+        frame = scene.colFrames().Item(scene::FrameKey(frameID))->rmfFrame;
         mesh = scene.colLights().Item(codeText)->rmmbMeshBuilder;
     } else {
         return;

@@ -6,6 +6,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
 #include <program/SettingValues.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -156,7 +157,7 @@ ZintraEditport::ObjectRef frmViewMulti::rmmbGetMeshBuilderFromFrame(int32_t fram
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         if (item < 0) return;
         scene::clsSceneDataBase& scene = OpenScene();
-        auto group = scene.colFrames().Find(std::to_string(frameID * 100 + 10));
+        auto group = scene.colFrames().Find(scene::FrameKey(frameID));
         if (!group || !group->rmfFrame) return;
         auto objects = group->rmfFrame->GetObjects();
         const int32_t size = objects->GetSize();

@@ -6,6 +6,7 @@
 
 #include <meshedit/modVector.h>
 #include <scene/LayerHost.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
 
@@ -95,7 +96,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             scene->SaveDBSkeletal(boneMesh);
             for (int32_t skin : skins) {
                 shell.RelaxSkeleton(skin);
-                auto record = scene->colMeshBuilders().Item(std::to_string(skin * 100 + 11));
+                auto record = scene->colMeshBuilders().Item(scene::MeshKey(skin));
                 auto run = ViewRun(*scene, host.treHierarchy(),
                                    FrameOf(*scene, FrameCode(record->lngFrameID)));
                 modDataBase::ReapplyLayers(

@@ -5,6 +5,8 @@
 // entry is pushed here.
 #include "ViewEventsInternal.h"
 
+#include <scene/RecordKeys.h>
+
 using namespace editviews::internal;
 
 namespace {
@@ -29,7 +31,7 @@ void FollowSkin(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host)
     if (!mesh || mesh->GetAppData() % 100 != 16) return;
     const int32_t skinID = scene.colSkeletal().Item(std::to_string(mesh->GetAppData()))->lngMeshID;
     if (skinID == 0) return;
-    auto skin = scene.colMeshBuilders().Item(std::to_string(skinID * 100 + 11));
+    auto skin = scene.colMeshBuilders().Item(scene::MeshKey(skinID));
     if (skin->lngActiveState() != 0 && shell.CurrentMode() == 1) {
         auto run = ViewRun(scene, host.treHierarchy(), FrameOf(scene, FrameCode(skin->lngFrameID)));
         modDataBase::ReapplyLayers(scene, run, shell.CurrentMode(), shell.AnimationTime(),

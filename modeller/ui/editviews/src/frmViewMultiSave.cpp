@@ -37,9 +37,9 @@ constexpr const char* kOptimiseQuestion =
 // The saved document's model loads and compresses its objects for the
 // program's mode and reaches nothing else of the program: no changed mark,
 // no undo entries.
-class DocumentHost : public scene::SceneHost {
+class SavedDocumentHost : public scene::SceneHost {
 public:
-    explicit DocumentHost(int32_t mode) : mode_(mode) {}
+    explicit SavedDocumentHost(int32_t mode) : mode_(mode) {}
     int32_t CurrentMode() override { return mode_; }
 
 private:
@@ -61,7 +61,7 @@ struct SavedDocument {
             db = nullptr;
         }
     }
-    DocumentHost host;
+    SavedDocumentHost host;
     com::Ref<scene::clsSceneDataBase> model;
     com::Ref<dao::Database> db;
 };

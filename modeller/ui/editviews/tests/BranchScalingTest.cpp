@@ -7,7 +7,7 @@
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
 #include <scene/MeshSnapshots.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <set>
 
@@ -95,8 +95,8 @@ TEST_F(BranchScalingTest, TheGroupAloneLeavesItsDescendantsWhereTheyAre) {
 
 // The shift and scale layers, through the test plug-ins of those names.
 struct TestLayers : scene::LayerHost {
-    scene::OperationHost ops{EDITVIEWS_TEST_OPERATIONS};
-    const scene::OperationHost& Operations() override { return ops; }
+    scene::OperationPluginLoader ops{EDITVIEWS_TEST_OPERATIONS};
+    const scene::OperationPluginLoader& Operations() override { return ops; }
 };
 
 TEST_F(BranchScalingTest, ObjectsOffTheirGroupsOriginAlsoGetAShiftLayer) {

@@ -10,7 +10,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <scene/LayerStore.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 #include <util/modProgress.h>
 #include <win/Clock.h>
 
@@ -94,13 +94,13 @@ public:
 class LayerHost : public scene::LayerHost {
 public:
     LayerHost();
-    const scene::OperationHost& Operations() override { return operations; }
+    const scene::OperationPluginLoader& Operations() override { return operations; }
     void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
                        const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
                        int32_t) override {
         ++undo;
     }
-    scene::OperationHost operations;
+    scene::OperationPluginLoader operations;
     int32_t undo = 0;
 };
 

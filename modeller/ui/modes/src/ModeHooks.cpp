@@ -1,5 +1,7 @@
 #include "modes/ModeHooks.h"
 
+#include <scene/RecordKeys.h>
+
 #include <modes/ModeSteps.h>
 
 namespace modes {
@@ -12,7 +14,7 @@ void ModeHooks::CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene:
     bone.VertexZ.clear();
     bone.VertexWeights.clear();
     if (bone.lngMeshID == 0 || !relax) return;
-    auto group = FrameRecord(scene, bone.lngFrameID * 100 + 10)->rmfFrame;
+    auto group = FrameRecord(scene, scene::FrameCode(bone.lngFrameID))->rmfFrame;
     auto parent = group->GetParent();
     ZintraSG::ZGXVector position{}, direction{}, up{};
     group->GetPosition(parent, position);

@@ -1,5 +1,6 @@
 #include "modes/RelaxedPose.h"
 
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
 
@@ -12,7 +13,7 @@ std::vector<SkinBone> BonesOfSkin(scene::clsSceneDataBase& scene, int32_t meshID
     for (const auto& entry : scene.colSkeletal()) {
         const auto& bone = entry.second;
         if (bone->lngMeshID != meshID) continue;
-        const std::string key = std::to_string(bone->lngFrameID * 100 + 10);
+        const std::string key = scene::FrameKey(bone->lngFrameID);
         bones.push_back({bone, scene.colFrames().Item(key)->rmfFrame});
     }
     return bones;

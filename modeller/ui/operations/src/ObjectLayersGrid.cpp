@@ -87,7 +87,7 @@ DescendingLayers::DescendingLayers(scene::clsSceneDataBase& scene, int32_t mode,
                             orderIDs, actives, versions, animationStyles, selectionTypes, true);
 }
 
-ObjectLayers::ObjectLayers(OperationsHost& program, LayersPanelHost& panel,
+ObjectLayers::ObjectLayers(OperationsPanelHost& program, LayersPanelHost& panel,
                            platformui::FlexGrid* grid, const LayerCommandButtons& buttons,
                            QWidget* fraParameters)
     : msgLayers(grid), program_(program), panel_(panel), buttons_(buttons) {

@@ -31,7 +31,7 @@ inline void SetLayerMaterialData(modDataBase::NewLayer& layer, const MaterialDat
 
 struct ObjectLayers::Context {
     scene::clsSceneDataBase* scene = nullptr;
-    OperationsHost* program = nullptr;
+    OperationsPanelHost* program = nullptr;
     scene::HierarchyTree* tree = nullptr;
     int32_t mode = 0;
     float time = 0;

@@ -44,11 +44,11 @@ void SaveAppSetting(const char* key, int32_t value) {
 
 int32_t frmOperations::lngParameterSelectionType = 0;
 
-const scene::OperationHost& operations::OperationsHost::Operations() {
+const scene::OperationPluginLoader& operations::OperationsPanelHost::Operations() {
     return scene::Layers().Operations();
 }
 
-frmOperations::frmOperations(operations::OperationsHost& host, QWidget* parent)
+frmOperations::frmOperations(operations::OperationsPanelHost& host, QWidget* parent)
     : QWidget(parent), host_(host) {
     setObjectName("frmOperations");
     setWindowTitle(operations::kCaption);

@@ -12,6 +12,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTransform.h>
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modGenerallyUseful.h>
@@ -81,7 +82,7 @@ ZGXBox BranchBox(ZintraObject2& branch, ZintraGroup2& group) {
     return box;
 }
 
-bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const GroupRef& active,
+bool SplitGroupResult(OperationsPanelHost& host, const ObjectRef& branch, const GroupRef& active,
                       const ZGXBox& before, int32_t alternateMode, int32_t undoID,
                       const MaterialData& data) {
     scene::clsSceneDataBase& scene = *host.Scene();
@@ -94,7 +95,7 @@ bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const Group
     for (size_t j = 0; j < keys.size(); ++j) {
         const int32_t frameID = keys[j] / 100;
         for (int32_t id : scene.RowIdsOfGroup("Mesh", frameID)) {
-            auto mesh = scene.MeshBuilder(std::to_string(id * 100 + 11));
+            auto mesh = scene.MeshBuilder(scene::MeshKey(id));
             members.push_back(
                 {true, mesh->GetPointCount(), mesh->GetNormalCount(), mesh->GetFaceCount()});
             objects.push_back({static_cast<int32_t>(j), mesh});
@@ -230,9 +231,9 @@ void frmOperations::ApplyOperationToGroupObjects(int16_t index, MaterialData& da
                     ZintraSG::ZGXSelection& selection = host_.ActiveSelection();
                     const std::vector<float> coordinates(std::begin(selection.CoordinateData),
                                                          std::end(selection.CoordinateData));
-                    ApplyOperationToSelection(
-                        index, scene->MeshBuilder(std::to_string(id * 100 + 11)), group, data,
-                        undoID, false, true, selection.CoordinateMode, coordinates);
+                    ApplyOperationToSelection(index, scene->MeshBuilder(scene::MeshKey(id)), group,
+                                              data, undoID, false, true, selection.CoordinateMode,
+                                              coordinates);
                 }
             }
         }

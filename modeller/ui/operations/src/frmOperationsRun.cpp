@@ -37,29 +37,20 @@ constexpr const char* kProgressCaption = "Operation";
 constexpr const char* kParametersTip =
     "Many operations have options that can be adjusted using the Object Layers Panel.";
 
-// The steps of one procedure under the panel's error trap: a failing step is
-// reported with the panel's caption; "resume" runs it once more, anything
-// else (or a second failure) leaves the procedure. Once `ignoring` is set a
-// failing step is logged and passed over.
+// The steps of one procedure under the panel's error trap, as every form
+// event: a failing step is reported with the panel's caption; "resume" runs
+// it once more, and a second failure is reported as fatal; anything else
+// leaves the procedure. Once `ignoring` is set a failing step is logged and
+// passed over.
 class Steps {
 public:
     template <class F>
     bool operator()(F&& step) {
-        for (int attempt = 0;; ++attempt) {
-            try {
-                com::WithSource(operations::kCaption, step);
-                return true;
-            } catch (const com::Error& e) {
-                if (ignoring) {
-                    qWarning("%s: step passed over after error %d: %s", operations::kCaption,
-                             e.Number(), e.Description().c_str());
-                    return true;
-                }
-                const int32_t answer =
-                    util::AskApplicationHandler(e, operations::kCaption, false, true);
-                if (answer != util::ZGXResume || attempt > 0) return false;
-            }
-        }
+        if (!ignoring) return util::TrappedEvent(operations::kCaption, step);
+        if (auto e = com::ResumeNext([&] { com::WithSource(operations::kCaption, step); }))
+            qWarning("%s: step passed over after error %d: %s", operations::kCaption, e->Number(),
+                     e->Description().c_str());
+        return true;
     }
     bool ignoring = false;
 };
@@ -195,9 +186,11 @@ void PutResult(ZintraSG::ZintraObject2& mesh, ZintraSG::ZintraObject2& work) {
 void frmOperations::RunOperation(int16_t index) {
     // The run asks for the views several times; they are drawn once.
     struct RenderBatch {
-        explicit RenderBatch(operations::OperationsHost& h) : host(h) { host.BeginRenderBatch(); }
+        explicit RenderBatch(operations::OperationsPanelHost& h) : host(h) {
+            host.BeginRenderBatch();
+        }
         ~RenderBatch() { host.EndRenderBatch(); }
-        operations::OperationsHost& host;
+        operations::OperationsPanelHost& host;
     } batch(host_);
     Steps step;
     if (!step([] { SetOperationComplete("0"); })) return;

@@ -39,7 +39,7 @@ void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-struct TestProgram : operations::OperationsHost {
+struct TestProgram : operations::OperationsPanelHost {
     scene::clsSceneDataBase* scene = nullptr;
     ObjectRef mesh;
     GroupRef group;

@@ -10,7 +10,7 @@
 #include "scene/testing/SceneFixture.h"
 
 #include <scene/LayerHost.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 #include <util/modProgress.h>
 #include <win/Clock.h>
 
@@ -20,10 +20,10 @@
 
 namespace operations::testing {
 
-class PanelHost : public OperationsHost {
+class PanelHost : public OperationsPanelHost {
 public:
     scene::clsSceneDataBase* scene = nullptr;
-    const scene::OperationHost* operations = nullptr;
+    const scene::OperationPluginLoader* operations = nullptr;
     ObjectRef active;
     GroupRef activeFrame;
     ZintraSG::ZGXSelection selection;
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> parameterDialogs, materialFiles;
 
     scene::clsSceneDataBase* Scene() override { return scene; }
-    const scene::OperationHost& Operations() override { return *operations; }
+    const scene::OperationPluginLoader& Operations() override { return *operations; }
     ObjectRef ActiveMeshBuilder() override { return active; }
     GroupRef ActiveFrame() override { return activeFrame; }
     ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
@@ -84,7 +84,7 @@ public:
 class LayerHost : public scene::LayerHost {
 public:
     explicit LayerHost(const std::string& folder) : operations(folder) {}
-    const scene::OperationHost& Operations() override { return operations; }
+    const scene::OperationPluginLoader& Operations() override { return operations; }
     void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
                        const com::Ref<ZintraSG::ZintraGroup2>&, int32_t undoID, int32_t,
                        int32_t) override {
@@ -96,7 +96,7 @@ public:
     void RunPaletteOperation(int32_t index) override {
         if (panel) panel->RunOperation(int16_t(index));
     }
-    scene::OperationHost operations;
+    scene::OperationPluginLoader operations;
     std::vector<int32_t> undoIDs;
     frmOperations* panel = nullptr;
 };

@@ -99,6 +99,19 @@ TEST_F(RunTest, ARunCutShortLeavesTheCrashFlag) {
     EXPECT_EQ(progress.starts, 0);
 }
 
+TEST_F(RunTest, AStepThatFailsAgainAfterResumeIsReportedAsFatal) {
+    AddMesh(1, 10);
+    host.scene = nullptr;
+    std::vector<bool> fatal;
+    util::SetApplicationErrorHandler([&](const com::Error&, const std::string&, bool f, bool) {
+        fatal.push_back(f);
+        return int32_t(util::ZGXResume);
+    });
+    panel->RunOperation(Button("Mover"));
+    EXPECT_EQ(fatal, (std::vector<bool>{false, true}));
+    EXPECT_EQ(Complete(), "0");
+}
+
 TEST_F(RunTest, NewFacesBecomeTheFaceSelection) {
     auto mesh = AddMesh(1, 10);
     host.tool = "SelectFace";

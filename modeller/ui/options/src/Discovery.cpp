@@ -80,7 +80,7 @@ const char* ClassWord(int32_t operationClass) {
     }
 }
 
-std::vector<Item> LoadAvailableOperations(const scene::OperationHost& host) {
+std::vector<Item> LoadAvailableOperations(const scene::OperationPluginLoader& host) {
     std::vector<scene::OperationEntry> found = host.ScanOptions();
     std::vector<Item> items;
     for (int32_t c = 3; c <= 6; ++c)

@@ -355,7 +355,7 @@ void frmOptions::InitializeLists() {
     cboUnits->addItems({"Meters", "Centimeters", "Feet"});
     util::TrappedEvent(options::kOptionsCaption, [&] { LoadDirect3DDevices(); });
     const std::string folder = host_.ProgramFolder();
-    operations_ = std::make_unique<scene::OperationHost>(win::JoinPath(folder, "Operations"));
+    operations_ = std::make_unique<scene::OperationPluginLoader>(win::JoinPath(folder, "Operations"));
     msgOperations.Items = options::LoadAvailableOperations(*operations_);
     FillGrid(msgOperations);
     msgPlugIns.Items = options::LoadAvailablePlugIns(win::JoinPath(folder, "Plugins"));

@@ -30,7 +30,7 @@ protected:
 };
 
 TEST_F(DiscoveryTest, OperationsComeByClassAndOnlyWhenTheyCreateOnObjects) {
-    scene::OperationHost host(kProgram + "/Operations");
+    scene::OperationPluginLoader host(kProgram + "/Operations");
     const auto rows = LoadAvailableOperations(host);
     // AMaterial is found first, but Detail rows come first; CRefuser refuses
     // creation on an object and GOddClass has no class of the list.
@@ -52,7 +52,7 @@ TEST_F(DiscoveryTest, OnlyTheExactWordEnables) {
         {nullptr, true}, {"Enabled", true}, {"Disabled", false}, {"enabled", false}, {"", false}};
     for (auto [stored, enabled] : cases) {  // nothing stored at first
         if (stored) win::SaveSetting(util::kSettingsApp, "BDetail", "Operation", stored);
-        scene::OperationHost host(kProgram + "/Operations");
+        scene::OperationPluginLoader host(kProgram + "/Operations");
         EXPECT_EQ(LoadAvailableOperations(host)[0].Enabled, enabled) << (stored ? stored : "-");
         EXPECT_EQ(ReadEnabled(ItemKind::Operation, "BDetail"), enabled);
     }

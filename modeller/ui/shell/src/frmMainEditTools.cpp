@@ -103,6 +103,12 @@ modes::ModesState& frmMain::Modes() {
     return *modes_;
 }
 
+int32_t frmMain::ObjectOperation() {
+    // Before the edit band exists no button is pressed.
+    if (optBoolean.size() < size_t(kObjectOperationCount)) return -1;
+    return PressedObjectOperation(*this);
+}
+
 void frmMain::LayoutEditToolbar(bool show) {
     util::EventSteps step(windowTitle().toStdString());
     modes::EditBand2& b = Modes().band2;

@@ -8,7 +8,7 @@
 
 #include "shell/frmMain.h"
 
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -74,8 +74,8 @@ void frmMain::EnableOperationButtons(bool enabled) {
     if (!palette) return;
     const ZintraSG::ZGXSelection& selection = ActiveSelection();
     const bool noPoints = strCurrentEditTool == "SelectFace" && selection.AffectedPointsCount == 0;
-    const scene::OperationHost& plugins =
-        OperationPlugins ? *OperationPlugins : scene::OperationHost::Program();
+    const scene::OperationPluginLoader& plugins =
+        OperationPlugins ? *OperationPlugins : scene::OperationPluginLoader::Program();
     const int32_t count = palette->ButtonCount();
     for (int32_t i = 0; i < count; ++i) {
         if (!enabled || noPoints) {

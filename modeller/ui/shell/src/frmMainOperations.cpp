@@ -8,6 +8,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <documents/SceneMeshes.h>
+#include <editviews/ViewEvents.h>
 #include <editviews/ViewsShell.h>
 #include <editviews/frmViewMulti.h>
 #include <platformui/FlexGrid.h>
@@ -24,7 +25,7 @@ int32_t Tw(int pixels) {
 }
 }  // namespace
 
-class frmMain::OperationsShell : public operations::OperationsHost {
+class frmMain::OperationsShell : public operations::OperationsPanelHost {
 public:
     explicit OperationsShell(frmMain& owner) : owner_(owner) {}
 
@@ -43,6 +44,14 @@ public:
     int32_t SnapToMode() override { return owner_.SnapToMode(); }
     float SnapToInterval() override { return owner_.sngSnapToInterval(); }
     float SnapToIntervalVertex() override { return owner_.sngSnapToIntervalVertex(); }
+    // The views keep the flag: their Operation Adjust selection reaches a run
+    // of layers, and a press in the layer grid ends it.
+    bool LayerRunHighlight() override {
+        return owner_.viewMulti_ && owner_.viewMulti_->EventsHost().blnAdjustAlternateSelect;
+    }
+    void SetLayerRunHighlight(bool on) override {
+        if (owner_.viewMulti_) owner_.viewMulti_->EventsHost().blnAdjustAlternateSelect = on;
+    }
 
     int32_t SelectedTab() override {
         return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 0;

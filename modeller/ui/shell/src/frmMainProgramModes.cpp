@@ -14,6 +14,7 @@
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
@@ -74,9 +75,6 @@ void SetEnabled(frmMain& w, const char* name, bool enabled) {
         com::Raise(91, "frmMain", std::string("No control ") + name);
 }
 
-std::string FrameKey(int32_t frameID) {
-    return std::to_string(frameID * 100 + 10);
-}
 // Sets a value for the length of a scope.
 class ValueFor {
 public:
@@ -182,7 +180,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
             const com::Ref<scene::clsMeshBuilder>& m = entry.second;
             if (m->udtSubType() != 1) continue;
             if (m->lngActiveState() != 0 && lngMode == 1 && !step([&] {
-                    auto frame = scene->colFrames().Item(FrameKey(m->lngFrameID))->rmfFrame;
+                    auto frame = scene->colFrames().Item(scene::FrameKey(m->lngFrameID))->rmfFrame;
                     modDataBase::ReapplyLayers(
                         *scene, modDataBase::SceneRunContext(*scene, HierarchyTree(), frame),
                         lngMode, AnimationTime(), *m->rmmbMeshBuilder, m->lngActiveState(), false,
@@ -297,6 +295,9 @@ void frmMain::ConnectModeControls() {
             all->setToolTip("Reset All");
         }
     }
+    if (auto* properties = findChild<QAction*>("cmdAnimationProperties"))
+        connect(properties, &QAction::triggered, this,
+                trapped([this] { cmdAnimationProperties_Click(); }));
     if (auto* slider = cbAnimation->findChild<QSlider*>()) {
         slider->setObjectName("sldFrame");
         slider->setToolTip("Animation Position");

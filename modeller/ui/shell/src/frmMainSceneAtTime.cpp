@@ -14,6 +14,7 @@
 
 #include <documents/modMainDocument.h>
 #include <scene/LayerStore.h>
+#include <scene/RecordKeys.h>
 #include <util/modProgress.h>
 
 namespace {
@@ -41,7 +42,7 @@ void modMain::UpdateLookAtFrames() {
         for (const auto& [key, frame] : scene.colFrames()) {
             if (frame->lngLookAtFrameID == 0) continue;
             try {
-                auto target = modes::FrameRecord(scene, frame->lngLookAtFrameID * 100 + 10);
+                auto target = modes::FrameRecord(scene, scene::FrameCode(frame->lngLookAtFrameID));
                 frame->rmfFrame->LookAt(target->rmfFrame, scene.rmfScene(),
                                         rm::LookAtConstraint(0));
             } catch (const com::Error&) {
@@ -53,7 +54,8 @@ void modMain::UpdateLookAtFrames() {
 void modes::ReapplyObjectLayers(frmMain& window, clsSceneDataBase& scene,
                                 scene::clsMeshBuilder& object) {
     auto run = modDataBase::SceneRunContext(
-        scene, window.HierarchyTree(), FrameRecord(scene, object.lngFrameID * 100 + 10)->rmfFrame,
+        scene, window.HierarchyTree(),
+        FrameRecord(scene, scene::FrameCode(object.lngFrameID))->rmfFrame,
         scene.SceneCameraGroup());
     modDataBase::ReapplyLayers(scene, run, window.lngMode, window.AnimationTime(),
                                *object.rmmbMeshBuilder, object.lngActiveState(), false, true, true);

@@ -6,6 +6,8 @@
 #include <shell/SceneAtTime.h>
 #include "modes/ModeHooks.h"
 
+#include <scene/RecordKeys.h>
+
 #include <program/SettingValues.h>
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
@@ -79,7 +81,7 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
     for (const auto& [key, bone] : scene->colSkeletal()) {
         if (bone->lngMeshID != meshID) continue;
         if (!step([&] {
-                auto frame = modes::FrameRecord(*scene, bone->lngFrameID * 100 + 10);
+                auto frame = modes::FrameRecord(*scene, scene::FrameCode(bone->lngFrameID));
                 GroupRef group = frame->rmfFrame;
                 GroupRef parent = group->GetParent();
                 const auto& p = bone->RelaxedPose;
@@ -149,7 +151,7 @@ int32_t frmMain::FindNearestObject(scene::clsSceneDataBase& scene,
         int32_t count = object->rmmbMeshBuilder->GetPointCount();
         if (count <= 0) continue;
         object->rmmbMeshBuilder->GetPoints(0, count, points);
-        GroupRef group = modes::FrameRecord(scene, object->lngFrameID * 100 + 10)->rmfFrame;
+        GroupRef group = modes::FrameRecord(scene, scene::FrameCode(object->lngFrameID))->rmfFrame;
         group->TransformVectors(group->GetScene(), count, points, points);
         for (int32_t i = 0; i < count; ++i) {
             const ZintraSG::ZGXVector& p = points[size_t(i)];
@@ -216,7 +218,8 @@ void frmMain::chkSkin_Click() {
                 if (!step([&] {
                         auto skin = modes::MeshRecord(*scene, found);
                         GroupRef skinGroup =
-                            modes::FrameRecord(*scene, skin->lngFrameID * 100 + 10)->rmfFrame;
+                            modes::FrameRecord(*scene, scene::FrameCode(skin->lngFrameID))
+                                ->rmfFrame;
                         range.rmmbSourceMeshBuilder = modMain::csSceneGraph()->CreateObject();
                         range.rmmbSourceMeshBuilder->AddObject(skin->rmmbMeshBuilder);
                         modTransform::TransformObject(*range.rmmbSourceMeshBuilder, *skinGroup);

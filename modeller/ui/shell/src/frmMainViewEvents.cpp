@@ -1,5 +1,6 @@
 #include "frmMainViewEvents.h"
 
+#include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/Modes.h>
 #include <shell/SceneAtTime.h>
@@ -64,6 +65,13 @@ void frmMain::ViewEvents::ClearUndoStacks() {
 
 void frmMain::ViewEvents::UpdateLookAtFrames() {
     modMain::UpdateLookAtFrames();
+}
+
+// The key is "N" and the item's code; the panel follows by code.
+void frmMain::ViewEvents::SelectHierarchyNode(const std::string& key) {
+    auto* panel = qobject_cast<::frmHierarchy*>(window_.frmHierarchy);
+    if (!panel) return;
+    panel->ShowSelectedItem(key.size() > 1 ? std::stoi(key.substr(1)) : 0);
 }
 
 scene::HierarchyTree* frmMain::ViewEvents::treHierarchy() {

@@ -39,6 +39,7 @@ public:
     void EditPaste() override;
     void UpdateLookAtFrames() override;
     scene::HierarchyTree* treHierarchy() override;
+    void SelectHierarchyNode(const std::string& key) override;
     void UpdateStatusBar(const editviews::ViewEventState& state) override;
     editviews::MaterialEditor& frmMaterial() override;
     editviews::ObjectLibrary& frmComponent() override;

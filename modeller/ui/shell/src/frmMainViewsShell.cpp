@@ -74,6 +74,7 @@ public:
     void RenderViews(bool) override { owner_.RenderViews(); }
     bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
+    void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
     // Unchecking the Animate box switches; an unchecked box switches nothing.
     void SwitchToModellingMode() override {
         QCheckBox* animate = owner_.chkAnimate;

@@ -4,7 +4,7 @@
 // has a default that answers as a program without those windows would.
 #pragma once
 
-#include "scene/OperationHost.h"
+#include "scene/OperationPluginLoader.h"
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
@@ -33,7 +33,7 @@ public:
     virtual ~LayerHost() = default;
 
     // The host that plug-in names resolve through.
-    virtual const OperationHost& Operations() { return OperationHost::Program(); }
+    virtual const OperationPluginLoader& Operations() { return OperationPluginLoader::Program(); }
     virtual void PushUndoEntry(int32_t /*action*/,
                                const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,

@@ -9,7 +9,7 @@
 // its factory fails) and a plug-in member that throws never raise here.
 #pragma once
 
-#include "scene/OperationHost.h"
+#include "scene/OperationPluginLoader.h"
 
 #include <ZintraSG/ZGXTypes.h>
 #include <ZintraSG/ZintraObject2.h>
@@ -25,26 +25,29 @@ namespace modDataBase {
 // True for built-in and number sources, and for a plug-in that answers so,
 // that cannot be created or that fails to answer: a layer nothing can compute
 // again keeps its snapshot.
-bool IsOperationDestructive(const std::string& source,
-                            const scene::OperationHost& host = scene::OperationHost::Program());
+bool IsOperationDestructive(const std::string& source, const scene::OperationPluginLoader& host =
+                                                           scene::OperationPluginLoader::Program());
 
 // SupportOperation(ZGXModifyUpdate, selectionType) of the plug-in, or True
 // when the parameter test is not skipped and the plug-in has a parameter for
 // an object selection. False for built-in names and anything that cannot be
 // created (number sources included).
-bool OperationSupportsUpdate(const std::string& source, int32_t selectionType,
-                             bool skipParameterTest,
-                             const scene::OperationHost& host = scene::OperationHost::Program());
+bool OperationSupportsUpdate(
+    const std::string& source, int32_t selectionType, bool skipParameterTest,
+    const scene::OperationPluginLoader& host = scene::OperationPluginLoader::Program());
 
 // SupportOperation(ZGXModifyMove / Scale / Rotate, selectionType) of the
 // plug-in; False for built-in names, number sources and anything that cannot
 // be created.
-bool OperationSupportsMove(const std::string& source, int32_t selectionType,
-                           const scene::OperationHost& host = scene::OperationHost::Program());
-bool OperationSupportsScale(const std::string& source, int32_t selectionType,
-                            const scene::OperationHost& host = scene::OperationHost::Program());
-bool OperationSupportsRotate(const std::string& source, int32_t selectionType,
-                             const scene::OperationHost& host = scene::OperationHost::Program());
+bool OperationSupportsMove(
+    const std::string& source, int32_t selectionType,
+    const scene::OperationPluginLoader& host = scene::OperationPluginLoader::Program());
+bool OperationSupportsScale(
+    const std::string& source, int32_t selectionType,
+    const scene::OperationPluginLoader& host = scene::OperationPluginLoader::Program());
+bool OperationSupportsRotate(
+    const std::string& source, int32_t selectionType,
+    const scene::OperationPluginLoader& host = scene::OperationPluginLoader::Program());
 
 // The parameter records of the name. "9" to "13" (the primitive kinds) give
 // the built-in records, whatever the selection type, with UserDefault read
@@ -52,9 +55,10 @@ bool OperationSupportsRotate(const std::string& source, int32_t selectionType,
 // or non-numeric value gives the fallback) and `version` untouched. A plug-in
 // gives GetParameters(selectionType) and GetVersion. Anything else, or a
 // plug-in that cannot be created, gives none with `version` untouched.
-void GetOperationParameters(const std::string& name, int32_t selectionType,
-                            std::vector<ZintraSG::ZGXParameter>& parameters, int32_t& version,
-                            const scene::OperationHost& host = scene::OperationHost::Program());
+void GetOperationParameters(
+    const std::string& name, int32_t selectionType, std::vector<ZintraSG::ZGXParameter>& parameters,
+    int32_t& version,
+    const scene::OperationPluginLoader& host = scene::OperationPluginLoader::Program());
 
 // What SetActiveLayer needs of the open scene besides its document.
 class LayerScene {

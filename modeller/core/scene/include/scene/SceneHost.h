@@ -32,14 +32,12 @@ public:
     virtual int32_t CurrentMode() { return 0; }
     virtual float AnimationTime() { return 0.0f; }
     virtual bool AnimationPlaying() { return false; }
-    virtual float SnapMove() { return 0.0f; }
     // The snap mode setting and the main window's snap intervals.
     virtual int32_t SnapToMode() { return 0; }
     virtual float SnapToInterval() { return 0.01f; }
     virtual float SnapToIntervalVertex() { return 0.01f; }
     // The bones-visible setting.
     virtual bool VisibleSkeletal() { return true; }
-    virtual float SnapRotate() { return 0.0f; }
     virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() { return nullptr; }
     virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() { return nullptr; }
     virtual void MarkSceneChanged() {}

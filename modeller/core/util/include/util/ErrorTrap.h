@@ -39,37 +39,52 @@ int32_t AskGeneralHandler(const com::Error& error, const std::string& location, 
 int32_t AskApplicationHandler(const com::Error& error, const std::string& location, bool fatal,
                               bool show);
 
+// The one retry rule of every trap: run the step; when it fails, `answer`
+// says what to do (retried: this is the second failure); "resume" to the
+// first failure runs the step once more, and a second failure is final. The
+// error that ends it is thrown on.
+template <class F, class Answer>
+decltype(auto) RetryOnResume(F&& step, Answer&& answer) {
+    for (bool retried = false;; retried = true) {
+        try {
+            return step();
+        } catch (const com::Error& e) {
+            if (answer(e, retried) != ZGXResume || retried) throw;
+        }
+    }
+}
+
+// The answer of the general handler (no message) to a first failure; a
+// second one is final without asking again.
+inline auto AskGeneralOnce(std::string location) {
+    return [location = std::move(location)](const com::Error& e, bool retried) -> int32_t {
+        return retried ? ZGXUnrecoverable : AskGeneralHandler(e, location, false);
+    };
+}
+
 // Module procedures: run the step; on an error ask the general handler
 // (no message); on "resume" run the step once more, and raise whatever
 // fails then, or any other answer, again with `location` as the source.
 template <class F>
 decltype(auto) Trapped(const std::string& location, F&& step) {
-    for (int attempt = 0;; ++attempt) {
-        try {
-            return com::WithSource(location, step);
-        } catch (const com::Error& e) {
-            if (attempt > 0 || AskGeneralHandler(e, location, false) != ZGXResume) throw;
-        }
-    }
+    return RetryOnResume([&]() -> decltype(auto) { return com::WithSource(location, step); },
+                         AskGeneralOnce(location));
 }
 
 // Form event handlers: report to the application handler with the form's
 // caption, shown and not fatal; on "resume" run the step once more, and
 // report a second failure as fatal; else the handler ends. Nothing escapes
-// into the event loop.
+// into the event loop. True when the step went through.
 template <class F>
-void TrappedEvent(const std::string& caption, F&& step) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            com::WithSource(caption, step);
-            return;
-        } catch (const com::Error& e) {
-            // A statement that fails again after "resume" is not cured by
-            // retrying: it is reported as fatal, which ends the program.
-            bool retried = attempt > 0;
-            if (AskApplicationHandler(e, caption, retried, true) != ZGXResume || retried) return;
-        }
-    }
+bool TrappedEvent(const std::string& caption, F&& step) {
+    // A statement that fails again after "resume" is not cured by retrying:
+    // it is reported as fatal, which ends the program.
+    return !com::ResumeNext([&] {
+        RetryOnResume([&] { com::WithSource(caption, step); },
+                      [&](const com::Error& e, bool retried) {
+                          return AskApplicationHandler(e, caption, retried, true);
+                      });
+    });
 }
 
 // A window procedure trapped statement by statement: each one as
@@ -80,12 +95,7 @@ public:
     template <class F>
     bool operator()(F&& statement) {
         if (!ok_) return false;
-        bool done = false;
-        TrappedEvent(caption_, [&] {
-            statement();
-            done = true;
-        });
-        ok_ = done;
+        ok_ = TrappedEvent(caption_, statement);
         return ok_;
     }
     bool ok() const { return ok_; }

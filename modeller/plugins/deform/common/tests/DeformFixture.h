@@ -3,7 +3,7 @@
 #pragma once
 
 #include <plugdeform/modMain.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <plugmesh/testing/PlugMeshSupport.h>
 
@@ -14,8 +14,8 @@ using ZintraOperation6::ModifyArgs;
 
 class DeformTest : public plugtest::MeshLibraryTest {
 protected:
-    static scene::OperationHost& Host() {
-        static scene::OperationHost host(std::string(ZINTRA_BIN_DIR) + "/Operations");
+    static scene::OperationPluginLoader& Host() {
+        static scene::OperationPluginLoader host(std::string(ZINTRA_BIN_DIR) + "/Operations");
         return host;
     }
     // Rings of four corners at y = 0 .. 10; four side quads a storey and

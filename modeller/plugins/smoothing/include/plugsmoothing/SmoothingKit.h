@@ -106,15 +106,9 @@ void FixDialog(QDialog& dialog, const char* caption, int widthTwips, int heightT
 // once more; false when it did not complete (the handler then ends).
 template <class F>
 bool DialogStep(const std::string& caption, F&& step) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            com::WithSource(caption, step);
-            return true;
-        } catch (const com::Error& e) {
-            if (util::AskGeneralHandler(e, caption, false) != util::ZGXResume) return false;
-        }
-    }
-    return false;
+    return !com::ResumeNext([&] {
+        util::RetryOnResume([&] { com::WithSource(caption, step); }, util::AskGeneralOnce(caption));
+    });
 }
 
 }  // namespace smoothkit

@@ -2,6 +2,7 @@
 // window procedure and the look-ups by application data.
 #pragma once
 
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -20,7 +21,7 @@ inline com::Ref<scene::clsFrame> FrameRecord(scene::clsSceneDataBase& scene, int
     return scene.colFrames().Item(KeyOf(code));
 }
 inline com::Ref<scene::clsMeshBuilder> MeshRecord(scene::clsSceneDataBase& scene, int32_t meshID) {
-    return scene.colMeshBuilders().Item(KeyOf(meshID * 100 + 11));
+    return scene.colMeshBuilders().Item(scene::MeshKey(meshID));
 }
 inline com::Ref<scene::clsSkeletal> BoneRecord(scene::clsSceneDataBase& scene, int32_t boneID) {
     return scene.colSkeletal().Item(KeyOf(boneID * 100 + 16));

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "operations/GroupSplit.h"
-#include "operations/OperationsHost.h"
+#include "operations/OperationsPanelHost.h"
 
 #include <cstdint>
 #include <vector>
@@ -27,7 +27,7 @@ ZGXBox BranchBox(ZintraSG::ZintraObject2& branch, ZintraSG::ZintraGroup2& group)
 // layers under `undoID`. `before` is the branch box before the operation.
 // False, with nothing changed, when the result's size does not match the
 // objects and bones it was collected from.
-bool SplitGroupResult(OperationsHost& host, const ObjectRef& branch, const GroupRef& active,
+bool SplitGroupResult(OperationsPanelHost& host, const ObjectRef& branch, const GroupRef& active,
                       const ZGXBox& before, int32_t alternateMode, int32_t undoID,
                       const MaterialData& data);
 

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "operations/LayerParameterControls.h"
-#include "operations/OperationsHost.h"
+#include "operations/OperationsPanelHost.h"
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
@@ -70,7 +70,7 @@ public:
     // Works the panel's grid and command strip; the parameter rows are made
     // in `fraParameters`. The grid's events are connected here. The caller
     // owns the object; the widgets stay the panel's.
-    ObjectLayers(OperationsHost& program, LayersPanelHost& panel, platformui::FlexGrid* grid,
+    ObjectLayers(OperationsPanelHost& program, LayersPanelHost& panel, platformui::FlexGrid* grid,
                  const LayerCommandButtons& buttons, QWidget* fraParameters);
     ~ObjectLayers() override;
 
@@ -132,7 +132,7 @@ private:
     void SelectAgain(Context& c, bool selectTool = false);
     void RebuildVisuals(Context& c);
 
-    OperationsHost& program_;
+    OperationsPanelHost& program_;
     LayersPanelHost& panel_;
     LayerCommandButtons buttons_;
     std::unique_ptr<LayerParameterControls> parameters_;

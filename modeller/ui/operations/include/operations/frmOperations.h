@@ -6,7 +6,7 @@
 // follow at 15 twips a pixel.
 #pragma once
 
-#include "operations/OperationsHost.h"
+#include "operations/OperationsPanelHost.h"
 
 #include <ZintraSG/ZintraTexture2.h>
 #include <modes/OperationPalette.h>
@@ -76,10 +76,10 @@ public:
     using GroupRef = operations::GroupRef;
     using MaterialData = operations::MaterialData;
 
-    explicit frmOperations(operations::OperationsHost& host, QWidget* parent = nullptr);
+    explicit frmOperations(operations::OperationsPanelHost& host, QWidget* parent = nullptr);
     ~frmOperations() override;
 
-    operations::OperationsHost& Host() { return host_; }
+    operations::OperationsPanelHost& Host() { return host_; }
     // The palette and grid as the main window's enabling drives them.
     modes::OperationPalette& Palette() { return palette_; }
 
@@ -219,7 +219,7 @@ private:
         frmOperations& panel_;
     };
 
-    operations::OperationsHost& host_;
+    operations::OperationsPanelHost& host_;
     PaletteFace palette_{*this};
     std::unordered_map<const QWidget*, operations::TwipRect> twips_;
     int32_t objectOperationsPanel_ = 0;

@@ -12,7 +12,7 @@
 // are listed by name and never opened.
 #pragma once
 
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <QImage>
 
@@ -49,7 +49,7 @@ const char* ClassWord(int32_t operationClass);
 // The operations of the host that create layers on an object, grouped by
 // class in the order 3, 4, 5, 6 and within a class in the host's order;
 // operations of any other class are left out.
-std::vector<Item> LoadAvailableOperations(const scene::OperationHost& host);
+std::vector<Item> LoadAvailableOperations(const scene::OperationPluginLoader& host);
 // The plug-ins of a folder ("<name>.so" registering "ZintraPlugin.<name>"),
 // in name order, letters compared without regard to case.
 std::vector<Item> LoadAvailablePlugIns(const std::string& folder);

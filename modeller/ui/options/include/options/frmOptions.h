@@ -100,7 +100,7 @@ private:
     static std::string Checked(const Field& field, const std::string& text);
 
     options::OptionsHost& host_;
-    std::unique_ptr<scene::OperationHost> operations_;
+    std::unique_ptr<scene::OperationPluginLoader> operations_;
     std::vector<Field> fields_;
     std::vector<std::array<QToolButton*, 2>> arrows_;
 };

@@ -57,7 +57,7 @@ class OperationPalette;
 struct ModesState;
 }  // namespace modes
 namespace scene {
-class OperationHost;
+class OperationPluginLoader;
 }
 
 class frmMain : public documents::DocumentWindow {
@@ -240,6 +240,8 @@ public:
     // The open scene's shadow plane, from its properties.
     scene::ShadowTarget GetShadowTarget() override;
     void StopPlaying() override { StopAnimation(); }
+    // The pressed object-operation button (0 Union ... 7 Group); -1 none.
+    int32_t ObjectOperation() override;
     void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
                       const com::Ref<ZintraSG::ZintraObject2>& object) override;
     void UpdateCameraPositions() override;
@@ -380,7 +382,7 @@ public:
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
     modes::OperationPalette* OperationPalette = nullptr;
-    const scene::OperationHost* OperationPlugins = nullptr;
+    const scene::OperationPluginLoader* OperationPlugins = nullptr;
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
@@ -395,6 +397,9 @@ public:
     void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
     void cmdResetFrameOrientation_Click();
+    // The animation band's Properties button: the Animation Properties
+    // dialog, then the slider back at the start.
+    void cmdAnimationProperties_Click();
     // Every bone of the skin back to its relaxed pose, stored at the current
     // time, and the skin deformed again.
     void RelaxSkeleton(int32_t meshID) override;

@@ -2,7 +2,7 @@
 
 #include <modes/ModeHooks.h>
 #include <modes/OperationPalette.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -38,7 +38,7 @@ protected:
         Bone(3)->SetlngMeshID(0);
         // Loaded after the program's own plug-ins (its start-up builds the
         // palette): a name that both folders hold is the tests' from here on.
-        plugins = std::make_unique<scene::OperationHost>(MODES_TEST_OPERATIONS);
+        plugins = std::make_unique<scene::OperationPluginLoader>(MODES_TEST_OPERATIONS);
         W().OperationPlugins = plugins.get();
         W().OperationPalette = &palette;
         palette.tags = {"4Swirl", "4Burst", "4Facets", "4Objects", "4Ghost"};
@@ -61,7 +61,7 @@ protected:
         return all;
     }
 
-    std::unique_ptr<scene::OperationHost> plugins;
+    std::unique_ptr<scene::OperationPluginLoader> plugins;
     FakePalette palette;
 };
 

@@ -21,7 +21,7 @@ namespace scene::testing {
 class TestLayerHost : public LayerHost {
 public:
     explicit TestLayerHost(const std::string& folder) : operations(folder) {}
-    const OperationHost& Operations() override { return operations; }
+    const OperationPluginLoader& Operations() override { return operations; }
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
                        const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t count,
                        int32_t value) override {
@@ -57,7 +57,7 @@ public:
     struct Undo {
         int32_t action, count, value;
     };
-    OperationHost operations;
+    OperationPluginLoader operations;
     std::vector<Undo> undo;
     std::optional<PrimitiveDialogValues> dialogAnswer;
 };

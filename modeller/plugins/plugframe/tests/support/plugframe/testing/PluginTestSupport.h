@@ -3,7 +3,7 @@
 // prompt service and the check of a result in the outside model tool.
 #pragma once
 
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <ZintraSG/testing/MeshSupport.h>
 #include <ZintraSG/testing/ModelTool.h>
@@ -27,8 +27,8 @@ using ZintraSG::ZGXVector;
 
 inline constexpr int32_t kMarker = int32_t(0xFDFFFFFFu);
 
-inline scene::OperationHost& Host() {
-    static scene::OperationHost host(ZINTRA_OPERATIONS_DIR);
+inline scene::OperationPluginLoader& Host() {
+    static scene::OperationPluginLoader host(ZINTRA_OPERATIONS_DIR);
     return host;
 }
 

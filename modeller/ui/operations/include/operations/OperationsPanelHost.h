@@ -9,7 +9,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
-#include <scene/OperationHost.h>
+#include <scene/OperationPluginLoader.h>
 
 #include <cstdint>
 #include <string>
@@ -24,15 +24,15 @@ namespace operations {
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
-class OperationsHost {
+class OperationsPanelHost {
 public:
-    virtual ~OperationsHost() = default;
+    virtual ~OperationsPanelHost() = default;
 
     // ---- the program's state ----
     virtual scene::clsSceneDataBase* Scene() { return nullptr; }
     virtual scene::HierarchyTree* Tree() { return nullptr; }
     // The plug-ins the palette lays out and every later use creates.
-    virtual const scene::OperationHost& Operations();
+    virtual const scene::OperationPluginLoader& Operations();
     // The main window's image list, with its built-in entries.
     virtual ImageList& ilsOperations() {
         if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();

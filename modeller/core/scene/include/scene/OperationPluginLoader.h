@@ -57,7 +57,7 @@ struct PaletteScan {
     std::vector<OperationEntry> Images;
 };
 
-class OperationHost {
+class OperationPluginLoader {
 public:
     struct Skipped {
         std::string Path;
@@ -66,13 +66,13 @@ public:
 
     // Loads the plug-ins of `folder`; a missing folder gives a host without
     // operations and one entry in LoadReport.
-    explicit OperationHost(std::string folder);
-    OperationHost(const OperationHost&) = delete;
-    OperationHost& operator=(const OperationHost&) = delete;
+    explicit OperationPluginLoader(std::string folder);
+    OperationPluginLoader(const OperationPluginLoader&) = delete;
+    OperationPluginLoader& operator=(const OperationPluginLoader&) = delete;
 
     // The host of "Operations" beside the executable (win::ProgramFolder),
     // scanned on first use.
-    static const OperationHost& Program();
+    static const OperationPluginLoader& Program();
 
     const std::string& Folder() const { return folder_; }
     // Discovered operations in name order.

@@ -92,12 +92,12 @@ TEST_F(HostTest, NamesThatCouldBePathsAreNeverDiscovered) {
     fs::copy_file(kTestOperations + "/Move.so", folder / "..Move.so");
     fs::copy_file(kTestOperations + "/Move.so", folder / "a\\b.so");
     fs::create_directory(folder / "Dir.so");
-    scene::OperationHost other(folder.string());
+    scene::OperationPluginLoader other(folder.string());
     EXPECT_TRUE(other.Names().empty());
     EXPECT_EQ(other.LoadReport().size(), 2u);
     EXPECT_FALSE(other.Create("..Move"));
 
-    scene::OperationHost missing((tmp.path() / "none").string());
+    scene::OperationPluginLoader missing((tmp.path() / "none").string());
     EXPECT_TRUE(missing.Names().empty());
     EXPECT_EQ(missing.LoadReport().size(), 1u);
 }
@@ -109,7 +109,7 @@ TEST_F(HostTest, ProgramHostLooksBesideTheExecutableOnly) {
     // The working folder holds another plug-in; it is not looked at.
     fs::current_path(kTestOperations);
     win::SetProgramFolder(program.string());
-    const auto& host = scene::OperationHost::Program();
+    const auto& host = scene::OperationPluginLoader::Program();
     win::SetProgramFolder({});
     EXPECT_EQ(host.Folder(), (program / "Operations").string());
     EXPECT_EQ(host.Names(), std::vector<std::string>{"Params"});
@@ -118,7 +118,7 @@ TEST_F(HostTest, ProgramHostLooksBesideTheExecutableOnly) {
 class ModifyTest : public sgtest::SceneGraphTest {};
 
 TEST_F(ModifyTest, PluginRewritesTheValuesItIsGiven) {
-    scene::OperationHost host(kTestOperations);
+    scene::OperationPluginLoader host(kTestOperations);
     auto mesh = sg->CreateObject();
     mesh->AddPoint(1, 2, 3);
     mesh->AddPoint(4, 5, 6);

@@ -1,4 +1,4 @@
-#include "scene/OperationHost.h"
+#include "scene/OperationPluginLoader.h"
 
 #include <com/ClassRegistry.h>
 #include <com/Names.h>
@@ -71,7 +71,7 @@ void TakePicture(Operation& op, OperationEntry& entry) {
 
 }  // namespace
 
-OperationHost::OperationHost(std::string folder) : folder_(std::move(folder)) {
+OperationPluginLoader::OperationPluginLoader(std::string folder) : folder_(std::move(folder)) {
     if (!win::FolderExists(folder_)) {
         skipped_.push_back({folder_, "no such folder"});
         return;
@@ -80,7 +80,7 @@ OperationHost::OperationHost(std::string folder) : folder_(std::move(folder)) {
     std::sort(names_.begin(), names_.end());
 }
 
-void OperationHost::Load(const std::string& path) {
+void OperationPluginLoader::Load(const std::string& path) {
     const std::string name = win::BaseNameOf(win::FileNameOf(path));
     auto skip = [&](std::string reason) { skipped_.push_back({path, std::move(reason)}); };
     if (!IsPlainName(name)) return skip("not a plain operation name");
@@ -101,18 +101,18 @@ void OperationHost::Load(const std::string& path) {
     names_.push_back(name);
 }
 
-const OperationHost& OperationHost::Program() {
-    static const OperationHost host(win::JoinPath(win::ProgramFolder(), "Operations"));
+const OperationPluginLoader& OperationPluginLoader::Program() {
+    static const OperationPluginLoader host(win::JoinPath(win::ProgramFolder(), "Operations"));
     return host;
 }
 
-std::optional<std::string> OperationHost::Find(std::string_view name) const {
+std::optional<std::string> OperationPluginLoader::Find(std::string_view name) const {
     auto it = byKey_.find(com::LowerAscii(name));
     if (it == byKey_.end()) return std::nullopt;
     return it->second;
 }
 
-com::Ref<Operation> OperationHost::Create(std::string_view name) const {
+com::Ref<Operation> OperationPluginLoader::Create(std::string_view name) const {
     auto it = byKey_.find(com::LowerAscii(name));
     if (it == byKey_.end()) return com::Nothing;
     auto object = Guarded([&] {
@@ -122,7 +122,7 @@ com::Ref<Operation> OperationHost::Create(std::string_view name) const {
     return com::As<Operation>(*object);
 }
 
-PaletteScan OperationHost::ScanPalette() const {
+PaletteScan OperationPluginLoader::ScanPalette() const {
     PaletteScan scan;
     for (const auto& name : names_) {
         if (!IsEnabled(name)) continue;
@@ -150,7 +150,7 @@ PaletteScan OperationHost::ScanPalette() const {
     return scan;
 }
 
-std::vector<OperationEntry> OperationHost::ScanOptions() const {
+std::vector<OperationEntry> OperationPluginLoader::ScanOptions() const {
     std::vector<OperationEntry> rows;
     for (const auto& name : names_) {
         auto op = Create(name);
@@ -172,7 +172,7 @@ std::vector<OperationEntry> OperationHost::ScanOptions() const {
     return rows;
 }
 
-void OperationHost::ShowOptions(std::string_view name, int32_t mode) const {
+void OperationPluginLoader::ShowOptions(std::string_view name, int32_t mode) const {
     if (auto op = Create(name)) GuardedCall([&] { op->ShowOptions(mode); });
 }
 

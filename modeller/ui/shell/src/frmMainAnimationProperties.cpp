@@ -1,0 +1,81 @@
+// The animation band's Properties button: the Animation Properties dialog on
+// the open scene's length and key rate, and the time slider set up for them.
+#include "modes/ModeHooks.h"
+
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
+
+#include <dialogs/Modal.h>
+#include <dialogs/frmAnimationProperties.h>
+#include <documents/modMainDocument.h>
+#include <util/ErrorTrap.h>
+
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace {
+
+class AnimationProperties final : public dialogs::AnimationPropertiesHost {
+public:
+    explicit AnimationProperties(frmMain& owner) : owner_(owner) {}
+
+    int32_t AnimationKeyFrames() const override {
+        return modMain::SceneProperties().AnimationKeyFrames;
+    }
+    int32_t AnimationKeyFramesPerSecond() const override {
+        return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+    }
+    void SetAnimationKeys(int32_t keyFrames, int32_t keysPerSecond) override {
+        auto& p = modMain::SceneProperties();
+        p.AnimationKeyFrames = keyFrames;
+        p.AnimationKeyFramesPerSecond = keysPerSecond;
+    }
+    void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
+    void SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart,
+                        int32_t selLength) override {
+        documents::TimeSlider& s = modMain::TimeSlider();
+        s.Max = max;
+        s.TickFrequency = tickFrequency;
+        s.SelStart = selStart;
+        s.SelLength = selLength;
+        if (auto* slider = owner_.findChild<QSlider*>("sldFrame")) {
+            const QSignalBlocker quiet(slider);
+            slider->setMaximum(max);
+            slider->setTickInterval(tickFrequency);
+        }
+    }
+    void SaveSceneProperties() override { owner_.SaveSceneProperties(); }
+    void SetSceneChanged(bool changed) override { owner_.SetblnSceneChanged(changed); }
+    int32_t MaterialPanelLeft() const override {
+        return owner_.frmMaterial ? dialogs::PixelsToTwips(owner_.frmMaterial->x()) : 0;
+    }
+    int32_t MaterialPanelHeight() const override {
+        return owner_.frmMaterial ? dialogs::PixelsToTwips(owner_.frmMaterial->height()) : 0;
+    }
+    int32_t TabPanelTop() const override {
+        return owner_.frmTabs ? dialogs::PixelsToTwips(owner_.frmTabs->y()) : 0;
+    }
+
+private:
+    frmMain& owner_;
+};
+
+}  // namespace
+
+void frmMain::cmdAnimationProperties_Click() {
+    util::EventSteps step(windowTitle().toStdString());
+    if (!step([&] { ReleaseSelection(true, false); })) return;
+    if (!step([&] {
+            AnimationProperties host(*this);
+            dialogs::ShowAnimationProperties(host, this);
+        }))
+        return;
+    if (!step([&] {
+            modMain::TimeSlider().Value = 0;
+            if (auto* slider = findChild<QSlider*>("sldFrame")) slider->setValue(0);
+        }))
+        return;
+    // The timeline grid is rebuilt for the new length once the timeline exists.
+    if (!step([&] { Hooks().ShowActiveFramePath(false); })) return;
+    step([&] { Hooks().UpdateKeyFrameButtons(true); });
+}

@@ -1,0 +1,117 @@
+// Requests of the pieces that the started window answers from its own
+// controls and panels: the object-operation buttons, the undo history, the
+// hierarchy panel, the views' layer-run flag and the Animation Properties
+// dialog.
+#include "ModesFixture.h"
+
+#include <dialogs/Modal.h>
+#include <dialogs/frmAnimationProperties.h>
+#include <editviews/ViewsShell.h>
+#include <editviews/frmHierarchy.h>
+#include <operations/frmOperations.h>
+#include <scene/clsMeshBuilder.h>
+
+#include <QLineEdit>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace modestest {
+namespace {
+
+class WindowAnswersTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        StartOn(2);
+    }
+    void TearDown() override {
+        win::SetModalRunner({});
+        ModesTest::TearDown();
+    }
+    com::Ref<ZintraSG::ZintraGroup2> Group(int32_t frameID) {
+        return S().colFrames().Item(std::to_string(frameID * 100 + 10))->rmfFrame;
+    }
+    void Press(int button) {
+        for (QAction* b : W().optBoolean) b->setChecked(false);
+        if (button >= 0) W().optBoolean[size_t(button)]->setChecked(true);
+    }
+    int32_t UndoSteps() { return W().UndoStacks().Undo().Count; }
+};
+
+TEST_F(WindowAnswersTest, TheSceneAsksThePressedObjectOperation) {
+    for (int button : {-1, 0, 5, 6, 7}) {
+        Press(button);
+        EXPECT_EQ(S().Host().ObjectOperation(), button);
+    }
+    // Merge pressed: its result is recorded as a layer of the target.
+    Press(5);
+    S().AddBooleanResultLayer(W().HierarchyTree(), Mesh(1), Group(7), Mesh(2), Group(8), 12, 8);
+    const auto sources = scene::ListLayers(S(), 0, 1).sources;
+    EXPECT_NE(std::find(sources.begin(), sources.end(), "SysMerge"), sources.end());
+}
+
+TEST_F(WindowAnswersTest, TheViewsEmptyTheUndoHistory) {
+    W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
+    ASSERT_EQ(UndoSteps(), 1);
+    W().ViewMulti()->Shell().ClearUndoStacks();
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+}
+
+TEST_F(WindowAnswersTest, TheHierarchyPanelFollowsTheViewsSelection) {
+    auto* panel = qobject_cast<frmHierarchy*>(W().frmHierarchy);
+    ASSERT_NE(panel, nullptr);
+    QTreeWidget* tree = panel->treHierarchy();
+    Events().SelectHierarchyNode("N" + std::to_string(2 * 100 + 11));
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), "Object 2");
+    Events().SelectHierarchyNode("N" + std::to_string(7 * 100 + 10));
+    ASSERT_NE(tree->currentItem(), nullptr);
+    EXPECT_EQ(tree->currentItem()->text(0), "Group 1");
+    Events().SelectHierarchyNode("");
+    EXPECT_EQ(tree->currentItem(), nullptr);
+}
+
+TEST_F(WindowAnswersTest, TheLayerPanelReadsAndEndsTheViewsLayerRun) {
+    ASSERT_NE(W().OperationsPanel(), nullptr);
+    operations::OperationsPanelHost& host = W().OperationsPanel()->Host();
+    Events().blnAdjustAlternateSelect = true;
+    EXPECT_TRUE(host.LayerRunHighlight());
+    host.SetLayerRunHighlight(false);
+    EXPECT_FALSE(Events().blnAdjustAlternateSelect);
+    EXPECT_FALSE(host.LayerRunHighlight());
+}
+
+TEST_F(WindowAnswersTest, ThePropertiesButtonSetsTheAnimationLength) {
+    W().SetMode(1, false);
+    W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
+    QAction* button = W().findChild<QAction*>("cmdAnimationProperties");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    int shown = 0;
+    win::SetModalRunner([&](QDialog& d) {
+        ++shown;
+        auto& dialog = dynamic_cast<dialogs::frmAnimationProperties&>(d);
+        dialog.txtKeyFrames->setText("300");
+        dialog.txtKeyFPS->setText("25");
+        dialog.accept();
+        return int(QDialog::Accepted);
+    });
+    button->trigger();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(S().AnimationKeyFrames(), 300);
+    EXPECT_EQ(modMain::TimeSlider().Max, 300);
+    EXPECT_EQ(modMain::TimeSlider().TickFrequency, 25);
+    EXPECT_EQ(modMain::TimeSlider().SelLength, 300);
+    auto* slider = W().findChild<QSlider*>("sldFrame");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(slider->maximum(), 300);
+    EXPECT_EQ(slider->value(), 0);
+    EXPECT_EQ(UndoSteps(), 0);
+    EXPECT_TRUE(W().blnSceneChanged());
+}
+
+}  // namespace
+}  // namespace modestest
