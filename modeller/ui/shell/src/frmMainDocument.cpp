@@ -285,7 +285,7 @@ bool frmMain::SaveScene() {
         scene_->SaveDBCamera(false);
         scene_->PurgeUnusedTextures();
         scene_->DeleteOrphanMeshes();
-        scene_->DeleteEmptyGroups(nullptr);
+        scene_->DeleteEmptyGroups(HierarchyTree());
     } catch (const com::Error& e) {
         win::MsgBox(e.Description(), win::vbExclamation);
         return false;
