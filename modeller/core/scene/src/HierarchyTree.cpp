@@ -42,12 +42,16 @@ void HierarchyTree::Add(const std::string& relative, const std::string& key,
 }
 
 void HierarchyTree::SetImage(const std::string& key, int32_t image) {
-    At(key).image = image;
+    Node& node = At(key);
+    if (node.image == image) return;
+    node.image = image;
     Changed();
 }
 
 void HierarchyTree::SetText(const std::string& key, const std::string& text) {
-    At(key).text = text;
+    Node& node = At(key);
+    if (node.text == text) return;
+    node.text = text;
     Changed();
 }
 
