@@ -38,14 +38,21 @@ void HierarchyTree::Add(const std::string& relative, const std::string& key,
     Node node{key, text, image, relative, {}};
     (relative.empty() ? roots_ : At(relative).children).push_back(key);
     nodes_.emplace(key, std::move(node));
+    Changed();
 }
 
 void HierarchyTree::SetImage(const std::string& key, int32_t image) {
-    At(key).image = image;
+    Node& node = At(key);
+    if (node.image == image) return;
+    node.image = image;
+    Changed();
 }
 
 void HierarchyTree::SetText(const std::string& key, const std::string& text) {
-    At(key).text = text;
+    Node& node = At(key);
+    if (node.text == text) return;
+    node.text = text;
+    Changed();
 }
 
 void HierarchyTree::SetParent(const std::string& key, const std::string& parent) {
@@ -56,6 +63,7 @@ void HierarchyTree::SetParent(const std::string& key, const std::string& parent)
     from.erase(std::find(from.begin(), from.end(), key));
     node.parent = parent;
     SiblingsOf(node).push_back(key);
+    Changed();
 }
 
 void HierarchyTree::Remove(const std::string& key) {
@@ -70,6 +78,7 @@ void HierarchyTree::Remove(const std::string& key) {
         for (const auto& child : it->second.children) pending.push_back(child);
         nodes_.erase(it);
     }
+    Changed();
 }
 
 }  // namespace scene

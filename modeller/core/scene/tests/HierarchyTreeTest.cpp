@@ -34,5 +34,27 @@ TEST(HierarchyTree, AddFindMoveAndRemoveSubtrees) {
     EXPECT_TRUE(tree.Item("N110").children.empty());
 }
 
+// Whatever shows the tree hears of every change, and of nothing else.
+TEST(HierarchyTree, EveryChangeOfTheNodesIsReported) {
+    HierarchyTree tree;
+    int changes = 0;
+    tree.SetChangeHandler([&] { ++changes; });
+    tree.Add("", "N110", "Scene", 7);
+    tree.Add("N110", "N710", "Group", 7);
+    tree.Add("N710", "N111", "Box", 1);
+    EXPECT_EQ(changes, 3);
+    tree.SetText("N111", "Box");  // the same name, the same picture: no change
+    tree.SetImage("N111", 1);
+    EXPECT_EQ(changes, 3);
+    tree.SetText("N111", "Cube");
+    tree.SetImage("N111", 9);
+    tree.SetParent("N111", "N110");
+    tree.Remove("N710");
+    EXPECT_EQ(changes, 7);
+    // A refused change reports nothing.
+    EXPECT_NE(com::testing::ErrorOf([&] { tree.Remove("N710"); }), 0);
+    EXPECT_EQ(changes, 7);
+}
+
 }  // namespace
 }  // namespace scene

@@ -38,7 +38,6 @@ void DeleteSelectedFaces(ZintraSG::ZGXSelection& selection,
             w.ReleaseSelection(true, false);
             com::Ref<ZintraSG::ZintraGroup2> frame = group;
             scene.DeleteGroup(w.HierarchyTree(), object, frame);
-            w.RefreshHierarchy();
             w.SetblnSceneChanged(true);
             return;
         }

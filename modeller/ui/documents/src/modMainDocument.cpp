@@ -96,7 +96,6 @@ void LoadScene() {
         modProgress::StepProgress(false);
         scene.LoadDBMeshes(tree, objectScripts, Main().lngMode, true);
         scene.LoadDBSkeletal(tree);
-        Main().RefreshHierarchy();
         modProgress::StepProgress(false);
         modProgress::StepProgress(false);
     });

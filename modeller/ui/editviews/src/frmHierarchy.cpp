@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QTreeWidget>
 
 using ZintraEditport::GroupRef;
@@ -62,6 +63,7 @@ frmHierarchy::frmHierarchy(frmViewMulti& views, QWidget* parent)
     tree_->viewport()->setAcceptDrops(true);
     tree_->viewport()->installEventFilter(this);
     tree_->setGeometry(rect());
+    hierarchy_->SetChangeHandler([this] { ScheduleRefresh(); });
     connect(tree_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
         if (filling_) return;
         const std::string key = item->data(0, kKeyRole).toString().toStdString();
@@ -120,7 +122,22 @@ QIcon frmHierarchy::NodeIcon(int32_t image) {
     return made.emplace(image, QIcon(picture)).first->second;
 }
 
+// A load or paste changes many nodes: one rebuild after the event shows them.
+void frmHierarchy::ScheduleRefresh() {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (refreshPending_) Refresh();
+    });
+}
+
+QTreeWidget* frmHierarchy::treHierarchy() {
+    if (refreshPending_) Refresh();
+    return tree_;
+}
+
 void frmHierarchy::Refresh() {
+    refreshPending_ = false;
     const QTreeWidgetItem* current = tree_->currentItem();
     const std::string selected =
         current ? current->data(0, kKeyRole).toString().toStdString() : std::string();
@@ -145,19 +162,19 @@ void frmHierarchy::Refresh() {
 }
 
 void frmHierarchy::SelectNode(const std::string& key) {
+    if (refreshPending_) Refresh();
     auto it = items_.find(key);
-    if (it == items_.end()) return;
+    if (it == items_.end()) {
+        tree_->setCurrentItem(nullptr);
+        tree_->clearSelection();
+        return;
+    }
     tree_->setCurrentItem(it->second);
     tree_->scrollToItem(it->second);
 }
 
 void frmHierarchy::ShowSelectedItem(int32_t code) {
-    if (code == 0) {
-        tree_->setCurrentItem(nullptr);
-        tree_->clearSelection();
-        return;
-    }
-    SelectNode(scene::NodeKey(code));
+    SelectNode(code == 0 ? std::string() : scene::NodeKey(code));
 }
 
 std::string frmHierarchy::ParentKey(const std::string& key) const {
@@ -212,6 +229,7 @@ std::string frmHierarchy::AfterLabelEdit(const std::string& key, std::string tex
                 win::MsgBox(std::string("This should never happen '") + missing + "'",
                             win::vbOKOnly);
         }
+        if (hierarchy_->Exists(key)) hierarchy_->SetText(key, text);
         Scene().Host().MarkSceneChanged();
     });
     return text;
@@ -234,8 +252,10 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
     const int32_t kind = code % 100;
     const std::string codeText = std::to_string(code);
     const ObjectRef active = views_.plexeView(0).ActiveMeshBuilder();
-    auto parentGroup = [&] {
-        return scene.colFrames().Item(std::to_string(CodeOf(ParentKey(key))))->rmfFrame;
+    // A node whose item is gone selects nothing.
+    auto parentGroup = [&]() -> GroupRef {
+        auto frame = scene.colFrames().Find(std::to_string(CodeOf(ParentKey(key))));
+        return frame ? frame->rmfFrame : GroupRef();
     };
     // A fresh item drops the alternate selection; the same item keeps it.
     auto itemMode = [&](const ObjectRef& mesh) {
@@ -247,20 +267,25 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
     GroupRef frame;
     ObjectRef mesh;
     if (kind == 11) {
-        frame = parentGroup();
-        mesh = scene.colMeshBuilders().Item(codeText)->rmmbMeshBuilder;
+        auto item = scene.colMeshBuilders().Find(codeText);
+        if (!item || !(frame = parentGroup())) return;
+        mesh = item->rmmbMeshBuilder;
         itemMode(mesh);
     } else if (kind == 16) {
-        frame = parentGroup();
-        mesh = scene.colSkeletal().Item(codeText)->rmmbMeshBuilder;
+        auto item = scene.colSkeletal().Find(codeText);
+        if (!item || !(frame = parentGroup())) return;
+        mesh = item->rmmbMeshBuilder;
         itemMode(mesh);
     } else if (kind == 10) {
-        frame = scene.colFrames().Item(codeText)->rmfFrame;
+        auto item = scene.colFrames().Find(codeText);
+        if (!item) return;
+        frame = item->rmfFrame;
         if (mode != 0) mesh = views_.rmmbGetMeshBuilderFromFrame(code / 100, 0);
         shell.SetlngAlternateSelectionMode(mode);
     } else if (kind == 80) {
-        frame = parentGroup();
-        mesh = com::Ref<scene::clsCamera>(scene.colCameras().Item(codeText))->rmmbMeshBuilder;
+        com::Ref<scene::clsCamera> camera = scene.colCameras().Find(codeText);
+        if (!camera || !(frame = parentGroup())) return;
+        mesh = camera->rmmbMeshBuilder;
     } else if (kind >= 60 && kind <= 69) {
         // Ambient and directional lights hang under the root: the row names
         // the light's own group.
@@ -268,8 +293,11 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
                                                   {dao::Value(code / 100)});
         const int32_t frameID = rs->Eof() ? 0 : rs->Collect("FrameID").AsLong();
         rs->Close();
-        frame = scene.colFrames().Item(scene::FrameKey(frameID))->rmfFrame;
-        mesh = scene.colLights().Item(codeText)->rmmbMeshBuilder;
+        auto group = scene.colFrames().Find(scene::FrameKey(frameID));
+        auto light = scene.colLights().Find(codeText);
+        if (!group || !light) return;
+        frame = group->rmfFrame;
+        mesh = light->rmmbMeshBuilder;
     } else {
         return;
     }
@@ -278,7 +306,9 @@ void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
 }
 
 void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
-                             const std::string& key) {
+                             const std::string& pressed) {
+    // A node the scene's tree no longer holds is a press on no node.
+    const std::string key = hierarchy_->Exists(pressed) ? pressed : std::string();
     RunTrapped([&] {
         editviews::ViewsShell& shell = views_.Shell();
         shell.ClearHierarchyPanelMoved();
@@ -292,12 +322,13 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
         if (button == Qt::RightButton) {
             shell.RenderViews(true);
             if (!key.empty()) {
-                SelectNode(key);
                 if (CodeOf(key) != kRootCode) {
                     SelectHierarchyItem(key, mode);
+                    SelectNode(key);
                     shell.ShowPopUpMenu(shell.intActiveView(), false);
                 } else {
                     shell.ReleaseSelection(true, false);
+                    SelectNode(key);
                 }
                 if (ObjectRef mesh = active()) {
                     const int32_t type = views_.GetItemType(mesh);
@@ -316,7 +347,6 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
         } else if (button == Qt::LeftButton) {
             nodDragSource_ = key;
             if (!key.empty()) {
-                SelectNode(key);
                 const int32_t code = CodeOf(key);
                 if (code % 100 != 10) {
                     const ObjectRef mesh = active();
@@ -324,6 +354,8 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
                 } else if (active()) {
                     shell.ReleaseSelection(true, true);
                 }
+                // After the views' selection, which the tree follows too.
+                SelectNode(key);
                 setFocus();
                 tree_->setFocus();
                 shell.RenderViews(true);
@@ -450,7 +482,6 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
         SetHighlight({});
         dragging_ = false;
     });
-    Refresh();
 }
 
 bool frmHierarchy::eventFilter(QObject* watched, QEvent* event) {
@@ -458,6 +489,7 @@ bool frmHierarchy::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress: {
             auto* e = static_cast<QMouseEvent*>(event);
+            if (refreshPending_) Refresh();
             pressAt_ = e->position().toPoint();
             MouseDown(e->button(), e->modifiers(), KeyAt(pressAt_));
             return e->button() == Qt::RightButton;  // the press did the selecting

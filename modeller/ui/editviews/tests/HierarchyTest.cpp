@@ -160,6 +160,22 @@ TEST_F(HierarchyTest, PressesSelectWithTheModifiersMode) {
     EXPECT_TRUE(shell.enabled.count(editviews::ShellCommand::Delete));
 }
 
+TEST_F(HierarchyTest, ANodeWhoseItemIsGoneSelectsNothing) {
+    // Nodes without their items, and a key the tree does not hold.
+    panel->Tree().Add("N710", "N9911", "Ghost", 1);
+    panel->Tree().Add("N710", "N9961", "Lamp", 2);
+    for (const char* key : {"N9911", "N9961", "N9910"}) {
+        for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+            panel->MouseDown(button, Qt::NoModifier, key);
+            EXPECT_FALSE(window->plexeView(0).ActiveMeshBuilder()) << key;
+        }
+    }
+    EXPECT_TRUE(prompts->Shown().empty());
+    // The widget shows the tree's new nodes as soon as it is asked for.
+    EXPECT_EQ(
+        panel->treHierarchy()->findItems("Ghost", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+}
+
 TEST_F(HierarchyTest, SomeNodesNeverDrag) {
     for (const char* key : {"N110", "N160", "N263"}) {
         panel->MouseDown(Qt::LeftButton, Qt::NoModifier, key);

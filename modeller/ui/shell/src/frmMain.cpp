@@ -17,6 +17,7 @@
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
 #include <documents/modMainDocument.h>
+#include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/Modes.h>
 #include <operations/frmOperations.h>
@@ -1260,6 +1261,14 @@ void frmMain::OnActiveMeshBuilderSet(const ObjectRef& mesh) {
         for (const char* key : {"Cut", "Copy", "Delete"})
             Button("tbFileEdit", key)->setEnabled(false);
         for (QAction* a : {mnuEditCut, mnuEditCopy, mnuEditDelete}) a->setEnabled(false);
+    }
+    // The tree shows the selected item; a released selection (no group
+    // either) leaves no node highlighted.
+    if (auto* panel = qobject_cast<::frmHierarchy*>(frmHierarchy)) {
+        if (mesh)
+            panel->ShowSelectedItem(mesh->GetAppData());
+        else if (!selection_->ActiveFrame())
+            panel->ShowSelectedItem(0);
     }
 }
 

@@ -194,7 +194,6 @@ void frmMain::cmdDuplicate_Click() {
         SetblnSceneChanged(true);
         record.rmmbFaces = nullptr;
         record.rmtTexture = nullptr;
-        RefreshHierarchy();
         ReleaseSelection(true, false);
         RenderViews();
     });

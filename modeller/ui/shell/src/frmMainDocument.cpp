@@ -3,6 +3,7 @@
 // its recently used files.
 #include <program/SettingValues.h>
 #include "documents/Compaction.h"
+#include "documents/DirectXImport.h"
 #include "documents/ModelFormats.h"
 #include "documents/RecentFiles.h"
 #include "documents/UndoStack.h"
@@ -126,6 +127,12 @@ void LargeLayersTip(scene::clsSceneDataBase& scene, int32_t mode) {
         "Compact");
 }
 
+bool IsDirectXFile(const std::string& file) {
+    std::string folder, name, ext;
+    modFile::SplitPath(file, folder, name, ext);
+    return ext == "X";
+}
+
 }  // namespace
 
 void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
@@ -161,6 +168,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     program::SaveAppSetting("RecoveryFile", working);
     SetblnSceneChanged(false);
 
+    std::string directXFile;
     auto newDocument = [&] {
         win::DeleteFile(working);
         modDocumentCreation::CreateDocumentDatabase(working, document::filetype::Scene);
@@ -175,6 +183,17 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
             SetstrSceneName("New Scene");
             newDocument();
         }
+        Step();
+        Step();
+        Step();
+    } else if (IsDirectXFile(sceneFileName_)) {
+        // A DirectX model opens as a new scene holding its groups; the
+        // model's file is never saved over.
+        directXFile = sceneFileName_;
+        SetstrSceneFileName("");
+        SetstrSceneName("New Scene");
+        newDocument();
+        Step();
         Step();
         Step();
         Step();
@@ -263,6 +282,13 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
             viewMulti_->ApplySceneBackground(static_cast<int>(i), b);
     }
     modMain::blnViewsReady = true;
+    if (!directXFile.empty()) {
+        const bool found = win::FileExists(directXFile);
+        if (!found || !documents::ImportDirectXFile(*this, directXFile))
+            win::MsgBox(found ? "File Format Invalid. Opening a New Zintra Document."
+                              : "File Not Found. Opening a New Zintra Document.",
+                        win::vbExclamation);
+    }
     Step();
     Step();
     Step();
@@ -285,7 +311,7 @@ bool frmMain::SaveScene() {
         scene_->SaveDBCamera(false);
         scene_->PurgeUnusedTextures();
         scene_->DeleteOrphanMeshes();
-        scene_->DeleteEmptyGroups(nullptr);
+        scene_->DeleteEmptyGroups(HierarchyTree());
     } catch (const com::Error& e) {
         win::MsgBox(e.Description(), win::vbExclamation);
         return false;

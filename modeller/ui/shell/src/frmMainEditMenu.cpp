@@ -271,7 +271,6 @@ void frmMain::mnuEditDelete_Click() {
         } else {
             PushUndoEntry(3, mesh, group, util::NextUndoID(), 1, -1);
             Scene()->DeleteActiveItem(HierarchyTree());
-            RefreshHierarchy();
         }
         ReleaseSelection(true, false);
         modProgress::StepProgress(false);

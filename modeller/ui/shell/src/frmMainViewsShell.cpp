@@ -189,5 +189,4 @@ void frmMain::ClearHierarchy() {
     // goes with it.
     if (scene::HierarchyTree* tree = HierarchyTree())
         while (!tree->Roots().empty()) tree->Remove(tree->Roots().front());
-    RefreshHierarchy();
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -46,13 +47,20 @@ public:
     void Remove(const std::string& key);
     int32_t Count() const { return static_cast<int32_t>(nodes_.size()); }
     const std::vector<std::string>& Roots() const { return roots_; }
+    // Called after every change of the nodes (added, removed, renamed,
+    // moved, pictured): whatever shows the tree follows the scene through it.
+    void SetChangeHandler(std::function<void()> changed) { changed_ = std::move(changed); }
 
 private:
     Node& At(const std::string& key);
+    void Changed() const {
+        if (changed_) changed_();
+    }
     std::vector<std::string>& SiblingsOf(const Node& node);
 
     std::unordered_map<std::string, Node> nodes_;
     std::vector<std::string> roots_;
+    std::function<void()> changed_;
 };
 
 // The tree key of an application-data code.

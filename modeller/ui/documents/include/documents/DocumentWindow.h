@@ -45,8 +45,8 @@ public:
     virtual com::Ref<scene::clsSceneDataBase>& SceneObject() = 0;
     virtual void SetblnSceneChanged(bool changed) = 0;
     virtual const std::string& strSceneFileName() const = 0;
-    // The tree the scene's loaders fill, and the hierarchy panel's view of
-    // it shown again after a load.
+    // The tree the scene's routines keep; the hierarchy panel follows its
+    // changes by itself, and RefreshHierarchy shows it again at once.
     virtual scene::HierarchyTree* HierarchyTree() = 0;
     virtual void RefreshHierarchy() = 0;
     virtual void ClearHierarchy() = 0;

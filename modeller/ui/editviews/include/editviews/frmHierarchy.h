@@ -1,11 +1,12 @@
 // The scene hierarchy panel: the open scene as a tree of groups with their
 // objects, bones, lights and camera, shown from the scene's hierarchy tree
 // (nodes keyed "N" + code; the root group is N110). The panel never adds or
-// removes nodes: the scene's loaders, adders and moves keep the tree, and
-// Refresh shows it again. Here the user renames items in place, selects them
-// in the edit views (Alt: the group's item alone, Ctrl+Alt: with its
-// descendants), opens the active view's menu with the right button, drags
-// nodes into other groups and drops components from other panels.
+// removes nodes: the scene's loaders, adders, deletions and moves keep the
+// tree, whose every change the panel shows again once the current event is
+// done (at once when the tree widget is asked for). Here the user renames items in place, selects
+// them in the edit views (Alt: the group's item alone, Ctrl+Alt: with its descendants), opens the
+// active view's menu with the right button, drags nodes into other groups and drops components from
+// other panels.
 #pragma once
 
 #include <ZintraEditport/EditportHost.h>
@@ -38,7 +39,8 @@ public:
     // `views` selects and hosts the shell; it must outlive the panel.
     explicit frmHierarchy(frmViewMulti& views, QWidget* parent = nullptr);
 
-    QTreeWidget* treHierarchy() const { return tree_; }
+    // The tree widget, showing every change of the scene's tree so far.
+    QTreeWidget* treHierarchy();
     // The tree the scene's routines keep; the panel shows it.
     scene::HierarchyTree& Tree() { return *hierarchy_; }
     void SetSceneSource(std::function<scene::clsSceneDataBase*()> source) {
@@ -47,7 +49,8 @@ public:
     // Shows the hierarchy tree again, keeping the selected node.
     void Refresh();
     // Follows the views' selection: the item's (or group's) node selected
-    // and scrolled into view; code 0 deselects.
+    // and scrolled into view; code 0 (or an item the tree no longer holds)
+    // deselects.
     void ShowSelectedItem(int32_t code);
     // The picture of an image index 1 to 10; a null icon otherwise.
     static QIcon NodeIcon(int32_t image);
@@ -86,6 +89,7 @@ private:
     void SetHighlight(const std::string& key);
     std::string ParentKey(const std::string& key) const;
     void RunTrapped(const std::function<void()>& step);
+    void ScheduleRefresh();
 
     frmViewMulti& views_;
     std::unique_ptr<scene::HierarchyTree> hierarchy_;
@@ -95,5 +99,6 @@ private:
     std::string nodDragSource_, highlight_;
     bool dragging_ = false;
     bool filling_ = false;
+    bool refreshPending_ = false;
     QPoint pressAt_;
 };

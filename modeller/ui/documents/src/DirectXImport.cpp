@@ -1,0 +1,113 @@
+#include "documents/DirectXImport.h"
+
+#include "documents/DocumentWindow.h"
+
+#include <ZintraSG/ZGXTypes.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <com/Error.h>
+#include <meshedit/GeometryTrap.h>
+#include <program/ApplicationSettings.h>
+#include <rm/XFile.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modGenerallyUseful.h>
+#include <win/Files.h>
+
+#include <algorithm>
+
+namespace documents {
+
+namespace {
+
+using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
+
+// The program's snap mode, off while the file's meshes are placed.
+class SnapOff {
+public:
+    SnapOff() : kept_(program::ApplicationSettings().SnapToMode) {
+        program::ApplicationSettings().SnapToMode = ZintraSG::ZGXSnapToNever;
+    }
+    ~SnapOff() { program::ApplicationSettings().SnapToMode = kept_; }
+    SnapOff(const SnapOff&) = delete;
+    SnapOff& operator=(const SnapOff&) = delete;
+
+private:
+    int32_t kept_;
+};
+
+}  // namespace
+
+bool ImportDirectXFile(DocumentWindow& w, const std::string& file) {
+    scene::clsSceneDataBase& scene = *w.Scene();
+    scene::HierarchyTree* tree = w.HierarchyTree();
+    auto& sceneGraph = meshedit::SharedSceneGraph();
+    // Textures the file names are looked for beside it.
+    modGenerallyUseful::AddTextureSearchPath(sceneGraph, file);
+
+    rm::xfile::Split split;
+    if (com::ResumeNext(
+            [&] { split = rm::xfile::SplitFile(file, sceneGraph.Engine().GetSearchPaths()); }))
+        return false;
+    if (split.meshes.empty()) return false;
+    for (size_t i = 1; i < split.frames.size(); ++i)
+        if (split.frames[i].parent < 0 || size_t(split.frames[i].parent) >= i) return false;
+    for (const rm::xfile::SplitMesh& m : split.meshes)
+        if (m.frame < 0 || size_t(m.frame) >= split.frames.size()) return false;
+
+    const auto& settings = program::ApplicationSettings();
+    const ZintraSG::ZGXVector centre{settings.GridOriginX + settings.GridSize / 2,
+                                     settings.GridOriginY,
+                                     settings.GridOriginZ + settings.GridSize / 2};
+    const GroupRef root = scene.rmfScene();
+    auto newGroup = [&](const GroupRef& parent, const ZintraSG::ZGXVector& at,
+                        const std::string& name) {
+        GroupRef group = sceneGraph.CreateGroup(parent);
+        scene.prmfAddDBFrame(tree, group, parent, at.x, at.Y, at.Z, name.empty() ? "Group" : name,
+                             0);
+        return group;
+    };
+
+    // Frame 0 stands for the file itself: its meshes get a group at the grid
+    // centre rather than landing in the scene's root group.
+    std::vector<GroupRef> groups(split.frames.size());
+    if (std::any_of(split.meshes.begin(), split.meshes.end(),
+                    [](const rm::xfile::SplitMesh& m) { return m.frame == 0; }))
+        groups[0] = newGroup(root, centre, "Group");
+    for (size_t i = 1; i < split.frames.size(); ++i) {
+        const rm::xfile::SplitFrame& f = split.frames[i];
+        if (i == 1) {
+            // The first frame stands at the grid centre, not where the file puts it.
+            groups[i] = newGroup(root, centre, f.name);
+            continue;
+        }
+        const GroupRef parent = f.parent == 0 ? root : groups[size_t(f.parent)];
+        groups[i] = newGroup(parent, {0, 0, 0}, f.name);
+        groups[i]->SetPosition(parent, f.position.x, f.position.y, f.position.z);
+        groups[i]->SetOrientation(parent, f.direction.x, f.direction.y, f.direction.z, f.up.x,
+                                  f.up.y, f.up.z);
+        scene.SaveGroup(groups[i], 0, false, 0, false);
+    }
+
+    // Each mesh reaches its group as an object file of its own, the way a
+    // dropped or imported object does, textures matched to the scene's.
+    const SnapOff snapOff;
+    for (const rm::xfile::SplitMesh& m : split.meshes) {
+        std::string why;
+        const std::string part = win::CreateUniqueFile("~ZTR", ".x", {}, &why);
+        if (part.empty()) com::Raise(75, "modImport", "No temporary mesh file: " + why);
+        struct Remove {
+            const std::string& path;
+            ~Remove() { win::DeleteFile(path); }
+        } remove{part};
+        m.mesh->Save(part, rm::XFileFormat::Text, rm::save::All);
+        scene::clsSceneDataBase::Placement placement;
+        scene::clsSceneDataBase::MeshSource source;
+        source.kind = 8;  // imported from a file
+        source.file = file;
+        if (scene.AddComponent(tree, groups[size_t(m.frame)], nullptr, 2, 0, 1, part, placement, "",
+                               source, false, false))
+            w.SetblnSceneChanged(true);
+    }
+    return true;
+}
+
+}  // namespace documents
