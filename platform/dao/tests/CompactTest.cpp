@@ -91,3 +91,35 @@ TEST_F(DaoTest, DamagedFilesRaiseErrors) {
         }
     }
 }
+
+TEST_F(DaoTest, CheckDatabaseRefusesDamagedFiles) {
+    {
+        auto db = Create("good.zdb");
+        BuildScene(db);
+        for (int i = 0; i < 200; ++i)
+            AddRow(db, "Frame", {{"Name", std::string(100, char('a' + i % 26))}});
+        db->Close();
+    }
+    EXPECT_NO_THROW(dao::DBEngine::CheckDatabase(Path("good.zdb")));
+    const std::string good = FileBytes(Path("good.zdb"));
+    // A page's header: what the pages above it point at no longer fits.
+    std::string flipped = good;
+    const size_t page = good.size() / 2 / 4096 * 4096;
+    for (size_t i = page; i < page + 16; ++i) flipped[i] ^= 0x5a;
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut", good.substr(0, good.size() / 2)},
+        {"flipped", flipped},
+        {"text", std::string(5000, 'x')},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::ofstream(Path("bad.zdb"), std::ios::binary | std::ios::trunc) << bytes;
+        try {
+            dao::DBEngine::CheckDatabase(Path("bad.zdb"));
+            ADD_FAILURE() << "accepted";
+        } catch (const com::Error& e) {
+            EXPECT_GT(e.Number(), 3000);
+        }
+        EXPECT_EQ(FileBytes(Path("bad.zdb")), bytes);  // only read
+    }
+}
