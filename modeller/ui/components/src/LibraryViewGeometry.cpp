@@ -2,6 +2,8 @@
 
 #include "components/SectionLayout.h"
 
+#include <ZintraSG/ResultArrays.h>
+#include <ZintraSG/ZintraSceneGraph.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modBounding.h>
 
@@ -19,6 +21,15 @@ constexpr int32_t kPreviewKind = 15;
 // Direct3D colour: white with alpha 0.
 constexpr int32_t kInvisibleWhite = 0x00FFFFFF;
 constexpr float kDragDistance = 100;
+
+using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
+
+// The first child with that application data.
+bool HasChildWith(const com::Ref<ZintraSG::ZintraGroupArray>& children, int32_t appData) {
+    for (int32_t i = 0; i < children->GetSize(); ++i)
+        if (children->GetElement(i)->GetAppData() == appData) return true;
+    return false;
+}
 
 }  // namespace
 
@@ -72,6 +83,45 @@ void BuildLibraryPreview(const com::Ref<ZintraSG::ZintraObject2>& mesh,
     mesh->AddObject(outline);
     mesh->SetAppData(appData * 100 + kPreviewKind);
     group->AddObject(mesh);
+}
+
+int32_t SyncLibraryPreviews(const GroupRef& viewRoot, const GroupRef& libraryRoot,
+                            const CollectItemMeshes& collect) {
+    auto shown = viewRoot->GetChildren();
+    auto items = libraryRoot->GetChildren();
+    for (int32_t i = 0; i < shown->GetSize();) {
+        const GroupRef child = shown->GetElement(i);
+        const int32_t key = child->GetAppData();
+        if (key != 0 && !HasChildWith(items, key))
+            viewRoot->DeleteChild(child);  // the later ones move up
+        else
+            ++i;
+    }
+    int32_t built = 0;
+    for (int32_t i = 0; i < items->GetSize(); ++i) {
+        const GroupRef item = items->GetElement(i);
+        const int32_t key = item->GetAppData();
+        if (HasChildWith(shown, key)) continue;
+        auto mesh = collect(item);
+        if (!mesh || mesh->GetFaceCount() <= 0) continue;
+        auto group = meshedit::SharedSceneGraph().CreateGroup(viewRoot);
+        group->SetAppData(key);
+        BuildLibraryPreview(mesh, group, key);
+        ++built;
+    }
+    ArrangeLibraryPreviews(viewRoot);
+    return built;
+}
+
+void ArrangeLibraryPreviews(const GroupRef& viewRoot) {
+    auto children = viewRoot->GetChildren();
+    int32_t k = 0;
+    for (int32_t i = 0; i < children->GetSize(); ++i) {
+        const GroupRef child = children->GetElement(i);
+        if (child->GetAppData() == 0) continue;
+        const auto cell = LibraryCell(k++);
+        child->SetPosition(viewRoot, cell.x, cell.Y, cell.Z);
+    }
 }
 
 }  // namespace components

@@ -1,6 +1,7 @@
 #include "components/LibraryViewGeometry.h"
 #include "components/SectionLayout.h"
 
+#include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
@@ -128,6 +129,77 @@ TEST(LibraryViewTest, APreviewIsCentredAndScaledToItsFarthestPoint) {
     BuildLibraryPreview(point, sg.CreateGroup(nullptr), 10);
     point->GetBox(box);
     EXPECT_EQ(box.Max.x, 0);
+}
+
+// A library root with items of one cube each, keyed 110, 210, ...; the
+// collector joins a group's own objects.
+class LibraryPreviewsTest : public ::testing::Test {
+protected:
+    using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
+    GroupRef AddItem(int32_t id, bool withFaces = true) {
+        auto group = sg.CreateGroup(library);
+        group->SetAppData(id * 100 + 10);
+        if (withFaces) group->AddObject(modPrimitiveCreation::CreateCube(sg, 1));
+        return group;
+    }
+    int32_t Sync() {
+        return SyncLibraryPreviews(view, library, [this](const GroupRef& item) {
+            ++collected;
+            auto joined = sg.CreateObject();
+            auto objects = item->GetObjects();
+            for (int32_t i = 0; i < objects->GetSize(); ++i)
+                joined->AddObject(objects->GetElement(i));
+            return joined;
+        });
+    }
+    // The display groups' keys and positions, in the view's order.
+    std::vector<std::pair<int32_t, ZintraSG::ZGXVector>> Shown() {
+        std::vector<std::pair<int32_t, ZintraSG::ZGXVector>> out;
+        auto children = view->GetChildren();
+        for (int32_t i = 0; i < children->GetSize(); ++i) {
+            auto child = children->GetElement(i);
+            if (child->GetAppData() == 0) continue;
+            ZintraSG::ZGXVector at{};
+            child->GetPosition(view, at);
+            out.emplace_back(child->GetAppData(), at);
+        }
+        return out;
+    }
+
+    meshedit::SceneGraph& sg = meshedit::SharedSceneGraph();
+    GroupRef view = sg.CreateGroup(nullptr), library = sg.CreateGroup(nullptr);
+    GroupRef light = sg.CreateGroup(view);  // application data 0: never moved
+    int32_t collected = 0;
+};
+
+TEST_F(LibraryPreviewsTest, ItemsWithFacesGetPreviewsInTheirCellsAndOnlyChangesAreRebuilt) {
+    light->SetPosition(view, 5, 5, 5);
+    for (int32_t id = 1; id <= 4; ++id) AddItem(id);
+    AddItem(9, false);  // only groups without faces: no preview
+    EXPECT_EQ(Sync(), 4);
+    auto shown = Shown();
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[3].first, 410);
+    EXPECT_NEAR(shown[3].second.x, -1, 1e-6);
+    EXPECT_NEAR(shown[3].second.Y, -1, 1e-6);
+
+    // The second item goes: the other three close up in their order, and
+    // nothing is built again but the faceless item's try.
+    library->DeleteChild(library->GetChildren()->GetElement(1));
+    collected = 0;
+    EXPECT_EQ(Sync(), 0);
+    EXPECT_EQ(collected, 1);
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    const int32_t keys[] = {110, 310, 410};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(shown[k].first, keys[k]);
+        EXPECT_NEAR(shown[k].second.x, float(k - 1), 1e-6);
+        EXPECT_NEAR(shown[k].second.Y, 0, 1e-6);
+    }
+    ZintraSG::ZGXVector at{};
+    light->GetPosition(view, at);
+    EXPECT_EQ(at.x, 5);
 }
 
 }  // namespace

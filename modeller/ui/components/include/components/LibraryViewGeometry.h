@@ -9,6 +9,7 @@
 #include <com/Ref.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace components {
@@ -33,5 +34,20 @@ bool StartsLibraryDrag(float downX, float downY, float x, float y);
 // with an invisible box over it, tilted 18 degrees about x and y.
 void BuildLibraryPreview(const com::Ref<ZintraSG::ZintraObject2>& mesh,
                          const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t appData);
+
+// The joined mesh of a library item's hierarchy, made anew for the caller.
+using CollectItemMeshes = std::function<com::Ref<ZintraSG::ZintraObject2>(
+    const com::Ref<ZintraSG::ZintraGroup2>& libraryItem)>;
+
+// Brings the view's display groups in line with the library root's child
+// groups: a display group whose item is gone goes, an item without one gets
+// one when its mesh has faces; the others stay as they are, in their order.
+// Then every display group takes its cell. Returns the previews built.
+int32_t SyncLibraryPreviews(const com::Ref<ZintraSG::ZintraGroup2>& viewRoot,
+                            const com::Ref<ZintraSG::ZintraGroup2>& libraryRoot,
+                            const CollectItemMeshes& collect);
+// Puts the display groups (application data not 0) in their cells in the
+// order they were added; the others stay where they are.
+void ArrangeLibraryPreviews(const com::Ref<ZintraSG::ZintraGroup2>& viewRoot);
 
 }  // namespace components
