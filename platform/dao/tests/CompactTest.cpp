@@ -61,14 +61,24 @@ TEST_F(DaoTest, FailedCompactLeavesTheTargetAlone) {
 }
 
 // A damaged document gives engine errors, never a crash or a hang.
-TEST_F(DaoTest, DamagedFilesRaiseErrors) {
-    {
+namespace {
+
+// A scene file of a few pages: good.zdb.
+class DamageTest : public DaoTest {
+protected:
+    void MakeGoodFile() {
         auto db = Create("good.zdb");
         BuildScene(db);
         for (int i = 0; i < 200; ++i)
             AddRow(db, "Frame", {{"Name", std::string(100, char('a' + i % 26))}});
         db->Close();
     }
+};
+
+}  // namespace
+
+TEST_F(DamageTest, DamagedFilesRaiseErrors) {
+    MakeGoodFile();
     const std::string good = FileBytes(Path("good.zdb"));
     const size_t cuts[] = {0, 50, 100, 4096, good.size() / 2, good.size() - 1};
     for (size_t cut : cuts) {
@@ -92,14 +102,8 @@ TEST_F(DaoTest, DamagedFilesRaiseErrors) {
     }
 }
 
-TEST_F(DaoTest, CheckDatabaseRefusesDamagedFiles) {
-    {
-        auto db = Create("good.zdb");
-        BuildScene(db);
-        for (int i = 0; i < 200; ++i)
-            AddRow(db, "Frame", {{"Name", std::string(100, char('a' + i % 26))}});
-        db->Close();
-    }
+TEST_F(DamageTest, CheckDatabaseRefusesDamagedFiles) {
+    MakeGoodFile();
     EXPECT_NO_THROW(dao::DBEngine::CheckDatabase(Path("good.zdb")));
     const std::string good = FileBytes(Path("good.zdb"));
     // A page's header: what the pages above it point at no longer fits.

@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 namespace components {
 
@@ -229,23 +230,29 @@ void frmComponent::BuildControls() {
         util::TrappedEvent(kObjectLibraryCaption, [&] { vsbObjectLibrary_Change(); });
     });
 
-    auto tool = [&](QToolButton*& button, const char* name, const char* text, const char* tip,
-                    float left, void (frmComponent::*click)()) {
-        button = new QToolButton(section);
-        button->setObjectName(name);
-        button->setText(text);
-        button->setToolTip(tip);
-        Place(button, {left, 1530, 315, 315});
-        connect(button, &QToolButton::clicked, this, [this, click] {
+    // The buttons under the view: pictures and "+" / "-" alike.
+    auto button = [&](auto*& made, const char* name, const char* text, const char* tip, float left,
+                      void (frmComponent::*click)()) {
+        using Button = std::remove_pointer_t<std::remove_reference_t<decltype(made)>>;
+        made = new Button(section);
+        made->setObjectName(name);
+        made->setText(text);
+        made->setToolTip(tip);
+        Place(made, {left, 1530, 315, 315});
+        connect(made, &Button::clicked, this, [this, click] {
             util::TrappedEvent(kObjectLibraryCaption, [&] { (this->*click)(); });
         });
     };
-    tool(cmdObjectLibraryFunctions, "cmdObjectLibraryFunctions", "O", "Open Object Library", 60,
-         &frmComponent::cmdObjectLibraryFunctions_Click);
-    tool(cmdObjectLibraryAdd, "cmdObjectLibraryAdd", "A", "Add Object To Library", 1770,
-         &frmComponent::cmdObjectLibraryAdd_Click);
-    tool(cmdObjectLibraryDelete, "cmdObjectLibraryDelete", "D", "Remove Object From Library", 2085,
-         &frmComponent::cmdObjectLibraryDelete_Click);
+    button(cmdObjectLibraryFunctions, "cmdObjectLibraryFunctions", "O", "Open Object Library", 60,
+           &frmComponent::cmdObjectLibraryFunctions_Click);
+    button(cmdObjectLibraryAdd, "cmdObjectLibraryAdd", "A", "Add Object To Library", 1770,
+           &frmComponent::cmdObjectLibraryAdd_Click);
+    button(cmdObjectLibraryDelete, "cmdObjectLibraryDelete", "D", "Remove Object From Library",
+           2085, &frmComponent::cmdObjectLibraryDelete_Click);
+    button(cmdObjectLibraryMore, "cmdObjectLibraryMore", "+", "More Library Lines", 2445,
+           &frmComponent::cmdObjectLibraryMore_Click);
+    button(cmdObjectLibraryLess, "cmdObjectLibraryLess", "-", "Less Library Lines", 2760,
+           &frmComponent::cmdObjectLibraryLess_Click);
     cboObjectLibrary = new QComboBox(section);
     cboObjectLibrary->setObjectName("cboObjectLibrary");
     cboObjectLibrary->setToolTip("Select Object Library");
@@ -253,20 +260,6 @@ void frmComponent::BuildControls() {
     connect(cboObjectLibrary, &QComboBox::activated, this, [this] {
         util::TrappedEvent(kObjectLibraryCaption, [&] { cboObjectLibrary_Click(); });
     });
-    auto push = [&](QPushButton*& button, const char* name, const char* text, const char* tip,
-                    float left, void (frmComponent::*click)()) {
-        button = new QPushButton(text, section);
-        button->setObjectName(name);
-        button->setToolTip(tip);
-        Place(button, {left, 1530, 315, 315});
-        connect(button, &QPushButton::clicked, this, [this, click] {
-            util::TrappedEvent(kObjectLibraryCaption, [&] { (this->*click)(); });
-        });
-    };
-    push(cmdObjectLibraryMore, "cmdObjectLibraryMore", "+", "More Library Lines", 2445,
-         &frmComponent::cmdObjectLibraryMore_Click);
-    push(cmdObjectLibraryLess, "cmdObjectLibraryLess", "-", "Less Library Lines", 2760,
-         &frmComponent::cmdObjectLibraryLess_Click);
     cmdObjectLibraryAdd->setEnabled(false);
     cmdObjectLibraryDelete->setEnabled(false);
 }
