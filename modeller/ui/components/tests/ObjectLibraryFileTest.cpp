@@ -142,6 +142,25 @@ TEST_F(ObjectLibraryFileTest, AnOlderLibraryConvertsItsObjectRowsOnce) {
     EXPECT_EQ(IntegrityCheck(file), "ok");
 }
 
+// Text models nobody here made, named in a legacy library's rows: the
+// faces that `assimp info` counts for them.
+TEST_F(ObjectLibraryFileTest, ModelsOfTheTestModelPackageBecomeItems) {
+    const std::string folder = "/usr/share/assimp/models/X/";
+    if (!fs::exists(folder)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    const std::pair<std::string, int32_t> models[] = {{"test_cube_text.x", 12},
+                                                      {"anim_test.x", 840}};
+    std::vector<std::string> files;
+    for (const auto& [name, faces] : models) files.push_back(folder + name);
+    prompts->AnswerMsgBox(win::vbOK);
+    ASSERT_TRUE(library->Load(LegacyLibrary(files)));
+    ASSERT_EQ(Items(), 2);
+    auto& meshes = library->objScene().colMeshBuilders();
+    int32_t faces = 0;
+    for (int32_t i = 1; i <= meshes.Count(); ++i)
+        faces += meshes.Item(i)->rmmbMeshBuilder->GetFaceCount();
+    EXPECT_EQ(faces, 12 + 840);
+}
+
 TEST_F(ObjectLibraryFileTest, AnObjectAddedTwiceIsTwoItemsAndADeletedItemLeavesNoRows) {
     const std::string zto = ObjectDocument();
     const std::string file = dir.file("Items.zlo");
