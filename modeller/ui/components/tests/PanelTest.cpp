@@ -34,7 +34,8 @@ void EnsureApp() {
 
 struct TestHost : ComponentsHost {
     std::map<int32_t, int32_t> mirrored;
-    int32_t lastPanel = -1, arranged = 0;
+    int32_t lastPanel = -1, arranged = 0, mainHeight = 0;
+    int32_t MainInnerHeight() override { return mainHeight; }
     void MirrorSection(int32_t code, int32_t value) override { mirrored[code] = value; }
     void SetLastPanelOpened(int32_t code) override { lastPanel = code; }
     bool ArrangingPanels() override { return false; }
@@ -147,6 +148,28 @@ TEST_F(PanelTest, RowButtonsStopAtOneAndFourAndTheStatesAreSaved) {
     EXPECT_EQ(stored("SkeletalPanel"), "2");
     EXPECT_EQ(stored("ObjectsLibraryPanel"), "1");
     EXPECT_EQ(stored("PrimitivesPanel"), "0");
+}
+
+TEST_F(PanelTest, FullModeOpensEverySectionAndFillsTheWindowWithRows) {
+    panel->lngObjectLibraryRows = 1;
+    panel->cmdObjectLibraryMore_Click();  // the section is closed: no last panel
+    EXPECT_EQ(host.lastPanel, -1);
+    EXPECT_EQ(panel->lngObjectLibraryRows, 2);
+
+    host.mainHeight = 20000;
+    panel->SetMaxStatus();
+    EXPECT_EQ(host.lastPanel, 2);  // Primitives, opened last
+    for (int32_t s = 0; s < kSectionCount; ++s) EXPECT_EQ(panel->Section(s), 1);
+    EXPECT_FALSE(panel->cmdObjectLibraryMore->isVisibleTo(panel.get()));
+    // With two rows the library section starts at 90 + 1070 + 1040 + 1070 + 1070 = 4340 and
+    // steps 1850 + 785 + 100, so the panel stands 7135 high: the view's 1850 and the free
+    // 12865 make 14715 twips, 15 rows.
+    EXPECT_EQ(panel->lngObjectLibraryRows, 15);
+    EXPECT_LE(panel->OuterHeight(), 20000);
+
+    host.mainHeight = 100;  // too small: one row all the same
+    panel->SetMaxStatus();
+    EXPECT_EQ(panel->lngObjectLibraryRows, 1);
 }
 
 }  // namespace
