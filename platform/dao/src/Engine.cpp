@@ -321,4 +321,13 @@ void DBEngine::CopyDatabase(const std::string& source, const std::string& target
     });
 }
 
+void DBEngine::CheckDatabase(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) Raise(err::FileNotFound, kEngine, path);
+    Connection c(path, false, true);
+    Stmt check(c, "PRAGMA quick_check", kEngine);
+    const std::string answer = check.Step() ? check.Text(0) : std::string();
+    if (answer != "ok") Raise(err::DiskError, kEngine, "The file is damaged: " + answer);
+}
+
 }  // namespace dao

@@ -61,14 +61,24 @@ TEST_F(DaoTest, FailedCompactLeavesTheTargetAlone) {
 }
 
 // A damaged document gives engine errors, never a crash or a hang.
-TEST_F(DaoTest, DamagedFilesRaiseErrors) {
-    {
+namespace {
+
+// A scene file of a few pages: good.zdb.
+class DamageTest : public DaoTest {
+protected:
+    void MakeGoodFile() {
         auto db = Create("good.zdb");
         BuildScene(db);
         for (int i = 0; i < 200; ++i)
             AddRow(db, "Frame", {{"Name", std::string(100, char('a' + i % 26))}});
         db->Close();
     }
+};
+
+}  // namespace
+
+TEST_F(DamageTest, DamagedFilesRaiseErrors) {
+    MakeGoodFile();
     const std::string good = FileBytes(Path("good.zdb"));
     const size_t cuts[] = {0, 50, 100, 4096, good.size() / 2, good.size() - 1};
     for (size_t cut : cuts) {
@@ -89,5 +99,31 @@ TEST_F(DaoTest, DamagedFilesRaiseErrors) {
                 EXPECT_GT(e.Number(), 3000);
             }
         }
+    }
+}
+
+TEST_F(DamageTest, CheckDatabaseRefusesDamagedFiles) {
+    MakeGoodFile();
+    EXPECT_NO_THROW(dao::DBEngine::CheckDatabase(Path("good.zdb")));
+    const std::string good = FileBytes(Path("good.zdb"));
+    // A page's header: what the pages above it point at no longer fits.
+    std::string flipped = good;
+    const size_t page = good.size() / 2 / 4096 * 4096;
+    for (size_t i = page; i < page + 16; ++i) flipped[i] ^= 0x5a;
+    const std::pair<const char*, std::string> cases[] = {
+        {"cut", good.substr(0, good.size() / 2)},
+        {"flipped", flipped},
+        {"text", std::string(5000, 'x')},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        std::ofstream(Path("bad.zdb"), std::ios::binary | std::ios::trunc) << bytes;
+        try {
+            dao::DBEngine::CheckDatabase(Path("bad.zdb"));
+            ADD_FAILURE() << "accepted";
+        } catch (const com::Error& e) {
+            EXPECT_GT(e.Number(), 3000);
+        }
+        EXPECT_EQ(FileBytes(Path("bad.zdb")), bytes);  // only read
     }
 }

@@ -547,6 +547,10 @@ public:
     // a journal included) to target, a file on its own; fails with 3204 when
     // target exists and never replaces it. A failure leaves no target.
     static void CopyDatabase(const std::string& source, const std::string& target);
+    // Reads every page of the file and raises 3043 when one is damaged or
+    // the file is no database, so that nothing is taken from a file that
+    // would load only in part.
+    static void CheckDatabase(const std::string& path);
 };
 
 }  // namespace dao

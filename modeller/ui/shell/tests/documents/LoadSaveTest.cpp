@@ -3,11 +3,10 @@
 #include "documents/RecentFiles.h"
 
 #include <dao/testing/FaultVfs.h>
+#include <dao/testing/IntegrityCheck.h>
 #include <util/modWarn.h>
 
 #include <QLocale>
-
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -22,28 +21,7 @@ constexpr const char* kRecoverQuestion =
     "of your unsaved document?";
 constexpr const char* kInvalid = "File Format Invalid. Opening a New Zintra Document.";
 
-std::string IntegrityCheck(const std::string& path) {
-    sqlite3* db = nullptr;
-    std::string result;
-    sqlite3_stmt* st = nullptr;
-    // The database layer's indexes use its own collation; any case-blind
-    // order lets the check read them.
-    auto nocase = [](void*, int n1, const void* a, int n2, const void* b) {
-        const int r = sqlite3_strnicmp(static_cast<const char*>(a), static_cast<const char*>(b),
-                                       std::min(n1, n2));
-        return r != 0 ? r : n1 - n2;
-    };
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_create_collation(db, "ZDAO_NOCASE", SQLITE_UTF8, nullptr, nocase) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-    else
-        result = sqlite3_errmsg(db);
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return result;
-}
+using dao::testing::IntegrityCheck;
 
 // Every way a start opens its document: the names, the changed flag, the
 // recovery setting naming the working copy, and 14 progress steps each.
