@@ -31,6 +31,13 @@ function(zintra_add_test)
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zintra_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Test programs are most of what the build compiles, and -O2 doubles their
+  # compile time for code that runs once; -Og keeps them quick to run and to
+  # debug. The code under test keeps its own flags (the sanitizer builds set
+  # -O1 for everything).
+  if(NOT ZINTRA_SANITIZE AND NOT ZINTRA_TSAN)
+    target_compile_options(${ARG_NAME} PRIVATE -Og)
+  endif()
   # The program folder, for tests that run the suite's programs or load its
   # plug-ins: found from the test program's own place (com/testing/BinDir.h),
   # so that no path of this clone is in the command line and a compiler cache
