@@ -122,17 +122,17 @@ void frmMain::Quiet(F&& step) {
 
 frmMain::frmMain(std::string title, std::string pluginFile,
                  com::Ref<meshedit::SceneGraph> plugInScene)
-    : title_(std::move(title)),
-      pluginFile_(std::move(pluginFile)),
-      plugInScene_(std::move(plugInScene)),
-      plexvObjectPreview(new ZintraViewport::ViewportWidget(this)),
+    : plexvObjectPreview(new ZintraViewport::ViewportWidget(this)),
       plexeDeformOrientation(new ZintraEditport::EditportWidget(this)),
       plexeDeform{new ZintraEditport::EditportWidget(this),
                   new ZintraEditport::EditportWidget(this)},
       chkWireframe(new QCheckBox(this)),
       cmdReset(new QPushButton(this)),
       cmdOK(new QPushButton("OK", this)),
-      cmdCancel(new QPushButton("Cancel", this)) {
+      cmdCancel(new QPushButton("Cancel", this)),
+      title_(std::move(title)),
+      pluginFile_(std::move(pluginFile)),
+      plugInScene_(std::move(plugInScene)) {
     dialogs::MakeFixedDialog(*this, "Deform", 6870, 7725);
     setWindowFlag(Qt::Tool, false);
     plexvObjectPreview->setGeometry(dialogs::TwipsRect(30, 30, 3400, 3400));
