@@ -37,7 +37,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -355,9 +354,9 @@ TEST_F(JourneyTest, DirectXFilesOnTheCommandLine) {
 // of it, the item dragged from the library arrives too, and the scene and the
 // library keep both across a save and a new start.
 TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
-    // The user's own library, begun as a copy of the one the program ships.
+    // The user's own library, new and empty as the program ships its own.
     const std::string library = dir.file("Mine.zlo");
-    std::filesystem::copy_file(std::string(ZINTRA_BIN_DIR) + "/Media/Objects/Zintra.zlo", library);
+    components::ObjectLibraryFile::Create(library);
     win::SaveSetting("Zintra", "Application", components::ObjectLibraryKey(), library);
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();

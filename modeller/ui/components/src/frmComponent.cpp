@@ -481,8 +481,11 @@ void frmComponent::ObjectLibraryLoadObjects() {
         root, library_->objScene().rmfScene(), [this](const ZintraEditport::GroupRef& item) {
             return host_.CollectHierarchyMeshes(library_->objScene(), item, 2);
         });
-    if (!blnLoading) ArrangeSections();
-    RenderObjectLibrary();
+    // The layout places the camera, which renders the view.
+    if (!blnLoading)
+        ArrangeSections();
+    else
+        RenderObjectLibrary();
 }
 
 void frmComponent::RenderObjectLibrary() {
@@ -495,25 +498,34 @@ void frmComponent::ObjectLibraryPositionCamera() {
     view.SetFieldOfView(LibraryFieldOfView(blnObjectLibraryScrollBar, r.Width, r.Height));
     view.SetCameraPosition(
         0, float(LibraryCameraY(vsbObjectLibrary->value(), lngObjectLibraryRows)), -100);
+    if (auto root = view.Scene())
+        ShowLibraryRows(root, vsbObjectLibrary->value(), lngObjectLibraryRows);
     RenderObjectLibrary();
 }
 
 void frmComponent::vsbObjectLibrary_Change() {
+    // Placing the camera renders the view; a second render would draw the
+    // same picture again.
     ObjectLibraryPositionCamera();
-    RenderObjectLibrary();
 }
 
 void frmComponent::cmdObjectLibraryMore_Click() {
     if (states_[kObjectLibrary] == 1) host_.SetLastPanelOpened(kLibraryCode);
     ++lngObjectLibraryRows;
-    if (!blnLoading) ArrangeSections();
-    RenderObjectLibrary();
+    // The layout places the camera, which renders the view.
+    if (!blnLoading)
+        ArrangeSections();
+    else
+        RenderObjectLibrary();
 }
 
 void frmComponent::cmdObjectLibraryLess_Click() {
     --lngObjectLibraryRows;
-    if (!blnLoading) ArrangeSections();
-    RenderObjectLibrary();
+    // The layout places the camera, which renders the view.
+    if (!blnLoading)
+        ArrangeSections();
+    else
+        RenderObjectLibrary();
 }
 
 namespace {
