@@ -24,6 +24,7 @@
 #include <win/Settings.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -354,15 +355,17 @@ TEST_F(JourneyTest, DirectXFilesOnTheCommandLine) {
 // of it, the item dragged from the library arrives too, and the scene and the
 // library keep both across a save and a new start.
 TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
-    // The user's own library, new and empty as the program ships its own.
-    const std::string library = dir.file("Mine.zlo");
-    components::ObjectLibraryFile::Create(library);
-    win::SaveSetting("Zintra", "Application", components::ObjectLibraryKey(), library);
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->Library().IsOpen());  // the one the program ships
+
+    // A new name typed in the Open dialog makes the user's own library.
+    const std::string library = dir.file("Mine.zlo");
+    prompts->AnswerOpen(library);
+    panel->cmdObjectLibraryFunctions->click();
     EXPECT_EQ(panel->Library().strObjectLibraryFile(), library);
-    EXPECT_TRUE(panel->Library().IsOpen());
+    EXPECT_EQ(panel->cboObjectLibrary->currentText(), "Mine");
     EXPECT_EQ(panel->lngObjectLibraryCount, 0);
 
     // The Components tab opens every section.
