@@ -2,10 +2,14 @@
 // with a DirectX model on the command line, driven through its tree, palette
 // and menus, saved, closed and started again on the saved scene. The tool
 // plug-ins come from the program folder the build lays out.
+#include <ZintraEditport/Editport.h>
+#include <ZintraEditport/EditportWidget.h>
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
+#include <components/frmComponent.h>
 #include <dao/Dao.h>
 #include <editviews/frmHierarchy.h>
+#include <editviews/frmViewMulti.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
 #include <scene/SceneObjects.h>
@@ -20,8 +24,13 @@
 #include <win/Settings.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -338,6 +347,105 @@ TEST_F(JourneyTest, DirectXFilesOnTheCommandLine) {
         if (c.objects) prompts->AnswerMsgBox(win::vbNo);
         Close();
     }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The component panel in the started program: a cube dragged from the
+// palette arrives in the scene, "Add to Object Library" makes a library item
+// of it, the item dragged from the library arrives too, and the scene and the
+// library keep both across a save and a new start.
+TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->Library().IsOpen());  // the one the program ships
+
+    // A new name typed in the Open dialog makes the user's own library.
+    const std::string library = dir.file("Mine.zlo");
+    prompts->AnswerOpen(library);
+    panel->cmdObjectLibraryFunctions->click();
+    EXPECT_EQ(panel->Library().strObjectLibraryFile(), library);
+    EXPECT_EQ(panel->cboObjectLibrary->currentText(), "Mine");
+    EXPECT_EQ(panel->lngObjectLibraryCount, 0);
+
+    // The Components tab opens every section.
+    emit w.tabForm->tabBarClicked(2);
+    QApplication::processEvents();
+    for (int32_t code = 2; code <= 6; ++code) EXPECT_EQ(w.PanelSection(code), 1) << code;
+    EXPECT_TRUE(panel->isVisible());
+    QLabel* cube = nullptr;
+    for (QLabel* image : panel->images)
+        if (image->property("Tag").toString() == "100cube.x") cube = image;
+    ASSERT_NE(cube, nullptr);
+    EXPECT_TRUE(cube->isVisible());
+
+    // Dropped where a view shows something under the pointer (the grid).
+    int target = -1;
+    float midX = 0, midY = 0;
+    for (int v = 0; v < int(w.plexeView.size()) && target < 0; ++v) {
+        auto& view = w.ViewMulti()->ViewWidget(v);
+        if (!view.isVisible()) continue;
+        midX = view.width() / 2 * 15.0f, midY = view.height() / 2 * 15.0f;
+        ZintraEditport::GroupRef group;
+        ZintraEditport::ObjectRef mesh;
+        int32_t face = 0;
+        float x = 0, y = 0, z = 0;
+        w.plexeView[v]->Pick(midX, midY, group, mesh, face, x, y, z);
+        if (group) target = v;
+    }
+    ASSERT_GE(target, 0) << "no view shows anything in its middle";
+    const size_t shown = prompts->Shown().size();
+    w.ViewMulti()->DragDrop(target, cube, midX, midY);
+    QApplication::processEvents();
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string dropped = ObjectKeys(w).front();
+    EXPECT_EQ(Panel(w).Tree().Item(dropped).text, "Cube");
+    EXPECT_GT(w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFaceCount(), 0);
+    ExpectTreeTrue(w, "cube dropped");
+
+    // The view's menu adds the selected cube to the library.
+    ClickNode(w, dropped);
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+    w.plexeView[target]->MenuCommand("mnuAddToObjectLibrary");
+    QApplication::processEvents();
+    EXPECT_EQ(panel->lngObjectLibraryCount, 1);
+
+    // The pointer rests on the item's preview, presses and moves on with the
+    // button held: the drag starts, carrying the item's record ID. The view
+    // takes one move per 33 ms.
+    auto* preview = panel->plexeObjectLibrary;
+    QWidget* surface = &preview->ViewportView();
+    const QPoint cell(surface->width() / 6, surface->height() / (2 * panel->lngObjectLibraryRows));
+    auto moveTo = [&](QPoint at, Qt::MouseButtons held) {
+        QTest::qWait(40);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), surface->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, held, {});
+        QApplication::sendEvent(surface, &move);
+    };
+    moveTo(cell, Qt::NoButton);
+    QTest::qWait(40);
+    QTest::mousePress(surface, Qt::LeftButton, {}, cell);
+    moveTo(cell + QPoint(20, 20), Qt::LeftButton);
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, cell + QPoint(20, 20));
+    const std::string tag = preview->property("Tag").toString().toStdString();
+    ASSERT_EQ(tag.substr(0, 3), "111");
+    w.ViewMulti()->DragDrop(target, preview, midX / 2, midY);
+    QApplication::processEvents();
+    ASSERT_EQ(ObjectKeys(w).size(), 2u);
+    ExpectTreeTrue(w, "library item dropped");
+    EXPECT_EQ(prompts->Shown().size(), shown);
+
+    const std::string saved = dir.file("components.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    const Picture before = Look(w);
+    Close();
+
+    frmMain& again = Start(saved);
+    EXPECT_EQ(Look(again).tree, before.tree);
+    EXPECT_EQ(Look(again).geometry.size(), 2u);
+    EXPECT_EQ(again.ComponentPanel()->Library().strObjectLibraryFile(), library);
+    EXPECT_EQ(again.ComponentPanel()->lngObjectLibraryCount, 1);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <unordered_set>
 #include <vector>
 
 namespace components {
@@ -24,11 +25,12 @@ constexpr float kDragDistance = 100;
 
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
-// The first child with that application data.
-bool HasChildWith(const com::Ref<ZintraSG::ZintraGroupArray>& children, int32_t appData) {
+// The application data of the children, for lookups by key.
+std::unordered_set<int32_t> KeysOf(const com::Ref<ZintraSG::ZintraGroupArray>& children) {
+    std::unordered_set<int32_t> keys;
     for (int32_t i = 0; i < children->GetSize(); ++i)
-        if (children->GetElement(i)->GetAppData() == appData) return true;
-    return false;
+        keys.insert(children->GetElement(i)->GetAppData());
+    return keys;
 }
 
 }  // namespace
@@ -89,10 +91,13 @@ int32_t SyncLibraryPreviews(const GroupRef& viewRoot, const GroupRef& libraryRoo
                             const CollectItemMeshes& collect) {
     auto shown = viewRoot->GetChildren();
     auto items = libraryRoot->GetChildren();
+    const auto itemKeys = KeysOf(items);
+    // Every key shown after the removals is an item's.
+    const auto shownKeys = KeysOf(shown);
     for (int32_t i = 0; i < shown->GetSize();) {
         const GroupRef child = shown->GetElement(i);
         const int32_t key = child->GetAppData();
-        if (key != 0 && !HasChildWith(items, key))
+        if (key != 0 && !itemKeys.count(key))
             viewRoot->DeleteChild(child);  // the later ones move up
         else
             ++i;
@@ -101,7 +106,7 @@ int32_t SyncLibraryPreviews(const GroupRef& viewRoot, const GroupRef& libraryRoo
     for (int32_t i = 0; i < items->GetSize(); ++i) {
         const GroupRef item = items->GetElement(i);
         const int32_t key = item->GetAppData();
-        if (HasChildWith(shown, key)) continue;
+        if (shownKeys.count(key)) continue;
         auto mesh = collect(item);
         if (!mesh || mesh->GetFaceCount() <= 0) continue;
         auto group = meshedit::SharedSceneGraph().CreateGroup(viewRoot);
@@ -121,6 +126,21 @@ void ArrangeLibraryPreviews(const GroupRef& viewRoot) {
         if (child->GetAppData() == 0) continue;
         const auto cell = LibraryCell(k++);
         child->SetPosition(viewRoot, cell.x, cell.Y, cell.Z);
+    }
+}
+
+void ShowLibraryRows(const GroupRef& viewRoot, int32_t topRow, int32_t rows) {
+    constexpr int32_t kShown = 3, kHidden = 0;  // render and pick, or neither
+    auto children = viewRoot->GetChildren();
+    int32_t k = 0;
+    for (int32_t i = 0; i < children->GetSize(); ++i) {
+        const GroupRef child = children->GetElement(i);
+        if (child->GetAppData() == 0) continue;
+        const int32_t row = k++ / kItemsPerRow;
+        const bool shown = row >= topRow - 1 && row <= topRow + rows;
+        auto objects = child->GetObjects();
+        for (int32_t o = 0; o < objects->GetSize(); ++o)
+            objects->GetElement(o)->Enable(shown ? kShown : kHidden);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "components/frmComponent.h"
 
+#include "components/LibraryDrop.h"
 #include "components/LibraryViewGeometry.h"
 
 #include <ZintraEditport/Editport.h>
@@ -7,6 +8,7 @@
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
+#include <documents/ComponentDrop.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modLight.h>
 #include <util/AppSettings.h>
@@ -21,6 +23,7 @@
 
 #include <QComboBox>
 #include <QDrag>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMimeData>
@@ -97,6 +100,20 @@ protected:
     }
 };
 
+// The picture's component by name: the tip without " Primitive", a bone as
+// "Bone", in a font small enough for the whole word to show.
+void ShowCaption(QLabel& image, std::string caption) {
+    if (const auto at = caption.find(" Primitive"); at != std::string::npos) caption.erase(at);
+    if (caption.rfind("Bone", 0) == 0) caption = "Bone";
+    const QString text = QString::fromStdString(caption);
+    QFont font = image.font();
+    const int room = image.width() - 4;
+    while (font.pointSizeF() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    image.setFont(font);
+    image.setText(text);
+}
+
 std::string Setting(const std::string& key, const std::string& fallback) {
     return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, fallback);
 }
@@ -108,6 +125,26 @@ std::optional<int32_t> StoredLong(const std::string& key, const std::string& fal
     } catch (const com::Error&) {
     }
     return std::nullopt;
+}
+
+// A dropped primitive by its code, from its parameters by position.
+MeshRef MakeDroppedPrimitive(int32_t code, const std::array<int32_t, 3>& p) {
+    switch (code) {
+        case 9:
+            return rmmbCreateCubePrimitive(p[0]);
+        case 10:
+            return rmmbCreateCylinderPrimitive(p[0], p[1], p[2]);
+        case 11:
+            return rmmbCreateSpherePrimitive(p[0], p[1]);
+        case 12:
+            return rmmbCreateTorusPrimitive(p[0], p[1], p[2]);
+        case 13:
+            return rmmbCreateConePrimitive(p[0], p[1]);
+        case 17:
+            return rmmbCreatePatchPrimitive();
+        default:
+            return nullptr;
+    }
 }
 
 }  // namespace
@@ -131,9 +168,23 @@ frmComponent::frmComponent(ComponentsHost& host, QWidget* parent)
     BuildControls();
     // No library open yet: the view shows its preview lights only.
     Reset();
+    // Dropped primitives and library items are made here.
+    documents::PrimitiveCreators() = MakeDroppedPrimitive;
+    documents::ObjectLibraryDrop() = [this](documents::DocumentWindow& w,
+                                            const ZintraEditport::GroupRef& target,
+                                            int32_t libraryID, float x, float y, float z) {
+        if (!library_->IsOpen()) return;
+        DropLibraryItem(w, library_->objScene(), target, libraryID, x, y, z,
+                        [this](scene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& g) {
+                            return host_.CollectHierarchyMeshes(scene, g,
+                                                                host_.AlternateSelectionMode());
+                        });
+    };
 }
 
 frmComponent::~frmComponent() {
+    documents::ObjectLibraryDrop() = nullptr;
+    documents::PrimitiveCreators() = nullptr;
     LibraryView().SetHost(nullptr);
 }
 
@@ -176,10 +227,9 @@ void frmComponent::BuildControls() {
         image->setProperty("Tag", QString::fromUtf8(c.tag));
         image->setToolTip(c.tip);
         image->setAlignment(Qt::AlignCenter);
-        image->setText(c.tip);
-        image->setWordWrap(true);
         image->installEventFilter(dragger);
         Place(image, {c.left, c.top, c.width, c.height});
+        ShowCaption(*image, c.tip);
         image->setVisible(!c.hidden);
         images.push_back(image);
     }
@@ -429,10 +479,13 @@ void frmComponent::ObjectLibraryLoadObjects() {
     if (!root || !library_->objScene().rmfScene()) return;
     lngObjectLibraryCount += SyncLibraryPreviews(
         root, library_->objScene().rmfScene(), [this](const ZintraEditport::GroupRef& item) {
-            return host_.CollectHierarchyMeshes(library_->objScene(), item);
+            return host_.CollectHierarchyMeshes(library_->objScene(), item, 2);
         });
-    if (!blnLoading) ArrangeSections();
-    RenderObjectLibrary();
+    // The layout places the camera, which renders the view.
+    if (!blnLoading)
+        ArrangeSections();
+    else
+        RenderObjectLibrary();
 }
 
 void frmComponent::RenderObjectLibrary() {
@@ -445,25 +498,34 @@ void frmComponent::ObjectLibraryPositionCamera() {
     view.SetFieldOfView(LibraryFieldOfView(blnObjectLibraryScrollBar, r.Width, r.Height));
     view.SetCameraPosition(
         0, float(LibraryCameraY(vsbObjectLibrary->value(), lngObjectLibraryRows)), -100);
+    if (auto root = view.Scene())
+        ShowLibraryRows(root, vsbObjectLibrary->value(), lngObjectLibraryRows);
     RenderObjectLibrary();
 }
 
 void frmComponent::vsbObjectLibrary_Change() {
+    // Placing the camera renders the view; a second render would draw the
+    // same picture again.
     ObjectLibraryPositionCamera();
-    RenderObjectLibrary();
 }
 
 void frmComponent::cmdObjectLibraryMore_Click() {
     if (states_[kObjectLibrary] == 1) host_.SetLastPanelOpened(kLibraryCode);
     ++lngObjectLibraryRows;
-    if (!blnLoading) ArrangeSections();
-    RenderObjectLibrary();
+    // The layout places the camera, which renders the view.
+    if (!blnLoading)
+        ArrangeSections();
+    else
+        RenderObjectLibrary();
 }
 
 void frmComponent::cmdObjectLibraryLess_Click() {
     --lngObjectLibraryRows;
-    if (!blnLoading) ArrangeSections();
-    RenderObjectLibrary();
+    // The layout places the camera, which renders the view.
+    if (!blnLoading)
+        ArrangeSections();
+    else
+        RenderObjectLibrary();
 }
 
 namespace {

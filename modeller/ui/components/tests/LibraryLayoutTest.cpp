@@ -202,5 +202,33 @@ TEST_F(LibraryPreviewsTest, ItemsWithFacesGetPreviewsInTheirCellsAndOnlyChangesA
     EXPECT_EQ(at.x, 5);
 }
 
+// Only the rows in view and one on either side are drawn and picked; the
+// preview lights are left alone.
+TEST_F(LibraryPreviewsTest, OnlyTheRowsInViewAndTheirNeighboursAreShown) {
+    for (int32_t id = 1; id <= 16; ++id) AddItem(id);  // rows 0 to 5
+    Sync();
+    auto rowsShown = [&] {
+        std::vector<int32_t> rows;
+        auto children = view->GetChildren();
+        for (int32_t i = 0, k = 0; i < children->GetSize(); ++i) {
+            auto child = children->GetElement(i);
+            if (child->GetAppData() == 0) continue;
+            int32_t flags = 0;
+            child->GetObjects()->GetElement(0)->GetEnable(flags);
+            if (flags == 3 && (rows.empty() || rows.back() != k / 3)) rows.push_back(k / 3);
+            ++k;
+        }
+        return rows;
+    };
+    const struct {
+        int32_t top, rows;
+        std::vector<int32_t> shown;
+    } cases[] = {{0, 1, {0, 1}}, {2, 2, {1, 2, 3, 4}}, {4, 4, {3, 4, 5}}};
+    for (const auto& c : cases) {
+        ShowLibraryRows(view, c.top, c.rows);
+        EXPECT_EQ(rowsShown(), c.shown) << c.top << " " << c.rows;
+    }
+}
+
 }  // namespace
 }  // namespace components::testing

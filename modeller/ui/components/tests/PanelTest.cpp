@@ -41,7 +41,7 @@ struct TestHost : ComponentsHost {
     bool ArrangingPanels() override { return false; }
     void ArrangeMainPanels() override { ++arranged; }
     com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(
-        scene::clsSceneDataBase&, const com::Ref<ZintraSG::ZintraGroup2>& group) override {
+        scene::clsSceneDataBase&, const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t) override {
         auto& sg = meshedit::SharedSceneGraph();
         auto joined = sg.CreateObject();
         auto objects = group->GetObjects();

@@ -6,7 +6,6 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraViewport/ViewportWidget.h>
 #include <meshedit/GeometryTrap.h>
-#include <meshedit/modPrimitiveCreation.h>
 #include <meshedit/modSceneUtilities.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
@@ -101,38 +100,29 @@ struct Generated {
 };
 
 Generated GeneratePrimitive(const Primitive& p) {
-    auto& sg = meshedit::SharedSceneGraph();
     Generated g;
     g.name = p.name;
     g.source.kind = p.code;
     g.source.file.clear();
     auto& s = g.source;
     const auto d = p.code == 17 ? std::array<int32_t, 3>{} : PrimitiveDefaults(p.code);
+    // The slots the primitive's row fills, by position.
     switch (p.code) {
         case 9:
             s.r = d[0];
-            g.mesh = modPrimitiveCreation::CreateCube(sg, s.r);
             break;
         case 10:
-            s.latitude = d[0], s.longitude = d[1], s.r = d[2];
-            g.mesh = modPrimitiveCreation::CreateCylinder(sg, s.latitude, s.longitude, s.r);
-            break;
-        case 11:
-            s.latitude = d[0], s.longitude = d[1];
-            g.mesh = modPrimitiveCreation::CreateSphere(sg, s.latitude, s.longitude);
-            break;
         case 12:
             s.latitude = d[0], s.longitude = d[1], s.r = d[2];
-            g.mesh = modPrimitiveCreation::CreateTorus(sg, s.latitude, s.longitude, s.r);
             break;
+        case 11:
         case 13:
             s.latitude = d[0], s.longitude = d[1];
-            g.mesh = modPrimitiveCreation::CreateCone(sg, s.latitude, s.longitude);
             break;
         default:
-            g.mesh = modPrimitiveCreation::CreatePatch(sg);
             break;
     }
+    if (PrimitiveCreators()) g.mesh = PrimitiveCreators()(p.code, d);
     return g;
 }
 
@@ -152,8 +142,8 @@ com::Ref<Mesh> AddedObject(scene::clsSceneDataBase& scene, int32_t code,
 
 // The builder branch: a new group and empty object, the builder window on a
 // builder document, and the object taken out again when it has no faces.
-void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene,
-                       const Builder& b, const com::Ref<Group>& target, float x, float y, float z) {
+void DropBuilderObject(DocumentWindow& w, scene::clsSceneDataBase& scene, const Builder& b,
+                       const com::Ref<Group>& target, float x, float y, float z) {
     auto& layers = scene::Layers();
     if (!layers.HasBuilder(b.kind)) {
         win::MsgBox(modDataBase::kSourceNotAvailable, win::vbInformation);
@@ -204,6 +194,11 @@ LibraryGroupDrop& ObjectLibraryDrop() {
     return drop;
 }
 
+PrimitiveMaker& PrimitiveCreators() {
+    static PrimitiveMaker maker;
+    return maker;
+}
+
 void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> target,
                          const com::Ref<Mesh>& under, float x, float y, float z) {
     if (w.lngMode == 1) {
@@ -246,7 +241,7 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
         } else if (libraryID != -1) {
             if (ObjectLibraryDrop()) {
                 w.SetblnSceneChanged(true);
-                ObjectLibraryDrop()(target, libraryID, x, y, z);
+                ObjectLibraryDrop()(w, target, libraryID, x, y, z);
             }
         } else {
             const Primitive* primitive = nullptr;
@@ -257,8 +252,9 @@ void AddDroppedComponent(DocumentWindow& w, QObject* source, com::Ref<Group> tar
             }
             const int32_t kindDigit = second == 0 ? third : 0;
             scene::clsSceneDataBase::Placement placement;
-            if (primitive) {
-                Generated g = GeneratePrimitive(*primitive);
+            Generated g;
+            if (primitive) g = GeneratePrimitive(*primitive);
+            if (g.mesh) {
                 generated = g.mesh;
                 ZintraSG::ZGXBox box{};
                 generated->GetBox(box);

@@ -91,7 +91,8 @@ void frmProperties::BuildControls() {
     };
     auto label = [](const char* text, QWidget* parent, int l, int t, int w) {
         auto* lbl = new QLabel(text, parent);
-        lbl->setGeometry(Px(l), Px(t), Px(w), Px(255));
+        // At least as wide as its caption in the user's font.
+        lbl->setGeometry(Px(l), Px(t), std::max(Px(w), lbl->sizeHint().width()), Px(255));
         return lbl;
     };
     auto colorBox = [this](const char* name, const char* tip, QWidget* parent, int l, int t,

@@ -13,6 +13,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <com/Error.h>
+#include <components/frmComponent.h>
 #include <dao/Dao.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
@@ -718,13 +719,14 @@ void frmMain::BuildPanels(QWidget* client) {
         });
         chkPanel.push_back(box);
     }
-    // The material and component panels are empty frames until their windows
-    // are set in their place.
+    // The material panel is an empty frame until its window is set in its
+    // place.
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
         QWidget* panel = i == 3   ? NewHierarchyPanel(client)
                          : i == 2 ? NewOperationsPanel(client)
+                         : i == 1 ? NewComponentPanel(client)
                                   : new QFrame(client);
         panel->setObjectName(kNames[i]);
         if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
@@ -737,6 +739,7 @@ void frmMain::BuildPanels(QWidget* client) {
     savedSections_ = panelSections_;
     for (int code = 0; code < 9; ++code) chkPanel[code]->setChecked(panelSections_[code] != 0);
     if (auto* operations = OperationsPanel()) operations->Form_Load();
+    if (auto* panel = ComponentPanel()) panel->Form_Load();
 }
 
 void frmMain::SetPanelSection(int32_t code, int32_t state) {
@@ -748,6 +751,10 @@ void frmMain::SetPanelSection(int32_t code, int32_t state) {
         if (code == shell::kObjectLayers)
             return operations->SetlngObjectLayersPanel(state != 0 ? 1 : 0);
     }
+    if (auto* panel = ComponentPanel();
+        panel && code >= components::kSectionCodeOffset &&
+        code < components::kSectionCodeOffset + components::kSectionCount)
+        return panel->SetSection(code - components::kSectionCodeOffset, state);
     MirrorPanelSection(code, state);
     if (state != 0) udtLastPanelOpened = code;
     if (!blnPanelStatusBusy) ArrangePanels(false, false);
@@ -763,6 +770,7 @@ void frmMain::TabClick(int32_t index) {
 
 void frmMain::PanelSaveStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SaveStatus();
+    if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->SaveStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) savedSections_[code] = panelSections_[code];
     if (which == 0) savedSections_[shell::kTextureLibrary] = panelSections_[shell::kTextureLibrary];
@@ -770,6 +778,7 @@ void frmMain::PanelSaveStatus(QWidget* panel) {
 
 void frmMain::PanelLoadSavedStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->LoadSavedStatus();
+    if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->LoadSavedStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) SetPanelSection(code, savedSections_[code]);
     if (which == 0) panelSections_[shell::kTextureLibrary] = savedSections_[shell::kTextureLibrary];
@@ -777,12 +786,15 @@ void frmMain::PanelLoadSavedStatus(QWidget* panel) {
 
 void frmMain::PanelSetMaxStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SetMaxStatus();
+    if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->SetMaxStatus();
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     for (int32_t code : SectionsOf(which)) SetPanelSection(code, 1);
 }
 
 int32_t frmMain::PanelHeight(QWidget* panel) const {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->OuterHeight();
+    if (panel == frmComponent && ComponentPanel())
+        return static_cast<int32_t>(ComponentPanel()->OuterHeight());
     int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
     int32_t open = 0;
     for (int32_t code : SectionsOf(which)) open += panelSections_[code];
@@ -1398,6 +1410,10 @@ void frmMain::WriteLayoutKeys() {
 void frmMain::Unload() {
     unloaded_ = true;
     if (auto* operations = OperationsPanel()) operations->Form_QueryUnload();
+    if (auto* panel = ComponentPanel()) {
+        panel->Form_QueryUnload();
+        panel->Form_Unload();
+    }
     StopAnimation();
     ReleaseBranchMesh();
     selection_->StoreActiveFrame(nullptr);

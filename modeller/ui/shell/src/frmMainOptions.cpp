@@ -5,6 +5,9 @@
 
 #include <program/ProgramState.h>
 
+#include <ZintraEditport/Editport.h>
+#include <ZintraEditport/EditportWidget.h>
+#include <components/frmComponent.h>
 #include <editviews/frmViewMulti.h>
 #include <operations/frmOperations.h>
 #include <options/frmOptions.h>
@@ -35,6 +38,18 @@ public:
     }
     // The object library view and the material editor take the device when
     // they exist; the edit views read it from the settings.
+    void SetDirect3DDevice(const std::string& guid) override {
+        if (components::frmComponent* panel = w_.ComponentPanel())
+            panel->plexeObjectLibrary->Core().SetDirect3DDeviceGUID(guid);
+    }
+    void RenderPreviews() override {
+        if (components::frmComponent* panel = w_.ComponentPanel()) {
+            try {
+                panel->RenderObjectLibrary();
+            } catch (const com::Error&) {
+            }
+        }
+    }
     void UpdateScene() override {
         if (frmViewMulti* views = w_.ViewMulti()) views->UpdateScene();
     }

@@ -31,12 +31,15 @@ public:
     // The tab strip's selected tab, 1 "Customize Panels".
     virtual int32_t SelectedTab() { return 1; }
     virtual int32_t CompatibilityMode() { return 0; }
-    // The objects and bone meshes of the group and its descendant groups,
-    // joined into a new mesh in scene coordinates.
+    // The objects and bone meshes of the group (walkMode 2: and of its
+    // descendant groups), joined into a new mesh in scene coordinates.
     virtual com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(
-        scene::clsSceneDataBase& /*scene*/, const com::Ref<ZintraSG::ZintraGroup2>& /*group*/) {
+        scene::clsSceneDataBase& /*scene*/, const com::Ref<ZintraSG::ZintraGroup2>& /*group*/,
+        int32_t /*walkMode*/) {
         return nullptr;
     }
+    // 0 none, 1 item, 2 hierarchy.
+    virtual int32_t AlternateSelectionMode() { return 0; }
 };
 
 }  // namespace components

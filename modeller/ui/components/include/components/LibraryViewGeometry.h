@@ -49,5 +49,9 @@ int32_t SyncLibraryPreviews(const com::Ref<ZintraSG::ZintraGroup2>& viewRoot,
 // Puts the display groups (application data not 0) in their cells in the
 // order they were added; the others stay where they are.
 void ArrangeLibraryPreviews(const com::Ref<ZintraSG::ZintraGroup2>& viewRoot);
+// Only the previews of the rows in view, and of one row above and below it,
+// are drawn and picked, so a large library renders what the view shows.
+void ShowLibraryRows(const com::Ref<ZintraSG::ZintraGroup2>& viewRoot, int32_t topRow,
+                     int32_t rows);
 
 }  // namespace components

@@ -11,6 +11,7 @@
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -24,12 +25,21 @@ inline constexpr const char* kSwitchToModelling = "Switch to Modelling Mode and 
 inline constexpr const char* kPrimitivesTip =
     "Primitives have options that can be adjusted using the Object Layers Panel.";
 
-// Copies the object library's group (by its record ID) under the target
-// group and sets it down at the position. Installed by the object library
-// view; until then a library group adds nothing.
-using LibraryGroupDrop = std::function<void(const com::Ref<ZintraSG::ZintraGroup2>& target,
-                                            int32_t libraryID, float x, float y, float z)>;
+// Copies the object library's group (by its record ID) into the window's
+// scene under the target group and sets it down at the position. Installed
+// by the component panel; until then a library group adds nothing.
+using LibraryGroupDrop =
+    std::function<void(DocumentWindow& w, const com::Ref<ZintraSG::ZintraGroup2>& target,
+                       int32_t libraryID, float x, float y, float z)>;
 LibraryGroupDrop& ObjectLibraryDrop();
+
+// Makes a dropped primitive (code 9 cube, 10 cylinder, 11 sphere, 12 torus,
+// 13 cone, 17 patch) from its rounded parameters, by position; nothing when
+// it cannot be made. Installed by the component panel, whose creators make
+// every primitive; until then a primitive adds nothing.
+using PrimitiveMaker = std::function<com::Ref<ZintraSG::ZintraObject2>(
+    int32_t code, const std::array<int32_t, 3>& parameters)>;
+PrimitiveMaker& PrimitiveCreators();
 
 // The drop of `source` under `target` (the root when the point lies in no
 // group) at (x, y, z); `under` is the object under the drop point.

@@ -2,8 +2,8 @@
 // edit views and the status area; the one store of the program-wide edit
 // state that the edit views share; its loading, layout keys and closing.
 //
-// The material and component panels are empty frames (a caption strip per
-// open section) until their windows are set in their place. The document
+// The material panel is an empty frame (a caption strip per open section)
+// until its window is set in its place. The document
 // commands, the File menu and undo stand on modeller/ui/documents, which
 // reaches this window through documents::DocumentWindow.
 #pragma once
@@ -58,6 +58,9 @@ struct ModesState;
 }  // namespace modes
 namespace scene {
 class OperationPluginLoader;
+}
+namespace components {
+class frmComponent;
 }
 
 class frmMain : public documents::DocumentWindow {
@@ -167,6 +170,8 @@ public:
 
     // ---- the operations panel (frmMainOperations.cpp) ----
     ::frmOperations* OperationsPanel() const;
+    // ---- the component panel (frmMainComponents.cpp) ----
+    components::frmComponent* ComponentPanel() const;
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
     // Renders asked for between the two (nested) are made once, at the end.
@@ -434,7 +439,8 @@ private:
     void GridOrRendererMenuClick(const std::string& key);
     void SetAllMeshesVisualMode(int32_t mode);
     void ToggleView(QAction* item, const char* key);
-    // The panels' section states, kept here while the panels are empty frames.
+    // The panels' section states: the real panels' calls, kept here for the
+    // material panel while it is an empty frame.
     void PanelSaveStatus(QWidget* panel);
     void PanelLoadSavedStatus(QWidget* panel);
     void PanelSetMaxStatus(QWidget* panel);
@@ -490,6 +496,9 @@ private:
     // A section's state and its check box, without laying out again.
     void MirrorPanelSection(int32_t code, int32_t state);
     std::shared_ptr<OperationsShell> operationsShell_;
+    class ComponentsShell;
+    QWidget* NewComponentPanel(QWidget* client);
+    std::shared_ptr<ComponentsShell> componentsShell_;
     std::shared_ptr<modes::ModeHooks> modeHooks_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;

@@ -3,6 +3,7 @@
 #include "documents/ComponentDrop.h"
 
 #include <ZintraEditport/EditportWidget.h>
+#include <components/frmComponent.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/LayerHost.h>
@@ -173,6 +174,56 @@ TEST_F(DropTest, LightsGoToTheScenesAdder) {
     Drop("1032|-8355712|");
     EXPECT_EQ(W().Scene()->colLights().Count(), lights + 1);
     EXPECT_EQ(W().lngMode, 1);
+}
+
+// A library item dragged from the component panel: its groups and objects
+// are copied into the scene under one undo step, turned as in the library,
+// and set down on twice the drop height less the copy's lowest point.
+TEST_F(DropTest, LibraryItemArrivesFromThePanelsLibrary) {
+    components::frmComponent* panel = W().ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    const std::string file = dir.file("Drop.zlo");
+    components::ObjectLibraryFile::Create(file);
+    ASSERT_TRUE(panel->LoadObjectLibrary(file));
+    Drop("100cube.x", 9);
+    auto cube = W().Scene()->colFrames().Item(Groups())->rmfFrame;
+    cube->AddRotation(ZintraSG::ZGXCombineBefore, 0, 1, 0, 0.5f);
+    bool scripts = false;
+    W().Scene()->CopyHierarchyTo(*panel->objScene(), panel->objScene()->rmfScene(), cube, false, 0,
+                                 nullptr, scripts, 2);
+    panel->ObjectLibraryLoadObjects();
+    ASSERT_EQ(panel->lngObjectLibraryCount, 1);
+    auto& items = panel->objScene()->colFrames();
+    auto item = items.Item(items.Count())->rmfFrame;
+    ZintraSG::ZGXVector dir{}, up{};
+    item->GetOrientation(panel->objScene()->rmfScene(), dir, up);
+    // The copy's lowest point in scene coordinates before it is set down.
+    ZintraSG::ZGXBox box{};
+    W().CollectHierarchyMeshes(*panel->objScene(), item, 0)->GetBox(box);
+
+    W().ClearUndoStacks();
+    const int32_t objects = Objects(), groups = Groups();
+    ZintraEditport::EditportWidget source;
+    source.setProperty("Tag", QString("111%1").arg(item->GetAppData() / 100));
+    documents::AddDroppedComponent(W(), &source, nullptr, nullptr, 3.0f, 1.0f, 0.0f);
+    EXPECT_EQ(Objects(), objects + 1);
+    ASSERT_EQ(Groups(), groups + 1);
+    EXPECT_TRUE(W().blnSceneChanged());
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 1);
+
+    auto copy = W().Scene()->colFrames().Item(Groups())->rmfFrame;
+    ZintraSG::ZGXVector at{}, copyDir{}, copyUp{};
+    copy->GetPosition(W().Scene()->rmfScene(), at);
+    copy->GetOrientation(W().Scene()->rmfScene(), copyDir, copyUp);
+    EXPECT_NEAR(copyDir.x, dir.x, 1e-4f);
+    EXPECT_NEAR(copyDir.Z, dir.Z, 1e-4f);
+    EXPECT_NEAR(at.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(at.Y, 2 * 1.0f - box.Min.Y, 1e-4f);
+    // Stored as placed: the document's row holds the new height.
+    auto rs =
+        W().Scene()->dbsScene()->OpenRecordset("SELECT PositionY FROM Frame ORDER BY ID DESC");
+    EXPECT_NEAR(std::stof(rs->Fields(0)->GetValue().AsText()), at.Y, 1e-3f);
+    rs->Close();
 }
 
 }  // namespace
