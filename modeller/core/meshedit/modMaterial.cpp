@@ -392,31 +392,39 @@ void ApplyMaterialToMesh(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                 space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
             int32_t n = mesh.GetPointCount();
             std::vector<meshedit::ZGXVector> p;
-            if (n > 0) mesh.GetPoints(0, n, p);
-            for (auto& q : p) {
-                group.Transform(q, q);
-                space->InverseTransform(q, q);
+            if (n > 0) {
+                mesh.GetPoints(0, n, p);
+                group.TransformVectors(com::Nothing, n, p, p);
+                space->InverseTransformVectors(root, n, p, p);
             }
+            // Centred on their box in the wrap's axes.
+            meshedit::ZGXVector lo{0, 0, 0}, hi{0, 0, 0};
+            if (n > 0) lo = hi = p[0];
+            for (const auto& q : p) {
+                lo = {std::min(lo.x, q.x), std::min(lo.Y, q.Y), std::min(lo.Z, q.Z)};
+                hi = {std::max(hi.x, q.x), std::max(hi.Y, q.Y), std::max(hi.Z, q.Z)};
+            }
+            const meshedit::ZGXVector centre{(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2,
+                                             (lo.Z + hi.Z) / 2};
+            for (auto& q : p) q = meshedit::Sub(q, centre);
+            // Only the chrome wrap reads normals, and so needs the faces.
             std::vector<int32_t> data;
-            for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-                com::Ref<meshedit::Face> face;
-                mesh.GetFace(f, face);
-                const int32_t corners = face->GetPointCount();
-                data.push_back(corners);
-                for (int32_t k = 0; k < corners; ++k) data.push_back(face->GetPointIndex(k));
+            if (w.WrapType == ZintraSG::ZGXWrapChrome) {
+                const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
+                const int32_t stride = g.Stride();
+                for (size_t i = 0; i < g.data.size() && g.data[i] > 0;) {
+                    const int32_t corners = g.data[i++];
+                    data.push_back(corners);
+                    for (int32_t k = 0; k < corners; ++k, i += size_t(stride))
+                        data.push_back(g.data[i]);
+                }
             }
             data.push_back(0);
             auto copy = sg.CreateObject();
             com::Ref<ZintraSG::ZintraFaceArray> added;
             if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
             if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
-            ZintraSG::ZGXBox box;
-            copy->GetBox(box);
-            if (n > 0)
-                copy->Translate(-(box.Min.x + box.Max.x) / 2, -(box.Min.Y + box.Max.Y) / 2,
-                                -(box.Min.Z + box.Max.Z) / 2);
-            auto wrap = CreateMaterialWrap(sg, camera, w, box.Max.x - box.Min.x,
-                                           box.Max.Y - box.Min.Y, box.Max.Z - box.Min.Z);
+            auto wrap = CreateMaterialWrap(sg, camera, w, hi.x - lo.x, hi.Y - lo.Y, hi.Z - lo.Z);
             if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)
                 wrap->ApplyRelative(space, copy);
             else

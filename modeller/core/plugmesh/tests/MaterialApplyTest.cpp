@@ -76,17 +76,16 @@ protected:
     // Coordinate data whose world-affect direction and up are given.
     static std::vector<float> Facing(ZGXVector dir, ZGXVector up) {
         std::vector<float> cd(34, 0);
-        cd[15] = dir.x, cd[16] = dir.Y, cd[17] = dir.Z, cd[18] = up.x, cd[19] = up.Y,
-        cd[20] = up.Z;
+        cd[15] = dir.x, cd[16] = dir.Y, cd[17] = dir.Z, cd[18] = up.x, cd[19] = up.Y, cd[20] = up.Z;
         return cd;
     }
     void Selection(meshedit::Mesh& mesh, int32_t type, const std::vector<int32_t>& list,
                    int32_t mode, const std::vector<float>& cd, bool relative = false,
                    const com::Ref<ZintraSG::ZintraGroup2>& camera = com::Nothing) {
         com::Ref<ZintraSG::ZintraWrap2> wrap;
-        modMaterial::ApplyTextureWrapToSelection(*sg, mesh, wrap, *frame, camera, type, list,
-                                                 mode, cd, relative, Texture(), {}, kRed, true,
-                                                 false, true);
+        modMaterial::ApplyTextureWrapToSelection(*sg, mesh, wrap, *frame, camera, type, list, mode,
+                                                 cd, relative, Texture(), {}, kRed, true, false,
+                                                 true);
     }
     com::Ref<ZintraSG::ZintraGroup2> scene, frame;
 };
@@ -157,19 +156,54 @@ TEST_F(MaterialApplyTest, PointsEndWhereTheyWere) {
         bool exact;  // the mesh keeps its numbering
     };
     const Case cases[] = {
-        {"object, object axes", 0, {}, ZintraSG::ZGXCoordinateObject,
-         Facing({1, 0, 0}, {0, 1, 0}), false, true},
-        {"object, world axes", 0, {}, ZintraSG::ZGXCoordinateWorld, Facing({1, 0, 0}, {0, 1, 0}),
-         false, true},
-        {"camera along z", 0, {}, ZintraSG::ZGXCoordinateWorld, Facing({1, 0, 0}, {0, 1, 0}),
-         true, true},
-        {"reversed facing", 0, {}, ZintraSG::ZGXCoordinateWorld, Facing({0, -1, 0}, {0, 1, 0}),
-         false, true},
-        {"faces, object axes", 1, {1, 4}, ZintraSG::ZGXCoordinateObject,
-         Facing({0, 0.6f, 0.8f}, {0, 0.8f, -0.6f}), false, false},
-        {"no faces", 1, {}, ZintraSG::ZGXCoordinateWorld, Facing({1, 0, 0}, {0, 1, 0}), false,
+        {"object, object axes",
+         0,
+         {},
+         ZintraSG::ZGXCoordinateObject,
+         Facing({1, 0, 0}, {0, 1, 0}),
+         false,
          true},
-        {"points", 2, {1, 4}, ZintraSG::ZGXCoordinateWorld, Facing({1, 0, 0}, {0, 1, 0}), false,
+        {"object, world axes",
+         0,
+         {},
+         ZintraSG::ZGXCoordinateWorld,
+         Facing({1, 0, 0}, {0, 1, 0}),
+         false,
+         true},
+        {"camera along z",
+         0,
+         {},
+         ZintraSG::ZGXCoordinateWorld,
+         Facing({1, 0, 0}, {0, 1, 0}),
+         true,
+         true},
+        {"reversed facing",
+         0,
+         {},
+         ZintraSG::ZGXCoordinateWorld,
+         Facing({0, -1, 0}, {0, 1, 0}),
+         false,
+         true},
+        {"faces, object axes",
+         1,
+         {1, 4},
+         ZintraSG::ZGXCoordinateObject,
+         Facing({0, 0.6f, 0.8f}, {0, 0.8f, -0.6f}),
+         false,
+         false},
+        {"no faces",
+         1,
+         {},
+         ZintraSG::ZGXCoordinateWorld,
+         Facing({1, 0, 0}, {0, 1, 0}),
+         false,
+         true},
+        {"points",
+         2,
+         {1, 4},
+         ZintraSG::ZGXCoordinateWorld,
+         Facing({1, 0, 0}, {0, 1, 0}),
+         false,
          true},
     };
     for (const auto& c : cases) {
@@ -225,9 +259,8 @@ TEST_F(MaterialApplyTest, AFailureMidApplyPutsThePointsBack) {
     EXPECT_EQ(e.Source(), "modMaterial");
     EXPECT_TRUE(BitEqual(AllPoints(*mesh), before));
     EXPECT_EQ(mesh->GetFaceCount(), 6);
-    const com::Error shortData = com::testing::RaisedError([&] {
-        Selection(*mesh, 0, {}, ZintraSG::ZGXCoordinateWorld, std::vector<float>(20, 0));
-    });
+    const com::Error shortData = com::testing::RaisedError(
+        [&] { Selection(*mesh, 0, {}, ZintraSG::ZGXCoordinateWorld, std::vector<float>(20, 0)); });
     EXPECT_EQ(shortData.Number(), com::err::SubscriptOutOfRange);
 }
 
