@@ -24,7 +24,7 @@ struct Rgb {
 };
 
 // The scene graph's colour: red in bits 16-23, green 8-15, blue 0-7.
-Rgb RgbOf(int32_t color) {
+Rgb SceneChannels(int32_t color) {
     const auto c = static_cast<rm::Color>(color);
     return {rm::ColorGetRed(c), rm::ColorGetGreen(c), rm::ColorGetBlue(c)};
 }
@@ -52,13 +52,13 @@ int32_t PercentOf(float part, float whole) {
 
 void SetDiffusePercent(ZintraSG::ZintraMaterialTwo& material, int32_t percent, int32_t color) {
     if (percent == 0) return;
-    const Rgb c = RgbOf(color);
+    const Rgb c = SceneChannels(color);
     const float f = static_cast<float>(percent) / 100.0f;
     material.SetAmbient(c.r * f, c.g * f, c.b * f);
 }
 
 void SetAmbientPercent(ZintraSG::ZintraMaterialTwo& material, int32_t percent, int32_t color) {
-    const Rgb c = RgbOf(color);
+    const Rgb c = SceneChannels(color);
     const float f = static_cast<float>(percent) / 100.0f;
     material.SetEmissive(c.r * f, c.g * f, c.b * f);
 }
@@ -68,7 +68,7 @@ void SetSpecularPercent(ZintraSG::ZintraMaterialTwo& material, int32_t percent) 
 }
 
 int32_t GetDiffusePercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material, int32_t color) {
-    const float whole = RgbOf(color).Sum();
+    const float whole = SceneChannels(color).Sum();
     if (!material || whole <= 0.0f) return 100;
     Rgb a{};
     material->GetAmbient(a.r, a.g, a.b);
@@ -77,7 +77,7 @@ int32_t GetDiffusePercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material,
 }
 
 int32_t GetAmbientPercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material, int32_t color) {
-    const float whole = RgbOf(color).Sum();
+    const float whole = SceneChannels(color).Sum();
     if (!material || whole <= 0.0f) return 0;
     Rgb e{};
     material->GetEmissive(e.r, e.g, e.b);

@@ -118,6 +118,50 @@ TEST_F(MaterialWrapTest, FlatParametersFollowFittingCropAndFlip) {
     }
 }
 
+TEST_F(MaterialWrapTest, CurvedParametersFromProbes) {
+    // The curved wraps take (0, 1, 0) as direction and up; the axes the
+    // platform makes of that are read from a group given the same.
+    auto root = sg->CreateGroup(com::Nothing);
+    auto axes = sg->CreateGroup(root);
+    axes->SetOrientation(root, 0, 1, 0, 0, 1, 0);
+    ZGXVector xs, ys, zs;
+    axes->Transform(xs, {1, 0, 0});
+    axes->Transform(ys, {0, 1, 0});
+    axes->Transform(zs, {0, 0, 1});
+    auto coordinates = [&](const WrapSettings& w, ZGXVector e, std::vector<ZGXVector> at) {
+        auto probe = MakeMesh(*sg, at, {{0, 1, 2}});
+        modMaterial::CreateMaterialWrap(*sg, com::Nothing, w, e.x, e.Y, e.Z)->Apply(probe);
+        return Coordinates(*probe);
+    };
+    // Cylinder on a box 4 high: origin (0, -2, 0); u a quarter turn apart
+    // between the axes x and z; v one unit up the axis.
+    WrapSettings cylinder;
+    cylinder.WrapType = ZintraSG::ZGXWrapCylinder, cylinder.ScaleU = 0.5f, cylinder.ScaleV = 0.5f;
+    const ZGXVector o{0, -2, 0};
+    const auto c = coordinates(cylinder, {1, 4, 1},
+                               {meshedit::Add(o, zs), meshedit::Add(o, xs), meshedit::Add(o, ys)});
+    EXPECT_NEAR(c[1][0] - c[0][0], 0.5f / 4, 1e-5);  // SU = crop scale U
+    EXPECT_NEAR(c[0][0], -1, 1e-5);                  // OU = 1 - crop origin U
+    EXPECT_NEAR(c[0][1], -0.5f, 1e-5);               // OV = 1 - 0.5 - 0
+    EXPECT_NEAR(c[2][1] - c[0][1], 0.5f / 4, 1e-5);  // SV = -0.5 / 4
+    // Sphere, crop origin (0.1, 0.2), scale (1, 0.5), with and without flip V:
+    // the centre gives -OU and -OV, two opposite points SU and SV.
+    struct Sphere {
+        float flipV, ou, ov, sv;
+    };
+    for (const Sphere& k : {Sphere{1, -0.1f, -0.2f, 0.5f}, Sphere{-1, -0.1f, -0.7f, -0.5f}}) {
+        WrapSettings w;
+        w.WrapType = ZintraSG::ZGXWrapSphere, w.OriginU = 0.1f, w.OriginV = 0.2f, w.ScaleV = 0.5f;
+        w.FlipV = k.flipV;
+        const auto s =
+            coordinates(w, {1, 1, 1}, {{0, 0, 0}, {0.3f, 0.5f, 0.7f}, {-0.3f, -0.5f, -0.7f}});
+        EXPECT_NEAR(s[0][0], -k.ou, 1e-5) << k.flipV;
+        EXPECT_NEAR(s[0][1], -k.ov, 1e-5) << k.flipV;
+        EXPECT_NEAR(2 * std::fabs(s[1][0] - s[2][0]), 1, 1e-5) << k.flipV;
+        EXPECT_NEAR(s[1][1] + s[2][1] + 2 * k.ov, k.sv, 1e-5) << k.flipV;
+    }
+}
+
 TEST_F(MaterialWrapTest, SeamFlagsAndTheSetTextureFlag) {
     const int32_t seams[4][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}};
     auto own = Texture();
