@@ -369,6 +369,75 @@ com::Ref<ZintraSG::ZintraWrap2> CreateMaterialWrap(meshedit::SceneGraph& sg,
                          ov, w.FlipU * su, w.FlipV * sv);
 }
 
+void ApplyTextureWrap(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
+                      com::Ref<ZintraSG::ZintraWrap2>& wrapOut, ZintraSG::ZintraGroup2& group,
+                      const com::Ref<ZintraSG::ZintraGroup2>& camera,
+                      const com::Ref<ZintraSG::ZintraTexture2>& texture, const WrapSettings& w,
+                      meshedit::ZGXVector dir, meshedit::ZGXVector up, bool setTexture) {
+    meshedit::Step(kSource, [&] {
+        // A copy of the points (and faces, for the chrome wrap's normals)
+        // in the wrap group's coordinates, numbered as the mesh's.
+        auto root = sg.CreateGroup(com::Nothing);
+        auto space = sg.CreateGroup(root);
+        space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+        if (w.WrapType >= ZintraSG::ZGXWrapCylinder && w.WrapType <= ZintraSG::ZGXWrapChrome)
+            space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
+        int32_t n = mesh.GetPointCount();
+        std::vector<meshedit::ZGXVector> p;
+        if (n > 0) {
+            mesh.GetPoints(0, n, p);
+            group.TransformVectors(com::Nothing, n, p, p);
+            space->InverseTransformVectors(root, n, p, p);
+        }
+        // Centred on their box in the wrap's axes.
+        meshedit::ZGXVector lo{0, 0, 0}, hi{0, 0, 0};
+        if (n > 0) lo = hi = p[0];
+        for (const auto& q : p) {
+            lo = {std::min(lo.x, q.x), std::min(lo.Y, q.Y), std::min(lo.Z, q.Z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.Y, q.Y), std::max(hi.Z, q.Z)};
+        }
+        const meshedit::ZGXVector centre{(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
+        for (auto& q : p) q = meshedit::Sub(q, centre);
+        // Only the chrome wrap reads normals, and so needs the faces.
+        std::vector<int32_t> data;
+        if (w.WrapType == ZintraSG::ZGXWrapChrome) {
+            const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
+            const int32_t stride = g.Stride();
+            for (size_t i = 0; i < g.data.size() && g.data[i] > 0;) {
+                const int32_t corners = g.data[i++];
+                data.push_back(corners);
+                for (int32_t k = 0; k < corners; ++k, i += size_t(stride))
+                    data.push_back(g.data[i]);
+            }
+        }
+        data.push_back(0);
+        auto copy = sg.CreateObject();
+        com::Ref<ZintraSG::ZintraFaceArray> added;
+        if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
+        if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
+        auto wrap = CreateMaterialWrap(sg, camera, w, hi.x - lo.x, hi.Y - lo.Y, hi.Z - lo.Z);
+        if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)
+            wrap->ApplyRelative(space, copy);
+        else
+            wrap->Apply(copy);
+        for (int32_t i = 0; i < n; ++i) {
+            float tu = 0, tv = 0;
+            copy->GetTextureCoordinates(i, tu, tv);
+            mesh.SetTextureCoordinates(i, tu, tv);
+        }
+        if (setTexture) {
+            mesh.SetTexture(texture);
+            // Seams joined: none flat, u for the cylinder, both for the
+            // sphere and chrome; none for an unknown type.
+            const int32_t topology[5][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 0}};
+            const int32_t t = w.WrapType >= 0 && w.WrapType <= 3 ? w.WrapType : 4;
+            mesh.SetTextureTopology(topology[t][0], topology[t][1]);
+        }
+        wrapOut = wrap;
+    });
+    meshedit::Step(kSource, [&] { mesh.SetPerspective(1); });
+}
+
 void ApplyMaterialToMesh(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                          com::Ref<ZintraSG::ZintraWrap2>& wrapOut, ZintraSG::ZintraGroup2& group,
                          const com::Ref<ZintraSG::ZintraGroup2>& camera,
@@ -381,68 +450,8 @@ void ApplyMaterialToMesh(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
         mesh.SetMaterial(CreateLookMaterial(sg, look));
         if (setTexture) mesh.SetTexture(com::Nothing);
     });
-    if (texture) {
-        meshedit::Step(kSource, [&] {
-            // A copy of the points (and faces, for the chrome wrap's normals)
-            // in the wrap group's coordinates, numbered as the mesh's.
-            auto root = sg.CreateGroup(com::Nothing);
-            auto space = sg.CreateGroup(root);
-            space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
-            if (w.WrapType >= ZintraSG::ZGXWrapCylinder && w.WrapType <= ZintraSG::ZGXWrapChrome)
-                space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
-            int32_t n = mesh.GetPointCount();
-            std::vector<meshedit::ZGXVector> p;
-            if (n > 0) {
-                mesh.GetPoints(0, n, p);
-                group.TransformVectors(com::Nothing, n, p, p);
-                space->InverseTransformVectors(root, n, p, p);
-            }
-            // Centred on their box in the wrap's axes.
-            meshedit::ZGXVector lo{0, 0, 0}, hi{0, 0, 0};
-            if (n > 0) lo = hi = p[0];
-            for (const auto& q : p) {
-                lo = {std::min(lo.x, q.x), std::min(lo.Y, q.Y), std::min(lo.Z, q.Z)};
-                hi = {std::max(hi.x, q.x), std::max(hi.Y, q.Y), std::max(hi.Z, q.Z)};
-            }
-            const meshedit::ZGXVector centre{(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2,
-                                             (lo.Z + hi.Z) / 2};
-            for (auto& q : p) q = meshedit::Sub(q, centre);
-            // Only the chrome wrap reads normals, and so needs the faces.
-            std::vector<int32_t> data;
-            if (w.WrapType == ZintraSG::ZGXWrapChrome) {
-                const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
-                const int32_t stride = g.Stride();
-                for (size_t i = 0; i < g.data.size() && g.data[i] > 0;) {
-                    const int32_t corners = g.data[i++];
-                    data.push_back(corners);
-                    for (int32_t k = 0; k < corners; ++k, i += size_t(stride))
-                        data.push_back(g.data[i]);
-                }
-            }
-            data.push_back(0);
-            auto copy = sg.CreateObject();
-            com::Ref<ZintraSG::ZintraFaceArray> added;
-            if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
-            if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
-            auto wrap = CreateMaterialWrap(sg, camera, w, hi.x - lo.x, hi.Y - lo.Y, hi.Z - lo.Z);
-            if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)
-                wrap->ApplyRelative(space, copy);
-            else
-                wrap->Apply(copy);
-            for (int32_t i = 0; i < n; ++i) {
-                float tu = 0, tv = 0;
-                copy->GetTextureCoordinates(i, tu, tv);
-                mesh.SetTextureCoordinates(i, tu, tv);
-            }
-            if (setTexture) {
-                mesh.SetTexture(texture);
-                const int32_t topology[4][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}};
-                const int32_t t = w.WrapType >= 0 && w.WrapType <= 3 ? w.WrapType : 3;
-                mesh.SetTextureTopology(topology[t][0], topology[t][1]);
-            }
-            wrapOut = wrap;
-        });
-    }
+    if (texture)
+        ApplyTextureWrap(sg, mesh, wrapOut, group, camera, texture, w, dir, up, setTexture);
     meshedit::Step(kSource, [&] { mesh.SetPerspective(1); });
 }
 

@@ -163,9 +163,10 @@ TEST_F(MaterialWrapTest, CurvedParametersFromProbes) {
 }
 
 TEST_F(MaterialWrapTest, SeamFlagsAndTheSetTextureFlag) {
-    const int32_t seams[4][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}};
+    // An unknown type (here 4) is wrapped as chrome but joins no seam.
+    const int32_t seams[5][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 0}};
     auto own = Texture();
-    for (int32_t type = 0; type < 4; ++type) {
+    for (int32_t type = 0; type < 5; ++type) {
         for (bool setTexture : {true, false}) {
             auto box = Box(*sg, {2, 2, 2});
             box->SetTexture(own);

@@ -167,6 +167,17 @@ com::Ref<ZintraSG::ZintraWrap2> CreateMaterialWrap(meshedit::SceneGraph& SceneGr
                                                    const WrapSettings& Wrap, float sx, float sy,
                                                    float sz);
 
+// The mesh's texture coordinates from the wrap oriented by (Direction, Up)
+// in scene coordinates (a quarter turn about Up for the curved wraps) around
+// the mesh's box as Group places it; SetTextureFlag also sets Texture and the
+// wrap's seam flags. Only the coordinates change otherwise; the mesh ends
+// perspective-corrected. WrapOut is the wrap used.
+void ApplyTextureWrap(meshedit::SceneGraph& SceneGraph, meshedit::Mesh& Mesh,
+                      com::Ref<ZintraSG::ZintraWrap2>& WrapOut, ZintraSG::ZintraGroup2& Group,
+                      const com::Ref<ZintraSG::ZintraGroup2>& Camera,
+                      const com::Ref<ZintraSG::ZintraTexture2>& Texture, const WrapSettings& Wrap,
+                      meshedit::ZGXVector Direction, meshedit::ZGXVector Up, bool SetTextureFlag);
+
 // The whole mesh gets the look; with a texture its texture coordinates come
 // from the wrap oriented by (Direction, Up) in scene coordinates around the
 // mesh's box as Group places it. SetTextureFlag also removes the former
