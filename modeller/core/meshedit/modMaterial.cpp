@@ -5,6 +5,9 @@
 #include <ZintraSG/ZintraMaterialTwo.h>
 #include <rm/Math.h>
 #include <util/ErrorTrap.h>
+#include <util/VbNumber.h>
+
+#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -15,54 +18,57 @@ namespace {
 
 constexpr const char* kSource = "modMaterial";
 
-void AppendCode(std::string& text, float code) {
-    if (!(code >= 0.0f && code <= 255.0f)) com::Raise(com::err::InvalidProcedureCall, kSource);
-    const auto c = static_cast<unsigned>(code);
-    if (c < 0x80) {
-        text += static_cast<char>(c);
-    } else {
-        text += static_cast<char>(0xC0 | (c >> 6));
-        text += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 struct Rgb {
     float r, g, b;
     float Sum() const { return r + g + b; }
 };
 
-Rgb RgbOf(int32_t color) {
+// The scene graph's colour: red in bits 16-23, green 8-15, blue 0-7.
+Rgb SceneChannels(int32_t color) {
     const auto c = static_cast<rm::Color>(color);
     return {rm::ColorGetRed(c), rm::ColorGetGreen(c), rm::ColorGetBlue(c)};
 }
 
-// The share of `part` in `whole` in percent, as a Long.
+// The nearest Long, a half to the even one; beyond a Long the nearest one.
+int32_t NearestLong(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::nearbyint(v);
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+// 250 - p x 2.49 of two singles, formed wider: 100 gives 0.99999905.
+float SpecularPower(float p) {
+    return static_cast<float>(250.0 - double(p) * double(2.49f));
+}
+
+// The share of `part` in `whole` in percent, formed wider than a single.
 int32_t PercentOf(float part, float whole) {
-    return static_cast<int32_t>(std::nearbyint(part / whole * 100.0f));
+    return NearestLong(100.0 * double(part) / double(whole));
 }
 
 }  // namespace
 
 void SetDiffusePercent(ZintraSG::ZintraMaterialTwo& material, int32_t percent, int32_t color) {
     if (percent == 0) return;
-    const Rgb c = RgbOf(color);
+    const Rgb c = SceneChannels(color);
     const float f = static_cast<float>(percent) / 100.0f;
     material.SetAmbient(c.r * f, c.g * f, c.b * f);
 }
 
 void SetAmbientPercent(ZintraSG::ZintraMaterialTwo& material, int32_t percent, int32_t color) {
-    const Rgb c = RgbOf(color);
+    const Rgb c = SceneChannels(color);
     const float f = static_cast<float>(percent) / 100.0f;
     material.SetEmissive(c.r * f, c.g * f, c.b * f);
 }
 
 void SetSpecularPercent(ZintraSG::ZintraMaterialTwo& material, int32_t percent) {
-    if (percent == 0) return;
-    material.SetPower(250.0f - 2.49f * static_cast<float>(percent));
+    material.SetPower(percent == 0 ? 0.0f : SpecularPower(static_cast<float>(percent)));
 }
 
 int32_t GetDiffusePercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material, int32_t color) {
-    const float whole = RgbOf(color).Sum();
+    const float whole = SceneChannels(color).Sum();
     if (!material || whole <= 0.0f) return 100;
     Rgb a{};
     material->GetAmbient(a.r, a.g, a.b);
@@ -71,7 +77,7 @@ int32_t GetDiffusePercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material,
 }
 
 int32_t GetAmbientPercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material, int32_t color) {
-    const float whole = RgbOf(color).Sum();
+    const float whole = SceneChannels(color).Sum();
     if (!material || whole <= 0.0f) return 0;
     Rgb e{};
     material->GetEmissive(e.r, e.g, e.b);
@@ -82,57 +88,7 @@ int32_t GetSpecularPercent(const com::Ref<ZintraSG::ZintraMaterialTwo>& material
     if (!material) return 0;
     const float power = material->GetPower();
     if (power == 0.0f) return 0;
-    return static_cast<int32_t>(std::nearbyint((250.0f - power) / 2.49f));
-}
-
-std::string EncodeRaytraceAttributes(const float (&values)[30]) {
-    return util::Trapped(kSource, [&] {
-        std::string text;
-        text.reserve(60);
-        for (float v : values) {
-            // Single arithmetic throughout, as the stored texts were made.
-            const float whole = std::floor(v);
-            const float hundredths = (v - whole) * 100.0f;
-            AppendCode(text, whole + 32.0f);
-            AppendCode(text, std::floor(hundredths) + 32.0f);
-        }
-        return text;
-    });
-}
-
-namespace {
-
-// The character codes of an encoded text: one or two UTF-8 bytes each,
-// codes 0 to 255. Empty when the text holds anything else.
-std::vector<int32_t> LatinCodes(const std::string& text) {
-    std::vector<int32_t> codes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            codes.push_back(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size() &&
-                   (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
-            codes.push_back(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-        } else {
-            return {};
-        }
-    }
-    return codes;
-}
-
-}  // namespace
-
-std::array<float, 30> DecodeRaytraceAttributes(const std::string& text) {
-    constexpr int32_t kFirstWhole = 8, kLastWhole = 13;
-    std::array<float, 30> values{};
-    const std::vector<int32_t> codes = LatinCodes(text);
-    if (codes.size() != 2 * values.size()) return values;
-    for (size_t k = 0; k < values.size(); ++k) {
-        float v = float(codes[2 * k] - 32) + float(codes[2 * k + 1] - 32) / 100.0f;
-        if (int32_t(k) >= kFirstWhole && int32_t(k) <= kLastWhole) v = std::nearbyint(v);
-        values[k] = v;
-    }
-    return values;
+    return NearestLong(double(250.0f - power) / 2.49);
 }
 
 }  // namespace modMaterial
@@ -143,7 +99,7 @@ namespace modMaterial {
 namespace {
 
 float Clamp01(float v) {
-    return v < 0 ? 0 : v > 1 ? 1 : v;
+    return !(v >= 0) ? 0 : v > 1 ? 1 : v;  // NaN too
 }
 int32_t ClampPercent(int32_t v) {
     return v < 0 ? 0 : v > 100 ? 100 : v;
@@ -238,23 +194,23 @@ void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int
                        &s.Roughness,
                        &s.NormalSize,
                        &s.NormalScale};
-        for (size_t i = 0; i < 8; ++i) *r[i] = i + 22 < ds.size() ? ds[22 + i] : 0;
+        for (size_t i = 0; i < 8 && 22 + i < ds.size(); ++i) *r[i] = ds[22 + i];
     }
     if (ds.size() > 30) {
-        for (size_t i = 0; i < 12; ++i)
-            s.ColorPatternColors[i] = Clamp01(30 + i < ds.size() ? ds[30 + i] : 0);
+        for (size_t i = 0; i < 12 && 30 + i < ds.size(); ++i)
+            s.ColorPatternColors[i] = Clamp01(ds[30 + i]);
         float* r[4] = {&s.ColorPatternFrequency, &s.ColorPatternTurbulence, &s.NormalFrequency,
                        &s.NormalTurbulence};
-        for (size_t i = 0; i < 4; ++i) *r[i] = 42 + i < ds.size() ? ds[42 + i] : 0;
+        for (size_t i = 0; i < 4 && 42 + i < ds.size(); ++i) *r[i] = ds[42 + i];
     }
     if (dl.size() > 8) {
         s.NormalPattern = dl[8];
-        s.Metallic = dl.size() > 9 ? dl[9] : 0;
+        if (dl.size() > 9) s.Metallic = dl[9];
     }
     if (dl.size() > 10) {
         int32_t* r[4] = {&s.RaytraceType, &s.PredefinedType, &s.PredefinedMaterial,
                          &s.ColorPattern};
-        for (size_t i = 0; i < 4; ++i) *r[i] = 10 + i < dl.size() ? dl[10 + i] : 0;
+        for (size_t i = 0; i < 4 && 10 + i < dl.size(); ++i) *r[i] = dl[10 + i];
     }
 }
 
@@ -290,37 +246,84 @@ MaterialLook LookOf(const MaterialSettings& s) {
 }
 
 namespace {
+
+// The editor colour: red in bits 0-7, green 8-15, blue 16-23.
 struct Channels {
     float r, g, b;
 };
-Channels ChannelsOf(int32_t colour) {
+Channels EditorChannels(int32_t colour) {
     return {float(colour % 256) / 255.0f, float((colour / 256) % 256) / 255.0f,
             float(colour / 65536) / 255.0f};
 }
+
+// A percentage box's text as a number; not a number raises Type mismatch.
+double NumberOf(const std::string& text) {
+    const auto v = vb::ParseDouble(text, QLocale::c());
+    if (!v) com::Raise(com::err::TypeMismatch, kSource);
+    return *v;
+}
+int32_t WholeOf(const std::string& text) {
+    const double v = NumberOf(text);
+    return util::Trapped(kSource, [&] { return vb::CLng(v); });
+}
+
+// The scene graph's colour of an editor colour with alpha (100 - t) / 100.
+int32_t ColourWithAlpha(int32_t colour, const std::string& translucency) {
+    const Channels c = EditorChannels(colour);
+    const float alpha = float(100 - WholeOf(translucency)) / 100.0f;
+    return static_cast<int32_t>(rm::CreateColorRGBA(c.r, c.g, c.b, alpha));
+}
+
 }  // namespace
 
-int32_t ColourWithAlpha(const MaterialLook& look) {
-    const Channels c = ChannelsOf(look.Colour);
-    return static_cast<int32_t>(
-        rm::CreateColorRGBA(c.r, c.g, c.b, float(100 - look.TranslucentPercent) / 100.0f));
+void SetFaceColorAndTranslucency(meshedit::Face& face, int32_t colour,
+                                 const std::string& translucency) {
+    if (translucency.empty()) return;
+    face.SetColor(ColourWithAlpha(colour, translucency));
+}
+
+void SetMeshColorAndTranslucency(meshedit::Mesh& mesh, int32_t colour,
+                                 const std::string& translucency) {
+    if (translucency.empty()) return;
+    mesh.SetColor(ColourWithAlpha(colour, translucency));
+}
+
+void SetDiffuseFromText(ZintraSG::ZintraMaterialTwo& material, const std::string& diffuse,
+                        int32_t colour) {
+    if (diffuse.empty() || WholeOf(diffuse) == 0) return;
+    const float p = float(NumberOf(diffuse));
+    const Channels c = EditorChannels(colour);
+    material.SetAmbient(p * c.r / 100, p * c.g / 100, p * c.b / 100);
+}
+
+void SetAmbientFromText(ZintraSG::ZintraMaterialTwo& material, const std::string& ambient,
+                        int32_t colour) {
+    if (ambient.empty()) return;
+    const auto p = float(WholeOf(ambient));
+    const Channels c = EditorChannels(colour);
+    material.SetEmissive(p * c.r / 100, p * c.g / 100, p * c.b / 100);
+}
+
+void SetSpecularFromText(ZintraSG::ZintraMaterialTwo& material, const std::string& specular) {
+    if (specular.empty()) return;
+    const float p = float(NumberOf(specular));
+    material.SetPower(p == 0 ? 0.0f : SpecularPower(p));
 }
 
 com::Ref<ZintraSG::ZintraMaterialTwo> CreateLookMaterial(meshedit::SceneGraph& sg,
                                                          const MaterialLook& look) {
-    const Channels c = ChannelsOf(look.Colour);
-    const auto rgb = static_cast<int32_t>(rm::CreateColorRGB(c.r, c.g, c.b));
     auto material = sg.CreateMaterial(0);
-    SetDiffusePercent(*material, look.DiffusePercent, rgb);
-    SetAmbientPercent(*material, look.AmbientPercent, rgb);
-    SetSpecularPercent(*material, look.SpecularPercent);
+    SetDiffuseFromText(*material, std::to_string(look.DiffusePercent), look.Colour);
+    SetAmbientFromText(*material, std::to_string(look.AmbientPercent), look.Colour);
+    SetSpecularFromText(*material, std::to_string(look.SpecularPercent));
     material->SetName(look.Name);
     return material;
 }
 
-com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(meshedit::SceneGraph& sg,
-                                                  const com::Ref<ZintraSG::ZintraGroup2>& camera,
-                                                  const WrapSettings& w, float sx, float sy,
-                                                  float sz) {
+com::Ref<ZintraSG::ZintraWrap2> CreateMaterialWrap(meshedit::SceneGraph& sg,
+                                                   const com::Ref<ZintraSG::ZintraGroup2>& camera,
+                                                   const WrapSettings& w, float sx, float sy,
+                                                   float sz) {
     sx = Extent(sx), sy = Extent(sy), sz = Extent(sz);
     float ou = 1 - w.OriginU, ov = 1 - w.ScaleV - w.OriginV;
     float o[3] = {0, 0, 0}, d[3] = {0, 1, 0}, u[3] = {0, 1, 0};
@@ -366,6 +369,75 @@ com::Ref<ZintraSG::ZintraWrap2> CreateTextureWrap(meshedit::SceneGraph& sg,
                          ov, w.FlipU * su, w.FlipV * sv);
 }
 
+void ApplyTextureWrap(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
+                      com::Ref<ZintraSG::ZintraWrap2>& wrapOut, ZintraSG::ZintraGroup2& group,
+                      const com::Ref<ZintraSG::ZintraGroup2>& camera,
+                      const com::Ref<ZintraSG::ZintraTexture2>& texture, const WrapSettings& w,
+                      meshedit::ZGXVector dir, meshedit::ZGXVector up, bool setTexture) {
+    meshedit::Step(kSource, [&] {
+        // A copy of the points (and faces, for the chrome wrap's normals)
+        // in the wrap group's coordinates, numbered as the mesh's.
+        auto root = sg.CreateGroup(com::Nothing);
+        auto space = sg.CreateGroup(root);
+        space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+        if (w.WrapType >= ZintraSG::ZGXWrapCylinder && w.WrapType <= ZintraSG::ZGXWrapChrome)
+            space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
+        int32_t n = mesh.GetPointCount();
+        std::vector<meshedit::ZGXVector> p;
+        if (n > 0) {
+            mesh.GetPoints(0, n, p);
+            group.TransformVectors(com::Nothing, n, p, p);
+            space->InverseTransformVectors(root, n, p, p);
+        }
+        // Centred on their box in the wrap's axes.
+        meshedit::ZGXVector lo{0, 0, 0}, hi{0, 0, 0};
+        if (n > 0) lo = hi = p[0];
+        for (const auto& q : p) {
+            lo = {std::min(lo.x, q.x), std::min(lo.Y, q.Y), std::min(lo.Z, q.Z)};
+            hi = {std::max(hi.x, q.x), std::max(hi.Y, q.Y), std::max(hi.Z, q.Z)};
+        }
+        const meshedit::ZGXVector centre{(lo.x + hi.x) / 2, (lo.Y + hi.Y) / 2, (lo.Z + hi.Z) / 2};
+        for (auto& q : p) q = meshedit::Sub(q, centre);
+        // Only the chrome wrap reads normals, and so needs the faces.
+        std::vector<int32_t> data;
+        if (w.WrapType == ZintraSG::ZGXWrapChrome) {
+            const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
+            const int32_t stride = g.Stride();
+            for (size_t i = 0; i < g.data.size() && g.data[i] > 0;) {
+                const int32_t corners = g.data[i++];
+                data.push_back(corners);
+                for (int32_t k = 0; k < corners; ++k, i += size_t(stride))
+                    data.push_back(g.data[i]);
+            }
+        }
+        data.push_back(0);
+        auto copy = sg.CreateObject();
+        com::Ref<ZintraSG::ZintraFaceArray> added;
+        if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
+        if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
+        auto wrap = CreateMaterialWrap(sg, camera, w, hi.x - lo.x, hi.Y - lo.Y, hi.Z - lo.Z);
+        if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)
+            wrap->ApplyRelative(space, copy);
+        else
+            wrap->Apply(copy);
+        for (int32_t i = 0; i < n; ++i) {
+            float tu = 0, tv = 0;
+            copy->GetTextureCoordinates(i, tu, tv);
+            mesh.SetTextureCoordinates(i, tu, tv);
+        }
+        if (setTexture) {
+            mesh.SetTexture(texture);
+            // Seams joined: none flat, u for the cylinder, both for the
+            // sphere and chrome; none for an unknown type.
+            const int32_t topology[5][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}, {0, 0}};
+            const int32_t t = w.WrapType >= 0 && w.WrapType <= 3 ? w.WrapType : 4;
+            mesh.SetTextureTopology(topology[t][0], topology[t][1]);
+        }
+        wrapOut = wrap;
+    });
+    meshedit::Step(kSource, [&] { mesh.SetPerspective(1); });
+}
+
 void ApplyMaterialToMesh(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                          com::Ref<ZintraSG::ZintraWrap2>& wrapOut, ZintraSG::ZintraGroup2& group,
                          const com::Ref<ZintraSG::ZintraGroup2>& camera,
@@ -373,70 +445,18 @@ void ApplyMaterialToMesh(meshedit::SceneGraph& sg, meshedit::Mesh& mesh,
                          meshedit::ZGXVector dir, meshedit::ZGXVector up, const MaterialLook& look,
                          bool setTexture) {
     meshedit::Step(kSource, [&] {
-        mesh.SetColor(ColourWithAlpha(look));
+        SetMeshColorAndTranslucency(mesh, look.Colour, std::to_string(look.TranslucentPercent));
         mesh.SetMaterial(com::Nothing);
         mesh.SetMaterial(CreateLookMaterial(sg, look));
         if (setTexture) mesh.SetTexture(com::Nothing);
     });
-    if (texture) {
-        meshedit::Step(kSource, [&] {
-            // A copy of the points (and faces, for the chrome wrap's normals)
-            // in the wrap group's coordinates, numbered as the mesh's.
-            auto root = sg.CreateGroup(com::Nothing);
-            auto space = sg.CreateGroup(root);
-            space->SetOrientation(root, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
-            if (w.WrapType != ZintraSG::ZGXWrapFlat)
-                space->AddRotation(ZintraSG::ZGXCombineAfter, up.x, up.Y, up.Z, -1.5707964f);
-            int32_t n = mesh.GetPointCount();
-            std::vector<meshedit::ZGXVector> p;
-            if (n > 0) mesh.GetPoints(0, n, p);
-            for (auto& q : p) {
-                group.Transform(q, q);
-                space->InverseTransform(q, q);
-            }
-            std::vector<int32_t> data;
-            for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
-                com::Ref<meshedit::Face> face;
-                mesh.GetFace(f, face);
-                const int32_t corners = face->GetPointCount();
-                data.push_back(corners);
-                for (int32_t k = 0; k < corners; ++k) data.push_back(face->GetPointIndex(k));
-            }
-            data.push_back(0);
-            auto copy = sg.CreateObject();
-            com::Ref<ZintraSG::ZintraFaceArray> added;
-            if (n > 0) copy->AddFaces(n, p, 0, {}, data, added);
-            if (w.WrapType == ZintraSG::ZGXWrapChrome) copy->CreaseApproximate();
-            ZintraSG::ZGXBox box;
-            copy->GetBox(box);
-            if (n > 0)
-                copy->Translate(-(box.Min.x + box.Max.x) / 2, -(box.Min.Y + box.Max.Y) / 2,
-                                -(box.Min.Z + box.Max.Z) / 2);
-            auto wrap = CreateTextureWrap(sg, camera, w, box.Max.x - box.Min.x,
-                                          box.Max.Y - box.Min.Y, box.Max.Z - box.Min.Z);
-            if (w.WrapType == ZintraSG::ZGXWrapChrome && camera)
-                wrap->ApplyRelative(space, copy);
-            else
-                wrap->Apply(copy);
-            for (int32_t i = 0; i < n; ++i) {
-                float tu = 0, tv = 0;
-                copy->GetTextureCoordinates(i, tu, tv);
-                mesh.SetTextureCoordinates(i, tu, tv);
-            }
-            if (setTexture) {
-                mesh.SetTexture(texture);
-                const int32_t topology[4][2] = {{0, 0}, {1, 0}, {1, 1}, {1, 1}};
-                const int32_t t = w.WrapType >= 0 && w.WrapType <= 3 ? w.WrapType : 3;
-                mesh.SetTextureTopology(topology[t][0], topology[t][1]);
-            }
-            wrapOut = wrap;
-        });
-    }
+    if (texture)
+        ApplyTextureWrap(sg, mesh, wrapOut, group, camera, texture, w, dir, up, setTexture);
     meshedit::Step(kSource, [&] { mesh.SetPerspective(1); });
 }
 
-void FitWrapToFaces(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, meshedit::ZGXVector& dir,
-                    meshedit::ZGXVector& up) {
+void GetFaceSetFacing(meshedit::SceneGraph& sg, meshedit::Mesh& mesh, meshedit::ZGXVector& dir,
+                      meshedit::ZGXVector& up) {
     meshedit::Step(kSource, [&] {
         meshedit::ZGXVector d{0, 0, 0}, u{0, 0, 0};
         for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {

@@ -2,6 +2,7 @@
 // look and the entry index of every face.
 #include "RecordsInternal.h"
 
+#include <meshedit/modMaterial.h>
 #include <util/VbNumber.h>
 
 #include <algorithm>
@@ -56,15 +57,13 @@ FaceLook DecodeMaterialEntry(const int32_t* entry, int32_t width) {
         for (int k = 0; k < document::kRaytraceValues; ++k)
             look.Raytrace[k] = static_cast<float>(slot(kSlot[k]));
     } else if (width == 8) {
-        // Earlier documents: eight base-11 digits, then normal pattern and
-        // metallic flag, packed in one Long; the rest is fixed.
-        int64_t code = slot(kPackedSlot);
-        int64_t power = 1;
-        for (int k = 0; k < 8; ++k, power *= 11)
-            look.Raytrace[k] = static_cast<float>(code / power % 11);
-        int64_t t = code / power;
-        look.Raytrace[8] = static_cast<float>(t / 2);
-        look.Raytrace[9] = static_cast<float>(t % 2);
+        // Earlier documents: the first ten values packed in one Long; the
+        // rest is fixed.
+        int32_t digits[8], normalPattern = 0, metallic = 0;
+        modMaterial::UnpackRaytraceCodes(slot(kPackedSlot), digits, normalPattern, metallic);
+        for (int k = 0; k < 8; ++k) look.Raytrace[k] = static_cast<float>(digits[k]);
+        look.Raytrace[8] = static_cast<float>(normalPattern);
+        look.Raytrace[9] = static_cast<float>(metallic);
         for (int k = 14; k <= 25; ++k) look.Raytrace[k] = 1.0f;
     } else {
         look.HasRaytrace = false;

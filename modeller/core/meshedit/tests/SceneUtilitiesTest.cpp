@@ -26,9 +26,8 @@ TEST(RaytraceAttributesTest, TwoCharactersAValue) {
         std::string text;
     };
     const Case cases[] = {
-        {0.0f, "  "},          {5.0f, "% "},     {5.25f, "%9"},
-        {0.5f, " R"},          {-1.5f, "\x1eR"}, {-32.0f, std::string("\0 ", 2)},
-        {223.0f, "\xc3\xbf "},
+        {0.0f, "  "},     {5.0f, "% "},      {5.25f, "%9"},         {0.5f, " R"},
+        {-1.5f, "\x1eR"}, {-32.0f, "\x01 "}, {223.0f, "\xc3\xbf "},
     };
     for (const auto& c : cases) {
         float values[30] = {};
@@ -39,7 +38,7 @@ TEST(RaytraceAttributesTest, TwoCharactersAValue) {
 }
 
 // What the encoder writes reads back; the whole-number choices round to even;
-// any other text reads as zeros.
+// a text without the slot's two characters reads it as zero.
 TEST(RaytraceAttributesTest, DecodingReadsTheEncodersText) {
     float values[30] = {};
     values[0] = 5.25f;
@@ -52,21 +51,22 @@ TEST(RaytraceAttributesTest, DecodingReadsTheEncodersText) {
     EXPECT_FLOAT_EQ(back[1], -1.5f);
     EXPECT_FLOAT_EQ(back[10], 2.0f);
     EXPECT_FLOAT_EQ(back[29], 223.0f);
-    for (const std::string text : {std::string(), std::string("Material1"), std::string(59, ' '),
-                                   std::string(58, ' ') + "\xff "})
+    for (const std::string& text : {std::string(), std::string(59, ' ')})
         for (float v : modMaterial::DecodeRaytraceAttributes(text)) EXPECT_EQ(v, 0.0f) << text;
 }
 
-TEST(RaytraceAttributesTest, CodeOutsideACharacterRaises) {
-    util::SetGeneralErrorHandler(AnswerExit);
-    for (float v : {224.0f, -33.0f, std::nanf("")}) {
+// A value without a character is held to the nearest one that has one.
+TEST(RaytraceAttributesTest, CodeOutsideACharacterIsHeld) {
+    struct Case {
+        float value, back;
+    };
+    for (const Case& c : {Case{224.0f, 223.99f}, Case{-33.0f, -31.0f}, Case{std::nanf(""), 0}}) {
         float values[30] = {};
-        values[3] = v;
-        const com::Error e = ErrorOf([&] { modMaterial::EncodeRaytraceAttributes(values); });
-        EXPECT_EQ(e.Number(), com::err::InvalidProcedureCall) << v;
-        EXPECT_EQ(e.Source(), "modMaterial");
+        values[3] = c.value;
+        const auto back =
+            modMaterial::DecodeRaytraceAttributes(modMaterial::EncodeRaytraceAttributes(values));
+        EXPECT_FLOAT_EQ(back[3], c.back) << c.value;
     }
-    util::SetGeneralErrorHandler({});
 }
 
 // ---- random material ----

@@ -18,40 +18,6 @@ namespace {
 
 using document::FaceLook;
 
-struct Rgb {
-    float r, g, b;
-    float Sum() const { return r + g + b; }
-};
-
-Rgb ComponentsOf(int32_t color) {
-    const auto c = static_cast<uint32_t>(color);
-    return {float((c >> 16) & 0xFF) / 255.0f, float((c >> 8) & 0xFF) / 255.0f,
-            float(c & 0xFF) / 255.0f};
-}
-
-int32_t DiffusePercent(ZintraSG::ZintraMaterialTwo& material, int32_t color) {
-    const float sum = ComponentsOf(color).Sum();
-    if (sum <= 0.0f) return 100;
-    float r, g, b;
-    material.GetAmbient(r, g, b);
-    const int32_t percent = vb::CLng((r + g + b) / sum * 100.0);
-    return percent == 0 ? 100 : percent;
-}
-
-int32_t AmbientPercent(ZintraSG::ZintraMaterialTwo& material, int32_t color) {
-    const float sum = ComponentsOf(color).Sum();
-    if (sum <= 0.0f) return 0;
-    float r, g, b;
-    material.GetEmissive(r, g, b);
-    return vb::CLng((r + g + b) / sum * 100.0);
-}
-
-int32_t SpecularPercent(ZintraSG::ZintraMaterialTwo& material) {
-    const float power = material.GetPower();
-    if (power == 0.0f) return 0;
-    return vb::CLng((250.0 - power) / 2.49);
-}
-
 // The codes of the raytrace text: each character one Latin-1 code, written
 // as UTF-8 for codes above 127.
 std::vector<int> CodesOf(const std::string& text) {
@@ -92,9 +58,9 @@ FaceLook LookOf(ZintraSG::ZintraFace2& face) {
         look.Raytrace.fill(0);
         return look;
     }
-    look.DiffusePercent = DiffusePercent(*material, look.Color);
-    look.AmbientPercent = AmbientPercent(*material, look.Color);
-    look.SpecularPercent = SpecularPercent(*material);
+    look.DiffusePercent = modMaterial::GetDiffusePercent(material, look.Color);
+    look.AmbientPercent = modMaterial::GetAmbientPercent(material, look.Color);
+    look.SpecularPercent = modMaterial::GetSpecularPercent(material);
     std::string name;
     material->GetName(name);
     look.Raytrace.fill(0);

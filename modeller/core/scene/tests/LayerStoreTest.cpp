@@ -325,6 +325,7 @@ TEST_F(LayerStore, SnapshotsRestorePointsNormalsFacesCoordinatesAndLooks) {
     float raytrace[30] = {};
     raytrace[0] = 3;
     raytrace[10] = 2;
+    raytrace[29] = 200;  // a character code above 127
     material->SetName(modMaterial::EncodeRaytraceAttributes(raytrace));
     face->SetMaterial(material);
 
@@ -342,6 +343,12 @@ TEST_F(LayerStore, SnapshotsRestorePointsNormalsFacesCoordinatesAndLooks) {
     EXPECT_EQ(again.Faces[1].DiffusePercent, 80);
     EXPECT_EQ(again.Faces[1].SpecularPercent, 50);
     EXPECT_EQ(again.Faces[1].Raytrace[10], 2.0f);
+    EXPECT_EQ(again.Faces[1].Raytrace[29], 200.0f);
+    com::Ref<ZintraSG::ZintraFace2> back;
+    rebuilt->GetFace(1, back);
+    std::string name;
+    back->GetMaterial()->GetName(name);
+    EXPECT_EQ(name, modMaterial::EncodeRaytraceAttributes(raytrace));
 }
 
 // ---- tool runs ----

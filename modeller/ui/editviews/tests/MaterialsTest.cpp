@@ -103,7 +103,7 @@ TEST_F(MaterialsTest, APlainFaceSamplesTheDefaultsWithThePreviewOffWhileTheValue
               (std::vector<std::string>{"preview off", "raytrace", "preview on", "rebuild"}));
 }
 
-TEST_F(MaterialsTest, TheMaterialsNameGivesTheRaytraceValuesOrZerosWhenItIsNoSuchText) {
+TEST_F(MaterialsTest, TheMaterialsNameGivesTheRaytraceValuesItsCharactersHold) {
     float values[30];
     std::vector<float> expected(30);
     for (int k = 0; k < 30; ++k)
@@ -114,9 +114,14 @@ TEST_F(MaterialsTest, TheMaterialsNameGivesTheRaytraceValuesOrZerosWhenItIsNoSuc
         std::string name;
         std::vector<float> values;
     };
+    // A shorter name gives the values whose two characters it has, 0 for
+    // the others.
+    std::vector<float> plain(30, 0.0f), cut = expected;
+    plain[0] = 45.65f, plain[1] = 84.69f, plain[2] = 82.73f, plain[3] = 65.76f;  // "Ma" "te" ...
+    cut[29] = 0;
     const Case cases[] = {{"", std::vector<float>(30, 0.0f)},
-                          {"Material1", std::vector<float>(30, 0.0f)},
-                          {encoded.substr(0, encoded.size() - 1), std::vector<float>(30, 0.0f)},
+                          {"Material1", plain},
+                          {encoded.substr(0, encoded.size() - 1), cut},
                           {encoded, expected}};
     for (const Case& c : cases) {
         auto material = face->GetMaterial();
