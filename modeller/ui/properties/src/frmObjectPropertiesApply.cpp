@@ -204,6 +204,6 @@ void frmObjectProperties::picVBColor_Click() {
     if (auto light = OnlyLight()) {
         SetLightColor(*light, lngVBColor_);
         // The scene and the document agree, whatever closes the dialog.
-        host_.SaveLightRecord(results_.rmmbObjectMeshBuilder);
+        host_.SaveLightRecord(light);
     }
 }

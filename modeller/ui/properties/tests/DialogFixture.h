@@ -58,7 +58,7 @@ public:
     void RunPanelOperation(const std::string& name) override {
         if (onRun) onRun(name);
     }
-    void SaveLightRecord(const com::Ref<ZintraSG::ZintraObject2>&) override { ++lightRecords; }
+    void SaveLightRecord(const com::Ref<ZintraSG::ZintraLight2>&) override { ++lightRecords; }
 };
 
 // The request's side of the dialog.

@@ -39,7 +39,7 @@ public:
     virtual void AppendGroupGeometry(const com::Ref<ZintraSG::ZintraGroup2>& /*group*/,
                                      ZintraSG::ZintraObject2& /*target*/) {}
     // A light's colour picked in the dialog goes into its record too.
-    virtual void SaveLightRecord(const com::Ref<ZintraSG::ZintraObject2>& /*lightMesh*/) {}
+    virtual void SaveLightRecord(const com::Ref<ZintraSG::ZintraLight2>& /*light*/) {}
     // The operation's parameter records, with the user's defaults.
     virtual std::vector<ZintraSG::ZGXParameter> OperationParameters(const std::string& name);
     // The operations palette has a button for the operation.
