@@ -82,6 +82,9 @@ int main(int argc, char** argv) {
     }
     Line("smoothing level 2 released on 5,000 faces (preview rebuilt, rendered)", best, 200);
 
+    // The arrows on the object as it was, unsmoothed.
+    dialog.sldSmoothingLevel->setValue(0);
+    dialog.Slider_MouseUp(dialog.sldSmoothingLevel);
     const double arrow =
         benchtiming::Best(20, [&] { dialog.Arrow_Click(dialog.txtPosition[0], true); });
     Line("position arrow click (preview placed, arcs rebuilt, rendered)", arrow, 15);
