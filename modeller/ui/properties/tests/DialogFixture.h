@@ -76,6 +76,7 @@ protected:
         prompts->OnUnexpected([](const std::string& what) { ADD_FAILURE() << what; });
         win::SetPromptService(prompts);
         auto& sg = *host.sg;
+        host.mesh = nullptr;
         host.root = sg.CreateGroup(nullptr);
         parent = sg.CreateGroup(host.root);
         host.frame = sg.CreateGroup(parent);
