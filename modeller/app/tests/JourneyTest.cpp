@@ -12,6 +12,8 @@
 #include <editviews/frmViewMulti.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
+#include <properties/frmObjectProperties.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -27,6 +29,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -446,6 +449,73 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_EQ(Look(again).geometry.size(), 2u);
     EXPECT_EQ(again.ComponentPanel()->Library().strObjectLibraryFile(), library);
     EXPECT_EQ(again.ComponentPanel()->lngObjectLibraryCount, 1);
+
+// The item's properties from an edit view's context menu: the change is one
+// undo step, survives saving and reopening, and Undo takes it back.
+TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string cube = ObjectKeys(w).front();
+    ClickNode(w, cube);
+    ASSERT_TRUE(w.ActiveFrame());
+    auto where = [](frmMain& window) {
+        ZintraSG::ZGXVector p{};
+        auto frame = window.ActiveFrame();
+        frame->GetPosition(frame->GetParent(), p);
+        return p;
+    };
+    const ZintraSG::ZGXVector before = where(w);
+    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+
+    std::string duringFlag;
+    std::string caption;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        auto* dialog = qobject_cast<frmObjectProperties*>(&d);
+        if (!dialog) {
+            ADD_FAILURE() << "not the properties dialog";
+            return int(QDialog::Rejected);
+        }
+        duringFlag = program::GetAppSetting("ObjectPropertiesComplete");
+        caption = dialog->windowTitle().toStdString();
+        dialog->txtPosition[0]->setText("2.5");
+        dialog->cmdOK->click();
+        return d.result();
+    });
+    ZintraEditport::Editport& view = w.ViewMulti()->plexeView(0);
+    view.SetPopupHook(
+        [](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
+            for (QAction* action : menu->findChildren<QAction*>())
+                if (action->text() == "P&roperties" && action->isEnabled()) {
+                    action->trigger();
+                    return;
+                }
+            ADD_FAILURE() << "no P&roperties in the menu";
+        });
+    view.ShowPopUpMenu(true);
+    QApplication::processEvents();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(caption, "Object Properties");
+    EXPECT_EQ(duringFlag, "0");
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesComplete"), "1");
+    EXPECT_FLOAT_EQ(where(w).x, 2.5f);
+    EXPECT_FLOAT_EQ(where(w).Y, before.Y);
+
+    const std::string saved = dir.file("properties.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(saved));
+
+    Trigger(w.mnuEditUndo);
+    ClickNode(w, ObjectKeys(w).front());
+    EXPECT_FLOAT_EQ(where(w).x, before.x);
+
+    prompts->AnswerMsgBox(win::vbNo);  // the undone change is not saved
+    Close();
+    frmMain& again = Start(saved);
+    ASSERT_EQ(ObjectKeys(again).size(), 1u);
+    ClickNode(again, ObjectKeys(again).front());
+    EXPECT_FLOAT_EQ(where(again).x, 2.5f);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -72,7 +72,7 @@ std::optional<bool> frmViewMulti::blnGetHiddenStatus(ObjectRef& mesh) {
 // ---- shadows ----
 
 void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t status,
-                                     const float* refraction) {
+                                     const float* refraction, int32_t undoID) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         scene::clsSceneDataBase& scene = OpenScene();
         const int32_t kind = Code(mesh) % 100;
@@ -81,7 +81,7 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
         const int32_t mode = Shell().lngAlternateSelectionMode();
         auto pushUndo = [&] {
             scene.Host().PushUndoEntry(4, plexeView(0).ActiveMeshBuilder(),
-                                       plexeView(0).ActiveFrame(), util::NextUndoID(), 0, true);
+                                       plexeView(0).ActiveFrame(), undoID, 0, true);
         };
         if (kind == 11 && mode != 0) {
             Shell().SetHierarchyShadowStatus(scene, frame, status, mode);
@@ -105,13 +105,13 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
 }
 
 bool frmViewMulti::SetShadowStatus(ObjectRef& mesh, GroupRef& frame, int16_t status) {
-    ApplyShadowStatus(mesh, frame, status, nullptr);
+    ApplyShadowStatus(mesh, frame, status, nullptr, util::NextUndoID());
     return true;
 }
 
 void frmViewMulti::SetShadowStatusEtc(ObjectRef& mesh, GroupRef& frame, int32_t status,
                                       float refraction) {
-    ApplyShadowStatus(mesh, frame, status, &refraction);
+    ApplyShadowStatus(mesh, frame, status, &refraction, -1);
 }
 
 // ---- joints ----

@@ -9,6 +9,12 @@
 
 #include <editviews/ViewEvents.h>
 
+#include <memory>
+
+namespace properties {
+class PropertiesHost;
+}
+
 class frmMain::ViewEvents : public editviews::ViewEventsHost {
 public:
     explicit ViewEvents(frmMain& window) : window_(window) {}
@@ -49,6 +55,10 @@ public:
                               float z, const ZintraSG::ZGXVector& direction,
                               const ZintraSG::ZGXVector& up, int32_t mode) override;
 
+    editviews::ObjectPropertiesDialog* frmObjectProperties() override;
+
 private:
     frmMain& window_;
+    std::shared_ptr<properties::PropertiesHost> propertiesHost_;
+    std::shared_ptr<editviews::ObjectPropertiesDialog> properties_;
 };

@@ -127,6 +127,7 @@ public:
     // dialog); each looks the item up in the open scene ----
     bool SetShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
                          int16_t status) override;
+    // Part of the properties request's step: Undo takes it back with the rest.
     void SetShadowStatusEtc(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
                             int32_t status, float refraction);
     bool SetIKJointStatus(ZintraEditport::GroupRef& frame, int16_t status) override;
@@ -315,8 +316,9 @@ private:
     // the member in the message for a missing row.
     template <class T, class Make>
     T ActiveItemSource(const char* missing, T none, Make make);
+    // An undoID of -1 joins the step last pushed.
     void ApplyShadowStatus(ZintraEditport::ObjectRef& mesh, ZintraEditport::GroupRef& frame,
-                           int32_t status, const float* refraction);
+                           int32_t status, const float* refraction, int32_t undoID);
     void SaveGroupAtSlot(scene::clsSceneDataBase& scene, const ZintraEditport::GroupRef& frame);
     void ScaleBranchGroupMeshes(scene::clsSceneDataBase& scene, int32_t groupCode, float sx,
                                 float sy, float sz, int32_t undoID);

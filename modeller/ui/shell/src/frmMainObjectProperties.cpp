@@ -1,0 +1,65 @@
+// The main window's answer to the edit views' properties request: the
+// component properties dialog over the open scene and the active item.
+#include "frmMainViewEvents.h"
+
+#include <documents/SceneMeshes.h>
+#include <documents/modMainDocument.h>
+#include <program/ProgramState.h>
+#include <properties/PropertiesRequest.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modGenerallyUseful.h>
+
+namespace {
+
+class ProgramPropertiesHost : public properties::PropertiesHost {
+public:
+    ProgramPropertiesHost(frmMain& window, editviews::ViewEventsHost& events)
+        : window_(window), events_(events) {}
+
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
+        return window_.ActiveMeshBuilder();
+    }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return window_.ActiveFrame(); }
+    com::Ref<ZintraSG::ZintraGroup2> SceneRoot() override {
+        return window_.Scene() ? window_.Scene()->rmfScene() : nullptr;
+    }
+    ZintraSG::ZintraSceneGraph& SceneGraph() override { return *modMain::csSceneGraph(); }
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures() override {
+        std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+        modMain::GetSceneTextures(textures);
+        return textures;
+    }
+    int32_t KeyFramesPerSecond() override {
+        return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+    }
+    int32_t ProgramMode() override { return window_.CurrentMode(); }
+    int32_t AlternateSelectionMode() override { return events_.lngAlternateSelectionMode; }
+    void AppendGroupGeometry(const com::Ref<ZintraSG::ZintraGroup2>& group,
+                             ZintraSG::ZintraObject2& target) override {
+        scene::clsSceneDataBase* scene = window_.Scene();
+        if (!scene) return;
+        modGenerallyUseful::AppendFrameMeshes(*scene, group->GetAppData(), target);
+        modGenerallyUseful::AppendFrameBones(*scene, group->GetAppData(), target);
+    }
+    void SaveLightRecord(const com::Ref<ZintraSG::ZintraLight2>& light) override {
+        scene::clsSceneDataBase* scene = window_.Scene();
+        if (!scene) return;
+        const auto record = scene->colLights().Item(std::to_string(light->GetAppData()));
+        scene->SaveDBLight(light, record->lngShadowStatus, false);
+    }
+
+private:
+    frmMain& window_;
+    editviews::ViewEventsHost& events_;
+};
+
+}  // namespace
+
+editviews::ObjectPropertiesDialog* frmMain::ViewEvents::frmObjectProperties() {
+    if (!properties_) {
+        propertiesHost_ = std::make_shared<ProgramPropertiesHost>(window_, *this);
+        properties_ = std::make_shared<properties::PropertiesRequest>(*propertiesHost_, &window_);
+    }
+    return properties_.get();
+}
