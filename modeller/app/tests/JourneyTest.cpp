@@ -449,6 +449,7 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_EQ(Look(again).geometry.size(), 2u);
     EXPECT_EQ(again.ComponentPanel()->Library().strObjectLibraryFile(), library);
     EXPECT_EQ(again.ComponentPanel()->lngObjectLibraryCount, 1);
+}
 
 // The item's properties from an edit view's context menu: the change is one
 // undo step, survives saving and reopening, and Undo takes it back.
