@@ -225,6 +225,7 @@ frmMain::frmMain(frmSplash* splash)
     ConnectOptionsCommands();
     ConnectModeControls();
     ConnectEditCommands();
+    ConnectToolOptions();
 }
 
 frmMain::~frmMain() {
