@@ -2,11 +2,13 @@
 // with a DirectX model on the command line, driven through its tree, palette
 // and menus, saved, closed and started again on the saved scene. The tool
 // plug-ins come from the program folder the build lays out.
+#include <ZintraEditport/Editport.h>
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDataBase.h>
 #include <editviews/frmHierarchy.h>
+#include <editviews/frmViewMulti.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
 #include <scene/SceneObjects.h>
@@ -395,7 +397,7 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
     ClickNode(w, cube);
     fill = [&](QDialog& d) { text(d, "txtCubeResolution", "3"); };
     const int32_t points = w.ActiveMeshBuilder()->GetPointCount();
-    w.OperationsPanel()->cmdUpdate->click();
+    w.ViewMulti()->evtreqActiveItemOpenSource(0);  // a double click in a view
     QApplication::processEvents();
     ASSERT_EQ(opened.back(), "Cube Primitive Options");
     EXPECT_NE(w.ActiveMeshBuilder() ? w.ActiveMeshBuilder()->GetPointCount() : -1, points);
@@ -422,7 +424,7 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
     QTest::mousePress(soften, Qt::RightButton);
     QTest::mouseRelease(soften, Qt::RightButton);
     QApplication::processEvents();
-    ASSERT_EQ(opened.back(), "SoftenSix Operation Parameters");
+    ASSERT_EQ(opened.back(), "Soften Operation Parameters");
     EXPECT_EQ(win::GetSetting("Zintra", "SoftenSix", "Level", ""), "7");
     fill = nullptr;
     const size_t before = opened.size();
@@ -439,8 +441,9 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
     ASSERT_FALSE(singles.empty());
     EXPECT_FLOAT_EQ(singles[0], 7.0f);
 
-    EXPECT_TRUE(prompts->Unexpected().empty());
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <win/Settings.h>
 
 #include <QEvent>
+#include <QFont>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@ namespace dialogs {
 
 namespace {
 constexpr double kTwips = 15.0;
+constexpr double kFontPoints = 7.5;
 
 std::string Stored(const char* key) {
     return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, "");
@@ -76,6 +78,10 @@ OptionsDialog::OptionsDialog(QWidget* owner, const char* leftKey, const char* to
         flags |= Qt::CustomizeWindowHint;
     setWindowFlags(flags);
     setModal(true);
+    // The layouts in twips were made for a small dialog font.
+    QFont small = font();
+    if (small.pointSizeF() > kFontPoints) small.setPointSizeF(kFontPoints);
+    setFont(small);
     PlaceFromSettings();
 }
 
@@ -103,6 +109,7 @@ QLineEdit* OptionsDialog::AddBox(int left, int top, int width, int height, const
     box->setAlignment(Qt::AlignRight);
     box->setToolTip(tip);
     box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setTextMargins(0, 0, 0, 0);
     box->installEventFilter(this);
     boxes_[box] = std::move(rules);
     return box;
