@@ -44,7 +44,8 @@ frmOptionsTexture::frmOptionsTexture(editviews::MaterialEditor& editor, QWidget*
     for (const Field& f : fields) {
         auto* label = new QLabel(f.label, this);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        label->setGeometry(Px(kRowLeft + f.labelLeft), Px(kRowTop + 60), Px(f.labelWidth), Px(285));
+        // Right-aligned: reaching further left keeps a wide caption whole.
+        label->setGeometry(Px(f.labelLeft), Px(kRowTop + 60), Px(kRowLeft + f.labelWidth), Px(285));
         *f.box = AddBox(kRowLeft + f.boxLeft, kRowTop + 30, 435, 315, f.tip, CropBoxRules());
         (*f.box)->setObjectName(f.name);
         AddArrows(*f.box, kRowLeft + f.boxLeft + 420, kRowTop + 30);
