@@ -8,6 +8,7 @@
 #include <com/testing/TempDir.h>
 #include <components/frmComponent.h>
 #include <dao/Dao.h>
+#include <document/modDataBase.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <operations/frmOperations.h>
@@ -33,6 +34,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
@@ -449,6 +451,7 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_EQ(Look(again).geometry.size(), 2u);
     EXPECT_EQ(again.ComponentPanel()->Library().strObjectLibraryFile(), library);
     EXPECT_EQ(again.ComponentPanel()->lngObjectLibraryCount, 1);
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 // The item's properties from an edit view's context menu: the change is one
@@ -517,6 +520,106 @@ TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
     ASSERT_EQ(ObjectKeys(again).size(), 1u);
     ClickNode(again, ObjectKeys(again).front());
     EXPECT_FLOAT_EQ(where(again).x, 2.5f);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The tool option dialogs where a user finds them: a right press on the
+// Deform Tool, on Object Clone and on a palette operation with parameters,
+// and the source of a cube; each OK takes effect.
+TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    const std::string cube = ObjectKeys(w).front();
+    ClickNode(w, cube);
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+    std::vector<std::string> opened;
+    std::function<void(QDialog&)> fill;
+    win::SetModalRunner([&](QDialog& d) {
+        opened.push_back(d.windowTitle().toStdString());
+        if (fill) fill(d);
+        d.findChild<QPushButton*>("cmdOK")->click();
+        return d.result();
+    });
+    auto rightPress = [](QObject* action) {
+        for (QObject* o : qobject_cast<QAction*>(action)->associatedObjects())
+            if (auto* b = qobject_cast<QToolButton*>(o)) {
+                QTest::mousePress(b, Qt::RightButton);
+                QTest::mouseRelease(b, Qt::RightButton);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no button";
+    };
+    auto text = [](QDialog& d, const char* name, const char* value) {
+        QLineEdit* box = d.findChild<QLineEdit*>(name);
+        ASSERT_NE(box, nullptr) << name;
+        box->setText(value);
+    };
+
+    // Deform Tool: every view gets the range.
+    QAction* deform = nullptr;
+    for (QAction* tool : w.optEditTool)
+        if (tool->data().toString() == "DeformTool") deform = tool;
+    ASSERT_NE(deform, nullptr);
+    fill = [&](QDialog& d) { text(d, "txtRange", "2.5"); };
+    rightPress(deform);
+    ASSERT_EQ(opened, std::vector<std::string>{"Deform Tool Options"});
+    ASSERT_FALSE(w.plexeView.empty());
+    for (auto* view : w.plexeView) EXPECT_FLOAT_EQ(view->DeformToolRange(), 2.5f);
+
+    // A cube's source (made one here: the component panel that adds cubes
+    // is not in this window yet): its dialog, and OK builds it again.
+    const std::string id = std::to_string(std::stoi(cube.substr(1)) / 100);
+    w.Scene()->dbsScene()->Execute("UPDATE Mesh SET Source = 9, SourcePrimitiveR = 1 WHERE ID = ?",
+                                   {dao::Value(std::stoi(id))});
+    ClickNode(w, cube);
+    fill = [&](QDialog& d) { text(d, "txtCubeResolution", "3"); };
+    const int32_t points = w.ActiveMeshBuilder()->GetPointCount();
+    w.ViewMulti()->evtreqActiveItemOpenSource(0);  // a double click in a view
+    QApplication::processEvents();
+    ASSERT_EQ(opened.back(), "Cube Primitive Options");
+    EXPECT_NE(w.ActiveMeshBuilder() ? w.ActiveMeshBuilder()->GetPointCount() : -1, points);
+    ExpectTreeTrue(w, "rebuilt");
+    // Object Clone: the next clone makes two.
+    fill = [&](QDialog& d) { text(d, "txtDuplicates", "2"); };
+    rightPress(w.cmdDuplicate);
+    ASSERT_EQ(opened.back(), "Clone Options");
+    EXPECT_EQ(program::ApplicationSettings().DuplicateNumber, 2);
+    ClickNode(w, cube);
+    Trigger(w.cmdDuplicate);
+    EXPECT_EQ(ObjectKeys(w).size(), 3u);
+    ExpectTreeTrue(w, "cloned");
+
+    // A palette operation with parameters: its next run takes the value.
+    ClickNode(w, cube);
+    QToolButton* soften = PaletteButton(w, "SoftenSix");
+    ASSERT_NE(soften, nullptr);
+    fill = [&](QDialog& d) {
+        auto* level = d.findChildren<QSlider*>().value(0);
+        ASSERT_NE(level, nullptr);
+        level->setValue(7);
+    };
+    QTest::mousePress(soften, Qt::RightButton);
+    QTest::mouseRelease(soften, Qt::RightButton);
+    QApplication::processEvents();
+    ASSERT_EQ(opened.back(), "Soften Operation Parameters");
+    EXPECT_EQ(win::GetSetting("Zintra", "SoftenSix", "Level", ""), "7");
+    fill = nullptr;
+    const size_t before = opened.size();
+    soften->click();
+    QApplication::processEvents();
+    EXPECT_EQ(opened.size(), before);  // its run asks nothing
+    auto rs = w.Scene()->dbsScene()->OpenRecordset(
+        "SELECT StateTemporal.DataSingles FROM StateTemporal JOIN State ON State.ID = "
+        "StateTemporal.StateID WHERE State.Source = 'SoftenSix'");
+    ASSERT_FALSE(rs->Eof());
+    std::vector<float> singles;
+    modDataBase::GetSinglesChunk(*rs->Fields(0), singles);
+    rs->Close();
+    ASSERT_FALSE(singles.empty());
+    EXPECT_FLOAT_EQ(singles[0], 7.0f);
+
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

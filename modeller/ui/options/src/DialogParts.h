@@ -5,6 +5,8 @@
 
 #include "options/ValueFields.h"
 
+#include <dialogs/OptionsDialog.h>
+
 #include <QPoint>
 
 #include <cmath>
@@ -21,12 +23,9 @@ inline int Px(int twips) {
     return static_cast<int>(std::lround(twips / 15.0));
 }
 
-// Moves the dialog to its stored place; a key that is missing or no number
-// takes the fallback's coordinate (pixels). A place off every screen comes
-// back onto the nearest one.
-void PlaceDialog(QDialog& dialog, const char* leftKey, const char* topKey, QPoint fallback);
-// Stores the dialog's place.
-void StorePlace(const QDialog& dialog, const char* leftKey, const char* topKey);
+// Stored places are kept as every option dialog keeps them.
+using dialogs::PlaceDialog;
+using dialogs::StorePlace;
 
 // The selected tab's page in place and enabled, the others out of sight
 // and disabled.

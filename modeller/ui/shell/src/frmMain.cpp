@@ -226,6 +226,7 @@ frmMain::frmMain(frmSplash* splash)
     ConnectOptionsCommands();
     ConnectModeControls();
     ConnectEditCommands();
+    ConnectToolOptions();
 }
 
 frmMain::~frmMain() {

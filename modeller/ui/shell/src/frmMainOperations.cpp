@@ -108,6 +108,9 @@ public:
     void ChooseSelectTool() override {
         if (owner_.viewMulti_) Views().ApplySelectTool();
     }
+    void ShowOperationParameters(const std::string& operation) override {
+        owner_.ShowOperationParameters(operation);
+    }
 
 private:
     editviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }

@@ -81,6 +81,9 @@ public:
     void RebuildAllMeshVisuals(bool fullRebuild) override {
         modMain::RebuildAllMeshVisuals(fullRebuild);
     }
+    bool EditPrimitive(scene::PrimitiveDialogValues& values) override {
+        return w_.EditPrimitive(values);
+    }
 
 private:
     frmMain& w_;

@@ -4,6 +4,8 @@
 // still shows while no editor is there.
 #pragma once
 
+#include <QImage>
+
 #include <cstdint>
 #include <string>
 
@@ -54,6 +56,27 @@ public:
     virtual void InitializeMaterialPreviewScene() {}
 
     virtual MaterialWrap Wrap() { return {}; }
+
+    // ---- what the flat wrap and texture cropping options read and set ----
+    // Each set stores the value and builds the preview object again.
+    virtual int32_t FlatWrapType() { return Wrap().FlatWrapType; }
+    virtual void SetFlatWrapType(int32_t /*type*/) {}
+    virtual float TextureTilesPerUnit() { return Wrap().TextureTilesPerUnit; }
+    virtual void SetTextureTilesPerUnit(float /*tiles*/) {}
+    virtual void BuildPreviewObject() {}
+    virtual float TextureOriginU() { return Wrap().TextureOriginU; }
+    virtual float TextureOriginV() { return Wrap().TextureOriginV; }
+    virtual float TextureScaleU() { return Wrap().TextureScaleU; }
+    virtual float TextureScaleV() { return Wrap().TextureScaleV; }
+    virtual std::string TextureFileName() { return {}; }
+    virtual std::string TextureOverlayFileName() { return {}; }
+    virtual std::string TextureAlphaFileName() { return {}; }
+    // The picture of texture box 0 (texture), 1 (overlay), 2 (alpha map) or
+    // 3 (bump map); empty when the channel has none.
+    virtual QImage imgTexture(int32_t /*index*/) { return {}; }
+    // The crop as the editor's texture origin and scale, unchecked.
+    virtual void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
+                                    float& /*scaleV*/) {}
 };
 
 // The editor of a program without the panel.

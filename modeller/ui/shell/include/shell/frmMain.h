@@ -51,6 +51,9 @@ namespace modClipboard {
 class ClipboardHost;
 struct UndoEntry;
 }  // namespace modClipboard
+namespace tooloptions {
+class frmOptionsPrimitives;
+}
 namespace modes {
 class ModeHooks;
 class OperationPalette;
@@ -58,7 +61,8 @@ struct ModesState;
 }  // namespace modes
 namespace scene {
 class OperationPluginLoader;
-}
+struct PrimitiveDialogValues;
+}  // namespace scene
 namespace components {
 class frmComponent;
 }
@@ -345,7 +349,7 @@ public:
     int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
     void cmdDuplicate_Click();
     void cmdDuplicate_MouseDown(int32_t button);
-    // The Clone Options dialog, modal over this window; nothing until it exists.
+    // The Clone Options dialog, modal over this window.
     std::function<void()> ShowCloneOptions;
     // The timeline's right-button key-frame drop asks through mnuPopup
     // whether to copy (true) or move the key frames.
@@ -505,4 +509,16 @@ private:
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
     std::shared_ptr<modes::ModesState> modes_;
+
+    // The tool option dialogs (frmMainToolOptions.cpp): the deform tool's and
+    // the clone's, Operation Parameters for the palette, and the primitive
+    // options, one for the program's run.
+    void ConnectToolOptions();
+
+public:
+    void ShowOperationParameters(const std::string& operation);
+    bool EditPrimitive(scene::PrimitiveDialogValues& values);
+
+private:
+    tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 };

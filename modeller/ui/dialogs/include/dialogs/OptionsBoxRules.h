@@ -1,14 +1,24 @@
-// The number boxes of the bridge and ghost option dialogs: what leaving a
+// The number boxes of the bridge, deform and ghost option dialogs: what leaving a
 // box, its arrows and OK make of the text. Numbers are read and written in
 // the user's locale.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 
-namespace shell {
+namespace dialogs {
+
+// What one number box does: the characters it takes (key codes 3, 22 and 24
+// stand for Ctrl+C, Ctrl+V and Ctrl+X), what leaving it makes of the text,
+// and the text after an up or down arrow (nothing: unchanged).
+struct BoxRules {
+    std::function<bool(char32_t)> allowed;
+    std::function<std::string(const std::string&)> repair;
+    std::function<std::optional<std::string>(const std::string&, bool up)> step;
+};
 
 // Bridge range: typed 0.01 to 10, arrows 0.1 to 10, 0.5 for what cannot be read.
 std::string RepairBridgeRange(const std::string& text);
@@ -30,4 +40,7 @@ std::optional<std::pair<int32_t, int32_t>> AcceptGhostCounts(const std::string& 
 bool BridgeKeyAllowed(char32_t c);
 bool GhostKeyAllowed(char32_t c);
 
-}  // namespace shell
+// The bridge range's box, also the deform tool's.
+BoxRules BridgeRangeBox();
+
+}  // namespace dialogs

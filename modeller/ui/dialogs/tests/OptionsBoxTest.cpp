@@ -1,4 +1,4 @@
-#include "shell/OptionsBoxRules.h"
+#include "dialogs/OptionsBoxRules.h"
 
 #include <util/VbNumber.h>
 
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace shell;
+using namespace dialogs;
 
 class OptionsBox : public ::testing::Test {
 protected:

@@ -1,11 +1,11 @@
-#include "shell/OptionsBoxRules.h"
+#include "dialogs/OptionsBoxRules.h"
 
 #include <util/VbNumber.h>
 
 #include <cmath>
 #include <limits>
 
-namespace shell {
+namespace dialogs {
 
 namespace {
 std::string OneDecimal(double v) {
@@ -80,4 +80,8 @@ bool GhostKeyAllowed(char32_t c) {
     return (c >= U'0' && c <= U'9') || c == 8 || c == 9 || c == 13;
 }
 
-}  // namespace shell
+BoxRules BridgeRangeBox() {
+    return {&BridgeKeyAllowed, &RepairBridgeRange, &StepBridgeRange};
+}
+
+}  // namespace dialogs
