@@ -6,6 +6,7 @@
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <editviews/frmHierarchy.h>
+#include <formats/RegisterImporters.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
 #include <scene/SceneObjects.h>
@@ -338,6 +339,34 @@ TEST_F(JourneyTest, DirectXFilesOnTheCommandLine) {
         if (c.objects) prompts->AnswerMsgBox(win::vbNo);
         Close();
     }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > Wavefront brings a textured model in as one object per
+// material; it is saved with the scene and comes back with it.
+TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    formats::RegisterImporters();
+    frmMain& w = Start("");
+    ASSERT_TRUE(ObjectKeys(w).empty());
+    auto* item = w.findChild<QAction*>("mnuFileImportWavefront");
+    ASSERT_NE(item, nullptr);
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbYes);  // optimise
+    Trigger(item);
+    EXPECT_EQ(ObjectKeys(w).size(), 19u);
+    EXPECT_GT(w.Scene()->colTextures().Count(), 0);
+    ExpectTreeTrue(w, "imported");
+
+    const std::string saved = dir.file("spider.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(saved));
+    const Picture before = Look(w);
+    Close();
+    frmMain& again = Start(saved);
+    EXPECT_EQ(ObjectKeys(again).size(), 19u);
+    EXPECT_EQ(Look(again).tree, before.tree);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

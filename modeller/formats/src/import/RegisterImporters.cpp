@@ -5,6 +5,7 @@
 
 #include <com/Error.h>
 #include <documents/ModelFormats.h>
+#include <editviews/MaterialEditor.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 
@@ -33,6 +34,9 @@ public:
         }
     }
     void FinishImport() override {
+        // A chrome wrap does not suit the new objects: the editor goes back to flat.
+        if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(w_.frmMaterial))
+            if (editor->Wrap().WrapType == 3) editor->SetWrapTypeOption(0, true);
         w_.ApplySnapToMode();
         w_.ApplyDisplayMode(w_.Scene(), true);
     }
