@@ -109,7 +109,9 @@ TEST_F(Dispatcher, PackagedModelsByEveryRoad) {
         const int32_t faces = NewFaces();
         if (c.asked) prompts->AnswerMsgBox(win::vbYes);
         EXPECT_TRUE(Import(file).empty()) << c.file;
-        if (c.objects) EXPECT_EQ(NewMeshes().size() - meshes, c.objects) << c.file;
+        if (c.objects) {
+            EXPECT_EQ(NewMeshes().size() - meshes, c.objects) << c.file;
+        }
         EXPECT_EQ(NewFaces() - faces, c.faces) << c.file;
         EXPECT_TRUE(TempFolderEmpty()) << c.file;
     }

@@ -39,7 +39,9 @@ TEST_F(NffReader, VersionsAndHeader) {
         const auto file = modImportNFF::ReadFile(Write("v.nff", c.text), false, false);
         EXPECT_EQ(file.objects.size(), c.objects) << c.text;
         ASSERT_EQ(prompts->Shown().size() - shown, c.message ? 1u : 0u) << c.text;
-        if (c.message) EXPECT_EQ(prompts->Shown().back().text, modImportNFF::kVersionMessage);
+        if (c.message) {
+            EXPECT_EQ(prompts->Shown().back().text, modImportNFF::kVersionMessage);
+        }
     }
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -280,24 +279,6 @@ bool ReadFile(const std::string& path, std::string& data, std::string* error) {
     if (in.bad()) return Fail(error, "cannot read " + path);
     data = buffer.str();
     return true;
-}
-
-}  // namespace win
-
-namespace win {
-
-PrivateFolder::PrivateFolder(const std::string& prefix) {
-    std::string pattern = JoinPath(TempFolder(), prefix + "XXXXXX");
-    if (::mkdtemp(pattern.data()))
-        path_ = pattern;
-    else
-        error_ = ErrnoText("cannot create", pattern);
-}
-
-PrivateFolder::~PrivateFolder() {
-    if (path_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace win

@@ -1,4 +1,5 @@
 #include "win/Files.h"
+#include "win/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -18,6 +18,7 @@
 #include <util/modGenerallyUseful.h>
 #include <util/modProgress.h>
 #include <win/Files.h>
+#include <win/PrivateFolder.h>
 #include <win/Prompt.h>
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
+#include <win/PrivateFolder.h>
 
 #include <algorithm>
 

@@ -89,28 +89,3 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
 bool ReadFile(const std::string& path, std::string& data, std::string* error = nullptr);
 
 }  // namespace win
-
-namespace win {
-
-// A folder of its own (mode 0700, fresh name) in the temp folder for the
-// files of one operation, removed with everything in it when the object
-// goes. Fixed shared names in the temp folder would invite symlink races.
-class PrivateFolder {
-public:
-    // Path() is empty when the folder could not be made; Error() says why.
-    explicit PrivateFolder(const std::string& prefix);
-    ~PrivateFolder();
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::string& Path() const noexcept { return path_; }
-    const std::string& Error() const noexcept { return error_; }
-    // A path in the folder.
-    std::string File(std::string_view name) const { return JoinPath(path_, name); }
-
-private:
-    std::string path_;
-    std::string error_;
-};
-
-}  // namespace win
