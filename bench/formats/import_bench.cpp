@@ -9,6 +9,7 @@
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
 #include <formats/modImport.h>
+#include <formats/modImportOBJ.h>
 #include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
     win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
     const std::string model = dir.file("model.obj");
     WriteModel(model);
+
+    const double read =
+        benchtiming::Best(runs, [&] { formats::modImportOBJ::ReadFile(model, true); });
+    std::printf("reading and checking the file alone: best %.1f ms\n", read);
 
     double best = 1e300;
     for (int r = 0; r < runs; ++r) {

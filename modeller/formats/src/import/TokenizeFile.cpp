@@ -10,61 +10,98 @@
 
 #include <cerrno>
 #include <cstring>
+#include <deque>
 #include <unordered_map>
 
 namespace formats::modImport {
 
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
+char LowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The word table's keys compare and hash without regard to case.
+struct CaseBlindHash {
+    size_t operator()(std::string_view s) const noexcept {
+        size_t h = 1469598103934665603ull;
+        for (char c : s) h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 1099511628211ull;
+        return h;
+    }
+};
+struct CaseBlindEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+        return true;
+    }
+};
+
+// Tokens are views of the text while they can be; a quoted token, which
+// may join text around it, is kept in `owned`.
 class Builder {
 public:
     explicit Builder(TokenList& list) : list_(list) {}
-    void Flush(std::string& pending) {
+    void Add(std::string_view token) {
+        if (token.empty()) return;
+        auto found = table_.find(token);
+        if (found == table_.end()) {
+            found = table_.emplace(token, static_cast<int32_t>(list_.words.size())).first;
+            list_.words.emplace_back(token);
+        }
+        list_.tokens.push_back(found->second);
+    }
+    // A token built from pieces; its key must outlive the table.
+    void AddOwned(std::string& pending) {
         if (pending.empty()) return;
-        auto [it, added] =
-            table_.try_emplace(Lower(pending), static_cast<int32_t>(list_.words.size()));
-        if (added) list_.words.push_back(pending);
-        list_.tokens.push_back(it->second);
+        if (table_.find(pending) == table_.end()) {
+            owned_.push_back(pending);
+            Add(owned_.back());
+        } else {
+            Add(pending);
+        }
         pending.clear();
     }
     void EndOfLine() { list_.tokens.push_back(TokenList::kEOL); }
 
 private:
     TokenList& list_;
-    std::unordered_map<std::string, int32_t> table_;
+    std::deque<std::string> owned_;
+    std::unordered_map<std::string_view, int32_t, CaseBlindHash, CaseBlindEqual> table_;
 };
 
 bool IsSeparator(char c) {
     return c == ' ' || c == ';' || c == '\b' || c == '\t';
 }
 
-// One line without its end; true when a quote stayed open.
+// One line without its end; true when a quote stayed open. The line (and
+// so every view of it) lives as long as the tokenizing.
 bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) {
-    std::string pending;
+    size_t start = 0;  // of the pending token's text in the line
+    std::string joined;
+    auto flush = [&](size_t end) { out.Add(line.substr(start, end - start)); };
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (line.compare(i, marker.size(), marker) == 0) break;
+        if (c == marker[0] && line.compare(i, marker.size(), marker) == 0) {
+            flush(i);
+            return false;
+        }
         if (c == '"') {
+            joined.assign(line.substr(start, i - start));
             const size_t close = line.find('"', i + 1);
-            pending.append(line.substr(
-                i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
-            out.Flush(pending);
+            const size_t end = close == std::string_view::npos ? line.size() : close;
+            joined.append(line.substr(i + 1, end - i - 1));
+            out.AddOwned(joined);
             if (close == std::string_view::npos) return true;
             i = close;
+            start = close + 1;
         } else if (IsSeparator(c)) {
-            out.Flush(pending);
-        } else {
-            pending.push_back(c);
+            flush(i);
+            start = i + 1;
         }
     }
-    out.Flush(pending);
+    flush(line.size());
     return false;
 }
 
@@ -145,7 +182,7 @@ float ParseSingle(std::string_view text) {
 }
 
 bool IsWord(std::string_view token, std::string_view keyword) {
-    return token.size() == keyword.size() && Lower(token) == Lower(keyword);
+    return CaseBlindEqual()(token, keyword);
 }
 
 void RaiseInvalid(const std::string& source, const std::string& why) {

@@ -116,7 +116,12 @@ private:
     }
 
     void Face() {
-        std::vector<int32_t> vertices, normals, textures;
+        vertices_.clear();
+        normals_.clear();
+        textures_.clear();
+        auto& vertices = vertices_;
+        auto& normals = normals_;
+        auto& textures = textures_;
         for (; i_ < t_.size() && !t_.IsEOL(i_); ++i_) {
             const std::string_view corner = t_.Text(i_);
             const size_t p = corner.find('/');
@@ -185,10 +190,9 @@ private:
                             std::to_string(current_.textures[c] + 1) + " of " +
                             std::to_string(file_.uvs.size()));
             }
-        file_.objects.push_back(current_);
-        current_.faces.clear();
-        current_.normals.clear();
-        current_.textures.clear();
+        OBJObject next{current_.name, current_.material, {}, {}, {}};
+        file_.objects.push_back(std::move(current_));
+        current_ = std::move(next);
     }
 
     std::string fileName_;
@@ -200,6 +204,8 @@ private:
     OBJFile file_;
     OBJObject current_;
     std::vector<OBJMaterial> materials_;
+    // One face's corners while it is read.
+    std::vector<int32_t> vertices_, normals_, textures_;
 };
 
 // The index in `out` standing for file entry `index`; entries are shared
