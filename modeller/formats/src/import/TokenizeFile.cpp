@@ -42,7 +42,12 @@ struct CaseBlindEqual {
 // may join text around it, is kept in `owned`.
 class Builder {
 public:
-    explicit Builder(TokenList& list) : list_(list) {}
+    // Sized for a text of `bytes`: a token takes two bytes at least, and
+    // numbers make many distinct words.
+    Builder(TokenList& list, size_t bytes) : list_(list) {
+        list_.tokens.reserve(bytes / 4);
+        table_.reserve(bytes / 16);
+    }
     void Add(std::string_view token) {
         if (token.empty()) return;
         auto found = table_.find(token);
@@ -146,7 +151,7 @@ const std::string& TokenList::Text(size_t i) const {
 TokenList TokenizeText(std::string_view text, bool addEOL, std::string_view commentMarker,
                        bool& unterminatedQuote) {
     TokenList list;
-    Builder out(list);
+    Builder out(list, text.size());
     unterminatedQuote = false;
     size_t start = 0;
     while (start < text.size()) {
