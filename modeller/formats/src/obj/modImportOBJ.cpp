@@ -177,18 +177,17 @@ private:
     // The current object, when it has faces, joins the file's objects.
     void Flush() {
         if (current_.faces.empty()) return;
+        // Indices are 0-based here; the message counts from 1 as the file does.
+        auto check = [&](int32_t index, size_t size, const char* what) {
+            if (index >= 0 && size_t(index) >= size)
+                Invalid(std::string("a face names ") + what + " " +
+                        std::to_string(int64_t(index) + 1) + " of " + std::to_string(size));
+        };
         for (size_t c = 0, f = 0; f < current_.faces.size(); f += size_t(current_.faces[f]) + 1)
             for (int32_t k = 1; k <= current_.faces[f]; ++k, ++c) {
-                if (size_t(current_.faces[f + size_t(k)]) >= file_.vertices.size())
-                    Invalid("a face names vertex " + std::to_string(current_.faces[f + k] + 1) +
-                            " of " + std::to_string(file_.vertices.size()));
-                if (current_.normals[c] >= 0 && size_t(current_.normals[c]) >= file_.normals.size())
-                    Invalid("a face names normal " + std::to_string(current_.normals[c] + 1) +
-                            " of " + std::to_string(file_.normals.size()));
-                if (current_.textures[c] >= 0 && size_t(current_.textures[c]) >= file_.uvs.size())
-                    Invalid("a face names texture coordinate " +
-                            std::to_string(current_.textures[c] + 1) + " of " +
-                            std::to_string(file_.uvs.size()));
+                check(current_.faces[f + size_t(k)], file_.vertices.size(), "vertex");
+                check(current_.normals[c], file_.normals.size(), "normal");
+                check(current_.textures[c], file_.uvs.size(), "texture coordinate");
             }
         OBJObject next{current_.name, current_.material, {}, {}, {}};
         file_.objects.push_back(std::move(current_));
