@@ -3,6 +3,7 @@
 #include <com/Error.h>
 #include <dialogs/Modal.h>
 #include <document/ErrorHandlers.h>
+#include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <win/Prompt.h>
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     document::InstallErrorHandlers();
     // Help pages and the maker's web pages open in the desktop's programs.
     dialogs::InstallDesktopOpener();
+    formats::RegisterImporters();
 
     // The whole command line is one path.
     std::string commandLine;

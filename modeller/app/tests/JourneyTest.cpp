@@ -11,6 +11,7 @@
 #include <document/modDataBase.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
+#include <formats/RegisterImporters.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
@@ -620,6 +621,34 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
 
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > Wavefront brings a textured model in as one object per
+// material; it is saved with the scene and comes back with it.
+TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    formats::RegisterImporters();
+    frmMain& w = Start("");
+    ASSERT_TRUE(ObjectKeys(w).empty());
+    auto* item = w.findChild<QAction*>("mnuFileImportWavefront");
+    ASSERT_NE(item, nullptr);
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbYes);  // optimise
+    Trigger(item);
+    EXPECT_EQ(ObjectKeys(w).size(), 19u);
+    EXPECT_GT(w.Scene()->colTextures().Count(), 0);
+    ExpectTreeTrue(w, "imported");
+
+    const std::string saved = dir.file("spider.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(saved));
+    const Picture before = Look(w);
+    Close();
+    frmMain& again = Start(saved);
+    EXPECT_EQ(ObjectKeys(again).size(), 19u);
+    EXPECT_EQ(Look(again).tree, before.tree);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

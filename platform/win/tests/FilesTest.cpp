@@ -1,4 +1,5 @@
 #include "win/Files.h"
+#include "win/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -144,6 +145,31 @@ TEST(Files, ProgramAndTempFolders) {
     EXPECT_EQ(win::TempFolder(), "/custom");
     win::SetTempFolder({});
     EXPECT_TRUE(win::FolderExists(win::TempFolder()));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Files, PrivateFolderIsOwnersOnlyAndGoesWithItsFiles) {
+    TempFolder temp;
+    std::string made;
+    {
+        win::PrivateFolder folder("~ZTR");
+        ASSERT_FALSE(folder.Path().empty()) << folder.Error();
+        made = folder.Path();
+        struct stat st {};
+        ASSERT_EQ(::stat(made.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u);
+        ASSERT_TRUE(win::WriteFileAtomic(folder.File("~ZTR.obj"), "v 1 2 3\n"));
+        win::PrivateFolder second("~ZTR");
+        EXPECT_NE(second.Path(), made);
+    }
+    EXPECT_FALSE(win::FolderExists(made));
+    win::SetTempFolder(temp / "missing");
+    win::PrivateFolder failed("~ZTR");
+    EXPECT_TRUE(failed.Path().empty());
+    EXPECT_FALSE(failed.Error().empty());
 }
 
 }  // namespace

@@ -8,11 +8,10 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modAlignment.h>
 #include <util/ErrorTrap.h>
+#include <util/FileNumbers.h>
 #include <util/VbNumber.h>
 #include <util/modFile.h>
 #include <win/Prompt.h>
-
-#include <QLocale>
 
 #include <filesystem>
 
@@ -29,14 +28,14 @@ void RequireGroup(const com::Ref<clsSceneDataBase::Group>& group) {
 
 // Tag numbers use "." whatever the user's locale.
 float SingleField(const std::string& text) {
-    std::optional<float> value = vb::ParseSingle(text, QLocale::c());
+    std::optional<float> value = util::ParseFileSingle(text);
     if (!value)
         com::Raise(kTypeMismatch, kSceneSource, "The component value '" + text + "' is no number.");
     return *value;
 }
 
 int32_t WholeField(const std::string& text) {
-    std::optional<double> value = vb::ParseDouble(text, QLocale::c());
+    std::optional<double> value = util::ParseFileDouble(text);
     if (!value)
         com::Raise(kTypeMismatch, kSceneSource, "The component value '" + text + "' is no number.");
     return vb::CLng(*value);

@@ -11,6 +11,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
+#include <win/PrivateFolder.h>
 
 #include <algorithm>
 
@@ -37,8 +38,12 @@ private:
 }  // namespace
 
 bool ImportDirectXFile(DocumentWindow& w, const std::string& file) {
-    scene::clsSceneDataBase& scene = *w.Scene();
-    scene::HierarchyTree* tree = w.HierarchyTree();
+    return ImportDirectXFile(*w.Scene(), w.HierarchyTree(), file,
+                             [&w] { w.SetblnSceneChanged(true); });
+}
+
+bool ImportDirectXFile(scene::clsSceneDataBase& scene, scene::HierarchyTree* tree,
+                       const std::string& file, const std::function<void()>& changed) {
     auto& sceneGraph = meshedit::SharedSceneGraph();
     // Textures the file names are looked for beside it.
     modGenerallyUseful::AddTextureSearchPath(sceneGraph, file);
@@ -66,6 +71,16 @@ bool ImportDirectXFile(DocumentWindow& w, const std::string& file) {
         return group;
     };
 
+    // A group holds no scale: each frame's scale, with its parents', goes
+    // into the points below it and into its children's offsets (exact for
+    // uniform scales, along the axes for others).
+    std::vector<rm::Vector> scales(split.frames.size(), rm::Vector{1, 1, 1});
+    for (size_t i = 1; i < split.frames.size(); ++i) {
+        const rm::Vector& own = split.frames[i].scale;
+        const rm::Vector& above = scales[size_t(split.frames[i].parent)];
+        scales[i] = {own.x * above.x, own.y * above.y, own.z * above.z};
+    }
+
     // Frame 0 stands for the file itself: its meshes get a group at the grid
     // centre rather than landing in the scene's root group.
     std::vector<GroupRef> groups(split.frames.size());
@@ -80,32 +95,45 @@ bool ImportDirectXFile(DocumentWindow& w, const std::string& file) {
             continue;
         }
         const GroupRef parent = f.parent == 0 ? root : groups[size_t(f.parent)];
+        const rm::Vector& s = scales[size_t(f.parent)];
         groups[i] = newGroup(parent, {0, 0, 0}, f.name);
-        groups[i]->SetPosition(parent, f.position.x, f.position.y, f.position.z);
+        groups[i]->SetPosition(parent, f.position.x * s.x, f.position.y * s.y, f.position.z * s.z);
         groups[i]->SetOrientation(parent, f.direction.x, f.direction.y, f.direction.z, f.up.x,
                                   f.up.y, f.up.z);
         scene.SaveGroup(groups[i], 0, false, 0, false);
     }
 
     // Each mesh reaches its group as an object file of its own, the way a
-    // dropped or imported object does, textures matched to the scene's.
+    // dropped or imported object does, textures matched to the scene's. The
+    // files go into a folder of this import's own.
     const SnapOff snapOff;
-    for (const rm::xfile::SplitMesh& m : split.meshes) {
-        std::string why;
-        const std::string part = win::CreateUniqueFile("~ZTR", ".x", {}, &why);
-        if (part.empty()) com::Raise(75, "modImport", "No temporary mesh file: " + why);
+    const win::PrivateFolder folder("~ZTR");
+    if (folder.Path().empty())
+        com::Raise(75, "modImport", "No temporary folder for the meshes: " + folder.Error());
+    for (size_t m = 0; m < split.meshes.size(); ++m) {
+        const rm::xfile::SplitMesh& mesh = split.meshes[m];
+        const std::string part = folder.File("~ZTR" + std::to_string(m) + ".x");
         struct Remove {
             const std::string& path;
             ~Remove() { win::DeleteFile(path); }
         } remove{part};
-        m.mesh->Save(part, rm::XFileFormat::Text, rm::save::All);
+        rm::xfile::XMesh x = rm::xfile::FromMeshBuilder(*mesh.mesh, rm::save::All);
+        const rm::Vector& s = scales[size_t(mesh.frame)];
+        if (s.x != 1 || s.y != 1 || s.z != 1) {
+            for (rm::Vector& p : x.positions) p = {p.x * s.x, p.y * s.y, p.z * s.z};
+            if (s.x != 0 && s.y != 0 && s.z != 0)
+                for (rm::Vector& n : x.normals)
+                    n = rm::VectorNormalize({n.x / s.x, n.y / s.y, n.z / s.z});
+        }
+        rm::xfile::WriteTextFile(part, x, rm::save::All);
         scene::clsSceneDataBase::Placement placement;
         scene::clsSceneDataBase::MeshSource source;
         source.kind = 8;  // imported from a file
         source.file = file;
-        if (scene.AddComponent(tree, groups[size_t(m.frame)], nullptr, 2, 0, 1, part, placement, "",
-                               source, false, false))
-            w.SetblnSceneChanged(true);
+        if (scene.AddComponent(tree, groups[size_t(mesh.frame)], nullptr, 2, 0, 1, part, placement,
+                               "", source, false, false) &&
+            changed)
+            changed();
     }
     return true;
 }

@@ -15,8 +15,15 @@ namespace {
 
 // Output codes the library writes, with its format ids.
 const std::map<int32_t, const char*>& Writers() {
-    static const std::map<int32_t, const char*> writers = {{kConverter3ds, "3ds"}};
+    static const std::map<int32_t, const char*> writers = {{kConverter3ds, "3ds"},
+                                                           {kConverterWriteObj, "obj"}};
     return writers;
+}
+
+// Input codes the library reads (it tells the formats apart by their
+// content and extension): OBJ, 3D Studio, trueSpace, DXF, LightWave.
+bool Reads(int32_t code) {
+    return code == kConverterObj || code == 6 || code == 7 || code == 0 || code == 3;
 }
 
 class LibraryConverter : public ModelConverter {
@@ -29,7 +36,7 @@ public:
     // counterpart, so they are only kept.
     void WriteFlag(int32_t flag, int32_t value) override { flags_[flag] = value; }
     int32_t Read(int32_t inputCode, const std::string& path, double scale) override {
-        if (!importer_ || inputCode != kConverterObj) return 1;
+        if (!importer_ || !Reads(inputCode)) return 1;
         unsigned steps = aiProcess_Triangulate | aiProcess_JoinIdenticalVertices;
         if (scale != 1.0) {
             importer_->SetPropertyFloat(AI_CONFIG_GLOBAL_SCALE_FACTOR_KEY,

@@ -2,7 +2,8 @@
 // in another format. The calls and codes are the export command's: Start,
 // WriteFlag, Read (input code 8, Wavefront OBJ), Write (an output code),
 // Clear, Stop. The program's converter stands on the model library and
-// writes 3D Studio (code 8); other output codes write nothing.
+// writes 3D Studio (code 8) and, for the imports, Wavefront OBJ (code 12);
+// other output codes write nothing.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,9 @@ namespace documents {
 
 inline constexpr int32_t kConverterObj = 8;
 inline constexpr int32_t kConverter3ds = 8;
+// The converted imports: read codes 6 (3D Studio), 7 (trueSpace), 0 (DXF)
+// and 3 (LightWave), written as Wavefront OBJ.
+inline constexpr int32_t kConverterWriteObj = 12;
 
 class ModelConverter {
 public:

@@ -1,0 +1,61 @@
+// The token stream every text reader of the importers walks: the whole file
+// split into tokens over a table of distinct words, and the readers' number
+// helpers.
+//
+// A line ends at CR, LF or CRLF. Blanks, tabs, ";" and backspace separate
+// tokens; the comment marker drops the rest of its line; a double-quoted
+// text is one token (an unterminated quote ends at the line end, said once
+// per file). Words compare without regard to case: both spellings point at
+// the first one met. The line end is a token of its own kind, so a file's
+// own text "[EOL]" stays data.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace formats::modImport {
+
+// Errors the readers raise for a file they refuse.
+inline constexpr int32_t kInvalidFileFormat = 321;
+inline constexpr int32_t kTypeMismatch = 13;
+inline constexpr const char* kSource = "modImport";
+inline constexpr const char* kEndQuoteMessage =
+    "Error in input file. End quote not found. Interpreting the end of line as the end quote.";
+
+struct TokenList {
+    static constexpr int32_t kEOL = -1;
+    // Per token an index into words, or kEOL.
+    std::vector<int32_t> tokens;
+    std::vector<std::string> words;
+
+    size_t size() const { return tokens.size(); }
+    bool IsEOL(size_t i) const { return tokens[i] == kEOL; }
+    // The token's text; "" for a line end.
+    const std::string& Text(size_t i) const;
+};
+
+// Reads a regular file whole (never more than it holds). A missing or
+// unreadable file raises 53 or 75, anything but a regular file 321, each
+// with the source "modImport".
+TokenList TokenizeFile(const std::string& fileName, bool addEOL, std::string_view commentMarker);
+// The same over text in memory; `unterminatedQuote` tells whether the
+// end-quote message is due.
+TokenList TokenizeText(std::string_view text, bool addEOL, std::string_view commentMarker,
+                       bool& unterminatedQuote);
+
+// 0 no number, 1 a whole number without ".", 2 a whole number after
+// rounding that holds a "." ("." is the decimal point in every locale).
+int32_t GetNumberType(std::string_view text);
+// The text as a Single; anything else, a value that is not finite or beyond
+// the Single range raises 13 (type mismatch).
+float ParseSingle(std::string_view text);
+
+// Keywords compare as the word table does, without regard to case.
+bool IsWord(std::string_view token, std::string_view keyword);
+
+// Raises 321 "Invalid File Format: <why>" with the reader's source.
+[[noreturn]] void RaiseInvalid(const std::string& source, const std::string& why);
+
+}  // namespace formats::modImport

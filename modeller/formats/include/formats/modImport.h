@@ -1,0 +1,63 @@
+// File > Import: the open dialog of one file type, then the dispatcher,
+// which brings the file into the open scene by one of three roads: a reader
+// of ours (raw, NFF, OBJ, BVH) into a new import group, the converter
+// (3D Studio, trueSpace, DXF, LightWave) through a temporary OBJ file, or
+// the DirectX split into groups and meshes.
+//
+// A reader reads and checks the whole file before the scene is touched, so
+// a damaged file changes nothing; a valid file without objects leaves its
+// empty import group. Temporary files live in a private folder of the
+// import that is gone when it ends. The progress ends on every path.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scene {
+class clsSceneDataBase;
+class HierarchyTree;
+}  // namespace scene
+
+namespace formats::modImport {
+
+inline constexpr const char* kFailureMessage =
+    "This file did not import properly. It may be that it is not saved in Windows text format. "
+    "Open the file in a text editor such as Wordpad and resave it to convert it to Windows text "
+    "format.";
+inline constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
+inline constexpr const char* kFileFormatInvalid = "File Format Invalid.";
+inline constexpr const char* kOptimizeQuestion =
+    "Optimize the imported object? In some circumstances this can result in incorrect texture "
+    "mapping.";
+
+// What the dispatcher asks of the program around the readers; the defaults
+// do nothing.
+class ImportHost {
+public:
+    virtual ~ImportHost() = default;
+    virtual scene::clsSceneDataBase* Scene() = 0;
+    virtual scene::HierarchyTree* Tree() { return nullptr; }
+    virtual void SetSceneChanged() {}
+    // Before the dialog's file is read: the Select tool.
+    virtual void SelectEditTool() {}
+    // Modelling mode (the Animate box unticked).
+    virtual void EnterModellingMode() {}
+    // The closing steps: snap mode to the views, the slider at the start,
+    // the display mode to every mesh.
+    virtual void FinishImport() {}
+    // After the import: no undo or redo, the views drawn again.
+    virtual void ClearUndoAndRender() {}
+};
+
+// The file types of the Import menu (1 to 14, 7 unused) this program reads.
+bool Reads(int32_t type);
+
+// The open dialog filtered to the type until a file of its extension is
+// chosen (Cancel: nothing happens), then ImportFile. The RecoveryFile
+// setting is empty only while the file is read.
+void ShowImportDialog(int32_t type, ImportHost& host);
+
+// Brings the file into the open scene by its extension (one of the types').
+void ImportFile(const std::string& fileName, ImportHost& host);
+
+}  // namespace formats::modImport

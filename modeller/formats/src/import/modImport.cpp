@@ -1,0 +1,286 @@
+#include "formats/modImport.h"
+
+#include "formats/ImportTarget.h"
+#include "formats/ImportTokens.h"
+#include "formats/modImportNFF.h"
+#include "formats/modImportOBJ.h"
+#include "formats/modImportRaw.h"
+
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <com/Error.h>
+#include <documents/DirectXImport.h>
+#include <documents/ModelConverter.h>
+#include <documents/ModelFormats.h>
+#include <meshedit/GeometryTrap.h>
+#include <program/SettingValues.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
+#include <util/modProgress.h>
+#include <win/Files.h>
+#include <win/PrivateFolder.h>
+#include <win/Prompt.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace formats::modImport {
+
+namespace {
+
+enum class Road { DirectX, Converter, Reader };
+
+struct FileType {
+    int32_t type;
+    const char* filter;
+    const char* extension;
+    Road road;
+    int32_t converterCode;  // converter road: the format's read code
+};
+
+// The types this program reads. VRML (5) and RenderWare (11) have no
+// converter; NOF (13), MD2 (14) and BVH (10) no reader yet.
+const std::vector<FileType>& Types() {
+    static const std::vector<FileType> types = {
+        {1, "DirectX (*.x)|*.x", "X", Road::DirectX, -1},
+        {2, "3D Studio (*.3ds)|*.3ds", "3DS", Road::Converter, 6},
+        {3, "TrueSpace Object (*.cob)|*.cob", "COB", Road::Converter, 7},
+        {4, "AutoCAD (*.dxf)|*.dxf", "DXF", Road::Converter, 0},
+        {6, "Wavefront (*.obj)|*.obj", "OBJ", Road::Reader, -1},
+        {8, "WorldToolKit (*.nff)|*.nff", "NFF", Road::Reader, -1},
+        {9, "Raw (*.raw)|*.raw", "RAW", Road::Reader, -1},
+        {12, "LightWave (*.lwo)|*.lwo", "LWO", Road::Converter, 3},
+    };
+    return types;
+}
+
+const FileType* FindType(int32_t type) {
+    for (const FileType& t : Types())
+        if (t.type == type) return &t;
+    return nullptr;
+}
+
+const FileType* FindExtension(const std::string& upper) {
+    for (const FileType& t : Types())
+        if (upper == t.extension) return &t;
+    return nullptr;
+}
+
+std::string Upper(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::toupper(c); });
+    return s;
+}
+
+// Seven steps on every road; the progress ends however the import ends.
+class Progress {
+public:
+    Progress() { modProgress::StartProgress("Import", kSteps, true); }
+    ~Progress() {
+        while (done_ < kSteps) Step();
+        modProgress::EndProgress();
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+    void Step() {
+        if (done_ >= kSteps) return;
+        ++done_;
+        modProgress::StepProgress(false);
+    }
+
+private:
+    static constexpr int kSteps = 7;
+    int done_ = 0;
+};
+
+// The working copy is not offered for recovery while a reader runs; a crash
+// later still finds it.
+class RecoveryPaused {
+public:
+    RecoveryPaused() : kept_(program::GetAppSetting("RecoveryFile")) {
+        program::SaveAppSetting("RecoveryFile", "");
+    }
+    ~RecoveryPaused() {
+        try {
+            program::SaveAppSetting("RecoveryFile", kept_);
+        } catch (...) {
+        }
+    }
+    RecoveryPaused(const RecoveryPaused&) = delete;
+    RecoveryPaused& operator=(const RecoveryPaused&) = delete;
+
+private:
+    std::string kept_;
+};
+
+ImportTarget TargetOf(ImportHost& host, const std::string& fileName) {
+    ImportTarget target;
+    target.scene = host.Scene();
+    if (!target.scene) com::Raise(91, kSource, "No scene is open.");
+    target.tree = host.Tree();
+    target.gridCentre = GridCentre();
+    target.sourceFile = fileName;
+    return target;
+}
+
+void ShowFailure(const com::Error& e) {
+    win::MsgBox(std::string(kFailureMessage) + "\n\n" + e.Description(), win::vbCritical);
+}
+
+// A reader's whole file first, then its import group and objects: a file
+// the reader refuses changes nothing.
+template <class Read, class Add>
+int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add add) {
+    ImportTarget target = TargetOf(host, fileName);
+    const auto model = read();
+    MakeImportGroup(target);
+    add(model, target);
+    if (target.added > 0) host.SetSceneChanged();
+    return target.added;
+}
+
+// The file read by the OBJ reader (the converter's output or the user's
+// file); its failures are shown here with the reader's reason.
+void ReadObj(const std::string& objFile, const std::string& fileName, bool noOptimize,
+             ImportHost& host) {
+    try {
+        const int32_t added = ReadInto(
+            fileName, host, [&] { return modImportOBJ::ReadFile(objFile, true); },
+            [&](const modImportOBJ::OBJFile& file, ImportTarget& target) {
+                modImportOBJ::AddObjects(file, target, true, noOptimize);
+            });
+        if (added == 0) modImport::RaiseInvalid(modImportOBJ::kSource, "the file holds no faces");
+    } catch (const com::Error& e) {
+        ShowFailure(e);
+    }
+}
+
+// Raw and NFF: errors reach the import command's handler.
+void ReadRaw(const std::string& fileName, ImportHost& host) {
+    ReadInto(
+        fileName, host, [&] { return modImportRaw::ReadFile(fileName); }, modImportRaw::AddMeshes);
+}
+
+void ReadNff(const std::string& fileName, ImportHost& host) {
+    ReadInto(
+        fileName, host, [&] { return modImportNFF::ReadFile(fileName, false, false); },
+        modImportNFF::AddObjects);
+}
+
+// The converter writes the file as OBJ into the import's own folder.
+std::string Convert(const FileType& type, const std::string& fileName,
+                    const win::PrivateFolder& folder, Progress& progress) {
+    const std::string obj = folder.File("~ZTR.obj");
+    auto converter = documents::ModelFormats::MakeConverter();
+    converter->Start();
+    converter->WriteFlag(77, 0);
+    converter->WriteFlag(87, 0);
+    converter->Read(type.converterCode, fileName, 1.0);
+    progress.Step();
+    converter->Write(documents::kConverterWriteObj, obj, 1.0);
+    converter->Clear();
+    converter->Stop();
+    progress.Step();
+    return obj;
+}
+
+void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progress) {
+    auto& scene = *host.Scene();
+    progress.Step();
+    if (documents::ImportDirectXFile(scene, host.Tree(), fileName,
+                                     [&host] { host.SetSceneChanged(); }))
+        return;
+    // Not split: the file whole as one object, when the scene graph reads it.
+    std::string why;
+    try {
+        meshedit::SharedSceneGraph().CreateObject()->Load(fileName);
+    } catch (const com::Error& e) {
+        why = e.Description().empty() ? "it cannot be read" : e.Description();
+    }
+    if (!why.empty()) {
+        win::MsgBox(std::string(kFileFormatInvalid) + "\n\n" + why, win::vbExclamation);
+        return;
+    }
+    scene::clsSceneDataBase::Placement placement;
+    placement.position = GridCentre();
+    scene::clsSceneDataBase::MeshSource source;
+    source.kind = 8;
+    source.file = fileName;
+    if (scene.AddComponent(host.Tree(), scene.rmfScene(), nullptr, 0, 0, 1, fileName, placement, "",
+                           source, false, true))
+        host.SetSceneChanged();
+}
+
+}  // namespace
+
+bool Reads(int32_t type) {
+    return FindType(type) != nullptr;
+}
+
+void ShowImportDialog(int32_t type, ImportHost& host) {
+    const FileType* fileType = FindType(type);
+    if (!fileType) com::Raise(5, kSource, "No reader for import type " + std::to_string(type));
+    win::FileDialogRequest request;
+    request.filter = fileType->filter;
+    request.flags = win::cdlOFNFileMustExist | win::cdlOFNHideReadOnly;
+    request.defaultExt = fileType->extension;
+    request.initialFolder = modFile::GetFavouriteObjectFolder();
+    std::string chosen;
+    for (;;) {
+        chosen = win::ShowOpen(request);
+        if (chosen.empty()) return;
+        if (Upper(win::ExtensionOf(chosen)) == fileType->extension) break;
+        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
+        request.fileName = chosen;
+    }
+    modFile::SaveFavouriteObjectFolder(chosen);
+    host.SelectEditTool();
+    {
+        const RecoveryPaused paused;
+        ImportFile(chosen, host);
+    }
+    host.ClearUndoAndRender();
+}
+
+void ImportFile(const std::string& fileName, ImportHost& host) {
+    const std::string extension = Upper(win::ExtensionOf(fileName));
+    const FileType* type = FindExtension(extension);
+    if (!type) com::Raise(5, kSource, "No reader for ." + win::ExtensionOf(fileName) + " files");
+    if (!host.Scene()) com::Raise(91, kSource, "No scene is open.");
+    Progress progress;
+    modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), fileName);
+    host.EnterModellingMode();
+
+    if (type->road == Road::DirectX) {
+        ReadDirectX(fileName, host, progress);
+    } else {
+        bool noOptimize = false;
+        if (extension == "OBJ" || type->road == Road::Converter)
+            if (extension != "DXF" && extension != "LWO")
+                noOptimize = win::MsgBox(kOptimizeQuestion, win::vbYesNo) == win::vbNo;
+        progress.Step();
+        if (type->road == Road::Converter) {
+            const win::PrivateFolder folder("~ZTR");
+            if (folder.Path().empty())
+                com::Raise(75, kSource,
+                           "No temporary folder for the conversion: " + folder.Error());
+            const std::string obj = Convert(*type, fileName, folder, progress);
+            ReadObj(obj, fileName, noOptimize, host);
+        } else {
+            progress.Step();
+            progress.Step();
+            if (extension == "OBJ")
+                ReadObj(fileName, fileName, noOptimize, host);
+            else if (extension == "RAW")
+                ReadRaw(fileName, host);
+            else if (extension == "NFF")
+                ReadNff(fileName, host);
+        }
+        progress.Step();
+        progress.Step();
+    }
+    progress.Step();
+    host.EnterModellingMode();
+    host.FinishImport();
+}
+
+}  // namespace formats::modImport

@@ -1,0 +1,290 @@
+#include "formats/modImportOBJ.h"
+
+#include "formats/ImportTokens.h"
+
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraTexture2.h>
+#include <com/Error.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/FileNumbers.h>
+#include <win/Files.h>
+
+#include <algorithm>
+#include <charconv>
+
+namespace formats::modImportOBJ {
+
+namespace {
+
+using modImport::TokenList;
+using modImportOBJMTL::OBJMaterial;
+
+enum class Keyword { None, V, VN, VT, F, G, UseMtl, MtlLib };
+
+Keyword Classify(const std::string& word) {
+    static const std::pair<const char*, Keyword> keywords[] = {
+        {"v", Keyword::V},           {"vn", Keyword::VN}, {"vt", Keyword::VT},
+        {"f", Keyword::F},           {"g", Keyword::G},   {"usemtl", Keyword::UseMtl},
+        {"mtllib", Keyword::MtlLib},
+    };
+    for (const auto& [text, keyword] : keywords)
+        if (modImport::IsWord(word, text)) return keyword;
+    return Keyword::None;
+}
+
+class Reader {
+public:
+    Reader(const std::string& fileName, bool mirrorZ)
+        : fileName_(fileName), mirrorZ_(mirrorZ), t_(modImport::TokenizeFile(fileName, true, "#")) {
+        keywords_.reserve(t_.words.size());
+        for (const std::string& w : t_.words) keywords_.push_back(Classify(w));
+        current_.name = "Object";
+        current_.material = modImportOBJMTL::DefaultMaterial();
+    }
+
+    OBJFile Read() {
+        while (i_ < t_.size()) {
+            if (t_.IsEOL(i_)) {
+                ++line_;
+                ++i_;
+                continue;
+            }
+            const Keyword k = keywords_[static_cast<size_t>(t_.tokens[i_])];
+            ++i_;
+            switch (k) {
+                case Keyword::V:
+                case Keyword::VN: {
+                    ZintraSG::ZGXVector v{Value(), Value(), Value()};
+                    if (mirrorZ_) v.Z = -v.Z;
+                    (k == Keyword::V ? file_.vertices : file_.normals).push_back(v);
+                    break;
+                }
+                case Keyword::VT:
+                    file_.uvs.push_back({Value(), Value()});
+                    break;
+                case Keyword::F:
+                    Face();
+                    break;
+                case Keyword::G:
+                case Keyword::UseMtl:
+                    Close(k == Keyword::UseMtl);
+                    break;
+                case Keyword::MtlLib:
+                    MaterialLibrary();
+                    break;
+                case Keyword::None:
+                    break;
+            }
+            // Extra values and unknown statements: the rest of the line.
+            while (i_ < t_.size() && !t_.IsEOL(i_)) ++i_;
+        }
+        Flush();
+        return std::move(file_);
+    }
+
+private:
+    [[noreturn]] void Invalid(const std::string& why) {
+        modImport::RaiseInvalid(kSource, why + " (line " + std::to_string(line_) + ")");
+    }
+
+    float Value() {
+        if (i_ >= t_.size() || t_.IsEOL(i_)) Invalid("a value is missing");
+        const std::optional<float> v = util::ParseFileSingle(t_.Text(i_));
+        if (!v)
+            com::Raise(modImport::kTypeMismatch, kSource,
+                       "'" + t_.Text(i_) + "' is no number (line " + std::to_string(line_) + ")");
+        ++i_;
+        return *v;
+    }
+
+    // A 1-based index, or one counted back from the entries read so far,
+    // made 0-based; checked against the list at the end of the file.
+    int32_t Index(std::string_view text, size_t readSoFar, const char* what) {
+        int64_t v = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+        if (ec != std::errc() || end != text.data() + text.size())
+            Invalid(std::string("the ") + what + " index '" + std::string(text) +
+                    "' is no whole number");
+        const int64_t index = v > 0 ? v - 1 : static_cast<int64_t>(readSoFar) + v;
+        if (index < 0 || index > INT32_MAX)
+            Invalid(std::string("the ") + what + " index " + std::to_string(v) +
+                    " lies outside the list");
+        return static_cast<int32_t>(index);
+    }
+
+    void Face() {
+        vertices_.clear();
+        normals_.clear();
+        textures_.clear();
+        auto& vertices = vertices_;
+        auto& normals = normals_;
+        auto& textures = textures_;
+        for (; i_ < t_.size() && !t_.IsEOL(i_); ++i_) {
+            const std::string_view corner = t_.Text(i_);
+            const size_t p = corner.find('/');
+            vertices.push_back(Index(corner.substr(0, p), file_.vertices.size(), "vertex"));
+            int32_t texture = -1, normal = -1;
+            if (p != std::string_view::npos) {
+                const std::string_view rest = corner.substr(p + 1);
+                const size_t q = rest.find('/');
+                const std::string_view uv = rest.substr(0, q);
+                if (!uv.empty()) texture = Index(uv, file_.uvs.size(), "texture");
+                if (q != std::string_view::npos && q + 1 < rest.size())
+                    normal = Index(rest.substr(q + 1), file_.normals.size(), "normal");
+            }
+            normals.push_back(normal);
+            textures.push_back(texture);
+        }
+        // Points and lines written as faces make no surface.
+        if (vertices.size() < 3) return;
+        if (vertices.size() > static_cast<size_t>(INT32_MAX)) Invalid("a face is too large");
+        current_.faces.push_back(static_cast<int32_t>(vertices.size()));
+        current_.faces.insert(current_.faces.end(), vertices.begin(), vertices.end());
+        current_.normals.insert(current_.normals.end(), normals.begin(), normals.end());
+        current_.textures.insert(current_.textures.end(), textures.begin(), textures.end());
+    }
+
+    void Close(bool useMaterial) {
+        Flush();
+        if (i_ >= t_.size() || t_.IsEOL(i_)) return;
+        const std::string& name = t_.Text(i_);
+        current_.name = name;
+        if (!useMaterial) return;
+        const auto found = std::find_if(materials_.begin(), materials_.end(),
+                                        [&](const OBJMaterial& m) { return m.Name == name; });
+        if (found != materials_.end()) current_.material = *found;
+    }
+
+    void MaterialLibrary() {
+        std::string name;
+        for (; i_ < t_.size() && !t_.IsEOL(i_); ++i_)
+            name += (name.empty() ? "" : " ") + t_.Text(i_);
+        materials_.clear();
+        // Only a library beside the OBJ file.
+        const std::string plain = modImportOBJMTL::PlainFileName(name);
+        if (plain.empty()) return;
+        try {
+            modImportOBJMTL::ReadMaterialLibrary(win::JoinPath(win::FolderOf(fileName_), plain),
+                                                 materials_);
+        } catch (const com::Error&) {
+            // What was read before the failure stays.
+        }
+    }
+
+    // The current object, when it has faces, joins the file's objects.
+    void Flush() {
+        if (current_.faces.empty()) return;
+        // Indices are 0-based here; the message counts from 1 as the file does.
+        auto check = [&](int32_t index, size_t size, const char* what) {
+            if (index >= 0 && size_t(index) >= size)
+                Invalid(std::string("a face names ") + what + " " +
+                        std::to_string(int64_t(index) + 1) + " of " + std::to_string(size));
+        };
+        for (size_t c = 0, f = 0; f < current_.faces.size(); f += size_t(current_.faces[f]) + 1)
+            for (int32_t k = 1; k <= current_.faces[f]; ++k, ++c) {
+                check(current_.faces[f + size_t(k)], file_.vertices.size(), "vertex");
+                check(current_.normals[c], file_.normals.size(), "normal");
+                check(current_.textures[c], file_.uvs.size(), "texture coordinate");
+            }
+        OBJObject next{current_.name, current_.material, {}, {}, {}};
+        file_.objects.push_back(std::move(current_));
+        current_ = std::move(next);
+    }
+
+    std::string fileName_;
+    bool mirrorZ_;
+    TokenList t_;
+    std::vector<Keyword> keywords_;
+    size_t i_ = 0;
+    int32_t line_ = 1;
+    OBJFile file_;
+    OBJObject current_;
+    std::vector<OBJMaterial> materials_;
+    // One face's corners while it is read.
+    std::vector<int32_t> vertices_, normals_, textures_;
+};
+
+// The index in `out` standing for file entry `index`; entries are shared
+// unless noShare.
+int32_t Remap(int32_t index, const std::vector<ZintraSG::ZGXVector>& from,
+              std::vector<ZintraSG::ZGXVector>& out, std::vector<int32_t>& table, bool noShare) {
+    int32_t& slot = table[size_t(index)];
+    if (slot != -1 && !noShare) return slot;
+    slot = static_cast<int32_t>(out.size());
+    out.push_back(from[size_t(index)]);
+    return slot;
+}
+
+void AddObject(const OBJFile& file, const OBJObject& o, ImportTarget& target, bool reverseWinding,
+               bool noShare) {
+    const bool withNormals =
+        std::all_of(o.normals.begin(), o.normals.end(), [](int32_t n) { return n >= 0; });
+    std::vector<int32_t> vertexTable(file.vertices.size(), -1), normalTable;
+    if (withNormals) normalTable.assign(file.normals.size(), -1);
+    std::vector<ZintraSG::ZGXVector> points, normals;
+    std::vector<int32_t> data;
+    data.reserve(o.faces.size() + (withNormals ? o.normals.size() : 0) + 1);
+    for (size_t f = 0, c = 0; f < o.faces.size(); f += size_t(o.faces[f]) + 1) {
+        const int32_t n = o.faces[f];
+        data.push_back(n);
+        for (int32_t k = 0; k < n; ++k) {
+            const int32_t at = reverseWinding ? n - 1 - k : k;
+            data.push_back(
+                Remap(o.faces[f + 1 + size_t(at)], file.vertices, points, vertexTable, noShare));
+            if (withNormals)
+                data.push_back(
+                    Remap(o.normals[c + size_t(at)], file.normals, normals, normalTable, false));
+        }
+        c += size_t(n);
+    }
+    data.push_back(0);
+
+    auto& sceneGraph = meshedit::SharedSceneGraph();
+    auto mesh = sceneGraph.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(static_cast<int32_t>(points.size()), points,
+                   static_cast<int32_t>(normals.size()), normals, data, faces);
+
+    const OBJMaterial& m = o.material;
+    if (!m.TextureFile.empty()) {
+        if (auto texture = FindTexture(target, m.TextureFile)) {
+            for (int32_t f = 0, c = 0; f < faces->GetSize(); ++f) {
+                auto face = faces->GetElement(f);
+                const int32_t n = face->GetPointCount();
+                for (int32_t j = 0; j < n; ++j, ++c) {
+                    const int32_t uv = o.textures[size_t(c)];
+                    if (uv < 0) continue;  // the corner names no coordinate
+                    const auto& [u, v] = file.uvs[size_t(uv)];
+                    face->SetTextureCoordinates(reverseWinding ? n - 1 - j : j, u, -v);
+                }
+            }
+            mesh->SetTexture(texture);
+            mesh->SetTextureTopology(0, 0);
+            mesh->SetPerspective(1);
+        }
+    }
+    mesh->SetColor(static_cast<int32_t>(m.Colour));
+    // A material without "Ns" shines not at all rather than negatively.
+    const float power = m.HasPower ? std::max(0.0f, (m.SpecularPower - 1) * 5) : 0.0f;
+    auto material = sceneGraph.CreateMaterial(power);
+    material->SetEmissive(m.AmbientRed, m.AmbientGreen, m.AmbientBlue);
+    material->SetSpecular(m.SpecularRed, m.SpecularGreen, m.SpecularBlue);
+    mesh->SetMaterial(material);
+    AddCentredObject(target, mesh, o.name);
+}
+
+}  // namespace
+
+OBJFile ReadFile(const std::string& fileName, bool mirrorZ) {
+    return Reader(fileName, mirrorZ).Read();
+}
+
+int32_t AddObjects(const OBJFile& file, ImportTarget& target, bool reverseWinding, bool noShare) {
+    for (const OBJObject& o : file.objects) AddObject(file, o, target, reverseWinding, noShare);
+    return static_cast<int32_t>(file.objects.size()) - 1;
+}
+
+}  // namespace formats::modImportOBJ

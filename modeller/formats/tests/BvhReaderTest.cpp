@@ -1,0 +1,128 @@
+#include "formats/modImportBVH.h"
+
+#include "ImportFixture.h"
+
+#include <com/Error.h>
+#include <com/testing/TempDir.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace formats::modImportBVH {
+namespace {
+
+constexpr const char* kSkeleton =
+    "HIERARCHY\n"
+    "Root Hips # the root\n"
+    "{\n"
+    "  offset 1 2 3\n"
+    "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+    "  JOINT Left Up Leg\n"
+    "  {\n"
+    "    OFFSET 0 10 0\n"
+    "    CHANNELS 3 Zrotation Yrotation Xrotation\n"
+    "    End Site\n"
+    "    {\n"
+    "      OFFSET 0 0 10\n"
+    "    }\n"
+    "  }\n"
+    "  JOINT Right\n"
+    "  {\n"
+    "    OFFSET 0 20 0\n"
+    "    CHANNELS 3 Xrotation Yrotation Zrotation\n"
+    "  }\n"
+    "}\n"
+    "MOTION\n"
+    "Frames: 2\n"
+    "Frame Time: 0.0333333\n";
+constexpr const char* kRows =
+    "1 2 3 4 5 6 7 8 9 10 11 12\n"
+    "-1 -2 -3 -4 -5 -6 -7 -8 -9 -10 -11 -12\n";
+
+class BvhReader : public ::testing::Test {
+protected:
+    std::string Write(const std::string& text) {
+        const std::string path = dir.file("m.bvh");
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    com::testing::TempDir dir{"bvh"};
+};
+
+TEST_F(BvhReader, HierarchyChannelsAndMotion) {
+    const BVHFile file = ReadFile(Write(std::string(kSkeleton) + kRows));
+    ASSERT_EQ(file.joints.size(), 3u);
+    const BVHJoint& hips = file.joints[0];
+    EXPECT_EQ(hips.Name, "Hips");
+    EXPECT_EQ(hips.Parent, -1);
+    EXPECT_FLOAT_EQ(hips.Offset.Z, -3.0f);
+    EXPECT_EQ(hips.ChannelCount, 6);
+    EXPECT_EQ(hips.RotationOrder, (std::array<int32_t, 3>{2, 0, 1}));
+    EXPECT_EQ(hips.ChildCount, 2);
+    EXPECT_EQ(file.joints[1].Name, "Left Up Leg");
+    EXPECT_EQ(file.joints[1].Parent, 0);
+    EXPECT_EQ(file.joints[2].Parent, 0);
+    EXPECT_EQ(file.joints[2].RotationOrder, (std::array<int32_t, 3>{0, 1, 2}));
+    EXPECT_EQ(file.frameCount, 2);
+    EXPECT_EQ(std::lround(1 / file.frameTime), 30);
+    ASSERT_EQ(file.triplets, 4);
+    EXPECT_FLOAT_EQ(file.Motion(0, 1).x, 4.0f);
+    EXPECT_FLOAT_EQ(file.Motion(1, 3).Z, -12.0f);  // as written
+}
+
+TEST_F(BvhReader, BoneVectors) {
+    const BVHFile file = ReadFile(Write(std::string(kSkeleton) + kRows));
+    // Two children at (0, 10, 0) and (0, 20, 0): their mean over ten.
+    const auto hips = GetBoneVector(file.joints, 0, 100);
+    EXPECT_FLOAT_EQ(hips.Y, 1.5f);
+    // A leaf at its End Site (0, 0, 10), z negated.
+    const auto leg = GetBoneVector(file.joints, 1, 100);
+    EXPECT_FLOAT_EQ(leg.Z, -1.0f);
+    // A leaf without End Site has no limb.
+    const auto right = GetBoneVector(file.joints, 2, 100);
+    EXPECT_FLOAT_EQ(right.x + right.Y + right.Z, 0.0f);
+}
+
+TEST_F(BvhReader, DamagedFilesAreRefused) {
+    const std::string skeleton = kSkeleton;
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = skeleton;
+        s.replace(s.find(from), from.size(), to);
+        return s + kRows;
+    };
+    const std::string cases[] = {
+        replaced("CHANNELS 3 Xrotation", "CHANNELS 4 Xrotation"),
+        replaced("MOTION", "ROOT Again\n{\nOFFSET 0 0 0\nCHANNELS 3 X Y Z\n}\nMOTION"),
+        replaced("Frame Time: 0.0333333", "Frame Time: 0"),
+        replaced("Frame Time: 0.0333333\n", ""),
+        replaced("Frames: 2", "Frames: 1"),
+        replaced("Frames: 2", "Frames: 2147483648"),
+        skeleton + "1 2 3 4 5 6 7 8 9 10 11\n",
+        skeleton + "1 2 3 4 5 6 7 8 9 10 11 12 13\n",
+        skeleton + "1 2 3 4 5 6 7 8 9 10 11 x\n",
+        "Just some words\n",
+        "",
+    };
+    for (const std::string& text : cases) {
+        try {
+            ReadFile(Write(text));
+            ADD_FAILURE() << text;
+        } catch (const com::Error& e) {
+            EXPECT_TRUE(e.Number() == 321 || e.Number() == 13) << text << e.Description();
+        }
+    }
+}
+
+TEST_F(BvhReader, PackagedMotion) {
+    const std::string path = formats::testing::Model("BVH/01_01.bvh");
+    REQUIRE_MODEL(path);
+    const BVHFile file = ReadFile(path);
+    EXPECT_EQ(file.joints.size(), 31u);
+    EXPECT_EQ(file.frameCount, 2752);
+    EXPECT_EQ(std::lround(1 / file.frameTime), 120);
+    EXPECT_EQ(file.triplets, 32);
+}
+
+}  // namespace
+}  // namespace formats::modImportBVH

@@ -1,0 +1,158 @@
+#include "ImportFixture.h"
+
+#include "formats/modImport.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <com/Error.h>
+#include <program/SettingValues.h>
+#include <win/Settings.h>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace formats::testing {
+namespace {
+
+constexpr const char* kFirstLines = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+
+class Dispatcher : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        win::SetSettingsRoot(dir.file("config"));
+    }
+    void TearDown() override {
+        win::SetSettingsRoot({});
+        ImportTest::TearDown();
+    }
+    // Imports the file; the message boxes shown since, but the optimise
+    // question.
+    std::vector<std::string> Import(const std::string& file) {
+        const size_t shown = prompts->Shown().size();
+        modImport::ImportFile(file, host);
+        std::vector<std::string> texts;
+        for (size_t i = shown; i < prompts->Shown().size(); ++i)
+            if (prompts->Shown()[i].text != modImport::kOptimizeQuestion)
+                texts.push_back(prompts->Shown()[i].text);
+        return texts;
+    }
+    std::string Failure(const std::vector<std::string>& shown) {
+        return shown.size() == 1 ? shown[0].substr(0, shown[0].find("\n\n")) : "";
+    }
+
+    TestImportHost host{nullptr, nullptr};
+    void Bind() { host = TestImportHost(scene.Get(), &tree); }
+};
+
+// A damaged file changes nothing: no group, no rows, no temporary files,
+// and the reader's reason in the message.
+TEST_F(Dispatcher, DamagedFilesChangeNothing) {
+    Bind();
+    ASSERT_EQ(::mkfifo(dir.file("pipe.obj").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.obj"));
+    const std::string files[] = {
+        Write("short.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 7\n"),
+        Write("nan.obj", "v 0 0 nan\n"),
+        Write("big.obj", std::string(kFirstLines) + "f 1 2 2147483648\n"),
+        Write("cut.obj", std::string(kFirstLines) + "f 1 2 3\nv 0 0"),
+        dir.file("pipe.obj"),
+        dir.file("zero.obj"),
+    };
+    for (const std::string& file : files) {
+        const auto before = Counts();
+        prompts->AnswerMsgBox(win::vbYes);  // optimise
+        prompts->AnswerMsgBox(win::vbOK);   // the failure
+        EXPECT_EQ(Failure(Import(file)), modImport::kFailureMessage) << file;
+        EXPECT_EQ(Counts(), before) << file;
+        EXPECT_TRUE(TempFolderEmpty());
+        EXPECT_EQ(host.changed, 0);
+    }
+    // Raw files report through the command's handler.
+    const auto before = Counts();
+    try {
+        Import(Write("cut.raw", "0 0 0 1 0 0 0 1"));
+        ADD_FAILURE() << "an incomplete triangle was read";
+    } catch (const com::Error& e) {
+        EXPECT_EQ(e.Number(), 321);
+    }
+    EXPECT_EQ(Counts(), before);
+}
+
+TEST_F(Dispatcher, EmptyValidFileKeepsItsGroupAtTheGridCentre) {
+    Bind();
+    const auto before = Counts();
+    EXPECT_TRUE(Import(Write("empty.raw", "// nothing\n")).empty());
+    EXPECT_EQ(Rows("Frame"), before[0] + 1);
+    EXPECT_EQ(Rows("Mesh"), before[1]);
+    ExpectNear(LastGroupPosition(), {5.0f, 0.0f, 5.0f});
+    EXPECT_EQ(host.calls, "modelling modelling finish ");
+}
+
+// The files of the Import menu's roads, as the model library counts them.
+TEST_F(Dispatcher, PackagedModelsByEveryRoad) {
+    Bind();
+    const struct {
+        const char* file;
+        bool asked;  // the optimise question
+        size_t objects;
+        int32_t faces;
+    } cases[] = {
+        {"RAW/Wuson.raw", false, 1, 3732},  {"OBJ/WusonOBJ.obj", true, 1, 3732},
+        {"OBJ/spider.obj", true, 19, 1368}, {"DXF/wuson.dxf", false, 1, 3732},
+        {"3DS/fels.3ds", true, 0, 768},     {"LWO/LWO2/hierarchy.lwo", false, 4, 564},
+        {"X/Testwuson.X", false, 0, 3732},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Model(c.file);
+        if (!win::FileExists(file)) continue;
+        const size_t meshes = NewMeshes().size();
+        const int32_t faces = NewFaces();
+        if (c.asked) prompts->AnswerMsgBox(win::vbYes);
+        EXPECT_TRUE(Import(file).empty()) << c.file;
+        if (c.objects) {
+            EXPECT_EQ(NewMeshes().size() - meshes, c.objects) << c.file;
+        }
+        EXPECT_EQ(NewFaces() - faces, c.faces) << c.file;
+        EXPECT_TRUE(TempFolderEmpty()) << c.file;
+    }
+    EXPECT_GT(host.changed, 0);
+}
+
+TEST_F(Dispatcher, UnreadableDirectXFile) {
+    Bind();
+    const auto before = Counts();
+    prompts->AnswerMsgBox(win::vbOK);
+    const auto shown = Import(Write("empty.x", ""));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].substr(0, shown[0].find("\n\n")), modImport::kFileFormatInvalid);
+    EXPECT_EQ(Counts(), before);
+    EXPECT_TRUE(TempFolderEmpty());
+}
+
+TEST_F(Dispatcher, DialogChecksTheExtensionAndPausesRecovery) {
+    Bind();
+    program::SaveAppSetting("RecoveryFile", "/work/copy.ztr");
+    // Cancel: nothing.
+    prompts->AnswerOpen("");
+    modImport::ShowImportDialog(6, host);
+    EXPECT_EQ(host.calls, "");
+
+    const std::string nff = Write("a.nff", "");
+    const std::string obj = Write("A.OBJ", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
+    prompts->AnswerOpen(nff).AnswerMsgBox(win::vbOK).AnswerOpen(obj).AnswerMsgBox(win::vbNo);
+    modImport::ShowImportDialog(6, host);
+    const auto shown = prompts->Shown();
+    ASSERT_EQ(shown.size(), 5u);  // the cancelled dialog first
+    EXPECT_EQ(shown[1].file.filter, "Wavefront (*.obj)|*.obj");
+    EXPECT_EQ(shown[2].text, modImport::kFileTypeNotCorrect);
+    EXPECT_EQ(shown[3].kind, win::PromptKind::OpenFile);
+    EXPECT_EQ(shown.back().text, modImport::kOptimizeQuestion);
+    EXPECT_EQ(NewMeshes().size(), 1u);
+    // No: every corner its own point.
+    EXPECT_EQ(NewMeshes()[0]->GetPointCount(), 3);
+    EXPECT_EQ(host.calls, "select modelling modelling finish undo ");
+    EXPECT_EQ(program::GetAppSetting("RecoveryFile"), "/work/copy.ztr");
+}
+
+}  // namespace
+}  // namespace formats::testing
