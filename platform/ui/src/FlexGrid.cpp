@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -26,8 +28,15 @@ int FlexGrid::ToPixels(int32_t twips) {
     return static_cast<int>(std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent) {
+FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), vbar_(new QScrollBar(Qt::Vertical, this)) {
     setFocusPolicy(Qt::StrongFocus);
+    vbar_->hide();
+    vbar_->setFocusPolicy(Qt::NoFocus);
+    connect(vbar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == topRow_ || value < 0 || value >= Rows()) return;
+        topRow_ = value;
+        update();
+    });
     SetCols(2);
     SetRows(2);
 }
@@ -55,7 +64,31 @@ FlexGrid::Cell& FlexGrid::At(int row, int col) {
 }
 
 void FlexGrid::Changed() {
+    SyncScrollBar();
     if (redraw_) update();
+}
+
+void FlexGrid::SyncScrollBar() {
+    const int last = std::max(0, Rows() - VisibleRows());
+    const QSignalBlocker quiet(vbar_);
+    vbar_->setRange(0, last);
+    vbar_->setPageStep(VisibleRows());
+    vbar_->setValue(topRow_);
+    const int w = vbar_->sizeHint().width();
+    vbar_->setGeometry(width() - w, 0, w, height());
+    vbar_->setVisible(last > 0);
+}
+
+void FlexGrid::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    SyncScrollBar();
+}
+
+void FlexGrid::ShowRow(int row) {
+    if (row < topRow_)
+        SetTopRow(row);
+    else if (row >= topRow_ + VisibleRows())
+        SetTopRow(row - VisibleRows() + 1);
 }
 
 void FlexGrid::SetRows(int rows) {
@@ -273,9 +306,11 @@ void FlexGrid::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
         case Qt::Key_Up:
             if (row_ > 0) SetRow(row_ - 1);
+            ShowRow(row_);
             break;
         case Qt::Key_Down:
             if (row_ + 1 < Rows()) SetRow(row_ + 1);
+            ShowRow(row_);
             break;
         default: {
             QString t = event->text();

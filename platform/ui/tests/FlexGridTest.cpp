@@ -1,6 +1,7 @@
 #include "platformui/FlexGrid.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,6 +94,39 @@ TEST(FlexGrid, TopRowKeepsAFullPageAndPressesMoveTheCellBeforeMouseDown) {
     EXPECT_EQ(platformui::FlexGrid::ToPixels(255), 17);
     EXPECT_EQ(platformui::FlexGrid::ToPixels(22), 1);  // 1.47
     EXPECT_EQ(platformui::FlexGrid::ToPixels(37), 2);  // 2.47
+}
+
+// Rows below the view are reachable: the scroll bar shows while rows lie
+// outside, moves the top row and follows it, and the arrow keys scroll the
+// current row into view.
+TEST(FlexGrid, ScrollBarAndKeysReachRowsOutsideTheView) {
+    EnsureApp();
+    platformui::FlexGrid grid;
+    grid.SetRowHeight(-1, 300);  // 20 px
+    grid.SetRows(20);
+    grid.resize(200, 100);  // five rows fit
+    grid.show();
+    const QScrollBar* bar = grid.VerticalScrollBar();
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->maximum(), 15);
+    EXPECT_EQ(bar->geometry().right(), grid.width() - 1);
+
+    const_cast<QScrollBar*>(bar)->setValue(3);
+    EXPECT_EQ(grid.TopRow(), 3);
+    grid.SetTopRow(19);  // a full page stays in view
+    EXPECT_EQ(grid.TopRow(), 15);
+    EXPECT_EQ(bar->value(), 15);
+
+    grid.SetTopRow(0);
+    grid.setFocus();
+    for (int i = 0; i < 7; ++i) QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 7);
+    EXPECT_EQ(grid.TopRow(), 3);  // row 7 is the last one shown
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(grid.TopRow(), 2);
+
+    grid.SetRows(4);  // all fit: no bar
+    EXPECT_TRUE(bar->isHidden());
 }
 
 }  // namespace

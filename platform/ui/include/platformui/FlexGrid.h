@@ -14,6 +14,8 @@
 #include <QString>
 #include <QWidget>
 
+class QScrollBar;
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -83,6 +85,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // The vertical scroll bar at the right edge, shown while rows lie outside
+    // the view; its value is the top row.
+    const QScrollBar* VerticalScrollBar() const { return vbar_; }
+
 signals:
     // Raised after a press (MouseDown, current cell already moved to the
     // pressed cell) and after its release over the grid (Click). Keys raise
@@ -97,6 +103,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Cell {
@@ -111,6 +118,8 @@ private:
     void Changed();
     int VisibleRows() const;
     int RowTop(int row) const;  // pixels, from the top row
+    void SyncScrollBar();
+    void ShowRow(int row);  // scrolls the least that brings the row into view
 
     std::vector<std::vector<Cell>> cells_;
     std::vector<int64_t> rowData_;
@@ -121,6 +130,7 @@ private:
     int allRowHeight_ = 240;
     bool redraw_ = true;
     bool pressed_ = false;
+    QScrollBar* vbar_ = nullptr;
 };
 
 }  // namespace platformui
