@@ -49,6 +49,14 @@ uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t 
         const __m128i s = _mm_sad_epu8(x, y);
         return static_cast<uint32_t>(_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4));
     }
+    if (line_step == 2) {  // one field: lines 0 and 2
+        auto gather = [](const uint8_t* p) {
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p)),
+                                      _mm_cvtsi32_si128(four_bytes(p + 512)));
+        };
+        return static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_sad_epu8(gather(cur + o), gather(ref + c))));
+    }
 #endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += line_step)
