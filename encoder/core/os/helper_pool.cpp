@@ -1,5 +1,7 @@
 #include "vireo/os/helper_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -22,7 +24,11 @@ struct task_group {
 
 class pool {
 public:
-    explicit pool(int threads) : threads_(threads) {}
+    // Helpers run on the processors the constructing thread may use, though a pinned worker
+    // may be the one that starts them.
+    explicit pool(int threads) : threads_(threads) {
+        have_mask_ = ::sched_getaffinity(0, sizeof mask_, &mask_) == 0;
+    }
 
     void run(int count, const std::function<void(int)>& task) {
         if (count <= 0) return;
@@ -73,6 +79,7 @@ private:
     }
 
     void serve() {
+        if (have_mask_) ::sched_setaffinity(0, sizeof mask_, &mask_);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return !queue_.empty(); });
@@ -95,6 +102,8 @@ private:
     std::deque<task_group*> queue_;
     int threads_;
     int started_ = 0;
+    cpu_set_t mask_{};
+    bool have_mask_ = false;
 };
 
 pool& the_pool() {
