@@ -179,13 +179,42 @@ int process_bench(const std::string& self, int frames, int runs) {
         keepBest(best, run(oursArgs));
         const long vbv = best.ok ? vbvBits(readFile(ours)) : 0;
         // The same rate, buffer and GOP for the outside encoder, CBR as its rate control does it.
-        const std::vector<std::string> theirArgs = {
-            "ffmpeg", "-nostdin", "-v", "error", "-y", "-threads", "1", "-f", "rawvideo",
-            "-pix_fmt", "yuv420p", "-s", size, "-r", std::to_string(rate), "-i", raw.string(),
-            "-threads", "1", "-c:v", f.mpeg1 ? "mpeg1video" : "mpeg2video", "-b:v", br,
-            "-minrate", br, "-maxrate", br, "-bufsize", std::to_string(vbv > 0 ? vbv : 1835008),
-            "-g", "15", "-bf", "2", "-f", f.mpeg1 ? "mpeg1video" : "mpeg2video",
-            theirs.string()};
+        const std::vector<std::string> theirArgs = {"ffmpeg",
+                                                    "-nostdin",
+                                                    "-v",
+                                                    "error",
+                                                    "-y",
+                                                    "-threads",
+                                                    "1",
+                                                    "-f",
+                                                    "rawvideo",
+                                                    "-pix_fmt",
+                                                    "yuv420p",
+                                                    "-s",
+                                                    size,
+                                                    "-r",
+                                                    std::to_string(rate),
+                                                    "-i",
+                                                    raw.string(),
+                                                    "-threads",
+                                                    "1",
+                                                    "-c:v",
+                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
+                                                    "-b:v",
+                                                    br,
+                                                    "-minrate",
+                                                    br,
+                                                    "-maxrate",
+                                                    br,
+                                                    "-bufsize",
+                                                    std::to_string(vbv > 0 ? vbv : 1835008),
+                                                    "-g",
+                                                    "15",
+                                                    "-bf",
+                                                    "2",
+                                                    "-f",
+                                                    f.mpeg1 ? "mpeg1video" : "mpeg2video",
+                                                    theirs.string()};
         // The runs take turns, so that all meet the same load on a shared machine.
         for (int r = 0; r < runs && best.ok; ++r) {
             if (!keepBest(bestTheirs, run(theirArgs))) break;
@@ -209,8 +238,8 @@ int process_bench(const std::string& self, int frames, int runs) {
             const std::vector<uint8_t> s = readFile(row.stream);
             const std::string errors = decodeErrors(row.stream);
             const double mbps = double(s.size()) * 8 * rate / frames / 1e6;
-            std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(),
-                        row.label, frames / row.t.wall, frames / row.t.cpu, mbps,
+            std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(), row.label,
+                        frames / row.t.wall, frames / row.t.cpu, mbps,
                         psnrY(row.stream, raw, f.width, f.height, rate),
                         100.0 * double(vireo::test::stuffing_bytes(s)) / double(s.size()),
                         errors.empty() ? "" : "  DECODE ERRORS");
@@ -222,7 +251,7 @@ int process_bench(const std::string& self, int frames, int runs) {
     return failures == 0 ? 0 : 1;
 }
 
-int program_bench(const std::string& program, int seconds, int runs) {
+int program_bench(const std::vector<std::string>& programs, int seconds, int runs) {
     const fs::path dir =
         fs::temp_directory_path() / ("vireosp_program_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir / "config");
@@ -248,6 +277,8 @@ int program_bench(const std::string& program, int seconds, int runs) {
         "template beside ffmpeg mpeg2video 6 Mbit/s CBR, GOP 15, 2 B pictures, mp2 224 kbit/s; "
         "whole processes, best of %d runs taking turns (wall clock)\n",
         seconds, runs);
+    for (size_t k = 1; k < programs.size(); ++k)
+        std::printf("vireosp #%zu: %s\n", k + 1, programs[k].c_str());
     std::printf("%-22s %-10s %8s %8s %8s\n", "clip", "run", "wall s", "fps", "PSNR-Y");
     int failures = 0;
     for (const auto& c : clips) {
@@ -262,33 +293,35 @@ int program_bench(const std::string& program, int seconds, int runs) {
             return 1;
         }
         const fs::path ours = fs::path(clip).replace_extension("mpv"), theirs = dir / "out.mpg";
-        const std::vector<std::string> oursArgs = {program, clip.string(), "-batch"};
         const std::vector<std::string> theirArgs = {
             "ffmpeg", "-nostdin",   "-v",      "error", "-y",           "-i",  clip.string(),
             "-c:v",   "mpeg2video", "-b:v",    "6M",    "-minrate",     "6M",  "-maxrate",
             "6M",     "-bufsize",   "1835008", "-g",    "15",           "-bf", "2",
             "-c:a",   "mp2",        "-b:a",    "224k",  theirs.string()};
-        Timing best, bestTheirs;
-        for (int r = 0; r < runs; ++r) {
-            if (!keepBest(best, run(oursArgs))) break;
-            if (!keepBest(bestTheirs, run(theirArgs))) break;
-        }
+        // Each program's first stream is measured before the next run writes over it.
+        std::vector<Timing> best(programs.size());
+        std::vector<double> psnr(programs.size());
+        Timing bestTheirs;
         const std::string reference = "-i '" + clip.string() + "'";
-        const struct {
-            const Timing& t;
-            const fs::path& stream;
-            const char* label;
-        } rows[] = {{best, ours, "vireosp"}, {bestTheirs, theirs, "ffmpeg"}};
-        for (const auto& row : rows) {
-            if (!row.t.ok) {
-                std::printf("%-22s %-10s failed\n", c.name, row.label);
-                ++failures;
-                continue;
-            }
-            std::printf("%-22s %-10s %8.2f %8.1f %8.2f\n", c.name, row.label, row.t.wall,
-                        seconds * 25 / row.t.wall, psnrY(row.stream, reference));
-            std::fflush(stdout);
+        for (int r = 0; r < runs; ++r) {
+            for (size_t k = 0; k < programs.size(); ++k)
+                if (keepBest(best[k], run({programs[k], clip.string(), "-batch"})) && r == 0)
+                    psnr[k] = psnrY(ours, reference);
+            keepBest(bestTheirs, run(theirArgs));
         }
+        auto print = [&](const std::string& label, const Timing& t, double y) {
+            if (!t.ok) {
+                std::printf("%-22s %-10s failed\n", c.name, label.c_str());
+                ++failures;
+                return;
+            }
+            std::printf("%-22s %-10s %8.2f %8.1f %8.2f\n", c.name, label.c_str(), t.wall,
+                        seconds * 25 / t.wall, y);
+            std::fflush(stdout);
+        };
+        for (size_t k = 0; k < programs.size(); ++k)
+            print(k == 0 ? "vireosp" : "vireosp #" + std::to_string(k + 1), best[k], psnr[k]);
+        print("ffmpeg", bestTheirs, bestTheirs.ok ? psnrY(theirs, reference) : 0.0);
         for (const char* ext : {"mpv", "mpa", "vaf"})
             fs::remove(fs::path(clip).replace_extension(ext));
         fs::remove(theirs);

@@ -5,6 +5,7 @@
 
 #include "vireo/control/fetch.h"
 #include "vireo/log.h"
+#include "vireo/os/helper_pool.h"
 #include "vireo/params.h"
 #include "vireo/steps.h"
 #include "vireo/text.h"
@@ -192,6 +193,7 @@ int vireo_create(char* error_text, int max_processors, int worker_priority, int 
     }
     c.sse2_flag = cpuHasSse2() ? 1 : 0;
     c.nt_flag = 1;
+    helpers_threads();  // the helpers take the host's processors, not a pinned worker's
     c.processor_count = vireo_processors_used(max_processors, os::processorCount(), c.nt_flag);
 
     c.terminate.store(0);

@@ -308,6 +308,12 @@ bool JobList::add_file(const std::string& path, size_t& position, bool ask) {
         }
         f.samples_per_sec = output_sample_rate(f.samples_per_sec);
         j->audio.output_format = f;
+    } else if (j->audio.output_format.samples_per_sec == 0xffffffffu) {
+        // No rate of the source to keep: the silence it delivers is coded at 48 kHz, the rate
+        // every MPEG-2 player takes.
+        sources::wave_format& f = j->audio.output_format;
+        f.samples_per_sec = 48000;
+        f.avg_bytes_per_sec = f.samples_per_sec * f.block_align;
     }
     src->close(ignored);
     set_output_names(*j, *defaults_, path);

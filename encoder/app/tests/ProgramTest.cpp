@@ -202,6 +202,18 @@ TEST_F(Program, AudioOnlyJobsWriteWaveAndAiffFilesAtTheMappedRate) {
     EXPECT_EQ(files(), (std::vector<std::string>{"b.aif", "b.avi", "b.wav"}));
 }
 
+TEST_F(Program, SilentClipGetsSilenceAtTheDefaultRate) {
+    ASSERT_FALSE(test::make_avi(box, "s.avi", 352, 288, "25", 1, 0).empty());
+    std::string out, err;
+    ASSERT_EQ(vireosp("s.avi -batch", &out, &err), 0) << out << err;
+    EXPECT_EQ(probe("s.mpa", "stream=codec_name,sample_rate"), "mp2,48000\n");
+    std::string volume;
+    run("ffmpeg -nostdin -hide_banner -i " + box.file("s.mpa") + " -af volumedetect -f null -",
+        &volume, true);
+    EXPECT_NE(volume.find("max_volume: -91"), std::string::npos) << volume;
+    EXPECT_EQ(probe("s.mpv", "stream=nb_read_frames").rfind("25", 0), 0u);
+}
+
 TEST_F(Program, FailedRunsExitOneAndLeaveOldFilesWhole) {
     ASSERT_FALSE(test::make_avi(box, "a.avi", 720, 576, "25", 2, 48000).empty());
     ASSERT_FALSE(test::make_avi(box, "big.avi", 800, 600, "25", 0.2, 0).empty());

@@ -1,9 +1,12 @@
 #include "vireo/control/analysis.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "vireo/kernels/f_code.h"
+#include "vireo/os/helper_pool.h"
 
 namespace vireo {
 namespace {
@@ -146,10 +149,18 @@ int vireo_analyse(int, int n, char*) {
     return 0;
 }
 
+// Runs steps that touch separate vector sets side by side on the helper threads.
+void together(std::initializer_list<std::function<void()>> steps) {
+    const std::vector<std::function<void()>> list(steps);
+    helpers_run(static_cast<int>(list.size()), [&](int i) { list[size_t(i)](); });
+}
+
 int vireo_refine_job(int, const vireo_job& job, char*) {
     if (store().sets.empty()) return 0;
     const kernels::mv_geometry& g = geometry();
     const int a0 = job.pictures[0];
+    // Each set is refined from sets the job has finished or does not change; the polish of a
+    // set reads only its own lists and the analysis' lists.
     switch (job.kind) {
         case 2: {
             const int a1 = job.pictures[1];
@@ -162,52 +173,65 @@ int vireo_refine_job(int, const vireo_job& job, char*) {
         case 3: {
             const int b1 = job.pictures[1], a1 = job.pictures[2];
             kernels::mv_set* b1f = vector_field(b1, kFwdField);
-            kernels::mv_set_copy(g, b1f, vector_field(b1, kPrevField));
             kernels::mv_set* a1f = vector_field(a1, kFwdField);
-            build(a1, a0, a1f);
-            skip(a1f, skipped(a1, kPrevField) && skipped(b1, kPrevField));
-            refineFrom(a1, a0, a1f, vector_field(a1, kPrevField), b1f);
             kernels::mv_set* b1b = vector_field(b1, kBwdField);
-            skip(b1b, skipped(a1, kPrevField));
-            refineFrom(b1, a1, b1b, vector_field(a1, kPrevField), vector_field(a1, kPrevField));
-            polish(b1, a0, b1f, vector_field(b1, kPrevField), b1);
-            polish(b1, a1, b1b, vector_field(a1, kPrevField), a1);
+            together({[&] {
+                          kernels::mv_set_copy(g, b1f, vector_field(b1, kPrevField));
+                          build(a1, a0, a1f);
+                          skip(a1f, skipped(a1, kPrevField) && skipped(b1, kPrevField));
+                          refineFrom(a1, a0, a1f, vector_field(a1, kPrevField), b1f);
+                      },
+                      [&] {
+                          skip(b1b, skipped(a1, kPrevField));
+                          refineFrom(b1, a1, b1b, vector_field(a1, kPrevField),
+                                     vector_field(a1, kPrevField));
+                      }});
+            together({[&] { polish(b1, a0, b1f, vector_field(b1, kPrevField), b1); },
+                      [&] { polish(b1, a1, b1b, vector_field(a1, kPrevField), a1); },
+                      [&] { polish(a1, a0, a1f, a1f, a1); }});
             selectB(b1);
-            polish(a1, a0, a1f, a1f, a1);
             selectP(a1);
             break;
         }
         case 4: {
             const int b1 = job.pictures[1], b2 = job.pictures[2], a1 = job.pictures[3];
             kernels::mv_set* b1f = vector_field(b1, kFwdField);
-            kernels::mv_set_copy(g, b1f, vector_field(b1, kPrevField));
             kernels::mv_set* b2f = vector_field(b2, kFwdField);
-            build(b2, a0, b2f);
-            skip(b2f, skipped(b2, kPrevField) && skipped(b1, kPrevField));
-            refineFrom(b2, a0, b2f, vector_field(b2, kPrevField), b1f);
             kernels::mv_set* a1f = vector_field(a1, kFwdField);
-            build(a1, a0, a1f);
-            skip(a1f,
-                 skipped(a1, kPrevField) && skipped(b2, kPrevField) && skipped(b1, kPrevField));
-            refineFrom(a1, a0, a1f, b2f, b1f);
             kernels::mv_set* b2b = vector_field(b2, kBwdField);
-            skip(b2b, skipped(a1, kPrevField));
-            refineFrom(b2, a1, b2b, vector_field(a1, kPrevField), vector_field(a1, kPrevField));
             kernels::mv_set* b1n = vector_field(b1, kNextField);
-            kernels::mv_set_copy(g, b1n, vector_field(b1, kBwdField));
-            skip(b1n, skipped(b2, kPrevField));
-            refineFrom(b1, b2, b1n, vector_field(b2, kPrevField), vector_field(b2, kPrevField));
             kernels::mv_set* b1b = vector_field(b1, kBwdField);
+            together({[&] {
+                          kernels::mv_set_copy(g, b1f, vector_field(b1, kPrevField));
+                          build(b2, a0, b2f);
+                          skip(b2f, skipped(b2, kPrevField) && skipped(b1, kPrevField));
+                          refineFrom(b2, a0, b2f, vector_field(b2, kPrevField), b1f);
+                          build(a1, a0, a1f);
+                          skip(a1f, skipped(a1, kPrevField) && skipped(b2, kPrevField) &&
+                                        skipped(b1, kPrevField));
+                          refineFrom(a1, a0, a1f, b2f, b1f);
+                      },
+                      [&] {
+                          skip(b2b, skipped(a1, kPrevField));
+                          refineFrom(b2, a1, b2b, vector_field(a1, kPrevField),
+                                     vector_field(a1, kPrevField));
+                      },
+                      [&] {
+                          // From b1's backward set as the analysis left it, before it is rebuilt.
+                          kernels::mv_set_copy(g, b1n, b1b);
+                          skip(b1n, skipped(b2, kPrevField));
+                          refineFrom(b1, b2, b1n, vector_field(b2, kPrevField),
+                                     vector_field(b2, kPrevField));
+                      }});
             build(b1, a1, b1b);
             skip(b1b, skipped(a1, kPrevField) && skipped(b2, kPrevField));
             refineFrom(b1, a1, b1b, b1n, b2b);
-            polish(b1, a0, b1f, vector_field(b1, kPrevField), b1);
-            polish(b1, a1, b1b, b1b, b1);
+            together({[&] { polish(b1, a0, b1f, vector_field(b1, kPrevField), b1); },
+                      [&] { polish(b1, a1, b1b, b1b, b1); }, [&] { polish(b2, a0, b2f, b2f, b2); },
+                      [&] { polish(b2, a1, b2b, vector_field(a1, kPrevField), a1); },
+                      [&] { polish(a1, a0, a1f, a1f, a1); }});
             selectB(b1);
-            polish(b2, a0, b2f, b2f, b2);
-            polish(b2, a1, b2b, vector_field(a1, kPrevField), a1);
             selectB(b2);
-            polish(a1, a0, a1f, a1f, a1);
             selectP(a1);
             break;
         }

@@ -11,6 +11,7 @@
 #include "vireo/control/headers.h"
 #include "vireo/control/rate.h"
 #include "vireo/params.h"
+#include "vireo/picture/band.h"
 
 namespace vireo {
 namespace {
@@ -166,7 +167,10 @@ int vireo_dispatch(int worker, char* error_text) {
     if (worker < 0) {
         j.first_mb = 0, j.end_mb = s.mb_count;
     } else {
-        const int split = s.mb_cols * ((probe ? 2 * s.mb_rows : L.row_split) / 4);
+        // The bands meet at the segment boundary nearest the split.
+        const int rows = (probe ? 2 * s.mb_rows : L.row_split) / 4;
+        const int split = s.mb_cols * std::min(s.mb_rows, (rows + kSegmentRows / 2) / kSegmentRows *
+                                                              kSegmentRows);
         j.first_mb = worker == 0 ? 0 : split;
         j.end_mb = worker == 0 ? split : s.mb_count;
     }
@@ -261,7 +265,7 @@ int vireo_dispatch(int worker, char* error_text) {
         D.bits[slot][0] = D.bits[slot][1] = 0;
     }
     j.bit_pos = pos;
-    D.bit_pos[slot] = picture_coder_for(e.picture_type, p.ve_mpeg1 != 0)(j);
+    D.bit_pos[slot] = code_band(j, picture_coder_for(e.picture_type, p.ve_mpeg1 != 0), slot);
     (void)error_text;
     return 0;
 }

@@ -595,6 +595,9 @@ int runPlan(char* errbuf, const int* cancel, bool cbr, Plan plan) {
 
 namespace vireo {
 namespace {
+// Above the ceiling the parameter rules enforce, the picture budgets overflow to infinity.
+constexpr double kHighestRate = double(kRateCeiling) * 400.0;
+
 bool positiveRate(double r) {
     return std::isfinite(r) && r > 0.0;
 }
@@ -603,12 +606,13 @@ bool positiveRate(double r) {
 
 extern "C" int vinfo_plan_vbr(char* errbuf, double avg, double min, double max, int exponent_pct,
                               const int* cancel) {
+    using vireo::kHighestRate;
     if (!vireo::positiveRate(avg) || !vireo::positiveRate(max) || !std::isfinite(min) ||
-        min < 0.0 || min > max) {
+        min < 0.0 || min > max || avg > kHighestRate || max > kHighestRate) {
         vireo::textFormat(errbuf,
                           "VBR plan: bit rates min %g, average %g, max %g are not allowed "
-                          "(finite, 0 <= min <= max, average and max above 0)",
-                          min, avg, max);
+                          "(finite, 0 <= min <= max, average and max above 0, at most %g)",
+                          min, avg, max, kHighestRate);
         return -1;
     }
     if (exponent_pct < 0 || exponent_pct > 100) {
@@ -621,12 +625,11 @@ extern "C" int vinfo_plan_vbr(char* errbuf, double avg, double min, double max, 
 }
 
 extern "C" int vinfo_plan_cbr(char* errbuf, double rate, const int* cancel) {
-    // Above the ceiling the picture budgets overflow to infinity.
-    constexpr double kHighest = double(vireo::kRateCeiling) * 400.0;
-    if (!vireo::positiveRate(rate) || rate > kHighest) {
+    using vireo::kHighestRate;
+    if (!vireo::positiveRate(rate) || rate > kHighestRate) {
         vireo::textFormat(errbuf,
                           "CBR plan: bit rate %g is not allowed (finite, above 0, at most %g)",
-                          rate, kHighest);
+                          rate, kHighestRate);
         return -1;
     }
     return vireo::runPlan(errbuf, cancel, true, [&](vireo::Planner& p) { return p.planCbr(rate); });

@@ -6,6 +6,7 @@
 #include "vireo/control/analysis.h"
 #include "vireo/control/control.h"
 #include "vireo/control/fetch.h"
+#include "vireo/os/helper_pool.h"
 
 namespace vireo {
 namespace {
@@ -117,13 +118,36 @@ void macroblockMeasures(vireo_picture& pic) {
         uint8_t* plane = decimated_plane(pic.frame_number) != nullptr
                              ? decimated_plane(pic.frame_number)
                              : pic.quarter;
+        // Each macroblock's measures, and its smoothing, use only its own columns: groups of
+        // columns are measured side by side on the helper threads, every group top-down.
+        const int cols = s.mb_cols;
+        const int groups = std::clamp(helpers_threads(), 1, cols);
+        auto columns = [&](int first_row, int end_row, uint8_t threshold) {
+            helpers_run(groups, [&](int g) {
+                const int c0 = cols * g / groups, c1 = cols * (g + 1) / groups;
+                for (int r = first_row; r < end_row; ++r) {
+                    const size_t at = size_t(r) * size_t(cols) + size_t(c0);
+                    fn(&stats[at], &layout[at], c1 - c0, pic.top_line, pic.bottom_line,
+                       s.source_row_bytes2, plane, threshold, threshold);
+                }
+            });
+        };
         if (smooth == 0) {
-            fn(stats.data(), layout.data(), count, pic.top_line, pic.bottom_line,
-               s.source_row_bytes2, plane, 0, 0);
+            columns(0, rows, 0);
         } else {
-            for (int r = 0; r < rows; ++r)
-                smoothRow(fn, pic, r, &stats[size_t(r) * s.mb_cols], &layout[size_t(r) * s.mb_cols],
-                          plane, t);
+            // The first row and the rows reaching past the picture's end smooth copies of whole
+            // lines: they run alone, in order around the rows between.
+            auto inside = [&](int r) { return r > 0 && r * 16 + 18 <= s.height; };
+            int r = 0;
+            for (; r < rows && !inside(r); ++r)
+                smoothRow(fn, pic, r, &stats[size_t(r) * cols], &layout[size_t(r) * cols], plane,
+                          t);
+            const int first = r;
+            while (r < rows && inside(r)) ++r;
+            columns(first, r, t);
+            for (; r < rows; ++r)
+                smoothRow(fn, pic, r, &stats[size_t(r) * cols], &layout[size_t(r) * cols], plane,
+                          t);
         }
     }
     for (int i = 0; i < count; ++i)

@@ -69,9 +69,8 @@ struct BCoder {
         const uint8_t* cur = st.w.slots[i].row[0];
         b.motion[i] = kFrame;
         for (int r = 0; r < 2; ++r) {
-            const auto& c = ref[r].candidates ? ref[r].candidates[mb] : kZeroCandidate;
             auto& fr = rec(r, 0, i);
-            search_start_best(st, fr, r, mb, win, c.frame_x, c.frame_y, ref[r].luma, e.luma_offset,
+            search_start_best(st, fr, r, mb, win, ref[r].candidates, ref[r].luma, e.luma_offset,
                               cur);
             search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
             search_steps(m.mb_sad_neighbours_2, fr, cur, st.fpfd ? 4 : 1);
@@ -270,12 +269,35 @@ struct BCoder {
         st.qscale_sum += value;
     }
 
+    // Searches row `row` for the vectors the next segment's first row starts from.
+    void warmUp(int row) {
+        BBatch b;
+        const int cols = st.s.mb_cols;
+        st.warmup = true;
+        for (int c0 = 0; c0 < cols; c0 += b.count) {
+            b.count = batch_length(cols - c0, st.job.batch_cap);
+            for (int i = 0; i < b.count; ++i)
+                fetch_macroblock(st, row * cols + c0 + i, &st.w.slots[i]);
+            for (int i = 0; i < b.count; ++i) search(row * cols + c0 + i, i, b);
+        }
+        st.warmup = false;
+    }
+
     uint32_t run() {
         const coder_job& job = st.job;
         BBatch b;
         for (int mb0 = job.first_mb; mb0 < job.end_mb; mb0 += b.count) {
             const int left = st.s.mb_cols - st.s.mb_table[mb0].mb_col;
             b.count = std::min(batch_length(left, job.batch_cap), job.end_mb - mb0);
+            const mb_entry& first = st.s.mb_table[mb0];
+            if (first.mb_col == 0 && first.mb_row > 0 && first.mb_row % kSegmentRows == 0)
+                warmUp(first.mb_row - 1);
+            if (first.mb_col == 0) {
+                // A slice starts with no previous macroblock: its decisions start from nothing.
+                state = BState{};
+                st.reset_pmv(0);
+                st.reset_pmv(1);
+            }
             for (int i = 0; i < b.count; ++i)
                 b.act[i] = fetch_macroblock(st, mb0 + i, &st.w.slots[i]);
             for (int i = 0; i < b.count; ++i) search(mb0 + i, i, b);

@@ -67,8 +67,10 @@ int quantiser_value(const coder_state& st, int code) {
 
 quantiser_choice choose_quantiser(coder_state& st, const mb_entry& e, float act_factor) {
     if (e.mb_col == 0) st.carry = 0.0;
+    // Each segment starts afresh, so that it codes the same whichever band or thread codes it.
+    if (e.mb_col == 0 && e.mb_row % kSegmentRows == 0) st.last_code = 0;
     const double target = st.carry + double(act_factor) * double(st.job.qscale_factor);
-    // Before the first slice header the stream has carried no code yet.
+    // Before the row's slice header the stream has carried no code yet.
     const int previous = st.last_code != 0 ? st.last_code : (st.mpeg1 ? 0 : 1);
     const int previous_value = st.s.qvalue_of_code[previous];
     if (std::fabs(target - previous_value) <= 0.75)

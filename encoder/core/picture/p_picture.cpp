@@ -35,8 +35,7 @@ void searchMacroblock(coder_state& st, int mb, int i, PBatch& b) {
     auto& fr = st.w.search[0][i];
     auto& tp = st.w.search[1][i];
     auto& bt = st.w.search[2][i];
-    search_start_best(st, fr, 0, mb, win, cand.frame_x, cand.frame_y, job.fwd_luma, e.luma_offset,
-                      cur);
+    search_start_best(st, fr, 0, mb, win, job.fwd_candidates, job.fwd_luma, e.luma_offset, cur);
     search_steps(m.mb_sad_neighbours_1, fr, cur, 3);
     b.mode[i] = kFrame;
     if (st.fpfd) {
@@ -161,10 +160,26 @@ void codeInter(coder_state& st, int mb, int i, const PBatch& b) {
     if (cbp == 0) ++st.uncoded_count;
 }
 
+// Searches row `row` for the vectors the next segment's first row starts from.
+void warmUp(coder_state& st, int row) {
+    PBatch b;
+    const int cols = st.s.mb_cols;
+    st.warmup = true;
+    for (int c0 = 0; c0 < cols; c0 += b.count) {
+        b.count = batch_length(cols - c0, st.job.batch_cap);
+        for (int i = 0; i < b.count; ++i) fetch_macroblock(st, row * cols + c0 + i, &st.w.slots[i]);
+        for (int i = 0; i < b.count; ++i) searchMacroblock(st, row * cols + c0 + i, i, b);
+    }
+    st.warmup = false;
+}
+
 uint32_t codePredictedPicture(coder_job& job, bool mpeg1) {
     coder_state st(job, mpeg1);
     PBatch b;
     for (int mb0 = job.first_mb; mb0 < job.end_mb; mb0 += b.count) {
+        const mb_entry& first = st.s.mb_table[mb0];
+        if (first.mb_col == 0 && first.mb_row > 0 && first.mb_row % kSegmentRows == 0)
+            warmUp(st, first.mb_row - 1);
         const int left = st.s.mb_cols - st.s.mb_table[mb0].mb_col;
         b.count = std::min(batch_length(left, job.batch_cap), job.end_mb - mb0);
         for (int i = 0; i < b.count; ++i) b.act[i] = fetch_macroblock(st, mb0 + i, &st.w.slots[i]);

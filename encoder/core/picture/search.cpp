@@ -41,7 +41,10 @@ void search_start_frame(const coder_state& st, mb_search_record& r, const mv_win
 }
 
 void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, const mv_window& w,
-                       int x, int y, const uint8_t* luma, int luma_offset, const uint8_t* cur) {
+                       const kernels::vector_summary* field, const uint8_t* luma, int luma_offset,
+                       const uint8_t* cur) {
+    const int x = field != nullptr ? field[mb].frame_x : 0;
+    const int y = field != nullptr ? field[mb].frame_y : 0;
     search_start_frame(st, r, w, x, y, luma, luma_offset, cur);
     const mb_entry& e = st.s.mb_table[mb];
     const auto& found = st.found[ref];
@@ -51,9 +54,15 @@ void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, co
         if (found[size_t(at)][0] != coder_state::kNoVector) tries[n++] = found[size_t(at)];
     };
     if (e.mb_col > 0) add(mb - 1);
-    if (e.mb_row > 0) {
+    if (e.mb_row > 0 && !st.warmup) {
         add(mb - st.s.mb_cols);
         if (e.mb_col + 1 < st.s.mb_cols) add(mb - st.s.mb_cols + 1);
+    } else if (e.mb_row > 0 && field != nullptr) {
+        // The row above a segment is searched without its own upper neighbours, which may lie
+        // in another segment: their vector field entries stand in for them.
+        auto addField = [&](int at) { tries[n++] = {field[at].frame_x, field[at].frame_y}; };
+        addField(mb - st.s.mb_cols);
+        if (e.mb_col + 1 < st.s.mb_cols) addField(mb - st.s.mb_cols + 1);
     }
     uint32_t zero = r.zero_sad;
     for (int i = 0; i < n; ++i) {

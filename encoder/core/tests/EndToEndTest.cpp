@@ -10,6 +10,7 @@
 #include "vireo/control/dispatch.h"
 #include "vireo/core.h"
 #include "vireo/mux/testing/stream_check.h"
+#include "vireo/os/helper_pool.h"
 #include "vireo/params.h"
 #include "vireo/steps.h"
 #include "vireo/testing/encode_run.h"
@@ -157,6 +158,50 @@ TEST(EndToEndRate, PicturesSpendTheConstantRate) {
             EXPECT_LT(stuffing_bytes(r.output), r.output.size() / 20);
         }
     }
+}
+
+// Frames of the outside tool's test source, packed 4:2:2.
+std::vector<harness::frame_422> outsideSource(const char* source, int w, int h, int frames) {
+    const std::string path = temp_file("outside.yuv");
+    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i " + std::string(source) +
+                             "=size=" + std::to_string(w) + "x" + std::to_string(h) +
+                             ":rate=25 -frames:v " + std::to_string(frames) +
+                             " -pix_fmt yuyv422 -f rawvideo " + path;
+    std::vector<harness::frame_422> out;
+    if (std::system(make.c_str()) != 0) return out;
+    const std::vector<uint8_t> bytes = read_file(path);
+    const size_t size = size_t(w) * size_t(h) * 2;
+    for (size_t at = 0; at + size <= bytes.size(); at += size)
+        out.push_back({std::vector<uint8_t>(bytes.begin() + ptrdiff_t(at),
+                                            bytes.begin() + ptrdiff_t(at + size))});
+    return out;
+}
+
+// The workers' band split moves with their timing and the helper threads share the coding and
+// the measures out: the stream is the same whatever the counts and however the threads ran.
+TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
+    if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    const int helpers = helpers_threads();
+    for (const bool progressive : {true, false}) {
+        const Format f{"mpeg2_576", 720, 576, 3, false, progressive};
+        const auto source = outsideSource("testsrc2", f.width, f.height, 100);
+        ASSERT_EQ(source.size(), 100u);
+        const auto input = host_frames(source, f.width, f.height);
+        vireo_params p = paramsFor(f);
+        p.ve_zone.v_filter_val = 8;  // the vertical smoothing of the measures works in place
+        std::vector<uint8_t> first;
+        for (const auto& [workers, threads] :
+             {std::pair{1, 1}, {2, 1}, {1, 8}, {2, 8}, {2, 3}, {2, 8}, {2, 8}}) {
+            SCOPED_TRACE(testing::Message() << progressive << ", " << workers << " workers, "
+                                            << threads << " threads");
+            helpers_set_threads(threads);
+            const encode_result r = encode_pass(p, input, workers);
+            ASSERT_EQ(r.status, 0) << r.error;
+            if (first.empty()) first = r.output;
+            EXPECT_TRUE(r.output == first);
+        }
+    }
+    helpers_set_threads(helpers);
 }
 
 TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {

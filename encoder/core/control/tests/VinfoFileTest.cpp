@@ -387,7 +387,7 @@ TEST_F(FileTest, ExtremeRecordValuesStillPlan) {
         writeAll(p, bytes);
         ASSERT_EQ(openScan(p), 0) << err_;
         EXPECT_EQ(vinfo_plan_vbr(err_, 4e6, 1e6, 8e6, 30, nullptr), 0);
-        EXPECT_EQ(vinfo_plan_vbr(err_, 1e12, 0.0, 1e13, 100, nullptr), 0);
+        EXPECT_EQ(vinfo_plan_vbr(err_, 80e6, 0.0, 80e6, 100, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 4e6, nullptr), 0);
         EXPECT_EQ(vinfo_plan_cbr(err_, 80e6, nullptr), 0);
         EXPECT_EQ(vinfo_commit_plan(err_), 0);
@@ -406,8 +406,18 @@ TEST_F(FileTest, PlansRefuseRatesTheyCannotMeet) {
     const struct {
         double avg, min, max;
         int exponent;
-    } vbr[] = {{0, 0, 1e6, 30},     {-1e6, 0, 1e6, 30}, {nan, 0, 1e6, 30},   {inf, 0, inf, 30},
-               {4e6, 8e6, 2e6, 30}, {4e6, -1, 8e6, 30}, {4e6, 1e6, 8e6, -1}, {4e6, 1e6, 8e6, 101}};
+    } vbr[] = {{0, 0, 1e6, 30},
+               {-1e6, 0, 1e6, 30},
+               {nan, 0, 1e6, 30},
+               {inf, 0, inf, 30},
+               {4e6, 8e6, 2e6, 30},
+               {4e6, -1, 8e6, 30},
+               {4e6, 1e6, 8e6, -1},
+               {4e6, 1e6, 8e6, 101},
+               // Above the 80 Mbit/s a stream can carry, as the parameter rules refuse.
+               {4e6, 1e6, 80e6 + 1, 30},
+               {80e6 + 1, 1e6, 80e6, 30},
+               {1e300, 0, 1e300, 30}};
     for (const auto& c : vbr) {
         SCOPED_TRACE(testing::Message()
                      << c.avg << " " << c.min << " " << c.max << " " << c.exponent);

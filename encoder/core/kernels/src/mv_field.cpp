@@ -49,6 +49,14 @@ uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t 
         const __m128i s = _mm_sad_epu8(x, y);
         return static_cast<uint32_t>(_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4));
     }
+    if (line_step == 2) {  // one field: lines 0 and 2
+        auto gather = [](const uint8_t* p) {
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p)),
+                                      _mm_cvtsi32_si128(four_bytes(p + 512)));
+        };
+        return static_cast<uint32_t>(
+            _mm_cvtsi128_si32(_mm_sad_epu8(gather(cur + o), gather(ref + c))));
+    }
 #endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += line_step)
@@ -84,8 +92,10 @@ uint16_t clamp_pos(uint16_t p, uint16_t lo, uint16_t hi) {
 
 using cost_fn = uint32_t (*)(const uint8_t*, uint16_t, const uint8_t*, uint16_t);
 
-void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const uint8_t* cur,
-               cost_fn cost, bool field) {
+// The block size is a template argument, so that the cost is computed in line.
+template <int LineStep>
+void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const uint8_t* cur) {
+    constexpr bool field = LineStep == 2;
     static const int nb_offset[4] = {-1, -64, 1, 64};  // left, up, right, down
     static const int shift[4] = {4, 1024, -4, -1024};
     for (; *list >= 0; ++list) {
@@ -99,7 +109,7 @@ void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const 
             uint16_t c = add16(nb.match, shift[n]);
             if (c == best || c == m0) continue;
             if (c == k && !(field && n == 2)) continue;
-            uint32_t cc = cost(cur, r.own, ref, c);
+            uint32_t cc = block_sad(cur, r.own, ref, c, LineStep);
             if (cc < best_cost) best = c, best_cost = cc;
         }
         if (best != m0) {
@@ -331,12 +341,12 @@ void mv_frame_local_search(const int32_t* list, coarse_vector* v, const uint8_t*
 
 void mv_frame_propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref,
                         const uint8_t* cur) {
-    propagate(list, v, ref, cur, coarse_frame_cost, false);
+    propagate<1>(list, v, ref, cur);
 }
 
 void mv_field_propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref,
                         const uint8_t* cur) {
-    propagate(list, v, ref, cur, coarse_field_cost, true);
+    propagate<2>(list, v, ref, cur);
 }
 
 void mv_frame_chain(const mv_geometry& g, const int32_t* list, coarse_vector* v, const uint8_t* ref,

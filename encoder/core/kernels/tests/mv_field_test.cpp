@@ -51,6 +51,29 @@ struct scene {
     plane cur, ref;
 };
 
+// The coarse costs are plain sums of absolute differences over a 4 x 4 block (frame) or its
+// lines 0 and 2 (field), whatever instructions compute them.
+TEST(MvField, CoarseCostsAreSumsOfAbsoluteDifferences) {
+    plane cur, ref;
+    std::mt19937 rng(7);
+    test::fill_random(rng, cur.bytes.data(), cur.bytes.size(), false);
+    test::fill_random(rng, ref.bytes.data(), ref.bytes.size(), false);
+    for (int k = 0; k < 200; ++k) {
+        const auto own = static_cast<uint16_t>((32 + rng() % 150) << 8 | (32 + rng() % 200));
+        const auto match = static_cast<uint16_t>((32 + rng() % 150) << 8 | (32 + rng() % 200));
+        uint32_t frame = 0, field = 0;
+        for (int l = 0; l < 4; ++l)
+            for (int c = 0; c < 4; ++c) {
+                const int d =
+                    std::abs(cur.bytes[own + 256 * l + c] - ref.bytes[match + 256 * l + c]);
+                frame += uint32_t(d);
+                if (l % 2 == 0) field += uint32_t(d);
+            }
+        EXPECT_EQ(coarse_frame_cost(cur.bytes.data(), own, ref.bytes.data(), match), frame);
+        EXPECT_EQ(coarse_field_cost(cur.bytes.data(), own, ref.bytes.data(), match), field);
+    }
+}
+
 TEST(MvField, IdenticalPlanesKeepZeroMotionAtCostZero) {
     scene s(5, 4);
     std::mt19937 rng(1);

@@ -13,6 +13,11 @@ namespace vireo {
 inline constexpr int kBatchCapVector = 4;   // macroblocks per batch with vector kernels
 inline constexpr int kBatchCapScalar = 15;  // with the reference kernels
 inline constexpr int kMaxBatch = 15;
+// Macroblock rows are coded in segments of this many rows that depend on nothing coded outside
+// them: bands and threads split pictures only between segments, so the stream is the same
+// whatever the split. A segment's first row takes its upper neighbours' vectors from a search of
+// the row above that the segment's coder makes itself.
+inline constexpr int kSegmentRows = 4;
 inline constexpr int kMbBitLimit = 4480;
 inline constexpr int kPredRegion = 4096;  // prediction work of one macroblock of a batch
 

@@ -36,6 +36,7 @@ struct coder_state {
     int last_mb;
     double carry = 0.0;
     int qscale_sum = 0, intra_count = 0, uncoded_count = 0;
+    bool warmup = false;        // searching the row above a segment for its vectors only
     int max_mv[2][2] = {};      // [forward, backward][x, y]
     int32_t pmv[2][2][2] = {};  // [direction][first, second][x, y]
     // Whole-sample frame vectors the search found in this call, per reference (the P coder's,

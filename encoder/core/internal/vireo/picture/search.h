@@ -19,7 +19,8 @@ void search_start_frame(const coder_state& st, mb_search_record& r, const mv_win
 // macroblock that finds the true vector hands it on, where the coarse field alone settles on
 // look-alike positions (the ridges of a diagonal texture, fine noise).
 void search_start_best(coder_state& st, mb_search_record& r, int ref, int mb, const mv_window& w,
-                       int x, int y, const uint8_t* luma, int luma_offset, const uint8_t* cur);
+                       const kernels::vector_summary* field, const uint8_t* luma, int luma_offset,
+                       const uint8_t* cur);
 // Notes the whole-sample frame vector the search found for macroblock `mb`.
 inline void note_found(coder_state& st, int ref, int mb, const mb_search_record& r) {
     st.found[ref][size_t(mb)] = {static_cast<int16_t>(r.mv_x), static_cast<int16_t>(r.mv_y)};

@@ -1,0 +1,18 @@
+// Helper threads that share the work of one step among the processors. A step's results must not
+// depend on how many helpers take part; the caller always takes a share itself.
+#pragma once
+
+#include <functional>
+
+namespace vireo {
+
+// Runs task(0) .. task(count - 1), each once, on the helpers and the calling thread; returns
+// when all have ended. Callers on several threads may run their tasks at the same time.
+void helpers_run(int count, const std::function<void(int)>& task);
+
+// Threads that run tasks, the caller included: 1 runs every task on the caller. The default is
+// the number of processors, at most 8.
+void helpers_set_threads(int threads);
+int helpers_threads();
+
+}  // namespace vireo

@@ -1,0 +1,130 @@
+#include "vireo/os/helper_pool.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace vireo {
+namespace {
+
+struct task_group {
+    const std::function<void(int)>* task;
+    int count;
+    std::atomic<int> next{0};
+    int done = 0;     // tasks ended, under the pool's lock
+    int helping = 0;  // helpers that hold the group, under the pool's lock
+    std::condition_variable finished;
+};
+
+class pool {
+public:
+    // Helpers run on the processors the constructing thread may use, though a pinned worker
+    // may be the one that starts them.
+    explicit pool(int threads) : threads_(threads) {
+        have_mask_ = ::sched_getaffinity(0, sizeof mask_, &mask_) == 0;
+    }
+
+    void run(int count, const std::function<void(int)>& task) {
+        if (count <= 0) return;
+        if (threads_ <= 1 || count == 1) {
+            for (int i = 0; i < count; ++i) task(i);
+            return;
+        }
+        grow();
+        task_group g;
+        g.task = &task;
+        g.count = count;
+        {
+            std::lock_guard lock(mutex_);
+            queue_.push_back(&g);
+        }
+        wake_.notify_all();
+        int ran = work(g);
+        std::unique_lock lock(mutex_);
+        g.done += ran;
+        if (!queue_.empty()) std::erase(queue_, &g);
+        g.finished.wait(lock, [&] { return g.done == g.count && g.helping == 0; });
+    }
+
+    void set_threads(int threads) {
+        std::lock_guard lock(mutex_);
+        threads_ = std::max(threads, 1);
+    }
+    int threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    // Takes tasks of the group until none is left; the number it ran.
+    static int work(task_group& g) {
+        int ran = 0;
+        for (int i; (i = g.next.fetch_add(1)) < g.count; ++ran) (*g.task)(i);
+        return ran;
+    }
+
+    // Starts the helpers the thread count asks for (they stay for the process's life).
+    void grow() {
+        std::lock_guard lock(mutex_);
+        while (started_ + 1 < threads_) {
+            std::thread([this] { serve(); }).detach();
+            ++started_;
+        }
+    }
+
+    void serve() {
+        if (have_mask_) ::sched_setaffinity(0, sizeof mask_, &mask_);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return !queue_.empty(); });
+            task_group& g = *queue_.front();
+            if (g.next.load() >= g.count) {  // every task taken: the group leaves the queue
+                queue_.pop_front();
+                continue;
+            }
+            ++g.helping;
+            lock.unlock();
+            const int ran = work(g);
+            lock.lock();
+            g.done += ran;
+            if (--g.helping == 0 && g.done == g.count) g.finished.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<task_group*> queue_;
+    int threads_;
+    int started_ = 0;
+    cpu_set_t mask_{};
+    bool have_mask_ = false;
+};
+
+pool& the_pool() {
+    // Never destroyed: its helpers wait on it until the process ends.
+    static pool* p =
+        new pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8));
+    return *p;
+}
+
+}  // namespace
+
+void helpers_run(int count, const std::function<void(int)>& task) {
+    the_pool().run(count, task);
+}
+
+void helpers_set_threads(int threads) {
+    the_pool().set_threads(threads);
+}
+
+int helpers_threads() {
+    return the_pool().threads();
+}
+
+}  // namespace vireo
