@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -318,6 +319,87 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
         for (size_t i = 0; i < values.size(); ++i)
             EXPECT_NEAR(after.geometry.at(name)[i], values[i], 1e-4) << name << " value " << i;
     }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Two Bends on one object, as a user does them: the first confirmed as it
+// opens, the second after dragging the top handle of its front deform view
+// to the right. The handle follows the pointer, and the object keeps a box
+// of its own size: a handle thrown to the grid's edge would turn the top of
+// the cube onto its bottom.
+TEST_F(JourneyTest, ASecondBendsHandleFollowsADragAndTheBoxStaysTrue) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    const std::string cube = ObjectKeys(w).front();
+    auto dimensions = [&] {
+        ClickNode(w, cube);
+        return w.findChild<QLabel*>("lblMisc")->text().toStdString();
+    };
+    ASSERT_EQ(dimensions(), " Dimensions: 2.000 x 2.000 x 2.000");
+    int bends = 0;
+    float dragged = 0;
+    win::SetModalRunner([&](QDialog& d) {
+        if (++bends == 2) {
+            d.show();
+            QTest::qWait(50);
+            // The front deform view is the top right one.
+            ZintraEditport::EditportWidget* front = nullptr;
+            for (auto* view : d.findChildren<ZintraEditport::EditportWidget*>())
+                if (!front || view->y() < front->y() ||
+                    (view->y() == front->y() && view->x() > front->x()))
+                    front = view;
+            ZintraEditport::Editport& e = front->Core();
+            QWidget* surface = &front->ViewportView();
+            // Where the top control point's handle shows (its frame's data 410).
+            QPoint at(-1, -1);
+            for (int y = 0; y < surface->height() && at.x() < 0; y += 2)
+                for (int x = 0; x < surface->width() && at.x() < 0; x += 2) {
+                    ZintraEditport::GroupRef frame;
+                    ZintraEditport::ObjectRef mesh;
+                    int32_t face = 0;
+                    float px = 0, py = 0, pz = 0;
+                    e.Pick(x * 15.0f, y * 15.0f, frame, mesh, face, px, py, pz);
+                    if (frame && frame->GetAppData() == 410) at = QPoint(x, y);
+                }
+            if (at.x() < 0) {
+                ADD_FAILURE() << "no handle of the top control point in the front view";
+            } else {
+                // The view takes one move per 33 ms.
+                auto moveTo = [&](QPoint to, Qt::MouseButtons held) {
+                    QTest::qWait(40);
+                    QMouseEvent move(QEvent::MouseMove, QPointF(to),
+                                     surface->mapToGlobal(QPointF(to)), Qt::NoButton, held, {});
+                    QApplication::sendEvent(surface, &move);
+                };
+                moveTo(at, Qt::NoButton);
+                QTest::qWait(40);
+                QTest::mousePress(surface, Qt::LeftButton, {}, at);
+                for (int dx = 5; dx <= 40; dx += 5) moveTo(at + QPoint(dx, 0), Qt::LeftButton);
+                ZintraSG::ZGXVector p{};
+                if (auto frame = e.ActiveFrame()) frame->GetPosition(frame->GetParent(), p);
+                dragged = p.x;
+                QTest::mouseRelease(surface, Qt::LeftButton, {}, at + QPoint(40, 0));
+            }
+        }
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == "OK") b->click();
+        return d.result();
+    });
+    for (int i = 0; i < 2; ++i) {
+        ClickNode(w, cube);
+        PaletteButton(w, "Bend")->click();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(bends, 2);
+    EXPECT_GT(dragged, 0.f);
+    EXPECT_LT(dragged, 1.f);
+    // A slight bend of the top: the cube keeps about its size on every axis.
+    float size[3] = {};
+    ASSERT_EQ(std::sscanf(dimensions().c_str(), " Dimensions: %f x %f x %f", &size[0], &size[1],
+                          &size[2]),
+              3);
+    for (float s : size) EXPECT_NEAR(s, 2.f, 0.2f);
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
