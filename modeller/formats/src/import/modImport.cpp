@@ -177,6 +177,8 @@ void ReadBvh(const std::string& fileName, ImportHost& host) {
     } catch (const com::Error& e) {
         ShowFailure(e);
     }
+    // The reader leaves the hourglass to its caller.
+    host.SetBusyPointer(false);
 }
 
 // The converter writes the file as OBJ into the import's own folder.
