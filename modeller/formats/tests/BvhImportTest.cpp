@@ -166,28 +166,29 @@ TEST_F(BvhImport, SkeletonAndLimbs) {
 }
 
 // Slots from the slider's value on at the scene's key rate, the relaxed
-// state one slot before the first key, each repetition a pass later.
+// state one slot before the first key, each repetition a pass later; keys
+// that meet in one slot leave one key there. The groups' animations hold
+// what the rows hold.
 TEST_F(BvhImport, KeySlots) {
     struct Case {
         const char* name;
         int32_t sceneRate;
-        const char* keyFPS;
         bool relaxed;
         const char* end;
         const char* repeat;
         std::vector<int32_t> times;
     } cases[] = {
-        {"relaxed", 30, "30", true, "10", "0", Range(0, 10)},
-        {"not relaxed", 30, "30", false, "10", "0", Range(0, 9)},
-        {"scene twice as fast", 60, "30", false, "5", "0", Range(0, 8, 2)},
-        {"one repetition", 30, "30", false, "11", "1", Range(0, 19)},
-        {"repetition of one key", 30, "30", false, "1", "1", {}},
+        {"relaxed", 30, true, "10", "0", Range(0, 10)},
+        {"not relaxed", 30, false, "10", "0", Range(0, 9)},
+        {"scene twice as fast", 60, false, "5", "0", Range(0, 8, 2)},
+        {"one repetition", 30, false, "11", "1", Range(0, 19)},
+        {"repetition of one key", 30, false, "1", "1", {0}},  // the group's own key
+        {"scene slower, kept", 10, false, "10", "0", Range(0, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         modMain::SceneProperties().AnimationKeyFramesPerSecond = c.sceneRate;
         fill = [&](frmImportBVH& d) {
-            Set(d.txtKeyFPS, c.keyFPS);
             Set(d.txtKeyFrameEnd, c.end);
             Set(d.txtRepeat, c.repeat);
             d.chkIncludeRelaxedState->setChecked(c.relaxed);
@@ -195,10 +196,18 @@ TEST_F(BvhImport, KeySlots) {
         db->Execute("DELETE FROM FrameAnimationKey");
         db->Execute(
             "UPDATE Frame SET Name = 'old' WHERE Name IN ('Pedestal', 'Hips', 'Leg', 'Arm')");
+        if (c.sceneRate < 30) prompts->AnswerMsgBox(win::vbNo);
         Import(Write("m.bvh", Motion(20, 1.0f / 30)));
-        // The key of the group's creation at slot 0 stays when nothing replaces it.
-        EXPECT_EQ(Slots("Leg"), c.times.empty() ? std::vector<int32_t>{0} : c.times);
+        EXPECT_EQ(Slots("Leg"), c.times);
+        const int32_t leg = FrameID("Leg");
+        if (c.times.size() == 1) continue;  // nothing keyed, nothing loaded
+        EXPECT_EQ(scene->colFrames().Item(std::to_string(leg * 100 + 10))->KeyFrameCount(),
+                  int32_t(c.times.size()));
+        EXPECT_EQ(
+            scene->colAnimations().Item(std::to_string(leg * 100 + 2))->rmaAnimation->Keys().size(),
+            c.times.size());
     }
+    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 10);  // No kept it
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -15,6 +15,8 @@
 #include <QProgressBar>
 
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace formats::modImportBVH {
 
@@ -47,6 +49,71 @@ void InOneTransaction(dao::Database& db, F&& step) {
     }
     db.CommitTrans();
 }
+
+// Stores the joint groups' keys. A key at the slot where the groups were
+// made, their first, goes through SaveGroup, which also writes the group's
+// placement there. The others are written as rows, and each group's
+// animation is built from its rows once at the end: SaveGroup reads all of a
+// group's keys again on every call, which makes a long motion quadratic.
+class KeyWriter {
+public:
+    KeyWriter(scene::clsSceneDataBase& scene, int32_t firstSlot)
+        : scene_(scene), firstSlot_(firstSlot) {}
+
+    // The group's position and orientation as its keys at the slot, in
+    // place of keys already there.
+    void Save(const com::Ref<Group>& group, int32_t slot) {
+        if (slot == firstSlot_) {
+            scene_.SaveGroup(group, slot, false, 1, false);
+            return;
+        }
+        const int32_t code = group->GetAppData();
+        touched_.insert(code);
+        dao::Database& db = *scene_.dbsScene();
+        // Only a slot written before in this import can hold rows.
+        const bool fresh = written_.insert({code, slot}).second;
+        for (int32_t type : {0, 2}) {
+            com::Ref<dao::Recordset> rs;
+            if (!fresh) {
+                rs = db.OpenRecordset(
+                    "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? "
+                    "AND Time = ? AND Type = ?",
+                    {dao::Value(code / 100), dao::Value(slot), dao::Value(type)},
+                    dao::dbOpenDynaset);
+            } else {
+                rs = db.OpenRecordset("SELECT * FROM FrameAnimationKey WHERE ID = 0", {},
+                                      dao::dbOpenDynaset);
+            }
+            if (rs->Eof()) {
+                rs->AddNew();
+                scene_.WriteFrameKeyFields(*rs, type, slot, group, false);
+                rs->Update();
+            }
+            for (; !rs->Eof(); rs->MoveNext()) {
+                rs->Edit();
+                scene_.WriteFrameKeyFields(*rs, type, slot, group, false);
+                rs->Update();
+            }
+            rs->Close();
+        }
+    }
+
+    // The animations and key lists of the groups written as rows, however
+    // the import ended.
+    void Finish() {
+        for (int32_t code : touched_) {
+            scene_.ReloadGroupAnimation(code / 100);
+            scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
+        }
+        touched_.clear();
+    }
+
+private:
+    scene::clsSceneDataBase& scene_;
+    int32_t firstSlot_;
+    std::set<int32_t> touched_;
+    std::set<std::pair<int32_t, int32_t>> written_;
+};
 
 }  // namespace
 
@@ -82,9 +149,14 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
     int32_t c = 1;
 
     dao::Database& db = *scene.dbsScene();
+    KeyWriter keys(scene, modMain::TimeSlider().Value);
     const auto groupOf = [&](int32_t code) {
         return scene.colFrames().Item(std::to_string(code))->rmfFrame;
     };
+    // Each key is a transaction of its own inside one around the import,
+    // which keeps the stored keys however it ends and reaches the disk once,
+    // not once per key.
+    db.BeginTrans();
     try {
         for (int32_t r = 0; r <= R && modProgress::blnProgressActive; ++r) {
             for (int32_t k = S - 1; k <= L - 1 && modProgress::blnProgressActive; ++k) {
@@ -115,7 +187,7 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
                                     reference, ((m.x - bx) * s + dx * float(r)) * float(o.IncludeX),
                                     s * m.Y * float(o.IncludeY),
                                     -(((m.Z - bz) * s + dz * float(r)) * float(o.IncludeZ)));
-                                if (relaxedKey) scene.SaveGroup(G, T - 1, false, 1, false);
+                                if (relaxedKey) keys.Save(G, T - 1);
                                 ++q;
                             }
                             const ZGXVector& m = file.Motion(k, q);
@@ -126,7 +198,7 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
                                 const float s = float(joint.Percentage) / 1000;
                                 G->SetPosition(reference, s * joint.Offset.x, s * joint.Offset.Y,
                                                s * joint.Offset.Z);
-                                if (relaxedKey) scene.SaveGroup(G, T - 1, false, 1, false);
+                                if (relaxedKey) keys.Save(G, T - 1);
                             }
                             for (int ch = 0; ch < 3; ++ch) {
                                 if (angles[ch] == 0) continue;
@@ -138,7 +210,7 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
                                     sg.VectorRotate(*v, *v, axis, turn);
                             }
                             G->SetOrientation(reference, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
-                            scene.SaveGroup(G, T, false, 1, false);
+                            keys.Save(G, T);
                             ++q;
                         }
                     });
@@ -148,9 +220,17 @@ void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>
         }
     } catch (...) {
         modProgress::blnProgressActive = false;
+        try {
+            keys.Finish();
+            db.CommitTrans();
+        } catch (const com::Error&) {
+            // the failure that brought us here is the one to report
+        }
         throw;
     }
     modProgress::blnProgressActive = false;
+    keys.Finish();
+    db.CommitTrans();
     window.close();
 }
 
