@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFont>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -58,6 +59,10 @@ int32_t Ticked(const QCheckBox* box) {
 frmImportBVH::frmImportBVH(QWidget* owner) : QDialog(owner) {
     dialogs::MakeFixedDialog(*this, kCaption, 3360, 5955);
     setModal(true);
+    // The layout in twips was made for a small dialog font.
+    QFont small = font();
+    if (small.pointSizeF() > 7.5) small.setPointSizeF(7.5);
+    setFont(small);
 
     Label("Import Style:", nullptr, this, TwipsRect(120, 150, 1200, 255));
     cboImportStyle = new QComboBox(this);
@@ -87,9 +92,9 @@ frmImportBVH::frmImportBVH(QWidget* owner) : QDialog(owner) {
     txtRepeat = row(1380, "Repetitions:", nullptr, "txtRepeat", "0",
                     "# of times the animation should repeat", 0, 100, 1, updRepeat);
 
-    Label("Include Keys:", nullptr, this, TwipsRect(120, 1830, 960, 255));
+    Label("Include Keys:", nullptr, this, TwipsRect(120, 1830, 1080, 255));
     txtKeyFrameStart = Box("txtKeyFrameStart", "1", "First key in the animation to import.", this,
-                           TwipsRect(1080, 1800, 600, 315));
+                           TwipsRect(1200, 1800, 480, 315));
     updKeyFramesStart = new dialogs::UpDown(txtKeyFrameStart, 1, 10000, 1, this);
     updKeyFramesStart->setGeometry(TwipsRect(1680, 1800, 240, 315));
     Label("To", nullptr, this, TwipsRect(1995, 1830, 240, 255));
@@ -273,6 +278,23 @@ void frmImportBVH::cmdCancel_Click() {
         }
     }
     reject();
+}
+
+void frmImportBVH::showEvent(QShowEvent* event) {
+    // The header row and the two name columns look fixed: only the
+    // percentages take a cell.
+    const int row = msgFrames->Row(), col = msgFrames->Col();
+    const QColor fixed = palette().color(QPalette::Button);
+    for (int r = 0; r < msgFrames->Rows(); ++r)
+        for (int c = 0; c < msgFrames->Cols(); ++c) {
+            if (r > 0 && c == 2) continue;
+            msgFrames->SetRow(r);
+            msgFrames->SetCol(c);
+            msgFrames->SetCellBackColor(fixed);
+        }
+    msgFrames->SetRow(row);
+    msgFrames->SetCol(col);
+    QDialog::showEvent(event);
 }
 
 void frmImportBVH::closeEvent(QCloseEvent* event) {
