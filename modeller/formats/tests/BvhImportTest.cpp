@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -162,6 +163,38 @@ TEST_F(BvhImport, SkeletonAndLimbs) {
     EXPECT_EQ(Texts().back(), modImportBVH::kImportComplete);
     EXPECT_GT(host->changed, 0);
     EXPECT_EQ(host->moves, 2);  // the slider to 1 and back to 0
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The bone styles add a bone of the limb's length under each joint group,
+// in a group of its own that is an inverse-kinematics joint.
+TEST_F(BvhImport, BoneStyles) {
+    struct Case {
+        int style;
+        int32_t type;
+    } cases[] = {{1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        db->Execute("DELETE FROM Skeletal");
+        fill = [&](frmImportBVH& d) { d.cboImportStyle->setCurrentIndex(c.style); };
+        Import(Write("m.bvh", Motion(2, 1.0f / 30)));
+        auto rs = db->OpenRecordset(
+            "SELECT Skeletal.Name, Skeletal.Type, Skeletal.Size, Frame.IKJoint FROM Skeletal JOIN "
+            "Frame ON Frame.ID = Skeletal.FrameID ORDER BY Skeletal.ID");
+        std::vector<std::string> names;
+        std::vector<float> sizes;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            names.push_back(rs->Collect("Name").AsText());
+            sizes.push_back(float(rs->Collect("Size").AsDouble()));
+            EXPECT_EQ(rs->Collect("Type").AsLong(), c.type);
+            EXPECT_EQ(rs->Collect("IKJoint").AsLong(), 2);
+        }
+        rs->Close();
+        EXPECT_EQ(names, (std::vector<std::string>{"Hips", "Leg", "Arm"}));
+        ASSERT_EQ(sizes.size(), 3u);
+        EXPECT_NEAR(sizes[0], 1.5f, 1e-5f);
+        EXPECT_NEAR(sizes[1], 1.0f, 1e-5f);
+        EXPECT_NEAR(sizes[2], 0.5f, 1e-5f);
+    }
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
