@@ -236,6 +236,18 @@ protected:
         return p;
     }
 
+    // File > Save as `name`, the program closed and started on the saved
+    // scene; `before` is the scene as it was saved.
+    frmMain& SaveCloseAndReopen(frmMain& w, const std::string& name, Picture& before) {
+        const std::string saved = dir.file(name);
+        prompts->AnswerSave(saved);
+        Trigger(w.mnuFileSave);
+        EXPECT_TRUE(win::FileExists(saved)) << saved;
+        before = Look(w);
+        Close();
+        return Start(saved);
+    }
+
     com::testing::TempDir dir{"zintra-journey"};
     std::shared_ptr<win::ScriptedPromptService> prompts;
     std::shared_ptr<win::PromptService> previous;
@@ -722,15 +734,57 @@ TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
     EXPECT_GT(w.Scene()->colTextures().Count(), 0);
     ExpectTreeTrue(w, "imported");
 
-    const std::string saved = dir.file("spider.ztr");
-    prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
-    ASSERT_TRUE(win::FileExists(saved));
-    const Picture before = Look(w);
-    Close();
-    frmMain& again = Start(saved);
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
     EXPECT_EQ(ObjectKeys(again).size(), 19u);
     EXPECT_EQ(Look(again).tree, before.tree);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > BioVision: the options dialog, the rate question, then a
+// skeleton of 31 joints on its pedestal with its keys; it is saved with the
+// scene and comes back with it.
+TEST_F(JourneyTest, ImportBioVisionSaveAndReopen) {
+    const std::string motion = kModels + "BVH/01_01.bvh";
+    if (!win::FileExists(motion)) GTEST_SKIP() << "no " << motion;
+    formats::RegisterImporters();
+    frmMain& w = Start("");
+    ASSERT_TRUE(ObjectKeys(w).empty());
+    auto* item = w.findChild<QAction*>("mnuFileImportBioVision");
+    ASSERT_NE(item, nullptr);
+    std::vector<std::string> opened;
+    win::SetModalRunner([&](QDialog& d) {
+        opened.push_back(d.windowTitle().toStdString());
+        auto* end = d.findChild<QLineEdit*>("txtKeyFrameEnd");
+        auto* ok = d.findChild<QPushButton*>("cmdOK");
+        if (!end || !ok) return int(QDialog::Rejected);
+        end->setText("10");
+        ok->click();
+        return d.result();
+    });
+    prompts->AnswerOpen(motion).AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+    Trigger(item);
+    EXPECT_EQ(opened, std::vector<std::string>{"Import BioVision Hierarchy"});
+    EXPECT_EQ(ObjectKeys(w).size(), 32u);  // the pedestal and 31 limbs
+    ExpectTreeTrue(w, "imported");
+    const auto keys = [](frmMain& window) {
+        auto rs = window.Scene()->dbsScene()->OpenRecordset(
+            "SELECT COUNT(DISTINCT FrameAnimationKey.Time) AS N FROM FrameAnimationKey JOIN Frame "
+            "ON Frame.ID = FrameAnimationKey.FrameID WHERE Frame.Name = 'LeftFoot'");
+        const int32_t n = rs->Collect("N").AsLong();
+        rs->Close();
+        return n;
+    };
+    EXPECT_EQ(keys(w), 11);  // the relaxed state and keys 1 to 10
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "motion.ztr", before);
+    EXPECT_EQ(ObjectKeys(again).size(), 32u);
+    EXPECT_EQ(Look(again).tree, before.tree);
+    EXPECT_EQ(keys(again), 11);
+    auto rs = again.Scene()->dbsScene()->OpenRecordset("SELECT * FROM Properties");
+    EXPECT_EQ(rs->Collect("AnimationKeyFramesPerSecond").AsLong(), 120);
+    rs->Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

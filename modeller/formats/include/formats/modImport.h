@@ -1,6 +1,6 @@
 // File > Import: the open dialog of one file type, then the dispatcher,
 // which brings the file into the open scene by one of three roads: a reader
-// of ours (raw, NFF, OBJ, BVH) into a new import group, the converter
+// of ours (raw, NFF, OBJ into a new import group; BVH builds its own), the converter
 // (3D Studio, trueSpace, DXF, LightWave) through a temporary OBJ file, or
 // the DirectX split into groups and meshes.
 //
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+
+class QWidget;
 
 namespace scene {
 class clsSceneDataBase;
@@ -47,6 +49,23 @@ public:
     virtual void FinishImport() {}
     // After the import: no undo or redo, the views drawn again.
     virtual void ClearUndoAndRender() {}
+
+    // What the motion import asks of the program beside the scene. The
+    // scene's key rate and length and the time slider are the program's
+    // (modMain::SceneProperties, modMain::TimeSlider); the host shows them.
+    virtual void RenderViews() {}
+    // Lets waiting window messages run, so that a Cancel can take effect.
+    virtual void HandleMessages();
+    // The key rate and length into the scene's Properties row.
+    virtual void SaveSceneProperties() {}
+    // The scene shown at the slider's time after its Value changed.
+    virtual void MoveToSliderTime() {}
+    // 0 modelling, 1 animation mode.
+    virtual int32_t ProgramMode() { return 0; }
+    virtual void SetProgramMode(int32_t /*mode*/) {}
+    virtual void SetBusyPointer(bool /*busy*/) {}
+    // The owner of the motion import's windows.
+    virtual QWidget* Window() { return nullptr; }
 };
 
 // The file types of the Import menu (1 to 14, 7 unused) this program reads.

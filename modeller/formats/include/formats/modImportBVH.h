@@ -1,6 +1,8 @@
 // BioVision Hierarchy motion files: the joint hierarchy (ROOT, JOINT, End
 // Site, OFFSET, CHANNELS) and the motion table (FRAMES:, Frame Time:, one
-// row of channel values per line). Keywords match in any case.
+// row of channel values per line). Keywords match in any case. The import
+// builds a skeleton in the open scene, a group per joint with its limb under
+// a "Pedestal", and keys the joints from the motion table.
 //
 // The whole file is read and checked: a joint with other than 3 or 6
 // channels, a second ROOT, a file without a ROOT, a frame time that is
@@ -8,6 +10,8 @@
 // rows beyond it or a row cut short raise 321 with the source
 // "modImportBVH". Offsets are read with z negated; motion values as written.
 #pragma once
+
+#include "formats/modImport.h"
 
 #include <ZintraSG/ZGXTypes.h>
 
@@ -29,6 +33,10 @@ struct BVHJoint {
     // The children's offsets added up, or the End Site's offset.
     ZintraSG::ZGXVector ChildOffsetSum{};
     int32_t ChildCount = 0;
+    // The joint's group (record ID x 100 + 10), once the scene has it.
+    int32_t FrameCode = 0;
+    // The limb's unit direction and up, in the joint group's coordinates.
+    ZintraSG::ZGXVector BoneDirection{}, BoneUp{};
     int32_t Percentage = 100;
 };
 
@@ -54,5 +62,32 @@ BVHFile ReadFile(const std::string& fileName);
 // without End Site.
 ZintraSG::ZGXVector GetBoneVector(const std::vector<BVHJoint>& joints, int32_t j,
                                   float scaleFactor);
+
+inline constexpr const char* kImportComplete = "Import Complete";
+// The question when the file's key rate is above the scene's.
+std::string RateQuestion(int32_t fileRate, int32_t sceneRate);
+
+// Reads the file, asks for the options (frmImportBVH) and, unless the user
+// cancels there or at the rate question, builds the skeleton and its keys.
+// A file the reader refuses changes nothing.
+void ImportFile(const std::string& fileName, modImport::ImportHost& host);
+
+// What the key-frame import is handed besides the joints and the motion.
+struct KeyFrameOptions {
+    int32_t StartKey = 1, EndKey = 1;  // 1-based, within the file's frames
+    float FrameTime = 1.0f / 30;       // seconds per imported key
+    int32_t ScaleFactor = 100;
+    int32_t IncludeX = 1, IncludeY = 1, IncludeZ = 1;
+    int32_t IncludeRelaxedState = 1;
+    int32_t Repetitions = 0;
+};
+
+// The motion as position and orientation keys of the joint groups, one
+// transaction per key, at the slots the scene's key rate gives from the
+// slider's value on. The progress window's Cancel ends it after the key
+// under way; the keys stored stay.
+void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>& joints,
+                     const BVHFile& file, const KeyFrameOptions& options,
+                     modImport::ImportHost& host);
 
 }  // namespace formats::modImportBVH

@@ -5,12 +5,15 @@
 
 #include <com/Error.h>
 #include <documents/ModelFormats.h>
+#include <documents/modMainDocument.h>
 #include <editviews/MaterialEditor.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 
 #include <QAction>
 #include <QCheckBox>
+#include <QSignalBlocker>
+#include <QSlider>
 
 namespace formats {
 
@@ -44,8 +47,40 @@ public:
         w_.ClearUndoStacks();
         w_.RenderViews(true);
     }
+    void RenderViews() override { w_.RenderViews(true); }
+    void SaveSceneProperties() override {
+        ShowSlider();
+        w_.SaveSceneProperties();
+    }
+    void MoveToSliderTime() override {
+        ShowSlider();
+        w_.ApplyAnimationAtTime();
+    }
+    int32_t ProgramMode() override { return w_.chkAnimate && w_.chkAnimate->isChecked() ? 1 : 0; }
+    void SetProgramMode(int32_t mode) override {
+        if (mode == ProgramMode()) return;
+        if (w_.chkAnimate) w_.chkAnimate->setChecked(mode != 0);
+        w_.SetMode(mode, false);
+    }
+    void SetBusyPointer(bool busy) override {
+        if (busy)
+            w_.setCursor(Qt::WaitCursor);
+        else
+            w_.unsetCursor();
+    }
+    QWidget* Window() override { return &w_; }
 
 private:
+    // The slider widget in step with the program's time slider.
+    void ShowSlider() {
+        auto* slider = w_.findChild<QSlider*>("sldFrame");
+        if (!slider) return;
+        const auto& s = modMain::TimeSlider();
+        const QSignalBlocker quiet(slider);
+        slider->setRange(s.Min, s.Max);
+        slider->setTickInterval(s.TickFrequency);
+        slider->setValue(s.Value);
+    }
     frmMain& w_;
 };
 

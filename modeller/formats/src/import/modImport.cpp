@@ -2,6 +2,7 @@
 
 #include "formats/ImportTarget.h"
 #include "formats/ImportTokens.h"
+#include "formats/modImportBVH.h"
 #include "formats/modImportNFF.h"
 #include "formats/modImportOBJ.h"
 #include "formats/modImportRaw.h"
@@ -21,6 +22,8 @@
 #include <win/PrivateFolder.h>
 #include <win/Prompt.h>
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 
@@ -39,7 +42,7 @@ struct FileType {
 };
 
 // The types this program reads. VRML (5) and RenderWare (11) have no
-// converter; NOF (13), MD2 (14) and BVH (10) no reader yet.
+// converter; NOF (13) and MD2 (14) no reader yet.
 const std::vector<FileType>& Types() {
     static const std::vector<FileType> types = {
         {1, "DirectX (*.x)|*.x", "X", Road::DirectX, -1},
@@ -49,6 +52,7 @@ const std::vector<FileType>& Types() {
         {6, "Wavefront (*.obj)|*.obj", "OBJ", Road::Reader, -1},
         {8, "WorldToolKit (*.nff)|*.nff", "NFF", Road::Reader, -1},
         {9, "Raw (*.raw)|*.raw", "RAW", Road::Reader, -1},
+        {10, "BioVision Motion Capture (*.bvh)|*.bvh", "BVH", Road::Reader, -1},
         {12, "LightWave (*.lwo)|*.lwo", "LWO", Road::Converter, 3},
     };
     return types;
@@ -166,6 +170,17 @@ void ReadNff(const std::string& fileName, ImportHost& host) {
         modImportNFF::AddObjects);
 }
 
+// The motion file builds its own groups; its failures are shown here.
+void ReadBvh(const std::string& fileName, ImportHost& host) {
+    try {
+        modImportBVH::ImportFile(fileName, host);
+    } catch (const com::Error& e) {
+        ShowFailure(e);
+    }
+    // The reader leaves the hourglass to its caller.
+    host.SetBusyPointer(false);
+}
+
 // The converter writes the file as OBJ into the import's own folder.
 std::string Convert(const FileType& type, const std::string& fileName,
                     const win::PrivateFolder& folder, Progress& progress) {
@@ -212,6 +227,10 @@ void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progre
 
 }  // namespace
 
+void ImportHost::HandleMessages() {
+    QCoreApplication::processEvents();
+}
+
 bool Reads(int32_t type) {
     return FindType(type) != nullptr;
 }
@@ -248,7 +267,8 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
     if (!host.Scene()) com::Raise(91, kSource, "No scene is open.");
     Progress progress;
     modGenerallyUseful::AddTextureSearchPath(meshedit::SharedSceneGraph(), fileName);
-    host.EnterModellingMode();
+    // A motion import keeps the mode until it has keyed the skeleton.
+    if (extension != "BVH") host.EnterModellingMode();
 
     if (type->road == Road::DirectX) {
         ReadDirectX(fileName, host, progress);
@@ -274,6 +294,8 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
                 ReadRaw(fileName, host);
             else if (extension == "NFF")
                 ReadNff(fileName, host);
+            else if (extension == "BVH")
+                ReadBvh(fileName, host);
         }
         progress.Step();
         progress.Step();

@@ -1,0 +1,237 @@
+// The motion table as keys of the joint groups. The file's z axis is
+// mirrored: positions negate z, turns about X and Y are negated.
+#include "formats/modImportBVH.h"
+
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <dialogs/frmProgress.h>
+#include <documents/modMainDocument.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
+
+#include <QProgressBar>
+
+#include <cmath>
+#include <set>
+#include <utility>
+
+namespace formats::modImportBVH {
+
+namespace {
+
+using ZintraSG::ZGXVector;
+using Group = ZintraSG::ZintraGroup2;
+
+constexpr float kPi = 3.141593f;
+
+// The whole number nearest, halves to the even one.
+float Nearest(float v) {
+    return std::nearbyint(v);
+}
+
+// The rows of one key in one transaction: a key is stored whole or not at
+// all, and the document commits once per key rather than once per row.
+template <class F>
+void InOneTransaction(dao::Database& db, F&& step) {
+    db.BeginTrans();
+    try {
+        step();
+    } catch (...) {
+        try {
+            db.Rollback();
+        } catch (const com::Error&) {
+            // the failure that brought us here is the one to report
+        }
+        throw;
+    }
+    db.CommitTrans();
+}
+
+// Stores the joint groups' keys. A key at the slot where the groups were
+// made, their first, goes through SaveGroup, which also writes the group's
+// placement there. The others are written as rows, and each group's
+// animation is built from its rows once at the end: SaveGroup reads all of a
+// group's keys again on every call, which makes a long motion quadratic.
+class KeyWriter {
+public:
+    KeyWriter(scene::clsSceneDataBase& scene, int32_t firstSlot)
+        : scene_(scene), firstSlot_(firstSlot) {}
+
+    // The group's position and orientation as its keys at the slot, in
+    // place of keys already there.
+    void Save(const com::Ref<Group>& group, int32_t slot) {
+        if (slot == firstSlot_) {
+            scene_.SaveGroup(group, slot, false, 1, false);
+            return;
+        }
+        const int32_t code = group->GetAppData();
+        touched_.insert(code);
+        dao::Database& db = *scene_.dbsScene();
+        // Only a slot written before in this import can hold rows.
+        const bool fresh = written_.insert({code, slot}).second;
+        for (int32_t type : {0, 2}) {
+            com::Ref<dao::Recordset> rs;
+            if (!fresh) {
+                rs = db.OpenRecordset(
+                    "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? "
+                    "AND Time = ? AND Type = ?",
+                    {dao::Value(code / 100), dao::Value(slot), dao::Value(type)},
+                    dao::dbOpenDynaset);
+            } else {
+                rs = db.OpenRecordset("SELECT * FROM FrameAnimationKey WHERE ID = 0", {},
+                                      dao::dbOpenDynaset);
+            }
+            if (rs->Eof()) {
+                rs->AddNew();
+                scene_.WriteFrameKeyFields(*rs, type, slot, group, false);
+                rs->Update();
+            }
+            for (; !rs->Eof(); rs->MoveNext()) {
+                rs->Edit();
+                scene_.WriteFrameKeyFields(*rs, type, slot, group, false);
+                rs->Update();
+            }
+            rs->Close();
+        }
+    }
+
+    // The animations and key lists of the groups written as rows, however
+    // the import ended.
+    void Finish() {
+        for (int32_t code : touched_) {
+            scene_.ReloadGroupAnimation(code / 100);
+            scene_.colFrames().Item(std::to_string(code))->LoadKeyFrames(scene_);
+        }
+        touched_.clear();
+    }
+
+private:
+    scene::clsSceneDataBase& scene_;
+    int32_t firstSlot_;
+    std::set<int32_t> touched_;
+    std::set<std::pair<int32_t, int32_t>> written_;
+};
+
+}  // namespace
+
+void ImportKeyFrames(scene::clsSceneDataBase& scene, const std::vector<BVHJoint>& joints,
+                     const BVHFile& file, const KeyFrameOptions& o, modImport::ImportHost& host) {
+    // No frames, or a range outside them: nothing to key.
+    if (file.frameCount < 1 || file.triplets < 1 || o.StartKey < 1 || o.EndKey < o.StartKey ||
+        o.EndKey > file.frameCount)
+        return;
+    auto& sg = meshedit::SharedSceneGraph();
+    const int32_t S = o.StartKey, E = o.EndKey, R = std::max(o.Repetitions, 0);
+    const float t = o.FrameTime, P = float(o.ScaleFactor);
+    const float F = float(modMain::SceneProperties().AnimationKeyFramesPerSecond);
+
+    const float bx = file.Motion(0, 0).x, bz = file.Motion(0, 0).Z;
+    int32_t L = E;
+    float dx = 0, dz = 0, D = 0;
+    if (R > 0) {
+        L = E - 1;
+        dx = P * (file.Motion(E - 1, 0).x - bx) / 1000;
+        dz = P * (file.Motion(E - 1, 0).Z - bz) / 1000;
+        D = Nearest(float(L - S + 1) * t * F);
+    }
+
+    dialogs::frmProgress window(host.Window());
+    window.setWindowTitle("Importing");
+    QProgressBar& bar = *window.prgProgress;
+    const int64_t max = int64_t(R + 1) * int64_t(L - S + 1);
+    bar.setRange(1, max > 1 && max <= INT32_MAX ? int(max) : 2);
+    bar.setValue(1);
+    modProgress::blnProgressActive = true;
+    window.show();
+    int32_t c = 1;
+
+    dao::Database& db = *scene.dbsScene();
+    KeyWriter keys(scene, modMain::TimeSlider().Value);
+    const auto groupOf = [&](int32_t code) {
+        return scene.colFrames().Item(std::to_string(code))->rmfFrame;
+    };
+    // Each key is a transaction of its own inside one around the import,
+    // which keeps the stored keys however it ends and reaches the disk once,
+    // not once per key.
+    db.BeginTrans();
+    try {
+        for (int32_t r = 0; r <= R && modProgress::blnProgressActive; ++r) {
+            for (int32_t k = S - 1; k <= L - 1 && modProgress::blnProgressActive; ++k) {
+                bar.setValue(c);
+                window.setWindowTitle(
+                    QString("Importing Key-Frame %1 of %2").arg(bar.value()).arg(bar.maximum()));
+                window.repaint();
+                host.RenderViews();
+                const float N = Nearest(F * (float(k - S + 1) * t));
+                const int32_t T = int32_t(Nearest(float(modMain::TimeSlider().Value) + N +
+                                                  D * float(r) + float(o.IncludeRelaxedState)));
+                const bool relaxedKey = o.IncludeRelaxedState == 1 && r == 0 && k == S - 1;
+                // A failure that the handler lets pass runs the key once more.
+                util::Trapped(kSource, [&] {
+                    InOneTransaction(db, [&] {
+                        int32_t q = 0;
+                        for (size_t j = 0; j < joints.size(); ++j) {
+                            host.HandleMessages();
+                            const BVHJoint& joint = joints[j];
+                            const com::Ref<Group> G = groupOf(joint.FrameCode);
+                            const com::Ref<Group> reference =
+                                j == 0 ? G->GetParent()
+                                       : groupOf(joints[size_t(joint.Parent)].FrameCode);
+                            if (joint.ChannelCount == 6) {
+                                const float s = P / 1000;
+                                const ZGXVector& m = file.Motion(k, q);
+                                G->SetPosition(
+                                    reference, ((m.x - bx) * s + dx * float(r)) * float(o.IncludeX),
+                                    s * m.Y * float(o.IncludeY),
+                                    -(((m.Z - bz) * s + dz * float(r)) * float(o.IncludeZ)));
+                                if (relaxedKey) keys.Save(G, T - 1);
+                                ++q;
+                            }
+                            const ZGXVector& m = file.Motion(k, q);
+                            const float angles[3] = {m.x / 180 * kPi, m.Y / 180 * kPi,
+                                                     m.Z / 180 * kPi};
+                            ZGXVector X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1}, dir{0, 0, 1}, up{0, 1, 0};
+                            if (j != 0) {
+                                const float s = float(joint.Percentage) / 1000;
+                                G->SetPosition(reference, s * joint.Offset.x, s * joint.Offset.Y,
+                                               s * joint.Offset.Z);
+                                if (relaxedKey) keys.Save(G, T - 1);
+                            }
+                            for (int ch = 0; ch < 3; ++ch) {
+                                if (angles[ch] == 0) continue;
+                                const int32_t code = joint.RotationOrder[size_t(ch)];
+                                const ZGXVector axis = code == 0 ? X : code == 1 ? Y : Z;
+                                const float turn =
+                                    code == 0 || code == 1 ? -angles[ch] : angles[ch];
+                                for (ZGXVector* v : {&dir, &up, &X, &Y, &Z})
+                                    sg.VectorRotate(*v, *v, axis, turn);
+                            }
+                            G->SetOrientation(reference, dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
+                            keys.Save(G, T);
+                            ++q;
+                        }
+                    });
+                });
+                ++c;
+            }
+        }
+    } catch (...) {
+        modProgress::blnProgressActive = false;
+        try {
+            keys.Finish();
+            db.CommitTrans();
+        } catch (const com::Error&) {
+            // the failure that brought us here is the one to report
+        }
+        throw;
+    }
+    modProgress::blnProgressActive = false;
+    keys.Finish();
+    db.CommitTrans();
+    window.close();
+}
+
+}  // namespace formats::modImportBVH

@@ -1,0 +1,451 @@
+// The motion import through the dispatcher: the skeleton, the key times,
+// Cancel, the options dialog's checks, and files that must change nothing.
+#include "ImportFixture.h"
+
+#include "formats/frmImportBVH.h"
+#include "formats/modImportBVH.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <dialogs/Modal.h>
+#include <dialogs/frmAnimationProperties.h>
+#include <dialogs/frmProgress.h>
+#include <dialogs/testing/UiTestSupport.h>
+#include <documents/modMainDocument.h>
+#include <platformui/FlexGrid.h>
+#include <util/modProgress.h>
+#include <win/Files.h>
+#include <win/Settings.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+
+namespace formats::testing {
+namespace {
+
+[[maybe_unused]] auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
+
+// Hips with two children at (0, 10, 0) and (0, 20, 0); the first a leaf
+// with its End Site at (0, 0, -10), which the file's mirrored z makes +z.
+std::string Motion(int frames, float frameTime) {
+    std::ostringstream s;
+    s << "HIERARCHY\nROOT Hips\n{\n OFFSET 0 0 0\n"
+         " CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+         " JOINT Leg\n {\n  OFFSET 0 10 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "  End Site\n  {\n   OFFSET 0 0 -10\n  }\n }\n"
+         " JOINT Arm\n {\n  OFFSET 0 20 0\n  CHANNELS 3 Zrotation Xrotation Yrotation\n"
+         "  End Site\n  {\n   OFFSET 0 5 0\n  }\n }\n}\nMOTION\nFrames: "
+      << frames << "\nFrame Time: " << frameTime << "\n";
+    for (int f = 0; f < frames; ++f) s << f << " 1 " << 2 * f << " 0 0 0 90 0 0 0 90 0\n";
+    return s.str();
+}
+
+class BvhImport : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        win::SetSettingsRoot(dir.file("config"));
+        win::SetProgramFolder(ZINTRA_BIN_DIR);
+        keptProperties = modMain::SceneProperties();
+        keptSlider = modMain::TimeSlider();
+        modMain::SceneProperties().AnimationKeyFramesPerSecond = 30;
+        modMain::SceneProperties().AnimationKeyFrames = 100;
+        modMain::TimeSlider() = {};
+        host = std::make_unique<Host>(scene.Get(), &tree);
+        keptRunner = dialogs::SetModalRunner([this](QDialog& d) {
+            auto& dialog = dynamic_cast<frmImportBVH&>(d);
+            ++dialogs;
+            if (fill) fill(dialog);
+            if (cancel)
+                dialog.cmdCancel->click();
+            else
+                dialog.cmdOK->click();
+            return dialog.result();
+        });
+    }
+    void TearDown() override {
+        dialogs::SetModalRunner(keptRunner);
+        modMain::SceneProperties() = keptProperties;
+        modMain::TimeSlider() = keptSlider;
+        win::SetProgramFolder({});
+        win::SetSettingsRoot({});
+        host.reset();
+        ImportTest::TearDown();
+    }
+
+    // Presses the progress window's Cancel in the given key (1-based).
+    struct Host : TestImportHost {
+        using TestImportHost::TestImportHost;
+        void HandleMessages() override {
+            ++messages;
+            if (cancelAt > 0 && messages == (cancelAt - 1) * joints + 1)
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* p = dynamic_cast<dialogs::frmProgress*>(w)) p->cmdCancel->click();
+        }
+        void MoveToSliderTime() override { ++moves; }
+        int32_t messages = 0, cancelAt = 0, joints = 3, moves = 0;
+    };
+
+    // Imports through the dispatcher and answers "Import Complete".
+    void Import(const std::string& file) {
+        prompts->AnswerMsgBox(win::vbOK);
+        modImport::ImportFile(file, *host);
+    }
+    int32_t FrameID(const std::string& name) {
+        auto rs = db->OpenRecordset("SELECT ID FROM Frame WHERE Name = ?", {dao::Value(name)});
+        const int32_t id = rs->Eof() ? 0 : rs->Collect("ID").AsLong();
+        rs->Close();
+        return id;
+    }
+    // The times of the group's orientation keys.
+    std::vector<int32_t> Slots(const std::string& name) {
+        auto rs = db->OpenRecordset(
+            "SELECT Time FROM FrameAnimationKey WHERE FrameID = ? AND Type = 2 ORDER BY Time",
+            {dao::Value(FrameID(name))});
+        std::vector<int32_t> times;
+        for (; !rs->Eof(); rs->MoveNext()) times.push_back(rs->Collect("Time").AsLong());
+        rs->Close();
+        return times;
+    }
+    static std::vector<int32_t> Range(int32_t from, int32_t to, int32_t step = 1) {
+        std::vector<int32_t> v;
+        for (int32_t i = from; i <= to; i += step) v.push_back(i);
+        return v;
+    }
+    static void Set(QLineEdit* box, const char* text) { box->setText(text); }
+    const std::vector<std::string>& Texts() {
+        texts.clear();
+        for (const auto& p : prompts->Shown()) texts.push_back(p.text);
+        return texts;
+    }
+
+    std::unique_ptr<Host> host;
+    std::function<void(frmImportBVH&)> fill;
+    bool cancel = false;
+    int dialogs = 0;
+    dialogs::ModalRunner keptRunner;
+    documents::SceneProperties keptProperties;
+    documents::TimeSlider keptSlider;
+    std::vector<std::string> texts;
+};
+
+// The pedestal, a group per joint under its parent's, a limb per joint
+// along its bone vector: the mean of the children's offsets over ten, or
+// the End Site's.
+TEST_F(BvhImport, SkeletonAndLimbs) {
+    fill = [](frmImportBVH& d) { Set(d.txtKeyFrameEnd, "2"); };
+    Import(Write("m.bvh", Motion(3, 1.0f / 30)));
+    EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Pedestal", "Hips", "Leg", "Arm"}));
+    const auto meshes = NewMeshes();
+    ASSERT_EQ(meshes.size(), 4u);
+    struct Case {
+        size_t mesh;
+        ZintraSG::ZGXVector tip;  // the end of the limb in its group
+    } cases[] = {{1, {0, 1.5f, 0}}, {2, {0, 0, 1}}, {3, {0, 0.5f, 0}}};
+    for (const Case& c : cases) {
+        ZintraSG::ZGXBox box{};
+        meshes[c.mesh]->GetBox(box);
+        EXPECT_NEAR(c.tip.x == 0 ? box.Max.x + box.Min.x : box.Max.x, c.tip.x, 1e-4f) << c.mesh;
+        EXPECT_NEAR(c.tip.Y > 0 ? box.Max.Y : box.Max.Y + box.Min.Y, c.tip.Y, 1e-4f) << c.mesh;
+        EXPECT_NEAR(c.tip.Z > 0 ? box.Max.Z : box.Max.Z + box.Min.Z, c.tip.Z, 1e-4f) << c.mesh;
+    }
+    const auto& frames = scene->colFrames();
+    const auto leg = frames.Item(frames.Count() - 1)->rmfFrame;  // Leg, then Arm
+    EXPECT_EQ(leg->GetParent()->GetAppData(), FrameID("Hips") * 100 + 10);
+    EXPECT_EQ(Texts().back(), modImportBVH::kImportComplete);
+    EXPECT_GT(host->changed, 0);
+    EXPECT_EQ(host->moves, 2);  // the slider to 1 and back to 0
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The bone styles add a bone of the limb's length under each joint group,
+// in a group of its own that is an inverse-kinematics joint.
+TEST_F(BvhImport, BoneStyles) {
+    struct Case {
+        int style;
+        int32_t type;
+    } cases[] = {{1, 1}, {2, 0}};
+    for (const Case& c : cases) {
+        db->Execute("DELETE FROM Skeletal");
+        fill = [&](frmImportBVH& d) { d.cboImportStyle->setCurrentIndex(c.style); };
+        Import(Write("m.bvh", Motion(2, 1.0f / 30)));
+        auto rs = db->OpenRecordset(
+            "SELECT Skeletal.Name, Skeletal.Type, Skeletal.Size, Frame.IKJoint FROM Skeletal JOIN "
+            "Frame ON Frame.ID = Skeletal.FrameID ORDER BY Skeletal.ID");
+        std::vector<std::string> names;
+        std::vector<float> sizes;
+        for (; !rs->Eof(); rs->MoveNext()) {
+            names.push_back(rs->Collect("Name").AsText());
+            sizes.push_back(float(rs->Collect("Size").AsDouble()));
+            EXPECT_EQ(rs->Collect("Type").AsLong(), c.type);
+            EXPECT_EQ(rs->Collect("IKJoint").AsLong(), 2);
+        }
+        rs->Close();
+        EXPECT_EQ(names, (std::vector<std::string>{"Hips", "Leg", "Arm"}));
+        ASSERT_EQ(sizes.size(), 3u);
+        EXPECT_NEAR(sizes[0], 1.5f, 1e-5f);
+        EXPECT_NEAR(sizes[1], 1.0f, 1e-5f);
+        EXPECT_NEAR(sizes[2], 0.5f, 1e-5f);
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Slots from the slider's value on at the scene's key rate, the relaxed
+// state one slot before the first key, each repetition a pass later; keys
+// that meet in one slot leave one key there. The groups' animations hold
+// what the rows hold.
+TEST_F(BvhImport, KeySlots) {
+    struct Case {
+        const char* name;
+        int32_t sceneRate;
+        bool relaxed;
+        const char* end;
+        const char* repeat;
+        std::vector<int32_t> times;
+    } cases[] = {
+        {"relaxed", 30, true, "10", "0", Range(0, 10)},
+        {"not relaxed", 30, false, "10", "0", Range(0, 9)},
+        {"scene twice as fast", 60, false, "5", "0", Range(0, 8, 2)},
+        {"one repetition", 30, false, "11", "1", Range(0, 19)},
+        {"repetition of one key", 30, false, "1", "1", {0}},  // the group's own key
+        {"scene slower, kept", 10, false, "10", "0", Range(0, 3)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modMain::SceneProperties().AnimationKeyFramesPerSecond = c.sceneRate;
+        fill = [&](frmImportBVH& d) {
+            Set(d.txtKeyFrameEnd, c.end);
+            Set(d.txtRepeat, c.repeat);
+            d.chkIncludeRelaxedState->setChecked(c.relaxed);
+        };
+        db->Execute("DELETE FROM FrameAnimationKey");
+        db->Execute(
+            "UPDATE Frame SET Name = 'old' WHERE Name IN ('Pedestal', 'Hips', 'Leg', 'Arm')");
+        if (c.sceneRate < 30) prompts->AnswerMsgBox(win::vbNo);
+        Import(Write("m.bvh", Motion(20, 1.0f / 30)));
+        EXPECT_EQ(Slots("Leg"), c.times);
+        const int32_t leg = FrameID("Leg");
+        if (c.times.size() == 1) continue;  // nothing keyed, nothing loaded
+        EXPECT_EQ(scene->colFrames().Item(std::to_string(leg * 100 + 10))->KeyFrameCount(),
+                  int32_t(c.times.size()));
+        EXPECT_EQ(
+            scene->colAnimations().Item(std::to_string(leg * 100 + 2))->rmaAnimation->Keys().size(),
+            c.times.size());
+    }
+    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 10);  // No kept it
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The second pass of a repetition carries the root on by the distance the
+// first pass travelled (x and z of key E minus key 1), y never.
+TEST_F(BvhImport, RepetitionCarriesTheRootOn) {
+    fill = [](frmImportBVH& d) {
+        Set(d.txtKeyFrameEnd, "11");
+        Set(d.txtRepeat, "1");
+        d.chkIncludeRelaxedState->setChecked(false);
+    };
+    Import(Write("m.bvh", Motion(20, 1.0f / 30)));
+    auto rs = db->OpenRecordset(
+        "SELECT Time, VectorX, VectorY, VectorZ FROM FrameAnimationKey WHERE FrameID = ? "
+        "AND Type = 0 AND Time IN (0, 10) ORDER BY Time",
+        {dao::Value(FrameID("Hips"))});
+    ASSERT_FALSE(rs->Eof());
+    // Key 1 of the second pass: (0 + 10) x 0.1 in x, 1 x 0.1 in y, z mirrored.
+    rs->MoveNext();
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_NEAR(rs->Collect("VectorX").AsDouble(), 1.0, 1e-5);
+    EXPECT_NEAR(rs->Collect("VectorY").AsDouble(), 0.1, 1e-5);
+    EXPECT_NEAR(rs->Collect("VectorZ").AsDouble(), -2.0, 1e-5);
+    rs->Close();
+}
+
+// Cancel in key 5 of 100: keys 1 to 5 stay, the import still completes.
+TEST_F(BvhImport, CancelInKeyFive) {
+    host->cancelAt = 5;
+    fill = [](frmImportBVH& d) { d.chkIncludeRelaxedState->setChecked(false); };
+    Import(Write("m.bvh", Motion(100, 1.0f / 30)));
+    EXPECT_EQ(Slots("Arm"), Range(0, 4));
+    EXPECT_EQ(Texts().back(), modImportBVH::kImportComplete);
+    EXPECT_FALSE(modProgress::blnProgressActive);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Cancel in the dialog, Cancel at the rate question and a damaged file
+// change nothing; the damaged file says why.
+TEST_F(BvhImport, CancelsAndDamagedFilesChangeNothing) {
+    const auto before = Counts();
+    cancel = true;
+    modImport::ImportFile(Write("m.bvh", Motion(3, 1.0f / 30)), *host);
+    EXPECT_EQ(Counts(), before);
+    cancel = false;
+    prompts->AnswerMsgBox(win::vbCancel);
+    modImport::ImportFile(Write("fast.bvh", Motion(3, 1.0f / 120)), *host);
+    EXPECT_EQ(Counts(), before);
+    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 30);
+    EXPECT_EQ(Texts().back(), modImportBVH::RateQuestion(120, 30));
+    const int shownDialogs = dialogs;
+    for (const std::string& text : {Motion(3, 0), Motion(3, 0.1f) + "1 2 3\n", std::string("{")}) {
+        prompts->AnswerMsgBox(win::vbOK);
+        modImport::ImportFile(Write("bad.bvh", text), *host);
+        EXPECT_EQ(Counts(), before);
+        EXPECT_EQ(Texts().back().substr(0, 20), std::string(modImport::kFailureMessage, 20));
+    }
+    EXPECT_EQ(dialogs, shownDialogs);  // refused before the dialog
+
+    // Every cut and some corruptions of a file: refused, or read up to the
+    // dialog, which cancels; nothing changes either way.
+    cancel = true;
+    const std::string whole = Motion(2, 0.5f);
+    std::vector<std::string> copies;
+    for (size_t cut = 0; cut < whole.size(); cut += 3) copies.push_back(whole.substr(0, cut));
+    uint32_t seed = 73;
+    for (int i = 0; i < 60; ++i) {
+        std::string copy = whole;
+        for (int k = 0; k < 3; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            copy[(seed >> 8) % copy.size()] = "{}\n-9x. "[(seed >> 20) % 8];
+        }
+        copies.push_back(copy);
+    }
+    for (const std::string& copy : copies) {
+        if (prompts->PendingAnswers() == 0) prompts->AnswerMsgBox(win::vbOK);
+        modImport::ImportFile(Write("cut.bvh", copy), *host);
+        ASSERT_EQ(Counts(), before) << copy;
+    }
+    EXPECT_GT(dialogs, shownDialogs);
+    EXPECT_TRUE(TempFolderEmpty());
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The packaged motion: 31 joints, 120 keys a second; Yes makes the scene
+// run at 120 and keys 1 to 10 land at times 1 to 10 after the relaxed one.
+TEST_F(BvhImport, PackagedMotion) {
+    const std::string path = Model("BVH/01_01.bvh");
+    REQUIRE_MODEL(path);
+    host->joints = 31;
+    fill = [](frmImportBVH& d) {
+        EXPECT_EQ(d.txtKeyFPS->text(), "120");
+        EXPECT_EQ(d.txtKeyFrameEnd->text(), "2752");
+        EXPECT_EQ(d.msgFrames->Rows(), 32);
+        Set(d.txtKeyFrameEnd, "10");
+    };
+    prompts->AnswerMsgBox(win::vbYes);
+    Import(path);
+    EXPECT_EQ(Texts().end()[-2], modImportBVH::RateQuestion(120, 30));
+    EXPECT_EQ(modMain::SceneProperties().AnimationKeyFramesPerSecond, 120);
+    const auto names = MeshNames();
+    ASSERT_EQ(names.size(), 32u);
+    EXPECT_EQ(names[0], "Pedestal");
+    EXPECT_EQ(names[1], "Hips");
+    for (size_t i = 1; i < names.size(); ++i) EXPECT_GT(FrameID(names[i]), 0) << names[i];
+    EXPECT_EQ(Slots("Hips"), Range(0, 10));
+    EXPECT_EQ(Slots("LeftFoot"), Range(0, 10));
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+class BvhDialog : public ImportTest {
+protected:
+    frmImportBVH dialog;
+    std::string Shown() {
+        const auto shown = prompts->Shown();
+        return shown.empty() ? "" : shown.back().text;
+    }
+};
+
+// The accepted ranges of the boxes, beside the up-downs' own.
+TEST_F(BvhDialog, Ranges) {
+    struct Case {
+        QLineEdit* box;
+        const char* text;
+        const char* message;  // "" when it passes
+    } cases[] = {
+        {dialog.txtKeyFPS, "61", "Invalid Entry. The maximum value is: 60"},
+        {dialog.txtKeyFPS, "0", "Invalid Entry. The minimum value is: 1"},
+        {dialog.txtKeyFPS, "60", ""},
+        {dialog.txtScaleFactor, "9999", ""},
+        {dialog.txtScaleFactor, "10000", "Invalid Entry. The maximum value is: 9999"},
+        {dialog.txtScaleFactor, "", "Invalid Entry."},
+        {dialog.txtRepeat, "0", ""},
+        {dialog.txtRepeat, "999", ""},
+        {dialog.txtRepeat, "1000", "Invalid Entry. The maximum value is: 999"},
+        {dialog.txtKeyFrameStart, "0", "Invalid Entry. The minimum value is: 1"},
+        {dialog.txtKeyFrameEnd, "9999", ""},
+        {dialog.txtSizeInput, "10000", "Invalid Entry. The maximum value is: 9999"},
+    };
+    for (const Case& c : cases) {
+        if (*c.message) prompts->AnswerMsgBox(win::vbOK);
+        const size_t shown = prompts->Shown().size();
+        c.box->setText(c.text);
+        EXPECT_EQ(dialog.ValidateBox(c.box), !*c.message) << c.text;
+        EXPECT_EQ(prompts->Shown().size() > shown ? Shown() : "", c.message) << c.text;
+    }
+    // The up-downs stop at their own limits.
+    struct Step {
+        dialogs::UpDown* upDown;
+        QLineEdit* box;
+        const char* from;
+        bool up;
+        const char* to;
+    } steps[] = {{dialog.updRepeat, dialog.txtRepeat, "100", true, "100"},
+                 {dialog.updScaleFactor, dialog.txtScaleFactor, "995", true, "1000"},
+                 {dialog.updKeyFPS, dialog.txtKeyFPS, "1", false, "1"},
+                 {dialog.updKeyFramesEnd, dialog.txtKeyFrameEnd, "10000", true, "10000"}};
+    for (const Step& s : steps) {
+        s.box->setText(s.from);
+        s.up ? s.upDown->Up() : s.upDown->Down();
+        EXPECT_EQ(s.box->text().toStdString(), s.to) << s.from;
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// OK reads the boxes and the per-joint cells (a trailing 0 after them); the
+// overall percentage overwrites every joint's; a refused box stops OK and
+// Cancel; Cancel leaves OKClicked false.
+TEST_F(BvhDialog, OkCancelAndPercentages) {
+    dialog.msgFrames->SetRows(2);
+    dialog.msgFrames->SetTextMatrix(1, 2, "100");
+    dialog.txtScaleFactor->setText("150");
+    EXPECT_EQ(dialog.msgFrames->TextMatrix(1, 2), "150");
+    dialog.txtScaleFactor->setText("");
+    EXPECT_EQ(dialog.msgFrames->TextMatrix(1, 2), "150");  // no number: cells kept
+
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(dialog.ValidateBox(dialog.txtScaleFactor));
+    dialog.cmdOK->click();
+    dialog.cmdCancel->click();
+    EXPECT_FALSE(dialog.Options.OKClicked);
+    EXPECT_EQ(dialog.result(), 0);
+
+    dialog.txtScaleFactor->setText("80");
+    EXPECT_TRUE(dialog.ValidateBox(dialog.txtScaleFactor));
+    dialog.txtKeyFrameEnd->setText("7");
+    dialog.chkInclude[1]->setChecked(false);
+    dialog.msgFrames->SetRow(1);
+    dialog.msgFrames->SetCol(2);
+    dialog.msgFrames_GotFocus();
+    ASSERT_TRUE(dialog.txtSizeInput->isVisibleTo(&dialog));
+    EXPECT_EQ(dialog.txtSizeInput->text(), "80");
+    dialog.txtSizeInput->setText("40");
+    dialog.msgFrames_Scroll();  // a valid number goes into its cell
+    EXPECT_EQ(dialog.msgFrames->TextMatrix(1, 2), "40");
+    dialog.cmdOK->click();
+    EXPECT_TRUE(dialog.Options.OKClicked);
+    EXPECT_EQ(dialog.Options.ScaleFactor, 80);
+    EXPECT_EQ(dialog.Options.EndKey, 7);
+    EXPECT_EQ(dialog.Options.IncludeY, 0);
+    std::vector<int32_t> percentages;
+    dialog.GetJointPercentages(percentages);
+    EXPECT_EQ(percentages, (std::vector<int32_t>{40, 0}));
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace formats::testing
