@@ -379,7 +379,8 @@ void frmComponent::ArrangeSections() {
 
 void frmComponent::LoadSavedStatus() {
     blnLoading = true;
-    if (auto rows = StoredLong("ObjectsRows", "1")) lngObjectLibraryRows = *rows;
+    // A row count below one would leave the library view without a row.
+    if (auto rows = StoredLong("ObjectsRows", "1")) lngObjectLibraryRows = std::max(1, *rows);
     for (int32_t s : {kLights, kObjectBuildingTools, kBones, kObjectLibrary, kPrimitives})
         if (auto state = StoredLong(kSectionKeys[s], "0")) SetSection(s, *state);
     cmdObjectLibraryLess->show();

@@ -142,23 +142,36 @@ TEST_F(ObjectLibraryFileTest, AnOlderLibraryConvertsItsObjectRowsOnce) {
     EXPECT_EQ(IntegrityCheck(file), "ok");
 }
 
-// Text models nobody here made, named in a legacy library's rows: the
-// faces that `assimp info` counts for them.
+// The text models nobody here made, named in a legacy library's rows: the
+// faces that `assimp info` counts for them. A file of several meshes under
+// frames of their own gives its first one (the skinned figure's torso).
 TEST_F(ObjectLibraryFileTest, ModelsOfTheTestModelPackageBecomeItems) {
     const std::string folder = "/usr/share/assimp/models/X/";
     if (!fs::exists(folder)) GTEST_SKIP() << "assimp-testmodels is not installed";
     const std::pair<std::string, int32_t> models[] = {{"test_cube_text.x", 12},
-                                                      {"anim_test.x", 840}};
+                                                      {"anim_test.x", 840},
+                                                      {"test.x", 12},
+                                                      {"Testwuson.X", 3732},
+                                                      {"BCN_Epileptic.X", 1966},
+                                                      {"kwxport_test_cubewithvcolors.x", 12}};
     std::vector<std::string> files;
-    for (const auto& [name, faces] : models) files.push_back(folder + name);
-    prompts->AnswerMsgBox(win::vbOK);
+    int32_t expected = 0;
+    for (const auto& [name, faces] : models) {
+        files.push_back(folder + name);
+        expected += faces;
+    }
+    // The conversion's notice, and the last model's textures, which the
+    // library's rows do not list.
+    prompts->AnswerMsgBox(win::vbOK).AnswerMsgBox(win::vbOK);
     ASSERT_TRUE(library->Load(LegacyLibrary(files)));
-    ASSERT_EQ(Items(), 2);
+    ASSERT_EQ(Items(), int32_t(std::size(models)));
     auto& meshes = library->objScene().colMeshBuilders();
     int32_t faces = 0;
     for (int32_t i = 1; i <= meshes.Count(); ++i)
         faces += meshes.Item(i)->rmmbMeshBuilder->GetFaceCount();
-    EXPECT_EQ(faces, 12 + 840);
+    EXPECT_EQ(faces, expected);
+    library->Close();
+    EXPECT_EQ(IntegrityCheck(dir.file("Legacy.zlo")), "ok");
 }
 
 TEST_F(ObjectLibraryFileTest, AnObjectAddedTwiceIsTwoItemsAndADeletedItemLeavesNoRows) {

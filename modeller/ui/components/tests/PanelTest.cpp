@@ -112,6 +112,17 @@ TEST_F(PanelTest, AFirstStartClosesEverySectionWithOneLibraryRow) {
     EXPECT_FALSE(panel->cmdObjectLibraryAdd->isEnabled());
 }
 
+TEST_F(PanelTest, AStoredRowCountBelowOneReadsAsOne) {
+    const std::pair<const char*, int32_t> cases[] = {{"0", 1}, {"-3", 1}, {"3", 3}, {"x", 3}};
+    for (auto [stored, rows] : cases) {  // an unreadable count keeps the one before
+        win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "ObjectsRows", stored);
+        panel->LoadSavedStatus();
+        EXPECT_EQ(panel->lngObjectLibraryRows, rows) << stored;
+    }
+    panel->SetSection(kObjectLibrary, 1);
+    EXPECT_EQ(panel->Twips(panel->plexeObjectLibrary).Height, 3 * 925);
+}
+
 TEST_F(PanelTest, TheLibraryViewWidensWithoutItsScrollBar) {
     panel->lngObjectLibraryRows = 2;
     panel->SetSection(kObjectLibrary, 1);

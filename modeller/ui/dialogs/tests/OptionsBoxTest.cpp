@@ -32,9 +32,10 @@ TEST_F(OptionsBox, BridgeArrowsRoundToTenthsAndStayInBounds) {
         const char* in;
         bool up;
         const char* out;
-    } cases[] = {{"9.96", true, "10.0"}, {"10.0", true, "10.0"}, {"0.25", true, "0.3"},
-                 {"0.35", true, "0.4"},  {"0.05", false, "0.1"}, {"0.1", false, "0.1"},
-                 {"0.25", false, "0.1"}, {"2", false, "1.9"}};
+    } cases[] = {{"9.96", true, "10.0"}, {"9.95", true, "10.0"}, {"10.0", true, "10.0"},
+                 {"0.25", true, "0.3"},  {"0.75", true, "0.9"},  {"0.35", true, "0.4"},
+                 {"0.05", false, "0.1"}, {"0.1", false, "0.1"},  {"0.25", false, "0.1"},
+                 {"2", false, "1.9"}};
     for (const auto& c : cases) EXPECT_EQ(StepBridgeRange(c.in, c.up), c.out) << c.in;
     EXPECT_FALSE(StepBridgeRange("", true));
 }

@@ -123,6 +123,8 @@ TEST(ParameterEntry, StepsCorrectionsKeysAndTags) {
     EXPECT_EQ(commit("abc", 0), "3");
     EXPECT_EQ(commit(StepNumberText("1.26", 2, true), 2), "1.4");
     EXPECT_EQ(commit(StepNumberText("1.26", 2, false), 2), "1.2");
+    EXPECT_EQ(commit(StepNumberText("1.25", 2, true), 2), "1.3");  // 12.5 tenths become 12
+    EXPECT_EQ(commit(StepNumberText("0.75", 1, true), 1), ".9");   // 7.5 tenths become 8
     EXPECT_EQ(commit(StepNumberText("7", 0, true), 0), "8");
     EXPECT_EQ(commit(StepNumberText("x", 0, true), 0), "3");  // no number: the UserDefault
     EXPECT_EQ(StepNumberText("1e30", 0, true), "");           // no whole number either

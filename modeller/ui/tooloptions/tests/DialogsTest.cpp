@@ -105,6 +105,17 @@ TEST_F(ToolOptions, DeformOpensOnTheStartRangeAndOkGivesEveryViewTheRepairedRang
     EXPECT_EQ(App("DeformToolRange"), "10.0");
     EXPECT_FLOAT_EQ(program::ApplicationSettings().DeformToolRange, 10.0f);
     EXPECT_EQ(applied, 2);
+
+    // A pasted text that is no number: OK repairs the box as leaving it
+    // would and stays open; the next OK stores the repaired range.
+    frmOptionsDeformTool pasted(nullptr, nullptr, [&] { ++applied; });
+    pasted.txtRange->setText("1.2.3");
+    Press(pasted, "cmdOK");
+    EXPECT_EQ(pasted.txtRange->text(), "0.5");
+    EXPECT_EQ(App("DeformToolRange"), "10.0");
+    Press(pasted, "cmdOK");
+    EXPECT_EQ(App("DeformToolRange"), "0.5");
+    EXPECT_EQ(applied, 3);
 }
 
 TEST_F(ToolOptions, FlatWrapOpensOnTheEditorsValuesAndOkSetsThemWhicheverFitting) {

@@ -98,6 +98,13 @@ TEST_F(OperationParameters, ArrowsStepByTenthsAndOkStoresWhatThePluginReadsBack)
     EXPECT_EQ(again.cboParameter[1]->currentIndex(), 1);
     Press(again, "cmdCancel");
     EXPECT_EQ(Stored("Amount"), "5");
+
+    // What is no number at OK takes the plug-in's stored value.
+    frmOptionsOperations unreadable(nullptr, Source(), "Knobs");
+    unreadable.txtParameter[0]->setText("-");
+    Press(unreadable, "cmdOK");
+    EXPECT_EQ(Stored("Amount"), "5");
+    EXPECT_EQ(unreadable.txtParameter[0]->text(), "5.0");
 }
 
 TEST_F(OperationParameters,
