@@ -164,6 +164,34 @@ protected:
         }
         return nullptr;
     }
+    // The properties dialog, when it runs, gets the user's input.
+    void AnswerPropertiesDialog(std::function<void(frmObjectProperties*)> user) {
+        win::SetModalRunner([this, user](QDialog& d) {
+            ++dialogs;
+            auto* dialog = qobject_cast<frmObjectProperties*>(&d);
+            if (!dialog) {
+                ADD_FAILURE() << "not the properties dialog";
+                return int(QDialog::Rejected);
+            }
+            user(dialog);
+            return d.result();
+        });
+    }
+    // P&roperties from the first edit view's context menu.
+    static void PropertiesFromTheMenu(frmMain& w) {
+        ZintraEditport::Editport& view = w.ViewMulti()->plexeView(0);
+        view.SetPopupHook(
+            [](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
+                for (QAction* action : menu->findChildren<QAction*>())
+                    if (action->text() == "P&roperties" && action->isEnabled()) {
+                        action->trigger();
+                        return;
+                    }
+                ADD_FAILURE() << "no P&roperties in the menu";
+            });
+        view.ShowPopUpMenu(true);
+        QApplication::processEvents();
+    }
     static void Trigger(QAction* action) {
         ASSERT_TRUE(action->isEnabled()) << action->text().toStdString();
         action->trigger();
@@ -568,31 +596,13 @@ TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
 
     std::string duringFlag;
     std::string caption;
-    win::SetModalRunner([&](QDialog& d) {
-        ++dialogs;
-        auto* dialog = qobject_cast<frmObjectProperties*>(&d);
-        if (!dialog) {
-            ADD_FAILURE() << "not the properties dialog";
-            return int(QDialog::Rejected);
-        }
+    AnswerPropertiesDialog([&](frmObjectProperties* dialog) {
         duringFlag = program::GetAppSetting("ObjectPropertiesComplete");
         caption = dialog->windowTitle().toStdString();
         dialog->txtPosition[0]->setText("2.5");
         dialog->cmdOK->click();
-        return d.result();
     });
-    ZintraEditport::Editport& view = w.ViewMulti()->plexeView(0);
-    view.SetPopupHook(
-        [](QMenu* menu, int32_t, std::optional<float>, std::optional<float>, QAction*) {
-            for (QAction* action : menu->findChildren<QAction*>())
-                if (action->text() == "P&roperties" && action->isEnabled()) {
-                    action->trigger();
-                    return;
-                }
-            ADD_FAILURE() << "no P&roperties in the menu";
-        });
-    view.ShowPopUpMenu(true);
-    QApplication::processEvents();
+    PropertiesFromTheMenu(w);
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(caption, "Object Properties");
     EXPECT_EQ(duringFlag, "0");
@@ -615,6 +625,38 @@ TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
     ASSERT_EQ(ObjectKeys(again).size(), 1u);
     ClickNode(again, ObjectKeys(again).front());
     EXPECT_FLOAT_EQ(where(again).x, 2.5f);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Commit beside the dialog's smoothing level bakes the level into the object
+// as one layer of the palette's operation.
+TEST_F(JourneyTest, CommitSmoothingFromThePropertiesDialogAddsOneLayer) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string cube = ObjectKeys(w).front();
+    ClickNode(w, cube);
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+    const auto before = Look(w).layers;
+    auto mesh = [&] { return w.Scene()->colMeshBuilders().Item(cube.substr(1))->rmmbMeshBuilder; };
+    const int32_t points = mesh()->GetPointCount();
+    AnswerPropertiesDialog([&](frmObjectProperties* dialog) {
+        dialog->sldSmoothingLevel->setValue(1);
+        dialog->Slider_MouseUp(dialog->sldSmoothingLevel);
+        EXPECT_TRUE(dialog->cmdCommitSmoothing->isEnabled());
+        dialog->cmdCommitSmoothing->click();
+    });
+    PropertiesFromTheMenu(w);
+    EXPECT_EQ(dialogs, 1);
+    const auto after = Look(w).layers;
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    std::vector<std::string> expected = before.begin()->second;
+    expected.push_back("SmoothDivideSix");
+    EXPECT_EQ(after.begin()->second, expected);
+    EXPECT_EQ(mesh()->SmoothingLevel(), 0);
+    EXPECT_GT(mesh()->GetPointCount(), points);
+    prompts->AnswerMsgBox(win::vbNo);  // the changed scene is not saved
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -195,6 +195,29 @@ TEST_F(MaterialWrapTest, SeamFlagsAndTheSetTextureFlag) {
     }
 }
 
+TEST_F(MaterialWrapTest, OnlyTheChromeWrapFollowsTheCamera) {
+    // A camera facing +x: the chrome wrap reads the normals in its axes, the
+    // other wraps ignore it.
+    auto root = sg->CreateGroup(com::Nothing);
+    auto camera = sg->CreateGroup(root);
+    camera->SetOrientation(root, 1, 0, 0, 0, 1, 0);
+    auto texture = Texture();
+    auto coordinates = [&](int32_t type, const com::Ref<ZintraSG::ZintraGroup2>& relative) {
+        auto box = Box(*sg, {2, 1, 3});
+        WrapSettings w;
+        w.WrapType = type;
+        com::Ref<ZintraSG::ZintraWrap2> wrap;
+        auto owner = sg->CreateGroup(root);
+        modMaterial::ApplyMaterialToMesh(*sg, *box, wrap, *owner, relative, texture, w, {0, 0, 1},
+                                         {0, 1, 0}, {}, true);
+        return Coordinates(*box);
+    };
+    for (int32_t type = ZintraSG::ZGXWrapFlat; type <= ZintraSG::ZGXWrapChrome; ++type) {
+        const bool chrome = type == ZintraSG::ZGXWrapChrome;
+        EXPECT_EQ(coordinates(type, camera) != coordinates(type, com::Nothing), chrome) << type;
+    }
+}
+
 TEST_F(MaterialWrapTest, FlatBoxesLandOnTheirPoints) {
     // A plane of eight faces (flat along z), and one face over the same
     // points: u runs over the crop across the points' box, v down it,

@@ -234,6 +234,25 @@ TEST_F(MaterialApplyTest, PointsEndWhereTheyWere) {
     EXPECT_FALSE(face->GetTexture());
 }
 
+TEST_F(MaterialApplyTest, AnUpAgainstTheFacingIsTippedTowardsZ) {
+    // Facing straight down with up straight up: up gets +0.0001 in z, which
+    // makes the wrap's up +z.
+    auto coordinates = [&](ZGXVector up) {
+        auto mesh = Strip(2);
+        Selection(*mesh, 0, {}, ZintraSG::ZGXCoordinateWorld, Facing({0, -1, 0}, up));
+        std::vector<std::array<float, 2>> uv(size_t(mesh->GetPointCount()));
+        for (int32_t i = 0; i < mesh->GetPointCount(); ++i)
+            mesh->GetTextureCoordinates(i, uv[size_t(i)][0], uv[size_t(i)][1]);
+        return uv;
+    };
+    const auto tipped = coordinates({0, 1, 0}), wanted = coordinates({0, 0, 1});
+    ASSERT_EQ(tipped.size(), wanted.size());
+    for (size_t i = 0; i < tipped.size(); ++i) {
+        EXPECT_NEAR(tipped[i][0], wanted[i][0], 1e-3) << i;
+        EXPECT_NEAR(tipped[i][1], wanted[i][1], 1e-3) << i;
+    }
+}
+
 TEST_F(MaterialApplyTest, ObjectAxesMapTheMeshInItsOwnFrame) {
     // In object coordinates a whole object is only centred: the flat wrap
     // faces its own +z, whatever the frame and the selection's axes say.

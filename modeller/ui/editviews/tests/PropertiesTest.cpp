@@ -52,6 +52,13 @@ TEST_F(PropertiesTest, AnObjectGetsBackWhatTheUserLeftAlone) {
          },
          1.5f,
          {0, 45 * 3.141593f / 180, 0.1234f, 1, -1, 2}},
+        {"limits typed at a quarter turn each way",
+         [](FakePropertiesDialog& d) {
+             d.txtIKJoint[0] = "-90";
+             d.txtIKJoint[1] = "90";
+         },
+         1.33f,
+         {-1.5707965f, 1.5707965f, 0.1234f, 1, -1, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QJsonObject>
@@ -100,6 +101,10 @@ void frmObjectProperties::BuildControls() {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
+    // The layout in twips was made for a small dialog font.
+    QFont small = font();
+    if (small.pointSizeF() > 7.5) small.setPointSizeF(7.5);
+    setFont(small);
     setFixedSize(Px(kFormWidth), Px(11010));
 
     auto frame = [this](QWidget* parent, const char* name, const char* caption, int left, int top,

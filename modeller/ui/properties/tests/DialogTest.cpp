@@ -11,6 +11,7 @@
 #include <QSlider>
 #include <QToolButton>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -206,6 +207,26 @@ TEST_F(DialogTest, OkWithoutEditsLeavesTheFrameBitForBit) {
     EXPECT_EQ(Transform(), before);
     host.frame->GetRotation(parent, axis, theta);
     EXPECT_EQ(theta, 0.1f);
+}
+
+TEST_F(DialogTest, OkRepairsUnreadableTextsBeforeReadingThem) {
+    MakeItem(11);
+    host.frame->SetPosition(parent, 1, 2, 3);
+    host.frame->SetRotation(parent, 0, 1, 0, 0.1f);
+    auto& d = Open();
+    // Pasted texts that no key filter let in, never left.
+    d.txtPosition[0]->setText("1.2.3");
+    d.txtRotationTheta->setText("-");
+    d.cmdOK_Click();
+    EXPECT_TRUE(d.blnObjectPropertiesOK());
+    EXPECT_EQ(d.txtPosition[0]->text(), "0");
+    EXPECT_EQ(d.txtRotationTheta->text(), "0");
+    ZGXVector p, axis;
+    host.frame->GetPosition(parent, p);
+    EXPECT_EQ((std::array<float, 3>{p.x, p.Y, p.Z}), (std::array<float, 3>{0, 2, 3}));
+    float theta = 1;
+    host.frame->GetRotation(parent, axis, theta);
+    EXPECT_EQ(theta, 0);
 }
 
 TEST_F(DialogTest, CancelAndTheCloseBoxApplyNothing) {
