@@ -40,11 +40,16 @@ public:
         task_group g;
         g.task = &task;
         g.count = count;
+        int wake;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(&g);
+            // Only as many helpers as there are tasks beside the caller's: every wake-up costs
+            // a switch, and on a busy machine the processors the others would take.
+            wake = std::min(count - 1, sleeping_ - waking_);
+            waking_ += std::max(wake, 0);
         }
-        wake_.notify_all();
+        for (int k = 0; k < wake; ++k) wake_.notify_one();
         int ran = work(g);
         std::unique_lock lock(mutex_);
         g.done += ran;
@@ -82,7 +87,12 @@ private:
         if (have_mask_) ::sched_setaffinity(0, sizeof mask_, &mask_);
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return !queue_.empty(); });
+            while (queue_.empty()) {
+                ++sleeping_;
+                wake_.wait(lock);
+                --sleeping_;
+                if (waking_ > 0) --waking_;
+            }
             task_group& g = *queue_.front();
             if (g.next.load() >= g.count) {  // every task taken: the group leaves the queue
                 queue_.pop_front();
@@ -100,6 +110,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<task_group*> queue_;
+    int sleeping_ = 0;  // helpers waiting on wake_
+    int waking_ = 0;    // of those, the ones already woken
     int threads_;
     int started_ = 0;
     cpu_set_t mask_{};
