@@ -40,16 +40,17 @@ public:
         task_group g;
         g.task = &task;
         g.count = count;
-        int wake;
+        bool wake;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(&g);
-            // Only as many helpers as there are tasks beside the caller's: every wake-up costs
-            // a switch, and on a busy machine the processors the others would take.
-            wake = std::min(count - 1, sleeping_ - waking_);
-            waking_ += std::max(wake, 0);
+            // One helper; each helper that finds tasks left behind its own wakes the next.
+            // A wake-up costs a switch and, on a busy machine, time on a processor the others
+            // need: helpers woken for tasks the caller has already taken only cost.
+            wake = sleeping_ > waking_;
+            if (wake) ++waking_;
         }
-        for (int k = 0; k < wake; ++k) wake_.notify_one();
+        if (wake) wake_.notify_one();
         int ran = work(g);
         std::unique_lock lock(mutex_);
         g.done += ran;
@@ -99,6 +100,10 @@ private:
                 continue;
             }
             ++g.helping;
+            if (g.next.load() + 1 < g.count && sleeping_ > waking_) {
+                ++waking_;
+                wake_.notify_one();
+            }
             lock.unlock();
             const int ran = work(g);
             lock.lock();
