@@ -279,7 +279,8 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         seconds, runs);
     for (size_t k = 1; k < programs.size(); ++k)
         std::printf("vireosp #%zu: %s\n", k + 1, programs[k].c_str());
-    std::printf("%-22s %-10s %8s %8s %8s\n", "clip", "run", "wall s", "fps", "PSNR-Y");
+    std::printf("%-22s %-10s %8s %8s %8s  %s\n", "clip", "run", "wall s", "fps", "PSNR-Y",
+                "every run's wall s");
     int failures = 0;
     for (const auto& c : clips) {
         const fs::path clip = dir / c.file;
@@ -299,29 +300,36 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
             "6M",     "-bufsize",   "1835008", "-g",    "15",           "-bf", "2",
             "-c:a",   "mp2",        "-b:a",    "224k",  theirs.string()};
         // Each program's first stream is measured before the next run writes over it.
-        std::vector<Timing> best(programs.size());
+        std::vector<Timing> best(programs.size() + 1);  // the outside encoder last
+        std::vector<std::string> walls(best.size());    // every run's wall time
         std::vector<double> psnr(programs.size());
-        Timing bestTheirs;
         const std::string reference = "-i '" + clip.string() + "'";
+        auto take = [&](size_t k, const Timing& t) {
+            char text[32];
+            std::snprintf(text, sizeof text, " %.2f", t.wall);
+            if (t.ok) walls[k] += text;
+            return keepBest(best[k], t);
+        };
         for (int r = 0; r < runs; ++r) {
             for (size_t k = 0; k < programs.size(); ++k)
-                if (keepBest(best[k], run({programs[k], clip.string(), "-batch"})) && r == 0)
+                if (take(k, run({programs[k], clip.string(), "-batch"})) && r == 0)
                     psnr[k] = psnrY(ours, reference);
-            keepBest(bestTheirs, run(theirArgs));
+            take(programs.size(), run(theirArgs));
         }
-        auto print = [&](const std::string& label, const Timing& t, double y) {
+        auto print = [&](const std::string& label, size_t k, double y) {
+            const Timing& t = best[k];
             if (!t.ok) {
                 std::printf("%-22s %-10s failed\n", c.name, label.c_str());
                 ++failures;
                 return;
             }
-            std::printf("%-22s %-10s %8.2f %8.1f %8.2f\n", c.name, label.c_str(), t.wall,
-                        seconds * 25 / t.wall, y);
+            std::printf("%-22s %-10s %8.2f %8.1f %8.2f  %s\n", c.name, label.c_str(), t.wall,
+                        seconds * 25 / t.wall, y, walls[k].c_str());
             std::fflush(stdout);
         };
         for (size_t k = 0; k < programs.size(); ++k)
-            print(k == 0 ? "vireosp" : "vireosp #" + std::to_string(k + 1), best[k], psnr[k]);
-        print("ffmpeg", bestTheirs, bestTheirs.ok ? psnrY(theirs, reference) : 0.0);
+            print(k == 0 ? "vireosp" : "vireosp #" + std::to_string(k + 1), k, psnr[k]);
+        print("ffmpeg", programs.size(), best.back().ok ? psnrY(theirs, reference) : 0.0);
         for (const char* ext : {"mpv", "mpa", "vaf"})
             fs::remove(fs::path(clip).replace_extension(ext));
         fs::remove(theirs);

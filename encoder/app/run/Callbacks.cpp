@@ -120,6 +120,13 @@ uint32_t tick_count() {
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+void frame_slot_black(const sources::job& j, uint8_t* frame) {
+    const size_t w = size_t(std::max(j.settings.frame_width, 0));
+    const size_t h32 = (size_t(std::max(j.settings.frame_height, 0)) + 31) / 32 * 32;
+    fill_black(frame,
+               std::min((2 * h32 + 2) * w, sources::kSlotBlockBytes - sources::kSlotFrameOffset));
+}
+
 void frame_ring_reset(sources::job& j) {
     run_state& run = the_run();
     run.job = &j;
@@ -133,14 +140,7 @@ void frame_ring_reset(sources::job& j) {
             slot.message.clear();
         }
     }
-    const size_t w = size_t(std::max(j.settings.frame_width, 0));
-    const size_t h32 = (size_t(std::max(j.settings.frame_height, 0)) + 31) / 32 * 32;
-    const size_t bytes =
-        std::min((2 * h32 + 2) * w, sources::kSlotBlockBytes - sources::kSlotFrameOffset);
-    if (ring.memory) {
-        for (sources::frame_slot& slot : ring.slot) fill_black(slot.frame, bytes);
-        if (!(j.video_out || j.vaf_out)) fill_black(ring.spare_a, 2112);
-    }
+    if (ring.memory && !(j.video_out || j.vaf_out)) fill_black(ring.spare_a, 2112);
     std::lock_guard<std::mutex> g(audio_lock());
     staging().read_at = 0;
     staging().left = 0;

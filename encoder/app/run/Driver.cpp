@@ -149,6 +149,7 @@ bool produce_frames(job& j, std::string& why) {
             slot.filled_event.set();
             return true;
         }
+        if (n < sources::kRingSlots) frame_slot_black(j, slot.frame);
         int32_t chapter = 0;
         std::string text;
         int rc = sources::get_frame(&j, text, n, slot.frame, &chapter);

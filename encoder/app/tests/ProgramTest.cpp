@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -52,6 +53,15 @@ void set_template(int slot, const std::string& name,
     for (const auto& [n, v] : values) key.SetDWord(n, v);
 }
 
+// The names of the files in a folder, sorted.
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (auto& f : std::filesystem::directory_iterator(folder))
+        if (f.is_regular_file()) names.push_back(f.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 struct Program : ::testing::Test {
     test::Sandbox box;
     std::string env() const {
@@ -82,13 +92,7 @@ struct Program : ::testing::Test {
         for (int i = 0; i < 600 && read_all(path).find(text) == std::string::npos; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    std::vector<std::string> files() const {
-        std::vector<std::string> names;
-        for (auto& f : std::filesystem::directory_iterator(box.path()))
-            if (f.is_regular_file()) names.push_back(f.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> files() const { return files_in(box.path()); }
     std::string probe(const std::string& file, const std::string& entries) {
         std::string out;
         run("ffprobe -v error -count_frames -show_entries " + entries + " -of csv=p=0 " +
@@ -361,6 +365,8 @@ TEST_F(Window, DropTitleAndPersistentColumns) {
 
 TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
     const std::string a = test::make_avi(box, "a.avi", 720, 576, "25", 20, 0, "mjpeg -q:v 3");
+    const std::string old = "old stream";
+    sources::test::write_file(box.file("a.mpv"), sources::test::Bytes(old.begin(), old.end()));
     JobList list;
     size_t at = 0;
     ASSERT_TRUE(list.add_file(a, at, false));
@@ -384,6 +390,9 @@ TEST_F(Window, CancelIsEnabledAtTheFirstRefreshAndTheCloseBoxStops) {
     EXPECT_TRUE(enabled_after);
     EXPECT_TRUE(stopped);
     EXPECT_EQ(o, run_outcome::stopped);
+    // The stopped job leaves the folder as it was.
+    EXPECT_EQ(files_in(box.path()), (std::vector<std::string>{"a.avi", "a.mpv"}));
+    EXPECT_EQ(read_all(box.file("a.mpv")), old);
 }
 
 }  // namespace

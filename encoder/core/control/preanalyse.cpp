@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "vireo/control/analysis.h"
@@ -194,14 +195,15 @@ int picture_preanalyse(int, int frame, char*) {
     vireo_core& c = core();
     vireo_picture& pic = picture(frame);
     vector_fields_forget(frame);
-    if (!isBlack(pic) && (picture_line_work_wanted(pic) || smoothingThreshold(pic) > 0)) {
-        // Work in place on the source lines, which the next picture's fetch compares against.
-        os::LockGuard fetching(c.fetch_lock);
-        picture_line_work(pic);
-        macroblockMeasures(pic);
-    } else {
-        macroblockMeasures(pic);
-    }
+    // Line work and smoothing change the source lines in place. Only a fetch that looks for
+    // repeated fields compares them with the next frame's, so only then do they hold it off.
+    const bool inPlace =
+        !isBlack(pic) && (picture_line_work_wanted(pic) || smoothingThreshold(pic) > 0);
+    std::unique_lock<os::Lock> fetching(c.fetch_lock, std::defer_lock);
+    if (inPlace && vireo_intake_fetch_mode(frame) != kFetchPlain) fetching.lock();
+    if (inPlace) picture_line_work(pic);
+    macroblockMeasures(pic);
+    if (fetching.owns_lock()) fetching.unlock();
 
     // The GOP time code runs in coded-frame order and the unchanged-field check reads the
     // previous picture's final lines: both wait for the previous picture.

@@ -40,11 +40,17 @@ public:
         task_group g;
         g.task = &task;
         g.count = count;
+        bool wake;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(&g);
+            // One helper; each helper that finds tasks left behind its own wakes the next.
+            // A wake-up costs a switch and, on a busy machine, time on a processor the others
+            // need: helpers woken for tasks the caller has already taken only cost.
+            wake = sleeping_ > waking_;
+            if (wake) ++waking_;
         }
-        wake_.notify_all();
+        if (wake) wake_.notify_one();
         int ran = work(g);
         std::unique_lock lock(mutex_);
         g.done += ran;
@@ -82,13 +88,22 @@ private:
         if (have_mask_) ::sched_setaffinity(0, sizeof mask_, &mask_);
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [&] { return !queue_.empty(); });
+            while (queue_.empty()) {
+                ++sleeping_;
+                wake_.wait(lock);
+                --sleeping_;
+                if (waking_ > 0) --waking_;
+            }
             task_group& g = *queue_.front();
             if (g.next.load() >= g.count) {  // every task taken: the group leaves the queue
                 queue_.pop_front();
                 continue;
             }
             ++g.helping;
+            if (g.next.load() + 1 < g.count && sleeping_ > waking_) {
+                ++waking_;
+                wake_.notify_one();
+            }
             lock.unlock();
             const int ran = work(g);
             lock.lock();
@@ -100,6 +115,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<task_group*> queue_;
+    int sleeping_ = 0;  // helpers waiting on wake_
+    int waking_ = 0;    // of those, the ones already woken
     int threads_;
     int started_ = 0;
     cpu_set_t mask_{};

@@ -129,14 +129,33 @@ public:
             return -1;
         }
         AVPixelFormat out = pixel_format_of(layout);
-        sws_.reset(sws_getCachedContext(sws_.release(), f->width, f->height,
-                                        AVPixelFormat(f->format), width, height, out, SWS_BICUBIC,
-                                        nullptr, nullptr, nullptr));
-        if (!sws_) {
+        if (!prepare(f, out, width, height)) {
             error = "no conversion to the wanted picture layout";
             return -1;
         }
         int line = int(need / size_t(height));
+        if (layout == Layout::YUY2) {
+            // Top-down lines: the scaler's own threads share the picture.
+            FramePtr o(av_frame_alloc());
+            if (!o) {
+                error = "out of memory";
+                return -1;
+            }
+            o->format = out;
+            o->width = width;
+            o->height = height;
+            o->data[0] = dst;
+            o->linesize[0] = line;
+            // A reference to the caller's buffer that frees nothing, so the scaler writes there.
+            o->buf[0] = av_buffer_create(
+                dst, need, [](void*, uint8_t*) {}, nullptr, 0);
+            int rc = o->buf[0] ? sws_scale_frame(sws_.get(), o.get(), f) : AVERROR(ENOMEM);
+            if (rc < 0) {
+                error = "picture conversion failed: " + av_text(rc);
+                return -1;
+            }
+            return 0;
+        }
         uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
         int strides[4] = {line, 0, 0, 0};
         if (layout == Layout::BGRX_BottomUp || layout == Layout::BGR24_BottomUp) {
@@ -148,7 +167,33 @@ public:
     }
 
 private:
+    // The conversion for pictures like `f`, made again when they or the layout change.
+    bool prepare(const AVFrame* f, AVPixelFormat out, int width, int height) {
+        const int key[6] = {f->width, f->height, f->format, out, width, height};
+        if (sws_ && std::equal(key, key + 6, key_)) return true;
+        sws_.reset(sws_alloc_context());
+        if (!sws_) return false;
+        SwsContext* c = sws_.get();
+        if (av_opt_set_int(c, "srcw", f->width, 0) < 0 ||
+            av_opt_set_int(c, "srch", f->height, 0) < 0 ||
+            av_opt_set_int(c, "src_format", f->format, 0) < 0 ||
+            av_opt_set_int(c, "dstw", width, 0) < 0 || av_opt_set_int(c, "dsth", height, 0) < 0 ||
+            av_opt_set_int(c, "dst_format", out, 0) < 0 ||
+            av_opt_set_int(c, "sws_flags", SWS_BICUBIC, 0) < 0 ||
+            av_opt_set_int(c, "threads", kScaleThreads, 0) < 0 ||
+            sws_init_context(c, nullptr, nullptr) < 0) {
+            sws_.reset();
+            return false;
+        }
+        std::copy(key, key + 6, key_);
+        return true;
+    }
+
+    // The conversion of a decoded picture takes as long as its decoding on one thread: it
+    // is shared, or the reader falls behind the encoder.
+    static constexpr int kScaleThreads = 4;
     SwsPtr sws_;
+    int key_[6] = {};
 };
 
 void set_channels(AVCodecParameters* par, int channels) {

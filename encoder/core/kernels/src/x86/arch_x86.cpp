@@ -36,6 +36,7 @@ void load_dsp_init_arch(load_dsp* dsp, cpu_level level) {
 
 void preanalysis_dsp_init_arch(preanalysis_dsp* dsp, cpu_level level) {
     if (level >= cpu_level::sse2) preanalysis_dsp_init_sse2(dsp);
+    if (level >= cpu_level::avx2) preanalysis_dsp_init_avx2(dsp);
 }
 
 void yuy2_dsp_init_arch(yuy2_dsp* dsp, cpu_level level) {

@@ -93,11 +93,6 @@ inline __m128i absdiff8(__m128i a, __m128i b) {
     return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
 }
 
-// Frame line j of a macroblock at offset o (the reference's field addressing).
-inline uint8_t* mb_line(uint8_t* first, uint8_t* second, int pitch, int o, int j) {
-    return ((j & 1) ? second : first) + o + static_cast<ptrdiff_t>(j & ~1) * pitch;
-}
-
 // Smooths the 16 lines of one packed macroblock in place, 16 bytes (two
 // groups of 8, four pixel pairs) at a time, from a snapshot of lines -2..17.
 inline void smooth_mb(uint8_t* first, uint8_t* second, int pitch, int o, uint8_t lt, uint8_t ct) {
@@ -130,7 +125,9 @@ inline void smooth_mb(uint8_t* first, uint8_t* second, int pitch, int o, uint8_t
 // Statistics of one macroblock (after the optional smoothing): 16-bit lanes of the 16
 // luminance samples of each line, weighted line sums per decimated row,
 // group sums of four by multiply-add, then the spread of the 16 values.
-template <bool Planar, bool Field, bool Smooth = false>
+using smooth_fn = void (*)(uint8_t*, uint8_t*, int, int, uint8_t, uint8_t);
+
+template <bool Planar, bool Field, bool Smooth = false, smooth_fn SmoothMb = smooth_mb>
 void stats(mb_luma_stats* out, const mb_layout_record* layout, int count, uint8_t* first,
            uint8_t* second, int pitch, uint8_t* decimated, uint8_t lt, uint8_t ct) {
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(1),
@@ -138,7 +135,7 @@ void stats(mb_luma_stats* out, const mb_layout_record* layout, int count, uint8_
     for (int n = 0; n < count; ++n) {
         const mb_layout_record& mb = layout[n];
         const int o = Planar ? mb.planar_offset : mb.packed_offset;
-        if (Smooth) smooth_mb(first, second, pitch, o, lt, ct);
+        if (Smooth) SmoothMb(first, second, pitch, o, lt, ct);
         __m128i lo[16], hi[16], sum = zero;
         for (int j = 0; j < 16; ++j) {
             const uint8_t* l = mb_line(first, second, pitch, o, j);
@@ -266,6 +263,12 @@ void preanalysis_dsp_init_sse2(preanalysis_dsp* dsp) {
     dsp->mb_stats_planar_frame = stats<true, false>;
     dsp->mb_smooth_stats_field = stats<false, true, true>;
     dsp->mb_smooth_stats_frame = stats<false, false, true>;
+}
+
+// The smoothing a whole macroblock line at a time; the measures stay as they are.
+void preanalysis_dsp_init_avx2(preanalysis_dsp* dsp) {
+    dsp->mb_smooth_stats_field = stats<false, true, true, smooth_mb_avx2>;
+    dsp->mb_smooth_stats_frame = stats<false, false, true, smooth_mb_avx2>;
 }
 
 }  // namespace vireo::kernels

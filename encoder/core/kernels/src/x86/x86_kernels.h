@@ -2,6 +2,9 @@
 // instruction set makes faster and leaves the others.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "vireo/kernels/arch.h"
 
 namespace vireo::kernels {
@@ -15,7 +18,16 @@ void motion_dsp_init_avx2(motion_dsp* dsp);
 void chroma_pred_dsp_init_sse2(chroma_pred_dsp* dsp);
 void load_dsp_init_sse2(load_dsp* dsp);
 void preanalysis_dsp_init_sse2(preanalysis_dsp* dsp);
+void preanalysis_dsp_init_avx2(preanalysis_dsp* dsp);
 void yuy2_dsp_init_sse2(yuy2_dsp* dsp);
 void yuy2_dsp_init_avx2(yuy2_dsp* dsp);
+
+// Frame line j of a macroblock at offset o (the reference's field addressing).
+inline uint8_t* mb_line(uint8_t* first, uint8_t* second, int pitch, int o, int j) {
+    return ((j & 1) ? second : first) + o + static_cast<ptrdiff_t>(j & ~1) * pitch;
+}
+
+// The vertical smoothing of one packed macroblock in place (AVX2), as the SSE2 measures do it.
+void smooth_mb_avx2(uint8_t* first, uint8_t* second, int pitch, int o, uint8_t lt, uint8_t ct);
 
 }  // namespace vireo::kernels

@@ -64,9 +64,12 @@ program_writers& writers();
 void create_writers();
 void delete_writers();
 
-// Before each pass: remembers the job, frees every slot, fills the frame
-// buffers with black and empties the audio staging.
+// Before each pass: remembers the job, frees every slot and empties the audio
+// staging.
 void frame_ring_reset(sources::job& j);
+// Fills a slot's frame buffer with black before its first frame of a pass: the
+// producer does it, beside the encoder, rather than all slots before the start.
+void frame_slot_black(const sources::job& j, uint8_t* frame);
 // The performance report's reset before each pass and its report after a run.
 void perf_reset();
 void perf_report(const sources::job& j);
