@@ -14,14 +14,13 @@
 
 #include "com/Ref.h"
 #include "dao/Dao.h"
+#include "dao/NoCase.h"
 
 namespace dao {
 
 inline constexpr const char* kCatalog = "zdao_catalog";
-// The collation of Text and Memo fields: equal when equal after Unicode case
-// folding (every connection registers it). Names of tables and fields follow
-// SQLite's own rule, which folds ASCII only.
-inline constexpr const char* kNoCase = "ZDAO_NOCASE";
+// Text and Memo fields collate by kNoCase (dao/NoCase.h). Names of tables and
+// fields follow SQLite's own rule, which folds ASCII only.
 
 struct ColumnInfo {
     std::string name;
