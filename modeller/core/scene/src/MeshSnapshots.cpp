@@ -18,31 +18,6 @@ namespace {
 
 using document::FaceLook;
 
-// The codes of the raytrace text: each character one Latin-1 code, written
-// as UTF-8 for codes above 127.
-std::vector<int> CodesOf(const std::string& text) {
-    std::vector<int> codes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if ((c & 0xE0) == 0xC0 && i + 1 < text.size()) {
-            codes.push_back(((c & 0x1F) << 6) | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
-            ++i;
-        } else {
-            codes.push_back(c);
-        }
-    }
-    return codes;
-}
-
-// False for a text that does not hold the 30 values.
-bool DecodeRaytrace(const std::string& text, std::array<float, document::kRaytraceValues>& out) {
-    auto codes = CodesOf(text);
-    if (codes.size() < 2 * out.size()) return false;
-    for (size_t k = 0; k < out.size(); ++k)
-        out[k] = float(codes[2 * k] - 32) + float(codes[2 * k + 1] - 32) / 100.0f;
-    return true;
-}
-
 FaceLook LookOf(ZintraSG::ZintraFace2& face) {
     FaceLook look;
     look.Color = face.GetColor();
@@ -63,8 +38,8 @@ FaceLook LookOf(ZintraSG::ZintraFace2& face) {
     look.SpecularPercent = modMaterial::GetSpecularPercent(material);
     std::string name;
     material->GetName(name);
-    look.Raytrace.fill(0);
-    look.HasRaytrace = DecodeRaytrace(name, look.Raytrace);
+    look.HasRaytrace = !name.empty();
+    look.Raytrace = modMaterial::DecodeRaytraceAttributes(name);
     return look;
 }
 

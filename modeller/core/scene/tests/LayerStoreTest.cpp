@@ -351,6 +351,34 @@ TEST_F(LayerStore, SnapshotsRestorePointsNormalsFacesCoordinatesAndLooks) {
     EXPECT_EQ(name, modMaterial::EncodeRaytraceAttributes(raytrace));
 }
 
+TEST_F(LayerStore, SnapshotsReadAMaterialsNameAsTheMaterialRoutinesDo) {
+    auto& sceneGraph = meshedit::SharedSceneGraph();
+    float standard[30] = {};
+    for (int k = 0; k < 30; ++k) standard[k] = float(k) + 0.5f;
+    const std::string full = modMaterial::EncodeRaytraceAttributes(standard);
+    const struct {
+        std::string name;
+        bool hasRaytrace;
+    } cases[] = {
+        {"", false},
+        {full.substr(0, 10), true},  // a short name keeps the slots it has
+        {full + "xyz", true},        // characters past the 60th are ignored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto original = modPrimitiveCreation::CreateCube(sceneGraph, 2);
+        auto material = sceneGraph.CreateMaterial(0);
+        material->SetName(c.name);
+        com::Ref<ZintraSG::ZintraFace2> face;
+        original->GetFace(0, face);
+        face->SetMaterial(material);
+        const auto look = SnapshotOf(*original).Faces[0];
+        EXPECT_EQ(look.HasRaytrace, c.hasRaytrace);
+        EXPECT_EQ(look.Raytrace, modMaterial::DecodeRaytraceAttributes(c.name));
+        if (c.hasRaytrace) EXPECT_EQ(look.Raytrace[0], 0.5f);
+    }
+}
+
 // ---- tool runs ----
 
 TEST_F(LayerStore, ToolRunsPassThePathAndTexturesAndKeepTheCreasingFactor) {

@@ -8,6 +8,7 @@
 #include <document/modDataBase.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
+#include <meshedit/modMaterial.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/MeshSnapshots.h>
 #include <scene/clsSceneDataBase.h>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "clipboard/testing/PlainClipboardHost.h"
 #include "scene/testing/RecordReaders.h"
@@ -385,6 +387,73 @@ TEST_F(ClipboardTest, CopiedFacesPasteAsAnObjectOfTheirOwnNamedAsTheirSource) {
     const auto p = PositionOf(*scene, scene->lngAddedFrameCode);
     EXPECT_FLOAT_EQ(p.x, 5);
     EXPECT_FLOAT_EQ(p.Y, -1 - box.Min.Y);
+}
+
+// The material names of a mesh's faces.
+std::vector<std::string> MaterialNames(ZintraSG::ZintraObject2& mesh) {
+    std::vector<std::string> names;
+    for (int32_t f = 0; f < mesh.GetFaceCount(); ++f) {
+        com::Ref<ZintraSG::ZintraFace2> face;
+        mesh.GetFace(f, face);
+        std::string name;
+        if (auto material = face->GetMaterial()) material->GetName(name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+TEST_F(ClipboardTest, RaytraceCodesAbove127SurviveTheDocumentAndTheClipboard) {
+    // Whole values 96 to 223 write the codes 128 to 255; the six faces hold
+    // every one of them.
+    auto mesh = Object(1);
+    ASSERT_EQ(mesh->GetFaceCount(), 6);
+    std::vector<std::string> names;
+    std::set<int32_t> codes;
+    for (int32_t f = 0; f < 6; ++f) {
+        float values[30];
+        for (int32_t k = 0; k < 30; ++k) {
+            values[k] = float(96 + (30 * f + k) % 128);
+            codes.insert(int32_t(values[k]) + 32);
+        }
+        auto material = meshedit::SharedSceneGraph().CreateMaterial(0);
+        material->SetName(modMaterial::EncodeRaytraceAttributes(values));
+        com::Ref<ZintraSG::ZintraFace2> face;
+        mesh->GetFace(f, face);
+        face->SetMaterial(material);
+        std::string name;
+        material->GetName(name);
+        names.push_back(name);
+    }
+    ASSERT_EQ(codes.size(), 128u);
+    EXPECT_EQ(*codes.begin(), 128);
+    EXPECT_EQ(*codes.rbegin(), 255);
+
+    // Saved as the object's source snapshot, the document closed and opened again.
+    const int32_t layer = scene::testing::LongOf(
+        *db, "SELECT ID FROM State WHERE MeshID = 1 AND Mode = 0 AND OrderID = 0");
+    db->Execute("DELETE FROM StateTemporal WHERE StateID = ?", {dao::Value(layer)});
+    modDataBase::AddStateTemporal(*db, layer, 0, 0, false, {}, {}, scene::SnapshotOf(*mesh), true,
+                                  {});
+    scene = nullptr;
+    db->Close();
+    db = dao::DBEngine::OpenDatabase(dir.file("scene.ztr"));
+    scene = Open(db, nullptr);
+    host.scene = scene.Get();
+    ASSERT_TRUE(scene->colMeshBuilders().Contains(KeyOf(111)));
+    EXPECT_EQ(MaterialNames(*Object(1)), names);
+
+    for (int32_t storage : {1, 2}) {
+        SCOPED_TRACE(storage);
+        UndoEntry record;
+        Copy(record, 1, 7, storage);
+        const int32_t meshes = scene->colMeshBuilders().Count();
+        PasteItemFromClipboard(host, record, nullptr, nullptr, false, false, nullptr, nullptr, true,
+                               2);
+        ASSERT_EQ(scene->colMeshBuilders().Count(), meshes + 1);
+        auto pasted = scene->colMeshBuilders().Item(meshes + 1)->rmmbMeshBuilder;
+        EXPECT_NE(pasted, Object(1));
+        EXPECT_EQ(MaterialNames(*pasted), names);
+    }
 }
 
 TEST_F(ClipboardTest, LightsBonesAndTheCameraPasteThroughTheAdders) {

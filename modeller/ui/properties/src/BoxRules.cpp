@@ -202,6 +202,17 @@ float DegreesToRadians(float degrees) {
     return static_cast<float>(degrees / 180.0 * kPi);
 }
 
+bool OrientationApplies(const ZintraSG::ZGXVector& direction, const ZintraSG::ZGXVector& up) {
+    const auto finite = [](const ZintraSG::ZGXVector& v) {
+        return std::isfinite(v.x) && std::isfinite(v.Y) && std::isfinite(v.Z);
+    };
+    if (!finite(direction) || !finite(up)) return false;
+    const ZintraSG::ZGXVector cross{direction.Y * up.Z - direction.Z * up.Y,
+                                    direction.Z * up.x - direction.x * up.Z,
+                                    direction.x * up.Y - direction.Y * up.x};
+    return std::sqrt(cross.x * cross.x + cross.Y * cross.Y + cross.Z * cross.Z) > 1e-6f;
+}
+
 int32_t DefaultPlaceTwips(int32_t screenWidthPixels) {
     return screenWidthPixels * 15 / 4;
 }

@@ -22,10 +22,6 @@ using ZintraSG::ZGXVector;
 
 namespace {
 
-bool Finite(const ZGXVector& v) {
-    return std::isfinite(v.x) && std::isfinite(v.Y) && std::isfinite(v.Z);
-}
-
 // The user's own defaults of an operation come back however its run ends.
 class DefaultsRestorer {
 public:
@@ -49,8 +45,7 @@ private:
 
 }  // namespace
 
-std::optional<std::pair<ZGXVector, ZGXVector>> frmObjectProperties::EnteredOrientation(
-    bool exactWhereUnchanged) {
+std::pair<ZGXVector, ZGXVector> frmObjectProperties::EnteredOrientation(bool exactWhereUnchanged) {
     const float exact[3] = {filledAngles_.x, filledAngles_.Y, filledAngles_.Z};
     float angles[3];
     for (int i = 0; i < 3; ++i)
@@ -60,12 +55,7 @@ std::optional<std::pair<ZGXVector, ZGXVector>> frmObjectProperties::EnteredOrien
     ZGXVector direction, up;
     modOrientation::AnglesToOrientation(host_.SceneGraph(), {angles[0], angles[1], angles[2]},
                                         direction, up);
-    const ZGXVector cross{direction.Y * up.Z - direction.Z * up.Y,
-                          direction.Z * up.x - direction.x * up.Z,
-                          direction.x * up.Y - direction.Y * up.x};
-    const float length = std::sqrt(cross.x * cross.x + cross.Y * cross.Y + cross.Z * cross.Z);
-    if (!Finite(direction) || !Finite(up) || !(length > 1e-6f)) return std::nullopt;
-    return std::make_pair(direction, up);
+    return {direction, up};
 }
 
 void frmObjectProperties::cmdOK_Click() {
@@ -83,7 +73,7 @@ void frmObjectProperties::cmdOK_Click() {
     std::optional<std::pair<ZGXVector, ZGXVector>> orientation;
     if (turned) {
         orientation = EnteredOrientation(true);
-        if (!orientation) {
+        if (!properties::OrientationApplies(orientation->first, orientation->second)) {
             win::MsgBox("Invalid Orientation", win::vbExclamation);
             return;
         }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using properties::Box;
@@ -131,6 +133,25 @@ TEST_F(BoxRulesTest, ColoursConvertBothWays) {
     EXPECT_EQ(properties::RgbToColor(rgb), 33023);
     // Summed before rounding: each channel a hair under its byte still gives it.
     EXPECT_EQ(properties::RgbToColor({0.9999f, 0.0f, 0.0f}), 255);
+}
+
+TEST_F(BoxRulesTest, AnOrientationIsAppliedOnlyWhenFiniteAndNotParallel) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        ZintraSG::ZGXVector direction, up;
+        bool applies;
+    } cases[] = {
+        {{0, 0, 1}, {0, 1, 0}, true},      {{0.3f, 0.4f, 0.866f}, {0, 1, 0}, true},
+        {{0, 0, 1}, {0, 0.001f, 1}, true},  // nearly along the direction still makes a frame
+        {{nan, 0, 1}, {0, 1, 0}, false},   {{0, 0, 1}, {0, -inf, 0}, false},
+        {{0, 1, 0}, {0, 2, 0}, false},     {{0, 0, 1}, {0, 0, -1}, false},
+        {{0, 0, 1}, {0, 0, 0}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(properties::OrientationApplies(c.direction, c.up), c.applies)
+            << c.direction.x << " " << c.direction.Y << " " << c.direction.Z << " / " << c.up.x
+            << " " << c.up.Y << " " << c.up.Z;
 }
 
 TEST_F(BoxRulesTest, FrameValuesShowAsTheBoxesWriteThem) {

@@ -108,14 +108,17 @@ protected:
     }
 
     // The dialog loaded for the item, as the request hands it over.
-    frmObjectProperties& Open() {
+    template <class Dialog = frmObjectProperties>
+    Dialog& Open() {
         request.rmfObjectFrame = host.frame;
         request.rmmbObjectMeshBuilder = host.mesh;
         request.strApplicationPath = ZINTRA_BIN_DIR;
         request.txtIKJoint = {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0"};
-        dialog = std::make_unique<frmObjectProperties>(host, request);
-        dialog->Load();
-        return *dialog;
+        auto made = std::make_unique<Dialog>(host, request);
+        Dialog& d = *made;
+        dialog = std::move(made);
+        d.Load();
+        return d;
     }
 
     static void Leave(QWidget* box) {

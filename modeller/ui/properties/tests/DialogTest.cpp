@@ -13,6 +13,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -207,6 +209,67 @@ TEST_F(DialogTest, OkWithoutEditsLeavesTheFrameBitForBit) {
     EXPECT_EQ(Transform(), before);
     host.frame->GetRotation(parent, axis, theta);
     EXPECT_EQ(theta, 0.1f);
+}
+
+// The dialog with the orientation its boxes give replaced.
+class ForcedOrientation : public frmObjectProperties {
+public:
+    using frmObjectProperties::frmObjectProperties;
+    std::pair<ZGXVector, ZGXVector> forced;
+
+protected:
+    std::pair<ZGXVector, ZGXVector> EnteredOrientation(bool) override { return forced; }
+};
+
+TEST_F(DialogTest, OkRefusesAnOrientationTheFrameCannotTakeAndAppliesNothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::pair<ZGXVector, ZGXVector> refused[] = {
+        {{nan, 0, 1}, {0, 1, 0}},
+        {{0, 0, 1}, {0, std::numeric_limits<float>::infinity(), 0}},
+        {{0, 1, 0}, {0, 1, 0}},
+        {{0, 0, 1}, {0, 0, -2}},
+    };
+    for (const auto& orientation : refused) {
+        SetUp();
+        MakeItem(11);
+        host.frame->SetPosition(parent, 0.123456f, 7.654321f, -1.0f / 3);
+        host.frame->SetOrientation(parent, 0.3f, 0.4f, 0.866f, 0, 1, 0);
+        host.frame->SetRotation(parent, 0, 1, 0, 0.1f);
+        const auto before = Transform();
+        auto& d = Open<ForcedOrientation>();
+        d.forced = orientation;
+        d.txtPosition[0]->setText("4");
+        d.txtOrientation[2]->setText("30");
+        d.txtRotationTheta->setText("2");
+        d.sldSmoothingLevel->setValue(3);
+        prompts->AnswerMsgBox(win::vbOK);
+        d.cmdOK_Click();
+        EXPECT_EQ(prompts->Shown().back().text, "Invalid Orientation");
+        EXPECT_FALSE(d.blnObjectPropertiesOK());
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        const auto after = Transform();
+        EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size() * sizeof(float)), 0);
+        ZGXVector axis;
+        float theta = 0;
+        host.frame->GetRotation(parent, axis, theta);
+        EXPECT_EQ(theta, 0.1f);
+        EXPECT_EQ(host.mesh->SmoothingLevel(), 0);
+        TearDown();
+    }
+    // The same edits with an orientation the frame can take go through.
+    SetUp();
+    MakeItem(11);
+    auto& d = Open<ForcedOrientation>();
+    d.forced = {{1, 0, 0}, {0, 1, 0}};
+    d.txtPosition[0]->setText("4");
+    d.txtOrientation[2]->setText("30");
+    d.cmdOK_Click();
+    EXPECT_TRUE(d.blnObjectPropertiesOK());
+    ZGXVector p, dir, up;
+    host.frame->GetPosition(parent, p);
+    EXPECT_FLOAT_EQ(p.x, 4);
+    host.frame->GetOrientation(parent, dir, up);
+    EXPECT_NEAR(dir.x, 1, 1e-6);
 }
 
 TEST_F(DialogTest, OkRepairsUnreadableTextsBeforeReadingThem) {

@@ -5,6 +5,8 @@
 // reads the text afresh in the user's locale and answers the new text.
 #pragma once
 
+#include <ZintraSG/ZGXTypes.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -64,6 +66,9 @@ float AnglePerKeyFrame(float revolutionsPerSecond, int32_t keyFramesPerSecond);
 // Radians as the orientation boxes show degrees ("#.0#").
 std::string DegreesText(float radians);
 float DegreesToRadians(float degrees);
+// A direction and up a frame can take: every value finite and the two not
+// parallel (a cross product longer than 1e-6).
+bool OrientationApplies(const ZintraSG::ZGXVector& direction, const ZintraSG::ZGXVector& up);
 
 // ---- the dialog's place, twips ----
 // A missing place is a quarter of the screen's width, on both edges.

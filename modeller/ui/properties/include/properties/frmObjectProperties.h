@@ -126,6 +126,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void done(int result) override;
+    // The direction and up the orientation boxes give, those left as the
+    // fill wrote them at the frame's exact angles when asked. OK checks the
+    // pair before it applies anything.
+    virtual std::pair<ZintraSG::ZGXVector, ZintraSG::ZGXVector> EnteredOrientation(
+        bool exactWhereUnchanged);
 
 private:
     struct BoxInfo {
@@ -140,9 +145,6 @@ private:
     void LayOut();
     void TakeRequestValues();
     void GiveResults();
-    // The orientation the boxes give; none when it cannot be applied.
-    std::optional<std::pair<ZintraSG::ZGXVector, ZintraSG::ZGXVector>> EnteredOrientation(
-        bool exactWhereUnchanged);
     float BoxValue(const QLineEdit* box) const;
     bool Changed(const QLineEdit* box) const;
     com::Ref<ZintraSG::ZintraLight2> OnlyLight();
