@@ -44,7 +44,7 @@ void SaveAppSetting(const char* key, int32_t value) {
 
 int32_t frmOperations::lngParameterSelectionType = 0;
 
-const scene::OperationPluginLoader& operations::OperationsPanelHost::Operations() {
+const scene::OperationPluginLoader& operations::EmptyOperationsPanelHost::Operations() {
     return scene::Layers().Operations();
 }
 

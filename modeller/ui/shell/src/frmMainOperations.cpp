@@ -8,10 +8,14 @@
 
 #include <ZintraEditport/Editport.h>
 #include <documents/SceneMeshes.h>
+#include <documents/modMainDocument.h>
 #include <editviews/ViewEvents.h>
 #include <editviews/ViewsShell.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/ModeHooks.h>
 #include <platformui/FlexGrid.h>
+#include <program/NotBuilt.h>
+#include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 
 #include <QCheckBox>
@@ -25,12 +29,21 @@ int32_t Tw(int pixels) {
 }
 }  // namespace
 
-class frmMain::OperationsShell : public operations::OperationsPanelHost {
+class frmMain::OperationsShell final : public operations::OperationsPanelHost {
 public:
     explicit OperationsShell(frmMain& owner) : owner_(owner) {}
 
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     scene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
+    const scene::OperationPluginLoader& Operations() override {
+        return scene::Layers().Operations();
+    }
+    // The window's image list: the built-in pictures, then the palette's.
+    operations::ImageList& ilsOperations() override {
+        if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
+        return images_;
+    }
+    int32_t SliderValue() override { return modMain::TimeSlider().Value; }
     ObjectRef ActiveMeshBuilder() override { return owner_.ActiveMeshBuilder(); }
     GroupRef ActiveFrame() override { return owner_.ActiveFrame(); }
     ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
@@ -108,11 +121,18 @@ public:
     void ChooseSelectTool() override {
         if (owner_.viewMulti_) Views().ApplySelectTool();
     }
+    void ClearNewFaceMarkers(const ObjectRef& mesh) override {
+        if (mesh) owner_.Hooks().ClearNewFaceMarkers(*mesh);
+    }
     void ShowOperationParameters(const std::string& operation) override {
         owner_.ShowOperationParameters(operation);
     }
+    void SetMaterialTextureFileName(const std::string&) override {
+        program::NotBuiltYet("OperationsPanelHost::SetMaterialTextureFileName");
+    }
 
 private:
+    operations::ImageList images_;
     editviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
     frmMain& owner_;
 };

@@ -1,15 +1,121 @@
 // The material editor and the object library that the edit views' handlers
 // reach: the panels answer for them once they are that editor and library;
-// until then the handlers' defaults, which keep nothing.
+// until then an editor that is not built and a library that keeps nothing.
 #include "frmMainViewEvents.h"
 
 #include <editviews/MaterialEditor.h>
 #include <editviews/ObjectLibrary.h>
+#include <program/NotBuilt.h>
+
+namespace {
+
+// The program's material editor until the panel is one: each member says it
+// is not built and answers as the editor that keeps nothing.
+class ProgramMaterialEditor final : public editviews::EmptyMaterialEditor {
+public:
+    void SetlngVBColor(int32_t color) override {
+        program::NotBuiltYet("MaterialEditor::SetlngVBColor");
+        EmptyMaterialEditor::SetlngVBColor(color);
+    }
+    void SetBoxText(editviews::MaterialBox box, const std::string& text) override {
+        program::NotBuiltYet("MaterialEditor::SetBoxText");
+        EmptyMaterialEditor::SetBoxText(box, text);
+    }
+    void SetRaytraceValue(int32_t index, float value) override {
+        program::NotBuiltYet("MaterialEditor::SetRaytraceValue");
+        EmptyMaterialEditor::SetRaytraceValue(index, value);
+    }
+    void SetTexturesAvoidStateChange(const std::string& texture, const std::string& overlay,
+                                     const std::string& bumpMap,
+                                     const std::string& alphaMap) override {
+        program::NotBuiltYet("MaterialEditor::SetTexturesAvoidStateChange");
+        EmptyMaterialEditor::SetTexturesAvoidStateChange(texture, overlay, bumpMap, alphaMap);
+    }
+    void SetWrapTypeOption(int32_t index, bool value) override {
+        program::NotBuiltYet("MaterialEditor::SetWrapTypeOption");
+        EmptyMaterialEditor::SetWrapTypeOption(index, value);
+    }
+    void SetFlipChecks(int32_t flipU, int32_t flipV) override {
+        program::NotBuiltYet("MaterialEditor::SetFlipChecks");
+        EmptyMaterialEditor::SetFlipChecks(flipU, flipV);
+    }
+    void SetPreviewEnabled(bool enabled) override {
+        program::NotBuiltYet("MaterialEditor::SetPreviewEnabled");
+        EmptyMaterialEditor::SetPreviewEnabled(enabled);
+    }
+    void InitializeMaterialPreviewScene() override {
+        program::NotBuiltYet("MaterialEditor::InitializeMaterialPreviewScene");
+        EmptyMaterialEditor::InitializeMaterialPreviewScene();
+    }
+    editviews::MaterialWrap Wrap() override {
+        program::NotBuiltYet("MaterialEditor::Wrap");
+        return EmptyMaterialEditor::Wrap();
+    }
+    int32_t FlatWrapType() override {
+        program::NotBuiltYet("MaterialEditor::FlatWrapType");
+        return EmptyMaterialEditor::FlatWrapType();
+    }
+    void SetFlatWrapType(int32_t type) override {
+        program::NotBuiltYet("MaterialEditor::SetFlatWrapType");
+        EmptyMaterialEditor::SetFlatWrapType(type);
+    }
+    float TextureTilesPerUnit() override {
+        program::NotBuiltYet("MaterialEditor::TextureTilesPerUnit");
+        return EmptyMaterialEditor::TextureTilesPerUnit();
+    }
+    void SetTextureTilesPerUnit(float tiles) override {
+        program::NotBuiltYet("MaterialEditor::SetTextureTilesPerUnit");
+        EmptyMaterialEditor::SetTextureTilesPerUnit(tiles);
+    }
+    void BuildPreviewObject() override {
+        program::NotBuiltYet("MaterialEditor::BuildPreviewObject");
+        EmptyMaterialEditor::BuildPreviewObject();
+    }
+    float TextureOriginU() override {
+        program::NotBuiltYet("MaterialEditor::TextureOriginU");
+        return EmptyMaterialEditor::TextureOriginU();
+    }
+    float TextureOriginV() override {
+        program::NotBuiltYet("MaterialEditor::TextureOriginV");
+        return EmptyMaterialEditor::TextureOriginV();
+    }
+    float TextureScaleU() override {
+        program::NotBuiltYet("MaterialEditor::TextureScaleU");
+        return EmptyMaterialEditor::TextureScaleU();
+    }
+    float TextureScaleV() override {
+        program::NotBuiltYet("MaterialEditor::TextureScaleV");
+        return EmptyMaterialEditor::TextureScaleV();
+    }
+    std::string TextureFileName() override {
+        program::NotBuiltYet("MaterialEditor::TextureFileName");
+        return EmptyMaterialEditor::TextureFileName();
+    }
+    std::string TextureOverlayFileName() override {
+        program::NotBuiltYet("MaterialEditor::TextureOverlayFileName");
+        return EmptyMaterialEditor::TextureOverlayFileName();
+    }
+    std::string TextureAlphaFileName() override {
+        program::NotBuiltYet("MaterialEditor::TextureAlphaFileName");
+        return EmptyMaterialEditor::TextureAlphaFileName();
+    }
+    QImage imgTexture(int32_t index) override {
+        program::NotBuiltYet("MaterialEditor::imgTexture");
+        return EmptyMaterialEditor::imgTexture(index);
+    }
+    void SetTextureCropping(float& originU, float& originV, float& scaleU, float& scaleV) override {
+        program::NotBuiltYet("MaterialEditor::SetTextureCropping");
+        EmptyMaterialEditor::SetTextureCropping(originU, originV, scaleU, scaleV);
+    }
+};
+
+}  // namespace
 
 editviews::MaterialEditor& frmMain::ViewEvents::frmMaterial() {
     if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(window_.frmMaterial))
         return *editor;
-    return editviews::NoMaterialEditor();
+    static ProgramMaterialEditor notBuilt;
+    return notBuilt;
 }
 
 editviews::ObjectLibrary& frmMain::ViewEvents::frmComponent() {
