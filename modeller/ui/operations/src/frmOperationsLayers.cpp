@@ -19,8 +19,7 @@ const operations::ObjectLayers* compactionOwner = nullptr;
 }  // namespace
 
 // The panel's side of the layer section: its layout, the visual of an
-// updated object, and the neighbours the program host does not cover (the
-// material editor and the timeline, neither built yet).
+// updated object, and the material editor, which is not built yet.
 class frmOperations::LayersShell final : public operations::LayersPanelHost {
 public:
     explicit LayersShell(frmOperations& form) : form_(form) {}
@@ -36,9 +35,6 @@ public:
         form_.ArrangePanels();
     }
     void SizeLayerColumns() override { form_.SizeLayerColumns(); }
-    void ReloadTimelineKeyFrames() override {
-        program::NotBuiltYet("LayersPanelHost::ReloadTimelineKeyFrames");
-    }
     void BuildVisual(ZintraSG::ZintraObject2& mesh) override {
         if (!form_.Host().Scene()) return;
         std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;

@@ -44,8 +44,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         // ---- the operations panel ----
         {"OperationsPanelHost::SetMaterialTextureFileName",
          "material operations get the material editor's defaults until the editor exists"},
-        {"LayersPanelHost::ReloadTimelineKeyFrames",
-         "the timeline's key rows are not redrawn after a parameter change in animating mode"},
         {"LayersPanelHost::ShowMaterialLayer", "a picked material layer is not shown there"},
         {"LayersPanelHost::TakeMaterialSettings",
          "Update, Reset and parameter changes of a material layer run it with its stored material"},

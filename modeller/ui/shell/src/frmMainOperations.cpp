@@ -95,7 +95,7 @@ public:
         if (active >= 0 && size_t(active) < owner_.plexeView.size())
             owner_.plexeView[size_t(active)]->DetermineEditCoordinateData(selection, m, g, false);
     }
-    void RenderViews(bool) override { owner_.RenderViews(); }
+    void RenderViews(bool correctTranslucency) override { owner_.RenderViews(correctTranslucency); }
     void BeginRenderBatch() override { owner_.BeginRenderBatch(); }
     void EndRenderBatch() override { owner_.EndRenderBatch(); }
     void RefreshBoundingBox(bool) override {
@@ -121,9 +121,7 @@ public:
     void ChooseSelectTool() override {
         if (owner_.viewMulti_) Views().ApplySelectTool();
     }
-    void ClearNewFaceMarkers(const ObjectRef& mesh) override {
-        if (mesh) owner_.Hooks().ClearNewFaceMarkers(*mesh);
-    }
+    modes::ModeHooks& Hooks() override { return owner_.Hooks(); }
     void ShowOperationParameters(const std::string& operation) override {
         owner_.ShowOperationParameters(operation);
     }

@@ -74,7 +74,6 @@ public:
         owner_.optEditTool[0]->setChecked(true);
         owner_.optEditTool_Click(0);
     }
-    void RenderViews(bool) override { owner_.RenderViews(); }
     bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
     void ClearUndoStacks() override { owner_.ClearUndoStacks(); }

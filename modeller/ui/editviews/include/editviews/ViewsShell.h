@@ -66,7 +66,6 @@ public:
     virtual void SetlngAlternateSelectionMode(int32_t mode) = 0;
     // Presses the Select tool when another tool is on.
     virtual void ApplySelectTool() = 0;
-    virtual void RenderViews(bool /*correctTranslucency*/) = 0;
     // The active view's bounding box of the active item drawn again.
     virtual void RefreshBoundingBox() = 0;
     virtual void ClearAdjustToolAlternateSelect() = 0;
@@ -139,7 +138,6 @@ public:
     int32_t lngAlternateSelectionMode() override { return mode_; }
     void SetlngAlternateSelectionMode(int32_t mode) override { mode_ = mode; }
     void ApplySelectTool() override {}
-    void RenderViews(bool /*correctTranslucency*/) override {}
     void RefreshBoundingBox() override {}
     void ClearAdjustToolAlternateSelect() override {}
     bool blnHierarchyPanelMoved() override { return false; }

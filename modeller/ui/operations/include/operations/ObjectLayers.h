@@ -50,7 +50,6 @@ public:
     // and the grid's columns fitted to its width.
     virtual void ArrangePanels(int32_t /*parametersHeight*/) = 0;
     virtual void SizeLayerColumns() = 0;
-    virtual void ReloadTimelineKeyFrames() = 0;
     // The object's visual built again with the scene's textures.
     virtual void BuildVisual(ZintraSG::ZintraObject2&) = 0;
     // The material editor: a material layer's stored settings shown in it;
@@ -64,7 +63,6 @@ class EmptyLayersPanelHost : public LayersPanelHost {
 public:
     void ArrangePanels(int32_t /*parametersHeight*/) override {}
     void SizeLayerColumns() override {}
-    void ReloadTimelineKeyFrames() override {}
     void BuildVisual(ZintraSG::ZintraObject2&) override {}
     void ShowMaterialLayer(const scene::LayerValues&) override {}
     bool TakeMaterialSettings(scene::LayerValues&) override { return false; }

@@ -19,6 +19,9 @@ namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
+namespace modes {
+class ModeHooks;
+}
 
 namespace operations {
 
@@ -95,7 +98,8 @@ public:
     virtual void ClearUndoStacks() = 0;
     // Makes "Select" the edit tool.
     virtual void ChooseSelectTool() = 0;
-    virtual void ClearNewFaceMarkers(const ObjectRef& /*mesh*/) = 0;
+    // The timeline and the new-face markers: the program's mode hooks.
+    virtual modes::ModeHooks& Hooks() = 0;
 
     // ---- neighbours' windows ----
     // The "Operation Parameters" dialog for the operation, modal.
@@ -156,7 +160,7 @@ public:
                        int32_t /*undoID*/, int32_t /*storage*/, bool /*flag*/) override {}
     void ClearUndoStacks() override {}
     void ChooseSelectTool() override {}
-    void ClearNewFaceMarkers(const ObjectRef& /*mesh*/) override {}
+    modes::ModeHooks& Hooks() override;
     void ShowOperationParameters(const std::string& /*operation*/) override {}
     void SetMaterialTextureFileName(const std::string& /*file*/) override {}
 

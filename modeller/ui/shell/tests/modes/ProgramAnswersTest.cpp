@@ -259,16 +259,13 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     W().SetblnSceneChanged(false);
     host.MarkSceneChanged();
     EXPECT_TRUE(W().blnSceneChanged());
-    // New-face markers go to the mode hooks, which answer for them once.
-    program::ClearNotBuiltNotes();
-    host.ClearNewFaceMarkers(Mesh(1));
-    EXPECT_EQ(Reached("ModeHooks"), (std::set<std::string>{"ModeHooks::ClearNewFaceMarkers"}));
+    // The timeline and the new-face markers are the program's mode hooks.
+    EXPECT_EQ(&host.Hooks(), &W().Hooks());
     ExpectNotBuilt("OperationsPanelHost", [&] { host.SetMaterialTextureFileName("a.bmp"); });
 
     operations::LayersPanelHost& panel = W().OperationsPanel()->LayersHost();
     scene::LayerValues values;
     ExpectNotBuilt("LayersPanelHost", [&] {
-        panel.ReloadTimelineKeyFrames();
         panel.ShowMaterialLayer(values);
         EXPECT_FALSE(panel.TakeMaterialSettings(values));
     });
