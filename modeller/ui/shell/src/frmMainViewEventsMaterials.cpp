@@ -10,103 +10,107 @@
 namespace {
 
 // The program's material editor until the panel is one: each member says it
-// is not built and answers as the editor that keeps nothing.
-class ProgramMaterialEditor final : public editviews::EmptyMaterialEditor {
+// is not built and answers as the editor that keeps nothing. It answers the
+// interface itself, so a new member needs an answer here.
+class ProgramMaterialEditor final : public editviews::MaterialEditor {
 public:
     void SetlngVBColor(int32_t color) override {
         program::NotBuiltYet("MaterialEditor::SetlngVBColor");
-        EmptyMaterialEditor::SetlngVBColor(color);
+        empty_.SetlngVBColor(color);
     }
     void SetBoxText(editviews::MaterialBox box, const std::string& text) override {
         program::NotBuiltYet("MaterialEditor::SetBoxText");
-        EmptyMaterialEditor::SetBoxText(box, text);
+        empty_.SetBoxText(box, text);
     }
     void SetRaytraceValue(int32_t index, float value) override {
         program::NotBuiltYet("MaterialEditor::SetRaytraceValue");
-        EmptyMaterialEditor::SetRaytraceValue(index, value);
+        empty_.SetRaytraceValue(index, value);
     }
     void SetTexturesAvoidStateChange(const std::string& texture, const std::string& overlay,
                                      const std::string& bumpMap,
                                      const std::string& alphaMap) override {
         program::NotBuiltYet("MaterialEditor::SetTexturesAvoidStateChange");
-        EmptyMaterialEditor::SetTexturesAvoidStateChange(texture, overlay, bumpMap, alphaMap);
+        empty_.SetTexturesAvoidStateChange(texture, overlay, bumpMap, alphaMap);
     }
     void SetWrapTypeOption(int32_t index, bool value) override {
         program::NotBuiltYet("MaterialEditor::SetWrapTypeOption");
-        EmptyMaterialEditor::SetWrapTypeOption(index, value);
+        empty_.SetWrapTypeOption(index, value);
     }
     void SetFlipChecks(int32_t flipU, int32_t flipV) override {
         program::NotBuiltYet("MaterialEditor::SetFlipChecks");
-        EmptyMaterialEditor::SetFlipChecks(flipU, flipV);
+        empty_.SetFlipChecks(flipU, flipV);
     }
     void SetPreviewEnabled(bool enabled) override {
         program::NotBuiltYet("MaterialEditor::SetPreviewEnabled");
-        EmptyMaterialEditor::SetPreviewEnabled(enabled);
+        empty_.SetPreviewEnabled(enabled);
     }
     void InitializeMaterialPreviewScene() override {
         program::NotBuiltYet("MaterialEditor::InitializeMaterialPreviewScene");
-        EmptyMaterialEditor::InitializeMaterialPreviewScene();
+        empty_.InitializeMaterialPreviewScene();
     }
     editviews::MaterialWrap Wrap() override {
         program::NotBuiltYet("MaterialEditor::Wrap");
-        return EmptyMaterialEditor::Wrap();
+        return empty_.Wrap();
     }
     int32_t FlatWrapType() override {
         program::NotBuiltYet("MaterialEditor::FlatWrapType");
-        return EmptyMaterialEditor::FlatWrapType();
+        return empty_.FlatWrapType();
     }
     void SetFlatWrapType(int32_t type) override {
         program::NotBuiltYet("MaterialEditor::SetFlatWrapType");
-        EmptyMaterialEditor::SetFlatWrapType(type);
+        empty_.SetFlatWrapType(type);
     }
     float TextureTilesPerUnit() override {
         program::NotBuiltYet("MaterialEditor::TextureTilesPerUnit");
-        return EmptyMaterialEditor::TextureTilesPerUnit();
+        return empty_.TextureTilesPerUnit();
     }
     void SetTextureTilesPerUnit(float tiles) override {
         program::NotBuiltYet("MaterialEditor::SetTextureTilesPerUnit");
-        EmptyMaterialEditor::SetTextureTilesPerUnit(tiles);
+        empty_.SetTextureTilesPerUnit(tiles);
     }
     void BuildPreviewObject() override {
         program::NotBuiltYet("MaterialEditor::BuildPreviewObject");
-        EmptyMaterialEditor::BuildPreviewObject();
+        empty_.BuildPreviewObject();
     }
     float TextureOriginU() override {
         program::NotBuiltYet("MaterialEditor::TextureOriginU");
-        return EmptyMaterialEditor::TextureOriginU();
+        return empty_.TextureOriginU();
     }
     float TextureOriginV() override {
         program::NotBuiltYet("MaterialEditor::TextureOriginV");
-        return EmptyMaterialEditor::TextureOriginV();
+        return empty_.TextureOriginV();
     }
     float TextureScaleU() override {
         program::NotBuiltYet("MaterialEditor::TextureScaleU");
-        return EmptyMaterialEditor::TextureScaleU();
+        return empty_.TextureScaleU();
     }
     float TextureScaleV() override {
         program::NotBuiltYet("MaterialEditor::TextureScaleV");
-        return EmptyMaterialEditor::TextureScaleV();
+        return empty_.TextureScaleV();
     }
     std::string TextureFileName() override {
         program::NotBuiltYet("MaterialEditor::TextureFileName");
-        return EmptyMaterialEditor::TextureFileName();
+        return empty_.TextureFileName();
     }
     std::string TextureOverlayFileName() override {
         program::NotBuiltYet("MaterialEditor::TextureOverlayFileName");
-        return EmptyMaterialEditor::TextureOverlayFileName();
+        return empty_.TextureOverlayFileName();
     }
     std::string TextureAlphaFileName() override {
         program::NotBuiltYet("MaterialEditor::TextureAlphaFileName");
-        return EmptyMaterialEditor::TextureAlphaFileName();
+        return empty_.TextureAlphaFileName();
     }
     QImage imgTexture(int32_t index) override {
         program::NotBuiltYet("MaterialEditor::imgTexture");
-        return EmptyMaterialEditor::imgTexture(index);
+        return empty_.imgTexture(index);
     }
     void SetTextureCropping(float& originU, float& originV, float& scaleU, float& scaleV) override {
         program::NotBuiltYet("MaterialEditor::SetTextureCropping");
-        EmptyMaterialEditor::SetTextureCropping(originU, originV, scaleU, scaleV);
+        empty_.SetTextureCropping(originU, originV, scaleU, scaleV);
     }
+
+private:
+    editviews::EmptyMaterialEditor empty_;
 };
 
 }  // namespace
