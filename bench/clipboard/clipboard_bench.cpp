@@ -31,7 +31,7 @@ double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-class LayerHost : public scene::LayerHost {
+class LayerHost : public scene::EmptyLayerHost {
 public:
     LayerHost() : operations(BENCH_LAYERS_OPERATIONS) {}
     const scene::OperationPluginLoader& Operations() override { return operations; }

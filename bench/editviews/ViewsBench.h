@@ -13,7 +13,7 @@ namespace viewsbench {
 
 using benchtiming::MedianMs;
 
-class ViewHost : public ZintraEditport::EditportHost {
+class ViewHost : public ZintraEditport::EmptyEditportHost {
 public:
     ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
     std::optional<bool> Fill() override { return true; }

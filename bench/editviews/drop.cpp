@@ -33,7 +33,7 @@ namespace {
 using viewsbench::MedianMs;
 using viewsbench::ViewHost;
 
-class DropShell : public editviews::ViewsShell {
+class DropShell : public editviews::EmptyViewsShell {
 public:
     void AddDroppedComponent(QObject*, GroupRef&, ObjectRef& under,
                              const ZintraSG::ZGXVector&) override {

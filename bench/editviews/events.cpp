@@ -34,7 +34,7 @@ namespace {
 using viewsbench::MedianMs;
 using viewsbench::ViewHost;
 
-class SceneHost : public scene::SceneHost {
+class SceneHost : public scene::EmptySceneHost {
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return mesh; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }

@@ -29,7 +29,7 @@
 
 namespace {
 
-class SceneHost : public scene::SceneHost {
+class SceneHost : public scene::EmptySceneHost {
 public:
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return mesh; }
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
@@ -102,11 +102,11 @@ int main(int argc, char** argv) {
     }
     shell.frame = top;
 
-    struct ViewHost : ZintraEditport::EditportHost {
+    struct ViewHost : ZintraEditport::EmptyEditportHost {
     } viewHost;
     frmViewMulti window(viewHost);
     window.SetSceneSource([&] { return scene.Get(); });
-    editviews::ViewEventsHost events;
+    editviews::EmptyViewEventsHost events;
     events.lngAlternateSelectionMode = 2;
     window.SetEventsHost(&events);
 

@@ -25,14 +25,14 @@ using namespace modDataBase;
 
 using benchtiming::Best;
 
-class Host : public scene::LayerHost {
+class Host : public scene::EmptyLayerHost {
 public:
     Host() : operations(BENCH_LAYERS_OPERATIONS) {}
     const scene::OperationPluginLoader& Operations() override { return operations; }
     scene::OperationPluginLoader operations;
 };
 
-class Shell : public scene::SceneHost {
+class Shell : public scene::EmptySceneHost {
 public:
     int32_t mode = 0;
     int32_t CurrentMode() override { return mode; }

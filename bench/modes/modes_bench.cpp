@@ -41,7 +41,7 @@ void Line(const char* what, double value, const char* unit, double limit, bool b
                 ok ? "ok" : "OVER");
 }
 
-class Layers : public scene::LayerHost {
+class Layers : public scene::EmptyLayerHost {
 public:
     explicit Layers(const scene::OperationPluginLoader& ops) : ops_(ops) {}
     const scene::OperationPluginLoader& Operations() override { return ops_; }

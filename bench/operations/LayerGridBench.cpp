@@ -30,14 +30,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Host : public scene::LayerHost {
+class Host : public scene::EmptyLayerHost {
 public:
     Host() : operations(BENCH_OPERATIONS_DIR) {}
     const scene::OperationPluginLoader& Operations() override { return operations; }
     scene::OperationPluginLoader operations;
 };
 
-struct Program : operations::OperationsPanelHost {
+struct Program : operations::EmptyOperationsPanelHost {
     scene::clsSceneDataBase* scene = nullptr;
     operations::ObjectRef mesh;
     operations::GroupRef group;

@@ -36,14 +36,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-class ViewHost : public ZintraEditport::EditportHost {
+class ViewHost : public ZintraEditport::EmptyEditportHost {
 public:
     ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
     std::optional<bool> Fill() override { return true; }
     ZintraEditport::EditSelectionState state;
 };
 
-class LayerHost : public scene::LayerHost {
+class LayerHost : public scene::EmptyLayerHost {
 public:
     LayerHost() : operations(BENCH_OPERATIONS_FOLDER) {}
     const scene::OperationPluginLoader& Operations() override { return operations; }
@@ -51,7 +51,7 @@ public:
 };
 
 // The main window's part: the active object and the views.
-class PanelHost : public operations::OperationsPanelHost {
+class PanelHost : public operations::EmptyOperationsPanelHost {
 public:
     scene::clsSceneDataBase* Scene() override { return scene; }
     const scene::OperationPluginLoader& Operations() override { return layers->operations; }

@@ -187,7 +187,7 @@ struct ScanHost : RecordingHost {
     std::vector<std::pair<GroupRef, std::vector<ObjectRef>>> frames;
     bool offered = true;
     GroupRef rmfGetFrameItem(int32_t n) override {
-        if (!offered) return EditportHost::rmfGetFrameItem(n);
+        if (!offered) return EmptyEditportHost::rmfGetFrameItem(n);
         return n >= 1 && size_t(n) <= frames.size() ? frames[size_t(n) - 1].first : GroupRef();
     }
     ObjectRef rmmbGetMeshBuilderFromFrame(int32_t id, int32_t m) override {

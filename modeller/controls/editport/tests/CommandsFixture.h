@@ -61,6 +61,9 @@ protected:
         QObject::disconnect(&e, nullptr, nullptr, nullptr);
         MouseEditTestBase::TearDown();
         win::SetSettingsRoot("");
+        // The menu host goes before the control: the control's last calls
+        // reach the fixture's own host.
+        e.SetHost(&host);
     }
 
     // An item of the given kind (MakeItem's), known to the menu's host.

@@ -27,7 +27,7 @@ inline void EnsureApp() {
 }
 
 // A host that offers what a test gives it and nothing else.
-struct TestHost : EditportHost {
+struct TestHost : EmptyEditportHost {
     EditSelectionState* state = nullptr;
     std::optional<bool> fill, realUserMode;
     std::optional<int32_t> snapToMode;

@@ -13,7 +13,7 @@ LayerHost*& Installed() {
 
 }  // namespace
 
-com::Ref<ZintraSG::ZintraObject2> LayerHost::ApplyObjectOperation(
+com::Ref<ZintraSG::ZintraObject2> EmptyLayerHost::ApplyObjectOperation(
     const com::Ref<ZintraSG::ZintraGroup2>&, const com::Ref<ZintraSG::ZintraObject2>&,
     const com::Ref<ZintraSG::ZintraGroup2>&, const com::Ref<ZintraSG::ZintraObject2>&, int32_t,
     float, bool) {
@@ -21,7 +21,7 @@ com::Ref<ZintraSG::ZintraObject2> LayerHost::ApplyObjectOperation(
 }
 
 LayerHost& Layers() {
-    static LayerHost none;
+    static EmptyLayerHost none;
     return Installed() ? *Installed() : none;
 }
 

@@ -25,7 +25,7 @@ constexpr std::array<const char*, 6> kResultSources = {
 
 }  // namespace
 
-const ZintraSG::ZGXSelection& SceneHost::ActiveSelection() {
+const ZintraSG::ZGXSelection& EmptySceneHost::ActiveSelection() {
     static const ZintraSG::ZGXSelection none;
     return none;
 }

@@ -27,7 +27,7 @@ ZGXBox BoxOf(ZintraSG::ZintraObject2& mesh) {
 }  // namespace
 
 SceneHost& NoSceneHost() {
-    static SceneHost none;
+    static EmptySceneHost none;
     return none;
 }
 

@@ -1,7 +1,7 @@
 #include "components/LibraryDrop.h"
 
 #include <documents/DocumentWindow.h>
-#include <scene/KeyedCollection.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modUndoID.h>
@@ -18,7 +18,7 @@ void DropLibraryItem(documents::DocumentWindow& w, scene::clsSceneDataBase& libr
     if (!target) target = scene->rmfScene();
     // The copy's top group comes first among the groups the copy loads.
     const int32_t first = scene->colFrames().Count() + 1;
-    auto item = library.colFrames().Item(scene::KeyOf(libraryID * 100 + 10));
+    auto item = library.colFrames().Item(scene::FrameKey(libraryID));
     bool scripts = true;
     library.CopyHierarchyTo(*scene, target, item->rmfFrame, true, util::NextUndoID(),
                             w.HierarchyTree(), scripts, 2);

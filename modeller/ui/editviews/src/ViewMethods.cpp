@@ -21,7 +21,7 @@ using ZintraEditport::GroupRef;
 using ZintraEditport::ObjectRef;
 
 editviews::ViewsShell& frmViewMulti::Shell() {
-    static editviews::ViewsShell none;
+    static editviews::EmptyViewsShell none;
     return shell_ ? *shell_ : none;
 }
 

@@ -242,7 +242,7 @@ void frmHierarchy::SelectInViews(GroupRef& frame, ObjectRef& mesh) {
     shell.ClearAdjustToolAlternateSelect();
     shell.EnableComponentCommands(false);
     views_.SelectObject(frame, mesh);
-    shell.RenderViews(true);
+    views_.EventsHost().RenderViews(true);
 }
 
 void frmHierarchy::SelectHierarchyItem(const std::string& key, int32_t mode) {
@@ -320,7 +320,7 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
         dragging_ = false;
         auto active = [&] { return views_.plexeView(0).ActiveMeshBuilder(); };
         if (button == Qt::RightButton) {
-            shell.RenderViews(true);
+            views_.EventsHost().RenderViews(true);
             if (!key.empty()) {
                 if (CodeOf(key) != kRootCode) {
                     SelectHierarchyItem(key, mode);
@@ -342,7 +342,7 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
                         shell.EnableCommand(editviews::ShellCommand::Delete);
                     }
                 }
-                shell.RenderViews(true);
+                views_.EventsHost().RenderViews(true);
             }
         } else if (button == Qt::LeftButton) {
             nodDragSource_ = key;
@@ -358,12 +358,12 @@ void frmHierarchy::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modif
                 SelectNode(key);
                 setFocus();
                 tree_->setFocus();
-                shell.RenderViews(true);
+                views_.EventsHost().RenderViews(true);
             }
         }
         if (active()) {
             shell.RefreshBoundingBox();
-            shell.RenderViews(true);
+            views_.EventsHost().RenderViews(true);
         }
     });
 }
@@ -438,7 +438,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                     GroupRef target = scene.colFrames().Item(std::to_string(targetCode))->rmfFrame;
                     if (sourceCode % 100 == 10) {
                         shell.ReleaseSelection(true, false);
-                        shell.RenderViews(true);
+                        views_.EventsHost().RenderViews(true);
                         scene.MoveGroupRecord(hierarchy_.get(), sourceCode / 100, targetCode / 100);
                         scene.Host().MarkSceneChanged();
                     } else {
@@ -452,7 +452,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                                                  views_.plexeView(0).ActiveFrame(), mode);
                         shell.ReleaseSelection(true, false);
                         scene.Host().MarkSceneChanged();
-                        shell.RenderViews(true);
+                        views_.EventsHost().RenderViews(true);
                         shell.ClearUndoStacks();
                     }
                     modProgress::StepProgress(false);
@@ -464,7 +464,7 @@ void frmHierarchy::DragDrop(bool fromTree, QObject* source) {
                             targetCode % 100 == 10 ? targetCode : CodeOf(ParentKey(highlight_))))
                         ->rmfFrame;
                 shell.ReleaseSelection(true, false);
-                shell.RenderViews(true);
+                views_.EventsHost().RenderViews(true);
                 scene.Host().MarkSceneChanged();
                 ZintraSG::ZGXVector at;
                 if (group.Get() != scene.rmfScene().Get()) {

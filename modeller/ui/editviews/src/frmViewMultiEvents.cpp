@@ -14,13 +14,13 @@
 
 namespace editviews {
 
-bool ViewEventsHost::EditToolDown(int32_t index) {
+bool EmptyViewEventsHost::EditToolDown(int32_t index) {
     const std::string tool = strEditTool();
     return (index == 0 && tool == "Select") || (index == 7 && tool == "OperationAdjustTool");
 }
 
 ViewEventsHost& NoViewEventsHost() {
-    static ViewEventsHost none;
+    static EmptyViewEventsHost none;
     return none;
 }
 

@@ -25,11 +25,11 @@ using namespace editviews::internal;
 namespace editviews {
 
 ObjectLibrary& NoObjectLibrary() {
-    static ObjectLibrary none;
+    static EmptyObjectLibrary none;
     return none;
 }
 
-ObjectLibrary& ViewEventsHost::frmComponent() {
+ObjectLibrary& EmptyViewEventsHost::frmComponent() {
     return NoObjectLibrary();
 }
 

@@ -23,11 +23,11 @@ using editviews::MaterialBox;
 namespace editviews {
 
 MaterialEditor& NoMaterialEditor() {
-    static MaterialEditor none;
+    static EmptyMaterialEditor none;
     return none;
 }
 
-MaterialEditor& ViewEventsHost::frmMaterial() {
+MaterialEditor& EmptyViewEventsHost::frmMaterial() {
     return NoMaterialEditor();
 }
 

@@ -37,7 +37,7 @@ constexpr const char* kOptimiseQuestion =
 // The saved document's model loads and compresses its objects for the
 // program's mode and reaches nothing else of the program: no changed mark,
 // no undo entries.
-class SavedDocumentHost : public scene::SceneHost {
+class SavedDocumentHost : public scene::EmptySceneHost {
 public:
     explicit SavedDocumentHost(int32_t mode) : mode_(mode) {}
     int32_t CurrentMode() override { return mode_; }

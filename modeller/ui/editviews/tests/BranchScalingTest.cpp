@@ -94,7 +94,7 @@ TEST_F(BranchScalingTest, TheGroupAloneLeavesItsDescendantsWhereTheyAre) {
 }
 
 // The shift and scale layers, through the test plug-ins of those names.
-struct TestLayers : scene::LayerHost {
+struct TestLayers : scene::EmptyLayerHost {
     scene::OperationPluginLoader ops{EDITVIEWS_TEST_OPERATIONS};
     const scene::OperationPluginLoader& Operations() override { return ops; }
 };

@@ -37,7 +37,7 @@ TEST_F(EventRoutingTest, EveryViewReachesTheHandlers) {
 }
 
 TEST_F(EventRoutingTest, AGridRequestAppliesTheGridSettings) {
-    struct GridShell : ViewsShell {
+    struct GridShell : EmptyViewsShell {
         int32_t applied = 0;
         void ApplyGridSettings() override { ++applied; }
     } grid;

@@ -20,7 +20,7 @@
 
 namespace editviews::testing {
 
-class EventsHost : public ViewEventsHost {
+class EventsHost : public EmptyViewEventsHost {
 public:
     int32_t snapButton = 0;
     int32_t statusUpdates = 0, renders = 0, lookAts = 0, boxes = 0, timelines = 0;
@@ -91,7 +91,7 @@ public:
     }
 };
 
-class LayerHost : public scene::LayerHost {
+class LayerHost : public scene::EmptyLayerHost {
 public:
     LayerHost();
     const scene::OperationPluginLoader& Operations() override { return operations; }
@@ -140,7 +140,7 @@ protected:
     scene::LayerHost* previousLayers = nullptr;
     std::shared_ptr<win::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
-    struct ViewHost : ZintraEditport::EditportHost {};
+    struct ViewHost : ZintraEditport::EmptyEditportHost {};
     ViewHost viewHost;
     std::unique_ptr<frmViewMulti> window;
     std::vector<std::string> errors;

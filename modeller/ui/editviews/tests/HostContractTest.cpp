@@ -39,7 +39,7 @@ protected:
 
     scene::testing::TestHost sceneHost;
     // Shares a selection once the test gives one.
-    struct Host : ZintraEditport::EditportHost {
+    struct Host : ZintraEditport::EmptyEditportHost {
         ZintraEditport::EditSelectionState* SelectionState() override { return shared; }
         ZintraEditport::EditSelectionState* shared = nullptr;
     };

@@ -18,7 +18,7 @@
 namespace editviews::testing {
 namespace {
 
-struct LibraryPanel : ObjectLibrary {
+struct LibraryPanel : EmptyObjectLibrary {
     scene::clsSceneDataBase* document = nullptr;
     int32_t loads = 0, renders = 0;
     scene::clsSceneDataBase* objScene() override { return document; }
@@ -160,7 +160,7 @@ TEST_F(LibraryTest, WithoutALibraryDocumentNothingHappens) {
     EXPECT_TRUE(errors.empty());
 }
 
-struct DropShell : ViewsShell {
+struct DropShell : EmptyViewsShell {
     struct Drop {
         QObject* source;
         const void* group;

@@ -18,7 +18,7 @@ namespace editviews::testing {
 namespace {
 
 // Records what the handlers write into the editor, in order.
-struct FakeEditor : MaterialEditor {
+struct FakeEditor : EmptyMaterialEditor {
     int32_t color = -1;
     std::map<MaterialBox, std::string> boxes;
     std::vector<std::string> calls;

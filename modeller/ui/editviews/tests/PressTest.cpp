@@ -15,7 +15,7 @@ namespace editviews::testing {
 namespace {
 
 // The main window's item commands as the handlers leave them.
-class CommandShell : public ViewsShell {
+class CommandShell : public EmptyViewsShell {
 public:
     std::set<ShellCommand> on;
     std::string misc = "unchanged";

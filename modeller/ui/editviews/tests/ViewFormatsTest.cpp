@@ -20,7 +20,7 @@ namespace {
 
 using editviews_testing::EnsureApp;
 
-class SharingHost : public ZintraEditport::EditportHost {
+class SharingHost : public ZintraEditport::EmptyEditportHost {
 public:
     ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
     ZintraEditport::EditSelectionState state;

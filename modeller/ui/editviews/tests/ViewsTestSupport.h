@@ -22,7 +22,7 @@
 
 namespace editviews_testing {
 
-struct RecordingShell : editviews::ViewsShell {
+struct RecordingShell : editviews::EmptyViewsShell {
     std::set<editviews::ShellCommand> enabled;
     std::optional<bool> skin;
     std::string position = "unset", misc = "unset";
@@ -44,7 +44,7 @@ struct RecordingShell : editviews::ViewsShell {
     void SetStatusMisc(const std::string& m) override { misc = m; }
     void ReleaseSelection(bool clear, bool disable) override {
         ++releases;
-        editviews::ViewsShell::ReleaseSelection(clear, disable);
+        editviews::EmptyViewsShell::ReleaseSelection(clear, disable);
     }
     void LoadObjectLayers() override { ++layerLoads; }
     void ReleaseDisplayToggle(const std::string& key) override { released.push_back(key); }
@@ -111,7 +111,7 @@ protected:
     }
 
     UndoHost sceneHost;
-    ZintraEditport::EditportHost host;
+    ZintraEditport::EmptyEditportHost host;
     RecordingShell shell;
     com::Ref<scene::clsSceneDataBase> scene;
     std::unique_ptr<frmViewMulti> window;

@@ -6,8 +6,12 @@
 
 namespace modes {
 
-void ModeHooks::CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
-                                          bool relax) {
+void EmptyModeHooks::CalculateAffectedVertices(scene::clsSceneDataBase& scene,
+                                               scene::clsSkeletal& bone, bool relax) {
+    ForgetAffectedVertices(scene, bone, relax);
+}
+
+void ForgetAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone, bool relax) {
     bone.VertexIndices.clear();
     bone.VertexX.clear();
     bone.VertexY.clear();

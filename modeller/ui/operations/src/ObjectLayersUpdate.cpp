@@ -7,6 +7,7 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <meshedit/GeometryTrap.h>
+#include <modes/ModeHooks.h>
 #include <scene/LayerHost.h>
 #include <scene/modOperationApply.h>
 #include <util/VbNumber.h>
@@ -169,7 +170,7 @@ void ObjectLayers::ResetLayerParameters(bool remembered) {
                 program_.RenderViews(true);
             }
         }
-        program_.ClearNewFaceMarkers(c.mesh);
+        if (c.mesh) program_.Hooks().ClearNewFaceMarkers(*c.mesh);
         program_.ApplyDisplayMode(true);
     });
 }
@@ -221,9 +222,10 @@ void ObjectLayers::ReapplyLayerParameter(float value, int32_t index) {
                 const auto parameters = Parameters(layers.sources[l], values.SelectionType);
                 if (index >= 0 && index < static_cast<int32_t>(parameters.size()))
                     SetEntry(values.DataSingles, parameters[index].DataSinglesEntry, value);
-                if (ReapplyLayer(c, l, l - 1, values, false)) program_.ClearNewFaceMarkers(c.mesh);
+                if (ReapplyLayer(c, l, l - 1, values, false) && c.mesh)
+                    program_.Hooks().ClearNewFaceMarkers(*c.mesh);
                 program_.RefreshBoundingBox(false);
-                if (c.mode == 1) panel_.ReloadTimelineKeyFrames();
+                if (c.mode == 1) program_.Hooks().ReloadTimelineKeyFrames();
                 program_.RenderViews(true);
             }
         }

@@ -3,6 +3,7 @@
 
 #include <program/SettingValues.h>
 
+#include <modes/ModeHooks.h>
 #include <platformui/FlexGrid.h>
 #include <platformui/SvgIcon.h>
 #include <scene/LayerHost.h>
@@ -44,8 +45,13 @@ void SaveAppSetting(const char* key, int32_t value) {
 
 int32_t frmOperations::lngParameterSelectionType = 0;
 
-const scene::OperationPluginLoader& operations::OperationsPanelHost::Operations() {
+const scene::OperationPluginLoader& operations::EmptyOperationsPanelHost::Operations() {
     return scene::Layers().Operations();
+}
+
+modes::ModeHooks& operations::EmptyOperationsPanelHost::Hooks() {
+    static modes::EmptyModeHooks none;
+    return none;
 }
 
 frmOperations::frmOperations(operations::OperationsPanelHost& host, QWidget* parent)

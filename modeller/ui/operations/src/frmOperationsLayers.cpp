@@ -5,6 +5,8 @@
 #include "operations/ObjectLayers.h"
 
 #include <documents/Compaction.h>
+#include <documents/SceneMeshes.h>
+#include <program/NotBuilt.h>
 
 #include <QGroupBox>
 #include <QToolButton>
@@ -16,10 +18,9 @@ const operations::ObjectLayers* compactionOwner = nullptr;
 
 }  // namespace
 
-// The panel's side of the layer section: its layout, and the neighbours the
-// program host does not cover (none of them exists yet: the material editor
-// and the timeline keep their defaults).
-class frmOperations::LayersShell : public operations::LayersPanelHost {
+// The panel's side of the layer section: its layout, the visual of an
+// updated object, and the material editor, which is not built yet.
+class frmOperations::LayersShell final : public operations::LayersPanelHost {
 public:
     explicit LayersShell(frmOperations& form) : form_(form) {}
     ~LayersShell() override {
@@ -34,10 +35,27 @@ public:
         form_.ArrangePanels();
     }
     void SizeLayerColumns() override { form_.SizeLayerColumns(); }
+    void BuildVisual(ZintraSG::ZintraObject2& mesh) override {
+        if (!form_.Host().Scene()) return;
+        std::vector<com::Ref<ZintraSG::ZintraTexture2>> textures;
+        modMain::GetSceneTextures(textures);
+        mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), true);
+    }
+    void ShowMaterialLayer(const scene::LayerValues&) override {
+        program::NotBuiltYet("LayersPanelHost::ShowMaterialLayer");
+    }
+    bool TakeMaterialSettings(scene::LayerValues&) override {
+        program::NotBuiltYet("LayersPanelHost::TakeMaterialSettings");
+        return false;
+    }
 
 private:
     frmOperations& form_;
 };
+
+operations::LayersPanelHost& frmOperations::LayersHost() {
+    return *layersShell_;
+}
 
 void frmOperations::BuildLayerSection() {
     layersShell_ = std::make_shared<LayersShell>(*this);

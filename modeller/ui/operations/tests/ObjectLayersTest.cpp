@@ -39,7 +39,7 @@ void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-struct TestProgram : operations::OperationsPanelHost {
+struct TestProgram : operations::EmptyOperationsPanelHost {
     scene::clsSceneDataBase* scene = nullptr;
     ObjectRef mesh;
     GroupRef group;

@@ -20,7 +20,7 @@
 
 namespace operations::testing {
 
-class PanelHost : public OperationsPanelHost {
+class PanelHost : public EmptyOperationsPanelHost {
 public:
     scene::clsSceneDataBase* scene = nullptr;
     const scene::OperationPluginLoader* operations = nullptr;
@@ -81,7 +81,7 @@ public:
 
 // The layer store's host: the tests' plug-ins, undo entries recorded, the
 // palette calls routed to the panel.
-class LayerHost : public scene::LayerHost {
+class LayerHost : public scene::EmptyLayerHost {
 public:
     explicit LayerHost(const std::string& folder) : operations(folder) {}
     const scene::OperationPluginLoader& Operations() override { return operations; }

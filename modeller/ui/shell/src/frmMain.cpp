@@ -5,6 +5,7 @@
 
 #include <program/ApplicationSettings.h>
 #include <program/DisplayMode.h>
+#include <program/NotBuilt.h>
 #include <program/SettingValues.h>
 #include "shell/frmAbout.h"
 #include "shell/frmSplash.h"
@@ -75,14 +76,23 @@ private:
     frmMain& owner_;
 };
 
-class frmMain::EditViewHost : public ZintraEditport::EditportHost {
+// What the edit views window hands on to the main window. The scene's items
+// and camera are the views window's own answers, asked here through it; the
+// rest is not offered, so the controls keep their own (their picture, their
+// texture loading, the snap mode the toolbar sets).
+class frmMain::EditViewHost final : public ZintraEditport::EditportHost {
 public:
     explicit EditViewHost(frmMain& owner) : owner_(owner) {}
     ZintraEditport::EditSelectionState* SelectionState() override { return &owner_.Selection(); }
+    // The views draw once the start-up says they are ready.
+    std::optional<bool> Fill() override { return modMain::blnViewsReady; }
+    std::optional<bool> blnRealUserMode() override { return std::nullopt; }
+    std::optional<QImage> Graphic() override { return std::nullopt; }
     std::optional<std::string> ApplicationPath() override { return win::ProgramFolder(); }
     std::optional<int32_t> SnapToMode() override {
         return program::ApplicationSettings().SnapToMode;
     }
+    bool SetSnapToMode(int32_t) override { return false; }
     std::optional<float> SnapToInterval() override { return owner_.sngSnapToInterval(); }
     bool SetSnapToInterval(float v) override {
         owner_.SetsngSnapToInterval(v);
@@ -100,11 +110,63 @@ public:
         owner_.SetudtClipboardContents(v);
         return true;
     }
+    std::optional<int32_t> lngGetIKJointStatus(GroupRef& g) override {
+        return Views() ? Views()->lngGetIKJointStatus(g) : std::nullopt;
+    }
+    bool GetIKJointProperties(GroupRef& g, float& a, float& b, float& c, float& d, float& e,
+                              float& f) override {
+        return Views() && Views()->GetIKJointProperties(g, a, b, c, d, e, f);
+    }
+    std::optional<bool> blnGetHiddenStatus(ObjectRef& m) override {
+        return Views() ? Views()->blnGetHiddenStatus(m) : std::nullopt;
+    }
+    std::optional<int32_t> lngGetShadowStatus(ObjectRef& m) override {
+        return Views() ? Views()->lngGetShadowStatus(m) : std::nullopt;
+    }
+    std::optional<int32_t> udtGetMeshSubType(ObjectRef& m) override {
+        return Views() ? Views()->udtGetMeshSubType(m) : std::nullopt;
+    }
     std::optional<int32_t> udtGetMode() override { return owner_.lngMode; }
-    // The views draw once the start-up says they are ready.
-    std::optional<bool> Fill() override { return modMain::blnViewsReady; }
+    std::optional<ZintraEditport::TextureRef> rmtLoadTexture(const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<GroupRef> rmfAnimationCamera() override {
+        return Views() ? Views()->rmfAnimationCamera() : std::nullopt;
+    }
+    std::optional<ObjectRef> rmmbAnimationCamera() override {
+        return Views() ? Views()->rmmbAnimationCamera() : std::nullopt;
+    }
+    std::optional<float> CameraFieldOfView() override {
+        return Views() ? Views()->CameraFieldOfView() : std::nullopt;
+    }
+    GroupRef rmfGetFrameItem(int32_t item) override {
+        if (!Views()) com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+        return Views()->rmfGetFrameItem(item);
+    }
+    ObjectRef rmmbGetMeshBuilderFromFrame(int32_t frameID, int32_t item) override {
+        if (!Views()) com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+        return Views()->rmmbGetMeshBuilderFromFrame(frameID, item);
+    }
+    // The face paint tool's texture choice is the material editor's.
+    std::optional<bool> blnPaintingTexture() override {
+        program::NotBuiltYet("EditportHost::blnPaintingTexture");
+        return std::nullopt;
+    }
+    std::optional<int32_t> ActiveMeshSource() override {
+        return Views() ? Views()->ActiveMeshSource() : std::nullopt;
+    }
+    bool SetIKJointStatus(GroupRef& g, int16_t status) override {
+        return Views() && Views()->SetIKJointStatus(g, status);
+    }
+    bool SetShadowStatus(ObjectRef& m, GroupRef& g, int16_t status) override {
+        return Views() && Views()->SetShadowStatus(m, g, status);
+    }
+    bool SetHiddenStatus(ObjectRef& m, GroupRef& g, bool hidden) override {
+        return Views() && Views()->SetHiddenStatus(m, g, hidden);
+    }
 
 private:
+    frmViewMulti* Views() { return owner_.viewMulti_; }
     frmMain& owner_;
 };
 

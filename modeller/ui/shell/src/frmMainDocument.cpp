@@ -34,7 +34,6 @@
 
 #include <filesystem>
 
-
 namespace {
 
 constexpr const char* kSaveFilter = "Zintra Scene (*.ZTR)|*.ZTR";
@@ -268,16 +267,7 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
     modMain::blnViewsHaveScene = true;
     if (viewMulti_) {
         viewMulti_->SetSceneSource([this] { return Scene(); });
-        const auto& p = modMain::SceneProperties();
-        editviews::SceneBackgroundProperties b;
-        b.TextureQuality = p.TextureQuality;
-        b.FogMode = p.FogMode;
-        b.FogLinearStart = p.FogLinearStart;
-        b.FogLinearmaximum = p.FogLinearMaximum;
-        b.FogExponentialDensity = p.FogExponentialDensity;
-        b.FogColor = p.FogColor;
-        b.BackgroundColor = p.BackgroundColor;
-        b.BackgroundImage = p.BackgroundImage;
+        const editviews::SceneBackgroundProperties b = SceneBackground();
         for (size_t i = 0; i < plexeView.size(); ++i)
             viewMulti_->ApplySceneBackground(static_cast<int>(i), b);
     }
@@ -335,6 +325,20 @@ bool frmMain::SaveScene() {
     }
     SetblnSceneChanged(false);
     return true;
+}
+
+editviews::SceneBackgroundProperties frmMain::SceneBackground() const {
+    const auto& p = modMain::SceneProperties();
+    editviews::SceneBackgroundProperties b;
+    b.TextureQuality = p.TextureQuality;
+    b.FogMode = p.FogMode;
+    b.FogLinearStart = p.FogLinearStart;
+    b.FogLinearmaximum = p.FogLinearMaximum;
+    b.FogExponentialDensity = p.FogExponentialDensity;
+    b.FogColor = p.FogColor;
+    b.BackgroundColor = p.BackgroundColor;
+    b.BackgroundImage = p.BackgroundImage;
+    return b;
 }
 
 void frmMain::SaveSceneProperties() {

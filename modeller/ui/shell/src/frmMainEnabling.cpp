@@ -4,6 +4,8 @@
 // taken for the user's click.
 #include <modes/ModeSteps.h>
 #include "modes/ModeHooks.h"
+
+#include <program/NotBuilt.h>
 #include "modes/OperationPalette.h"
 
 #include "shell/frmMain.h"
@@ -28,10 +30,50 @@ void SetQuietly(QAction* box, bool checked) {
     box->setChecked(checked);
 }
 
+// The program's answers for the animation transport and timeline, the
+// lights' key frames and scripts and the bones: none of those pieces is
+// built yet.
+class ProgramHooks final : public modes::ModeHooks {
+public:
+    void UpdateKeyFrameButtons(bool) override {
+        program::NotBuiltYet("ModeHooks::UpdateKeyFrameButtons");
+    }
+    void ShowActiveFramePath(bool) override {
+        program::NotBuiltYet("ModeHooks::ShowActiveFramePath");
+    }
+    void ReloadTimelineKeyFrames() override {
+        program::NotBuiltYet("ModeHooks::ReloadTimelineKeyFrames");
+    }
+    void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
+        program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
+    }
+    void RestoreParameters(scene::clsLight&) override {
+        program::NotBuiltYet("ModeHooks::RestoreParameters");
+    }
+    void ApplyKeyFramesAtTime(scene::clsLight&, float) override {
+        program::NotBuiltYet("ModeHooks::ApplyKeyFramesAtTime");
+    }
+    void RunScript(scene::clsSceneDataBase&, scene::clsLight&) override {
+        program::NotBuiltYet("ModeHooks::RunScript");
+    }
+    void DeformSkin(scene::clsSceneDataBase&, int32_t) override {
+        program::NotBuiltYet("ModeHooks::DeformSkin");
+    }
+    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
+                                   bool relax) override {
+        modes::ForgetAffectedVertices(scene, bone, relax);
+        program::NotBuiltYet("ModeHooks::CalculateAffectedVertices");
+    }
+    // Cancelled: range.blnOKClicked stays false.
+    void ShowBoneRangeDialog(QWidget&, modes::BoneRange&) override {
+        program::NotBuiltYet("ModeHooks::ShowBoneRangeDialog");
+    }
+};
+
 }  // namespace
 
 modes::ModeHooks& frmMain::Hooks() {
-    if (!modeHooks_) modeHooks_ = std::make_shared<modes::ModeHooks>();
+    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>();
     return *modeHooks_;
 }
 

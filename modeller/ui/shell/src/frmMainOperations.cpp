@@ -8,10 +8,14 @@
 
 #include <ZintraEditport/Editport.h>
 #include <documents/SceneMeshes.h>
+#include <documents/modMainDocument.h>
 #include <editviews/ViewEvents.h>
 #include <editviews/ViewsShell.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/ModeHooks.h>
 #include <platformui/FlexGrid.h>
+#include <program/NotBuilt.h>
+#include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 
 #include <QCheckBox>
@@ -25,12 +29,21 @@ int32_t Tw(int pixels) {
 }
 }  // namespace
 
-class frmMain::OperationsShell : public operations::OperationsPanelHost {
+class frmMain::OperationsShell final : public operations::OperationsPanelHost {
 public:
     explicit OperationsShell(frmMain& owner) : owner_(owner) {}
 
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     scene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
+    const scene::OperationPluginLoader& Operations() override {
+        return scene::Layers().Operations();
+    }
+    // The window's image list: the built-in pictures, then the palette's.
+    operations::ImageList& ilsOperations() override {
+        if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
+        return images_;
+    }
+    int32_t SliderValue() override { return modMain::TimeSlider().Value; }
     ObjectRef ActiveMeshBuilder() override { return owner_.ActiveMeshBuilder(); }
     GroupRef ActiveFrame() override { return owner_.ActiveFrame(); }
     ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
@@ -82,7 +95,7 @@ public:
         if (active >= 0 && size_t(active) < owner_.plexeView.size())
             owner_.plexeView[size_t(active)]->DetermineEditCoordinateData(selection, m, g, false);
     }
-    void RenderViews(bool) override { owner_.RenderViews(); }
+    void RenderViews(bool correctTranslucency) override { owner_.RenderViews(correctTranslucency); }
     void BeginRenderBatch() override { owner_.BeginRenderBatch(); }
     void EndRenderBatch() override { owner_.EndRenderBatch(); }
     void RefreshBoundingBox(bool) override {
@@ -108,11 +121,16 @@ public:
     void ChooseSelectTool() override {
         if (owner_.viewMulti_) Views().ApplySelectTool();
     }
+    modes::ModeHooks& Hooks() override { return owner_.Hooks(); }
     void ShowOperationParameters(const std::string& operation) override {
         owner_.ShowOperationParameters(operation);
     }
+    void SetMaterialTextureFileName(const std::string&) override {
+        program::NotBuiltYet("OperationsPanelHost::SetMaterialTextureFileName");
+    }
 
 private:
+    operations::ImageList images_;
     editviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
     frmMain& owner_;
 };

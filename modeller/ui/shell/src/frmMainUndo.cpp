@@ -1,6 +1,7 @@
 // The main window's undo stack, its Undo and Redo commands, and the
 // clipboard host that the undo engines and the clipboard work through.
 #include <program/ApplicationSettings.h>
+#include <program/NotBuilt.h>
 #include <program/SettingValues.h>
 #include "documents/SceneMeshes.h"
 #include "documents/UndoStack.h"
@@ -14,7 +15,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
-class frmMain::DocumentHost : public documents::UndoHost, public scene::LayerHost {
+class frmMain::DocumentHost final : public documents::UndoHost, public scene::LayerHost {
 public:
     explicit DocumentHost(frmMain& w) : w_(w), stacks(*this) {
         previousLayers_ = scene::SetLayerHost(this);
@@ -74,7 +75,6 @@ public:
     void ApplyAnimationAtTime() override { w_.ApplyAnimationAtTime(); }
 
     // ---- LayerHost: added layers are undone as layers ----
-    using scene::LayerHost::ApplyDisplayMode;
     bool MainWindowLoaded() override { return modMain::blnMainWindowReady; }
     std::vector<std::string> PaletteTags() override { return w_.OperationsPaletteTags(); }
     void RunPaletteOperation(int32_t index) override { w_.RunPaletteOperation(index); }
@@ -84,6 +84,32 @@ public:
     bool EditPrimitive(scene::PrimitiveDialogValues& values) override {
         return w_.EditPrimitive(values);
     }
+    const scene::OperationPluginLoader& Operations() override {
+        return w_.OperationPlugins ? *w_.OperationPlugins : scene::OperationPluginLoader::Program();
+    }
+    void ApplyDisplayMode(scene::clsSceneDataBase& scene, bool render) override {
+        w_.ApplyDisplayMode(&scene, render);
+    }
+    float BridgeToolRange() override { return program::ApplicationSettings().BridgeToolRange; }
+    com::Ref<ZintraSG::ZintraObject2> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGroup2>&,
+                                                           const com::Ref<ZintraSG::ZintraObject2>&,
+                                                           const com::Ref<ZintraSG::ZintraGroup2>&,
+                                                           const com::Ref<ZintraSG::ZintraObject2>&,
+                                                           int32_t, float, bool) override {
+        program::NotBuiltYet("LayerHost::ApplyObjectOperation");
+        com::Raise(com::err::ObjectErrorBase + 2, "modCSG", scene::kBooleansNotAvailable);
+    }
+    bool HasBuilder(int32_t) override {
+        program::NotBuiltYet("LayerHost::HasBuilder");
+        return false;
+    }
+    void CreateObjectBuilderFile(scene::clsSceneDataBase&, int32_t, const std::string&) override {
+        program::NotBuiltYet("LayerHost::CreateObjectBuilderFile");
+    }
+    void RunBuilder(int32_t, const std::string&) override {
+        program::NotBuiltYet("LayerHost::RunBuilder");
+    }
+    void AttachSkin() override { program::NotBuiltYet("LayerHost::AttachSkin"); }
 
 private:
     frmMain& w_;

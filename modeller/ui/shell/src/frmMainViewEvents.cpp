@@ -2,7 +2,9 @@
 
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/ModeHooks.h>
 #include <modes/Modes.h>
+#include <program/NotBuilt.h>
 #include <shell/SceneAtTime.h>
 #include <shell/modMain.h>
 
@@ -49,6 +51,27 @@ void frmMain::ViewEvents::ClearObjectOperationButtons() {
         const QSignalBlocker quiet(button);
         button->setChecked(false);
     }
+}
+
+void frmMain::ViewEvents::TimelineActiveStateChange(const ZintraSG::ZGXSelection&) {
+    program::NotBuiltYet("ViewEventsHost::TimelineActiveStateChange");
+}
+
+void frmMain::ViewEvents::ShowActiveFramePath(bool live) {
+    window_.Hooks().ShowActiveFramePath(live);
+}
+
+void frmMain::ViewEvents::UpdateKeyFrameButtons(bool enabled) {
+    window_.Hooks().UpdateKeyFrameButtons(enabled);
+}
+
+void frmMain::ViewEvents::ReloadTimelineKeyFrames() {
+    window_.Hooks().ReloadTimelineKeyFrames();
+}
+
+void frmMain::ViewEvents::CalculateAffectedVertices(scene::clsSceneDataBase& scene,
+                                                    scene::clsSkeletal& bone, bool relax) {
+    window_.Hooks().CalculateAffectedVertices(scene, bone, relax);
 }
 
 void frmMain::ViewEvents::RefreshBoundingBox(bool fast) {

@@ -1,8 +1,9 @@
 // What the edit views' event handlers ask of the main window: its edit tool
 // and snap buttons, the merged mesh of an alternate-selected branch, the
 // alternate-selection mode, the undo history, and the edit-view window's
-// status bar, camera positions, branch scaling and hierarchy tree. The rest
-// keeps the handlers' defaults until the panels and modes that answer it exist.
+// status bar, camera positions, branch scaling and hierarchy tree. The
+// timeline and key-frame requests go to the program's mode hooks, where the
+// timeline is wired once.
 #pragma once
 
 #include "shell/frmMain.h"
@@ -15,7 +16,7 @@ namespace properties {
 class PropertiesHost;
 }
 
-class frmMain::ViewEvents : public editviews::ViewEventsHost {
+class frmMain::ViewEvents final : public editviews::ViewEventsHost {
 public:
     explicit ViewEvents(frmMain& window) : window_(window) {}
 
@@ -56,6 +57,13 @@ public:
                               const ZintraSG::ZGXVector& up, int32_t mode) override;
 
     editviews::ObjectPropertiesDialog* frmObjectProperties() override;
+
+    void TimelineActiveStateChange(const ZintraSG::ZGXSelection&) override;
+    void ShowActiveFramePath(bool live) override;
+    void UpdateKeyFrameButtons(bool enabled) override;
+    void ReloadTimelineKeyFrames() override;
+    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
+                                   bool relax) override;
 
 private:
     frmMain& window_;

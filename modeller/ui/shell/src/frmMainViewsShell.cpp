@@ -2,6 +2,7 @@
 // menu items, status fields, edit tool and display toggles, and the scene
 // host's selection and camera requests handed on to the views.
 #include <program/ApplicationSettings.h>
+#include <program/NotBuilt.h>
 #include "documents/ComponentDrop.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
@@ -11,12 +12,14 @@
 #include <editviews/ViewsShell.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/ModeHooks.h>
+#include <scene/clsSceneDataBase.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 
-class frmMain::ViewsShell : public editviews::ViewsShell {
+class frmMain::ViewsShell final : public editviews::ViewsShell {
 public:
     explicit ViewsShell(frmMain& owner) : owner_(owner) {}
 
@@ -71,7 +74,6 @@ public:
         owner_.optEditTool[0]->setChecked(true);
         owner_.optEditTool_Click(0);
     }
-    void RenderViews(bool) override { owner_.RenderViews(); }
     bool blnHierarchyPanelMoved() override { return owner_.blnHierarchyMoved; }
     void ClearHierarchyPanelMoved() override { owner_.blnHierarchyMoved = false; }
     void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
@@ -117,6 +119,22 @@ public:
     void EnableComponentCommands(bool enabled) override { owner_.EnableComponentCommands(enabled); }
     void LoadApplicationSettings() override { modMain::LoadApplicationSettings(); }
     void ApplyGridSettings() override { owner_.ApplyGridSettings(); }
+    void RefreshBoundingBox() override { modMain::RefreshBoundingBox(false); }
+    // A selection from the hierarchy ends an Operation Adjust run.
+    void ClearAdjustToolAlternateSelect() override {
+        if (owner_.viewMulti_) owner_.viewMulti_->EventsHost().blnAdjustAlternateSelect = false;
+    }
+    void ShowPopUpMenu(int, bool) override { program::NotBuiltYet("ViewsShell::ShowPopUpMenu"); }
+    // The component commands that follow load the operations panel's layers.
+    void LoadObjectLayers() override {}
+    std::optional<editviews::SceneBackgroundProperties> LoadSceneProperties() override {
+        if (!owner_.Scene()) return std::nullopt;
+        return owner_.SceneBackground();
+    }
+    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, int32_t boneCode) override {
+        if (auto bone = scene.colSkeletal().Find(std::to_string(boneCode)))
+            owner_.Hooks().CalculateAffectedVertices(scene, *bone, true);
+    }
     void ReleaseDisplayToggle(const std::string& key) override {
         const auto& s = program::ApplicationSettings();
         const bool on = key == "Object"     ? s.ObjectsVisible
@@ -167,6 +185,40 @@ void frmMain::StackMeshBuilders(scene::clsSceneDataBase& scene, int32_t frameCod
 void frmMain::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                             int32_t kind) {
     viewMulti_->StackSkeletal(scene, frameCode, undoID, kind);
+}
+
+int32_t frmMain::SliderValue() {
+    return modMain::TimeSlider().Value;
+}
+
+float frmMain::AnimationTime() {
+    program::NotBuiltYet("SceneHost::AnimationTime");
+    return 0.0f;
+}
+
+std::optional<std::string> frmMain::EditScript(const std::string&, const std::string&, int32_t,
+                                               int32_t) {
+    program::NotBuiltYet("SceneHost::EditScript");
+    return std::nullopt;
+}
+
+com::Ref<ZintraSG::ZintraWrap2> frmMain::ApplyMeshMaterialSelection(
+    const com::Ref<ZintraSG::ZintraObject2>&, const com::Ref<ZintraSG::ZintraGroup2>&,
+    const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, const std::vector<int32_t>&, bool) {
+    program::NotBuiltYet("SceneHost::ApplyMeshMaterialSelection");
+    return nullptr;
+}
+
+// The editor's defaults: no textures, zero values.
+scene::SceneHost::MaterialLayerData frmMain::EncodeMaterial(const ZintraSG::ZGXVector&,
+                                                            const ZintraSG::ZGXVector&) {
+    program::NotBuiltYet("SceneHost::EncodeMaterial");
+    return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
+}
+
+int32_t frmMain::MaterialWrapType() {
+    program::NotBuiltYet("SceneHost::MaterialWrapType");
+    return 0;
 }
 
 QWidget* frmMain::NewHierarchyPanel(QWidget* client) {

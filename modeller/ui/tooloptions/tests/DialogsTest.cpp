@@ -31,7 +31,7 @@ using namespace tooloptions;
 
 namespace {
 
-class FakeEditor : public editviews::MaterialEditor {
+class FakeEditor : public editviews::EmptyMaterialEditor {
 public:
     int32_t type = 0;
     float tiles = 1;

@@ -1,8 +1,8 @@
-// What an editing viewport asks of the form that hosts it. Every member is
-// optional: the defaults answer "not offered", and a member that throws
-// com::Error counts as not offered for that call, so the control's fallback
-// applies. Members are bound at compile time: no stored or scripted name
-// can reach a host member.
+// What an editing viewport asks of the form that hosts it. A host answers
+// every member, "not offered" where it has nothing (EmptyEditportHost offers
+// nothing); a member that throws com::Error counts as not offered for that
+// call, so the control's fallback applies. Members are bound at compile time: no stored or scripted
+// name can reach a host member.
 #pragma once
 
 #include <ZintraSG/ZintraSG.h>
@@ -62,61 +62,98 @@ public:
     virtual ~EditportHost() = default;
 
     // The shared selection of the window; none: each control keeps its own.
-    virtual EditSelectionState* SelectionState() { return nullptr; }
+    virtual EditSelectionState* SelectionState() = 0;
 
     // Whether the view is to be rendered now.
-    virtual std::optional<bool> Fill() { return std::nullopt; }
-    virtual std::optional<bool> blnRealUserMode() { return std::nullopt; }
-    virtual std::optional<QImage> Graphic() { return std::nullopt; }
-    virtual std::optional<std::string> ApplicationPath() { return std::nullopt; }
+    virtual std::optional<bool> Fill() = 0;
+    virtual std::optional<bool> blnRealUserMode() = 0;
+    virtual std::optional<QImage> Graphic() = 0;
+    virtual std::optional<std::string> ApplicationPath() = 0;
 
     // Host-kept settings: a getter answers the host's value, a setter true
     // when the host took the value.
-    virtual std::optional<int32_t> SnapToMode() { return std::nullopt; }
-    virtual bool SetSnapToMode(int32_t) { return false; }
-    virtual std::optional<float> SnapToInterval() { return std::nullopt; }
-    virtual bool SetSnapToInterval(float) { return false; }
-    virtual std::optional<float> SnapToIntervalVertex() { return std::nullopt; }
-    virtual bool SetSnapToIntervalVertex(float) { return false; }
-    virtual std::optional<int32_t> ClipboardContents() { return std::nullopt; }
-    virtual bool SetClipboardContents(int32_t) { return false; }
+    virtual std::optional<int32_t> SnapToMode() = 0;
+    virtual bool SetSnapToMode(int32_t) = 0;
+    virtual std::optional<float> SnapToInterval() = 0;
+    virtual bool SetSnapToInterval(float) = 0;
+    virtual std::optional<float> SnapToIntervalVertex() = 0;
+    virtual bool SetSnapToIntervalVertex(float) = 0;
+    virtual std::optional<int32_t> ClipboardContents() = 0;
+    virtual bool SetClipboardContents(int32_t) = 0;
 
     // Item queries. The frame or mesh is passed by reference and what the
     // host leaves in it is taken back.
-    virtual std::optional<int32_t> lngGetIKJointStatus(GroupRef&) { return std::nullopt; }
+    virtual std::optional<int32_t> lngGetIKJointStatus(GroupRef&) = 0;
     // True when offered; the six limits in argument order.
-    virtual bool GetIKJointProperties(GroupRef&, float&, float&, float&, float&, float&, float&) {
-        return false;
-    }
-    virtual std::optional<bool> blnGetHiddenStatus(ObjectRef&) { return std::nullopt; }
-    virtual std::optional<int32_t> lngGetShadowStatus(ObjectRef&) { return std::nullopt; }
-    virtual std::optional<int32_t> udtGetMeshSubType(ObjectRef&) { return std::nullopt; }
-    virtual std::optional<int32_t> udtGetMode() { return std::nullopt; }
+    virtual bool GetIKJointProperties(GroupRef&, float&, float&, float&, float&, float&,
+                                      float&) = 0;
+    virtual std::optional<bool> blnGetHiddenStatus(ObjectRef&) = 0;
+    virtual std::optional<int32_t> lngGetShadowStatus(ObjectRef&) = 0;
+    virtual std::optional<int32_t> udtGetMeshSubType(ObjectRef&) = 0;
+    virtual std::optional<int32_t> udtGetMode() = 0;
     // An offered loader may answer none; the control then tries no other way.
-    virtual std::optional<TextureRef> rmtLoadTexture(const std::string&) { return std::nullopt; }
+    virtual std::optional<TextureRef> rmtLoadTexture(const std::string&) = 0;
 
     // The scene's animation camera.
-    virtual std::optional<GroupRef> rmfAnimationCamera() { return std::nullopt; }
-    virtual std::optional<ObjectRef> rmmbAnimationCamera() { return std::nullopt; }
-    virtual std::optional<float> CameraFieldOfView() { return std::nullopt; }
+    virtual std::optional<GroupRef> rmfAnimationCamera() = 0;
+    virtual std::optional<ObjectRef> rmmbAnimationCamera() = 0;
+    virtual std::optional<float> CameraFieldOfView() = 0;
     // The scene's frames from 1, and a frame's plain meshes from 0 by the
     // frame's record ID; none past the end. Not offered: they raise.
-    virtual GroupRef rmfGetFrameItem(int32_t) {
-        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
-    }
-    virtual ObjectRef rmmbGetMeshBuilderFromFrame(int32_t, int32_t) {
-        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
-    }
+    virtual GroupRef rmfGetFrameItem(int32_t) = 0;
+    virtual ObjectRef rmmbGetMeshBuilderFromFrame(int32_t, int32_t) = 0;
     // Whether the face paint tool lays a texture.
-    virtual std::optional<bool> blnPaintingTexture() { return std::nullopt; }
+    virtual std::optional<bool> blnPaintingTexture() = 0;
 
     // The source code of the active mesh, as the window's
     // lngGetActiveItemSource answers it (-1: the active item is no mesh).
-    virtual std::optional<int32_t> ActiveMeshSource() { return std::nullopt; }
+    virtual std::optional<int32_t> ActiveMeshSource() = 0;
     // The context menu's toggles; false when the host does not offer them.
-    virtual bool SetIKJointStatus(GroupRef&, int16_t) { return false; }
-    virtual bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) { return false; }
-    virtual bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) { return false; }
+    virtual bool SetIKJointStatus(GroupRef&, int16_t) = 0;
+    virtual bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) = 0;
+    virtual bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) = 0;
+};
+
+// A host that offers nothing: each control keeps its own values and uses its
+// fallbacks.
+class EmptyEditportHost : public EditportHost {
+public:
+    EditSelectionState* SelectionState() override { return nullptr; }
+    std::optional<bool> Fill() override { return std::nullopt; }
+    std::optional<bool> blnRealUserMode() override { return std::nullopt; }
+    std::optional<QImage> Graphic() override { return std::nullopt; }
+    std::optional<std::string> ApplicationPath() override { return std::nullopt; }
+    std::optional<int32_t> SnapToMode() override { return std::nullopt; }
+    bool SetSnapToMode(int32_t) override { return false; }
+    std::optional<float> SnapToInterval() override { return std::nullopt; }
+    bool SetSnapToInterval(float) override { return false; }
+    std::optional<float> SnapToIntervalVertex() override { return std::nullopt; }
+    bool SetSnapToIntervalVertex(float) override { return false; }
+    std::optional<int32_t> ClipboardContents() override { return std::nullopt; }
+    bool SetClipboardContents(int32_t) override { return false; }
+    std::optional<int32_t> lngGetIKJointStatus(GroupRef&) override { return std::nullopt; }
+    bool GetIKJointProperties(GroupRef&, float&, float&, float&, float&, float&, float&) override {
+        return false;
+    }
+    std::optional<bool> blnGetHiddenStatus(ObjectRef&) override { return std::nullopt; }
+    std::optional<int32_t> lngGetShadowStatus(ObjectRef&) override { return std::nullopt; }
+    std::optional<int32_t> udtGetMeshSubType(ObjectRef&) override { return std::nullopt; }
+    std::optional<int32_t> udtGetMode() override { return std::nullopt; }
+    std::optional<TextureRef> rmtLoadTexture(const std::string&) override { return std::nullopt; }
+    std::optional<GroupRef> rmfAnimationCamera() override { return std::nullopt; }
+    std::optional<ObjectRef> rmmbAnimationCamera() override { return std::nullopt; }
+    std::optional<float> CameraFieldOfView() override { return std::nullopt; }
+    GroupRef rmfGetFrameItem(int32_t) override {
+        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+    }
+    ObjectRef rmmbGetMeshBuilderFromFrame(int32_t, int32_t) override {
+        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
+    }
+    std::optional<bool> blnPaintingTexture() override { return std::nullopt; }
+    std::optional<int32_t> ActiveMeshSource() override { return std::nullopt; }
+    bool SetIKJointStatus(GroupRef&, int16_t) override { return false; }
+    bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) override { return false; }
+    bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) override { return false; }
 };
 
 }  // namespace ZintraEditport

@@ -1,7 +1,8 @@
 // What the layer store asks of the program around it beyond the scene's own
 // shell: the plug-in host, undo, the display, and the neighbours that are
-// windows (boolean operations, builders, the primitive dialog). Every member
-// has a default that answers as a program without those windows would.
+// windows (boolean operations, builders, the primitive dialog). The program
+// answers every member; EmptyLayerHost answers as a program without those
+// windows would.
 #pragma once
 
 #include "scene/OperationPluginLoader.h"
@@ -33,15 +34,15 @@ public:
     virtual ~LayerHost() = default;
 
     // The host that plug-in names resolve through.
-    virtual const OperationPluginLoader& Operations() { return OperationPluginLoader::Program(); }
+    virtual const OperationPluginLoader& Operations() = 0;
     virtual void PushUndoEntry(int32_t /*action*/,
                                const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
-                               int32_t /*undoID*/, int32_t /*count*/, int32_t /*value*/) {}
+                               int32_t /*undoID*/, int32_t /*count*/, int32_t /*value*/) = 0;
     // True once the main window has finished loading.
-    virtual bool MainWindowLoaded() { return false; }
-    virtual void ApplyDisplayMode(clsSceneDataBase& /*scene*/, bool /*render*/) {}
-    virtual float BridgeToolRange() { return 0.0f; }
+    virtual bool MainWindowLoaded() = 0;
+    virtual void ApplyDisplayMode(clsSceneDataBase& /*scene*/, bool /*render*/) = 0;
+    virtual float BridgeToolRange() = 0;
     // A new mesh holding the result in the target group's coordinates; raises
     // the object-error base + 2 with the source "modCSG" on failure.
     virtual com::Ref<ZintraSG::ZintraObject2> ApplyObjectOperation(
@@ -49,28 +50,56 @@ public:
         const com::Ref<ZintraSG::ZintraObject2>& target,
         const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
         const com::Ref<ZintraSG::ZintraObject2>& tool, int32_t code, float bridgeToolRange,
-        bool showProgress);
+        bool showProgress) = 0;
     // The modal primitive options dialog filled with `values`; true with the
     // entered values after OK.
-    virtual bool EditPrimitive(PrimitiveDialogValues& /*values*/) { return false; }
+    virtual bool EditPrimitive(PrimitiveDialogValues& /*values*/) = 0;
 
     // ---- builder windows (object kinds 2, 3, 4, 5, 16) ----
-    virtual bool HasBuilder(int32_t /*kind*/) { return false; }
+    virtual bool HasBuilder(int32_t /*kind*/) = 0;
     // Writes the object's builder document to `path`.
     virtual void CreateObjectBuilderFile(clsSceneDataBase& /*scene*/, int32_t /*appData*/,
-                                         const std::string& /*path*/) {}
+                                         const std::string& /*path*/) = 0;
     // Shows the kind's builder on `path`, modal; the views around it as the
     // builder asks (software device, the object hidden except for surfaces).
-    virtual void RunBuilder(int32_t /*kind*/, const std::string& /*path*/) {}
-    virtual void AttachSkin() {}
+    virtual void RunBuilder(int32_t /*kind*/, const std::string& /*path*/) = 0;
+    virtual void AttachSkin() = 0;
 
     // ---- the operations palette ----
     // The Tag of each palette button in index order: the class digit, then
     // the operation's name.
-    virtual std::vector<std::string> PaletteTags() { return {}; }
+    virtual std::vector<std::string> PaletteTags() = 0;
     // The palette's own click handler for the button at the index.
-    virtual void RunPaletteOperation(int32_t /*index*/) {}
-    virtual void RebuildAllMeshVisuals(bool /*fullRebuild*/) {}
+    virtual void RunPaletteOperation(int32_t /*index*/) = 0;
+    virtual void RebuildAllMeshVisuals(bool /*fullRebuild*/) = 0;
+};
+
+// The layer store's host while no program is installed: each member answers
+// as a program without those windows would.
+class EmptyLayerHost : public LayerHost {
+public:
+    const OperationPluginLoader& Operations() override { return OperationPluginLoader::Program(); }
+    void PushUndoEntry(int32_t /*action*/, const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
+                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/, int32_t /*undoID*/,
+                       int32_t /*count*/, int32_t /*value*/) override {}
+    bool MainWindowLoaded() override { return false; }
+    void ApplyDisplayMode(clsSceneDataBase& /*scene*/, bool /*render*/) override {}
+    float BridgeToolRange() override { return 0.0f; }
+    com::Ref<ZintraSG::ZintraObject2> ApplyObjectOperation(
+        const com::Ref<ZintraSG::ZintraGroup2>& targetGroup,
+        const com::Ref<ZintraSG::ZintraObject2>& target,
+        const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
+        const com::Ref<ZintraSG::ZintraObject2>& tool, int32_t code, float bridgeToolRange,
+        bool showProgress) override;
+    bool EditPrimitive(PrimitiveDialogValues& /*values*/) override { return false; }
+    bool HasBuilder(int32_t /*kind*/) override { return false; }
+    void CreateObjectBuilderFile(clsSceneDataBase& /*scene*/, int32_t /*appData*/,
+                                 const std::string& /*path*/) override {}
+    void RunBuilder(int32_t /*kind*/, const std::string& /*path*/) override {}
+    void AttachSkin() override {}
+    std::vector<std::string> PaletteTags() override { return {}; }
+    void RunPaletteOperation(int32_t /*index*/) override {}
+    void RebuildAllMeshVisuals(bool /*fullRebuild*/) override {}
 };
 
 // The installed host (a default one when none is).

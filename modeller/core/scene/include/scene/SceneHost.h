@@ -1,7 +1,7 @@
-// What the scene database asks of the application shell that hosts it. Every
-// member is optional: the defaults do nothing and answer as an empty shell
-// would, so that a scene database runs in tests, scripts and second
-// instances without a window.
+// What the scene database asks of the application shell that hosts it. The
+// program answers every member; EmptySceneHost below does nothing and answers
+// as an empty shell would, so that a scene database runs in tests, scripts
+// and second instances without a window.
 #pragma once
 
 #include <ZintraSG/ZGXTypes.h>
@@ -29,62 +29,60 @@ public:
     virtual ~SceneHost() = default;
 
     // 0 modelling, 1 animating.
-    virtual int32_t CurrentMode() { return 0; }
-    virtual float AnimationTime() { return 0.0f; }
-    virtual bool AnimationPlaying() { return false; }
+    virtual int32_t CurrentMode() = 0;
+    virtual float AnimationTime() = 0;
+    virtual bool AnimationPlaying() = 0;
     // The snap mode setting and the main window's snap intervals.
-    virtual int32_t SnapToMode() { return 0; }
-    virtual float SnapToInterval() { return 0.01f; }
-    virtual float SnapToIntervalVertex() { return 0.01f; }
+    virtual int32_t SnapToMode() = 0;
+    virtual float SnapToInterval() = 0;
+    virtual float SnapToIntervalVertex() = 0;
     // The bones-visible setting.
-    virtual bool VisibleSkeletal() { return true; }
-    virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() { return nullptr; }
-    virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() { return nullptr; }
-    virtual void MarkSceneChanged() {}
-    virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) {}
+    virtual bool VisibleSkeletal() = 0;
+    virtual com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() = 0;
+    virtual com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() = 0;
+    virtual void MarkSceneChanged() = 0;
+    virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) = 0;
     // Whether the clipboard object or an undo or redo entry uses the texture.
-    virtual bool IsTextureInUndoData(int32_t /*textureID*/) { return false; }
-    virtual void RelaxSkeleton(int32_t /*skinMeshID*/) {}
-    virtual void DeformSkin(int32_t /*skinMeshID*/) {}
-    virtual bool RenderShadow() { return false; }
-    virtual ShadowTarget GetShadowTarget() { return {}; }
+    virtual bool IsTextureInUndoData(int32_t /*textureID*/) = 0;
+    virtual void RelaxSkeleton(int32_t /*skinMeshID*/) = 0;
+    virtual void DeformSkin(int32_t /*skinMeshID*/) = 0;
+    virtual bool RenderShadow() = 0;
+    virtual ShadowTarget GetShadowTarget() = 0;
 
     // ---- animation scripts ----
     // Ends playback and recording (clears the playing flag).
-    virtual void StopPlaying() {}
+    virtual void StopPlaying() = 0;
     // The modal script editor with the caret at line and column; the edited
     // text when closed with OK, nothing when cancelled.
     virtual std::optional<std::string> EditScript(const std::string& /*title*/,
                                                   const std::string& /*text*/, int32_t /*line*/,
-                                                  int32_t /*column*/) {
-        return std::nullopt;
-    }
+                                                  int32_t /*column*/) = 0;
     virtual void PushUndoEntry(int32_t /*action*/,
                                const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
-                               int32_t /*undoID*/, int32_t /*count*/, bool /*flag*/) {}
+                               int32_t /*undoID*/, int32_t /*count*/, bool /*flag*/) = 0;
     // One undo entry of `kind` for every object, or every bone, of the
     // group with that frame code in `scene`, all under undoID.
     virtual void StackMeshBuilders(clsSceneDataBase& /*scene*/, int32_t /*frameCode*/,
-                                   int32_t /*undoID*/, int32_t /*kind*/) {}
+                                   int32_t /*undoID*/, int32_t /*kind*/) = 0;
     virtual void StackSkeletal(clsSceneDataBase& /*scene*/, int32_t /*frameCode*/,
-                               int32_t /*undoID*/, int32_t /*kind*/) {}
+                               int32_t /*undoID*/, int32_t /*kind*/) = 0;
     // Sets the scene to the current time, scripts included, without progress.
-    virtual void ApplyAnimationAtTime() {}
-    virtual void RenderViews() {}
+    virtual void ApplyAnimationAtTime() = 0;
+    virtual void RenderViews() = 0;
 
     // ---- write-back ----
     // The time slider's slot.
-    virtual int32_t SliderValue() { return 0; }
+    virtual int32_t SliderValue() = 0;
     // The edit views' active selection (type, faces, coordinate mode and data).
-    virtual const ZintraSG::ZGXSelection& ActiveSelection();
+    virtual const ZintraSG::ZGXSelection& ActiveSelection() = 0;
     // The selected object-operation button (0 union ... 7 group); -1 none.
-    virtual int32_t ObjectOperation() { return -1; }
+    virtual int32_t ObjectOperation() = 0;
     // Group selection level and its operation-adjust flag back to none.
-    virtual void ClearGroupSelection() {}
+    virtual void ClearGroupSelection() = 0;
     // Makes the object the active item of the edit views.
     virtual void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
-                              const com::Ref<ZintraSG::ZintraObject2>& /*object*/) {}
+                              const com::Ref<ZintraSG::ZintraObject2>& /*object*/) = 0;
     // Copies the item into a clipboard record of its own (the user's
     // clipboard stays) with its rows left in the document, and pastes it
     // under the target: into it when straightIn, else into a new group there
@@ -92,9 +90,9 @@ public:
     virtual void CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& /*object*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
                                const com::Ref<ZintraSG::ZintraGroup2>& /*target*/,
-                               bool /*straightIn*/, int32_t /*undoID*/) {}
+                               bool /*straightIn*/, int32_t /*undoID*/) = 0;
     // Views that show the animation camera take its placement again.
-    virtual void UpdateCameraPositions() {}
+    virtual void UpdateCameraPositions() = 0;
 
     // ---- the material editor ----
     struct MaterialLayerData {
@@ -109,16 +107,71 @@ public:
         const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
         const com::Ref<ZintraSG::ZintraGroup2>& /*group*/,
         const com::Ref<ZintraSG::ZintraGroup2>& /*cameraGroup*/, int32_t /*selectionType*/,
-        const std::vector<int32_t>& /*faces*/, bool /*optimizePoints*/) {
-        return nullptr;
-    }
+        const std::vector<int32_t>& /*faces*/, bool /*optimizePoints*/) = 0;
     // The editor's material encoded for a layer, with these wrap vectors.
     virtual MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& /*wrapDirection*/,
-                                             const ZintraSG::ZGXVector& /*wrapUp*/) {
+                                             const ZintraSG::ZGXVector& /*wrapUp*/) = 0;
+    // 0 flat, 1 cylinder, 2 sphere, 3 chrome.
+    virtual int32_t MaterialWrapType() = 0;
+};
+
+// What a scene database without a window is given: every member does
+// nothing and answers as an empty shell would.
+class EmptySceneHost : public SceneHost {
+public:
+    int32_t CurrentMode() override { return 0; }
+    float AnimationTime() override { return 0.0f; }
+    bool AnimationPlaying() override { return false; }
+    int32_t SnapToMode() override { return 0; }
+    float SnapToInterval() override { return 0.01f; }
+    float SnapToIntervalVertex() override { return 0.01f; }
+    bool VisibleSkeletal() override { return true; }
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override { return nullptr; }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return nullptr; }
+    void MarkSceneChanged() override {}
+    void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) override {}
+    bool IsTextureInUndoData(int32_t /*textureID*/) override { return false; }
+    void RelaxSkeleton(int32_t /*skinMeshID*/) override {}
+    void DeformSkin(int32_t /*skinMeshID*/) override {}
+    bool RenderShadow() override { return false; }
+    ShadowTarget GetShadowTarget() override { return {}; }
+    void StopPlaying() override {}
+    std::optional<std::string> EditScript(const std::string& /*title*/, const std::string& /*text*/,
+                                          int32_t /*line*/, int32_t /*column*/) override {
+        return std::nullopt;
+    }
+    void PushUndoEntry(int32_t /*action*/, const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
+                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/, int32_t /*undoID*/,
+                       int32_t /*count*/, bool /*flag*/) override {}
+    void StackMeshBuilders(clsSceneDataBase& /*scene*/, int32_t /*frameCode*/, int32_t /*undoID*/,
+                           int32_t /*kind*/) override {}
+    void StackSkeletal(clsSceneDataBase& /*scene*/, int32_t /*frameCode*/, int32_t /*undoID*/,
+                       int32_t /*kind*/) override {}
+    void ApplyAnimationAtTime() override {}
+    void RenderViews() override {}
+    int32_t SliderValue() override { return 0; }
+    const ZintraSG::ZGXSelection& ActiveSelection() override;
+    int32_t ObjectOperation() override { return -1; }
+    void ClearGroupSelection() override {}
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
+                      const com::Ref<ZintraSG::ZintraObject2>& /*object*/) override {}
+    void CopyPasteItem(const com::Ref<ZintraSG::ZintraObject2>& /*object*/,
+                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
+                       const com::Ref<ZintraSG::ZintraGroup2>& /*target*/, bool /*straightIn*/,
+                       int32_t /*undoID*/) override {}
+    void UpdateCameraPositions() override {}
+    com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
+        const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/,
+        const com::Ref<ZintraSG::ZintraGroup2>& /*group*/,
+        const com::Ref<ZintraSG::ZintraGroup2>& /*cameraGroup*/, int32_t /*selectionType*/,
+        const std::vector<int32_t>& /*faces*/, bool /*optimizePoints*/) override {
+        return nullptr;
+    }
+    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& /*wrapDirection*/,
+                                     const ZintraSG::ZGXVector& /*wrapUp*/) override {
         return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
     }
-    // 0 flat, 1 cylinder, 2 sphere, 3 chrome.
-    virtual int32_t MaterialWrapType() { return 0; }
+    int32_t MaterialWrapType() override { return 0; }
 };
 
 // The host that does nothing.

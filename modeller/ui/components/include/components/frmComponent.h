@@ -36,10 +36,10 @@ struct TwipRect {
     float Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-class frmComponent : public QWidget,
-                     public editviews::ObjectLibrary,
-                     public ZintraEditport::EditportHost,
-                     public ObjectLibraryFile::View {
+class frmComponent final : public QWidget,
+                           public editviews::ObjectLibrary,
+                           public ZintraEditport::EmptyEditportHost,
+                           public ObjectLibraryFile::View {
     Q_OBJECT
 public:
     explicit frmComponent(ComponentsHost& host, QWidget* parent = nullptr);

@@ -33,13 +33,23 @@ int32_t UndoLimit(const std::string& stored);
 // What the engines need of the main window beyond the clipboard's host.
 class UndoHost : public modClipboard::ClipboardHost {
 public:
-    virtual float AnimationTime() { return 0.0f; }
-    virtual int32_t SnapToMode() { return 0; }
-    virtual float SnapToInterval() { return 0.01f; }
-    virtual float SnapToIntervalVertex() { return 0.01f; }
+    virtual float AnimationTime() = 0;
+    virtual int32_t SnapToMode() = 0;
+    virtual float SnapToInterval() = 0;
+    virtual float SnapToIntervalVertex() = 0;
     // Brings the scene to the current time (animation mode) and clears the
     // new-face markers.
-    virtual void ApplyAnimationAtTime() {}
+    virtual void ApplyAnimationAtTime() = 0;
+};
+
+// The undo engines' host beyond the clipboard's without a main window.
+class EmptyUndoHost : public UndoHost {
+public:
+    float AnimationTime() override { return 0.0f; }
+    int32_t SnapToMode() override { return 0; }
+    float SnapToInterval() override { return 0.01f; }
+    float SnapToIntervalVertex() override { return 0.01f; }
+    void ApplyAnimationAtTime() override {}
 };
 
 class UndoStacks {

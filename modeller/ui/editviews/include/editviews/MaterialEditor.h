@@ -1,7 +1,7 @@
 // The material editor side panel as the edit views' handlers use it: a
-// sampled face fills its fields, the wrap highlight reads its wrap. The
-// default editor keeps nothing and answers the flat wrap, so the highlight
-// still shows while no editor is there.
+// sampled face fills its fields, the wrap highlight reads its wrap.
+// EmptyMaterialEditor keeps nothing and answers the flat wrap, so the
+// highlight still shows while no editor is there.
 #pragma once
 
 #include <QImage>
@@ -37,46 +37,77 @@ public:
     virtual ~MaterialEditor() = default;
 
     // The colour swatch: blue x 65536 + green x 256 + red.
-    virtual void SetlngVBColor(int32_t /*color*/) {}
-    virtual void SetBoxText(MaterialBox /*box*/, const std::string& /*text*/) {}
+    virtual void SetlngVBColor(int32_t /*color*/) = 0;
+    virtual void SetBoxText(MaterialBox /*box*/, const std::string& /*text*/) = 0;
     // Raytrace value `index` (0 to 29, whole numbers for 8 to 13). Some act
     // on the editor when set, so they come in index order.
-    virtual void SetRaytraceValue(int32_t /*index*/, float /*value*/) {}
+    virtual void SetRaytraceValue(int32_t /*index*/, float /*value*/) = 0;
     virtual void SetTexturesAvoidStateChange(const std::string& /*texture*/,
                                              const std::string& /*overlay*/,
                                              const std::string& /*bumpMap*/,
-                                             const std::string& /*alphaMap*/) {}
+                                             const std::string& /*alphaMap*/) = 0;
     // optWrapType(index) and the flip check boxes; each fires the editor's
     // click handler.
-    virtual void SetWrapTypeOption(int32_t /*index*/, bool /*value*/) {}
-    virtual void SetFlipChecks(int32_t /*flipU*/, int32_t /*flipV*/) {}
+    virtual void SetWrapTypeOption(int32_t /*index*/, bool /*value*/) = 0;
+    virtual void SetFlipChecks(int32_t /*flipU*/, int32_t /*flipV*/) = 0;
     // The preview viewport's Enabled.
-    virtual void SetPreviewEnabled(bool /*enabled*/) {}
+    virtual void SetPreviewEnabled(bool /*enabled*/) = 0;
     // The preview object built again from the editor's settings.
-    virtual void InitializeMaterialPreviewScene() {}
+    virtual void InitializeMaterialPreviewScene() = 0;
 
-    virtual MaterialWrap Wrap() { return {}; }
+    virtual MaterialWrap Wrap() = 0;
 
     // ---- what the flat wrap and texture cropping options read and set ----
     // Each set stores the value and builds the preview object again.
-    virtual int32_t FlatWrapType() { return Wrap().FlatWrapType; }
-    virtual void SetFlatWrapType(int32_t /*type*/) {}
-    virtual float TextureTilesPerUnit() { return Wrap().TextureTilesPerUnit; }
-    virtual void SetTextureTilesPerUnit(float /*tiles*/) {}
-    virtual void BuildPreviewObject() {}
-    virtual float TextureOriginU() { return Wrap().TextureOriginU; }
-    virtual float TextureOriginV() { return Wrap().TextureOriginV; }
-    virtual float TextureScaleU() { return Wrap().TextureScaleU; }
-    virtual float TextureScaleV() { return Wrap().TextureScaleV; }
-    virtual std::string TextureFileName() { return {}; }
-    virtual std::string TextureOverlayFileName() { return {}; }
-    virtual std::string TextureAlphaFileName() { return {}; }
+    virtual int32_t FlatWrapType() = 0;
+    virtual void SetFlatWrapType(int32_t /*type*/) = 0;
+    virtual float TextureTilesPerUnit() = 0;
+    virtual void SetTextureTilesPerUnit(float /*tiles*/) = 0;
+    virtual void BuildPreviewObject() = 0;
+    virtual float TextureOriginU() = 0;
+    virtual float TextureOriginV() = 0;
+    virtual float TextureScaleU() = 0;
+    virtual float TextureScaleV() = 0;
+    virtual std::string TextureFileName() = 0;
+    virtual std::string TextureOverlayFileName() = 0;
+    virtual std::string TextureAlphaFileName() = 0;
     // The picture of texture box 0 (texture), 1 (overlay), 2 (alpha map) or
     // 3 (bump map); empty when the channel has none.
-    virtual QImage imgTexture(int32_t /*index*/) { return {}; }
+    virtual QImage imgTexture(int32_t /*index*/) = 0;
     // The crop as the editor's texture origin and scale, unchecked.
     virtual void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
-                                    float& /*scaleV*/) {}
+                                    float& /*scaleV*/) = 0;
+};
+
+// An editor that keeps nothing and answers the flat wrap.
+class EmptyMaterialEditor : public MaterialEditor {
+public:
+    void SetlngVBColor(int32_t /*color*/) override {}
+    void SetBoxText(MaterialBox /*box*/, const std::string& /*text*/) override {}
+    void SetRaytraceValue(int32_t /*index*/, float /*value*/) override {}
+    void SetTexturesAvoidStateChange(const std::string& /*texture*/, const std::string& /*overlay*/,
+                                     const std::string& /*bumpMap*/,
+                                     const std::string& /*alphaMap*/) override {}
+    void SetWrapTypeOption(int32_t /*index*/, bool /*value*/) override {}
+    void SetFlipChecks(int32_t /*flipU*/, int32_t /*flipV*/) override {}
+    void SetPreviewEnabled(bool /*enabled*/) override {}
+    void InitializeMaterialPreviewScene() override {}
+    MaterialWrap Wrap() override { return {}; }
+    int32_t FlatWrapType() override { return Wrap().FlatWrapType; }
+    void SetFlatWrapType(int32_t /*type*/) override {}
+    float TextureTilesPerUnit() override { return Wrap().TextureTilesPerUnit; }
+    void SetTextureTilesPerUnit(float /*tiles*/) override {}
+    void BuildPreviewObject() override {}
+    float TextureOriginU() override { return Wrap().TextureOriginU; }
+    float TextureOriginV() override { return Wrap().TextureOriginV; }
+    float TextureScaleU() override { return Wrap().TextureScaleU; }
+    float TextureScaleV() override { return Wrap().TextureScaleV; }
+    std::string TextureFileName() override { return {}; }
+    std::string TextureOverlayFileName() override { return {}; }
+    std::string TextureAlphaFileName() override { return {}; }
+    QImage imgTexture(int32_t /*index*/) override { return {}; }
+    void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
+                            float& /*scaleV*/) override {}
 };
 
 // The editor of a program without the panel.

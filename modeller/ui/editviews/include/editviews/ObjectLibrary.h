@@ -1,6 +1,6 @@
 // The object library that the component panel keeps open, as the edit
 // views add to it: its document, and the panel's library view brought up to
-// date. The default has no document: adding does nothing.
+// date. EmptyObjectLibrary has no document: adding does nothing.
 #pragma once
 
 namespace scene {
@@ -14,11 +14,19 @@ public:
     virtual ~ObjectLibrary() = default;
 
     // The open library document; none: nothing to add to.
-    virtual scene::clsSceneDataBase* objScene() { return nullptr; }
+    virtual scene::clsSceneDataBase* objScene() = 0;
     // The library view shows the document's top-level groups again.
-    virtual void ObjectLibraryLoadObjects() {}
+    virtual void ObjectLibraryLoadObjects() = 0;
     // The library view rendered again, translucency corrected.
-    virtual void RenderObjectLibrary() {}
+    virtual void RenderObjectLibrary() = 0;
+};
+
+// A library without a document: adding does nothing.
+class EmptyObjectLibrary : public ObjectLibrary {
+public:
+    scene::clsSceneDataBase* objScene() override { return nullptr; }
+    void ObjectLibraryLoadObjects() override {}
+    void RenderObjectLibrary() override {}
 };
 
 ObjectLibrary& NoObjectLibrary();

@@ -3,9 +3,10 @@
 // open scene's own host (mode, time, snapping, the active item and
 // selection, the changed mark: scene::SceneHost).
 //
-// Every member of ViewEventsHost has a default that answers as a program
-// without the neighbouring windows would, so the handlers run in tests on a
-// real scene document without a main window.
+// The main window answers every member of ViewEventsHost;
+// EmptyViewEventsHost answers as a program without the neighbouring windows
+// would, so the handlers run in tests on a real scene document without a
+// main window.
 #pragma once
 
 #include <ZintraOperation6/Operation.h>
@@ -73,81 +74,129 @@ public:
     int32_t lngStateChangeView = 0, lngActiveView = 0;
 
     // ---- the main window and its panels ----
-    virtual scene::HierarchyTree* treHierarchy() { return nullptr; }
+    virtual scene::HierarchyTree* treHierarchy() = 0;
     // The modelling toolbar's "SnapTo" button: 1 while pressed.
-    virtual int32_t SnapToButtonValue() { return 0; }
+    virtual int32_t SnapToButtonValue() = 0;
     // The merged mesh of an alternate-selected hierarchy; none without one.
-    virtual com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() { return nullptr; }
+    virtual com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() = 0;
     // The tag of the active edit tool ("Select", "OriginTool",
     // "RotationAxisTool", "OperationAdjustTool", ...).
-    virtual std::string strEditTool() { return "Select"; }
+    virtual std::string strEditTool() = 0;
     // The edit tool button of the index is down (0 Select, 7 Operation
     // Adjust).
-    virtual bool EditToolDown(int32_t index);
+    virtual bool EditToolDown(int32_t index) = 0;
     // The main window keeps the selection the views report.
-    virtual void StoreActiveSelection(const ZintraSG::ZGXSelection& /*selection*/) {}
+    virtual void StoreActiveSelection(const ZintraSG::ZGXSelection& /*selection*/) = 0;
     // Selects the hierarchy node of the key ("N" and the item's code) and
     // brings it into sight; "": the tree keeps no selected node.
-    virtual void SelectHierarchyNode(const std::string& /*key*/) {}
-    virtual void TimelineActiveStateChange(const ZintraSG::ZGXSelection& /*selection*/) {}
+    virtual void SelectHierarchyNode(const std::string& /*key*/) = 0;
+    virtual void TimelineActiveStateChange(const ZintraSG::ZGXSelection& /*selection*/) = 0;
     // Applies lngAlternateSelectionMode to the object-operation buttons and
     // the views.
-    virtual void ApplyAlternateSelectionMode() {}
+    virtual void ApplyAlternateSelectionMode() = 0;
     // ---- the properties request and the shadow target ----
     // The component properties dialog; none until it exists, and then the
     // request does nothing.
-    virtual class ObjectPropertiesDialog* frmObjectProperties() { return nullptr; }
+    virtual class ObjectPropertiesDialog* frmObjectProperties() = 0;
     // In compatibility mode the views draw on the software device while the
     // dialog is up, and take their own back after.
-    virtual void UseSoftwareDevice() {}
-    virtual void RestoreViewDevices() {}
+    virtual void UseSoftwareDevice() = 0;
+    virtual void RestoreViewDevices() = 0;
     // The plane the scene's shadows fall on, into the scene's properties and
     // its document.
     virtual void SaveShadowTarget(const ZintraSG::ZGXVector& /*point*/,
-                                  const ZintraSG::ZGXVector& /*normal*/) {}
+                                  const ZintraSG::ZGXVector& /*normal*/) = 0;
     // Scales the groups and objects of the branch under `frame` for good.
     virtual void ScaleHierarchyBranch(scene::clsSceneDataBase& /*scene*/,
                                       const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/,
                                       float /*x*/, float /*y*/, float /*z*/,
                                       const ZintraSG::ZGXVector& /*direction*/,
-                                      const ZintraSG::ZGXVector& /*up*/, int32_t /*mode*/) {}
-    virtual void UpdateStatusBar(const ViewEventState& /*state*/) {}
+                                      const ZintraSG::ZGXVector& /*up*/, int32_t /*mode*/) = 0;
+    virtual void UpdateStatusBar(const ViewEventState& /*state*/) = 0;
     // The material editor panel and the component panel's object library;
     // the defaults keep nothing.
-    virtual class MaterialEditor& frmMaterial();
-    virtual class ObjectLibrary& frmComponent();
+    virtual class MaterialEditor& frmMaterial() = 0;
+    virtual class ObjectLibrary& frmComponent() = 0;
     // Renders every edit view (the main window's modMain::RenderViews).
-    virtual void RenderViews(bool /*correctTranslucency*/) {}
-    virtual void UpdateEditCoordinateData() {}
-    virtual void RefreshBoundingBox(bool /*selectionChanged*/) {}
-    virtual void UpdateLookAtFrames() {}
+    virtual void RenderViews(bool /*correctTranslucency*/) = 0;
+    virtual void UpdateEditCoordinateData() = 0;
+    virtual void RefreshBoundingBox(bool /*selectionChanged*/) = 0;
+    virtual void UpdateLookAtFrames() = 0;
     // Views that look through the animation camera follow it; every view
     // but `skipView` (-1: none) renders again.
-    virtual void UpdateCameraPositions(int /*skipView*/, bool /*correctTranslucency*/) {}
-    virtual void ShowActiveFramePath(bool /*live*/) {}
-    virtual void UpdateKeyFrameButtons(bool /*enabled*/) {}
-    virtual void ReloadTimelineKeyFrames() {}
+    virtual void UpdateCameraPositions(int /*skipView*/, bool /*correctTranslucency*/) = 0;
+    virtual void ShowActiveFramePath(bool /*live*/) = 0;
+    virtual void UpdateKeyFrameButtons(bool /*enabled*/) = 0;
+    virtual void ReloadTimelineKeyFrames() = 0;
     // The eight object-operation buttons released.
-    virtual void ClearObjectOperationButtons() {}
+    virtual void ClearObjectOperationButtons() = 0;
     // The current edit tool applied to the views again.
-    virtual void ApplyEditTool() {}
+    virtual void ApplyEditTool() = 0;
     // Undo and redo emptied and disabled: for changes that cannot be undone.
-    virtual void ClearUndoStacks() {}
+    virtual void ClearUndoStacks() = 0;
     // ---- press and release, the Edit menu's item commands ----
     // Cut, Copy and Delete of the Edit menu and the toolbar disabled.
-    virtual void DisableItemClipboardCommands() {}
+    virtual void DisableItemClipboardCommands() = 0;
     // "Reset Component's Animation Positions and Orientations" enabled.
-    virtual void EnableResetCommand() {}
+    virtual void EnableResetCommand() = 0;
     // The Edit menu's item commands, run as if clicked: their checks,
     // questions and messages are theirs.
-    virtual void EditCopy() {}
-    virtual void EditCut() {}
-    virtual void EditDelete() {}
-    virtual void EditPaste() {}
+    virtual void EditCopy() = 0;
+    virtual void EditCut() = 0;
+    virtual void EditDelete() = 0;
+    virtual void EditPaste() = 0;
     // The bone's affected points and weights anew; with `relax` its group's
     // placement becomes its relaxed pose.
     virtual void CalculateAffectedVertices(scene::clsSceneDataBase& /*scene*/,
-                                           scene::clsSkeletal& /*bone*/, bool /*relax*/) {}
+                                           scene::clsSkeletal& /*bone*/, bool /*relax*/) = 0;
+};
+
+// The handlers' host without a program around the window: nothing is shown
+// or kept.
+class EmptyViewEventsHost : public ViewEventsHost {
+public:
+    scene::HierarchyTree* treHierarchy() override { return nullptr; }
+    int32_t SnapToButtonValue() override { return 0; }
+    com::Ref<ZintraSG::ZintraObject2> rmmbBranchMeshBuilder() override { return nullptr; }
+    std::string strEditTool() override { return "Select"; }
+    bool EditToolDown(int32_t index) override;
+    void StoreActiveSelection(const ZintraSG::ZGXSelection& /*selection*/) override {}
+    void SelectHierarchyNode(const std::string& /*key*/) override {}
+    void TimelineActiveStateChange(const ZintraSG::ZGXSelection& /*selection*/) override {}
+    void ApplyAlternateSelectionMode() override {}
+    class ObjectPropertiesDialog* frmObjectProperties() override {
+        return nullptr;
+    }
+    void UseSoftwareDevice() override {}
+    void RestoreViewDevices() override {}
+    void SaveShadowTarget(const ZintraSG::ZGXVector& /*point*/,
+                          const ZintraSG::ZGXVector& /*normal*/) override {}
+    void ScaleHierarchyBranch(scene::clsSceneDataBase& /*scene*/,
+                              const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/, float /*x*/,
+                              float /*y*/, float /*z*/, const ZintraSG::ZGXVector& /*direction*/,
+                              const ZintraSG::ZGXVector& /*up*/, int32_t /*mode*/) override {}
+    void UpdateStatusBar(const ViewEventState& /*state*/) override {}
+    class MaterialEditor& frmMaterial() override;
+    class ObjectLibrary& frmComponent() override;
+    void RenderViews(bool /*correctTranslucency*/) override {}
+    void UpdateEditCoordinateData() override {}
+    void RefreshBoundingBox(bool /*selectionChanged*/) override {}
+    void UpdateLookAtFrames() override {}
+    void UpdateCameraPositions(int /*skipView*/, bool /*correctTranslucency*/) override {}
+    void ShowActiveFramePath(bool /*live*/) override {}
+    void UpdateKeyFrameButtons(bool /*enabled*/) override {}
+    void ReloadTimelineKeyFrames() override {}
+    void ClearObjectOperationButtons() override {}
+    void ApplyEditTool() override {}
+    void ClearUndoStacks() override {}
+    void DisableItemClipboardCommands() override {}
+    void EnableResetCommand() override {}
+    void EditCopy() override {}
+    void EditCut() override {}
+    void EditDelete() override {}
+    void EditPaste() override {}
+    void CalculateAffectedVertices(scene::clsSceneDataBase& /*scene*/, scene::clsSkeletal& /*bone*/,
+                                   bool /*relax*/) override {}
 };
 
 // The host of a window that was given none.

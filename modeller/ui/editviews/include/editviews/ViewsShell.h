@@ -5,8 +5,8 @@
 // the scene-changed mark, releasing the selection) goes through the open
 // scene's SceneHost instead.
 //
-// Every member is optional: the defaults answer as a window without a shell,
-// so the window runs in tests and tools on its own.
+// The main window answers every member; EmptyViewsShell answers as a window
+// without a shell, so the window runs in tests and tools on its own.
 #pragma once
 
 #include "editviews/SceneBackground.h"
@@ -46,80 +46,122 @@ public:
     virtual ~ViewsShell() = default;
 
     // The view the user last changed the active state in.
-    virtual int16_t intActiveView() { return 0; }
+    virtual int16_t intActiveView() = 0;
     // The program's active selection, handed to the view that selects.
-    virtual ZintraSG::ZGXSelection& udtActiveSelection() { return selection_; }
+    virtual ZintraSG::ZGXSelection& udtActiveSelection() = 0;
     // The active view lets its item go and the active selection is cleared
     // and handed to every view; disableCommands also disables the
     // component commands.
-    virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) {
-        selection_ = {};
-    }
-    virtual void EnableCommand(ShellCommand) {}
+    virtual void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) = 0;
+    virtual void EnableCommand(ShellCommand) = 0;
     // "Attach Skin": disabled, set, enabled again.
-    virtual void SetSkinCheck(bool) {}
+    virtual void SetSkinCheck(bool) = 0;
     // The status bar's first (lblPosition) and second (lblMisc) fields,
     // repainted at once.
-    virtual void SetStatusTexts(const std::string&, const std::string&) {}
-    virtual void SetStatusMisc(const std::string&) {}
+    virtual void SetStatusTexts(const std::string&, const std::string&) = 0;
+    virtual void SetStatusMisc(const std::string&) = 0;
     // The pressed edit tool's name: "Select", "SelectFace", ...
-    virtual std::string EditTool() { return "Select"; }
-    virtual int32_t lngAlternateSelectionMode() { return mode_; }
-    virtual void SetlngAlternateSelectionMode(int32_t mode) { mode_ = mode; }
+    virtual std::string EditTool() = 0;
+    virtual int32_t lngAlternateSelectionMode() = 0;
+    virtual void SetlngAlternateSelectionMode(int32_t mode) = 0;
     // Presses the Select tool when another tool is on.
-    virtual void ApplySelectTool() {}
-    virtual void RenderViews(bool /*correctTranslucency*/) {}
+    virtual void ApplySelectTool() = 0;
     // The active view's bounding box of the active item drawn again.
-    virtual void RefreshBoundingBox() {}
-    virtual void ClearAdjustToolAlternateSelect() {}
+    virtual void RefreshBoundingBox() = 0;
+    virtual void ClearAdjustToolAlternateSelect() = 0;
     // Set while the panel layout has moved the hierarchy panel since the
     // last press in its tree.
-    virtual bool blnHierarchyPanelMoved() { return false; }
-    virtual void ClearHierarchyPanelMoved() {}
-    virtual void ClearUndoStacks() {}
+    virtual bool blnHierarchyPanelMoved() = 0;
+    virtual void ClearHierarchyPanelMoved() = 0;
+    virtual void ClearUndoStacks() = 0;
     // The view's context menu for the active item; viewOptions false keeps
     // only the item commands.
-    virtual void ShowPopUpMenu(int /*view*/, bool /*viewOptions*/) {}
+    virtual void ShowPopUpMenu(int /*view*/, bool /*viewOptions*/) = 0;
     // The Animate box cleared: the program in modelling mode.
-    virtual void SwitchToModellingMode() {}
+    virtual void SwitchToModellingMode() = 0;
     // A component dragged from another panel, added under `group` at the
     // position; `source` is the dragged control.
     virtual void AddDroppedComponent(QObject* /*source*/, GroupRef& /*group*/, ObjectRef& /*under*/,
-                                     const ZintraSG::ZGXVector& /*position*/) {}
+                                     const ZintraSG::ZGXVector& /*position*/) = 0;
 
     // The operations panel's layers of the active object; the skin toggle;
     // the object commands.
-    virtual void LoadObjectLayers() {}
-    virtual void UpdateSkinBonesToggle() {}
-    virtual void EnableComponentCommands(bool) {}
+    virtual void LoadObjectLayers() = 0;
+    virtual void UpdateSkinBonesToggle() = 0;
+    virtual void EnableComponentCommands(bool) = 0;
 
     // The settings and the open scene's Properties row read again; none:
     // no scene properties to apply.
-    virtual void LoadApplicationSettings() {}
-    virtual std::optional<SceneBackgroundProperties> LoadSceneProperties() { return std::nullopt; }
-    virtual void ApplyGridSettings() {}
+    virtual void LoadApplicationSettings() = 0;
+    virtual std::optional<SceneBackgroundProperties> LoadSceneProperties() = 0;
+    virtual void ApplyGridSettings() = 0;
 
     // The program-wide display toggle of a kind switched off, its button on
     // the display toolbar released: "Object", "Camera", "Skeletal", "Light".
-    virtual void ReleaseDisplayToggle(const std::string&) {}
+    virtual void ReleaseDisplayToggle(const std::string&) = 0;
 
     // The group's items (and its descendants', as the alternate-selection
     // mode asks) given the attribute and written back.
-    virtual void SetHierarchyShadowStatus(scene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {}
-    virtual void SetHierarchyIKJointStatus(scene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) {}
-    virtual void SetHierarchyHidden(scene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) {}
+    virtual void SetHierarchyShadowStatus(scene::clsSceneDataBase&, GroupRef&, int32_t,
+                                          int32_t) = 0;
+    virtual void SetHierarchyIKJointStatus(scene::clsSceneDataBase&, GroupRef&, int32_t,
+                                           int32_t) = 0;
+    virtual void SetHierarchyHidden(scene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) = 0;
 
     // ---- scaling a branch ----
     // The merged display mesh of an alternate selection, in the active
     // group's coordinates; none without one.
-    virtual ObjectRef rmmbBranchMeshBuilder() { return {}; }
+    virtual ObjectRef rmmbBranchMeshBuilder() = 0;
     // The hierarchy tree the scene's routines keep; none: no nodes touched.
-    virtual scene::HierarchyTree* HierarchyTree() { return nullptr; }
+    virtual scene::HierarchyTree* HierarchyTree() = 0;
     // The modelling toolbar's axis constraints X, Y, Z (0 off).
-    virtual std::array<int32_t, 3> AxisConstraints() { return {0, 0, 0}; }
+    virtual std::array<int32_t, 3> AxisConstraints() = 0;
     // The vertices a bone that deforms a skin affects, found again, with the
     // group's placement stored as the bone's relaxed pose.
-    virtual void CalculateAffectedVertices(scene::clsSceneDataBase&, int32_t /*boneCode*/) {}
+    virtual void CalculateAffectedVertices(scene::clsSceneDataBase&, int32_t /*boneCode*/) = 0;
+};
+
+// The shell of a views window without a main window: nothing is enabled or
+// shown, and the selection and the alternate-selection mode are kept here.
+class EmptyViewsShell : public ViewsShell {
+public:
+    int16_t intActiveView() override { return 0; }
+    ZintraSG::ZGXSelection& udtActiveSelection() override { return selection_; }
+    void ReleaseSelection(bool /*clearSelection*/, bool /*disableCommands*/) override {
+        selection_ = {};
+    }
+    void EnableCommand(ShellCommand) override {}
+    void SetSkinCheck(bool) override {}
+    void SetStatusTexts(const std::string&, const std::string&) override {}
+    void SetStatusMisc(const std::string&) override {}
+    std::string EditTool() override { return "Select"; }
+    int32_t lngAlternateSelectionMode() override { return mode_; }
+    void SetlngAlternateSelectionMode(int32_t mode) override { mode_ = mode; }
+    void ApplySelectTool() override {}
+    void RefreshBoundingBox() override {}
+    void ClearAdjustToolAlternateSelect() override {}
+    bool blnHierarchyPanelMoved() override { return false; }
+    void ClearHierarchyPanelMoved() override {}
+    void ClearUndoStacks() override {}
+    void ShowPopUpMenu(int /*view*/, bool /*viewOptions*/) override {}
+    void SwitchToModellingMode() override {}
+    void AddDroppedComponent(QObject* /*source*/, GroupRef& /*group*/, ObjectRef& /*under*/,
+                             const ZintraSG::ZGXVector& /*position*/) override {}
+    void LoadObjectLayers() override {}
+    void UpdateSkinBonesToggle() override {}
+    void EnableComponentCommands(bool) override {}
+    void LoadApplicationSettings() override {}
+    std::optional<SceneBackgroundProperties> LoadSceneProperties() override { return std::nullopt; }
+    void ApplyGridSettings() override {}
+    void ReleaseDisplayToggle(const std::string&) override {}
+    void SetHierarchyShadowStatus(scene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) override {}
+    void SetHierarchyIKJointStatus(scene::clsSceneDataBase&, GroupRef&, int32_t, int32_t) override {
+    }
+    void SetHierarchyHidden(scene::clsSceneDataBase&, GroupRef&, bool, bool, int32_t) override {}
+    ObjectRef rmmbBranchMeshBuilder() override { return {}; }
+    scene::HierarchyTree* HierarchyTree() override { return nullptr; }
+    std::array<int32_t, 3> AxisConstraints() override { return {0, 0, 0}; }
+    void CalculateAffectedVertices(scene::clsSceneDataBase&, int32_t /*boneCode*/) override {}
 
 private:
     ZintraSG::ZGXSelection selection_;

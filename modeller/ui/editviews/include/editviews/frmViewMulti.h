@@ -186,6 +186,7 @@ public:
     std::optional<ZintraEditport::ObjectRef> rmmbAnimationCamera() override;
     std::optional<float> CameraFieldOfView() override;
     std::optional<bool> blnPaintingTexture() override;
+    std::optional<int32_t> ActiveMeshSource() override { return lngGetActiveItemSource(); }
 
     // ---- the views' events (frmViewMultiEvents*.cpp) ----
     // One handler serves all five views: the raising view's index first,

@@ -1,8 +1,8 @@
 // What the main window's scene procedures ask of the animation transport and
 // timeline, the lights' key frames and scripts, the bones' vertex finding
-// and the bone range dialog. Every member has a default that answers as the
-// program does while those windows and procedures are absent: nothing is
-// shown or changed, and the bone range dialog is cancelled.
+// and the bone range dialog. EmptyModeHooks answers as a program without
+// those windows and procedures: nothing is shown or changed, and the bone
+// range dialog is cancelled.
 #pragma once
 
 #include <ZintraSG/ZGXTypes.h>
@@ -37,27 +37,49 @@ public:
     virtual ~ModeHooks() = default;
 
     // ---- animation transport and timeline ----
-    virtual void UpdateKeyFrameButtons(bool /*enabled*/) {}
-    virtual void ShowActiveFramePath(bool /*live*/) {}
-    virtual void ReloadTimelineKeyFrames() {}
+    virtual void UpdateKeyFrameButtons(bool /*enabled*/) = 0;
+    virtual void ShowActiveFramePath(bool /*live*/) = 0;
+    virtual void ReloadTimelineKeyFrames() = 0;
     // Faces in the new-face colour back to white.
-    virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) {}
+    virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) = 0;
 
     // ---- lights ----
-    virtual void RestoreParameters(scene::clsLight& /*light*/) {}
-    virtual void ApplyKeyFramesAtTime(scene::clsLight& /*light*/, float /*time*/) {}
-    virtual void RunScript(scene::clsSceneDataBase& /*scene*/, scene::clsLight& /*light*/) {}
+    virtual void RestoreParameters(scene::clsLight& /*light*/) = 0;
+    virtual void ApplyKeyFramesAtTime(scene::clsLight& /*light*/, float /*time*/) = 0;
+    virtual void RunScript(scene::clsSceneDataBase& /*scene*/, scene::clsLight& /*light*/) = 0;
 
     // ---- bones ----
     // The skin's points moved by the bones that name it.
-    virtual void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) {}
+    virtual void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) = 0;
     // Empties the bone's affected-vertex lists; for a bone with a skin and
     // relax set, its group's placement relative to the parent becomes the
     // relaxed pose. Finding the skin's vertices is the bones' own piece.
     virtual void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
-                                           bool relax);
+                                           bool relax) = 0;
     // Shows the bone range dialog modally over the main window.
-    virtual void ShowBoneRangeDialog(QWidget& /*owner*/, BoneRange& /*range*/) {}
+    virtual void ShowBoneRangeDialog(QWidget& /*owner*/, BoneRange& /*range*/) = 0;
 };
+
+// The scene procedures' hooks without those windows: nothing is shown or
+// changed, and the bone range dialog is cancelled.
+class EmptyModeHooks : public ModeHooks {
+public:
+    void UpdateKeyFrameButtons(bool /*enabled*/) override {}
+    void ShowActiveFramePath(bool /*live*/) override {}
+    void ReloadTimelineKeyFrames() override {}
+    void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) override {}
+    void RestoreParameters(scene::clsLight& /*light*/) override {}
+    void ApplyKeyFramesAtTime(scene::clsLight& /*light*/, float /*time*/) override {}
+    void RunScript(scene::clsSceneDataBase& /*scene*/, scene::clsLight& /*light*/) override {}
+    void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) override {}
+    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
+                                   bool relax) override;
+    void ShowBoneRangeDialog(QWidget& /*owner*/, BoneRange& /*range*/) override {}
+};
+
+// What CalculateAffectedVertices does while finding a skin's points is not
+// built: the bone's lists emptied and, for a bone with a skin and relax set,
+// its placement kept as the relaxed pose.
+void ForgetAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone, bool relax);
 
 }  // namespace modes

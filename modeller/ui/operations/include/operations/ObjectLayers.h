@@ -41,21 +41,31 @@ struct RunContext;
 namespace operations {
 
 // What the section asks of the panel window and of neighbours the program
-// host does not cover. The defaults answer as a program without them.
+// host does not cover. EmptyLayersPanelHost answers as a program without
+// them.
 class LayersPanelHost {
 public:
     virtual ~LayersPanelHost() = default;
     // The panel laid out again with the Parameters frame's height (twips),
     // and the grid's columns fitted to its width.
-    virtual void ArrangePanels(int32_t /*parametersHeight*/) {}
-    virtual void SizeLayerColumns() {}
-    virtual void ReloadTimelineKeyFrames() {}
+    virtual void ArrangePanels(int32_t /*parametersHeight*/) = 0;
+    virtual void SizeLayerColumns() = 0;
     // The object's visual built again with the scene's textures.
-    virtual void BuildVisual(ZintraSG::ZintraObject2&) {}
+    virtual void BuildVisual(ZintraSG::ZintraObject2&) = 0;
     // The material editor: a material layer's stored settings shown in it;
     // its present settings written into a layer's values (false: none).
-    virtual void ShowMaterialLayer(const scene::LayerValues&) {}
-    virtual bool TakeMaterialSettings(scene::LayerValues&) { return false; }
+    virtual void ShowMaterialLayer(const scene::LayerValues&) = 0;
+    virtual bool TakeMaterialSettings(scene::LayerValues&) = 0;
+};
+
+// The section's panel host without a panel window or neighbours.
+class EmptyLayersPanelHost : public LayersPanelHost {
+public:
+    void ArrangePanels(int32_t /*parametersHeight*/) override {}
+    void SizeLayerColumns() override {}
+    void BuildVisual(ZintraSG::ZintraObject2&) override {}
+    void ShowMaterialLayer(const scene::LayerValues&) override {}
+    bool TakeMaterialSettings(scene::LayerValues&) override { return false; }
 };
 
 // The panel's command strip under the grid.

@@ -1,6 +1,7 @@
 // What the operations panel asks of the main window and the edit views. The
-// main window implements it; tests answer from fields. Every member has a
-// default that answers as a window without scene, views or neighbours would.
+// main window answers every member; EmptyOperationsPanelHost answers as a
+// window without scene, views or neighbours would, and tests answer from
+// fields over it.
 #pragma once
 
 #include "operations/ImageList.h"
@@ -18,6 +19,9 @@ namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
 }  // namespace scene
+namespace modes {
+class ModeHooks;
+}
 
 namespace operations {
 
@@ -29,82 +33,136 @@ public:
     virtual ~OperationsPanelHost() = default;
 
     // ---- the program's state ----
-    virtual scene::clsSceneDataBase* Scene() { return nullptr; }
-    virtual scene::HierarchyTree* Tree() { return nullptr; }
+    virtual scene::clsSceneDataBase* Scene() = 0;
+    virtual scene::HierarchyTree* Tree() = 0;
     // The plug-ins the palette lays out and every later use creates.
-    virtual const scene::OperationPluginLoader& Operations();
+    virtual const scene::OperationPluginLoader& Operations() = 0;
     // The main window's image list, with its built-in entries.
-    virtual ImageList& ilsOperations() {
-        if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
-        return images_;
-    }
-    virtual ObjectRef ActiveMeshBuilder() { return nullptr; }
-    virtual GroupRef ActiveFrame() { return nullptr; }
+    virtual ImageList& ilsOperations() = 0;
+    virtual ObjectRef ActiveMeshBuilder() = 0;
+    virtual GroupRef ActiveFrame() = 0;
     // The edit views' shared selection (udtActiveSelection).
-    virtual ZintraSG::ZGXSelection& ActiveSelection() { return selection_; }
-    virtual int32_t CurrentMode() { return 0; }
-    virtual float CurrentTime() { return 0.0f; }
-    virtual int32_t AlternateSelectionMode() { return 0; }
-    virtual std::string EditToolTag() { return "Select"; }
-    virtual int32_t CompatibilityMode() { return 0; }
-    virtual int32_t SnapToMode() { return 3; }
-    virtual float SnapToInterval() { return 0.0f; }
-    virtual float SnapToIntervalVertex() { return 0.0f; }
+    virtual ZintraSG::ZGXSelection& ActiveSelection() = 0;
+    virtual int32_t CurrentMode() = 0;
+    virtual float CurrentTime() = 0;
+    virtual int32_t AlternateSelectionMode() = 0;
+    virtual std::string EditToolTag() = 0;
+    virtual int32_t CompatibilityMode() = 0;
+    virtual int32_t SnapToMode() = 0;
+    virtual float SnapToInterval() = 0;
+    virtual float SnapToIntervalVertex() = 0;
     // The time slider's value (key slots).
-    virtual int32_t SliderValue() { return 0; }
+    virtual int32_t SliderValue() = 0;
     // The layer-run highlight flag of the edit views.
-    virtual bool LayerRunHighlight() { return false; }
-    virtual void SetLayerRunHighlight(bool) {}
+    virtual bool LayerRunHighlight() = 0;
+    virtual void SetLayerRunHighlight(bool) = 0;
 
     // ---- the panel column ----
     // The tab strip's selected tab, 1 "Customize Panels" ... 4 "Object
     // Operation Panel"; 0 when none is selected.
-    virtual int32_t SelectedTab() { return 1; }
+    virtual int32_t SelectedTab() = 0;
     // Twips: the main window's inner height and the tabs window's height.
-    virtual int32_t MainInnerHeight() { return 0; }
-    virtual int32_t TabsHeight() { return 0; }
+    virtual int32_t MainInnerHeight() = 0;
+    virtual int32_t TabsHeight() = 0;
     // True while the main window loads or arranges its panels itself.
-    virtual bool ArrangingPanels() { return true; }
-    virtual void ArrangeMainPanels() {}
+    virtual bool ArrangingPanels() = 0;
+    virtual void ArrangeMainPanels() = 0;
     // A section's state mirrored into its check button (7 or 8).
-    virtual void MirrorSection(int32_t /*code*/, int32_t /*value*/) {}
-    virtual void SetLastPanelOpened(int32_t /*code*/) {}
+    virtual void MirrorSection(int32_t /*code*/, int32_t /*value*/) = 0;
+    virtual void SetLastPanelOpened(int32_t /*code*/) = 0;
 
     // ---- views, commands and undo ----
-    virtual void SelectObject(const GroupRef& /*group*/, const ObjectRef& /*mesh*/) {}
-    virtual void ReleaseSelection(bool /*clear*/, bool /*disable*/) {}
+    virtual void SelectObject(const GroupRef& /*group*/, const ObjectRef& /*mesh*/) = 0;
+    virtual void ReleaseSelection(bool /*clear*/, bool /*disable*/) = 0;
     // Hands the selection to every edit view, then lets the active view
     // work out its coordinate data.
     virtual void SetViewsSelection(ZintraSG::ZGXSelection& /*selection*/, const ObjectRef& /*mesh*/,
-                                   const GroupRef& /*group*/) {}
-    virtual void RenderViews(bool /*correctTranslucency*/) {}
+                                   const GroupRef& /*group*/) = 0;
+    virtual void RenderViews(bool /*correctTranslucency*/) = 0;
     // Renders of the views asked for between the two (nested) are made once,
     // at the end: nothing is shown in between.
-    virtual void BeginRenderBatch() {}
-    virtual void EndRenderBatch() {}
-    virtual void RefreshBoundingBox(bool /*fast*/) {}
-    virtual void EnableComponentCommands(bool /*enable*/) {}
-    virtual void EnableOperationButtons(bool /*objectActive*/) {}
-    virtual void ApplyItemVisibility(const ObjectRef& /*mesh*/, bool /*highlighted*/) {}
-    virtual void ApplyDisplayMode(bool /*render*/) {}
-    virtual void RebuildAllMeshVisuals(bool /*full*/) {}
-    virtual void UseSoftwareDevice() {}
-    virtual void RestoreViewDevices() {}
-    virtual void MarkSceneChanged() {}
+    virtual void BeginRenderBatch() = 0;
+    virtual void EndRenderBatch() = 0;
+    virtual void RefreshBoundingBox(bool /*fast*/) = 0;
+    virtual void EnableComponentCommands(bool /*enable*/) = 0;
+    virtual void EnableOperationButtons(bool /*objectActive*/) = 0;
+    virtual void ApplyItemVisibility(const ObjectRef& /*mesh*/, bool /*highlighted*/) = 0;
+    virtual void ApplyDisplayMode(bool /*render*/) = 0;
+    virtual void RebuildAllMeshVisuals(bool /*full*/) = 0;
+    virtual void UseSoftwareDevice() = 0;
+    virtual void RestoreViewDevices() = 0;
+    virtual void MarkSceneChanged() = 0;
     virtual void PushUndoEntry(int32_t /*action*/, const ObjectRef& /*mesh*/,
                                const GroupRef& /*group*/, int32_t /*undoID*/, int32_t /*storage*/,
-                               bool /*flag*/) {}
-    virtual void ClearUndoStacks() {}
+                               bool /*flag*/) = 0;
+    virtual void ClearUndoStacks() = 0;
     // Makes "Select" the edit tool.
-    virtual void ChooseSelectTool() {}
-    virtual void ClearNewFaceMarkers(const ObjectRef& /*mesh*/) {}
+    virtual void ChooseSelectTool() = 0;
+    // The timeline and the new-face markers: the program's mode hooks.
+    virtual modes::ModeHooks& Hooks() = 0;
 
     // ---- neighbours' windows ----
     // The "Operation Parameters" dialog for the operation, modal.
-    virtual void ShowOperationParameters(const std::string& /*operation*/) {}
+    virtual void ShowOperationParameters(const std::string& /*operation*/) = 0;
     // The material editor: its texture file (loading its picture), and the
     // device context textures are built for (nothing: the scene graph's).
-    virtual void SetMaterialTextureFileName(const std::string& /*file*/) {}
+    virtual void SetMaterialTextureFileName(const std::string& /*file*/) = 0;
+};
+
+// The panel's host without a window: no scene, views or neighbours.
+class EmptyOperationsPanelHost : public OperationsPanelHost {
+public:
+    scene::clsSceneDataBase* Scene() override { return nullptr; }
+    scene::HierarchyTree* Tree() override { return nullptr; }
+    const scene::OperationPluginLoader& Operations() override;
+    ImageList& ilsOperations() override {
+        if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
+        return images_;
+    }
+    ObjectRef ActiveMeshBuilder() override { return nullptr; }
+    GroupRef ActiveFrame() override { return nullptr; }
+    ZintraSG::ZGXSelection& ActiveSelection() override { return selection_; }
+    int32_t CurrentMode() override { return 0; }
+    float CurrentTime() override { return 0.0f; }
+    int32_t AlternateSelectionMode() override { return 0; }
+    std::string EditToolTag() override { return "Select"; }
+    int32_t CompatibilityMode() override { return 0; }
+    int32_t SnapToMode() override { return 3; }
+    float SnapToInterval() override { return 0.0f; }
+    float SnapToIntervalVertex() override { return 0.0f; }
+    int32_t SliderValue() override { return 0; }
+    bool LayerRunHighlight() override { return false; }
+    void SetLayerRunHighlight(bool) override {}
+    int32_t SelectedTab() override { return 1; }
+    int32_t MainInnerHeight() override { return 0; }
+    int32_t TabsHeight() override { return 0; }
+    bool ArrangingPanels() override { return true; }
+    void ArrangeMainPanels() override {}
+    void MirrorSection(int32_t /*code*/, int32_t /*value*/) override {}
+    void SetLastPanelOpened(int32_t /*code*/) override {}
+    void SelectObject(const GroupRef& /*group*/, const ObjectRef& /*mesh*/) override {}
+    void ReleaseSelection(bool /*clear*/, bool /*disable*/) override {}
+    void SetViewsSelection(ZintraSG::ZGXSelection& /*selection*/, const ObjectRef& /*mesh*/,
+                           const GroupRef& /*group*/) override {}
+    void RenderViews(bool /*correctTranslucency*/) override {}
+    void BeginRenderBatch() override {}
+    void EndRenderBatch() override {}
+    void RefreshBoundingBox(bool /*fast*/) override {}
+    void EnableComponentCommands(bool /*enable*/) override {}
+    void EnableOperationButtons(bool /*objectActive*/) override {}
+    void ApplyItemVisibility(const ObjectRef& /*mesh*/, bool /*highlighted*/) override {}
+    void ApplyDisplayMode(bool /*render*/) override {}
+    void RebuildAllMeshVisuals(bool /*full*/) override {}
+    void UseSoftwareDevice() override {}
+    void RestoreViewDevices() override {}
+    void MarkSceneChanged() override {}
+    void PushUndoEntry(int32_t /*action*/, const ObjectRef& /*mesh*/, const GroupRef& /*group*/,
+                       int32_t /*undoID*/, int32_t /*storage*/, bool /*flag*/) override {}
+    void ClearUndoStacks() override {}
+    void ChooseSelectTool() override {}
+    modes::ModeHooks& Hooks() override;
+    void ShowOperationParameters(const std::string& /*operation*/) override {}
+    void SetMaterialTextureFileName(const std::string& /*file*/) override {}
 
 private:
     ImageList images_;

@@ -30,8 +30,9 @@ namespace platformui {
 class FlexGrid;
 }
 namespace operations {
+class LayersPanelHost;
 class ObjectLayers;
-}
+}  // namespace operations
 
 namespace operations {
 
@@ -80,6 +81,8 @@ public:
     ~frmOperations() override;
 
     operations::OperationsPanelHost& Host() { return host_; }
+    // What the layer section asks of this panel.
+    operations::LayersPanelHost& LayersHost();
     // The palette and grid as the main window's enabling drives them.
     modes::OperationPalette& Palette() { return palette_; }
 

@@ -66,8 +66,11 @@ struct PrimitiveDialogValues;
 namespace components {
 class frmComponent;
 }
+namespace editviews {
+struct SceneBackgroundProperties;
+}
 
-class frmMain : public documents::DocumentWindow {
+class frmMain final : public documents::DocumentWindow {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
@@ -265,6 +268,20 @@ public:
                            int32_t kind) override;
     void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                        int32_t kind) override;
+    // The time slider's slot; its time, the script editor and the material
+    // editor are not built yet.
+    int32_t SliderValue() override;
+    float AnimationTime() override;
+    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
+                                          int32_t line, int32_t column) override;
+    com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
+        const com::Ref<ZintraSG::ZintraObject2>& mesh,
+        const com::Ref<ZintraSG::ZintraGroup2>& group,
+        const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
+        const std::vector<int32_t>& faces, bool optimizePoints) override;
+    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                     const ZintraSG::ZGXVector& wrapUp) override;
+    int32_t MaterialWrapType() override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
@@ -308,6 +325,8 @@ public:
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
     void OpenSceneDocument();
     void SaveSceneProperties();
+    // The open scene's kept properties as the views draw them.
+    editviews::SceneBackgroundProperties SceneBackground() const;
     void mnuFileNew_Click();
     void mnuFileMRU_Click(int index);
     void mnuFileSave_Click();

@@ -23,7 +23,7 @@ namespace {
 
 // Builder windows for the drop: the surface builder makes a cube whose
 // lowest point is at y = -1; the others build nothing.
-class Builders : public scene::LayerHost {
+class Builders : public scene::EmptyLayerHost {
 public:
     bool HasBuilder(int32_t) override { return true; }
     void CreateObjectBuilderFile(scene::clsSceneDataBase&, int32_t appData,

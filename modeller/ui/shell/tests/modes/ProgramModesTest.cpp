@@ -104,7 +104,7 @@ TEST_F(ProgramModesTest, TheAnimateBoxSwitchesAndTheToolIsAppliedAgain) {
 
 // Where the bone's group stands, relative to its parent, when its vertices
 // are found.
-class PoseProbe : public modes::ModeHooks {
+class PoseProbe : public modes::EmptyModeHooks {
 public:
     void CalculateAffectedVertices(scene::clsSceneDataBase&, scene::clsSkeletal&,
                                    bool relax) override {

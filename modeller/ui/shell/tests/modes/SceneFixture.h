@@ -30,7 +30,7 @@ struct BoneRow {
 
 // Hooks that count what the scene procedures ask of the animation, light
 // and bone windows.
-class RecordingHooks : public modes::ModeHooks {
+class RecordingHooks : public modes::EmptyModeHooks {
 public:
     std::vector<bool> keyFrameButtons;
     std::vector<int32_t> deformed;

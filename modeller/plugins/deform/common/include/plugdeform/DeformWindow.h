@@ -28,7 +28,7 @@ namespace plugdeform {
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 using MeshRef = com::Ref<meshedit::Mesh>;
 
-class frmMain : public QDialog, public ZintraEditport::EditportHost {
+class frmMain : public QDialog, public ZintraEditport::EmptyEditportHost {
 public:
     // title: "Bend" or "Taper", the settings section of the window position.
     // pluginFile: the plug-in's own file; its folder and the one above hold

@@ -18,7 +18,7 @@
 
 namespace scene::testing {
 
-class TestLayerHost : public LayerHost {
+class TestLayerHost : public EmptyLayerHost {
 public:
     explicit TestLayerHost(const std::string& folder) : operations(folder) {}
     const OperationPluginLoader& Operations() override { return operations; }

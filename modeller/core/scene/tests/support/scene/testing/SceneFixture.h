@@ -41,7 +41,7 @@ protected:
 };
 
 // A shell that answers from its fields and records what it was asked.
-class TestHost : public SceneHost {
+class TestHost : public EmptySceneHost {
 public:
     int32_t mode = 0;
     bool shadows = true;

@@ -1,0 +1,285 @@
+// Each interface the pieces talk through, as the started program answers
+// it: its members reach the window or the piece behind it, and the members
+// whose piece is not built yet are exactly the listed ones of that
+// interface.
+#include "ModesFixture.h"
+
+#include <components/frmComponent.h>
+#include <documents/UndoStack.h>
+#include <documents/modMainDocument.h>
+#include <editviews/MaterialEditor.h>
+#include <editviews/ObjectLibrary.h>
+#include <editviews/ViewsShell.h>
+#include <modes/ModeHooks.h>
+#include <operations/ObjectLayers.h>
+#include <operations/frmOperations.h>
+#include <program/ApplicationSettings.h>
+#include <program/NotBuilt.h>
+#include <scene/LayerHost.h>
+#include <scene/RecordKeys.h>
+#include <scene/SceneObjects.h>
+
+#include <QLabel>
+#include <QTabBar>
+
+#include <functional>
+#include <set>
+#include <string>
+
+namespace modestest {
+namespace {
+
+class ProgramAnswersTest : public ModesTest {
+protected:
+    void SetUp() override {
+        ModesTest::SetUp();
+        StartOn(2);
+        program::ClearNotBuiltNotes();
+    }
+
+    // The listed members of the interface, and those the calls reached.
+    static std::set<std::string> Listed(const std::string& iface) {
+        std::set<std::string> names;
+        for (const auto& m : program::NotBuiltMembers()) {
+            const std::string name = m.member;
+            if (name.rfind(iface + "::", 0) == 0) names.insert(name);
+        }
+        return names;
+    }
+    static std::set<std::string> Reached(const std::string& iface) {
+        const std::string tail = " is not built yet";
+        std::set<std::string> names;
+        for (const std::string& note : program::NotBuiltNotes()) {
+            EXPECT_EQ(note.substr(note.size() - tail.size()), tail);
+            const std::string name = note.substr(0, note.size() - tail.size());
+            if (name.rfind(iface + "::", 0) == 0) names.insert(name);
+        }
+        return names;
+    }
+    // Calling every not-built member of the interface notes each listed one
+    // of it and no other.
+    static void ExpectNotBuilt(const std::string& iface, const std::function<void()>& calls) {
+        program::ClearNotBuiltNotes();
+        calls();
+        EXPECT_EQ(Reached(iface), Listed(iface));
+    }
+    std::string Label(const char* name) {
+        auto* label = W().picStatus->findChild<QLabel*>(name);
+        return label ? label->text().toStdString() : "<none>";
+    }
+};
+
+TEST_F(ProgramAnswersTest, SceneHost) {
+    scene::SceneHost& host = S().Host();
+    ASSERT_EQ(&host, static_cast<scene::SceneHost*>(&W()));
+    W().lngMode = 1;
+    EXPECT_EQ(host.CurrentMode(), 1);
+    W().lngMode = 0;
+    W().SetsngSnapToInterval(0.25f);
+    EXPECT_FLOAT_EQ(host.SnapToInterval(), 0.25f);
+    EXPECT_EQ(&host.ActiveSelection(), &W().udtActiveSelection);
+    modMain::TimeSlider().Value = 7;
+    EXPECT_EQ(host.SliderValue(), 7);
+    W().SetblnSceneChanged(false);
+    host.MarkSceneChanged();
+    EXPECT_TRUE(W().blnSceneChanged());
+    host.SelectObject(S().colFrames().Item(scene::FrameKey(1))->rmfFrame, Mesh(1));
+    EXPECT_EQ(host.ActiveMeshBuilder(), Mesh(1));
+
+    ExpectNotBuilt("SceneHost", [&] {
+        EXPECT_FLOAT_EQ(host.AnimationTime(), 0.0f);
+        EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1));
+        EXPECT_FALSE(host.ApplyMeshMaterialSelection(Mesh(1), nullptr, nullptr, 0, {}, false));
+        const auto material = host.EncodeMaterial({}, {});
+        EXPECT_EQ(material.singles.size(), 40u);
+        EXPECT_EQ(material.longs.size(), 14u);
+        EXPECT_EQ(host.MaterialWrapType(), 0);
+    });
+}
+
+TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
+    W().UndoStacks();
+    scene::LayerHost& layers = scene::Layers();
+    EXPECT_TRUE(layers.MainWindowLoaded());
+    EXPECT_EQ(layers.PaletteTags(), W().OperationsPaletteTags());
+    EXPECT_FLOAT_EQ(layers.BridgeToolRange(), program::ApplicationSettings().BridgeToolRange);
+    EXPECT_EQ(&layers.Operations(), W().OperationPlugins
+                                        ? W().OperationPlugins
+                                        : &scene::OperationPluginLoader::Program());
+    const int32_t before = W().UndoStacks().Undo().Count;
+    layers.PushUndoEntry(4, Mesh(1), nullptr, 1, 0, -1);
+    EXPECT_EQ(W().UndoStacks().Undo().Count, before + 1);
+
+    auto* undo = dynamic_cast<documents::UndoHost*>(&W().Clipboard());
+    ASSERT_NE(undo, nullptr);
+    W().SetsngSnapToIntervalVertex(0.5f);
+    EXPECT_FLOAT_EQ(undo->SnapToIntervalVertex(), 0.5f);
+    EXPECT_EQ(undo->SnapToMode(), W().SnapToMode());
+
+    ExpectNotBuilt("LayerHost", [&] {
+        try {
+            layers.ApplyObjectOperation(nullptr, Mesh(1), nullptr, Mesh(2), 0, 0.0f, false);
+            ADD_FAILURE() << "a boolean operation ran";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.Description(), scene::kBooleansNotAvailable);
+        }
+        EXPECT_FALSE(layers.HasBuilder(2));
+        layers.CreateObjectBuilderFile(S(), scene::MeshCode(1), dir.file("builder.ztb"));
+        layers.RunBuilder(2, dir.file("builder.ztb"));
+        layers.AttachSkin();
+    });
+    EXPECT_FALSE(win::FileExists(dir.file("builder.ztb")));
+}
+
+TEST_F(ProgramAnswersTest, ViewsShell) {
+    editviews::ViewsShell& shell = W().ViewMulti()->Shell();
+    EXPECT_EQ(&shell.udtActiveSelection(), &W().udtActiveSelection);
+    W().mnuEditCut->setEnabled(false);
+    shell.EnableCommand(editviews::ShellCommand::Cut);
+    EXPECT_TRUE(W().mnuEditCut->isEnabled());
+    shell.SetStatusMisc("seam");
+    EXPECT_EQ(Label("lblMisc"), "seam");
+    shell.SetlngAlternateSelectionMode(2);
+    EXPECT_EQ(W().lngAlternateSelectionMode, 2);
+    Events().blnAdjustAlternateSelect = true;
+    shell.ClearAdjustToolAlternateSelect();
+    EXPECT_FALSE(Events().blnAdjustAlternateSelect);
+    modMain::SceneProperties().BackgroundColor = 0x123456;
+    const auto background = shell.LoadSceneProperties();
+    ASSERT_TRUE(background);
+    EXPECT_EQ(background->BackgroundColor, 0x123456);
+    EXPECT_EQ(shell.HierarchyTree(), W().HierarchyTree());
+
+    ExpectNotBuilt("ViewsShell", [&] { shell.ShowPopUpMenu(0, false); });
+}
+
+TEST_F(ProgramAnswersTest, ViewEventsHost) {
+    editviews::ViewEventsHost& events = Events();
+    ZintraSG::ZGXSelection selection;
+    selection.SelectionType = ZintraSG::ZGXSelectPoint;
+    events.StoreActiveSelection(selection);
+    EXPECT_EQ(W().udtActiveSelection.SelectionType, ZintraSG::ZGXSelectPoint);
+    EXPECT_EQ(&events.frmComponent(), static_cast<editviews::ObjectLibrary*>(W().ComponentPanel()));
+    EXPECT_EQ(events.treHierarchy(), W().HierarchyTree());
+    W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
+    events.ClearUndoStacks();
+    EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
+    // The timeline's requests reach the one place that answers them.
+    program::ClearNotBuiltNotes();
+    events.ReloadTimelineKeyFrames();
+    events.UpdateKeyFrameButtons(true);
+    EXPECT_EQ(Reached("ModeHooks"), (std::set<std::string>{"ModeHooks::ReloadTimelineKeyFrames",
+                                                           "ModeHooks::UpdateKeyFrameButtons"}));
+
+    ExpectNotBuilt("ViewEventsHost",
+                   [&] { events.TimelineActiveStateChange(W().udtActiveSelection); });
+}
+
+TEST_F(ProgramAnswersTest, EditportHost) {
+    ZintraEditport::EditportHost& host = W().ViewHost();
+    EXPECT_EQ(host.SelectionState(), &W().Selection());
+    EXPECT_TRUE(host.SetClipboardContents(3));
+    EXPECT_EQ(W().udtClipboardContents(), 3);
+    EXPECT_TRUE(host.SetSnapToInterval(0.125f));
+    EXPECT_FLOAT_EQ(W().sngSnapToInterval(), 0.125f);
+    EXPECT_EQ(host.udtGetMode(), W().lngMode);
+    // The scene's items come from the views window.
+    EXPECT_EQ(host.rmfGetFrameItem(1), W().ViewMulti()->rmfGetFrameItem(1));
+    EXPECT_EQ(host.rmfAnimationCamera(), W().ViewMulti()->rmfAnimationCamera());
+    // The views window asks the main window's host for the shared values.
+    EXPECT_EQ(W().ViewMulti()->SelectionState(), &W().Selection());
+
+    ExpectNotBuilt("EditportHost", [&] { EXPECT_FALSE(host.blnPaintingTexture()); });
+}
+
+TEST_F(ProgramAnswersTest, ModeHooks) {
+    modes::ModeHooks& hooks = W().Hooks();
+    auto bone = com::New<scene::clsSkeletal>();
+    bone->VertexIndices = {1, 2};
+    auto light = com::New<scene::clsLight>();
+    modes::BoneRange range;
+    ExpectNotBuilt("ModeHooks", [&] {
+        hooks.UpdateKeyFrameButtons(true);
+        hooks.ShowActiveFramePath(false);
+        hooks.ReloadTimelineKeyFrames();
+        hooks.ClearNewFaceMarkers(*Mesh(1));
+        hooks.RestoreParameters(*light);
+        hooks.ApplyKeyFramesAtTime(*light, 0.0f);
+        hooks.RunScript(S(), *light);
+        hooks.DeformSkin(S(), 1);
+        hooks.CalculateAffectedVertices(S(), *bone, false);
+        hooks.ShowBoneRangeDialog(W(), range);
+    });
+    // Finding the points is not built, but the old lists go.
+    EXPECT_TRUE(bone->VertexIndices.empty());
+    EXPECT_FALSE(range.blnOKClicked);
+}
+
+TEST_F(ProgramAnswersTest, MaterialEditor) {
+    editviews::MaterialEditor& editor = Events().frmMaterial();
+    float u = 0.5f, v = 0.5f, su = 2.0f, sv = 2.0f;
+    ExpectNotBuilt("MaterialEditor", [&] {
+        editor.SetlngVBColor(255);
+        editor.SetBoxText(editviews::MaterialBox::Ambient, "1");
+        editor.SetRaytraceValue(0, 1.0f);
+        editor.SetTexturesAvoidStateChange("a.bmp", "", "", "");
+        editor.SetWrapTypeOption(1, true);
+        editor.SetFlipChecks(1, 0);
+        editor.SetPreviewEnabled(true);
+        editor.InitializeMaterialPreviewScene();
+        EXPECT_EQ(editor.Wrap().WrapType, 0);
+        EXPECT_EQ(editor.FlatWrapType(), 0);
+        editor.SetFlatWrapType(1);
+        EXPECT_FLOAT_EQ(editor.TextureTilesPerUnit(), 1.0f);
+        editor.SetTextureTilesPerUnit(2.0f);
+        editor.BuildPreviewObject();
+        EXPECT_FLOAT_EQ(editor.TextureOriginU(), 0.0f);
+        EXPECT_FLOAT_EQ(editor.TextureOriginV(), 0.0f);
+        EXPECT_FLOAT_EQ(editor.TextureScaleU(), 1.0f);
+        EXPECT_FLOAT_EQ(editor.TextureScaleV(), 1.0f);
+        EXPECT_EQ(editor.TextureFileName(), "");
+        EXPECT_EQ(editor.TextureOverlayFileName(), "");
+        EXPECT_EQ(editor.TextureAlphaFileName(), "");
+        EXPECT_TRUE(editor.imgTexture(0).isNull());
+        editor.SetTextureCropping(u, v, su, sv);
+    });
+    EXPECT_FLOAT_EQ(u, 0.5f);
+}
+
+TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
+    ASSERT_NE(W().OperationsPanel(), nullptr);
+    operations::OperationsPanelHost& host = W().OperationsPanel()->Host();
+    EXPECT_EQ(host.Scene(), W().Scene());
+    EXPECT_EQ(&host.ActiveSelection(), &W().udtActiveSelection);
+    EXPECT_EQ(host.SelectedTab(), W().tabForm->currentIndex() + 1);
+    EXPECT_TRUE(host.ilsOperations().Exists("DefaultOperation"));
+    EXPECT_EQ(&host.Operations(), &scene::Layers().Operations());
+    modMain::TimeSlider().Value = 4;
+    EXPECT_EQ(host.SliderValue(), 4);
+    W().SetblnSceneChanged(false);
+    host.MarkSceneChanged();
+    EXPECT_TRUE(W().blnSceneChanged());
+    // The timeline and the new-face markers are the program's mode hooks.
+    EXPECT_EQ(&host.Hooks(), &W().Hooks());
+    ExpectNotBuilt("OperationsPanelHost", [&] { host.SetMaterialTextureFileName("a.bmp"); });
+
+    operations::LayersPanelHost& panel = W().OperationsPanel()->LayersHost();
+    scene::LayerValues values;
+    ExpectNotBuilt("LayersPanelHost", [&] {
+        panel.ShowMaterialLayer(values);
+        EXPECT_FALSE(panel.TakeMaterialSettings(values));
+    });
+    // The updated object's visual is built again with the scene's textures.
+    panel.BuildVisual(*Mesh(1));
+}
+
+TEST_F(ProgramAnswersTest, ObjectLibrary) {
+    editviews::ObjectLibrary& library = Events().frmComponent();
+    ASSERT_NE(W().ComponentPanel(), nullptr);
+    EXPECT_EQ(&library, static_cast<editviews::ObjectLibrary*>(W().ComponentPanel()));
+    EXPECT_NE(library.objScene(), nullptr);
+    EXPECT_TRUE(Listed("ObjectLibrary").empty());
+}
+
+}  // namespace
+}  // namespace modestest
