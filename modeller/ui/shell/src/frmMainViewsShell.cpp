@@ -127,8 +127,11 @@ public:
     void ShowPopUpMenu(int, bool) override { program::NotBuiltYet("ViewsShell::ShowPopUpMenu"); }
     // The component commands that follow load the operations panel's layers.
     void LoadObjectLayers() override {}
+    // The views take the open scene's Properties row as it is stored now: a
+    // change made through File > Properties shows at the next refresh.
     std::optional<editviews::SceneBackgroundProperties> LoadSceneProperties() override {
         if (!owner_.Scene()) return std::nullopt;
+        modMain::LoadSceneProperties();
         return owner_.SceneBackground();
     }
     void CalculateAffectedVertices(scene::clsSceneDataBase& scene, int32_t boneCode) override {

@@ -253,12 +253,14 @@ TEST_F(CommandsTest, ToolsOptionsStoresAndTheViewsTakeTheSettings) {
     EXPECT_FLOAT_EQ(w->plexeView[0]->GridSize(), 25);
 }
 
-TEST_F(CommandsTest, FilePropertiesStoresTheSceneRowAndMarksTheSceneChanged) {
+TEST_F(CommandsTest, FilePropertiesStoresTheSceneRowMarksItChangedAndTheViewsShowIt) {
     ASSERT_TRUE(w->mnuFileProperties->isEnabled());
     w->SetblnSceneChanged(false);
+    constexpr int32_t kBlue = 0xFF0000;  // 0x00BBGGRR
     OnDialog([](QDialog& d) {
         auto& dialog = static_cast<frmProperties&>(d);
         dialog.txtFogExponentialDensity->setText("70");
+        dialog.lngBackgroundColor = kBlue;
         dialog.cmdOK_Click();
     });
     w->mnuFileProperties->trigger();
@@ -270,6 +272,9 @@ TEST_F(CommandsTest, FilePropertiesStoresTheSceneRowAndMarksTheSceneChanged) {
                   .AsLong(),
               70);
     EXPECT_TRUE(w->blnSceneChanged());
+    // The views show what was stored.
+    ASSERT_NE(w->ViewMulti(), nullptr);
+    EXPECT_EQ(w->ViewMulti()->plexeView(0).BackColor(), kBlue);
 }
 
 }  // namespace
