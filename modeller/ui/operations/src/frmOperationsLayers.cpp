@@ -16,9 +16,8 @@ const operations::ObjectLayers* compactionOwner = nullptr;
 
 }  // namespace
 
-// The panel's side of the layer section: its layout, and the neighbours the
-// program host does not cover (none of them exists yet: the material editor
-// and the timeline keep their defaults).
+// The panel's side of the layer section: its layout, and the material
+// editor reached through the program host (the timeline keeps its default).
 class frmOperations::LayersShell : public operations::LayersPanelHost {
 public:
     explicit LayersShell(frmOperations& form) : form_(form) {}
@@ -34,6 +33,12 @@ public:
         form_.ArrangePanels();
     }
     void SizeLayerColumns() override { form_.SizeLayerColumns(); }
+    void ShowMaterialLayer(const scene::LayerValues& values) override {
+        form_.host_.ShowMaterialLayer(values);
+    }
+    bool TakeMaterialSettings(scene::LayerValues& values) override {
+        return form_.host_.TakeMaterialSettings(values);
+    }
 
 private:
     frmOperations& form_;

@@ -1,14 +1,14 @@
 // The material editor and the object library that the edit views' handlers
-// reach: the panels answer for them once they are that editor and library;
-// until then the handlers' defaults, which keep nothing.
+// reach: the material panel and the component panel.
 #include "frmMainViewEvents.h"
+
+#include <material_editor/frmMaterial.h>
 
 #include <editviews/MaterialEditor.h>
 #include <editviews/ObjectLibrary.h>
 
 editviews::MaterialEditor& frmMain::ViewEvents::frmMaterial() {
-    if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(window_.frmMaterial))
-        return *editor;
+    if (material_editor::frmMaterial* panel = window_.MaterialPanel()) return *panel;
     return editviews::NoMaterialEditor();
 }
 

@@ -17,6 +17,7 @@
 namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
+struct LayerValues;
 }  // namespace scene
 
 namespace operations {
@@ -105,6 +106,10 @@ public:
     // The material editor: its texture file (loading its picture), and the
     // device context textures are built for (nothing: the scene graph's).
     virtual void SetMaterialTextureFileName(const std::string& /*file*/) {}
+    // A material layer's stored settings shown in the editor; the editor's
+    // present settings written into a layer's values (false: no editor).
+    virtual void ShowMaterialLayer(const scene::LayerValues& /*values*/) {}
+    virtual bool TakeMaterialSettings(scene::LayerValues& /*values*/) { return false; }
 
 private:
     ImageList images_;

@@ -66,6 +66,9 @@ struct PrimitiveDialogValues;
 namespace components {
 class frmComponent;
 }
+namespace material_editor {
+class frmMaterial;
+}
 
 class frmMain : public documents::DocumentWindow {
     Q_OBJECT
@@ -176,6 +179,8 @@ public:
     ::frmOperations* OperationsPanel() const;
     // ---- the component panel (frmMainComponents.cpp) ----
     components::frmComponent* ComponentPanel() const;
+    // ---- the material panel (frmMainMaterials.cpp) ----
+    material_editor::frmMaterial* MaterialPanel() const;
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
     // Renders asked for between the two (nested) are made once, at the end.
@@ -265,6 +270,15 @@ public:
                            int32_t kind) override;
     void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                        int32_t kind) override;
+    // The material panel's material on a mesh or its faces, and encoded for a layer.
+    com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
+        const com::Ref<ZintraSG::ZintraObject2>& mesh,
+        const com::Ref<ZintraSG::ZintraGroup2>& group,
+        const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
+        const std::vector<int32_t>& faces, bool optimizePoints) override;
+    MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
+                                     const ZintraSG::ZGXVector& wrapUp) override;
+    int32_t MaterialWrapType() override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
@@ -476,7 +490,6 @@ private:
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
     shell::SectionStates panelSections_{};
-    shell::SectionStates savedSections_{};
     shell::PanelTabState tabState_;
     com::Ref<scene::clsSceneDataBase> scene_;
     std::function<int32_t(const ObjectRef&)> itemType_;
@@ -503,6 +516,9 @@ private:
     class ComponentsShell;
     QWidget* NewComponentPanel(QWidget* client);
     std::shared_ptr<ComponentsShell> componentsShell_;
+    class MaterialShell;
+    QWidget* NewMaterialPanel(QWidget* client);
+    std::shared_ptr<MaterialShell> materialShell_;
     std::shared_ptr<modes::ModeHooks> modeHooks_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
