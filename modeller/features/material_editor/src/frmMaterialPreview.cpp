@@ -12,6 +12,7 @@
 #include <plugmesh/modMaterialApply.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
+#include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>
 
@@ -158,10 +159,26 @@ bool frmMaterial::PrepareApply(scene::clsSceneDataBase* objScene,
             const std::string search = scene::clsSceneDataBase::TextureSearchPath() + ";" +
                                        modGenerallyUseful::strTextureSearchPath();
             const float density = 1.0f - ReadSingle(translucency).value_or(50.0f) / 100.0f;
-            int32_t width = 0, height = 0;
-            texture = ZintraSG::modTexture::CreateCompositeTexture(meshedit::SharedSceneGraph(),
-                                                                   search, file, overlay, density,
-                                                                   bump, alpha, width, height);
+            // Every preview rebuild applies the material again: the pictures
+            // are decoded and mixed again only when a name, the density or a
+            // file itself changed.
+            std::string key = search + '\n' + SingleText(density);
+            for (const std::string& name : textures_) {
+                std::error_code ignored;
+                const std::string path = modFile::ResolveApplicationPath(name);
+                const auto stamp = std::filesystem::last_write_time(path, ignored);
+                key += '\n' + name + '|' + std::to_string(stamp.time_since_epoch().count()) + '|' +
+                       std::to_string(std::filesystem::file_size(path, ignored));
+            }
+            if (key != compositeKey_ || !compositeTexture_) {
+                int32_t width = 0, height = 0;
+                compositeTexture_ = ZintraSG::modTexture::CreateCompositeTexture(
+                    meshedit::SharedSceneGraph(), search, file, overlay, density, bump, alpha,
+                    width, height);
+                compositeKey_ = key;
+                ++textureMixes;
+            }
+            texture = compositeTexture_;
         } else {
             texture = objScene->GetTexture(file, overlay, BoxNumber(translucency).value_or(50),
                                            bump, alpha);

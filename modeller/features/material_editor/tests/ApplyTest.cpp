@@ -102,6 +102,23 @@ TEST_F(ApplyTest, ATexturedApplyKeepsItsWrapOnlyWithApplyRelative) {
     EXPECT_TRUE(wrap);
 }
 
+TEST_F(ApplyTest, ThePreviewMixesItsPicturesAgainOnlyWhenTheyChange) {
+    frmMaterial& p = Load();
+    const std::string file = Picture("changing.png", 32);
+    p.SetTextureFileName(file);
+    EXPECT_TRUE(Face(p.rmmbMaterialMeshBuilder())->GetTexture());
+    const int32_t mixed = p.textureMixes;
+    p.BuildPreviewObject();
+    EXPECT_EQ(p.textureMixes, mixed);
+    p.txtTexture2Translucency->setText("20");
+    p.BuildPreviewObject();
+    EXPECT_EQ(p.textureMixes, mixed + 1);
+    Picture("changing.png", 64);  // the same name, another picture
+    p.BuildPreviewObject();
+    EXPECT_EQ(p.textureMixes, mixed + 2);
+    EXPECT_TRUE(Face(p.rmmbMaterialMeshBuilder())->GetTexture());
+}
+
 TEST_F(ApplyTest, SettingsRecordRoundTrip) {
     frmMaterial& p = Load();
     p.SetlngVBColor(153 + 102 * 256 + 51 * 65536);

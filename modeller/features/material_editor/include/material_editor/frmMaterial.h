@@ -250,8 +250,9 @@ public:
     GroupRef rmfMaterialFrame;
     WrapRef rmwMaterialWrap;
     std::array<ObjectRef, 6> rmmbPreview;  // cube, cylinder, sphere, torus, cone, unused
-    // Preview rebuilds since the panel was made.
-    int32_t previewBuilds = 0;
+    // Preview rebuilds, and the preview textures mixed from their pictures,
+    // since the panel was made.
+    int32_t previewBuilds = 0, textureMixes = 0;
     ZintraViewport::Viewport& MaterialViewport();
     ZintraEditport::Editport& MaterialLibraryView();
     ZintraEditport::Editport& TextureLibraryView();
@@ -339,7 +340,9 @@ private:
     ObjectRef rmmbMaterialMeshBuilder_;
     QButtonGroup* wrapGroup_ = nullptr;
     std::map<const QWidget*, TwipRect> twips_;
-    bool previewEnabled_ = true;
+    // The preview's texture and what it was made from.
+    com::Ref<ZintraSG::ZintraTexture2> compositeTexture_;
+    std::string compositeKey_;
 };
 
 // The settings key of a library file for this program version: the word,
