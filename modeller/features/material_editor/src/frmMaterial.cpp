@@ -70,6 +70,10 @@ private:
 
 frmMaterial::frmMaterial(MaterialHost& host, QWidget* parent) : QWidget(parent), host_(host) {
     setObjectName("frmMaterial");
+    // The panel's places are the narrow column's: its captions take a small face.
+    QFont small = font();
+    small.setPointSizeF(std::min<qreal>(small.pointSizeF(), 7.5));
+    setFont(small);
     BuildControls();
 }
 
@@ -164,8 +168,10 @@ void frmMaterial::BuildPalette() {
         ztrcommon::PropertyBag bag;
         bag.SetRaw("Enabled", true);
         bag.SetRaw("BorderStyle", 1);
-        bag.SetRaw("NavControlPrimary", true);
         bag.SetRaw("BackgroundTexture", "");
+        // The background picture is drawn on the exposed surface, stretched.
+        bag.SetRaw("ExposeDDSurface", true);
+        bag.SetRaw("BackgroundTextureStretch", true);
         view.ReadProperties(bag);
         connect(&view, &ZintraViewport::Viewport::CameraMoved, this,
                 [this](float&, float&, float&, float&, float&, float&, float&, float&, float&) {
@@ -177,6 +183,9 @@ void frmMaterial::BuildPalette() {
     tabChannels->setObjectName("tabChannels");
     tabChannels->setExpanding(true);
     tabChannels->setDrawBase(true);
+    // Five picture-sized tabs share the strip's 1635 twips.
+    tabChannels->setUsesScrollButtons(false);
+    tabChannels->setStyleSheet("QTabBar::tab { padding: 1px 2px; min-width: 12px; }");
     static const char* kTabs[][3] = {{"Color", "Color", "C"},
                                      {"Texture1", "Primary Texture", "1"},
                                      {"Texture2", "Secondary Texture", "2"},
