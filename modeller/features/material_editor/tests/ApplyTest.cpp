@@ -2,10 +2,13 @@
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
+#include <dao/Dao.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <rm/Math.h>
+#include <scene/clsSceneDataBase.h>
 #include <scene/clsState.h>
+#include <scene/testing/SceneFixture.h>
 
 #include <QLineEdit>
 #include <QToolButton>
@@ -189,6 +192,57 @@ TEST_F(ApplyTest, AMaterialLayerGoesThroughTheRecord) {
     EXPECT_EQ(p.lngVBColor(), 255);
     EXPECT_EQ(p.txtSpecular->text(), "35");
     EXPECT_EQ(p.RaytraceValueAt(kBrilliance), 8);
+}
+
+}  // namespace
+}  // namespace material_editor::testing
+
+namespace material_editor::testing {
+namespace {
+
+// The scene's texture record takes the overlay's translucency as it stands
+// in the box; only the preview's texture, made without a scene, is mixed by
+// it.
+class SceneApplyTest : public scene::testing::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        EnsureApp();
+        win::SetProgramFolder(ZINTRA_BIN_DIR);
+        win::SetSettingsRoot(dir.file("settings"));
+        modWarn::SetTipBox([](const std::string&, QWidget*) { return true; });
+        panel = std::make_unique<frmMaterial>(host);
+        panel->Form_Load();
+    }
+    void TearDown() override {
+        panel.reset();
+        modWarn::SetTipBox({});
+        win::SetSettingsRoot({});
+        win::SetProgramFolder({});
+        SceneTest::TearDown();
+    }
+    TestHost host;
+    std::unique_ptr<frmMaterial> panel;
+};
+
+TEST_F(SceneApplyTest, TheScenesTextureRecordKeepsTheWholeTranslucency) {
+    auto scene = NewScene();
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    const std::string texture = dir.file("wall.png"), overlay = dir.file("dirt.bmp");
+    ASSERT_TRUE(image.save(QString::fromStdString(texture)));
+    ASSERT_TRUE(image.save(QString::fromStdString(overlay)));
+    panel->SetTextureFileName(texture);
+    panel->SetTextureOverlayFileName(overlay);
+    panel->txtTexture2Translucency->setText("30");
+    Applied a = Cube();
+    WrapRef wrap;
+    panel->ApplyMeshMaterial(scene.Get(), a.mesh, wrap, a.frame, nullptr, 0, {}, false);
+    EXPECT_TRUE(Face(a.mesh)->GetTexture());
+    auto rs = scene->dbsScene()->OpenRecordset("SELECT OverlayTransparency FROM Texture");
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 30);
+    rs->Close();
 }
 
 }  // namespace
