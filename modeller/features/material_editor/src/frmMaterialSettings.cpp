@@ -188,40 +188,48 @@ void frmMaterial::Form_Unload() {
 }
 
 void frmMaterial::SaveSettings() {
-    Put("MaterialEmissive", txtEmissive->text().toStdString());
-    Put("MaterialSpecular", txtSpecular->text().toStdString());
-    Put("MaterialTransparency", txtTransparency->text().toStdString());
-    Put("MaterialAmbient", txtAmbient->text().toStdString());
-    Put("MaterialColor", std::to_string(lngVBColor_));
-    Put("MaterialWrapType", std::to_string(WrapType()));
-    Put("MaterialApplyRelative", std::to_string(ApplyRelative()));
-    Put("MaterialWrapOrientationU", chkFlipU->isChecked() ? "1" : "0");
-    Put("MaterialWrapOrientationV", chkFlipV->isChecked() ? "1" : "0");
-    Put("TextureOverlayTranslucency", txtTexture2Translucency->text().toStdString());
-    Put("MaterialTexture", textures_[0]);
-    Put("MaterialTextureOverlay", textures_[1]);
-    Put("MaterialTextureBumpmap", textures_[3]);
-    Put("MaterialTextureAlpha", textures_[2]);
-    Put("MaterialPreviewPrimitive", std::to_string(lngPreviewPrimitive_));
-    Put("MaterialWrapOriginU", SingleText(crop_[0]));
-    Put("MaterialWrapOriginV", SingleText(crop_[1]));
-    Put("MaterialWrapScaleU", SingleText(crop_[2]));
-    Put("MaterialWrapScaleV", SingleText(crop_[3]));
-    Put("MaterialTextureFlatWrapType", std::to_string(flatWrapType_));
-    Put("MaterialWrapTilesPerUnit", SingleText(tilesPerUnit_));
-    for (const RaytraceKey& k : kRaytraceKeys) {
-        if (k.index == kPredefinedType)
-            Put("MaterialRayTraceType", ValueText(kRaytraceType, raytrace_[kRaytraceType]));
-        Put(k.key, ValueText(k.index, raytrace_[size_t(k.index)]));
-    }
-    Put("MaterialRaytraceColorPattern", ValueText(kColorPattern, raytrace_[kColorPattern]));
-    for (int32_t c = 0; c < 12; ++c)
-        Put(PatternKey("MaterialRaytraceColorPattern", c),
-            SingleText(raytrace_[size_t(kColorPattern0Red + c)]));
-    for (const RaytraceKey& k : kRaytraceTailKeys)
-        Put(k.key, SingleText(raytrace_[size_t(k.index)]));
+    WriteMaterial(false);
     Put(LibraryKey("TextureLibrary"), textureLibrary_);
     Put(LibraryKey("MaterialLibrary"), strMaterialLibraryFileName);
+}
+
+// The panel's own keys and the remembered ones ("MaterialUser..."), in the
+// one order both are written in; the overlay's translucency shares its key.
+void frmMaterial::WriteMaterial(bool remembered) {
+    const std::string prefix = remembered ? "MaterialUser" : "Material";
+    auto put = [&](const std::string& key, const std::string& value) { Put(prefix + key, value); };
+    put("Emissive", txtEmissive->text().toStdString());
+    put("Specular", txtSpecular->text().toStdString());
+    put("Transparency", txtTransparency->text().toStdString());
+    put("Ambient", txtAmbient->text().toStdString());
+    put("Color", std::to_string(lngVBColor_));
+    put("WrapType", std::to_string(WrapType()));
+    put("ApplyRelative", std::to_string(ApplyRelative()));
+    put("WrapOrientationU", chkFlipU->isChecked() ? "1" : "0");
+    put("WrapOrientationV", chkFlipV->isChecked() ? "1" : "0");
+    Put("TextureOverlayTranslucency", txtTexture2Translucency->text().toStdString());
+    put("Texture", textures_[0]);
+    put("TextureOverlay", textures_[1]);
+    put("TextureBumpmap", textures_[3]);
+    put("TextureAlpha", textures_[2]);
+    put("PreviewPrimitive", std::to_string(lngPreviewPrimitive_));
+    put("WrapOriginU", SingleText(crop_[0]));
+    put("WrapOriginV", SingleText(crop_[1]));
+    put("WrapScaleU", SingleText(crop_[2]));
+    put("WrapScaleV", SingleText(crop_[3]));
+    put("TextureFlatWrapType", std::to_string(flatWrapType_));
+    put("WrapTilesPerUnit", SingleText(tilesPerUnit_));
+    for (const RaytraceKey& k : kRaytraceKeys) {
+        if (k.index == kPredefinedType)
+            put("RayTraceType", ValueText(kRaytraceType, raytrace_[kRaytraceType]));
+        Put(remembered ? k.userKey : k.key, ValueText(k.index, raytrace_[size_t(k.index)]));
+    }
+    put("RaytraceColorPattern", ValueText(kColorPattern, raytrace_[kColorPattern]));
+    for (int32_t c = 0; c < 12; ++c)
+        Put(PatternKey((prefix + "RaytraceColorPattern").c_str(), c),
+            SingleText(raytrace_[size_t(kColorPattern0Red + c)]));
+    for (const RaytraceKey& k : kRaytraceTailKeys)
+        Put(remembered ? k.userKey : k.key, SingleText(raytrace_[size_t(k.index)]));
 }
 
 // ---- layout states ----
@@ -326,38 +334,7 @@ void frmMaterial::cmdMaterialResetDefaults_Click() {
 }
 
 void frmMaterial::cmdMaterialRemember_Click() {
-    Put("MaterialUserEmissive", txtEmissive->text().toStdString());
-    Put("MaterialUserSpecular", txtSpecular->text().toStdString());
-    Put("MaterialUserTransparency", txtTransparency->text().toStdString());
-    Put("MaterialUserAmbient", txtAmbient->text().toStdString());
-    Put("MaterialUserColor", std::to_string(lngVBColor_));
-    Put("MaterialUserWrapType", std::to_string(WrapType()));
-    Put("MaterialUserApplyRelative", std::to_string(ApplyRelative()));
-    Put("MaterialUserWrapOrientationU", chkFlipU->isChecked() ? "1" : "0");
-    Put("MaterialUserWrapOrientationV", chkFlipV->isChecked() ? "1" : "0");
-    Put("TextureOverlayTranslucency", txtTexture2Translucency->text().toStdString());
-    Put("MaterialUserTexture", textures_[0]);
-    Put("MaterialUserTextureOverlay", textures_[1]);
-    Put("MaterialUserTextureBumpmap", textures_[3]);
-    Put("MaterialUserTextureAlpha", textures_[2]);
-    Put("MaterialUserPreviewPrimitive", std::to_string(lngPreviewPrimitive_));
-    Put("MaterialUserWrapOriginU", SingleText(crop_[0]));
-    Put("MaterialUserWrapOriginV", SingleText(crop_[1]));
-    Put("MaterialUserWrapScaleU", SingleText(crop_[2]));
-    Put("MaterialUserWrapScaleV", SingleText(crop_[3]));
-    Put("MaterialUserTextureFlatWrapType", std::to_string(flatWrapType_));
-    Put("MaterialUserWrapTilesPerUnit", SingleText(tilesPerUnit_));
-    for (const RaytraceKey& k : kRaytraceKeys) {
-        if (k.index == kPredefinedType)
-            Put("MaterialUserRayTraceType", ValueText(kRaytraceType, raytrace_[kRaytraceType]));
-        Put(k.userKey, ValueText(k.index, raytrace_[size_t(k.index)]));
-    }
-    Put("MaterialUserRaytraceColorPattern", ValueText(kColorPattern, raytrace_[kColorPattern]));
-    for (int32_t c = 0; c < 12; ++c)
-        Put(PatternKey("MaterialUserRaytraceColorPattern", c),
-            SingleText(raytrace_[size_t(kColorPattern0Red + c)]));
-    for (const RaytraceKey& k : kRaytraceTailKeys)
-        Put(k.userKey, SingleText(raytrace_[size_t(k.index)]));
+    WriteMaterial(true);
 }
 
 void frmMaterial::cmdMaterialResetUserDefaults_Click() {

@@ -106,6 +106,11 @@ TEST_F(PanelTest, UnloadThenLoadKeepsEveryStoredValue) {
     EXPECT_EQ(q.WrapType(), 1);
     EXPECT_EQ(q.ApplyRelative(), 0) << "Apply Relative starts cleared";
     EXPECT_EQ(Setting("MaterialApplyRelative"), "2");
+    // The stored spellings, typos included.
+    for (const char* key :
+         {"MaterialRaytraceColorPatternFrequencey", "MaterialRaytraceNormalFreqency",
+          "MaterialRayTraceType", "MaterialRaytraceColorPattern3Blue", "TextureLibrary601"})
+        EXPECT_NE(Setting(key), "<none>") << key;
     EXPECT_EQ(q.FlatWrapType(), 2);
     EXPECT_EQ(q.TextureFileName(), texture);
     EXPECT_EQ(q.TextureOverlayFileName(), overlay);
@@ -236,6 +241,10 @@ TEST_F(PanelTest, RememberChangeAndResetBringsBackAllButTypePatternAndPrimitive)
     p.SetApplyRelative(2);
     p.cmdMaterialRemember_Click();
     EXPECT_EQ(Setting("MaterialUserApplyRelative"), "2");
+    for (const char* key : {"MaterialUserRaytraceColorPatternFrequencey",
+                            "MaterialUserRaytraceNormalFreqency", "MaterialUserRayTraceType",
+                            "MaterialUserPreviewPrimitive", "MaterialUserRaytraceColorPattern0Red"})
+        EXPECT_NE(Setting(key), "<none>") << key;
 
     p.cmdMaterialResetDefaults_Click();
     p.SetRaytraceValue(kColorPattern, 5);

@@ -326,6 +326,7 @@ private:
     modMaterial::WrapSettings CurrentWrap() const;
     void LoadSettings();
     void SaveSettings();
+    void WriteMaterial(bool remembered);
 
     MaterialHost& host_;
     int32_t lngMaterialPanel_ = 0, lngMaterialLibraryPanel_ = 0;
