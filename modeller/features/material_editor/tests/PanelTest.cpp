@@ -372,6 +372,40 @@ TEST_F(PanelTest, ChannelControls) {
     EXPECT_EQ(tips.size(), 3u);
 }
 
+TEST_F(PanelTest, ASampledFaceFillsThePanelThroughTheViewsEditor) {
+    frmMaterial& p = Load();
+    const std::string texture = Picture("sampled.jpg");
+    p.SetTextureOriginU(0.5f);
+    editviews::MaterialEditor& editor = p;
+    // As the views' sampling calls it.
+    editor.SetlngVBColor(255 * 256);
+    editor.SetBoxText(editviews::MaterialBox::Transparency, "25");
+    editor.SetBoxText(editviews::MaterialBox::Ambient, "70");
+    editor.SetPreviewEnabled(false);
+    const int32_t before = p.previewBuilds;
+    for (int32_t k = 0; k < kRaytraceValueCount; ++k)
+        editor.SetRaytraceValue(k, k == kRaytraceType ? 0 : StandardRaytraceValue(k) + 1);
+    editor.SetTexturesAvoidStateChange(texture, "", "", "");
+    editor.SetBoxText(editviews::MaterialBox::Texture2Translucency, "40");
+    for (int32_t i = 0; i <= 3; ++i) editor.SetWrapTypeOption(i, false);
+    editor.SetFlipChecks(0, 0);
+    editor.SetWrapTypeOption(1, true);
+    editor.SetPreviewEnabled(true);
+    editor.InitializeMaterialPreviewScene();
+    EXPECT_EQ(p.lngVBColor(), 255 * 256);
+    EXPECT_EQ(p.cboColor->currentText(), "Green");
+    EXPECT_EQ(Text(p.txtTransparency), "25");
+    EXPECT_EQ(Text(p.txtAmbient), "70");
+    EXPECT_EQ(Text(p.txtTexture2Translucency), "40");
+    EXPECT_EQ(p.TextureFileName(), texture);
+    EXPECT_FALSE(editor.imgTexture(0).isNull());
+    EXPECT_EQ(p.TextureOriginU(), 0) << "a sampled texture starts uncropped";
+    EXPECT_EQ(editor.Wrap().WrapType, 1);
+    EXPECT_EQ(p.RaytraceValueAt(kBrilliance), 6);
+    EXPECT_GT(p.previewBuilds, before);
+    EXPECT_TRUE(p.MaterialViewport().Enabled());
+}
+
 TEST_F(PanelTest, PopupRefusesWhileARaytraceMaterialHoldsThePrimaryTexture) {
     frmMaterial& p = Load();
     p.SetRaytraceValue(kColorPattern, 12);
