@@ -84,12 +84,6 @@ struct OptionsProgram : options::OptionsHost {
     std::string ProgramFolder() override { return folder; }
 };
 
-bool Report(const char* what, double ms, double limit) {
-    const bool ok = ms < limit;
-    std::printf("%-62s %9.1f ms  (limit %.0f ms) %s\n", what, ms, limit, ok ? "ok" : "SLOW");
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +149,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d previews, not %d\n", panel.lngObjectLibraryCount, kItems);
         ok = false;
     }
-    ok &= Report("500-item library opened, every preview built", open, 4000);
+    ok &= benchtiming::Report("500-item library opened, every preview built", open, 4000);
 
     // As the views' "Add to Object Library" adds a group with its hierarchy:
     // copied into the library, then the view brought up to date.
@@ -171,7 +165,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d previews after three adds\n", panel.lngObjectLibraryCount);
         ok = false;
     }
-    ok &= Report("one item added, the library view refreshed", add, 100);
+    ok &= benchtiming::Report("one item added, the library view refreshed", add, 100);
     {
         // Its two halves, for reference: the copy into the library document
         // and its scene, and the view's refresh.
@@ -193,7 +187,7 @@ int main(int argc, char** argv) {
         bar->setValue(++step % (bar->maximum() + 1));
         QApplication::processEvents();
     });
-    ok &= Report("a scroll step of the library view", scroll, 30);
+    ok &= benchtiming::Report("a scroll step of the library view", scroll, 30);
 
     // 35 plug-ins in an Operations folder of the benchmark's program folder.
     OptionsProgram program;
@@ -213,7 +207,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%d operation rows, not %d\n", rows, kPlugIns);
         ok = false;
     }
-    ok &= Report("Options opened over 35 operation plug-ins", options, 300);
+    ok &= benchtiming::Report("Options opened over 35 operation plug-ins", options, 300);
     if (errors) ok = false;
     return ok ? 0 : 1;
 }

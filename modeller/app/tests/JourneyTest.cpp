@@ -12,6 +12,7 @@
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
 #include <formats/RegisterImporters.h>
+#include <material_editor/frmMaterial.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
@@ -28,8 +29,10 @@
 #include <win/Settings.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,6 +43,9 @@
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
+
+#include <ZintraSG/ZintraFace2.h>
+#include <rm/Math.h>
 
 #include <gtest/gtest.h>
 
@@ -574,6 +580,48 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_EQ(Look(again).geometry.size(), 2u);
     EXPECT_EQ(again.ComponentPanel()->Library().strObjectLibraryFile(), library);
     EXPECT_EQ(again.ComponentPanel()->lngObjectLibraryCount, 1);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The Material Panel tab opens the whole panel; a named colour chosen there
+// is what the palette's material operation gives the selected cube.
+TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    material_editor::frmMaterial* panel = w.MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(panel->fraMaterialCreation->isVisible());
+    EXPECT_EQ(w.PanelSection(0), 1);
+    EXPECT_EQ(w.PanelSection(1), 1);
+    EXPECT_TRUE(panel->chkTextureLibrary->isChecked());
+
+    panel->cboColor->setCurrentText("Red");
+    QApplication::processEvents();
+    EXPECT_EQ(panel->lngVBColor(), 255);
+
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    ClickNode(w, ObjectKeys(w).front());
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+    QToolButton* button = PaletteButton(w, "MaterialTwo");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    button->click();
+    QApplication::processEvents();
+    auto mesh = w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder;
+    ASSERT_GT(mesh->GetFaceCount(), 0);
+    for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) {
+        com::Ref<ZintraSG::ZintraFace2> face;
+        mesh->GetFace(f, face);
+        const auto color = static_cast<rm::Color>(face->GetColor());
+        EXPECT_FLOAT_EQ(rm::ColorGetRed(color), 1) << f;
+        EXPECT_FLOAT_EQ(rm::ColorGetGreen(color), 0) << f;
+        EXPECT_FLOAT_EQ(rm::ColorGetBlue(color), 0) << f;
+    }
+    ExpectTreeTrue(w, "material applied");
+    prompts->AnswerMsgBox(win::vbNo);  // the changed scene is not saved
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

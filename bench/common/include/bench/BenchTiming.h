@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace benchtiming {
@@ -34,6 +35,13 @@ double MedianMs(int runs, F&& f) {
     }
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// Prints one figure with its limit; true when it is within.
+inline bool Report(const char* what, double ms, double limit) {
+    const bool ok = ms < limit;
+    std::printf("%-62s %9.1f ms  (limit %.0f ms) %s\n", what, ms, limit, ok ? "ok" : "SLOW");
+    return ok;
 }
 
 }  // namespace benchtiming

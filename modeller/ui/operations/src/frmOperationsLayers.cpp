@@ -19,7 +19,7 @@ const operations::ObjectLayers* compactionOwner = nullptr;
 }  // namespace
 
 // The panel's side of the layer section: its layout, the visual of an
-// updated object, and the material editor, which is not built yet.
+// updated object, and the material editor reached through the program host.
 class frmOperations::LayersShell final : public operations::LayersPanelHost {
 public:
     explicit LayersShell(frmOperations& form) : form_(form) {}
@@ -41,12 +41,11 @@ public:
         modMain::GetSceneTextures(textures);
         mesh.BuildVisual(textures, static_cast<int32_t>(textures.size()), true);
     }
-    void ShowMaterialLayer(const scene::LayerValues&) override {
-        program::NotBuiltYet("LayersPanelHost::ShowMaterialLayer");
+    void ShowMaterialLayer(const scene::LayerValues& values) override {
+        form_.host_.ShowMaterialLayer(values);
     }
-    bool TakeMaterialSettings(scene::LayerValues&) override {
-        program::NotBuiltYet("LayersPanelHost::TakeMaterialSettings");
-        return false;
+    bool TakeMaterialSettings(scene::LayerValues& values) override {
+        return form_.host_.TakeMaterialSettings(values);
     }
 
 private:

@@ -17,16 +17,10 @@ std::vector<std::string>& Notes() {
 
 const std::vector<NotBuiltMember>& NotBuiltMembers() {
     static const std::vector<NotBuiltMember> members = {
-        // ---- the scene's host: the time slider, the script editor, the material editor ----
+        // ---- the scene's host: the time slider, the script editor ----
         {"SceneHost::AnimationTime", "the time slider and the timeline are not shown"},
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
-        {"SceneHost::ApplyMeshMaterialSelection",
-         "material operations get the material editor's defaults until the editor exists"},
-        {"SceneHost::EncodeMaterial",
-         "material operations get the material editor's defaults until the editor exists"},
-        {"SceneHost::MaterialWrapType",
-         "material operations get the material editor's defaults until the editor exists"},
         // ---- the layer store's host: booleans, builders, skins ----
         {"LayerHost::ApplyObjectOperation", "only say \"Boolean operations are not available\""},
         {"LayerHost::HasBuilder", "until the builder windows and the skin dialog exist"},
@@ -35,18 +29,10 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"LayerHost::RunBuilder", "until the builder windows and the skin dialog exist"},
         {"LayerHost::AttachSkin", "a bone's skin attachment does nothing"},
         // ---- the edit views ----
-        {"EditportHost::blnPaintingTexture",
-         "material operations get the material editor's defaults until the editor exists"},
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
         {"ViewEventsHost::TimelineActiveStateChange",
          "the animation bar (but for its Properties button, which opens the Animation Properties "
          "dialog) and the timeline are not wired up"},
-        // ---- the operations panel ----
-        {"OperationsPanelHost::SetMaterialTextureFileName",
-         "material operations get the material editor's defaults until the editor exists"},
-        {"LayersPanelHost::ShowMaterialLayer", "a picked material layer is not shown there"},
-        {"LayersPanelHost::TakeMaterialSettings",
-         "Update, Reset and parameter changes of a material layer run it with its stored material"},
         // ---- the animation transport and timeline, lights and bones ----
         {"ModeHooks::UpdateKeyFrameButtons",
          "the animation bar (but for its Properties button, which opens the Animation Properties "
@@ -69,66 +55,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"ModeHooks::CalculateAffectedVertices",
          "finding the skin points a bone moves and deforming a skin are not built either"},
         {"ModeHooks::ShowBoneRangeDialog", "the bone range dialog is not built and answers Cancel"},
-        // ---- the material editor ----
-        {"MaterialEditor::SetlngVBColor",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::SetBoxText",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::SetRaytraceValue",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::SetTexturesAvoidStateChange",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::SetWrapTypeOption",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::SetFlipChecks",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::SetPreviewEnabled",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::InitializeMaterialPreviewScene",
-         "a material sampled in a view fills no material editor until the editor exists"},
-        {"MaterialEditor::Wrap", "the direction highlight's wrap mode shows the flat wrap"},
-        {"MaterialEditor::FlatWrapType",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::SetFlatWrapType",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureTilesPerUnit",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::SetTextureTilesPerUnit",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::BuildPreviewObject",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureOriginU",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureOriginV",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureScaleU",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureScaleV",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureFileName",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureOverlayFileName",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::TextureAlphaFileName",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::imgTexture",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
-        {"MaterialEditor::SetTextureCropping",
-         "the Flat Wrap Options and Texture Cropping dialogs are built but nothing opens them "
-         "until the material editor exists"},
     };
     return members;
 }

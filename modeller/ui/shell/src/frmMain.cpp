@@ -21,6 +21,7 @@
 #include <documents/modMainDocument.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
+#include <material_editor/frmMaterial.h>
 #include <modes/Modes.h>
 #include <operations/frmOperations.h>
 #include <platformui/CoolBar.h>
@@ -147,10 +148,10 @@ public:
         if (!Views()) com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
         return Views()->rmmbGetMeshBuilderFromFrame(frameID, item);
     }
-    // The face paint tool's texture choice is the material editor's.
+    // Face painting applies a texture while the material panel names one.
     std::optional<bool> blnPaintingTexture() override {
-        program::NotBuiltYet("EditportHost::blnPaintingTexture");
-        return std::nullopt;
+        material_editor::frmMaterial* panel = owner_.MaterialPanel();
+        return panel && !panel->TextureFileName().empty();
     }
     std::optional<int32_t> ActiveMeshSource() override {
         return Views() ? Views()->ActiveMeshSource() : std::nullopt;
@@ -601,6 +602,8 @@ void frmMain::Load() {
         else if (ext == "ZLO")
             program::SaveAppSetting("ObjectsLibrary" + version, modMain::strCommandLineFile);
     }
+    // The material panel reads its libraries' paths, a command-line one too.
+    if (auto* panel = MaterialPanel()) panel->Form_Load();
 
     bool primary = LayoutFlag("MainPrimaryToolBar", true);
     cbMain->setVisible(primary);
@@ -728,20 +731,6 @@ constexpr SectionInfo kSectionBoxes[] = {
     {"Bones Panel", 1080},    {"Lights Panel", 1410},      {"Object Building Tools", 1740},
     {"Object Library", 2070}, {"Object Operations", 2460}, {"Object Layers", 2790}};
 constexpr int32_t kPanelWidth = 3270;
-// An empty panel frame shows a caption strip per open section.
-constexpr int32_t kStandInSectionHeight = 375;
-
-std::vector<int32_t> SectionsOf(int which) {
-    switch (which) {
-        case 0:
-            return {shell::kMaterialPalette, shell::kMaterialLibrary};
-        case 1:
-            return {shell::kPrimitives, shell::kBones, shell::kLights, shell::kObjectBuildingTools,
-                    shell::kObjectLibrary};
-        default:
-            return {shell::kObjectOperations, shell::kObjectLayers};
-    }
-}
 }  // namespace
 
 void frmMain::BuildPanels(QWidget* client) {
@@ -782,15 +771,13 @@ void frmMain::BuildPanels(QWidget* client) {
         });
         chkPanel.push_back(box);
     }
-    // The material panel is an empty frame until its window is set in its
-    // place.
     static const char* kNames[] = {"frmMaterial", "frmComponent", "frmOperations", "frmHierarchy"};
     QWidget** panels[] = {&frmMaterial, &frmComponent, &frmOperations, &frmHierarchy};
     for (int i = 0; i < 4; ++i) {
         QWidget* panel = i == 3   ? NewHierarchyPanel(client)
                          : i == 2 ? NewOperationsPanel(client)
                          : i == 1 ? NewComponentPanel(client)
-                                  : new QFrame(client);
+                                  : NewMaterialPanel(client);
         panel->setObjectName(kNames[i]);
         if (auto* frame = qobject_cast<QFrame*>(panel)) frame->setFrameShape(QFrame::StyledPanel);
         panel->setGeometry(0, Px(shell::kParkedTop), Px(kPanelWidth), Px(1000));
@@ -799,7 +786,6 @@ void frmMain::BuildPanels(QWidget* client) {
     // A first start shows a few sections open.
     for (int32_t code : {shell::kMaterialPalette, shell::kPrimitives, shell::kObjectOperations})
         panelSections_[code] = 1;
-    savedSections_ = panelSections_;
     for (int code = 0; code < 9; ++code) chkPanel[code]->setChecked(panelSections_[code] != 0);
     if (auto* operations = OperationsPanel()) operations->Form_Load();
     if (auto* panel = ComponentPanel()) panel->Form_Load();
@@ -813,6 +799,12 @@ void frmMain::SetPanelSection(int32_t code, int32_t state) {
             return operations->SetlngObjectOperationsPanel(state != 0 ? 1 : 0);
         if (code == shell::kObjectLayers)
             return operations->SetlngObjectLayersPanel(state != 0 ? 1 : 0);
+    }
+    if (auto* panel = MaterialPanel()) {
+        if (code == shell::kMaterialPalette) return panel->SetlngMaterialPanel(state != 0 ? 1 : 0);
+        if (code == shell::kMaterialLibrary)
+            return panel->SetlngMaterialLibraryPanel(state != 0 ? 1 : 0);
+        if (code == shell::kTextureLibrary) return panel->chkTextureLibrary->setChecked(state != 0);
     }
     if (auto* panel = ComponentPanel();
         panel && code >= components::kSectionCodeOffset &&
@@ -831,37 +823,32 @@ void frmMain::TabClick(int32_t index) {
     ArrangePanels(true, false);
 }
 
+// Each panel keeps its own sections, row counts and saved layout.
 void frmMain::PanelSaveStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SaveStatus();
     if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->SaveStatus();
-    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
-    for (int32_t code : SectionsOf(which)) savedSections_[code] = panelSections_[code];
-    if (which == 0) savedSections_[shell::kTextureLibrary] = panelSections_[shell::kTextureLibrary];
+    if (panel == frmMaterial && MaterialPanel()) return MaterialPanel()->SaveStatus();
 }
 
 void frmMain::PanelLoadSavedStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->LoadSavedStatus();
     if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->LoadSavedStatus();
-    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
-    for (int32_t code : SectionsOf(which)) SetPanelSection(code, savedSections_[code]);
-    if (which == 0) panelSections_[shell::kTextureLibrary] = savedSections_[shell::kTextureLibrary];
+    if (panel == frmMaterial && MaterialPanel()) return MaterialPanel()->LoadSavedStatus();
 }
 
 void frmMain::PanelSetMaxStatus(QWidget* panel) {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->SetMaxStatus();
     if (panel == frmComponent && ComponentPanel()) return ComponentPanel()->SetMaxStatus();
-    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
-    for (int32_t code : SectionsOf(which)) SetPanelSection(code, 1);
+    if (panel == frmMaterial && MaterialPanel()) return MaterialPanel()->SetMaxStatus();
 }
 
 int32_t frmMain::PanelHeight(QWidget* panel) const {
     if (panel == frmOperations && OperationsPanel()) return OperationsPanel()->OuterHeight();
     if (panel == frmComponent && ComponentPanel())
         return static_cast<int32_t>(ComponentPanel()->OuterHeight());
-    int which = panel == frmMaterial ? 0 : panel == frmComponent ? 1 : 2;
-    int32_t open = 0;
-    for (int32_t code : SectionsOf(which)) open += panelSections_[code];
-    return std::max<int32_t>(1, open) * kStandInSectionHeight;
+    if (panel == frmMaterial && MaterialPanel())
+        return static_cast<int32_t>(MaterialPanel()->OuterHeight());
+    return 0;
 }
 
 void frmMain::ArrangePanels(bool restoreStatus, bool refit) {
@@ -1474,6 +1461,10 @@ void frmMain::Unload() {
     unloaded_ = true;
     if (auto* operations = OperationsPanel()) operations->Form_QueryUnload();
     if (auto* panel = ComponentPanel()) {
+        panel->Form_QueryUnload();
+        panel->Form_Unload();
+    }
+    if (auto* panel = MaterialPanel()) {
         panel->Form_QueryUnload();
         panel->Form_Unload();
     }

@@ -17,6 +17,7 @@
 #include <com/Error.h>
 #include <document/DocumentServices.h>
 #include <document/modDocumentCreation.h>
+#include <material_editor/frmMaterial.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -272,6 +273,8 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
             viewMulti_->ApplySceneBackground(static_cast<int>(i), b);
     }
     modMain::blnViewsReady = true;
+    // A new document starts in modelling: no Chrome wrap, no wrap relative to the camera.
+    if (auto* panel = MaterialPanel()) panel->ModeControls(false);
     if (!directXFile.empty()) {
         const bool found = win::FileExists(directXFile);
         if (!found || !documents::ImportDirectXFile(*this, directXFile))

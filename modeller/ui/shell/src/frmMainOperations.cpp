@@ -3,6 +3,8 @@
 // calls routed to the panel.
 #include "operations/frmOperations.h"
 
+#include <material_editor/frmMaterial.h>
+
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -125,8 +127,15 @@ public:
     void ShowOperationParameters(const std::string& operation) override {
         owner_.ShowOperationParameters(operation);
     }
-    void SetMaterialTextureFileName(const std::string&) override {
-        program::NotBuiltYet("OperationsPanelHost::SetMaterialTextureFileName");
+    void SetMaterialTextureFileName(const std::string& file) override {
+        if (auto* panel = owner_.MaterialPanel()) panel->SetTextureFileName(file);
+    }
+    void ShowMaterialLayer(const scene::LayerValues& values) override {
+        if (auto* panel = owner_.MaterialPanel()) panel->ShowMaterialLayer(values);
+    }
+    bool TakeMaterialSettings(scene::LayerValues& values) override {
+        auto* panel = owner_.MaterialPanel();
+        return panel && panel->TakeMaterialSettings(values);
     }
 
 private:

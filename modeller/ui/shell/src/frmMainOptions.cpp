@@ -9,6 +9,7 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <components/frmComponent.h>
 #include <editviews/frmViewMulti.h>
+#include <material_editor/frmMaterial.h>
 #include <operations/frmOperations.h>
 #include <options/frmOptions.h>
 #include <options/frmProperties.h>
@@ -41,11 +42,22 @@ public:
     void SetDirect3DDevice(const std::string& guid) override {
         if (components::frmComponent* panel = w_.ComponentPanel())
             panel->plexeObjectLibrary->Core().SetDirect3DDeviceGUID(guid);
+        if (material_editor::frmMaterial* panel = w_.MaterialPanel()) {
+            panel->MaterialViewport().SetDirect3DDeviceGUID(guid);
+            panel->MaterialLibraryView().SetDirect3DDeviceGUID(guid);
+            panel->TextureLibraryView().SetDirect3DDeviceGUID(guid);
+        }
     }
     void RenderPreviews() override {
         if (components::frmComponent* panel = w_.ComponentPanel()) {
             try {
                 panel->RenderObjectLibrary();
+            } catch (const com::Error&) {
+            }
+        }
+        if (material_editor::frmMaterial* panel = w_.MaterialPanel()) {
+            try {
+                panel->RenderMaterial();
             } catch (const com::Error&) {
             }
         }

@@ -205,25 +205,6 @@ std::optional<std::string> frmMain::EditScript(const std::string&, const std::st
     return std::nullopt;
 }
 
-com::Ref<ZintraSG::ZintraWrap2> frmMain::ApplyMeshMaterialSelection(
-    const com::Ref<ZintraSG::ZintraObject2>&, const com::Ref<ZintraSG::ZintraGroup2>&,
-    const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, const std::vector<int32_t>&, bool) {
-    program::NotBuiltYet("SceneHost::ApplyMeshMaterialSelection");
-    return nullptr;
-}
-
-// The editor's defaults: no textures, zero values.
-scene::SceneHost::MaterialLayerData frmMain::EncodeMaterial(const ZintraSG::ZGXVector&,
-                                                            const ZintraSG::ZGXVector&) {
-    program::NotBuiltYet("SceneHost::EncodeMaterial");
-    return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
-}
-
-int32_t frmMain::MaterialWrapType() {
-    program::NotBuiltYet("SceneHost::MaterialWrapType");
-    return 0;
-}
-
 QWidget* frmMain::NewHierarchyPanel(QWidget* client) {
     auto* panel = new ::frmHierarchy(*viewMulti_, client);
     panel->SetSceneSource([this] { return Scene(); });

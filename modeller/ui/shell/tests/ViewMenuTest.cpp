@@ -3,12 +3,17 @@
 #include <program/DisplayMode.h>
 
 #include <ZintraEditport/Editport.h>
+#include <editviews/MaterialEditor.h>
+#include <editviews/ViewEvents.h>
+#include <editviews/frmViewMulti.h>
+#include <material_editor/frmMaterial.h>
 #include <platformui/CoolBar.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 
 #include <QCheckBox>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +56,9 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     EXPECT_EQ(w->udtLastPanelOpened, shell::kLights);
     w->chkPanel[shell::kLights]->click();
     EXPECT_EQ(w->PanelSection(shell::kLights), 0);
+    // The material panel starts with its sections closed: open its palette.
+    w->chkPanel[shell::kMaterialPalette]->click();
+    EXPECT_EQ(w->PanelSection(shell::kMaterialPalette), 1);
 
     w->tabForm->setCurrentIndex(4);
     w->TabClick(5);
@@ -183,4 +191,33 @@ TEST_F(ShellTest, DeviceSwitchTakesHardwareViewsOnlyAndRestoresTheConfiguredOne)
         EXPECT_TRUE(program::IsHardwareDevice(hw)) << hw;
     for (const char* other : {"iid_idirect3dhaldevice", "IID_IDirect3DRGBDevice", ""})
         EXPECT_FALSE(program::IsHardwareDevice(other)) << other;
+}
+
+// The scene, the views and the mode switch reach the material panel itself.
+TEST_F(ShellTest, MaterialRequestsReachTheMaterialPanel) {
+    ASSERT_TRUE(Start());
+    frmMain* w = modMain::MainWindow();
+    material_editor::frmMaterial* panel = w->MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(&w->ViewMulti()->EventsHost().frmMaterial(),
+              static_cast<editviews::MaterialEditor*>(panel));
+
+    // The layer encoding carries the editor's colour, not zeros.
+    panel->SetlngVBColor(255);
+    const auto data = w->EncodeMaterial({0, 0, 1}, {0, 1, 0});
+    ASSERT_EQ(data.singles.size(), 40u);
+    ASSERT_EQ(data.longs.size(), 14u);
+    EXPECT_NE(std::find(data.singles.begin(), data.singles.end(), 1.0f), data.singles.end());
+    EXPECT_EQ(data.overlayTransparency, 50);
+
+    // Chrome only while animating: leaving animation takes it back to flat.
+    w->SetMode(1, false);
+    EXPECT_TRUE(panel->optWrapType[3]->isEnabled());
+    panel->optWrapType[3]->setChecked(true);
+    EXPECT_EQ(w->MaterialWrapType(), 3);
+    EXPECT_EQ(w->ViewMulti()->EventsHost().frmMaterial().Wrap().WrapType, 3);
+    w->SetMode(0, false);
+    EXPECT_EQ(panel->WrapType(), 0);
+    EXPECT_FALSE(panel->optWrapType[3]->isEnabled());
+    EXPECT_FALSE(panel->chkApplyRelative->isEnabled());
 }

@@ -18,6 +18,7 @@
 namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
+struct LayerValues;
 }  // namespace scene
 namespace modes {
 class ModeHooks;
@@ -107,6 +108,10 @@ public:
     // The material editor: its texture file (loading its picture), and the
     // device context textures are built for (nothing: the scene graph's).
     virtual void SetMaterialTextureFileName(const std::string& /*file*/) = 0;
+    // A material layer's stored settings shown in the editor; the editor's
+    // present settings written into a layer's values (false: no editor).
+    virtual void ShowMaterialLayer(const scene::LayerValues& /*values*/) = 0;
+    virtual bool TakeMaterialSettings(scene::LayerValues& /*values*/) = 0;
 };
 
 // The panel's host without a window: no scene, views or neighbours.
@@ -163,6 +168,8 @@ public:
     modes::ModeHooks& Hooks() override;
     void ShowOperationParameters(const std::string& /*operation*/) override {}
     void SetMaterialTextureFileName(const std::string& /*file*/) override {}
+    void ShowMaterialLayer(const scene::LayerValues& /*values*/) override {}
+    bool TakeMaterialSettings(scene::LayerValues& /*values*/) override { return false; }
 
 private:
     ImageList images_;

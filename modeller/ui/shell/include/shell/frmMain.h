@@ -69,6 +69,9 @@ class frmComponent;
 namespace editviews {
 struct SceneBackgroundProperties;
 }
+namespace material_editor {
+class frmMaterial;
+}
 
 class frmMain final : public documents::DocumentWindow {
     Q_OBJECT
@@ -179,6 +182,8 @@ public:
     ::frmOperations* OperationsPanel() const;
     // ---- the component panel (frmMainComponents.cpp) ----
     components::frmComponent* ComponentPanel() const;
+    // ---- the material panel (frmMainMaterials.cpp) ----
+    material_editor::frmMaterial* MaterialPanel() const;
     std::vector<std::string> OperationsPaletteTags() const;
     void RunPaletteOperation(int32_t index);
     // Renders asked for between the two (nested) are made once, at the end.
@@ -268,12 +273,12 @@ public:
                            int32_t kind) override;
     void StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameCode, int32_t undoID,
                        int32_t kind) override;
-    // The time slider's slot; its time, the script editor and the material
-    // editor are not built yet.
+    // The time slider's slot; its time and the script editor are not built yet.
     int32_t SliderValue() override;
     float AnimationTime() override;
     std::optional<std::string> EditScript(const std::string& title, const std::string& text,
                                           int32_t line, int32_t column) override;
+    // The material panel's material on a mesh or its faces, and encoded for a layer.
     com::Ref<ZintraSG::ZintraWrap2> ApplyMeshMaterialSelection(
         const com::Ref<ZintraSG::ZintraObject2>& mesh,
         const com::Ref<ZintraSG::ZintraGroup2>& group,
@@ -495,7 +500,6 @@ private:
     frmViewMulti* viewMulti_ = nullptr;
     QWidget* client_ = nullptr;
     shell::SectionStates panelSections_{};
-    shell::SectionStates savedSections_{};
     shell::PanelTabState tabState_;
     com::Ref<scene::clsSceneDataBase> scene_;
     std::function<int32_t(const ObjectRef&)> itemType_;
@@ -522,6 +526,9 @@ private:
     class ComponentsShell;
     QWidget* NewComponentPanel(QWidget* client);
     std::shared_ptr<ComponentsShell> componentsShell_;
+    class MaterialShell;
+    QWidget* NewMaterialPanel(QWidget* client);
+    std::shared_ptr<MaterialShell> materialShell_;
     std::shared_ptr<modes::ModeHooks> modeHooks_;
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;

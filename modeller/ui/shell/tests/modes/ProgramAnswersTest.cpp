@@ -5,6 +5,7 @@
 #include "ModesFixture.h"
 
 #include <components/frmComponent.h>
+#include <material_editor/frmMaterial.h>
 #include <documents/UndoStack.h>
 #include <documents/modMainDocument.h>
 #include <editviews/MaterialEditor.h>
@@ -86,14 +87,16 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     host.SelectObject(S().colFrames().Item(scene::FrameKey(1))->rmfFrame, Mesh(1));
     EXPECT_EQ(host.ActiveMeshBuilder(), Mesh(1));
 
+    // The material members are the material panel's.
+    ASSERT_NE(W().MaterialPanel(), nullptr);
+    EXPECT_EQ(host.MaterialWrapType(), W().MaterialPanel()->WrapType());
+    const auto material = host.EncodeMaterial({}, {});
+    EXPECT_EQ(material.singles.size(), 40u);
+    EXPECT_EQ(material.longs.size(), 14u);
+
     ExpectNotBuilt("SceneHost", [&] {
         EXPECT_FLOAT_EQ(host.AnimationTime(), 0.0f);
         EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1));
-        EXPECT_FALSE(host.ApplyMeshMaterialSelection(Mesh(1), nullptr, nullptr, 0, {}, false));
-        const auto material = host.EncodeMaterial({}, {});
-        EXPECT_EQ(material.singles.size(), 40u);
-        EXPECT_EQ(material.longs.size(), 14u);
-        EXPECT_EQ(host.MaterialWrapType(), 0);
     });
 }
 
@@ -189,7 +192,10 @@ TEST_F(ProgramAnswersTest, EditportHost) {
     // The views window asks the main window's host for the shared values.
     EXPECT_EQ(W().ViewMulti()->SelectionState(), &W().Selection());
 
-    ExpectNotBuilt("EditportHost", [&] { EXPECT_FALSE(host.blnPaintingTexture()); });
+    // Face painting takes the material panel's texture, none here.
+    ASSERT_NE(W().MaterialPanel(), nullptr);
+    EXPECT_EQ(W().MaterialPanel()->TextureFileName(), "");
+    EXPECT_EQ(host.blnPaintingTexture(), std::optional<bool>(false));
 }
 
 TEST_F(ProgramAnswersTest, ModeHooks) {
@@ -216,34 +222,12 @@ TEST_F(ProgramAnswersTest, ModeHooks) {
 }
 
 TEST_F(ProgramAnswersTest, MaterialEditor) {
+    // The views' material editor is the material panel.
     editviews::MaterialEditor& editor = Events().frmMaterial();
-    float u = 0.5f, v = 0.5f, su = 2.0f, sv = 2.0f;
-    ExpectNotBuilt("MaterialEditor", [&] {
-        editor.SetlngVBColor(255);
-        editor.SetBoxText(editviews::MaterialBox::Ambient, "1");
-        editor.SetRaytraceValue(0, 1.0f);
-        editor.SetTexturesAvoidStateChange("a.bmp", "", "", "");
-        editor.SetWrapTypeOption(1, true);
-        editor.SetFlipChecks(1, 0);
-        editor.SetPreviewEnabled(true);
-        editor.InitializeMaterialPreviewScene();
-        EXPECT_EQ(editor.Wrap().WrapType, 0);
-        EXPECT_EQ(editor.FlatWrapType(), 0);
-        editor.SetFlatWrapType(1);
-        EXPECT_FLOAT_EQ(editor.TextureTilesPerUnit(), 1.0f);
-        editor.SetTextureTilesPerUnit(2.0f);
-        editor.BuildPreviewObject();
-        EXPECT_FLOAT_EQ(editor.TextureOriginU(), 0.0f);
-        EXPECT_FLOAT_EQ(editor.TextureOriginV(), 0.0f);
-        EXPECT_FLOAT_EQ(editor.TextureScaleU(), 1.0f);
-        EXPECT_FLOAT_EQ(editor.TextureScaleV(), 1.0f);
-        EXPECT_EQ(editor.TextureFileName(), "");
-        EXPECT_EQ(editor.TextureOverlayFileName(), "");
-        EXPECT_EQ(editor.TextureAlphaFileName(), "");
-        EXPECT_TRUE(editor.imgTexture(0).isNull());
-        editor.SetTextureCropping(u, v, su, sv);
-    });
-    EXPECT_FLOAT_EQ(u, 0.5f);
+    ASSERT_NE(W().MaterialPanel(), nullptr);
+    EXPECT_EQ(&editor, static_cast<editviews::MaterialEditor*>(W().MaterialPanel()));
+    editor.SetlngVBColor(255);
+    EXPECT_EQ(W().MaterialPanel()->lngVBColor(), 255);
 }
 
 TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
@@ -261,14 +245,10 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     EXPECT_TRUE(W().blnSceneChanged());
     // The timeline and the new-face markers are the program's mode hooks.
     EXPECT_EQ(&host.Hooks(), &W().Hooks());
-    ExpectNotBuilt("OperationsPanelHost", [&] { host.SetMaterialTextureFileName("a.bmp"); });
-
+    // A material layer's settings come from the material panel.
     operations::LayersPanelHost& panel = W().OperationsPanel()->LayersHost();
     scene::LayerValues values;
-    ExpectNotBuilt("LayersPanelHost", [&] {
-        panel.ShowMaterialLayer(values);
-        EXPECT_FALSE(panel.TakeMaterialSettings(values));
-    });
+    EXPECT_TRUE(panel.TakeMaterialSettings(values));
     // The updated object's visual is built again with the scene's textures.
     panel.BuildVisual(*Mesh(1));
 }

@@ -1,0 +1,121 @@
+// The main window's side of the material panel: what the panel asks of the
+// window, and the scene's material requests answered by the panel.
+#include <material_editor/frmMaterial.h>
+
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
+
+#include <documents/TexturePicker.h>
+#include <documents/modMainDocument.h>
+#include <editviews/ViewsShell.h>
+#include <editviews/frmViewMulti.h>
+#include <modes/Modes.h>
+#include <ztrcommon/Twips.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+
+class frmMain::MaterialShell : public material_editor::MaterialHost {
+public:
+    explicit MaterialShell(frmMain& owner) : owner_(owner) {}
+
+    void MirrorSection(int32_t code, int32_t value) override {
+        owner_.MirrorPanelSection(code, value);
+    }
+    void SetLastPanelOpened(int32_t code) override { owner_.udtLastPanelOpened = code; }
+    bool ArrangingPanels() override {
+        return !modMain::blnMainWindowReady || owner_.blnPanelStatusBusy;
+    }
+    void ArrangeMainPanels() override { owner_.ArrangePanels(false, false); }
+    int32_t MainInnerHeight() override {
+        return owner_.client_ ? ztrcommon::kTwips.ToTwips(owner_.client_->height()) : 0;
+    }
+    int32_t TabsHeight() override {
+        return owner_.frmTabs ? ztrcommon::kTwips.ToTwips(owner_.frmTabs->height()) : 0;
+    }
+    int32_t SelectedTab() override {
+        return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 1;
+    }
+    int32_t CompatibilityMode() override { return modMain::lngCompatibilityMode; }
+
+    bool Animating() override { return owner_.chkAnimate && owner_.chkAnimate->isChecked(); }
+    bool ViewsReady() override { return modMain::blnViewsReady; }
+    void RefreshBoundingBox() override {
+        if (owner_.viewMulti_) owner_.viewMulti_->Shell().RefreshBoundingBox();
+    }
+    void RenderViews(bool correct) override { owner_.RenderViews(correct); }
+    std::string SelectTextureFile() override { return documents::SelectTextureFile(owner_); }
+    void SetStatusLabels(const std::string& position, const std::string& misc) override {
+        if (!owner_.picStatus) return;
+        if (auto* label = owner_.picStatus->findChild<QLabel*>("lblPosition"))
+            label->setText(QString::fromStdString(position));
+        if (auto* label = owner_.picStatus->findChild<QLabel*>("lblMisc"))
+            label->setText(QString::fromStdString(misc));
+    }
+    std::string FindTextureFile(const std::string& name) override {
+        return modMain::FindTextureFile(name);
+    }
+    void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
+    void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
+    void SetRecording(bool recording) override { owner_.blnRecording = recording; }
+    scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
+    com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {
+        return owner_.ActiveMeshBuilder();
+    }
+    com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return owner_.ActiveFrame(); }
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& frame,
+                      const com::Ref<ZintraSG::ZintraObject2>& object) override {
+        owner_.SelectObject(frame, object);
+    }
+
+private:
+    frmMain& owner_;
+};
+
+QWidget* frmMain::NewMaterialPanel(QWidget* client) {
+    materialShell_ = std::make_shared<MaterialShell>(*this);
+    Modes().materialModeControls = [this](bool animation) {
+        if (auto* panel = MaterialPanel()) panel->ModeControls(animation);
+    };
+    return new material_editor::frmMaterial(*materialShell_, client);
+}
+
+material_editor::frmMaterial* frmMain::MaterialPanel() const {
+    return qobject_cast<material_editor::frmMaterial*>(frmMaterial);
+}
+
+com::Ref<ZintraSG::ZintraWrap2> frmMain::ApplyMeshMaterialSelection(
+    const com::Ref<ZintraSG::ZintraObject2>& mesh, const com::Ref<ZintraSG::ZintraGroup2>& group,
+    const com::Ref<ZintraSG::ZintraGroup2>& cameraGroup, int32_t selectionType,
+    const std::vector<int32_t>& faces, bool optimizePoints) {
+    material_editor::frmMaterial* panel = MaterialPanel();
+    if (!panel) return nullptr;
+    com::Ref<ZintraSG::ZintraWrap2> wrap;
+    panel->ApplyMeshMaterialSelection(Scene(), mesh, wrap, group, cameraGroup, selectionType, faces,
+                                      optimizePoints);
+    return wrap;
+}
+
+scene::SceneHost::MaterialLayerData frmMain::EncodeMaterial(
+    const ZintraSG::ZGXVector& wrapDirection, const ZintraSG::ZGXVector& wrapUp) {
+    material_editor::frmMaterial* panel = MaterialPanel();
+    if (!panel) return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
+    const modMaterial::MaterialSettings s = panel->GetMaterialSettings(wrapDirection, wrapUp);
+    std::vector<float> singles(6, 0.0f);
+    MaterialLayerData data;
+    modMaterial::EncodeMaterialLayerData(s, singles, data.longs);
+    data.singles.assign(singles.begin() + 6, singles.end());
+    data.texture = s.TextureFileName;
+    data.overlay = s.OverlayFileName;
+    data.bumpMap = s.BumpmapFileName;
+    data.alphaMap = s.AlphamapFileName;
+    data.overlayTransparency = s.OverlayTranslucency;
+    return data;
+}
+
+int32_t frmMain::MaterialWrapType() {
+    material_editor::frmMaterial* panel = MaterialPanel();
+    return panel ? panel->WrapType() : 0;
+}
