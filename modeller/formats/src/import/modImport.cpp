@@ -9,6 +9,7 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
+#include <dao/Dao.h>
 #include <documents/DirectXImport.h>
 #include <documents/ModelConverter.h>
 #include <documents/ModelFormats.h>
@@ -136,8 +137,23 @@ template <class Read, class Add>
 int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add add) {
     ImportTarget target = TargetOf(host, fileName);
     const auto model = read();
-    MakeImportGroup(target);
-    add(model, target);
+    // One transaction around the rows of every object: the document reaches
+    // the disk once, not once per row. What was stored stays however the
+    // import ends, as the scene's objects do.
+    dao::Database& db = *target.scene->dbsScene();
+    db.BeginTrans();
+    try {
+        MakeImportGroup(target);
+        add(model, target);
+    } catch (...) {
+        try {
+            db.CommitTrans();
+        } catch (const com::Error&) {
+            // the failure that brought us here is the one to report
+        }
+        throw;
+    }
+    db.CommitTrans();
     if (target.added > 0) host.SetSceneChanged();
     return target.added;
 }
