@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 
 namespace formats::modImport {
 
@@ -47,10 +46,8 @@ uint64_t CaseBlindHash(std::string_view s) {
     return h ^ (h >> 32);
 }
 
-// Tokens are views of the text while they can be; a quoted token, which
-// may join text around it, is kept in `owned`. Distinct words are found
-// through an open-addressing table of word numbers: a file of numbers has
-// hundreds of thousands of them.
+// Distinct words are found through an open-addressing table of word
+// numbers: a file of numbers has hundreds of thousands of them.
 class Builder {
 public:
     // Sized for a text of `bytes`: a token takes two bytes at least. The
@@ -66,25 +63,17 @@ public:
         for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
             Slot& slot = slots_[at];
             if (slot.word < 0) {
-                slot = {tag, static_cast<int32_t>(keys_.size())};
+                slot = {tag, static_cast<int32_t>(list_.words.size())};
                 list_.tokens.push_back(slot.word);
-                keys_.push_back(token);
                 list_.words.emplace_back(token);
-                if (keys_.size() * 2 > slots_.size()) Resize(slots_.size() * 2);
+                if (list_.words.size() * 2 > slots_.size()) Resize(slots_.size() * 2);
                 return;
             }
-            if (slot.tag == tag && CaseBlindEqual(keys_[size_t(slot.word)], token)) {
+            if (slot.tag == tag && CaseBlindEqual(list_.words[size_t(slot.word)], token)) {
                 list_.tokens.push_back(slot.word);
                 return;
             }
         }
-    }
-    // A token built from pieces; its key must outlive the table.
-    void AddOwned(std::string& pending) {
-        if (pending.empty()) return;
-        owned_.push_back(pending);
-        Add(owned_.back());
-        pending.clear();
     }
     void EndOfLine() { list_.tokens.push_back(TokenList::kEOL); }
 
@@ -97,8 +86,8 @@ private:
     void Resize(size_t size) {
         slots_.assign(size, Slot{});
         mask_ = size - 1;
-        for (size_t w = 0; w < keys_.size(); ++w) {
-            const uint64_t hash = CaseBlindHash(keys_[w]);
+        for (size_t w = 0; w < list_.words.size(); ++w) {
+            const uint64_t hash = CaseBlindHash(list_.words[w]);
             size_t at = hash & mask_;
             while (slots_[at].word >= 0) at = (at + 1) & mask_;
             slots_[at] = {static_cast<uint32_t>(hash >> 32), static_cast<int32_t>(w)};
@@ -106,19 +95,15 @@ private:
     }
 
     TokenList& list_;
-    std::deque<std::string> owned_;
     std::vector<Slot> slots_;
     size_t mask_ = 0;
-    // Each word's text as first met.
-    std::vector<std::string_view> keys_;
 };
 
 bool IsSeparator(char c) {
     return c == ' ' || c == ';' || c == '\b' || c == '\t';
 }
 
-// One line without its end; true when a quote stayed open. The line (and
-// so every view of it) lives as long as the tokenizing.
+// One line without its end; true when a quote stayed open.
 bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) {
     size_t start = 0;  // of the pending token's text in the line
     std::string joined;
@@ -134,7 +119,7 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
             const size_t close = line.find('"', i + 1);
             const size_t end = close == std::string_view::npos ? line.size() : close;
             joined.append(line.substr(i + 1, end - i - 1));
-            out.AddOwned(joined);
+            out.Add(joined);
             if (close == std::string_view::npos) return true;
             i = close;
             start = close + 1;
