@@ -131,6 +131,21 @@ void ShowFailure(const com::Error& e) {
     win::MsgBox(std::string(kFailureMessage) + "\n\n" + e.Description(), win::vbCritical);
 }
 
+// Ends the import's transaction; one that cannot commit is rolled back, so
+// that the document is not left inside it.
+void CommitImport(dao::Database& db) {
+    try {
+        db.CommitTrans();
+    } catch (const com::Error&) {
+        try {
+            db.Rollback();
+        } catch (const com::Error&) {
+            // the commit's failure is the one to report
+        }
+        throw;
+    }
+}
+
 // A reader's whole file first, then its import group and objects: a file
 // the reader refuses changes nothing.
 template <class Read, class Add>
@@ -147,13 +162,13 @@ int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add a
         add(model, target);
     } catch (...) {
         try {
-            db.CommitTrans();
+            CommitImport(db);
         } catch (const com::Error&) {
             // the failure that brought us here is the one to report
         }
         throw;
     }
-    db.CommitTrans();
+    CommitImport(db);
     if (target.added > 0) host.SetSceneChanged();
     return target.added;
 }
