@@ -4,6 +4,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/Error.h>
+#include <dao/Dao.h>
 #include <program/SettingValues.h>
 #include <win/Settings.h>
 
@@ -86,6 +87,21 @@ TEST_F(Dispatcher, EmptyValidFileKeepsItsGroupAtTheGridCentre) {
     EXPECT_EQ(Rows("Mesh"), before[1]);
     ExpectNear(LastGroupPosition(), {5.0f, 0.0f, 5.0f});
     EXPECT_EQ(host.calls, "modelling modelling finish ");
+}
+
+// The rows of all objects reach the document in one commit: another
+// connection sees them as soon as the import returns.
+TEST_F(Dispatcher, ImportedRowsAreCommitted) {
+    Bind();
+    const int32_t meshes = Rows("Mesh");
+    prompts->AnswerMsgBox(win::vbYes);
+    EXPECT_TRUE(Import(Write("two.obj", std::string(kFirstLines) + "g a\nf 1 2 3\ng b\nf 3 2 1\n"))
+                    .empty());
+    auto other = dao::DBEngine::OpenDatabase(path);
+    auto rs = other->OpenRecordset("SELECT COUNT(*) AS N FROM Mesh");
+    EXPECT_EQ(rs->Collect("N").AsLong(), meshes + 2);
+    rs->Close();
+    other->Close();
 }
 
 // The files of the Import menu's roads, as the model library counts them.

@@ -56,6 +56,11 @@ TEST_F(ObjReader, MirroredZReversedCornersAndRelativeIndices) {
     EXPECT_FLOAT_EQ(file.vertices[0].Z, -3.0f);
     ASSERT_EQ(file.objects.size(), 1u);
     EXPECT_EQ(file.objects[0].faces, (std::vector<int32_t>{3, 0, 1, 2}));
+    // The same relative corners on a later line name the vertices read since.
+    const auto again = modImportOBJ::ReadFile(
+        Write("t.obj", "v 1 2 3\nv 4 5 6\nv 7 8 10\nf -3 -2 -1\nv 0 0 1\nf -3 -2 -1 1\n"), true);
+    ASSERT_EQ(again.objects.size(), 1u);
+    EXPECT_EQ(again.objects[0].faces, (std::vector<int32_t>{3, 0, 1, 2, 4, 1, 2, 3, 0}));
 
     Import(Write("t.obj", "v 1 2 3\nv 4 5 6\nv 7 8 10\nf 1 2 3\n"));
     // Corners 3, 2, 1: the first corner of the face is the file's third.

@@ -80,6 +80,11 @@ void BuildMaterialEntries(const MeshSnapshot& mesh, std::vector<int32_t>& entrie
         entries.resize(static_cast<size_t>(count) * kMaterialEntryWidth);
         faceMaterials.assign(mesh.Faces.size(), 0);
         for (size_t f = 0; f < mesh.Faces.size(); ++f) {
+            // Runs of faces share a look: the entry of the one before.
+            if (f > 0 && mesh.Faces[f] == mesh.Faces[f - 1]) {
+                faceMaterials[f] = faceMaterials[f - 1];
+                continue;
+            }
             Entry e = Encode(mesh.Faces[f]);
             int32_t found = -1;
             for (int32_t i = 0; i < count && found < 0; ++i)

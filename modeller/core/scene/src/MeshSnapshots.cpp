@@ -8,6 +8,7 @@
 #include <ZintraSG/ZintraTexture2.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modMaterial.h>
+#include <rm/Face.h>
 #include <util/VbNumber.h>
 
 #include <array>
@@ -41,6 +42,16 @@ FaceLook LookOf(ZintraSG::ZintraFace2& face) {
     look.HasRaytrace = !name.empty();
     look.Raytrace = modMaterial::DecodeRaytraceAttributes(name);
     return look;
+}
+
+// Everything LookOf reads; a face without material is given one there.
+bool SameLookSource(const rm::Face& a, const rm::Face& b) {
+    if (!a.GetMaterial() || a.GetMaterial() != b.GetMaterial()) return false;
+    if (a.GetTexture() != b.GetTexture() || a.GetColor() != b.GetColor()) return false;
+    bool au = false, av = false, bu = false, bv = false;
+    a.GetTextureTopology(au, av);
+    b.GetTextureTopology(bu, bv);
+    return au == bu && av == bv;
 }
 
 com::Ref<ZintraSG::ZintraMaterialTwo> MaterialOf(const FaceLook& look) {
@@ -100,8 +111,18 @@ document::MeshSnapshot SnapshotOf(ZintraSG::ZintraObject2& mesh) {
     if (faces > 0) {
         com::Ref<ZintraSG::ZintraFaceArray> array;
         mesh.GetFaces(array);
-        for (int32_t f = 0; f < array->GetSize(); ++f)
-            snapshot.Faces.push_back(LookOf(*array->GetElement(f)));
+        // A face with the colour, wrapping, texture and material of the one
+        // before has its look.
+        const rm::Face* before = nullptr;
+        for (int32_t f = 0; f < array->GetSize(); ++f) {
+            const auto face = array->GetElement(f);
+            const rm::Face* own = face->RMFace().Get();
+            if (before && own && SameLookSource(*before, *own))
+                snapshot.Faces.push_back(snapshot.Faces.back());
+            else
+                snapshot.Faces.push_back(LookOf(*face));
+            before = own;
+        }
     }
     return snapshot;
 }

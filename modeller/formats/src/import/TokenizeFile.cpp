@@ -10,8 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
-#include <unordered_map>
 
 namespace formats::modImport {
 
@@ -21,67 +19,91 @@ char LowerChar(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The word table's keys compare and hash without regard to case.
-struct CaseBlindHash {
-    size_t operator()(std::string_view s) const noexcept {
-        size_t h = 1469598103934665603ull;
-        for (char c : s) h = (h ^ static_cast<unsigned char>(LowerChar(c))) * 1099511628211ull;
-        return h;
-    }
-};
-struct CaseBlindEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-        if (a.size() != b.size()) return false;
-        for (size_t i = 0; i < a.size(); ++i)
-            if (LowerChar(a[i]) != LowerChar(b[i])) return false;
-        return true;
-    }
-};
+bool CaseBlindEqual(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    if (a == b) return true;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+    return true;
+}
 
-// Tokens are views of the text while they can be; a quoted token, which
-// may join text around it, is kept in `owned`.
+// Equal for words that are equal without regard to case: every byte is
+// hashed with the bit that tells an ASCII letter's case set.
+uint64_t CaseBlindHash(std::string_view s) {
+    constexpr uint64_t kCase = 0x2020202020202020ull, kMix = 0x9e3779b97f4a7c15ull;
+    uint64_t h = s.size() * kMix;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t w;
+        std::memcpy(&w, s.data() + i, 8);
+        h = (h ^ (w | kCase)) * kMix;
+        h ^= h >> 29;
+    }
+    uint64_t w = 0;
+    for (size_t k = 0; i < s.size(); ++i, ++k)
+        w |= uint64_t(static_cast<unsigned char>(s[i]) | 0x20) << (8 * k);
+    h = (h ^ w) * kMix;
+    return h ^ (h >> 32);
+}
+
+// Distinct words are found through an open-addressing table of word
+// numbers: a file of numbers has hundreds of thousands of them.
 class Builder {
 public:
-    // Sized for a text of `bytes`: a token takes two bytes at least, and
-    // numbers make many distinct words.
+    // Sized for a text of `bytes`: a token takes two bytes at least. The
+    // table grows with the words: one larger than needed is slower to walk.
     Builder(TokenList& list, size_t bytes) : list_(list) {
         list_.tokens.reserve(bytes / 4);
-        table_.reserve(bytes / 16);
+        Resize(1024);
     }
     void Add(std::string_view token) {
         if (token.empty()) return;
-        auto found = table_.find(token);
-        if (found == table_.end()) {
-            found = table_.emplace(token, static_cast<int32_t>(list_.words.size())).first;
-            list_.words.emplace_back(token);
+        const uint64_t hash = CaseBlindHash(token);
+        const uint32_t tag = static_cast<uint32_t>(hash >> 32);
+        for (size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            Slot& slot = slots_[at];
+            if (slot.word < 0) {
+                slot = {tag, static_cast<int32_t>(list_.words.size())};
+                list_.tokens.push_back(slot.word);
+                list_.words.emplace_back(token);
+                if (list_.words.size() * 2 > slots_.size()) Resize(slots_.size() * 2);
+                return;
+            }
+            if (slot.tag == tag && CaseBlindEqual(list_.words[size_t(slot.word)], token)) {
+                list_.tokens.push_back(slot.word);
+                return;
+            }
         }
-        list_.tokens.push_back(found->second);
-    }
-    // A token built from pieces; its key must outlive the table.
-    void AddOwned(std::string& pending) {
-        if (pending.empty()) return;
-        if (table_.find(pending) == table_.end()) {
-            owned_.push_back(pending);
-            Add(owned_.back());
-        } else {
-            Add(pending);
-        }
-        pending.clear();
     }
     void EndOfLine() { list_.tokens.push_back(TokenList::kEOL); }
 
 private:
+    struct Slot {
+        uint32_t tag = 0;  // the hash's high half
+        int32_t word = -1;
+    };
+
+    void Resize(size_t size) {
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        for (size_t w = 0; w < list_.words.size(); ++w) {
+            const uint64_t hash = CaseBlindHash(list_.words[w]);
+            size_t at = hash & mask_;
+            while (slots_[at].word >= 0) at = (at + 1) & mask_;
+            slots_[at] = {static_cast<uint32_t>(hash >> 32), static_cast<int32_t>(w)};
+        }
+    }
+
     TokenList& list_;
-    std::deque<std::string> owned_;
-    std::unordered_map<std::string_view, int32_t, CaseBlindHash, CaseBlindEqual> table_;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
 };
 
 bool IsSeparator(char c) {
     return c == ' ' || c == ';' || c == '\b' || c == '\t';
 }
 
-// One line without its end; true when a quote stayed open. The line (and
-// so every view of it) lives as long as the tokenizing.
+// One line without its end; true when a quote stayed open.
 bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) {
     size_t start = 0;  // of the pending token's text in the line
     std::string joined;
@@ -97,7 +119,7 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
             const size_t close = line.find('"', i + 1);
             const size_t end = close == std::string_view::npos ? line.size() : close;
             joined.append(line.substr(i + 1, end - i - 1));
-            out.AddOwned(joined);
+            out.Add(joined);
             if (close == std::string_view::npos) return true;
             i = close;
             start = close + 1;
@@ -155,8 +177,8 @@ TokenList TokenizeText(std::string_view text, bool addEOL, std::string_view comm
     unterminatedQuote = false;
     size_t start = 0;
     while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = text.size();
+        size_t end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r') ++end;
         if (TokenizeLine(text.substr(start, end - start), commentMarker, out))
             unterminatedQuote = true;
         if (addEOL) out.EndOfLine();
@@ -187,7 +209,7 @@ float ParseSingle(std::string_view text) {
 }
 
 bool IsWord(std::string_view token, std::string_view keyword) {
-    return CaseBlindEqual()(token, keyword);
+    return CaseBlindEqual(token, keyword);
 }
 
 void RaiseInvalid(const std::string& source, const std::string& why) {

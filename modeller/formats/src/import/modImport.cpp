@@ -9,6 +9,7 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
+#include <dao/Dao.h>
 #include <documents/DirectXImport.h>
 #include <documents/ModelConverter.h>
 #include <documents/ModelFormats.h>
@@ -130,14 +131,44 @@ void ShowFailure(const com::Error& e) {
     win::MsgBox(std::string(kFailureMessage) + "\n\n" + e.Description(), win::vbCritical);
 }
 
+// Ends the import's transaction; one that cannot commit is rolled back, so
+// that the document is not left inside it.
+void CommitImport(dao::Database& db) {
+    try {
+        db.CommitTrans();
+    } catch (const com::Error&) {
+        try {
+            db.Rollback();
+        } catch (const com::Error&) {
+            // the commit's failure is the one to report
+        }
+        throw;
+    }
+}
+
 // A reader's whole file first, then its import group and objects: a file
 // the reader refuses changes nothing.
 template <class Read, class Add>
 int32_t ReadInto(const std::string& fileName, ImportHost& host, Read read, Add add) {
     ImportTarget target = TargetOf(host, fileName);
     const auto model = read();
-    MakeImportGroup(target);
-    add(model, target);
+    // One transaction around the rows of every object: the document reaches
+    // the disk once, not once per row. What was stored stays however the
+    // import ends, as the scene's objects do.
+    dao::Database& db = *target.scene->dbsScene();
+    db.BeginTrans();
+    try {
+        MakeImportGroup(target);
+        add(model, target);
+    } catch (...) {
+        try {
+            CommitImport(db);
+        } catch (const com::Error&) {
+            // the failure that brought us here is the one to report
+        }
+        throw;
+    }
+    CommitImport(db);
     if (target.added > 0) host.SetSceneChanged();
     return target.added;
 }

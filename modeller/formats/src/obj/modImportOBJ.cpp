@@ -25,7 +25,7 @@ using modImportOBJMTL::OBJMaterial;
 enum class Keyword { None, V, VN, VT, F, G, UseMtl, MtlLib };
 
 Keyword Classify(const std::string& word) {
-    static const std::pair<const char*, Keyword> keywords[] = {
+    static constexpr std::pair<std::string_view, Keyword> keywords[] = {
         {"v", Keyword::V},           {"vn", Keyword::VN}, {"vt", Keyword::VT},
         {"f", Keyword::F},           {"g", Keyword::G},   {"usemtl", Keyword::UseMtl},
         {"mtllib", Keyword::MtlLib},
@@ -38,7 +38,11 @@ Keyword Classify(const std::string& word) {
 class Reader {
 public:
     Reader(const std::string& fileName, bool mirrorZ)
-        : fileName_(fileName), mirrorZ_(mirrorZ), t_(modImport::TokenizeFile(fileName, true, "#")) {
+        : fileName_(fileName),
+          mirrorZ_(mirrorZ),
+          t_(modImport::TokenizeFile(fileName, true, "#")),
+          values_(t_.words.size()),
+          corners_(t_.words.size()) {
         keywords_.reserve(t_.words.size());
         for (const std::string& w : t_.words) keywords_.push_back(Classify(w));
         current_.name = "Object";
@@ -92,27 +96,62 @@ private:
 
     float Value() {
         if (i_ >= t_.size() || t_.IsEOL(i_)) Invalid("a value is missing");
+        // A word is read once however often the file repeats it.
+        std::optional<float>& known = values_[static_cast<size_t>(t_.tokens[i_])];
+        if (known) {
+            ++i_;
+            return *known;
+        }
         const std::optional<float> v = util::ParseFileSingle(t_.Text(i_));
         if (!v)
             com::Raise(modImport::kTypeMismatch, kSource,
                        "'" + t_.Text(i_) + "' is no number (line " + std::to_string(line_) + ")");
+        known = v;
         ++i_;
         return *v;
     }
 
     // A 1-based index, or one counted back from the entries read so far,
     // made 0-based; checked against the list at the end of the file.
-    int32_t Index(std::string_view text, size_t readSoFar, const char* what) {
+    // `absolute` is cleared for one counted back.
+    int32_t Index(std::string_view text, size_t readSoFar, const char* what, bool& absolute) {
         int64_t v = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (ec != std::errc() || end != text.data() + text.size())
             Invalid(std::string("the ") + what + " index '" + std::string(text) +
                     "' is no whole number");
+        absolute = absolute && v > 0;
         const int64_t index = v > 0 ? v - 1 : static_cast<int64_t>(readSoFar) + v;
         if (index < 0 || index > INT32_MAX)
             Invalid(std::string("the ") + what + " index " + std::to_string(v) +
                     " lies outside the list");
         return static_cast<int32_t>(index);
+    }
+
+    // A corner's 0-based indices; those of a corner that counts back from
+    // the end of a list differ from line to line.
+    struct Corner {
+        int32_t vertex = -1, texture = -1, normal = -1;
+        bool absolute = false;
+    };
+
+    Corner ReadCorner(std::string_view corner) {
+        Corner c;
+        c.absolute = true;
+        const auto index = [&](std::string_view text, size_t readSoFar, const char* what) {
+            return Index(text, readSoFar, what, c.absolute);
+        };
+        const size_t p = corner.find('/');
+        c.vertex = index(corner.substr(0, p), file_.vertices.size(), "vertex");
+        if (p != std::string_view::npos) {
+            const std::string_view rest = corner.substr(p + 1);
+            const size_t q = rest.find('/');
+            const std::string_view uv = rest.substr(0, q);
+            if (!uv.empty()) c.texture = index(uv, file_.uvs.size(), "texture");
+            if (q != std::string_view::npos && q + 1 < rest.size())
+                c.normal = index(rest.substr(q + 1), file_.normals.size(), "normal");
+        }
+        return c;
     }
 
     void Face() {
@@ -123,20 +162,11 @@ private:
         auto& normals = normals_;
         auto& textures = textures_;
         for (; i_ < t_.size() && !t_.IsEOL(i_); ++i_) {
-            const std::string_view corner = t_.Text(i_);
-            const size_t p = corner.find('/');
-            vertices.push_back(Index(corner.substr(0, p), file_.vertices.size(), "vertex"));
-            int32_t texture = -1, normal = -1;
-            if (p != std::string_view::npos) {
-                const std::string_view rest = corner.substr(p + 1);
-                const size_t q = rest.find('/');
-                const std::string_view uv = rest.substr(0, q);
-                if (!uv.empty()) texture = Index(uv, file_.uvs.size(), "texture");
-                if (q != std::string_view::npos && q + 1 < rest.size())
-                    normal = Index(rest.substr(q + 1), file_.normals.size(), "normal");
-            }
-            normals.push_back(normal);
-            textures.push_back(texture);
+            Corner& known = corners_[static_cast<size_t>(t_.tokens[i_])];
+            if (!known.absolute) known = ReadCorner(t_.Text(i_));
+            vertices.push_back(known.vertex);
+            normals.push_back(known.normal);
+            textures.push_back(known.texture);
         }
         // Points and lines written as faces make no surface.
         if (vertices.size() < 3) return;
@@ -198,6 +228,9 @@ private:
     bool mirrorZ_;
     TokenList t_;
     std::vector<Keyword> keywords_;
+    // Per word its value and its corner once read.
+    std::vector<std::optional<float>> values_;
+    std::vector<Corner> corners_;
     size_t i_ = 0;
     int32_t line_ = 1;
     OBJFile file_;
