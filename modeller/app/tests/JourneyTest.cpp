@@ -14,6 +14,8 @@
 #include <formats/RegisterImporters.h>
 #include <material_editor/frmMaterial.h>
 #include <operations/frmOperations.h>
+#include <options/frmOptions.h>
+#include <options/frmProperties.h>
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
@@ -805,6 +807,43 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
 
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Tools > Options and File > Properties from the menus: the views take what
+// OK stored at once, the options last into the next start and the scene's
+// properties come back with the saved scene.
+TEST_F(JourneyTest, OptionsAndScenePropertiesFromTheMenusTakeEffectAndLast) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    constexpr int32_t kBlue = 0xFF0000;  // 0x00BBGGRR
+    std::vector<std::string> opened;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        opened.push_back(d.windowTitle().toStdString());
+        if (auto* options = qobject_cast<frmOptions*>(&d)) {
+            options->txtGridSize->setText("25");
+            options->cmdOK_Click();
+        } else if (auto* properties = qobject_cast<frmProperties*>(&d)) {
+            properties->lngBackgroundColor = kBlue;
+            properties->cmdOK_Click();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        }
+        return d.result();
+    });
+    Trigger(w.mnuToolsOptions);
+    Trigger(w.mnuFileProperties);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FLOAT_EQ(w.ViewMulti()->plexeView(0).GridSize(), 25);
+    EXPECT_EQ(w.ViewMulti()->plexeView(0).BackColor(), kBlue);
+    EXPECT_TRUE(w.blnSceneChanged());
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "properties.ztr", before);
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+    EXPECT_FLOAT_EQ(again.ViewMulti()->plexeView(0).GridSize(), 25);
+    EXPECT_EQ(again.ViewMulti()->plexeView(0).BackColor(), kBlue);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -5,12 +5,13 @@
 #include "ModesFixture.h"
 
 #include <components/frmComponent.h>
-#include <material_editor/frmMaterial.h>
+#include <dao/Dao.h>
 #include <documents/UndoStack.h>
 #include <documents/modMainDocument.h>
 #include <editviews/MaterialEditor.h>
 #include <editviews/ObjectLibrary.h>
 #include <editviews/ViewsShell.h>
+#include <material_editor/frmMaterial.h>
 #include <modes/ModeHooks.h>
 #include <operations/ObjectLayers.h>
 #include <operations/frmOperations.h>
@@ -147,7 +148,12 @@ TEST_F(ProgramAnswersTest, ViewsShell) {
     Events().blnAdjustAlternateSelect = true;
     shell.ClearAdjustToolAlternateSelect();
     EXPECT_FALSE(Events().blnAdjustAlternateSelect);
-    modMain::SceneProperties().BackgroundColor = 0x123456;
+    // The scene's properties as stored.
+    auto properties = S().dbsScene()->OpenRecordset("Properties", dao::dbOpenDynaset);
+    properties->Edit();
+    properties->SetCollect("BackgroundColor", int32_t(0x123456));
+    properties->Update();
+    properties->Close();
     const auto background = shell.LoadSceneProperties();
     ASSERT_TRUE(background);
     EXPECT_EQ(background->BackgroundColor, 0x123456);
