@@ -2,6 +2,7 @@
 // window, and the scene's material requests answered by the panel.
 #include <material_editor/frmMaterial.h>
 
+#include "PanelColumnShell.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -10,34 +11,13 @@
 #include <editviews/ViewsShell.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/Modes.h>
-#include <ztrcommon/Twips.h>
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QTabBar>
 
-class frmMain::MaterialShell : public material_editor::MaterialHost {
+class frmMain::MaterialShell : public PanelColumnShell<material_editor::MaterialHost> {
 public:
-    explicit MaterialShell(frmMain& owner) : owner_(owner) {}
-
-    void MirrorSection(int32_t code, int32_t value) override {
-        owner_.MirrorPanelSection(code, value);
-    }
-    void SetLastPanelOpened(int32_t code) override { owner_.udtLastPanelOpened = code; }
-    bool ArrangingPanels() override {
-        return !modMain::blnMainWindowReady || owner_.blnPanelStatusBusy;
-    }
-    void ArrangeMainPanels() override { owner_.ArrangePanels(false, false); }
-    int32_t MainInnerHeight() override {
-        return owner_.client_ ? ztrcommon::kTwips.ToTwips(owner_.client_->height()) : 0;
-    }
-    int32_t TabsHeight() override {
-        return owner_.frmTabs ? ztrcommon::kTwips.ToTwips(owner_.frmTabs->height()) : 0;
-    }
-    int32_t SelectedTab() override {
-        return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 1;
-    }
-    int32_t CompatibilityMode() override { return modMain::lngCompatibilityMode; }
+    using PanelColumnShell::PanelColumnShell;
 
     bool Animating() override { return owner_.chkAnimate && owner_.chkAnimate->isChecked(); }
     bool ViewsReady() override { return modMain::blnViewsReady; }
@@ -69,9 +49,6 @@ public:
                       const com::Ref<ZintraSG::ZintraObject2>& object) override {
         owner_.SelectObject(frame, object);
     }
-
-private:
-    frmMain& owner_;
 };
 
 QWidget* frmMain::NewMaterialPanel(QWidget* client) {

@@ -5,6 +5,7 @@
 
 #include <material_editor/frmMaterial.h>
 
+#include "PanelColumnShell.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -15,25 +16,15 @@
 #include <editviews/ViewsShell.h>
 #include <editviews/frmViewMulti.h>
 #include <modes/ModeHooks.h>
-#include <platformui/FlexGrid.h>
 #include <program/NotBuilt.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 
 #include <QCheckBox>
-#include <QTabBar>
 
-#include <cmath>
-
-namespace {
-int32_t Tw(int pixels) {
-    return static_cast<int32_t>(pixels * platformui::FlexGrid::kTwipsPerPixel);
-}
-}  // namespace
-
-class frmMain::OperationsShell final : public operations::OperationsPanelHost {
+class frmMain::OperationsShell final : public PanelColumnShell<operations::OperationsPanelHost> {
 public:
-    explicit OperationsShell(frmMain& owner) : owner_(owner) {}
+    using PanelColumnShell::PanelColumnShell;
 
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     scene::HierarchyTree* Tree() override { return owner_.HierarchyTree(); }
@@ -55,7 +46,6 @@ public:
     std::string EditToolTag() override {
         return owner_.viewMulti_ ? Views().EditTool() : owner_.strCurrentEditTool;
     }
-    int32_t CompatibilityMode() override { return modMain::lngCompatibilityMode; }
     int32_t SnapToMode() override { return owner_.SnapToMode(); }
     float SnapToInterval() override { return owner_.sngSnapToInterval(); }
     float SnapToIntervalVertex() override { return owner_.sngSnapToIntervalVertex(); }
@@ -67,20 +57,6 @@ public:
     void SetLayerRunHighlight(bool on) override {
         if (owner_.viewMulti_) owner_.viewMulti_->EventsHost().blnAdjustAlternateSelect = on;
     }
-
-    int32_t SelectedTab() override {
-        return owner_.tabForm ? owner_.tabForm->currentIndex() + 1 : 0;
-    }
-    int32_t MainInnerHeight() override { return owner_.client_ ? Tw(owner_.client_->height()) : 0; }
-    int32_t TabsHeight() override { return owner_.frmTabs ? Tw(owner_.frmTabs->height()) : 0; }
-    bool ArrangingPanels() override {
-        return !modMain::blnMainWindowReady || owner_.blnPanelStatusBusy;
-    }
-    void ArrangeMainPanels() override { owner_.ArrangePanels(false, false); }
-    void MirrorSection(int32_t code, int32_t value) override {
-        owner_.MirrorPanelSection(code, value);
-    }
-    void SetLastPanelOpened(int32_t code) override { owner_.udtLastPanelOpened = code; }
 
     void SelectObject(const GroupRef& group, const ObjectRef& mesh) override {
         owner_.SelectObject(group, mesh);
@@ -141,7 +117,6 @@ public:
 private:
     operations::ImageList images_;
     editviews::ViewsShell& Views() { return owner_.viewMulti_->Shell(); }
-    frmMain& owner_;
 };
 
 QWidget* frmMain::NewOperationsPanel(QWidget* client) {

@@ -9,6 +9,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
+#include <program/PanelColumnHost.h>
 
 #include <QImage>
 
@@ -23,23 +24,10 @@ namespace material_editor {
 
 class frmMaterial;
 
-class MaterialHost {
+// The panel column's members come from PanelColumnHost, with its defaults.
+class MaterialHost : public program::EmptyPanelColumn<program::PanelColumnHost> {
 public:
     virtual ~MaterialHost() = default;
-
-    // ---- the panel column ----
-    // A section's state mirrored into its check box on the tabs panel.
-    virtual void MirrorSection(int32_t /*code*/, int32_t /*value*/) {}
-    virtual void SetLastPanelOpened(int32_t /*code*/) {}
-    // True while the main window starts or lays out its panels itself.
-    virtual bool ArrangingPanels() { return true; }
-    virtual void ArrangeMainPanels() {}
-    // Twips: the main window's inner height and the tabs panel's height.
-    virtual int32_t MainInnerHeight() { return 0; }
-    virtual int32_t TabsHeight() { return 0; }
-    // The tab strip's selected tab, 1 "Customize Panels".
-    virtual int32_t SelectedTab() { return 1; }
-    virtual int32_t CompatibilityMode() { return 0; }
 
     // ---- the main window ----
     // The "Animate" box: the program is in animation mode.

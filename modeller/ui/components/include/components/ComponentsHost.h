@@ -6,6 +6,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
+#include <program/PanelColumnHost.h>
 
 #include <cstdint>
 
@@ -15,22 +16,11 @@ class clsSceneDataBase;
 
 namespace components {
 
-class ComponentsHost {
+// The panel column's members come from PanelColumnHost, with its defaults.
+class ComponentsHost : public program::EmptyPanelColumn<program::PanelColumnHost> {
 public:
     virtual ~ComponentsHost() = default;
 
-    // A section's state mirrored into its check box on the tabs panel.
-    virtual void MirrorSection(int32_t /*code*/, int32_t /*value*/) {}
-    virtual void SetLastPanelOpened(int32_t /*code*/) {}
-    // True while the main window lays out its panels itself.
-    virtual bool ArrangingPanels() { return true; }
-    virtual void ArrangeMainPanels() {}
-    // Twips: the main window's inner height and the tabs panel's height.
-    virtual int32_t MainInnerHeight() { return 0; }
-    virtual int32_t TabsHeight() { return 0; }
-    // The tab strip's selected tab, 1 "Customize Panels".
-    virtual int32_t SelectedTab() { return 1; }
-    virtual int32_t CompatibilityMode() { return 0; }
     // The objects and bone meshes of the group (walkMode 2: and of its
     // descendant groups), joined into a new mesh in scene coordinates.
     virtual com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(

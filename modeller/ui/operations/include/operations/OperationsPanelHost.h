@@ -10,6 +10,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
+#include <program/PanelColumnHost.h>
 #include <scene/OperationPluginLoader.h>
 
 #include <cstdint>
@@ -29,7 +30,8 @@ namespace operations {
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
-class OperationsPanelHost {
+// The panel column's members come from PanelColumnHost.
+class OperationsPanelHost : public program::PanelColumnHost {
 public:
     virtual ~OperationsPanelHost() = default;
 
@@ -48,7 +50,6 @@ public:
     virtual float CurrentTime() = 0;
     virtual int32_t AlternateSelectionMode() = 0;
     virtual std::string EditToolTag() = 0;
-    virtual int32_t CompatibilityMode() = 0;
     virtual int32_t SnapToMode() = 0;
     virtual float SnapToInterval() = 0;
     virtual float SnapToIntervalVertex() = 0;
@@ -57,20 +58,6 @@ public:
     // The layer-run highlight flag of the edit views.
     virtual bool LayerRunHighlight() = 0;
     virtual void SetLayerRunHighlight(bool) = 0;
-
-    // ---- the panel column ----
-    // The tab strip's selected tab, 1 "Customize Panels" ... 4 "Object
-    // Operation Panel"; 0 when none is selected.
-    virtual int32_t SelectedTab() = 0;
-    // Twips: the main window's inner height and the tabs window's height.
-    virtual int32_t MainInnerHeight() = 0;
-    virtual int32_t TabsHeight() = 0;
-    // True while the main window loads or arranges its panels itself.
-    virtual bool ArrangingPanels() = 0;
-    virtual void ArrangeMainPanels() = 0;
-    // A section's state mirrored into its check button (7 or 8).
-    virtual void MirrorSection(int32_t /*code*/, int32_t /*value*/) = 0;
-    virtual void SetLastPanelOpened(int32_t /*code*/) = 0;
 
     // ---- views, commands and undo ----
     virtual void SelectObject(const GroupRef& /*group*/, const ObjectRef& /*mesh*/) = 0;
@@ -115,7 +102,7 @@ public:
 };
 
 // The panel's host without a window: no scene, views or neighbours.
-class EmptyOperationsPanelHost : public OperationsPanelHost {
+class EmptyOperationsPanelHost : public program::EmptyPanelColumn<OperationsPanelHost> {
 public:
     scene::clsSceneDataBase* Scene() override { return nullptr; }
     scene::HierarchyTree* Tree() override { return nullptr; }
@@ -131,20 +118,12 @@ public:
     float CurrentTime() override { return 0.0f; }
     int32_t AlternateSelectionMode() override { return 0; }
     std::string EditToolTag() override { return "Select"; }
-    int32_t CompatibilityMode() override { return 0; }
     int32_t SnapToMode() override { return 3; }
     float SnapToInterval() override { return 0.0f; }
     float SnapToIntervalVertex() override { return 0.0f; }
     int32_t SliderValue() override { return 0; }
     bool LayerRunHighlight() override { return false; }
     void SetLayerRunHighlight(bool) override {}
-    int32_t SelectedTab() override { return 1; }
-    int32_t MainInnerHeight() override { return 0; }
-    int32_t TabsHeight() override { return 0; }
-    bool ArrangingPanels() override { return true; }
-    void ArrangeMainPanels() override {}
-    void MirrorSection(int32_t /*code*/, int32_t /*value*/) override {}
-    void SetLastPanelOpened(int32_t /*code*/) override {}
     void SelectObject(const GroupRef& /*group*/, const ObjectRef& /*mesh*/) override {}
     void ReleaseSelection(bool /*clear*/, bool /*disable*/) override {}
     void SetViewsSelection(ZintraSG::ZGXSelection& /*selection*/, const ObjectRef& /*mesh*/,

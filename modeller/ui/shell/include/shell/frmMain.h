@@ -518,6 +518,10 @@ private:
     QWidget* NewHierarchyPanel(QWidget* client);
     std::shared_ptr<ViewsShell> viewsShell_;  // shared: destroyed where incomplete
 
+    // A panel's panel column members answered by the window
+    // (PanelColumnShell.h); the panels' hosts below derive from it.
+    template <class Host>
+    class PanelColumnShell;
     class OperationsShell;
     QWidget* NewOperationsPanel(QWidget* client);
     // A section's state and its check box, without laying out again.
