@@ -482,7 +482,7 @@ TEST_F(PanelTest, PropertySetters) {
 }
 
 // What the narrow column shows: the colour box in the chosen colour itself,
-// a picture of each preview primitive on its button.
+// a picture of each preview primitive on its button and in the dialog.
 TEST_F(PanelTest, TheColourBoxAndThePrimitiveButtonAsDrawn) {
     frmMaterial& p = Load();
     for (const int32_t colour : {0x0000FF, 0x996633}) {
@@ -499,6 +499,11 @@ TEST_F(PanelTest, TheColourBoxAndThePrimitiveButtonAsDrawn) {
         const QImage shown = p.cmdPreviewPrimitive->grab().toImage();
         for (const QImage& other : pictures) EXPECT_NE(shown, other) << primitive;
         pictures.push_back(shown);
+    }
+    frmPreviewPrimitiveDialog dialog(p, nullptr);
+    for (QToolButton* button : dialog.cmdPrimitive) {
+        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
 }
 
