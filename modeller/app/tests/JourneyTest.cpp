@@ -13,15 +13,18 @@
 #include <editviews/frmViewMulti.h>
 #include <formats/RegisterImporters.h>
 #include <material_editor/frmMaterial.h>
+#include <meshedit/modMaterial.h>
 #include <operations/frmOperations.h>
 #include <options/frmOptions.h>
 #include <options/frmProperties.h>
+#include <platformui/FlexGrid.h>
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/PanelLayout.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/ErrorTrap.h>
@@ -586,7 +589,9 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
 }
 
 // The Material Panel tab opens the whole panel; a named colour chosen there
-// is what the palette's material operation gives the selected cube.
+// is what the palette's material operation gives the selected cube and stores
+// in its layer. Picking that layer shows its material in the panel again, and
+// Update writes the panel's material into it.
 TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     material_editor::frmMaterial* panel = w.MaterialPanel();
@@ -622,6 +627,53 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
         EXPECT_FLOAT_EQ(rm::ColorGetBlue(color), 0) << f;
     }
     ExpectTreeTrue(w, "material applied");
+
+    const int32_t meshID = (std::stoi(ObjectKeys(w).front().substr(1)) - 11) / 100;
+    auto storedColour = [&] {
+        const scene::LayerList layers = scene::ListLayers(*w.Scene(), 0, meshID);
+        EXPECT_EQ(layers.sources.back(), "MaterialTwo");
+        scene::LayerValues values;
+        w.Scene()->colStates().Find(std::to_string(layers.ids.back()))->GetDataAtTime(0, values);
+        modMaterial::MaterialSettings s;
+        modMaterial::DecodeMaterialLayerData(values.DataSingles, values.DataLongs, s);
+        return std::vector<float>{s.Red, s.Green, s.Blue, float(s.DiffusePercent)};
+    };
+    EXPECT_EQ(storedColour(), (std::vector<float>{1, 0, 0, 60}));
+
+    // The layer picked in the operations panel, where the user sees it.
+    panel->cboColor->setCurrentText("Green");
+    QApplication::processEvents();
+    if (!w.chkPanel[shell::kObjectLayers]->isChecked()) w.chkPanel[shell::kObjectLayers]->click();
+    QApplication::processEvents();
+    platformui::FlexGrid* grid = w.OperationsPanel()->msgLayers;
+    ASSERT_TRUE(grid->isVisible());
+    ASSERT_EQ(grid->Rows(), 2);  // the material over the cube's source
+    ASSERT_EQ(grid->TextMatrix(0, 1), "Apply Material");
+    QPoint cell(-1, -1);
+    for (int y = 0; y < grid->height() && cell.y() < 0; ++y)
+        if (grid->RowAt(y) == 0) cell.setY(y + 2);
+    for (int x = 0; x < grid->width() && cell.x() < 0; ++x)
+        if (grid->ColAt(x) == 1) cell.setX(x + 4);
+    ASSERT_GE(cell.x(), 0);
+    ASSERT_GE(cell.y(), 0);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->lngVBColor(), 255);
+
+    panel->cboColor->setCurrentText("Blue");
+    panel->txtAmbient->setText("80");
+    QApplication::processEvents();
+    ASSERT_TRUE(w.OperationsPanel()->cmdUpdate->isEnabled());
+    w.OperationsPanel()->cmdUpdate->click();
+    QApplication::processEvents();
+    EXPECT_EQ(storedColour(), (std::vector<float>{0, 0, 1, 80}));
+    mesh = w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder;
+    ASSERT_GT(mesh->GetFaceCount(), 0);
+    com::Ref<ZintraSG::ZintraFace2> face;
+    mesh->GetFace(0, face);
+    EXPECT_FLOAT_EQ(rm::ColorGetBlue(static_cast<rm::Color>(face->GetColor())), 1);
+    EXPECT_FLOAT_EQ(rm::ColorGetRed(static_cast<rm::Color>(face->GetColor())), 0);
+    ExpectTreeTrue(w, "layer updated");
     prompts->AnswerMsgBox(win::vbNo);  // the changed scene is not saved
     Close();
     EXPECT_TRUE(prompts->Unexpected().empty());

@@ -319,15 +319,16 @@ void frmMaterial::BuildPalette() {
     connect(chkApplyRelative, &QToolButton::toggled, this,
             trapped([this] { chkApplyRelative_Click(); }));
 
-    box(pal, lblAmbient, "lblAmbient", "Diffuse", {150, 2130, 615, 315}, txtAmbient, "txtAmbient",
+    // The captions are right aligned and end where they always did; their
+    // places start further left so that the whole word shows.
+    box(pal, lblAmbient, "lblAmbient", "Diffuse", {0, 2130, 765, 315}, txtAmbient, "txtAmbient",
         "The percentage of light that will reflect off of the object. A value of '0' means "
         "default to an appropriate value.",
         {810, 2070, 375, 315}, updAmbient, PercentBox::Ambient);
-    box(pal, lblSpecularHighlighting, "lblSpecularHighlighting", "Specular", {1800, 2130, 615, 315},
+    box(pal, lblSpecularHighlighting, "lblSpecularHighlighting", "Specular", {1440, 2130, 975, 315},
         txtSpecular, "txtSpecular", "The amount of specular highlighting on the object.",
         {2460, 2070, 375, 315}, updSpecular, PercentBox::Specular);
-    box(pal, lblEmissive, "lblEmissive", "Ambient", {150, 2460, 615, 315}, txtEmissive,
-        "txtEmissive",
+    box(pal, lblEmissive, "lblEmissive", "Ambient", {0, 2460, 765, 315}, txtEmissive, "txtEmissive",
         "The ambient brightness of the object. Use this to make an object bright even if light "
         "is not shining on it.",
         {810, 2430, 375, 315}, updEmissive, PercentBox::Emissive);
@@ -337,6 +338,7 @@ void frmMaterial::BuildPalette() {
 
     command(pal, cmdPreviewPrimitive, "cmdPreviewPrimitive", "", "Preview Primitive",
             {90, 1320, 420, 315}, &frmMaterial::cmdPreviewPrimitive_Click);
+    cmdPreviewPrimitive->setToolButtonStyle(Qt::ToolButtonIconOnly);
     command(pal, cmdPreview, "cmdPreview", "RT", "Create raytraced preview of material",
             {525, 1320, 420, 315}, &frmMaterial::cmdPreview_Click);
     command(pal, cmdMaterialExtended, "cmdMaterialExtended", "Ex", "Raytracing Material Attributes",

@@ -3,6 +3,8 @@
 // operations that put the current material onto meshes and faces.
 #include "material_editor/frmMaterial.h"
 
+#include "PrimitivePicture.h"
+
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <ZintraSG/modTexture.h>
@@ -133,7 +135,13 @@ void frmMaterial::RenderMaterial() {
 void frmMaterial::ShowPreviewPrimitive() {
     BuildPreviewObject();
     const int32_t p = lngPreviewPrimitive_;
-    cmdPreviewPrimitive->setText(kPrimitiveNames[p >= 0 && p <= 3 ? p : 4]);
+    const int32_t shown = p >= 0 && p <= 3 ? p : 4;
+    cmdPreviewPrimitive->setText(kPrimitiveNames[shown]);
+    const QSize room = cmdPreviewPrimitive->size() - QSize(6, 6);
+    if (room.isEmpty()) return;
+    cmdPreviewPrimitive->setIconSize(room);
+    cmdPreviewPrimitive->setIcon(
+        PrimitivePicture(shown, room, cmdPreviewPrimitive->palette().color(QPalette::ButtonText)));
 }
 
 void frmMaterial::plexvMaterialViewport_CameraMoved() {

@@ -85,7 +85,9 @@ void frmMaterial::SetlngVBColor(int32_t color) {
     palette.setColor(QPalette::Button,
                      QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
     picVBColor->setPalette(palette);
-    picVBColor->setStyleSheet(QString("background-color: rgb(%1, %2, %3)")
+    // With a border of its own the box is drawn flat: the style's button
+    // shading would show another colour than the one chosen.
+    picVBColor->setStyleSheet(QString("background-color: rgb(%1, %2, %3); border: 1px solid gray")
                                   .arg(color & 0xFF)
                                   .arg((color >> 8) & 0xFF)
                                   .arg((color >> 16) & 0xFF));

@@ -2,6 +2,8 @@
 
 #include "material_editor/frmMaterial.h"
 
+#include "PrimitivePicture.h"
+
 #include <util/ErrorTrap.h>
 
 #include <QGroupBox>
@@ -39,6 +41,10 @@ frmPreviewPrimitiveDialog::frmPreviewPrimitiveDialog(frmMaterial& panel, QWidget
         button->setToolTip(kTips[i]);
         button->setText(kNames[i]);
         button->setGeometry(Px(kLefts[i]), Px(60), Px(650), Px(650));
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        const QSize room = button->size() - QSize(8, 8);
+        button->setIconSize(room);
+        button->setIcon(PrimitivePicture(i, room, button->palette().color(QPalette::ButtonText)));
         connect(button, &QToolButton::clicked, this,
                 [this, i] { util::TrappedEvent(kDialogCaption, [&] { cmdPrimitive_Click(i); }); });
         cmdPrimitive[size_t(i)] = button;

@@ -200,9 +200,9 @@ TEST_F(ApplyTest, AMaterialLayerGoesThroughTheRecord) {
 namespace material_editor::testing {
 namespace {
 
-// The scene's texture record takes the overlay's translucency as it stands
-// in the box; only the preview's texture, made without a scene, is mixed by
-// it.
+// The overlay's translucency: without a scene (the preview) it mixes the
+// overlay over the texture at 1 - translucency / 100; a scene's texture record
+// takes it as the whole number in the box.
 class SceneApplyTest : public scene::testing::SceneTest {
 protected:
     void SetUp() override {
@@ -225,24 +225,37 @@ protected:
     std::unique_ptr<frmMaterial> panel;
 };
 
-TEST_F(SceneApplyTest, TheScenesTextureRecordKeepsTheWholeTranslucency) {
-    auto scene = NewScene();
-    QImage image(16, 16, QImage::Format_RGB32);
-    image.fill(Qt::gray);
+TEST_F(SceneApplyTest, TheOverlayTranslucencyAloneAndWithAScene) {
+    QImage black(16, 16, QImage::Format_RGB32), white(16, 16, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    white.fill(Qt::white);
     const std::string texture = dir.file("wall.png"), overlay = dir.file("dirt.bmp");
-    ASSERT_TRUE(image.save(QString::fromStdString(texture)));
-    ASSERT_TRUE(image.save(QString::fromStdString(overlay)));
+    ASSERT_TRUE(black.save(QString::fromStdString(texture)));
+    ASSERT_TRUE(white.save(QString::fromStdString(overlay)));
     panel->SetTextureFileName(texture);
     panel->SetTextureOverlayFileName(overlay);
     panel->txtTexture2Translucency->setText("30");
-    Applied a = Cube();
-    WrapRef wrap;
-    panel->ApplyMeshMaterial(scene.Get(), a.mesh, wrap, a.frame, nullptr, 0, {}, false);
-    EXPECT_TRUE(Face(a.mesh)->GetTexture());
-    auto rs = scene->dbsScene()->OpenRecordset("SELECT OverlayTransparency FROM Texture");
-    ASSERT_FALSE(rs->Eof());
-    EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 30);
-    rs->Close();
+    for (const bool withScene : {false, true}) {
+        SCOPED_TRACE(withScene ? "with a scene" : "alone");
+        com::Ref<scene::clsSceneDataBase> scene;
+        if (withScene) scene = NewScene();
+        Applied a = Cube();
+        WrapRef wrap;
+        panel->ApplyMeshMaterial(scene.Get(), a.mesh, wrap, a.frame, nullptr, 0, {}, false);
+        auto picture = Face(a.mesh)->GetTexture();
+        ASSERT_TRUE(picture);
+        if (!withScene) {
+            // White over black at a density of 0.7.
+            const QRgb mixed = picture->RMTexture()->GetImage().pixel(8, 8);
+            EXPECT_NEAR(qRed(mixed), 0.7 * 255, 1);
+            EXPECT_NEAR(qBlue(mixed), 0.7 * 255, 1);
+            continue;
+        }
+        auto rs = scene->dbsScene()->OpenRecordset("SELECT OverlayTransparency FROM Texture");
+        ASSERT_FALSE(rs->Eof());
+        EXPECT_EQ(rs->Fields(0)->GetValue().AsLong(), 30);
+        rs->Close();
+    }
 }
 
 }  // namespace

@@ -481,6 +481,32 @@ TEST_F(PanelTest, PropertySetters) {
     EXPECT_EQ(host.lastPanel, 0);
 }
 
+// What the narrow column shows: the colour box in the chosen colour itself,
+// a picture of each preview primitive on its button and in the dialog.
+TEST_F(PanelTest, TheColourBoxAndThePrimitiveButtonAsDrawn) {
+    frmMaterial& p = Load();
+    for (const int32_t colour : {0x0000FF, 0x996633}) {
+        p.SetlngVBColor(colour);
+        const QImage box = p.picVBColor->grab().toImage();
+        EXPECT_EQ(box.pixel(box.rect().center()) & 0xFFFFFF,
+                  qRgb(colour & 0xFF, (colour >> 8) & 0xFF, colour >> 16) & 0xFFFFFF)
+            << colour;
+    }
+    std::vector<QImage> pictures;
+    for (int32_t primitive = 0; primitive < 5; ++primitive) {
+        p.SetlngPreviewPrimitive(primitive);
+        ASSERT_FALSE(p.cmdPreviewPrimitive->icon().isNull()) << primitive;
+        const QImage shown = p.cmdPreviewPrimitive->grab().toImage();
+        for (const QImage& other : pictures) EXPECT_NE(shown, other) << primitive;
+        pictures.push_back(shown);
+    }
+    frmPreviewPrimitiveDialog dialog(p, nullptr);
+    for (QToolButton* button : dialog.cmdPrimitive) {
+        EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+}
+
 TEST_F(PanelTest, PreviewHoldsOneFrameWithItsFarthestPointAtOne) {
     frmMaterial& p = Load();
     for (int i = 0; i < 4; ++i) p.BuildPreviewObject();
