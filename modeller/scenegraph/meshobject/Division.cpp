@@ -57,6 +57,11 @@ ZGXObject StartDerivedLevel(const ZGXObject& source) {
 }
 
 ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel) {
+    LevelRoom none;
+    return DivideLevel(SourceLevel, none);
+}
+
+ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
     return ObjectTrap([&] {
         LevelEdited(SourceLevel);
         ZGXObject& S = SourceLevel;
@@ -65,13 +70,16 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel) {
         if (size_t(S.FaceListCount) > S.FaceList.size() ||
             size_t(std::max(S.EdgeListCount, 0)) > S.EdgeList.size())
             RaiseObjectBadIndex();
+        result.PointList = std::move(Room.points);
+        result.EdgeList = std::move(Room.edges);
         CopyIndexedLists(S, result, 4);
 
         // Links left by an earlier division would name midpoints that this
         // result does not hold.
         for (int32_t e = 0; e < S.EdgeListCount; ++e) S.EdgeList[size_t(e)].ApplicationData = 0;
 
-        std::vector<ZGXFace> faces(4 * size_t(S.FaceListCount) + 1);
+        std::vector<ZGXFace> faces = std::move(Room.faces);
+        faces.assign(4 * size_t(S.FaceListCount) + 1, ZGXFace{});
         int32_t N = 0;
         std::vector<ZGXVector> mid;
         std::vector<ZGXUV> midUV;
@@ -140,7 +148,7 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel) {
             }
             N += n;
         }
-        BuildFacesAndEdges(result, faces, N);
+        AdoptFacesAndEdges(result, std::move(faces), N);
         return result;
     });
 }

@@ -8,6 +8,46 @@
 
 namespace ZintraSG {
 
+void ZintraObject2::LinkFace(ZGXObject& L, ZGXFace& face, int32_t i) {
+    const int32_t n = face.PointCount;
+    for (int32_t j = 0; j < n; ++j) {
+        const int32_t a = face.PointList[size_t(j)].Point;
+        const int32_t b = face.PointList[size_t(j + 1 < n ? j + 1 : 0)].Point;
+        ZGXEdge key;
+        key.Point[0] = std::min(a, b);
+        key.Point[1] = std::max(a, b);
+        const int32_t e = modIndex2::IndexEdge(key, L.EdgeList, L.EdgeListCount, L.EdgeHashTable,
+                                               L.EdgeHashTableType);
+        face.EdgeList[size_t(j)] = e;
+        ZGXPoint& point = Used(L.PointList, L.PointListCount, a);
+        Append(point.EdgeList, point.EdgeCount, e);
+        ZGXEdge& edge = L.EdgeList[size_t(e)];
+        Append(edge.FaceList, edge.FaceCount, i);
+        Append(point.FaceList, point.FaceCount, i);
+    }
+}
+
+namespace {
+
+// Two edges a face: enough for a closed mesh of quads. Entries past the
+// count are overwritten whole when used, so they keep the room of their
+// lists until then, and are reset by EndEdges.
+size_t MakeEdgeRoom(ZGXObject& L, int32_t NewFaceCount) {
+    const size_t edgeRoom =
+        std::max(size_t(std::max(L.EdgeListCount, 0)), 2 * size_t(NewFaceCount) + 1);
+    if (L.EdgeList.size() < edgeRoom) L.EdgeList.resize(edgeRoom);
+    return edgeRoom;
+}
+
+void EndEdges(ZGXObject& L, int32_t NewFaceCount, size_t edgeRoom) {
+    L.FaceListCount = NewFaceCount;
+    const size_t used = size_t(L.EdgeListCount);
+    L.EdgeList.resize(std::max(edgeRoom, used));
+    for (size_t e = used; e < L.EdgeList.size(); ++e) L.EdgeList[e] = ZGXEdge{};
+}
+
+}  // namespace
+
 void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector<ZGXFace>& NewFaces,
                                        int32_t NewFaceCount) {
     ObjectTrap([&] {
@@ -15,12 +55,7 @@ void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector
         ZGXObject& L = TargetLevel;
         if (NewFaceCount >= 1) {
             if (size_t(NewFaceCount) > NewFaces.size()) RaiseObjectBadIndex();
-            // Two edges a face: enough for a closed mesh of quads. Entries
-            // past the count are overwritten whole when used, so they keep
-            // the room of their lists until then, and are reset at the end.
-            const size_t edgeRoom =
-                std::max(size_t(std::max(L.EdgeListCount, 0)), 2 * size_t(NewFaceCount) + 1);
-            if (L.EdgeList.size() < edgeRoom) L.EdgeList.resize(edgeRoom);
+            const size_t edgeRoom = MakeEdgeRoom(L, NewFaceCount);
             L.FaceList.resize(std::max(L.FaceList.size(), size_t(NewFaceCount)));
             for (int32_t i = 0; i < NewFaceCount; ++i) {
                 const ZGXFace& source = NewFaces[size_t(i)];
@@ -32,30 +67,39 @@ void ZintraObject2::BuildFacesAndEdges(ZGXObject& TargetLevel, const std::vector
                 face.TextureTopology[1] = source.TextureTopology[1];
                 face.PointCount = n;
                 face.ApplicationData = 0;
-                face.PointList.assign(size_t(n), ZGXFacePoint{});
+                face.PointList.assign(source.PointList.begin(), source.PointList.begin() + n);
                 face.EdgeList.assign(size_t(n), 0);
-                for (int32_t j = 0; j < n; ++j) {
-                    face.PointList[size_t(j)] = source.PointList[size_t(j)];
-                    const int32_t a = source.PointList[size_t(j)].Point;
-                    const int32_t b = source.PointList[size_t(j + 1 < n ? j + 1 : 0)].Point;
-                    ZGXEdge key;
-                    key.Point[0] = std::min(a, b);
-                    key.Point[1] = std::max(a, b);
-                    const int32_t e = modIndex2::IndexEdge(key, L.EdgeList, L.EdgeListCount,
-                                                           L.EdgeHashTable, L.EdgeHashTableType);
-                    face.EdgeList[size_t(j)] = e;
-                    ZGXPoint& point = Used(L.PointList, L.PointListCount, a);
-                    Append(point.EdgeList, point.EdgeCount, e);
-                    ZGXEdge& edge = L.EdgeList[size_t(e)];
-                    Append(edge.FaceList, edge.FaceCount, i);
-                    Append(point.FaceList, point.FaceCount, i);
-                }
+                LinkFace(L, face, i);
             }
-            L.FaceListCount = NewFaceCount;
-            const size_t used = size_t(L.EdgeListCount);
-            L.EdgeList.resize(std::max(edgeRoom, used));
-            for (size_t e = used; e < L.EdgeList.size(); ++e) L.EdgeList[e] = ZGXEdge{};
+            EndEdges(L, NewFaceCount, edgeRoom);
         }
+        rmDataCurrent_ = false;
+    });
+}
+
+void ZintraObject2::AdoptFacesAndEdges(ZGXObject& TargetLevel, std::vector<ZGXFace>&& NewFaces,
+                                       int32_t NewFaceCount) {
+    if (!TargetLevel.FaceList.empty() || NewFaceCount < 1 ||
+        size_t(NewFaceCount) > NewFaces.size()) {
+        BuildFacesAndEdges(TargetLevel, NewFaces, NewFaceCount);
+        return;
+    }
+    ObjectTrap([&] {
+        LevelEdited(TargetLevel);
+        ZGXObject& L = TargetLevel;
+        const size_t edgeRoom = MakeEdgeRoom(L, NewFaceCount);
+        L.FaceList = std::move(NewFaces);
+        L.FaceList.resize(size_t(NewFaceCount));
+        for (int32_t i = 0; i < NewFaceCount; ++i) {
+            ZGXFace& face = L.FaceList[size_t(i)];
+            const int32_t n = face.PointCount;
+            if (n < 0 || size_t(n) > face.PointList.size()) RaiseObjectBadIndex();
+            face.ApplicationData = 0;
+            face.PointList.resize(size_t(n));
+            face.EdgeList.assign(size_t(n), 0);
+            LinkFace(L, face, i);
+        }
+        EndEdges(L, NewFaceCount, edgeRoom);
         rmDataCurrent_ = false;
     });
 }

@@ -171,6 +171,7 @@ void ZintraObject2::CaptureModel() {
         std::vector<ZGXPoint> sparePoints = std::move(levels_[0].PointList);
         std::vector<ZGXEdge> spareEdges = std::move(levels_[0].EdgeList);
         std::vector<ZGXFace> spareFaces = std::move(levels_[0].FaceList);
+        for (int32_t i = 1; i < kLevelCount; ++i) KeepRoom(i);
         for (auto& level : levels_) ClearLevel(level);
         rm::MeshBuilder& mb = Current();
         if (mb.GetFaceCount() == 0 || mb.GetVertexCount() == 0) return;

@@ -56,6 +56,17 @@ void ZintraObject2::MirrorInto(const ZGXObject& Source, float Plane, bool& point
     }
 }
 
+void ZintraObject2::KeepRoom(int32_t i) {
+    ZGXObject& level = levels_[size_t(i)];
+    LevelRoom& room = rooms_[size_t(i)];
+    auto keep = [](auto& list, auto& kept) {
+        if (list.capacity() > kept.capacity()) kept = std::move(list);
+    };
+    keep(level.PointList, room.points);
+    keep(level.EdgeList, room.edges);
+    keep(level.FaceList, room.faces);
+}
+
 void ZintraObject2::ShowLevel(ZGXObject& L, bool pointRefresh,
                               const std::vector<com::Ref<ZintraTexture2>>& TextureList,
                               int32_t TextureListCount) {
@@ -97,7 +108,10 @@ void ZintraObject2::FinishWireframe() {
 
 void ZintraObject2::BuildSmoothedLevels(bool pointRefresh) {
     if (!pointRefresh)
-        for (int32_t i = 1; i < kLevelCount; ++i) ClearLevel(levels_[size_t(i)]);
+        for (int32_t i = 1; i < kLevelCount; ++i) {
+            KeepRoom(i);
+            ClearLevel(levels_[size_t(i)]);
+        }
     const int32_t n = attributes_.SmoothingLevel;
     const bool mirrored = attributes_.MirrorAxis != ZGXAxisNone;
     for (int32_t i = 1; i <= n; ++i) {
@@ -106,7 +120,7 @@ void ZintraObject2::BuildSmoothedLevels(bool pointRefresh) {
         if (pointRefresh)
             RefreshDividedPoints(source, destination);
         else if (destination.FaceListCount == 0)
-            destination = DivideLevel(source);
+            destination = DivideLevel(source, rooms_[size_t(i)]);
         SmoothLevel(source, destination, attributes_.SmoothingCondition, attributes_.SmoothingAngle,
                     attributes_.SmoothingTension);
     }

@@ -47,6 +47,8 @@ void ZintraObject2::Clear() {
         Deref(standard_).Empty(0);
         Deref(visual_).Empty(0);
         for (auto& level : levels_) ClearLevel(level);
+        // An emptied object holds on to no lists.
+        rooms_ = {};
         DropPositionSync();
         rmDataCurrent_ = true;
         modelCurrent_ = false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace ZintraSG;
 using sgtest::AddCube;
@@ -169,6 +170,104 @@ TEST_F(VisualBuildTest, RefreshOfTheMovedPointsLeavesWhatTheWholeRefreshLeaves) 
                       0)
                 << c.name << ", step " << k << ": normals";
         }
+    }
+}
+
+// Every entry of every list and table, past the counts too.
+void ExpectSameLevel(const ZGXObject& a, const ZGXObject& b, const std::string& what) {
+    auto samePoint = [](const ZGXPoint& p, const ZGXPoint& q) {
+        return std::memcmp(&p.Point, &q.Point, sizeof p.Point) == 0 && p.Weight == q.Weight &&
+               p.FaceList == q.FaceList && p.FaceCount == q.FaceCount && p.EdgeList == q.EdgeList &&
+               p.EdgeCount == q.EdgeCount && p.NextPoint == q.NextPoint;
+    };
+    auto sameEdge = [](const ZGXEdge& e, const ZGXEdge& f) {
+        return e.Point[0] == f.Point[0] && e.Point[1] == f.Point[1] && e.FaceList == f.FaceList &&
+               e.FaceCount == f.FaceCount && e.ApplicationData == f.ApplicationData &&
+               e.NextEdge == f.NextEdge;
+    };
+    auto sameFace = [](const ZGXFace& f, const ZGXFace& g) {
+        if (f.PointList.size() != g.PointList.size()) return false;
+        for (size_t c = 0; c < f.PointList.size(); ++c)
+            if (f.PointList[c].Point != g.PointList[c].Point ||
+                f.PointList[c].Normal != g.PointList[c].Normal ||
+                f.PointList[c].UV != g.PointList[c].UV)
+                return false;
+        return f.EdgeList == g.EdgeList && f.PointCount == g.PointCount &&
+               f.Material == g.Material && f.TextureTopology[0] == g.TextureTopology[0] &&
+               f.TextureTopology[1] == g.TextureTopology[1] &&
+               f.ApplicationData == g.ApplicationData;
+    };
+    auto sameList = [&](const auto& x, const auto& y, auto same, const char* name) {
+        ASSERT_EQ(x.size(), y.size()) << what << ": " << name;
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_TRUE(same(x[i], y[i])) << what << ": " << name << " " << i;
+    };
+    EXPECT_EQ(a.PointListCount, b.PointListCount) << what;
+    EXPECT_EQ(a.NormalListCount, b.NormalListCount) << what;
+    EXPECT_EQ(a.UVListCount, b.UVListCount) << what;
+    EXPECT_EQ(a.EdgeListCount, b.EdgeListCount) << what;
+    EXPECT_EQ(a.FaceListCount, b.FaceListCount) << what;
+    sameList(a.PointList, b.PointList, samePoint, "point");
+    sameList(a.EdgeList, b.EdgeList, sameEdge, "edge");
+    sameList(a.FaceList, b.FaceList, sameFace, "face");
+    sameList(
+        a.NormalList, b.NormalList,
+        [](const ZGXNormal& m, const ZGXNormal& n) {
+            return std::memcmp(&m.Vector, &n.Vector, sizeof m.Vector) == 0 &&
+                   m.NextNormal == n.NextNormal;
+        },
+        "normal");
+    sameList(
+        a.UVList, b.UVList,
+        [](const ZGXUVCoordinate& t, const ZGXUVCoordinate& u) {
+            return t.Coordinate.U == u.Coordinate.U && t.Coordinate.V == u.Coordinate.V &&
+                   t.NextUV == u.NextUV;
+        },
+        "uv");
+    EXPECT_EQ(a.PointHashTable, b.PointHashTable) << what;
+    EXPECT_EQ(a.EdgeHashTable, b.EdgeHashTable) << what;
+    EXPECT_EQ(a.NormalHashTable, b.NormalHashTable) << what;
+    EXPECT_EQ(a.UVHashTable, b.UVHashTable) << what;
+}
+
+TEST_F(VisualBuildTest, RebuildsOfAnotherMeshGiveTheLevelsOfAFreshObject) {
+    // The editable mesh is refilled with a larger, then a smaller, then a
+    // larger mesh and the object rebuilt at other levels than before, over
+    // the lists of its last levels; a fresh object of each mesh built once
+    // must hold the same levels.
+    struct Step {
+        const char* name;
+        int u, v;  // torus size; 0: the cube
+        int32_t levels;
+    };
+    const Step steps[] = {{"torus at 3", 12, 8, 3},
+                          {"cube at 2", 0, 0, 2},
+                          {"torus at 1", 6, 4, 1},
+                          {"larger torus at 2", 16, 10, 2}};
+    auto add = [](ZintraObject2& o, const Step& s) {
+        if (s.u == 0)
+            AddCube(o);
+        else
+            AddTorus(o, s.u, s.v);
+        o.SetSmoothingLevel(s.levels);
+        o.SetSmoothingTension(0.25f);
+    };
+    for (const Step& s : steps) {
+        Editable().Empty(0);
+        add(*object, s);
+        Build(true);
+        auto fresh = sg->CreateObject();
+        add(*fresh, s);
+        fresh->BuildVisual({}, 0, true);
+        for (int32_t i = 0; i < ZintraObject2::kLevelCount; ++i)
+            ExpectSameLevel(object->Level(i), fresh->Level(i),
+                            std::string(s.name) + ", level " + std::to_string(i));
+        const rm::MeshBuilder& r = *fresh->RenderMeshBuilder();
+        ASSERT_EQ(Render().Vertices().size(), r.Vertices().size()) << s.name;
+        EXPECT_EQ(std::memcmp(Render().Vertices().data(), r.Vertices().data(),
+                              r.Vertices().size() * sizeof(rm::Vector)),
+                  0)
+            << s.name;
     }
 }
 

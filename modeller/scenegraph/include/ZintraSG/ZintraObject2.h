@@ -426,6 +426,24 @@ private:
     com::Ref<rm::MeshBuilder> standard_, render_, visual_;
     com::Ref<ZintraSceneGraph> sceneGraph_;
     std::array<ZGXObject, kLevelCount> levels_;
+    // The lists of a cleared derived level, kept for its next division:
+    // their entries lend the room of their own lists to the new ones.
+    struct LevelRoom {
+        std::vector<ZGXPoint> points;
+        std::vector<ZGXEdge> edges;
+        std::vector<ZGXFace> faces;
+    };
+    std::array<LevelRoom, kLevelCount> rooms_;
+    // Keeps level i's lists in its room before the level is cleared.
+    void KeepRoom(int32_t i);
+    ZGXObject DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room);
+    // BuildFacesAndEdges on a level without face entries, taking the faces'
+    // entries over instead of copying them.
+    void AdoptFacesAndEdges(ZGXObject& TargetLevel, std::vector<ZGXFace>&& NewFaces,
+                            int32_t NewFaceCount);
+    // Links corner by corner face i of L, whose points are in place, to its
+    // edges, and its points and edges to it.
+    static void LinkFace(ZGXObject& L, ZGXFace& face, int32_t i);
     ZGXObject mirrorModel_;
     std::vector<ZGXMaterial> faceMaterialList_;
     int32_t faceMaterialListCount_ = 0;
