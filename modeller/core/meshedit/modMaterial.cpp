@@ -214,17 +214,42 @@ void DecodeMaterialLayerData(const std::vector<float>& ds, const std::vector<int
     }
 }
 
-std::string EncodeRaytraceAttributes(const MaterialSettings& s) {
+std::array<float, 30> RaytraceValuesOf(const MaterialSettings& s) {
     const float kinds[6] = {float(s.NormalPattern),      float(s.Metallic),
                             float(s.RaytraceType),       float(s.PredefinedType),
                             float(s.PredefinedMaterial), float(s.ColorPattern)};
     const auto shading = ShadingValues(s);
     const auto pattern = PatternValues(s);
-    float values[30];
-    float* out = std::copy(shading.begin(), shading.end(), values);
+    std::array<float, 30> values;
+    float* out = std::copy(shading.begin(), shading.end(), values.begin());
     out = std::copy(std::begin(kinds), std::end(kinds), out);
     std::copy(pattern.begin(), pattern.end(), out);
-    return EncodeRaytraceAttributes(values);
+    return values;
+}
+
+void SetRaytraceValues(MaterialSettings& s, const std::array<float, 30>& v) {
+    float* shading[8] = {&s.Brilliance,
+                         &s.Reflection,
+                         &s.IridescenceFactor,
+                         &s.IridescenceThickness,
+                         &s.IridescenceTurbulence,
+                         &s.Roughness,
+                         &s.NormalSize,
+                         &s.NormalScale};
+    int32_t* kinds[6] = {&s.NormalPattern,  &s.Metallic,           &s.RaytraceType,
+                         &s.PredefinedType, &s.PredefinedMaterial, &s.ColorPattern};
+    for (size_t i = 0; i < 8; ++i) *shading[i] = v[i];
+    for (size_t i = 0; i < 6; ++i) *kinds[i] = int32_t(v[8 + i]);
+    std::copy(v.begin() + 14, v.begin() + 26, std::begin(s.ColorPatternColors));
+    s.ColorPatternFrequency = v[26], s.ColorPatternTurbulence = v[27];
+    s.NormalFrequency = v[28], s.NormalTurbulence = v[29];
+}
+
+std::string EncodeRaytraceAttributes(const MaterialSettings& s) {
+    const std::array<float, 30> values = RaytraceValuesOf(s);
+    float text[30];
+    std::copy(values.begin(), values.end(), text);
+    return EncodeRaytraceAttributes(text);
 }
 
 int32_t PackColour(float r, float g, float b) {

@@ -429,19 +429,7 @@ modMaterial::MaterialSettings frmMaterial::GetMaterialSettings(
     s.WrapDirection = {wrapDirection.x, wrapDirection.Y, wrapDirection.Z};
     s.WrapUp = {wrapUp.x, wrapUp.Y, wrapUp.Z};
     s.OrientToFaces = false;
-    const auto& r = raytrace_;
-    s.Brilliance = r[kBrilliance], s.Reflection = r[kReflection];
-    s.IridescenceFactor = r[kIridescenceFactor], s.IridescenceThickness = r[kIridescenceThickness];
-    s.IridescenceTurbulence = r[kIridescenceTurbulence], s.Roughness = r[kRoughness];
-    s.NormalSize = r[kNormalSize], s.NormalScale = r[kNormalScale];
-    s.NormalPattern = int32_t(r[kNormalPattern]), s.Metallic = int32_t(r[kMetallic]);
-    s.RaytraceType = int32_t(r[kRaytraceType]), s.PredefinedType = int32_t(r[kPredefinedType]);
-    s.PredefinedMaterial = int32_t(r[kPredefinedMaterial]);
-    s.ColorPattern = int32_t(r[kColorPattern]);
-    for (size_t c = 0; c < 12; ++c) s.ColorPatternColors[c] = r[kColorPattern0Red + c];
-    s.ColorPatternFrequency = r[kColorPatternFrequency];
-    s.ColorPatternTurbulence = r[kColorPatternTurbulence];
-    s.NormalFrequency = r[kNormalFrequency], s.NormalTurbulence = r[kNormalTurbulence];
+    modMaterial::SetRaytraceValues(s, raytrace_);
     return s;
 }
 
@@ -470,38 +458,9 @@ void frmMaterial::SetMaterialSettings(const modMaterial::MaterialSettings& s) {
     SetTextureScaleU(s.ScaleU);
     SetTextureScaleV(s.ScaleV);
     SetTextureTilesPerUnit(s.TilesPerUnit);
-    const float values[kRaytraceValueCount] = {s.Brilliance,
-                                               s.Reflection,
-                                               s.IridescenceFactor,
-                                               s.IridescenceThickness,
-                                               s.IridescenceTurbulence,
-                                               s.Roughness,
-                                               s.NormalSize,
-                                               s.NormalScale,
-                                               float(s.NormalPattern),
-                                               float(s.Metallic),
-                                               float(s.RaytraceType),
-                                               float(s.PredefinedType),
-                                               float(s.PredefinedMaterial),
-                                               float(s.ColorPattern),
-                                               s.ColorPatternColors[0],
-                                               s.ColorPatternColors[1],
-                                               s.ColorPatternColors[2],
-                                               s.ColorPatternColors[3],
-                                               s.ColorPatternColors[4],
-                                               s.ColorPatternColors[5],
-                                               s.ColorPatternColors[6],
-                                               s.ColorPatternColors[7],
-                                               s.ColorPatternColors[8],
-                                               s.ColorPatternColors[9],
-                                               s.ColorPatternColors[10],
-                                               s.ColorPatternColors[11],
-                                               s.ColorPatternFrequency,
-                                               s.ColorPatternTurbulence,
-                                               s.NormalFrequency,
-                                               s.NormalTurbulence};
+    const std::array<float, kRaytraceValueCount> values = modMaterial::RaytraceValuesOf(s);
     for (int32_t index = 0; index < kRaytraceValueCount; ++index)
-        SetRaytraceValue(index, values[index]);
+        SetRaytraceValue(index, values[size_t(index)]);
     // Without an active object there is nothing to select again.
     scene::clsSceneDataBase* scene = host_.Scene();
     if (!activeMesh || !scene) return;

@@ -112,6 +112,10 @@ void DecodeMaterialLayerData(const std::vector<float>& DataSingles,
 
 // The record's 30 raytrace values as the material's name.
 std::string EncodeRaytraceAttributes(const MaterialSettings& Settings);
+// The record's 30 raytrace values in the text's order, and back (values 8 to
+// 13 are whole numbers: the fraction is dropped).
+std::array<float, 30> RaytraceValuesOf(const MaterialSettings& Settings);
+void SetRaytraceValues(MaterialSettings& Settings, const std::array<float, 30>& Values);
 
 // The editor colour b x 65536 + g x 256 + r, each channel clamped to 0..1
 // (NaN to 0), times 255 and rounded half to even.
