@@ -1,5 +1,6 @@
 // The main window's side of the material panel: what the panel asks of the
 // window, and the scene's material requests answered by the panel.
+#include <libraries/LibrarySections.h>
 #include <material_editor/frmMaterial.h>
 
 #include "PanelColumnShell.h"
@@ -49,6 +50,20 @@ public:
                       const com::Ref<ZintraSG::ZintraObject2>& object) override {
         owner_.SelectObject(frame, object);
     }
+
+    // ---- the library sections ----
+    void ShowTextureDialog(material_editor::frmMaterial& panel) override {
+        if (auto* sections = libraries::LibrarySections::Of(panel)) sections->ShowTextureDialog();
+    }
+    void LoadTextureLibrary(material_editor::frmMaterial& panel, const std::string& path) override {
+        if (auto* sections = libraries::LibrarySections::Of(panel))
+            sections->Textures().pLoadTextureLibrary(path);
+    }
+    void LoadMaterialLibrary(material_editor::frmMaterial& panel,
+                             const std::string& path) override {
+        if (auto* sections = libraries::LibrarySections::Of(panel))
+            sections->Materials().pLoadMaterialLibrary(path);
+    }
 };
 
 QWidget* frmMain::NewMaterialPanel(QWidget* client) {
@@ -56,7 +71,9 @@ QWidget* frmMain::NewMaterialPanel(QWidget* client) {
     Modes().materialModeControls = [this](bool animation) {
         if (auto* panel = MaterialPanel()) panel->ModeControls(animation);
     };
-    return new material_editor::frmMaterial(*materialShell_, client);
+    auto* panel = new material_editor::frmMaterial(*materialShell_, client);
+    libraries::LibrarySections::Attach(*panel, *materialShell_);
+    return panel;
 }
 
 material_editor::frmMaterial* frmMain::MaterialPanel() const {

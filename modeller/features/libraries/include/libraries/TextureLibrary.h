@@ -1,0 +1,76 @@
+// The material panel's Texture Library section: the open .ZLT file shown as
+// square tiles (an empty tile first, then one per row) in the section's view,
+// its Open, Add and Remove commands, and the pick and hover of a tile.
+#pragma once
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <com/Ref.h>
+#include <dao/Dao.h>
+
+#include <QObject>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace material_editor {
+class frmMaterial;
+class MaterialHost;
+}  // namespace material_editor
+
+namespace libraries {
+
+// "Texture Library '…' not found. …" for a missing library file.
+std::string TextureLibraryNotFoundMessage(const std::string& path);
+
+// The tiles in place order under their keys (ID × 100 + 15 as decimal text),
+// the empty tile ("15") first.
+class TextureTiles {
+public:
+    int32_t Count() const { return int32_t(entries_.size()); }
+    bool Contains(const std::string& key) const;
+    // 1-based, as the dialog walks them.
+    const com::Ref<ZintraSG::ZintraObject2>& Item(int32_t index) const;
+    const std::string& Key(int32_t index) const;
+    void Add(const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
+    void Remove(int32_t index);
+
+private:
+    std::vector<std::pair<std::string, com::Ref<ZintraSG::ZintraObject2>>> entries_;
+};
+
+class TextureLibrary : public QObject {
+    Q_OBJECT
+public:
+    TextureLibrary(material_editor::frmMaterial& panel, material_editor::MaterialHost& host);
+
+    // Loads the library file at path into the section.
+    void pLoadTextureLibrary(const std::string& path);
+    void ClearTextureLibraryItems();
+    TextureTiles& colTextures() { return colTextures_; }
+
+    // ---- commands ----
+    void chkTextureLibrary_Click();
+    void cmdTextureLibraryFunctions_Click();
+    void cmdTextureLibraryAdd_Click();
+    void cmdTextureLibraryDelete_Click();
+
+    // ---- the view's events ----
+    void plexeTextureLibrary_MouseDown();
+    void plexeTextureLibrary_MouseMove(float x, float y);
+    void plexeTextureLibrary_evtreqRenderViews();
+
+private:
+    void LoadTextureLibraryItem(dao::Recordset& row, const com::Ref<ZintraSG::ZintraGroup2>& root);
+    void CreateTextureLibraryItem(const std::string& file,
+                                  const com::Ref<ZintraSG::ZintraGroup2>& root, int32_t id);
+
+    material_editor::frmMaterial& panel_;
+    material_editor::MaterialHost& host_;
+    com::Ref<ZintraSG::ZintraGroup2> rmfTextureLibraryFrame_;
+    TextureTiles colTextures_;
+};
+
+}  // namespace libraries
