@@ -4,6 +4,7 @@
 
 #include <com/Error.h>
 #include <win/Files.h>
+#include <win/Prompt.h>
 #include <win/Settings.h>
 
 #include <QString>
@@ -193,6 +194,39 @@ void SaveFavouriteObjectFolder(const std::string& chosenPath) {
 }
 void SaveFavouriteTextureFolder(const std::string& chosenPath) {
     SaveFavouriteFolder("FavouriteTextureFolder", chosenPath);
+}
+
+namespace {
+std::string Upper(const std::string& text) {
+    return QString::fromStdString(text).toUpper().toStdString();
+}
+}  // namespace
+
+std::string ChooseFileOfType(const win::FileDialogRequest& request, const std::string& extension) {
+    for (;;) {
+        const std::string chosen = win::ShowOpen(request);
+        if (chosen.empty()) return chosen;
+        std::string folder, name, ext;
+        SplitPath(chosen, folder, name, ext);
+        if (ext == Upper(extension)) return ResolveApplicationPath(chosen);
+        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
+    }
+}
+
+std::vector<std::string> SiblingFileNames(const std::string& file, const std::string& extension) {
+    std::vector<std::string> names;
+    if (file.empty()) return names;
+    const std::string wanted = "." + Upper(extension);
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(file).parent_path(), ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const auto& p = entry.path();
+        if (Upper(p.extension().string()) == wanted) names.push_back(p.stem().string());
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return Upper(a) < Upper(b); });
+    return names;
 }
 
 }  // namespace modFile

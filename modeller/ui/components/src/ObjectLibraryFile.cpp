@@ -37,12 +37,6 @@ std::string Key(int32_t id, int32_t kind) {
     return std::to_string(id * 100 + kind);
 }
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 // A read-only file of the user's gets its owner write bit back; one that
 // belongs to someone else cannot be made writable and is refused.
 void MakeWritable(const std::string& path) {
@@ -217,17 +211,7 @@ void ObjectLibraryFile::ColourLooseBones() {
 }
 
 std::vector<std::string> ObjectLibraryFile::Libraries() const {
-    std::vector<std::string> names;
-    if (file_.empty()) return names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(fs::path(file_).parent_path(), ec)) {
-        if (!entry.is_regular_file(ec)) continue;
-        const fs::path& p = entry.path();
-        if (Lower(p.extension().string()) == ".zlo") names.push_back(p.stem().string());
-    }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return Lower(a) < Lower(b); });
-    return names;
+    return modFile::SiblingFileNames(file_, "zlo");
 }
 
 bool ObjectLibraryFile::AddObjectDocument(const std::string& path) {

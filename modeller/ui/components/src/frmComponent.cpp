@@ -529,23 +529,6 @@ void frmComponent::cmdObjectLibraryLess_Click() {
         RenderObjectLibrary();
 }
 
-namespace {
-
-// The chosen file with the extension asked for (any case), or "" when the
-// dialog was cancelled; another extension brings the dialog back.
-std::string ChooseFile(win::FileDialogRequest request, const std::string& extension) {
-    for (;;) {
-        const std::string chosen = win::ShowOpen(request);
-        if (chosen.empty()) return chosen;
-        std::string folder, name, ext;
-        modFile::SplitPath(chosen, folder, name, ext);
-        if (ext == extension) return modFile::ResolveApplicationPath(chosen);
-        win::MsgBox(kFileTypeNotCorrect, win::vbExclamation);
-    }
-}
-
-}  // namespace
-
 void frmComponent::cmdObjectLibraryFunctions_Click() {
     modWarn::ShowTip(
         "You can create a new object library by typing a new library name and clicking "
@@ -555,7 +538,7 @@ void frmComponent::cmdObjectLibraryFunctions_Click() {
     request.filter = "Zintra Object Library (*.ZLO)|*.ZLO";
     request.defaultExt = "ZLO";
     request.initialFolder = modFile::GetFavouriteDocumentFolder();
-    const std::string path = ChooseFile(request, "ZLO");
+    const std::string path = modFile::ChooseFileOfType(request, "ZLO");
     if (path.empty()) return;
     modFile::SaveFavouriteDocumentFolder(path);
     // A new name makes a new, empty library there.
@@ -580,7 +563,7 @@ void frmComponent::cmdObjectLibraryAdd_Click() {
     request.filter = "Zintra Object (*.zto)|*.zto";
     request.defaultExt = "ZTO";
     request.initialFolder = modFile::GetFavouriteObjectFolder();
-    const std::string path = ChooseFile(request, "ZTO");
+    const std::string path = modFile::ChooseFileOfType(request, "ZTO");
     if (path.empty()) return;
     modFile::SaveFavouriteObjectFolder(path);
     library_->AddObjectDocument(path);

@@ -7,6 +7,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+namespace win {
+struct FileDialogRequest;
+}
 
 namespace modFile {
 
@@ -47,5 +52,15 @@ std::string GetFavouriteTextureFolder();
 void SaveFavouriteDocumentFolder(const std::string& chosenPath);
 void SaveFavouriteObjectFolder(const std::string& chosenPath);
 void SaveFavouriteTextureFolder(const std::string& chosenPath);
+
+inline constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
+// The open dialog until the user chooses a file with the extension asked for
+// (compared upper-cased) or cancels: another extension gives "File Type not
+// Correct." and the dialog again. The chosen path (a leading "." resolved),
+// "" when cancelled.
+std::string ChooseFileOfType(const win::FileDialogRequest& request, const std::string& extension);
+// The names without extension of the regular files beside `file` whose
+// extension is `extension` (any case), sorted without regard to case.
+std::vector<std::string> SiblingFileNames(const std::string& file, const std::string& extension);
 
 }  // namespace modFile

@@ -14,7 +14,6 @@ namespace libraries {
 
 inline constexpr const char* kMaterialLibraryFilter = "Zintra Material Library (*.ZLM)|*.ZLM";
 inline constexpr const char* kTextureLibraryFilter = "Zintra Texture Library (*.ZLT)|*.ZLT";
-inline constexpr const char* kFileTypeNotCorrect = "File Type not Correct.";
 
 struct LibraryField {
     const char* name;
