@@ -459,10 +459,11 @@ void frmMaterial::BuildLibraries() {
          "More Library Lines", 2340, &frmMaterial::cmdMaterialLibraryMore_Click);
     push(fraMaterialLibrary, cmdMaterialLibraryLess, "cmdMaterialLibraryLess", "-",
          "Less Library Lines", 2670, &frmMaterial::cmdMaterialLibraryLess_Click);
-    // The library loaders, built elsewhere, give these their work.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             cmdTextureLibraryFunctions, cmdTextureLibraryAdd, cmdTextureLibraryDelete,
-             cmdMaterialLibraryFunctions, cmdMaterialLibraryAdd, cmdMaterialLibraryDelete})
+    // Add and Remove wait for a library load; the library sections attached
+    // to the panel connect all six.
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cmdTextureLibraryAdd, cmdTextureLibraryDelete,
+                                         cmdMaterialLibraryAdd, cmdMaterialLibraryDelete})
         w->setEnabled(false);
 }
 
