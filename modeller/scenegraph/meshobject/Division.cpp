@@ -1,6 +1,6 @@
 // Division of a level: every face becomes one quad per corner, made of the
 // face's centre, the incoming edge's midpoint, the corner and the outgoing
-// edge's midpoint.
+// edge's midpoint (less where those points coincide).
 #include "DerivedLevel.h"
 #include "ObjectTrap.h"
 #include "ZintraSG/ZintraObject2.h"
@@ -21,6 +21,31 @@ void ShapeTablesLike(const ZGXObject& from, ZGXObject& to) {
     to.NormalHashTable.assign(from.NormalHashTable.size(), 0);
     to.UVHashTableType = from.UVHashTableType;
     to.UVHashTable.assign(from.UVHashTable.size(), 0);
+}
+
+// Points of equal position are one point, so a face with a corner on its
+// neighbour (a zero-length edge) divides into quads that meet a point
+// twice: the repeats of a corner are left out, and a face that keeps fewer
+// than three corners or meets a point twice apart is not made (false).
+bool DropRepeatedCorners(ZGXFace& q) {
+    const auto& c = q.PointList;
+    const int32_t n = q.PointCount;
+    bool repeats = false;
+    for (int32_t i = 0; i < n && !repeats; ++i)
+        for (int32_t j = i + 1; j < n; ++j)
+            if (c[size_t(i)].Point == c[size_t(j)].Point) repeats = true;
+    if (!repeats) return true;
+    std::vector<ZGXFacePoint> kept;
+    for (int32_t i = 0; i < n; ++i)
+        if (kept.empty() || kept.back().Point != c[size_t(i)].Point) kept.push_back(c[size_t(i)]);
+    while (kept.size() > 1 && kept.front().Point == kept.back().Point) kept.pop_back();
+    if (kept.size() < 3) return false;
+    for (size_t i = 0; i < kept.size(); ++i)
+        for (size_t j = i + 1; j < kept.size(); ++j)
+            if (kept[i].Point == kept[j].Point) return false;
+    q.PointCount = int32_t(kept.size());
+    q.PointList = std::move(kept);
+    return true;
 }
 
 }  // namespace
@@ -132,7 +157,7 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
 
             int32_t p = n - 1;
             for (int32_t j = 0; j < n; ++j) {
-                ZGXFace& q = faces[size_t(N + j)];
+                ZGXFace& q = faces[size_t(N)];
                 q.PointCount = 4;
                 q.PointList.assign(4, ZGXFacePoint{});
                 q.PointList[0] = {c, 0, t};
@@ -145,8 +170,11 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
                 q.TextureTopology[0] = f.TextureTopology[0];
                 q.TextureTopology[1] = f.TextureTopology[1];
                 p = j;
+                if (DropRepeatedCorners(q))
+                    ++N;
+                else
+                    q = ZGXFace{};
             }
-            N += n;
         }
         AdoptFacesAndEdges(result, std::move(faces), N);
         return result;

@@ -6,6 +6,7 @@
 
 #include "Engine.h"
 #include "Operators.h"
+#include "dao/NoCase.h"
 #include "script/ScriptControl.h"
 #include "win/Clock.h"
 
@@ -27,7 +28,7 @@ std::string Text(const Variant& v) {
     return com::CStr(v);
 }
 
-// Compare mode argument: 0 binary, 1 text (ASCII letters without case).
+// Compare mode argument: 0 binary, 1 text (Unicode case folded).
 bool TextCompare(const Args& a, size_t i) {
     if (i >= a.size()) return false;
     int32_t mode = Long(a[i]);
@@ -35,8 +36,10 @@ bool TextCompare(const Args& a, size_t i) {
     return mode == 1;
 }
 
-std::string Lower(std::string s) {
-    return com::LowerAscii(s);
+// Text as a text compare sees it. Folding keeps the characters, so a
+// position in characters holds in the text as written.
+std::string Folded(const std::string& s) {
+    return dao::MapCase(s, dao::CaseMap::Fold);
 }
 
 // ---- math ----
@@ -273,17 +276,104 @@ int32_t CharPosition(const std::string& s, size_t byte) {
     return static_cast<int32_t>(CharCount(s.substr(0, byte)) + 1);
 }
 
-size_t Find(const std::string& s, const std::string& what, size_t from, bool text) {
-    if (!text) return s.find(what, from);
-    return Lower(s).find(Lower(what), from);
-}
+// Finds a pattern in time linear in the text and the pattern
+// (Knuth-Morris-Pratt), forwards or backwards, counting what it reads
+// against the script's time-out.
+class Search {
+public:
+    Search(Engine& e, std::string_view what, bool backwards)
+        : e_(e), p_(what), backwards_(backwards), next_(what.size()) {
+        if (backwards_) std::reverse(p_.begin(), p_.end());
+        size_t k = 0;
+        for (size_t i = 1; i < p_.size(); ++i) {
+            while (k > 0 && p_[i] != p_[k]) k = next_[k - 1];
+            if (p_[i] == p_[k]) ++k;
+            next_[i] = k;
+            Tick(i);
+        }
+    }
 
-size_t FindLast(const std::string& s, const std::string& what, size_t from, bool text) {
-    if (!text) return s.rfind(what, from);
-    return Lower(s).rfind(Lower(what), from);
-}
+    // The first match that starts at or after `from`, or npos.
+    size_t First(std::string_view s, size_t from) {
+        size_t m = p_.size();
+        if (m == 0) return from <= s.size() ? from : std::string::npos;
+        size_t k = 0;
+        for (size_t i = from; i < s.size(); ++i) {
+            if (k == 0) {
+                // Nothing matched yet: on to the next first character.
+                auto* at = static_cast<const char*>(std::memchr(&s[i], p_[0], s.size() - i));
+                size_t next = at ? static_cast<size_t>(at - s.data()) : s.size();
+                e_.Weigh(next - i);
+                if (!at) break;
+                i = next;
+            }
+            k = Advance(k, s[i]);
+            if (k == m) return i + 1 - m;
+            Tick(i);
+        }
+        return std::string::npos;
+    }
 
-Variant InStr(Engine&, Args& a) {
+    // The last match that starts at or before `last`, or npos.
+    size_t Last(std::string_view s, size_t last) {
+        size_t m = p_.size();
+        if (m > s.size()) return std::string::npos;
+        size_t end = std::min(last, s.size() - m) + m;  // matches lie before this
+        size_t k = 0;
+        for (size_t i = end; i-- > 0;) {
+            if (k == 0) {
+                auto* at = static_cast<const char*>(memrchr(s.data(), p_[0], i + 1));
+                size_t next = at ? static_cast<size_t>(at - s.data()) : 0;
+                e_.Weigh(i - next);
+                if (!at) break;
+                i = next;
+            }
+            k = Advance(k, s[i]);
+            if (k == m) return i;
+            Tick(i);
+        }
+        return std::string::npos;
+    }
+
+private:
+    size_t Advance(size_t k, char c) const {
+        while (k > 0 && c != p_[k]) k = next_[k - 1];
+        return c == p_[k] ? k + 1 : k;
+    }
+    void Tick(size_t i) {
+        if ((i & 0xFFFF) == 0) e_.Weigh(0x10000);
+    }
+
+    Engine& e_;
+    std::string p_;
+    bool backwards_;
+    std::vector<size_t> next_;
+};
+
+// Offsets in a text and its folded form side by side, for a search in the
+// folded text whose matches cut the text as written; offsets only grow.
+class Twin {
+public:
+    Twin(const std::string& folded, const std::string& written) : a_(folded), b_(written) {}
+    // The offset in the written text of the character at `at` in the folded one.
+    size_t Map(size_t at) {
+        for (; ia_ < at && ia_ < a_.size(); ++ia_)
+            if (!Continuation(a_[ia_])) ++chars_;
+        for (; ib_ < b_.size(); ++ib_) {
+            if (Continuation(b_[ib_])) continue;
+            if (leadsB_ == chars_) break;
+            ++leadsB_;
+        }
+        return ib_;
+    }
+
+private:
+    const std::string& a_;
+    const std::string& b_;
+    size_t ia_ = 0, ib_ = 0, chars_ = 0, leadsB_ = 0;
+};
+
+Variant InStr(Engine& e, Args& a) {
     size_t first = a.size() >= 3 ? 1 : 0;
     int32_t start = 1;
     if (first) {
@@ -293,19 +383,25 @@ Variant InStr(Engine&, Args& a) {
     }
     if (a[first].IsNull() || a[first + 1].IsNull()) return Variant::Null();
     std::string s = Text(a[first]), what = Text(a[first + 1]);
-    bool text = TextCompare(a, first + 2);
+    if (TextCompare(a, first + 2)) {
+        s = Folded(s);
+        what = Folded(what);
+    }
     if (static_cast<size_t>(start) > CharCount(s)) return int32_t{0};
     if (what.empty()) return start;
-    size_t at = Find(s, what, ByteOffset(s, static_cast<size_t>(start - 1)), text);
+    size_t at = Search(e, what, false).First(s, ByteOffset(s, static_cast<size_t>(start - 1)));
     return at == std::string::npos ? int32_t{0} : CharPosition(s, at);
 }
 
-Variant InStrRev(Engine&, Args& a) {
+Variant InStrRev(Engine& e, Args& a) {
     if (a[0].IsNull() || a[1].IsNull()) return Variant::Null();
     std::string s = Text(a[0]), what = Text(a[1]);
     int32_t start = a.size() > 2 ? Long(a[2]) : -1;
     if (start == 0 || start < -1) Invalid();
-    bool text = TextCompare(a, 3);
+    if (TextCompare(a, 3)) {
+        s = Folded(s);
+        what = Folded(what);
+    }
     size_t length = CharCount(s);
     if (start == -1) start = static_cast<int32_t>(length);
     if (static_cast<size_t>(start) > length) return int32_t{0};
@@ -313,11 +409,11 @@ Variant InStrRev(Engine&, Args& a) {
     // The match must end by character `start`.
     size_t end = ByteOffset(s, static_cast<size_t>(start));
     if (what.size() > end) return int32_t{0};
-    size_t at = FindLast(s, what, end - what.size(), text);
+    size_t at = Search(e, what, true).Last(s, end - what.size());
     return at == std::string::npos ? int32_t{0} : CharPosition(s, at);
 }
 
-Variant Join(Engine&, Args& a) {
+Variant Join(Engine& e, Args& a) {
     const Variant::Array& items = a[0].Elements();
     std::string delim = a.size() > 1 ? Text(a[1]) : " ";
     std::string out;
@@ -326,20 +422,16 @@ Variant Join(Engine&, Args& a) {
         CheckStringSize(out.size() + item.size() + (i ? delim.size() : 0));
         if (i) out += delim;
         out += item;
+        e.Step();
     }
     return out;
 }
 
-Variant LCase(Engine&, Args& a) {
+template <dao::CaseMap Map>
+Variant ChangeCase(Engine&, Args& a) {
     if (a[0].IsNull()) return a[0];
-    return com::LowerAscii(Text(a[0]));
-}
-
-Variant UCase(Engine&, Args& a) {
-    if (a[0].IsNull()) return a[0];
-    std::string s = Text(a[0]);
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    std::string s = dao::MapCase(Text(a[0]), Map);
+    CheckStringSize(s.size());
     return s;
 }
 
@@ -391,7 +483,7 @@ Variant TrimSpaces(Engine&, Args& a) {
     return s.substr(b, e - b);
 }
 
-Variant Replace(Engine&, Args& a) {
+Variant Replace(Engine& e, Args& a) {
     if (a[0].IsNull() || a[1].IsNull() || a[2].IsNull()) Fail(com::err::InvalidUseOfNull);
     std::string s = Text(a[0]), find = Text(a[1]), with = Text(a[2]);
     int32_t start = a.size() > 3 ? Long(a[3]) : 1;
@@ -402,28 +494,38 @@ Variant Replace(Engine&, Args& a) {
     if (static_cast<size_t>(start) > CharCount(s)) return std::string();
     s = s.substr(ByteOffset(s, static_cast<size_t>(start - 1)));
     if (find.empty() || count == 0) return s;
+    // A text compare searches the folded text and cuts the text as written.
+    std::string folded = text ? Folded(s) : std::string();
+    const std::string& searched = text ? folded : s;
+    if (text) find = Folded(find);
+    Twin twin(searched, s);
+    Search search(e, find, false);
     std::string out;
-    size_t at = 0;
+    size_t at = 0, written = 0;
     for (int32_t done = 0; count < 0 || done < count; ++done) {
-        size_t hit = Find(s, find, at, text);
+        size_t hit = search.First(searched, at);
         if (hit == std::string::npos) break;
-        CheckStringSize(out.size() + (hit - at) + with.size());
-        out.append(s, at, hit - at);
+        size_t from = text ? twin.Map(hit) : hit;
+        CheckStringSize(out.size() + (from - written) + with.size());
+        out.append(s, written, from - written);
         out += with;
         at = hit + find.size();
+        written = text ? twin.Map(at) : at;
+        e.Step();
     }
-    CheckStringSize(out.size() + s.size() - at);
-    out.append(s, at, std::string::npos);
+    CheckStringSize(out.size() + s.size() - written);
+    out.append(s, written, std::string::npos);
     return out;
 }
 
-Variant Space(Engine&, Args& a) {
+Variant Space(Engine& e, Args& a) {
     size_t n = static_cast<size_t>(Count(a[0]));
     CheckStringSize(n);
+    e.Weigh(n);
     return std::string(n, ' ');
 }
 
-Variant Split(Engine&, Args& a) {
+Variant Split(Engine& e, Args& a) {
     if (a[0].IsNull()) Fail(com::err::InvalidUseOfNull);
     std::string s = Text(a[0]);
     std::string delim = a.size() > 1 ? Text(a[1]) : " ";
@@ -436,14 +538,23 @@ Variant Split(Engine&, Args& a) {
         out.emplace_back(s);
         return out;
     }
-    size_t at = 0;
+    std::string folded = text ? Folded(s) : std::string();
+    const std::string& searched = text ? folded : s;
+    if (text) delim = Folded(delim);
+    Twin twin(searched, s);
+    Search search(e, delim, false);
+    size_t at = 0, written = 0;
     while (limit < 0 || static_cast<int32_t>(out.size()) < limit - 1) {
-        size_t hit = Find(s, delim, at, text);
+        size_t hit = search.First(searched, at);
         if (hit == std::string::npos) break;
-        out.emplace_back(s.substr(at, hit - at));
+        if (out.size() >= MaxArrayElements) Fail(com::err::OutOfMemory);
+        size_t from = text ? twin.Map(hit) : hit;
+        out.emplace_back(s.substr(written, from - written));
         at = hit + delim.size();
+        written = text ? twin.Map(at) : at;
+        e.Step();
     }
-    out.emplace_back(s.substr(at));
+    out.emplace_back(s.substr(written));
     return out;
 }
 
@@ -451,14 +562,14 @@ Variant StrComp(Engine&, Args& a) {
     if (a[0].IsNull() || a[1].IsNull()) return Variant::Null();
     std::string x = Text(a[0]), y = Text(a[1]);
     if (TextCompare(a, 2)) {
-        x = Lower(x);
-        y = Lower(y);
+        x = Folded(x);
+        y = Folded(y);
     }
     int c = x.compare(y);
     return int16_t(c < 0 ? -1 : c > 0 ? 1 : 0);
 }
 
-Variant String(Engine&, Args& a) {
+Variant String(Engine& e, Args& a) {
     if (a[1].IsNull()) return a[1];
     size_t n = static_cast<size_t>(Count(a[0]));
     std::string unit;
@@ -472,6 +583,8 @@ Variant String(Engine&, Args& a) {
         unit = Utf8(((Long(a[1]) % 256) + 256) % 256);
     }
     CheckStringSize(n * unit.size());
+    e.Weigh(n * unit.size());
+    if (unit.size() == 1) return std::string(n, unit[0]);
     std::string out;
     out.reserve(n * unit.size());
     for (size_t i = 0; i < n; ++i) out += unit;
@@ -578,7 +691,7 @@ constexpr Builtin builtins[] = {
     {"InStr", 2, 4, InStr},
     {"InStrRev", 2, 4, InStrRev},
     {"Join", 1, 2, Join},
-    {"LCase", 1, 1, LCase},
+    {"LCase", 1, 1, ChangeCase<dao::CaseMap::Lower>},
     {"Left", 2, 2, Left},
     {"Len", 1, 1, Len},
     {"LTrim", 1, 1, TrimSpaces<true, false>},
@@ -591,7 +704,7 @@ constexpr Builtin builtins[] = {
     {"StrComp", 2, 3, StrComp},
     {"String", 2, 2, String},
     {"Trim", 1, 1, TrimSpaces<true, true>},
-    {"UCase", 1, 1, UCase},
+    {"UCase", 1, 1, ChangeCase<dao::CaseMap::Upper>},
     {"IsArray", 1, 1, IsArray},
     {"IsEmpty", 1, 1, IsEmpty},
     {"IsNull", 1, 1, IsNull},

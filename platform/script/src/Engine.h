@@ -46,7 +46,8 @@ struct Place {
 
 struct Expr {
     Pos pos;
-    int32_t depth = 1;  // of the tree below: evaluation recurses this deep
+    int32_t depth = 1;      // of the tree below: evaluation recurses this deep
+    int32_t operators = 0;  // binary operators below, outside argument lists
     virtual ~Expr() = default;
     virtual Variant Eval(Frame& f) = 0;
     virtual bool IsLiteral() const { return false; }
@@ -154,7 +155,13 @@ enum class Op : uint8_t {
 struct BinaryExpr : Expr {
     Op op;
     ExprPtr left, right;
+    // The operators of a left-leaning chain ending here, innermost first:
+    // evaluated in a loop, and freed in one, so that a long chain costs no
+    // stack. Only the outermost node of a chain holds it.
+    std::vector<BinaryExpr*> chain;
+    ~BinaryExpr() override;
     Variant Eval(Frame& f) override;
+    Variant Apply(Frame& f, Variant a, Variant b) const;
 };
 
 struct UnaryExpr : Expr {

@@ -56,16 +56,20 @@ void CheckStringSize(size_t size) {
 // ---- arrays ----
 
 Variant NewArray(const std::vector<int32_t>& upper) {
-    size_t total = 1;
+    // Sizes in 64 bits: an upper bound of 2147483647 has one element more
+    // than a Long holds.
+    std::vector<size_t> sizes;
+    uint64_t total = 1;
     for (int32_t u : upper) {
         if (u < -1) Fail(com::err::SubscriptOutOfRange);
-        total *= static_cast<size_t>(u + 1);
+        uint64_t size = static_cast<uint64_t>(int64_t{u} + 1);
+        total *= size;
         if (total > MaxArrayElements) Fail(com::err::OutOfMemory);
+        sizes.push_back(static_cast<size_t>(size));
     }
-    if (upper.size() == 1) return Variant::Array(static_cast<size_t>(upper[0] + 1));
+    if (sizes.size() == 1) return Variant::Array(sizes[0]);
     // Two dimensions: an array of rows.
-    Variant::Array rows(static_cast<size_t>(upper[0] + 1),
-                        Variant(Variant::Array(static_cast<size_t>(upper[1] + 1))));
+    Variant::Array rows(sizes[0], Variant(Variant::Array(sizes[1])));
     return rows;
 }
 
@@ -158,8 +162,12 @@ const com::MemberTable* ErrObject::Members() const noexcept {
             .Method("Clear", 0, [](ErrObject& e, Args&) { e.Clear(); })
             .Method("Raise", 1, 3, [](ErrObject&, Args& a) {
                 int32_t number = com::CLng(a[0]);
+                // Error 0 would read as success.
+                if (number == 0) Fail(com::err::InvalidProcedureCall);
                 std::string source = a.size() > 1 ? com::CStr(a[1]) : RuntimeSource();
                 std::string text = a.size() > 2 ? com::CStr(a[2]) : std::string();
+                if (text.empty()) text = com::DefaultDescription(number);
+                if (text.empty()) text = "Unknown runtime error";
                 com::Raise(number, source, text);
             });
     return &table;
@@ -210,7 +218,7 @@ void NameExpr::Resolve(Frame& f, bool call) {
 
 Variant& NameExpr::Variable(Frame& f) {
     Resolve(f, false);
-    if (kind == Kind::Local) return *f.slots[slot];
+    if (kind == Kind::Local && !readOnly) return *f.slots[slot];
     if (kind == Kind::Global && !readOnly) return *global;
     FailNamed(501, "Illegal assignment", name);
 }
@@ -223,10 +231,13 @@ Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
             if (how == com::InvokeKind::Method)
                 FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
                           name);
-            if (!hasArgs || args.empty()) return v;
+            if (!hasArgs) return v;
+            // x() of a variable that holds no array calls it: a Type mismatch,
+            // as for a function that does not exist.
             if (!v.IsArray())
                 FailNamed(com::err::TypeMismatch, com::DefaultDescription(com::err::TypeMismatch),
                           name);
+            if (args.empty()) return v;
             return WithIndices(f, args, [&](const Variant* idx, size_t n) -> Variant {
                 return ElementAt(v, idx, n);
             });
@@ -239,7 +250,7 @@ Variant NameExpr::Call(Frame& f, com::InvokeKind how) {
         case Kind::Unresolved:
             break;
     }
-    Resolve(f, how == com::InvokeKind::Method || !args.empty());
+    Resolve(f, how == com::InvokeKind::Method || hasArgs);
     return Call(f, how);
 }
 
@@ -360,9 +371,21 @@ bool WholeOperand(const Variant& v, int64_t& value, bool& wide) {
 
 }  // namespace
 
+BinaryExpr::~BinaryExpr() {
+    while (auto* below = dynamic_cast<BinaryExpr*>(left.get())) {
+        ExprPtr next = std::move(below->left);
+        left = std::move(next);
+    }
+}
+
 Variant BinaryExpr::Eval(Frame& f) {
-    Variant a = left->Eval(f);
-    Variant b = right->Eval(f);
+    if (chain.empty()) return Apply(f, left->Eval(f), right->Eval(f));
+    Variant v = chain.front()->left->Eval(f);
+    for (const BinaryExpr* e : chain) v = e->Apply(f, std::move(v), e->right->Eval(f));
+    return v;
+}
+
+Variant BinaryExpr::Apply(Frame& f, Variant a, Variant b) const {
     switch (op) {
         case Op::Add:
         case Op::Sub:
@@ -596,13 +619,15 @@ Flow DimStmt::Exec(Frame& f) {
     Variant::Array& a = v.Elements();
     if (upper.size() == 1) {
         if (!a.empty() && a.front().IsArray()) Fail(com::err::SubscriptOutOfRange);
-        a.resize(static_cast<size_t>(upper[0] + 1));
+        a.resize(array.Elements().size());
         return Flow::Next;
     }
-    if (a.size() != static_cast<size_t>(upper[0] + 1)) Fail(com::err::SubscriptOutOfRange);
+    const Variant::Array& shape = array.Elements();
+    if (a.size() != shape.size()) Fail(com::err::SubscriptOutOfRange);
+    size_t columns = shape.empty() ? 0 : shape.front().Elements().size();
     for (Variant& row : a) {
         if (!row.IsArray()) Fail(com::err::SubscriptOutOfRange);
-        row.Elements().resize(static_cast<size_t>(upper[1] + 1));
+        row.Elements().resize(columns);
     }
     return Flow::Next;
 }

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "Nodes.h"
+#include "script/ScriptControl.h"
 
 namespace script::detail {
 
@@ -29,10 +30,16 @@ bool IsUnsupportedStatement(const std::string& key) {
     return words.count(key) != 0;
 }
 
-constexpr int MaxNesting = 64;
-// Evaluation recurses as deep as the expression tree: a long chain of
-// operators must not exhaust the stack.
-constexpr int32_t MaxDepth = 200;
+// Evaluation recurses as deep as the expression tree is, but for chains of
+// operators (see Binary).
+constexpr int32_t MaxDepth = 1000;
+// Stack the parser's recursion may use; the address sanitizer's frames are
+// several times larger.
+#ifdef __SANITIZE_ADDRESS__
+constexpr uintptr_t MaxParseStack = 4 << 20;
+#else
+constexpr uintptr_t MaxParseStack = 1 << 20;
+#endif
 
 int32_t DepthOf(const ExprList& list) {
     int32_t d = 0;
@@ -117,6 +124,7 @@ std::string Parser::Identifier() {
 // ---- chunk and procedures ----
 
 void Parser::Parse() {
+    stackBase_ = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     Scope top;
     scope_ = &top;
     SkipNewlines();
@@ -215,7 +223,9 @@ void Parser::Declare(Scope& scope, const std::string& name, Pos pos, bool isCons
 // ---- statements ----
 
 void Parser::ParseBlock(Block& block, std::initializer_list<std::string_view> ends) {
-    if (++nesting_ > MaxNesting) Error("Statements nested too deeply", 1002);
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (++nesting_ > MaxNesting || (stackBase_ > here && stackBase_ - here > MaxParseStack))
+        Error("Statements nested too deeply", 1002);
     for (;;) {
         SkipNewlines();
         if (Peek().kind == Tok::End) break;
@@ -639,89 +649,101 @@ ExprPtr Parser::Binary(Op op, ExprPtr left, ExprPtr right, Pos pos) {
     auto e = std::make_unique<BinaryExpr>();
     e->pos = pos;
     e->op = op;
+    // A chain of operators evaluates in a loop down its left operands, so
+    // only what stands to the right of each deepens the recursion.
+    auto* chain = dynamic_cast<BinaryExpr*>(left.get());
+    if (chain) e->chain = std::move(chain->chain);
+    e->chain.push_back(e.get());
+    e->depth = std::max(chain ? left->depth : left->depth + 1, right->depth + 1);
+    e->operators = left->operators + right->operators + 1;
     e->left = std::move(left);
     e->right = std::move(right);
-    Deepen(*e, std::max(e->left->depth, e->right->depth));
+    if (e->depth > MaxDepth || e->operators > MaxOperators)
+        SyntaxError(pos, 1002, "Expression too complex");
     return e;
 }
 
+void Parser::Nest() {
+    // Recursion of the parser, whatever the shape of the code, stays within
+    // a bound of stack.
+    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (++nesting_ > MaxNesting || (stackBase_ > here && stackBase_ - here > MaxParseStack))
+        Error("Expression too complex", 1002);
+}
+
 ExprPtr Parser::ParseExpr(ExprPtr seed) {
-    if (++nesting_ > MaxNesting) Error("Expression too complex", 1002);
-    ExprPtr e = ParseLevel(0, std::move(seed));
+    Nest();
+    ExprPtr e = ParseBinary(0, std::move(seed));
     --nesting_;
     return e;
 }
 
-// Levels from the loosest: Imp, Eqv, Xor, Or, And, Not, comparison, &, + -,
-// Mod, \, * /, unary -, ^.
-ExprPtr Parser::ParseLevel(int level, ExprPtr seed) {
-    struct Level {
-        std::initializer_list<std::pair<const char*, Op>> ops;
-        bool words;
+namespace {
+
+// Levels of the binary operators from the loosest: Imp, Eqv, Xor, Or, And,
+// (Not), comparison, &, + -, Mod, \, * /; -1 for a token that is none.
+constexpr int NotLevel = 5;
+
+int LevelOf(const Token& t, Op& op) {
+    struct Entry {
+        const char* text;
+        Op op;
+        int level;
+        bool word;
     };
-    static const Level levels[] = {
-        {{{"Imp", Op::Imp}}, true},
-        {{{"Eqv", Op::Eqv}}, true},
-        {{{"Xor", Op::Xor}}, true},
-        {{{"Or", Op::Or}}, true},
-        {{{"And", Op::And}}, true},
-        {{}, true},  // Not
-        {{{"=", Op::Eq},
-          {"<>", Op::Ne},
-          {"<=", Op::Le},
-          {">=", Op::Ge},
-          {"<", Op::Lt},
-          {">", Op::Gt}},
-         false},
-        {{{"&", Op::Concat}}, false},
-        {{{"+", Op::Add}, {"-", Op::Sub}}, false},
-        {{{"Mod", Op::Mod}}, true},
-        {{{"\\", Op::IntDiv}}, false},
-        {{{"*", Op::Mul}, {"/", Op::Div}}, false},
+    static const Entry entries[] = {
+        {"Imp", Op::Imp, 0, true},   {"Eqv", Op::Eqv, 1, true},     {"Xor", Op::Xor, 2, true},
+        {"Or", Op::Or, 3, true},     {"And", Op::And, 4, true},     {"Is", Op::Is, 6, true},
+        {"=", Op::Eq, 6, false},     {"<>", Op::Ne, 6, false},      {"<=", Op::Le, 6, false},
+        {">=", Op::Ge, 6, false},    {"<", Op::Lt, 6, false},       {">", Op::Gt, 6, false},
+        {"&", Op::Concat, 7, false}, {"+", Op::Add, 8, false},      {"-", Op::Sub, 8, false},
+        {"Mod", Op::Mod, 9, true},   {"\\", Op::IntDiv, 10, false}, {"*", Op::Mul, 11, false},
+        {"/", Op::Div, 11, false},
     };
-    constexpr int NotLevel = 5, NegLevel = 12;
-    if (level == NotLevel && !seed && AtWord("Not")) {
-        if (++nesting_ > MaxNesting) Error("Expression too complex", 1002);
+    if (t.kind != Tok::Name && t.kind != Tok::Symbol) return -1;
+    for (const Entry& e : entries)
+        if (e.word ? t.kind == Tok::Name && com::SameName(t.text, e.text)
+                   : t.kind == Tok::Symbol && t.text == e.text) {
+            op = e.op;
+            return e.level;
+        }
+    return -1;
+}
+
+}  // namespace
+
+// Operators of at least `minLevel`, by precedence climbing: the recursion
+// goes one level deeper only where a tighter operator follows a looser one.
+ExprPtr Parser::ParseBinary(int minLevel, ExprPtr seed) {
+    ExprPtr left;
+    if (minLevel <= NotLevel && !seed && AtWord("Not")) {
+        Nest();
         auto e = std::make_unique<UnaryExpr>();
         e->pos = Peek().pos;
         ++at_;
         e->isNot = true;
-        e->operand = ParseLevel(NotLevel, nullptr);
+        e->operand = ParseBinary(NotLevel, nullptr);
         Deepen(*e, e->operand->depth);
+        e->operators = e->operand->operators;
         --nesting_;
-        return e;
+        left = std::move(e);
+    } else {
+        left = ParseUnary(std::move(seed));
     }
-    if (level == NegLevel) return ParseUnary(std::move(seed));
-    if (level == NotLevel) return ParseLevel(level + 1, std::move(seed));
-
-    ExprPtr left = ParseLevel(level + 1, std::move(seed));
     for (;;) {
-        const Level& l = levels[level];
-        const Token& t = Peek();
-        bool found = false;
         Op op{};
-        for (auto& [text, o] : l.ops) {
-            if (l.words ? IsWord(t, text) : (t.kind == Tok::Symbol && t.text == text)) {
-                found = true;
-                op = o;
-                break;
-            }
-        }
-        // Is sits with the comparisons.
-        if (!found && level == NotLevel + 1 && IsWord(t, "Is")) {
-            found = true;
-            op = Op::Is;
-        }
-        if (!found) return left;
-        Pos pos = t.pos;
+        int level = LevelOf(Peek(), op);
+        if (level < minLevel) return left;
+        Pos pos = Peek().pos;
         ++at_;
-        left = Binary(op, std::move(left), ParseLevel(level + 1, nullptr), pos);
+        ExprPtr right = ParseBinary(level + 1, nullptr);
+        left = Binary(op, std::move(left), std::move(right), pos);
     }
 }
 
 ExprPtr Parser::ParseUnary(ExprPtr seed) {
     if (!seed && (AtSymbol("-") || AtSymbol("+"))) {
-        if (++nesting_ > MaxNesting) Error("Expression too complex", 1002);
+        Nest();
         Pos pos = Peek().pos;
         bool negate = AtSymbol("-");
         ++at_;
@@ -732,6 +754,7 @@ ExprPtr Parser::ParseUnary(ExprPtr seed) {
         e->pos = pos;
         e->operand = std::move(operand);
         Deepen(*e, e->operand->depth);
+        e->operators = e->operand->operators;
         return e;
     }
     ExprPtr left = seed ? std::move(seed) : ParsePrimary();
@@ -771,6 +794,7 @@ ExprPtr Parser::ParsePrimary() {
         e->pos = pos;
         e->inner = ParseExpr();
         Deepen(*e, e->inner->depth);
+        e->operators = e->inner->operators;
         ExpectSymbol(")");
         return e;
     }

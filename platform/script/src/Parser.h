@@ -2,6 +2,7 @@
 // names resolved to local slots, built-ins, or globals found when first run.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -68,7 +69,9 @@ private:
     ExprPtr Binary(Op op, ExprPtr left, ExprPtr right, Pos pos);
     // An expression; with a seed, one whose first operand is the seed.
     ExprPtr ParseExpr(ExprPtr seed = nullptr);
-    ExprPtr ParseLevel(int level, ExprPtr seed);
+    ExprPtr ParseBinary(int minLevel, ExprPtr seed);
+    // One level deeper in blocks or expressions; raises 1002 past the limits.
+    void Nest();
     ExprPtr ParseUnary(ExprPtr seed);
     ExprPtr ParsePrimary();
     ExprPtr ParsePostfix();
@@ -83,6 +86,7 @@ private:
     Scope* scope_ = nullptr;
     std::vector<std::unique_ptr<Scope>> procScopes_;
     int nesting_ = 0;
+    uintptr_t stackBase_ = 0;
     int inlineIf_ = 0;
     int loops_ = 0;
     int doLoops_ = 0;

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 #include "com/ClassRegistry.h"
 #include "com/Dispatch.h"
 #include "com/testing/ErrorOf.h"
+#include "com/testing/TimeScale.h"
 #include "win/Clock.h"
 
 namespace com {
@@ -246,6 +248,31 @@ TEST(ScriptBuiltins, Text) {
           Value);
     EXPECT_EQ(ErrorOf([] { Value("Mid(\"a\", 0)"); }), com::err::InvalidProcedureCall);
     EXPECT_EQ(ErrorOf([] { Value("Asc(\"\")"); }), com::err::InvalidProcedureCall);
+}
+
+TEST(ScriptBuiltins, TextCaseFoldsUnicode) {
+    // école, ÄRGER, Ärger ärger; K is the Kelvin sign, which folds to a
+    // one-byte k: a text compare cuts the text as written.
+    Check({{"UCase(\"\xC3\xA9"
+            "cole\")",
+            Variant("\xC3\x89"
+                    "COLE")},
+           {"LCase(\"\xC3\x84RGER\")", Variant("\xC3\xA4rger")},
+           {"InStr(1, \"\xC3\x84rger\", \"\xC3\xA4\", vbTextCompare)", L(1)},
+           {"InStr(1, \"\xC3\x84rger\", \"\xC3\xA4\", vbBinaryCompare)", L(0)},
+           {"InStrRev(\"x\xC3\x84\xC3\x84\", \"\xC3\xA4\", -1, 1)", L(3)},
+           {"StrComp(\"\xC3\x89"
+            "COLE\", \"\xC3\xA9"
+            "cole\", 1)",
+            I(0)},
+           {"Replace(\"\xC3\x84rger \xC3\xA4rger\", \"\xC3\xA4\", \"a\", 1, -1, 1)",
+            Variant("arger arger")},
+           {"Replace(\"\xE2\x84\xAAx\xE2\x84\xAAy\", \"kx\", \"-\", 1, -1, 1)",
+            Variant("-\xE2\x84\xAAy")},
+           {"Join(Split(\"a\xE2\x84\xAA"
+            "b\xC3\xA4kc\", \"K\", -1, 1), \"|\")",
+            Variant("a|b\xC3\xA4|c")}},
+          Value);
 }
 
 TEST(ScriptBuiltins, TypesAndArrays) {
@@ -667,12 +694,37 @@ TEST(ScriptErrors, RunTimeErrorReportsItsLineAndColumn) {
 TEST(ScriptErrors, UnknownNames) {
     EXPECT_EQ(ErrorOf([] { RunMain("NoSuchSub 1"); }), com::err::TypeMismatch);
     EXPECT_EQ(ErrorOf([] { RunMain("x = NoSuchFunction(1)"); }), com::err::TypeMismatch);
+    EXPECT_EQ(ErrorOf([] { RunMain("x = NoSuchFunction()"); }), com::err::TypeMismatch);
+    EXPECT_EQ(ErrorOf([] { RunMain("x = CurDir()"); }), com::err::TypeMismatch);
+    EXPECT_EQ(ErrorOf([] { RunMain("v = 1\nx = v()"); }), com::err::TypeMismatch);
     ScriptControl sc;
     sc.AddCode("Option Explicit\nSub A()\n undeclared = 1\nEnd Sub\n");
     Args none;
     EXPECT_EQ(ErrorOf([&] { sc.Run("A", none); }), script::err::VariableUndefined);
     EXPECT_EQ(sc.Error().Line(), 3);
     EXPECT_EQ(RunMain("Main = IsEmpty(undeclared)"), Variant(true));  // without Option Explicit
+}
+
+TEST(ScriptErrors, ConstantsCannotBeAssigned) {
+    for (const char* body : {"Const K = 4\nK = 5", "Const K = 4\nFor K = 1 To 2: Next"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(ErrorOf([&] { RunMain(body); }), 501);
+        ScriptControl global;
+        EXPECT_EQ(ErrorOf([&] { global.AddCode(body); }), 501);
+    }
+}
+
+TEST(ScriptErrors, ErrRaiseOfZeroAndUnknownNumbers) {
+    EXPECT_EQ(ErrorOf([] { RunMain("Err.Raise 0"); }), com::err::InvalidProcedureCall);
+    EXPECT_EQ(RunMain("On Error Resume Next\nErr.Raise 0\nMain = Err.Number"),
+              L(com::err::InvalidProcedureCall));
+    ScriptControl sc;
+    EXPECT_EQ(ErrorOf([&] { sc.AddCode("Err.Raise 2147483647"); }), 2147483647);
+    EXPECT_EQ(sc.Error().Description(), "Unknown runtime error");
+    EXPECT_EQ(ErrorOf([&] { sc.AddCode("Err.Raise 13"); }), 13);
+    EXPECT_EQ(sc.Error().Description(), "Type mismatch");
+    EXPECT_EQ(ErrorOf([&] { sc.AddCode("Err.Raise 1000, \"Me\", \"Mine\""); }), 1000);
+    EXPECT_EQ(sc.Error().Description(), "Mine");
 }
 
 TEST(ScriptErrors, LanguageResetAndPersistence) {
@@ -759,6 +811,70 @@ TEST(ScriptSandbox, TimeoutStopsALoopAndTheEngineStaysUsable) {
     sc.SetTimeout(ScriptControl::NoTimeout);
     EXPECT_EQ(sc.Run("Fine", none), Variant(I(1)));
     win::SetClock(previous);
+}
+
+// Searches that are quadratic done naively, and the other built-ins that
+// work on large text or arrays, on the real clock: each stops in time.
+TEST(ScriptSandbox, TimeoutStopsLongBuiltinCalls) {
+    for (const char* call :
+         {"InStr(s, t)", "InStr(1, s, t, vbTextCompare)", "InStrRev(s, t)",
+          "InStrRev(s, t, -1, vbTextCompare)", "Replace(s, t, \"x\")",
+          "Replace(s, t, \"x\", 1, -1, vbTextCompare)", "Split(s, t)",
+          "Split(s, t, -1, vbTextCompare)", "UCase(s)", "Join(Split(t, \"aaaa\"), \"b\")",
+          "String(16000000, \"a\")", "Space(16000000)"}) {
+        SCOPED_TRACE(call);
+        ScriptControl sc;
+        sc.SetTimeout(200);
+        sc.AddCode(std::string("Sub Go()\n s = String(16000000, \"a\")\n t = String(8000000, "
+                               "\"a\") & \"b\"\n Do\n  x = ") +
+                   call + "\n Loop\nEnd Sub\n");
+        Args none;
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ErrorOf([&] { sc.Run("Go", none); }), script::err::TimedOut);
+        EXPECT_LT(std::chrono::steady_clock::now() - start,
+                  std::chrono::seconds(1) * com::testing::kTimeScale);
+    }
+}
+
+TEST(ScriptSandbox, HugeArrayBoundsFailCleanly) {
+    for (const char* body :
+         {"ReDim a(2147483647)", "ReDim a(2147483647, 1)", "ReDim a(1, 2147483647)",
+          "ReDim a(1)\nReDim Preserve a(2147483647)", "Dim a(2147483647)",
+          "ReDim a(1, 1)\nReDim Preserve a(1, 2147483647)"}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(ErrorOf([&] { RunMain(body); }), com::err::OutOfMemory);
+    }
+}
+
+TEST(ScriptSandbox, LongAndDeepExpressionsCompileAndRun) {
+    auto repeat = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::pair<std::string, Variant> cases[] = {
+        {"Main = 1" + repeat(" + 1", 1000), I(1001)},
+        {"Main = 1" + repeat(" + 2 * 3 - 12 \\ 2", 250), I(1)},
+        {"Main = 2 ^ 1" + repeat(" ^ 1", 1000), Variant(2.0)},
+        {"Main = " + repeat("(", 200) + "1" + repeat(")", 200), I(1)},
+        {"Main = " + repeat("(1 + ", 200) + "1" + repeat(")", 200), I(201)},
+        {"Main = " + repeat("Abs(", 200) + "-1" + repeat(")", 200), I(1)},
+        {"Main = " + repeat("Abs(1 + ", script::MaxNesting - 8) + "-1" +
+             repeat(")", script::MaxNesting - 8),
+         I(script::MaxNesting - 9)},
+        {"Main = " + repeat("- ", 200) + "1", I(1)},
+        {repeat("If True Then\n", 200) + "Main = 1\n" + repeat("End If\n", 200), I(1)},
+        {repeat("Do\n", 100) + repeat("For i = 1 To 1\n", 100) + "Main = 2\n" +
+             repeat("Next\n", 100) + repeat("Exit Do\nLoop\n", 100),
+         I(2)}};
+    for (auto& [body, expected] : cases) {
+        SCOPED_TRACE(body.substr(0, 60));
+        try {
+            EXPECT_EQ(RunMain(body), expected);
+        } catch (const com::Error& e) {
+            ADD_FAILURE() << "raised " << e.what();
+        }
+    }
 }
 
 TEST(ScriptSandbox, LimitsRaiseErrorsInsteadOfExhaustingMemory) {

@@ -48,6 +48,13 @@ inline constexpr size_t MaxStringLength = size_t{1} << 24;   // 16 MiB
 inline constexpr size_t MaxArrayElements = size_t{1} << 22;  // Out of memory (7) beyond
 // What the script's variables may hold together (Out of memory, 7, beyond).
 inline constexpr size_t MaxScriptMemory = size_t{1} << 29;  // 512 MiB
+// Code compiles within these (1002 "Expression too complex" or "Statements
+// nested too deeply" beyond): blocks, parentheses, calls' argument lists and
+// unary operators nested together, and binary operators in one expression
+// (those of argument lists count in their own). Compiling and running such
+// code takes a bounded amount of stack.
+inline constexpr int32_t MaxNesting = 256;
+inline constexpr int32_t MaxOperators = 4096;
 
 // The last failure. Line counts from 1 and Column from 0 within the text
 // given to AddCode or ExecuteStatement; both are 0 when the failure has no
