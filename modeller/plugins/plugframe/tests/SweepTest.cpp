@@ -130,7 +130,9 @@ TEST_F(SweepTest, SubdivisionMakesNoFaceWithARepeatedCorner) {
         a.DataLongs = c.longs;
         const auto error = Run(c.plugin, a);
         EXPECT_FALSE(error) << error->what();
-        if (c.divides) EXPECT_GT(mesh->GetFaceCount(), 2);
+        if (c.divides) {
+            EXPECT_GT(mesh->GetFaceCount(), 2);
+        }
         EXPECT_EQ(Fault(*mesh, before), "");
     }
 }
