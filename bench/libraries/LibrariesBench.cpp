@@ -59,7 +59,7 @@ int main() {
     ok &= benchtiming::Report("1024x1024 composite: JPEG texture, overlay, bump, BMP alpha", ours,
                               80);
 
-    const std::string peer = "/usr/bin/convertX";
+    const std::string peer = "/usr/bin/convert";
     if (win::FileExists(peer)) {
         const double theirs = benchtiming::MedianMs(3, [&] {
             win::ShellAndWait(peer, {texture, overlay, bump, "-channel", "RGB", "-fx",

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -202,12 +203,26 @@ TEST_F(TextureFilesTest, CandidatesAlongTheSearchPath) {
               QSize(5, 4));
     EXPECT_EQ(found, second + "/Grain.Bmp");
 
+    // Names go over whole, never through a shell.
+    const std::string odd = Write("second/a b;$(touch hit)'.tga", "picture");
+    EXPECT_FALSE(modTexture::LoadTexturePicture(search, odd, false, found).isNull());
+    EXPECT_EQ(Calls().back()[2], odd);
+    EXPECT_FALSE(win::FileExists(Path("second/hit")) || win::FileExists("hit"));
+
     // Missing everywhere: the last place tried is the current folder.
     EXPECT_TRUE(modTexture::LoadTexturePicture(search, "/nowhere/oak.tga", false, found).isNull());
     EXPECT_EQ(found, "oak.tga");
     EXPECT_TRUE(modTexture::LoadTexturePicture(search, "/nowhere/oak", false, found).isNull());
     EXPECT_EQ(found, "oak.");
-    EXPECT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls().size(), 2u);
+}
+
+TEST_F(TextureFilesTest, AConverterThatHangsIsStopped) {
+    std::ofstream(Converter()) << "#!/bin/sh\nexec sleep 120\n";
+    fs::permissions(Converter(), fs::perms::owner_all);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(modTexture::ConvertAndLoadPicture(Write("slow.tga", "picture"), false).isNull());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
 }
 
 TEST_F(TextureFilesTest, WithoutAConverterOnlyTheDirectTypesLoad) {
