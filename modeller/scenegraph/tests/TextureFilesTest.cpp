@@ -217,6 +217,18 @@ TEST_F(TextureFilesTest, CandidatesAlongTheSearchPath) {
     EXPECT_EQ(Calls().size(), 2u);
 }
 
+TEST_F(TextureFilesTest, OurPolicyRefusesDrawingCodersInTheRealConverter) {
+    if (!win::FileExists(kImageMagick)) GTEST_SKIP() << "no ImageMagick";
+    // A converter that draws a picture instead: Debian's own policy lets it.
+    const std::string drawing = Write("d.mvg", "viewbox 0 0 8 8\nfill red rectangle 0,0 7,7\n");
+    std::ofstream(Converter()) << "#!/bin/sh\nfor last; do :; done\nexec " << kImageMagick
+                               << " 'MVG:" << drawing << "' \"$last\"\n";
+    fs::permissions(Converter(), fs::perms::owner_all);
+    EXPECT_TRUE(modTexture::ConvertAndLoadPicture(Write("pic.tga", "picture"), false).isNull());
+    Magick({"MVG:" + drawing, "BMP3:" + Path("drawn.bmp")});
+    EXPECT_EQ(QImage(QString::fromStdString(Path("drawn.bmp"))).size(), QSize(8, 8));
+}
+
 TEST_F(TextureFilesTest, AConverterThatHangsIsStopped) {
     std::ofstream(Converter()) << "#!/bin/sh\nexec sleep 120\n";
     fs::permissions(Converter(), fs::perms::owner_all);
