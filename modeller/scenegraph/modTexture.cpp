@@ -2,12 +2,14 @@
 
 #include "ZintraSG/ZintraSceneGraph.h"
 #include "ZintraSG/ZintraTexture2.h"
+#include "modTextureFiles.h"
 
 #include <com/Error.h>
-#include <rm/Math.h>
 #include <win/Files.h>
 
+#include <array>
 #include <cmath>
+#include <future>
 #include <sstream>
 
 namespace ZintraSG::modTexture {
@@ -16,34 +18,56 @@ namespace {
 
 const std::string kTextureSource = "modTexture";
 
-QImage TryLoad(const std::string& path) {
-    if (path.empty() || !win::FileExists(path)) return {};
-    QImage image;
-    image.load(QString::fromStdString(path));
-    return image;
-}
-
+// Pictures of every type are mixed in one format; alpha a texture picture
+// may have of its own is dropped.
 QImage ToSide(const QImage& picture, int32_t side) {
-    return picture.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-        .convertToFormat(QImage::Format_ARGB32);
+    return picture.convertToFormat(QImage::Format_RGB32)
+        .scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// A channel of a pixel word as a fraction: the byte divided by 255.
 float Channel(uint32_t word, int shift) {
-    return float((word >> shift) & 255) / 255.0f;
+    static const auto fractions = [] {
+        std::array<float, 256> f;
+        for (int i = 0; i < 256; ++i) f[size_t(i)] = float(i) / 255.0f;
+        return f;
+    }();
+    return fractions[(word >> shift) & 255];
+}
+
+// A fraction back to its byte, rounded to the nearest; outside 0 to 1 (an
+// overlay weight beyond them) clamped.
+uint32_t Byte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 1) return 255;
+    return uint32_t(v * 255.0f + 0.5f);
 }
 
 }  // namespace
 
-QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName) {
+QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName,
+                          bool isAlphaMap, std::string& foundFile, bool invertTranslucencyLayers) {
     if (fileName.empty()) return {};
-    if (QImage image = TryLoad(fileName); !image.isNull()) return image;
-    std::string name = win::FileNameOf(fileName);
+    const std::string name = win::BaseNameOf(fileName), ext = win::ExtensionOf(fileName);
+    const std::string upper = files::UpperExtension(fileName);
+    // PNG reads here alike, bar the alpha extraction of a translucency map.
+    const bool direct =
+        upper == "BMP" || upper == "JPG" || upper == "GIF" || (upper == "PNG" && !isAlphaMap);
+    if (!direct && name.empty()) return {};
+
+    auto load = [&](const std::string& candidate) -> QImage {
+        foundFile = candidate;
+        if (!win::FileExists(candidate)) return {};
+        return direct ? files::ReadPicture(candidate)
+                      : ConvertAndLoadPicture(candidate, isAlphaMap, invertTranslucencyLayers);
+    };
+    if (QImage image = load(fileName); !image.isNull()) return image;
+    // The name keeps its extension as written: file names are case-sensitive here.
+    const std::string leaf = name + "." + ext;
     std::stringstream entries(searchPath);
-    for (std::string entry; std::getline(entries, entry, ';');) {
-        if (entry.empty()) continue;
-        if (QImage image = TryLoad(win::JoinPath(entry, name)); !image.isNull()) return image;
-    }
-    return TryLoad(name);
+    for (std::string entry; std::getline(entries, entry, ';');)
+        if (QImage image = load(win::JoinPath(entry, leaf)); !image.isNull()) return image;
+    return load(leaf);
 }
 
 int32_t TextureSide(int32_t width, int32_t height) {
@@ -55,15 +79,27 @@ int32_t TextureSide(int32_t width, int32_t height) {
     return int32_t(1) << exponent;
 }
 
-com::Ref<ZintraTexture2> CreateCompositeTexture(
-    ZintraSceneGraph& sceneGraph, const std::string& searchPath, const std::string& textureFile,
-    const std::string& overlayFile, float overlayWeight, const std::string& bumpMapFile,
-    const std::string& alphaMapFile, int32_t& width, int32_t& height) {
+com::Ref<ZintraTexture2> CreateCompositeTexture(ZintraSceneGraph& sceneGraph,
+                                                const std::string& searchPath,
+                                                const std::string& textureFile,
+                                                const std::string& overlayFile, float overlayWeight,
+                                                const std::string& bumpMapFile,
+                                                const std::string& alphaMapFile, int32_t& width,
+                                                int32_t& height, bool invertTranslucencyLayers) {
     return com::WithSource(kTextureSource, [&]() -> com::Ref<ZintraTexture2> {
-        QImage texture = LoadTexturePicture(searchPath, textureFile);
-        QImage overlay = LoadTexturePicture(searchPath, overlayFile);
-        QImage bump = LoadTexturePicture(searchPath, bumpMapFile);
-        QImage alpha = LoadTexturePicture(searchPath, alphaMapFile);
+        // Decoding is most of the work: the files are read side by side.
+        auto load = [&](const std::string& file, bool isAlphaMap) {
+            return std::async(file.empty() ? std::launch::deferred : std::launch::async,
+                              [&searchPath, &file, isAlphaMap, invertTranslucencyLayers] {
+                                  std::string tried;
+                                  return LoadTexturePicture(searchPath, file, isAlphaMap, tried,
+                                                            invertTranslucencyLayers);
+                              });
+        };
+        auto texturePicture = load(textureFile, false), overlayPicture = load(overlayFile, false),
+             bumpPicture = load(bumpMapFile, false), alphaPicture = load(alphaMapFile, true);
+        QImage texture = texturePicture.get(), overlay = overlayPicture.get(),
+               bump = bumpPicture.get(), alpha = alphaPicture.get();
 
         const QImage* reference = nullptr;
         for (const QImage* p : {&texture, &overlay, &bump, &alpha})
@@ -83,7 +119,7 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(
             main = QImage(side, side, QImage::Format_ARGB32);
             main.fill(0xFFFFFFFFu);
         } else {
-            main = ToSide(texture, side);
+            main = ToSide(texture, side).convertToFormat(QImage::Format_ARGB32);
         }
         QImage over = overlay.isNull() ? QImage() : ToSide(overlay, side);
         QImage bumpSide = bump.isNull() ? QImage() : ToSide(bump, side);
@@ -91,31 +127,29 @@ com::Ref<ZintraTexture2> CreateCompositeTexture(
 
         if (!over.isNull() || !bumpSide.isNull() || !alphaSide.isNull()) {
             const float w = overlayWeight;
+            auto row = [](const QImage& layer, int32_t y) {
+                return layer.isNull() ? nullptr
+                                      : reinterpret_cast<const uint32_t*>(layer.constScanLine(y));
+            };
             for (int32_t y = 0; y < side; ++y) {
                 auto* m = reinterpret_cast<uint32_t*>(main.scanLine(y));
+                const uint32_t *o = row(over, y), *bm = row(bumpSide, y), *t = row(alphaSide, y);
                 for (int32_t x = 0; x < side; ++x) {
-                    uint32_t word = m[x];
+                    const uint32_t word = m[x];
                     float r = Channel(word, 16), g = Channel(word, 8), b = Channel(word, 0);
                     float a = 1;
-                    if (!over.isNull()) {
-                        uint32_t o = reinterpret_cast<const uint32_t*>(over.constScanLine(y))[x];
-                        r = (1 - w) * r + w * Channel(o, 16);
-                        g = (1 - w) * g + w * Channel(o, 8);
-                        b = (1 - w) * b + w * Channel(o, 0);
+                    if (o) {
+                        r = (1 - w) * r + w * Channel(o[x], 16);
+                        g = (1 - w) * g + w * Channel(o[x], 8);
+                        b = (1 - w) * b + w * Channel(o[x], 0);
                     }
-                    if (!bumpSide.isNull()) {
-                        uint32_t o =
-                            reinterpret_cast<const uint32_t*>(bumpSide.constScanLine(y))[x];
-                        r = Channel(o, 16) * 0.5f + r * 0.5f;
-                        g = Channel(o, 8) * 0.5f + g * 0.5f;
-                        b = Channel(o, 0) * 0.5f + b * 0.5f;
+                    if (bm) {
+                        r = Channel(bm[x], 16) * 0.5f + r * 0.5f;
+                        g = Channel(bm[x], 8) * 0.5f + g * 0.5f;
+                        b = Channel(bm[x], 0) * 0.5f + b * 0.5f;
                     }
-                    if (!alphaSide.isNull()) {
-                        uint32_t o =
-                            reinterpret_cast<const uint32_t*>(alphaSide.constScanLine(y))[x];
-                        a = (Channel(o, 16) + Channel(o, 8) + Channel(o, 0)) / 3;
-                    }
-                    m[x] = rm::CreateColorRGBA(r, g, b, a);
+                    if (t) a = (Channel(t[x], 16) + Channel(t[x], 8) + Channel(t[x], 0)) / 3;
+                    m[x] = Byte(a) << 24 | Byte(r) << 16 | Byte(g) << 8 | Byte(b);
                 }
             }
         }

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <fstream>
 
 using namespace ZintraSG;
@@ -50,12 +51,12 @@ TEST_F(TextureTest, CompositeMixesOverlayBumpAndAlpha) {
     Image("base.png", 3, 2, QColor(200, 0, 0));
     Image("over.png", 8, 8, QColor(0, 200, 0));
     Image("bump.png", 5, 5, QColor(0, 0, 100));
-    Image("alpha.png", 4, 4, QColor(51, 51, 51));
+    Image("alpha.bmp", 4, 4, QColor(51, 102, 0));  // alpha: the mean of r, g and b
     int32_t w = -1, h = -1;
     // Found along the search path by name alone.
     std::string searchPath = "/no/such/folder;" + dir.path().toStdString();
     auto texture = sg->CreateTexture("base.png", "elsewhere/over.png", 0.5f, "bump.png",
-                                     "alpha.png", w, h, searchPath);
+                                     "alpha.bmp", w, h, searchPath);
     ASSERT_TRUE(texture);
     EXPECT_EQ(w, 3);
     EXPECT_EQ(h, 2);
@@ -70,6 +71,38 @@ TEST_F(TextureTest, CompositeMixesOverlayBumpAndAlpha) {
     EXPECT_NEAR(c.green(), 50, 1);
     EXPECT_NEAR(c.blue(), 50, 1);
     EXPECT_NEAR(c.alpha(), 51, 1);
+}
+
+TEST_F(TextureTest, CompositeSideComesFromTheFirstPicture) {
+    struct Case {
+        int tw, th, ow;  // texture (0: none) and square overlay (0: none)
+        int32_t side, w, h;
+    } cases[] = {{300, 200, 0, 512, 300, 200},
+                 {257, 10, 0, 512, 257, 10},
+                 {1, 1, 0, 1, 1, 1},
+                 {64, 64, 300, 64, 64, 64},
+                 {0, 0, 300, 512, -1, -1}};
+    for (const Case& c : cases) {
+        std::string texture = c.tw ? Image("t.bmp", c.tw, c.th, QColor(200, 100, 0)) : "";
+        std::string overlay = c.ow ? Image("o.bmp", c.ow, c.ow, QColor(0, 0, 200)) : "";
+        int32_t w = -1, h = -1;
+        auto made =
+            modTexture::CreateCompositeTexture(*sg, "", texture, overlay, 0.25f, "", "", w, h);
+        ASSERT_TRUE(made) << c.tw << "x" << c.th;
+        const QImage& image = made->RMTexture()->GetImage();
+        EXPECT_EQ(image.width(), c.side) << c.tw << "x" << c.th;
+        EXPECT_EQ(image.height(), c.side);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        // A quarter of the overlay over the texture, or over white without one.
+        QColor px = image.pixelColor(0, 0);
+        QColor base = c.tw ? QColor(200, 100, 0) : QColor(255, 255, 255);
+        int blue = c.ow ? int(std::lround(0.75 * base.blue() + 0.25 * 200)) : base.blue();
+        EXPECT_NEAR(px.red(), c.ow ? 0.75 * base.red() : base.red(), 1);
+        EXPECT_NEAR(px.green(), c.ow ? 0.75 * base.green() : base.green(), 1);
+        EXPECT_NEAR(px.blue(), blue, 1);
+        EXPECT_EQ(px.alpha(), 255);
+    }
 }
 
 TEST_F(TextureTest, CompositeWithoutTheTextureOrAnyFile) {

@@ -30,15 +30,17 @@ void Texture::GenerateMIPMap(int32_t) {
         const QImage& src = mipmaps_.back();
         int w = std::max(1, src.width() / 2), h = std::max(1, src.height() / 2);
         QImage dst(w, h, src.format());
+        const int sw = src.width(), sh = src.height();
         for (int y = 0; y < h; ++y) {
             auto* out = reinterpret_cast<QRgb*>(dst.scanLine(y));
+            const QRgb* rows[2] = {
+                reinterpret_cast<const QRgb*>(src.constScanLine(std::min(sh - 1, 2 * y))),
+                reinterpret_cast<const QRgb*>(src.constScanLine(std::min(sh - 1, 2 * y + 1)))};
             for (int x = 0; x < w; ++x) {
                 unsigned sum[4] = {0, 0, 0, 0}, n = 0;
                 for (int dy = 0; dy < 2; ++dy)
                     for (int dx = 0; dx < 2; ++dx) {
-                        int sx = std::min(src.width() - 1, 2 * x + dx);
-                        int sy = std::min(src.height() - 1, 2 * y + dy);
-                        QRgb p = reinterpret_cast<const QRgb*>(src.constScanLine(sy))[sx];
+                        QRgb p = rows[dy][std::min(sw - 1, 2 * x + dx)];
                         sum[0] += qAlpha(p), sum[1] += qRed(p), sum[2] += qGreen(p),
                             sum[3] += qBlue(p);
                         ++n;

@@ -3,6 +3,7 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraSG/ZintraTexture2.h>
+#include <ZintraSG/modTexture.h>
 #include <document/modDataBase.h>
 #include <meshedit/GeometryTrap.h>
 #include <util/ErrorTrap.h>
@@ -28,6 +29,11 @@ void AddSearchFolder(const std::string& file) {
     path += (path.empty() ? "" : ";") + folder;
 }
 
+bool& Inverted() {
+    static bool inverted = false;
+    return inverted;
+}
+
 std::string TextOrEmpty(const dao::Value& v) {
     return v.IsNull() ? std::string() : v.AsText();
 }
@@ -38,15 +44,24 @@ std::string clsSceneDataBase::TextureSearchPath() {
     return SearchPath();
 }
 
+void clsSceneDataBase::SetTranslucencyLayersInverted(bool inverted) {
+    Inverted() = inverted;
+}
+
+bool clsSceneDataBase::TranslucencyLayersInverted() {
+    return Inverted();
+}
+
 com::Ref<ZintraSG::ZintraTexture2> clsSceneDataBase::LoadTexture(
     const std::string& texture, const std::string& overlay, int32_t overlayTransparency,
     const std::string& bumpMap, const std::string& alphaMap, int32_t textureID) {
     return util::Trapped(kSceneSource, [&] {
         for (const auto* file : {&texture, &overlay, &bumpMap, &alphaMap}) AddSearchFolder(*file);
         int32_t width = 0, height = 0;
-        com::Ref<ZintraSG::ZintraTexture2> made = meshedit::SharedSceneGraph().CreateTexture(
-            texture, overlay, 1.0f - static_cast<float>(overlayTransparency) / 100.0f, bumpMap,
-            alphaMap, width, height, SearchPath());
+        com::Ref<ZintraSG::ZintraTexture2> made = ZintraSG::modTexture::CreateCompositeTexture(
+            meshedit::SharedSceneGraph(), SearchPath(), texture, overlay,
+            1.0f - static_cast<float>(overlayTransparency) / 100.0f, bumpMap, alphaMap, width,
+            height, Inverted());
         if (!made) return made;
         int32_t code = textureID * 100 + 13;
         made->SetAppData(code);

@@ -1,8 +1,10 @@
 #include "WriteBackFixture.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <meshedit/GeometryTrap.h>
 #include <util/modFile.h>
+#include <win/Shell.h>
 
 #include <QImage>
 
@@ -80,6 +82,34 @@ TEST_F(GroupRecordsTest, TexturesAreFoundByResolvedNameAndAQuoteIsPartOfTheName)
     EXPECT_EQ(Count("SELECT ID FROM Texture WHERE Texture = '" +
                     std::string(full).replace(full.find('\''), 1, "''") + "'"),
               1);
+}
+
+TEST_F(GroupRecordsTest, TranslucencyMapsFollowTheProgramsSwitch) {
+    if (!win::ShellAndWait("convert", {"-version"}).started) GTEST_SKIP() << "no ImageMagick";
+    const std::string folder = modFile::ResolveApplicationPath(".") + "/";
+    QImage map(8, 8, QImage::Format_ARGB32);
+    map.fill(Qt::transparent);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 4; ++x) map.setPixelColor(x, y, Qt::white);  // left half opaque
+    QImage texture(8, 8, QImage::Format_RGB32);
+    texture.fill(Qt::red);
+    for (bool inverted : {false, true}) {
+        // Names of their own: the scene keeps a texture per set of names.
+        const std::string tag = inverted ? "inverted" : "plain";
+        const std::string t = folder + "scene-switch-" + tag + ".bmp",
+                          a = folder + "scene-switch-" + tag + ".png";
+        texture.save(QString::fromStdString(t));
+        map.save(QString::fromStdString(a));
+        clsSceneDataBase::SetTranslucencyLayersInverted(inverted);
+        auto made = scene->GetTexture(t, "", 0, "", a);
+        clsSceneDataBase::SetTranslucencyLayersInverted(false);
+        std::filesystem::remove(t);
+        std::filesystem::remove(a);
+        ASSERT_TRUE(made);
+        const QImage& image = made->RMTexture()->GetImage();
+        EXPECT_EQ(qAlpha(image.pixel(1, 4)), inverted ? 0 : 255);
+        EXPECT_EQ(qAlpha(image.pixel(6, 4)), inverted ? 255 : 0);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modLight.h>
 #include <plugmesh/modMaterialApply.h>
+#include <program/ApplicationSettings.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
@@ -182,7 +183,7 @@ bool frmMaterial::PrepareApply(scene::clsSceneDataBase* objScene,
                 int32_t width = 0, height = 0;
                 compositeTexture_ = ZintraSG::modTexture::CreateCompositeTexture(
                     meshedit::SharedSceneGraph(), search, file, overlay, density, bump, alpha,
-                    width, height);
+                    width, height, program::TranslucencyLayersInverted());
                 compositeKey_ = key;
                 ++textureMixes;
             }

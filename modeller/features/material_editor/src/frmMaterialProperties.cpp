@@ -8,6 +8,7 @@
 #include <ZintraSG/modTexture.h>
 #include <ZintraViewport/Viewport.h>
 #include <meshedit/GeometryTrap.h>
+#include <program/ApplicationSettings.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
@@ -19,6 +20,18 @@
 #include <QToolButton>
 
 namespace material_editor {
+
+namespace {
+
+// A texture box's picture; the third box holds the translucency map.
+QImage LoadBoxPicture(const std::string& search, int32_t slot, const std::string& name) {
+    std::string found;
+    return ZintraSG::modTexture::LoadTexturePicture(search, modFile::ResolveApplicationPath(name),
+                                                    slot == 2, found,
+                                                    program::TranslucencyLayersInverted());
+}
+
+}  // namespace
 
 const ZintraSG::ZGXSelection& MaterialHost::ActiveSelection() {
     static const ZintraSG::ZGXSelection none;
@@ -128,8 +141,7 @@ void frmMaterial::SetTexture(int32_t slot, const std::string& name) {
     if (!name.empty()) {
         const std::string search = scene::clsSceneDataBase::TextureSearchPath() + ";" +
                                    modGenerallyUseful::strTextureSearchPath();
-        pictures_[size_t(slot)] =
-            ZintraSG::modTexture::LoadTexturePicture(search, modFile::ResolveApplicationPath(name));
+        pictures_[size_t(slot)] = LoadBoxPicture(search, slot, name);
         if (pictures_[size_t(slot)].isNull()) textures_[size_t(slot)].clear();
     }
     QToolButton* box = imgTextureBox[size_t(slot)];
@@ -181,8 +193,7 @@ void frmMaterial::SetTexturesAvoidStateChange(const std::string& texture,
     for (size_t k = 0; k < 4; ++k) {
         pictures_[k] = QImage();
         if (!textures_[k].empty()) {
-            pictures_[k] = ZintraSG::modTexture::LoadTexturePicture(
-                search, modFile::ResolveApplicationPath(textures_[k]));
+            pictures_[k] = LoadBoxPicture(search, int32_t(k), textures_[k]);
             if (pictures_[k].isNull())
                 textures_[k].clear();
             else

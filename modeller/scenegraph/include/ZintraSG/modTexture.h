@@ -1,5 +1,16 @@
 // Composite textures: a texture image with an overlay mixed over it by a
-// weight, a bump map averaged into it and a translucency map as its alpha.
+// weight, a bump map averaged into it and a translucency map as its alpha,
+// and the image files they come from.
+//
+// BMP, JPG and GIF files (and PNG files that are not translucency maps) are
+// decoded here; the other raster types go through the converter
+// (System/ImageMagick/convert below the program's folder, else convert from
+// PATH), which writes a bitmap that is loaded and deleted. Without a
+// converter those types simply do not load.
+//
+// invertTranslucencyLayers is the program's setting "InvertTranslucencyLayers"
+// = 1: a TGA or PNG translucency map then gives its alpha inverted (opaque
+// black) instead of as it is (opaque white).
 #pragma once
 
 #include <ZintraSG/SGForward.h>
@@ -12,10 +23,28 @@
 
 namespace ZintraSG::modTexture {
 
-// Loads an image file: the name as given, then the file's name in each
-// folder of searchPath (";"-separated) in turn, then in the current folder.
-// A null image when none loads.
-QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName);
+// Loads an image file, trying in turn the name as given, the file's name in
+// each folder of searchPath (";"-separated) and in the current folder;
+// foundFile is set to each path tried, so it names the one that loaded (the
+// last one tried after a failure). A null image when none loads; an empty
+// name, or an empty name part of a type that needs conversion (".", ".tga"),
+// gives up at once and leaves foundFile alone.
+QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName,
+                          bool isAlphaMap, std::string& foundFile,
+                          bool invertTranslucencyLayers = false);
+
+// Converts the file through the converter and loads the result: for a TGA or
+// PNG translucency map a picture 256 pixels wide whose grey is its alpha,
+// otherwise the image itself. Only raster types known by their extension are
+// handed over; a null image for any other file and when conversion fails.
+QImage ConvertAndLoadPicture(const std::string& fileName, bool isAlphaMap,
+                             bool invertTranslucencyLayers = false);
+
+// Writes a copy of the image in the format of newExtension ("jpg") beside it,
+// under its name with that extension in place of its own. The copy replaces
+// an existing file of that name only once it is complete; false, with
+// nothing deleted, when the conversion fails.
+bool ConvertImageFile(const std::string& fileName, const std::string& newExtension);
 
 // Loads each named file (empty names are skipped), scales every picture to
 // the smallest square power of two that holds the first loaded picture,
@@ -26,7 +55,8 @@ QImage LoadTexturePicture(const std::string& searchPath, const std::string& file
 com::Ref<ZintraTexture2> CreateCompositeTexture(
     ZintraSceneGraph& sceneGraph, const std::string& searchPath, const std::string& textureFile,
     const std::string& overlayFile, float overlayWeight, const std::string& bumpMapFile,
-    const std::string& alphaMapFile, int32_t& width, int32_t& height);
+    const std::string& alphaMapFile, int32_t& width, int32_t& height,
+    bool invertTranslucencyLayers = false);
 
 // The side of the square texture for a picture of that size.
 int32_t TextureSide(int32_t width, int32_t height);

@@ -1,5 +1,6 @@
 #include "documents/TexturePicker.h"
 
+#include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
 #include "documents/DocumentWindow.h"
 
@@ -27,7 +28,7 @@ std::string SelectTextureFile(DocumentWindow& w) {
         int32_t width = 0, height = 0;
         loaded = ZintraSG::modTexture::CreateCompositeTexture(
                      *modMain::csSceneGraph(), modGenerallyUseful::strTextureSearchPath(), path, "",
-                     0.0f, "", "", width, height) != nullptr;
+                     0.0f, "", "", width, height, program::TranslucencyLayersInverted()) != nullptr;
     } catch (const com::Error&) {
         // A reader that gives up on the file is a file that does not load.
     }

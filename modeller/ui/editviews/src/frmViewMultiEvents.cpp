@@ -7,6 +7,7 @@
 #include <ZintraEditport/Editport.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraSG/modTexture.h>
+#include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
 #include <scene/modOperationApply.h>
 #include <util/modUndoID.h>
@@ -191,7 +192,8 @@ void frmViewMulti::Initialize() {
         int32_t width = 0, height = 0;
         eventState_.rmtDirectionMap = ZintraSG::modTexture::CreateCompositeTexture(
             *modMain::csSceneGraph(), scene::clsSceneDataBase::TextureSearchPath(),
-            win::ProgramFolder() + "/System/directionmap.bmp", "", 0, "", "", width, height);
+            win::ProgramFolder() + "/System/directionmap.bmp", "", 0, "", "", width, height,
+            program::TranslucencyLayersInverted());
     } catch (const com::Error&) {
         eventState_.rmtDirectionMap = nullptr;
     }

@@ -10,6 +10,7 @@
 #include <document/modDataBase.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modAffectedVertices.h>
+#include <program/ApplicationSettings.h>
 #include <rm/Face.h>
 #include <rm/MeshBuilder.h>
 #include <scene/LayerListing.h>
@@ -111,20 +112,12 @@ const char* TipKey(const std::string& name, const char*& text) {
 // The file that the texture loader would take for the name along the search
 // path; empty when none loads.
 std::string FoundTextureFile(const std::string& searchPath, const std::string& file) {
-    if (file.empty()) return {};
-    const std::string name = modFile::GetFileName(file);
-    std::vector<std::string> candidates{file};
-    size_t start = 0;
-    while (start <= searchPath.size()) {
-        const size_t end = std::min(searchPath.find(';', start), searchPath.size());
-        const std::string folder = searchPath.substr(start, end - start);
-        if (!folder.empty()) candidates.push_back(win::JoinPath(folder, name));
-        start = end + 1;
-    }
-    candidates.push_back(name);
-    for (const std::string& candidate : candidates)
-        if (!ZintraSG::modTexture::LoadTexturePicture("", candidate).isNull()) return candidate;
-    return {};
+    std::string found;
+    if (ZintraSG::modTexture::LoadTexturePicture(searchPath, file, false, found,
+                                                 program::TranslucencyLayersInverted())
+            .isNull())
+        return {};
+    return found;
 }
 
 // Whether the result differs from the mesh in point positions and normal
@@ -526,7 +519,8 @@ bool frmOperations::RefreshUnwrappedTextures(const com::Ref<ZintraSG::ZintraText
         fresh = ZintraSG::modTexture::CreateCompositeTexture(
             meshedit::SharedSceneGraph(), scene::clsSceneDataBase::TextureSearchPath(),
             match->strTexture, match->strTextureOverlay, float(match->lngOverlayTransparency),
-            match->strTextureBumpMap, match->strTextureAlpha, width, height);
+            match->strTextureBumpMap, match->strTextureAlpha, width, height,
+            program::TranslucencyLayersInverted());
         if (!fresh) com::Raise(53, operations::kCaption, "The texture could not be built.");
     });
     if (!fresh) return true;

@@ -1,12 +1,17 @@
 #include <program/ApplicationSettings.h>
 
 #include <program/SettingValues.h>
+#include <scene/clsSceneDataBase.h>
 
 namespace program {
 
 ApplicationSettingsRecord& ApplicationSettings() {
     static ApplicationSettingsRecord record;
     return record;
+}
+
+bool TranslucencyLayersInverted() {
+    return ApplicationSettings().InvertTranslucencyLayers == 1;
 }
 
 namespace {
@@ -84,6 +89,9 @@ void ReadApplicationSettings(ApplicationSettingsRecord& s) {
     ReadWithDefault("GridFrontView", s.GridFrontView, "");
     ReadWithDefault("VisibleAxis", s.VisibleAxis, true);
     ReadWithDefault("VisiblePath", s.VisiblePath, true);
+    // The scene's texture loader lies below the program and cannot read the record.
+    if (&s == &ApplicationSettings())
+        scene::clsSceneDataBase::SetTranslucencyLayersInverted(TranslucencyLayersInverted());
 }
 
 }  // namespace program

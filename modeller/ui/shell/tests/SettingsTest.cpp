@@ -2,12 +2,12 @@
 
 #include <ZintraEditport/Editport.h>
 #include <platformui/CoolBar.h>
+#include <scene/clsSceneDataBase.h>
 
 #include <QMenu>
 
 namespace shelltest {
 namespace {
-
 
 TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
     struct Case {
@@ -81,6 +81,18 @@ TEST_F(ShellTest, SettingsReadWithTheirDefaultsAndDerivedFields) {
     s.VisibleLight = true;
     program::ReadApplicationSettings(s);
     EXPECT_TRUE(s.VisibleLight);
+
+    // The scene's texture loader follows the program's record, and only it.
+    for (const char* value : {"1", "0", "1"}) {
+        Put("InvertTranslucencyLayers", value);
+        program::ReadApplicationSettings(program::ApplicationSettings());
+        EXPECT_EQ(scene::clsSceneDataBase::TranslucencyLayersInverted(), value[0] == '1');
+    }
+    Put("InvertTranslucencyLayers", "0");
+    program::ReadApplicationSettings(s);
+    EXPECT_TRUE(scene::clsSceneDataBase::TranslucencyLayersInverted());
+    program::ReadApplicationSettings(program::ApplicationSettings());
+    EXPECT_FALSE(scene::clsSceneDataBase::TranslucencyLayersInverted());
 }
 
 TEST_F(ShellTest, NumbersAreWrittenInTheUsersLocale) {

@@ -415,6 +415,11 @@ public:
 
     // The program's texture search path (";"-separated folders); it only grows.
     static std::string TextureSearchPath();
+    // Whether the textures' TGA and PNG translucency maps take their alpha
+    // inverted (the program's setting "InvertTranslucencyLayers" = 1); the
+    // program hands it over whenever it reads its settings.
+    static void SetTranslucencyLayersInverted(bool inverted);
+    static bool TranslucencyLayersInverted();
 
     // The message LoadDBMeshes shows for meshes left out.
     static std::string MeshesLeftOutMessage(const std::vector<std::string>& names);

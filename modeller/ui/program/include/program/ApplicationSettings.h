@@ -43,6 +43,9 @@ struct ApplicationSettingsRecord {
 // The record the whole program reads.
 ApplicationSettingsRecord& ApplicationSettings();
 
+// The record's "InvertTranslucencyLayers" as the texture routines take it.
+bool TranslucencyLayersInverted();
+
 // The reading phase: every key with its default; a value that does not
 // convert keeps the default (VisibleCamera, VisibleLight and VisibleSkeletal
 // keep what the record held).

@@ -37,11 +37,26 @@ protected:
         std::ofstream(dir.file(name), std::ios::binary) << bytes.toStdString();
         return dir.file(name);
     }
+    // An 8 x 8 green PCX picture: 8-bit, run-length rows, the palette at the end.
+    std::string PcxPicture(const std::string& name) {
+        std::string pcx(128, '\0');
+        const char head[] = {10, 5, 1, 8, 0, 0, 0, 0, 7, 0, 7, 0, 72, 0, 72, 0};
+        pcx.replace(0, sizeof head, head, sizeof head);
+        pcx[65] = 1;  // one plane of 8 bytes a row
+        pcx[66] = 8;
+        pcx[68] = 1;
+        for (int row = 0; row < 8; ++row) pcx += std::string{char(0xC8), '\0'};
+        std::string palette(768, '\0');
+        palette[1] = char(255);
+        pcx += char(12) + palette;
+        std::ofstream(dir.file(name), std::ios::binary) << pcx;
+        return dir.file(name);
+    }
     std::vector<std::string> tipTexts;
 };
 
 TEST_F(TexturePickerTest, ChoicesAndTrialLoad) {
-    const std::string pcx = Picture("picture.pcx");
+    const std::string pcx = PcxPicture("picture.pcx");
     const std::string png = Picture("picture.PNG");
     const std::string damaged = dir.file("damaged.bmp");
     std::ofstream(damaged) << "BM not really a bitmap";

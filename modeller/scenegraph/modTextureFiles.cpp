@@ -1,0 +1,110 @@
+#include "modTextureFiles.h"
+
+#include <win/Files.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+
+namespace ZintraSG::modTexture::files {
+
+namespace {
+
+// A texture side beyond this is no texture; the area bound keeps one
+// decoded picture within the reader's allocation limit.
+constexpr int64_t kMaxSide = 16384;
+constexpr int64_t kMaxPixels = int64_t(64) << 20;
+constexpr int kAllocationLimitMB = 256;
+// No BMP, JPEG, GIF or PNG packs more pixels into one byte (a one-bit PNG
+// of a single colour reaches about 8,000).
+constexpr int64_t kMaxPixelsPerByte = 10000;
+
+uint32_t Le32(const QByteArray& b, int at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t Le16(const QByteArray& b, int at) {
+    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+
+// The readers fill what is missing from a short file with grey or black
+// and call it a picture; a file that cannot hold all of its picture is
+// damaged.
+bool BmpComplete(QFile& file) {
+    const QByteArray head = file.peek(30);
+    if (head.size() < 30) return false;
+    const int64_t offset = Le32(head, 10);
+    const uint32_t infoSize = Le32(head, 14);
+    int64_t width, height, bits, compression = 0;
+    if (infoSize == 12) {
+        width = Le16(head, 18);
+        height = Le16(head, 20);
+        bits = Le16(head, 24);
+    } else {
+        const QByteArray info = file.peek(34);
+        if (info.size() < 34) return false;
+        width = int32_t(Le32(info, 18));
+        height = int32_t(Le32(info, 22));
+        bits = Le16(info, 28);
+        compression = Le32(info, 30);
+    }
+    // Run-length data has no size to check beforehand.
+    if (compression != 0 && compression != 3) return true;
+    const int64_t rowBytes = (std::abs(width) * bits + 31) / 32 * 4;
+    return offset + rowBytes * std::abs(height) <= file.size();
+}
+
+// The tail of the file without the zero bytes that some writers pad with.
+QByteArray Tail(QFile& file, qint64 bytes) {
+    const qint64 size = file.size();
+    const qint64 start = std::max<qint64>(0, size - bytes);
+    QByteArray tail;
+    if (file.seek(start)) tail = file.read(size - start);
+    file.seek(0);
+    while (!tail.isEmpty() && tail.back() == '\0') tail.chop(1);
+    return tail;
+}
+
+bool Complete(QFile& file, const QByteArray& format) {
+    if (format == "bmp") return BmpComplete(file);
+    if (format == "jpeg") return Tail(file, 4096).contains("\xFF\xD9");
+    if (format == "gif") return Tail(file, 64).endsWith(';');
+    if (format == "png") return Tail(file, 64).contains("IEND");
+    return false;
+}
+
+}  // namespace
+
+std::string UpperExtension(const std::string& path) {
+    std::string ext = win::ExtensionOf(path);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return ext;
+}
+
+QImage ReadPicture(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    // Told by the content, so that a file named .bmp never reaches one of
+    // Qt's other readers.
+    const QByteArray format = QImageReader::imageFormat(&file);
+    if (format != "bmp" && format != "jpeg" && format != "gif" && format != "png") return {};
+    if (!Complete(file, format)) return {};
+
+    QImageReader reader(&file, format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAllocationLimit(kAllocationLimitMB);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return {};
+    const int64_t pixels = int64_t(size.width()) * size.height();
+    if (size.width() > kMaxSide || size.height() > kMaxSide || pixels > kMaxPixels ||
+        pixels > file.size() * kMaxPixelsPerByte)
+        return {};
+    return reader.read();
+}
+
+}  // namespace ZintraSG::modTexture::files

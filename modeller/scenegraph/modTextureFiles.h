@@ -1,0 +1,21 @@
+// Reading texture pictures with bounds, and the converter for the types
+// that are not read here.
+#pragma once
+
+#include <QImage>
+
+#include <string>
+
+namespace ZintraSG::modTexture::files {
+
+// The text after the last "." of the path's file name, upper-cased ("" when
+// there is none).
+std::string UpperExtension(const std::string& path);
+
+// Decodes a BMP, JPEG, GIF or PNG file (told by its content). A null image
+// for any other content, for a file that is cut short, and for one whose
+// header claims more pixels than a picture of that file size can hold or
+// than a texture may have.
+QImage ReadPicture(const std::string& path);
+
+}  // namespace ZintraSG::modTexture::files
