@@ -21,6 +21,7 @@
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
@@ -370,6 +371,59 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
         for (size_t i = 0; i < values.size(); ++i)
             EXPECT_NEAR(after.geometry.at(name)[i], values[i], 1e-4) << name << " value " << i;
     }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Subtraction of one cube from a copy moved off it, as the user presses
+// Subtraction and an edit view requests it: the target changes, the layer
+// is recorded, Undo takes it back, and the saved scene applies it again
+// when it is opened.
+TEST_F(JourneyTest, SubtractionChangesTheTargetUndoesAndComesBackFromTheFile) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ClickNode(w, ObjectKeys(w).front());
+    Trigger(w.mnuEditCopy);
+    Trigger(w.mnuEditPaste);
+    ASSERT_EQ(ObjectKeys(w).size(), 2u);
+    auto& meshes = w.Scene()->colMeshBuilders();
+    auto target = meshes.Item(1)->rmmbMeshBuilder, tool = meshes.Item(2)->rmmbMeshBuilder;
+    auto frameOf = [&](int32_t item) {
+        return w.Scene()
+            ->colFrames()
+            .Item(scene::FrameKey(meshes.Item(item)->lngFrameID))
+            ->rmfFrame;
+    };
+    auto targetFrame = frameOf(1), toolFrame = frameOf(2);
+    ZintraSG::ZGXVector at{};
+    toolFrame->GetPosition(nullptr, at);
+    toolFrame->SetPosition(nullptr, at.x + 1, at.Y + 1, at.Z + 1);  // half the cube's size
+    const int32_t faces = target->GetFaceCount();
+    ASSERT_GT(w.optBoolean.size(), 2u);
+    w.optBoolean[2]->trigger();
+    QApplication::processEvents();
+    int32_t operation = 2;
+    emit w.ViewMulti()->plexeView(0).evtreqBooleanOperation(targetFrame, target, toolFrame, tool,
+                                                            operation);
+    QApplication::processEvents();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+    EXPECT_NE(target->GetFaceCount(), faces);
+    bool recorded = false;
+    for (const auto& [name, sources] : Look(w).layers)
+        recorded = recorded || std::count(sources.begin(), sources.end(), "SysSubtraction") > 0;
+    EXPECT_TRUE(recorded);
+
+    const std::string saved = dir.file("subtraction.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    const Picture before = Look(w);
+    Trigger(w.mnuEditUndo);
+    EXPECT_EQ(target->GetFaceCount(), faces);
+
+    prompts->AnswerMsgBox(win::vbNo);  // the undone change is not saved
+    Close();
+    frmMain& again = Start(saved);
+    const Picture after = Look(again);
+    EXPECT_EQ(after.layers, before.layers);
+    EXPECT_EQ(after.geometry, before.geometry);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

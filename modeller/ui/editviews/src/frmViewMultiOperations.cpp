@@ -137,14 +137,9 @@ void frmViewMulti::evtreqBooleanOperation(int, ZintraEditport::GroupRef& targetF
                 result = scene::Layers().ApplyObjectOperation(
                     targetFrame, target, toolFrame, tool, lngOperation,
                     scene::Layers().BridgeToolRange(), true);
-            } catch (const com::Error& e) {
+            } catch (const com::Error&) {
                 progress.End();
-                // Until the boolean routine is there, say so rather than
-                // blame the objects.
-                com::Raise(kNotSolid, "modCSG",
-                           e.Description() == scene::kBooleansNotAvailable
-                               ? scene::kBooleansNotAvailable
-                               : kNotSolidText);
+                com::Raise(kNotSolid, "modCSG", kNotSolidText);
             }
         }
         if (result) {

@@ -46,14 +46,17 @@ TEST_F(OperationsTest, MergeAppendsACopyOfTheToolInTheTargetsCoordinates) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(OperationsTest, BooleansBeforeTheirRoutineSaySoAndLeaveTheTarget) {
+TEST_F(OperationsTest, AFailedBooleanBlamesTheObjectsAndLeavesTheTarget) {
+    // The default host has no boolean routine: every operation fails.
     const int32_t faces = target->GetFaceCount();
     for (int32_t operation : {0, 1, 2, 3, 4}) {
         SCOPED_TRACE(operation);
         errors.clear();
         Run(operation);
         ASSERT_EQ(errors.size(), 1u);
-        EXPECT_EQ(errors[0], "Boolean operations are not available");
+        EXPECT_EQ(errors[0],
+                  "Result not a solid object. Try adjusting the position of the tool, or "
+                  "optimizing the geometry of the target and tool");
         EXPECT_EQ(target->GetFaceCount(), faces);
         EXPECT_EQ(progress.steps, 20);
         EXPECT_EQ(progress.size, 20);

@@ -21,8 +21,7 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"SceneHost::AnimationTime", "the time slider and the timeline are not shown"},
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
-        // ---- the layer store's host: booleans, builders, skins ----
-        {"LayerHost::ApplyObjectOperation", "only say \"Boolean operations are not available\""},
+        // ---- the layer store's host: builders, skins ----
         {"LayerHost::HasBuilder", "until the builder windows and the skin dialog exist"},
         {"LayerHost::CreateObjectBuilderFile",
          "until the builder windows and the skin dialog exist"},

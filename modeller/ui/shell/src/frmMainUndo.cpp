@@ -10,6 +10,7 @@
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
+#include <booleans/modCSG.h>
 #include <com/Error.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
@@ -91,13 +92,14 @@ public:
         w_.ApplyDisplayMode(&scene, render);
     }
     float BridgeToolRange() override { return program::ApplicationSettings().BridgeToolRange; }
-    com::Ref<ZintraSG::ZintraObject2> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGroup2>&,
-                                                           const com::Ref<ZintraSG::ZintraObject2>&,
-                                                           const com::Ref<ZintraSG::ZintraGroup2>&,
-                                                           const com::Ref<ZintraSG::ZintraObject2>&,
-                                                           int32_t, float, bool) override {
-        program::NotBuiltYet("LayerHost::ApplyObjectOperation");
-        com::Raise(com::err::ObjectErrorBase + 2, "modCSG", scene::kBooleansNotAvailable);
+    com::Ref<ZintraSG::ZintraObject2> ApplyObjectOperation(
+        const com::Ref<ZintraSG::ZintraGroup2>& targetGroup,
+        const com::Ref<ZintraSG::ZintraObject2>& target,
+        const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
+        const com::Ref<ZintraSG::ZintraObject2>& tool, int32_t code, float bridgeToolRange,
+        bool showProgress) override {
+        return modCSG::ApplyObjectOperation(targetGroup, target, toolGroup, tool, code,
+                                            bridgeToolRange, showProgress);
     }
     bool HasBuilder(int32_t) override {
         program::NotBuiltYet("LayerHost::HasBuilder");

@@ -120,13 +120,11 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     EXPECT_FLOAT_EQ(undo->SnapToIntervalVertex(), 0.5f);
     EXPECT_EQ(undo->SnapToMode(), W().SnapToMode());
 
+    // Booleans run: two objects apart, united, keep the faces of both.
+    auto united = layers.ApplyObjectOperation(nullptr, Mesh(1), nullptr, Mesh(2), 0, 0.0f, false);
+    ASSERT_TRUE(united);
+    EXPECT_EQ(united->GetFaceCount(), Mesh(1)->GetFaceCount() + Mesh(2)->GetFaceCount());
     ExpectNotBuilt("LayerHost", [&] {
-        try {
-            layers.ApplyObjectOperation(nullptr, Mesh(1), nullptr, Mesh(2), 0, 0.0f, false);
-            ADD_FAILURE() << "a boolean operation ran";
-        } catch (const com::Error& e) {
-            EXPECT_EQ(e.Description(), scene::kBooleansNotAvailable);
-        }
         EXPECT_FALSE(layers.HasBuilder(2));
         layers.CreateObjectBuilderFile(S(), scene::MeshCode(1), dir.file("builder.ztb"));
         layers.RunBuilder(2, dir.file("builder.ztb"));

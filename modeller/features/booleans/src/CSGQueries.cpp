@@ -1,0 +1,213 @@
+// The geometric questions of the boolean operations: plane crossings, face
+// shape, point in face, the ray query, and the bridge pull.
+#include "booleans/modCSG.h"
+#include "booleans/modZTRMeshSolidify.h"
+
+#include "CSGInternal.h"
+#include "FaceTree.h"
+
+#include <meshedit/modDeform.h>
+#include <meshedit/modVector.h>
+#include <util/ErrorTrap.h>
+
+#include <cmath>
+
+namespace modCSG {
+
+namespace {
+
+const ZGXVector& PointOf(const std::vector<ZGXVector>& points, int32_t i) {
+    if (i < 0 || size_t(i) >= points.size()) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    return points[size_t(i)];
+}
+
+// The hit of one face, when the ray meets it within the distance.
+bool HitFace(const IndexedMesh& mesh, int32_t f, const Ray& ray, float greatest, RayHit& hit) {
+    const IndexedFace& face = mesh.FaceList[size_t(f)];
+    if (face.PointList.empty()) return false;
+    ZGXVector at;
+    if (PlaneCrossing(PointOf(mesh.PointList, face.PointList[0]), face.Normal, ray.Position,
+                      ray.Direction, at) != 1)
+        return false;
+    const float distance = Length(meshedit::Sub(at, ray.Position));
+    if (!(distance <= greatest)) return false;
+    if (!IsPointInFace(face, at)) return false;
+    hit.Face = f;
+    hit.Position = at;
+    hit.Distance = distance;
+    hit.FaceProper = IsFaceProper(mesh.PointList, face);
+    hit.Side = Dot(face.Normal, ray.Direction) < 0 ? 2 : 1;
+    return true;
+}
+
+}  // namespace
+
+float Length(const ZGXVector& v) {
+    return float(std::sqrt(Dot(v, v)));
+}
+
+ZGXVector Unit(const ZGXVector& v) {
+    if (v.x == 0 && v.Y == 0 && v.Z == 0) return v;
+    const double l = std::sqrt(Dot(v, v));
+    return {float(v.x / l), float(v.Y / l), float(v.Z / l)};
+}
+
+int32_t PlaneCrossing(const ZGXVector& planePoint, const ZGXVector& planeNormal,
+                      const ZGXVector& origin, const ZGXVector& direction, ZGXVector& meeting) {
+    const double denom = Dot(direction, planeNormal);
+    // Parallel within what Singles can tell: no single meeting point, also
+    // when the plane holds the origin.
+    const double scale = std::sqrt(Dot(direction, direction) * Dot(planeNormal, planeNormal));
+    if (!(std::fabs(denom) > 1e-6 * scale)) return 0;
+    const double t = Dot(meshedit::Sub(planePoint, origin), planeNormal) / denom;
+    if (!(t >= 0)) return 0;
+    meeting = {float(origin.x + t * direction.x), float(origin.Y + t * direction.Y),
+               float(origin.Z + t * direction.Z)};
+    return 1;
+}
+
+void BridgeOperands(meshedit::Mesh& target, meshedit::Mesh& tool, float bridgeRange) {
+    util::Trapped(kSource, [&] {
+        // The pull divides by the range: none, or a negative one, moves nothing.
+        if (!(bridgeRange > 0)) return;
+        int32_t nTarget = target.GetPointCount(), nTool = tool.GetPointCount();
+        if (nTarget == 0 || nTool == 0) return;
+        std::vector<ZGXVector> a, b;
+        target.GetPoints(0, nTarget, a);
+        tool.GetPoints(0, nTool, b);
+        float best = 1.0e14f;
+        int32_t bi = -1, bj = -1;
+        for (int32_t i = 0; i < nTarget; ++i)
+            for (int32_t j = 0; j < nTool; ++j) {
+                const float d = Length(meshedit::Sub(b[size_t(j)], a[size_t(i)]));
+                if (d < best) {
+                    best = d;
+                    bi = i;
+                    bj = j;
+                }
+            }
+        if (bi < 0) return;
+        const ZGXVector p = a[size_t(bi)], q = b[size_t(bj)];
+        const ZGXVector toTool{(q.x - p.x) / bridgeRange, (q.Y - p.Y) / bridgeRange,
+                               (q.Z - p.Z) / bridgeRange};
+        modDeform::DeformPoints(target, bridgeRange, p, toTool);
+        const ZGXVector toTarget{(p.x - q.x) / bridgeRange, (p.Y - q.Y) / bridgeRange,
+                                 (p.Z - q.Z) / bridgeRange};
+        modDeform::DeformPoints(tool, bridgeRange, q, toTarget);
+    });
+}
+
+bool IsSolid(const IndexedMesh& mesh) {
+    modZTRMeshSolidify::OpenEdges open;
+    modZTRMeshSolidify::CollectOpenEdges(mesh, open);
+    return open.Count() == 0;
+}
+
+ZGXVector GetFaceNormal(const std::vector<ZGXVector>& points, const IndexedFace& face) {
+    ZGXVector sum{};
+    const size_t n = face.PointList.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ZGXVector c = Cross(PointOf(points, face.PointList[(i + n - 1) % n]),
+                                  PointOf(points, face.PointList[i]));
+        sum = meshedit::Add(sum, c);
+    }
+    return Unit(sum);
+}
+
+void GetCorner(const std::vector<ZGXVector>& points, const IndexedFace& face, int32_t corner,
+               std::array<ZGXVector, 3>& three) {
+    const auto n = int32_t(face.PointList.size());
+    if (corner < 0 || corner >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
+    three[0] = PointOf(points, face.PointList[size_t((corner + n - 1) % n)]);
+    three[1] = PointOf(points, face.PointList[size_t(corner)]);
+    three[2] = PointOf(points, face.PointList[size_t((corner + 1) % n)]);
+}
+
+bool IsFaceProper(const std::vector<ZGXVector>& points, const IndexedFace& face) {
+    const ZGXVector n = GetFaceNormal(points, face);
+    std::array<ZGXVector, 3> three;
+    for (int32_t i = 0; i < int32_t(face.PointList.size()); ++i) {
+        GetCorner(points, face, i, three);
+        const ZGXVector c =
+            Unit(Cross(meshedit::Sub(three[1], three[0]), meshedit::Sub(three[2], three[1])));
+        if (!(std::fabs(c.x - n.x) <= 0.001f && std::fabs(c.Y - n.Y) <= 0.001f &&
+              std::fabs(c.Z - n.Z) <= 0.001f))
+            return false;
+    }
+    return !modVector::VectorEqualsXYZ(n.x, n.Y, n.Z, 0, 0, 0);
+}
+
+bool IsStraightCorner(const std::array<ZGXVector, 3>& p) {
+    const ZGXVector a = Unit(meshedit::Sub(p[0], p[1]));
+    const ZGXVector b = Unit(meshedit::Sub(p[2], p[1]));
+    return std::fabs(Dot(a, b) + 1) < 0.001;
+}
+
+bool IsPointInFace(const IndexedFace& face, const ZGXVector& point) {
+    const size_t n = std::min(face.EdgeNormalList.size(), face.EdgeOriginList.size());
+    for (size_t i = 0; i < n; ++i) {
+        const ZGXVector& normal = face.EdgeNormalList[i];
+        const ZGXVector out{-normal.x, -normal.Y, -normal.Z};
+        ZGXVector at;
+        if (PlaneCrossing(face.EdgeOriginList[i], normal, point, out, at) != 0) continue;
+        if (PlaneCrossing(face.EdgeOriginList[i], normal, point, normal, at) == 1 &&
+            modVector::VectorEquals(at, point))
+            continue;
+        return false;
+    }
+    return n > 0;
+}
+
+bool RayMeetsBox(const IndexedMesh& mesh, const Ray& ray) {
+    std::vector<ZGXVector> corners(mesh.BoxPointList.begin(), mesh.BoxPointList.end());
+    for (const IndexedFace& side : mesh.BoxFaceList) {
+        ZGXVector at;
+        if (side.PointList.empty()) continue;
+        if (PlaneCrossing(PointOf(corners, side.PointList[0]), side.Normal, ray.Position,
+                          ray.Direction, at) == 1 &&
+            IsPointInFace(side, at))
+            return true;
+    }
+    return false;
+}
+
+void CastRay(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
+             std::vector<RayHit>& hits, float greatestDistance) {
+    util::Trapped(kSource, [&] {
+        hits.clear();
+        if (mesh.FaceList.size() > 10 && !RayMeetsBox(mesh, ray)) return;
+        std::vector<RayHit> found;
+        auto consider = [&](int32_t f) {
+            const IndexedFace& face = mesh.FaceList[size_t(f)];
+            if (face.Deleted || (face.Status == 2 && !includeOutside)) return;
+            RayHit hit;
+            if (HitFace(mesh, f, ray, greatestDistance, hit)) found.push_back(hit);
+        };
+        if (detail::FaceTree* tree = detail::TreeOf(mesh)) {
+            std::vector<int32_t> candidates;
+            const ZGXVector d = Unit(ray.Direction);
+            tree->AlongRay(mesh, ray.Position, d, double(greatestDistance) + 1e-3, candidates);
+            for (int32_t f : candidates) consider(f);
+        } else {
+            for (int32_t f = 0; f < int32_t(mesh.FaceList.size()); ++f) consider(f);
+        }
+        // Nearest first; among hits within 0.0001 of each other a proper
+        // face goes first.
+        for (size_t i = 0; i + 1 < found.size(); ++i) {
+            size_t m = i;
+            for (size_t j = i + 1; j < found.size(); ++j) {
+                if (std::fabs(found[j].Distance - found[m].Distance) < 0.0001f &&
+                    found[j].FaceProper && !found[m].FaceProper)
+                    m = j;
+                else if (found[j].Distance < found[m].Distance)
+                    m = j;
+            }
+            std::swap(found[i], found[m]);
+        }
+        for (const RayHit& h : found)
+            if (hits.empty() || std::fabs(h.Distance - hits.back().Distance) > 0.0001f)
+                hits.push_back(h);
+    });
+}
+
+}  // namespace modCSG

@@ -1,0 +1,287 @@
+// Face splitting: each edge of one operand is cast as a ray against the
+// other, and where it first passes through a face, that point goes into
+// both meshes, each split face becoming a fan of triangles around it.
+#include "booleans/modCSG.h"
+
+#include "CSGInternal.h"
+#include "FaceTree.h"
+
+#include <meshedit/modVector.h>
+#include <util/ErrorTrap.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace modCSG {
+
+namespace {
+
+const ZGXVector& PointAt(const IndexedMesh& mesh, int32_t i) {
+    if (i < 0 || size_t(i) >= mesh.PointList.size())
+        com::Raise(com::err::SubscriptOutOfRange, kSource);
+    return mesh.PointList[size_t(i)];
+}
+
+IndexedFace& FaceAt(IndexedMesh& mesh, int32_t f) {
+    if (f < 0 || size_t(f) >= mesh.FaceList.size())
+        com::Raise(com::err::SubscriptOutOfRange, kSource);
+    return mesh.FaceList[size_t(f)];
+}
+
+int32_t IndexOf(IndexedMesh& mesh, const ZGXVector& p) {
+    return modIndex::IndexPoint(p, mesh.PointList, mesh.PointListCount, mesh.PointHash);
+}
+
+bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
+    FaceAt(mesh, face).EdgeMarkList.at(size_t(edge)) = 1;
+    return false;
+}
+
+// Deletes the face and adds its pieces; a piece that would repeat a held
+// edge puts the face back (at the end) and raises "Intersection Failure".
+void ReplaceByPieces(IndexedMesh& mesh, int32_t face, const std::vector<IndexedFace>& pieces) {
+    const IndexedFace kept = FaceAt(mesh, face);
+    modZTRMesh::DeleteFace(mesh, face);
+    for (const IndexedFace& piece : pieces)
+        if (!modZTRMesh::CanAddFace(mesh, piece)) {
+            ++Lost().failedSplits;
+            modZTRMesh::AddFace(mesh, kept, true);
+            com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
+        }
+    for (const IndexedFace& piece : pieces) modZTRMesh::AddFace(mesh, piece, true);
+}
+
+IndexedFace Triangle(const IndexedFace& from, int32_t a, int32_t b, int32_t c) {
+    IndexedFace t;
+    modZTRMesh::InitFace(t, 2);
+    t.PointList = {a, b, c};
+    t.Color = from.Color;
+    return t;
+}
+
+// Faces of other in the plane of face f of mesh whose bounds reach the edge
+// from a to b: a ray along an edge never cuts them, so their outlines are
+// cut in here.
+std::vector<int32_t> CoplanarFaces(const IndexedMesh& other, const IndexedFace& f,
+                                   const ZGXVector& a, const ZGXVector& b) {
+    std::vector<int32_t> out;
+    if (f.Normal.x == 0 && f.Normal.Y == 0 && f.Normal.Z == 0) return out;
+    detail::Bounds box;
+    box.Take(a);
+    box.Take(b);
+    std::vector<int32_t> candidates;
+    if (detail::FaceTree* tree = detail::TreeOf(other)) {
+        tree->InBox(other, box, candidates);
+    } else {
+        for (int32_t g = 0; g < int32_t(other.FaceList.size()); ++g) candidates.push_back(g);
+    }
+    for (int32_t g : candidates) {
+        const IndexedFace& face = other.FaceList[size_t(g)];
+        if (face.Deleted || face.Status == 2 || face.PointList.size() < 3) continue;
+        if (std::fabs(Dot(face.Normal, f.Normal)) < 0.99999) continue;
+        const ZGXVector& p0 = PointAt(other, face.PointList[0]);
+        if (std::fabs(Dot(meshedit::Sub(a, p0), face.Normal)) > 1e-4 ||
+            std::fabs(Dot(meshedit::Sub(b, p0), face.Normal)) > 1e-4)
+            continue;
+        out.push_back(g);
+    }
+    return out;
+}
+
+// Where the edge from a (unit direction d, length l) crosses the edges of a
+// coplanar face, as hits on that face.
+void InPlaneCrossings(const IndexedMesh& other, int32_t g, const ZGXVector& a, const ZGXVector& d,
+                      float l, std::vector<RayHit>& hits) {
+    const IndexedFace& face = other.FaceList[size_t(g)];
+    const size_t n = face.PointList.size();
+    bool proper = false, asked = false;
+    for (size_t k = 0; k < n; ++k) {
+        const ZGXVector& q0 = PointAt(other, face.PointList[k]);
+        const ZGXVector& q1 = PointAt(other, face.PointList[(k + 1) % n]);
+        const ZGXVector e = meshedit::Sub(q1, q0);
+        const double el = std::sqrt(Dot(e, e));
+        const double denom = Dot(Cross(d, e), face.Normal);
+        if (!(std::fabs(denom) > 1e-6 * el)) continue;
+        const ZGXVector w = meshedit::Sub(q0, a);
+        const double t = Dot(Cross(w, e), face.Normal) / denom;
+        const double u = Dot(Cross(w, d), face.Normal) / denom;
+        if (!(t >= 0.0001 && t <= double(l) + 0.00005)) continue;
+        if (!(u * el >= -0.0001 && (u - 1) * el <= 0.0001)) continue;
+        if (!asked) {
+            proper = IsFaceProper(other.PointList, face);
+            asked = true;
+        }
+        RayHit hit;
+        hit.Face = g;
+        hit.Position = {float(a.x + t * d.x), float(a.Y + t * d.Y), float(a.Z + t * d.Z)};
+        hit.Distance = float(t);
+        hit.Side = 1;
+        hit.FaceProper = proper;
+        hits.push_back(hit);
+    }
+}
+
+}  // namespace
+
+void SplitPass(IndexedMesh& a, IndexedMesh& b) {
+    util::Trapped(kSource, [&] {
+        const auto last = int32_t(b.FaceList.size()) - 1;
+        for (int32_t f = 0; f <= last; ++f) {
+            if (b.FaceList[size_t(f)].Deleted || b.FaceList[size_t(f)].Status == 2) continue;
+            for (int32_t e = 0; e < int32_t(b.FaceList[size_t(f)].PointList.size()); ++e) {
+                if (b.FaceList[size_t(f)].EdgeMarkList.at(size_t(e)) == 1) continue;
+                if (SplitAtEdgeCrossing(a, b, f, e)) break;
+            }
+        }
+    });
+}
+
+bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge) {
+    return util::Trapped(kSource, [&] {
+        std::array<int32_t, 2> ends{};
+        modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
+        const ZGXVector a = PointAt(mesh, ends[0]), b = PointAt(mesh, ends[1]);
+        const float l = Length(meshedit::Sub(b, a));
+        if (!(l >= 0.001f)) return MarkEdge(mesh, face, edge);
+        Ray ray;
+        ray.Position = a;
+        ray.Direction = meshedit::Sub(b, a);
+        ray.Direction = Unit(ray.Direction);
+
+        // Faces of the other operand in this face's plane: the start point
+        // goes into the one that holds it, and their edges count as
+        // crossings, so that coplanar regions are cut along their outlines.
+        std::vector<RayHit> inPlane;
+        {
+            const IndexedFace own = FaceAt(mesh, face);
+            for (int32_t g : CoplanarFaces(other, own, a, b))
+                if (IsPointInFace(other.FaceList[size_t(g)], a)) {
+                    InsertPointInFace(g, other, a);
+                    break;
+                }
+            for (int32_t g : CoplanarFaces(other, own, a, b))
+                InPlaneCrossings(other, g, a, ray.Direction, l, inPlane);
+        }
+
+        std::vector<RayHit> hits;
+        CastRay(other, ray, false, hits, l + 0.0002f);
+        if (!inPlane.empty()) {
+            hits.insert(hits.end(), inPlane.begin(), inPlane.end());
+            std::stable_sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {
+                return x.Distance < y.Distance;
+            });
+        }
+        size_t chosen = hits.size();
+        for (size_t i = 0; i < hits.size(); ++i)
+            if (hits[i].Distance >= 0.0001f && hits[i].Distance <= l + 0.00005f) {
+                chosen = i;
+                break;
+            }
+        if (chosen == hits.size()) return MarkEdge(mesh, face, edge);
+        bool lastCrossing = true;
+        for (size_t i = chosen + 1; i < hits.size(); ++i)
+            if (hits[i].Distance <= l + 0.00005f &&
+                !modVector::VectorEquals(hits[i].Position, hits[chosen].Position))
+                lastCrossing = false;
+        if (!hits[chosen].FaceProper) return MarkEdge(mesh, face, edge);
+        InsertPointInFace(hits[chosen].Face, other, hits[chosen].Position);
+        return InsertPointOnEdge(face, mesh, edge, hits[chosen].Position, lastCrossing);
+    });
+}
+
+bool InsertPointInFace(int32_t face, IndexedMesh& mesh, const ZGXVector& point) {
+    return util::Trapped(kSource, [&] {
+        const int32_t before = mesh.PointListCount;
+        const int32_t s = IndexOf(mesh, point);
+        if (s < before) return false;
+        const IndexedFace& f = FaceAt(mesh, face);
+        std::array<int32_t, 2> ends{};
+        int32_t carrier = -1;
+        for (int32_t k = 0; k < int32_t(f.PointList.size()) && carrier < 0; ++k) {
+            modZTRMesh::GetFaceEdge(f, k, ends);
+            if (IsStraightCorner({PointAt(mesh, ends[0]), point, PointAt(mesh, ends[1])}))
+                carrier = k;
+        }
+        if (carrier < 0) {
+            SplitFaceAroundPoint(face, mesh, s);
+            return true;
+        }
+        SplitFaceAtEdgePoint(face, mesh, carrier, s, true, false);
+        int32_t across = -1, position = -1;
+        if (modZTRMesh::FindOppositeEdge(mesh, ends, across, position))
+            SplitFaceAtEdgePoint(across, mesh, position, s, true, false);
+        return true;
+    });
+}
+
+bool InsertPointOnEdge(int32_t face, IndexedMesh& mesh, int32_t edge, const ZGXVector& point,
+                       bool lastCrossing) {
+    return util::Trapped(kSource, [&] {
+        std::array<int32_t, 2> ends{};
+        modZTRMesh::GetFaceEdge(FaceAt(mesh, face), edge, ends);
+        int32_t before = mesh.PointListCount;
+        int32_t s = IndexOf(mesh, point);
+        if (s == ends[0] || s == ends[1]) return MarkEdge(mesh, face, edge);
+        if (s < before) {
+            // The crossing is some other point of the mesh: it moves along
+            // the edge towards its end in steps of 0.001 to a free place.
+            const ZGXVector e0 = PointAt(mesh, ends[0]), e1 = PointAt(mesh, ends[1]);
+            const float d = Length(meshedit::Sub(e1, point));
+            if (!std::isfinite(d) || d > 1e6f) return MarkEdge(mesh, face, edge);
+            ZGXVector step = Unit(meshedit::Sub(e1, e0));
+            step = {step.x / 1000, step.Y / 1000, step.Z / 1000};
+            const auto n = int32_t(std::nearbyint(double(d) * 1000)) - 1;
+            if (n <= 0) return MarkEdge(mesh, face, edge);
+            ZGXVector p = point;
+            for (int32_t attempt = 1;; ++attempt) {
+                p = meshedit::Add(p, step);
+                before = mesh.PointListCount;
+                s = IndexOf(mesh, p);
+                if (s == ends[0] || s == ends[1]) return MarkEdge(mesh, face, edge);
+                if (s >= before) break;
+                if (attempt == n + 1) return MarkEdge(mesh, face, edge);
+            }
+        }
+        SplitFaceAtEdgePoint(face, mesh, edge, s, true, lastCrossing);
+        int32_t across = -1, position = -1;
+        if (modZTRMesh::FindOppositeEdge(mesh, ends, across, position))
+            SplitFaceAtEdgePoint(across, mesh, position, s, true, true);
+        return true;
+    });
+}
+
+void SplitFaceAroundPoint(int32_t face, IndexedMesh& mesh, int32_t point) {
+    util::Trapped(kSource, [&] {
+        const IndexedFace f = FaceAt(mesh, face);
+        const size_t n = f.PointList.size();
+        std::vector<IndexedFace> pieces;
+        for (size_t i = 0; i < n; ++i) {
+            IndexedFace t = Triangle(f, f.PointList[i], f.PointList[(i + 1) % n], point);
+            t.EdgeMarkList = {f.EdgeMarkList.at(i), 1, 0};
+            pieces.push_back(std::move(t));
+        }
+        ReplaceByPieces(mesh, face, pieces);
+    });
+}
+
+void SplitFaceAtEdgePoint(int32_t face, IndexedMesh& mesh, int32_t edge, int32_t point,
+                          bool markSpokes, bool markFarHalf) {
+    util::Trapped(kSource, [&] {
+        const IndexedFace f = FaceAt(mesh, face);
+        const auto n = int32_t(f.PointList.size());
+        if (edge < 0 || edge >= n) com::Raise(com::err::SubscriptOutOfRange, kSource);
+        const int32_t after = edge + 1 == n ? 0 : edge + 1;
+        std::vector<IndexedFace> pieces;
+        for (int32_t i = 0; i < n; ++i) {
+            if (i == edge) continue;
+            IndexedFace t =
+                Triangle(f, f.PointList[size_t(i)], f.PointList[size_t((i + 1) % n)], point);
+            t.EdgeMarkList = {f.EdgeMarkList.at(size_t(i)), markSpokes ? 1 : 0,
+                              markSpokes && markFarHalf && i == after ? 1 : 0};
+            pieces.push_back(std::move(t));
+        }
+        ReplaceByPieces(mesh, face, pieces);
+    });
+}
+
+}  // namespace modCSG

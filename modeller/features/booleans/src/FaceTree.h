@@ -1,0 +1,64 @@
+// A bounding-volume tree over the faces of an indexed mesh, so that a ray
+// or a box looks only at the faces near it. Faces are only ever appended
+// and marked deleted, and a face's points never move, so the tree stays
+// right: faces appended since it was built are looked at one by one, and
+// the tree is built again once they are many.
+#pragma once
+
+#include <plugmesh/modZTRMesh.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace modCSG::detail {
+
+struct Bounds {
+    double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
+    void Take(const meshedit::ZGXVector& p);
+    void Take(const Bounds& b);
+    bool Overlaps(const Bounds& b) const;
+};
+
+class FaceTree {
+public:
+    // Face indexes (ascending) whose bounds the segment origin + t dir,
+    // 0 <= t <= length, may meet.
+    void AlongRay(const modZTRMesh::IndexedMesh& mesh, const meshedit::ZGXVector& origin,
+                  const meshedit::ZGXVector& dir, double length, std::vector<int32_t>& out);
+    // Face indexes (ascending) whose bounds overlap the box.
+    void InBox(const modZTRMesh::IndexedMesh& mesh, const Bounds& box, std::vector<int32_t>& out);
+
+private:
+    struct Node {
+        Bounds box;
+        int32_t left = -1, right = -1;  // children, or -1 for a leaf
+        int32_t first = 0, count = 0;   // leaf faces in order_
+    };
+    void Refresh(const modZTRMesh::IndexedMesh& mesh);
+    int32_t Build(int32_t first, int32_t count, int depth);
+    template <class Test>
+    void Collect(const modZTRMesh::IndexedMesh& mesh, Test&& test, std::vector<int32_t>& out);
+
+    std::vector<Node> nodes_;
+    std::vector<int32_t> order_;
+    std::vector<Bounds> faceBounds_;
+    std::vector<double> centres_;
+    size_t built_ = 0;
+};
+
+// The tree of a mesh while a Trees scope holds it, else none.
+FaceTree* TreeOf(const modZTRMesh::IndexedMesh& mesh);
+
+// Keeps trees for the given meshes for its lifetime (one operation).
+class Trees {
+public:
+    explicit Trees(std::initializer_list<const modZTRMesh::IndexedMesh*> meshes);
+    ~Trees();
+    Trees(const Trees&) = delete;
+    Trees& operator=(const Trees&) = delete;
+
+private:
+    std::vector<const modZTRMesh::IndexedMesh*> meshes_;
+};
+
+}  // namespace modCSG::detail

@@ -1,0 +1,250 @@
+// The boolean operation driver: copies of both operands in the target's
+// coordinates, triangulated and indexed, checked or repaired closed, cut
+// along their intersection, classified, selected, repaired, joined back
+// into larger faces and built as a new mesh.
+#include "booleans/modCSG.h"
+#include "booleans/modZTRMeshSolidify.h"
+
+#include "CSGInternal.h"
+#include "FaceTree.h"
+
+#include <meshedit/modTessellate.h>
+#include <meshedit/modTransform.h>
+#include <meshedit/modVector.h>
+#include <plugmesh/modTrim.h>
+#include <plugmesh/modZTRMeshDetessellate.h>
+#include <util/ErrorTrap.h>
+#include <util/modProgress.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace modCSG {
+
+namespace {
+
+constexpr int32_t kPasses = 10;
+
+thread_local LostFaces lost;
+
+// Result points that lie within 0.001 of a point of both operands: the
+// points of the cut, in the result's order.
+std::vector<int32_t> SeamPoints(const std::vector<ZGXVector>& points, const IndexedMesh& target,
+                                const IndexedMesh& tool) {
+    auto sortedByX = [](const IndexedMesh& m) {
+        std::vector<ZGXVector> v(m.PointList.begin(), m.PointList.begin() + m.PointListCount);
+        std::sort(v.begin(), v.end(),
+                  [](const ZGXVector& a, const ZGXVector& b) { return a.x < b.x; });
+        return v;
+    };
+    const auto a = sortedByX(target), b = sortedByX(tool);
+    auto near = [](const std::vector<ZGXVector>& list, const ZGXVector& p) {
+        auto it = std::lower_bound(list.begin(), list.end(), p.x - 0.001f,
+                                   [](const ZGXVector& q, float x) { return q.x < x; });
+        for (; it != list.end() && it->x <= p.x + 0.001f; ++it)
+            if (modVector::VectorEqualsWithin(*it, p, 0.001f)) return true;
+        return false;
+    };
+    std::vector<int32_t> seam;
+    for (size_t i = 0; i < points.size(); ++i)
+        if (near(a, points[i]) && near(b, points[i])) seam.push_back(int32_t(i));
+    return seam;
+}
+
+// Every seam point cut out of the faces that use it, the openings closed.
+void TrimSeam(meshedit::Mesh& result, const IndexedMesh& target, const IndexedMesh& tool) {
+    int32_t count = result.GetPointCount();
+    if (count == 0) return;
+    std::vector<ZGXVector> points;
+    result.GetPoints(0, count, points);
+    for (int32_t point : SeamPoints(points, target, tool)) {
+        ZintraSG::ZGXSelection selection;
+        selection.AffectedPoints = {point};
+        selection.AffectedPointsCount = 1;
+        const auto g = meshedit::ReadMeshGeometry(result);
+        const size_t stride = size_t(g.Stride());
+        size_t p = 0;
+        for (int32_t f = 0; g.pointCount > 0 && f < result.GetFaceCount(); ++f) {
+            const int32_t corners = g.data.at(p++);
+            bool uses = false;
+            for (int32_t k = 0; k < corners; ++k, p += stride) uses = uses || g.data.at(p) == point;
+            if (uses) selection.ActiveFaces.push_back(f);
+        }
+        selection.ActiveFacesCount = int32_t(selection.ActiveFaces.size());
+        if (selection.ActiveFacesCount != 0)
+            modTrim::TrimPoints(meshedit::SharedSceneGraph(), selection, result, true, false);
+    }
+}
+
+bool Kept(int32_t code, int32_t side, bool fromTarget) {
+    switch (code) {
+        case kIntersection:
+            return side != 2;
+        case kSubtraction:
+            return fromTarget ? side == 2 : side != 2;
+        default:
+            return side == 2;
+    }
+}
+
+void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, bool fromTarget) {
+    const bool reverse = !fromTarget && code == kSubtraction;
+    for (int32_t f = 0; f < int32_t(source.FaceList.size()); ++f) {
+        const IndexedFace& face = source.FaceList[size_t(f)];
+        if (face.Deleted || !Kept(code, face.Status, fromTarget)) continue;
+        // A face that cannot be added is left out; the repair may close
+        // the gap.
+        try {
+            const int32_t made = AddResultFace(result, source, f, reverse);
+            if (made >= 0) result.FaceList[size_t(made)].Status = fromTarget ? 2 : 1;
+        } catch (const com::Error&) {
+            ++lost.failedAdds;
+        }
+    }
+}
+
+void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
+    size_t previousTarget = 0, previousTool = 0;
+    size_t nTarget = target.FaceList.size(), nTool = tool.FaceList.size();
+    bool stop = false;
+    // An "Intersection Failure" ends the passes; any other error of a pass
+    // counts the pass as done.
+    auto pass = [&](IndexedMesh& a, IndexedMesh& b) {
+        try {
+            SplitPass(a, b);
+        } catch (const com::Error& e) {
+            if (e.Number() == modZTRMesh::kIntersectionFailure) stop = true;
+        }
+        return !stop;
+    };
+    for (int32_t passes = 0;
+         (nTarget != previousTarget || nTool != previousTool) && !stop && passes < kPasses;
+         ++passes) {
+        previousTarget = nTarget;
+        previousTool = nTool;
+        if (pass(tool, target) && pass(target, tool)) {
+            nTarget = target.FaceList.size();
+            nTool = tool.FaceList.size();
+        }
+    }
+}
+
+void LogLost(int32_t code) {
+    if (lost.Total() == 0) return;
+    std::fprintf(stderr,
+                 "modCSG: operation %d lost %d faces (%d in failed splits, %d not added, %d "
+                 "deleted by the repair)\n",
+                 code, lost.Total(), lost.failedSplits, lost.failedAdds, lost.repairDeleted);
+}
+
+}  // namespace
+
+LostFaces& Lost() {
+    return lost;
+}
+
+LostFaces LastLostFaces() {
+    return lost;
+}
+
+com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGroup2>& targetGroup,
+                                              const com::Ref<meshedit::Mesh>& target,
+                                              const com::Ref<ZintraSG::ZintraGroup2>& toolGroup,
+                                              const com::Ref<meshedit::Mesh>& tool,
+                                              int32_t operation, float bridgeRange,
+                                              bool showProgress) {
+    lost = {};
+    auto step = [&] {
+        if (showProgress) modProgress::StepProgress(false);
+    };
+    // Each step on its own: an error the handler answers "resume" to runs
+    // that step once more.
+    auto run = [](auto&& body) { return util::Trapped(kSource, body); };
+    if (!target || !tool) com::Raise(com::err::ObjectVariableNotSet, kSource);
+    if (operation < kUnion || operation > kBridge)
+        com::Raise(com::err::InvalidProcedureCall, kSource, "Unknown boolean operation");
+
+    auto& graph = meshedit::SharedSceneGraph();
+    com::Ref<meshedit::Mesh> toolCopy, targetCopy;
+    run([&] {
+        toolCopy = graph.CreateObject();
+        toolCopy->AddObject(tool);
+        targetCopy = graph.CreateObject();
+        targetCopy->AddObject(target);
+    });
+    run([&] {
+        if (toolGroup) modTransform::TransformObject(*toolCopy, *toolGroup);
+        if (targetGroup) modTransform::InverseTransformObject(*toolCopy, *targetGroup);
+    });
+    step();
+    if (operation == kBridge) run([&] { BridgeOperands(*targetCopy, *toolCopy, bridgeRange); });
+    run([&] {
+        modTessellate::TessellateMesh(*toolCopy);
+        modTessellate::TessellateMesh(*targetCopy);
+    });
+    step();
+    IndexedMesh targetRecord, toolRecord, result;
+    run([&] {
+        modZTRMesh::BuildFromObject(*targetCopy, targetRecord, true);
+        modZTRMesh::BuildFromObject(*toolCopy, toolRecord, true);
+    });
+    step();
+    run([&] {
+        if (!IsSolid(targetRecord) && !modZTRMeshSolidify::MakeSolid(targetRecord, true))
+            com::Raise(kNotSolid, kSource, kTargetNotSolid);
+    });
+    step();
+    run([&] {
+        if (!IsSolid(toolRecord) && !modZTRMeshSolidify::MakeSolid(toolRecord, true))
+            com::Raise(kNotSolid, kSource, kToolNotSolid);
+    });
+    step();
+    detail::Trees trees{&targetRecord, &toolRecord};
+    run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
+    step();
+    run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });
+    step();
+    RunSplitPasses(targetRecord, toolRecord);
+    step();
+    const bool intersection = operation == kIntersection;
+    run([&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); });
+    step();
+    run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
+    step();
+    run([&] { SelectFaces(result, targetRecord, operation, true); });
+    step();
+    run([&] { SelectFaces(result, toolRecord, operation, false); });
+    step();
+    run([&] {
+        int32_t deleted = 0;
+        modZTRMeshSolidify::MakeSolid(result, true, &deleted);
+        lost.repairDeleted += deleted;
+    });
+    step();
+    const bool solid = run([&] { return IsSolid(result); });
+    step();
+    if (solid)
+        run([&] {
+            modZTRMeshDetessellate::Detessellate(graph, result, true);
+            modZTRMeshDetessellate::Detessellate(graph, result, false);
+        });
+    step();
+    com::Ref<meshedit::Mesh> made = run([&] {
+        auto m = modZTRMesh::BuildObject(graph, result);
+        m->SetAppData(11);
+        return m;
+    });
+    step();
+    if (operation == kBlend || operation == kBridge)
+        run([&] { TrimSeam(*made, targetRecord, toolRecord); });
+    step();
+    run([&] {
+        if (made->GetFaceCount() > 1) made->CreaseApproximate();
+    });
+    step();
+    LogLost(operation);
+    if (!solid) com::Raise(kNotSolid, kSource, kResultNotSolid);
+    return made;
+}
+
+}  // namespace modCSG
