@@ -157,9 +157,11 @@ TEST_F(TextureFilesTest, ConverterArgumentsByTypeAndUse) {
     EXPECT_EQ(Calls().size(), std::size(cases));
 
     // BMP, JPG, GIF and PNG (not as a translucency map) are read here.
-    for (const char* name : {"direct.Bmp", "direct.jpg", "direct.gif", "direct.png"})
-        if (const std::string file = Save(Noise(3, 3), name); !file.empty())
+    for (const char* name : {"direct.Bmp", "direct.jpg", "direct.gif", "direct.png"}) {
+        if (const std::string file = Save(Noise(3, 3), name); !file.empty()) {
             EXPECT_EQ(Load(file).size(), QSize(3, 3)) << name;
+        }
+    }
     EXPECT_EQ(Calls().size(), std::size(cases));
 }
 
