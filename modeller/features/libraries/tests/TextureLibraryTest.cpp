@@ -398,3 +398,39 @@ TEST_F(Tiles, HoveringShowsTheTexturePath) {
     }
     EXPECT_TRUE(win::FileExists(inside));
 }
+
+// The libraries the program ships name their textures in the ".\" form, so
+// they are found from wherever the program is installed.
+TEST_F(Tiles, TheShippedGemsLibrariesFindTheirTextures) {
+    modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
+    const std::string gems = material_editor::DefaultLibrary("Gems.zlt");
+    Load();
+    Section().pLoadTextureLibrary(gems);
+    ASSERT_EQ(Section().colTextures().Count(), 7);
+    for (int32_t i = 2; i <= 7; ++i) EXPECT_TRUE(Textured(Section().colTextures().Item(i))) << i;
+    for (const std::string& name : StoredNames(gems)) {
+        EXPECT_EQ(name.rfind(".\\Media\\Textures\\", 0), 0u) << name;
+        EXPECT_TRUE(win::FileExists(modFile::ResolveApplicationPath(name))) << name;
+    }
+
+    LibraryDatabase db(material_editor::DefaultLibrary("Gems.zlm"));
+    auto rs = db->OpenRecordset("SELECT * FROM Material ORDER BY ID");
+    int32_t textured = 0, plain = 0;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const dao::Value file = rs->Collect("TextureFileName");
+        if (file.IsNull()) {
+            ++plain;
+            continue;
+        }
+        ++textured;
+        EXPECT_TRUE(win::FileExists(modFile::ResolveApplicationPath(file.AsText())))
+            << file.AsText();
+        EXPECT_EQ(rs->Collect("FlatWrapType").AsLong(), 0);
+        EXPECT_EQ(rs->Collect("Ambient").AsText(), "60");
+        EXPECT_EQ(rs->Collect("MaterialRaytraceBrilliance").AsLong(), 5);
+        EXPECT_FLOAT_EQ(rs->Collect("MaterialRaytraceColorPattern3Blue").AsSingle(), 1);
+    }
+    rs->Close();
+    EXPECT_EQ(textured, 6);
+    EXPECT_GE(plain, 3);
+}
