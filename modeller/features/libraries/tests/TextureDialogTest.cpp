@@ -143,6 +143,24 @@ TEST_F(TextureDialogTest, APressPicksForTheSelectedChannelAndCloses) {
     EXPECT_TRUE(Messages().empty());
 }
 
+// A press after the library file went: the message, the channel empty as
+// the opening left it, and the dialog closed.
+TEST_F(TextureDialogTest, APressOnALibraryThatWentShowsTheMessageAndCloses) {
+    LoadTiles(2);
+    panel->tabChannels->setCurrentIndex(1);
+    panel->SetTextureFileName(dir.file("pics/t1.png"));
+    bool accepted = false;
+    PopUp([&](frmTextureDialog& d) {
+        std::filesystem::remove(library);
+        prompts->AnswerMsgBox(win::vbOK);
+        Press(d, Section().colTextures().Item(2));
+        accepted = d.result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(Messages().back(), TextureLibraryNotFoundMessage(library));
+    EXPECT_EQ(panel->TextureFileName(), "");
+}
+
 TEST_F(TextureDialogTest, WithoutALibraryItOpensAndClosesLeavingTheChannelEmpty) {
     Load();
     Section().ClearTextureLibraryItems();

@@ -334,6 +334,36 @@ TEST_F(Tiles, APickOnALibraryThatWentShowsTheMessageAndChangesNothing) {
     EXPECT_TRUE(panel->cmdTextureLibraryDelete->isEnabled());
 }
 
+// Add and Remove on a library file that went, or that another program
+// replaced with something else: the message, the file and the tiles as
+// they were.
+TEST_F(Tiles, CommandsOnALibraryThatWentOrChangedChangeNothing) {
+    AddRows(library, {Picture("pics/a.png")});
+    Load();
+    Press("115");
+    const std::string moved = dir.file("libs/moved.zlt");
+    std::filesystem::rename(library, moved);
+    host.chosenTexture = Picture("pics/b.png");
+    for (QToolButton* command : {panel->cmdTextureLibraryAdd, panel->cmdTextureLibraryDelete}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        prompts->AnswerMsgBox(win::vbOK);
+        command->click();
+        EXPECT_EQ(Messages().back(), TextureLibraryNotFoundMessage(library));
+        EXPECT_EQ(Keys(), (std::vector<std::string>{"15", "115"}));
+        EXPECT_FALSE(win::FileExists(library));
+    }
+    {
+        std::FILE* f = std::fopen(library.c_str(), "w");
+        std::fputs("not a library", f);
+        std::fclose(f);
+    }
+    prompts->AnswerMsgBox(win::vbOK);
+    panel->cmdTextureLibraryAdd->click();
+    EXPECT_EQ(Messages().back().rfind("Texture Library '" + library + "' cannot be read", 0), 0u);
+    EXPECT_EQ(Keys(), (std::vector<std::string>{"15", "115"}));
+    EXPECT_EQ(StoredNames(moved), std::vector<std::string>{dir.file("pics/a.png")});
+}
+
 // ---- the view ----
 
 TEST_F(Tiles, TheRenderRequestKeepsTheManipulationFrameInFront) {

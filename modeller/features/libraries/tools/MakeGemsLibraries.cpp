@@ -4,8 +4,9 @@
 // and PNG, and makes FOLDER/Gems.zlt listing them and FOLDER/Gems.zlm with
 // one material per picture and a few plain ones. Paths are stored in the
 // ".\Media\Textures\..." form, so the libraries work from any install
-// folder. Each library is written beside its target and renamed over it, so
-// a failed run leaves no half-written library.
+// folder; the extensions are upper case, as the texture routines spell them
+// when they look a stored name up along the search path. Each library is written beside its target
+// and renamed over it, so a failed run leaves no half-written library.
 #include "libraries/LibraryFiles.h"
 
 #include <com/Error.h>
@@ -44,9 +45,9 @@ struct Gem {
 };
 
 const Gem kGems[] = {
-    {"Ruby", "bmp", QColor(190, 18, 40), 8, 2},    {"Sapphire", "jpg", QColor(25, 60, 190), 10, 2},
-    {"Emerald", "png", QColor(20, 150, 80), 4, 0}, {"Amethyst", "jpg", QColor(130, 60, 170), 12, 4},
-    {"Topaz", "bmp", QColor(235, 150, 40), 6, 1},  {"Diamond", "png", QColor(215, 230, 245), 16, 3},
+    {"Ruby", "BMP", QColor(190, 18, 40), 8, 2},    {"Sapphire", "JPG", QColor(25, 60, 190), 10, 2},
+    {"Emerald", "PNG", QColor(20, 150, 80), 4, 0}, {"Amethyst", "JPG", QColor(130, 60, 170), 12, 4},
+    {"Topaz", "BMP", QColor(235, 150, 40), 6, 1},  {"Diamond", "PNG", QColor(215, 230, 245), 16, 3},
 };
 
 // A plain material: the editor's colour form (red in the low byte).
