@@ -39,6 +39,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -730,6 +731,99 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
     ExpectTreeTrue(w, "layer updated");
     prompts->AnswerMsgBox(win::vbNo);  // the changed scene is not saved
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The Material Panel tab with its texture library: a new library typed in
+// Open, a texture added through the texture picker, its tile pressed for the
+// selected channel; the pop-up shows the same tiles and a press there picks
+// for the channel too. The library is the one open after a restart.
+TEST_F(JourneyTest, TextureLibraryTileAndPopUpFillTheSelectedChannel) {
+    frmMain& w = Start("");
+    material_editor::frmMaterial* panel = w.MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->chkTextureLibrary->isChecked());
+    ASSERT_TRUE(panel->plexeTextureLibrary->isVisible());
+    EXPECT_GT(panel->lngTextureLibraryItemCount, 1);  // the Gems the program ships
+
+    const std::string library = dir.file("Mine.zlt");
+    prompts->AnswerOpen(library);
+    panel->cmdTextureLibraryFunctions->click();
+    QApplication::processEvents();
+    EXPECT_EQ(panel->strTextureLibraryFileName(), library);
+    EXPECT_EQ(panel->lngTextureLibraryItemCount, 1);
+    ASSERT_TRUE(panel->cmdTextureLibraryAdd->isEnabled());
+
+    QImage picture(32, 32, QImage::Format_RGB32);
+    picture.fill(QColor(30, 160, 90));
+    const std::string texture = dir.file("jade.png");
+    ASSERT_TRUE(picture.save(QString::fromStdString(texture)));
+    prompts->AnswerOpen(texture);
+    panel->cmdTextureLibraryAdd->click();
+    QApplication::processEvents();
+    ASSERT_EQ(panel->lngTextureLibraryItemCount, 2);
+
+    // Where a view shows the mesh of that code, in pixels of its surface.
+    auto spot = [](ZintraEditport::EditportWidget* widget, int32_t code) {
+        QWidget* surface = &widget->ViewportView();
+        for (int y = 2; y < surface->height(); y += 3)
+            for (int x = 2; x < surface->width(); x += 3) {
+                ZintraEditport::GroupRef group;
+                ZintraEditport::ObjectRef mesh;
+                int32_t face = 0;
+                float wx = 0, wy = 0, wz = 0;
+                widget->Core().Pick(float(x * 15), float(y * 15), group, mesh, face, wx, wy, wz);
+                if (mesh && mesh->GetAppData() == code) return QPoint(x, y);
+            }
+        ADD_FAILURE() << "no " << code << " in the view";
+        return QPoint();
+    };
+    // The pointer comes to rest on the spot (the view takes one move per
+    // 33 ms), then presses.
+    auto click = [](ZintraEditport::EditportWidget* widget, QPoint at) {
+        QWidget* surface = &widget->ViewportView();
+        QTest::qWait(40);
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), surface->mapToGlobal(QPointF(at)),
+                         Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(surface, &move);
+        QTest::qWait(40);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+    };
+    panel->tabChannels->setCurrentIndex(1);  // "Primary Texture"
+    QApplication::processEvents();
+    click(panel->plexeTextureLibrary, spot(panel->plexeTextureLibrary, 115));
+    EXPECT_EQ(panel->TextureFileName(), texture);
+    EXPECT_TRUE(panel->cmdTextureLibraryDelete->isEnabled());
+
+    // The pop-up for the bump map: a press on the same texture's tile.
+    panel->tabChannels->setCurrentIndex(4);
+    QApplication::processEvents();
+    bool popped = false;
+    win::SetModalRunner([&](QDialog& d) {
+        popped = true;
+        EXPECT_EQ(d.windowTitle(), "Textures");
+        auto* view = d.findChild<ZintraEditport::EditportWidget*>("plexeTextureLibrary");
+        if (!view) {
+            ADD_FAILURE() << "no tiles in the pop-up";
+            return int(QDialog::Rejected);
+        }
+        d.show();
+        QApplication::processEvents();
+        click(view, spot(view, 115));
+        return d.result();
+    });
+    panel->cmdTexturePopup->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(popped);
+    EXPECT_EQ(panel->TextureBumpmapFileName(), texture);
+
+    Close();
+    frmMain& again = Start("");
+    EXPECT_EQ(again.MaterialPanel()->strTextureLibraryFileName(), library);
+    EXPECT_EQ(again.MaterialPanel()->lngTextureLibraryItemCount, 2);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

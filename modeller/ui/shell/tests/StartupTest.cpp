@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include <document/modDocumentCreation.h>
+#include <libraries/LibraryFiles.h>
 #include <platformui/CoolBar.h>
 #include <win/Registry.h>
 
@@ -251,7 +252,7 @@ TEST_F(ShellTest, CommandLineDocumentsOpenFromACopy) {
     const std::string broken = dir.file("broken.ztr");
     win::WriteFileAtomic(broken, "not a scene");
     const std::string library = dir.file("stone.zlt");
-    Touch(library);
+    libraries::CreateTextureLibraryFile(library);
     struct Case {
         std::string file, caption, messageStart;
     };

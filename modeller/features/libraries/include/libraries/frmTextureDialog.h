@@ -14,7 +14,8 @@
 
 namespace ZintraEditport {
 class EditportWidget;
-}
+class Editport;
+}  // namespace ZintraEditport
 namespace material_editor {
 class frmMaterial;
 }
@@ -23,9 +24,19 @@ namespace libraries {
 
 class TextureLibrary;
 
+// Rows and columns of the dialog's grid for n tiles: rows the whole number
+// nearest to 0.75 × √n (a half to the even one), at least 1; as many columns
+// as the tiles need.
+struct TextureGrid {
+    int32_t rows = 1, columns = 0;
+};
+TextureGrid TextureGridFor(int32_t tiles);
+
 class frmTextureDialog : public QDialog, public ZintraEditport::EmptyEditportHost {
     Q_OBJECT
 public:
+    // Builds the form and runs its Load: the grid of the library's tiles,
+    // with the selected channel emptied.
     frmTextureDialog(material_editor::frmMaterial& panel, TextureLibrary& library,
                      QWidget* parent = nullptr);
     ~frmTextureDialog() override;
@@ -33,11 +44,29 @@ public:
     void Form_Load();
     void Form_Unload();
     void plexeTextureLibrary_MouseDown();
+    // Closing in any way unloads the form.
+    void done(int result) override;
 
     ZintraEditport::EditportWidget* plexeTextureLibrary = nullptr;
+    ZintraEditport::Editport& View();
     int32_t lngTextureLibraryItemCount = 0, lngTextureColumns = 0, lngTextureRows = 0;
+    // The view's size in twips.
+    float sngViewWidth = 0, sngViewHeight = 0;
+    const com::Ref<ZintraSG::ZintraGroup2>& rmfTextureLibraryFrame() const {
+        return rmfTextureLibraryFrame_;
+    }
+
+    // ---- the view's host questions ----
+    std::optional<bool> Fill() override { return true; }
+    std::optional<int32_t> lngGetIKJointStatus(ZintraEditport::GroupRef&) override { return 0; }
+    bool GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX, float& minY,
+                              float& maxY, float& minZ, float& maxZ) override;
+    std::optional<bool> blnGetHiddenStatus(ZintraEditport::ObjectRef&) override { return false; }
+    std::optional<int32_t> lngGetShadowStatus(ZintraEditport::ObjectRef&) override { return 0; }
+    std::optional<int32_t> udtGetMeshSubType(ZintraEditport::ObjectRef&) override { return 0; }
 
 private:
+    void PlaceForm();
     void AddPreviewLights();
     void BuildTextureTiles();
     void AddTextureTile(const com::Ref<ZintraSG::ZintraGroup2>& root,
@@ -47,6 +76,7 @@ private:
     material_editor::frmMaterial& panel_;
     TextureLibrary& library_;
     com::Ref<ZintraSG::ZintraGroup2> rmfTextureLibraryFrame_;
+    bool unloaded_ = false;
 };
 
 }  // namespace libraries
