@@ -43,12 +43,32 @@ uint32_t Byte(float v) {
     return uint32_t(v * 255.0f + 0.5f);
 }
 
+// The file name after the last folder separator: stored names carry "\" as
+// well as "/".
+std::string Leaf(const std::string& path) {
+    const size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+// The file at path, or the one its name names in its folder without regard
+// to letter case (stored names come from systems that ignore it); "" when
+// there is none.
+std::string ExistingFile(const std::string& path) {
+    if (win::FileExists(path)) return path;
+    const std::string name = win::FileNameOf(path);
+    if (name.empty() || name.find_first_of("*?") != std::string::npos) return {};
+    const std::string folder = win::FolderOf(path);
+    const auto found = win::ListFiles(folder.empty() ? "." : folder, name);
+    return found.empty() ? std::string() : win::JoinPath(folder, found.front());
+}
+
 }  // namespace
 
 QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName,
                           bool isAlphaMap, std::string& foundFile, bool invertTranslucencyLayers) {
     if (fileName.empty()) return {};
-    const std::string name = win::BaseNameOf(fileName), ext = win::ExtensionOf(fileName);
+    const std::string leafName = Leaf(fileName);
+    const std::string name = win::BaseNameOf(leafName), ext = win::ExtensionOf(leafName);
     const std::string upper = files::UpperExtension(fileName);
     // PNG reads here alike, bar the alpha extraction of a translucency map.
     const bool direct =
@@ -57,9 +77,11 @@ QImage LoadTexturePicture(const std::string& searchPath, const std::string& file
 
     auto load = [&](const std::string& candidate) -> QImage {
         foundFile = candidate;
-        if (!win::FileExists(candidate)) return {};
-        return direct ? files::ReadPicture(candidate)
-                      : ConvertAndLoadPicture(candidate, isAlphaMap, invertTranslucencyLayers);
+        const std::string file = ExistingFile(candidate);
+        if (file.empty()) return {};
+        foundFile = file;
+        return direct ? files::ReadPicture(file)
+                      : ConvertAndLoadPicture(file, isAlphaMap, invertTranslucencyLayers);
     };
     if (QImage image = load(fileName); !image.isNull()) return image;
     // The name keeps its extension as written: file names are case-sensitive here.

@@ -204,6 +204,11 @@ TEST_F(TextureFilesTest, CandidatesAlongTheSearchPath) {
     EXPECT_EQ(modTexture::LoadTexturePicture(search, "Grain.Bmp", false, found).size(),
               QSize(5, 4));
     EXPECT_EQ(found, second + "/Grain.Bmp");
+    // A stored name: Windows separators, and letter case that is not the file's.
+    EXPECT_EQ(modTexture::LoadTexturePicture(search, ".\\Media\\Textures\\GRAIN.BMP", false, found)
+                  .size(),
+              QSize(5, 4));
+    EXPECT_EQ(found, second + "/Grain.Bmp");
 
     // Names go over whole, never through a shell.
     const std::string odd = Write("second/a b;$(touch hit)'.tga", "picture");
