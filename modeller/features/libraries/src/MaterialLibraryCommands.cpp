@@ -27,6 +27,8 @@ using material_editor::kCaption;
 constexpr int32_t kOpenFlags = 0x2004;
 // The first raytrace field; the thirty follow in the editor's value order.
 constexpr size_t kFirstRaytraceField = 23;
+constexpr int32_t kLeftButton = 1, kMiddleButton = 4;
+constexpr int32_t kViewBackColor = 238 | 255 << 8 | 238 << 16;
 
 dao::Value NullIfEmpty(const std::string& text) {
     return text.empty() ? dao::Value() : dao::Value(text);
@@ -46,7 +48,13 @@ MaterialLibrary::MaterialLibrary(material_editor::frmMaterial& panel,
             trapped(&MaterialLibrary::cmdMaterialLibraryAdd_Click));
     connect(panel.cmdMaterialLibraryDelete, &QToolButton::clicked, this,
             trapped(&MaterialLibrary::cmdMaterialLibraryDelete_Click));
+    // The view picks items with the left button and pans with the middle.
     auto& view = panel.MaterialLibraryView();
+    view.SetEditMode(ZintraEditport::ztrMeshSelecting);
+    view.SetEditMouseButton(kLeftButton);
+    view.SetNavMouseButton(kMiddleButton);
+    view.SetBackColor(kViewBackColor);
+    panel.plexeMaterialLibrary->setToolTip("Material Library Preview");
     connect(&view, &ZintraEditport::Editport::MouseDown, this,
             [this](int16_t&, int16_t&, float&, float&) {
                 util::TrappedEvent(kCaption, [&] { plexeMaterialLibrary_MouseDown(); });
