@@ -211,6 +211,7 @@ void MaterialLibrary::pLoadMaterialLibrary(const std::string& path) {
         rmfMaterialLibraryFrame_ = nullptr;
     }
     restored_.clear();
+    hover_.reset();
     progress.Step();
     auto& sg = meshedit::SharedSceneGraph();
     rmfMaterialLibraryFrame_ = sg.CreateGroup(view.Scene());

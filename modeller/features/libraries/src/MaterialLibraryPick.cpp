@@ -12,13 +12,16 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <filesystem>
 #include <limits>
 
 namespace libraries {
 
 namespace {
 
-constexpr const char* kRowQuery = "SELECT * FROM Material WHERE Material.id = ?";
+namespace fs = std::filesystem;
+
+constexpr const char* kRowQuery = " FROM Material WHERE Material.id = ?";
 // The first raytrace field; the thirty follow in the editor's value order,
 // the first block's ten, then the second block's twenty.
 constexpr size_t kFirstRaytraceField = 23;
@@ -86,12 +89,14 @@ std::string PickRefusal(const MaterialRow& row) {
     return {};
 }
 
-std::optional<MaterialRow> MaterialLibrary::RowOf(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
+std::optional<MaterialRow> MaterialLibrary::RowOf(const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                                  const char* fields) {
     const std::string& path = panel_.strMaterialLibraryFileName;
     if (!FileExists(path))
         com::Raise(dao::err::FileNotFound, "MaterialLibrary", MaterialLibraryNotFoundMessage(path));
     LibraryDatabase db(path);
-    auto rs = db->OpenRecordset(kRowQuery, {dao::Value(mesh->GetAppData() / 100)});
+    auto rs = db->OpenRecordset(std::string("SELECT ") + fields + kRowQuery,
+                                {dao::Value(mesh->GetAppData() / 100)});
     std::optional<MaterialRow> row;
     if (!rs->Bof() && !rs->Eof()) row.emplace(*rs);
     rs->Close();
@@ -107,7 +112,7 @@ void MaterialLibrary::plexeMaterialLibrary_MouseDown() {
     }
     std::optional<MaterialRow> row;
     try {
-        row = RowOf(item);
+        row = RowOf(item, "*");
     } catch (const com::Error& e) {
         panel_.cmdMaterialLibraryDelete->setEnabled(false);
         Complain(FileExists(panel_.strMaterialLibraryFileName)
@@ -186,17 +191,31 @@ void MaterialLibrary::ApplyRow(const MaterialRow& row) {
 
 std::string MaterialLibrary::HoverCaption(const com::Ref<ZintraSG::ZintraObject2>& mesh) {
     if (!mesh) return {};
-    std::optional<MaterialRow> row;
-    try {
-        row = RowOf(mesh);
-    } catch (const com::Error&) {
-        return {};  // a hover runs on every move: no message for it
+    // A hover runs on every move: the row's texture name is read again only
+    // for another item or when the file changed since the last read.
+    const std::string& path = panel_.strMaterialLibraryFileName;
+    std::error_code ec;
+    const auto stamp = fs::last_write_time(path, ec);
+    const auto size = ec ? 0 : fs::file_size(path, ec);
+    if (ec) return {};
+    const int32_t id = mesh->GetAppData() / 100;
+    if (!hover_ || hover_->path != path || hover_->stamp != stamp || hover_->size != size ||
+        hover_->id != id) {
+        std::optional<MaterialRow> row;
+        try {
+            row = RowOf(mesh, "ID, TextureFileName");
+        } catch (const com::Error&) {
+            return {};  // no message for a move of the pointer
+        }
+        HoverRow read{path, stamp, size, id, std::nullopt};
+        if (row && !row->IsNull("TextureFileName")) {
+            auto it = restored_.find(id);
+            read.texture = it != restored_.end() ? it->second : row->Text("TextureFileName");
+        }
+        hover_ = std::move(read);
     }
-    if (!row || row->IsNull("TextureFileName")) return {};
-    std::string texture = row->Text("TextureFileName");
-    if (auto it = restored_.find(row->Whole("ID").value_or(0)); it != restored_.end())
-        texture = it->second;
-    return " " + modFile::MakeApplicationRelativePath(host_.FindTextureFile(texture));
+    if (!hover_->texture) return {};
+    return " " + modFile::MakeApplicationRelativePath(host_.FindTextureFile(*hover_->texture));
 }
 
 void MaterialLibrary::plexeMaterialLibrary_MouseMove(float x, float y) {

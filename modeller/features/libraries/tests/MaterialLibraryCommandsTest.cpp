@@ -250,7 +250,7 @@ TEST_F(MaterialLibraryTest, RemoveDeletesThePickedRow) {
 
 TEST_F(MaterialLibraryTest, HoverNamesTheItemsTextureAsFound) {
     const std::string inside = Picture("wood.bmp");
-    AddRow(StandardRow({{"TextureFileName", inside}}));
+    const int32_t wood = AddRow(StandardRow({{"TextureFileName", inside}}));
     AddRow(StandardRow({{"TextureFileName", dir.file("lost.bmp")}}));
     AddRow(StandardRow());
     Load();
@@ -262,6 +262,17 @@ TEST_F(MaterialLibraryTest, HoverNamesTheItemsTextureAsFound) {
     EXPECT_EQ(captions.count(" "), 1u);
     EXPECT_EQ(captions.count(""), 1u);
     EXPECT_EQ(Section().HoverCaption(nullptr), "");
+
+    // A row changed in the file shows at the next move over its item.
+    const ObjectRef item = MeshOf(ItemOf(wood));
+    EXPECT_EQ(Section().HoverCaption(item), " .\\wood.bmp");
+    Picture("oak.bmp");
+    {
+        LibraryDatabase db(library);
+        db->Execute("UPDATE Material SET TextureFileName = '" + dir.file("oak.bmp") +
+                    "' WHERE ID = " + std::to_string(wood));
+    }
+    EXPECT_EQ(Section().HoverCaption(item), " .\\oak.bmp");
 
     // Over the view's empty corner: both labels empty.
     Section().plexeMaterialLibrary_MouseMove(1, 1);

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -119,8 +120,10 @@ private:
     // the rows' "~ZTR" images; raises what the file gives.
     std::vector<MaterialRow> ReadLibrary(const std::string& path,
                                          std::map<int32_t, std::string>& restored);
-    // The row of an item mesh, or nothing; raises when the file cannot be read.
-    std::optional<MaterialRow> RowOf(const com::Ref<ZintraSG::ZintraObject2>& mesh);
+    // The row of an item mesh (the fields listed), or nothing; raises when
+    // the file cannot be read.
+    std::optional<MaterialRow> RowOf(const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                     const char* fields);
     void ApplyRow(const MaterialRow& row);
     // Runs the change on the open library file and reloads the section; a
     // file that is gone or cannot be changed is reported and nothing else
@@ -134,6 +137,15 @@ private:
     material_editor::MaterialHost& host_;
     com::Ref<ZintraSG::ZintraGroup2> rmfMaterialLibraryFrame_;
     std::map<int32_t, std::string> restored_;
+    // The row the last hover read, and the state of the file it read it from.
+    struct HoverRow {
+        std::string path;
+        std::filesystem::file_time_type stamp;
+        std::uintmax_t size = 0;
+        int32_t id = 0;
+        std::optional<std::string> texture;
+    };
+    std::optional<HoverRow> hover_;
 };
 
 }  // namespace libraries
