@@ -163,6 +163,17 @@ TEST_F(MaterialLibraryTest, AKeptImageComesBackOnlyIntoThePrivateTempFolder) {
     EXPECT_EQ(panel->TextureFileName(), back.string());
 }
 
+TEST_F(MaterialLibraryTest, TexturesNamedInsideTheProgramFolderAreFoundFromIt) {
+    fs::create_directories(dir.file("Media/Textures"));
+    Picture("Media/Textures/Ruby.bmp");
+    const int32_t ruby = AddRow(StandardRow({{"TextureFileName", ".\\Media\\Textures\\Ruby.bmp"}}));
+    const int32_t lost = AddRow(StandardRow({{"TextureFileName", ".\\Media\\Lost.bmp"}}));
+    Load();
+    EXPECT_TRUE(Textured(MeshOf(ItemOf(ruby))));
+    EXPECT_FALSE(Textured(MeshOf(ItemOf(lost))));  // its colour alone
+    EXPECT_EQ(Section().HoverCaption(MeshOf(ItemOf(ruby))), " .\\Media\\Textures\\Ruby.bmp");
+}
+
 TEST_F(MaterialLibraryTest, AMissingLibraryEmptiesTheSectionAndKeepsItsPath) {
     AddRow(StandardRow());
     for (const std::string& missing : {dir.file("gone.zlm"), dir.file("no-folder/gone.zlm")}) {
