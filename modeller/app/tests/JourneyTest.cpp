@@ -734,6 +734,58 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// A material library of the user's own from the Material Panel: a new name
+// in Open, the editor's material added, its item picked back into the
+// editor; the program remembers the library across a restart.
+TEST_F(JourneyTest, MaterialLibraryOfTheUsersOwn) {
+    frmMain& w = Start("");
+    material_editor::frmMaterial* panel = w.MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(1);
+    QApplication::processEvents();
+    ASSERT_TRUE(panel->fraMaterialLibrary->isVisible());
+
+    const std::string library = dir.file("Mine.zlm");
+    prompts->AnswerOpen(library);
+    panel->cmdMaterialLibraryFunctions->click();
+    EXPECT_EQ(panel->strMaterialLibraryFileName, library);
+    EXPECT_EQ(panel->cboMaterialLibrary->currentText(), "Mine");
+    EXPECT_EQ(panel->lngMaterialLibraryItemCount, 0);
+    ASSERT_TRUE(panel->cmdMaterialLibraryAdd->isEnabled());
+
+    panel->cboColor->setCurrentText("Red");
+    panel->txtSpecular->setText("40");
+    QApplication::processEvents();
+    panel->cmdMaterialLibraryAdd->click();
+    EXPECT_EQ(panel->lngMaterialLibraryItemCount, 1);
+
+    // The standard material again, then the item pressed where the user sees
+    // it: the first of the top row.
+    panel->cmdMaterialResetDefaults->click();
+    ASSERT_EQ(panel->lngVBColor(), 16777215);
+    QWidget* surface = &panel->plexeMaterialLibrary->ViewportView();
+    const QPoint cell(surface->width() / 6, surface->height() / (2 * panel->lngMaterialRows));
+    // The view takes one move per 33 ms; the move lights the item up.
+    QTest::qWait(40);
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell), surface->mapToGlobal(QPointF(cell)),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(surface, &move);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, cell);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->lngVBColor(), 255);
+    EXPECT_EQ(panel->txtSpecular->text(), "40");
+    EXPECT_TRUE(panel->cmdMaterialLibraryDelete->isEnabled());
+
+    // The scene holds nothing to save: the program closes and starts again.
+    Close();
+    frmMain& again = Start("");
+    material_editor::frmMaterial* reopened = again.MaterialPanel();
+    EXPECT_EQ(reopened->strMaterialLibraryFileName, library);
+    EXPECT_EQ(reopened->cboMaterialLibrary->currentText(), "Mine");
+    EXPECT_EQ(reopened->lngMaterialLibraryItemCount, 1);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // The Material Panel tab with its texture library: a new library typed in
 // Open, a texture added through the texture picker, its tile pressed for the
 // selected channel; the pop-up shows the same tiles and a press there picks

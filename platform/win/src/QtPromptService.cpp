@@ -64,7 +64,8 @@ std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save
                           int32_t* chosenFilter = nullptr) {
     QFileDialog dialog(parent, Q(r.title));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    const bool createPrompt = !save && (r.flags & cdlOFNCreatePrompt);
+    dialog.setFileMode(save || createPrompt ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (save && !(r.flags & cdlOFNOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
     QStringList filters = QtFilters(r.filter);
@@ -94,8 +95,18 @@ std::string RunFileDialog(QWidget* parent, const FileDialogRequest& r, bool save
                 dialog.selectFile(name.left(dot + 1) + Q(r.filterExtensions[size_t(i)]));
             });
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().front().toStdString();
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+        const QString chosen = dialog.selectedFiles().front();
+        if (!createPrompt || QFileInfo::exists(chosen)) return chosen.toStdString();
+        // A new name is taken once the user agrees to create the file.
+        QMessageBox ask(
+            QMessageBox::Question, dialog.windowTitle(),
+            QFileInfo(chosen).fileName() + "\nThis file does not exist.\nDo you want to create it?",
+            QMessageBox::Yes | QMessageBox::No, parent);
+        ask.setDefaultButton(QMessageBox::Yes);
+        if (ask.exec() == QMessageBox::Yes) return chosen.toStdString();
+    }
 }
 
 }  // namespace

@@ -106,6 +106,24 @@ TEST_F(QtPrompts, SaveDialogAddsTheDefaultExtensionAndColoursKeepTheirByteOrder)
         EXPECT_EQ(index, pick.filter + 1);
     }
 
+    // An open dialog that may create its file asks first; No returns to it.
+    win::FileDialogRequest library;
+    library.filter = "Library (*.ZLM)|*.ZLM";
+    library.defaultExt = "ZLM";
+    library.initialFolder = folder;
+    library.flags = win::cdlOFNCreatePrompt;
+    PressInNextDialog(Qt::Key_Return, [](QWidget* w) {
+        static_cast<QFileDialog*>(w)->selectFile("Mine");
+        PressInNextDialog(Qt::Key_Return);  // Yes
+    });
+    EXPECT_EQ(service.OpenFile(library), folder + "/Mine.ZLM");
+    PressInNextDialog(Qt::Key_Return, [](QWidget* w) {
+        static_cast<QFileDialog*>(w)->selectFile("Mine");
+        // No, then the dialog again, cancelled.
+        PressInNextDialog(Qt::Key_Escape, [](QWidget*) { PressInNextDialog(Qt::Key_Escape); });
+    });
+    EXPECT_EQ(service.OpenFile(library), "");
+
     PressInNextDialog(Qt::Key_Return);
     EXPECT_EQ(service.ChooseColor(0x123456, "Colour"), 0x123456);  // 0x00BBGGRR both ways
     PressInNextDialog(Qt::Key_Escape);

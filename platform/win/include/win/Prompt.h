@@ -53,6 +53,9 @@ inline constexpr int32_t cdlOFNOverwritePrompt = 2;
 inline constexpr int32_t cdlOFNHideReadOnly = 4;
 inline constexpr int32_t cdlOFNPathMustExist = 2048;
 inline constexpr int32_t cdlOFNFileMustExist = 4096;
+// An open dialog that takes the name of a file that does not exist, after
+// asking whether to create it.
+inline constexpr int32_t cdlOFNCreatePrompt = 8192;
 
 struct FileDialogRequest {
     std::string title;

@@ -168,6 +168,14 @@ public:
     void SetTextureOriginV(float value) { SetCropValue(1, value); }
     void SetTextureScaleU(float value) { SetCropValue(2, value); }
     void SetTextureScaleV(float value) { SetCropValue(3, value); }
+    // The fitting values stored without their setters' preview rebuilds, for
+    // a caller that rebuilds once when it has set everything.
+    void StoreFitting(int32_t flatWrapType, float tilesPerUnit, float originU, float originV,
+                      float scaleU, float scaleV) {
+        flatWrapType_ = flatWrapType;
+        tilesPerUnit_ = tilesPerUnit;
+        crop_ = {originU, originV, scaleU, scaleV};
+    }
     int32_t WrapType() const;
     void SetWrapType(int32_t type);
     float MaterialWrapOrientationU() const;
