@@ -130,8 +130,9 @@ TEST_F(BooleanTest, EveryPairAndCodeEndsClosedWithTheVolumeOfItsClosedForm) {
                 if (code <= modCSG::kSubtraction && !loose)
                     ExpectClosed(*result, Expected(p, code), what);
                 // The seam trim of a blend or a bridge leaves a closed mesh too.
-                if (code > modCSG::kSubtraction && !loose)
+                if (code > modCSG::kSubtraction && !loose) {
                     EXPECT_EQ(EdgeUseFault(*result), "") << what;
+                }
             } catch (const com::Error& e) {
                 EXPECT_TRUE(p.edgeTouch && code != 1 && code != 2)
                     << what << ": " << e.Description();
