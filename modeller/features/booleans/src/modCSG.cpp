@@ -129,6 +129,15 @@ void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
     }
 }
 
+// An open operand is repaired; one the repair closes only by deleting all
+// of its faces (an open sheet, a band) is not solid either.
+bool ClosedOrRepaired(IndexedMesh& operand) {
+    if (IsSolid(operand)) return true;
+    if (!modZTRMeshSolidify::MakeSolid(operand, true)) return false;
+    return std::any_of(operand.FaceList.begin(), operand.FaceList.end(),
+                       [](const IndexedFace& f) { return !f.Deleted; });
+}
+
 void LogLost(int32_t code) {
     if (lost.Total() == 0) return;
     std::fprintf(stderr,
@@ -190,13 +199,11 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     run([&] {
-        if (!IsSolid(targetRecord) && !modZTRMeshSolidify::MakeSolid(targetRecord, true))
-            com::Raise(kNotSolid, kSource, kTargetNotSolid);
+        if (!ClosedOrRepaired(targetRecord)) com::Raise(kNotSolid, kSource, kTargetNotSolid);
     });
     step();
     run([&] {
-        if (!IsSolid(toolRecord) && !modZTRMeshSolidify::MakeSolid(toolRecord, true))
-            com::Raise(kNotSolid, kSource, kToolNotSolid);
+        if (!ClosedOrRepaired(toolRecord)) com::Raise(kNotSolid, kSource, kToolNotSolid);
     });
     step();
     detail::Trees trees{&targetRecord, &toolRecord};

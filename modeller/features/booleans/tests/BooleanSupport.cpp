@@ -80,6 +80,25 @@ Shape LShape() {
     return s;
 }
 
+Shape Band(int n) {
+    Shape s;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n, twist = a / 2;
+        for (const double w : {-0.3, 0.3}) {
+            const double r = 2 + w * std::cos(twist);
+            s.points.push_back(
+                {float(r * std::cos(a)), float(r * std::sin(a)), float(w * std::sin(twist))});
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        // The last quad joins the first edge turned over.
+        const int a = j == 0 ? 1 : 2 * j, b = j == 0 ? 0 : 2 * j + 1;
+        s.faces.push_back({2 * i, a, b, 2 * i + 1});
+    }
+    return s;
+}
+
 Shape Reversed(Shape s) {
     for (auto& f : s.faces) std::reverse(f.begin(), f.end());
     return s;

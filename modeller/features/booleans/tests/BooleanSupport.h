@@ -28,6 +28,9 @@ Shape Cylinder(float radius, float z0, float z1, int n);
 Shape Sphere(ZGXVector centre, float radius, int rings, int segments);
 // An L: a 2 x 2 x 1 box without its (1..2, 1..2) quarter, as quads.
 Shape LShape();
+// A one-sided band of n quads around the z axis: open, and no repair
+// closes it without deleting every face.
+Shape Band(int n);
 // The faces wound the other way.
 Shape Reversed(Shape s);
 

@@ -19,7 +19,8 @@ struct Pair {
     Shape target, tool;
     double target_volume, tool_volume, common;  // common: volume of the intersection
     bool edgeTouch = false;                     // no manifold union exists
-    // Codes whose volume is not yet held to the closed form.
+    // Codes whose result is not yet held to the closed form (for a blend
+    // or a bridge: to a closed seam trim).
     std::vector<int32_t> loose = {};
 };
 
@@ -31,7 +32,8 @@ std::vector<Pair> Pairs() {
     p.push_back({"offset cubes", unit, Box({0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f}), 1, 1, 0.125});
     p.push_back(
         {"shared face region", Box({0, 0, 0}, {2, 2, 1}), Box({1, 1, 0}, {3, 3, 1}), 4, 4, 1});
-    p.push_back({"face to face, full", unit, Box({0, 0, 1}, {1, 1, 2}), 1, 1, 0});
+    // The seam trim of these leaves an edge used twice each way.
+    p.push_back({"face to face, full", unit, Box({0, 0, 1}, {1, 1, 2}), 1, 1, 0, false, {3, 4}});
     p.push_back(
         {"face to face, partial", Box({0, 0, 0}, {2, 2, 1}), Box({1, 1, 1}, {3, 3, 2}), 4, 4, 0});
     {
@@ -51,10 +53,22 @@ std::vector<Pair> Pairs() {
         pyramid.faces = {{0, 2, 1}, {0, 3, 2}, {0, 4, 3}, {0, 1, 4}, {1, 2, 3, 4}};
         p.push_back({"vertex on face", unit, pyramid, 1, 1.0 / 3, 0});
     }
-    p.push_back({"points within 0.0001", unit, Box({0.5f, 0.5f, 0.5f}, {1.00005f, 1.5f, 1.00005f}),
-                 1, 0.50005 * 0.50005, 0.125});
-    p.push_back({"L-shaped target", LShape(), Box({0.5f, 0.5f, 0.25f}, {1.5f, 1.5f, 0.75f}), 3, 0.5,
-                 0.5 * 0.75});
+    p.push_back({"points within 0.0001",
+                 unit,
+                 Box({0.5f, 0.5f, 0.5f}, {1.00005f, 1.5f, 1.00005f}),
+                 1,
+                 0.50005 * 0.50005,
+                 0.125,
+                 false,
+                 {3, 4}});
+    p.push_back({"L-shaped target",
+                 LShape(),
+                 Box({0.5f, 0.5f, 0.25f}, {1.5f, 1.5f, 0.75f}),
+                 3,
+                 0.5,
+                 0.5 * 0.75,
+                 false,
+                 {3, 4}});
     {
         const int n = 24;
         const double area = 0.5 * n * 0.3 * 0.3 * std::sin(2 * kPiD / n);
@@ -115,6 +129,10 @@ TEST_F(BooleanTest, EveryPairAndCodeEndsClosedWithTheVolumeOfItsClosedForm) {
                 const bool loose = std::count(p.loose.begin(), p.loose.end(), code) > 0;
                 if (code <= modCSG::kSubtraction && !loose)
                     ExpectClosed(*result, Expected(p, code), what);
+                // The seam trim of a blend or a bridge leaves a closed mesh too.
+                if (code > modCSG::kSubtraction && !loose) {
+                    EXPECT_EQ(EdgeUseFault(*result), "") << what;
+                }
             } catch (const com::Error& e) {
                 EXPECT_TRUE(p.edgeTouch && code != 1 && code != 2)
                     << what << ": " << e.Description();
@@ -210,6 +228,34 @@ TEST_F(BooleanTest, EighteenProgressStepsForEveryCodeAndNoneWithoutProgress) {
             EXPECT_EQ(counter.steps, 0) << code;
         }
     modProgress::SetProgressSink(before);
+}
+
+TEST_F(BooleanTest, AnOperandNoRepairClosesIsRefusedAndLeftAsItWas) {
+    // A band still open after every repair cycle, and a lone triangle the
+    // repair can close only by deleting it.
+    Shape triangle;
+    triangle.points = {{0.2f, 0.2f, 0.5f}, {0.8f, 0.2f, 0.5f}, {0.5f, 0.8f, 0.5f}};
+    triangle.faces = {{0, 1, 2}};
+    const Shape unit = Box({0, 0, 0}, {1, 1, 1});
+    for (const Shape& open : {Band(24), triangle})
+        for (int32_t code : {0, 1, 2})
+            for (const bool openIsTarget : {true, false}) {
+                auto target = ToMesh(*sg, openIsTarget ? open : unit);
+                auto tool = ToMesh(*sg, openIsTarget ? unit : open);
+                const int32_t targetFaces = target->GetFaceCount(),
+                              toolFaces = tool->GetFaceCount();
+                try {
+                    modCSG::ApplyObjectOperation(nullptr, target, nullptr, tool, code, 0.5f, false);
+                    ADD_FAILURE() << "no error, code " << code;
+                } catch (const com::Error& e) {
+                    EXPECT_EQ(e.Number(), modCSG::kNotSolid);
+                    EXPECT_EQ(e.Source(), "modCSG");
+                    EXPECT_EQ(e.Description(),
+                              openIsTarget ? modCSG::kTargetNotSolid : modCSG::kToolNotSolid);
+                }
+                EXPECT_EQ(target->GetFaceCount(), targetFaces);
+                EXPECT_EQ(tool->GetFaceCount(), toolFaces);
+            }
 }
 
 TEST_F(BooleanTest, BadOperandsGiveAResultOrAnErrorNeverACrash) {

@@ -66,6 +66,16 @@ TEST_F(BooleanTest, AFlapGoesBeforeAnyTriangleIsAdded) {
     EXPECT_EQ(LiveFaces(m), 6);
 }
 
+TEST_F(BooleanTest, AOneSidedBandIsStillOpenAfterFiftyCycles) {
+    auto band = ToMesh(*sg, Band(24));
+    modTessellate::TessellateMesh(*band);
+    IndexedMesh m = Build(*band);
+    int32_t deleted = 0;
+    EXPECT_FALSE(modZTRMeshSolidify::MakeSolid(m, true, &deleted));
+    EXPECT_FALSE(modCSG::IsSolid(m));
+    EXPECT_GT(deleted, 0);
+}
+
 TEST_F(BooleanTest, FirstScansJoinOnlyTargetWithToolFaces) {
     // A triangle hole whose three neighbours all come from the target: the
     // first scan adds nothing, the any-side scan closes it.
