@@ -2,6 +2,7 @@
 // event loop until it closes.
 #include <com/Error.h>
 #include <dialogs/Modal.h>
+#include <dialogs/frmWarn.h>
 #include <document/ErrorHandlers.h>
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     document::InstallErrorHandlers();
     // Help pages and the maker's web pages open in the desktop's programs.
     dialogs::InstallDesktopOpener();
+    // Tips ("You can create a new ... library ...") show in their own box.
+    dialogs::InstallTipBox();
     formats::RegisterImporters();
 
     // The whole command line is one path.

@@ -40,7 +40,7 @@ frmWarn::frmWarn(QWidget* owner) : QDialog(owner) {
     chkContinueToReceiveWarning = new QCheckBox("Continue to receive this message", this);
     chkContinueToReceiveWarning->setObjectName("chkContinueToReceiveWarning");
     chkContinueToReceiveWarning->setChecked(true);
-    chkContinueToReceiveWarning->setGeometry(TwipsRect(120, 2730, 2685, 255));
+    chkContinueToReceiveWarning->setGeometry(TwipsRect(120, 2730, 3780, 255));
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
