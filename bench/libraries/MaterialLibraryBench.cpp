@@ -5,6 +5,7 @@
 // line per figure with its limit; files and settings live in a private temp
 // folder.
 #include <bench/BenchTiming.h>
+#include <bench/PanelBenchFolder.h>
 #include <libraries/LibraryFiles.h>
 #include <libraries/LibrarySections.h>
 #include <libraries/MaterialLibrary.h>
@@ -82,27 +83,8 @@ void WriteLibrary(const std::string& path, const std::vector<std::string>& textu
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const fs::path temp =
-        fs::temp_directory_path() / ("zintra-material-library-" + std::to_string(getpid()));
-    fs::create_directories(temp / "temp");
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup{temp};
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetSettingsRoot(temp.string());
-    win::SetTempFolder((temp / "temp").string());
-    modFile::SetApplicationFolder(temp.string());
-    bool errors = false;
-    util::SetApplicationErrorHandler(
-        [&](const com::Error& e, const std::string& where, bool, bool) {
-            std::fprintf(stderr, "%s: %s\n", where.c_str(), e.Description().c_str());
-            errors = true;
-            return int32_t(util::ZGXExitSub);
-        });
+    bench::PanelBenchFolder folder("material-library", ZINTRA_BIN_DIR);
+    const fs::path& temp = folder.path();
 
     std::vector<std::string> textures;
     for (int i = 0; i < 20; ++i)
@@ -182,6 +164,6 @@ int main(int argc, char** argv) {
         std::printf("%-62s %9.1f ms  (reference)\n", "1,000 hovers, each over another item",
                     across);
     }
-    if (errors) ok = false;
+    if (folder.errors()) ok = false;
     return ok ? 0 : 1;
 }

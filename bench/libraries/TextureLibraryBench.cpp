@@ -3,6 +3,7 @@
 // the section's view as opening the library does. Prints its figure with
 // the limit; settings, pictures and library live in a private temp folder.
 #include <bench/BenchTiming.h>
+#include <bench/PanelBenchFolder.h>
 #include <dao/Dao.h>
 #include <libraries/LibraryFiles.h>
 #include <libraries/LibrarySections.h>
@@ -43,26 +44,8 @@ void WritePicture(const fs::path& file, int side, int seed) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const fs::path temp =
-        fs::temp_directory_path() / ("zintra-texture-library-" + std::to_string(getpid()));
-    fs::create_directories(temp);
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup{temp};
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetSettingsRoot(temp.string());
-    modFile::SetApplicationFolder(temp.string());
-    bool errors = false;
-    util::SetApplicationErrorHandler(
-        [&](const com::Error& e, const std::string& where, bool, bool) {
-            std::fprintf(stderr, "%s: %s\n", where.c_str(), e.Description().c_str());
-            errors = true;
-            return int32_t(util::ZGXExitSub);
-        });
+    bench::PanelBenchFolder folder("texture-library", ZINTRA_BIN_DIR);
+    const fs::path& temp = folder.path();
 
     const std::string library = (temp / "Bench.zlt").string();
     libraries::CreateTextureLibraryFile(library);
@@ -90,6 +73,6 @@ int main(int argc, char** argv) {
     bool ok = panel.lngTextureLibraryItemCount == 50;
     if (!ok) std::fprintf(stderr, "%d tiles, not 50\n", panel.lngTextureLibraryItemCount);
     ok &= benchtiming::Report("texture library of 50 tiles from 512 x 512 PNGs loaded", load, 1000);
-    if (errors) ok = false;
+    if (folder.errors()) ok = false;
     return ok ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 // tiling value. Prints one line per figure with its limit; its settings and
 // pictures live in a private temp folder.
 #include <bench/BenchTiming.h>
+#include <bench/PanelBenchFolder.h>
 #include <material_editor/frmMaterial.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
@@ -48,26 +49,8 @@ std::string WritePicture(const fs::path& file, int side, bool alpha) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const fs::path temp =
-        fs::temp_directory_path() / ("zintra-material-editor-" + std::to_string(getpid()));
-    fs::create_directories(temp);
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup{temp};
-    win::SetProgramFolder(ZINTRA_BIN_DIR);
-    win::SetSettingsRoot(temp.string());
-    modFile::SetApplicationFolder(temp.string());
-    bool errors = false;
-    util::SetApplicationErrorHandler(
-        [&](const com::Error& e, const std::string& where, bool, bool) {
-            std::fprintf(stderr, "%s: %s\n", where.c_str(), e.Description().c_str());
-            errors = true;
-            return int32_t(util::ZGXExitSub);
-        });
+    bench::PanelBenchFolder folder("material-editor", ZINTRA_BIN_DIR);
+    const fs::path& temp = folder.path();
 
     material_editor::MaterialHost host;
     material_editor::frmMaterial panel(host);
@@ -120,6 +103,6 @@ int main(int argc, char** argv) {
     const double standard =
         benchtiming::MedianMs(5, [&] { panel.cmdMaterialResetDefaults_Click(); });
     std::printf("%-62s %9.1f ms  (reference)\n", "the standard reset", standard);
-    if (errors) ok = false;
+    if (folder.errors()) ok = false;
     return ok ? 0 : 1;
 }

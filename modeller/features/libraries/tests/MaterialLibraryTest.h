@@ -3,8 +3,7 @@
 // to the test; library rows are written straight into the file.
 #pragma once
 
-#include "libraries/LibraryFiles.h"
-#include "libraries/LibrarySections.h"
+#include "LibraryPanelFixture.h"
 #include "libraries/MaterialLibrary.h"
 
 #include <ZintraEditport/Editport.h>
@@ -37,74 +36,16 @@ using Fields = std::map<std::string, dao::Value>;
 using ObjectRef = com::Ref<ZintraSG::ZintraObject2>;
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 
-struct LibraryHost : material_editor::MaterialHost {
-    bool animating = true;
-    std::string position = "<unset>", misc = "<unset>";
-    bool Animating() override { return animating; }
-    bool ArrangingPanels() override { return false; }
-    void SetStatusLabels(const std::string& p, const std::string& m) override {
-        position = p;
-        misc = m;
-    }
-    std::string FindTextureFile(const std::string& name) override {
-        const std::string path = modFile::ResolveApplicationPath(name);
-        return win::FileExists(path) ? path : std::string();
-    }
-    void LoadMaterialLibrary(material_editor::frmMaterial& panel,
-                             const std::string& path) override {
-        if (auto* sections = LibrarySections::Of(panel))
-            sections->Materials().pLoadMaterialLibrary(path);
-    }
-    void LoadTextureLibrary(material_editor::frmMaterial& panel, const std::string& path) override {
-        if (auto* sections = LibrarySections::Of(panel))
-            sections->Textures().pLoadTextureLibrary(path);
-    }
-};
-
-class MaterialLibraryTest : public ::testing::Test {
+class MaterialLibraryTest : public LibraryPanelTest {
 protected:
+    MaterialLibraryTest() : LibraryPanelTest("material-library") {}
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "material_library_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        win::SetProgramFolder(ZINTRA_BIN_DIR);
-        std::filesystem::create_directories(dir.file("temp"));
-        win::SetTempFolder(dir.file("temp"));
-        win::SetSettingsRoot(dir.file("config"));
-        modFile::SetApplicationFolder(dir.path().string());
-        prompts = std::make_shared<win::ScriptedPromptService>();
-        previous = win::SetPromptService(prompts);
-        modWarn::SetTipBox([this](const std::string& text, QWidget*) {
-            tips.push_back(text);
-            return true;
-        });
+        LibraryPanelTest::SetUp();
+        host.animating = true;
         library = dir.file("Materials.zlm");
-        CreateMaterialLibraryFile(library);
-        CreateTextureLibraryFile(dir.file("Textures.zlt"));
-        Store(material_editor::LibraryKey("MaterialLibrary"), library);
-        Store(material_editor::LibraryKey("TextureLibrary"), dir.file("Textures.zlt"));
+        UseLibraries(library, dir.file("Textures.zlt"));
     }
-    void TearDown() override {
-        panel.reset();
-        modWarn::SetTipBox({});
-        win::SetPromptService(previous);
-        modFile::SetApplicationFolder({});
-        win::SetSettingsRoot({});
-        win::SetTempFolder({});
-        win::SetProgramFolder({});
-    }
-    static void Store(const std::string& key, const std::string& value) {
-        win::SaveSetting("Zintra", "Application", key, value);
-    }
-
-    material_editor::frmMaterial& Load() {
-        panel = std::make_unique<material_editor::frmMaterial>(host);
-        LibrarySections::Attach(*panel, host);
-        panel->Form_Load();
-        return *panel;
-    }
-    MaterialLibrary& Section() { return LibrarySections::Of(*panel)->Materials(); }
+    MaterialLibrary& Section() { return Sections().Materials(); }
     ZintraEditport::Editport& View() { return panel->MaterialLibraryView(); }
 
     // The fields Add writes for the standard material, with `changes` over them.
@@ -181,28 +122,6 @@ protected:
         auto table = db->TableDefs("Material");
         table->Fields().Append(table->CreateField("TextureTile", dao::dbLong));
     }
-    // A picture file in the test's folder.
-    std::string Picture(const std::string& name, QColor colour = QColor(200, 100, 50)) {
-        QImage image(8, 8, QImage::Format_RGB32);
-        image.fill(colour);
-        const std::string path = dir.file(name);
-        EXPECT_TRUE(image.save(QString::fromStdString(path)));
-        return path;
-    }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> texts;
-        for (const auto& p : prompts->Shown())
-            if (p.kind == win::PromptKind::Message) texts.push_back(p.text);
-        return texts;
-    }
-
-    com::testing::TempDir dir{"material-library"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
-    std::shared_ptr<win::PromptService> previous;
-    std::vector<std::string> tips;
-    std::string library;
-    LibraryHost host;
-    std::unique_ptr<material_editor::frmMaterial> panel;
 };
 
 }  // namespace libraries::testing

@@ -4,8 +4,7 @@
 // as the main window does.
 #pragma once
 
-#include "libraries/LibraryFiles.h"
-#include "libraries/LibrarySections.h"
+#include "LibraryPanelFixture.h"
 #include "libraries/TextureLibrary.h"
 
 #include <ZintraEditport/Editport.h>
@@ -31,102 +30,28 @@
 
 namespace libraries::testing {
 
-inline void EnsureApp() {
-    static int argc = 1;
-    static char name[] = "texture_library_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);
-}
-
-struct Host : material_editor::MaterialHost {
-    int32_t lastPanel = -1;
-    std::string chosenTexture, position = "<unset>", misc = "<unset>";
-    int32_t dialogs = 0;
-
-    void SetLastPanelOpened(int32_t code) override { lastPanel = code; }
-    bool ArrangingPanels() override { return false; }
-    std::string SelectTextureFile() override { return chosenTexture; }
-    void SetStatusLabels(const std::string& p, const std::string& m) override {
-        position = p;
-        misc = m;
-    }
-    std::string FindTextureFile(const std::string& name) override {
-        const std::string path = modFile::ResolveApplicationPath(name);
-        return win::FileExists(path) ? path : std::string();
-    }
-    void ShowTextureDialog(material_editor::frmMaterial& panel) override {
-        ++dialogs;
-        LibrarySections::Of(panel)->ShowTextureDialog();
-    }
-    void LoadTextureLibrary(material_editor::frmMaterial& panel, const std::string& path) override {
-        LibrarySections::Of(panel)->Textures().pLoadTextureLibrary(path);
-    }
-    void LoadMaterialLibrary(material_editor::frmMaterial& panel,
-                             const std::string& path) override {
-        LibrarySections::Of(panel)->Materials().pLoadMaterialLibrary(path);
-    }
-};
-
-class TextureLibraryTest : public ::testing::Test {
+class TextureLibraryTest : public LibraryPanelTest {
 protected:
+    TextureLibraryTest() : LibraryPanelTest("texture-library") {}
     void SetUp() override {
-        EnsureApp();
-        win::SetProgramFolder(ZINTRA_BIN_DIR);
-        win::SetTempFolder(dir.path().string());
-        win::SetSettingsRoot(dir.file("settings"));
-        modFile::SetApplicationFolder(dir.path().string());
-        prompts = std::make_shared<win::ScriptedPromptService>();
+        LibraryPanelTest::SetUp();
         prompts->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "unexpected: " << p; });
-        previous = win::SetPromptService(prompts);
         util::SetApplicationErrorHandler(
             [](const com::Error& e, const std::string& where, bool, bool) {
                 ADD_FAILURE() << where << ": #" << e.Number() << " " << e.Description();
                 return int32_t(util::ZGXExitSub);
             });
-        modWarn::SetTipBox([this](const std::string& text, QWidget*) {
-            tips.push_back(text);
-            return true;
-        });
-        // The panel opens the libraries of the settings: empty ones of the
-        // test's own.
-        std::filesystem::create_directories(dir.file("libs"));
         library = dir.file("libs/Mine.zlt");
-        CreateTextureLibraryFile(library);
-        const std::string materials = dir.file("libs/Mine.zlm");
-        CreateMaterialLibraryFile(materials);
-        Store(material_editor::LibraryKey("TextureLibrary"), library);
-        Store(material_editor::LibraryKey("MaterialLibrary"), materials);
+        UseLibraries(dir.file("libs/Mine.zlm"), library);
     }
     void TearDown() override {
-        panel.reset();
-        modWarn::SetTipBox({});
-        util::SetApplicationErrorHandler({});
-        win::SetPromptService(previous);
-        modFile::SetApplicationFolder({});
-        win::SetSettingsRoot({});
-        win::SetTempFolder({});
-        win::SetProgramFolder({});
+        LibraryPanelTest::TearDown();
         EXPECT_TRUE(prompts->Unexpected().empty());
     }
 
-    material_editor::frmMaterial& Load() {
-        panel = std::make_unique<material_editor::frmMaterial>(host);
-        LibrarySections::Attach(*panel, host);
-        panel->Form_Load();
-        return *panel;
-    }
-    TextureLibrary& Section() { return LibrarySections::Of(*panel)->Textures(); }
+    TextureLibrary& Section() { return Sections().Textures(); }
     ZintraEditport::Editport& View() { return panel->TextureLibraryView(); }
 
-    // A picture file in the test's folder.
-    std::string Picture(const std::string& name, QColor colour = QColor(200, 100, 50)) {
-        QImage image(16, 16, QImage::Format_RGB32);
-        image.fill(colour);
-        const std::string path = dir.file(name);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        EXPECT_TRUE(image.save(QString::fromStdString(path)));
-        return path;
-    }
     // Rows written straight into a library file, in the order given.
     static void AddRows(const std::string& file, const std::vector<std::string>& names) {
         LibraryDatabase db(file);
@@ -168,26 +93,6 @@ protected:
         float x = 0, y = 0;
         emit View().MouseDown(button, shift, x, y);
     }
-    void Store(const std::string& key, const std::string& value) {
-        win::SaveSetting("Zintra", "Application", key, value);
-    }
-    std::string Setting(const std::string& key) {
-        return win::GetSetting("Zintra", "Application", key, "<none>");
-    }
-    std::vector<std::string> Messages() {
-        std::vector<std::string> texts;
-        for (const auto& p : prompts->Shown())
-            if (p.kind == win::PromptKind::Message) texts.push_back(p.text);
-        return texts;
-    }
-
-    com::testing::TempDir dir{"texture-library"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
-    std::shared_ptr<win::PromptService> previous;
-    std::vector<std::string> tips;
-    std::string library;
-    Host host;
-    std::unique_ptr<material_editor::frmMaterial> panel;
 };
 
 }  // namespace libraries::testing
