@@ -11,6 +11,7 @@
 #include <cmath>
 #include <future>
 #include <sstream>
+#include <unordered_set>
 
 namespace ZintraSG::modTexture {
 
@@ -86,9 +87,15 @@ QImage LoadTexturePicture(const std::string& searchPath, const std::string& file
     if (QImage image = load(fileName); !image.isNull()) return image;
     // The name keeps its extension as written: file names are case-sensitive here.
     const std::string leaf = name + "." + ext;
+    // The path only grows, with repeats: a folder that failed once fails
+    // again, so each is tried once.
+    std::unordered_set<std::string> tried;
     std::stringstream entries(searchPath);
-    for (std::string entry; std::getline(entries, entry, ';');)
-        if (QImage image = load(win::JoinPath(entry, leaf)); !image.isNull()) return image;
+    for (std::string entry; std::getline(entries, entry, ';');) {
+        const std::string candidate = win::JoinPath(entry, leaf);
+        if (!tried.insert(candidate).second) continue;
+        if (QImage image = load(candidate); !image.isNull()) return image;
+    }
     return load(leaf);
 }
 
