@@ -113,15 +113,18 @@ void clsSceneDataBase::LoadDBLights(HierarchyTree* tree, bool& scripts) {
             dao::Value castShadow = rs->Collect("CastShadow");
             if (!castShadow.IsNull()) light->lngShadowStatus = castShadow.AsLong();
             dao::Value script = rs->Collect("Script");
-            if (!script.IsNull() && scripts && !light->SetScript(*this, script.AsText(), false)) {
+            if (!script.IsNull() && scripts &&
+                !light->SetScript(*this, script.AsText(), false, tree)) {
                 win::MsgBox(kLightScriptMessage, win::vbOKOnly);
                 scripts = false;
             }
-            light->ReadKeyFrames(
-                *rs->Fields("ColorKeyFrames"), *rs->Fields("AttenuationKeyFrames"),
-                *rs->Fields("SpotlightRangeKeyFrames"), *rs->Fields("SpotlightUmbraThetaKeyFrames"),
-                *rs->Fields("SpotlightPenumbraThetaKeyFrames"), *rs->Fields("AnimationStyle"));
-            if (rs->Collect("ColorKeyFrames").IsNull()) {
+            // Keys missing or malformed: one key at slot 0 from the record.
+            if (!light->ReadKeyFrames(*rs->Fields("ColorKeyFrames"),
+                                      *rs->Fields("AttenuationKeyFrames"),
+                                      *rs->Fields("SpotlightRangeKeyFrames"),
+                                      *rs->Fields("SpotlightUmbraThetaKeyFrames"),
+                                      *rs->Fields("SpotlightPenumbraThetaKeyFrames"),
+                                      *rs->Fields("AnimationStyle"))) {
                 light->UpdateKeyFrame(0);
                 light->SetAnimationStyle(1);
             }

@@ -86,6 +86,10 @@ constexpr int32_t kWrongArguments = 450;
 std::string Quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
+
+std::string Kind(const ScriptSite& site) {
+    return site.group ? "group" : site.light ? "light" : "object";
+}
 }  // namespace
 
 ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), timeout_(timeout) {
@@ -97,9 +101,8 @@ ObjectScript::ObjectScript(const char* entry, int32_t timeout) : entry_(entry), 
 ObjectScript::~ObjectScript() = default;
 
 std::string ObjectScript::Message(const ScriptSite& site, Failure failure) const {
-    const std::string subject = site.camera  ? "for the animation camera"
-                                : site.group ? "for group " + Quoted(site.name)
-                                             : "for object " + Quoted(site.name);
+    const std::string subject =
+        site.camera ? "for the animation camera" : "for " + Kind(site) + " " + Quoted(site.name);
     const std::string line = std::to_string(line_);
     switch (failure) {
         case Failure::NoHeader:
@@ -112,8 +115,8 @@ std::string ObjectScript::Message(const ScriptSite& site, Failure failure) const
             // The object's text ends after its name, without a closing quote.
             return site.camera
                        ? "An unknown error occured initializing the script for the animation camera"
-                       : "An unknown error occured initializing the script for " +
-                             std::string(site.group ? "group" : "object") + " \"" + site.name;
+                       : "An unknown error occured initializing the script for " + Kind(site) +
+                             " \"" + site.name;
         case Failure::NoCompile:
             return "Error " + Quoted(description_) + " (" + std::to_string(number_) +
                    ") occured in the script " + subject + " at line " + line + ". Edit the script?";
@@ -192,9 +195,9 @@ bool ObjectScript::Load(const ScriptSite& site, const std::string& text, bool sh
         }
     }
     if (!failure) return true;
-    // A group's code that does not compile counts as loaded unless it is
+    // A group's or light's code that does not compile counts as loaded unless it is
     // reported; while playing it is not.
-    if (site.group && *failure == Failure::NoCompile &&
+    if ((site.group || site.light) && *failure == Failure::NoCompile &&
         (!showErrors || site.host.AnimationPlaying())) {
         control_->Reset();
         return true;

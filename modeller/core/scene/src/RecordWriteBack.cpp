@@ -86,17 +86,6 @@ void clsSceneDataBase::SaveDBCameraKeyFrames() {
     });
 }
 
-void clsLight::WriteKeyFrames(dao::Field& color, dao::Field& attenuation, dao::Field& range,
-                              dao::Field& umbra, dao::Field& penumbra,
-                              dao::Field& animationStyle) const {
-    modDataBase::PutLongsChunk(ColorKeys, color);
-    modDataBase::PutSinglesChunk(AttenuationKeys, attenuation);
-    modDataBase::PutSinglesChunk(RangeKeys, range);
-    modDataBase::PutSinglesChunk(UmbraKeys, umbra);
-    modDataBase::PutSinglesChunk(PenumbraKeys, penumbra);
-    animationStyle.SetValue(dao::Value(lngAnimationStyle));
-}
-
 namespace {
 
 // The row with this ID edited by `write` and updated in one transaction;
@@ -156,7 +145,7 @@ void clsSceneDataBase::SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light
                 rs.SetCollect("CastShadow", shadowStatus);
             }
             com::Ref<clsLight> item = colLights_->Item(KeyOf(light->GetAppData()));
-            if (writeScript) rs.SetCollect("Script", TextOrNull(item->strScript));
+            if (writeScript) rs.SetCollect("Script", TextOrNull(item->GetScript()));
             item->UpdateKeyFrame(Host().SliderValue());
             WriteLightKeyFrames(*this, rs);
         });

@@ -37,78 +37,6 @@ com::Ref<com::Object> LoadScriptEngine(const std::string& text) {
     }
 }
 
-namespace {
-
-void ReadLongs(const dao::Field& field, std::vector<int32_t>& list) {
-    int32_t count = modDataBase::GetLongsChunkCount(field);
-    if (count <= 0) return;
-    std::vector<int32_t> values;
-    modDataBase::GetLongsChunk(field, values);
-    values.resize(count);
-    list = std::move(values);
-}
-
-int32_t StyleOf(const dao::Field& field) {
-    dao::Value v = field.GetValue();
-    return v.IsNull() ? 1 : v.AsLong();
-}
-
-template <class T>
-void PutAt(std::vector<T>& list, int32_t slot, T value) {
-    if (list.size() <= static_cast<size_t>(slot)) list.resize(slot + 1);
-    list[slot] = value;
-}
-
-// A key-type entry that was 0 becomes 1; others keep their type.
-void MarkKeySlot(std::vector<int32_t>& keyTypes, int32_t slot) {
-    if (keyTypes.size() <= static_cast<size_t>(slot)) keyTypes.resize(slot + 1);
-    if (keyTypes[slot] == 0) keyTypes[slot] = 1;
-}
-
-}  // namespace
-
-bool clsLight::SetScript(clsSceneDataBase&, const std::string& text, bool) {
-    strScript = text;
-    objScriptControl = LoadScriptEngine(text);
-    return static_cast<bool>(objScriptControl);
-}
-
-void clsLight::ReadKeyFrames(const dao::Field& color, const dao::Field& attenuation,
-                             const dao::Field& range, const dao::Field& umbra,
-                             const dao::Field& penumbra, const dao::Field& animationStyle) {
-    ReadLongs(color, ColorKeys);
-    internal::ReadSingles(attenuation, AttenuationKeys);
-    internal::ReadSingles(range, RangeKeys);
-    internal::ReadSingles(umbra, UmbraKeys);
-    internal::ReadSingles(penumbra, PenumbraKeys);
-    lngAnimationStyle = StyleOf(animationStyle);
-}
-
-void clsLight::UpdateKeyFrame(int32_t slot) {
-    auto& light = *rmlLight;
-    float constant = com::CSng(light.GetConstantAttenuation());
-    float linear = com::CSng(light.GetLinearAttenuation());
-    float attenuation = constant > 0.0001f ? constant
-                        : linear > 0.0001f ? linear
-                                           : com::CSng(light.GetQuadraticAttenuation());
-    PutAt(ColorKeys, slot, light.GetColor());
-    PutAt(AttenuationKeys, slot, attenuation);
-    PutAt(RangeKeys, slot, com::CSng(light.GetRange()));
-    PutAt(UmbraKeys, slot, com::CSng(light.GetUmbra()));
-    PutAt(PenumbraKeys, slot, com::CSng(light.GetPenumbra()));
-    MarkKeySlot(KeyTypes, slot);
-    if (lngAnimationStyle == 2) {
-        win::MsgBox("The updated light is no longer a repeating animation.", win::vbOKOnly);
-        lngAnimationStyle = 1;
-    }
-}
-
-void clsLight::Clear() {
-    rmlLight = nullptr;
-    rmmbMeshBuilder = nullptr;
-    objScriptControl = nullptr;
-}
-
 int32_t clsSceneDataBase::AnimationKeyFrames() {
     if (!dbsScene_) return 0;
     return util::Trapped(kSceneSource, [&] {
@@ -154,7 +82,7 @@ com::Ref<clsFrame> clsFrameCollection::Add(const com::Ref<ZintraSG::ZintraGroup2
 com::Ref<clsLight> clsLightCollection::Add(const com::Ref<ZintraSG::ZintraLight2>& light,
                                            const com::Ref<ZintraSG::ZintraObject2>& mesh,
                                            const std::string& key) {
-    auto item = com::New<clsLight>();
+    auto item = com::New<clsLight>(owner_ ? owner_->AnimationKeyFrames() : 0, owner_);
     item->rmlLight = light;
     item->rmmbMeshBuilder = mesh;
     return KeyedCollection::Add(key, item);

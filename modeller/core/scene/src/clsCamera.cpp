@@ -1,6 +1,7 @@
 #include "scene/clsCamera.h"
 
 #include "scene/HierarchyTree.h"
+#include "scene/KeySlots.h"
 #include "scene/RecordKeys.h"
 #include "scene/clsSceneDataBase.h"
 
@@ -17,20 +18,11 @@
 
 namespace scene {
 
-namespace {
-
-size_t ListSize(int32_t keySlots) {
-    return static_cast<size_t>(std::max(keySlots, 0)) * 2 + 2;
-}
-
-}  // namespace
-
 clsCamera::clsCamera(int32_t keySlots, clsSceneDataBase* scene) : scene_(scene) {
     util::Trapped(kCameraSource, [&] {
         rootGroup_ = meshedit::SharedSceneGraph().CreateGroup(nullptr);
         valueGroup_ = meshedit::SharedSceneGraph().CreateGroup(rootGroup_);
-        fieldOfViewKeys_.assign(ListSize(keySlots), 0.0f);
-        apertureKeys_ = focalPointKeys_ = fieldOfViewKeys_;
+        keys_ = std::make_unique<KeySlotLists>(0, 3, keySlots, KeySlotLists::Rules{});
     });
 }
 
@@ -46,19 +38,22 @@ void clsCamera::Clear() {
 }
 
 int32_t clsCamera::KeyType(int32_t slot) const {
-    return InLists(slot) ? static_cast<int32_t>(fieldOfViewKeys_[2 * slot + 1]) : 0;
+    return keys_->KeyType(slot);
 }
-
-void clsCamera::SetType(int32_t slot, int32_t type) {
-    for (auto* list : {&fieldOfViewKeys_, &apertureKeys_, &focalPointKeys_})
-        (*list)[2 * slot + 1] = static_cast<float>(type);
+int32_t clsCamera::LastSlot() const {
+    return keys_->LastSlot();
 }
-
-void clsCamera::Carry(int32_t from, int32_t to) {
-    for (auto* list : {&fieldOfViewKeys_, &apertureKeys_, &focalPointKeys_}) {
-        (*list)[2 * to] = (*list)[2 * from];
-        (*list)[2 * to + 1] = (*list)[2 * from + 1];
-    }
+bool clsCamera::InLists(int32_t slot) const {
+    return keys_->InLists(slot);
+}
+const std::vector<float>& clsCamera::FieldOfViewKeys() const {
+    return keys_->Floats(0);
+}
+const std::vector<float>& clsCamera::ApertureKeys() const {
+    return keys_->Floats(1);
+}
+const std::vector<float>& clsCamera::FocalPointKeys() const {
+    return keys_->Floats(2);
 }
 
 void clsCamera::BuildAnimation() {
@@ -70,8 +65,8 @@ void clsCamera::BuildAnimation() {
     for (int32_t k = 0; k <= LastSlot(); ++k) {
         // A segment start enters as two keys at the same time.
         for (int32_t n = 0; n < KeyType(k); ++n)
-            animation->AddPositionKey(static_cast<float>(k), fieldOfViewKeys_[2 * k],
-                                      apertureKeys_[2 * k], focalPointKeys_[2 * k]);
+            animation->AddPositionKey(static_cast<float>(k), keys_->Floats(0)[2 * k],
+                                      keys_->Floats(1)[2 * k], keys_->Floats(2)[2 * k]);
     }
     animation_ = animation;
 }
@@ -82,8 +77,7 @@ void clsCamera::Save() {
 
 void clsCamera::ResizeKeyFrames(int32_t keySlots) {
     util::Trapped(kCameraSource, [&] {
-        for (auto* list : {&fieldOfViewKeys_, &apertureKeys_, &focalPointKeys_})
-            list->resize(ListSize(keySlots), 0.0f);
+        keys_->Resize(keySlots);
         BuildAnimation();
     });
 }
@@ -91,10 +85,10 @@ void clsCamera::ResizeKeyFrames(int32_t keySlots) {
 void clsCamera::SetKeyFrame(int32_t slot) {
     util::Trapped(kCameraSource, [&] {
         if (!InLists(slot)) com::Raise(com::err::SubscriptOutOfRange, kCameraSource);
-        fieldOfViewKeys_[2 * slot] = sngFieldOfView;
-        apertureKeys_[2 * slot] = sngRaytraceFocalAperture;
-        focalPointKeys_[2 * slot] = sngRaytraceFocalPoint;
-        if (KeyType(slot) == 0) SetType(slot, 1);
+        keys_->Floats(0)[2 * slot] = sngFieldOfView;
+        keys_->Floats(1)[2 * slot] = sngRaytraceFocalAperture;
+        keys_->Floats(2)[2 * slot] = sngRaytraceFocalPoint;
+        if (KeyType(slot) == 0) keys_->SetType(slot, 1);
         if (animationStyle_ == 2) {
             win::MsgBox(kCameraNoLongerRepeating, win::vbOKOnly | win::vbInformation);
             animationStyle_ = 1;
@@ -113,9 +107,9 @@ void clsCamera::SetAnimationStyle(int32_t style) {
 void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& aperture,
                               const dao::Field& focalPoint, const dao::Field& animationStyle) {
     util::Trapped(kCameraSource, [&] {
-        internal::ReadSingles(fieldOfView, fieldOfViewKeys_);
-        internal::ReadSingles(aperture, apertureKeys_);
-        internal::ReadSingles(focalPoint, focalPointKeys_);
+        internal::ReadSingles(fieldOfView, keys_->Floats(0));
+        internal::ReadSingles(aperture, keys_->Floats(1));
+        internal::ReadSingles(focalPoint, keys_->Floats(2));
         dao::Value style = animationStyle.GetValue();
         animationStyle_ = style.IsNull() ? 1 : style.AsLong();
         BuildAnimation();
@@ -125,9 +119,9 @@ void clsCamera::LoadKeyFrames(const dao::Field& fieldOfView, const dao::Field& a
 void clsCamera::SaveKeyFrames(dao::Field& fieldOfView, dao::Field& aperture, dao::Field& focalPoint,
                               dao::Field& animationStyle) const {
     util::Trapped(kCameraSource, [&] {
-        modDataBase::PutSinglesChunk(fieldOfViewKeys_, fieldOfView);
-        modDataBase::PutSinglesChunk(apertureKeys_, aperture);
-        modDataBase::PutSinglesChunk(focalPointKeys_, focalPoint);
+        modDataBase::PutSinglesChunk(keys_->Floats(0), fieldOfView);
+        modDataBase::PutSinglesChunk(keys_->Floats(1), aperture);
+        modDataBase::PutSinglesChunk(keys_->Floats(2), focalPoint);
         animationStyle.SetValue(dao::Value(animationStyle_));
     });
 }
@@ -146,49 +140,16 @@ void clsCamera::ApplyKeyFramesAtTime(float time) {
 
 std::optional<std::pair<int32_t, int32_t>> clsCamera::LoadTimelineAnimationKeys(
     TimelineRows& grid, HierarchyTree* tree) {
-    return util::Trapped(kCameraSource, [&]() -> std::optional<std::pair<int32_t, int32_t>> {
+    return util::Trapped(kCameraSource, [&] {
         int32_t code = rmmbMeshBuilder ? rmmbMeshBuilder->GetAppData() : 0;
         std::string name = tree ? tree->Item(NodeKey(code)).text : std::string();
-        grid.AddItem("   " + name);
-        grid.SetRowData(code);
-        grid.SetCellPicture(1, "Camera");
-        grid.SetCellPicture(2, animationStyle_ == 2 ? "Closed" : "Open");
-        const int32_t fixed = grid.FixedCols(), cols = grid.Cols();
-        int32_t first = -1, last = -1, lastShown = -1;
-        for (int32_t k = 0; k <= LastSlot(); ++k) {
-            int32_t type = KeyType(k);
-            if (type <= 0) continue;
-            int32_t c = fixed + k;
-            if (c < cols - 1) {
-                if (first == -1) first = c;
-                if (c > last) last = c;
-                grid.SetCellPicture(
-                    c, lastShown == -1 || type == 2 ? "KeyFrameSegmentStart" : "KeyFrame");
-                lastShown = k;
-                grid.SetCellText(cols - 1, "");
-            } else {
-                last = cols - 2;
-                grid.SetCellText(cols - 1, "+");
-            }
-        }
-        if (first == -1 && last == -1) return std::nullopt;
-        return std::make_pair(first == -1 ? last : first, last);
+        return keys_->DrawRow(grid, "   " + name, code, "Camera", animationStyle_);
     });
 }
 
 void clsCamera::CopyMoveKeyFrames(int32_t start, int32_t end, int32_t amount, bool copy) {
     util::Trapped(kCameraSource, [&] {
-        auto visit = [&](int32_t k) {
-            if (!InLists(k)) return;
-            int32_t t = k + amount;
-            if (InLists(t)) Carry(k, t);
-            if (!copy) SetType(k, 0);
-        };
-        // Visited against the direction of travel, so a range moves over itself.
-        if (amount >= 0)
-            for (int32_t k = end; k >= start; --k) visit(k);
-        else
-            for (int32_t k = start; k <= end; ++k) visit(k);
+        keys_->CopyMove(start, end, amount, copy);
         BuildAnimation();
         Save();
     });
@@ -200,19 +161,7 @@ void clsCamera::ScaleAnimation(int32_t start, int32_t end, float scale) {
         if (!std::isfinite(scale) || scale <= 0.0f)
             com::Raise(com::err::InvalidProcedureCall, kCameraSource,
                        "The keys can only be scaled by a factor above 0.");
-        auto visit = [&](int32_t k) {
-            if (!InLists(k)) return;
-            float offset = static_cast<float>(k - start) * scale;
-            // Round half to even, as the grid's callers expect.
-            int32_t t = start + static_cast<int32_t>(std::nearbyint(offset));
-            if (t == k) return;
-            if (InLists(t)) Carry(k, t);
-            SetType(k, 0);
-        };
-        if (scale > 1.0f)
-            for (int32_t k = end; k >= start; --k) visit(k);
-        else
-            for (int32_t k = start; k <= end; ++k) visit(k);
+        keys_->Scale(start, end, scale);
         BuildAnimation();
         Save();
     });
@@ -220,38 +169,14 @@ void clsCamera::ScaleAnimation(int32_t start, int32_t end, float scale) {
 
 void clsCamera::DeleteKeyFrames(int32_t start, int32_t end) {
     util::Trapped(kCameraSource, [&] {
-        for (int32_t k = std::max(start, 0); k <= std::min(end, LastSlot()); ++k) SetType(k, 0);
+        keys_->Delete(start, end);
         BuildAnimation();
         Save();
     });
 }
 
 KeyButtonState clsCamera::SetToggleButtons(int32_t s) const {
-    int32_t first = -1, last = -1;
-    for (int32_t k = 0; k <= LastSlot() && first == -1; ++k)
-        if (KeyType(k) > 0) first = k;
-    for (int32_t k = LastSlot(); k >= 0 && last == -1; --k)
-        if (KeyType(k) > 0) last = k;
-    KeyButtonState state;
-    if (s == first && s == last) {
-        state.selected = 2;
-        state.enabled = {false, false, true};
-    } else if (s == first) {
-        state.selected = 2;
-        state.enabled = {true, false, true};
-    } else {
-        state.selected = KeyType(s);
-        state.enabled = {true, true, true};
-    }
-    if (animationStyle_ == 2) {
-        state.repeatTicked = state.repeatEnabled = true;
-    } else {
-        int32_t before = 0;
-        for (int32_t k = 0; k < s && k <= LastSlot(); ++k)
-            if (KeyType(k) > 0) ++before;
-        state.repeatEnabled = before >= 2;
-    }
-    return state;
+    return keys_->ToggleButtons(s, animationStyle_);
 }
 
 void clsCamera::KeyFrameChange(int32_t slot, int32_t keyFrameType) {
@@ -260,7 +185,7 @@ void clsCamera::KeyFrameChange(int32_t slot, int32_t keyFrameType) {
         if (KeyType(slot) == 0)
             SetKeyFrame(slot);
         else
-            SetType(slot, keyFrameType);
+            keys_->SetType(slot, keyFrameType);
         BuildAnimation();
         Save();
     });
@@ -269,12 +194,7 @@ void clsCamera::KeyFrameChange(int32_t slot, int32_t keyFrameType) {
 void clsCamera::ChangeAnimationStyle(int32_t slot, int32_t animationStyle) {
     util::Trapped(kCameraSource, [&] {
         if (!InLists(slot)) return;
-        if (animationStyle == 2) {
-            int32_t first = 0;
-            while (first <= LastSlot() && KeyType(first) == 0) ++first;
-            if (first <= LastSlot()) Carry(first, slot);
-            for (int32_t k = slot + 1; k <= LastSlot(); ++k) SetType(k, 0);
-        }
+        if (animationStyle == 2) keys_->CloseAt(slot);
         SetAnimationStyle(animationStyle);
         BuildAnimation();
         Save();

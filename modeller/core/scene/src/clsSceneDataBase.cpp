@@ -47,7 +47,7 @@ void clsSceneDataBase::Construct(const std::string& folder) {
     util::Trapped(kSceneSource, [&] {
         colFrames_ = std::make_unique<clsFrameCollection>();
         colMeshBuilders_ = std::make_unique<clsMeshBuilderCollection>();
-        colLights_ = std::make_unique<clsLightCollection>();
+        colLights_ = std::make_unique<clsLightCollection>(this);
         colStates_ = std::make_unique<clsStateCollection>();
         colCameras_ = std::make_unique<clsCameraCollection>(this);
         colAnimations_ = std::make_unique<clsAnimationCollection>();

@@ -1,4 +1,5 @@
 #include "scene/testing/SceneFixture.h"
+#include "scene/testing/TimelineGrid.h"
 
 #include "scene/clsCamera.h"
 
@@ -175,29 +176,7 @@ TEST(CameraTimeline, ToggleButtonsFollowTheKeysAtTheSlider) {
     }
 }
 
-// The grid as the timeline keeps it: cells by (row, column).
-class FakeGrid : public TimelineRows {
-public:
-    FakeGrid(int32_t fixed, int32_t cols) : fixed_(fixed), cols_(cols) {}
-    void AddItem(const std::string& label) override {
-        labels.push_back(label);
-        data.push_back(0);
-    }
-    void SetRowData(int32_t value) override { data.back() = value; }
-    void SetCellPicture(int32_t col, const std::string& picture) override {
-        pictures[col] = picture;
-    }
-    void SetCellText(int32_t col, const std::string& text) override { texts[col] = text; }
-    int32_t FixedCols() const override { return fixed_; }
-    int32_t Cols() const override { return cols_; }
-
-    std::vector<std::string> labels;
-    std::vector<int32_t> data;
-    std::map<int32_t, std::string> pictures, texts;
-
-private:
-    int32_t fixed_, cols_;
-};
+using FakeGrid = TimelineGrid;
 
 TEST(CameraTimeline, RowDrawsTheKeysAndMarksOverflow) {
     HierarchyTree tree;

@@ -61,9 +61,10 @@ TEST_F(SceneTest, NewDefaultDocumentLoads) {
     EXPECT_EQ(cam->AnimationStyle(), 1);
     ASSERT_EQ(scene->colLights().Count(), 4);
     for (const auto& [key, light] : scene->colLights()) {
-        EXPECT_EQ(light->ColorKeys.size(), 1u) << key;
-        EXPECT_EQ(light->KeyTypes, std::vector<int32_t>{1}) << key;
-        EXPECT_EQ(light->lngAnimationStyle, 1) << key;
+        EXPECT_EQ(light->LastSlot(), 100) << key;
+        EXPECT_EQ(light->KeyType(0), 1) << key;
+        EXPECT_EQ(light->KeyType(1), 0) << key;
+        EXPECT_EQ(light->AnimationStyle(), 1) << key;
     }
     EXPECT_EQ(scene->colLights().Item("461")->lngShadowStatus, 1);
     EXPECT_EQ(scene->colLights().Item("160")->lngShadowStatus, 0);
@@ -198,7 +199,7 @@ TEST_F(SceneTest, NullDefaultsOfCamerasAndLights) {
 
     EXPECT_EQ(Messages(),
               std::vector<std::string>{"The updated light is no longer a repeating animation."});
-    EXPECT_EQ(scene->colLights().Item("363")->lngAnimationStyle, 1);
+    EXPECT_EQ(scene->colLights().Item("363")->AnimationStyle(), 1);
     auto point = scene->colLights().Item("461");
     EXPECT_EQ(point->lngShadowStatus, 0);
     EXPECT_EQ(com::CSng(point->rmlLight->GetConstantAttenuation()), 0.0f);

@@ -115,7 +115,7 @@ TEST_F(RecordsTest, LightInAnimatingModeKeepsItsAttributesAndKeysTheSlot) {
     auto rs = db->OpenRecordset("SELECT ColorKeyFrames FROM Light WHERE ID = 4");
     modDataBase::GetLongsChunk(*rs->Fields("ColorKeyFrames"), colors);
     rs->Close();
-    ASSERT_EQ(item->ColorKeys, colors);
+    ASSERT_EQ(item->ColorKeys(), colors);
     host.mode = 0;
     scene->SaveDBLight(light, 0, true);
     EXPECT_EQ(Field("Light", 4, "Color").AsLong(), light->GetColor());

@@ -218,7 +218,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                 auto light = scene.colLights().Item(scene::KeyOf(code));
                 const auto& l = light->rmlLight;
                 record.lngLightType = com::CLng(l->GetType());
-                record.strScript = light->strScript;
+                record.strScript = light->GetScript();
                 if (record.lngLightType != 0) {
                     record.lngLightColor = l->GetColor();
                     record.sngConstantAttenuation = com::CSng(l->GetConstantAttenuation());

@@ -47,7 +47,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
         return;
     if (!step([&] {
             if (kind == 11) text = scene->colMeshBuilders().Item(key)->GetScript();
-            if (kind == 60) text = scene->colLights().Item(key)->strScript;
+            if (kind == 60) text = scene->colLights().Item(key)->GetScript();
             if (kind == 80)
                 text = com::Ref<scene::clsCamera>(scene->colCameras().Item(key))->GetScript();
         }))
@@ -70,7 +70,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
                 scene->SaveDBMesh(mesh);
             } else if (kind == 60) {
                 auto light = scene->colLights().Item(key);
-                light->SetScript(*scene, *edited, true);
+                light->SetScript(*scene, *edited, true, host.treHierarchy());
                 scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, true);
             } else if (kind == 80) {
                 com::Ref<scene::clsCamera>(scene->colCameras().Item(key))

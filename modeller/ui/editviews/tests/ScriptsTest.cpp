@@ -58,7 +58,7 @@ TEST_F(ScriptsTest, OkStoresTheTextInTheItemsRow) {
          "SELECT Script FROM Mesh WHERE ID = 1",
          [&] { return scene->colMeshBuilders().Item("111")->GetScript(); }},
         {light->rmmbMeshBuilder, 6, kHeader + "Sub AnimateLight(t, l)\nEnd Sub",
-         "SELECT Script FROM Light WHERE ID = 4", [&] { return light->strScript; }},
+         "SELECT Script FROM Light WHERE ID = 4", [&] { return light->GetScript(); }},
         {camera, kCameraFrame, kHeader + "Sub AnimateCamera(t, c)\nEnd Sub",
          "SELECT Script FROM Camera",
          [&] { return com::Ref<scene::clsCamera>(scene->colCameras().Item(1))->GetScript(); }},

@@ -43,12 +43,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"ModeHooks::ClearNewFaceMarkers",
          "the key-frame buttons, the active group's path, the timeline and the new-face markers "
          "are not touched"},
-        {"ModeHooks::RestoreParameters",
-         "lights keep the values they have (their parameters are not remembered yet)"},
-        {"ModeHooks::ApplyKeyFramesAtTime",
-         "lights keep their settings (their key frames and scripts are not run)"},
-        {"ModeHooks::RunScript",
-         "lights keep their settings (their key frames and scripts are not run)"},
         {"ModeHooks::DeformSkin",
          "finding the skin points a bone moves and deforming a skin are not built either"},
         {"ModeHooks::CalculateAffectedVertices",

@@ -47,15 +47,6 @@ public:
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
         program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
     }
-    void RestoreParameters(scene::clsLight&) override {
-        program::NotBuiltYet("ModeHooks::RestoreParameters");
-    }
-    void ApplyKeyFramesAtTime(scene::clsLight&, float) override {
-        program::NotBuiltYet("ModeHooks::ApplyKeyFramesAtTime");
-    }
-    void RunScript(scene::clsSceneDataBase&, scene::clsLight&) override {
-        program::NotBuiltYet("ModeHooks::RunScript");
-    }
     void DeformSkin(scene::clsSceneDataBase&, int32_t) override {
         program::NotBuiltYet("ModeHooks::DeformSkin");
     }

@@ -159,7 +159,15 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
             }
             if (!step([&] { m->LoadLayerList(*scene, lngMode); })) return;
         }
-        // Lights keep their own parameters until the lights' piece remembers them.
+        // Lights and the camera keep their modelling values while animating.
+        for (const auto& entry : scene->colLights())
+            if (const auto& light = entry.second; !step([&] {
+                    if (lngMode == 0)
+                        light->RestoreParameters();
+                    else
+                        light->SaveParameters();
+                }))
+                return;
         for (const auto& entry : scene->colCameras())
             if (const auto& camera = entry.second; !step([&] {
                     if (lngMode == 0)

@@ -86,9 +86,9 @@ void frmMain::ApplyAnimationAtTime(bool showProgress, bool clearMarkers) {
     if (lngMode == 1) {
         const float time = AnimationTime();
         for (const auto& [key, light] : scene->colLights()) {
-            if (!step([&] { Hooks().RestoreParameters(*light); })) return;
-            if (!step([&] { Hooks().ApplyKeyFramesAtTime(*light, time); })) return;
-            if (!step([&] { Hooks().RunScript(*scene, *light); })) return;
+            if (!step([&] { light->RestoreParameters(); })) return;
+            if (!step([&] { light->ApplyKeyFramesAtTime(time); })) return;
+            if (!step([&] { light->RunScript(*scene, HierarchyTree()); })) return;
         }
         for (const auto& [key, camera] : scene->colCameras()) {
             if (!step([&] { camera->RestoreFieldOfView(); })) return;

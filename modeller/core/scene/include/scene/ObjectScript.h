@@ -55,14 +55,16 @@ struct ScriptSite {
     std::function<com::Ref<com::Object>()> makeItem;
     // Writes the record's row after an edit confirmed with OK.
     std::function<void()> save;
-    // A group's texts name the group, and its code that does not compile
-    // fails the load only when reported.
+    // A group's or light's texts name it, and its code that does not
+    // compile fails the load only when reported.
     bool group = false;
+    bool light = false;
 };
 
 class ObjectScript {
 public:
-    // entry "AnimateObject" or "AnimateCamera"; timeout in milliseconds.
+    // entry "AnimateObject", "AnimateGroup", "AnimateLight" or "AnimateCamera";
+    // timeout in milliseconds.
     // Fails when no script engine can be created.
     ObjectScript(const char* entry, int32_t timeout);
     ~ObjectScript();

@@ -8,6 +8,7 @@
 #include "scene/KeyedCollection.h"
 #include "scene/ObjectScript.h"
 #include "scene/clsCamera.h"
+#include "scene/clsLight.h"
 #include "scene/clsMeshBuilder.h"
 #include "scene/clsState.h"
 
@@ -90,34 +91,6 @@ private:
     ObjectScript script_;
 };
 
-// Key lists of a light or camera: one value per key slot in each list, and
-// per slot a key-type entry that is 1 once the slot holds a key. Kept as read
-// from the document.
-class clsLight : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraLight2> rmlLight;
-    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
-    int32_t lngShadowStatus = 0;
-    bool blnHidden = false;
-    int32_t lngAnimationStyle = 1;
-    std::string strScript;
-    com::Ref<com::Object> objScriptControl;
-    std::vector<int32_t> ColorKeys;
-    std::vector<float> AttenuationKeys, RangeKeys, UmbraKeys, PenumbraKeys;
-    std::vector<int32_t> KeyTypes;
-
-    bool SetScript(clsSceneDataBase& scene, const std::string& text, bool showPrompts);
-    void ReadKeyFrames(const dao::Field& color, const dao::Field& attenuation,
-                       const dao::Field& range, const dao::Field& umbra, const dao::Field& penumbra,
-                       const dao::Field& animationStyle);
-    void UpdateKeyFrame(int32_t slot);
-    // The key lists as held and the style into the row being edited.
-    void WriteKeyFrames(dao::Field& color, dao::Field& attenuation, dao::Field& range,
-                        dao::Field& umbra, dao::Field& penumbra, dao::Field& animationStyle) const;
-    void SetAnimationStyle(int32_t style) { lngAnimationStyle = style; }
-    void Clear();
-};
-
 class clsAnimation : public com::Object {
 public:
     com::Ref<ZintraSG::ZintraAnimation> rmaAnimation;
@@ -173,10 +146,15 @@ struct clsMeshBuilderCollection : KeyedCollection<clsMeshBuilder> {
     void Remove(const std::string& key);
     void Remove(int32_t position);
 };
+// A new light takes the owner's key-slot count and writes its keys through it.
 struct clsLightCollection : KeyedCollection<clsLight> {
-    clsLightCollection() : KeyedCollection("clsLightCollection") {}
+    explicit clsLightCollection(clsSceneDataBase* owner = nullptr)
+        : KeyedCollection("clsLightCollection"), owner_(owner) {}
     com::Ref<clsLight> Add(const com::Ref<ZintraSG::ZintraLight2>& light,
                            const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
+
+private:
+    clsSceneDataBase* owner_;
 };
 // A new camera takes the owner's key-slot count and saves through its host.
 struct clsCameraCollection : KeyedCollection<clsCamera> {

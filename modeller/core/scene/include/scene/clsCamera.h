@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ namespace scene {
 
 class clsSceneDataBase;
 class HierarchyTree;
+class KeySlotLists;
 
 inline constexpr const char* kCameraSource = "clsCamera";
 inline constexpr const char* kCameraNoLongerRepeating =
@@ -109,11 +111,11 @@ public:
 
     // ---- read access for callers and tests ----
     int32_t AnimationStyle() const { return animationStyle_; }
-    int32_t LastSlot() const { return (static_cast<int32_t>(fieldOfViewKeys_.size()) - 2) / 2; }
+    int32_t LastSlot() const;
     int32_t KeyType(int32_t slot) const;
-    const std::vector<float>& FieldOfViewKeys() const { return fieldOfViewKeys_; }
-    const std::vector<float>& ApertureKeys() const { return apertureKeys_; }
-    const std::vector<float>& FocalPointKeys() const { return focalPointKeys_; }
+    const std::vector<float>& FieldOfViewKeys() const;
+    const std::vector<float>& ApertureKeys() const;
+    const std::vector<float>& FocalPointKeys() const;
     const com::Ref<ZintraSG::ZintraAnimation>& KeyAnimation() const { return animation_; }
 
     void Clear();
@@ -121,13 +123,12 @@ public:
 private:
     void BuildAnimation();
     void Save();
-    void Carry(int32_t from, int32_t to);
-    void SetType(int32_t slot, int32_t type);
-    bool InLists(int32_t slot) const { return slot >= 0 && slot <= LastSlot(); }
+    bool InLists(int32_t slot) const;
     ScriptSite SiteOf(clsSceneDataBase& scene);
 
     clsSceneDataBase* scene_;
-    std::vector<float> fieldOfViewKeys_, apertureKeys_, focalPointKeys_;
+    // Field of view, aperture, focus distance.
+    std::unique_ptr<KeySlotLists> keys_;
     int32_t animationStyle_ = 0;
     com::Ref<ZintraSG::ZintraGroup2> rootGroup_, valueGroup_;
     com::Ref<ZintraSG::ZintraAnimation> animation_;

@@ -1,5 +1,5 @@
 // What the main window's scene procedures ask of the animation transport and
-// timeline, the lights' key frames and scripts, the bones' vertex finding
+// timeline, the bones' vertex finding
 // and the bone range dialog. EmptyModeHooks answers as a program without
 // those windows and procedures: nothing is shown or changed, and the bone
 // range dialog is cancelled.
@@ -14,7 +14,6 @@
 class QWidget;
 namespace scene {
 class clsSceneDataBase;
-class clsLight;
 class clsSkeletal;
 }  // namespace scene
 
@@ -43,11 +42,6 @@ public:
     // Faces in the new-face colour back to white.
     virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) = 0;
 
-    // ---- lights ----
-    virtual void RestoreParameters(scene::clsLight& /*light*/) = 0;
-    virtual void ApplyKeyFramesAtTime(scene::clsLight& /*light*/, float /*time*/) = 0;
-    virtual void RunScript(scene::clsSceneDataBase& /*scene*/, scene::clsLight& /*light*/) = 0;
-
     // ---- bones ----
     // The skin's points moved by the bones that name it.
     virtual void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) = 0;
@@ -68,9 +62,6 @@ public:
     void ShowActiveFramePath(bool /*live*/) override {}
     void ReloadTimelineKeyFrames() override {}
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) override {}
-    void RestoreParameters(scene::clsLight& /*light*/) override {}
-    void ApplyKeyFramesAtTime(scene::clsLight& /*light*/, float /*time*/) override {}
-    void RunScript(scene::clsSceneDataBase& /*scene*/, scene::clsLight& /*light*/) override {}
     void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) override {}
     void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
                                    bool relax) override;

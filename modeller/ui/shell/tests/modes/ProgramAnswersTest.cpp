@@ -206,16 +206,12 @@ TEST_F(ProgramAnswersTest, ModeHooks) {
     modes::ModeHooks& hooks = W().Hooks();
     auto bone = com::New<scene::clsSkeletal>();
     bone->VertexIndices = {1, 2};
-    auto light = com::New<scene::clsLight>();
     modes::BoneRange range;
     ExpectNotBuilt("ModeHooks", [&] {
         hooks.UpdateKeyFrameButtons(true);
         hooks.ShowActiveFramePath(false);
         hooks.ReloadTimelineKeyFrames();
         hooks.ClearNewFaceMarkers(*Mesh(1));
-        hooks.RestoreParameters(*light);
-        hooks.ApplyKeyFramesAtTime(*light, 0.0f);
-        hooks.RunScript(S(), *light);
         hooks.DeformSkin(S(), 1);
         hooks.CalculateAffectedVertices(S(), *bone, false);
         hooks.ShowBoneRangeDialog(W(), range);

@@ -33,11 +33,23 @@ protected:
 
 TEST_F(SceneAtTimeTest, ModellingDeformsSkinsAndRunsNoScriptsAnimationRunsLights) {
     ASSERT_GT(S().colLights().Count(), 0);
+    // The light's modelling values remembered, then changed: only the
+    // animation mode puts the remembered values and the keys back on it.
+    auto light = S().colLights().Item(1)->rmlLight;
+    float red = 0, green = 0, blue = 0;
+    light->GetColorRGB(red, green, blue);
+    S().colLights().Item(1)->SaveParameters();
+    light->SetColorRGB(red / 2, green / 2, blue / 2);
+    auto redNow = [&] {
+        float r = 0, g = 0, b = 0;
+        light->GetColorRGB(r, g, b);
+        return r;
+    };
     counter.started.clear();
     counter.ended.clear();
     W().ApplyAnimationAtTime(true, true);
     EXPECT_EQ(hooks->deformed, std::vector<int32_t>{1});
-    EXPECT_EQ(hooks->lightSteps, 0);
+    EXPECT_NEAR(redNow(), red / 2, 1.0f / 255);
     EXPECT_EQ(hooks->markersCleared, 2);
     // The bar runs from 1 to N + 1: N steps for N objects.
     ASSERT_EQ(counter.started.size(), 1u);
@@ -48,7 +60,7 @@ TEST_F(SceneAtTimeTest, ModellingDeformsSkinsAndRunsNoScriptsAnimationRunsLights
     // no markers when not asked.
     W().lngMode = 1;
     W().ApplyAnimationAtTime(false, false);
-    EXPECT_EQ(hooks->lightSteps, 3 * S().colLights().Count());
+    EXPECT_NEAR(redNow(), red, 1.0f / 255);
     EXPECT_EQ(hooks->deformed, (std::vector<int32_t>{1, 1}));
     EXPECT_EQ(hooks->markersCleared, 2);
     EXPECT_EQ(counter.started.size(), 1u);

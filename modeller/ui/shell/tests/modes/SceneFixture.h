@@ -34,14 +34,11 @@ class RecordingHooks : public modes::EmptyModeHooks {
 public:
     std::vector<bool> keyFrameButtons;
     std::vector<int32_t> deformed;
-    int32_t lightSteps = 0, markersCleared = 0, dialogs = 0;
+    int32_t markersCleared = 0, dialogs = 0;
     bool answerOK = false;
 
     void UpdateKeyFrameButtons(bool enabled) override { keyFrameButtons.push_back(enabled); }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override { ++markersCleared; }
-    void RestoreParameters(scene::clsLight&) override { ++lightSteps; }
-    void ApplyKeyFramesAtTime(scene::clsLight&, float) override { ++lightSteps; }
-    void RunScript(scene::clsSceneDataBase&, scene::clsLight&) override { ++lightSteps; }
     void DeformSkin(scene::clsSceneDataBase&, int32_t meshID) override {
         deformed.push_back(meshID);
     }
