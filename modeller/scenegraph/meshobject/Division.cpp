@@ -102,6 +102,7 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
         std::vector<ZGXFace> faces = std::move(Room.faces);
         faces.assign(4 * size_t(S.FaceListCount) + 1, ZGXFace{});
         int32_t N = 0;
+        const int64_t made = facesMade_;
         std::vector<ZGXVector> mid;
         std::vector<ZGXUV> midUV;
         auto indexPoint = [&](const ZGXVector& at) {
@@ -171,7 +172,12 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
                 else
                     q = ZGXFace{};
             }
+            if ((fi & 1023) == 1023) {
+                facesMade_ = made + N;
+                ReportWork();
+            }
         }
+        facesMade_ = made + N;
         AdoptFacesAndEdges(result, std::move(faces), N);
         return result;
     });
