@@ -33,6 +33,16 @@ bool Near(const ZGXVector& a, const ZGXVector& b) {
     return Near(a.x, b.x) && Near(a.Y, b.Y) && Near(a.Z, b.Z);
 }
 
+// The program's position equality, which a whole model's weld follows: the
+// difference taken exactly, not rounded to a Single first.
+bool SamePlace(float a, float b) {
+    return std::fabs(double(a) - double(b)) < double(0.0001f);
+}
+
+bool SamePlace(const ZGXVector& a, const ZGXVector& b) {
+    return SamePlace(a.x, b.x) && SamePlace(a.Y, b.Y) && SamePlace(a.Z, b.Z);
+}
+
 // The walk and the append that every Index operation shares. Link reads and
 // writes an entry's chain link, Matches compares an entry with the value,
 // Store writes the value into a fresh slot.
@@ -216,12 +226,12 @@ size_t PointIndexer::Slot(uint64_t key) const {
     return i;
 }
 
-int32_t PointIndexer::Find(int32_t bucket, const ZGXVector& p) const {
+int32_t PointIndexer::Find(const ZGXVector& p) const {
     int32_t best = -1;
     if (!Finite(p)) return best;
     ForEachNearCell(p, [&](uint64_t key) {
         for (int32_t i = heads_[Slot(key)]; i >= 0 && (best < 0 || i < best); i = next_[size_t(i)])
-            if (buckets_[size_t(i)] == bucket && Near(list_[size_t(i)].Point, p)) {
+            if (SamePlace(list_[size_t(i)].Point, p)) {
                 best = i;
                 break;
             }
@@ -262,7 +272,7 @@ int32_t PointIndexer::Index(const ZGXPoint& point) {
         const float s = SingleSum(double(p.x) + double(p.Y) + double(p.Z));
         const int32_t bucket = BucketOfSingle(s, type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        if (const int32_t found = Find(bucket, p); found >= 0) return found;
+        if (const int32_t found = Find(p); found >= 0) return found;
         const int32_t n = count_;
         if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
         list_[size_t(n)] = point;
@@ -274,19 +284,14 @@ int32_t PointIndexer::Index(const ZGXPoint& point) {
         else
             list_[size_t(tail - 1)].NextPoint = n + 1;
         tail = n + 1;
-        buckets_.push_back(bucket);
         next_.push_back(-1);
         if (Finite(p)) AddToCell(n, p);
         return n;
     });
 }
 
-bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<int32_t>& moved,
-                      int32_t type) {
+bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<int32_t>& moved) {
     if (moved.empty()) return true;
-    auto bucketOf = [&](const ZGXVector& p) {
-        return BucketOfSingle(float(double(p.x) + double(p.Y) + double(p.Z)), type);
-    };
     // Every cell a point near a moved one can lie in, chained by key.
     struct Hit {
         uint64_t key;
@@ -327,9 +332,7 @@ bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<in
         const uint64_t key = KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
         for (int32_t h = heads[slotOf(key)]; h >= 0; h = next[size_t(h)]) {
             const int32_t m = hits[size_t(h)].point;
-            if (size_t(m) != q && Near(points[size_t(m)], p) &&
-                bucketOf(points[size_t(m)]) == bucketOf(p))
-                return false;
+            if (size_t(m) != q && SamePlace(points[size_t(m)], p)) return false;
         }
     }
     return true;

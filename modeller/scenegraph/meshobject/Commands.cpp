@@ -13,6 +13,14 @@ float ZintraObject2::CreaseAngleOf() const {
     return angle;
 }
 
+void ZintraObject2::SetWorkWatch(std::function<void(int64_t)> Watch) {
+    workWatch_ = std::move(Watch);
+}
+
+void ZintraObject2::ReportWork() {
+    if (workWatch_) workWatch_(facesMade_);
+}
+
 void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingCondition,
                            float sngSmoothingAngle, float sngSmoothingTension) {
     ObjectTrap([&] {
@@ -21,10 +29,13 @@ void ZintraObject2::Smooth(int32_t lngSmoothingLevel, ZGXCondition udtSmoothingC
         if (n < 0 || n >= kLevelCount) RaiseObjectBadIndex();
         CaptureModel();
         DropPositionSync();
+        facesMade_ = 0;
         for (int32_t i = 1; i <= n; ++i) {
             levels_[size_t(i)] = DivideLevel(levels_[size_t(i - 1)]);
+            ReportWork();
             SmoothLevel(levels_[size_t(i - 1)], levels_[size_t(i)], udtSmoothingCondition,
                         sngSmoothingAngle, sngSmoothingTension);
+            ReportWork();
         }
         if (n > 0) levels_[0] = levels_[size_t(n)];
         CreaseLevel(levels_[0], CreaseAngleOf());
@@ -36,6 +47,7 @@ void ZintraObject2::Divide() {
     ObjectTrap([&] {
         CaptureModel();
         DropPositionSync();
+        facesMade_ = 0;
         levels_[0] = DivideLevel(levels_[0]);
         CreaseLevel(levels_[0], CreaseAngleOf());
         rmDataCurrent_ = false;

@@ -1,4 +1,4 @@
-// The start that the division and mirroring passes share (not part of the
+// What the division, mirroring and capture passes share (not part of the
 // library's interface).
 #pragma once
 
@@ -17,5 +17,12 @@ ZGXObject StartDerivedLevel(const ZGXObject& source);
 // list with room for factor times the source's count. A source without
 // normals or texture coordinates raises error 9.
 void CopyIndexedLists(const ZGXObject& source, ZGXObject& result, int32_t factor);
+
+// Points of equal position are one point, so a face with a corner on its
+// neighbour (a zero-length edge), or whose corners were welded together,
+// meets a point twice: the repeats of a corner are left out, and a face that
+// keeps fewer than three corners or meets a point twice apart is not made
+// (false).
+bool DropRepeatedCorners(ZGXFace& face);
 
 }  // namespace ZintraSG

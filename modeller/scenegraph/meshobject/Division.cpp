@@ -23,10 +23,8 @@ void ShapeTablesLike(const ZGXObject& from, ZGXObject& to) {
     to.UVHashTable.assign(from.UVHashTable.size(), 0);
 }
 
-// Points of equal position are one point, so a face with a corner on its
-// neighbour (a zero-length edge) divides into quads that meet a point
-// twice: the repeats of a corner are left out, and a face that keeps fewer
-// than three corners or meets a point twice apart is not made (false).
+}  // namespace
+
 bool DropRepeatedCorners(ZGXFace& q) {
     const auto& c = q.PointList;
     const int32_t n = q.PointCount;
@@ -47,8 +45,6 @@ bool DropRepeatedCorners(ZGXFace& q) {
     q.PointList = std::move(kept);
     return true;
 }
-
-}  // namespace
 
 void CopyIndexedLists(const ZGXObject& source, ZGXObject& result, int32_t factor) {
     if (source.NormalListCount <= 0 || source.UVListCount <= 0 ||
@@ -106,6 +102,7 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
         std::vector<ZGXFace> faces = std::move(Room.faces);
         faces.assign(4 * size_t(S.FaceListCount) + 1, ZGXFace{});
         int32_t N = 0;
+        const int64_t made = facesMade_;
         std::vector<ZGXVector> mid;
         std::vector<ZGXUV> midUV;
         auto indexPoint = [&](const ZGXVector& at) {
@@ -175,7 +172,12 @@ ZGXObject ZintraObject2::DivideLevel(ZGXObject& SourceLevel, LevelRoom& Room) {
                 else
                     q = ZGXFace{};
             }
+            if ((fi & 1023) == 1023) {
+                facesMade_ = made + N;
+                ReportWork();
+            }
         }
+        facesMade_ = made + N;
         AdoptFacesAndEdges(result, std::move(faces), N);
         return result;
     });

@@ -1,5 +1,6 @@
 // The bridge between the model and the mesh builders: emission of a level
 // into a mesh builder, capture of the current mesh builder into level 0.
+#include "DerivedLevel.h"
 #include "ObjectTrap.h"
 #include "ZintraSG/SGTrap.h"
 #include "ZintraSG/ZintraFace2.h"
@@ -253,7 +254,8 @@ void ZintraObject2::CaptureModel() {
             rmFace.GetTextureTopology(wrapU, wrapV);
             face.TextureTopology[0] = wrapU ? 1 : 0;
             face.TextureTopology[1] = wrapV ? 1 : 0;
-            if (n >= 3) ++k;
+            // Corners welded into one point are one corner.
+            if (n >= 3 && DropRepeatedCorners(face)) ++k;
             p += 2 * int64_t(n);
         }
         if (k == 0) {

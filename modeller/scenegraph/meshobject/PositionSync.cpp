@@ -259,11 +259,10 @@ bool ZintraObject2::CapturePositionsOnly() {
         }
     }
     // Points that did not move were apart already: only moved ones can merge.
-    const int32_t type = HashTypeOf(nT);
     std::vector<int32_t> moved;
     for (int32_t p = 0; p < nP; ++p)
         if (!SameBits(P[size_t(p)], s.positions[size_t(p)])) moved.push_back(p);
-    if (!modIndex2::MovedPointsApart(P, moved, type)) return false;
+    if (!modIndex2::MovedPointsApart(P, moved)) return false;
 
     // Texture coordinates as the capture indexes them, by first use: each
     // coordinate of the level's corners must take one number, its own.

@@ -144,11 +144,17 @@ void ZintraObject2::SmoothLevelPart(const ZGXObject& Source, ZGXObject& Destinat
         if (Vertices)
             for (int32_t i : *Vertices) vertexPoint(i);
         else
-            for (int32_t i = 0; i < Source.PointListCount; ++i) vertexPoint(i);
+            for (int32_t i = 0; i < Source.PointListCount; ++i) {
+                vertexPoint(i);
+                if ((i & 4095) == 4095) ReportWork();
+            }
         if (Edges)
             for (int32_t e : *Edges) edgePoint(e);
         else
-            for (int32_t e = 0; e < Source.EdgeListCount; ++e) edgePoint(e);
+            for (int32_t e = 0; e < Source.EdgeListCount; ++e) {
+                edgePoint(e);
+                if ((e & 4095) == 4095) ReportWork();
+            }
     });
 }
 

@@ -215,10 +215,30 @@ TEST(VectorConversion, BlockCopyBothWaysAndEmptySourceRefused) {
     }
 }
 
-// The cell index must answer as the chain walk does, also for neighbours
-// across a cell border, points near in one bucket but not another, and
-// points that are near nothing.
-TEST(PointIndexer, AnswersAndLinksAsIndexPoint) {
+// Where the whole-model weld sends each point: the lowest earlier entry
+// whose every coordinate differs by less than 0.0001, the difference taken
+// exactly, whatever bucket either point falls in.
+std::vector<int32_t> Welded(const std::vector<ZGXVector>& points) {
+    std::vector<ZGXVector> kept;
+    std::vector<int32_t> at;
+    auto near = [](float a, float b) { return std::fabs(double(a) - double(b)) < double(0.0001f); };
+    for (const auto& p : points) {
+        int32_t found = -1;
+        for (size_t i = 0; i < kept.size() && found < 0; ++i)
+            if (near(kept[i].x, p.x) && near(kept[i].Y, p.Y) && near(kept[i].Z, p.Z))
+                found = int32_t(i);
+        if (found < 0) {
+            found = int32_t(kept.size());
+            kept.push_back(p);
+        }
+        at.push_back(found);
+    }
+    return at;
+}
+
+// Neighbours across a cell border, pairs that straddle a bucket or sit at
+// the edge of the tolerance, and points that are near nothing.
+std::vector<ZGXVector> WeldCases() {
     const float border = (1.0f - 0.3711f) / 1024.0f;  // a cell border on every axis
     std::vector<ZGXVector> points = {
         {border - 0.00004f, 0, 0},
@@ -231,14 +251,14 @@ TEST(PointIndexer, AnswersAndLinksAsIndexPoint) {
         {1.00005f, 2, 3},
         {0.99995f, 2, 3},
         {1, 2.00011f, 3},
-        {NAN, 0, 0},
-        {NAN, 0, 0},
-        {INFINITY, 0, 0},
-        {INFINITY, 0, 0},
-        {-5e30f, 1e30f, 0},
-        {-5e30f, 1e30f, 0},
-        {0.0000999f, 0, 0},
+        {1.0078125f - 0.00003f, 5, 0},
+        {1.0078125f + 0.00003f, 5, 0},  // sums in two buckets of either table
+        {1e-12f, 7, 0},
+        {0.0001f, 7, 0},  // less than 0.0001 apart, though not as a Single
+        {0, 9, 0},
+        {0.0001f, 9, 0},  // 0.0001 apart: two points
         {-0.0000999f, 0, 0},
+        {0.0000999f, 0, 0},
         {0, 0, 0},
     };
     // A grid with a shifted copy within the tolerance, the case of a model.
@@ -247,66 +267,72 @@ TEST(PointIndexer, AnswersAndLinksAsIndexPoint) {
             points.push_back({x / 8.0f, y / 8.0f, 0});
             points.push_back({x / 8.0f + 0.00007f, y / 8.0f - 0.00007f, 0.00003f});
         }
+    return points;
+}
+
+TEST(PointIndexer, WeldsByPlaceAndLinksAsIndexPoint) {
+    std::vector<ZGXVector> points = WeldCases();
+    const std::vector<int32_t> expected = Welded(points);
+    EXPECT_EQ(expected[11], expected[10]);
+    EXPECT_EQ(expected[13], expected[12]);
+    EXPECT_NE(expected[15], expected[14]);
+    // Points that are near nothing, not even themselves.
+    for (const ZGXVector& odd :
+         std::vector<ZGXVector>{{NAN, 0, 0}, {NAN, 0, 0}, {INFINITY, 0, 0}, {INFINITY, 0, 0}})
+        points.push_back(odd);
     for (int32_t type : {0, 1}) {
-        PointLevel walk(type), cells(type);
+        PointLevel cells(type), links(type);
         cells.list.resize(5);
         modIndex2::PointIndexer indexer(cells.list, cells.count, cells.table, type);
-        for (const auto& v : points) {
+        int32_t appended = 0;
+        for (size_t i = 0; i < points.size(); ++i) {
             ZGXPoint p;
-            p.Point = v;
-            EXPECT_EQ(indexer.Index(p), walk.Index(v.x, v.Y, v.Z))
-                << "type " << type << " at " << v.x << ", " << v.Y << ", " << v.Z;
+            p.Point = points[i];
+            const int32_t got = indexer.Index(p);
+            const int32_t want = i < expected.size() ? expected[i] : appended;
+            EXPECT_EQ(got, want) << "type " << type << " point " << i;
+            // New entries are chained as IndexPoint chains the same entries.
+            if (got == appended) {
+                ++appended;
+                links.list.resize(size_t(links.count));
+                links.list.push_back(p);
+                links.list.back().NextPoint = 0;
+                const int32_t b = modIndex2::BucketOfSingle(
+                    float(double(p.Point.x) + double(p.Point.Y) + double(p.Point.Z)), type);
+                int32_t* tail = &links.table[size_t(b)];
+                while (*tail != 0) tail = &links.list[size_t(*tail - 1)].NextPoint;
+                *tail = ++links.count;
+            }
         }
-        ASSERT_EQ(cells.count, walk.count);
-        EXPECT_EQ(cells.table, walk.table);
-        for (int32_t i = 0; i < walk.count; ++i)
-            EXPECT_EQ(cells.list[size_t(i)].NextPoint, walk.list[size_t(i)].NextPoint) << i;
+        ASSERT_EQ(cells.count, appended);
+        EXPECT_EQ(cells.table, links.table);
+        for (int32_t i = 0; i < appended; ++i)
+            EXPECT_EQ(cells.list[size_t(i)].NextPoint, links.list[size_t(i)].NextPoint) << i;
     }
     PointLevel used(0);
     used.Index(1, 2, 3);
     EXPECT_THROW(modIndex2::PointIndexer(used.list, used.count, used.table, 0), com::Error);
 }
 
-TEST(MovedPointsApart, AnswersAsIndexPointWouldMerge) {
-    const float border = (1.0f - 0.3711f) / 1024.0f;
-    std::vector<ZGXVector> points = {
-        {border - 0.00004f, 0, 0},
-        {border + 0.00004f, 0, 0},  // across a cell border
-        {border, border, border},
-        {border + 0.00009f, border - 0.00009f, border},
-        {1, 2, 3},
-        {1.00011f, 2, 3},  // just too far
-        {0.0000999f, 0, 0},
-        {-0.0000999f, 0, 0},
-        {5, 5, 5},
-    };
-    for (int32_t y = 0; y < 6; ++y)
-        for (int32_t x = 0; x < 6; ++x) {
-            points.push_back({x / 8.0f, y / 8.0f + 2, 0});
-            points.push_back({x / 8.0f + 0.00007f, y / 8.0f + 2 - 0.00007f, 0.00003f});
-        }
-    // Whether p and q merge, asked of IndexPoint itself.
-    auto merge = [](const ZGXVector& p, const ZGXVector& q, int32_t type) {
-        PointLevel level(type);
-        level.Index(p.x, p.Y, p.Z);
-        return level.Index(q.x, q.Y, q.Z) == 0;
-    };
+TEST(MovedPointsApart, AnswersAsTheWeldWouldMerge) {
+    const std::vector<ZGXVector> points = WeldCases();
+    // Whether p and q weld, asked of the weld itself.
+    auto merge = [](const ZGXVector& p, const ZGXVector& q) { return Welded({p, q})[1] == 0; };
     int32_t merging = 0;
-    for (int32_t type : {0, 1})
-        for (size_t m = 0; m < points.size(); ++m) {
-            bool apart = true;
-            for (size_t q = 0; q < points.size(); ++q)
-                if (q != m && merge(points[m], points[q], type)) apart = false;
-            EXPECT_EQ(modIndex2::MovedPointsApart(points, {int32_t(m)}, type), apart)
-                << "type " << type << " point " << m;
-            if (!apart) {
-                ++merging;
-                // Among other moved points, far from it.
-                EXPECT_FALSE(modIndex2::MovedPointsApart(points, {8, int32_t(m)}, type));
-            }
+    const int32_t far = 6;  // (2, 2, 2), near nothing
+    for (size_t m = 0; m < points.size(); ++m) {
+        bool apart = true;
+        for (size_t q = 0; q < points.size(); ++q)
+            if (q != m && merge(points[m], points[q])) apart = false;
+        EXPECT_EQ(modIndex2::MovedPointsApart(points, {int32_t(m)}), apart) << "point " << m;
+        if (!apart) {
+            ++merging;
+            // Among other moved points, far from it.
+            EXPECT_FALSE(modIndex2::MovedPointsApart(points, {far, int32_t(m)}));
         }
+    }
     EXPECT_GE(merging, 20);
     // Points that did not move are not compared with each other.
-    EXPECT_TRUE(modIndex2::MovedPointsApart(points, {}, 0));
-    EXPECT_TRUE(modIndex2::MovedPointsApart(points, {8}, 0));
+    EXPECT_TRUE(modIndex2::MovedPointsApart(points, {}));
+    EXPECT_TRUE(modIndex2::MovedPointsApart(points, {5}));
 }

@@ -622,4 +622,41 @@ TEST_F(MeshPassTest, CreaseCommandFollowsCreasingFactorAndSkipsSmoothedObjects) 
     EXPECT_EQ(object->Level(0).NormalListCount, 6);
 }
 
+// Corners that the capture welds into one point are one corner: a face
+// keeps its other corners, or is left out when it would meet a point twice
+// apart or keep fewer than three.
+TEST_F(MeshPassTest, CaptureLeavesOutCornersWeldedTogether) {
+    struct Case {
+        const char* what;
+        std::vector<int32_t> face;  // corners over the points below
+        std::vector<int32_t> kept;  // the face's captured corners, empty: no face
+    };
+    // Points 4 and 5 lie within 0.0001 of points 1 and 0.
+    const std::vector<ZGXVector> points = {{0, 0, 0}, {1, 0, 0},        {1, 1, 0},
+                                           {0, 1, 0}, {1.00004f, 0, 0}, {0, 0, 0.00009f}};
+    const Case cases[] = {
+        {"neighbours welded", {0, 1, 4, 2, 3}, {0, 1, 2, 3}},
+        {"last onto first", {0, 1, 2, 3, 5}, {0, 1, 2, 3}},
+        {"down to two corners", {0, 1, 4}, {}},
+        {"a point met twice apart", {0, 1, 5, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mesh = sg->CreateObject();
+        std::vector<int32_t> data{int32_t(c.face.size())};
+        data.insert(data.end(), c.face.begin(), c.face.end());
+        // A plain triangle beside it keeps the object from being empty.
+        data.insert(data.end(), {3, 1, 2, 3, 0});
+        com::Ref<ZintraFaceArray> added;
+        mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, added);
+        mesh->Crease();
+        const ZGXObject& L = mesh->Level(0);
+        ASSERT_EQ(L.FaceListCount, c.kept.empty() ? 1 : 2);
+        if (c.kept.empty()) continue;
+        std::vector<int32_t> corners;
+        for (const auto& corner : L.FaceList[0].PointList) corners.push_back(corner.Point);
+        EXPECT_EQ(corners, c.kept);
+    }
+}
+
 }  // namespace

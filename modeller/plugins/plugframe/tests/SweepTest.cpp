@@ -20,6 +20,12 @@ const auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnviro
 
 const std::string kModels = "/usr/share/assimp/models/X/";
 
+// The plug-ins that work on a whole object whatever zeros its layer holds
+// beyond the parameters: none of them may refuse a real model.
+const std::set<std::string> kWholeObjectPlugins = {
+    "Crease",   "CreaseSix", "Divide",       "DivideSix",       "Invert", "ScaleSix", "ScaleTwo",
+    "ShiftSix", "ShiftTwo",  "SmoothDivide", "SmoothDivideSix", "Soften", "SoftenSix"};
+
 // Faces with fewer than three corners or a corner twice.
 int32_t Degenerate(meshedit::Mesh& mesh) {
     int32_t n = 0;
@@ -54,12 +60,28 @@ protected:
         PluginTest::SetUp();
         ASSERT_TRUE(temp.isValid());
         win::SetSettingsRoot(temp.filePath("settings").toStdString());
+        scene = sg->CreateGroup(com::Nothing);
+        frame = sg->CreateGroup(scene);
     }
     void TearDown() override {
         win::SetSettingsRoot({});
+        frame = com::Nothing;
+        scene = com::Nothing;
         PluginTest::TearDown();
     }
     QTemporaryDir temp;
+    com::Ref<ZintraSG::ZintraGroup2> scene, frame;
+
+    // The edit data of a frame in its scene's own orientation: the frame's
+    // own directions at 0 to 5 and the edit axes at 15 to 20.
+    static std::vector<float> EditData() {
+        std::vector<float> d(34, 0);
+        for (size_t at : {0, 15}) {
+            d[at + 2] = 1;
+            d[at + 4] = 1;
+        }
+        return d;
+    }
 
     void Sweep(const std::vector<std::string>& models) {
         for (const auto& m : models)
@@ -82,6 +104,8 @@ protected:
                     const int32_t before = Degenerate(*mesh);
                     ModifyArgs a = Args(mesh, ZintraSG::ZGXSelectObject, {}, op->GetVersion());
                     a.Operation = ZintraSG::ZGXModifyReapply;
+                    a.ObjectFrame = frame;
+                    a.EditCoordinateData = EditData();
                     for (const auto& p : parameters) {
                         if (a.DataSingles.size() <= size_t(p.DataSinglesEntry))
                             a.DataSingles.resize(size_t(p.DataSinglesEntry) + 1, 0);
@@ -90,10 +114,15 @@ protected:
                                                                         ? p.NumberMinimum
                                                                         : p.NumberMaximum;
                     }
+                    // Room for every layout's fixed entries: zeros.
+                    if (a.DataSingles.size() < 16) a.DataSingles.resize(16, 0);
+                    a.DataLongs.resize(16, 0);
                     try {
                         op->Modify(a);
-                    } catch (const com::Error&) {
-                        // A refusal is fine; the mesh must still be sound.
+                    } catch (const com::Error& e) {
+                        // A refusal is fine where the object selection or
+                        // zeros mean nothing; the mesh must still be sound.
+                        EXPECT_FALSE(kWholeObjectPlugins.count(name)) << e.what();
                     }
                     EXPECT_EQ(Fault(*mesh, before), "");
                 }

@@ -1,9 +1,13 @@
 #include "plugsubdivision/Division.h"
 
+#include <meshedit/GeometryTrap.h>
+#include <plugframe/LongRun.h>
 #include <plugmesh/modDivide.h>
 #include <win/Prompt.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace plugsubdivision {
 
@@ -41,6 +45,64 @@ bool DivideSelection(meshedit::SceneGraph& sg, ZintraOperation6::ModifyArgs& a,
     }
     if (result) plugmesh::ReplaceContent(mesh, result);
     return true;
+}
+
+namespace {
+
+// Whole megabytes with thousands separated: "12,345".
+std::string Megabytes(double bytes) {
+    std::string digits = std::to_string(int64_t(std::ceil(bytes / (1 << 20))));
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(size_t(i), ",");
+    return digits;
+}
+
+// The corners of the mesh's faces: the faces of its first division.
+int64_t CornerCount(meshedit::Mesh& mesh) {
+    const auto g = meshedit::ReadMeshGeometry(mesh);
+    const size_t stride = size_t(g.Stride());
+    int64_t corners = 0;
+    for (size_t at = 0; at < g.data.size();) {
+        const int32_t n = g.data[at];
+        if (n <= 0) break;
+        corners += n;
+        at += 1 + stride * size_t(n);
+    }
+    return corners;
+}
+
+}  // namespace
+
+void SmoothWatched(meshedit::Mesh& mesh, int32_t level, ZintraSG::ZGXCondition condition,
+                   float angle, float tension, const std::string& title) {
+    // Each pass after the first makes four faces of each: the result's
+    // faces, and those of all passes, are known before the first.
+    double last = 0, all = 0;
+    if (level >= 1 && level <= 4) {
+        last = double(CornerCount(mesh));
+        all = last;
+        for (int32_t k = 2; k <= level; ++k) all += last *= 4;
+    }
+    const double need = last * double(kBytesPerSmoothedFace);
+    const double free = double(plugframe::AvailableMemory());
+    if (need > free) {
+        char faces[32];
+        std::snprintf(faces, sizeof faces, "%.0f", last);
+        const std::string text = "Smoothing at level " + std::to_string(level) + " would make " +
+                                 faces + " faces and need about " + Megabytes(need) +
+                                 " MB of memory, more than the " + Megabytes(free) +
+                                 " MB free. Choose a lower level.";
+        win::MsgBox(text, win::vbExclamation | win::vbOKOnly, title);
+        com::Raise(com::err::OutOfMemory, "", text);
+    }
+    plugframe::ProgressRun run("Smoothing", int64_t(all));
+    mesh.SetWorkWatch([&](int64_t made) { run.Step(made); });
+    try {
+        mesh.Smooth(level, condition, angle, tension);
+    } catch (...) {
+        mesh.SetWorkWatch({});
+        throw;
+    }
+    mesh.SetWorkWatch({});
 }
 
 const plugframe::PixelArt kDividePicture{

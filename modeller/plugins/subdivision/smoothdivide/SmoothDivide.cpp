@@ -57,8 +57,9 @@ protected:
                                                   o.Tension, 1);
                     break;
                 default:
-                    mesh.Smooth(vb::CLng(std::clamp(double(o.Level), 0.0, double(kMaxLevel))),
-                                condition, float(o.Angle), o.Tension / 10);
+                    plugsubdivision::SmoothWatched(
+                        mesh, vb::CLng(std::clamp(double(o.Level), 0.0, double(kMaxLevel))),
+                        condition, float(o.Angle), o.Tension / 10, ClassName());
                     mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
                     break;
             }

@@ -58,7 +58,8 @@ protected:
                           Entry(a.DataSingles, 3)};
         });
         Change([&] {
-            mesh.Smooth(v.level, v.condition, v.angle, v.tension);
+            plugsubdivision::SmoothWatched(mesh, v.level, v.condition, v.angle, v.tension,
+                                           kRow.ClassName);
             mesh.BuildRMData(a.TexturesAvailable, a.TexturesAvailableCount);
         });
     }

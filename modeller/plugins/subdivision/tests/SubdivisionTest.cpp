@@ -3,12 +3,18 @@
 // options dialogs of the subdivision plug-ins.
 #include <plugsmoothing/testing/SmoothingTestSupport.h>
 
+#include <dialogs/frmProgress.h>
+#include <plugframe/LongRun.h>
 #include <plugmesh/modDivide.h>
 #include <plugmesh/modSmoothDivide.h>
 #include <plugsubdivision/SubdivisionOptions.h>
+#include <util/modProgress.h>
 #include <win/Modal.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -460,6 +466,133 @@ TEST_F(SubdivisionTest, EdgeRefusalsAndFailuresLeaveTheMesh) {
         EXPECT_EQ(mesh->GetFaceCount(), 12) << plugin;
         EXPECT_TRUE(Same(Points(*mesh), before)) << plugin;
     }
+}
+
+// n x n unit quads in z = 0.
+com::Ref<meshedit::Mesh> Grid(ZintraSG::ZintraSceneGraph& sg, int n) {
+    std::vector<ZGXVector> points;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) points.push_back({float(x), float(y), 0});
+    std::vector<std::vector<int32_t>> faces;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int32_t a = y * (n + 1) + x;
+            faces.push_back({a, a + 1, a + n + 2, a + n + 1});
+        }
+    return MakeMesh(sg, points, faces);
+}
+
+dialogs::frmProgress* ProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<dialogs::frmProgress*>(w)) return window;
+    return nullptr;
+}
+
+struct LongSmoothing {
+    const char* plugin;
+    int32_t version;
+    std::vector<float> singles;
+    std::vector<int32_t> longs;
+};
+
+const LongSmoothing kLongSmoothings[] = {{"SmoothDivideSix", 100, {3, 0, 1, 0}, {}},
+                                         {"SmoothDivide", 400, {3, 0}, {0, 180}}};
+
+// The host presses Escape on the progress window once the run has taken
+// a number of steps; the run stops at its next step and leaves the mesh.
+TEST_F(SubdivisionTest, EscapeStopsALongSmoothing) {
+    for (const auto& c : kLongSmoothings) {
+        for (int stopAfter : {1, 5}) {
+            SCOPED_TRACE(std::string(c.plugin) + " stopped after " + std::to_string(stopAfter));
+            auto mesh = Grid(*sg, 32);
+            const auto before = Points(*mesh);
+            int steps = 0, stepsAfterEscape = 0;
+            QTimer host;
+            QObject::connect(&host, &QTimer::timeout, [&] {
+                dialogs::frmProgress* window = ProgressWindow();
+                if (!window) return;
+                if (++steps == stopAfter) {
+                    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                    QCoreApplication::sendEvent(window, &escape);
+                } else if (steps > stopAfter) {
+                    ++stepsAfterEscape;
+                }
+            });
+            host.start(0);
+            ModifyArgs a = Args(mesh, ZGXSelectObject, {}, c.version);
+            a.Operation = ZintraSG::ZGXModifyReapply;
+            a.DataSingles = c.singles;
+            a.DataLongs = c.longs;
+            const auto error = Run(c.plugin, a);
+            host.stop();
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->Number(), plugframe::kInterrupted);
+            EXPECT_EQ(error->Source(), c.plugin);
+            EXPECT_LE(stepsAfterEscape, 1);
+            EXPECT_EQ(mesh->GetFaceCount(), 32 * 32);
+            EXPECT_TRUE(Same(Points(*mesh), before));
+            EXPECT_FALSE(ProgressWindow());
+            EXPECT_FALSE(modProgress::blnProgressActive);
+        }
+        // Left alone, the same run goes to its end and takes its window away.
+        auto mesh = Grid(*sg, 32);
+        ModifyArgs a = Args(mesh, ZGXSelectObject, {}, c.version);
+        a.Operation = ZintraSG::ZGXModifyReapply;
+        a.DataSingles = c.singles;
+        a.DataLongs = c.longs;
+        ASSERT_FALSE(Run(c.plugin, a)) << c.plugin;
+        EXPECT_EQ(mesh->GetFaceCount(), 32 * 32 * 64) << c.plugin;
+        EXPECT_FALSE(ProgressWindow());
+    }
+}
+
+// A result that would need more memory than is free is refused before
+// anything changes, with a message that says what it would take.
+TEST_F(SubdivisionTest, SmoothingBeyondTheFreeMemoryIsRefused) {
+    plugframe::SetAvailableMemory(uint64_t(64) << 20);
+    struct Case {
+        int32_t level;
+        const char* refusal;  // nullptr: smoothed
+    };
+    const Case cases[] = {
+        {2, nullptr},
+        {3,
+         "Smoothing at level 3 would make 65536 faces and need about 128 MB of memory, more "
+         "than the 64 MB free. Choose a lower level."},
+        {4,
+         "Smoothing at level 4 would make 262144 faces and need about 512 MB of memory, more "
+         "than the 64 MB free. Choose a lower level."},
+    };
+    for (const auto& s : kLongSmoothings) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(s.plugin) + " level " + std::to_string(c.level));
+            auto mesh = Grid(*sg, 32);
+            const auto before = Points(*mesh);
+            ModifyArgs a = Args(mesh, ZGXSelectObject, {}, s.version);
+            a.Operation = ZintraSG::ZGXModifyReapply;
+            a.DataSingles = s.singles;
+            a.DataSingles[0] = float(c.level);
+            a.DataLongs = s.longs;
+            if (c.refusal) prompts->AnswerMsgBox(win::vbOK);
+            const size_t shown = prompts->Shown().size();
+            const auto error = Run(s.plugin, a);
+            if (!c.refusal) {
+                EXPECT_FALSE(error);
+                EXPECT_EQ(prompts->Shown().size(), shown);
+                EXPECT_EQ(mesh->GetFaceCount(), 32 * 32 * 16);
+                continue;
+            }
+            ASSERT_TRUE(error);
+            EXPECT_EQ(error->Number(), com::err::OutOfMemory);
+            EXPECT_EQ(error->Description(), c.refusal);
+            ASSERT_EQ(prompts->Shown().size(), shown + 1);
+            EXPECT_EQ(prompts->Shown().back().text, c.refusal);
+            EXPECT_EQ(prompts->Shown().back().title, s.plugin);
+            EXPECT_EQ(mesh->GetFaceCount(), 32 * 32);
+            EXPECT_TRUE(Same(Points(*mesh), before));
+        }
+    }
+    plugframe::SetAvailableMemory(std::nullopt);
 }
 
 class SubdivisionDialogTest : public SmoothingTest {};

@@ -17,6 +17,7 @@
 #include <rm/MeshBuilder.h>
 
 #include <array>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -186,6 +187,11 @@ public:
                 float sngSmoothingAngle, float sngSmoothingTension);
     // Divides level 0 once and creases it.
     void Divide();
+    // Called now and then while Smooth or Divide runs (every 1024 faces a
+    // division takes apart, every 4096 points and edges a smoothing moves,
+    // and between the passes) with the faces made since the call began.
+    // Whatever it throws ends the call with level 0 as it was. Empty: none.
+    void SetWorkWatch(std::function<void(int64_t FacesMade)> Watch);
     // Recomputes level 0's creased normals; nothing on a smoothed object.
     void Crease();
     // Derives the shown surface (patch, mirror, smoothing) into the render
@@ -425,6 +431,10 @@ private:
 
     com::Ref<rm::MeshBuilder> standard_, render_, visual_;
     com::Ref<ZintraSceneGraph> sceneGraph_;
+    std::function<void(int64_t)> workWatch_;
+    int64_t facesMade_ = 0;
+    // Tells the watch, if any, of the faces made so far.
+    void ReportWork();
     std::array<ZGXObject, kLevelCount> levels_;
     // The lists of a cleared derived level, kept for its next division:
     // their entries lend the room of their own lists to the new ones.

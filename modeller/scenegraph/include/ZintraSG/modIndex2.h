@@ -31,10 +31,13 @@ int32_t IndexEdge(const ZGXEdge& edge, std::vector<ZGXEdge>& edgeList, int32_t& 
 int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int32_t& listCount,
                      std::vector<int32_t>& hashTable, int32_t hashTableType);
 
-// IndexPoint over a list filled through it from empty, with the same
-// answers, links and table. Points sharing a coordinate sum share a bucket,
-// so a mesh's diagonals make chains hundreds long; the entries are also kept
-// by spatial cell, and only the cells within the tolerance are searched.
+// The weld of a whole model into a list filled through it from empty: a
+// point takes the lowest entry whose every coordinate differs from it by
+// less than 0.0001 (the difference taken exactly), whatever bucket either
+// falls in, as the program's own weld merges; new entries are linked into
+// the table as IndexPoint links them. A chain walk would also split pairs
+// that straddle a bucket, so the entries are kept by spatial cell and only
+// the cells within the tolerance are searched.
 class PointIndexer {
 public:
     // The list must be empty (count 0) and the table all zero.
@@ -43,7 +46,7 @@ public:
     int32_t Index(const ZGXPoint& point);
 
 private:
-    int32_t Find(int32_t bucket, const ZGXVector& p) const;
+    int32_t Find(const ZGXVector& p) const;
     void AddToCell(int32_t entry, const ZGXVector& p);
     size_t Slot(uint64_t key) const;
 
@@ -51,8 +54,7 @@ private:
     int32_t& count_;
     std::vector<int32_t>& table_;
     int32_t type_;
-    std::vector<int32_t> tails_;    // 1 + each bucket's last entry, 0 for none
-    std::vector<int32_t> buckets_;  // each entry's bucket
+    std::vector<int32_t> tails_;  // 1 + each bucket's last entry, 0 for none
     // Open addressing over cell keys; each cell's entries chained through
     // next_ in index order, so the first match in a cell is its lowest.
     std::vector<uint64_t> keys_;
@@ -60,12 +62,10 @@ private:
     size_t cells_ = 0;
 };
 
-// True when no point of points listed in moved matches another point of
-// points as IndexPoint matches (same bucket of a table of type, within the
-// tolerance). The points must be finite, their coordinate sums Singles.
+// True when no point of points listed in moved lies where PointIndexer
+// would weld it to another point of points. The points must be finite.
 // Costs a look-up per point near the moved ones.
-bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<int32_t>& moved,
-                      int32_t type);
+bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<int32_t>& moved);
 
 // The bucket of a Single key (points: x + Y + Z; normals: x; UVs: U + V)
 // and of a Long key (edges and pairs: their first point).

@@ -2,6 +2,8 @@
 // the angle units, and the frame given back on every path.
 #include <plugshift/testing/ShiftScaleSupport.h>
 
+#include <plugmesh/modOptimizeGeometry.h>
+
 namespace {
 
 using namespace sstest;
@@ -106,6 +108,38 @@ TEST_F(EditFrameShiftTest, LocksSnapAndFailures) {
         ExpectPose(pose, name);
         bad.DataLongs = {0};
         ASSERT_TRUE(Run(name, bad)) << name;
+    }
+}
+
+// Two triangles whose shared edge comes as two copies of its corners: the
+// layer welds them as the modeller's own weld does, also when the two
+// copies hash apart.
+TEST_F(EditFrameShiftTest, ShiftSixWeldsAsTheModellerWelds) {
+    struct Case {
+        const char* what;
+        ZGXVector a, copyOfA, b, copyOfB;
+        int32_t points;
+    };
+    const float step = 1.0078125f;  // coordinate sums either side of it hash apart
+    const Case cases[] = {
+        {"copies", {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 1, 0}, 4},
+        {"across a hash step", {step - 3e-5f, 0, 0}, {step + 3e-5f, 0, 0}, {0, 1, 0}, {0, 1, 0}, 4},
+        {"0.00009 apart", {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.00009f, 1, 0}, 4},
+        {"0.00011 apart", {1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0.00011f, 1, 0}, 5},
+    };
+    for (const Case& c : cases) {
+        auto make = [&] {
+            return MakeMesh(*sg, {{-1, 0, 0}, c.a, c.b, c.copyOfA, {2, 1, 0}, c.copyOfB},
+                            {{0, 1, 2}, {3, 4, 5}});
+        };
+        ModifyArgs a = Framed(make(), ZintraSG::ZGXSelectObject, {}, ZGXModifyReapply, 100);
+        a.DataSingles.assign(8, 0);
+        a.DataLongs = {0, 0, 0, 0};
+        ASSERT_FALSE(Run("ShiftSix", a)) << c.what;
+        auto welded = make();
+        modOptimizeGeometry::OptimizeMesh(*sg, *welded, false);
+        EXPECT_EQ(welded->GetPointCount(), c.points) << c.what;
+        EXPECT_EQ(a.Object->GetPointCount(), c.points) << c.what;
     }
 }
 

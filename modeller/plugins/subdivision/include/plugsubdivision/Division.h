@@ -1,6 +1,7 @@
 // What the subdivision plug-ins share: the division of the selection by
-// Divide and DivideSix, their button pictures and the options dialogs of
-// Divide and SmoothDivide with their stored options.
+// Divide and DivideSix, the watched smoothing of SmoothDivide and
+// SmoothDivideSix, their button pictures and the options dialogs of Divide
+// and SmoothDivide with their stored options.
 #pragma once
 
 #include <plugframe/PluginOperation.h>
@@ -23,6 +24,17 @@ enum class WholeObject { MeshDivide, Library };
 bool DivideSelection(meshedit::SceneGraph& SceneGraph, ZintraOperation6::ModifyArgs& a,
                      const std::string& title, WholeObject whole,
                      const std::function<int32_t()>& divisions);
+
+// Memory a smoothed result takes, per face it ends with: its levels, their
+// points and edges, and the render data built from it.
+inline constexpr uint64_t kBytesPerSmoothedFace = 2048;
+
+// mesh.Smooth with the program's progress window: Cancel or Escape stop it
+// with error 18 (the mesh's level 0 as it was). A result whose faces would
+// need more memory than is free is refused before anything changes: the
+// refusal is shown under title and raised as error 7.
+void SmoothWatched(meshedit::Mesh& mesh, int32_t level, ZintraSG::ZGXCondition condition,
+                   float angle, float tension, const std::string& title);
 
 extern const plugframe::PixelArt kDividePicture;
 extern const plugframe::PixelArt kSmoothPicture;
