@@ -4,9 +4,11 @@
 // leaves the old files as they were.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,6 +32,21 @@ public:
 
 private:
     std::string text_;
+};
+
+// A number formatter that formats each distinct value once: export files
+// repeat their coordinates (shared corners, equal normals) many times.
+template <std::string (*Format)(float)>
+class NumberTexts {
+public:
+    const std::string& operator()(float value) {
+        auto [it, added] = texts_.try_emplace(std::bit_cast<uint32_t>(value));
+        if (added) it->second = Format(value);
+        return it->second;
+    }
+
+private:
+    std::unordered_map<uint32_t, std::string> texts_;
 };
 
 // Writes each text to its path as described above. A file that cannot be

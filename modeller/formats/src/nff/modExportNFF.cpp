@@ -16,11 +16,10 @@ namespace formats::modExportNFF {
 namespace {
 
 using meshedit::ZGXVector;
-using modGenerallyUseful::FormatScientific;
+using Numbers = NumberTexts<modGenerallyUseful::FormatScientific>;
 
-void Triple(ExportText& out, const ZGXVector& v, bool swap) {
-    out << FormatScientific(v.x) << " " << FormatScientific(swap ? v.Z : v.Y) << " "
-        << FormatScientific(swap ? v.Y : v.Z);
+void Triple(ExportText& out, Numbers& number, const ZGXVector& v, bool swap) {
+    out << number(v.x) << " " << number(swap ? v.Z : v.Y) << " " << number(swap ? v.Y : v.Z);
 }
 
 // " 0xRRGGBB" of a packed colour; alpha is not written.
@@ -55,8 +54,9 @@ bool PointNormals(const meshedit::MeshGeometry& g, std::vector<ZGXVector>& table
     return smooth;
 }
 
-void WriteMesh(ExportText& out, scene::clsSceneDataBase& scene, const std::string& name,
-               ZintraSG::ZintraObject2& copy, bool swap, bool reverse, bool extras) {
+void WriteMesh(ExportText& out, Numbers& number, scene::clsSceneDataBase& scene,
+               const std::string& name, ZintraSG::ZintraObject2& copy, bool swap, bool reverse,
+               bool extras) {
     const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(copy);
     out.Line(name);
     std::vector<ZGXVector> normals;
@@ -64,11 +64,10 @@ void WriteMesh(ExportText& out, scene::clsSceneDataBase& scene, const std::strin
     out << g.pointCount;
     out.EndLine();
     for (int32_t i = 0; i < g.pointCount; ++i) {
-        Triple(out, g.points[size_t(i)], swap);
+        Triple(out, number, g.points[size_t(i)], swap);
         if (extras) {
-            if (smooth) Triple(out << " norm ", normals[size_t(i)], swap);
-            out << " uv " << FormatScientific(g.uv[2 * size_t(i)]) << " "
-                << FormatScientific(g.uv[2 * size_t(i) + 1]);
+            if (smooth) Triple(out << " norm ", number, normals[size_t(i)], swap);
+            out << " uv " << number(g.uv[2 * size_t(i)]) << " " << number(g.uv[2 * size_t(i) + 1]);
         }
         out.EndLine();
     }
@@ -102,10 +101,11 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
     util::Trapped(kSource, [&] {
         const auto names = ExportMeshes::MeshNameTable(scene, tree);
         ExportText out;
+        Numbers number;
         out.Line("nff");
         out.Line("version 2.1");
         ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
-            WriteMesh(out, scene, names.at(size_t(id)), copy, swap, reverse, extras);
+            WriteMesh(out, number, scene, names.at(size_t(id)), copy, swap, reverse, extras);
         });
         WriteExportFiles({{path, &out}}, kSource);
     });

@@ -16,25 +16,25 @@ namespace formats::modExportOBJ {
 
 namespace {
 
-using modGenerallyUseful::FormatExport;
+using Numbers = NumberTexts<modGenerallyUseful::FormatExport>;
 using modMaterialSort::MaterialGroup;
 
-void Triple(ExportText& out, const char* tag, float a, float b, float c) {
-    out << tag << FormatExport(a) << " " << FormatExport(b) << " " << FormatExport(c);
+void Triple(ExportText& out, Numbers& number, const char* tag, float a, float b, float c) {
+    out << tag << number(a) << " " << number(b) << " " << number(c);
     out.EndLine();
 }
 
-void MaterialEntry(ExportText& mtl, scene::clsSceneDataBase& scene, const MaterialGroup& g,
-                   int32_t mesh, int32_t j) {
+void MaterialEntry(ExportText& mtl, Numbers& number, scene::clsSceneDataBase& scene,
+                   const MaterialGroup& g, int32_t mesh, int32_t j) {
     mtl << "newmtl mat_" << mesh << "_" << j;
     mtl.EndLine();
-    Triple(mtl, "Ka ", g.EmissiveRed, g.EmissiveGreen, g.EmissiveBlue);
+    Triple(mtl, number, "Ka ", g.EmissiveRed, g.EmissiveGreen, g.EmissiveBlue);
     const auto colour = rm::Color(g.Color);
-    Triple(mtl, "Kd ", rm::ColorGetRed(colour), rm::ColorGetGreen(colour),
+    Triple(mtl, number, "Kd ", rm::ColorGetRed(colour), rm::ColorGetGreen(colour),
            rm::ColorGetBlue(colour));
-    Triple(mtl, "Ks ", g.SpecularRed, g.SpecularGreen, g.SpecularBlue);
+    Triple(mtl, number, "Ks ", g.SpecularRed, g.SpecularGreen, g.SpecularBlue);
     mtl.Line("illum 2");
-    mtl << "Ns " << FormatExport(g.Power / 5.0f + 1.0f);
+    mtl << "Ns " << number(g.Power / 5.0f + 1.0f);
     mtl.EndLine();
     if (g.TextureKey != 0) mtl.Line("map_Kd " + TextureFileName(scene, g.TextureKey));
     mtl.EndLine();
@@ -73,6 +73,7 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
         modFile::SplitPath(path, folder, base, extension);
         const std::string mtlPath = folder + base + ".mtl";
         ExportText obj, mtl;
+        Numbers number;
         obj.Line("mtllib " + base + ".mtl");
 
         // 0 - v, not -v: a mirrored 0 stays "0".
@@ -88,7 +89,7 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                                                  normals, normalCount, uv, uvCount, false);
             for (int32_t i = 0; i < pointCount; ++i) {
                 const auto& p = points[size_t(i)];
-                Triple(obj, "v ", p.x, p.Y, z(p.Z));
+                Triple(obj, number, "v ", p.x, p.Y, z(p.Z));
             }
             // Texture coordinates as soon as any face is textured, so that
             // every textured face can name its own.
@@ -96,18 +97,18 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
                                               [](const MaterialGroup& g) { return g.TextureKey; });
             if (textured)
                 for (int32_t i = 0; i < pointCount; ++i) {
-                    obj << "vt  " << FormatExport(uv[2 * size_t(i)]) << " "
-                        << FormatExport(0.0f - uv[2 * size_t(i) + 1]);
+                    obj << "vt  " << number(uv[2 * size_t(i)]) << " "
+                        << number(0.0f - uv[2 * size_t(i) + 1]);
                     obj.EndLine();
                 }
             for (int32_t i = 0; i < normalCount; ++i) {
                 const auto& n = normals[size_t(i)];
-                Triple(obj, "vn ", n.x, n.Y, z(n.Z));
+                Triple(obj, number, "vn ", n.x, n.Y, z(n.Z));
             }
             obj.Line("g " + names.at(size_t(id)));
             for (int32_t j = 0; j < groupCount; ++j) {
                 const MaterialGroup& g = groups[size_t(j)];
-                MaterialEntry(mtl, scene, g, meshNumber, j);
+                MaterialEntry(mtl, number, scene, g, meshNumber, j);
                 obj << "usemtl mat_" << meshNumber << "_" << j;
                 obj.EndLine();
                 for (const auto& face : g.Faces) FaceLine(obj, face, at, textured, reverse);

@@ -12,9 +12,10 @@ namespace formats::modExportRaw {
 
 namespace {
 
-using modGenerallyUseful::FormatScientific;
+using Numbers = NumberTexts<modGenerallyUseful::FormatScientific>;
 
-void WriteMesh(ExportText& out, const std::string& name, ZintraSG::ZintraObject2& copy, bool swap) {
+void WriteMesh(ExportText& out, Numbers& number, const std::string& name,
+               ZintraSG::ZintraObject2& copy, bool swap) {
     out.Line(name);
     // Nothing to split or write without points.
     if (copy.GetPointCount() == 0) return;
@@ -26,8 +27,8 @@ void WriteMesh(ExportText& out, const std::string& name, ZintraSG::ZintraObject2
         for (int32_t k = 0; k < n; ++k, at += stride) {
             const auto& p = g.points.at(size_t(g.data.at(at)));
             if (k > 0) out << " ";
-            out << FormatScientific(p.x) << " " << FormatScientific(swap ? p.Z : p.Y) << " "
-                << FormatScientific(swap ? p.Y : p.Z);
+            out << number(p.x) << " " << number(swap ? p.Z : p.Y) << " "
+                << number(swap ? p.Y : p.Z);
         }
         out.EndLine();
     }
@@ -40,8 +41,9 @@ void ExportScene(const std::string& path, scene::clsSceneDataBase& scene,
     util::Trapped(kSource, [&] {
         const auto names = ExportMeshes::MeshNameTable(scene, tree);
         ExportText out;
+        Numbers number;
         ExportMeshes::ForEachMesh(scene, [&](int32_t id, ZintraSG::ZintraObject2& copy) {
-            WriteMesh(out, names.at(size_t(id)), copy, swap);
+            WriteMesh(out, number, names.at(size_t(id)), copy, swap);
         });
         WriteExportFiles({{path, &out}}, kSource);
     });
