@@ -4,6 +4,7 @@
 #include <dialogs/Modal.h>
 #include <dialogs/frmWarn.h>
 #include <document/ErrorHandlers.h>
+#include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     // Tips ("You can create a new ... library ...") show in their own box.
     dialogs::InstallTipBox();
     formats::RegisterImporters();
+    formats::RegisterExporters();
 
     // The whole command line is one path.
     std::string commandLine;

@@ -11,6 +11,7 @@
 #include <document/modDataBase.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
+#include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <material_editor/frmMaterial.h>
 #include <meshedit/modMaterial.h>
@@ -1166,6 +1167,60 @@ TEST_F(JourneyTest, ImportBioVisionSaveAndReopen) {
     auto rs = again.Scene()->dbsScene()->OpenRecordset("SELECT * FROM Properties");
     EXPECT_EQ(rs->Collect("AnimationKeyFramesPerSecond").AsLong(), 120);
     rs->Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The outside model tool's face count of a file; -1 when it reads none.
+int32_t ToolFaces(const std::string& path) {
+    std::string out;
+    if (std::FILE* p = ::popen(("assimp info '" + path + "' -r 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        ::pclose(p);
+    }
+    const size_t at = out.find("\nFaces:");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 8);
+}
+
+// File > Export > Wavefront and 3D Studio of a textured model: the files
+// name its textures and hold all its faces; the same scene saved and
+// opened again exports the same OBJ file.
+TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+
+    auto* wavefront = w.findChild<QAction*>("mnuFileExportWavefront");
+    auto* studio = w.findChild<QAction*>("mnuFileExport3DStudio");
+    ASSERT_NE(wavefront, nullptr);
+    ASSERT_NE(studio, nullptr);
+    const std::string obj = dir.file("spider.obj"), mtl = dir.file("spider.mtl");
+    prompts->AnswerSave(obj);
+    Trigger(wavefront);
+    EXPECT_EQ(ToolFaces(obj), 1368);
+    std::string library;
+    ASSERT_TRUE(win::ReadFile(mtl, library));
+    EXPECT_NE(library.find("map_Kd SpiderTex.JPG\r\n"), std::string::npos);
+    prompts->AnswerSave(dir.file("spider.3ds"));
+    Trigger(studio);
+    // The converted file takes the extension as the dialog's filter gives it.
+    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1368);
+
+    std::string first;
+    ASSERT_TRUE(win::ReadFile(obj, first));
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    prompts->AnswerSave(obj);
+    Trigger(again.findChild<QAction*>("mnuFileExportWavefront"));
+    std::string second;
+    ASSERT_TRUE(win::ReadFile(obj, second));
+    EXPECT_EQ(second, first);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

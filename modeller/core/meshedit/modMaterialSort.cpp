@@ -1,0 +1,119 @@
+#include "meshedit/modMaterialSort.h"
+
+#include "meshedit/modMaterial.h"
+
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraMaterialTwo.h>
+#include <ZintraSG/ZintraTexture2.h>
+
+namespace modMaterialSort {
+
+namespace {
+
+const std::string kSource = "modMaterialSort";
+
+MaterialGroup AppearanceOf(meshedit::Face& face) {
+    MaterialGroup g;
+    g.Color = face.GetColor();
+    auto material = face.GetMaterial();
+    g.Power = material->GetPower();
+    material->GetSpecular(g.SpecularRed, g.SpecularGreen, g.SpecularBlue);
+    material->GetEmissive(g.EmissiveRed, g.EmissiveGreen, g.EmissiveBlue);
+    material->GetAmbient(g.AmbientRed, g.AmbientGreen, g.AmbientBlue);
+    std::string name;
+    material->GetName(name);
+    g.Raytrace = modMaterial::DecodeRaytraceAttributes(name);
+    auto texture = face.GetTexture();
+    g.TextureKey = texture ? texture->GetAppData() : 0;
+    return g;
+}
+
+struct Geometry {
+    const std::vector<meshedit::ZGXVector>& points;
+    const std::vector<meshedit::ZGXVector>& normals;
+    const std::vector<float>& uv;
+    const std::vector<int32_t>& data;
+    size_t stride;  // Longs per corner: 2 with normal indices, 1 without
+};
+
+void AddCorner(MaterialGroupFace& f, const Geometry& g, size_t entry) {
+    const int32_t p = g.data.at(entry);
+    const int32_t n = g.stride == 2 ? g.data.at(entry + 1) : -1;
+    f.PointIndices.push_back(p);
+    f.Points.push_back(g.points.at(size_t(p)));
+    f.NormalIndices.push_back(n);
+    f.Normals.push_back(n >= 0 ? g.normals.at(size_t(n)) : meshedit::ZGXVector{});
+    f.U.push_back(g.uv.at(2 * size_t(p)));
+    f.V.push_back(g.uv.at(2 * size_t(p) + 1));
+}
+
+void AddFaceToGroups(meshedit::Face& face, std::vector<MaterialGroup>& groups, int32_t& groupCount,
+                     const Geometry& g, size_t dataIndex, bool triangulate) {
+    const int32_t n = g.data.at(dataIndex);
+    MaterialGroup candidate = AppearanceOf(face);
+    MaterialGroup* group = nullptr;
+    for (int32_t i = 0; i < groupCount && !group; ++i)
+        if (groups[size_t(i)].SameAppearance(candidate)) group = &groups[size_t(i)];
+    if (!group) {
+        groups.resize(size_t(groupCount));
+        groups.push_back(std::move(candidate));
+        ++groupCount;
+        group = &groups.back();
+    }
+    const size_t first = dataIndex + 1;
+    auto corner = [&](int32_t k) { return first + size_t(k) * g.stride; };
+    if (!triangulate) {
+        MaterialGroupFace f;
+        for (int32_t k = 0; k < n; ++k) AddCorner(f, g, corner(k));
+        group->Faces.push_back(std::move(f));
+        ++group->FaceCount;
+        return;
+    }
+    for (int32_t t = 0; t + 2 < n; ++t) {
+        MaterialGroupFace f;
+        for (int32_t k : {0, t + 1, t + 2}) AddCorner(f, g, corner(k));
+        group->Faces.push_back(std::move(f));
+        ++group->FaceCount;
+    }
+}
+
+}  // namespace
+
+bool MaterialGroup::SameAppearance(const MaterialGroup& o) const {
+    return Color == o.Color && Power == o.Power && SpecularRed == o.SpecularRed &&
+           SpecularGreen == o.SpecularGreen && SpecularBlue == o.SpecularBlue &&
+           EmissiveRed == o.EmissiveRed && EmissiveGreen == o.EmissiveGreen &&
+           EmissiveBlue == o.EmissiveBlue && AmbientRed == o.AmbientRed &&
+           AmbientGreen == o.AmbientGreen && AmbientBlue == o.AmbientBlue &&
+           Raytrace == o.Raytrace && TextureKey == o.TextureKey;
+}
+
+void SortFacesByMaterial(meshedit::Mesh& mesh, std::vector<MaterialGroup>& groups,
+                         int32_t& groupCount, std::vector<meshedit::ZGXVector>& points,
+                         int32_t& pointCount, std::vector<meshedit::ZGXVector>& normals,
+                         int32_t& normalCount, std::vector<float>& textureCoordinates,
+                         int32_t& textureCoordinateCount, bool triangulate) {
+    meshedit::Step(kSource, [&] {
+        const meshedit::MeshGeometry geometry = meshedit::ReadMeshGeometry(mesh);
+        points = geometry.points;
+        pointCount = geometry.pointCount;
+        normals = geometry.normals;
+        normalCount = geometry.normalCount;
+        textureCoordinates = geometry.uv;
+        textureCoordinateCount = geometry.uvCount;
+        if (geometry.pointCount == 0) return;
+        const Geometry g{geometry.points, geometry.normals, geometry.uv, geometry.data,
+                         size_t(geometry.Stride())};
+        com::Ref<ZintraSG::ZintraFaceArray> faces;
+        mesh.GetFaces(faces);
+        const int32_t count = mesh.GetFaceCount();
+        size_t position = 0;
+        for (int32_t i = 0; i < count; ++i) {
+            auto face = faces->GetElement(i);
+            AddFaceToGroups(*face, groups, groupCount, g, position, triangulate);
+            position += 1 + size_t(g.data.at(position)) * g.stride;
+        }
+    });
+}
+
+}  // namespace modMaterialSort

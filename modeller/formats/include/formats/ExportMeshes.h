@@ -1,0 +1,38 @@
+// What the OBJ, NFF and raw writers share: the object names they write and
+// their walk over the scene's plain meshes. The scene is only read: every
+// mesh is handed over as a working copy in scene coordinates.
+#pragma once
+
+#include <ZintraSG/ZintraObject2.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace scene {
+class clsSceneDataBase;
+class HierarchyTree;
+}  // namespace scene
+
+namespace formats::ExportMeshes {
+
+// The object name of every mesh, indexed by mesh ID (entries of no mesh are
+// empty): the hierarchy panel's text, or "mesh" and the ID for a mesh
+// without a node, with an empty name, the name "Mesh", a name holding a
+// blank or control character (either would split the line), or a name an
+// earlier mesh of the collection already has. Without a tree every mesh
+// gets "mesh" and its ID.
+std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
+                                       const scene::HierarchyTree* tree);
+
+// The scene's plain meshes group by group (in the group collection's
+// order), each group's Mesh rows in the order the database returns them:
+// for each, its mesh ID and a copy moved into scene coordinates, released
+// when `write` returns or throws. Skinned and motion-capture meshes are
+// passed over; hidden ones are not. A row whose object is not loaded raises
+// the collection's error.
+void ForEachMesh(scene::clsSceneDataBase& scene,
+                 const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+
+}  // namespace formats::ExportMeshes

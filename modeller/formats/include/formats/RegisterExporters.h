@@ -1,0 +1,13 @@
+// Start-up: the program's own writers answer the Export menu's Wavefront,
+// WorldToolKit and Raw items (and, through the OBJ writer and the model
+// library, 3D Studio).
+#pragma once
+
+namespace formats {
+
+// Registers the OBJ, NFF and raw writers under "obj", "nff" and "raw",
+// each reading the export command's flags in its own order and the object
+// names from the main window's hierarchy panel.
+void RegisterExporters();
+
+}  // namespace formats

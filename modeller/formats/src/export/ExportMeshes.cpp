@@ -1,0 +1,68 @@
+#include "formats/ExportMeshes.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <com/Error.h>
+#include <dao/Dao.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modTransform.h>
+#include <scene/HierarchyTree.h>
+#include <scene/RecordKeys.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+
+#include <algorithm>
+
+namespace formats::ExportMeshes {
+
+namespace {
+
+constexpr int32_t kPlainMesh = 11;
+
+// A name that would not stand as one word on its line.
+bool SplitsLine(const std::string& name) {
+    return std::any_of(name.begin(), name.end(),
+                       [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+}
+
+}  // namespace
+
+std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
+                                       const scene::HierarchyTree* tree) {
+    std::vector<std::string> table;
+    for (const auto& [key, builder] : scene.colMeshBuilders()) {
+        const int32_t id = builder->rmmbMeshBuilder->GetAppData() / 100;
+        if (id < 0) continue;
+        if (table.size() <= size_t(id)) table.resize(size_t(id) + 1);
+        const std::string fallback = "mesh" + std::to_string(id);
+        const scene::HierarchyTree::Node* node =
+            tree ? tree->Find(scene::NodeKey(id * 100 + kPlainMesh)) : nullptr;
+        std::string name = node ? node->text : fallback;
+        if (name.empty() || name == "Mesh" || SplitsLine(name)) name = fallback;
+        if (std::find(table.begin(), table.end(), name) != table.end()) name = fallback;
+        table[size_t(id)] = name;
+    }
+    return table;
+}
+
+void ForEachMesh(scene::clsSceneDataBase& scene,
+                 const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write) {
+    for (const auto& [key, frame] : scene.colFrames()) {
+        const int32_t groupID = frame->rmfFrame->GetAppData() / 100;
+        auto rows = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE FrameID = ?",
+                                                    {dao::Value(groupID)}, dao::dbOpenDynaset);
+        for (; !rows->Eof(); rows->MoveNext()) {
+            const int32_t id = rows->Collect("ID").AsLong();
+            const auto mesh = scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
+            if (mesh->GetAppData() % 100 != kPlainMesh) continue;
+            com::Ref<ZintraSG::ZintraObject2> copy = meshedit::SharedSceneGraph().CreateObject();
+            copy->AddObject(mesh);
+            copy->SetAppData(kPlainMesh);
+            modTransform::TransformObject(*copy, *frame->rmfFrame);
+            write(id, *copy);
+        }
+        rows->Close();
+    }
+}
+
+}  // namespace formats::ExportMeshes

@@ -1,0 +1,80 @@
+#include "formats/ExportText.h"
+
+#include <com/Error.h>
+#include <win/Files.h>
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace formats {
+
+namespace {
+
+constexpr int32_t kPathFileAccess = 75;
+constexpr int32_t kDiskFull = 61;
+
+[[noreturn]] void Fail(int32_t number, const std::string& source, const std::string& path,
+                       const std::string& why) {
+    com::Raise(number, source, "The file " + path + " could not be written: " + why);
+}
+
+void WriteAll(const std::string& path, const std::string& text, const std::string& source,
+              const std::string& target) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) Fail(kPathFileAccess, source, target, std::strerror(errno));
+    const bool written =
+        std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0;
+    const int error = errno;
+    if (std::fclose(f) != 0 || !written)
+        Fail(error == ENOSPC ? kDiskFull : kPathFileAccess, source, target,
+             std::strerror(written ? errno : error));
+}
+
+}  // namespace
+
+ExportText& ExportText::operator<<(int32_t value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text_.append(digits, end);
+    return *this;
+}
+
+void WriteExportFiles(const std::vector<std::pair<std::string, const ExportText*>>& files,
+                      const std::string& source) {
+    std::vector<std::unique_ptr<win::AtomicWrite>> outs;
+    for (const auto& [path, text] : files) {
+        outs.push_back(std::make_unique<win::AtomicWrite>(path));
+        if (!outs.back()->IsOpen()) Fail(kPathFileAccess, source, path, outs.back()->Error());
+        WriteAll(outs.back()->TempPath(), text->Text(), source, path);
+    }
+    // A second link to each old file, so that a rename failing after the
+    // first has gone through can put the earlier ones back.
+    std::vector<std::string> kept(outs.size());
+    for (size_t i = 0; i < outs.size(); ++i) {
+        const std::string old = outs[i]->TempPath() + ".old";
+        if (::link(outs[i]->Target().c_str(), old.c_str()) == 0) kept[i] = old;
+    }
+    auto dropKept = [&] {
+        for (const auto& old : kept)
+            if (!old.empty()) ::unlink(old.c_str());
+    };
+    for (size_t i = 0; i < outs.size(); ++i) {
+        if (outs[i]->Commit()) continue;
+        for (size_t j = 0; j < i; ++j) {
+            if (!kept[j].empty() && ::rename(kept[j].c_str(), outs[j]->Target().c_str()) == 0)
+                kept[j].clear();
+            else if (kept[j].empty())
+                ::unlink(outs[j]->Target().c_str());
+        }
+        dropKept();
+        Fail(kPathFileAccess, source, outs[i]->Target(), outs[i]->Error());
+    }
+    dropKept();
+}
+
+}  // namespace formats

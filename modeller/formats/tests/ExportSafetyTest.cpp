@@ -1,0 +1,112 @@
+#include "ExportFixture.h"
+
+#include "formats/modExportNFF.h"
+#include "formats/modExportOBJ.h"
+#include "formats/modExportRaw.h"
+
+#include <com/Error.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+namespace formats::testing {
+namespace {
+
+class ExportSafety : public ExportTest {
+protected:
+    void SetUp() override {
+        ExportTest::SetUp();
+        folder = dir.file("out");
+        win::MakeFolder(folder);
+        obj = folder + "/scene.obj";
+        mtl = folder + "/scene.mtl";
+        Write("out/scene.obj", "old obj\r\n");
+        Write("out/scene.mtl", "old mtl\r\n");
+        AddTriangle("Box", {1, 2, 3});
+    }
+    void TearDown() override {
+        ::chmod(folder.c_str(), 0755);
+        ExportTest::TearDown();
+    }
+    // The old pair as it was, nothing left beside it, the scene unchanged.
+    void ExpectOldPairKept(const std::vector<float>& before) {
+        EXPECT_EQ(Read(obj), "old obj\r\n");
+        EXPECT_EQ(Read(mtl), "old mtl\r\n");
+        size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 2u);
+        EXPECT_EQ(Points(), before);
+    }
+    std::vector<float> Points() {
+        std::vector<float> all;
+        for (const auto& m : NewMeshes())
+            for (int32_t i = 0; i < m->GetPointCount(); ++i) {
+                ZGXVector p;
+                m->GetPoint(i, p);
+                all.insert(all.end(), {p.x, p.Y, p.Z});
+            }
+        return all;
+    }
+    int32_t Failure(const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const com::Error& e) {
+            return e.Number();
+        }
+        return 0;
+    }
+    std::string folder, obj, mtl;
+};
+
+TEST_F(ExportSafety, FailedWritesKeepTheOldFiles) {
+    const auto before = Points();
+    const auto writeObj = [&] { modExportOBJ::ExportScene(obj, *scene, &tree, true, true); };
+    // A folder that cannot be written to.
+    if (::geteuid() != 0) {
+        ::chmod(folder.c_str(), 0555);
+        EXPECT_EQ(Failure(writeObj), 75);
+        for (const auto& write : std::vector<std::function<void()>>{
+                 [&] { modExportNFF::ExportScene(folder + "/s.nff", *scene, &tree, 0, 0, 1); },
+                 [&] { modExportRaw::ExportScene(folder + "/s.raw", *scene, &tree, false); }})
+            EXPECT_EQ(Failure(write), 75);
+        ::chmod(folder.c_str(), 0755);
+        ExpectOldPairKept(before);
+    }
+    // A folder that is not there (what a read-only one is to root).
+    EXPECT_EQ(Failure([&] {
+                  modExportOBJ::ExportScene(folder + "/none/scene.obj", *scene, &tree, 1, 1);
+              }),
+              75);
+    // The library cannot take the place of what stands under its name after
+    // the OBJ file has taken its own.
+    std::filesystem::remove(mtl);
+    win::MakeFolder(mtl);
+    EXPECT_EQ(Failure(writeObj), 75);
+    EXPECT_EQ(Read(obj), "old obj\r\n");
+    std::filesystem::remove(mtl);
+    Write("out/scene.mtl", "old mtl\r\n");
+    // An object the scene lost half-way through the walk.
+    AddTriangle("Second", {0, 0, 0});
+    scene->colMeshBuilders().Remove(scene->colMeshBuilders().Count());
+    const auto kept = scene->colMeshBuilders().Count();
+    EXPECT_NE(Failure(writeObj), 0);
+    ExpectOldPairKept(before);
+    EXPECT_EQ(scene->colMeshBuilders().Count(), kept);
+}
+
+TEST_F(ExportSafety, ExportsLeaveTheSceneAsItWas) {
+    const auto before = Points();
+    modExportOBJ::ExportScene(obj, *scene, &tree, true, true);
+    modExportNFF::ExportScene(folder + "/s.nff", *scene, &tree, false, false, true);
+    modExportRaw::ExportScene(folder + "/s.raw", *scene, &tree, false);
+    EXPECT_EQ(Points(), before);
+    EXPECT_NE(Read(obj).find("v 1 2 -3\r\n"), std::string::npos);
+    EXPECT_EQ(NewMeshes().back()->GetFaceCount(), 1);
+}
+
+}  // namespace
+}  // namespace formats::testing
