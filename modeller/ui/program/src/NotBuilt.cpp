@@ -22,10 +22,9 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the layer store's host: builders, skins ----
-        {"LayerHost::HasBuilder", "until the builder windows and the skin dialog exist"},
-        {"LayerHost::CreateObjectBuilderFile",
-         "until the builder windows and the skin dialog exist"},
-        {"LayerHost::RunBuilder", "until the builder windows and the skin dialog exist"},
+        {"LayerHost::HasBuilder", "until the builder windows exist"},
+        {"LayerHost::CreateObjectBuilderFile", "until the builder windows exist"},
+        {"LayerHost::RunBuilder", "until the builder windows exist"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
         {"ViewEventsHost::TimelineActiveStateChange",
