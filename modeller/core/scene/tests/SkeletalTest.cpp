@@ -226,6 +226,14 @@ TEST_F(SkeletalTest, SkinsFollowTheirBonesByWeight) {
         float expectedX;  // of point 1 with bone 1 moved +2 x and bone 2 not moved
     };
     const Case cases[] = {{1, 1, 2.0f}, {0.25f, 0.75f, 1.5f}, {1, 0, 3.0f}, {0.3f, 0, 3.0f}};
+    skin->AddNormal(0, 0.6f, 0.8f);
+    auto normals = [&] {
+        std::vector<ZGXVector> n;
+        int32_t count = skin->GetNormalCount();
+        skin->GetNormals(0, count, n);
+        return n;
+    };
+    const auto normalsBefore = normals();
     for (const Case& c : cases) {
         B(1)->SetAffectedVertices({1}, {0}, {0}, {1}, {c.w1});
         B(2)->SetAffectedVertices({1}, {0}, {0}, {1}, {c.w2});
@@ -241,6 +249,11 @@ TEST_F(SkeletalTest, SkinsFollowTheirBonesByWeight) {
         EXPECT_FLOAT_EQ(p[3].Z, 5);
         skin->SetPoint(1, 0, 0, 2);
     }
+    const auto normalsAfter = normals();
+    ASSERT_EQ(normalsAfter.size(), normalsBefore.size());
+    EXPECT_EQ(std::memcmp(normalsAfter.data(), normalsBefore.data(),
+                          normalsAfter.size() * sizeof(ZGXVector)),
+              0);
     // Weights summing to 0, or no bone attached: the points stay.
     B(1)->SetAffectedVertices({1}, {0}, {0}, {1}, {0});
     B(2)->SetAffectedVertices({1}, {0}, {0}, {1}, {0});
