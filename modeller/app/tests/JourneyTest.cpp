@@ -57,6 +57,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -641,6 +643,110 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_EQ(Look(again).geometry.size(), 2u);
     EXPECT_EQ(again.ComponentPanel()->Library().strObjectLibraryFile(), library);
     EXPECT_EQ(again.ComponentPanel()->lngObjectLibraryCount, 1);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A bone dropped beside a dropped cylinder: Open > Source on the bone opens
+// the bone range dialog, whose OK binds the cylinder as its skin; turning the
+// bone bends the skin, and the bent skin and the binding come back from the
+// saved file.
+TEST_F(JourneyTest, AttachSkinOnABoneAndTurningItBendsTheSkin) {
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(2);
+    QApplication::processEvents();
+    auto image = [&](const char* tag) -> QLabel* {
+        for (QLabel* i : panel->images)
+            if (i->property("Tag").toString() == tag) return i;
+        return nullptr;
+    };
+    QLabel* cylinder = image("100cylinder.x");
+    QLabel* bone = image("1051|1|0|0|1|");
+    ASSERT_TRUE(cylinder && bone);
+    int target = -1;
+    float midX = 0, midY = 0;
+    for (int v = 0; v < int(w.plexeView.size()) && target < 0; ++v) {
+        auto& view = w.ViewMulti()->ViewWidget(v);
+        if (!view.isVisible()) continue;
+        midX = view.width() / 2 * 15.0f, midY = view.height() / 2 * 15.0f;
+        ZintraEditport::GroupRef group;
+        ZintraEditport::ObjectRef mesh;
+        int32_t face = 0;
+        float x = 0, y = 0, z = 0;
+        w.plexeView[v]->Pick(midX, midY, group, mesh, face, x, y, z);
+        if (group) target = v;
+    }
+    ASSERT_GE(target, 0);
+    w.ViewMulti()->DragDrop(target, cylinder, midX, midY);
+    QApplication::processEvents();
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string skinKey = ObjectKeys(w).front();
+    w.ViewMulti()->DragDrop(target, bone, midX, midY);
+    QApplication::processEvents();
+    scene::clsSceneDataBase& scene = *w.Scene();
+    ASSERT_EQ(scene.colSkeletal().Count(), 1);
+    auto record = scene.colSkeletal().Item(1);
+    const std::string boneKey = "N" + std::to_string(record->rmmbMeshBuilder->GetAppData());
+    auto skin = scene.colMeshBuilders().Item(skinKey.substr(1))->rmmbMeshBuilder;
+    auto points = [](ZintraSG::ZintraObject2& mesh) {
+        std::vector<ZintraSG::ZGXVector> p;
+        int32_t n = mesh.GetPointCount();
+        mesh.GetPoints(0, n, p);
+        return p;
+    };
+    const auto straight = points(*skin);
+
+    // The dialog: the widest ranges and extent, then OK.
+    std::string caption;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        caption = d.windowTitle().toStdString();
+        for (const char* name : {"sldOriginEffectRange", "sldEndEffectRange", "sldEffectExtent"})
+            if (auto* s = d.findChild<QSlider*>(name)) s->setValue(s->maximum());
+        if (auto* ok = d.findChild<QPushButton*>("cmdOK")) ok->click();
+        return d.result();
+    });
+    ClickNode(w, boneKey);
+    ASSERT_EQ(w.ActiveMeshBuilder(), record->rmmbMeshBuilder);
+    w.plexeView[target]->MenuCommand("mnuOpenSource");
+    QApplication::processEvents();
+    EXPECT_EQ(caption, "Skeletal Bone Range");
+    EXPECT_EQ(record->lngMeshID, std::stoi(skinKey.substr(1)) / 100);
+    EXPECT_FLOAT_EQ(record->sngOriginRange, 2.0f);
+    EXPECT_GT(record->AffectedVertexCount(), 0);
+    EXPECT_EQ(scene.colMeshBuilders().Item(skinKey.substr(1))->udtSubType(), 1);
+
+    // Turned a quarter about x and let go, as a rotating drag ends.
+    ClickNode(w, boneKey);
+    auto group = w.ActiveFrame();
+    ASSERT_TRUE(group);
+    group->SetOrientation(group->GetParent(), 0, -1, 0, 0, 0, 1);
+    float rx = 90, ry = 0, rz = 0;
+    emit w.ViewMulti()->plexeView(target).evtActiveFrameRotating(rx, ry, rz);
+    emit w.ViewMulti()->plexeView(target).evtActiveFrameMoved();
+    QApplication::processEvents();
+    const auto bent = points(*skin);
+    ASSERT_EQ(bent.size(), straight.size());
+    float moved = 0;
+    for (size_t i = 0; i < bent.size(); ++i)
+        moved = std::max(moved,
+                         std::abs(bent[i].Z - straight[i].Z) + std::abs(bent[i].Y - straight[i].Y));
+    EXPECT_GT(moved, 0.1f);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "skinned.ztr", before);
+    ASSERT_EQ(again.Scene()->colSkeletal().Count(), 1);
+    auto reopened = again.Scene()->colSkeletal().Item(1);
+    EXPECT_NE(reopened->lngMeshID, 0);
+    EXPECT_GT(reopened->AffectedVertexCount(), 0);
+    const auto back =
+        points(*again.Scene()->colMeshBuilders().Item(skinKey.substr(1))->rmmbMeshBuilder);
+    ASSERT_EQ(back.size(), bent.size());
+    for (size_t i = 0; i < back.size(); ++i) {
+        EXPECT_NEAR(back[i].Y, bent[i].Y, 1e-4f) << i;
+        EXPECT_NEAR(back[i].Z, bent[i].Z, 1e-4f) << i;
+    }
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -5,6 +5,8 @@
 #include <document/modDataBase.h>
 #include <util/ErrorTrap.h>
 
+#include <cmath>
+
 namespace scene {
 
 void clsSceneDataBase::AddBoneObject(
@@ -34,7 +36,9 @@ void clsSceneDataBase::AddBoneObject(
         bone->sngExtent = extent;
         bone->lngFrameID = frame->GetAppData() / 100;
         bone->lngMeshID = skinMeshID;
-        bone->RelaxedPose = relaxedPose;
+        bone->SetRelaxedPose({relaxedPose[0], relaxedPose[1], relaxedPose[2]},
+                             {relaxedPose[3], relaxedPose[4], relaxedPose[5]},
+                             {relaxedPose[6], relaxedPose[7], relaxedPose[8]});
         bone->sngWeight = weight;
         bone->sngOffsetX = offsetX;
         bone->sngOffsetY = offsetY;
@@ -43,11 +47,7 @@ void clsSceneDataBase::AddBoneObject(
         bone->sngIrregularOffsetX = irregularOffsetX;
         bone->sngIrregularOffsetY = irregularOffsetY;
         bone->sngIrregularOffsetZ = irregularOffsetZ;
-        bone->VertexIndices = vertexIndices;
-        bone->VertexX = x;
-        bone->VertexY = y;
-        bone->VertexZ = z;
-        bone->VertexWeights = weights;
+        bone->SetAffectedVertices(vertexIndices, x, y, z, weights);
         if (tree && skinned) colMeshBuilders_->Item(MeshKey(skinMeshID))->SetSubType(1, tree);
     });
 }
@@ -84,22 +84,33 @@ void clsSceneDataBase::LoadDBSkeletal(HierarchyTree* tree) {
                     weights.resize(weightCount);
                 }
             }
-            // One position per index; a row with fewer positions than
-            // indices lies outside what the bone writer stores and is
-            // refused rather than read past its end.
-            std::vector<float> x, y, z;
-            if (!indices.empty()) {
-                if (positions.size() < indices.size())
-                    com::Raise(kInvalidCall, kSceneSource,
-                               "The document's bone " + std::to_string(id) +
-                                   " lists more vertices than vertex positions.");
-                for (size_t i = 0; i < indices.size(); ++i) {
-                    x.push_back(positions[i].x);
-                    y.push_back(positions[i].Y);
-                    z.push_back(positions[i].Z);
-                }
-            }
+            // One position and one weight per index; a row with shorter
+            // lists lies outside what the bone writer stores and is refused
+            // rather than read past its end.
+            if (positions.size() < indices.size() || weights.size() < indices.size())
+                com::Raise(kInvalidCall, kSceneSource,
+                           "The document's bone " + std::to_string(id) +
+                               " lists more vertices than vertex positions or weights.");
             dao::Value meshID = rs->Collect("MeshID");
+            // Entries naming no point of the skin, or not finite, are dropped.
+            int32_t skinPoints = 0;
+            if (!meshID.IsNull()) {
+                auto skin = colMeshBuilders_->Find(MeshKey(meshID.AsLong()));
+                if (skin) skinPoints = skin->rmmbMeshBuilder->GetPointCount();
+            }
+            std::vector<int32_t> kept;
+            std::vector<float> x, y, z, w;
+            for (size_t i = 0; i < indices.size(); ++i) {
+                const auto& p = positions[i];
+                if (indices[i] < 0 || indices[i] >= skinPoints || !std::isfinite(p.x) ||
+                    !std::isfinite(p.Y) || !std::isfinite(p.Z) || !std::isfinite(weights[i]))
+                    continue;
+                kept.push_back(indices[i]);
+                x.push_back(p.x);
+                y.push_back(p.Y);
+                z.push_back(p.Z);
+                w.push_back(weights[i]);
+            }
             float range = rs->Collect("Range").AsSingle();
             dao::Value rangeEnd = rs->Collect("RangeEnd");
             float weight = 100, offX = 0, offY = 0, offZ = 0, irregular = 1, irrX = 0, irrY = 0,
@@ -126,8 +137,8 @@ void clsSceneDataBase::LoadDBSkeletal(HierarchyTree* tree) {
             AddBoneObject(tree, frame, meshID.IsNull() ? 0 : meshID.AsLong(), id,
                           rs->Collect("Type").AsLong(), rs->Collect("Size").AsSingle(), range,
                           rangeEnd.IsNull() ? range : rangeEnd.AsSingle(),
-                          rs->Collect("Extent").AsSingle(), pose, indices, x, y, z, weights, weight,
-                          offX, offY, offZ, irregular, irrX, irrY, irrZ);
+                          rs->Collect("Extent").AsSingle(), pose, kept, x, y, z, w, weight, offX,
+                          offY, offZ, irregular, irrX, irrY, irrZ);
             if (tree) {
                 dao::Value name = rs->Collect("Name");
                 tree->Add(NodeKey(FrameCode(frameID)), NodeKey(id * 100 + 16),

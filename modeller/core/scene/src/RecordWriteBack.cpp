@@ -171,15 +171,15 @@ void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
                 {"Range", bone->sngOriginRange},
                 {"RangeEnd", bone->sngEndRange},
                 {"Extent", bone->sngExtent},
-                {"RelaxedPositionX", bone->RelaxedPose[0]},
-                {"RelaxedPositionY", bone->RelaxedPose[1]},
-                {"RelaxedPositionZ", bone->RelaxedPose[2]},
-                {"RelaxedOrientationDirX", bone->RelaxedPose[3]},
-                {"RelaxedOrientationDirY", bone->RelaxedPose[4]},
-                {"RelaxedOrientationDirZ", bone->RelaxedPose[5]},
-                {"RelaxedOrientationUpX", bone->RelaxedPose[6]},
-                {"RelaxedOrientationUpY", bone->RelaxedPose[7]},
-                {"RelaxedOrientationUpZ", bone->RelaxedPose[8]},
+                {"RelaxedPositionX", bone->sngRelaxedPositionX},
+                {"RelaxedPositionY", bone->sngRelaxedPositionY},
+                {"RelaxedPositionZ", bone->sngRelaxedPositionZ},
+                {"RelaxedOrientationDirX", bone->sngRelaxedOrientationDirX},
+                {"RelaxedOrientationDirY", bone->sngRelaxedOrientationDirY},
+                {"RelaxedOrientationDirZ", bone->sngRelaxedOrientationDirZ},
+                {"RelaxedOrientationUpX", bone->sngRelaxedOrientationUpX},
+                {"RelaxedOrientationUpY", bone->sngRelaxedOrientationUpY},
+                {"RelaxedOrientationUpZ", bone->sngRelaxedOrientationUpZ},
                 {"Weight", bone->sngWeight},
                 {"OffsetX", bone->sngOffsetX},
                 {"OffsetY", bone->sngOffsetY},
@@ -190,23 +190,18 @@ void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
                 {"IrregularOffsetZ", bone->sngIrregularOffsetZ},
             };
             for (const auto& [name, value] : singles) rs.SetCollect(name, value);
-            if (bone->VertexIndices.empty()) {
+            if (bone->AffectedVertexCount() == 0) {
                 rs.SetCollect("VertexIndexList", dao::Value());
                 rs.SetCollect("VertexPositionList", dao::Value());
                 rs.SetCollect("VertexWeightList", dao::Value());
             } else {
-                const size_t n = bone->VertexIndices.size();
-                std::vector<document::ZGXVector> positions(n);
-                std::vector<float> weights(n, 0.0f);
-                for (size_t i = 0; i < n; ++i) {
-                    positions[i] = {i < bone->VertexX.size() ? bone->VertexX[i] : 0.0f,
-                                    i < bone->VertexY.size() ? bone->VertexY[i] : 0.0f,
-                                    i < bone->VertexZ.size() ? bone->VertexZ[i] : 0.0f};
-                    if (i < bone->VertexWeights.size()) weights[i] = bone->VertexWeights[i];
-                }
-                modDataBase::PutLongsChunk(bone->VertexIndices, *rs.Fields("VertexIndexList"));
+                std::vector<document::ZGXVector> positions;
+                for (const ZintraSG::ZGXVector& p : bone->VertexPositionList())
+                    positions.push_back({p.x, p.Y, p.Z});
+                modDataBase::PutLongsChunk(bone->VertexIndexList(), *rs.Fields("VertexIndexList"));
                 modDataBase::PutVectorsChunk(positions, *rs.Fields("VertexPositionList"));
-                modDataBase::PutSinglesChunk(weights, *rs.Fields("VertexWeightList"));
+                modDataBase::PutSinglesChunk(bone->VertexWeightList(),
+                                             *rs.Fields("VertexWeightList"));
             }
         });
     });

@@ -149,6 +149,48 @@ TEST_F(ObjectScriptTest, EachFailureHasItsMessage) {
     EXPECT_EQ(host.stopped, 11);  // every failure ends playback
 }
 
+// A light's script: its entry is AnimateLight, its texts name the light,
+// and a script that runs changes the light it was given.
+TEST_F(ObjectScriptTest, LightScriptsNameTheLightAndChangeIt) {
+    auto light = scene->colLights().Item(1);
+    ASSERT_TRUE(light);
+    const std::string name = tree.Item(NodeKey(light->rmmbMeshBuilder->GetAppData())).text;
+    const std::string of = "The script for light \"" + name + "\" ";
+    struct Case {
+        std::string code, message;
+    };
+    const std::vector<Case> cases = {
+        {"x = 1", of + "does not include the required \"Language\". Edit the Script?"},
+        {"Language = Pascal\nbegin end.",
+         of + "specifies an unknown language: \"Pascal\". Edit the Script?"},
+        {std::string(kHeader) + "Sub AnimateObject(t, o)\nEnd Sub",
+         of + "does not include the required \"AnimateLight\". Edit the Script?"},
+        {std::string(kHeader) + "Sub AnimateLight(t)\nEnd Sub",
+         of + "has incorrect parameters for \"AnimateLight\". Edit the Script?"},
+        {std::string(kHeader) + "Sub AnimateLight(t, l)\n  x = 1 / 0\nEnd Sub",
+         "Run-time error \"Division by zero\" (11) occured in the script for light \"" + name +
+             "\" at line 3. Edit the script?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        prompts->AnswerMsgBox(win::vbNo);
+        const size_t before = Messages().size();
+        if (light->SetScript(*scene, c.code, true, &tree)) light->RunScript(*scene, &tree);
+        const auto shown = Messages();
+        EXPECT_EQ(std::vector<std::string>(shown.begin() + std::ptrdiff_t(before), shown.end()),
+                  std::vector<std::string>{c.message});
+    }
+    // Code that does not compile loads as True while messages are off.
+    EXPECT_TRUE(light->SetScript(*scene, std::string(kHeader) + "Sub AnimateLight(t, l)\n x =\n",
+                                 false, &tree));
+    ASSERT_TRUE(light->SetScript(
+        *scene, std::string(kHeader) + "Sub AnimateLight(t, l)\n  l.SetColor 255\nEnd Sub", true,
+        &tree));
+    light->rmlLight->SetColor(0);
+    light->RunScript(*scene, &tree);
+    EXPECT_EQ(light->rmlLight->GetColor() & 0xFFFFFF, 255);
+}
+
 TEST_F(ObjectScriptTest, FailureWhilePlayingShowsNothingAndStopsPlayback) {
     ASSERT_TRUE(object->LoadScript(*scene, &tree,
                                    std::string(kHeader) +

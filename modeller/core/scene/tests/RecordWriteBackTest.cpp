@@ -135,9 +135,7 @@ TEST_F(RecordsTest, BoneWithoutVerticesOrSkinGetsNulls) {
     for (const char* list : {"VertexIndexList", "VertexPositionList", "VertexWeightList"})
         EXPECT_TRUE(Field("Skeletal", 1, list).IsNull()) << list;
 
-    bone->VertexIndices = {4, 9};
-    bone->VertexX = {1, 2}, bone->VertexY = {0, 0}, bone->VertexZ = {0, 0};
-    bone->VertexWeights = {0.5f, 1};
+    bone->SetAffectedVertices({4, 9}, {1, 2}, {0, 0}, {0, 0}, {0.5f, 1});
     scene->SaveDBSkeletal(bone->rmmbMeshBuilder);
     EXPECT_EQ(Bytes("Skeletal", "VertexIndexList", 1), 9);
     EXPECT_EQ(Bytes("Skeletal", "VertexPositionList", 1), 25);

@@ -163,10 +163,10 @@ void frmViewMulti::ScaleBranchGroupBones(scene::clsSceneDataBase& scene, int32_t
         bone->sngSize *= factor;
         bone->sngOriginRange *= factor;
         bone->sngEndRange *= factor;
-        bone->RelaxedPose[0] = p.x;
-        bone->RelaxedPose[1] = p.Y;
-        bone->RelaxedPose[2] = p.Z;
-        if (bone->lngMeshID != 0) Shell().CalculateAffectedVertices(scene, id * 100 + 16);
+        bone->sngRelaxedPositionX = p.x;
+        bone->sngRelaxedPositionY = p.Y;
+        bone->sngRelaxedPositionZ = p.Z;
+        if (bone->lngMeshID != 0) bone->CalculateAffectedVertices(scene, true);
         scene.SaveDBSkeletal(bone->rmmbMeshBuilder);
     }
 }

@@ -85,9 +85,9 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
                 scene->SaveGroup(child, time, subPath, 1, false);
                 for (const auto& [key, k] : scene->colSkeletal()) {
                     if (k->lngFrameID != child->GetAppData() / 100) continue;
-                    k->RelaxedPose[0] = local.x;
-                    k->RelaxedPose[1] = local.Y;
-                    k->RelaxedPose[2] = local.Z;
+                    k->sngRelaxedPositionX = local.x;
+                    k->sngRelaxedPositionY = local.Y;
+                    k->sngRelaxedPositionZ = local.Z;
                     scene->SaveDBSkeletal(k->rmmbMeshBuilder);
                     if (k->lngMeshID != 0) skins.push_back(k->lngMeshID);
                 }
@@ -106,7 +106,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             for (const auto& [key, k] : scene->colSkeletal()) {
                 for (int32_t skin : skins) {
                     if (k->lngMeshID != skin) continue;
-                    host.CalculateAffectedVertices(*scene, *k, true);
+                    k->CalculateAffectedVertices(*scene, true);
                     scene->SaveDBSkeletal(k->rmmbMeshBuilder);
                 }
             }

@@ -22,11 +22,9 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the layer store's host: builders, skins ----
-        {"LayerHost::HasBuilder", "until the builder windows and the skin dialog exist"},
-        {"LayerHost::CreateObjectBuilderFile",
-         "until the builder windows and the skin dialog exist"},
-        {"LayerHost::RunBuilder", "until the builder windows and the skin dialog exist"},
-        {"LayerHost::AttachSkin", "a bone's skin attachment does nothing"},
+        {"LayerHost::HasBuilder", "until the builder windows exist"},
+        {"LayerHost::CreateObjectBuilderFile", "until the builder windows exist"},
+        {"LayerHost::RunBuilder", "until the builder windows exist"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
         {"ViewEventsHost::TimelineActiveStateChange",
@@ -43,11 +41,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"ModeHooks::ClearNewFaceMarkers",
          "the key-frame buttons, the active group's path, the timeline and the new-face markers "
          "are not touched"},
-        {"ModeHooks::DeformSkin",
-         "finding the skin points a bone moves and deforming a skin are not built either"},
-        {"ModeHooks::CalculateAffectedVertices",
-         "finding the skin points a bone moves and deforming a skin are not built either"},
-        {"ModeHooks::ShowBoneRangeDialog", "the bone range dialog is not built and answers Cancel"},
     };
     return members;
 }

@@ -11,6 +11,7 @@
 #include "shell/frmMain.h"
 
 #include <scene/OperationPluginLoader.h>
+#include <scene/modSkeletal.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,9 +31,8 @@ void SetQuietly(QAction* box, bool checked) {
     box->setChecked(checked);
 }
 
-// The program's answers for the animation transport and timeline, the
-// lights' key frames and scripts and the bones: none of those pieces is
-// built yet.
+// The program's answers for the animation transport and timeline, which is
+// not built yet, and skin deformation.
 class ProgramHooks final : public modes::ModeHooks {
 public:
     void UpdateKeyFrameButtons(bool) override {
@@ -47,17 +47,8 @@ public:
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
         program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
     }
-    void DeformSkin(scene::clsSceneDataBase&, int32_t) override {
-        program::NotBuiltYet("ModeHooks::DeformSkin");
-    }
-    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
-                                   bool relax) override {
-        modes::ForgetAffectedVertices(scene, bone, relax);
-        program::NotBuiltYet("ModeHooks::CalculateAffectedVertices");
-    }
-    // Cancelled: range.blnOKClicked stays false.
-    void ShowBoneRangeDialog(QWidget&, modes::BoneRange&) override {
-        program::NotBuiltYet("ModeHooks::ShowBoneRangeDialog");
+    void DeformSkin(scene::clsSceneDataBase& scene, int32_t meshID) override {
+        modSkeletal::DeformSkin(scene, meshID);
     }
 };
 

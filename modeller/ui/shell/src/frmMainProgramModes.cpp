@@ -1,8 +1,8 @@
 // The switch between modelling and animation mode, and the wiring of the
 // tool, toolbar and Animate buttons to their handlers.
 #include <modes/Modes.h>
+#include <scene/RelaxedPose.h>
 #include "modes/ModeHooks.h"
-#include "modes/RelaxedPose.h"
 
 #include "ButtonPictures.h"
 #include "shell/frmMain.h"
@@ -143,8 +143,8 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
             } else {
                 if (m->udtSubType() == 1 && !step([&] {
                         // The skin as its bones' relaxed pose shapes it.
-                        const modes::RelaxedPose relaxed(*scene,
-                                                         modes::BonesOfSkin(*scene, MeshIDOf(*m)));
+                        const scene::RelaxedPose relaxed(*scene,
+                                                         scene::BonesOfSkin(*scene, MeshIDOf(*m)));
                         const ValueFor modelling(lngMode, 0);
                         DeformSkin(MeshIDOf(*m));
                     }))
@@ -197,10 +197,10 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
                 return;
             if (!step([&] {
                     {
-                        const modes::RelaxedPose relaxed(*scene,
-                                                         modes::BonesOfSkin(*scene, MeshIDOf(*m)));
-                        for (const modes::SkinBone& b : relaxed.Bones())
-                            Hooks().CalculateAffectedVertices(*scene, *b.record, false);
+                        const scene::RelaxedPose relaxed(*scene,
+                                                         scene::BonesOfSkin(*scene, MeshIDOf(*m)));
+                        for (const scene::SkinBone& b : relaxed.Bones())
+                            b.record->CalculateAffectedVertices(*scene, false);
                     }
                     DeformSkin(MeshIDOf(*m));
                 }))

@@ -4,9 +4,9 @@
 #include <modes/ModeSteps.h>
 #include <modes/Modes.h>
 #include <shell/SceneAtTime.h>
-#include "modes/ModeHooks.h"
 
 #include <scene/RecordKeys.h>
+#include <skeletons/frmSkeletal.h>
 
 #include <program/SettingValues.h>
 #include "shell/frmMain.h"
@@ -83,10 +83,7 @@ void frmMain::RelaxSkeleton(int32_t meshID) {
         if (!step([&] {
                 auto frame = modes::FrameRecord(*scene, scene::FrameCode(bone->lngFrameID));
                 GroupRef group = frame->rmfFrame;
-                GroupRef parent = group->GetParent();
-                const auto& p = bone->RelaxedPose;
-                group->SetPosition(parent, p[0], p[1], p[2]);
-                group->SetOrientation(parent, p[3], p[4], p[5], p[6], p[7], p[8]);
+                bone->PutInRelaxedPose(*group);
                 scene->SaveGroup(group, time, frame->KeyFrameSubPath(static_cast<float>(time)), 1,
                                  true);
             }))
@@ -131,7 +128,7 @@ void frmMain::chkToggleSkeletal_Click() {
     for (const auto& [key, bone] : scene->colSkeletal()) {
         if (attach ? bone->lngOldMeshID != meshID : bone->lngMeshID != meshID) continue;
         bone->SetlngMeshID(attach ? bone->lngOldMeshID : 0);
-        if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); })) return;
+        if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
         if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
         if (!step([&] { RebuildBoneMesh(*scene, *bone, attach); })) return;
     }
@@ -194,18 +191,18 @@ void frmMain::chkSkin_Click() {
                 bone->SetlngMeshID(found);
                 bone->sngOriginRange = bone->sngSize / 2 * 1.1f;
                 bone->sngEndRange = bone->sngSize / 2 * 1.1f;
-                if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); })) return;
+                if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
                 if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
                 SetblnSceneChanged(true);
             } else {
                 program::SaveAppSetting("SkeletalComplete", "0");
                 if (modMain::lngCompatibilityMode == 1 && !step([&] { UseSoftwareDevice(); }))
                     return;
-                modes::BoneRange range;
+                skeletons::frmSkeletal range(*scene, boneGroup, this);
                 range.lngBoneType = bone->lngType;
                 range.sngBoneLength = bone->sngSize;
-                range.sngBoneOriginRange = bone->sngOriginRange;
-                range.sngBoneEndRange = bone->sngEndRange;
+                range.SetsngBoneOriginRange(bone->sngOriginRange);
+                range.SetsngBoneEndRange(bone->sngEndRange);
                 range.sngBoneExtent = bone->sngExtent;
                 range.sngBoneWeight = bone->sngWeight;
                 range.sngBoneOffsetX = bone->sngOffsetX;
@@ -228,11 +225,11 @@ void frmMain::chkSkin_Click() {
                     }))
                     return;
                 range.blnOKClicked = false;
-                if (!step([&] { Hooks().ShowBoneRangeDialog(*this, range); })) return;
+                if (!step([&] { range.Show(); })) return;
                 if (range.blnOKClicked) {
                     bone->SetlngMeshID(found);
-                    bone->sngOriginRange = range.sngBoneOriginRange;
-                    bone->sngEndRange = range.sngBoneEndRange;
+                    bone->sngOriginRange = range.sngBoneOriginRange();
+                    bone->sngEndRange = range.sngBoneEndRange();
                     bone->sngExtent = range.sngBoneExtent;
                     bone->sngWeight = range.sngBoneWeight;
                     bone->sngOffsetX = range.sngBoneOffsetX;
@@ -242,8 +239,7 @@ void frmMain::chkSkin_Click() {
                     bone->sngIrregularOffsetX = range.sngBoneIrregularOffsetX;
                     bone->sngIrregularOffsetY = range.sngBoneIrregularOffsetY;
                     bone->sngIrregularOffsetZ = range.sngBoneIrregularOffsetZ;
-                    if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); }))
-                        return;
+                    if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
                     if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
                     SetblnSceneChanged(true);
                 } else {
@@ -258,7 +254,7 @@ void frmMain::chkSkin_Click() {
         refresh = bone->lngMeshID;
         if (!step([&] { RelaxSkeleton(refresh); })) return;
         bone->SetlngMeshID(0);
-        if (!step([&] { Hooks().CalculateAffectedVertices(*scene, *bone, true); })) return;
+        if (!step([&] { bone->CalculateAffectedVertices(*scene, true); })) return;
         if (!step([&] { scene->SaveDBSkeletal(bone->rmmbMeshBuilder); })) return;
         SetblnSceneChanged(true);
     }

@@ -111,7 +111,13 @@ public:
     void RunBuilder(int32_t, const std::string&) override {
         program::NotBuiltYet("LayerHost::RunBuilder");
     }
-    void AttachSkin() override { program::NotBuiltYet("LayerHost::AttachSkin"); }
+    // The skin box ticked as if clicked: a bone without a skin takes the
+    // nearest object through the bone range dialog.
+    void AttachSkin() override {
+        if (!w_.chkSkin->isEnabled() || w_.chkSkin->isChecked()) return;
+        w_.chkSkin->setChecked(true);
+        w_.chkSkin_Click();
+    }
 
 private:
     frmMain& w_;

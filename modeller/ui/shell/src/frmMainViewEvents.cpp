@@ -69,11 +69,6 @@ void frmMain::ViewEvents::ReloadTimelineKeyFrames() {
     window_.Hooks().ReloadTimelineKeyFrames();
 }
 
-void frmMain::ViewEvents::CalculateAffectedVertices(scene::clsSceneDataBase& scene,
-                                                    scene::clsSkeletal& bone, bool relax) {
-    window_.Hooks().CalculateAffectedVertices(scene, bone, relax);
-}
-
 void frmMain::ViewEvents::RefreshBoundingBox(bool fast) {
     modMain::RefreshBoundingBox(fast);
 }

@@ -62,8 +62,6 @@ public:
     void ShowActiveFramePath(bool live) override;
     void UpdateKeyFrameButtons(bool enabled) override;
     void ReloadTimelineKeyFrames() override;
-    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, scene::clsSkeletal& bone,
-                                   bool relax) override;
 
 private:
     frmMain& window_;

@@ -134,10 +134,6 @@ public:
         modMain::LoadSceneProperties();
         return owner_.SceneBackground();
     }
-    void CalculateAffectedVertices(scene::clsSceneDataBase& scene, int32_t boneCode) override {
-        if (auto bone = scene.colSkeletal().Find(std::to_string(boneCode)))
-            owner_.Hooks().CalculateAffectedVertices(scene, *bone, true);
-    }
     void ReleaseDisplayToggle(const std::string& key) override {
         const auto& s = program::ApplicationSettings();
         const bool on = key == "Object"     ? s.ObjectsVisible

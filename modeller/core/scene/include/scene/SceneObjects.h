@@ -10,6 +10,7 @@
 #include "scene/clsCamera.h"
 #include "scene/clsLight.h"
 #include "scene/clsMeshBuilder.h"
+#include "scene/clsSkeletal.h"
 #include "scene/clsState.h"
 
 #include <ZintraSG/ZintraAnimation.h>
@@ -105,31 +106,6 @@ public:
     void Clear() { rmtTexture = nullptr; }
 };
 
-class clsSkeletal : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraObject2> rmmbMeshBuilder;
-    bool blnHidden = false;
-    // The skin object's Mesh ID, 0 when detached; lngOldMeshID holds the
-    // value it had before SetlngMeshID last changed it.
-    int32_t lngMeshID = 0;
-    int32_t lngOldMeshID = 0;
-    void SetlngMeshID(int32_t meshID) {
-        lngOldMeshID = lngMeshID;
-        lngMeshID = meshID;
-    }
-    int32_t lngFrameID = 0;
-    int32_t lngType = 0;
-    float sngSize = 0, sngOriginRange = 0, sngEndRange = 0, sngExtent = 0;
-    float sngOffsetX = 0, sngOffsetY = 0, sngOffsetZ = 0;
-    float sngExtentIrregular = 0, sngIrregularOffsetX = 0, sngIrregularOffsetY = 0,
-          sngIrregularOffsetZ = 0;
-    float sngWeight = 0;
-    std::array<float, 9> RelaxedPose{};  // position, direction, up
-    std::vector<int32_t> VertexIndices;
-    std::vector<float> VertexX, VertexY, VertexZ, VertexWeights;
-    void Clear() { rmmbMeshBuilder = nullptr; }
-};
-
 struct clsFrameCollection : KeyedCollection<clsFrame> {
     clsFrameCollection() : KeyedCollection("clsFrameCollection") {}
     com::Ref<clsFrame> Add(const com::Ref<ZintraSG::ZintraGroup2>& group, const std::string& key);
@@ -186,8 +162,4 @@ struct clsStateCollection : KeyedCollection<clsState> {
     // A new, empty layer under the key (none for an empty key).
     com::Ref<clsState> Add(const std::string& key) { return Add(key, com::New<clsState>()); }
 };
-struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
-    clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}
-};
-
 }  // namespace scene

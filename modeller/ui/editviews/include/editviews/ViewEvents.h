@@ -145,10 +145,6 @@ public:
     virtual void EditCut() = 0;
     virtual void EditDelete() = 0;
     virtual void EditPaste() = 0;
-    // The bone's affected points and weights anew; with `relax` its group's
-    // placement becomes its relaxed pose.
-    virtual void CalculateAffectedVertices(scene::clsSceneDataBase& /*scene*/,
-                                           scene::clsSkeletal& /*bone*/, bool /*relax*/) = 0;
 };
 
 // The handlers' host without a program around the window: nothing is shown
@@ -195,8 +191,6 @@ public:
     void EditCut() override {}
     void EditDelete() override {}
     void EditPaste() override {}
-    void CalculateAffectedVertices(scene::clsSceneDataBase& /*scene*/, scene::clsSkeletal& /*bone*/,
-                                   bool /*relax*/) override {}
 };
 
 // The host of a window that was given none.

@@ -116,9 +116,6 @@ public:
     virtual scene::HierarchyTree* HierarchyTree() = 0;
     // The modelling toolbar's axis constraints X, Y, Z (0 off).
     virtual std::array<int32_t, 3> AxisConstraints() = 0;
-    // The vertices a bone that deforms a skin affects, found again, with the
-    // group's placement stored as the bone's relaxed pose.
-    virtual void CalculateAffectedVertices(scene::clsSceneDataBase&, int32_t /*boneCode*/) = 0;
 };
 
 // The shell of a views window without a main window: nothing is enabled or
@@ -161,7 +158,6 @@ public:
     ObjectRef rmmbBranchMeshBuilder() override { return {}; }
     scene::HierarchyTree* HierarchyTree() override { return nullptr; }
     std::array<int32_t, 3> AxisConstraints() override { return {0, 0, 0}; }
-    void CalculateAffectedVertices(scene::clsSceneDataBase&, int32_t /*boneCode*/) override {}
 
 private:
     ZintraSG::ZGXSelection selection_;

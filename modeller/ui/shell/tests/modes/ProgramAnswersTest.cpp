@@ -204,21 +204,14 @@ TEST_F(ProgramAnswersTest, EditportHost) {
 
 TEST_F(ProgramAnswersTest, ModeHooks) {
     modes::ModeHooks& hooks = W().Hooks();
-    auto bone = com::New<scene::clsSkeletal>();
-    bone->VertexIndices = {1, 2};
-    modes::BoneRange range;
     ExpectNotBuilt("ModeHooks", [&] {
         hooks.UpdateKeyFrameButtons(true);
         hooks.ShowActiveFramePath(false);
         hooks.ReloadTimelineKeyFrames();
         hooks.ClearNewFaceMarkers(*Mesh(1));
+        // Skins are deformed: a skin without bones keeps its points.
         hooks.DeformSkin(S(), 1);
-        hooks.CalculateAffectedVertices(S(), *bone, false);
-        hooks.ShowBoneRangeDialog(W(), range);
     });
-    // Finding the points is not built, but the old lists go.
-    EXPECT_TRUE(bone->VertexIndices.empty());
-    EXPECT_FALSE(range.blnOKClicked);
 }
 
 TEST_F(ProgramAnswersTest, MaterialEditor) {

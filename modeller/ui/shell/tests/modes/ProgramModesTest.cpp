@@ -2,6 +2,7 @@
 
 #include "modes/ModeHooks.h"
 
+#include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 
 #include <QCheckBox>
@@ -102,41 +103,39 @@ TEST_F(ProgramModesTest, TheAnimateBoxSwitchesAndTheToolIsAppliedAgain) {
     EXPECT_TRUE(W().optBoolean[0]->isVisible());
 }
 
-// Where the bone's group stands, relative to its parent, when its vertices
-// are found.
-class PoseProbe : public modes::EmptyModeHooks {
-public:
-    void CalculateAffectedVertices(scene::clsSceneDataBase&, scene::clsSkeletal&,
-                                   bool relax) override {
-        ZintraSG::ZGXVector p{};
-        frame->GetPosition(frame->GetParent(), p);
-        seen.push_back({p.x, p.Y, p.Z, relax ? 1.0f : 0.0f});
-    }
-    com::Ref<ZintraSG::ZintraGroup2> frame;
-    std::vector<std::vector<float>> seen;
-};
-
 TEST_F(ProgramModesTest, SkinsAreFoundInTheRelaxedPoseAndTheBonesPutBack) {
     StartOn(2);
     Record(1)->SetSubType(1, nullptr);
     auto bone = com::New<scene::clsSkeletal>();
     bone->lngMeshID = 1;
     bone->lngFrameID = 8;  // the second group
-    bone->RelaxedPose = {1, 2, 3, 0, 0, 1, 0, 1, 0};
+    bone->lngType = 2;     // a sphere that takes every point
+    bone->sngOriginRange = 1000;
+    bone->sngWeight = 100;
+    bone->SetRelaxedPose({1, 2, 3}, {0, 0, 1}, {0, 1, 0});
     S().colSkeletal().Add("516", bone);
     auto frame = S().colFrames().Item("810")->rmfFrame;
+    // Where the skin's first point lies seen from the relaxed bone.
+    ZintraSG::ZGXVector first{}, expected{};
+    if (Mesh(1)->GetPointCount() == 0) Mesh(1)->AddPoint(0.5f, 0.25f, 0);
+    Mesh(1)->GetPoint(0, first);
+    auto skinFrame = S().colFrames().Item(scene::FrameKey(Record(1)->lngFrameID))->rmfFrame;
+    skinFrame->Transform(first, first);
+    bone->PutInRelaxedPose(*frame);
+    frame->InverseTransform(expected, first);
     frame->SetPosition(S().rmfScene(), 5, 6, 7);
-    auto probe = std::make_shared<PoseProbe>();
-    probe->frame = frame;
-    W().SetHooks(probe);
 
     W().SetMode(1, false);
-    EXPECT_EQ(probe->seen, (std::vector<std::vector<float>>{{1, 2, 3, 0}}));
+    ASSERT_GT(bone->AffectedVertexCount(), 0);
+    EXPECT_NEAR(bone->VertexPositionList()[0].x, expected.x, 1e-4f);
+    EXPECT_NEAR(bone->VertexPositionList()[0].Y, expected.Y, 1e-4f);
+    EXPECT_NEAR(bone->VertexPositionList()[0].Z, expected.Z, 1e-4f);
+    // Found in the mode switch, not stored as the pose.
+    EXPECT_FLOAT_EQ(bone->sngRelaxedPositionX, 1);
     ZintraSG::ZGXVector p{};
     frame->GetPosition(S().rmfScene(), p);
     EXPECT_EQ((std::vector<float>{p.x, p.Y, p.Z}), (std::vector<float>{5, 6, 7}));
     EXPECT_EQ(W().lngMode, 1);
-    W().SetHooks(nullptr);
 }
 
 }  // namespace

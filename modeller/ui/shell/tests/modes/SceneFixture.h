@@ -8,7 +8,11 @@
 #include <modes/ModeHooks.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <skeletons/frmSkeletal.h>
 #include <util/ErrorTrap.h>
+#include <win/Modal.h>
+
+#include <QPushButton>
 
 #include <vector>
 
@@ -29,7 +33,8 @@ struct BoneRow {
 };
 
 // Hooks that count what the scene procedures ask of the animation, light
-// and bone windows.
+// and bone windows; `dialogs` and `answerOK` are the bone range dialog's,
+// answered by the fixture's modal runner.
 class RecordingHooks : public modes::EmptyModeHooks {
 public:
     std::vector<bool> keyFrameButtons;
@@ -42,10 +47,6 @@ public:
     void DeformSkin(scene::clsSceneDataBase&, int32_t meshID) override {
         deformed.push_back(meshID);
     }
-    void ShowBoneRangeDialog(QWidget&, modes::BoneRange& range) override {
-        ++dialogs;
-        range.blnOKClicked = answerOK;
-    }
 };
 
 class SceneModesTest : public doctest::DocumentTest {
@@ -57,8 +58,17 @@ protected:
                 errors.push_back(e.Number());
                 return answer;
             });
+        // The bone range dialog answered as the hooks say.
+        win::SetModalRunner([this](QDialog& d) {
+            auto* range = qobject_cast<skeletons::frmSkeletal*>(&d);
+            if (!range || !hooks) return 0;
+            ++hooks->dialogs;
+            (hooks->answerOK ? range->cmdOK : range->cmdCancel)->click();
+            return 0;
+        });
     }
     void TearDown() override {
+        win::SetModalRunner({});
         util::SetApplicationErrorHandler({});
         DocumentTest::TearDown();
     }

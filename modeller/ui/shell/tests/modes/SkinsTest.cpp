@@ -1,5 +1,7 @@
 #include "SceneFixture.h"
 
+#include <editviews/frmViewMulti.h>
+
 #include <QAction>
 
 #include <cstring>
@@ -106,6 +108,22 @@ TEST_F(SkinsTest, TheDialogsCancelLeavesTheBoneFree) {
     hooks->answerOK = true;
     W().chkSkin->trigger();
     EXPECT_EQ(Bone(3)->lngMeshID, 1);
+    EXPECT_TRUE(errors.empty());
+}
+
+// Open > Source on a bone, as a double click in a view, is the skin
+// command: the dialog opens for a bone without a skin, and not again once
+// it has one.
+TEST_F(SkinsTest, OpeningABonesSourceAttachesItsSkin) {
+    SelectBone(3, 11);
+    hooks->answerOK = true;
+    W().ViewMulti()->DblClick(0);
+    EXPECT_EQ(hooks->dialogs, 1);
+    EXPECT_EQ(Bone(3)->lngMeshID, 1);
+    EXPECT_TRUE(W().chkSkin->isChecked());
+    EXPECT_EQ(StoredMeshID(3).AsLong(), 1);
+    W().ViewMulti()->DblClick(0);
+    EXPECT_EQ(hooks->dialogs, 1);
     EXPECT_TRUE(errors.empty());
 }
 

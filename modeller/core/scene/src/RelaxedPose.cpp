@@ -1,25 +1,24 @@
-#include "modes/RelaxedPose.h"
+#include "scene/RelaxedPose.h"
 
-#include <scene/RecordKeys.h>
-#include <scene/SceneObjects.h>
-#include <scene/clsSceneDataBase.h>
+#include "scene/RecordKeys.h"
+#include "scene/clsSceneDataBase.h"
 
 #include <string>
 
-namespace modes {
+namespace scene {
 
-std::vector<SkinBone> BonesOfSkin(scene::clsSceneDataBase& scene, int32_t meshID) {
+std::vector<SkinBone> BonesOfSkin(clsSceneDataBase& scene, int32_t meshID) {
     std::vector<SkinBone> bones;
     for (const auto& entry : scene.colSkeletal()) {
         const auto& bone = entry.second;
         if (bone->lngMeshID != meshID) continue;
-        const std::string key = scene::FrameKey(bone->lngFrameID);
+        const std::string key = FrameKey(bone->lngFrameID);
         bones.push_back({bone, scene.colFrames().Item(key)->rmfFrame});
     }
     return bones;
 }
 
-RelaxedPose::RelaxedPose(scene::clsSceneDataBase& scene, std::vector<SkinBone> bones)
+RelaxedPose::RelaxedPose(clsSceneDataBase& scene, std::vector<SkinBone> bones)
     : root_(scene.rmfScene()), bones_(std::move(bones)) {
     saved_.resize(bones_.size());
     for (size_t k = 0; k < bones_.size(); ++k) {
@@ -27,10 +26,7 @@ RelaxedPose::RelaxedPose(scene::clsSceneDataBase& scene, std::vector<SkinBone> b
         bones_[k].frame->GetOrientation(root_, saved_[k].direction, saved_[k].up);
     }
     for (const SkinBone& b : bones_) {
-        const auto& p = b.record->RelaxedPose;
-        auto parent = b.frame->GetParent();
-        b.frame->SetPosition(parent, p[0], p[1], p[2]);
-        b.frame->SetOrientation(parent, p[3], p[4], p[5], p[6], p[7], p[8]);
+        b.record->PutInRelaxedPose(*b.frame);
     }
 }
 
@@ -47,4 +43,4 @@ RelaxedPose::~RelaxedPose() {
     }
 }
 
-}  // namespace modes
+}  // namespace scene

@@ -11,24 +11,22 @@
 #include <vector>
 
 namespace scene {
+
 class clsSceneDataBase;
 class clsSkeletal;
-}  // namespace scene
-
-namespace modes {
 
 struct SkinBone {
-    com::Ref<scene::clsSkeletal> record;
+    com::Ref<clsSkeletal> record;
     com::Ref<ZintraSG::ZintraGroup2> frame;
 };
 
 // The bones whose skin is the object of that Mesh ID, in collection order,
 // with their groups.
-std::vector<SkinBone> BonesOfSkin(scene::clsSceneDataBase& scene, int32_t meshID);
+std::vector<SkinBone> BonesOfSkin(clsSceneDataBase& scene, int32_t meshID);
 
 class RelaxedPose {
 public:
-    RelaxedPose(scene::clsSceneDataBase& scene, std::vector<SkinBone> bones);
+    RelaxedPose(clsSceneDataBase& scene, std::vector<SkinBone> bones);
     ~RelaxedPose();
     RelaxedPose(const RelaxedPose&) = delete;
     RelaxedPose& operator=(const RelaxedPose&) = delete;
@@ -43,4 +41,4 @@ private:
     std::vector<Placement> saved_;
 };
 
-}  // namespace modes
+}  // namespace scene
