@@ -22,10 +22,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the layer store's host: builders, skins ----
-        {"LayerHost::HasBuilder", "until the builder windows and the skin dialog exist"},
-        {"LayerHost::CreateObjectBuilderFile",
-         "until the builder windows and the skin dialog exist"},
-        {"LayerHost::RunBuilder", "until the builder windows and the skin dialog exist"},
         {"LayerHost::AttachSkin", "a bone's skin attachment does nothing"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
