@@ -7,6 +7,7 @@
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
+#include <sweep/RegisterSweepBuilder.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     // Tips ("You can create a new ... library ...") show in their own box.
     dialogs::InstallTipBox();
     formats::RegisterImporters();
+    sweep::RegisterSweepBuilder();
 
     // The whole command line is one path.
     std::string commandLine;

@@ -16,6 +16,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
+#include <win/Modal.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
 
@@ -763,7 +764,7 @@ void RunSweepBuilder(const buildercommon::BuilderContext& context, int32_t sweep
     frmSweep window(context, sweepType, parent);
     window.setModal(true);
     window.LoadSweepObject(path);
-    window.exec();
+    win::RunModal(window);
 }
 
 }  // namespace sweep
