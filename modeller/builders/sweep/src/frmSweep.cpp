@@ -614,6 +614,12 @@ void frmSweep::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void frmSweep::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The views have their sizes only now: lay out and draw them at those.
+    ArrangeWindow();
+}
+
 void frmSweep::keyPressEvent(QKeyEvent* event) {
     // Escape closes through the same question as the close box.
     if (event->key() == Qt::Key_Escape) {
