@@ -338,8 +338,10 @@ void frmSweep::ConfigureViews() {
         util::TrappedEvent(windowTitle().toStdString(), [&] {
             auto f = Preview().ActiveFrame();
             if (!f || !context_.scene) return;
+            // Only the scene's own groups are stored (a light's frame is not one).
             auto record = context_.scene->colFrames().Find(std::to_string(f->GetAppData()));
-            const bool key = record && record->KeyFrameSubPath(0);
+            if (!record) return;
+            const bool key = record->KeyFrameSubPath(context_.scene->Host().SliderValue());
             context_.scene->SaveGroup(f, 0, key, 1, true);
             SetblnObjectChanged(true);
         });

@@ -8,6 +8,9 @@
 #include <scene/HierarchyTree.h>
 #include <scene/testing/SceneFixture.h>
 #include <sweep/SweepEvaluation.h>
+#include <sweep/frmSweep.h>
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -160,6 +163,40 @@ TEST_F(SweepDocumentTest, SavingWritesTheFieldsAndReplacesTheGeometry) {
     EXPECT_EQ(host.active->GetFaceCount(), 3);
     EXPECT_EQ(host.undoEntries, 1);
     EXPECT_EQ(Messages().back(), buildercommon::kObjectRowMissing);
+}
+
+TEST_F(SweepDocumentTest, MovingTheObjectsGroupInThePreviewStoresItOthersAreIgnored) {
+    static int argc = 1;
+    static char name[] = "sweep_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    auto scene = NewScene();
+    SaveHost host;
+    scene->SetHost(&host);
+    scene::HierarchyTree tree;
+    bool scripts = false;
+    LoadAll(*scene, &tree, scripts);
+    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+    buildercommon::BuilderContext context;
+    context.scene = scene.Get();
+    context.tree = &tree;
+    frmSweep window(context, kLathe);
+    // A frame the scene does not keep as a group (a light's, say).
+    auto stray = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
+    stray->SetAppData(9960);
+    window.Preview().SetActiveFrame(stray);
+    emit window.Preview().evtActiveFrameMoved();
+    EXPECT_FALSE(window.blnObjectChanged());
+    // The object's own group is written at time 0.
+    host.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
+    window.Preview().SetActiveFrame(host.activeFrame);
+    emit window.Preview().evtActiveFrameMoved();
+    EXPECT_TRUE(window.blnObjectChanged());
+    auto rs = db->OpenRecordset("SELECT PositionX FROM Frame WHERE ID = 1");
+    EXPECT_FLOAT_EQ(rs->Collect("PositionX").AsSingle(), 4);
+    rs->Close();
+    window.SetblnObjectChanged(false);
 }
 
 }  // namespace
