@@ -116,18 +116,20 @@ public:
         // A document that could not be written has been reported already.
         if (!window || !std::filesystem::exists(path)) return;
         // The builder previews the object in its place.
-        modMain::HideActiveObject();
+        const bool hide = w_.ActiveMeshBuilder() != nullptr;
+        if (hide) modMain::HideActiveObject();
         w_.UseSoftwareDevice();
         struct Restore {
             frmMain& w;
+            bool show;
             ~Restore() {
                 w.RestoreViewDevices();
                 try {
-                    modMain::ShowActiveObject();
+                    if (show) modMain::ShowActiveObject();
                 } catch (const com::Error&) {
                 }
             }
-        } restore{w_};
+        } restore{w_, hide};
         (*window)(w_, kind, path);
     }
     void AttachSkin() override { program::NotBuiltYet("LayerHost::AttachSkin"); }
