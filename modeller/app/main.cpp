@@ -8,6 +8,7 @@
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
+#include <sweep/RegisterSweepBuilder.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     dialogs::InstallTipBox();
     formats::RegisterImporters();
     formats::RegisterExporters();
+    sweep::RegisterSweepBuilder();
 
     // The whole command line is one path.
     std::string commandLine;

@@ -29,6 +29,8 @@
 #include <shell/PanelLayout.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
+#include <sweep/RegisterSweepBuilder.h>
+#include <sweep/frmSweep.h>
 #include <util/ErrorTrap.h>
 #include <win/Files.h>
 #include <win/Modal.h>
@@ -171,6 +173,22 @@ protected:
         ASSERT_TRUE(at.isValid()) << key;
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
         QApplication::processEvents();
+    }
+    // The first shown view with something under its middle (the grid), and
+    // that middle in twips; -1 when none.
+    static int DropTarget(frmMain& w, float& midX, float& midY) {
+        for (int v = 0; v < int(w.plexeView.size()); ++v) {
+            auto& view = w.ViewMulti()->ViewWidget(v);
+            if (!view.isVisible()) continue;
+            midX = view.width() / 2 * 15.0f, midY = view.height() / 2 * 15.0f;
+            ZintraEditport::GroupRef group;
+            ZintraEditport::ObjectRef mesh;
+            int32_t face = 0;
+            float x = 0, y = 0, z = 0;
+            w.plexeView[v]->Pick(midX, midY, group, mesh, face, x, y, z);
+            if (group) return v;
+        }
+        return -1;
     }
     // The palette button of a plug-in, by the operation's name.
     static QToolButton* PaletteButton(frmMain& w, const std::string& name) {
@@ -577,19 +595,8 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_TRUE(cube->isVisible());
 
     // Dropped where a view shows something under the pointer (the grid).
-    int target = -1;
     float midX = 0, midY = 0;
-    for (int v = 0; v < int(w.plexeView.size()) && target < 0; ++v) {
-        auto& view = w.ViewMulti()->ViewWidget(v);
-        if (!view.isVisible()) continue;
-        midX = view.width() / 2 * 15.0f, midY = view.height() / 2 * 15.0f;
-        ZintraEditport::GroupRef group;
-        ZintraEditport::ObjectRef mesh;
-        int32_t face = 0;
-        float x = 0, y = 0, z = 0;
-        w.plexeView[v]->Pick(midX, midY, group, mesh, face, x, y, z);
-        if (group) target = v;
-    }
+    const int target = DropTarget(w, midX, midY);
     ASSERT_GE(target, 0) << "no view shows anything in its middle";
     const size_t shown = prompts->Shown().size();
     w.ViewMulti()->DragDrop(target, cube, midX, midY);
@@ -1331,3 +1338,123 @@ TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
 }
 
 }  // namespace
+
+TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) {
+    sweep::RegisterSweepBuilder();
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(2);
+    QApplication::processEvents();
+    auto image = [&](const QString& tag) {
+        for (QLabel* label : panel->images)
+            if (label->property("Tag").toString() == tag) return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    float midX = 0, midY = 0;
+    const int target = DropTarget(w, midX, midY);
+    ASSERT_GE(target, 0);
+
+    // Each builder window: a profile (and a path), a quality, then closed
+    // with Yes to updating the object.
+    std::vector<std::string> captions;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<sweep::frmSweep*>(&d);
+        if (!window) {
+            ADD_FAILURE() << "not a builder window";
+            return int(QDialog::Rejected);
+        }
+        captions.push_back(window->windowTitle().toStdString());
+        window->AppendAt(0, {10, 0, 0});
+        window->AppendAt(0, {15, 10, 0});
+        window->AppendAt(0, {10, 20, 0});
+        if (window->SweepType() == sweep::kExtrude) {
+            window->AppendAt(1, {0, 0, -10});
+            window->AppendAt(1, {0, 5, 10});
+        }
+        window->sldQuality->setValue(3);
+        prompts->AnswerMsgBox(win::vbYes);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    for (const char* tag : {"100lathe", "100extrude"}) {
+        QLabel* picture = image(tag);
+        ASSERT_NE(picture, nullptr) << tag;
+        w.ViewMulti()->DragDrop(target, picture, midX, midY);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(captions, (std::vector<std::string>{"Lathe Object Building Tool",
+                                                  "Extrude Object Building Tool"}));
+    ASSERT_EQ(ObjectKeys(w).size(), 2u);
+    std::map<std::string, int32_t> faces;
+    for (const auto& [key, item] : w.Scene()->colMeshBuilders()) {
+        EXPECT_GT(item->rmmbMeshBuilder->GetFaceCount(), 0) << key;
+        int32_t enabled = 0;
+        item->rmmbMeshBuilder->GetEnable(enabled);
+        EXPECT_EQ(enabled & 1, 1) << key;  // shown again
+        faces[key] = item->rmmbMeshBuilder->GetFaceCount();
+    }
+    ExpectTreeTrue(w, "built");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "swept.ztr", before);
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+    {
+        auto rs = again.Scene()->dbsScene()->OpenRecordset(
+            "SELECT Source, SourceCurveQuality FROM Mesh ORDER BY ID");
+        for (int32_t source : {2, 3}) {
+            ASSERT_FALSE(rs->Eof());
+            EXPECT_EQ(rs->Collect("Source").AsLong(), source);
+            EXPECT_EQ(rs->Collect("SourceCurveQuality").AsLong(), 3);
+            rs->MoveNext();
+        }
+        rs->Close();
+    }
+
+    // Open > Source brings each object's points back into its window.
+    std::vector<std::pair<int32_t, int32_t>> loaded;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<sweep::frmSweep*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        loaded.emplace_back(window->State().source.Count(), window->State().path.Count());
+        EXPECT_EQ(window->sldQuality->value(), 3);
+        window->close();  // unchanged: nothing asked
+        return int(QDialog::Accepted);
+    });
+    for (const std::string& key : ObjectKeys(again)) {
+        ClickNode(again, key);
+        emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+        QApplication::processEvents();
+    }
+    std::sort(loaded.begin(), loaded.end());
+    EXPECT_EQ(loaded, (std::vector<std::pair<int32_t, int32_t>>{{3, 0}, {3, 2}}));
+    for (const auto& [key, item] : again.Scene()->colMeshBuilders())
+        EXPECT_GT(item->rmmbMeshBuilder->GetFaceCount(), 0) << key;
+
+    // A changed profile saved from the window; the main Undo brings the
+    // object back as it was.
+    // (Undo puts the object back as a new record.)
+    auto faceCounts = [&] {
+        std::multiset<int32_t> counts;
+        for (const auto& [key, item] : again.Scene()->colMeshBuilders())
+            counts.insert(item->rmmbMeshBuilder->GetFaceCount());
+        return counts;
+    };
+    const auto built = faceCounts();
+    const std::string lathe = ObjectKeys(again).front();
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<sweep::frmSweep*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        window->AppendAt(0, {5, 30, 0});
+        prompts->AnswerMsgBox(win::vbYes);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    ClickNode(again, lathe);
+    emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_NE(faceCounts(), built);
+    Trigger(again.mnuEditUndo);
+    EXPECT_EQ(faceCounts(), built);
+    prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
+}

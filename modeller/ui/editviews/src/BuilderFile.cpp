@@ -28,10 +28,11 @@ editviews::BuilderDocument editviews::BuilderDocumentOf(int32_t source) {
     }
 }
 
-std::string frmViewMulti::CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t code) {
-    std::string path;
+bool frmViewMulti::CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t code,
+                                           const std::string& file) {
+    bool written = false;
     util::TrappedEvent(windowTitle().toStdString(), [&] {
-        path.clear();
+        written = false;
         auto rs = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE ID = ?",
                                                   {dao::Value(code / 100)});
         if (rs->Eof()) {
@@ -41,12 +42,6 @@ std::string frmViewMulti::CreateObjectBuilderFile(scene::clsSceneDataBase& scene
         const dao::Value source = rs->Collect("Source");
         const editviews::BuilderDocument kind =
             editviews::BuilderDocumentOf(source.IsNull() ? 0 : source.AsLong());
-        // A fresh name of our own in the temp folder: no other document
-        // there is ever written over.
-        std::string why;
-        const std::string file = win::CreateUniqueFile("~Temp", kind.extension, {}, &why);
-        if (file.empty())
-            com::Raise(75, "frmViewMulti", "The builder document cannot be made: " + why);
         try {
             modDocumentCreation::CreateDocumentDatabase(file, kind.fileType);
             auto document = com::New<scene::clsSceneDataBase>();
@@ -66,7 +61,7 @@ std::string frmViewMulti::CreateObjectBuilderFile(scene::clsSceneDataBase& scene
             win::DeleteFile(file);
             throw;
         }
-        path = file;
+        written = true;
     });
-    return path;
+    return written;
 }

@@ -253,31 +253,20 @@ TEST_F(ViewMethodsTest, GroupUndoIsOneEntryPerItemUnderOneID) {
     EXPECT_EQ(sceneHost.undo.size(), 2u);
 }
 
-TEST_F(ViewMethodsTest, BuilderDocumentsGoUnderFreshNamesInTheTempFolder) {
+TEST_F(ViewMethodsTest, BuilderDocumentsAreWrittenToTheCallersPath) {
     com::testing::TempDir temp("editviews-temp");
-    const std::string previous = win::TempFolder();
-    win::SetTempFolder(temp.path().string());
     // The document's scene reads its display meshes beside the program.
     win::SetProgramFolder(ZINTRA_BIN_DIR);
     struct Case {
         int32_t id, source;
-        std::string extension;
         int32_t fileType;
     };
-    const Case cases[] = {{1, 3, ".zbl", 3},
-                          {2, 2, ".zbl", 2},
-                          {5, 4, ".zbs", 4},
-                          {6, 16, ".zbh", 16},
-                          {8, 9, ".zbt", 5}};
-    std::set<std::string> paths;
+    const Case cases[] = {{1, 3, 3}, {2, 2, 2}, {5, 4, 4}, {6, 16, 16}, {8, 9, 5}};
     for (const Case& c : cases) {
         Exec("UPDATE Mesh SET Source = " + std::to_string(c.source) +
              " WHERE ID = " + std::to_string(c.id));
-        const std::string path = window->CreateObjectBuilderFile(*scene, c.id * 100 + 11);
-        ASSERT_FALSE(path.empty()) << c.source;
-        EXPECT_EQ(std::filesystem::path(path).parent_path(), temp.path()) << c.source;
-        EXPECT_EQ(std::filesystem::path(path).extension(), c.extension) << c.source;
-        paths.insert(path);
+        const std::string path = (temp.path() / (std::to_string(c.id) + ".doc")).string();
+        ASSERT_TRUE(window->CreateObjectBuilderFile(*scene, c.id * 100 + 11, path)) << c.source;
         auto document = dao::DBEngine::OpenDatabase(path);
         auto rs = document->OpenRecordset("SELECT FileType FROM Properties");
         EXPECT_EQ(rs->Collect("FileType").AsLong(), c.fileType) << c.source;
@@ -293,15 +282,12 @@ TEST_F(ViewMethodsTest, BuilderDocumentsGoUnderFreshNamesInTheTempFolder) {
         rs->Close();
         document->Close();
     }
-    EXPECT_EQ(paths.size(), std::size(cases));  // never one name twice
     // No Mesh row: nothing is written.
     util::SetApplicationErrorHandler({});
-    EXPECT_EQ(window->CreateObjectBuilderFile(*scene, 9911), "");
-    win::SetTempFolder(previous);
+    const std::string missing = (temp.path() / "missing.doc").string();
+    EXPECT_FALSE(window->CreateObjectBuilderFile(*scene, 9911, missing));
+    EXPECT_FALSE(std::filesystem::exists(missing));
     win::SetProgramFolder({});
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.path()),
-                            std::filesystem::directory_iterator()),
-              static_cast<long>(std::size(cases)));
 }
 
 }  // namespace

@@ -21,10 +21,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"SceneHost::AnimationTime", "the time slider and the timeline are not shown"},
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
-        // ---- the layer store's host: builders, skins ----
-        {"LayerHost::HasBuilder", "until the builder windows exist"},
-        {"LayerHost::CreateObjectBuilderFile", "until the builder windows exist"},
-        {"LayerHost::RunBuilder", "until the builder windows exist"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
         {"ViewEventsHost::TimelineActiveStateChange",

@@ -7,14 +7,19 @@
 #include "documents/UndoStack.h"
 #include "documents/modMainDocument.h"
 #include "documents/modMainEdit.h"
+#include "shell/ActiveItem.h"
+#include "shell/BuilderWindows.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <booleans/modCSG.h>
 #include <com/Error.h>
+#include <editviews/frmViewMulti.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
+
+#include <filesystem>
 
 class frmMain::DocumentHost final : public documents::UndoHost, public scene::LayerHost {
 public:
@@ -101,15 +106,31 @@ public:
         return modCSG::ApplyObjectOperation(targetGroup, target, toolGroup, tool, code,
                                             bridgeToolRange, showProgress);
     }
-    bool HasBuilder(int32_t) override {
-        program::NotBuiltYet("LayerHost::HasBuilder");
-        return false;
+    bool HasBuilder(int32_t kind) override { return shell::FindBuilderWindow(kind) != nullptr; }
+    void CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t appData,
+                                 const std::string& path) override {
+        if (w_.ViewMulti()) w_.ViewMulti()->CreateObjectBuilderFile(scene, appData, path);
     }
-    void CreateObjectBuilderFile(scene::clsSceneDataBase&, int32_t, const std::string&) override {
-        program::NotBuiltYet("LayerHost::CreateObjectBuilderFile");
-    }
-    void RunBuilder(int32_t, const std::string&) override {
-        program::NotBuiltYet("LayerHost::RunBuilder");
+    void RunBuilder(int32_t kind, const std::string& path) override {
+        const auto* window = shell::FindBuilderWindow(kind);
+        // A document that could not be written has been reported already.
+        if (!window || !std::filesystem::exists(path)) return;
+        // The builder previews the object in its place.
+        const bool hide = w_.ActiveMeshBuilder() != nullptr;
+        if (hide) modMain::HideActiveObject();
+        w_.UseSoftwareDevice();
+        struct Restore {
+            frmMain& w;
+            bool show;
+            ~Restore() {
+                w.RestoreViewDevices();
+                try {
+                    if (show) modMain::ShowActiveObject();
+                } catch (const com::Error&) {
+                }
+            }
+        } restore{w_, hide};
+        (*window)(w_, kind, path);
     }
     // The skin box ticked as if clicked: a bone without a skin takes the
     // nearest object through the bone range dialog.

@@ -147,10 +147,11 @@ public:
                        int32_t action);
 
     // Writes the builder document of the object (code: its application
-    // data) into the temp folder under a fresh name and answers its path,
-    // which the caller deletes once the builder window has closed; "" when
-    // it could not be written (reported).
-    std::string CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t code);
+    // data) to `path`, a fresh private name of the caller's, who deletes it
+    // once the builder window has closed; false, with no file left, when it
+    // could not be written (reported).
+    bool CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t code,
+                                 const std::string& path);
 
     // The scale of an alternate selection's branch written into the scene:
     // every object of every group gets a shift and a scale layer, every

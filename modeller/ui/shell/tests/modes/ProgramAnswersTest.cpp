@@ -20,6 +20,8 @@
 #include <scene/LayerHost.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
+#include <shell/BuilderWindows.h>
+#include <win/Files.h>
 
 #include <QLabel>
 #include <QTabBar>
@@ -27,6 +29,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace modestest {
 namespace {
@@ -124,13 +128,27 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     auto united = layers.ApplyObjectOperation(nullptr, Mesh(1), nullptr, Mesh(2), 0, 0.0f, false);
     ASSERT_TRUE(united);
     EXPECT_EQ(united->GetFaceCount(), Mesh(1)->GetFaceCount() + Mesh(2)->GetFaceCount());
-    ExpectNotBuilt("LayerHost", [&] {
-        EXPECT_FALSE(layers.HasBuilder(2));
-        layers.CreateObjectBuilderFile(S(), scene::MeshCode(1), dir.file("builder.ztb"));
-        layers.RunBuilder(2, dir.file("builder.ztb"));
-        layers.AttachSkin();
+    ExpectNotBuilt("LayerHost", [&] { layers.AttachSkin(); });
+
+    // Builder windows are the program's registry's: a kind without one has
+    // no builder, and a document that was not written opens nothing.
+    EXPECT_FALSE(layers.HasBuilder(2));
+    std::vector<std::pair<int32_t, bool>> ran;
+    shell::RegisterBuilderWindow(2, [&](frmMain& main, int32_t kind, const std::string& path) {
+        EXPECT_EQ(&main, &W());
+        ran.emplace_back(kind, win::FileExists(path));
     });
-    EXPECT_FALSE(win::FileExists(dir.file("builder.ztb")));
+    EXPECT_TRUE(layers.HasBuilder(2));
+    EXPECT_FALSE(layers.HasBuilder(4));
+    const std::string document = dir.file("builder.zbl");
+    layers.CreateObjectBuilderFile(S(), scene::MeshCode(1), document);
+    EXPECT_TRUE(win::FileExists(document));
+    layers.RunBuilder(2, document);
+    layers.RunBuilder(2, dir.file("never-written.zbl"));
+    layers.RunBuilder(4, document);
+    shell::RegisterBuilderWindow(2, {});
+    EXPECT_FALSE(layers.HasBuilder(2));
+    EXPECT_EQ(ran, (std::vector<std::pair<int32_t, bool>>{{2, true}}));
 }
 
 TEST_F(ProgramAnswersTest, ViewsShell) {

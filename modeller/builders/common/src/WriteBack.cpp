@@ -1,0 +1,58 @@
+#include "buildercommon/WriteBack.h"
+
+#include <scene/LayerHost.h>
+#include <scene/LayerStore.h>
+#include <scene/SceneHost.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modUndoID.h>
+#include <win/Prompt.h>
+
+namespace buildercommon {
+
+bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request) {
+    auto& host = scene.Host();
+    const auto object = host.ActiveMeshBuilder();
+    const auto group = host.ActiveFrame();
+    if (!object || !group) com::Raise(com::err::ObjectVariableNotSet, "frmSweep");
+    const int32_t meshCode = object->GetAppData();
+    const int32_t groupCode = group->GetAppData();
+
+    // The row first: a save that cannot store its source changes nothing.
+    auto row = scene.dbsScene()->OpenRecordset("Mesh", dao::dbOpenTable);
+    row->SetIndex("ID");
+    row->Seek("=", {dao::Value(meshCode / 100)});
+    if (row->NoMatch()) {
+        row->Close();
+        win::MsgBox(kObjectRowMissing, win::vbOKOnly | win::vbExclamation);
+        return false;
+    }
+
+    const auto camera = scene.SceneCameraGroup();
+    const int32_t mode = host.CurrentMode();
+    const auto run = modDataBase::SceneRunContext(scene, request.tree, group, camera);
+    modDataBase::UpdateLayersAfterEdit(scene, mode, host.AnimationTime(), run, 0, *object);
+
+    const auto built = request.buildForSave();
+    host.PushUndoEntry(4, object, group, util::NextUndoID(), 1, true);
+
+    row->Edit();
+    request.writeFields(*row);
+    row->Update();
+    row->Close();
+
+    scene.ReplaceMeshGeometry(object, built);
+    scene.ReplaceObjectSource(request.tree, mode, object, group, camera, host.SnapToMode(),
+                              host.SnapToInterval(), host.SnapToIntervalVertex(), 0);
+
+    host.ReleaseSelection(true, false);
+    auto frame = scene.colFrames().Find(std::to_string(groupCode));
+    auto record = scene.colMeshBuilders().Find(std::to_string(meshCode));
+    if (frame && record) host.SelectObject(frame->rmfFrame, record->rmmbMeshBuilder);
+
+    if (request.buildForDisplay) request.buildForDisplay();
+    host.MarkSceneChanged();
+    scene::Layers().ApplyDisplayMode(scene, true);
+    return true;
+}
+
+}  // namespace buildercommon

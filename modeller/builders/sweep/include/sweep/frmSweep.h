@@ -1,0 +1,186 @@
+// The lathe and extrude building tool window: the profile drawn in one view,
+// the path in two (extrude only), the solid previewed in the main scene, the
+// parameters under the views and an undo history of its own. Shown modally
+// on one builder document; on closing the object may be written back.
+#pragma once
+
+#include "sweep/SweepEditing.h"
+#include "sweep/SweepState.h"
+
+#include <ZintraEditport/EditportWidget.h>
+#include <buildercommon/BuilderContext.h>
+#include <buildercommon/BuilderViewHost.h>
+#include <buildercommon/SnapshotStack.h>
+#include <platformui/SplitterFrame.h>
+
+#include <QDialog>
+
+#include <array>
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace sweep {
+
+// Twips of the parameter strip in each layout.
+struct StripLayout {
+    int32_t fraRightWidth = 0, fraRightSweepLeft = 0;
+};
+StripLayout StripLayoutOf(int32_t sweepType);
+
+class frmSweep : public QDialog {
+    Q_OBJECT
+public:
+    frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType,
+             QWidget* parent = nullptr);
+    ~frmSweep() override;
+
+    int32_t SweepType() const { return state_.sweepType; }
+    const std::string& InitialFile() const { return initialFile_; }
+    bool blnObjectChanged() const { return objectChanged_; }
+    void SetblnObjectChanged(bool changed);
+
+    // Resets, then loads the builder document ("Invalid File" and the reset
+    // state when it is not one of this sweep type).
+    void LoadSweepObject(const std::string& path);
+    // Into the main window's active object; false when nothing was written.
+    bool SaveSweepObject();
+    void BuildSweepObject(bool forSave);
+
+    // ---- commands (menus and toolbar) ----
+    void mnuFileSave_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuEditReset_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void SideView_Click();
+    void Wireframe_Click();
+    void UndoStackPushItem();
+    void StackClearAll();
+
+    // ---- parameters ----
+    void SetQuality(int32_t value);
+    void SetCurveType(int32_t index);
+    void RotateFocusLost();
+    void ScaleFocusLost();
+    void RotateArrow(bool up);
+    void ScaleArrow(bool up);
+
+    // ---- editing, as the views report it ----
+    // A left press at a world point of the profile (view 0) or a path view
+    // (1 side, 2 top) into empty space.
+    void AppendAt(int32_t view, Position world);
+    // A click on handle `appData` with the pressed button and Shift mask.
+    void ItemSelect(int32_t view, int32_t appData, int16_t button, int16_t shift, Position handle);
+    void DragStep(int32_t view, int32_t appData, Position handle);
+    void DragEnd(int32_t view, int32_t appData, Position handle);
+
+    // ---- what tests and the layout read ----
+    const SweepState& State() const { return state_; }
+    SweepState& MutableState() { return state_; }
+    const buildercommon::SnapshotStack<SweepSnapshot>& UndoStack() const { return undo_; }
+    ZintraEditport::Editport& Source() { return plexeSource->Core(); }
+    ZintraEditport::Editport& Path(int i) { return plexePath[size_t(i)]->Core(); }
+    ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
+    const com::Ref<ZintraSG::ZintraObject2>& Object() const { return rmmbObject; }
+    const com::Ref<ZintraSG::ZintraGroup2>& SourceHandles() const { return rmfSourceHandles; }
+    const com::Ref<ZintraSG::ZintraGroup2>& PathHandles() const { return rmfPathHandles; }
+    QString StatusText(int panel) const;
+    void ArrangeWindow();
+    void SaveSplitterPositions();
+
+    QWidget* fraLeft = nullptr;
+    QWidget* fraRight = nullptr;
+    QWidget* fraRightSweep = nullptr;
+    QLineEdit* txtSourceRotate = nullptr;
+    QLineEdit* txtSourceScale = nullptr;
+    QComboBox* cboCurveType = nullptr;
+    QSlider* sldQuality = nullptr;
+    QToolBar* tbFileEdit = nullptr;
+    QStatusBar* staStatusBar = nullptr;
+    platformui::SplitterFrame* xfmHorizontal = nullptr;
+    platformui::SplitterFrame* xfmVerticalTop = nullptr;
+    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuViewToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QAction* tbSave = nullptr;
+    QAction* tbUndo = nullptr;
+    QAction* tbRedo = nullptr;
+    QAction* tbSideView = nullptr;
+    QAction* tbWireframe = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConfigureViews();
+    void PrepareViewScenes();
+    void ApplySettings();
+    void SaveWindowSettings();
+    void ConnectView(int32_t view);
+    PointList& ListOf(int32_t view) { return view == 0 ? state_.source : state_.path; }
+    void DrawSourceCurve();
+    void DrawPathCurves();
+    void RebuildSourceHandles();
+    void RebuildPathHandles();
+    void RenderViews();
+    void Refresh(int32_t view, bool status = true);
+    void ShowStatus(int32_t view);
+    void ClearCurves();
+    void ResetToDefaults();
+    void RestoreSnapshot(const SweepSnapshot& s);
+    void ShowParameters();
+    void SetSideViewImage(const std::string& file);
+    void ResetSideViewImage();
+    void UpdateUndoCommands();
+    std::string Key(const std::string& base) const;
+    void Release();
+
+    buildercommon::BuilderContext context_;
+    buildercommon::BuilderViewHost host_;
+    SweepState state_;
+    buildercommon::SnapshotStack<SweepSnapshot> undo_;
+    std::string initialFile_;
+    bool objectChanged_ = false;
+    bool released_ = false;
+    bool showingParameters_ = false;
+
+    ZintraEditport::EditportWidget* plexeSource = nullptr;
+    std::array<ZintraEditport::EditportWidget*, 2> plexePath{};
+    ZintraEditport::EditportWidget* plexeObjectPreview = nullptr;
+    QLabel* staPosition = nullptr;
+    QLabel* staChange = nullptr;
+
+    com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbObject;
+    com::Ref<ZintraSG::ZintraGroup2> rmfSourceHandles, rmfPathHandles, previewFrame_;
+    com::Ref<ZintraSG::ZintraObject2> rmmbSourceControl, rmmbSourceCurve;
+    com::Ref<ZintraSG::ZintraObject2> rmmbPathControlSide, rmmbPathCurveSide;
+    com::Ref<ZintraSG::ZintraObject2> rmmbPathControlTop, rmmbPathCurveTop;
+
+    int16_t intMouseButton = 0, intMouseShift = 0;
+    Position moveStart_;
+    bool blnMoving = false;
+    std::array<uint32_t, 2> lngLastUpdateTime{};
+};
+
+// Opens the window modally for the program's builder registry.
+void RunSweepBuilder(const buildercommon::BuilderContext& context, int32_t sweepType,
+                     const std::string& path, QWidget* parent);
+
+}  // namespace sweep

@@ -1,0 +1,778 @@
+#include "sweep/frmSweep.h"
+
+#include "sweep/SweepDocument.h"
+#include "sweep/SweepEntries.h"
+#include "sweep/SweepEvaluation.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <buildercommon/BuilderDocument.h>
+#include <buildercommon/CurveDisplay.h>
+#include <buildercommon/Handles.h>
+#include <buildercommon/WriteBack.h>
+#include <meshedit/modDrawLine.h>
+#include <meshedit/modLight.h>
+#include <program/ApplicationSettings.h>
+#include <scene/SceneHost.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
+#include <win/Modal.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <filesystem>
+
+namespace sweep {
+namespace {
+
+constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
+constexpr int32_t kGrey = 8421504;
+constexpr const char* kApp = "Zintra";
+constexpr const char* kSection = "Application";
+constexpr const char* kObjectChanged = "Object has Changed. Update object in document?";
+
+int Pixels(int32_t twips) {
+    return twips / kTwips;
+}
+
+std::string SystemFile(const std::string& name) {
+    return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
+}
+
+bool SettingTrue(const std::string& key) {
+    try {
+        return win::GetSetting(kApp, kSection, key, "True") != "False";
+    } catch (const com::Error&) {
+        return true;
+    }
+}
+
+std::optional<float> SettingNumber(const std::string& key) {
+    try {
+        const std::string text = win::GetSetting(kApp, kSection, key, "");
+        if (text.empty()) return std::nullopt;
+        if (const auto v = NumberOf(text)) return float(*v);
+    } catch (const com::Error&) {
+    }
+    return std::nullopt;
+}
+
+std::string NumberText(double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return text;
+}
+
+}  // namespace
+
+StripLayout StripLayoutOf(int32_t sweepType) {
+    constexpr int32_t kSweepWidth = 3645, kArrowsLeft = 1050, kArrowsWidth = 240;
+    if (sweepType == kExtrude) {
+        const int32_t left = kArrowsLeft + kArrowsWidth;
+        return {left + kSweepWidth, left};
+    }
+    return {kSweepWidth, 0};
+}
+
+frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType, QWidget* parent)
+    : QDialog(parent), context_(context) {
+    state_.sweepType = sweepType;
+    const int32_t entries = program::ApplicationSettings().UndoEntries;
+    undo_.SetLimit(entries > 0 ? entries : 100);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    BuildControls();
+    ConfigureViews();
+    ApplySettings();
+    ArrangeWindow();
+    PrepareViewScenes();
+    mnuEditReset_Click();
+    SetblnObjectChanged(false);
+}
+
+frmSweep::~frmSweep() {
+    Release();
+}
+
+std::string frmSweep::Key(const std::string& base) const {
+    return base + std::to_string(state_.sweepType);
+}
+
+void frmSweep::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* menus = new QMenuBar(this);
+    layout->setMenuBar(menus);
+    auto* file = menus->addMenu("&File");
+    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
+    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+    file->addAction("E&xit", this, [this] { close(); });
+    auto* edit = menus->addMenu("&Edit");
+    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
+    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
+    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
+    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
+    edit->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
+    auto* view = menus->addMenu("&View");
+    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
+    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
+    mnuViewToolbar->setCheckable(true);
+    mnuViewStatusBar->setCheckable(true);
+
+    tbFileEdit = new QToolBar(this);
+    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    tbFileEdit->addSeparator();
+    tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
+    tbFileEdit->addSeparator();
+    tbUndo = tbFileEdit->addAction("Undo", this, [this] { mnuEditUndo_Click(); });
+    tbRedo = tbFileEdit->addAction("Redo", this, [this] { mnuEditRedo_Click(); });
+    tbFileEdit->addSeparator();
+    tbSideView = tbFileEdit->addAction("Side View", this, [this] { SideView_Click(); });
+    tbSideView->setToolTip("Side View Image");
+    tbSideView->setCheckable(true);
+    tbFileEdit->addSeparator();
+    tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });
+    tbWireframe->setToolTip("Render Preview in Wireframe");
+    tbWireframe->setCheckable(true);
+    layout->addWidget(tbFileEdit);
+
+    xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, this);
+    xfmVerticalTop = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
+    xfmVerticalBottom = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
+    plexeObjectPreview = new ZintraEditport::EditportWidget(xfmVerticalTop);
+    plexeSource = new ZintraEditport::EditportWidget(xfmVerticalTop);
+    plexePath[0] = new ZintraEditport::EditportWidget(xfmVerticalBottom);
+    plexePath[1] = new ZintraEditport::EditportWidget(xfmVerticalBottom);
+    xfmHorizontal->addWidget(xfmVerticalTop);
+    xfmHorizontal->addWidget(xfmVerticalBottom);
+    layout->addWidget(xfmHorizontal, 1);
+    for (auto* frame : {xfmHorizontal, xfmVerticalTop, xfmVerticalBottom})
+        connect(frame, &platformui::SplitterFrame::Moved, this, [this] {
+            RenderViews();
+            SaveSplitterPositions();
+        });
+
+    auto* strip = new QWidget(this);
+    auto* stripLayout = new QHBoxLayout(strip);
+    stripLayout->setContentsMargins(2, 2, 2, 2);
+    fraLeft = new QWidget(strip);
+    auto* left = new QHBoxLayout(fraLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    sldQuality = new QSlider(Qt::Horizontal, fraLeft);
+    sldQuality->setRange(1, 10);
+    sldQuality->setPageStep(5);
+    sldQuality->setTickPosition(QSlider::TicksBelow);
+    sldQuality->setTickInterval(1);
+    sldQuality->setToolTip("Quality");
+    left->addWidget(sldQuality);
+    stripLayout->addWidget(fraLeft, 1);
+
+    fraRight = new QWidget(strip);
+    auto* right = new QHBoxLayout(fraRight);
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(2);
+    auto arrows = [&](QWidget* parent, const QString& tip, auto up, auto down) {
+        auto* box = new QWidget(parent);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        for (const bool isUp : {true, false}) {
+            auto* b = new QToolButton(box);
+            b->setArrowType(isUp ? Qt::UpArrow : Qt::DownArrow);
+            b->setFixedSize(Pixels(240), Pixels(315) / 2);
+            b->setToolTip(tip);
+            if (isUp)
+                connect(b, &QToolButton::clicked, this, up);
+            else
+                connect(b, &QToolButton::clicked, this, down);
+            v->addWidget(b);
+        }
+        return box;
+    };
+    auto* lblScale = new QLabel("Scale", fraRight);
+    lblScale->setObjectName("lblSourceScale");
+    txtSourceScale = new QLineEdit("100", fraRight);
+    txtSourceScale->setObjectName("txtSourceScale");
+    txtSourceScale->setAlignment(Qt::AlignRight);
+    txtSourceScale->setToolTip("Scale Along Path");
+    txtSourceScale->setFixedWidth(Pixels(495));
+    auto* updScale = arrows(
+        fraRight, "", [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
+    updScale->setObjectName("updSourceScale");
+    right->addWidget(lblScale);
+    right->addWidget(txtSourceScale);
+    right->addWidget(updScale);
+    fraRightSweep = new QWidget(fraRight);
+    auto* sweepBox = new QHBoxLayout(fraRightSweep);
+    sweepBox->setContentsMargins(0, 0, 0, 0);
+    sweepBox->setSpacing(2);
+    sweepBox->addWidget(new QLabel("Rotate", fraRightSweep));
+    txtSourceRotate = new QLineEdit("1", fraRightSweep);
+    txtSourceRotate->setAlignment(Qt::AlignRight);
+    txtSourceRotate->setToolTip("Rotation");
+    txtSourceRotate->setFixedWidth(Pixels(495));
+    sweepBox->addWidget(txtSourceRotate);
+    sweepBox->addWidget(arrows(
+        fraRightSweep, "Rotation", [this] { RotateArrow(true); }, [this] { RotateArrow(false); }));
+    sweepBox->addWidget(new QLabel("Curve Type", fraRightSweep));
+    cboCurveType = new QComboBox(fraRightSweep);
+    cboCurveType->addItems({"Bezier", "N-Spline", "B-Spline"});
+    cboCurveType->setToolTip("Curve Type");
+    sweepBox->addWidget(cboCurveType);
+    right->addWidget(fraRightSweep);
+    stripLayout->addWidget(fraRight);
+    layout->addWidget(strip);
+
+    staStatusBar = new QStatusBar(this);
+    staPosition = new QLabel(staStatusBar);
+    staChange = new QLabel(staStatusBar);
+    staStatusBar->addWidget(staPosition, 1);
+    staStatusBar->addWidget(staChange, 1);
+    layout->addWidget(staStatusBar);
+
+    connect(sldQuality, &QSlider::valueChanged, this, [this](int v) {
+        if (!showingParameters_) SetQuality(v);
+    });
+    connect(cboCurveType, &QComboBox::activated, this, [this](int i) { SetCurveType(i); });
+    connect(txtSourceRotate, &QLineEdit::editingFinished, this, [this] { RotateFocusLost(); });
+    connect(txtSourceScale, &QLineEdit::editingFinished, this, [this] { ScaleFocusLost(); });
+    txtSourceRotate->installEventFilter(this);
+    txtSourceScale->installEventFilter(this);
+}
+
+bool frmSweep::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == txtSourceRotate || watched == txtSourceScale)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int code = key->text().isEmpty() ? 0 : key->text().at(0).unicode();
+        if (key->key() == Qt::Key_Backspace) code = 8;
+        if (key->key() == Qt::Key_Tab) code = 9;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
+        const bool passes =
+            watched == txtSourceRotate ? RotateKeyPasses(code) : ScaleKeyPasses(code);
+        // Moving keys have no text and stay with the box.
+        if (code != 0 && !passes) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmSweep::ConfigureViews() {
+    auto configure = [&](ZintraEditport::Editport& v, int32_t orientation, float fov,
+                         std::initializer_list<std::pair<const char*, float>> grid) {
+        v.SetHost(&host_);
+        ztrcommon::PropertyBag bag;
+        bag.SetRaw("BackColor", kGrey);
+        bag.SetRaw("CullMethod", 3);
+        bag.SetRaw("BorderStyle", 1);
+        bag.SetRaw("FieldOfView", fov);
+        bag.SetRaw("ProjectionType", 1);
+        bag.SetRaw("ShadeMode", 0);
+        if (orientation >= 0) bag.SetRaw("Orientation", orientation);
+        for (const auto& [name, value] : grid) bag.SetRaw(name, value);
+        bag.SetRaw("GridSize", 100.0f);
+        bag.SetRaw("BoundingBox", false);
+        bag.SetRaw("SnapToInterval", kPointSnap);
+        bag.SetRaw("SnapToMode", 2);
+        bag.SetRaw("NavMouseButton", 4);
+        bag.SetRaw("NavControlPrimary", true);
+        bag.SetRaw("NavControlAdvance", true);
+        bag.SetRaw("EditMouseButton", 1);
+        bag.SetRaw("EditControl", false);
+        bag.SetRaw("PopUpMenus", false);
+        v.ReadProperties(bag);
+    };
+    configure(
+        Source(), -1, 10,
+        {{"SceneOriginY", -50}, {"SceneOriginZ", 50}, {"GridOriginX", -50}, {"GridOriginY", -50}});
+    configure(Path(0), 4, 20, {{"GridOriginX", -500}, {"GridOriginY", -50}, {"GridOriginZ", -50}});
+    configure(Path(1), 2, 20, {{"GridOriginX", -50}, {"GridOriginY", -500}, {"GridOriginZ", -50}});
+    Source().SetGridEnable(true);
+    Path(0).SetGridLeftEnable(true);
+    Path(0).SetGridBackEnable(true);
+    {
+        auto& v = Preview();
+        v.SetHost(&host_);
+        ztrcommon::PropertyBag bag;
+        bag.SetRaw("BorderStyle", 1);
+        bag.SetRaw("NavMouseButton", 4);
+        bag.SetRaw("NavControlPrimary", true);
+        bag.SetRaw("NavControlAdvance", true);
+        bag.SetRaw("NavControlGlide", true);
+        bag.SetRaw("EditMouseButton", 1);
+        bag.SetRaw("EditControlScale", false);
+        bag.SetRaw("PopUpMenus", false);
+        v.ReadProperties(bag);
+    }
+    Source().mnuViewOrthographicFront_Click();
+    Path(0).mnuViewOrthographicRight_Click();
+    Path(1).mnuViewOrthographicTop_Click();
+    const std::string scale = SystemFile("scale.bmp");
+    for (auto* v : {&Path(0), &Path(1), &Source()}) {
+        v->SetGridBottomTextureFile(scale);
+        v->SetGridLeftTextureFile(scale);
+        v->SetGridBackTextureFile(scale);
+    }
+    Path(0).SetGridEnable(true);
+    Path(1).SetGridEnable(true);
+    for (int32_t view = 0; view < 3; ++view) ConnectView(view);
+    connect(&Preview(), &ZintraEditport::Editport::evtreqRenderViews, this,
+            [this](bool&, bool&) { Preview().RenderScene(); });
+    connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
+        util::TrappedEvent(windowTitle().toStdString(), [&] {
+            auto f = Preview().ActiveFrame();
+            if (!f || !context_.scene) return;
+            // Only the scene's own groups are stored (a light's frame is not one).
+            auto record = context_.scene->colFrames().Find(std::to_string(f->GetAppData()));
+            if (!record) return;
+            const bool key = record->KeyFrameSubPath(context_.scene->Host().SliderValue());
+            context_.scene->SaveGroup(f, 0, key, 1, true);
+            SetblnObjectChanged(true);
+        });
+    });
+}
+
+void frmSweep::ApplySettings() {
+    const bool toolbar = SettingTrue(Key("SweepToolBar"));
+    tbFileEdit->setVisible(toolbar);
+    mnuViewToolbar->setChecked(toolbar);
+    const bool status = SettingTrue(Key("SweepStatusBar"));
+    staStatusBar->setVisible(status);
+    mnuViewStatusBar->setChecked(status);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double w = screen.width() * kTwips, h = screen.height() * kTwips;
+    const float left = SettingNumber(Key("SweepLeft")).value_or(float(w * 0.05));
+    const float top = SettingNumber(Key("SweepTop")).value_or(float(h * 0.05));
+    const int32_t extra = Pixels(360) + Pixels(405) + 22 * kTwips;
+    const double defaultHeight =
+        state_.sweepType == kLathe ? w * 0.4 + extra * kTwips / kTwips : h * 0.7 + extra;
+    const double defaultWidth = state_.sweepType == kLathe ? w * 0.8 : h * 0.7;
+    const float height =
+        SettingNumber(Key("SweepHeight")).value_or(float(std::nearbyint(defaultHeight)));
+    const float width =
+        SettingNumber(Key("SweepWidth")).value_or(float(std::nearbyint(defaultWidth)));
+    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
+    const int32_t windowState = int32_t(SettingNumber(Key("SweepWindowState")).value_or(0));
+    if (windowState == 2) setWindowState(Qt::WindowMaximized);
+}
+
+void frmSweep::ArrangeWindow() {
+    const bool extrude = state_.sweepType == kExtrude;
+    setWindowTitle(extrude ? "Extrude Object Building Tool" : "Lathe Object Building Tool");
+    xfmHorizontal->SetStyle(extrude ? 0 : 1);
+    for (const char* name : {"lblSourceScale", "txtSourceScale", "updSourceScale"})
+        if (auto* w = fraRight->findChild<QWidget*>(name)) w->setVisible(extrude);
+    const StripLayout strip = StripLayoutOf(state_.sweepType);
+    fraRightSweep->setFixedWidth(Pixels(3645));
+    fraRight->setFixedWidth(Pixels(strip.fraRightWidth));
+    // The rotation box keeps its text: a resize changes no parameter.
+    auto restore = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
+        const auto v = SettingNumber(Key(key));
+        if (!v && !win::GetSetting(kApp, kSection, Key(key), "").empty()) return;
+        frame->SetSplitterPosition(int32_t(std::nearbyint(double(v.value_or(49)) / 100 * length)));
+    };
+    restore(xfmHorizontal, "SweepSplitHorizontal", xfmHorizontal->Length());
+    restore(xfmVerticalTop, "SweepSplitVerticalTop", xfmHorizontal->width() * kTwips);
+    restore(xfmVerticalBottom, "SweepSplitVerticalBottom", xfmHorizontal->width() * kTwips);
+    RenderViews();
+}
+
+void frmSweep::SaveSplitterPositions() {
+    auto save = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
+        if (length <= 0) return;
+        win::SaveSetting(kApp, kSection, Key(key),
+                         NumberText(float(frame->SplitterPosition()) / float(length) * 100));
+    };
+    save(xfmHorizontal, "SweepSplitHorizontal", xfmHorizontal->Length());
+    save(xfmVerticalTop, "SweepSplitVerticalTop", xfmHorizontal->width() * kTwips);
+    save(xfmVerticalBottom, "SweepSplitVerticalBottom", xfmHorizontal->width() * kTwips);
+}
+
+void frmSweep::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ArrangeWindow();
+}
+
+void frmSweep::PrepareViewScenes() {
+    auto& sg = meshedit::SharedSceneGraph();
+    auto axis = [&](ZintraEditport::Editport& v, auto add) {
+        auto mesh = sg.CreateObject();
+        add(*mesh);
+        mesh->SetQuality(128);
+        v.Scene()->AddObject(mesh);
+    };
+    axis(Source(), [](auto& m) { modDrawLine::AddLineFaceFront(0, 50, 0, -50, 0.2f, m); });
+    axis(Source(), [](auto& m) { modDrawLine::AddLineFaceFront(-50, 0, 50, 0, 0.2f, m); });
+    rmmbHandle = sg.CreateObject();
+    try {
+        rmmbHandle->Load(SystemFile("handle.x"));
+    } catch (const com::Error&) {
+        // Without the shape the handles are empty frames: still pickable
+        // nowhere, so the window stays usable for typing parameters.
+    }
+    axis(Path(0), [](auto& m) {
+        modDrawLine::AddLineFaceSide(0, 50, 0, -50, 0.2f, m);
+        m.Translate(-410, 0, 0);
+    });
+    axis(Path(0), [](auto& m) {
+        modDrawLine::AddLineFaceSide(-50, 0, 50, 0, 0.2f, m);
+        m.Translate(-410, 0, 0);
+    });
+    axis(Path(0), [](auto& m) {
+        modDrawLine::AddLineFaceTop(0, 50, 0, -50, 0.2f, m);
+        m.Translate(0, -410, 0);
+    });
+    axis(Path(0), [](auto& m) {
+        modDrawLine::AddLineFaceTop(-50, 0, 50, 0, 0.2f, m);
+        m.Translate(0, -410, 0);
+    });
+
+    if (context_.scene) Preview().SetScene(context_.scene->rmfScene());
+    for (auto* v : {&Path(0), &Path(1), &Source()}) {
+        auto root = v->Scene();
+        modLight::AddStandardLights(root, sg, 1.0f, false);
+    }
+    rmmbObject = sg.CreateObject();
+    rmmbObject->SetAppData(11);
+    for (auto* m : {&rmmbSourceControl, &rmmbSourceCurve, &rmmbPathControlSide, &rmmbPathCurveSide,
+                    &rmmbPathControlTop, &rmmbPathCurveTop})
+        *m = sg.CreateObject();
+    if (context_.scene) previewFrame_ = context_.scene->Host().ActiveFrame();
+    if (previewFrame_) {
+        Preview().SetCameraPosition(5, 5, state_.sweepType == kLathe ? -15 : -10);
+        Preview().LookAt(previewFrame_, 0);
+        previewFrame_->AddObject(rmmbObject);
+    }
+    Source().Scene()->AddObject(rmmbSourceControl);
+    Source().Scene()->AddObject(rmmbSourceCurve);
+    for (auto* m :
+         {&rmmbPathControlSide, &rmmbPathCurveSide, &rmmbPathControlTop, &rmmbPathCurveTop})
+        Path(0).Scene()->AddObject(*m);
+    for (auto* v : {&Source(), &Path(0), &Path(1)}) v->Scene()->SetSceneBackgroundRGB(0, 0, 0);
+    Path(1).SetScene(Path(0).Scene());
+
+    const auto& settings = program::ApplicationSettings();
+    auto& p = Preview();
+    p.SetCullMethod(settings.TwoSidedFaces != 0 ? 1 : 3);
+    if (settings.VisibleGrid) {
+        p.SetGridBackEnable(settings.GridShowVertical != 0);
+        p.SetGridLeftEnable(settings.GridShowVertical != 0);
+        p.SetGridBottomEnable(settings.GridShowHorizontal != 0);
+        p.SetGridOriginX(settings.GridOriginX);
+        p.SetGridOriginY(settings.GridOriginY);
+        p.SetGridOriginZ(settings.GridOriginZ);
+        if (settings.GridSize > 0) p.SetGridSize(settings.GridSize);
+        if (settings.GridInterval > 0) {
+            p.SetGridBackInterval(settings.GridInterval);
+            p.SetGridBottomInterval(settings.GridInterval);
+            p.SetGridLeftInterval(settings.GridInterval);
+        }
+        const std::string scale = SystemFile("scale.bmp");
+        p.SetGridLeftTextureFile(scale);
+        p.SetGridBackTextureFile(scale);
+        p.SetGridBottomTextureFile(scale);
+    } else {
+        p.SetGridBackEnable(false);
+        p.SetGridBottomEnable(false);
+        p.SetGridLeftEnable(false);
+    }
+    const auto& views = context_.mainViews;
+    if (!views.empty()) {
+        const size_t active =
+            std::min(size_t(std::max(context_.activeMainView, 0)), views.size() - 1);
+        p.SetBackColor(views[active]->BackColor());
+    }
+    for (auto* v : views) {
+        if (v->ProjectionType() != 0 || !v->Enabled()) continue;
+        float x, y, z, dx, dy, dz, ux, uy, uz;
+        v->GetCameraPosition(x, y, z);
+        v->GetCameraOrientation(dx, dy, dz, ux, uy, uz);
+        p.SetCameraPosition(x, y, z);
+        p.SetCameraOrientation(dx, dy, dz, ux, uy, uz);
+        break;
+    }
+    for (auto* v : {&Path(0), &Path(1), &Source(), &Preview()}) v->SetEnabled(true);
+}
+
+void frmSweep::SetblnObjectChanged(bool changed) {
+    objectChanged_ = changed;
+    tbSave->setEnabled(changed);
+    mnuFileSave->setEnabled(changed);
+}
+
+QString frmSweep::StatusText(int panel) const {
+    return (panel == 0 ? staPosition : staChange)->text();
+}
+
+void frmSweep::RenderViews() {
+    if (!plexeSource) return;
+    for (auto* v : {&Preview(), &Path(0), &Path(1), &Source()})
+        if (v->Enabled()) v->RenderScene();
+}
+
+void frmSweep::DrawSourceCurve() {
+    buildercommon::DrawCurve(
+        *rmmbSourceControl, *rmmbSourceCurve,
+        {state_.source.x, state_.source.y, state_.source.z, state_.source.subPath},
+        {0, 0.25f, state_.curveType, state_.quality, state_.sweepType == kLathe});
+}
+
+void frmSweep::DrawPathCurves() {
+    const buildercommon::CurvePoints p{state_.path.x, state_.path.y, state_.path.z,
+                                       state_.path.subPath};
+    buildercommon::DrawCurve(*rmmbPathControlSide, *rmmbPathCurveSide, p,
+                             {1, 0.25f, state_.curveType, state_.quality, false});
+    buildercommon::DrawCurve(*rmmbPathControlTop, *rmmbPathCurveTop, p,
+                             {2, 0.25f, state_.curveType, state_.quality, false});
+}
+
+void frmSweep::RebuildSourceHandles() {
+    const auto& p = state_.source;
+    rmfSourceHandles = buildercommon::RebuildHandles(Source().Scene(), rmfSourceHandles, rmmbHandle,
+                                                     p.x, p.y, p.z, p.subPath);
+}
+
+void frmSweep::RebuildPathHandles() {
+    const auto& p = state_.path;
+    rmfPathHandles = buildercommon::RebuildHandles(Path(0).Scene(), rmfPathHandles, rmmbHandle, p.x,
+                                                   p.y, p.z, p.subPath);
+}
+
+void frmSweep::BuildSweepObject(bool forSave) {
+    if (!rmmbObject) return;
+    sweep::BuildSweepObject(state_, *rmmbObject, forSave);
+    if (!forSave) {
+        if (context_.scene) {
+            Preview().SetSnapToInterval(context_.scene->Host().SnapToInterval());
+            Preview().SetSnapToMode(context_.scene->Host().SnapToMode());
+        }
+        if (Preview().Enabled()) Preview().RenderScene();
+    }
+}
+
+void frmSweep::Refresh(int32_t view, bool status) {
+    if (view == 0) {
+        DrawSourceCurve();
+        Source().RenderScene();
+    } else {
+        DrawPathCurves();
+        Path(0).RenderScene();
+        Path(1).RenderScene();
+    }
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+    if (status) ShowStatus(view);
+}
+
+void frmSweep::ShowStatus(int32_t view) {
+    const bool path = view != 0;
+    auto frame = path ? Path(0).ActiveFrame() : Source().ActiveFrame();
+    ZintraEditport::Editport* owner = path ? &Path(0) : &Source();
+    if (path && !frame) frame = Path(1).ActiveFrame(), owner = &Path(1);
+    if (!frame) {
+        staPosition->clear();
+        staChange->clear();
+        return;
+    }
+    ZintraSG::ZGXVector at;
+    frame->GetPosition(owner->Scene(), at);
+    const Position p{at.x, at.Y, at.Z};
+    staPosition->setText(QString::fromStdString(PositionText(state_.sweepType, path, p)));
+    staChange->setText(
+        blnMoving ? QString::fromStdString(MovingText(state_.sweepType, path, p, moveStart_))
+                  : QString());
+}
+
+void frmSweep::closeEvent(QCloseEvent* event) {
+    if (objectChanged_) {
+        const int32_t answer = win::MsgBox(kObjectChanged, win::vbYesNoCancel | win::vbQuestion);
+        if (answer == win::vbCancel) {
+            event->ignore();
+            return;
+        }
+        if (answer == win::vbYes) SaveSweepObject();
+    }
+    Release();
+    SaveWindowSettings();
+    StackClearAll();
+    initialFile_.clear();
+    QDialog::closeEvent(event);
+}
+
+void frmSweep::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The views have their sizes only now: lay out and draw them at those.
+    ArrangeWindow();
+}
+
+void frmSweep::keyPressEvent(QKeyEvent* event) {
+    // Escape closes through the same question as the close box.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmSweep::Release() {
+    if (released_) return;
+    released_ = true;
+    for (auto* v : {&Source(), &Path(0), &Path(1)}) v->ReleaseActive();
+    if (previewFrame_ && rmmbObject) previewFrame_->DeleteObject(rmmbObject);
+    previewFrame_ = nullptr;
+}
+
+void frmSweep::SaveWindowSettings() {
+    if (windowState() == Qt::WindowNoState) {
+        const QRect g = geometry();
+        win::SaveSetting(kApp, kSection, Key("SweepLeft"), std::to_string(g.x() * kTwips));
+        win::SaveSetting(kApp, kSection, Key("SweepTop"), std::to_string(g.y() * kTwips));
+        win::SaveSetting(kApp, kSection, Key("SweepWidth"), std::to_string(g.width() * kTwips));
+        win::SaveSetting(kApp, kSection, Key("SweepHeight"), std::to_string(g.height() * kTwips));
+    }
+    if (!(windowState() & Qt::WindowMinimized))
+        win::SaveSetting(kApp, kSection, Key("SweepWindowState"),
+                         windowState() & Qt::WindowMaximized ? "2" : "0");
+    SaveSplitterPositions();
+}
+
+void frmSweep::mnuViewToolbar_Click() {
+    const bool shown = !tbFileEdit->isVisible();
+    tbFileEdit->setVisible(shown);
+    mnuViewToolbar->setChecked(shown);
+    win::SaveSetting(kApp, kSection, Key("SweepToolBar"), shown ? "True" : "False");
+    ArrangeWindow();
+}
+
+void frmSweep::mnuViewStatusBar_Click() {
+    const bool shown = !staStatusBar->isVisible();
+    staStatusBar->setVisible(shown);
+    mnuViewStatusBar->setChecked(shown);
+    win::SaveSetting(kApp, kSection, Key("SweepStatusBar"), shown ? "True" : "False");
+    ArrangeWindow();
+}
+
+void frmSweep::Wireframe_Click() {
+    state_.wireframe = tbWireframe->isChecked();
+    BuildSweepObject(false);
+}
+
+void frmSweep::SetSideViewImage(const std::string& file) {
+    Source().SetGridBackInterval(50.0f);
+    Source().SetGridBackTextureFile(context_.findTextureFile ? context_.findTextureFile(file) : "");
+}
+
+void frmSweep::ResetSideViewImage() {
+    Source().SetGridBackTextureFile(SystemFile("scale.bmp"));
+    Source().SetGridBackInterval(1.0f);
+    state_.sideViewFileName.clear();
+    tbSideView->setChecked(false);
+}
+
+void frmSweep::SideView_Click() {
+    if (!state_.sideViewFileName.empty()) {
+        ResetSideViewImage();
+    } else {
+        state_.sideViewFileName = context_.selectTextureFile ? context_.selectTextureFile() : "";
+        if (!state_.sideViewFileName.empty()) SetSideViewImage(state_.sideViewFileName);
+        if (state_.sideViewFileName.empty()) ResetSideViewImage();
+        tbSideView->setChecked(!state_.sideViewFileName.empty());
+    }
+    RenderViews();
+    RenderViews();
+    SetblnObjectChanged(true);
+}
+
+void frmSweep::mnuFileSave_Click() {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        SaveSweepObject();
+        if (context_.saveMainDocument) context_.saveMainDocument();
+    });
+}
+
+bool frmSweep::SaveSweepObject() {
+    if (!context_.scene) return false;
+    bool saved = false;
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        buildercommon::WriteBack request;
+        request.tree = context_.tree;
+        request.buildForSave = [this] {
+            BuildSweepObject(true);
+            return rmmbObject;
+        };
+        request.writeFields = [this](dao::Recordset& row) { WriteSweepFields(state_, row); };
+        request.buildForDisplay = [this] { BuildSweepObject(false); };
+        saved = buildercommon::SaveBuilderObject(*context_.scene, request);
+        if (saved) SetblnObjectChanged(false);
+    });
+    return saved;
+}
+
+void frmSweep::LoadSweepObject(const std::string& path) {
+    initialFile_ = path;
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        SweepState loaded = state_;
+        const LoadedDocument result = LoadSweepDocument(path, loaded);
+        if (!result.valid) {
+            win::MsgBox(buildercommon::kInvalidFile, win::vbOKOnly | win::vbExclamation);
+            return;
+        }
+        state_ = loaded;
+        ShowParameters();
+        if (result.sideView) {
+            tbSideView->setChecked(!result.sideView->empty());
+            SetSideViewImage(*result.sideView);
+        }
+        SetblnObjectChanged(false);
+        RebuildSourceHandles();
+        if (state_.sweepType == kExtrude) RebuildPathHandles();
+        DrawSourceCurve();
+        if (state_.sweepType == kExtrude) DrawPathCurves();
+        Source().RenderScene();
+        if (state_.sweepType == kExtrude) {
+            Path(0).RenderScene();
+            Path(1).RenderScene();
+        }
+        BuildSweepObject(false);
+    });
+    if (context_.sceneChanged && context_.sceneChanged()) {
+        tbSave->setEnabled(true);
+        mnuFileSave->setEnabled(true);
+    }
+}
+
+void frmSweep::ShowParameters() {
+    showingParameters_ = true;
+    sldQuality->setValue(state_.quality);
+    cboCurveType->setCurrentIndex(state_.curveType);
+    txtSourceRotate->setText(QString::fromStdString(state_.rotateText));
+    txtSourceScale->setText(QString::fromStdString(state_.scaleText));
+    showingParameters_ = false;
+}
+
+void RunSweepBuilder(const buildercommon::BuilderContext& context, int32_t sweepType,
+                     const std::string& path, QWidget* parent) {
+    frmSweep window(context, sweepType, parent);
+    window.setModal(true);
+    window.LoadSweepObject(path);
+    win::RunModal(window);
+}
+
+}  // namespace sweep

@@ -1,0 +1,332 @@
+// The views' mouse events, the parameter controls and the window's own undo
+// history.
+#include "sweep/SweepEntries.h"
+#include "sweep/frmSweep.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <buildercommon/Handles.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/SceneHost.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include <win/Clock.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QStatusBar>
+
+namespace sweep {
+namespace {
+
+constexpr float kTwipsPerPixel = 15.0f;
+
+}  // namespace
+
+void frmSweep::ConnectView(int32_t view) {
+    auto& v = view == 0 ? Source() : Path(view - 1);
+    auto trap = [this](auto&& body) { util::TrappedEvent(windowTitle().toStdString(), body); };
+    auto handlePosition = [this, view](ZintraEditport::Editport& e) {
+        ZintraSG::ZGXVector at;
+        e.ActiveFrame()->GetPosition(view == 0 ? rmfSourceHandles : rmfPathHandles, at);
+        return Position{at.x, at.Y, at.Z};
+    };
+    connect(&v, &ZintraEditport::Editport::MouseDown, this,
+            [this, view, &v, trap](int16_t& button, int16_t& shift, float& x, float& y) {
+                trap([&] {
+                    if (auto f = v.ActiveFrame()) {
+                        ZintraSG::ZGXVector at;
+                        f->GetPosition(v.Scene(), at);
+                        moveStart_ = {at.x, at.Y, at.Z};
+                    }
+                    intMouseButton = button;
+                    intMouseShift = shift;
+                    if (button != 1 || shift != 0 || v.ActiveMeshBuilder()) return;
+                    float wx = 0, wy = 0, wz = 0;
+                    v.ViewportInverseTransform(1, x / kTwipsPerPixel, y / kTwipsPerPixel,
+                                               view == 0 ? 1.0f : 0.0f, wx, wy, wz);
+                    AppendAt(view, {wx, wy, wz});
+                });
+            });
+    connect(&v, &ZintraEditport::Editport::evtActiveItemSelect, this,
+            [this, view, &v, trap, handlePosition] {
+                trap([&] {
+                    const auto mesh = v.ActiveMeshBuilder();
+                    const auto frame = v.ActiveFrame();
+                    const int32_t code = mesh ? mesh->GetAppData() : -1;
+                    ItemSelect(view, code, intMouseButton, intMouseShift,
+                               frame ? handlePosition(v) : Position{});
+                });
+            });
+    connect(&v, &ZintraEditport::Editport::evtActiveFrameMoving, this,
+            [this, view, &v, trap, handlePosition] {
+                trap([&] {
+                    if (auto f = v.ActiveFrame())
+                        DragStep(view, f->GetAppData(), handlePosition(v));
+                });
+            });
+    connect(&v, &ZintraEditport::Editport::evtActiveFrameMoved, this,
+            [this, view, &v, trap, handlePosition] {
+                trap([&] {
+                    auto f = v.ActiveFrame();
+                    if (!f) return;
+                    const Position before = handlePosition(v);
+                    DragEnd(view, f->GetAppData(), before);
+                    const auto n =
+                        buildercommon::HandleIndex(f->GetAppData(), ListOf(view).Count());
+                    if (n) {
+                        const PointList& list = ListOf(view);
+                        f->SetPosition(view == 0 ? rmfSourceHandles : rmfPathHandles,
+                                       list.x[size_t(*n)], list.y[size_t(*n)], list.z[size_t(*n)]);
+                    }
+                });
+            });
+    connect(&v, &ZintraEditport::Editport::evtActiveStateChange, this,
+            [this, view, trap](ZintraSG::ZGXSelection&) {
+                trap([&] {
+                    blnMoving = false;
+                    ShowStatus(view);
+                });
+            });
+    connect(&v, &ZintraEditport::Editport::evtreqAddToUndoStack, this,
+            [this, trap](int32_t&, ZintraEditport::ObjectRef&, ZintraEditport::GroupRef&,
+                         int32_t&) { trap([&] { UndoStackPushItem(); }); });
+    connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this, [this, view](bool&, bool&) {
+        if (view == 0) {
+            Source().RenderScene();
+        } else {
+            Path(0).RenderScene();
+            Path(1).RenderScene();
+        }
+    });
+}
+
+void frmSweep::AppendAt(int32_t view, Position world) {
+    UndoStackPushItem();
+    if (view == 0) world.z = 0;
+    if (view == 1) world.x = 0;
+    if (view == 2) world.y = 0;
+    PointList& list = ListOf(view);
+    const Position shown = AppendControlPoint(list, world, Source().SnapToInterval());
+    staPosition->setText(
+        QString::fromStdString(PositionText(state_.sweepType, view != 0, shown, true)));
+    const auto i = size_t(list.Count() - 1);
+    buildercommon::CreateHandle(view == 0 ? rmfSourceHandles : rmfPathHandles, rmmbHandle,
+                                int32_t(i), list.x[i], list.y[i], list.z[i], false,
+                                buildercommon::kHandleSize);
+    Refresh(view, false);
+}
+
+void frmSweep::ItemSelect(int32_t view, int32_t appData, int16_t button, int16_t shift,
+                          Position handle) {
+    PointList& list = ListOf(view);
+    // Only handles name points: an axis line or a stale index changes nothing.
+    const auto n = buildercommon::HandleIndex(appData, list.Count());
+    auto releaseViews = [&] {
+        if (view == 0) {
+            Source().ReleaseActive();
+        } else {
+            Path(0).ReleaseActive();
+            Path(1).ReleaseActive();
+        }
+    };
+    auto rebuild = [&] { view == 0 ? RebuildSourceHandles() : RebuildPathHandles(); };
+    if (button == 1 && n) {
+        if (shift == 0) {
+            UndoStackPushItem();
+            if (*n == 0) {
+                const Position shown = AppendControlPoint(list, handle, Source().SnapToInterval());
+                staPosition->setText(
+                    QString::fromStdString(PositionText(state_.sweepType, view != 0, shown, true)));
+                const auto i = size_t(list.Count() - 1);
+                buildercommon::CreateHandle(view == 0 ? rmfSourceHandles : rmfPathHandles,
+                                            rmmbHandle, int32_t(i), list.x[i], list.y[i], list.z[i],
+                                            false, buildercommon::kHandleSize);
+            } else if (view == 0) {
+                auto& flag = list.subPath[size_t(*n)];
+                flag = flag ? 0 : 1;
+                if (auto mesh = buildercommon::HandleMesh(rmfSourceHandles, *n))
+                    buildercommon::ColourHandle(*mesh, *n, flag != 0);
+            }
+        } else if (shift == 1) {
+            UndoStackPushItem();
+            releaseViews();
+            if (list.Count() >= 2) {
+                InsertPointAfter(list, *n);
+                rebuild();
+            }
+        } else if (shift == 2) {
+            UndoStackPushItem();
+            releaseViews();
+            DeletePoint(list, *n);
+            rebuild();
+        }
+    }
+    Refresh(view);
+}
+
+void frmSweep::DragStep(int32_t view, int32_t appData, Position handle) {
+    blnMoving = true;
+    PointList& list = ListOf(view);
+    const auto n = buildercommon::HandleIndex(appData, list.Count());
+    if (!n) return;
+    const auto i = size_t(*n);
+    list.x[i] = handle.x, list.y[i] = handle.y, list.z[i] = view == 0 ? 0 : handle.z;
+    view == 0 ? DrawSourceCurve() : DrawPathCurves();
+    if (state_.quality <= 6) {
+        const uint32_t t = win::TickCount();
+        auto& last = lngLastUpdateTime[view == 0 ? 0 : 1];
+        if (t / 100 > last / 100) {
+            last = t;
+            BuildSweepObject(false);
+        }
+    }
+    ShowStatus(view);
+}
+
+void frmSweep::DragEnd(int32_t view, int32_t appData, Position handle) {
+    PointList& list = ListOf(view);
+    const auto n = buildercommon::HandleIndex(appData, list.Count());
+    if (!n) return;
+    const auto i = size_t(*n);
+    list.x[i] = Limit(handle.x), list.y[i] = Limit(handle.y);
+    list.z[i] = view == 0 ? 0 : Limit(handle.z);
+    Refresh(view);
+    if (view == 0 && context_.scene) context_.scene->Host().MarkSceneChanged();
+}
+
+// ---- parameters ----
+
+void frmSweep::SetQuality(int32_t value) {
+    state_.quality = value;
+    DrawSourceCurve();
+    DrawPathCurves();
+    Source().RenderScene();
+    Path(0).RenderScene();
+    Path(1).RenderScene();
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+}
+
+void frmSweep::SetCurveType(int32_t index) {
+    state_.curveType = index;
+    SetQuality(state_.quality);
+}
+
+void frmSweep::RotateFocusLost() {
+    state_.rotateText = sweep::RotateFocusLost(txtSourceRotate->text().toStdString());
+    txtSourceRotate->setText(QString::fromStdString(state_.rotateText));
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+}
+
+void frmSweep::ScaleFocusLost() {
+    state_.scaleText = sweep::ScaleFocusLost(txtSourceScale->text().toStdString());
+    txtSourceScale->setText(QString::fromStdString(state_.scaleText));
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+}
+
+void frmSweep::RotateArrow(bool up) {
+    const std::string text = txtSourceRotate->text().toStdString();
+    state_.rotateText = up ? RotateUp(text) : RotateDown(text);
+    txtSourceRotate->setText(QString::fromStdString(state_.rotateText));
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+}
+
+void frmSweep::ScaleArrow(bool up) {
+    const std::string text = txtSourceScale->text().toStdString();
+    state_.scaleText = up ? ScaleUp(text) : ScaleDown(text);
+    txtSourceScale->setText(QString::fromStdString(state_.scaleText));
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+}
+
+// ---- undo, redo and reset ----
+
+void frmSweep::UpdateUndoCommands() {
+    tbUndo->setEnabled(undo_.CanUndo());
+    mnuEditUndo->setEnabled(undo_.CanUndo());
+    tbRedo->setEnabled(undo_.CanRedo());
+    mnuEditRedo->setEnabled(undo_.CanRedo());
+}
+
+void frmSweep::UndoStackPushItem() {
+    undo_.Push(state_.Snapshot());
+    UpdateUndoCommands();
+}
+
+void frmSweep::StackClearAll() {
+    undo_.Clear();
+    UpdateUndoCommands();
+}
+
+void frmSweep::RestoreSnapshot(const SweepSnapshot& s) {
+    ClearCurves();
+    state_.Restore(s);
+    RebuildSourceHandles();
+    if (state_.sweepType == kExtrude) RebuildPathHandles();
+    DrawSourceCurve();
+    if (state_.sweepType == kExtrude) DrawPathCurves();
+    Source().RenderScene();
+    if (state_.sweepType == kExtrude) {
+        Path(0).RenderScene();
+        Path(1).RenderScene();
+    }
+    BuildSweepObject(false);
+    SetblnObjectChanged(true);
+}
+
+void frmSweep::mnuEditUndo_Click() {
+    if (!undo_.CanUndo()) return;
+    const SweepSnapshot s = undo_.Undo(state_.Snapshot());
+    RestoreSnapshot(s);
+    UpdateUndoCommands();
+}
+
+void frmSweep::mnuEditRedo_Click() {
+    if (!undo_.CanRedo()) return;
+    RestoreSnapshot(undo_.Redo());
+    UpdateUndoCommands();
+}
+
+void frmSweep::ClearCurves() {
+    for (auto* v : {&Source(), &Path(0), &Path(1)}) v->ReleaseActive();
+    auto& sg = meshedit::SharedSceneGraph();
+    if (rmfSourceHandles) Source().Scene()->DeleteChild(rmfSourceHandles);
+    rmfSourceHandles = sg.CreateGroup(Source().Scene());
+    rmmbSourceCurve->Clear();
+    rmmbSourceControl->Clear();
+    if (rmfPathHandles) Path(0).Scene()->DeleteChild(rmfPathHandles);
+    rmfPathHandles = sg.CreateGroup(Path(0).Scene());
+    for (auto* m :
+         {&rmmbPathCurveSide, &rmmbPathControlSide, &rmmbPathCurveTop, &rmmbPathControlTop})
+        (*m)->Clear();
+    state_.source.Clear();
+    state_.path.Clear();
+}
+
+void frmSweep::ResetToDefaults() {
+    ClearCurves();
+    for (auto* v : {&Source(), &Path(0), &Path(1)}) {
+        v->LookAtScene();
+        v->SetFieldOfView(10.0f);
+    }
+    for (auto* v : {&Source(), &Path(0), &Path(1)}) v->RenderScene();
+    state_.ResetToDefaults();
+    ShowParameters();
+    BuildSweepObject(false);
+    initialFile_.clear();
+    StackClearAll();
+}
+
+void frmSweep::mnuEditReset_Click() {
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        ResetToDefaults();
+        SetblnObjectChanged(true);
+    });
+}
+
+}  // namespace sweep
