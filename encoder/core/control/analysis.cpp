@@ -55,9 +55,14 @@ void refineFrom(int p, int r, kernels::mv_set* f, const kernels::mv_set* g,
     kernels::mv_frame_refine_chained(geometry(), pictureOf(p), pictureOf(r), f, g, h, listsOf(g));
 }
 
+// The two field refinements of a set on the helper threads.
+void sideBySide(const std::function<void()>& a, const std::function<void()>& b) {
+    helpers_run(2, [&](int i) { i == 0 ? a() : b(); });
+}
+
 void polish(int p, int r, kernels::mv_set* f, const kernels::mv_set* lists, int owner) {
     kernels::mv_field_refine(geometry(), pictureOf(p), pictureOf(r), f, listsOf(lists),
-                             picture(owner).frame_pred_frame_dct != 0);
+                             picture(owner).frame_pred_frame_dct != 0, sideBySide);
 }
 
 void build(int p, int r, kernels::mv_set* f) {
@@ -141,7 +146,7 @@ int vireo_analyse(int, int n, char*) {
     skip(prev, c.top_unchanged && c.bottom_unchanged);
     kernels::mv_frame_refine(pictureOf(n), pictureOf(n - 1), prev, listsOf(prev));
     kernels::mv_field_refine(geometry(), pictureOf(n), pictureOf(n - 1), prev, listsOf(prev),
-                             c.progressive_frame != 0);
+                             c.progressive_frame != 0, sideBySide);
     int64_t cost = 0;
     for (const int32_t* i = geometry().row_order; *i >= 0; ++i) cost += prev->frame[*i].cost;
     c.vector_cost_sum = static_cast<int32_t>(cost);
@@ -223,13 +228,18 @@ int vireo_refine_job(int, const vireo_job& job, char*) {
                           refineFrom(b1, b2, b1n, vector_field(b2, kPrevField),
                                      vector_field(b2, kPrevField));
                       }});
-            build(b1, a1, b1b);
-            skip(b1b, skipped(a1, kPrevField) && skipped(b2, kPrevField));
-            refineFrom(b1, a1, b1b, b1n, b2b);
-            together({[&] { polish(b1, a0, b1f, vector_field(b1, kPrevField), b1); },
-                      [&] { polish(b1, a1, b1b, b1b, b1); }, [&] { polish(b2, a0, b2f, b2f, b2); },
-                      [&] { polish(b2, a1, b2b, vector_field(a1, kPrevField), a1); },
-                      [&] { polish(a1, a0, a1f, a1f, a1); }});
+            // b1's backward set is rebuilt from b2's backward set before that is polished; the
+            // other three polishes need neither and run beside it.
+            together(
+                {[&] {
+                     build(b1, a1, b1b);
+                     skip(b1b, skipped(a1, kPrevField) && skipped(b2, kPrevField));
+                     refineFrom(b1, a1, b1b, b1n, b2b);
+                     together({[&] { polish(b1, a1, b1b, b1b, b1); },
+                               [&] { polish(b2, a1, b2b, vector_field(a1, kPrevField), a1); }});
+                 },
+                 [&] { polish(b1, a0, b1f, vector_field(b1, kPrevField), b1); },
+                 [&] { polish(b2, a0, b2f, b2f, b2); }, [&] { polish(a1, a0, a1f, a1f, a1); }});
             selectB(b1);
             selectB(b2);
             selectP(a1);

@@ -460,7 +460,7 @@ void mv_frame_refine_chained(const mv_geometry& g, const mv_picture& cur, const 
 }
 
 void mv_field_refine(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
-                     mv_set* set, mv_lists l, bool frame_only) {
+                     mv_set* set, mv_lists l, bool frame_only, const mv_side_by_side& together) {
     if (set->skip) return;
     const int d = cur.number > ref.number ? cur.number - ref.number : ref.number - cur.number;
     const bool f1 = cur.first_field != 0, f2 = cur.second_field != 0;
@@ -480,8 +480,15 @@ void mv_field_refine(const mv_geometry& g, const mv_picture& cur, const mv_pictu
     frame_smooth(g, cur, ref, set->frame, l);
     seed();
     if (top && bottom) {
-        field_rounds(g, cur, ref, set->top, l, 3, l.serpentine);
-        field_rounds(g, cur, ref, set->bottom, l, 3, l.serpentine);
+        // Each field's rounds read only the planes and write only their own vectors.
+        auto topRounds = [&] { field_rounds(g, cur, ref, set->top, l, 3, l.serpentine); };
+        auto bottomRounds = [&] { field_rounds(g, cur, ref, set->bottom, l, 3, l.serpentine); };
+        if (together) {
+            together(topRounds, bottomRounds);
+        } else {
+            topRounds();
+            bottomRounds();
+        }
     } else {
         field_rounds(g, cur, ref, top ? set->top : set->bottom, l, 4, l.odd);
     }

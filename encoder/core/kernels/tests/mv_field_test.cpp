@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <random>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "test_util.h"
@@ -119,6 +122,40 @@ TEST(MvField, RoundsFindAUniformShift) {
         }
     EXPECT_GE(frames, 17);
     EXPECT_GE(fields, 17);
+}
+
+// The two field rounds may run in either order or on two threads: the vectors come out the same.
+TEST(MvField, FieldRoundsSideBySideMatchOneAfterTheOther) {
+    const std::vector<std::pair<const char*, mv_side_by_side>> ways = {
+        {"reversed",
+         [](const std::function<void()>& a, const std::function<void()>& b) {
+             b();
+             a();
+         }},
+        {"threads", [](const std::function<void()>& a, const std::function<void()>& b) {
+             std::thread t(b);
+             a();
+             t.join();
+         }}};
+    for (const auto& [name, way] : ways) {
+        scene one(9, 6), two(9, 6);
+        std::mt19937 rng(11);
+        test::fill_random(rng, one.cur.bytes.data(), one.cur.bytes.size(), false);
+        test::fill_random(rng, one.ref.bytes.data(), one.ref.bytes.size(), false);
+        two.cur.bytes = one.cur.bytes;
+        two.ref.bytes = one.ref.bytes;
+        for (scene* s : {&one, &two}) {
+            mb_lists_build(s->g(), s->cur_pic(), s->ref_pic(), s->set.set());
+            mv_frame_refine(s->cur_pic(), s->ref_pic(), s->set.set(), s->lists());
+        }
+        mv_field_refine(one.g(), one.cur_pic(5), one.ref_pic(), one.set.set(), one.lists(), false);
+        mv_field_refine(two.g(), two.cur_pic(5), two.ref_pic(), two.set.set(), two.lists(), false,
+                        way);
+        const size_t n = one.tables.index_capacity() * sizeof(coarse_vector);
+        EXPECT_EQ(0, std::memcmp(one.set.set()->top, two.set.set()->top, n)) << name;
+        EXPECT_EQ(0, std::memcmp(one.set.set()->bottom, two.set.set()->bottom, n)) << name;
+        EXPECT_EQ(0, std::memcmp(one.set.set()->frame, two.set.set()->frame, n)) << name;
+    }
 }
 
 TEST(MvField, RefinementsLeaveASkippedSetUnchanged) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace vireo::kernels {
@@ -144,8 +145,13 @@ struct mv_lists {
 void mv_frame_refine(const mv_picture& cur, const mv_picture& ref, mv_set* set, mv_lists l);
 void mv_frame_refine_chained(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
                              mv_set* set, const mv_set* a, const mv_set* b, mv_lists l);
+// Runs two steps that touch separate data, in either order or at the same time.
+using mv_side_by_side =
+    std::function<void(const std::function<void()>&, const std::function<void()>&)>;
+// The top and the bottom field rounds go through `together` when it is given.
 void mv_field_refine(const mv_geometry& g, const mv_picture& cur, const mv_picture& ref,
-                     mv_set* set, mv_lists l, bool frame_only);
+                     mv_set* set, mv_lists l, bool frame_only,
+                     const mv_side_by_side& together = {});
 
 // Block sums: frame (4 lines) and field (lines 0 and 2) SAD of the blocks at
 // own position o in cur and candidate c in ref.
