@@ -125,6 +125,16 @@ bool keepBest(Timing& best, const Timing& t) {
     return true;
 }
 
+// The one-minute load average, so that figures from a shared machine can be read against it.
+double loadAverage() {
+    double one = -1.0;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &one) != 1) one = -1.0;
+        std::fclose(f);
+    }
+    return one;
+}
+
 std::string decodeErrors(const fs::path& stream) {
     return capture("ffmpeg -nostdin -v error -err_detect +explode -i '" + stream.string() +
                    "' -f null - 2>&1");
@@ -280,7 +290,7 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
     for (size_t k = 1; k < programs.size(); ++k)
         std::printf("vireosp #%zu: %s\n", k + 1, programs[k].c_str());
     std::printf("%-22s %-10s %8s %8s %8s  %s\n", "clip", "run", "wall s", "fps", "PSNR-Y",
-                "every run's wall s");
+                "every run's wall s (load before and after the clip's runs)");
     int failures = 0;
     for (const auto& c : clips) {
         const fs::path clip = dir / c.file;
@@ -310,12 +320,14 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
             if (t.ok) walls[k] += text;
             return keepBest(best[k], t);
         };
+        const double loadBefore = loadAverage();
         for (int r = 0; r < runs; ++r) {
             for (size_t k = 0; k < programs.size(); ++k)
                 if (take(k, run({programs[k], clip.string(), "-batch"})) && r == 0)
                     psnr[k] = psnrY(ours, reference);
             take(programs.size(), run(theirArgs));
         }
+        const double loadAfter = loadAverage();
         auto print = [&](const std::string& label, size_t k, double y) {
             const Timing& t = best[k];
             if (!t.ok) {
@@ -330,6 +342,7 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         for (size_t k = 0; k < programs.size(); ++k)
             print(k == 0 ? "vireosp" : "vireosp #" + std::to_string(k + 1), k, psnr[k]);
         print("ffmpeg", programs.size(), best.back().ok ? psnrY(theirs, reference) : 0.0);
+        std::printf("%-22s load %.2f .. %.2f\n", c.name, loadBefore, loadAfter);
         for (const char* ext : {"mpv", "mpa", "vaf"})
             fs::remove(fs::path(clip).replace_extension(ext));
         fs::remove(theirs);
