@@ -2,6 +2,8 @@
 // stands, in modelling mode only.
 #include "ObjectModelFixture.h"
 
+#include <scene/LayerHost.h>
+
 #include <gtest/gtest.h>
 
 namespace Zintra6::testing {
@@ -9,8 +11,29 @@ namespace {
 
 using com::Variant;
 
+// Counts the undo entries the layers push.
+class UndoCounter : public scene::EmptyLayerHost {
+public:
+    int32_t pushed = 0;
+    void PushUndoEntry(int32_t, const com::Ref<ZintraSG::ZintraObject2>&,
+                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t,
+                       int32_t) override {
+        ++pushed;
+    }
+};
+
 class LayerTest : public ObjectModelTest {
 protected:
+    void SetUp() override {
+        ObjectModelTest::SetUp();
+        previousLayers = scene::SetLayerHost(&undo);
+    }
+    void TearDown() override {
+        scene::SetLayerHost(previousLayers);
+        ObjectModelTest::TearDown();
+    }
+    UndoCounter undo;
+    scene::LayerHost* previousLayers = nullptr;
     std::string Layers(int32_t meshID) {
         auto rs = db->OpenRecordset(
             "SELECT * FROM State WHERE MeshID = ? AND Source = 'SysScript' ORDER BY OrderID",
@@ -42,6 +65,11 @@ TEST_F(LayerTest, EachCallRecordsOneLayerAndMarksTheSceneChanged) {
     EXPECT_EQ(Layers(id), "1:100,2,0,2,5 2:100,2,0,2,6 ");
     EXPECT_EQ(Rows("SELECT * FROM State WHERE Source = 'SysScript' AND CoordinateMode = 2"), 2);
     EXPECT_EQ(host.sceneChanged, 2);
+    EXPECT_EQ(undo.pushed, 0);
+    // The newest is the object's active modelling layer.
+    EXPECT_EQ(
+        Rows("SELECT * FROM Mesh WHERE ActiveModellingState = 2 AND ID = " + std::to_string(id)),
+        1);
     EXPECT_TRUE(Messages().empty());
 }
 
