@@ -242,3 +242,25 @@ TEST_F(ObjectModelTest, AnAnimationScriptReceivesTheMeshObject) {
 
 }  // namespace
 }  // namespace Zintra6::testing
+
+namespace Zintra6::testing {
+namespace {
+
+TEST_F(ObjectModelTest, AddObjectAppendsTheOthersGeometryAndCreaseFactor) {
+    auto mesh = AddObject({{0, 1, 2}}, 3);
+    auto other = AddObject({{0, 1, 2}, {1, 2, 3}}, 4, false);
+    other->SetCreasingFactor(2.5f);
+    auto object = Wrap(mesh);
+    std::vector<com::Variant> args{com::Variant(object), com::Variant(Wrap(other)),
+                                   com::Variant(Wrap(mesh))};
+    Run("Function Main(o, p, q)\n o.AddObject p\n Main = o.GetCreaseFactor()\n o.AddObject q\n"
+        "End Function",
+        args);
+    EXPECT_EQ(mesh->GetFaceCount(), 6);  // 1, with the other's 2, then itself again
+    EXPECT_EQ(mesh->GetPointCount(), 14);
+    EXPECT_EQ(other->GetFaceCount(), 2);
+    EXPECT_EQ(object->GetCreaseFactor(), 2);  // 2.5 to the even neighbour
+}
+
+}  // namespace
+}  // namespace Zintra6::testing
