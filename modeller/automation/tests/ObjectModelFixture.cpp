@@ -14,6 +14,7 @@ com::Ref<com::Object> ModelSceneHost::ObjectWrapper(const com::Ref<ZintraSG::Zin
 
 void ObjectModelTest::SetUp() {
     SceneTest::SetUp();
+    AddFrame(kGroup, 1, 5, 0, 0);
     scene = NewScene();
     scene->SetHost(&host);
     bool scripts = true;
@@ -49,7 +50,7 @@ com::Ref<ZintraSG::ZintraObject2> ObjectModelTest::AddObject(
         for (int32_t p : corners) face->AddPointAndNormalIndexed(p, p + normalOffset);
     }
     if (inScene) {
-        scene->AddMesh(&tree, mesh, Group(1), "Thing", {});
+        scene->AddMesh(&tree, mesh, Group(kGroup), "Thing", {});
     }
     return mesh;
 }

@@ -1,6 +1,6 @@
 // The loaded default scene behind the object model: a scene host and a
 // program host that answer from their fields, a hierarchy tree, objects
-// added to group 1, and scripts run through the sandboxed script engine.
+// added to a group of their own, and scripts run through the sandboxed script engine.
 #pragma once
 
 #include "Zintra6/AutomationHost.h"
@@ -42,13 +42,16 @@ public:
 
 class ObjectModelTest : public scene::testing::SceneTest {
 protected:
+    // The objects' group, at (5, 0, 0) under the scene's root.
+    static constexpr int32_t kGroup = 7;
+
     void SetUp() override;
     void TearDown() override;
 
     com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id);
     // A mesh of `points` points (point i at (i, 2i, 3i)), as many normals,
     // and the given faces (point lists; corner c of a face uses normal
-    // point + offset), added to group 1 as a scene object when `inScene`.
+    // point + offset), added to kGroup as a scene object when `inScene`.
     com::Ref<ZintraSG::ZintraObject2> AddObject(const std::vector<std::vector<int32_t>>& faces,
                                                 int32_t points = 10, bool inScene = true,
                                                 int32_t normalOffset = 0);

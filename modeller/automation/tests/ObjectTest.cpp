@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace Zintra6::testing {
 namespace {
 
@@ -58,7 +60,7 @@ TEST_F(ObjectModelTest, IdentityNameAndGroupComeFromTheScene) {
     EXPECT_EQ(groups, Variant(false));
     auto group = com::As<ZintraGroup>(object->GetParentGroup().ToObject());
     ASSERT_TRUE(group);
-    EXPECT_EQ(group->InternalObject(), Group(1));
+    EXPECT_EQ(group->InternalObject(), Group(kGroup));
 }
 
 TEST_F(ObjectModelTest, AnObjectOutsideEveryGroupHasNoIDNameOrBones) {
@@ -260,6 +262,50 @@ TEST_F(ObjectModelTest, AddObjectAppendsTheOthersGeometryAndCreaseFactor) {
     EXPECT_EQ(mesh->GetPointCount(), 14);
     EXPECT_EQ(other->GetFaceCount(), 2);
     EXPECT_EQ(object->GetCreaseFactor(), 2);  // 2.5 to the even neighbour
+}
+
+}  // namespace
+}  // namespace Zintra6::testing
+
+namespace Zintra6::testing {
+namespace {
+
+TEST_F(ObjectModelTest, TransformsBoxAndNormals) {
+    auto mesh = AddObject({{0, 1, 2}}, 3);
+    auto object = Wrap(mesh);
+    auto moved = Run(
+        "Function Main(o)\n o.Transform\n o.GetPoint 1, x, y, z\n Main = x\n o.InverseTransform\n"
+        "End Function",
+        com::Variant(object));
+    EXPECT_NEAR(com::CDbl(moved), 6.0, 1e-5);
+    ZintraSG::ZGXVector p{};
+    mesh->GetPoint(1, p);
+    EXPECT_NEAR(p.x, 1.0f, 1e-5);
+
+    std::vector<com::Variant> box(7);
+    box[0] = com::Variant(object);
+    Run("Sub Main(o, a, b, c, d, e, f)\n o.GetBoundingBox a, b, c, d, e, f\nEnd Sub", box);
+    EXPECT_EQ(
+        std::vector<com::Variant>(box.begin() + 1, box.end()),
+        (std::vector<com::Variant>{com::Variant(0.0f), com::Variant(0.0f), com::Variant(0.0f),
+                                   com::Variant(2.0f), com::Variant(4.0f), com::Variant(6.0f)}));
+
+    // One face: no change at all; two: every point gets its normals again.
+    const int32_t normals = mesh->GetNormalCount();
+    Run("Sub Main(o)\n o.GenerateNormals 0.5\nEnd Sub", com::Variant(object));
+    EXPECT_EQ(mesh->GetNormalCount(), normals);
+    auto pair = AddObject({{0, 1, 2}, {0, 2, 3}}, 4);
+    const float square[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int32_t i = 0; i < 4; ++i) {
+        pair->SetPoint(i, square[i][0], 0, square[i][1]);
+        pair->SetNormal(i, 1, 0, 0);
+    }
+    Run("Sub Main(o)\n o.GenerateNormals 3.2\nEnd Sub", com::Variant(Wrap(pair)));
+    for (int32_t i = 0; i < pair->GetNormalCount(); ++i) {
+        ZintraSG::ZGXVector n{};
+        pair->GetNormal(i, n);
+        EXPECT_NEAR(std::fabs(n.Y), 1.0f, 1e-5) << i;
+    }
 }
 
 }  // namespace
