@@ -1458,3 +1458,42 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     EXPECT_EQ(faceCounts(), built);
     prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
 }
+
+// A document whose objects carry an animation script that lifts every point
+// by 1 through the object model: ticking Animate runs it, and the objects
+// show lifted; unticking gives back the modelling geometry.
+TEST_F(JourneyTest, AnimationScriptsMoveTheirObjectsThroughTheObjectModel) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    Picture before;
+    const std::string saved = dir.file("scripted.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    before = Look(w);
+    Close();
+    {
+        auto db = dao::DBEngine::OpenDatabase(saved);
+        db->Execute(
+            "UPDATE Mesh SET Script = 'Language = VBScript' || char(10) || "
+            "'Sub AnimateObject(Time, Obj)' || char(10) || "
+            "' For i = 0 To Obj.GetPointCount() - 1' || char(10) || "
+            "'  Obj.GetPoint i, x, y, z' || char(10) || '  Obj.SetPoint i, x, y + 1, z' || "
+            "char(10) || ' Next' || char(10) || 'End Sub'");
+        db->Close();
+    }
+    frmMain& again = Start(saved);
+    ASSERT_FALSE(before.geometry.empty());
+    ASSERT_NE(again.chkAnimate, nullptr);
+    again.chkAnimate->click();
+    QApplication::processEvents();
+    for (const auto& [name, modelling] : Look(again).geometry) {
+        SCOPED_TRACE(name);
+        const auto& was = before.geometry.at(name);
+        EXPECT_FLOAT_EQ(modelling[2], was[2]);           // min x
+        EXPECT_NEAR(modelling[3], was[3] + 1.0f, 1e-4);  // min y lifted
+        EXPECT_NEAR(modelling[6], was[6] + 1.0f, 1e-4);  // max y lifted
+    }
+    again.chkAnimate->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}

@@ -118,11 +118,7 @@ ScriptSite clsMeshBuilder::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree, 
             name,
             mesh,
             frame,
-            [mesh] {
-                auto item = com::New<ZintraObject>();
-                item->InternalObject = mesh;
-                return com::Ref<com::Object>(item);
-            },
+            [&host = scene.Host(), mesh] { return host.ObjectWrapper(mesh); },
             [&scene, mesh] { scene.SaveDBMesh(mesh); }};
 }
 

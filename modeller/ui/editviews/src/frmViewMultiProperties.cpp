@@ -6,7 +6,7 @@
 
 #include "editviews/ObjectPropertiesDialog.h"
 
-#include <program/ItemKinds.h>
+#include <scene/ItemKinds.h>
 #include <program/ProgramState.h>
 #include <program/SettingValues.h>
 #include <scene/clsCamera.h>

@@ -5,7 +5,7 @@
 // same; the item's loader has told the user.
 #include "ViewEventsInternal.h"
 
-#include <program/ItemKinds.h>
+#include <scene/ItemKinds.h>
 #include <scene/HierarchyTree.h>
 #include <scene/clsCamera.h>
 #include <util/modUndoID.h>

@@ -281,6 +281,7 @@ frmMain::frmMain(frmSplash* splash)
     setObjectName("frmMain");
     resize(12180 / kTwips, 9570 / kTwips);
     modMain::SetMainWindow(this);
+    Zintra6::SetAutomationHost(this);
     BuildMenus();
     BuildBands();
     BuildViews();
@@ -294,6 +295,8 @@ frmMain::frmMain(frmSplash* splash)
 
 frmMain::~frmMain() {
     if (modMain::MainWindow() == this) modMain::SetMainWindow(nullptr);
+    if (&Zintra6::Host() == static_cast<Zintra6::AutomationHost*>(this))
+        Zintra6::SetAutomationHost(nullptr);
     if (viewMulti_) viewMulti_->SetEventsHost(nullptr);
     ReleaseBranchMesh();
     for (Editport* v : plexeView) v->SetHost(nullptr);

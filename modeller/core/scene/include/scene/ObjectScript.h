@@ -29,11 +29,6 @@ namespace scene {
 
 class SceneHost;
 
-// What an object script receives; acts on its InternalObject.
-class ZintraObject : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraObject2> InternalObject;
-};
 // What the camera script receives; acts on the animation camera.
 class ZintraCamera : public com::Object {
 public:

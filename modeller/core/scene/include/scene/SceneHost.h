@@ -70,6 +70,10 @@ public:
     // Sets the scene to the current time, scripts included, without progress.
     virtual void ApplyAnimationAtTime() = 0;
     virtual void RenderViews() = 0;
+    // What an object's animation script receives for the mesh: the object
+    // model's wrapper bound to it, made by the layer that holds the object
+    // model.
+    virtual com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) = 0;
 
     // ---- write-back ----
     // The time slider's slot.
@@ -149,6 +153,11 @@ public:
                        int32_t /*kind*/) override {}
     void ApplyAnimationAtTime() override {}
     void RenderViews() override {}
+    // Without the object model a script is handed Nothing.
+    com::Ref<com::Object> ObjectWrapper(
+        const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/) override {
+        return nullptr;
+    }
     int32_t SliderValue() override { return 0; }
     const ZintraSG::ZGXSelection& ActiveSelection() override;
     int32_t ObjectOperation() override { return -1; }

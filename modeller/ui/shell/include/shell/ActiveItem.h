@@ -1,4 +1,4 @@
-// The kind of a scene item in the open scene (program/ItemKinds.h tells the
+// The kind of a scene item in the open scene (scene/ItemKinds.h tells the
 // codes), and taking the active object out of the scene's drawing and
 // picking and back.
 //
@@ -6,7 +6,7 @@
 // resumable one re-runs its step once, anything else is raised again.
 #pragma once
 
-#include <program/ItemKinds.h>
+#include <scene/ItemKinds.h>
 
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>

@@ -8,6 +8,7 @@
 // reaches this window through documents::DocumentWindow.
 #pragma once
 
+#include <Zintra6/AutomationHost.h>
 #include <ZintraEditport/EditportHost.h>
 #include <documents/DocumentWindow.h>
 #include <scene/SceneHost.h>
@@ -73,7 +74,7 @@ namespace material_editor {
 class frmMaterial;
 }
 
-class frmMain final : public documents::DocumentWindow {
+class frmMain final : public documents::DocumentWindow, public Zintra6::AutomationHost {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
@@ -287,6 +288,15 @@ public:
     MaterialLayerData EncodeMaterial(const ZintraSG::ZGXVector& wrapDirection,
                                      const ZintraSG::ZGXVector& wrapUp) override;
     int32_t MaterialWrapType() override;
+    // An object script's wrapper: the object model's mesh object.
+    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
+
+    // ---- AutomationHost (frmMainAutomation.cpp) ----
+    scene::clsSceneDataBase* OpenScene() override { return Scene(); }
+    scene::HierarchyTree* Hierarchy() override { return HierarchyTree(); }
+    std::string FindTextureFile(const std::string& name) override;
+    Zintra6::GridDetails Grid() override;
+    ZintraSG::ZintraSceneGraph& SceneGraph() override;
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();

@@ -4,6 +4,8 @@
 // interface.
 #include "ModesFixture.h"
 
+#include <Zintra6/ZintraObject.h>
+
 #include <components/frmComponent.h>
 #include <dao/Dao.h>
 #include <documents/UndoStack.h>
@@ -98,6 +100,17 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     const auto material = host.EncodeMaterial({}, {});
     EXPECT_EQ(material.singles.size(), 40u);
     EXPECT_EQ(material.longs.size(), 14u);
+
+    // An object script's wrapper is the object model's mesh object, and the
+    // window answers the object model from the open scene.
+    auto wrapper = com::As<Zintra6::ZintraObject>(host.ObjectWrapper(Mesh(1)));
+    ASSERT_TRUE(wrapper);
+    EXPECT_EQ(wrapper->InternalObject(), Mesh(1));
+    EXPECT_EQ(&Zintra6::Host(), static_cast<Zintra6::AutomationHost*>(&W()));
+    EXPECT_EQ(Zintra6::Host().OpenScene(), &S());
+    EXPECT_EQ(Zintra6::Host().Hierarchy(), W().HierarchyTree());
+    EXPECT_EQ(wrapper->GetName(),
+              com::Variant(W().HierarchyTree()->Item(scene::NodeKey(Mesh(1)->GetAppData())).text));
 
     ExpectNotBuilt("SceneHost", [&] {
         EXPECT_FLOAT_EQ(host.AnimationTime(), 0.0f);

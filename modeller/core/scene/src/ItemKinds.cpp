@@ -1,15 +1,16 @@
-#include "program/ItemKinds.h"
+#include "scene/ItemKinds.h"
 
-#include "program/ProgramState.h"
+#include "scene/clsSceneDataBase.h"
 
 #include <com/Error.h>
-#include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 
 #include <string>
 
 namespace modMain {
 namespace {
+
+constexpr const char* kSource = "modMain";
 
 constexpr int32_t kObjectVariableNotSet = 91;
 

@@ -1,0 +1,28 @@
+#include "Zintra6/AutomationHost.h"
+
+namespace Zintra6 {
+namespace {
+
+AutomationHost* g_host = nullptr;
+
+EmptyAutomationHost& Empty() {
+    static EmptyAutomationHost host;
+    return host;
+}
+
+}  // namespace
+
+ZintraSG::ZintraSceneGraph& EmptyAutomationHost::SceneGraph() {
+    if (!sceneGraph_) sceneGraph_ = com::New<ZintraSG::ZintraSceneGraph>();
+    return *sceneGraph_;
+}
+
+void SetAutomationHost(AutomationHost* host) {
+    g_host = host;
+}
+
+AutomationHost& Host() {
+    return g_host ? *g_host : Empty();
+}
+
+}  // namespace Zintra6

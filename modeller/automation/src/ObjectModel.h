@@ -1,0 +1,59 @@
+// What the object model's classes share: the trap with the class name, the
+// errors they raise themselves, the open scene and the file-name rule.
+#pragma once
+
+#include "Zintra6/AutomationHost.h"
+
+#include <com/Error.h>
+#include <com/Variant.h>
+#include <util/ErrorTrap.h>
+
+#include <cstdint>
+#include <string>
+
+namespace scene {
+class clsSceneDataBase;
+}
+
+namespace Zintra6 {
+
+inline constexpr const char* kApplicationClass = "ZintraApplication";
+inline constexpr const char* kObjectClass = "ZintraObject";
+inline constexpr const char* kFaceClass = "ZintraFace";
+inline constexpr const char* kMaterialClass = "ZintraMaterial";
+
+// A member's body: errors go to the general handler without a message, a
+// "resume" runs the body once more, and what fails then is raised again with
+// the class as source.
+template <class F>
+decltype(auto) Trap(const char* className, F&& body) {
+    return util::Trapped(className, std::forward<F>(body));
+}
+
+[[noreturn]] inline void RaiseNotSet() {
+    com::Raise(com::err::ObjectVariableNotSet, "");
+}
+[[noreturn]] inline void RaiseOutOfRange() {
+    com::Raise(com::err::SubscriptOutOfRange, "");
+}
+
+// The open scene database; error 91 when none is open.
+scene::clsSceneDataBase& OpenScene();
+
+// The name a stored path is reported by: the bare name, a dot and the
+// extension in capitals ("C:\Tex\Wood.bmp" gives "Wood.BMP", "bump" gives
+// "bump.").
+std::string ReportedFileName(const std::string& path);
+
+// The object of a variant that must hold an object of class T: 91 for
+// Nothing, 13 for anything else.
+template <class T>
+com::Ref<T> ObjectArgument(const com::Variant& v) {
+    auto object = v.ToObject();
+    if (!object) RaiseNotSet();
+    auto typed = com::Ref<T>(dynamic_cast<T*>(object.Get()));
+    if (!typed) com::Raise(com::err::TypeMismatch, "");
+    return typed;
+}
+
+}  // namespace Zintra6

@@ -1,0 +1,74 @@
+// The loaded default scene behind the object model: a scene host and a
+// program host that answer from their fields, a hierarchy tree, objects
+// added to a group of their own, and scripts run through the sandboxed script engine.
+#pragma once
+
+#include "Zintra6/AutomationHost.h"
+#include "Zintra6/ZintraObject.h"
+
+#include <scene/HierarchyTree.h>
+#include <scene/testing/SceneFixture.h>
+#include <script/ScriptControl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Zintra6::testing {
+
+class ModelSceneHost : public scene::testing::TestHost {
+public:
+    ZintraSG::ZGXSelection selection;
+    float time = 0;
+    int32_t stopped = 0;
+    const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
+    float AnimationTime() override { return time; }
+    void StopPlaying() override { ++stopped; }
+    com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
+};
+
+class ProgramHost : public EmptyAutomationHost {
+public:
+    scene::clsSceneDataBase* scene = nullptr;
+    scene::HierarchyTree* tree = nullptr;
+    std::map<std::string, std::string> textures;  // name -> full path
+    scene::clsSceneDataBase* OpenScene() override { return scene; }
+    scene::HierarchyTree* Hierarchy() override { return tree; }
+    std::string FindTextureFile(const std::string& name) override {
+        auto it = textures.find(name);
+        return it == textures.end() ? std::string() : it->second;
+    }
+};
+
+class ObjectModelTest : public scene::testing::SceneTest {
+protected:
+    // The objects' group, at (5, 0, 0) under the scene's root.
+    static constexpr int32_t kGroup = 7;
+
+    void SetUp() override;
+    void TearDown() override;
+
+    com::Ref<ZintraSG::ZintraGroup2> Group(int32_t id);
+    // A mesh of `points` points (point i at (i, 2i, 3i)), as many normals,
+    // and the given faces (point lists; corner c of a face uses normal
+    // point + offset), added to kGroup as a scene object when `inScene`.
+    com::Ref<ZintraSG::ZintraObject2> AddObject(const std::vector<std::vector<int32_t>>& faces,
+                                                int32_t points = 10, bool inScene = true,
+                                                int32_t normalOffset = 0);
+    com::Ref<ZintraObject> Wrap(const com::Ref<ZintraSG::ZintraObject2>& mesh);
+    // Runs `Main` of the code with the arguments (by reference).
+    com::Variant Run(const std::string& code, std::vector<com::Variant>& args);
+    com::Variant Run(const std::string& code, com::Variant a);
+    // Number and source of the error the code raises ("0|" for none): the
+    // code's last statement is the call to test.
+    std::string ErrorOf(const std::string& statement, com::Variant o);
+    int32_t Rows(const std::string& sql);
+
+    com::Ref<scene::clsSceneDataBase> scene;
+    scene::HierarchyTree tree;
+    ModelSceneHost host;
+    ProgramHost program;
+    com::Ref<script::ScriptControl> engine;
+};
+
+}  // namespace Zintra6::testing
