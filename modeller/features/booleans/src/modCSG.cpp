@@ -103,6 +103,33 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     }
 }
 
+// Whether the operands had an edge in common before they were cut, with
+// all four faces along it kept: two target faces and two tool faces on one
+// line, which no closed, consistently wound surface can hold (boxes
+// touching edge to edge). The repair would close it into a wrong shape.
+bool KeepsFourFacesOnAnEdge(const IndexedMesh& target, int32_t targetPoints,
+                            const IndexedMesh& tool, int32_t toolPoints, int32_t code) {
+    auto keptEdge = [&](const IndexedMesh& m, int32_t a, int32_t b, bool fromTarget) {
+        const modZTRMesh::EdgeRef* held = m.EdgeIndex.Find(a, b);
+        if (!held) return false;
+        const IndexedFace& f = m.FaceList.at(size_t(held->Face));
+        return !f.Deleted && Kept(code, f.Status, fromTarget);
+    };
+    for (const IndexedFace& face : target.FaceList) {
+        if (face.Deleted || !Kept(code, face.Status, true)) continue;
+        const size_t n = face.PointList.size();
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
+            if (a >= targetPoints || b >= targetPoints || !keptEdge(target, b, a, true)) continue;
+            const int32_t ta = tool.PointHash.Find(target.PointList.at(size_t(a)), tool.PointList);
+            const int32_t tb = tool.PointHash.Find(target.PointList.at(size_t(b)), tool.PointList);
+            if (ta < 0 || tb < 0 || ta == tb || ta >= toolPoints || tb >= toolPoints) continue;
+            if (keptEdge(tool, ta, tb, false) && keptEdge(tool, tb, ta, false)) return true;
+        }
+    }
+    return false;
+}
+
 void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
     size_t previousTarget = 0, previousTool = 0;
     size_t nTarget = target.FaceList.size(), nTool = tool.FaceList.size();
@@ -207,6 +234,8 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     detail::Trees trees{&targetRecord, &toolRecord};
+    const int32_t targetPoints = targetRecord.PointListCount,
+                  toolPoints = toolRecord.PointListCount;
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
     run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });
@@ -218,6 +247,10 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
+    const bool fourOnAnEdge = run([&] {
+        return KeepsFourFacesOnAnEdge(targetRecord, targetPoints, toolRecord, toolPoints,
+                                      operation);
+    });
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
@@ -228,7 +261,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         lost.repairDeleted += deleted;
     });
     step();
-    const bool solid = run([&] { return IsSolid(result); });
+    const bool solid = run([&] { return IsSolid(result); }) && !fourOnAnEdge;
     step();
     if (solid)
         run([&] {

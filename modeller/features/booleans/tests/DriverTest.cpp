@@ -44,9 +44,8 @@ std::vector<Pair> Pairs() {
         prism.faces = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
         p.push_back({"edge on face", unit, Reversed(prism), 1, 0.6 * 0.5, 0});
     }
-    // Only an intersection and a subtraction have a manifold result; the
-    // union is still repaired into a wrong closed one rather than refused.
-    p.push_back({"edge only", unit, Box({1, 1, 0}, {2, 2, 1}), 1, 1, 0, true, {0, 3, 4}});
+    // Only an intersection and a subtraction have a manifold result.
+    p.push_back({"edge only", unit, Box({1, 1, 0}, {2, 2, 1}), 1, 1, 0, true});
     {
         Shape pyramid;
         pyramid.points = {{0.5f, 0.5f, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
@@ -126,6 +125,7 @@ TEST_F(BooleanTest, EveryPairAndCodeEndsClosedWithTheVolumeOfItsClosedForm) {
                 auto result = modCSG::ApplyObjectOperation(nullptr, target, nullptr,
                                                            ToMesh(*sg, p.tool), code, 0, false);
                 EXPECT_EQ(result->GetAppData(), 11);
+                EXPECT_FALSE(p.edgeTouch && code != 1 && code != 2) << what << ": no error";
                 const bool loose = std::count(p.loose.begin(), p.loose.end(), code) > 0;
                 if (code <= modCSG::kSubtraction && !loose)
                     ExpectClosed(*result, Expected(p, code), what);
