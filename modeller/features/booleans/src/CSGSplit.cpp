@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace modCSG {
 
@@ -39,11 +41,22 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
 
 // Deletes the face and adds its pieces; a piece that would repeat a held
 // edge puts the face back (at the end) and raises "Intersection Failure".
+// Pieces repeating an edge among themselves (a face that passes through one
+// corner twice) are refused the same way, before any is added.
 void ReplaceByPieces(IndexedMesh& mesh, int32_t face, const std::vector<IndexedFace>& pieces) {
     const IndexedFace kept = FaceAt(mesh, face);
     modZTRMesh::DeleteFace(mesh, face);
+    std::set<std::pair<int32_t, int32_t>> made;
+    auto repeats = [&](const IndexedFace& piece) {
+        const size_t n = piece.PointList.size();
+        bool again = false;
+        for (size_t k = 0; k < n; ++k)
+            again =
+                !made.insert({piece.PointList[k], piece.PointList[(k + 1) % n]}).second || again;
+        return again;
+    };
     for (const IndexedFace& piece : pieces)
-        if (!modZTRMesh::CanAddFace(mesh, piece)) {
+        if (!modZTRMesh::CanAddFace(mesh, piece) || repeats(piece)) {
             ++Lost().failedSplits;
             modZTRMesh::AddFace(mesh, kept, true);
             com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");

@@ -130,7 +130,9 @@ bool KeepsFourFacesOnAnEdge(const IndexedMesh& target, int32_t targetPoints,
     return false;
 }
 
-void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
+}  // namespace
+
+int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
     size_t previousTarget = 0, previousTool = 0;
     size_t nTarget = target.FaceList.size(), nTool = tool.FaceList.size();
     bool stop = false;
@@ -144,8 +146,8 @@ void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
         }
         return !stop;
     };
-    for (int32_t passes = 0;
-         (nTarget != previousTarget || nTool != previousTool) && !stop && passes < kPasses;
+    int32_t passes = 0;
+    for (; (nTarget != previousTarget || nTool != previousTool) && !stop && passes < kPasses;
          ++passes) {
         previousTarget = nTarget;
         previousTool = nTool;
@@ -154,7 +156,10 @@ void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
             nTool = tool.FaceList.size();
         }
     }
+    return passes;
 }
+
+namespace {
 
 // An open operand is repaired; one the repair closes only by deleting all
 // of its faces (an open sheet, a band) is not solid either.
@@ -240,7 +245,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     step();
     run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });
     step();
-    RunSplitPasses(targetRecord, toolRecord);
+    SplitPasses(targetRecord, toolRecord);
     step();
     const bool intersection = operation == kIntersection;
     run([&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); });

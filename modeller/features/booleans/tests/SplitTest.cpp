@@ -89,6 +89,26 @@ TEST(SplitTest, APieceRepeatingAHeldEdgePutsTheFaceBackAndRaises) {
     EXPECT_TRUE(m.EdgeIndex.Contains(0, 1));
 }
 
+TEST(SplitTest, AnIntersectionFailureRestoresTheFaceAndEndsThePasses) {
+    // A target face passing through corner 0 twice: its fan at a crossing
+    // of edge 1 -> 2 would run the spoke 0 -> s twice. The tool's face
+    // crossed there is split first and stays split.
+    IndexedMesh target = Indexed({{0, 0, 0}, {2, -1, 0}, {2, 1, 0}, {-2, 1, 0}, {-2, -1, 0}},
+                                 {{0, 1, 2, 0, 3, 4}}, true);
+    IndexedMesh tool = Indexed({{1, 0, -1}, {3, 0, -1}, {2, 0, 1}}, {{0, 1, 2}}, true);
+    EXPECT_EQ(modCSG::SplitPasses(target, tool), 1);
+    ASSERT_EQ(LiveFaces(target), 1);
+    EXPECT_EQ(target.FaceList.back().PointList, (std::vector<int32_t>{0, 1, 2, 0, 3, 4}));
+    EXPECT_FALSE(target.FaceList.back().Deleted);
+    EXPECT_EQ(target.PointListCount, 6);  // the crossing point stays, unused
+    EXPECT_EQ(LiveFaces(tool), 3);
+    // A pair that cuts cleanly runs until a pass changes nothing.
+    IndexedMesh square =
+        Indexed({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {{0, 1, 2, 3}}, true);
+    IndexedMesh wall = Indexed({{0, 0, -1}, {0, 0, 1}, {0, 3, 0}}, {{0, 1, 2}}, true);
+    EXPECT_GT(modCSG::SplitPasses(square, wall), 1);
+}
+
 TEST(SplitTest, AnEdgeCrossingTheOtherMeshSplitsBothAndMarksItsHalves) {
     // A vertical triangle whose bottom edge pierces a horizontal square.
     IndexedMesh square =
