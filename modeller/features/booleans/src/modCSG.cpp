@@ -7,11 +7,10 @@
 
 #include "CSGInternal.h"
 #include "FaceTree.h"
+#include "SeamTrim.h"
 
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
-#include <meshedit/modVector.h>
-#include <plugmesh/modTrim.h>
 #include <plugmesh/modZTRMeshDetessellate.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -26,55 +25,6 @@ namespace {
 constexpr int32_t kPasses = 10;
 
 thread_local LostFaces lost;
-
-// Result points that lie within 0.001 of a point of both operands: the
-// points of the cut, in the result's order.
-std::vector<int32_t> SeamPoints(const std::vector<ZGXVector>& points, const IndexedMesh& target,
-                                const IndexedMesh& tool) {
-    auto sortedByX = [](const IndexedMesh& m) {
-        std::vector<ZGXVector> v(m.PointList.begin(), m.PointList.begin() + m.PointListCount);
-        std::sort(v.begin(), v.end(),
-                  [](const ZGXVector& a, const ZGXVector& b) { return a.x < b.x; });
-        return v;
-    };
-    const auto a = sortedByX(target), b = sortedByX(tool);
-    auto near = [](const std::vector<ZGXVector>& list, const ZGXVector& p) {
-        auto it = std::lower_bound(list.begin(), list.end(), p.x - 0.001f,
-                                   [](const ZGXVector& q, float x) { return q.x < x; });
-        for (; it != list.end() && it->x <= p.x + 0.001f; ++it)
-            if (modVector::VectorEqualsWithin(*it, p, 0.001f)) return true;
-        return false;
-    };
-    std::vector<int32_t> seam;
-    for (size_t i = 0; i < points.size(); ++i)
-        if (near(a, points[i]) && near(b, points[i])) seam.push_back(int32_t(i));
-    return seam;
-}
-
-// Every seam point cut out of the faces that use it, the openings closed.
-void TrimSeam(meshedit::Mesh& result, const IndexedMesh& target, const IndexedMesh& tool) {
-    int32_t count = result.GetPointCount();
-    if (count == 0) return;
-    std::vector<ZGXVector> points;
-    result.GetPoints(0, count, points);
-    for (int32_t point : SeamPoints(points, target, tool)) {
-        ZintraSG::ZGXSelection selection;
-        selection.AffectedPoints = {point};
-        selection.AffectedPointsCount = 1;
-        const auto g = meshedit::ReadMeshGeometry(result);
-        const size_t stride = size_t(g.Stride());
-        size_t p = 0;
-        for (int32_t f = 0; g.pointCount > 0 && f < result.GetFaceCount(); ++f) {
-            const int32_t corners = g.data.at(p++);
-            bool uses = false;
-            for (int32_t k = 0; k < corners; ++k, p += stride) uses = uses || g.data.at(p) == point;
-            if (uses) selection.ActiveFaces.push_back(f);
-        }
-        selection.ActiveFacesCount = int32_t(selection.ActiveFaces.size());
-        if (selection.ActiveFacesCount != 0)
-            modTrim::TrimPoints(meshedit::SharedSceneGraph(), selection, result, true, false);
-    }
-}
 
 bool Kept(int32_t code, int32_t side, bool fromTarget) {
     switch (code) {
@@ -281,7 +231,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     if (operation == kBlend || operation == kBridge)
-        run([&] { TrimSeam(*made, targetRecord, toolRecord); });
+        run([&] { detail::TrimSeam(*made, targetRecord, toolRecord); });
     step();
     run([&] {
         if (made->GetFaceCount() > 1) made->CreaseApproximate();
