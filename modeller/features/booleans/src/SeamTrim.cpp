@@ -13,6 +13,8 @@
 #include <plugmesh/modTrim.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 namespace modCSG::detail {
 
@@ -106,6 +108,29 @@ private:
     std::vector<std::vector<int32_t>> atPoint_;
 };
 
+std::map<std::pair<int32_t, int32_t>, int> EdgeUses(const std::vector<const HeldFace*>& faces) {
+    std::map<std::pair<int32_t, int32_t>, int> uses;
+    for (const HeldFace* f : faces)
+        for (size_t k = 0; k < f->corners.size(); ++k)
+            ++uses[{f->corners[k], f->corners[(k + 1) % f->corners.size()]}];
+    return uses;
+}
+
+// The faces after hold every directed edge at most once, and each without
+// its reverse only where one was without it before (an edge towards the
+// faces outside these).
+bool KeepsEdgeUse(const std::vector<const HeldFace*>& before,
+                  const std::vector<const HeldFace*>& after) {
+    const auto was = EdgeUses(before), is = EdgeUses(after);
+    for (const auto& [edge, n] : is) {
+        if (n > 1) return false;
+        if (is.count({edge.second, edge.first})) continue;
+        const auto it = was.find(edge);
+        if (it == was.end() || was.count({edge.second, edge.first})) return false;
+    }
+    return true;
+}
+
 // Cuts the point out of its faces on a mesh of just those faces and the
 // faces around them (listed first, so they stay in place); the faces made
 // replace the point's faces.
@@ -145,12 +170,23 @@ void TrimPoint(meshedit::SceneGraph& sg, HeldFaces& held, const std::vector<ZGXV
     if (patch->GetPointCount() != int32_t(localPoints.size()))
         com::Raise(com::err::InvalidProcedureCall, kSource, "The seam trim changed the points");
     HeldFaces trimmed(*patch, int32_t(localPoints.size()));
-    for (int32_t f : star) held.Remove(f);
+    std::vector<HeldFace> made;
     for (int32_t f = int32_t(around.size()); f < patch->GetFaceCount(); ++f) {
-        HeldFace made = trimmed[f];
-        for (int32_t& c : made.corners) c = global.at(size_t(c));
-        held.Add(std::move(made));
+        made.push_back(trimmed[f]);
+        for (int32_t& c : made.back().corners) c = global.at(size_t(c));
     }
+    // A cut whose closing would run an edge twice the same way, or leave
+    // open what was closed, is not made: the point stays.
+    std::vector<const HeldFace*> before, after;
+    for (int32_t f : around) {
+        before.push_back(&held[f]);
+        after.push_back(&held[f]);
+    }
+    for (int32_t f : star) before.push_back(&held[f]);
+    for (const HeldFace& f : made) after.push_back(&f);
+    if (!KeepsEdgeUse(before, after)) return;
+    for (int32_t f : star) held.Remove(f);
+    for (HeldFace& f : made) held.Add(std::move(f));
 }
 
 }  // namespace

@@ -32,8 +32,7 @@ std::vector<Pair> Pairs() {
     p.push_back({"offset cubes", unit, Box({0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f}), 1, 1, 0.125});
     p.push_back(
         {"shared face region", Box({0, 0, 0}, {2, 2, 1}), Box({1, 1, 0}, {3, 3, 1}), 4, 4, 1});
-    // The seam trim of these leaves an edge used twice each way.
-    p.push_back({"face to face, full", unit, Box({0, 0, 1}, {1, 1, 2}), 1, 1, 0, false, {3, 4}});
+    p.push_back({"face to face, full", unit, Box({0, 0, 1}, {1, 1, 2}), 1, 1, 0});
     p.push_back(
         {"face to face, partial", Box({0, 0, 0}, {2, 2, 1}), Box({1, 1, 1}, {3, 3, 2}), 4, 4, 0});
     {
@@ -52,22 +51,10 @@ std::vector<Pair> Pairs() {
         pyramid.faces = {{0, 2, 1}, {0, 3, 2}, {0, 4, 3}, {0, 1, 4}, {1, 2, 3, 4}};
         p.push_back({"vertex on face", unit, pyramid, 1, 1.0 / 3, 0});
     }
-    p.push_back({"points within 0.0001",
-                 unit,
-                 Box({0.5f, 0.5f, 0.5f}, {1.00005f, 1.5f, 1.00005f}),
-                 1,
-                 0.50005 * 0.50005,
-                 0.125,
-                 false,
-                 {3, 4}});
-    p.push_back({"L-shaped target",
-                 LShape(),
-                 Box({0.5f, 0.5f, 0.25f}, {1.5f, 1.5f, 0.75f}),
-                 3,
-                 0.5,
-                 0.5 * 0.75,
-                 false,
-                 {3, 4}});
+    p.push_back({"points within 0.0001", unit, Box({0.5f, 0.5f, 0.5f}, {1.00005f, 1.5f, 1.00005f}),
+                 1, 0.50005 * 0.50005, 0.125});
+    p.push_back({"L-shaped target", LShape(), Box({0.5f, 0.5f, 0.25f}, {1.5f, 1.5f, 0.75f}), 3, 0.5,
+                 0.5 * 0.75});
     {
         const int n = 24;
         const double area = 0.5 * n * 0.3 * 0.3 * std::sin(2 * kPiD / n);
@@ -149,7 +136,7 @@ TEST_F(BooleanTest, TwoThousandFaceSpheresGiveClosedResults) {
     ASSERT_EQ(a.faces.size(), 1000u);
     const double va = SphereVolume(a);
     double volumes[5] = {};
-    for (int32_t code = 0; code <= 2; ++code) {
+    for (int32_t code = 0; code <= 4; ++code) {
         auto result = Apply(a, b, code);
         EXPECT_EQ(EdgeUseFault(*result), "") << code;
         volumes[code] = Volume(*result);
