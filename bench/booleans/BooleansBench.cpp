@@ -21,39 +21,6 @@ namespace {
 
 using meshedit::ZGXVector;
 
-com::Ref<meshedit::Mesh> Sphere(meshedit::SceneGraph& sg, ZGXVector c, float r, int rings,
-                                int segments) {
-    std::vector<ZGXVector> points{{c.x, c.Y, c.Z - r}};
-    for (int i = 1; i < rings; ++i) {
-        const double t = M_PI * i / rings - M_PI / 2;
-        for (int j = 0; j < segments; ++j) {
-            const double a = 2 * M_PI * j / segments;
-            points.push_back({float(c.x + r * std::cos(t) * std::cos(a)),
-                              float(c.Y + r * std::cos(t) * std::sin(a)),
-                              float(c.Z + r * std::sin(t))});
-        }
-    }
-    points.push_back({c.x, c.Y, c.Z + r});
-    const int top = int(points.size()) - 1;
-    auto at = [&](int ring, int j) { return 1 + (ring - 1) * segments + (j % segments); };
-    std::vector<int32_t> data;
-    auto face = [&](int a, int b, int d) { data.insert(data.end(), {3, a, b, d}); };
-    for (int j = 0; j < segments; ++j) {
-        face(0, at(1, j + 1), at(1, j));
-        face(top, at(rings - 1, j), at(rings - 1, j + 1));
-    }
-    for (int i = 1; i + 1 < rings; ++i)
-        for (int j = 0; j < segments; ++j) {
-            face(at(i, j), at(i, j + 1), at(i + 1, j + 1));
-            face(at(i, j), at(i + 1, j + 1), at(i + 1, j));
-        }
-    data.push_back(0);
-    auto mesh = sg.CreateObject();
-    com::Ref<ZintraSG::ZintraFaceArray> faces;
-    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
-    return mesh;
-}
-
 // Every face's corners, in order.
 std::vector<std::vector<int32_t>> Faces(meshedit::Mesh& mesh) {
     std::vector<std::vector<int32_t>> faces;
@@ -136,7 +103,7 @@ double Reference(const Surface& target, const Surface& tool, int32_t code, doubl
 int main() {
     auto& sg = meshedit::SharedSceneGraph();
     // 2 x 100 x 50 = 10,000 triangles each.
-    auto sphere = Sphere(sg, {3, 0, 0}, 1.5f, 51, 100);
+    auto sphere = benchmesh::UVSphere(sg, {3, 0, 0}, 1.5f, 51, 100);
     auto torus = benchmesh::Torus(sg, 100, 50, true);
     std::printf("sphere %d faces, torus %d faces\n", sphere->GetFaceCount(), torus->GetFaceCount());
 #ifdef ZINTRA_BOOLEANS_REFERENCE
