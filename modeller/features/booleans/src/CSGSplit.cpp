@@ -208,12 +208,25 @@ bool InsertPointInFace(int32_t face, IndexedMesh& mesh, const ZGXVector& point) 
         const int32_t s = IndexOf(mesh, point);
         if (s < before) return false;
         const IndexedFace& f = FaceAt(mesh, face);
+        // The straight-line test allows a few degrees, so in a long thin
+        // face a point on one edge can pass for one on another: the edge
+        // nearest the point carries it.
         std::array<int32_t, 2> ends{};
         int32_t carrier = -1;
-        for (int32_t k = 0; k < int32_t(f.PointList.size()) && carrier < 0; ++k) {
-            modZTRMesh::GetFaceEdge(f, k, ends);
-            if (IsStraightCorner({PointAt(mesh, ends[0]), point, PointAt(mesh, ends[1])}))
+        double nearest = 0;
+        for (int32_t k = 0; k < int32_t(f.PointList.size()); ++k) {
+            std::array<int32_t, 2> e{};
+            modZTRMesh::GetFaceEdge(f, k, e);
+            const ZGXVector &a = PointAt(mesh, e[0]), &b = PointAt(mesh, e[1]);
+            if (!IsStraightCorner({a, point, b})) continue;
+            const ZGXVector ab = meshedit::Sub(b, a);
+            const ZGXVector off = Cross(meshedit::Sub(point, a), ab);
+            const double distance = std::sqrt(Dot(off, off) / std::max(Dot(ab, ab), 1e-30));
+            if (carrier < 0 || distance < nearest) {
                 carrier = k;
+                nearest = distance;
+                ends = e;
+            }
         }
         if (carrier < 0) {
             SplitFaceAroundPoint(face, mesh, s);

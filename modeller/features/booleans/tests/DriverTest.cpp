@@ -58,7 +58,7 @@ std::vector<Pair> Pairs() {
     {
         const int n = 24;
         const double area = 0.5 * n * 0.3 * 0.3 * std::sin(2 * kPiD / n);
-        // A sliver of the intersection's caps is still lost (0.04%).
+        // A corner of the intersection's top cap is still lost (0.02%).
         p.push_back({"cylinder through a box",
                      Box({-1, -1, 0}, {1, 1, 1}),
                      Cylinder(0.3f, -1, 2, n),

@@ -38,6 +38,18 @@ TEST(SplitTest, APointInsideMakesThreeTrianglesAndOneOnAnEdgeTwoEachSide) {
     }
 }
 
+TEST(SplitTest, APointOnTheLongEdgeOfAThinFaceSplitsThatEdge) {
+    // The point lies on edge 2 (0, 3) -> (0, 0) but also passes the
+    // straight-line test against edge 0, the thin side listed first.
+    IndexedMesh m = Indexed({{0, 0, 0}, {0.03f, 3, 0}, {0, 3, 0}}, {{0, 1, 2}}, true);
+    ASSERT_TRUE(modCSG::IsStraightCorner({ZGXVector{0, 0, 0}, {0, 2, 0}, {0.03f, 3, 0}}));
+    EXPECT_TRUE(modCSG::InsertPointInFace(0, m, {0, 2, 0}));
+    std::vector<std::vector<int32_t>> live;
+    for (const auto& f : m.FaceList)
+        if (!f.Deleted) live.push_back(f.PointList);
+    EXPECT_EQ(live, (std::vector<std::vector<int32_t>>{{0, 1, 3}, {1, 2, 3}}));
+}
+
 TEST(SplitTest, ACrossingOnAnotherPointMovesAlongTheEdgeInSteps) {
     // Edge 0 -> 1 along x of length 1; the crossing lies d before its end on
     // a point of the mesh, and points block the first steps.
