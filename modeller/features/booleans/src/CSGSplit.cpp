@@ -209,8 +209,9 @@ bool InsertPointInFace(int32_t face, IndexedMesh& mesh, const ZGXVector& point) 
         if (s < before) return false;
         const IndexedFace& f = FaceAt(mesh, face);
         // The straight-line test allows a few degrees, so in a long thin
-        // face a point on one edge can pass for one on another: the edge
-        // nearest the point carries it.
+        // face a point well inside can pass for one on an edge, or a point
+        // on one edge for one on another: the edge nearest the point
+        // carries it, and only when the point lies within 0.001 of it.
         std::array<int32_t, 2> ends{};
         int32_t carrier = -1;
         double nearest = 0;
@@ -222,6 +223,7 @@ bool InsertPointInFace(int32_t face, IndexedMesh& mesh, const ZGXVector& point) 
             const ZGXVector ab = meshedit::Sub(b, a);
             const ZGXVector off = Cross(meshedit::Sub(point, a), ab);
             const double distance = std::sqrt(Dot(off, off) / std::max(Dot(ab, ab), 1e-30));
+            if (distance > 0.001) continue;
             if (carrier < 0 || distance < nearest) {
                 carrier = k;
                 nearest = distance;

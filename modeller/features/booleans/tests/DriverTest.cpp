@@ -19,9 +19,6 @@ struct Pair {
     Shape target, tool;
     double target_volume, tool_volume, common;  // common: volume of the intersection
     bool edgeTouch = false;                     // no manifold union exists
-    // Codes whose result is not yet held to the closed form (for a blend
-    // or a bridge: to a closed seam trim).
-    std::vector<int32_t> loose = {};
 };
 
 std::vector<Pair> Pairs() {
@@ -58,15 +55,8 @@ std::vector<Pair> Pairs() {
     {
         const int n = 24;
         const double area = 0.5 * n * 0.3 * 0.3 * std::sin(2 * kPiD / n);
-        // A corner of the intersection's top cap is still lost (0.02%).
-        p.push_back({"cylinder through a box",
-                     Box({-1, -1, 0}, {1, 1, 1}),
-                     Cylinder(0.3f, -1, 2, n),
-                     4,
-                     area * 3,
-                     area,
-                     false,
-                     {1}});
+        p.push_back({"cylinder through a box", Box({-1, -1, 0}, {1, 1, 1}),
+                     Cylinder(0.3f, -1, 2, n), 4, area * 3, area});
     }
     return p;
 }
@@ -113,11 +103,9 @@ TEST_F(BooleanTest, EveryPairAndCodeEndsClosedWithTheVolumeOfItsClosedForm) {
                                                            ToMesh(*sg, p.tool), code, 0, false);
                 EXPECT_EQ(result->GetAppData(), 11);
                 EXPECT_FALSE(p.edgeTouch && code != 1 && code != 2) << what << ": no error";
-                const bool loose = std::count(p.loose.begin(), p.loose.end(), code) > 0;
-                if (code <= modCSG::kSubtraction && !loose)
-                    ExpectClosed(*result, Expected(p, code), what);
+                if (code <= modCSG::kSubtraction) ExpectClosed(*result, Expected(p, code), what);
                 // The seam trim of a blend or a bridge leaves a closed mesh too.
-                if (code > modCSG::kSubtraction && !loose) {
+                if (code > modCSG::kSubtraction) {
                     EXPECT_EQ(EdgeUseFault(*result), "") << what;
                 }
             } catch (const com::Error& e) {

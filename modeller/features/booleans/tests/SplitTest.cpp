@@ -38,16 +38,24 @@ TEST(SplitTest, APointInsideMakesThreeTrianglesAndOneOnAnEdgeTwoEachSide) {
     }
 }
 
-TEST(SplitTest, APointOnTheLongEdgeOfAThinFaceSplitsThatEdge) {
-    // The point lies on edge 2 (0, 3) -> (0, 0) but also passes the
-    // straight-line test against edge 0, the thin side listed first.
-    IndexedMesh m = Indexed({{0, 0, 0}, {0.03f, 3, 0}, {0, 3, 0}}, {{0, 1, 2}}, true);
-    ASSERT_TRUE(modCSG::IsStraightCorner({ZGXVector{0, 0, 0}, {0, 2, 0}, {0.03f, 3, 0}}));
-    EXPECT_TRUE(modCSG::InsertPointInFace(0, m, {0, 2, 0}));
-    std::vector<std::vector<int32_t>> live;
-    for (const auto& f : m.FaceList)
-        if (!f.Deleted) live.push_back(f.PointList);
-    EXPECT_EQ(live, (std::vector<std::vector<int32_t>>{{0, 1, 3}, {1, 2, 3}}));
+TEST(SplitTest, APointInALongThinFaceGoesOnTheEdgeItLiesOnOrInside) {
+    // Both points pass the straight-line test against edge 0, the thin side
+    // listed first; the first lies on edge 2 (0, 3) -> (0, 0), the second
+    // 0.01 inside it.
+    struct Case {
+        ZGXVector point;
+        std::vector<std::vector<int32_t>> pieces;
+    } cases[] = {{{0, 2, 0}, {{0, 1, 3}, {1, 2, 3}}},
+                 {{0.01f, 2, 0}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}}};
+    for (const auto& c : cases) {
+        IndexedMesh m = Indexed({{0, 0, 0}, {0.03f, 3, 0}, {0, 3, 0}}, {{0, 1, 2}}, true);
+        ASSERT_TRUE(modCSG::IsStraightCorner({ZGXVector{0, 0, 0}, c.point, {0.03f, 3, 0}}));
+        EXPECT_TRUE(modCSG::InsertPointInFace(0, m, c.point));
+        std::vector<std::vector<int32_t>> live;
+        for (const auto& f : m.FaceList)
+            if (!f.Deleted) live.push_back(f.PointList);
+        EXPECT_EQ(live, c.pieces) << c.point.x;
+    }
 }
 
 TEST(SplitTest, ACrossingOnAnotherPointMovesAlongTheEdgeInSteps) {
