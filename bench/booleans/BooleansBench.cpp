@@ -1,7 +1,8 @@
 // Boolean operations of a 10,000-triangle sphere and a 10,000-triangle torus
-// crossing it: the time of each operation (one thread), whether its result
-// is closed (every edge used once each way), and its volume beside the
-// volume and time of a corefinement on the same triangles.
+// crossing it, and of two overlapping 1,000-triangle spheres: the time of
+// each operation (one thread), whether its result is closed (every edge used
+// once each way), and its volume beside the volume and time of a
+// corefinement on the same triangles.
 #include <bench/BenchMeshes.h>
 #include <booleans/modCSG.h>
 
@@ -98,16 +99,11 @@ double Reference(const Surface& target, const Surface& tool, int32_t code, doubl
 }
 #endif
 
-}  // namespace
-
-int main() {
-    auto& sg = meshedit::SharedSceneGraph();
-    // 2 x 100 x 50 = 10,000 triangles each.
-    auto sphere = benchmesh::UVSphere(sg, {3, 0, 0}, 1.5f, 51, 100);
-    auto torus = benchmesh::Torus(sg, 100, 50, true);
-    std::printf("sphere %d faces, torus %d faces\n", sphere->GetFaceCount(), torus->GetFaceCount());
+// Every operation on the pair, each beside the reference where it has one.
+void RunPair(const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& b) {
+    std::printf("target %d faces, tool %d faces\n", a->GetFaceCount(), b->GetFaceCount());
 #ifdef ZINTRA_BOOLEANS_REFERENCE
-    const Surface refTarget = ToSurface(*sphere), refTool = ToSurface(*torus);
+    const Surface refTarget = ToSurface(*a), refTool = ToSurface(*b);
 #endif
     const char* names[] = {"union", "intersection", "subtraction", "blend", "bridge"};
     for (int32_t code = 0; code <= 4; ++code) {
@@ -115,8 +111,7 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         double volume = std::nan("");
         try {
-            auto result =
-                modCSG::ApplyObjectOperation(nullptr, sphere, nullptr, torus, code, 0.5f, false);
+            auto result = modCSG::ApplyObjectOperation(nullptr, a, nullptr, b, code, 0.5f, false);
             const double ms = Since(start);
             volume = Volume(*result);
             std::printf(" %8.1f ms  %6d faces  closed %-3s  volume %.5f", ms,
@@ -137,4 +132,15 @@ int main() {
 #endif
         std::printf("\n");
     }
+}
+
+}  // namespace
+
+int main() {
+    auto& sg = meshedit::SharedSceneGraph();
+    // 2 x 100 x 50 = 10,000 triangles each: a sphere and a torus crossing it.
+    RunPair(benchmesh::UVSphere(sg, {3, 0, 0}, 1.5f, 51, 100), benchmesh::Torus(sg, 100, 50, true));
+    // Two 1,000-triangle spheres overlapping.
+    RunPair(benchmesh::UVSphere(sg, {0, 0, 0}, 1, 21, 25),
+            benchmesh::UVSphere(sg, {0.6f, 0.3f, 0.2f}, 1, 21, 25));
 }
