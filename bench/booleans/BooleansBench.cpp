@@ -1,7 +1,8 @@
 // Boolean operations of a 10,000-triangle sphere and a 10,000-triangle torus
-// crossing it: the time of each operation (one thread), whether its result
-// is closed (every edge used once each way), and its volume beside the
-// volume and time of a corefinement on the same triangles.
+// crossing it, and of two overlapping 1,000-triangle spheres: the time of
+// each operation (one thread), whether its result is closed (every edge used
+// once each way), and its volume beside the volume and time of a
+// corefinement on the same triangles.
 #include <bench/BenchMeshes.h>
 #include <booleans/modCSG.h>
 
@@ -20,39 +21,6 @@
 namespace {
 
 using meshedit::ZGXVector;
-
-com::Ref<meshedit::Mesh> Sphere(meshedit::SceneGraph& sg, ZGXVector c, float r, int rings,
-                                int segments) {
-    std::vector<ZGXVector> points{{c.x, c.Y, c.Z - r}};
-    for (int i = 1; i < rings; ++i) {
-        const double t = M_PI * i / rings - M_PI / 2;
-        for (int j = 0; j < segments; ++j) {
-            const double a = 2 * M_PI * j / segments;
-            points.push_back({float(c.x + r * std::cos(t) * std::cos(a)),
-                              float(c.Y + r * std::cos(t) * std::sin(a)),
-                              float(c.Z + r * std::sin(t))});
-        }
-    }
-    points.push_back({c.x, c.Y, c.Z + r});
-    const int top = int(points.size()) - 1;
-    auto at = [&](int ring, int j) { return 1 + (ring - 1) * segments + (j % segments); };
-    std::vector<int32_t> data;
-    auto face = [&](int a, int b, int d) { data.insert(data.end(), {3, a, b, d}); };
-    for (int j = 0; j < segments; ++j) {
-        face(0, at(1, j + 1), at(1, j));
-        face(top, at(rings - 1, j), at(rings - 1, j + 1));
-    }
-    for (int i = 1; i + 1 < rings; ++i)
-        for (int j = 0; j < segments; ++j) {
-            face(at(i, j), at(i, j + 1), at(i + 1, j + 1));
-            face(at(i, j), at(i + 1, j + 1), at(i + 1, j));
-        }
-    data.push_back(0);
-    auto mesh = sg.CreateObject();
-    com::Ref<ZintraSG::ZintraFaceArray> faces;
-    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
-    return mesh;
-}
 
 // Every face's corners, in order.
 std::vector<std::vector<int32_t>> Faces(meshedit::Mesh& mesh) {
@@ -131,16 +99,11 @@ double Reference(const Surface& target, const Surface& tool, int32_t code, doubl
 }
 #endif
 
-}  // namespace
-
-int main() {
-    auto& sg = meshedit::SharedSceneGraph();
-    // 2 x 100 x 50 = 10,000 triangles each.
-    auto sphere = Sphere(sg, {3, 0, 0}, 1.5f, 51, 100);
-    auto torus = benchmesh::Torus(sg, 100, 50, true);
-    std::printf("sphere %d faces, torus %d faces\n", sphere->GetFaceCount(), torus->GetFaceCount());
+// Every operation on the pair, each beside the reference where it has one.
+void RunPair(const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& b) {
+    std::printf("target %d faces, tool %d faces\n", a->GetFaceCount(), b->GetFaceCount());
 #ifdef ZINTRA_BOOLEANS_REFERENCE
-    const Surface refTarget = ToSurface(*sphere), refTool = ToSurface(*torus);
+    const Surface refTarget = ToSurface(*a), refTool = ToSurface(*b);
 #endif
     const char* names[] = {"union", "intersection", "subtraction", "blend", "bridge"};
     for (int32_t code = 0; code <= 4; ++code) {
@@ -148,8 +111,7 @@ int main() {
         const auto start = std::chrono::steady_clock::now();
         double volume = std::nan("");
         try {
-            auto result =
-                modCSG::ApplyObjectOperation(nullptr, sphere, nullptr, torus, code, 0.5f, false);
+            auto result = modCSG::ApplyObjectOperation(nullptr, a, nullptr, b, code, 0.5f, false);
             const double ms = Since(start);
             volume = Volume(*result);
             std::printf(" %8.1f ms  %6d faces  closed %-3s  volume %.5f", ms,
@@ -170,4 +132,15 @@ int main() {
 #endif
         std::printf("\n");
     }
+}
+
+}  // namespace
+
+int main() {
+    auto& sg = meshedit::SharedSceneGraph();
+    // 2 x 100 x 50 = 10,000 triangles each: a sphere and a torus crossing it.
+    RunPair(benchmesh::UVSphere(sg, {3, 0, 0}, 1.5f, 51, 100), benchmesh::Torus(sg, 100, 50, true));
+    // Two 1,000-triangle spheres overlapping.
+    RunPair(benchmesh::UVSphere(sg, {0, 0, 0}, 1, 21, 25),
+            benchmesh::UVSphere(sg, {0.6f, 0.3f, 0.2f}, 1, 21, 25));
 }

@@ -1,5 +1,5 @@
 // Meshes the benchmarks work on: flat or waved grids of unit quads, blocks of
-// their faces, and closed tori of quads or triangles.
+// their faces, closed tori of quads or triangles, and spheres of triangles.
 #pragma once
 
 #include <ZintraSG/ZintraFace2.h>
@@ -42,6 +42,41 @@ inline std::vector<int32_t> Block(int32_t n, int32_t rows = 40) {
     for (int32_t y = 0; y < rows; ++y)
         for (int32_t x = 0; x < 25; ++x) faces.push_back(y * n + x);
     return faces;
+}
+
+// A latitude-longitude sphere of triangles: 2 x segments x (rings - 1).
+inline com::Ref<ZintraSG::ZintraObject2> UVSphere(ZintraSG::ZintraSceneGraph& sg,
+                                                  ZintraSG::ZGXVector c, float r, int rings,
+                                                  int segments) {
+    std::vector<ZintraSG::ZGXVector> points{{c.x, c.Y, c.Z - r}};
+    for (int i = 1; i < rings; ++i) {
+        const double t = M_PI * i / rings - M_PI / 2;
+        for (int j = 0; j < segments; ++j) {
+            const double a = 2 * M_PI * j / segments;
+            points.push_back({float(c.x + r * std::cos(t) * std::cos(a)),
+                              float(c.Y + r * std::cos(t) * std::sin(a)),
+                              float(c.Z + r * std::sin(t))});
+        }
+    }
+    points.push_back({c.x, c.Y, c.Z + r});
+    const int top = int(points.size()) - 1;
+    auto at = [&](int ring, int j) { return 1 + (ring - 1) * segments + (j % segments); };
+    std::vector<int32_t> data;
+    auto face = [&](int a, int b, int d) { data.insert(data.end(), {3, a, b, d}); };
+    for (int j = 0; j < segments; ++j) {
+        face(0, at(1, j + 1), at(1, j));
+        face(top, at(rings - 1, j), at(rings - 1, j + 1));
+    }
+    for (int i = 1; i + 1 < rings; ++i)
+        for (int j = 0; j < segments; ++j) {
+            face(at(i, j), at(i, j + 1), at(i + 1, j + 1));
+            face(at(i, j), at(i + 1, j + 1), at(i + 1, j));
+        }
+    data.push_back(0);
+    auto mesh = sg.CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 0, {}, data, faces);
+    return mesh;
 }
 
 // A torus of u x v quads, or of twice as many triangles.

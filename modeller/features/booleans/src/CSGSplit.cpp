@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <utility>
 
 namespace modCSG {
 
@@ -39,11 +41,22 @@ bool MarkEdge(IndexedMesh& mesh, int32_t face, int32_t edge) {
 
 // Deletes the face and adds its pieces; a piece that would repeat a held
 // edge puts the face back (at the end) and raises "Intersection Failure".
+// Pieces repeating an edge among themselves (a face that passes through one
+// corner twice) are refused the same way, before any is added.
 void ReplaceByPieces(IndexedMesh& mesh, int32_t face, const std::vector<IndexedFace>& pieces) {
     const IndexedFace kept = FaceAt(mesh, face);
     modZTRMesh::DeleteFace(mesh, face);
+    std::set<std::pair<int32_t, int32_t>> made;
+    auto repeats = [&](const IndexedFace& piece) {
+        const size_t n = piece.PointList.size();
+        bool again = false;
+        for (size_t k = 0; k < n; ++k)
+            again =
+                !made.insert({piece.PointList[k], piece.PointList[(k + 1) % n]}).second || again;
+        return again;
+    };
     for (const IndexedFace& piece : pieces)
-        if (!modZTRMesh::CanAddFace(mesh, piece)) {
+        if (!modZTRMesh::CanAddFace(mesh, piece) || repeats(piece)) {
             ++Lost().failedSplits;
             modZTRMesh::AddFace(mesh, kept, true);
             com::Raise(modZTRMesh::kIntersectionFailure, kSource, "Intersection Failure");
@@ -195,12 +208,27 @@ bool InsertPointInFace(int32_t face, IndexedMesh& mesh, const ZGXVector& point) 
         const int32_t s = IndexOf(mesh, point);
         if (s < before) return false;
         const IndexedFace& f = FaceAt(mesh, face);
+        // The straight-line test allows a few degrees, so in a long thin
+        // face a point well inside can pass for one on an edge, or a point
+        // on one edge for one on another: the edge nearest the point
+        // carries it, and only when the point lies within 0.001 of it.
         std::array<int32_t, 2> ends{};
         int32_t carrier = -1;
-        for (int32_t k = 0; k < int32_t(f.PointList.size()) && carrier < 0; ++k) {
-            modZTRMesh::GetFaceEdge(f, k, ends);
-            if (IsStraightCorner({PointAt(mesh, ends[0]), point, PointAt(mesh, ends[1])}))
+        double nearest = 0;
+        for (int32_t k = 0; k < int32_t(f.PointList.size()); ++k) {
+            std::array<int32_t, 2> e{};
+            modZTRMesh::GetFaceEdge(f, k, e);
+            const ZGXVector &a = PointAt(mesh, e[0]), &b = PointAt(mesh, e[1]);
+            if (!IsStraightCorner({a, point, b})) continue;
+            const ZGXVector ab = meshedit::Sub(b, a);
+            const ZGXVector off = Cross(meshedit::Sub(point, a), ab);
+            const double distance = std::sqrt(Dot(off, off) / std::max(Dot(ab, ab), 1e-30));
+            if (distance > 0.001) continue;
+            if (carrier < 0 || distance < nearest) {
                 carrier = k;
+                nearest = distance;
+                ends = e;
+            }
         }
         if (carrier < 0) {
             SplitFaceAroundPoint(face, mesh, s);

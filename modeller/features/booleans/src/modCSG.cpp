@@ -7,11 +7,10 @@
 
 #include "CSGInternal.h"
 #include "FaceTree.h"
+#include "SeamTrim.h"
 
 #include <meshedit/modTessellate.h>
 #include <meshedit/modTransform.h>
-#include <meshedit/modVector.h>
-#include <plugmesh/modTrim.h>
 #include <plugmesh/modZTRMeshDetessellate.h>
 #include <util/ErrorTrap.h>
 #include <util/modProgress.h>
@@ -26,55 +25,6 @@ namespace {
 constexpr int32_t kPasses = 10;
 
 thread_local LostFaces lost;
-
-// Result points that lie within 0.001 of a point of both operands: the
-// points of the cut, in the result's order.
-std::vector<int32_t> SeamPoints(const std::vector<ZGXVector>& points, const IndexedMesh& target,
-                                const IndexedMesh& tool) {
-    auto sortedByX = [](const IndexedMesh& m) {
-        std::vector<ZGXVector> v(m.PointList.begin(), m.PointList.begin() + m.PointListCount);
-        std::sort(v.begin(), v.end(),
-                  [](const ZGXVector& a, const ZGXVector& b) { return a.x < b.x; });
-        return v;
-    };
-    const auto a = sortedByX(target), b = sortedByX(tool);
-    auto near = [](const std::vector<ZGXVector>& list, const ZGXVector& p) {
-        auto it = std::lower_bound(list.begin(), list.end(), p.x - 0.001f,
-                                   [](const ZGXVector& q, float x) { return q.x < x; });
-        for (; it != list.end() && it->x <= p.x + 0.001f; ++it)
-            if (modVector::VectorEqualsWithin(*it, p, 0.001f)) return true;
-        return false;
-    };
-    std::vector<int32_t> seam;
-    for (size_t i = 0; i < points.size(); ++i)
-        if (near(a, points[i]) && near(b, points[i])) seam.push_back(int32_t(i));
-    return seam;
-}
-
-// Every seam point cut out of the faces that use it, the openings closed.
-void TrimSeam(meshedit::Mesh& result, const IndexedMesh& target, const IndexedMesh& tool) {
-    int32_t count = result.GetPointCount();
-    if (count == 0) return;
-    std::vector<ZGXVector> points;
-    result.GetPoints(0, count, points);
-    for (int32_t point : SeamPoints(points, target, tool)) {
-        ZintraSG::ZGXSelection selection;
-        selection.AffectedPoints = {point};
-        selection.AffectedPointsCount = 1;
-        const auto g = meshedit::ReadMeshGeometry(result);
-        const size_t stride = size_t(g.Stride());
-        size_t p = 0;
-        for (int32_t f = 0; g.pointCount > 0 && f < result.GetFaceCount(); ++f) {
-            const int32_t corners = g.data.at(p++);
-            bool uses = false;
-            for (int32_t k = 0; k < corners; ++k, p += stride) uses = uses || g.data.at(p) == point;
-            if (uses) selection.ActiveFaces.push_back(f);
-        }
-        selection.ActiveFacesCount = int32_t(selection.ActiveFaces.size());
-        if (selection.ActiveFacesCount != 0)
-            modTrim::TrimPoints(meshedit::SharedSceneGraph(), selection, result, true, false);
-    }
-}
 
 bool Kept(int32_t code, int32_t side, bool fromTarget) {
     switch (code) {
@@ -103,7 +53,36 @@ void SelectFaces(IndexedMesh& result, const IndexedMesh& source, int32_t code, b
     }
 }
 
-void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
+// Whether the operands had an edge in common before they were cut, with
+// all four faces along it kept: two target faces and two tool faces on one
+// line, which no closed, consistently wound surface can hold (boxes
+// touching edge to edge). The repair would close it into a wrong shape.
+bool KeepsFourFacesOnAnEdge(const IndexedMesh& target, int32_t targetPoints,
+                            const IndexedMesh& tool, int32_t toolPoints, int32_t code) {
+    auto keptEdge = [&](const IndexedMesh& m, int32_t a, int32_t b, bool fromTarget) {
+        const modZTRMesh::EdgeRef* held = m.EdgeIndex.Find(a, b);
+        if (!held) return false;
+        const IndexedFace& f = m.FaceList.at(size_t(held->Face));
+        return !f.Deleted && Kept(code, f.Status, fromTarget);
+    };
+    for (const IndexedFace& face : target.FaceList) {
+        if (face.Deleted || !Kept(code, face.Status, true)) continue;
+        const size_t n = face.PointList.size();
+        for (size_t k = 0; k < n; ++k) {
+            const int32_t a = face.PointList[k], b = face.PointList[(k + 1) % n];
+            if (a >= targetPoints || b >= targetPoints || !keptEdge(target, b, a, true)) continue;
+            const int32_t ta = tool.PointHash.Find(target.PointList.at(size_t(a)), tool.PointList);
+            const int32_t tb = tool.PointHash.Find(target.PointList.at(size_t(b)), tool.PointList);
+            if (ta < 0 || tb < 0 || ta == tb || ta >= toolPoints || tb >= toolPoints) continue;
+            if (keptEdge(tool, ta, tb, false) && keptEdge(tool, tb, ta, false)) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool) {
     size_t previousTarget = 0, previousTool = 0;
     size_t nTarget = target.FaceList.size(), nTool = tool.FaceList.size();
     bool stop = false;
@@ -117,8 +96,8 @@ void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
         }
         return !stop;
     };
-    for (int32_t passes = 0;
-         (nTarget != previousTarget || nTool != previousTool) && !stop && passes < kPasses;
+    int32_t passes = 0;
+    for (; (nTarget != previousTarget || nTool != previousTool) && !stop && passes < kPasses;
          ++passes) {
         previousTarget = nTarget;
         previousTool = nTool;
@@ -127,7 +106,10 @@ void RunSplitPasses(IndexedMesh& target, IndexedMesh& tool) {
             nTool = tool.FaceList.size();
         }
     }
+    return passes;
 }
+
+namespace {
 
 // An open operand is repaired; one the repair closes only by deleting all
 // of its faces (an open sheet, a band) is not solid either.
@@ -207,17 +189,23 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     detail::Trees trees{&targetRecord, &toolRecord};
+    const int32_t targetPoints = targetRecord.PointListCount,
+                  toolPoints = toolRecord.PointListCount;
     run([&] { MarkFacesOutsideBox(targetRecord, toolRecord); });
     step();
     run([&] { MarkFacesOutsideBox(toolRecord, targetRecord); });
     step();
-    RunSplitPasses(targetRecord, toolRecord);
+    SplitPasses(targetRecord, toolRecord);
     step();
     const bool intersection = operation == kIntersection;
     run([&] { ClassifyFaces(targetRecord, toolRecord, true, intersection); });
     step();
     run([&] { ClassifyFaces(toolRecord, targetRecord, false, intersection); });
     step();
+    const bool fourOnAnEdge = run([&] {
+        return KeepsFourFacesOnAnEdge(targetRecord, targetPoints, toolRecord, toolPoints,
+                                      operation);
+    });
     run([&] { SelectFaces(result, targetRecord, operation, true); });
     step();
     run([&] { SelectFaces(result, toolRecord, operation, false); });
@@ -228,7 +216,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
         lost.repairDeleted += deleted;
     });
     step();
-    const bool solid = run([&] { return IsSolid(result); });
+    const bool solid = run([&] { return IsSolid(result); }) && !fourOnAnEdge;
     step();
     if (solid)
         run([&] {
@@ -243,7 +231,7 @@ com::Ref<meshedit::Mesh> ApplyObjectOperation(const com::Ref<ZintraSG::ZintraGro
     });
     step();
     if (operation == kBlend || operation == kBridge)
-        run([&] { TrimSeam(*made, targetRecord, toolRecord); });
+        run([&] { detail::TrimSeam(*made, targetRecord, toolRecord); });
     step();
     run([&] {
         if (made->GetFaceCount() > 1) made->CreaseApproximate();

@@ -19,9 +19,6 @@ struct Pair {
     Shape target, tool;
     double target_volume, tool_volume, common;  // common: volume of the intersection
     bool edgeTouch = false;                     // no manifold union exists
-    // Codes whose result is not yet held to the closed form (for a blend
-    // or a bridge: to a closed seam trim).
-    std::vector<int32_t> loose = {};
 };
 
 std::vector<Pair> Pairs() {
@@ -32,8 +29,7 @@ std::vector<Pair> Pairs() {
     p.push_back({"offset cubes", unit, Box({0.5f, 0.5f, 0.5f}, {1.5f, 1.5f, 1.5f}), 1, 1, 0.125});
     p.push_back(
         {"shared face region", Box({0, 0, 0}, {2, 2, 1}), Box({1, 1, 0}, {3, 3, 1}), 4, 4, 1});
-    // The seam trim of these leaves an edge used twice each way.
-    p.push_back({"face to face, full", unit, Box({0, 0, 1}, {1, 1, 2}), 1, 1, 0, false, {3, 4}});
+    p.push_back({"face to face, full", unit, Box({0, 0, 1}, {1, 1, 2}), 1, 1, 0});
     p.push_back(
         {"face to face, partial", Box({0, 0, 0}, {2, 2, 1}), Box({1, 1, 1}, {3, 3, 2}), 4, 4, 0});
     {
@@ -44,43 +40,23 @@ std::vector<Pair> Pairs() {
         prism.faces = {{0, 2, 1}, {3, 4, 5}, {0, 1, 4, 3}, {1, 2, 5, 4}, {2, 0, 3, 5}};
         p.push_back({"edge on face", unit, Reversed(prism), 1, 0.6 * 0.5, 0});
     }
-    // Only an intersection and a subtraction have a manifold result; the
-    // union is still repaired into a wrong closed one rather than refused.
-    p.push_back({"edge only", unit, Box({1, 1, 0}, {2, 2, 1}), 1, 1, 0, true, {0, 3, 4}});
+    // Only an intersection and a subtraction have a manifold result.
+    p.push_back({"edge only", unit, Box({1, 1, 0}, {2, 2, 1}), 1, 1, 0, true});
     {
         Shape pyramid;
         pyramid.points = {{0.5f, 0.5f, 1}, {0, 0, 2}, {1, 0, 2}, {1, 1, 2}, {0, 1, 2}};
         pyramid.faces = {{0, 2, 1}, {0, 3, 2}, {0, 4, 3}, {0, 1, 4}, {1, 2, 3, 4}};
         p.push_back({"vertex on face", unit, pyramid, 1, 1.0 / 3, 0});
     }
-    p.push_back({"points within 0.0001",
-                 unit,
-                 Box({0.5f, 0.5f, 0.5f}, {1.00005f, 1.5f, 1.00005f}),
-                 1,
-                 0.50005 * 0.50005,
-                 0.125,
-                 false,
-                 {3, 4}});
-    p.push_back({"L-shaped target",
-                 LShape(),
-                 Box({0.5f, 0.5f, 0.25f}, {1.5f, 1.5f, 0.75f}),
-                 3,
-                 0.5,
-                 0.5 * 0.75,
-                 false,
-                 {3, 4}});
+    p.push_back({"points within 0.0001", unit, Box({0.5f, 0.5f, 0.5f}, {1.00005f, 1.5f, 1.00005f}),
+                 1, 0.50005 * 0.50005, 0.125});
+    p.push_back({"L-shaped target", LShape(), Box({0.5f, 0.5f, 0.25f}, {1.5f, 1.5f, 0.75f}), 3, 0.5,
+                 0.5 * 0.75});
     {
         const int n = 24;
         const double area = 0.5 * n * 0.3 * 0.3 * std::sin(2 * kPiD / n);
-        // A sliver of the intersection's caps is still lost (0.04%).
-        p.push_back({"cylinder through a box",
-                     Box({-1, -1, 0}, {1, 1, 1}),
-                     Cylinder(0.3f, -1, 2, n),
-                     4,
-                     area * 3,
-                     area,
-                     false,
-                     {1}});
+        p.push_back({"cylinder through a box", Box({-1, -1, 0}, {1, 1, 1}),
+                     Cylinder(0.3f, -1, 2, n), 4, area * 3, area});
     }
     return p;
 }
@@ -126,11 +102,10 @@ TEST_F(BooleanTest, EveryPairAndCodeEndsClosedWithTheVolumeOfItsClosedForm) {
                 auto result = modCSG::ApplyObjectOperation(nullptr, target, nullptr,
                                                            ToMesh(*sg, p.tool), code, 0, false);
                 EXPECT_EQ(result->GetAppData(), 11);
-                const bool loose = std::count(p.loose.begin(), p.loose.end(), code) > 0;
-                if (code <= modCSG::kSubtraction && !loose)
-                    ExpectClosed(*result, Expected(p, code), what);
+                EXPECT_FALSE(p.edgeTouch && code != 1 && code != 2) << what << ": no error";
+                if (code <= modCSG::kSubtraction) ExpectClosed(*result, Expected(p, code), what);
                 // The seam trim of a blend or a bridge leaves a closed mesh too.
-                if (code > modCSG::kSubtraction && !loose) {
+                if (code > modCSG::kSubtraction) {
                     EXPECT_EQ(EdgeUseFault(*result), "") << what;
                 }
             } catch (const com::Error& e) {
@@ -149,7 +124,7 @@ TEST_F(BooleanTest, TwoThousandFaceSpheresGiveClosedResults) {
     ASSERT_EQ(a.faces.size(), 1000u);
     const double va = SphereVolume(a);
     double volumes[5] = {};
-    for (int32_t code = 0; code <= 2; ++code) {
+    for (int32_t code = 0; code <= 4; ++code) {
         auto result = Apply(a, b, code);
         EXPECT_EQ(EdgeUseFault(*result), "") << code;
         volumes[code] = Volume(*result);

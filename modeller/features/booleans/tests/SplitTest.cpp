@@ -38,6 +38,26 @@ TEST(SplitTest, APointInsideMakesThreeTrianglesAndOneOnAnEdgeTwoEachSide) {
     }
 }
 
+TEST(SplitTest, APointInALongThinFaceGoesOnTheEdgeItLiesOnOrInside) {
+    // Both points pass the straight-line test against edge 0, the thin side
+    // listed first; the first lies on edge 2 (0, 3) -> (0, 0), the second
+    // 0.01 inside it.
+    struct Case {
+        ZGXVector point;
+        std::vector<std::vector<int32_t>> pieces;
+    } cases[] = {{{0, 2, 0}, {{0, 1, 3}, {1, 2, 3}}},
+                 {{0.01f, 2, 0}, {{0, 1, 3}, {1, 2, 3}, {2, 0, 3}}}};
+    for (const auto& c : cases) {
+        IndexedMesh m = Indexed({{0, 0, 0}, {0.03f, 3, 0}, {0, 3, 0}}, {{0, 1, 2}}, true);
+        ASSERT_TRUE(modCSG::IsStraightCorner({ZGXVector{0, 0, 0}, c.point, {0.03f, 3, 0}}));
+        EXPECT_TRUE(modCSG::InsertPointInFace(0, m, c.point));
+        std::vector<std::vector<int32_t>> live;
+        for (const auto& f : m.FaceList)
+            if (!f.Deleted) live.push_back(f.PointList);
+        EXPECT_EQ(live, c.pieces) << c.point.x;
+    }
+}
+
 TEST(SplitTest, ACrossingOnAnotherPointMovesAlongTheEdgeInSteps) {
     // Edge 0 -> 1 along x of length 1; the crossing lies d before its end on
     // a point of the mesh, and points block the first steps.
@@ -87,6 +107,26 @@ TEST(SplitTest, APieceRepeatingAHeldEdgePutsTheFaceBackAndRaises) {
     EXPECT_FALSE(m.FaceList[2].Deleted);
     EXPECT_EQ(m.FaceList[2].PointList, (std::vector<int32_t>{0, 1, 2}));
     EXPECT_TRUE(m.EdgeIndex.Contains(0, 1));
+}
+
+TEST(SplitTest, AnIntersectionFailureRestoresTheFaceAndEndsThePasses) {
+    // A target face passing through corner 0 twice: its fan at a crossing
+    // of edge 1 -> 2 would run the spoke 0 -> s twice. The tool's face
+    // crossed there is split first and stays split.
+    IndexedMesh target = Indexed({{0, 0, 0}, {2, -1, 0}, {2, 1, 0}, {-2, 1, 0}, {-2, -1, 0}},
+                                 {{0, 1, 2, 0, 3, 4}}, true);
+    IndexedMesh tool = Indexed({{1, 0, -1}, {3, 0, -1}, {2, 0, 1}}, {{0, 1, 2}}, true);
+    EXPECT_EQ(modCSG::SplitPasses(target, tool), 1);
+    ASSERT_EQ(LiveFaces(target), 1);
+    EXPECT_EQ(target.FaceList.back().PointList, (std::vector<int32_t>{0, 1, 2, 0, 3, 4}));
+    EXPECT_FALSE(target.FaceList.back().Deleted);
+    EXPECT_EQ(target.PointListCount, 6);  // the crossing point stays, unused
+    EXPECT_EQ(LiveFaces(tool), 3);
+    // A pair that cuts cleanly runs until a pass changes nothing.
+    IndexedMesh square =
+        Indexed({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, {{0, 1, 2, 3}}, true);
+    IndexedMesh wall = Indexed({{0, 0, -1}, {0, 0, 1}, {0, 3, 0}}, {{0, 1, 2}}, true);
+    EXPECT_GT(modCSG::SplitPasses(square, wall), 1);
 }
 
 TEST(SplitTest, AnEdgeCrossingTheOtherMeshSplitsBothAndMarksItsHalves) {

@@ -95,6 +95,11 @@ void CastRay(const IndexedMesh& mesh, const Ray& ray, bool includeOutside,
 
 // ---- splitting ----
 
+// The splitting passes of an operation: the target's faces cut against the
+// tool and the tool's against the target until the face counts stop
+// changing, at most ten times; an "Intersection Failure" ends them. The
+// number of passes run.
+int32_t SplitPasses(IndexedMesh& target, IndexedMesh& tool);
 // Cuts the faces of b against a; both meshes change.
 void SplitPass(IndexedMesh& a, IndexedMesh& b);
 bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, int32_t edge);
