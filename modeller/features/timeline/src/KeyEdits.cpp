@@ -31,6 +31,8 @@ constexpr KeyTable kLayerKeys{"StateTemporal", "StateID",
 // without regard to case.
 constexpr const char* kNamed = " AND SequenceName = ? COLLATE BINARY";
 constexpr size_t kNameColumnWidth = 255;
+// Refused as a sequence name (it begins with a space).
+constexpr const char* kCopyingName = " copying";
 
 std::string Sql(const KeyTable& t, const std::string& head, const std::string& tail) {
     return head + t.table + " WHERE " + t.owner + " = ?" + tail;
@@ -197,16 +199,29 @@ void KeyEdits::MoveCopy(const std::vector<int32_t>& rows, int32_t first, int32_t
                         int32_t amount, bool copy) {
     if (amount == 0) return;
     const float shift = static_cast<float>(amount);
+    const dao::Value from{static_cast<float>(first)}, to{static_cast<float>(last)};
     InTransaction(rows, [&](const KeyTable& t, int32_t id, bool) {
         dao::Database& db = Db(scene_);
-        // The far end first, so no key lands on one that has yet to move.
-        for (float time : LiveTimes(db, t, id, float(first), float(last), amount > 0)) {
-            DeleteLiveAt(db, t, id, time + shift);
-            if (copy)
-                CopyRows(db, t, id, " AND SequenceName IS NULL AND Time = ?", {dao::Value(time)},
-                         shift, {});
-            else
-                SetLiveTime(db, t, id, time, time + shift);
+        // A key replaces the key on its target slot; in a move the block's
+        // own keys all travel, so only keys outside it are replaced there.
+        const std::string block = " AND SequenceName IS NULL AND Time >= ? AND Time <= ?";
+        const std::string targets = std::string(" AND Time IN (SELECT Time + ? FROM ") + t.table +
+                                    " WHERE " + t.owner + " = ?" + block + ")";
+        if (copy) {
+            // The copies wait under a name no stored sequence can have.
+            CopyRows(db, t, id, block, {from, to}, shift, kCopyingName);
+            db.Execute(Sql(t, "DELETE FROM ", " AND SequenceName IS NULL" + targets),
+                       {dao::Value(id), dao::Value(shift), dao::Value(id), from, to});
+            db.Execute(std::string("UPDATE ") + t.table + " SET SequenceName = NULL WHERE " +
+                           t.owner + " = ?" + kNamed,
+                       {dao::Value(id), dao::Value(std::string(kCopyingName))});
+        } else {
+            db.Execute(Sql(t, "DELETE FROM ",
+                           " AND SequenceName IS NULL AND NOT (Time >= ? AND Time <= ?)" + targets),
+                       {dao::Value(id), from, to, dao::Value(shift), dao::Value(id), from, to});
+            db.Execute(std::string("UPDATE ") + t.table + " SET Time = Time + ? WHERE " + t.owner +
+                           " = ?" + block,
+                       {dao::Value(shift), dao::Value(id), from, to});
         }
     });
     for (int32_t code : rows) {

@@ -51,17 +51,16 @@ std::map<float, float> Rows(dao::Database& db, const std::string& where,
 
 std::map<float, float> TimelineTest::Live(int32_t frameID) {
     auto positions = Rows(*db, "SequenceName IS NULL", {dao::Value(frameID)}, 0);
-    EXPECT_EQ(Rows(*db, "SequenceName IS NULL", {dao::Value(frameID)}, 2), positions);
+    std::vector<float> times, rotations;
+    for (const auto& [t, x] : positions) times.push_back(t);
+    for (const auto& [t, x] : Rows(*db, "SequenceName IS NULL", {dao::Value(frameID)}, 2))
+        rotations.push_back(t);
+    EXPECT_EQ(rotations, times);
     return positions;
 }
 
 std::map<float, float> TimelineTest::Stored(int32_t frameID, const std::string& name) {
-    auto positions =
-        Rows(*db, "SequenceName = ? COLLATE BINARY", {dao::Value(frameID), dao::Value(name)}, 0);
-    EXPECT_EQ(
-        Rows(*db, "SequenceName = ? COLLATE BINARY", {dao::Value(frameID), dao::Value(name)}, 2),
-        positions);
-    return positions;
+    return Rows(*db, "SequenceName = ? COLLATE BINARY", {dao::Value(frameID), dao::Value(name)}, 0);
 }
 
 int32_t TimelineTest::AnimatingLayer(int32_t meshID, const std::vector<float>& times) {

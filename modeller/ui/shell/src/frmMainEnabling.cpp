@@ -10,6 +10,8 @@
 
 #include "shell/frmMain.h"
 
+#include <timeline/TimelineBand.h>
+
 #include <scene/OperationPluginLoader.h>
 
 #include <QAction>
@@ -35,14 +37,13 @@ void SetQuietly(QAction* box, bool checked) {
 // built yet.
 class ProgramHooks final : public modes::ModeHooks {
 public:
-    void UpdateKeyFrameButtons(bool) override {
-        program::NotBuiltYet("ModeHooks::UpdateKeyFrameButtons");
-    }
+    explicit ProgramHooks(frmMain& window) : window_(window) {}
+    void UpdateKeyFrameButtons(bool enabled) override { window_.UpdateKeyFrameButtons(enabled); }
     void ShowActiveFramePath(bool) override {
         program::NotBuiltYet("ModeHooks::ShowActiveFramePath");
     }
     void ReloadTimelineKeyFrames() override {
-        program::NotBuiltYet("ModeHooks::ReloadTimelineKeyFrames");
+        if (auto* band = window_.Timeline()) band->ReloadTimelineKeyFrames();
     }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
         program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
@@ -59,12 +60,15 @@ public:
     void ShowBoneRangeDialog(QWidget&, modes::BoneRange&) override {
         program::NotBuiltYet("ModeHooks::ShowBoneRangeDialog");
     }
+
+private:
+    frmMain& window_;
 };
 
 }  // namespace
 
 modes::ModeHooks& frmMain::Hooks() {
-    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>();
+    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>(*this);
     return *modeHooks_;
 }
 

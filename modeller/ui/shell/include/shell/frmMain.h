@@ -30,6 +30,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class QToolButton;
 class frmOperations;
 class frmSplash;
 class frmViewMulti;
@@ -71,6 +72,9 @@ struct SceneBackgroundProperties;
 }
 namespace material_editor {
 class frmMaterial;
+}
+namespace timeline {
+class TimelineBand;
 }
 
 class frmMain final : public documents::DocumentWindow {
@@ -379,7 +383,7 @@ public:
     // whether to copy (true) or move the key frames.
     QMenu* mnuPopup = nullptr;
     QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
-    bool blnCopyKeyFrames = false;
+    bool intTimelineDragCopy = 0;
 
     // Side effects of the shared state's writes.
     void OnActiveFrameSet(const GroupRef& group);
@@ -419,6 +423,22 @@ public:
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
+
+    // ---- the timeline band (frmMainTimeline.cpp) ----
+    timeline::TimelineBand* Timeline() const { return timeline_.get(); }
+    // Moves the timeline's current-time mark to the slider's slot; the last
+    // step of every change of the current time.
+    void MarkTimelineCurrentTime();
+
+    // ---- key-frame controls (frmMainKeyFrames.cpp) ----
+    // Both sets of key-frame controls for the current slot; false leaves
+    // them all disabled.
+    void UpdateKeyFrameButtons(bool enabled);
+    std::array<QToolButton*, 3> optKeyFrameType{}, optKeyFrameOperationType{};
+    QToolButton *chkRepeat = nullptr, *chkRepeatOperation = nullptr;
+    // Backward, forward; then the operation set's.
+    std::array<QToolButton*, 4> cmdCopyKeyFrame{};
+    int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
     void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
     // The component commands for the present selection; callers pass true
     // only while the active item is an object.
@@ -534,6 +554,18 @@ private:
     QWidget* NewMaterialPanel(QWidget* client);
     std::shared_ptr<MaterialShell> materialShell_;
     std::shared_ptr<modes::ModeHooks> modeHooks_;
+    class TimelineWindow;
+    std::unique_ptr<TimelineWindow> timelineHost_;
+    std::unique_ptr<timeline::TimelineBand> timeline_;
+    void BuildTimelineBands();
+    void BuildKeyFrameControls(QToolBar* band);
+    void AfterKeyChange();
+    void SetKeyFrameType(int32_t type);
+    void RepeatClick(bool ticked);
+    void CopyKeyFrame(int32_t from, int32_t to, bool move);
+    void SetOperationKeyFrameType(int32_t type);
+    void RepeatOperationClick(bool ticked);
+    void ConnectTimeline();
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
     // Names the mode controls and connects the tool and toolbar buttons.

@@ -171,15 +171,14 @@ TEST_F(ProgramAnswersTest, ViewEventsHost) {
     W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     events.ClearUndoStacks();
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-    // The timeline's requests reach the one place that answers them.
+    // The timeline's requests reach the timeline band and the key-frame
+    // controls; only the path display is still missing.
     program::ClearNotBuiltNotes();
     events.ReloadTimelineKeyFrames();
     events.UpdateKeyFrameButtons(true);
-    EXPECT_EQ(Reached("ModeHooks"), (std::set<std::string>{"ModeHooks::ReloadTimelineKeyFrames",
-                                                           "ModeHooks::UpdateKeyFrameButtons"}));
-
-    ExpectNotBuilt("ViewEventsHost",
-                   [&] { events.TimelineActiveStateChange(W().udtActiveSelection); });
+    events.TimelineActiveStateChange(W().udtActiveSelection);
+    EXPECT_EQ(Reached("ModeHooks"), (std::set<std::string>{"ModeHooks::ShowActiveFramePath"}));
+    EXPECT_TRUE(Reached("ViewEventsHost").empty());
 }
 
 TEST_F(ProgramAnswersTest, EditportHost) {
