@@ -3,9 +3,8 @@
 // the grid; one drag-over step of a 50-row block; a drop that moves 10,000
 // group keys (20,000 rows) by one slot. The document lives in a private
 // temp folder; the grid is drawn off screen.
-#include "BenchGroups.h"
-
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
 #include <platformui/FlexGrid.h>
@@ -54,6 +53,20 @@ public:
     }
 };
 
+// Groups under the root with their Frame rows only.
+void AddGroups(dao::Database& db, int first, int count) {
+    db.BeginTrans();
+    for (int id = first; id < first + count; ++id)
+        db.Execute(
+            "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "
+            "OrientationDirX, OrientationDirY, OrientationDirZ, OrientationUpX, OrientationUpY, "
+            "OrientationUpZ, RotationOrientationX, RotationOrientationY, RotationOrientationZ, "
+            "RotationTheta, AnimationStyle) VALUES (?, 'G', 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, "
+            "0, 1)",
+            {dao::Value(id)});
+    db.CommitTrans();
+}
+
 double Ms(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since)
         .count();
@@ -87,7 +100,7 @@ int main(int argc, char** argv) {
     const std::string path = (dir / "timeline.ztr").string();
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
-    bench::AddGroups(*db, 100, 1, {0, 500});
+    AddGroups(*db, 100, 1);
     db->BeginTrans();
     for (int m = 1; m <= kLayers; ++m) {
         db->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'Mesh', 100)",
@@ -101,7 +114,7 @@ int main(int argc, char** argv) {
                         {dao::Value(m), dao::Value(float(k * 25 + m % 25))});
     }
     db->CommitTrans();
-    bench::AddGroups(*db, 200, kDropGroups, {});
+    AddGroups(*db, 200, kDropGroups);
     db->BeginTrans();
     for (int g = 200; g < 200 + kDropGroups; ++g)
         for (int k = 0; k < kDropKeys; ++k)

@@ -75,8 +75,10 @@ FlexGrid::Cell& FlexGrid::At(int row, int col) {
 }
 
 void FlexGrid::Changed() {
+    // A refill with Redraw off settles the scroll bars once, when it ends.
+    if (!redraw_) return;
     SyncScrollBar();
-    if (redraw_) update();
+    update();
 }
 
 void FlexGrid::SyncScrollBar() {
@@ -231,7 +233,10 @@ void FlexGrid::Drag(int action) {
 
 void FlexGrid::SetLeftCol(int col) {
     CheckCol(col);
-    leftCol_ = std::max(std::min(fixedCols_, cols_ - 1), std::min(col, cols_ - VisibleCols()));
+    const int left =
+        std::max(std::min(fixedCols_, cols_ - 1), std::min(col, cols_ - VisibleCols()));
+    if (left == leftCol_) return;
+    leftCol_ = left;
     Changed();
 }
 
@@ -285,14 +290,17 @@ void FlexGrid::SetTopRow(int row) {
     CheckRow(row);
     // As many rows as fit stay in view: the top row stops where the last row
     // is the bottom one shown.
-    topRow_ = std::max(std::min(fixedRows_, Rows() - 1), std::min(row, Rows() - VisibleRows()));
+    const int top =
+        std::max(std::min(fixedRows_, Rows() - 1), std::min(row, Rows() - VisibleRows()));
+    if (top == topRow_) return;
+    topRow_ = top;
     Changed();
 }
 
 void FlexGrid::SetRedraw(bool on) {
     bool was = redraw_;
     redraw_ = on;
-    if (on && !was) update();
+    if (on && !was) Changed();
 }
 
 void FlexGrid::Clear() {
