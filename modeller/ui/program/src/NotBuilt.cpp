@@ -30,10 +30,7 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
         // ---- the animation transport and timeline, lights and bones ----
-        {"ModeHooks::ShowActiveFramePath",
-         "the active group's path and the new-face markers are not touched"},
-        {"ModeHooks::ClearNewFaceMarkers",
-         "the active group's path and the new-face markers are not touched"},
+        {"ModeHooks::ClearNewFaceMarkers", "the new-face markers are not touched"},
         {"ModeHooks::DeformSkin",
          "finding the skin points a bone moves and deforming a skin are not built either"},
         {"ModeHooks::CalculateAffectedVertices",

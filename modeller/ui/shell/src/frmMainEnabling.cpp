@@ -39,9 +39,7 @@ class ProgramHooks final : public modes::ModeHooks {
 public:
     explicit ProgramHooks(frmMain& window) : window_(window) {}
     void UpdateKeyFrameButtons(bool enabled) override { window_.UpdateKeyFrameButtons(enabled); }
-    void ShowActiveFramePath(bool) override {
-        program::NotBuiltYet("ModeHooks::ShowActiveFramePath");
-    }
+    void ShowActiveFramePath(bool live) override { window_.ShowActiveFramePath(live); }
     void ReloadTimelineKeyFrames() override {
         if (auto* band = window_.Timeline()) band->ReloadTimelineKeyFrames();
     }

@@ -105,6 +105,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
         if (!step([&] { SetEnabled(*this, name, false); })) return;
     if (mode == 0) {
         if (!step([&] { lngMode = 0; })) return;
+        if (!step([&] { ShowActiveFramePath(false); })) return;
         if (Modes().materialModeControls && !step([&] { Modes().materialModeControls(false); }))
             return;
     } else {

@@ -9,6 +9,7 @@
 #include <modes/Modes.h>
 #include <platformui/CoolBar.h>
 #include <platformui/FlexGrid.h>
+#include <program/ApplicationSettings.h>
 #include <program/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -69,7 +70,7 @@ void frmMain::TimelineWindow::MoveToSliderTime() {
 }
 
 void frmMain::TimelineWindow::ShowActiveFramePath(bool live) {
-    window_.Hooks().ShowActiveFramePath(live);
+    window_.ShowActiveFramePath(live);
 }
 
 void frmMain::TimelineWindow::MarkSceneChanged() {
@@ -98,6 +99,8 @@ bool frmMain::TimelineWindow::Run(const std::function<void()>& step) {
 }
 
 void frmMain::BuildTimelineBands() {
+    path_ = std::make_unique<timeline::PathDisplay>();
+    path_->LoadMarkers(scene::clsSceneDataBase::SystemFolder());
     timelineHost_ = std::make_unique<TimelineWindow>(*this);
     timeline_ = std::make_unique<timeline::TimelineBand>(*timelineHost_);
     cbTimeline->AddBand(timeline_->ButtonBand(), 1080, 3420);
@@ -120,6 +123,18 @@ void frmMain::ConnectTimeline() {
             });
         });
     }
+}
+
+void frmMain::ShowActiveFramePath(bool live) {
+    scene::clsSceneDataBase* scene = Scene();
+    if (!scene || !path_) return;
+    // The path belongs to the animation mode.
+    if (!ActiveFrame() || lngMode != 1) {
+        path_->Clear(scene);
+        return;
+    }
+    path_->Show(*scene, ActiveFrame(), timelineHost_->SliderValue(), timelineHost_->KeyFrames(),
+                live, program::ApplicationSettings().VisiblePath);
 }
 
 void frmMain::MarkTimelineCurrentTime() {

@@ -3,6 +3,7 @@
 
 #include "shell/frmMain.h"
 
+#include <timeline/PathDisplay.h>
 #include <timeline/TimelineBand.h>
 
 class frmMain::TimelineWindow final : public timeline::TimelineHost {

@@ -74,8 +74,9 @@ namespace material_editor {
 class frmMaterial;
 }
 namespace timeline {
+class PathDisplay;
 class TimelineBand;
-}
+}  // namespace timeline
 
 class frmMain final : public documents::DocumentWindow {
     Q_OBJECT
@@ -439,6 +440,10 @@ public:
     // Backward, forward; then the operation set's.
     std::array<QToolButton*, 4> cmdCopyKeyFrame{};
     int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
+    // The active group's path in the edit views, drawn afresh; live: the
+    // group's present position stands in at the current slot.
+    void ShowActiveFramePath(bool live);
+    timeline::PathDisplay& PathDisplay() { return *path_; }
     void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
     // The component commands for the present selection; callers pass true
     // only while the active item is an object.
@@ -557,6 +562,7 @@ private:
     class TimelineWindow;
     std::unique_ptr<TimelineWindow> timelineHost_;
     std::unique_ptr<timeline::TimelineBand> timeline_;
+    std::unique_ptr<timeline::PathDisplay> path_;
     void BuildTimelineBands();
     void BuildKeyFrameControls(QToolBar* band);
     void AfterKeyChange();

@@ -171,13 +171,14 @@ TEST_F(ProgramAnswersTest, ViewEventsHost) {
     W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     events.ClearUndoStacks();
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-    // The timeline's requests reach the timeline band and the key-frame
-    // controls; only the path display is still missing.
+    // The timeline's requests reach the timeline band, the key-frame
+    // controls and the path display.
     program::ClearNotBuiltNotes();
     events.ReloadTimelineKeyFrames();
     events.UpdateKeyFrameButtons(true);
     events.TimelineActiveStateChange(W().udtActiveSelection);
-    EXPECT_EQ(Reached("ModeHooks"), (std::set<std::string>{"ModeHooks::ShowActiveFramePath"}));
+    events.ShowActiveFramePath(false);
+    EXPECT_TRUE(Reached("ModeHooks").empty());
     EXPECT_TRUE(Reached("ViewEventsHost").empty());
 }
 
