@@ -8,8 +8,10 @@
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
 #include <platformui/FlexGrid.h>
+#include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/KeyEdits.h>
+#include <timeline/PathDisplay.h>
 #include <timeline/TimelineBand.h>
 
 #include <QApplication>
@@ -25,7 +27,7 @@
 namespace {
 
 constexpr int kLayers = 50, kKeysPerLayer = 40, kSlots = 1000;
-constexpr int kDropGroups = 10, kDropKeys = 1000;
+constexpr int kDropGroups = 10, kDropKeys = 1000, kPathKeys = 100;
 
 class BenchHost final : public timeline::TimelineHost {
 public:
@@ -125,8 +127,20 @@ int main(int argc, char** argv) {
                     {dao::Value(g), dao::Value(type), dao::Value(float(k))});
     db->CommitTrans();
 
+    AddGroups(*db, 300, 1);
+    db->BeginTrans();
+    for (int k = 0; k < kPathKeys; ++k)
+        for (int type : {0, 2})
+            db->Execute(
+                "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
+                "RotationTheta, SubPath) VALUES (300, ?, ?, ?, ?, 0, 1, 0)",
+                {dao::Value(type), dao::Value(float(k)), dao::Value(float(k % 7)),
+                 dao::Value(float(k % 5))});
+    db->CommitTrans();
+
     auto scene = com::New<scene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
     scene->SetDbsScene(db);
+    scene->SetRmfScene(meshedit::SharedSceneGraph().CreateGroup(nullptr));
     bool scripts = false;
     scene->LoadDBFrames(nullptr, scripts);
 
@@ -165,6 +179,21 @@ int main(int argc, char** argv) {
     start = std::chrono::steady_clock::now();
     timeline::KeyEdits(*scene, 2 * kDropKeys).MoveCopy(rows, 0, kDropKeys - 1, 1, false);
     ok &= Report("drop moving 10,000 group keys by one slot", Ms(start), 1000);
+
+    // The path while the group is dragged: its present position changes at
+    // every step, so every step sweeps a new tube.
+    auto record = scene->colFrames().Item("30010");
+    record->LoadKeyFrames(*scene);
+    timeline::PathDisplay display;
+    display.LoadMarkers(std::string(ZINTRA_BIN_DIR) + "/System");
+    constexpr int kDragSteps = 20;
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kDragSteps; ++i) {
+        record->rmfFrame->SetPosition(record->rmfFrame->GetParent(), 0.1f * float(i), 2, 3);
+        display.Show(*scene, record->rmfFrame, 50, 200, true, true);
+    }
+    ok &= Report("live path of a 100-key group, one drag step", Ms(start) / kDragSteps, 16);
+    display.Clear(scene.Get());
 
     scene = nullptr;
     db->Close();
