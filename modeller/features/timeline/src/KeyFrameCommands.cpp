@@ -1,10 +1,16 @@
 #include "timeline/KeyFrameCommands.h"
 
+#include <dao/Dao.h>
 #include <scene/KeyedCollection.h>
+#include <scene/LayerRecord.h>
+#include <scene/LayerStore.h>
+#include <scene/OperationQueries.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
+#include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <scene/clsState.h>
 
 namespace timeline {
 namespace {
@@ -27,6 +33,33 @@ std::vector<ItemKey> KeysOf(const scene::clsFrame& frame) {
 
 bool IsLight(const ActiveItem& item) {
     return item.itemType / 10 * 10 == 60;
+}
+
+std::vector<ItemKey> LayerKeys(scene::clsSceneDataBase& scene, int32_t stateID) {
+    auto rs = scene.dbsScene()->OpenRecordset(
+        "SELECT Time, SubPath FROM StateTemporal WHERE SequenceName IS NULL AND StateID = ? "
+        "ORDER BY Time ASC",
+        {dao::Value(stateID)}, dao::dbOpenSnapshot);
+    std::vector<ItemKey> keys;
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const dao::Value subPath = rs->Collect("SubPath");
+        keys.push_back({rs->Collect("Time").AsSingle(), !subPath.IsNull() && subPath.AsBoolean()});
+    }
+    rs->Close();
+    return keys;
+}
+
+// The layer's key at `time` from its values at `from`.
+void WriteLayerKey(scene::clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                   const KeyedLayer& layer, float time, float from, int32_t style, bool subPath,
+                   bool warn) {
+    auto state = scene.colStates().Item(std::to_string(layer.id));
+    scene::LayerValues values;
+    state->GetDataAtTime(from, values);
+    const modDataBase::LayerKey key =
+        modDataBase::LayerKeyOf(values, layer.version, layer.position, true, style, subPath);
+    modDataBase::UpdateLayer(scene, 1, time, layer.id, layer.source, *mesh, key, false, warn,
+                             false);
 }
 
 }  // namespace
@@ -109,6 +142,72 @@ void SwitchItemRepeat(scene::clsSceneDataBase& scene, const ActiveItem& item, bo
         scene.colCameras().Item(1)->ChangeAnimationStyle(slot, style);
     else if (IsLight(item))
         scene.colLights().Item(scene::KeyOf(item.appData))->ChangeAnimationStyle(slot, style);
+}
+
+std::optional<KeyedLayer> KeyedActiveLayer(scene::clsSceneDataBase& scene,
+                                           const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                           const scene::OperationPluginLoader& operations) {
+    if (!mesh) return std::nullopt;
+    const int32_t meshID = mesh->GetAppData() / 100;
+    const int32_t p = scene::GetActiveLayer(scene, 1, meshID);
+    if (p <= 0) return std::nullopt;
+    const scene::LayerList list = scene::ListLayers(scene, 1, meshID);
+    if (static_cast<size_t>(p) >= list.ids.size()) return std::nullopt;
+    const std::string& source = list.sources[size_t(p)];
+    if (!modDataBase::OperationSupportsUpdate(source, 0, false, operations) &&
+        !modDataBase::OperationSupportsMove(source, 0, operations) &&
+        !modDataBase::OperationSupportsScale(source, 0, operations) &&
+        !modDataBase::OperationSupportsRotate(source, 0, operations))
+        return std::nullopt;
+    return KeyedLayer{list.ids[size_t(p)], p, list.versions[size_t(p)],
+                      list.animationStyles[size_t(p)], source};
+}
+
+KeyButtons LayerKeyButtons(scene::clsSceneDataBase& scene, const KeyedLayer& layer, int32_t slot,
+                           int32_t min, int32_t max) {
+    return ItemKeyButtons(true, LayerKeys(scene, layer.id), layer.style, slot, min, max);
+}
+
+void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
+                          const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
+                          int32_t shown, int32_t wanted, int32_t slot) {
+    const float time = static_cast<float>(slot);
+    switch (TypeChange(shown, wanted)) {
+        case TypeAction::WriteKey:
+            WriteLayerKey(scene, mesh, layer, time, time, 1, false, true);
+            break;
+        case TypeAction::WriteSubPathKey:
+            WriteLayerKey(scene, mesh, layer, time, time, 1, true, true);
+            break;
+        case TypeAction::DeleteKey:
+            modDataBase::DeleteLayerKeyFrame(scene, 1, time, layer.id, *mesh, layer.position, true);
+            break;
+        case TypeAction::Nothing:
+            break;
+    }
+}
+
+bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
+                       const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
+                       bool ticked, int32_t slot,
+                       const std::function<void(int32_t)>& setSliderTime) {
+    const int32_t style = ticked ? 2 : 1;
+    if (style == layer.style) return false;
+    const float time = static_cast<float>(slot);
+    const bool subPath = scene.colStates().Item(std::to_string(layer.id))->KeyFrameAt(time);
+    if (style == 1) {
+        WriteLayerKey(scene, mesh, layer, time, time, 1, subPath, false);
+        return true;
+    }
+    const std::vector<ItemKey> keys = LayerKeys(scene, layer.id);
+    const float first = keys.empty() ? 0.0f : keys.front().time;
+    WriteLayerKey(scene, mesh, layer, time, first, 2, subPath, false);
+    for (const ItemKey& key : keys)
+        if (key.time > time)
+            modDataBase::DeleteLayerKeyFrame(scene, 1, key.time, layer.id, *mesh, layer.position,
+                                             true);
+    setSliderTime(static_cast<int32_t>(first));
+    return true;
 }
 
 }  // namespace timeline

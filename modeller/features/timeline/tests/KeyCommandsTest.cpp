@@ -99,5 +99,27 @@ TEST_F(KeyCommandsTest, ClosingCopiesTheFirstKeyToTheSlotAndDropsLaterKeys) {
     EXPECT_EQ(Style(), 1);
 }
 
+TEST_F(KeyCommandsTest, AnAnimatingLayerTakesKeysFromItsButtons) {
+    const int32_t layer = AnimatingLayer(40, {0, 4});
+    Exec("UPDATE Mesh SET ActiveAnimatingState = 1 WHERE ID = 40");
+    auto mesh = scene->colMeshBuilders().Item("4011")->rmmbMeshBuilder;
+    auto keyed = KeyedActiveLayer(*scene, mesh, layers->operations);
+    ASSERT_TRUE(keyed);
+    EXPECT_EQ(keyed->id, layer);
+    KeyButtons b = LayerKeyButtons(*scene, *keyed, 4, 0, 10);
+    EXPECT_EQ(b.Type(), 1);
+    EXPECT_TRUE(b.copyBackward);
+    EXPECT_EQ(LayerKeyButtons(*scene, *keyed, 0, 0, 10).enabled,
+              (std::array<bool, 3>{true, false, true}));
+    SetLayerKeyFrameType(*scene, mesh, *keyed, 0, 2, 2);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 2, 4}));
+    EXPECT_EQ(LayerKeyButtons(*scene, *keyed, 2, 0, 10).Type(), 2);
+    SetLayerKeyFrameType(*scene, mesh, *keyed, 1, 0, 4);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 2}));
+    // The pseudo layer takes no keys.
+    Exec("UPDATE Mesh SET ActiveAnimatingState = 0 WHERE ID = 40");
+    EXPECT_FALSE(KeyedActiveLayer(*scene, mesh, layers->operations));
+}
+
 }  // namespace
 }  // namespace timeline::testing

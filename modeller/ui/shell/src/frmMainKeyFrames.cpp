@@ -9,6 +9,7 @@
 #include <documents/modMainDocument.h>
 #include <modes/ModeHooks.h>
 #include <program/ItemKinds.h>
+#include <scene/OperationPluginLoader.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/KeyFrameCommands.h>
 #include <util/ErrorTrap.h>
@@ -55,6 +56,8 @@ QToolButton* KeyButton(QToolBar* band, const char* name, const char* picture, co
     band->addWidget(button);
     return button;
 }
+
+constexpr int32_t kObject = 11;
 
 void Show(QToolButton* button, bool checked, bool enabled) {
     button->setEnabled(false);
@@ -128,8 +131,14 @@ void frmMain::UpdateKeyFrameButtons(bool enabled) {
     timeline::KeyButtons group, item;
     if (scene && enabled && ActiveFrame())
         group = timeline::GroupKeyButtons(*scene, ActiveFrame(), true, s, 0, max);
-    if (scene && enabled)
-        item = timeline::ItemToggleButtons(*scene, timelineHost_->ActiveItemKind(), true, s);
+    const timeline::ActiveItem active =
+        scene ? timelineHost_->ActiveItemKind() : timeline::ActiveItem{};
+    if (scene && enabled && active.itemType == kObject) {
+        if (auto layer = timeline::KeyedActiveLayer(*scene, ActiveMeshBuilder(), Operations()))
+            item = timeline::LayerKeyButtons(*scene, *layer, s, 0, max);
+    } else if (scene && enabled) {
+        item = timeline::ItemToggleButtons(*scene, active, true, s);
+    }
     for (int i = 0; i < 3; ++i) {
         Show(optKeyFrameType[i], group.selected[i], group.enabled[i]);
         Show(optKeyFrameOperationType[i], item.selected[i], item.enabled[i]);
@@ -138,6 +147,8 @@ void frmMain::UpdateKeyFrameButtons(bool enabled) {
     Show(chkRepeatOperation, item.repeatTicked, item.repeatEnabled);
     cmdCopyKeyFrame[0]->setEnabled(group.copyBackward);
     cmdCopyKeyFrame[1]->setEnabled(group.copyForward);
+    cmdCopyKeyFrame[2]->setEnabled(item.copyBackward);
+    cmdCopyKeyFrame[3]->setEnabled(item.copyForward);
     lngKeyFrameType = group.Type();
     lngOperationKeyFrameType = item.Type();
 }
@@ -175,10 +186,21 @@ void frmMain::CopyKeyFrame(int32_t from, int32_t to, bool move) {
     AfterKeyChange();
 }
 
+const scene::OperationPluginLoader& frmMain::Operations() const {
+    return OperationPlugins ? *OperationPlugins : scene::OperationPluginLoader::Program();
+}
+
 void frmMain::SetOperationKeyFrameType(int32_t type) {
     if (!Scene()) return;
-    timeline::SetItemKeyFrameType(*Scene(), timelineHost_->ActiveItemKind(),
-                                  timelineHost_->SliderValue(), type);
+    const timeline::ActiveItem active = timelineHost_->ActiveItemKind();
+    const int32_t s = timelineHost_->SliderValue();
+    if (active.itemType == kObject) {
+        if (auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations()))
+            timeline::SetLayerKeyFrameType(*Scene(), ActiveMeshBuilder(), *layer,
+                                           lngOperationKeyFrameType, type, s);
+    } else {
+        timeline::SetItemKeyFrameType(*Scene(), active, s, type);
+    }
     Hooks().MoveToSliderTime(true, true);
     AfterKeyChange();
     if (timeline_) timeline_->ReloadTimelineKeyFrames();
@@ -186,7 +208,20 @@ void frmMain::SetOperationKeyFrameType(int32_t type) {
 
 void frmMain::RepeatOperationClick(bool ticked) {
     if (!Scene()) return;
-    timeline::SwitchItemRepeat(*Scene(), timelineHost_->ActiveItemKind(), ticked,
-                               timelineHost_->SliderValue());
+    const timeline::ActiveItem active = timelineHost_->ActiveItemKind();
+    const int32_t s = timelineHost_->SliderValue();
+    if (active.itemType == kObject) {
+        auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations());
+        if (!layer ||
+            !timeline::SwitchLayerRepeat(*Scene(), ActiveMeshBuilder(), *layer, ticked, s,
+                                         [this](int32_t slot) { Hooks().SetSliderTime(slot); })) {
+            UpdateKeyFrameButtons(true);
+            return;
+        }
+        AfterKeyChange();
+        return;
+    }
+    timeline::SwitchItemRepeat(*Scene(), active, ticked, s);
+    Hooks().MoveToSliderTime(true, true);
     AfterKeyChange();
 }

@@ -8,14 +8,18 @@
 #include "timeline/TimelineRowModel.h"
 
 #include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 namespace scene {
 class clsSceneDataBase;
-}
+class OperationPluginLoader;
+}  // namespace scene
 
 namespace timeline {
 
@@ -48,5 +52,28 @@ void SetItemKeyFrameType(scene::clsSceneDataBase& scene, const ActiveItem& item,
                          int32_t wanted);
 void SwitchItemRepeat(scene::clsSceneDataBase& scene, const ActiveItem& item, bool ticked,
                       int32_t slot);
+
+// The active object's active animating layer, when it takes key frames: its
+// operation supports an update, move, scale or rotate of a whole object.
+struct KeyedLayer {
+    int32_t id = 0, position = 0, version = 0, style = 1;
+    std::string source;
+};
+std::optional<KeyedLayer> KeyedActiveLayer(scene::clsSceneDataBase& scene,
+                                           const com::Ref<ZintraSG::ZintraObject2>& mesh,
+                                           const scene::OperationPluginLoader& operations);
+KeyButtons LayerKeyButtons(scene::clsSceneDataBase& scene, const KeyedLayer& layer, int32_t slot,
+                           int32_t min, int32_t max);
+// Writes from the layer's values at the slot, or deletes, as the click asks.
+void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
+                          const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
+                          int32_t shown, int32_t wanted, int32_t slot);
+// Closing copies the first key's values to the slot, deletes the keys after
+// it and moves the slider to the first key (setSliderTime). False when the
+// layer already had that style.
+bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
+                       const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
+                       bool ticked, int32_t slot,
+                       const std::function<void(int32_t)>& setSliderTime);
 
 }  // namespace timeline

@@ -571,6 +571,7 @@ private:
     void CopyKeyFrame(int32_t from, int32_t to, bool move);
     void SetOperationKeyFrameType(int32_t type);
     void RepeatOperationClick(bool ticked);
+    const scene::OperationPluginLoader& Operations() const;
     void ConnectTimeline();
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
