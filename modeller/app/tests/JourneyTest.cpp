@@ -31,6 +31,7 @@
 #include <shell/modMain.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <sweep/frmSweep.h>
+#include <timeline/TimelineBand.h>
 #include <util/ErrorTrap.h>
 #include <win/Files.h>
 #include <win/Modal.h>
@@ -51,6 +52,7 @@
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -1334,6 +1336,123 @@ TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     std::string second;
     ASSERT_TRUE(win::ReadFile(obj, second));
     EXPECT_EQ(second, first);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Animate, show the timeline, pick a group, give it keys with the key-frame
+// buttons, drag a key along the grid, copy it by a right drag and the menu,
+// store and append a sequence, delete keys; the keys come back from the file.
+TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
+    const std::string model = kModels + "X/test_cube_text.x";
+    if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
+    frmMain& w = Start(model);
+    auto* animate = w.findChild<QCheckBox*>("chkAnimate");
+    ASSERT_NE(animate, nullptr);
+    animate->click();
+    ASSERT_EQ(w.lngMode, 1);
+    if (!w.mnuViewAnimationToolbar->isChecked()) Trigger(w.mnuViewAnimationToolbar);
+    auto* shown = w.findChild<QAction*>("chkAnimationTimeline");
+    ASSERT_NE(shown, nullptr);
+    Trigger(shown);
+    EXPECT_TRUE(w.chkAnimationTimeline);
+    platformui::FlexGrid& grid = *w.Timeline()->Grid();
+    EXPECT_TRUE(grid.isVisibleTo(&w));
+
+    // The cube picked in the tree: its group is the active one.
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    ClickNode(w, ObjectKeys(w).front());
+    ASSERT_TRUE(w.ActiveFrame());
+    const int32_t code = w.ActiveFrame()->GetAppData();
+    ASSERT_GE(grid.Rows(), 2);
+    EXPECT_EQ(grid.RowData(1), code);
+    const int32_t frameID = code / 100;
+    const auto keyTimes = [frameID](frmMain& window) {
+        auto rs = window.Scene()->dbsScene()->OpenRecordset(
+            "SELECT Time FROM FrameAnimationKey WHERE SequenceName IS NULL AND Type = 0 AND "
+            "FrameID = ? ORDER BY Time",
+            {dao::Value(frameID)}, dao::dbOpenSnapshot);
+        std::vector<float> times;
+        for (; !rs->Eof(); rs->MoveNext()) times.push_back(rs->Collect("Time").AsSingle());
+        rs->Close();
+        return times;
+    };
+    ASSERT_EQ(keyTimes(w), std::vector<float>{0});
+
+    // A key at slot 5 from the key-frame button; the slider stands in for the
+    // time's own controls.
+    auto* slider = w.findChild<QSlider*>("sldFrame");
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(5);
+    w.UpdateKeyFrameButtons(true);
+    ASSERT_TRUE(w.optKeyFrameType[1]->isEnabled());
+    EXPECT_TRUE(w.optKeyFrameType[0]->isChecked());
+    QTest::mouseClick(w.optKeyFrameType[1], Qt::LeftButton);
+    EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 5}));
+    EXPECT_TRUE(w.optKeyFrameType[1]->isChecked());
+    EXPECT_FALSE(grid.CellPicture(1, 8).isNull());
+
+    // Cells of a slot are at 134 + 20 × slot px, rows 17 px high.
+    const auto cell = [](int row, int slot) { return QPoint(144 + 20 * slot, 17 * row + 8); };
+    const auto move = [&](QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, p, grid.mapToGlobal(p), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&grid, &e);
+    };
+    // Select slot 5, then drag it to 7.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(1, 5));
+    move(cell(1, 5), Qt::NoButton);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, cell(1, 5));
+    ASSERT_TRUE(grid.Dragging());
+    move(cell(1, 6), Qt::LeftButton);
+    move(cell(1, 7), Qt::LeftButton);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell(1, 7));
+    EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 7}));
+    EXPECT_TRUE(w.blnSceneChanged());
+
+    // A right drag by two slots, and "&Copy Selection" from the menu.
+    QTimer::singleShot(0, [&] {
+        w.mnuPopupCopytoNewFrame->trigger();
+        w.mnuPopup->close();
+    });
+    QTest::mousePress(&grid, Qt::RightButton, {}, cell(1, 7));
+    move(cell(1, 8), Qt::RightButton);
+    move(cell(1, 9), Qt::RightButton);
+    QTest::mouseRelease(&grid, Qt::RightButton, {}, cell(1, 9));
+    EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 7, 9}));
+
+    // Slots 7 to 9 stored as "Walk", appended again from slot 12.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(1, 3));
+    QTest::mousePress(&grid, Qt::LeftButton, {}, cell(1, 7));
+    move(cell(1, 9), Qt::LeftButton);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell(1, 9));
+    move(cell(1, 9), Qt::NoButton);
+    prompts->AnswerInput("Walk");
+    QTest::mouseClick(w.findChild<QToolButton*>("cmdSequenceAdd"), Qt::LeftButton);
+    QComboBox* sequences = w.Timeline()->SequenceList();
+    ASSERT_EQ(sequences->count(), 1);
+    sequences->setCurrentIndex(0);
+    emit sequences->activated(0);
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(1, 12));
+    move(cell(1, 12), Qt::NoButton);
+    QTest::mouseClick(w.findChild<QToolButton*>("cmdSequenceRetrieve"), Qt::LeftButton);
+    EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 7, 9, 12, 14}));
+
+    // Deleting 7 to 9 keeps the rest; a selection of every key keeps the first.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(1, 3));
+    QTest::mousePress(&grid, Qt::LeftButton, {}, cell(1, 7));
+    move(cell(1, 9), Qt::LeftButton);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell(1, 9));
+    move(cell(1, 9), Qt::NoButton);
+    QTest::mouseClick(w.findChild<QToolButton*>("cmdTimelineKeyframeDelete"), Qt::LeftButton);
+    EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 12, 14}));
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "keys.ztr", before);
+    EXPECT_EQ(keyTimes(again), (std::vector<float>{0, 12, 14}));
+    auto rs = again.Scene()->dbsScene()->OpenRecordset(
+        "SELECT COUNT(*) AS N FROM FrameAnimationKey WHERE SequenceName = 'Walk'");
+    EXPECT_EQ(rs->Collect("N").AsLong(), 4);  // both rows of the keys at 0 and 2
+    rs->Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

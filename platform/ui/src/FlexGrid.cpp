@@ -28,13 +28,24 @@ int FlexGrid::ToPixels(int32_t twips) {
     return static_cast<int>(std::nearbyint(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
-FlexGrid::FlexGrid(QWidget* parent) : QWidget(parent), vbar_(new QScrollBar(Qt::Vertical, this)) {
+FlexGrid::FlexGrid(QWidget* parent)
+    : QWidget(parent),
+      vbar_(new QScrollBar(Qt::Vertical, this)),
+      hbar_(new QScrollBar(Qt::Horizontal, this)) {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     vbar_->hide();
     vbar_->setFocusPolicy(Qt::NoFocus);
+    hbar_->hide();
+    hbar_->setFocusPolicy(Qt::NoFocus);
     connect(vbar_, &QScrollBar::valueChanged, this, [this](int value) {
-        if (value == topRow_ || value < 0 || value >= Rows()) return;
+        if (value == topRow_ || value < fixedRows_ || value >= Rows()) return;
         topRow_ = value;
+        update();
+    });
+    connect(hbar_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (value == leftCol_ || value < fixedCols_ || value >= cols_) return;
+        leftCol_ = value;
         update();
     });
     SetCols(2);
@@ -64,19 +75,56 @@ FlexGrid::Cell& FlexGrid::At(int row, int col) {
 }
 
 void FlexGrid::Changed() {
+    // A refill with Redraw off settles the scroll bars once, when it ends.
+    if (!redraw_) return;
     SyncScrollBar();
-    if (redraw_) update();
+    update();
 }
 
 void FlexGrid::SyncScrollBar() {
-    const int last = std::max(0, Rows() - VisibleRows());
+    const int firstCol = std::min(fixedCols_, std::max(0, cols_ - 1));
+    const int lastCol = std::max(firstCol, cols_ - VisibleCols());
+    const bool across = hScroll_ && lastCol > firstCol;
+    const int barHeight = across ? hbar_->sizeHint().height() : 0;
+    const int first = std::min(fixedRows_, std::max(0, Rows() - 1));
+    const int last = std::max(first, Rows() - VisibleRows());
     const QSignalBlocker quiet(vbar_);
-    vbar_->setRange(0, last);
+    vbar_->setRange(first, last);
     vbar_->setPageStep(VisibleRows());
     vbar_->setValue(topRow_);
     const int w = vbar_->sizeHint().width();
-    vbar_->setGeometry(width() - w, 0, w, height());
-    vbar_->setVisible(last > 0);
+    vbar_->setGeometry(width() - w, 0, w, height() - barHeight);
+    vbar_->setVisible(last > first);
+    const QSignalBlocker quietToo(hbar_);
+    hbar_->setRange(firstCol, lastCol);
+    hbar_->setPageStep(std::max(1, VisibleCols()));
+    hbar_->setValue(leftCol_);
+    hbar_->setGeometry(0, height() - barHeight, width() - (last > first ? w : 0), barHeight);
+    hbar_->setVisible(across);
+}
+
+int FlexGrid::FixedHeight() const {
+    int h = 0;
+    for (int r = 0; r < std::min(fixedRows_, Rows()); ++r) h += Px(rowHeights_[r]);
+    return h;
+}
+
+int FlexGrid::FixedWidth() const {
+    int w = 0;
+    for (int c = 0; c < std::min(fixedCols_, cols_); ++c) w += Px(colWidths_[c]);
+    return w;
+}
+
+int FlexGrid::VisibleCols() const {
+    // Columns that fit when counted back from the last one.
+    const int room = width() - FixedWidth();
+    int shown = 0, used = 0;
+    for (int c = cols_ - 1; c >= fixedCols_; --c) {
+        used += Px(colWidths_[c]);
+        if (used > room) break;
+        ++shown;
+    }
+    return std::max(1, shown);
 }
 
 void FlexGrid::resizeEvent(QResizeEvent* event) {
@@ -98,7 +146,8 @@ void FlexGrid::SetRows(int rows) {
     rowHeights_.resize(rows, allRowHeight_);
     int last = std::max(0, rows - 1);
     row_ = std::min(row_, last);
-    topRow_ = std::min(topRow_, last);
+    rowSel_ = std::min(rowSel_, last);
+    topRow_ = std::min(std::max(topRow_, fixedRows_), last);
     Changed();
 }
 
@@ -107,26 +156,114 @@ void FlexGrid::SetCols(int cols) {
     cols_ = cols;
     for (auto& r : cells_) r.resize(cols);
     colWidths_.resize(cols, kDefaultColWidth);
-    col_ = std::min(col_, std::max(0, cols - 1));
+    colAlignments_.resize(cols, 1);
+    const int last = std::max(0, cols - 1);
+    col_ = std::min(col_, last);
+    colSel_ = std::min(colSel_, last);
+    leftCol_ = std::min(std::max(leftCol_, fixedCols_), last);
     Changed();
 }
 
 void FlexGrid::SetRow(int row) {
     CheckRow(row);
-    row_ = row;
+    row_ = rowSel_ = row;
+    if (highLight_ && redraw_) update();
 }
 
 void FlexGrid::SetCol(int col) {
     CheckCol(col);
-    col_ = col;
+    col_ = colSel_ = col;
+    if (highLight_ && redraw_) update();
+}
+
+void FlexGrid::SetRowSel(int row) {
+    CheckRow(row);
+    rowSel_ = row;
+    if (highLight_ && redraw_) update();
+}
+
+void FlexGrid::SetColSel(int col) {
+    CheckCol(col);
+    colSel_ = col;
+    if (highLight_ && redraw_) update();
+}
+
+void FlexGrid::SetFixedRows(int rows) {
+    if (rows < 0 || rows > Rows()) throw std::out_of_range("FlexGrid: fixed rows outside the grid");
+    fixedRows_ = rows;
+    topRow_ = std::min(std::max(topRow_, fixedRows_), std::max(0, Rows() - 1));
+    Changed();
+}
+
+void FlexGrid::SetFixedCols(int cols) {
+    if (cols < 0 || cols > cols_)
+        throw std::out_of_range("FlexGrid: fixed columns outside the grid");
+    fixedCols_ = cols;
+    leftCol_ = std::min(std::max(leftCol_, fixedCols_), std::max(0, cols_ - 1));
+    Changed();
+}
+
+void FlexGrid::SetHighLight(bool on) {
+    highLight_ = on;
+    Changed();
+}
+
+void FlexGrid::SetHorizontalScrolling(bool on) {
+    hScroll_ = on;
+    Changed();
+}
+
+void FlexGrid::SetMousePointer(int pointer) {
+    if (pointer == mousePointer_) return;
+    mousePointer_ = pointer;
+    if (pointer == 9)
+        setCursor(Qt::SizeHorCursor);
+    else
+        unsetCursor();
+}
+
+void FlexGrid::Drag(int action) {
+    if (action == 1) {
+        dragging_ = true;
+        dragInside_ = true;
+    } else if (action == 2) {
+        dragging_ = false;
+    }
+}
+
+void FlexGrid::SetLeftCol(int col) {
+    CheckCol(col);
+    const int left =
+        std::max(std::min(fixedCols_, cols_ - 1), std::min(col, cols_ - VisibleCols()));
+    if (left == leftCol_) return;
+    leftCol_ = left;
+    Changed();
+}
+
+void FlexGrid::SetCellPictureAlignment(int alignment) {
+    At(row_, col_).pictureAlignment = alignment;
+    Changed();
+}
+
+void FlexGrid::SetColAlignment(int col, int alignment) {
+    CheckCol(col);
+    colAlignments_[col] = alignment;
+    Changed();
+}
+
+bool FlexGrid::Selected(int row, int col) const {
+    return row >= std::min(row_, rowSel_) && row <= std::max(row_, rowSel_) &&
+           col >= std::min(col_, colSel_) && col <= std::max(col_, colSel_);
 }
 
 int FlexGrid::VisibleRows() const {
     // Rows that fit when counted up from the last one.
+    const int across = hbar_ && hbar_->isVisibleTo(this) ? hbar_->height() : 0;
+    const int room = height() - FixedHeight() - across;
     int shown = 0, used = 0;
-    for (int r = Rows() - 1; r >= 0; --r) {
+    for (int r = Rows() - 1; r >= fixedRows_; --r) {
         used += Px(rowHeights_[r]);
-        if (used > height()) break;
+        if (used > room) break;
         ++shown;
     }
     return std::max(1, shown);
@@ -153,14 +290,17 @@ void FlexGrid::SetTopRow(int row) {
     CheckRow(row);
     // As many rows as fit stay in view: the top row stops where the last row
     // is the bottom one shown.
-    topRow_ = std::max(0, std::min(row, Rows() - VisibleRows()));
+    const int top =
+        std::max(std::min(fixedRows_, Rows() - 1), std::min(row, Rows() - VisibleRows()));
+    if (top == topRow_) return;
+    topRow_ = top;
     Changed();
 }
 
 void FlexGrid::SetRedraw(bool on) {
     bool was = redraw_;
     redraw_ = on;
-    if (on && !was) update();
+    if (on && !was) Changed();
 }
 
 void FlexGrid::Clear() {
@@ -221,7 +361,12 @@ void FlexGrid::SetColWidth(int col, int twips) {
 
 int FlexGrid::RowAt(int y) const {
     if (y < 0) return -1;
-    for (int r = topRow_, top = 0; r < Rows(); ++r) {
+    int top = 0;
+    for (int r = 0; r < std::min(fixedRows_, Rows()); ++r) {
+        top += Px(rowHeights_[r]);
+        if (y < top) return r;
+    }
+    for (int r = std::max(topRow_, fixedRows_); r < Rows(); ++r) {
         top += Px(rowHeights_[r]);
         if (y < top) return r;
     }
@@ -231,7 +376,11 @@ int FlexGrid::RowAt(int y) const {
 int FlexGrid::ColAt(int x) const {
     if (x < 0) return -1;
     int left = 0;
-    for (int c = 0; c < cols_; ++c) {
+    for (int c = 0; c < std::min(fixedCols_, cols_); ++c) {
+        left += Px(colWidths_[c]);
+        if (x < left) return c;
+    }
+    for (int c = std::max(leftCol_, fixedCols_); c < cols_; ++c) {
         left += Px(colWidths_[c]);
         if (x < left) return c;
     }
@@ -250,55 +399,138 @@ void FlexGrid::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     p.fillRect(rect(), pal.color(QPalette::Base));
-    for (int r = topRow_, y = 0; r < Rows() && y < height(); y += Px(rowHeights_[r]), ++r) {
+    // The fixed rows and columns first, then the scrolled part; cells that
+    // lie outside the widget are not visited.
+    std::vector<int> rows, cols;
+    for (int r = 0; r < std::min(fixedRows_, Rows()); ++r) rows.push_back(r);
+    for (int r = std::max(topRow_, fixedRows_); r < Rows(); ++r) rows.push_back(r);
+    for (int c = 0; c < std::min(fixedCols_, cols_); ++c) cols.push_back(c);
+    for (int c = std::max(leftCol_, fixedCols_); c < cols_; ++c) cols.push_back(c);
+    QColor highlight = pal.color(QPalette::Highlight);
+    highlight.setAlpha(110);
+    int y = 0;
+    for (int r : rows) {
+        if (y >= height()) break;
         const int rh = Px(rowHeights_[r]);
         int x = 0;
-        for (int c = 0; c < cols_; ++c) {
+        for (int c : cols) {
+            if (x >= width()) break;
             int w = Px(colWidths_[c]);
             if (w == 0) continue;
             const Cell& cell = cells_[r][c];
+            const bool fixed = r < fixedRows_ || c < fixedCols_;
             QRect box(x, y, w, rh);
-            p.fillRect(box, cell.back.isValid() ? cell.back : pal.color(QPalette::Base));
+            p.fillRect(box, cell.back.isValid() ? cell.back
+                            : fixed             ? pal.color(QPalette::Button)
+                                                : pal.color(QPalette::Base));
             if (!cell.picture.isNull()) {
                 QImage pic = cell.picture;
                 if (pic.height() > rh || pic.width() > w)
                     pic = pic.scaled(box.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-                p.drawImage(x + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
+                if (cell.pictureAlignment == 0)
+                    p.drawImage(x, y, pic);
+                else
+                    p.drawImage(x + (w - pic.width()) / 2, y + (rh - pic.height()) / 2, pic);
             }
             if (!cell.text.empty()) {
                 p.setPen(cell.fore.isValid() ? cell.fore : pal.color(QPalette::Text));
-                p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                const int across = colAlignments_[c] >= 6 ? Qt::AlignRight : Qt::AlignLeft;
+                p.drawText(box.adjusted(2, 0, -2, 0), Qt::AlignVCenter | across,
                            QString::fromStdString(cell.text));
             }
+            if (highLight_ && !fixed && Selected(r, c)) p.fillRect(box, highlight);
             p.setPen(pal.color(QPalette::Mid));
             p.drawRect(box.adjusted(0, 0, -1, -1));
             x += w;
         }
+        y += rh;
     }
+}
+
+namespace {
+
+int ButtonOf(Qt::MouseButton button) {
+    return button == Qt::LeftButton     ? 1
+           : button == Qt::RightButton  ? 2
+           : button == Qt::MiddleButton ? 4
+                                        : 0;
+}
+
+int ButtonsOf(Qt::MouseButtons buttons) {
+    return (buttons & Qt::LeftButton ? 1 : 0) | (buttons & Qt::RightButton ? 2 : 0) |
+           (buttons & Qt::MiddleButton ? 4 : 0);
+}
+
+int ShiftOf(Qt::KeyboardModifiers modifiers) {
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+}  // namespace
+
+void FlexGrid::TrackMouse(const QPoint& pos) {
+    mouseRow_ = RowAt(pos.y());
+    mouseCol_ = ColAt(pos.x());
 }
 
 void FlexGrid::mousePressEvent(QMouseEvent* event) {
     QPoint pos = event->position().toPoint();
-    int r = RowAt(pos.y()), c = ColAt(pos.x());
+    TrackMouse(pos);
+    const int r = mouseRow_, c = mouseCol_;
     if (r >= 0 && c >= 0) {
-        row_ = r;
-        col_ = c;
+        // Shift extends the selection from the current cell.
+        if (!(event->modifiers() & Qt::ShiftModifier)) {
+            row_ = r;
+            col_ = c;
+        }
+        rowSel_ = r;
+        colSel_ = c;
+        if (highLight_ && redraw_) update();
     }
     pressed_ = true;
-    int button = event->button() == Qt::LeftButton     ? 1
-                 : event->button() == Qt::RightButton  ? 2
-                 : event->button() == Qt::MiddleButton ? 4
-                                                       : 0;
-    int shift = (event->modifiers() & Qt::ShiftModifier ? 1 : 0) |
-                (event->modifiers() & Qt::ControlModifier ? 2 : 0) |
-                (event->modifiers() & Qt::AltModifier ? 4 : 0);
-    emit MouseDown(button, shift, pos.x() * 15, pos.y() * 15);
+    heldButton_ = ButtonOf(event->button());
+    emit MouseDown(heldButton_, ShiftOf(event->modifiers()), pos.x() * 15, pos.y() * 15);
+}
+
+void FlexGrid::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    TrackMouse(pos);
+    if (dragging_) {
+        const bool inside = rect().contains(pos);
+        if (inside || dragInside_)
+            emit DragOver(pos.x() * 15, pos.y() * 15, inside ? (dragInside_ ? 2 : 0) : 1);
+        dragInside_ = inside;
+        return;
+    }
+    if (pressed_ && Rows() > fixedRows_ && cols_ > fixedCols_) {
+        // A held button stretches the selection, scrolling at the edges.
+        if (pos.x() >= width() && leftCol_ + 1 < cols_) SetLeftCol(leftCol_ + 1);
+        if (pos.x() < FixedWidth() && leftCol_ > fixedCols_) SetLeftCol(leftCol_ - 1);
+        if (pos.y() >= height() && topRow_ + 1 < Rows()) SetTopRow(topRow_ + 1);
+        if (pos.y() < FixedHeight() && topRow_ > fixedRows_) SetTopRow(topRow_ - 1);
+        const int r = RowAt(std::clamp(pos.y(), FixedHeight(), std::max(0, height() - 1)));
+        const int c = ColAt(std::clamp(pos.x(), FixedWidth(), std::max(0, width() - 1)));
+        if (r >= 0) rowSel_ = r;
+        if (c >= 0) colSel_ = c;
+        if (highLight_ && redraw_) update();
+    }
+    emit MouseMove(ButtonsOf(event->buttons()), ShiftOf(event->modifiers()), pos.x() * 15,
+                   pos.y() * 15);
 }
 
 void FlexGrid::mouseReleaseEvent(QMouseEvent* event) {
     bool was = pressed_;
     pressed_ = false;
-    if (was && rect().contains(event->position().toPoint())) emit Click();
+    const QPoint pos = event->position().toPoint();
+    TrackMouse(pos);
+    if (dragging_) {
+        dragging_ = false;
+        if (rect().contains(pos)) emit DragDrop(pos.x() * 15, pos.y() * 15);
+        return;
+    }
+    emit MouseUp(ButtonOf(event->button()), ShiftOf(event->modifiers()), pos.x() * 15,
+                 pos.y() * 15);
+    if (was && rect().contains(pos)) emit Click();
 }
 
 void FlexGrid::keyPressEvent(QKeyEvent* event) {

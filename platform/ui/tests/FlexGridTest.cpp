@@ -129,4 +129,83 @@ TEST(FlexGrid, ScrollBarAndKeysReachRowsOutsideTheView) {
     EXPECT_TRUE(bar->isHidden());
 }
 
+// Fixed headings stay in view while the rest scrolls both ways; a press
+// selects from the pressed cell, a held button stretches the selection and
+// Shift extends it from the current cell.
+TEST(FlexGrid, FixedHeadingsStayWhileCellsScrollAndPressesSelect) {
+    EnsureApp();
+    platformui::FlexGrid grid;
+    grid.SetCols(30);
+    grid.SetRows(6);
+    for (int c = 0; c < 30; ++c) grid.SetColWidth(c, 300);  // 20 px
+    grid.SetRowHeight(-1, 300);                             // 20 px
+    grid.SetFixedRows(1);
+    grid.SetFixedCols(2);
+    grid.SetHighLight(true);
+    grid.SetHorizontalScrolling(true);
+    grid.resize(200, 120);
+    grid.show();
+    EXPECT_EQ(grid.LeftCol(), 2);
+    EXPECT_EQ(grid.TopRow(), 1);
+    grid.SetLeftCol(10);
+    EXPECT_EQ(grid.LeftCol(), 10);
+    struct Case {
+        int x, y, row, col;
+    } cases[] = {{5, 5, 0, 0}, {25, 25, 1, 1}, {45, 5, 0, 10}, {65, 45, 2, 11}, {500, 5, 0, -1}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(grid.RowAt(c.y), c.row) << c.x << "," << c.y;
+        EXPECT_EQ(grid.ColAt(c.x), c.col) << c.x << "," << c.y;
+    }
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(45, 25));
+    EXPECT_EQ(grid.MouseRow(), 1);
+    EXPECT_EQ(grid.MouseCol(), 10);
+    QMouseEvent move(QEvent::MouseMove, QPointF(85, 65), QPointF(85, 65), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &move);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(85, 65));
+    EXPECT_EQ(std::vector<int>({grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()}),
+              std::vector<int>({1, 10, 3, 12}));
+    QTest::mouseClick(&grid, Qt::LeftButton, Qt::ShiftModifier, QPoint(105, 25));
+    EXPECT_EQ(std::vector<int>({grid.Row(), grid.Col(), grid.RowSel(), grid.ColSel()}),
+              std::vector<int>({1, 10, 1, 13}));
+    grid.SetRow(2);  // setting the current cell collapses the selection
+    EXPECT_EQ(grid.RowSel(), 2);
+    EXPECT_THROW(grid.SetFixedRows(7), std::out_of_range);
+}
+
+// A manual drag reports the moves over the grid and ends in DragDrop where
+// the button is released over it; outside, the leave ends the reports.
+TEST(FlexGrid, ManualDragRaisesDragOverAndDragDrop) {
+    EnsureApp();
+    platformui::FlexGrid grid;
+    grid.SetCols(5);
+    grid.SetRows(3);
+    grid.resize(200, 100);
+    grid.show();
+    std::vector<int> states;
+    QObject::connect(&grid, &platformui::FlexGrid::DragOver,
+                     [&](int, int, int state) { states.push_back(state); });
+    QSignalSpy drops(&grid, &platformui::FlexGrid::DragDrop);
+    QSignalSpy ups(&grid, &platformui::FlexGrid::MouseUp);
+    auto moveTo = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, p, p, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &move);
+    };
+    QTest::mousePress(&grid, Qt::LeftButton, {}, QPoint(10, 10));
+    grid.Drag(1);
+    moveTo({50, 10});
+    moveTo({250, 10});
+    moveTo({260, 10});
+    moveTo({60, 10});
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, QPoint(60, 10));
+    EXPECT_EQ(states, (std::vector<int>{2, 1, 0}));
+    EXPECT_EQ(drops.count(), 1);
+    EXPECT_EQ(ups.count(), 0);
+    EXPECT_FALSE(grid.Dragging());
+    // Without a drag the release is a MouseUp.
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(ups.count(), 1);
+    EXPECT_EQ(drops.count(), 1);
+}
+
 }  // namespace

@@ -18,25 +18,13 @@ std::vector<std::string>& Notes() {
 const std::vector<NotBuiltMember>& NotBuiltMembers() {
     static const std::vector<NotBuiltMember> members = {
         // ---- the scene's host: the time slider, the script editor ----
-        {"SceneHost::AnimationTime", "the time slider and the timeline are not shown"},
+        {"SceneHost::AnimationTime", "the time slider is not shown"},
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
-        {"ViewEventsHost::TimelineActiveStateChange",
-         "the animation bar (but for its Properties button, which opens the Animation Properties "
-         "dialog) and the timeline are not wired up"},
         // ---- the animation transport and timeline, lights and bones ----
-        {"ModeHooks::UpdateKeyFrameButtons",
-         "the animation bar (but for its Properties button, which opens the Animation Properties "
-         "dialog) and the timeline are not wired up"},
-        {"ModeHooks::ShowActiveFramePath",
-         "the key-frame buttons, the active group's path, the timeline and the new-face markers "
-         "are not touched"},
-        {"ModeHooks::ReloadTimelineKeyFrames", "the time slider and the timeline are not shown"},
-        {"ModeHooks::ClearNewFaceMarkers",
-         "the key-frame buttons, the active group's path, the timeline and the new-face markers "
-         "are not touched"},
+        {"ModeHooks::ClearNewFaceMarkers", "the new-face markers are not touched"},
     };
     return members;
 }

@@ -33,6 +33,7 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 #include <ztrcommon/PropertyBag.h>
+#include "frmMainTimeline.h"
 
 #include <QActionGroup>
 #include <QCheckBox>
@@ -501,10 +502,9 @@ void frmMain::BuildBands() {
     ShowPictures(props);
     PictureButton(props, "AnimationProperties", "Properties", "Animation Properties");
     PictureButton(props, "AnimationTimeline", "Timeline", "Timeline");
-    PictureButton(props, "Repeat", "Repeat", "Repeat");
     cmdReset = PictureButton(props, "ResetKeys", "Reset", "Reset");
     cmdReset->setEnabled(false);
-    PictureButton(props, "KeyFrame", "Key", "Key Frame");
+    BuildKeyFrameControls(props);
     cbAnimation->AddBand(props, 345, 4320);
     auto* transport = new QToolBar;
     transport->setObjectName("fraAnimationBand3");
@@ -526,8 +526,7 @@ void frmMain::BuildBands() {
     cbAnimation->AddBand(new QSlider(Qt::Horizontal), 330, 795);
     cbTimeline = new platformui::CoolBar(Qt::Horizontal);
     cbTimeline->setObjectName("cbTimeline");
-    cbTimeline->AddBand(new QLabel("Sequence"), 1080, 3420);
-    cbTimeline->AddBand(new QLabel("Timeline"), 1080, 4650);
+    BuildTimelineBands();
     picStatus = new QWidget;
     picStatus->setObjectName("picStatus");
     // The three cells are placed by hand as the strip's width changes.

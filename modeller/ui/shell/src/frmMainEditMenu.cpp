@@ -322,7 +322,7 @@ void frmMain::ConnectEditCommands() {
     mnuPopupCopytoNewFrame = mnuPopup->addAction("&Copy Selection");
     mnuPopupMovetoNewFrame = mnuPopup->addAction("&Move Selection");
     connect(mnuPopupCopytoNewFrame, &QAction::triggered, this,
-            event([this] { blnCopyKeyFrames = true; }));
+            event([this] { intTimelineDragCopy = 1; }));
     connect(mnuPopupMovetoNewFrame, &QAction::triggered, this,
-            event([this] { blnCopyKeyFrames = false; }));
+            event([this] { intTimelineDragCopy = 0; }));
 }

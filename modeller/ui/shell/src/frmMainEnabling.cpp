@@ -10,6 +10,8 @@
 
 #include "shell/frmMain.h"
 
+#include <timeline/TimelineBand.h>
+
 #include <scene/OperationPluginLoader.h>
 #include <scene/modSkeletal.h>
 
@@ -35,14 +37,11 @@ void SetQuietly(QAction* box, bool checked) {
 // not built yet, and skin deformation.
 class ProgramHooks final : public modes::ModeHooks {
 public:
-    void UpdateKeyFrameButtons(bool) override {
-        program::NotBuiltYet("ModeHooks::UpdateKeyFrameButtons");
-    }
-    void ShowActiveFramePath(bool) override {
-        program::NotBuiltYet("ModeHooks::ShowActiveFramePath");
-    }
+    explicit ProgramHooks(frmMain& window) : window_(window) {}
+    void UpdateKeyFrameButtons(bool enabled) override { window_.UpdateKeyFrameButtons(enabled); }
+    void ShowActiveFramePath(bool live) override { window_.ShowActiveFramePath(live); }
     void ReloadTimelineKeyFrames() override {
-        program::NotBuiltYet("ModeHooks::ReloadTimelineKeyFrames");
+        if (auto* band = window_.Timeline()) band->ReloadTimelineKeyFrames();
     }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
         program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
@@ -50,12 +49,15 @@ public:
     void DeformSkin(scene::clsSceneDataBase& scene, int32_t meshID) override {
         modSkeletal::DeformSkin(scene, meshID);
     }
+
+private:
+    frmMain& window_;
 };
 
 }  // namespace
 
 modes::ModeHooks& frmMain::Hooks() {
-    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>();
+    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>(*this);
     return *modeHooks_;
 }
 

@@ -105,6 +105,7 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
         if (!step([&] { SetEnabled(*this, name, false); })) return;
     if (mode == 0) {
         if (!step([&] { lngMode = 0; })) return;
+        if (!step([&] { ShowActiveFramePath(false); })) return;
         if (Modes().materialModeControls && !step([&] { Modes().materialModeControls(false); }))
             return;
     } else {
@@ -310,24 +311,5 @@ void frmMain::ConnectModeControls() {
         slider->setObjectName("sldFrame");
         slider->setToolTip("Animation Position");
     }
-    const auto labels = cbTimeline->findChildren<QLabel*>();
-    if (labels.size() >= 2) {
-        labels[0]->setObjectName("fraTimelineBand1");
-        labels[1]->setObjectName("msgTimeLine");
-    }
-    // The timeline's commands stand in until the timeline is built.
-    static const std::pair<const char*, const char*> kTimeline[] = {
-        {"cmdAnimationTimelineLess", "Less Timline rows"},
-        {"cmdAnimationTimelineMore", "More Timeline rows"},
-        {"cmdSequenceAdd", "Create Sequence from selection"},
-        {"cmdTimelineKeyframeDelete", "Delete selected keyframes"},
-        {"cmdSequenceDelete", "Delete Sequence"},
-        {"cmdSequenceRename", "Re-title Sequence"},
-        {"cboSequence", ""}};
-    for (const auto& [name, tip] : kTimeline) {
-        auto* command = new QAction(this);
-        command->setObjectName(name);
-        command->setToolTip(tip);
-        command->setEnabled(false);
-    }
+    ConnectTimeline();
 }

@@ -7,6 +7,7 @@
 #include <program/NotBuilt.h>
 #include <shell/SceneAtTime.h>
 #include <shell/modMain.h>
+#include <timeline/TimelineBand.h>
 
 #include <QAction>
 #include <QSignalBlocker>
@@ -54,7 +55,7 @@ void frmMain::ViewEvents::ClearObjectOperationButtons() {
 }
 
 void frmMain::ViewEvents::TimelineActiveStateChange(const ZintraSG::ZGXSelection&) {
-    program::NotBuiltYet("ViewEventsHost::TimelineActiveStateChange");
+    if (auto* band = window_.Timeline()) band->TimelineActiveStateChange();
 }
 
 void frmMain::ViewEvents::ShowActiveFramePath(bool live) {

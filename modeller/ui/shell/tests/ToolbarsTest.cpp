@@ -38,8 +38,8 @@ TEST_F(ShellTest, EveryButtonShowsAPictureWithItsCaptionAsTip) {
         }
     }
     // The four main toolbars, the edit tools and their second band, the
-    // animation bands.
-    EXPECT_EQ(buttons, 37 + 12 + 13 + 16);
+    // animation bands (the key-frame controls are tool buttons of their own).
+    EXPECT_EQ(buttons, 37 + 12 + 13 + 14);
     EXPECT_EQ(w->Button("tbModelling", "SnapTo")->toolTip(), "Snap To Grid");
 
     for (int i = 0; i < w->tabForm->count(); ++i) {

@@ -23,6 +23,11 @@ public:
     virtual void UpdateKeyFrameButtons(bool /*enabled*/) = 0;
     virtual void ShowActiveFramePath(bool /*live*/) = 0;
     virtual void ReloadTimelineKeyFrames() = 0;
+    // The scene applied at the time slider's slot (checkSelection: the play
+    // range widens to the whole animation when the slot lies outside it).
+    virtual void MoveToSliderTime(bool /*checkSelection*/, bool /*showProgress*/) {}
+    // The slider set to the slot, which becomes the current time.
+    virtual void SetSliderTime(int32_t /*slot*/) {}
     // Faces in the new-face colour back to white.
     virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) = 0;
 

@@ -31,6 +31,7 @@ class QMenu;
 class QProgressBar;
 class QSplitter;
 class QToolBar;
+class QToolButton;
 class frmOperations;
 class frmSplash;
 class frmViewMulti;
@@ -73,6 +74,10 @@ struct SceneBackgroundProperties;
 namespace material_editor {
 class frmMaterial;
 }
+namespace timeline {
+class PathDisplay;
+class TimelineBand;
+}  // namespace timeline
 
 class frmMain final : public documents::DocumentWindow, public Zintra6::AutomationHost {
     Q_OBJECT
@@ -389,7 +394,7 @@ public:
     // whether to copy (true) or move the key frames.
     QMenu* mnuPopup = nullptr;
     QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
-    bool blnCopyKeyFrames = false;
+    bool intTimelineDragCopy = 0;
 
     // Side effects of the shared state's writes.
     void OnActiveFrameSet(const GroupRef& group);
@@ -429,6 +434,26 @@ public:
     // What the scene procedures ask of the animation, light and bone windows;
     // none: the defaults, which show and change nothing.
     modes::ModeHooks& Hooks();
+
+    // ---- the timeline band (frmMainTimeline.cpp) ----
+    timeline::TimelineBand* Timeline() const { return timeline_.get(); }
+    // Moves the timeline's current-time mark to the slider's slot; the last
+    // step of every change of the current time.
+    void MarkTimelineCurrentTime();
+
+    // ---- key-frame controls (frmMainKeyFrames.cpp) ----
+    // Both sets of key-frame controls for the current slot; false leaves
+    // them all disabled.
+    void UpdateKeyFrameButtons(bool enabled);
+    std::array<QToolButton*, 3> optKeyFrameType{}, optKeyFrameOperationType{};
+    QToolButton *chkRepeat = nullptr, *chkRepeatOperation = nullptr;
+    // Backward, forward; then the operation set's.
+    std::array<QToolButton*, 4> cmdCopyKeyFrame{};
+    int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
+    // The active group's path in the edit views, drawn afresh; live: the
+    // group's present position stands in at the current slot.
+    void ShowActiveFramePath(bool live);
+    timeline::PathDisplay& PathDisplay() { return *path_; }
     void SetHooks(std::shared_ptr<modes::ModeHooks> hooks);
     // The component commands for the present selection; callers pass true
     // only while the active item is an object.
@@ -544,6 +569,20 @@ private:
     QWidget* NewMaterialPanel(QWidget* client);
     std::shared_ptr<MaterialShell> materialShell_;
     std::shared_ptr<modes::ModeHooks> modeHooks_;
+    class TimelineWindow;
+    std::unique_ptr<TimelineWindow> timelineHost_;
+    std::unique_ptr<timeline::TimelineBand> timeline_;
+    std::unique_ptr<timeline::PathDisplay> path_;
+    void BuildTimelineBands();
+    void BuildKeyFrameControls(QToolBar* band);
+    void AfterKeyChange();
+    void SetKeyFrameType(int32_t type);
+    void RepeatClick(bool ticked);
+    void CopyKeyFrame(int32_t from, int32_t to, bool move);
+    void SetOperationKeyFrameType(int32_t type);
+    void RepeatOperationClick(bool ticked);
+    const scene::OperationPluginLoader& Operations() const;
+    void ConnectTimeline();
     int32_t renderBatch_ = 0;
     bool renderPending_ = false;
     // Names the mode controls and connects the tool and toolbar buttons.

@@ -241,11 +241,11 @@ TEST_F(EditTest, KeyFrameDropChoice) {
     StartScene(1);
     ASSERT_NE(W().mnuPopup, nullptr);
     EXPECT_FALSE(W().menuBar()->actions().contains(W().mnuPopup->menuAction()));
-    EXPECT_FALSE(W().blnCopyKeyFrames);
+    EXPECT_EQ(W().intTimelineDragCopy, 0);
     W().mnuPopupCopytoNewFrame->trigger();
-    EXPECT_TRUE(W().blnCopyKeyFrames);
+    EXPECT_EQ(W().intTimelineDragCopy, 1);
     W().mnuPopupMovetoNewFrame->trigger();
-    EXPECT_FALSE(W().blnCopyKeyFrames);
+    EXPECT_EQ(W().intTimelineDragCopy, 0);
     EXPECT_EQ(W().mnuPopupCopytoNewFrame->text(), "&Copy Selection");
     EXPECT_EQ(W().mnuPopupMovetoNewFrame->text(), "&Move Selection");
 }

@@ -202,15 +202,15 @@ TEST_F(ProgramAnswersTest, ViewEventsHost) {
     W().PushUndoEntry(4, nullptr, nullptr, 1, 0, -1);
     events.ClearUndoStacks();
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-    // The timeline's requests reach the one place that answers them.
+    // The timeline's requests reach the timeline band, the key-frame
+    // controls and the path display.
     program::ClearNotBuiltNotes();
     events.ReloadTimelineKeyFrames();
     events.UpdateKeyFrameButtons(true);
-    EXPECT_EQ(Reached("ModeHooks"), (std::set<std::string>{"ModeHooks::ReloadTimelineKeyFrames",
-                                                           "ModeHooks::UpdateKeyFrameButtons"}));
-
-    ExpectNotBuilt("ViewEventsHost",
-                   [&] { events.TimelineActiveStateChange(W().udtActiveSelection); });
+    events.TimelineActiveStateChange(W().udtActiveSelection);
+    events.ShowActiveFramePath(false);
+    EXPECT_TRUE(Reached("ModeHooks").empty());
+    EXPECT_TRUE(Reached("ViewEventsHost").empty());
 }
 
 TEST_F(ProgramAnswersTest, EditportHost) {

@@ -1,0 +1,142 @@
+// The timeline band in the main window: its two bands on cbTimeline, the
+// show/hide box and row buttons, and the window's answers to the band.
+#include "frmMainTimeline.h"
+
+#include "ButtonPictures.h"
+
+#include <documents/modMainDocument.h>
+#include <modes/ModeHooks.h>
+#include <modes/Modes.h>
+#include <platformui/CoolBar.h>
+#include <platformui/FlexGrid.h>
+#include <program/ApplicationSettings.h>
+#include <program/ItemKinds.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/ErrorTrap.h>
+#include "shell/modMain.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QSlider>
+
+scene::clsSceneDataBase* frmMain::TimelineWindow::Scene() {
+    return window_.Scene();
+}
+
+com::Ref<ZintraSG::ZintraGroup2> frmMain::TimelineWindow::ActiveFrame() {
+    return window_.ActiveFrame();
+}
+
+timeline::ActiveItem frmMain::TimelineWindow::ActiveItemKind() {
+    auto mesh = window_.ActiveMeshBuilder();
+    if (!mesh || !window_.Scene()) return {};
+    return {modMain::GetItemType(window_.Scene(), mesh), mesh->GetAppData()};
+}
+
+int32_t frmMain::TimelineWindow::AlternateSelectionMode() {
+    return window_.lngAlternateSelectionMode;
+}
+
+int32_t frmMain::TimelineWindow::KeyFrames() {
+    return modMain::SceneProperties().AnimationKeyFrames;
+}
+
+int32_t frmMain::TimelineWindow::KeyFramesPerSecond() {
+    return modMain::SceneProperties().AnimationKeyFramesPerSecond;
+}
+
+scene::HierarchyTree* frmMain::TimelineWindow::Tree() {
+    return window_.HierarchyTree();
+}
+
+bool frmMain::TimelineWindow::TimelineShown() {
+    return window_.chkAnimationTimeline;
+}
+
+int32_t frmMain::TimelineWindow::SliderValue() {
+    auto* slider = window_.findChild<QSlider*>("sldFrame");
+    return slider ? slider->value() : 0;
+}
+
+void frmMain::TimelineWindow::SetSliderValue(int32_t slot) {
+    window_.setCursor(Qt::WaitCursor);
+    window_.Hooks().SetSliderTime(slot);
+    window_.unsetCursor();
+}
+
+void frmMain::TimelineWindow::MoveToSliderTime() {
+    window_.Hooks().MoveToSliderTime(true, true);
+}
+
+void frmMain::TimelineWindow::ShowActiveFramePath(bool live) {
+    window_.ShowActiveFramePath(live);
+}
+
+void frmMain::TimelineWindow::MarkSceneChanged() {
+    window_.SetblnSceneChanged(true);
+}
+
+bool frmMain::TimelineWindow::AskCopy(bool current) {
+    window_.intTimelineDragCopy = current ? 1 : 0;
+    if (window_.mnuPopup) window_.mnuPopup->exec(QCursor::pos());
+    return window_.intTimelineDragCopy != 0;
+}
+
+QImage frmMain::TimelineWindow::OperationPicture(const std::string& source) {
+    const QIcon icon = shell::ButtonPicture(source);
+    return icon.isNull() ? QImage() : icon.pixmap(16, 16).toImage();
+}
+
+void frmMain::TimelineWindow::TimelineRowsChanged(int32_t rows) {
+    window_.lngTimelineRows = rows;
+    window_.timeline_->SetTimelineRows(rows);
+    window_.ArrangePanels(false, true);
+}
+
+bool frmMain::TimelineWindow::Run(const std::function<void()>& step) {
+    return util::TrappedEvent(window_.windowTitle().toStdString(), step);
+}
+
+void frmMain::BuildTimelineBands() {
+    path_ = std::make_unique<timeline::PathDisplay>();
+    path_->LoadMarkers(scene::clsSceneDataBase::SystemFolder());
+    timelineHost_ = std::make_unique<TimelineWindow>(*this);
+    timeline_ = std::make_unique<timeline::TimelineBand>(*timelineHost_);
+    cbTimeline->AddBand(timeline_->ButtonBand(), 1080, 3420);
+    cbTimeline->AddBand(timeline_->Grid(), 1080, 4650);
+}
+
+void frmMain::ConnectTimeline() {
+    timeline_->SetTimelineRows(lngTimelineRows);
+    timeline_->ButtonBand()->setEnabled(false);
+    timeline_->Grid()->setEnabled(false);
+    Modes().prepareTimeLine = [this] { timeline_->PrepareTimeLine(); };
+    if (auto* shown = findChild<QAction*>("chkAnimationTimeline")) {
+        shown->setCheckable(true);
+        shown->setChecked(chkAnimationTimeline);
+        shown->setToolTip("Animation timeline");
+        connect(shown, &QAction::triggered, this, [this](bool on) {
+            util::TrappedEvent(windowTitle().toStdString(), [&] {
+                chkAnimationTimeline = on;
+                ArrangePanels(false, true);
+            });
+        });
+    }
+}
+
+void frmMain::ShowActiveFramePath(bool live) {
+    scene::clsSceneDataBase* scene = Scene();
+    if (!scene || !path_) return;
+    // The path belongs to the animation mode.
+    if (!ActiveFrame() || lngMode != 1) {
+        path_->Clear(scene);
+        return;
+    }
+    path_->Show(*scene, ActiveFrame(), timelineHost_->SliderValue(), timelineHost_->KeyFrames(),
+                live, program::ApplicationSettings().VisiblePath);
+}
+
+void frmMain::MarkTimelineCurrentTime() {
+    if (timeline_) timeline_->MarkTimelineCurrentTime();
+}
