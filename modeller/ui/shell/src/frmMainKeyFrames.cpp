@@ -8,7 +8,7 @@
 
 #include <documents/modMainDocument.h>
 #include <modes/ModeHooks.h>
-#include <program/ItemKinds.h>
+#include <scene/ItemKinds.h>
 #include <scene/OperationPluginLoader.h>
 #include <scene/clsSceneDataBase.h>
 #include <timeline/KeyFrameCommands.h>

@@ -10,7 +10,7 @@
 #include <platformui/CoolBar.h>
 #include <platformui/FlexGrid.h>
 #include <program/ApplicationSettings.h>
-#include <program/ItemKinds.h>
+#include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include "shell/modMain.h"
