@@ -44,6 +44,10 @@ public:
     void ReloadTimelineKeyFrames() override {
         program::NotBuiltYet("ModeHooks::ReloadTimelineKeyFrames");
     }
+    void MoveToSliderTime(bool, bool) override {
+        program::NotBuiltYet("ModeHooks::MoveToSliderTime");
+    }
+    void SetSliderTime(int32_t) override { program::NotBuiltYet("ModeHooks::SetSliderTime"); }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
         program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
     }
