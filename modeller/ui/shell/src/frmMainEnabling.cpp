@@ -35,6 +35,7 @@ void SetQuietly(QAction* box, bool checked) {
 // built yet.
 class ProgramHooks final : public modes::ModeHooks {
 public:
+    explicit ProgramHooks(frmMain& window) : window_(window) {}
     void UpdateKeyFrameButtons(bool) override {
         program::NotBuiltYet("ModeHooks::UpdateKeyFrameButtons");
     }
@@ -44,10 +45,10 @@ public:
     void ReloadTimelineKeyFrames() override {
         program::NotBuiltYet("ModeHooks::ReloadTimelineKeyFrames");
     }
-    void MoveToSliderTime(bool, bool) override {
-        program::NotBuiltYet("ModeHooks::MoveToSliderTime");
+    void MoveToSliderTime(bool checkSelection, bool showProgress) override {
+        window_.MoveToSliderTime(checkSelection, showProgress);
     }
-    void SetSliderTime(int32_t) override { program::NotBuiltYet("ModeHooks::SetSliderTime"); }
+    void SetSliderTime(int32_t slot) override { window_.SetSliderTime(slot); }
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
         program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
     }
@@ -63,12 +64,15 @@ public:
     void ShowBoneRangeDialog(QWidget&, modes::BoneRange&) override {
         program::NotBuiltYet("ModeHooks::ShowBoneRangeDialog");
     }
+
+private:
+    frmMain& window_;
 };
 
 }  // namespace
 
 modes::ModeHooks& frmMain::Hooks() {
-    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>();
+    if (!modeHooks_) modeHooks_ = std::make_shared<ProgramHooks>(*this);
     return *modeHooks_;
 }
 
