@@ -18,7 +18,6 @@ std::vector<std::string>& Notes() {
 const std::vector<NotBuiltMember>& NotBuiltMembers() {
     static const std::vector<NotBuiltMember> members = {
         // ---- the scene's host: the time slider, the script editor ----
-        {"SceneHost::AnimationTime", "the time slider and the timeline are not shown"},
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the layer store's host: builders, skins ----
@@ -40,9 +39,6 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
          "the key-frame buttons, the active group's path, the timeline and the new-face markers "
          "are not touched"},
         {"ModeHooks::ReloadTimelineKeyFrames", "the time slider and the timeline are not shown"},
-        {"ModeHooks::ClearNewFaceMarkers",
-         "the key-frame buttons, the active group's path, the timeline and the new-face markers "
-         "are not touched"},
         {"ModeHooks::DeformSkin",
          "finding the skin points a bone moves and deforming a skin are not built either"},
         {"ModeHooks::CalculateAffectedVertices",

@@ -5,7 +5,9 @@
 #include <modes/ModeSteps.h>
 #include "modes/ModeHooks.h"
 
+#include <animation/NewFaceMarkers.h>
 #include <program/NotBuilt.h>
+#include <util/ErrorTrap.h>
 #include "modes/OperationPalette.h"
 
 #include "shell/frmMain.h"
@@ -49,8 +51,9 @@ public:
         window_.MoveToSliderTime(checkSelection, showProgress);
     }
     void SetSliderTime(int32_t slot) override { window_.SetSliderTime(slot); }
-    void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
-        program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
+    void ClearNewFaceMarkers(ZintraSG::ZintraObject2& mesh) override {
+        util::TrappedEvent(window_.windowTitle().toStdString(),
+                           [&] { animation::ClearNewFaceMarkers(&mesh); });
     }
     void DeformSkin(scene::clsSceneDataBase&, int32_t) override {
         program::NotBuiltYet("ModeHooks::DeformSkin");

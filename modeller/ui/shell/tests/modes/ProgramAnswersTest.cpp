@@ -95,10 +95,10 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     EXPECT_EQ(material.singles.size(), 40u);
     EXPECT_EQ(material.longs.size(), 14u);
 
-    ExpectNotBuilt("SceneHost", [&] {
-        EXPECT_FLOAT_EQ(host.AnimationTime(), 0.0f);
-        EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1));
-    });
+    // The scene's time is the main window's current time.
+    W().sngCurrentTime = 12.5f;
+    EXPECT_FLOAT_EQ(host.AnimationTime(), 12.5f);
+    ExpectNotBuilt("SceneHost", [&] { EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1)); });
 }
 
 TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
@@ -211,7 +211,6 @@ TEST_F(ProgramAnswersTest, ModeHooks) {
         hooks.UpdateKeyFrameButtons(true);
         hooks.ShowActiveFramePath(false);
         hooks.ReloadTimelineKeyFrames();
-        hooks.ClearNewFaceMarkers(*Mesh(1));
         hooks.DeformSkin(S(), 1);
         hooks.CalculateAffectedVertices(S(), *bone, false);
         hooks.ShowBoneRangeDialog(W(), range);

@@ -1,0 +1,162 @@
+// The animation bar in the real main window: the slider, the time box and
+// the transport buttons, ghost play's window and reset, and a recording.
+#include "../modes/SceneFixture.h"
+
+#include <animation/AnimationTime.h>
+#include <platformui/RangeSlider.h>
+#include <program/ApplicationSettings.h>
+
+#include <QAction>
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace modestest {
+namespace {
+
+class AnimationBarTest : public SceneModesTest {
+protected:
+    void SetUp() override {
+        SceneModesTest::SetUp();
+        StartScene({{7, 1, 0}, {8, 7, 0}, {10, 1, 5}}, {{1, 7}, {2, 10}}, {});
+        ASSERT_NE(W().sldFrame, nullptr);
+        ASSERT_NE(W().txtAnimationTime, nullptr);
+        W().SetMode(1, false);
+        W().SetSliderTime(0);
+    }
+    QAction* Command(const char* name) { return W().findChild<QAction*>(name); }
+    QLineEdit& Box() { return *W().txtAnimationTime; }
+    int32_t Value() { return modMain::TimeSlider().Value; }
+    animation::Selection Sel() {
+        return {modMain::TimeSlider().SelStart, modMain::TimeSlider().SelLength};
+    }
+    void Type(const char* text) {
+        Box().setText(text);
+        W().txtAnimationTime_LostFocus();
+    }
+    int32_t KeyRows(int32_t frameID, const char* what = "COUNT(*)", const char* where = "") {
+        auto rs = S().dbsScene()->OpenRecordset(
+            std::string("SELECT ") + what +
+            " FROM FrameAnimationKey WHERE FrameID = " + std::to_string(frameID) + where);
+        const int32_t n = rs->Fields(0)->GetValue().AsLong();
+        rs->Close();
+        return n;
+    }
+};
+
+TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
+    W().sldFrame->setValue(25);  // as the user drags it
+    EXPECT_EQ(Value(), 25);
+    EXPECT_EQ(Box().text(), "2.50");
+    EXPECT_FLOAT_EQ(W().AnimationTime(), 25.0f);
+    struct Case {
+        const char* typed;
+        int32_t slot;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"2.25", 22, "2.20"}, Case{"2.75", 28, "2.80"}, Case{"-5", 0, "0.00"},
+                          Case{"abc", 0, "0.00"}}) {
+        Type(c.typed);
+        EXPECT_EQ(Value(), c.slot) << c.typed;
+        EXPECT_EQ(W().sldFrame->value(), c.slot) << c.typed;
+        EXPECT_EQ(Box().text(), c.shown) << c.typed;
+    }
+    for (auto [from, up, text, slot] :
+         {std::tuple{"2.50", true, "3.00", 30}, std::tuple{"2.50", false, "1.00", 10},
+          std::tuple{"3.50", true, "5.00", 50}, std::tuple{"3.50", false, "3.00", 30}}) {
+        Box().setText(from);
+        W().updAnimationTime_Click(up);
+        EXPECT_EQ(Box().text(), text) << from << up;
+        EXPECT_EQ(Value(), slot) << from << up;
+    }
+}
+
+TEST_F(AnimationBarTest, TransportKeepsToTheSubRange) {
+    W().SetSliderTime(30);
+    W().sldFrame->SetSelStart(20);
+    modMain::TimeSlider().SelStart = 20;
+    modMain::TimeSlider().SelLength = 20;
+    W().cmdEnd_Click();
+    EXPECT_EQ(Value(), 40);
+    W().cmdStepForward_Click();
+    EXPECT_EQ(Value(), 40);
+    W().cmdStart_Click();
+    EXPECT_EQ(Value(), 20);
+    W().cmdStepBack_Click();
+    EXPECT_EQ(Value(), 20);
+    W().cmdStepForward_Click();
+    EXPECT_EQ(Value(), 21);
+    EXPECT_EQ(Sel(), (animation::Selection{20, 20}));
+    // A typed time beyond the sub-range selects the whole range.
+    Type("5");
+    EXPECT_EQ(Value(), 50);
+    EXPECT_EQ(Sel(), (animation::Selection{0, 100}));
+}
+
+TEST_F(AnimationBarTest, GhostPlayCoversTheSlotsAroundTheTimeAndPutsTheSliderBack) {
+    program::ApplicationSettings().GhostPrecedingNumber = 5;
+    program::ApplicationSettings().GhostFollowingNumber = 5;
+    for (auto [at, from, to] :
+         {std::tuple{2, 0, 7}, std::tuple{50, 45, 55}, std::tuple{98, 93, 100}}) {
+        W().SetSliderTime(at);
+        animation::Selection during{};
+        W().LoopClock = [&] {
+            during = Sel();
+            return 0u;
+        };
+        W().cmdPlayGhost_Click();
+        EXPECT_EQ(during.SelStart, from) << at;
+        EXPECT_EQ(during.SelStart + during.SelLength, to) << at;
+        EXPECT_EQ(Value(), at);
+        EXPECT_EQ(Sel(), (animation::Selection{0, 100}));
+        EXPECT_FALSE(W().blnGhostPlaying);
+    }
+    W().LoopClock = {};
+}
+
+TEST_F(AnimationBarTest, ResetAllLeavesOneKeyAtTheStartPerGroup) {
+    W().SetSliderTime(30);
+    S().SaveGroup(Group(7), 30, false, 1, false);
+    S().SaveGroup(Group(10), 60, false, 1, false);
+    auto answers = std::make_shared<win::ScriptedPromptService>();
+    answers->AnswerMsgBox(win::vbYes);
+    win::ScopedPromptService prompts(answers);
+    W().cmdReset_Click(true);
+    EXPECT_EQ(Value(), 0);
+    for (int32_t id : {7, 8, 10}) {
+        EXPECT_EQ(KeyRows(id, "COUNT(DISTINCT Time)"), 1) << id;
+        EXPECT_EQ(KeyRows(id, "MAX(Time)"), 0) << id;
+    }
+    EXPECT_EQ(KeyRows(1), 0);
+    EXPECT_TRUE(W().blnSceneChanged());
+}
+
+TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
+    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    W().lngRecordWidth = 64;
+    W().lngRecordHeight = 48;
+    W().lngRecordFPS = 15;
+    W().blnRecordSaveAsImages = false;
+    W().blnRecordMotionBlur = false;
+    const std::string avi = dir.file("walk.avi");
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+    win::ScopedPromptService scoped(prompts);
+    W().cmdRecord_Click();
+    ASSERT_TRUE(std::filesystem::exists(avi));
+    FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                     "stream=nb_read_frames,r_frame_rate -of csv=p=0 \"" +
+                     avi + "\"")
+                        .c_str(),
+                    "r");
+    char buf[64] = {};
+    fgets(buf, sizeof buf, p);
+    pclose(p);
+    EXPECT_EQ(std::string(buf), "15/1,151\n");
+    EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
+    EXPECT_FALSE(W().blnRecording);
+}
+
+}  // namespace
+}  // namespace modestest
