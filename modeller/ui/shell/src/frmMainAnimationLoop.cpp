@@ -13,6 +13,7 @@
 #include <animation/FrameOutput.h>
 #include <animation/PlayLoop.h>
 #include <animation/frmAnimate.h>
+#include <animation/frmRecordOptions.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <media/AviWriter.h>
@@ -25,6 +26,7 @@
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/modWarn.h>
+#include <win/Modal.h>
 #include <win/Prompt.h>
 
 #include <QAction>
@@ -298,6 +300,11 @@ void frmMain::PlayAnimation(int32_t mode, QImage* picture,
                        [&] { animation::PlayAnimation(mode, host, blnAnimationRunning, options); });
 }
 
+namespace {
+void ShowOptions(frmMain& w, bool snapshot);
+std::string AskTarget(win::FileDialogRequest request);
+}  // namespace
+
 void frmMain::cmdRecord_Click() {
     modWarn::ShowTip(
         "Videos are recorded using the animation camera. To adjust the animation camera's view, "
@@ -310,7 +317,10 @@ void frmMain::cmdRecord_Click() {
             win::vbInformation);
     ClearUndoStacks();
     blnRecordCancel = false;
-    if (ShowRecordOptions) ShowRecordOptions();
+    if (ShowRecordOptions)
+        ShowRecordOptions();
+    else
+        ShowOptions(*this, false);
     if (blnRecordCancel) return;
     if (lngRecordWidth <= 0 || lngRecordHeight <= 0 || lngRecordFPS <= 0) return;
 
@@ -319,21 +329,8 @@ void frmMain::cmdRecord_Click() {
         blnRecordSaveAsImages ? "Windows Bitmap (*.BMP)|*.BMP" : "AVI Animation (*.AVI)|*.AVI";
     request.defaultExt = blnRecordSaveAsImages ? "BMP" : "AVI";
     request.flags = 34822;
-    std::string target;
-    for (;;) {
-        target = win::ShowSave(request);
-        if (target.empty()) return;  // cancelled
-        std::string ext = std::filesystem::path(target).extension().string();
-        if (!ext.empty()) ext.erase(0, 1);
-        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (ext.empty()) {
-            target += "." + request.defaultExt;
-            break;
-        }
-        if (ext == request.defaultExt) break;
-        win::MsgBox("File Type not Correct.", win::vbExclamation);
-        request.fileName = target;
-    }
+    const std::string target = AskTarget(request);
+    if (target.empty()) return;  // cancelled
 
     animation::frmRecord record([this] { StopAnimation(); });
     record.SizeTo(lngRecordWidth, lngRecordHeight);
@@ -386,4 +383,121 @@ void frmMain::cmdRecord_Click() {
         return;
     }
     win::MsgBox("Animation Recording Complete.");
+}
+
+namespace {
+
+// The options dialog over the main window's record values.
+void ShowOptions(frmMain& w, bool snapshot) {
+    animation::RecordOptions o;
+    o.width = w.lngRecordWidth;
+    o.height = w.lngRecordHeight;
+    o.antiAlias = w.lngRecordAntiAlias;
+    o.fps = w.lngRecordFPS;
+    o.raytrace = w.blnRecordRaytrace;
+    o.saveAsImages = w.blnRecordSaveAsImages;
+    o.motionBlur = w.blnRecordMotionBlur;
+    const bool raytracer = !modMain::GetPOVRayPath().empty() ||
+                           !program::ApplicationSettings().RenderManLocation.empty();
+    animation::frmRecordOptions dialog(
+        snapshot, o, [&w] { return w.CreateRecordPreview(); }, raytracer, &w);
+    win::RunModal(dialog);
+    w.blnRecordCancel = o.cancel;
+    if (o.cancel) return;
+    w.lngRecordWidth = o.width;
+    w.lngRecordHeight = o.height;
+    w.lngRecordAntiAlias = o.antiAlias;
+    w.lngRecordFPS = o.fps;
+    w.blnRecordRaytrace = o.raytrace;
+    if (!snapshot) {
+        w.blnRecordSaveAsImages = o.saveAsImages;
+        w.blnRecordMotionBlur = o.motionBlur;
+    }
+}
+
+// A save dialog until the name has `ext` (any letter case); "" on cancel.
+std::string AskTarget(win::FileDialogRequest request) {
+    for (;;) {
+        std::string target = win::ShowSave(request);
+        if (target.empty()) return target;
+        std::string ext = std::filesystem::path(target).extension().string();
+        if (!ext.empty()) ext.erase(0, 1);
+        for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (ext.empty()) return target + "." + request.defaultExt;
+        if (ext == request.defaultExt) return target;
+        win::MsgBox("File Type not Correct.", win::vbExclamation);
+        request.fileName = target;
+    }
+}
+
+}  // namespace
+
+QImage frmMain::CreateRecordPreview() {
+    lngRecordWidth = 320;
+    lngRecordHeight = 240;
+    lngRecordAntiAlias = 0;
+    blnRecordSaveAsImages = false;
+    blnRecordRaytrace = false;
+    animation::frmRecord record([this] { StopAnimation(); }, this);
+    record.SizeTo(lngRecordWidth, lngRecordHeight);
+    record.setWindowTitle("Creating Preview");
+    blnRecording = true;
+    record.ShowCentred();
+    PlayAnimation(animation::kOnePicture, &record.picRecord(), {});
+    blnRecording = false;
+    return record.picRecord().copy();
+}
+
+void frmMain::CreateSnapshot() {
+    if (SnapshotHook) {
+        SnapshotHook();
+        return;
+    }
+    modWarn::ShowTip(
+        "Snapshots are created using the animation camera. To adjust the animation camera's view, "
+        "right-click on the grid and select \"Camera->Animation\"",
+        "Snapshot", nullptr);
+    if (modMain::lngCompatibilityMode == 2)
+        win::MsgBox(
+            "This feature is restricted because Zintra is running in compatibility mode. You may "
+            "still create snapshots using raytracing.",
+            win::vbInformation);
+    ClearUndoStacks();
+    blnRecordCancel = false;
+    ShowOptions(*this, true);
+    if (!blnRecordCancel) {
+        win::FileDialogRequest request;
+        request.filter = "Windows Bitmap (*.BMP)|*.BMP";
+        request.defaultExt = "BMP";
+        request.flags = 0x8806;
+        const std::string target = AskTarget(request);
+        if (target.empty()) return;
+        animation::frmRecord record([this] { StopAnimation(); }, this);
+        record.SizeTo(lngRecordWidth, lngRecordHeight);
+        blnRecording = true;
+        record.setWindowTitle("Recording Snapshot");
+        record.ShowCentred();
+        PlayAnimation(animation::kOnePicture, &record.picRecord(), {});
+        if (FilterLayers) FilterLayers(record.picRecord());
+        record.Refresh();
+        const bool saved = animation::SaveBitmap(record.picRecord(), target);
+        record.hide();
+        blnRecording = false;
+        if (!saved) {
+            win::MsgBox("The snapshot could not be saved as " + target + ".", win::vbExclamation);
+            return;
+        }
+        win::MsgBox("Snapshot Recording Complete.");
+    }
+    if (lngMode == 0)
+        for (const char* name :
+             {"fraAnimationBand2", "fraAnimationBand3", "chkAnimationTimeline",
+              "cmdAnimationProperties", "cmdResetAll", "cmdReset", "cmdStart", "cmdStepBack",
+              "cmdPlay", "cmdPlayGhost", "cmdStepForward", "cmdEnd", "cmdPlayFullScreen",
+              "chkAutoRepeat", "cmdRecord", "txtAnimationTime", "updAnimationTime", "sldFrame"}) {
+            if (QAction* a = findChild<QAction*>(name))
+                a->setEnabled(false);
+            else if (QWidget* c = findChild<QWidget*>(name))
+                c->setEnabled(false);
+        }
 }

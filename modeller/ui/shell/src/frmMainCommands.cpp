@@ -216,10 +216,6 @@ void frmMain::RaytraceView() {
     if (RaytraceHook) RaytraceHook();
 }
 
-void frmMain::CreateSnapshot() {
-    if (SnapshotHook) SnapshotHook();
-}
-
 void frmMain::ApplyRaytraceRenderer() {
     // Any other value keeps the picture the button has.
     const int32_t renderer = program::ApplicationSettings().RaytraceRenderer;

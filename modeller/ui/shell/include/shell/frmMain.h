@@ -222,9 +222,9 @@ public:
     // The program options dialog, modal; the grid and axis are applied again
     // after it however it closes.
     std::function<void()> ShowOptionsDialog;
-    // The raytrace of the first enabled perspective view and the snapshot
-    // command; nothing until the renderer's commands exist. The Raytrace
-    // button still marks the program busy around its hook.
+    // The raytrace of the first enabled perspective view, nothing until the
+    // renderer's commands exist; the Raytrace button still marks the program
+    // busy around it. Tests put their own snapshot in place of the command.
     std::function<void()> RaytraceHook, SnapshotHook;
     void RaytraceView();
     void CreateSnapshot();
@@ -258,8 +258,10 @@ public:
     // Records the animation to an AVI file or numbered bitmaps.
     void cmdRecord_Click();
     // The recording options dialog: sets the lngRecord.../blnRecord...
-    // values, or blnRecordCancel.
+    // values, or blnRecordCancel. By default frmRecordOptions.
     std::function<void()> ShowRecordOptions;
+    // One 320 x 240 picture at the start of the slider's selection.
+    QImage CreateRecordPreview();
     // Runs the stored filter layers over a recorded picture.
     std::function<void(QImage&)> FilterLayers;
     void cmdStart_Click();

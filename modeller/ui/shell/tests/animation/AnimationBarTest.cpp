@@ -3,11 +3,17 @@
 #include "../modes/SceneFixture.h"
 
 #include <animation/AnimationTime.h>
+#include <animation/frmRecordOptions.h>
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
 
+#include <win/Modal.h>
 #include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 
 #include <cstdlib>
 #include <filesystem>
@@ -132,13 +138,53 @@ TEST_F(AnimationBarTest, ResetAllLeavesOneKeyAtTheStartPerGroup) {
     EXPECT_TRUE(W().blnSceneChanged());
 }
 
+// The options dialog answered with a custom size, as the user would.
+class OptionsAnswer {
+public:
+    OptionsAnswer(const char* width, const char* height, bool images = false)
+        : previous_(win::SetModalRunner([=](QDialog& dialog) {
+              auto* d = dynamic_cast<animation::frmRecordOptions*>(&dialog);
+              if (!d) return int(QDialog::Rejected);
+              ++shown;
+              preview = d->imgPreview->pixmap().size();
+              d->optSize1->click();
+              d->txtRecordWidth->setText(width);
+              d->txtRecordHeight->setText(height);
+              if (d->chkSaveasImages) d->chkSaveasImages->setChecked(images);
+              d->cmdOK_Click();
+              return int(QDialog::Accepted);
+          })) {}
+    ~OptionsAnswer() { win::SetModalRunner(previous_); }
+    int shown = 0;
+    QSize preview;
+
+private:
+    win::ModalRunner previous_;
+};
+
+TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
+    OptionsAnswer options("64", "48");
+    const std::string bmp = dir.file("shot.bmp");
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts->AnswerSave(dir.file("shot.jpg"))
+        .AnswerMsgBox(win::vbOK)
+        .AnswerSave(bmp)
+        .AnswerMsgBox(win::vbOK);
+    win::ScopedPromptService scoped(prompts);
+    W().CreateSnapshot();
+    EXPECT_EQ(options.shown, 1);
+    EXPECT_EQ(options.preview, QSize(320, 240));
+    EXPECT_EQ(prompts->Shown()[1].text, "File Type not Correct.");
+    EXPECT_EQ(prompts->Shown().back().text, "Snapshot Recording Complete.");
+    QImage shot(QString::fromStdString(bmp));
+    EXPECT_EQ(shot.size(), QSize(64, 48));
+    EXPECT_FALSE(W().blnRecording);
+    EXPECT_EQ(W().lngRecordFPS, 1);
+}
+
 TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
     if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
-    W().lngRecordWidth = 64;
-    W().lngRecordHeight = 48;
-    W().lngRecordFPS = 15;
-    W().blnRecordSaveAsImages = false;
-    W().blnRecordMotionBlur = false;
+    OptionsAnswer options("64", "48");
     const std::string avi = dir.file("walk.avi");
     auto prompts = std::make_shared<win::ScriptedPromptService>();
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
