@@ -377,6 +377,8 @@ void frmMain::cmdRecord_Click() {
             problem = e.Description();
         }
     });
+    record.hide();
+    blnRecording = false;
     if (avi && !avi->close()) failed = true;
     if (failed) {
         win::MsgBox(problem.empty() ? kOpenFailed : problem, win::vbExclamation);
