@@ -28,17 +28,12 @@ const std::vector<NotBuiltMember>& NotBuiltMembers() {
         {"LayerHost::AttachSkin", "a bone's skin attachment does nothing"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
-        {"ViewEventsHost::TimelineActiveStateChange",
-         "the animation bar (but for its Properties button, which opens the Animation Properties "
-         "dialog) and the timeline are not wired up"},
+        {"ViewEventsHost::TimelineActiveStateChange", "the timeline is not wired up"},
         // ---- the animation transport and timeline, lights and bones ----
-        {"ModeHooks::UpdateKeyFrameButtons",
-         "the animation bar (but for its Properties button, which opens the Animation Properties "
-         "dialog) and the timeline are not wired up"},
+        {"ModeHooks::UpdateKeyFrameButtons", "the timeline is not wired up"},
         {"ModeHooks::ShowActiveFramePath",
-         "the key-frame buttons, the active group's path, the timeline and the new-face markers "
-         "are not touched"},
-        {"ModeHooks::ReloadTimelineKeyFrames", "the time slider and the timeline are not shown"},
+         "the key-frame buttons, the active group's path and the timeline are not touched"},
+        {"ModeHooks::ReloadTimelineKeyFrames", "the timeline is not shown"},
         {"ModeHooks::DeformSkin",
          "finding the skin points a bone moves and deforming a skin are not built either"},
         {"ModeHooks::CalculateAffectedVertices",
