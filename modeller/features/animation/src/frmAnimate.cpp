@@ -109,7 +109,7 @@ void frmRecord::ShowCentred() {
 }
 
 void frmRecord::closeEvent(QCloseEvent* event) {
-    if (!closing_ && event->spontaneous() && closed_) closed_();
+    if (closed_) closed_();
     QWidget::closeEvent(event);
 }
 

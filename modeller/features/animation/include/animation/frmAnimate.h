@@ -54,8 +54,7 @@ private:
 class frmRecord : public QWidget {
     Q_OBJECT
 public:
-    // `closed` runs when the user closes the window (it stops the loop and
-    // cancels a waiting outside program).
+    // `closed` runs when the window is closed (it stops the loop).
     explicit frmRecord(std::function<void()> closed, QWidget* owner = nullptr);
 
     // Sizes the window and a blank picture to width x height.
@@ -73,7 +72,6 @@ protected:
 private:
     QImage picture_;
     std::function<void()> closed_;
-    bool closing_ = false;
 };
 
 }  // namespace animation

@@ -9,6 +9,7 @@
 
 #include <win/Modal.h>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
@@ -17,6 +18,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
+#include <utility>
 
 namespace modestest {
 namespace {
@@ -202,6 +205,47 @@ TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
     EXPECT_EQ(std::string(buf), "15/1,151\n");
     EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
     EXPECT_FALSE(W().blnRecording);
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
+    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    // Closed in the warm-up, and after two written frames.
+    for (auto [closeAt, frames] : {std::pair{1, 0}, std::pair{7, 2}}) {
+        OptionsAnswer options("32", "24");
+        const std::string avi = dir.file("cut" + std::to_string(closeAt) + ".avi");
+        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+        win::ScopedPromptService scoped(prompts);
+        int reads = 0;
+        W().LoopClock = [&] {
+            // The recording's own window, not the options' preview.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "frmRecord" && top->isVisible() &&
+                    top->windowTitle().startsWith("Recording Animation") && ++reads == closeAt)
+                    top->close();
+            return 0u;
+        };
+        W().cmdRecord_Click();
+        W().LoopClock = {};
+        FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                         "stream=nb_read_frames -of csv=p=0 \"" +
+                         avi + "\"")
+                            .c_str(),
+                        "r");
+        char buf[32] = {};
+        ASSERT_NE(fgets(buf, sizeof buf, p), nullptr) << closeAt;
+        pclose(p);
+        EXPECT_EQ(std::atoi(buf), frames) << closeAt;
+        EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
+        EXPECT_FALSE(W().blnRecording);
+        EXPECT_TRUE(W().findChild<QAction*>("cmdRecord")->isEnabled());
+    }
 }
 
 }  // namespace
