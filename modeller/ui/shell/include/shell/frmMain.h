@@ -227,6 +227,8 @@ public:
     // busy around it. Tests put their own snapshot in place of the command.
     std::function<void()> RaytraceHook, SnapshotHook;
     void RaytraceView();
+    // Whether the chosen raytracer can be used; helps the user get one.
+    bool CheckRaytracerAvailable();
     void CreateSnapshot();
     void ApplyRaytraceRenderer();
     void ApplyLightVisibility();

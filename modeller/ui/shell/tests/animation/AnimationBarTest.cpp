@@ -2,6 +2,7 @@
 // the transport buttons, ghost play's window and reset, and a recording.
 #include "../modes/SceneFixture.h"
 
+#include <ZintraEditport/Editport.h>
 #include <animation/AnimationTime.h>
 #include <animation/frmRecordOptions.h>
 #include <platformui/RangeSlider.h>
@@ -246,6 +247,67 @@ TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
         EXPECT_FALSE(W().blnRecording);
         EXPECT_TRUE(W().findChild<QAction*>("cmdRecord")->isEnabled());
     }
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
+    W().RaytraceHook = {};
+    auto& settings = program::ApplicationSettings();
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService scoped(prompts);
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (const auto& p : prompts->Shown()) t.push_back(p.text);
+        return t;
+    };
+
+    // A RenderMan renderer named by the user: a file that is no program is
+    // refused, a program is kept.
+    settings.RaytraceRenderer = 1;
+    settings.RenderManLocation.clear();
+    const std::string notAProgram = dir.file("notes.txt");
+    FILE* f = std::fopen(notAProgram.c_str(), "w");
+    std::fclose(f);
+    prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbYes).AnswerOpen(notAProgram);
+    prompts->AnswerMsgBox(win::vbOK).AnswerOpen("/bin/sh");
+    EXPECT_TRUE(W().CheckRaytracerAvailable());
+    EXPECT_EQ(settings.RenderManLocation, "/bin/sh");
+    EXPECT_EQ(texts()[3], "File Type not Correct.");
+    EXPECT_EQ(prompts->Shown()[2].file.initialFolder, "/usr/bin");
+
+    // With a raytracer, the first enabled perspective view is raytraced; the
+    // failure ends the command and the program goes on.
+    prompts->AnswerMsgBox(win::vbOK);
+    W().RaytraceView();
+    EXPECT_EQ(texts().back(),
+              "An error occurred while raytracing. Restarting your system may resolve this "
+              "problem.");
+    EXPECT_FALSE(W().blnRecording);
+    std::vector<int32_t> projections;
+    for (auto* v : W().plexeView) {
+        projections.push_back(v->ProjectionType());
+        v->SetProjectionType(1);
+    }
+    prompts->AnswerMsgBox(win::vbOK);
+    W().RaytraceView();
+    EXPECT_EQ(texts().back(),
+              "No perspective view was found. Please select a perspective view of your scene.");
+    for (size_t i = 0; i < projections.size(); ++i)
+        W().plexeView[i]->SetProjectionType(projections[i]);
+
+    // POV-Ray chosen and not found: the question, and nothing is raytraced.
+    settings.RaytraceRenderer = 0;
+    if (modMain::GetPOVRayPath().empty()) {
+        prompts->AnswerMsgBox(win::vbNo);
+        W().RaytraceView();
+        EXPECT_EQ(texts().back().substr(0, 20), "POVRay was not found");
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 }  // namespace
