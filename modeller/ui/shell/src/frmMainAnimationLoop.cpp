@@ -12,6 +12,7 @@
 #include <animation/AnimationTime.h>
 #include <animation/FrameOutput.h>
 #include <animation/PlayLoop.h>
+#include <animation/RaytraceScene.h>
 #include <animation/frmAnimate.h>
 #include <animation/frmRecordOptions.h>
 #include <documents/modMainDocument.h>
@@ -303,6 +304,29 @@ void frmMain::PlayAnimation(int32_t mode, QImage* picture,
 namespace {
 void ShowOptions(frmMain& w, bool snapshot);
 std::string AskTarget(win::FileDialogRequest request);
+
+constexpr const char* kRaytraceFailed =
+    "An error occurred while raytracing. Restarting your system may resolve this problem.";
+
+// The animation camera's view raytraced into the recording picture; false
+// when the raytrace failed (nothing is then taken from it).
+bool RaytraceFrame(frmMain& w, animation::frmRecord& record) {
+    scene::clsSceneDataBase* scene = w.Scene();
+    if (!scene || scene->colCameras().Count() == 0) return false;
+    animation::blnRaytraceError = false;
+    try {
+        auto camera = scene->colCameras().Item(1);
+        QImage picture = animation::RaytraceScene(
+            scene->rmfScene(), scene->SceneCameraGroup(), camera->sngFieldOfView,
+            camera->blnRaytraceFocalBlur, w.lngRecordWidth, w.lngRecordHeight, w.lngRecordAntiAlias,
+            false, 0, &record, false, nullptr);
+        if (animation::blnRaytraceError || picture.isNull()) return false;
+        record.picRecord() = picture.convertToFormat(QImage::Format_RGB32);
+        return true;
+    } catch (const com::Error&) {
+        return false;
+    }
+}
 }  // namespace
 
 void frmMain::cmdRecord_Click() {
@@ -365,9 +389,15 @@ void frmMain::cmdRecord_Click() {
     if (QAction* repeat = findChild<QAction*>("chkAutoRepeat"))
         out.autoRepeat = repeat->isChecked();
     animation::FrameOutput frames(record.picRecord(), out, FilterLayers);
-    bool failed = false;
+    bool failed = false, raytraceFailed = false;
     std::string problem;
     PlayAnimation(animation::kRecord, &record.picRecord(), [&](int32_t n, int32_t N) {
+        if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
+            // No frame of a failed raytrace is written.
+            raytraceFailed = true;
+            StopAnimation();
+            return;
+        }
         try {
             record.setWindowTitle(QString::fromStdString(frames.WriteFrame(n, N)));
             record.Refresh();
@@ -380,6 +410,14 @@ void frmMain::cmdRecord_Click() {
     record.hide();
     blnRecording = false;
     if (avi && !avi->close()) failed = true;
+    if (raytraceFailed) {
+        if (avi && frames.FramesWritten() == 0) {
+            std::error_code ignored;
+            std::filesystem::remove(target, ignored);
+        }
+        win::MsgBox(kRaytraceFailed, win::vbCritical);
+        return;
+    }
     if (failed) {
         win::MsgBox(problem.empty() ? kOpenFailed : problem, win::vbExclamation);
         return;
@@ -480,6 +518,12 @@ void frmMain::CreateSnapshot() {
         record.setWindowTitle("Recording Snapshot");
         record.ShowCentred();
         PlayAnimation(animation::kOnePicture, &record.picRecord(), {});
+        if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
+            record.hide();
+            blnRecording = false;
+            win::MsgBox(kRaytraceFailed, win::vbCritical);
+            return;
+        }
         if (FilterLayers) FilterLayers(record.picRecord());
         record.Refresh();
         const bool saved = animation::SaveBitmap(record.picRecord(), target);

@@ -312,3 +312,47 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
 
 }  // namespace
 }  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
+    auto& settings = program::ApplicationSettings();
+    settings.RaytraceRenderer = 1;
+    settings.RenderManLocation = "/bin/sh";
+    const std::string avi = dir.file("ray.avi"), bmp = dir.file("ray.bmp");
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService scoped(prompts);
+    const std::string failed =
+        "An error occurred while raytracing. Restarting your system may resolve this problem.";
+    W().ShowRecordOptions = [&] {
+        W().lngRecordWidth = 32;
+        W().lngRecordHeight = 24;
+        W().lngRecordFPS = 15;
+        W().blnRecordRaytrace = true;
+        W().blnRecordSaveAsImages = false;
+        W().blnRecordCancel = false;
+    };
+    prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+    W().cmdRecord_Click();
+    W().ShowRecordOptions = {};
+    EXPECT_EQ(prompts->Shown().back().text, failed);
+    EXPECT_FALSE(std::filesystem::exists(avi));
+
+    win::SetModalRunner([](QDialog& dialog) {
+        auto* d = dynamic_cast<animation::frmRecordOptions*>(&dialog);
+        d->chkRaytrace->setChecked(true);
+        d->cmdOK_Click();
+        return int(QDialog::Accepted);
+    });
+    prompts->AnswerSave(bmp).AnswerMsgBox(win::vbOK);
+    W().CreateSnapshot();
+    win::SetModalRunner({});
+    EXPECT_EQ(prompts->Shown().back().text, failed);
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+    EXPECT_FALSE(W().blnRecording);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace modestest
