@@ -18,7 +18,9 @@
 #include <operations/frmOperations.h>
 #include <options/frmOptions.h>
 #include <options/frmProperties.h>
+#include <platformui/CoolBar.h>
 #include <platformui/FlexGrid.h>
+#include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
@@ -49,6 +51,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSlider>
 #include <QTabBar>
 #include <QTest>
@@ -1614,5 +1617,94 @@ TEST_F(JourneyTest, AnimationScriptsMoveTheirObjectsThroughTheObjectModel) {
     again.chkAnimate->click();
     QApplication::processEvents();
     EXPECT_EQ(Look(again).geometry, before.geometry);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The animation bar as a user meets it: shown from the View menu, Animate
+// ticked, the slider moved and a time typed, Play and Ghost run, then the
+// animation recorded to an AVI file and a snapshot saved, each through its
+// options dialog; the options chosen come back after a restart.
+TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    Trigger(w.mnuViewAnimationToolbar);
+    EXPECT_TRUE(w.cbAnimation->isVisible());
+    ASSERT_NE(w.sldFrame, nullptr);
+    EXPECT_FALSE(w.sldFrame->isEnabled());
+    w.chkAnimate->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.sldFrame->isEnabled());
+    w.sldFrame->setValue(25);
+    EXPECT_EQ(w.txtAnimationTime->text(), "2.50");
+    w.txtAnimationTime->setText("2.25");
+    emit w.txtAnimationTime->editingFinished();
+    EXPECT_EQ(w.sldFrame->value(), 22);
+
+    // Play on a clock that runs a second a pass, then Ghost.
+    uint32_t now = 0;
+    w.LoopClock = [&] { return now += 500; };
+    Trigger(w.findChild<QAction*>("cmdPlay"));
+    EXPECT_EQ(w.sldFrame->value(), 0);  // the range ran out
+    EXPECT_TRUE(w.findChild<QAction*>("cmdPlay")->isEnabled());
+    EXPECT_FALSE(w.findChild<QAction*>("cmdStop")->isEnabled());
+    w.SetSliderTime(50);
+    Trigger(w.findChild<QAction*>("cmdPlayGhost"));
+    EXPECT_EQ(w.sldFrame->value(), 50);
+    w.LoopClock = {};
+
+    // The options dialogs: a custom size for the recording, 160 x 120 for
+    // the snapshot.
+    int optionDialogs = 0;
+    win::SetModalRunner([&](QDialog& d) {
+        ++optionDialogs;
+        auto* size = d.findChild<QComboBox*>();
+        auto boxes = d.findChildren<QLineEdit*>();
+        auto radios = d.findChildren<QRadioButton*>();
+        if (d.windowTitle() == "Recording Options") {
+            radios.at(1)->click();  // Custom
+            boxes.at(0)->setText("80");
+            boxes.at(1)->setText("60");
+        } else {
+            size->setCurrentIndex(0);
+        }
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == "OK") b->click();
+        return d.result();
+    });
+    const std::string avi = dir.file("walk.avi"), bmp = dir.file("still.bmp");
+    prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+    Trigger(w.findChild<QAction*>("cmdRecord"));
+    EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
+    ASSERT_TRUE(win::FileExists(avi));
+    if (std::system("ffprobe -version >/dev/null 2>&1") == 0) {
+        FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                         "stream=width,height,nb_read_frames -of csv=p=0 \"" +
+                         avi + "\"")
+                            .c_str(),
+                        "r");
+        char buf[64] = {};
+        EXPECT_NE(fgets(buf, sizeof buf, p), nullptr);
+        pclose(p);
+        EXPECT_EQ(std::string(buf), "80,60,151\n");
+    }
+    prompts->AnswerSave(bmp).AnswerMsgBox(win::vbOK);
+    Trigger(w.Button("tbMiscellaneous", "Snapshot"));
+    EXPECT_EQ(prompts->Shown().back().text, "Snapshot Recording Complete.");
+    EXPECT_EQ(QImage(QString::fromStdString(bmp)).size(), QSize(160, 120));
+    EXPECT_EQ(optionDialogs, 2);
+
+    // A new start shows the recording options as they were chosen.
+    prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    frmMain& again = Start("");
+    std::string width;
+    win::SetModalRunner([&](QDialog& d) {
+        width = d.findChildren<QLineEdit*>().at(0)->text().toStdString();
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text() == "Cancel") b->click();
+        return d.result();
+    });
+    again.cmdRecord_Click();
+    EXPECT_EQ(width, "80");
+    EXPECT_TRUE(again.blnRecordCancel);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }

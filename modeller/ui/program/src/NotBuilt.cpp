@@ -17,14 +17,11 @@ std::vector<std::string>& Notes() {
 
 const std::vector<NotBuiltMember>& NotBuiltMembers() {
     static const std::vector<NotBuiltMember> members = {
-        // ---- the scene's host: the time slider, the script editor ----
-        {"SceneHost::AnimationTime", "the time slider is not shown"},
+        // ---- the scene's host: the script editor ----
         {"SceneHost::EditScript",
          "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
-        // ---- the animation transport and timeline, lights and bones ----
-        {"ModeHooks::ClearNewFaceMarkers", "the new-face markers are not touched"},
     };
     return members;
 }

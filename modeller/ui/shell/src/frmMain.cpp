@@ -25,6 +25,7 @@
 #include <modes/Modes.h>
 #include <operations/frmOperations.h>
 #include <platformui/CoolBar.h>
+#include <platformui/RangeSlider.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
@@ -290,6 +291,7 @@ frmMain::frmMain(frmSplash* splash)
     ConnectDocumentCommands();
     ConnectOptionsCommands();
     ConnectModeControls();
+    ConnectAnimationBar();
     ConnectEditCommands();
     ConnectToolOptions();
 }
@@ -523,7 +525,7 @@ void frmMain::BuildBands() {
         PictureButton(transport, t.picture, t.name, t.tip)
             ->setObjectName(QString("cmdPlay") + t.name);
     cbAnimation->AddBand(transport, 315, 4395);
-    cbAnimation->AddBand(new QSlider(Qt::Horizontal), 330, 795);
+    cbAnimation->AddBand(new platformui::RangeSlider(Qt::Horizontal), 330, 795);
     cbTimeline = new platformui::CoolBar(Qt::Horizontal);
     cbTimeline->setObjectName("cbTimeline");
     BuildTimelineBands();

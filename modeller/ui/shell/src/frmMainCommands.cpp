@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QUrl>
 
-
 namespace {
 
 // Runs an action when the right mouse button goes down on an enabled widget.
@@ -210,14 +209,6 @@ void frmMain::RaytraceButtonClick() {
     } unlock{*this};
     SetAllMeshesVisualMode(1);
     RaytraceView();
-}
-
-void frmMain::RaytraceView() {
-    if (RaytraceHook) RaytraceHook();
-}
-
-void frmMain::CreateSnapshot() {
-    if (SnapshotHook) SnapshotHook();
 }
 
 void frmMain::ApplyRaytraceRenderer() {

@@ -5,7 +5,9 @@
 #include <modes/ModeSteps.h>
 #include "modes/ModeHooks.h"
 
+#include <animation/NewFaceMarkers.h>
 #include <program/NotBuilt.h>
+#include <util/ErrorTrap.h>
 #include "modes/OperationPalette.h"
 
 #include "shell/frmMain.h"
@@ -43,8 +45,13 @@ public:
     void ReloadTimelineKeyFrames() override {
         if (auto* band = window_.Timeline()) band->ReloadTimelineKeyFrames();
     }
-    void ClearNewFaceMarkers(ZintraSG::ZintraObject2&) override {
-        program::NotBuiltYet("ModeHooks::ClearNewFaceMarkers");
+    void MoveToSliderTime(bool checkSelection, bool showProgress) override {
+        window_.MoveToSliderTime(checkSelection, showProgress);
+    }
+    void SetSliderTime(int32_t slot) override { window_.SetSliderTime(slot); }
+    void ClearNewFaceMarkers(ZintraSG::ZintraObject2& mesh) override {
+        util::TrappedEvent(window_.windowTitle().toStdString(),
+                           [&] { animation::ClearNewFaceMarkers(&mesh); });
     }
     void DeformSkin(scene::clsSceneDataBase& scene, int32_t meshID) override {
         modSkeletal::DeformSkin(scene, meshID);

@@ -13,6 +13,7 @@
 #include <editviews/ViewEvents.h>
 #include <editviews/frmViewMulti.h>
 #include <platformui/CoolBar.h>
+#include <platformui/UpDown.h>
 #include <scene/LayerStore.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -295,7 +296,7 @@ void frmMain::ConnectModeControls() {
             time->setObjectName("txtAnimationTime");
             time->setToolTip("Animation Time");
             bar->addWidget(time);
-            auto* updown = new QSpinBox(bar);
+            auto* updown = new platformui::UpDown(bar);
             updown->setObjectName("updAnimationTime");
             bar->addWidget(updown);
         } else {

@@ -191,8 +191,7 @@ int32_t frmMain::SliderValue() {
 }
 
 float frmMain::AnimationTime() {
-    program::NotBuiltYet("SceneHost::AnimationTime");
-    return 0.0f;
+    return sngCurrentTime;
 }
 
 std::optional<std::string> frmMain::EditScript(const std::string&, const std::string&, int32_t,

@@ -23,11 +23,11 @@ public:
     virtual void UpdateKeyFrameButtons(bool /*enabled*/) = 0;
     virtual void ShowActiveFramePath(bool /*live*/) = 0;
     virtual void ReloadTimelineKeyFrames() = 0;
-    // The scene applied at the time slider's slot (checkSelection: the play
-    // range widens to the whole animation when the slot lies outside it).
-    virtual void MoveToSliderTime(bool /*checkSelection*/, bool /*showProgress*/) {}
-    // The slider set to the slot, which becomes the current time.
-    virtual void SetSliderTime(int32_t /*slot*/) {}
+    // Makes the time slider's value the scene's current time. With
+    // checkSelection false the slider's selection stays as it is.
+    virtual void MoveToSliderTime(bool /*checkSelection*/, bool /*showProgress*/) = 0;
+    // Moves the time slider to `slot`; the time has moved when this returns.
+    virtual void SetSliderTime(int32_t /*slot*/) = 0;
     // Faces in the new-face colour back to white.
     virtual void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) = 0;
 
@@ -43,6 +43,8 @@ public:
     void UpdateKeyFrameButtons(bool /*enabled*/) override {}
     void ShowActiveFramePath(bool /*live*/) override {}
     void ReloadTimelineKeyFrames() override {}
+    void MoveToSliderTime(bool /*checkSelection*/, bool /*showProgress*/) override {}
+    void SetSliderTime(int32_t /*slot*/) override {}
     void ClearNewFaceMarkers(ZintraSG::ZintraObject2& /*mesh*/) override {}
     void DeformSkin(scene::clsSceneDataBase& /*scene*/, int32_t /*meshID*/) override {}
 };

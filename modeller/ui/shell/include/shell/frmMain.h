@@ -26,6 +26,8 @@
 
 class QCheckBox;
 class QLabel;
+class QImage;
+class QLineEdit;
 class QTabBar;
 class QMenu;
 class QProgressBar;
@@ -37,6 +39,7 @@ class frmSplash;
 class frmViewMulti;
 namespace platformui {
 class CoolBar;
+class RangeSlider;
 }
 namespace ZintraEditport {
 class Editport;
@@ -225,11 +228,13 @@ public:
     // The program options dialog, modal; the grid and axis are applied again
     // after it however it closes.
     std::function<void()> ShowOptionsDialog;
-    // The raytrace of the first enabled perspective view and the snapshot
-    // command; nothing until the renderer's commands exist. The Raytrace
-    // button still marks the program busy around its hook.
+    // The raytrace of the first enabled perspective view, nothing until the
+    // renderer's commands exist; the Raytrace button still marks the program
+    // busy around it. Tests put their own snapshot in place of the command.
     std::function<void()> RaytraceHook, SnapshotHook;
     void RaytraceView();
+    // Whether the chosen raytracer can be used; helps the user get one.
+    bool CheckRaytracerAvailable();
     void CreateSnapshot();
     void ApplyRaytraceRenderer();
     void ApplyLightVisibility();
@@ -239,6 +244,46 @@ public:
     void OpenBridgeToolOptions();
     void OpenGhostOptions();
     void StopAnimation() override;
+
+    // ---- the animation bar (frmMainAnimation*.cpp) ----
+    platformui::RangeSlider* sldFrame = nullptr;
+    QLineEdit* txtAnimationTime = nullptr;
+    // The scene's current animation time in slots.
+    float sngCurrentTime = 0;
+    bool blnGhostPlaying = false, blnSliderShiftDrag = false;
+    // Makes the time slider's value the current time of the whole scene.
+    void MoveToSliderTime(bool checkSelection, bool showProgress);
+    // Moves the slider to `slot`; the time has moved when this returns.
+    void SetSliderTime(int32_t slot);
+    // Plays (1), plays full screen (2), records (3), makes one picture (4)
+    // or ghost-plays (5) the slider's selection; returns when it has ended.
+    void PlayAnimation(int32_t mode);
+    // The same, with the recording's frame buffer and the frame output.
+    void PlayAnimation(int32_t mode, QImage* picture,
+                       std::function<void(int32_t, int32_t)> writeFrame);
+    // Every mesh to the render look (1) or the standard look (0).
+    void SetAllMeshesVisualMode(int32_t mode);
+    // Records the animation to an AVI file or numbered bitmaps.
+    void cmdRecord_Click();
+    // The recording options dialog: sets the lngRecord.../blnRecord...
+    // values, or blnRecordCancel. By default frmRecordOptions.
+    std::function<void()> ShowRecordOptions;
+    // One 320 x 240 picture at the start of the slider's selection.
+    QImage CreateRecordPreview();
+    // Runs the stored filter layers over a recorded picture.
+    std::function<void(QImage&)> FilterLayers;
+    void cmdStart_Click();
+    void cmdEnd_Click();
+    void cmdStepForward_Click();
+    void cmdStepBack_Click();
+    void cmdPlay_Click(int32_t mode);
+    void cmdPlayGhost_Click();
+    void cmdStop_Click();
+    void cmdReset_Click(bool all);
+    void txtAnimationTime_LostFocus();
+    void updAnimationTime_Click(bool up);
+    // The loop's millisecond clock; tests put their own.
+    std::function<uint32_t()> LoopClock;
     void CloseSceneDatabase();
     // Compacts the working copy into the document (a new name is asked for
     // first). False when it failed or was cancelled: the file is as it was.
@@ -500,7 +545,6 @@ private:
     void BuildHelpMenu();
     void RaytraceButtonClick();
     void GridOrRendererMenuClick(const std::string& key);
-    void SetAllMeshesVisualMode(int32_t mode);
     void ToggleView(QAction* item, const char* key);
     // The panels' section states: the real panels' calls, kept here for the
     // material panel while it is an empty frame.
@@ -587,6 +631,7 @@ private:
     bool renderPending_ = false;
     // Names the mode controls and connects the tool and toolbar buttons.
     void ConnectModeControls();
+    void ConnectAnimationBar();
     std::shared_ptr<modes::ModesState> modes_;
 
     // The tool option dialogs (frmMainToolOptions.cpp): the deform tool's and

@@ -112,10 +112,10 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     EXPECT_EQ(wrapper->GetName(),
               com::Variant(W().HierarchyTree()->Item(scene::NodeKey(Mesh(1)->GetAppData())).text));
 
-    ExpectNotBuilt("SceneHost", [&] {
-        EXPECT_FLOAT_EQ(host.AnimationTime(), 0.0f);
-        EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1));
-    });
+    // The scene's time is the main window's current time.
+    W().sngCurrentTime = 12.5f;
+    EXPECT_FLOAT_EQ(host.AnimationTime(), 12.5f);
+    ExpectNotBuilt("SceneHost", [&] { EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1)); });
 }
 
 TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
@@ -235,6 +235,7 @@ TEST_F(ProgramAnswersTest, EditportHost) {
 
 TEST_F(ProgramAnswersTest, ModeHooks) {
     modes::ModeHooks& hooks = W().Hooks();
+    // Every hook is built: none of them reaches a not-built member.
     ExpectNotBuilt("ModeHooks", [&] {
         hooks.UpdateKeyFrameButtons(true);
         hooks.ShowActiveFramePath(false);

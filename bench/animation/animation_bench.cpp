@@ -1,0 +1,126 @@
+// The play and record loop in the main window, offscreen, with four edit
+// views of a 1280 x 1024 window: 50 groups, each with a 500-face object and
+// 10 key frames. Play runs 300 passes on a clock that gives each pass 1/30
+// s of animation; recording writes 640 x 480 frames to an AVI file, with
+// and without motion blur. Prints one line per figure with its limit.
+#include <ZintraEditport/Editport.h>
+#include <ZintraSG/ZintraSceneGraph.h>
+#include <com/testing/TempDir.h>
+#include <editviews/frmViewMulti.h>
+#include <meshedit/GeometryTrap.h>
+#include <meshedit/modPrimitiveCreation.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <QApplication>
+#include <QCheckBox>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void Line(const char* what, double value, const char* unit, double limit) {
+    std::printf("%-64s %9.2f %s (limit >= %.0f) %s\n", what, value, unit, limit,
+                value >= limit ? "ok" : "OVER");
+}
+
+double Seconds(const std::function<void()>& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    com::testing::TempDir dir("animation-bench");
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    auto previousPrompts = win::SetPromptService(prompts);
+    modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
+    QApplication app(argc, argv);
+    if (!modMain::Main("")) return 1;
+    frmMain& w = *modMain::MainWindow();
+    w.resize(1280, 1024);
+    scene::clsSceneDataBase& scene = *w.Scene();
+    int views = 0;
+    for (int32_t format = 0; format <= 5 && views != 4; ++format) {
+        w.ViewMulti()->InitializeFormat(format);
+        views = 0;
+        for (auto* v : w.plexeView) views += v->Enabled();
+    }
+    for (int32_t id = 1; id <= 50; ++id) {
+        auto group = modMain::csSceneGraph()->CreateGroup(scene.rmfScene());
+        scene.prmfAddDBFrame(nullptr, group, scene.rmfScene(), float(id % 10), 0, float(id / 10),
+                             "Group", 0);
+        scene.dbsScene()->Execute("INSERT INTO Mesh (ID, Name, FrameID) VALUES (?, 'M', ?)",
+                                  {dao::Value(id), dao::Value(group->GetAppData() / 100)});
+        // (21 - 1) x 25 = 500 faces.
+        auto mesh = modPrimitiveCreation::CreateSphere(meshedit::SharedSceneGraph(), 21, 25);
+        mesh->SetAppData(id * 100 + 11);
+        group->AddObject(mesh);
+        auto record = com::New<scene::clsMeshBuilder>();
+        record->rmmbMeshBuilder = mesh;
+        record->lngFrameID = group->GetAppData() / 100;
+        scene.colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
+        for (int32_t k = 0; k < 10; ++k) {
+            group->SetPosition(scene.rmfScene(), float(id % 10) + 0.3f * float(k % 3), 0.1f * k,
+                               float(id / 10));
+            scene.SaveGroup(group, k * 11, false, 1, false);
+        }
+    }
+    w.chkAnimate->click();
+    std::printf("%d edit views enabled, %d groups, %d faces per object\n", views,
+                scene.colFrames().Count(),
+                scene.colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFaceCount());
+
+    // Play: 1/30 s of animation a pass, 100 slots at 10 a second.
+    int passes = 0;
+    uint32_t now = 0;
+    w.LoopClock = [&] {
+        ++passes;
+        return now += 33;
+    };
+    w.SetSliderTime(0);
+    const double play = Seconds([&] { w.cmdPlay_Click(1); });
+    w.LoopClock = {};
+    std::printf("play: %d passes in %.2f s\n", passes, play);
+    Line("play in four edit views, 50 key-framed groups", passes / play, "passes/s", 60);
+
+    for (bool blur : {false, true}) {
+        w.ShowRecordOptions = [&] {
+            w.lngRecordWidth = 640;
+            w.lngRecordHeight = 480;
+            w.lngRecordFPS = 15;
+            w.lngRecordAntiAlias = 0;
+            w.blnRecordRaytrace = false;
+            w.blnRecordSaveAsImages = false;
+            w.blnRecordMotionBlur = blur;
+            w.blnRecordCancel = false;
+        };
+        const std::string avi = dir.file(blur ? "blur.avi" : "plain.avi");
+        prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+        w.SetSliderTime(0);
+        const double s = Seconds([&] { w.cmdRecord_Click(); });
+        Line(blur ? "record 640 x 480 to AVI with motion blur, 151 frames"
+                  : "record 640 x 480 to AVI, 151 frames",
+             151 / s, "frames/s", blur ? 1 : 5);
+    }
+    w.close();
+    delete &w;
+    win::SetPromptService(previousPrompts);
+    win::SetSettingsRoot({});
+    return 0;
+}

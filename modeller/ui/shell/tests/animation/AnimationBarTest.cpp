@@ -1,0 +1,358 @@
+// The animation bar in the real main window: the slider, the time box and
+// the transport buttons, ghost play's window and reset, and a recording.
+#include "../modes/SceneFixture.h"
+
+#include <ZintraEditport/Editport.h>
+#include <animation/AnimationTime.h>
+#include <animation/frmRecordOptions.h>
+#include <platformui/RangeSlider.h>
+#include <program/ApplicationSettings.h>
+
+#include <win/Modal.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <filesystem>
+#include <tuple>
+#include <utility>
+
+namespace modestest {
+namespace {
+
+class AnimationBarTest : public SceneModesTest {
+protected:
+    void SetUp() override {
+        SceneModesTest::SetUp();
+        StartScene({{7, 1, 0}, {8, 7, 0}, {10, 1, 5}}, {{1, 7}, {2, 10}}, {});
+        ASSERT_NE(W().sldFrame, nullptr);
+        ASSERT_NE(W().txtAnimationTime, nullptr);
+        W().SetMode(1, false);
+        W().SetSliderTime(0);
+    }
+    QAction* Command(const char* name) { return W().findChild<QAction*>(name); }
+    QLineEdit& Box() { return *W().txtAnimationTime; }
+    int32_t Value() { return modMain::TimeSlider().Value; }
+    animation::Selection Sel() {
+        return {modMain::TimeSlider().SelStart, modMain::TimeSlider().SelLength};
+    }
+    void Type(const char* text) {
+        Box().setText(text);
+        W().txtAnimationTime_LostFocus();
+    }
+    int32_t KeyRows(int32_t frameID, const char* what = "COUNT(*)", const char* where = "") {
+        auto rs = S().dbsScene()->OpenRecordset(
+            std::string("SELECT ") + what +
+            " FROM FrameAnimationKey WHERE FrameID = " + std::to_string(frameID) + where);
+        const int32_t n = rs->Fields(0)->GetValue().AsLong();
+        rs->Close();
+        return n;
+    }
+};
+
+TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
+    W().sldFrame->setValue(25);  // as the user drags it
+    EXPECT_EQ(Value(), 25);
+    EXPECT_EQ(Box().text(), "2.50");
+    EXPECT_FLOAT_EQ(W().AnimationTime(), 25.0f);
+    struct Case {
+        const char* typed;
+        int32_t slot;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"2.25", 22, "2.20"}, Case{"2.75", 28, "2.80"}, Case{"-5", 0, "0.00"},
+                          Case{"abc", 0, "0.00"}}) {
+        Type(c.typed);
+        EXPECT_EQ(Value(), c.slot) << c.typed;
+        EXPECT_EQ(W().sldFrame->value(), c.slot) << c.typed;
+        EXPECT_EQ(Box().text(), c.shown) << c.typed;
+    }
+    for (auto [from, up, text, slot] :
+         {std::tuple{"2.50", true, "3.00", 30}, std::tuple{"2.50", false, "1.00", 10},
+          std::tuple{"3.50", true, "5.00", 50}, std::tuple{"3.50", false, "3.00", 30}}) {
+        Box().setText(from);
+        W().updAnimationTime_Click(up);
+        EXPECT_EQ(Box().text(), text) << from << up;
+        EXPECT_EQ(Value(), slot) << from << up;
+    }
+}
+
+TEST_F(AnimationBarTest, TransportKeepsToTheSubRange) {
+    W().SetSliderTime(30);
+    W().sldFrame->SetSelStart(20);
+    modMain::TimeSlider().SelStart = 20;
+    modMain::TimeSlider().SelLength = 20;
+    W().cmdEnd_Click();
+    EXPECT_EQ(Value(), 40);
+    W().cmdStepForward_Click();
+    EXPECT_EQ(Value(), 40);
+    W().cmdStart_Click();
+    EXPECT_EQ(Value(), 20);
+    W().cmdStepBack_Click();
+    EXPECT_EQ(Value(), 20);
+    W().cmdStepForward_Click();
+    EXPECT_EQ(Value(), 21);
+    EXPECT_EQ(Sel(), (animation::Selection{20, 20}));
+    // A typed time beyond the sub-range selects the whole range.
+    Type("5");
+    EXPECT_EQ(Value(), 50);
+    EXPECT_EQ(Sel(), (animation::Selection{0, 100}));
+}
+
+TEST_F(AnimationBarTest, GhostPlayCoversTheSlotsAroundTheTimeAndPutsTheSliderBack) {
+    program::ApplicationSettings().GhostPrecedingNumber = 5;
+    program::ApplicationSettings().GhostFollowingNumber = 5;
+    for (auto [at, from, to] :
+         {std::tuple{2, 0, 7}, std::tuple{50, 45, 55}, std::tuple{98, 93, 100}}) {
+        W().SetSliderTime(at);
+        animation::Selection during{};
+        W().LoopClock = [&] {
+            during = Sel();
+            return 0u;
+        };
+        W().cmdPlayGhost_Click();
+        EXPECT_EQ(during.SelStart, from) << at;
+        EXPECT_EQ(during.SelStart + during.SelLength, to) << at;
+        EXPECT_EQ(Value(), at);
+        EXPECT_EQ(Sel(), (animation::Selection{0, 100}));
+        EXPECT_FALSE(W().blnGhostPlaying);
+    }
+    W().LoopClock = {};
+}
+
+TEST_F(AnimationBarTest, ResetAllLeavesOneKeyAtTheStartPerGroup) {
+    W().SetSliderTime(30);
+    S().SaveGroup(Group(7), 30, false, 1, false);
+    S().SaveGroup(Group(10), 60, false, 1, false);
+    auto answers = std::make_shared<win::ScriptedPromptService>();
+    answers->AnswerMsgBox(win::vbYes);
+    win::ScopedPromptService prompts(answers);
+    W().cmdReset_Click(true);
+    EXPECT_EQ(Value(), 0);
+    for (int32_t id : {7, 8, 10}) {
+        EXPECT_EQ(KeyRows(id, "COUNT(DISTINCT Time)"), 1) << id;
+        EXPECT_EQ(KeyRows(id, "MAX(Time)"), 0) << id;
+    }
+    EXPECT_EQ(KeyRows(1), 0);
+    EXPECT_TRUE(W().blnSceneChanged());
+}
+
+// The options dialog answered with a custom size, as the user would.
+class OptionsAnswer {
+public:
+    OptionsAnswer(const char* width, const char* height, bool images = false)
+        : previous_(win::SetModalRunner([=](QDialog& dialog) {
+              auto* d = dynamic_cast<animation::frmRecordOptions*>(&dialog);
+              if (!d) return int(QDialog::Rejected);
+              ++shown;
+              preview = d->imgPreview->pixmap().size();
+              d->optSize1->click();
+              d->txtRecordWidth->setText(width);
+              d->txtRecordHeight->setText(height);
+              if (d->chkSaveasImages) d->chkSaveasImages->setChecked(images);
+              d->cmdOK_Click();
+              return int(QDialog::Accepted);
+          })) {}
+    ~OptionsAnswer() { win::SetModalRunner(previous_); }
+    int shown = 0;
+    QSize preview;
+
+private:
+    win::ModalRunner previous_;
+};
+
+TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
+    OptionsAnswer options("64", "48");
+    const std::string bmp = dir.file("shot.bmp");
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts->AnswerSave(dir.file("shot.jpg"))
+        .AnswerMsgBox(win::vbOK)
+        .AnswerSave(bmp)
+        .AnswerMsgBox(win::vbOK);
+    win::ScopedPromptService scoped(prompts);
+    W().CreateSnapshot();
+    EXPECT_EQ(options.shown, 1);
+    EXPECT_EQ(options.preview, QSize(320, 240));
+    EXPECT_EQ(prompts->Shown()[1].text, "File Type not Correct.");
+    EXPECT_EQ(prompts->Shown().back().text, "Snapshot Recording Complete.");
+    QImage shot(QString::fromStdString(bmp));
+    EXPECT_EQ(shot.size(), QSize(64, 48));
+    EXPECT_FALSE(W().blnRecording);
+    EXPECT_EQ(W().lngRecordFPS, 1);
+}
+
+TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
+    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    OptionsAnswer options("64", "48");
+    const std::string avi = dir.file("walk.avi");
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+    win::ScopedPromptService scoped(prompts);
+    W().cmdRecord_Click();
+    ASSERT_TRUE(std::filesystem::exists(avi));
+    FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                     "stream=nb_read_frames,r_frame_rate -of csv=p=0 \"" +
+                     avi + "\"")
+                        .c_str(),
+                    "r");
+    char buf[64] = {};
+    fgets(buf, sizeof buf, p);
+    pclose(p);
+    EXPECT_EQ(std::string(buf), "15/1,151\n");
+    EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
+    EXPECT_FALSE(W().blnRecording);
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
+    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    // Closed in the warm-up, and after two written frames.
+    for (auto [closeAt, frames] : {std::pair{1, 0}, std::pair{7, 2}}) {
+        OptionsAnswer options("32", "24");
+        const std::string avi = dir.file("cut" + std::to_string(closeAt) + ".avi");
+        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+        win::ScopedPromptService scoped(prompts);
+        int reads = 0;
+        W().LoopClock = [&] {
+            // The recording's own window, not the options' preview.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->objectName() == "frmRecord" && top->isVisible() &&
+                    top->windowTitle().startsWith("Recording Animation") && ++reads == closeAt)
+                    top->close();
+            return 0u;
+        };
+        W().cmdRecord_Click();
+        W().LoopClock = {};
+        FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+                         "stream=nb_read_frames -of csv=p=0 \"" +
+                         avi + "\"")
+                            .c_str(),
+                        "r");
+        char buf[32] = {};
+        ASSERT_NE(fgets(buf, sizeof buf, p), nullptr) << closeAt;
+        pclose(p);
+        EXPECT_EQ(std::atoi(buf), frames) << closeAt;
+        EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
+        EXPECT_FALSE(W().blnRecording);
+        EXPECT_TRUE(W().findChild<QAction*>("cmdRecord")->isEnabled());
+    }
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
+    W().RaytraceHook = {};
+    auto& settings = program::ApplicationSettings();
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService scoped(prompts);
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (const auto& p : prompts->Shown()) t.push_back(p.text);
+        return t;
+    };
+
+    // A RenderMan renderer named by the user: a file that is no program is
+    // refused, a program is kept.
+    settings.RaytraceRenderer = 1;
+    settings.RenderManLocation.clear();
+    const std::string notAProgram = dir.file("notes.txt");
+    FILE* f = std::fopen(notAProgram.c_str(), "w");
+    std::fclose(f);
+    prompts->AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbYes).AnswerOpen(notAProgram);
+    prompts->AnswerMsgBox(win::vbOK).AnswerOpen("/bin/sh");
+    EXPECT_TRUE(W().CheckRaytracerAvailable());
+    EXPECT_EQ(settings.RenderManLocation, "/bin/sh");
+    EXPECT_EQ(texts()[3], "File Type not Correct.");
+    EXPECT_EQ(prompts->Shown()[2].file.initialFolder, "/usr/bin");
+
+    // With a raytracer, the first enabled perspective view is raytraced; the
+    // failure ends the command and the program goes on.
+    prompts->AnswerMsgBox(win::vbOK);
+    W().RaytraceView();
+    EXPECT_EQ(texts().back(),
+              "An error occurred while raytracing. Restarting your system may resolve this "
+              "problem.");
+    EXPECT_FALSE(W().blnRecording);
+    std::vector<int32_t> projections;
+    for (auto* v : W().plexeView) {
+        projections.push_back(v->ProjectionType());
+        v->SetProjectionType(1);
+    }
+    prompts->AnswerMsgBox(win::vbOK);
+    W().RaytraceView();
+    EXPECT_EQ(texts().back(),
+              "No perspective view was found. Please select a perspective view of your scene.");
+    for (size_t i = 0; i < projections.size(); ++i)
+        W().plexeView[i]->SetProjectionType(projections[i]);
+
+    // POV-Ray chosen and not found: the question, and nothing is raytraced.
+    settings.RaytraceRenderer = 0;
+    if (modMain::GetPOVRayPath().empty()) {
+        prompts->AnswerMsgBox(win::vbNo);
+        W().RaytraceView();
+        EXPECT_EQ(texts().back().substr(0, 20), "POVRay was not found");
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
+    auto& settings = program::ApplicationSettings();
+    settings.RaytraceRenderer = 1;
+    settings.RenderManLocation = "/bin/sh";
+    const std::string avi = dir.file("ray.avi"), bmp = dir.file("ray.bmp");
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    win::ScopedPromptService scoped(prompts);
+    const std::string failed =
+        "An error occurred while raytracing. Restarting your system may resolve this problem.";
+    W().ShowRecordOptions = [&] {
+        W().lngRecordWidth = 32;
+        W().lngRecordHeight = 24;
+        W().lngRecordFPS = 15;
+        W().blnRecordRaytrace = true;
+        W().blnRecordSaveAsImages = false;
+        W().blnRecordCancel = false;
+    };
+    prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
+    W().cmdRecord_Click();
+    W().ShowRecordOptions = {};
+    EXPECT_EQ(prompts->Shown().back().text, failed);
+    EXPECT_FALSE(std::filesystem::exists(avi));
+
+    win::SetModalRunner([](QDialog& dialog) {
+        auto* d = dynamic_cast<animation::frmRecordOptions*>(&dialog);
+        d->chkRaytrace->setChecked(true);
+        d->cmdOK_Click();
+        return int(QDialog::Accepted);
+    });
+    prompts->AnswerSave(bmp).AnswerMsgBox(win::vbOK);
+    W().CreateSnapshot();
+    win::SetModalRunner({});
+    EXPECT_EQ(prompts->Shown().back().text, failed);
+    EXPECT_FALSE(std::filesystem::exists(bmp));
+    EXPECT_FALSE(W().blnRecording);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace modestest
