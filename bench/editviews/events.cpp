@@ -2,9 +2,12 @@
 // with about 200,000 faces:
 //   - one preview step of evtreqMoveVertices moving 1,000 selected points of
 //     a 20,164-face object (handler work only);
-//   - the same step followed by rendering the five views at 1920 x 1080;
+//   - the same step followed by rendering the five views at 1920 x 1080,
+//     the drag step a user waits for (limit 30 ms);
 //
-//   editviews_events_bench [RUNS]      prints the median of each in ms
+//   editviews_events_bench [RUNS]      prints the median, min and max of each
+//                                      in ms; exits 2 when the drag step is
+//                                      over its limit
 #include "ViewsBench.h"
 #include "bench/BenchMeshes.h"
 #include "bench/BenchScenes.h"
@@ -112,17 +115,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the preview moved no point\n");
         return 1;
     }
-    const double rendered = MedianMs(runs, [&] {
+    const benchtiming::Spread rendered = benchtiming::SpreadMs(runs, [&] {
         preview();
         for (int v = 0; v < frmViewMulti::kViewCount; ++v) window.plexeView(v).RenderScene();
     });
     std::printf("scene: %d objects, %lld faces; edited object %d faces, 1000 points moved\n",
                 kObjects, static_cast<long long>(faces), shell.mesh->GetFaceCount());
     std::printf("move preview step, handler work: %.2f ms (median of %d)\n", handler, runs);
-    std::printf("move preview step and five views rendered, 1920x1080: %.2f ms (median of %d)\n",
-                rendered, runs);
+    constexpr double kDragLimit = 30;
+    std::printf(
+        "move preview step and five views rendered, 1920x1080: %.2f ms (median of %d; min %.2f, "
+        "max %.2f) — limit %.0f ms: %s\n",
+        rendered.median, runs, rendered.min, rendered.max, kDragLimit,
+        rendered.median < kDragLimit ? "met" : "MISSED");
     window.close();
     scene = nullptr;
     db->Close();
-    return 0;
+    return rendered.median < kDragLimit ? 0 : 2;
 }

@@ -1,6 +1,7 @@
 // Pick latency of the viewport control: Pick (the scene alone) on the
 // benchmarks' 100,352-triangle grid at 800 x 600, over the mesh and over
-// empty background; and the collision probe of a three-axis glide movement
+// empty background, warm and as the first pick after a point of the mesh
+// moved (what a user pays after each edit); and the collision probe of a three-axis glide movement
 // (5 x 5 samples) through a scene of 1,000 small meshes.
 // Usage: viewport_pick_bench [repetitions, default 200]
 #include <bench/Grid.h>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -24,10 +26,18 @@ double Milliseconds(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double Median(std::vector<double> v) {
+// Median, min and max of a set of times.
+void Report(const char* what, int runs, std::vector<double> v, double limit = 0) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    const double median = v[v.size() / 2];
+    std::printf("  %s, median of %d: %.3f ms (min %.3f, max %.3f)", what, runs, median, v.front(),
+                v.back());
+    if (limit > 0) std::printf(" — limit %.1f ms: %s", limit, median < limit ? "met" : "MISSED");
+    std::printf("\n");
 }
+
+// Target for the first pick after an edit of the mesh.
+constexpr double kFirstPickLimit = 5.0;
 
 void OpenView(ZintraViewport::Viewport& v, int w, int h) {
     v.SetClientSize(w, h);
@@ -66,7 +76,8 @@ ObjectRef GridObject(ZintraSG::ZintraSceneGraph& sg) {
     return mesh;
 }
 
-void PickLatency(int repetitions) {
+// True when the first pick over the mesh after an edit met its limit.
+bool PickLatency(int repetitions) {
     ZintraViewport::Viewport v;
     OpenView(v, 800, 600);
     auto& sg = *v.SceneGraph;
@@ -75,7 +86,8 @@ void PickLatency(int repetitions) {
     holder->RMFrame()->AddScale(rm::CombineType::Replace, 2.4f, 2.4f, 2.4f);
     holder->RMFrame()->AddTranslation(rm::CombineType::After, -1.2f, -1.2f, 0);
     holder->RMFrame()->AddRotation(rm::CombineType::After, 1, 0, 0, -0.3f);
-    holder->AddObject(GridObject(sg));
+    ObjectRef grid = GridObject(sg);
+    holder->AddObject(grid);
     v.SetScene(scene);
     v.SetCameraPosition(0, 0.3f, -2.4f);
     v.SetCameraOrientation(0, -0.12f, 1, 0, 1, 0);
@@ -106,13 +118,13 @@ void PickLatency(int repetitions) {
         float x, y;
         bool hit;
     } where[] = {{"over the mesh", 400, 300, true}, {"over background", bx, by, false}};
+    bool met = false;
     for (const Where& w : where) {
         if (w.x < 0) {
             std::fprintf(stderr, "no background on the view's edge\n");
             std::exit(1);
         }
-        std::vector<double> times;
-        for (int i = 0; i < repetitions; ++i) {
+        auto timedPick = [&] {
             GroupRef frame;
             ObjectRef mesh;
             int32_t face = -1;
@@ -126,10 +138,29 @@ void PickLatency(int repetitions) {
                              frame ? "a mesh" : "nothing");
                 std::exit(1);
             }
-            times.push_back(Milliseconds(start, end));
+            return Milliseconds(start, end);
+        };
+        std::vector<double> warm, edited;
+        for (int i = 0; i < repetitions; ++i) warm.push_back(timedPick());
+        // A point near the middle of the grid moves up and back, as a drag
+        // does, and the next pick is timed.
+        const int32_t point = grid->GetPointCount() / 2;
+        ZintraSG::ZGXVector p;
+        grid->GetPoint(point, p);
+        for (int i = 0; i < repetitions; ++i) {
+            grid->SetPoint(point, p.x, p.Y, p.Z + (i % 2 ? 0.0f : 0.01f));
+            edited.push_back(timedPick());
         }
-        std::printf("  Pick %s, median of %d: %.3f ms\n", w.name, repetitions, Median(times));
+        grid->SetPoint(point, p.x, p.Y, p.Z);
+        if (w.hit) {
+            std::sort(edited.begin(), edited.end());
+            met = edited[edited.size() / 2] < kFirstPickLimit;
+        }
+        Report((std::string("Pick ") + w.name + ", warm").c_str(), repetitions, warm);
+        Report((std::string("Pick ") + w.name + ", the first after a point moved").c_str(),
+               repetitions, edited, w.hit ? kFirstPickLimit : 0);
     }
+    return met;
 }
 
 void CollisionProbe(int repetitions) {
@@ -169,10 +200,8 @@ void CollisionProbe(int repetitions) {
         times.push_back(Milliseconds(start, Clock::now()));
         shortened += dz != 0.01f;
     }
-    std::printf(
-        "  glide of three axes with 5 x 5-sample probes over 1,000 meshes, median of %d: "
-        "%.3f ms (%d shortened)\n",
-        repetitions, Median(times), shortened);
+    Report("glide of three axes with 5 x 5-sample probes over 1,000 meshes", repetitions, times);
+    std::printf("  (%d shortened)\n", shortened);
 }
 
 }  // namespace
@@ -183,7 +212,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     std::printf("viewport picking, %d triangles at 800 x 600\n", 2 * kGrid * kGrid);
-    PickLatency(repetitions);
+    const bool met = PickLatency(repetitions);
     CollisionProbe(std::max(1, repetitions / 4));
-    return 0;
+    return met ? 0 : 2;
 }

@@ -17,8 +17,9 @@ namespace {
 
 // What picks keep of a mesh builder from call to call: its conversion, the
 // box of its last placement and, once an exact ray pick needed it, the tree
-// of its faces. Any change of the builder or of a material it uses drops
-// them.
+// of its faces. Moved vertices or changed normals carry the conversion along
+// and refit the tree at its next use; any other change of the builder or of
+// a material it uses drops them.
 struct PickEntry {
     com::Ref<MeshBuilder> keep;
     uint64_t changes = 0, positions = 0, normals = 0;
@@ -26,10 +27,14 @@ struct PickEntry {
     std::vector<uint64_t> materialChanges;
     bool converted = false;
     rr::Mesh mesh;
+    ConvertRecord record;
     bool boxed = false;
     rr::Matrix4 world;
     rr::Box box;
+    bool meshBoxed = false;  // meshBox: the conversion's box under world
+    rr::Box meshBox;
     std::unique_ptr<rr::FaceTree> tree;
+    bool treeMoved = false;  // the tree is of an earlier state of the vertices
 };
 
 class PickCache {
@@ -38,7 +43,7 @@ public:
 
     PickEntry& Entry(const MeshBuilder& builder) {
         PickEntry& e = entries_[&builder];
-        if (!Current(e, builder)) {
+        if (!Current(e, builder) && !Follow(e, builder)) {
             e = PickEntry{};
             e.keep = const_cast<MeshBuilder*>(&builder);
             e.changes = builder.GetChangeCount();
@@ -49,9 +54,8 @@ public:
     }
     const rr::Mesh& Mesh(PickEntry& e) {
         if (!e.converted) {
-            ConvertRecord record;
-            ConvertMesh(*e.keep, e.mesh, nullptr, false, nullptr, &record);
-            for (const Material* m : record.materials) {
+            ConvertMesh(*e.keep, e.mesh, nullptr, false, nullptr, &e.record);
+            for (const Material* m : e.record.materials) {
                 e.materials.emplace_back(const_cast<Material*>(m));
                 e.materialChanges.push_back(m->GetChangeCount());
             }
@@ -64,10 +68,21 @@ public:
             e.box = MeshBounds(*e.keep, world);
             e.world = world;
             e.boxed = true;
+            e.meshBoxed = false;
         }
         return e.box;
     }
+    // The conversion's own box under the world of the last Box call.
+    const rr::Box& MeshBox(PickEntry& e) {
+        if (!e.meshBoxed) {
+            e.meshBox = rr::Bounds(Mesh(e), e.world);
+            e.meshBoxed = true;
+        }
+        return e.meshBox;
+    }
     const rr::FaceTree& Tree(PickEntry& e) {
+        if (e.tree && e.treeMoved && !e.tree->Refit(Mesh(e))) e.tree.reset();
+        e.treeMoved = false;
         if (!e.tree) e.tree = std::make_unique<rr::FaceTree>(Mesh(e));
         return *e.tree;
     }
@@ -78,13 +93,34 @@ public:
     }
 
 private:
-    static bool Current(const PickEntry& e, const MeshBuilder& builder) {
-        if (!e.keep.Is(&builder) || e.changes != builder.GetChangeCount() ||
-            e.positions != builder.GetPositionChangeCount() ||
-            e.normals != builder.GetNormalChangeCount())
-            return false;
+    // The same faces and materials as when the entry was made.
+    static bool SameFaces(const PickEntry& e, const MeshBuilder& builder) {
+        if (!e.keep.Is(&builder) || e.changes != builder.GetChangeCount()) return false;
         for (size_t i = 0; i < e.materials.size(); ++i)
             if (e.materials[i]->GetChangeCount() != e.materialChanges[i]) return false;
+        return true;
+    }
+    static bool Current(const PickEntry& e, const MeshBuilder& builder) {
+        return SameFaces(e, builder) && e.positions == builder.GetPositionChangeCount() &&
+               e.normals == builder.GetNormalChangeCount();
+    }
+    // Only vertices moved or normals changed: the conversion follows them in
+    // place where it can (a new one is made at the next need where it
+    // cannot), the box is found again and the tree kept to be refit.
+    static bool Follow(PickEntry& e, const MeshBuilder& builder) {
+        if (!SameFaces(e, builder)) return false;
+        const bool positions = e.positions != builder.GetPositionChangeCount();
+        const bool normals = e.normals != builder.GetNormalChangeCount();
+        if (e.converted &&
+            !FollowVertexChanges(builder, e.mesh, e.record, positions, normals, true)) {
+            e.converted = false;
+            e.materials.clear();
+            e.materialChanges.clear();
+        }
+        e.positions = builder.GetPositionChangeCount();
+        e.normals = builder.GetNormalChangeCount();
+        e.boxed = e.meshBoxed = false;
+        if (e.tree) e.treeMoved = positions || !e.converted;
         return true;
     }
     std::unordered_map<const MeshBuilder*, PickEntry> entries_;
@@ -124,6 +160,7 @@ std::vector<PickHit> Viewport::Pick(int32_t x, int32_t y) const {
         if (!rr::RayBox(ray, cache.Box(entry, item.world), nullptr)) continue;
         item.mesh = &cache.Mesh(entry);
         item.faces = &cache.Tree(entry);
+        item.bounds = &cache.MeshBox(entry);
         item.state.cull = cull;
         items.push_back(item);
         instanceOf.push_back(i);

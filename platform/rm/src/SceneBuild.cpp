@@ -239,6 +239,45 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     }
 }
 
+bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRecord& record,
+                         bool positions, bool normals, bool triangulation) {
+    if (positions) {
+        if (record.faceNormals) return false;
+        const auto& vs = mesh.Vertices();
+        for (size_t i = 0; i < record.source.size(); ++i)
+            out.vertices[i].position = ToRaster(vs[record.source[i]]);
+    }
+    if (normals) {
+        // Which corners share a renderer vertex hangs on which normals are
+        // zero: a normal that became or stopped being zero needs a new copy.
+        const auto& ns = mesh.Normals();
+        for (size_t i = 0; i < record.normals.size(); ++i) {
+            const int32_t k = record.normals[i];
+            const Vector& n = ns[k < 0 ? ~k : k];
+            if ((n.x == 0 && n.y == 0 && n.z == 0) != (k < 0)) return false;
+            if (k >= 0) out.vertices[i].normal = ToRaster(n);
+        }
+    }
+    if (positions && triangulation) {
+        thread_local std::vector<rr::Vec3> points;
+        thread_local std::vector<uint32_t> cut;
+        for (const rr::Face& f : out.faces) {
+            if (f.count <= 3) continue;
+            points.clear();
+            for (uint32_t k = 0; k < f.count; ++k)
+                points.push_back(out.vertices[out.indices[f.first + k]].position);
+            cut.clear();
+            const bool own = rr::TriangulateConcave(points.data(), points.size(), cut);
+            if (own != (f.triangleCount > 0)) return false;
+            if (own && (cut.size() != size_t(f.triangleCount) * 3 ||
+                        !std::equal(cut.begin(), cut.end(), out.triangles.begin() + f.triangleFirst,
+                                    out.triangles.begin() + f.triangleFirst + cut.size())))
+                return false;
+        }
+    }
+    return true;
+}
+
 bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& textures,
                         bool mips) const {
     if (!e.keep.Is(&mesh) || e.changes != mesh.GetChangeCount() || e.mips != mips) return false;
@@ -247,25 +286,13 @@ bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& texture
     // A texture whose image changed is copied again in its place.
     for (size_t i = 0; i < e.textures.size(); ++i)
         if (textures.Get(*e.textures[i], mips) != e.textureCopies[i]) return false;
-    if (e.positions != mesh.GetPositionChangeCount()) {
-        if (e.record.faceNormals) return false;
-        const auto& vs = mesh.Vertices();
-        for (size_t i = 0; i < e.record.source.size(); ++i)
-            e.mesh.vertices[i].position = ToRaster(vs[e.record.source[i]]);
-        e.positions = mesh.GetPositionChangeCount();
-    }
-    if (e.normals != mesh.GetNormalChangeCount()) {
-        // Which corners share a renderer vertex hangs on which normals are
-        // zero: a normal that became or stopped being zero needs a new copy.
-        const auto& ns = mesh.Normals();
-        for (size_t i = 0; i < e.record.normals.size(); ++i) {
-            const int32_t k = e.record.normals[i];
-            const Vector& n = ns[k < 0 ? ~k : k];
-            if ((n.x == 0 && n.y == 0 && n.z == 0) != (k < 0)) return false;
-            if (k >= 0) e.mesh.vertices[i].normal = ToRaster(n);
-        }
-        e.normals = mesh.GetNormalChangeCount();
-    }
+    const bool positions = e.positions != mesh.GetPositionChangeCount();
+    const bool normals = e.normals != mesh.GetNormalChangeCount();
+    if ((positions || normals) &&
+        !FollowVertexChanges(mesh, e.mesh, e.record, positions, normals, false))
+        return false;
+    e.positions = mesh.GetPositionChangeCount();
+    e.normals = mesh.GetNormalChangeCount();
     return true;
 }
 

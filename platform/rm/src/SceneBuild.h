@@ -73,6 +73,14 @@ struct ConvertRecord {
 void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures, bool mips,
                  const std::vector<char>* keep = nullptr, ConvertRecord* record = nullptr);
 
+// Brings a conversion (made with record) to the builder's current vertex
+// positions and normals after changes that kept its faces, in place. False
+// when only a new conversion gives the right copy: faces that take their
+// normal from their corners moved, a normal became or stopped being zero,
+// or (with triangulation) a face's cut into its own triangles would change.
+bool FollowVertexChanges(const MeshBuilder& mesh, rr::Mesh& out, const ConvertRecord& record,
+                         bool positions, bool normals, bool triangulation);
+
 // The renderer's copies of mesh builders, kept from render to render: a copy
 // is made again when its builder, a face or a material changed or a texture
 // copy moved; a change of positions or normal values alone rewrites them in

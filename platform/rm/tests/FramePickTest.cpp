@@ -241,3 +241,74 @@ TEST(RayPick, APickAfterAChangeSeesTheChangedMesh) {
     quad->Empty();
     EXPECT_TRUE(view().empty());
 }
+
+// After points of a mesh move, a pick finds what a pick of a mesh built
+// afresh from the moved points finds, bit for bit, whether the kept copy
+// follows the points in place or is made again (a quad turned concave, a
+// normal set to zero).
+TEST(RayPick, APickAfterPointsMovedMatchesAFreshMesh) {
+    uint32_t seed = 99;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * rnd(); };
+    constexpr int n = 24;
+    std::vector<Vector> points;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x)
+            points.push_back({float(x) / n * 4 - 2, float(y) / n * 4 - 2, in(-0.05f, 0.05f)});
+    std::vector<Vector> normals = {{0, 0, -1}, {0, 0.6f, -0.8f}};
+    std::vector<int32_t> data;
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int32_t a = y * (n + 1) + x;
+            data.push_back(4);
+            for (int32_t v : {a, a + n + 1, a + n + 2, a + 1}) data.insert(data.end(), {v, v % 2});
+        }
+    data.push_back(0);
+    Engine engine;
+    auto scene = engine.CreateFrame();
+    auto mesh = com::New<MeshBuilder>();
+    mesh->AddFaces(points, normals, data);
+    scene->AddVisual(mesh.Get());
+    size_t hits = 0;
+    for (int edit = 0; edit < 40; ++edit) {
+        const int moved = edit % 8 == 7 ? 300 : 2;
+        for (int k = 0; k < moved; ++k) {
+            const int32_t i = int32_t(rnd() * float(points.size() - 1));
+            const float reach = edit % 5 == 4 ? 0.5f : 0.05f;
+            points[size_t(i)] = {points[size_t(i)].x + in(-reach, reach),
+                                 points[size_t(i)].y + in(-reach, reach),
+                                 points[size_t(i)].z + in(-reach, reach)};
+            mesh->SetVertex(i, points[size_t(i)].x, points[size_t(i)].y, points[size_t(i)].z);
+        }
+        if (edit == 20) normals[1] = {0, 0, 0};
+        if (edit == 20 || edit == 30) mesh->SetNormal(1, normals[1].x, normals[1].y, normals[1].z);
+        if (edit == 30) normals[1] = {0.6f, 0, -0.8f}, mesh->SetNormal(1, 0.6f, 0, -0.8f);
+        Engine other;
+        auto freshScene = other.CreateFrame();
+        auto fresh = com::New<MeshBuilder>();
+        fresh->AddFaces(points, normals, data);
+        freshScene->AddVisual(fresh.Get());
+        for (int r = 0; r < 40; ++r) {
+            const Vector target = points[size_t(rnd() * float(points.size() - 1))];
+            const Vector origin{in(-6, 6), in(-6, 6), -8};
+            const Ray ray{VectorSubtract(target, origin), origin};
+            const auto got = scene->RayPick(nullptr, ray, 0);
+            const auto want = freshScene->RayPick(nullptr, ray, 0);
+            ASSERT_EQ(got.size(), want.size()) << edit << " " << r;
+            for (size_t h = 0; h < got.size(); ++h) {
+                const RayPickDescription &a = got[h].description, &b = want[h].description;
+                EXPECT_EQ(a.faceIndex, b.faceIndex);
+                EXPECT_EQ(a.position.x, b.position.x);
+                EXPECT_EQ(a.position.y, b.position.y);
+                EXPECT_EQ(a.position.z, b.position.z);
+                EXPECT_EQ(a.normal.x, b.normal.x);
+                EXPECT_EQ(a.normal.z, b.normal.z);
+            }
+            hits += got.size();
+        }
+    }
+    EXPECT_GT(hits, 800u);
+}

@@ -24,9 +24,12 @@ double Best(int runs, F&& f) {
     return best;
 }
 
-// The median of `runs` timings of f, in ms.
+// The median, the fastest and the slowest of `runs` timings of f, in ms.
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
 template <class F>
-double MedianMs(int runs, F&& f) {
+Spread SpreadMs(int runs, F&& f) {
     std::vector<double> v;
     for (int i = 0; i < runs; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -34,7 +37,13 @@ double MedianMs(int runs, F&& f) {
         v.push_back(Ms(std::chrono::steady_clock::now() - start));
     }
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return {v[v.size() / 2], v.front(), v.back()};
+}
+
+// The median of `runs` timings of f, in ms.
+template <class F>
+double MedianMs(int runs, F&& f) {
+    return SpreadMs(runs, f).median;
 }
 
 // Prints one figure with its limit; true when it is within.

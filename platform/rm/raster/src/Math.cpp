@@ -122,22 +122,4 @@ Matrix4 Matrix4::NormalMatrix() const {
     return r;
 }
 
-Vec4 Transform4(Vec4 v, const Matrix4& m) {
-    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
-            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
-            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
-            v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
-}
-
-Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
-    Vec4 r = Transform4({p.x, p.y, p.z, 1}, m);
-    if (r.w != 1 && r.w != 0) return {r.x / r.w, r.y / r.w, r.z / r.w};
-    return {r.x, r.y, r.z};
-}
-
-Vec3 TransformVector(Vec3 v, const Matrix4& m) {
-    Vec4 r = Transform4({v.x, v.y, v.z, 0}, m);
-    return {r.x, r.y, r.z};
-}
-
 }  // namespace rm::raster

@@ -165,49 +165,109 @@ Box Grow(Box a, const Box& b) {
 constexpr uint32_t kLeafFaces = 4;
 constexpr int kMaxDepth = 48;
 
-}  // namespace
-
-FaceTree::FaceTree(const Mesh& mesh) {
+// The padded boxes of the faces that the exact test does not skip (others
+// stay empty), as the tree holds them.
+void FaceBoxes(const Mesh& mesh, std::vector<Box>& boxes) {
     constexpr float inf = std::numeric_limits<float>::infinity();
     const Box none{{inf, inf, inf}, {-inf, -inf, -inf}};
-    std::vector<Box> boxes(mesh.faces.size(), none);
-    std::vector<Vec3> centres(mesh.faces.size());
+    boxes.assign(mesh.faces.size(), none);
     Box all = none;
+    const uint32_t* indices = mesh.indices.data();
+    const Vertex* vertices = mesh.vertices.data();
+    const size_t vertexCount = mesh.vertices.size();
     for (uint32_t fi = 0; fi < mesh.faces.size(); ++fi) {
         const Face& face = mesh.faces[fi];
         const size_t n = face.count;
-        // Faces that the exact test skips need no box either.
         if (n < 3 || face.first > mesh.indices.size() || n > mesh.indices.size() - face.first)
             continue;
-        Box& b = boxes[fi];
+        Box b = none;
+        bool ok = true;
         for (size_t k = 0; k < n; ++k) {
-            const uint32_t i = mesh.indices[face.first + k];
-            if (i >= mesh.vertices.size()) {
-                b = none;
+            const uint32_t i = indices[face.first + k];
+            if (i >= vertexCount) {
+                ok = false;
                 break;
             }
-            const Vec3 p = mesh.vertices[i].position;
-            b = Grow(b, {p, p});
+            const Vec3 p = vertices[i].position;
+            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
         }
-        if (b.Empty()) continue;
-        centres[fi] = (b.min + b.max) * 0.5f;
-        order_.push_back(fi);
+        if (!ok || b.Empty()) continue;
+        boxes[fi] = b;
         all = Grow(all, b);
     }
-    if (order_.empty()) return;
+    if (all.Empty()) return;
     // The margin covers the rounding of the ray's change of coordinates.
     const Vec3 size = all.max - all.min;
     const float pad = 1e-4f * (std::fabs(size.x) + std::fabs(size.y) + std::fabs(size.z)) +
                       1e-4f * (std::fabs(all.max.x) + std::fabs(all.max.y) + std::fabs(all.max.z) +
                                std::fabs(all.min.x) + std::fabs(all.min.y) + std::fabs(all.min.z)) +
                       1e-6f;
-    for (uint32_t fi : order_) {
-        boxes[fi].min = boxes[fi].min - Vec3{pad, pad, pad};
-        boxes[fi].max = boxes[fi].max + Vec3{pad, pad, pad};
+    for (Box& b : boxes) {
+        if (b.Empty()) continue;
+        b.min = b.min - Vec3{pad, pad, pad};
+        b.max = b.max + Vec3{pad, pad, pad};
     }
+}
+
+float HalfArea(const Box& b) {
+    const Vec3 e = b.max - b.min;
+    return e.x * e.y + e.y * e.z + e.z * e.x;
+}
+
+// A refit tree whose inner boxes have grown this much beyond the built
+// tree's is built anew.
+constexpr float kLoosest = 2.0f;
+
+}  // namespace
+
+FaceTree::FaceTree(const Mesh& mesh) {
+    std::vector<Box> boxes;
+    FaceBoxes(mesh, boxes);
+    faceCount_ = uint32_t(mesh.faces.size());
+    boxed_.assign(boxes.size(), 0);
+    std::vector<Vec3> centres(boxes.size());
+    for (uint32_t fi = 0; fi < boxes.size(); ++fi) {
+        if (boxes[fi].Empty()) continue;
+        boxed_[fi] = 1;
+        centres[fi] = (boxes[fi].min + boxes[fi].max) * 0.5f;
+        order_.push_back(fi);
+    }
+    if (order_.empty()) return;
     nodes_.reserve(2 * order_.size() / kLeafFaces + 2);
     nodes_.emplace_back();
     Build(0, 0, uint32_t(order_.size()), boxes, centres, 0);
+    builtSpread_ = Spread();
+}
+
+float FaceTree::Spread() const {
+    float sum = 0;
+    for (const Node& n : nodes_)
+        if (n.count == 0) sum += HalfArea(n.box);
+    return sum;
+}
+
+bool FaceTree::Refit(const Mesh& mesh) {
+    if (mesh.faces.size() != faceCount_) return false;
+    thread_local std::vector<Box> boxes;
+    FaceBoxes(mesh, boxes);
+    for (uint32_t fi = 0; fi < boxes.size(); ++fi)
+        if (!boxes[fi].Empty() != bool(boxed_[fi])) return false;
+    // Children follow their parent, so the nodes from last to first meet
+    // every child before its parent.
+    for (size_t i = nodes_.size(); i-- > 0;) {
+        Node& node = nodes_[i];
+        if (node.count > 0) {
+            Box box = boxes[order_[node.first]];
+            for (uint32_t k = node.first + 1; k < node.first + node.count; ++k)
+                box = Grow(box, boxes[order_[k]]);
+            node.box = box;
+        } else {
+            node.box = Grow(nodes_[node.left].box, nodes_[node.left + 1].box);
+        }
+    }
+    const float spread = Spread();
+    return !(spread > kLoosest * builtSpread_ + 1e-30f) || nodes_.size() < 2;
 }
 
 void FaceTree::Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,
@@ -293,7 +353,8 @@ std::vector<ViewportHit> PickAt(const View& view, const Scene& scene, float px, 
     for (size_t i = 0; i < scene.itemCount; ++i) {
         const DrawItem& item = scene.items[i];
         if (!item.mesh) continue;
-        if (!RayBox(ray, Bounds(*item.mesh, item.world), nullptr)) continue;
+        if (!RayBox(ray, item.bounds ? *item.bounds : Bounds(*item.mesh, item.world), nullptr))
+            continue;
         for (const RayHit& h :
              PickFaces(*item.mesh, item.world, ray, item.state.cull, item.faces)) {
             Vec4 s = view.Transform(h.position);

@@ -210,3 +210,101 @@ TEST(Pick, TheFaceTreeFindsExactlyWhatThePlainPickFinds) {
     EXPECT_EQ(checked, 4000u);
     EXPECT_GT(hits, 2000u);  // the rays do hit
 }
+
+// A tree refit after vertices moved finds what a tree built anew finds, and
+// what the plain pick finds, bit for bit: over random moves of a few points,
+// of many, and of all of them, and random rays.
+TEST(Pick, ARefitFaceTreeFindsWhatATreeBuiltAnewFinds) {
+    uint32_t seed = 777;
+    auto rnd = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    auto in = [&](float lo, float hi) { return lo + (hi - lo) * rnd(); };
+    // A bumpy 40 x 40 grid of quads and triangles sharing their corners.
+    constexpr int n = 40;
+    Mesh m;
+    for (int y = 0; y <= n; ++y)
+        for (int x = 0; x <= n; ++x) {
+            Vertex v;
+            v.position = {float(x) / n * 4 - 2, float(y) / n * 4 - 2, in(-0.05f, 0.05f)};
+            m.vertices.push_back(v);
+        }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const uint32_t a = uint32_t(y * (n + 1) + x), b = a + 1, c = a + n + 2, d = a + n + 1;
+            if ((x + y) % 3 == 0) {
+                m.faces.push_back({uint32_t(m.indices.size()), 3});
+                m.indices.insert(m.indices.end(), {a, b, c});
+                m.faces.push_back({uint32_t(m.indices.size()), 3});
+                m.indices.insert(m.indices.end(), {a, c, d});
+            } else {
+                m.faces.push_back({uint32_t(m.indices.size()), 4});
+                m.indices.insert(m.indices.end(), {a, b, c, d});
+            }
+        }
+    m.faces.push_back({uint32_t(m.indices.size()), 3});  // a bad index, passed over
+    m.indices.insert(m.indices.end(), {0, 1, 99999});
+    const Matrix4 world =
+        Matrix4::Rotation({0.3f, 1, 0.2f}, 0.7f) * Matrix4::Translation({1, -2, 6});
+    FaceTree refit(m);
+    size_t checked = 0, hits = 0, refits = 0;
+    for (int edit = 0; edit < 40; ++edit) {
+        // Mostly a few points nudged, now and then many points far.
+        const int moved = edit % 10 == 9 ? int(m.vertices.size()) : edit % 4 == 3 ? 200 : 3;
+        const float reach = edit % 10 == 9 ? 0.4f : edit % 4 == 3 ? 0.8f : 0.3f;
+        for (int k = 0; k < moved; ++k) {
+            Vec3& p = m.vertices[size_t(rnd() * float(m.vertices.size() - 1))].position;
+            p = p + Vec3{in(-reach, reach), in(-reach, reach), in(-reach, reach)};
+        }
+        if (refit.Refit(m))
+            ++refits;
+        else
+            refit = FaceTree(m);
+        const FaceTree fresh(m);
+        for (int r = 0; r < 100; ++r) {
+            const Vec3 target = TransformPoint(
+                m.vertices[size_t(rnd() * float(m.vertices.size() - 1))].position, world);
+            const Vec3 origin{in(-20, 20), in(-20, 20), in(-20, 0)};
+            const Ray ray{origin, Normalize(target - origin)};
+            const std::vector<RayHit> built = RayPick(m, world, ray, fresh);
+            const std::vector<RayHit> kept = RayPick(m, world, ray, refit);
+            ASSERT_EQ(built.size(), kept.size()) << edit << " " << r;
+            for (size_t i = 0; i < built.size(); ++i) {
+                EXPECT_EQ(built[i].face, kept[i].face);
+                EXPECT_EQ(built[i].distance, kept[i].distance);
+                EXPECT_EQ(built[i].position.x, kept[i].position.x);
+            }
+            if (r % 10 == 0) {
+                const std::vector<RayHit> plain = RayPick(m, world, ray);
+                ASSERT_EQ(plain.size(), kept.size()) << edit << " " << r;
+                for (size_t i = 0; i < plain.size(); ++i) EXPECT_EQ(plain[i].face, kept[i].face);
+            }
+            ++checked;
+            hits += built.size();
+        }
+    }
+    EXPECT_EQ(checked, 4000u);
+    EXPECT_GT(hits, 2000u);
+    EXPECT_GT(refits, 30u);  // small moves are refit, not built anew
+}
+
+// A face that loses its box (every corner not a number) or gains one leaves
+// the refit to a new build; so does another mesh's face count.
+TEST(Pick, ARefitGivesWayWhereTheTreeWouldBeWrong) {
+    Mesh m = Quad(1);
+    m.faces.push_back(m.faces[0]);
+    const FaceTree tree(m);
+    FaceTree kept = tree;
+    EXPECT_TRUE(kept.Refit(m));
+    Mesh lost = m;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vertex& v : lost.vertices) v.position = {nan, nan, nan};
+    EXPECT_FALSE(kept.Refit(lost));
+    FaceTree fromLost(lost);
+    EXPECT_FALSE(fromLost.Refit(m));
+    Mesh fewer = m;
+    fewer.faces.pop_back();
+    kept = tree;
+    EXPECT_FALSE(kept.Refit(fewer));
+}

@@ -71,8 +71,27 @@ struct Matrix4 {
 };
 
 Matrix4 operator*(const Matrix4& a, const Matrix4& b);
-Vec3 TransformPoint(Vec3 p, const Matrix4& m);   // w = 1, result divided by w' when w' != 1
-Vec3 TransformVector(Vec3 v, const Matrix4& m);  // w = 0
-Vec4 Transform4(Vec4 v, const Matrix4& m);
+
+// Inline: they run once per vertex and corner in the drawing and picking
+// loops, where a call costs more than the arithmetic.
+inline Vec4 Transform4(Vec4 v, const Matrix4& m) {
+    return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
+            v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
+            v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
+            v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
+}
+
+// w = 1, result divided by w' when w' != 1
+inline Vec3 TransformPoint(Vec3 p, const Matrix4& m) {
+    const Vec4 r = Transform4({p.x, p.y, p.z, 1}, m);
+    if (r.w != 1 && r.w != 0) return {r.x / r.w, r.y / r.w, r.z / r.w};
+    return {r.x, r.y, r.z};
+}
+
+// w = 0
+inline Vec3 TransformVector(Vec3 v, const Matrix4& m) {
+    const Vec4 r = Transform4({v.x, v.y, v.z, 0}, m);
+    return {r.x, r.y, r.z};
+}
 
 }  // namespace rm::raster

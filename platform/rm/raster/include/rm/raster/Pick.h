@@ -51,6 +51,12 @@ public:
     // ascending order. The boxes are a little larger than the faces, so that
     // no face the exact test would hit is left out.
     void Candidates(const Ray& ray, std::vector<uint32_t>& faces) const;
+    // Brings the tree to a new state of the same mesh whose vertices moved
+    // (same faces, same corners): the faces' boxes are made again and the
+    // nodes' grown around them, keeping the tree's shape. False, leaving the
+    // tree to be built anew, when a face gained or lost its box or the
+    // moves have loosened the shape so far that picks would slow down.
+    bool Refit(const Mesh& mesh);
 
 private:
     struct Node {
@@ -60,8 +66,12 @@ private:
     };
     void Build(uint32_t self, uint32_t first, uint32_t count, const std::vector<Box>& boxes,
                const std::vector<Vec3>& centres, int depth);
+    float Spread() const;
     std::vector<Node> nodes_;
     std::vector<uint32_t> order_;
+    std::vector<char> boxed_;  // per face: whether it has a box in the tree
+    uint32_t faceCount_ = 0;
+    float builtSpread_ = 0;  // Spread() when the tree was built
 };
 
 // RayPick with the mesh's tree (built from the same mesh state): the same

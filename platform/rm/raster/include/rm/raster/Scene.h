@@ -117,13 +117,16 @@ struct DrawState {
 };
 
 class FaceTree;
+struct Box;
 
 struct DrawItem {
     const Mesh* mesh = nullptr;
     Matrix4 world;  // model to world
     DrawState state;
-    // For picks: the mesh's face tree, when the caller keeps one.
+    // For picks: the mesh's face tree, and its world box as Bounds gives
+    // it, when the caller keeps them.
     const FaceTree* faces = nullptr;
+    const Box* bounds = nullptr;
 };
 
 enum class LightType { Ambient, Directional, Point, Spot, ParallelPoint };
