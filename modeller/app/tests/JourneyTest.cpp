@@ -1433,10 +1433,12 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     QTest::mouseClick(w.findChild<QToolButton*>("cmdSequenceAdd"), Qt::LeftButton);
     QComboBox* sequences = w.Timeline()->SequenceList();
     ASSERT_EQ(sequences->count(), 1);
-    sequences->setCurrentIndex(0);
-    emit sequences->activated(0);
+    // The slot first: a click moves the time, which reloads the rows and the
+    // sequence list.
     QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(1, 12));
     move(cell(1, 12), Qt::NoButton);
+    sequences->setCurrentIndex(0);
+    emit sequences->activated(0);
     QTest::mouseClick(w.findChild<QToolButton*>("cmdSequenceRetrieve"), Qt::LeftButton);
     EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 7, 9, 12, 14}));
 
