@@ -73,6 +73,7 @@ bool frmSkeletal::Event(const std::function<void()>& step) {
 
 void frmSkeletal::BuildWindow() {
     dialogs::MakeFixedDialog(*this, kCaption, 6435, 7995);
+    dialogs::UseSmallDialogFont(*this);
     setModal(true);
     auto label = [this](const char* name, const char* text, QRect at, bool right) {
         auto* l = new QLabel(text, this);
