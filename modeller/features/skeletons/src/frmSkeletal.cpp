@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
@@ -80,6 +82,12 @@ void frmSkeletal::BuildWindow() {
         l->setObjectName(name);
         if (right) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(at);
+        // A caption wider than its box in this font steps down until it fits.
+        QFont f = l->font();
+        while (QFontMetrics(f).horizontalAdvance(l->text()) > at.width() && f.pointSizeF() > 6) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+            l->setFont(f);
+        }
         return l;
     };
     auto slider = [this](const char* name, const char* tip, int min, int max, int large, int tick,
