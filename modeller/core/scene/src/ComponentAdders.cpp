@@ -115,7 +115,8 @@ bool clsSceneDataBase::AddComponent(HierarchyTree* tree, const com::Ref<Group>& 
                                     SingleField(fields[4]), name);
                 if (onBone) {
                     if (applyPlacement) {
-                        const float size = colSkeletal_->Item(KeyOf(item->GetAppData()))->sngSize;
+                        const float size =
+                            colSkeletal_->ItemOrRaise(KeyOf(item->GetAppData()))->sngSize;
                         group->SetPosition(given, 0, 0, size);
                     }
                     colFrames_->Item(KeyOf(group->GetAppData()))->lngIKJointStatus = 1;

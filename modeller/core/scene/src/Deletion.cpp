@@ -66,7 +66,7 @@ void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& gi
             win::MsgBox(kAmbientLightMessage, win::vbExclamation | win::vbOKOnly);
             return;
         }
-        com::Ref<ZintraSG::ZintraLight2> light = colLights_->Item(KeyOf(code))->rmlLight;
+        com::Ref<ZintraSG::ZintraLight2> light = colLights_->ItemOrRaise(KeyOf(code))->rmlLight;
         frame->DeleteLight(light);
         DeleteLightRecords(tree, light);
         frame->DeleteObject(mesh);
@@ -77,7 +77,8 @@ void clsSceneDataBase::DeleteLight(HierarchyTree* tree, const com::Ref<Mesh>& gi
 void clsSceneDataBase::DeleteBone(HierarchyTree* tree, const com::Ref<Mesh>& mesh,
                                   com::Ref<Group>& frame) {
     util::Trapped(kSceneSource, [&] {
-        com::Ref<Mesh> shape = colSkeletal_->Item(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder;
+        com::Ref<Mesh> shape =
+            colSkeletal_->ItemOrRaise(KeyOf(mesh->GetAppData()))->rmmbMeshBuilder;
         frame->DeleteObject(shape);
         DeleteBoneRecords(tree, shape);
         DeleteGroupIfEmpty(tree, frame);
@@ -130,7 +131,7 @@ void clsSceneDataBase::DeleteLightRecords(HierarchyTree* tree,
     util::Trapped(kSceneSource, [&] {
         int32_t code = light->GetAppData();
         if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Light WHERE ID = ?", code / 100)) return;
-        colLights_->Item(KeyOf(code))->Clear();
+        colLights_->ItemOrRaise(KeyOf(code))->Clear();
         colLights_->Remove(KeyOf(code));
         RemoveNode(tree, code);
         dbsScene_->Execute("DELETE FROM Light WHERE ID = ?", {dao::Value(code / 100)});
@@ -142,7 +143,7 @@ void clsSceneDataBase::DeleteBoneRecords(HierarchyTree* tree, const com::Ref<Mes
         int32_t code = mesh->GetAppData();
         if (!internal::AnyRow(*dbsScene_, "SELECT ID FROM Skeletal WHERE ID = ?", code / 100))
             return;
-        com::Ref<clsSkeletal> bone = colSkeletal_->Item(KeyOf(code));
+        com::Ref<clsSkeletal> bone = colSkeletal_->ItemOrRaise(KeyOf(code));
         int32_t skin = bone->lngMeshID;
         if (skin != 0) Host().RelaxSkeleton(skin);
         bone->Clear();

@@ -109,7 +109,7 @@ void clsSceneDataBase::LoadDBLights(HierarchyTree* tree, bool& scripts) {
                     tree->Add(groupNode, NodeKey(code), name, 2);
                 }
             }
-            com::Ref<clsLight> light = colLights_->Item(KeyOf(code));
+            com::Ref<clsLight> light = colLights_->ItemOrRaise(KeyOf(code));
             dao::Value castShadow = rs->Collect("CastShadow");
             if (!castShadow.IsNull()) light->lngShadowStatus = castShadow.AsLong();
             dao::Value script = rs->Collect("Script");

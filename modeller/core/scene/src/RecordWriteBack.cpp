@@ -110,7 +110,7 @@ void EditRowByID(dao::Database& db, const char* table, int32_t id, Write write) 
 void WriteLightKeyFrames(clsSceneDataBase& scene, dao::Recordset& rs) {
     const int32_t code = rs.Collect("id").AsLong() * 100 + 60 + rs.Collect("lighttype").AsLong();
     scene.colLights()
-        .Item(KeyOf(code))
+        .ItemOrRaise(KeyOf(code))
         ->WriteKeyFrames(
             *rs.Fields("ColorKeyFrames"), *rs.Fields("AttenuationKeyFrames"),
             *rs.Fields("SpotLightRangeKeyFrames"), *rs.Fields("SpotLightUmbraThetaKeyFrames"),
@@ -144,7 +144,7 @@ void clsSceneDataBase::SaveDBLight(const com::Ref<ZintraSG::ZintraLight2>& light
                 }
                 rs.SetCollect("CastShadow", shadowStatus);
             }
-            com::Ref<clsLight> item = colLights_->Item(KeyOf(light->GetAppData()));
+            com::Ref<clsLight> item = colLights_->ItemOrRaise(KeyOf(light->GetAppData()));
             if (writeScript) rs.SetCollect("Script", TextOrNull(item->GetScript()));
             item->UpdateKeyFrame(Host().SliderValue());
             WriteLightKeyFrames(*this, rs);
@@ -162,7 +162,7 @@ void clsSceneDataBase::SaveDBLightKeyFrames(const com::Ref<ZintraSG::ZintraLight
 void clsSceneDataBase::SaveDBSkeletal(const com::Ref<Mesh>& boneMesh) {
     util::Trapped(kSceneSource, [&] {
         EditRowByID(*dbsScene_, "Skeletal", boneMesh->GetAppData() / 100, [&](dao::Recordset& rs) {
-            com::Ref<clsSkeletal> bone = colSkeletal_->Item(KeyOf(boneMesh->GetAppData()));
+            com::Ref<clsSkeletal> bone = colSkeletal_->ItemOrRaise(KeyOf(boneMesh->GetAppData()));
             rs.SetCollect("MeshID",
                           bone->lngMeshID != 0 ? dao::Value(bone->lngMeshID) : dao::Value());
             rs.SetCollect("Type", bone->lngType);

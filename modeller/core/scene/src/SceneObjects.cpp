@@ -65,7 +65,7 @@ com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::MeshBuilder(const std::string
 }
 
 com::Ref<clsSceneDataBase::Mesh> clsSceneDataBase::SkeletalMesh(const std::string& key) {
-    return colSkeletal_->Item(key)->rmmbMeshBuilder;
+    return colSkeletal_->ItemOrRaise(key)->rmmbMeshBuilder;
 }
 
 com::Ref<clsSceneDataBase::Group> clsSceneDataBase::Frame(const std::string& key) {

@@ -406,6 +406,17 @@ ScriptSite clsLight::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
         if (const auto* node = tree->Find(NodeKey(rmmbMeshBuilder->GetAppData())))
             name = node->text;
     }
+    // The group the light's row names: an edit's undo entry restores it there.
+    com::Ref<ZintraSG::ZintraGroup2> frame;
+    if (rmmbMeshBuilder && scene.dbsScene()) {
+        auto rs =
+            scene.dbsScene()->OpenRecordset("SELECT FrameID FROM Light WHERE ID = ?",
+                                            {dao::Value(rmmbMeshBuilder->GetAppData() / 100)});
+        if (!rs->Eof() && !rs->Collect("FrameID").IsNull())
+            if (auto record = scene.colFrames().Find(FrameKey(rs->Collect("FrameID").AsLong())))
+                frame = record->rmfFrame;
+        rs->Close();
+    }
     auto light = rmlLight;
     com::Ref<clsLight> self(this);
     ScriptSite site{
@@ -413,7 +424,7 @@ ScriptSite clsLight::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
         false,
         name,
         rmmbMeshBuilder,
-        nullptr,
+        frame,
         [light] {
             auto item = com::New<ZintraLight>();
             item->InternalObject = light;

@@ -2,10 +2,12 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <meshedit/modSceneUtilities.h>
+#include <scene/clsSkeletal.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace scene {
@@ -23,7 +25,11 @@ TEST(KeyedCollections, FailedItemRaisesWithTheClassNameOrAnswersNothing) {
     clsCameraCollection cameras;
     clsAnimationCollection animations;
     clsTextureCollection textures;
+    clsLightCollection lights;
+    clsSkeletalCollection bones;
     frames.Add(nullptr, "110");
+    lights.Add(nullptr, nullptr, "161");
+    bones.Add("116", com::New<clsSkeletal>());
     cameras.Add(nullptr, "280");
     animations.Add(nullptr, "100");
     textures.Add(nullptr, "a.bmp", "", 0, "", "", "113");
@@ -36,6 +42,10 @@ TEST(KeyedCollections, FailedItemRaisesWithTheClassNameOrAnswersNothing) {
          [&](auto i) { return animations.Item(i); }, false},
         {"clsTextureCollection", [&](auto k) { return textures.Item(k); },
          [&](auto i) { return textures.Item(i); }, false},
+        {"clsLightCollection", [&](auto k) { return lights.Item(k); },
+         [&](auto i) { return lights.Item(i); }, false},
+        {"clsSkeletalCollection", [&](auto k) { return bones.Item(k); },
+         [&](auto i) { return bones.Item(i); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.collection);
@@ -58,6 +68,17 @@ TEST(KeyedCollections, FailedItemRaisesWithTheClassNameOrAnswersNothing) {
                 EXPECT_EQ(e.Number(), number);
                 EXPECT_EQ(e.Source(), c.collection);
             }
+        }
+    }
+    // A caller whose step fails on a missing key still gets the old error.
+    EXPECT_EQ(lights.ItemOrRaise("161"), lights.Item(1));
+    for (const auto& fail : std::initializer_list<std::function<void()>>{
+             [&] { lights.ItemOrRaise("999"); }, [&] { bones.ItemOrRaise(""); }}) {
+        try {
+            fail();
+            ADD_FAILURE() << "no error";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.Number(), kInvalidCall);
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "scene/ObjectScript.h"
 
+#include <script/ScriptControl.h>
+
 #include <optional>
 
 namespace scene::testing {
@@ -41,8 +43,10 @@ public:
     std::vector<std::string> editorTitles;
     std::optional<std::string> edited;
 
+    float time = 2.5f;
+
     bool AnimationPlaying() override { return playing; }
-    float AnimationTime() override { return 2.5f; }
+    float AnimationTime() override { return time; }
     void StopPlaying() override {
         ++stopped;
         playing = false;
@@ -237,6 +241,77 @@ TEST_F(ObjectScriptTest, EditorCancelChangesNothingAndOkReloadsAndSaves) {
     EXPECT_EQ(host.editorTitles.back(), "Script - Animation Camera");
     EXPECT_EQ(db->OpenRecordset("SELECT Script FROM Camera")->Collect("Script").AsText(),
               cameraScript);
+}
+
+// A light's script that fails while an animation plays, by an error or by
+// looping past its (here shortened) time limit: no box, playback stops.
+TEST_F(ObjectScriptTest, ALightScriptFailingWhilePlayingStopsPlaybackSilently) {
+    auto light = scene->colLights().Item(1);
+    ASSERT_TRUE(light);
+    const std::string bodies[] = {
+        "Dim n\nSub AnimateLight(t, l)\n  n = n + 1\n  If n = 2 Then x = 1 / 0\nEnd Sub",
+        "Dim n\nSub AnimateLight(t, l)\n  n = n + 1\n  If n = 2 Then\n    Do\n    Loop\n"
+        "  End If\nEnd Sub",
+    };
+    for (const auto& body : bodies) {
+        SCOPED_TRACE(body);
+        ASSERT_TRUE(light->SetScript(*scene, std::string(kHeader) + body, true, &tree));
+        light->Script().Control()->SetTimeout(200);
+        host.playing = true;
+        const int32_t stopped = host.stopped;
+        light->RunScript(*scene, &tree);
+        EXPECT_TRUE(host.playing);  // the first run succeeds
+        light->RunScript(*scene, &tree);
+        EXPECT_FALSE(host.playing);
+        EXPECT_EQ(host.stopped, stopped + 1);
+    }
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(ObjectScriptTest, ALightScriptLoopingEndsAtItsTimeLimit) {
+    auto light = scene->colLights().Item(1);
+    ASSERT_TRUE(light);
+    ASSERT_TRUE(light->SetScript(
+        *scene, std::string(kHeader) + "Sub AnimateLight(t, l)\n  Do\n  Loop\nEnd Sub", true,
+        &tree));
+    light->Script().Control()->SetTimeout(200);
+    prompts->AnswerMsgBox(win::vbNo);
+    light->RunScript(*scene, &tree);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("\"Script timed out\""), std::string::npos) << Messages()[0];
+    EXPECT_EQ(host.stopped, 1);
+}
+
+TEST_F(ObjectScriptTest, ALightScriptEditedAfterAFailureIsOneUndoStepSavedAndReapplied) {
+    auto light = scene->colLights().Item(1);
+    ASSERT_TRUE(light);
+    const int32_t id = light->rmmbMeshBuilder->GetAppData() / 100;
+    auto stored = [&] {
+        return db->OpenRecordset("SELECT Script FROM Light WHERE ID = " + std::to_string(id))
+            ->Collect("Script");
+    };
+    ASSERT_TRUE(light->SetScript(
+        *scene, std::string(kHeader) + "Sub AnimateLight(t, l)\n  x = 1 / 0\nEnd Sub", false,
+        &tree));
+    const std::string good =
+        std::string(kHeader) + "Sub AnimateLight(t, l)\n  l.SetColor t * 16\nEnd Sub";
+    prompts->AnswerMsgBox(win::vbYes);
+    host.edited = good;
+    light->RunScript(*scene, &tree);
+    ASSERT_EQ(host.editorTitles.size(), 1u);
+    EXPECT_EQ(host.undoEntries, 1);
+    EXPECT_EQ(light->GetScript(), good);
+    EXPECT_EQ(stored().AsText(), good);
+    EXPECT_EQ(host.applied, 1);
+    EXPECT_EQ(host.rendered, 1);
+    EXPECT_EQ(host.sceneChanged, 1);
+    // The edited script changes its light at each step it is run for.
+    for (const float t : {1.0f, 2.0f, 3.5f}) {
+        host.time = t;
+        light->RunScript(*scene, &tree);
+        EXPECT_EQ(light->rmlLight->GetColor() & 0xFFFFFF, static_cast<int32_t>(t * 16)) << t;
+    }
+    EXPECT_EQ(host.undoEntries, 1);
 }
 
 TEST_F(ObjectScriptTest, EmptyScriptDoesNothing) {

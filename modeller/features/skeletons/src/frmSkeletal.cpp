@@ -14,6 +14,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QJsonObject>
 #include <QLabel>
@@ -73,12 +75,19 @@ bool frmSkeletal::Event(const std::function<void()>& step) {
 
 void frmSkeletal::BuildWindow() {
     dialogs::MakeFixedDialog(*this, kCaption, 6435, 7995);
+    dialogs::UseSmallDialogFont(*this);
     setModal(true);
     auto label = [this](const char* name, const char* text, QRect at, bool right) {
         auto* l = new QLabel(text, this);
         l->setObjectName(name);
         if (right) l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         l->setGeometry(at);
+        // A caption wider than its box in this font steps down until it fits.
+        QFont f = l->font();
+        while (QFontMetrics(f).horizontalAdvance(l->text()) > at.width() && f.pointSizeF() > 6) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+            l->setFont(f);
+        }
         return l;
     };
     auto slider = [this](const char* name, const char* tip, int min, int max, int large, int tick,

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPushButton>
 #include <QSlider>
 
@@ -175,6 +177,21 @@ TEST_F(SkeletalDialogTest, PreviewCameraShapesAndRenders) {
     // Closed: the preview is gone and the place stored.
     EXPECT_FALSE(d->rmfPreviewBone);
     EXPECT_NE(win::GetSetting("Zintra", "Application", "SkeletalLeft", ""), "");
+}
+
+// The layout in twips holds its captions only in the small dialog font.
+TEST_F(SkeletalDialogTest, EveryLabelFitsItsBox) {
+    auto d = Dialog(1, 0.5f, 0.5f);
+    Run(*d, false, [&](frmSkeletal& shown) {
+        const auto labels = shown.findChildren<QLabel*>();
+        ASSERT_GE(labels.size(), 5);
+        for (const QLabel* label : labels) {
+            SCOPED_TRACE(label->text().toStdString());
+            const QFontMetrics metrics(label->font());
+            EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+            EXPECT_LE(metrics.height(), label->height());
+        }
+    });
 }
 
 TEST_F(SkeletalDialogTest, AZeroLengthBoneKeepsItsSphereFinite) {

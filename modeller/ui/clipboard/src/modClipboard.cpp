@@ -215,7 +215,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                         scene, host.ClipboardScene(), mesh,
                         host.ClipboardScene().colFrames().Item(1)->rmfFrame->GetAppData());
             } else if ((code % 100) / 10 * 10 == kLight) {
-                auto light = scene.colLights().Item(scene::KeyOf(code));
+                auto light = scene.colLights().ItemOrRaise(scene::KeyOf(code));
                 const auto& l = light->rmlLight;
                 record.lngLightType = com::CLng(l->GetType());
                 record.strScript = light->GetScript();
@@ -239,7 +239,7 @@ void CopyItemToClipboard(ClipboardHost& host, int32_t action, UndoEntry& record,
                 } else {
                     record.lngContentKind = kBone;
                 }
-                auto bone = scene.colSkeletal().Item(scene::KeyOf(code));
+                auto bone = scene.colSkeletal().ItemOrRaise(scene::KeyOf(code));
                 record.lngBoneType = bone->lngType;
                 record.sngBoneSize = bone->sngSize;
                 record.sngBoneOriginRange = bone->sngOriginRange;

@@ -292,6 +292,7 @@ void ObjectLibraryFile::DeleteGroupMeshes(int32_t key) {
 void ObjectLibraryFile::DeleteGroupBones(int32_t key) {
     for (int32_t id : objScene_->RowIdsOfGroup("Skeletal", key / 100)) {
         auto bone = objScene_->colSkeletal().Item(Key(id, kBoneKind));
+        if (!bone) continue;
         auto frame = objScene_->colFrames().Item(std::to_string(key));
         com::Ref<Group> group = frame->rmfFrame;
         objScene_->DeleteBone(nullptr, bone->rmmbMeshBuilder, group);

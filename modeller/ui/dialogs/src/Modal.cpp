@@ -1,7 +1,9 @@
 #include "dialogs/Modal.h"
 
 #include <QDialog>
+#include <QFont>
 #include <QRect>
+#include <QWidget>
 
 namespace dialogs {
 
@@ -14,6 +16,13 @@ void MakeFixedDialog(QDialog& dialog, const char* caption, int widthTwips, int h
     dialog.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint);
     dialog.setFixedSize(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
+}
+
+void UseSmallDialogFont(QWidget& widget) {
+    constexpr double kFontPoints = 7.5;
+    QFont small = widget.font();
+    if (small.pointSizeF() > kFontPoints) small.setPointSizeF(kFontPoints);
+    widget.setFont(small);
 }
 
 }  // namespace dialogs

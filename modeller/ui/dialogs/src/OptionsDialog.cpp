@@ -1,5 +1,7 @@
 #include "dialogs/OptionsDialog.h"
 
+#include "dialogs/Modal.h"
+
 #include <util/AppSettings.h>
 #include <util/ErrorTrap.h>
 #include <util/VbNumber.h>
@@ -21,7 +23,6 @@ namespace dialogs {
 
 namespace {
 constexpr double kTwips = 15.0;
-constexpr double kFontPoints = 7.5;
 
 std::string Stored(const char* key) {
     return win::GetSetting(util::kSettingsApp, util::kSectionApplication, key, "");
@@ -78,10 +79,7 @@ OptionsDialog::OptionsDialog(QWidget* owner, const char* leftKey, const char* to
         flags |= Qt::CustomizeWindowHint;
     setWindowFlags(flags);
     setModal(true);
-    // The layouts in twips were made for a small dialog font.
-    QFont small = font();
-    if (small.pointSizeF() > kFontPoints) small.setPointSizeF(kFontPoints);
-    setFont(small);
+    UseSmallDialogFont(*this);
     PlaceFromSettings();
 }
 

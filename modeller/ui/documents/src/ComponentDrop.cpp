@@ -134,8 +134,8 @@ com::Ref<Mesh> AddedObject(scene::clsSceneDataBase& scene, int32_t code,
     const int32_t kind = code % 100;
     if (kind == 11)
         return generated ? generated : scene.colMeshBuilders().Item(key)->rmmbMeshBuilder;
-    if (kind == 16) return scene.colSkeletal().Item(key)->rmmbMeshBuilder;
-    if (kind / 10 * 10 == 60) return scene.colLights().Item(key)->rmmbMeshBuilder;
+    if (kind == 16) return scene.colSkeletal().ItemOrRaise(key)->rmmbMeshBuilder;
+    if (kind / 10 * 10 == 60) return scene.colLights().ItemOrRaise(key)->rmmbMeshBuilder;
     if (kind == 80) return scene.colCameras().Item(key)->rmmbMeshBuilder;
     return nullptr;
 }

@@ -33,8 +33,7 @@ struct Live {
 
 template <class Collection>
 com::Ref<Mesh> DisplayMesh(const Collection& items, int32_t code) {
-    if (!items.Contains(KeyOf(code))) return nullptr;
-    auto item = items.Item(KeyOf(code));
+    auto item = items.Find(KeyOf(code));
     return item ? item->rmmbMeshBuilder : nullptr;
 }
 

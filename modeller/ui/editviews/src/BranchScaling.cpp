@@ -158,6 +158,7 @@ void frmViewMulti::ScaleBranchGroupBones(scene::clsSceneDataBase& scene, int32_t
     frame->GetPosition(frame->GetParent(), p);
     for (const int32_t id : RowIDs(scene, "Skeletal", groupCode)) {
         auto bone = scene.colSkeletal().Item(std::to_string(id * 100 + 16));
+        if (!bone) continue;
         scene.Host().PushUndoEntry(4, bone->rmmbMeshBuilder, frame, undoID, 0, true);
         bone->rmmbMeshBuilder->Resize(factor, factor, factor);
         bone->sngSize *= factor;

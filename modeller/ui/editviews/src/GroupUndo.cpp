@@ -41,7 +41,7 @@ void frmViewMulti::StackSkeletal(scene::clsSceneDataBase& scene, int32_t frameID
                                  int32_t action) {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
         StackRows(scene, "Skeletal", frameID, undoID, action, [&](int32_t id) {
-            return scene.colSkeletal().Item(std::to_string(id * 100 + 16))->rmmbMeshBuilder;
+            return scene.colSkeletal().ItemOrRaise(std::to_string(id * 100 + 16))->rmmbMeshBuilder;
         });
     });
 }

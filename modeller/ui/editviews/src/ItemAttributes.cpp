@@ -36,7 +36,9 @@ std::string Key(const Ref& item) {
 std::optional<int32_t> frmViewMulti::lngGetShadowStatus(ObjectRef& mesh) {
     scene::clsSceneDataBase& scene = OpenScene();
     if (Code(mesh) % 100 == 11) return scene.colMeshBuilders().Item(Key(mesh))->lngShadowStatus;
-    return scene.colLights().Item(Key(mesh))->lngShadowStatus;
+    auto light = scene.colLights().Item(Key(mesh));
+    if (!light) return std::nullopt;
+    return light->lngShadowStatus;
 }
 
 std::optional<int32_t> frmViewMulti::lngGetIKJointStatus(GroupRef& frame) {
@@ -64,8 +66,14 @@ std::optional<bool> frmViewMulti::blnGetHiddenStatus(ObjectRef& mesh) {
     if (kind == 11) return scene.colMeshBuilders().Item(Key(mesh))->blnHidden;
     if (kind == 80)
         return com::Ref<scene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden;
-    if (kind == 16) return scene.colSkeletal().Item(Key(mesh))->blnHidden;
-    if (kind / 10 * 10 == 60) return scene.colLights().Item(Key(mesh))->blnHidden;
+    if (kind == 16) {
+        auto bone = scene.colSkeletal().Item(Key(mesh));
+        return bone && bone->blnHidden;
+    }
+    if (kind / 10 * 10 == 60) {
+        auto light = scene.colLights().Item(Key(mesh));
+        return light && light->blnHidden;
+    }
     return false;
 }
 
@@ -92,12 +100,13 @@ void frmViewMulti::ApplyShadowStatus(ObjectRef& mesh, GroupRef& frame, int32_t s
             object->lngShadowStatus = status;
             scene.SaveDBMesh(mesh);
         } else {
-            auto light = scene.colLights().Item(Key(mesh));
+            auto light = scene.colLights().ItemOrRaise(Key(mesh));
             pushUndo();
             light->lngShadowStatus = status;
             // The active light is the one just changed: the caller passes it.
             ObjectRef active = plexeView(0).ActiveMeshBuilder();
             auto written = active ? scene.colLights().Item(Key(active)) : light;
+            if (!written) written = light;
             scene.SaveDBLight(written->rmlLight, written->lngShadowStatus, false);
         }
         scene.Host().MarkSceneChanged();
@@ -181,10 +190,10 @@ bool frmViewMulti::SetHiddenStatus(ObjectRef& mesh, GroupRef& frame, bool hidden
         com::Ref<scene::clsCamera>(scene.colCameras().Item(Key(mesh)))->blnHidden = hidden;
         toggle = "Camera";
     } else if (kind == 16) {
-        scene.colSkeletal().Item(Key(mesh))->blnHidden = hidden;
+        if (auto bone = scene.colSkeletal().Item(Key(mesh))) bone->blnHidden = hidden;
         toggle = "Skeletal";
     } else {
-        scene.colLights().Item(Key(mesh))->blnHidden = hidden;
+        if (auto light = scene.colLights().Item(Key(mesh))) light->blnHidden = hidden;
     }
     if (hidden) shell.ReleaseDisplayToggle(toggle);
     const ObjectRef active = plexeView(0).ActiveMeshBuilder();

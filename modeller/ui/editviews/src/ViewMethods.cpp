@@ -55,7 +55,7 @@ void frmViewMulti::SelectObject(GroupRef& frame, ObjectRef& mesh) {
             shell.UpdateSkinBonesToggle();
         } else if (type == 16) {
             auto bone = OpenScene().colSkeletal().Item(std::to_string(mesh->GetAppData()));
-            shell.SetSkinCheck(bone->lngMeshID != 0);
+            shell.SetSkinCheck(bone && bone->lngMeshID != 0);
         }
         editviews::internal::EnableItemCommands(shell, code, type, selection.SelectionType);
         if (code == 11) editviews::internal::ShowDimensions(*this, shell, *mesh);

@@ -59,7 +59,7 @@ void frmViewMulti::evtreqScaleSkeletal(int, int32_t&, int32_t& lngFrameID, float
             group = FrameOf(*scene, lngFrameID);
             boneMesh = scene->Host().ActiveMeshBuilder();
             if (!boneMesh) com::Raise(91, kCaption, "There is no active bone.");
-            bone = scene->colSkeletal().Item(std::to_string(boneMesh->GetAppData()));
+            bone = scene->colSkeletal().ItemOrRaise(std::to_string(boneMesh->GetAppData()));
             ZintraSG::ZGXVector oldEnd{};
             group->Transform(oldEnd, {0, 0, bone->sngSize});
             boneMesh->Resize(f, f, f);

@@ -29,8 +29,9 @@ void FollowSkin(scene::clsSceneDataBase& scene, editviews::ViewEventsHost& host)
     scene::SceneHost& shell = scene.Host();
     auto mesh = shell.ActiveMeshBuilder();
     if (!mesh || mesh->GetAppData() % 100 != 16) return;
-    const int32_t skinID = scene.colSkeletal().Item(std::to_string(mesh->GetAppData()))->lngMeshID;
-    if (skinID == 0) return;
+    auto bone = scene.colSkeletal().Item(std::to_string(mesh->GetAppData()));
+    if (!bone || bone->lngMeshID == 0) return;
+    const int32_t skinID = bone->lngMeshID;
     auto skin = scene.colMeshBuilders().Item(scene::MeshKey(skinID));
     if (skin->lngActiveState() != 0 && shell.CurrentMode() == 1) {
         auto run = ViewRun(scene, host.treHierarchy(), FrameOf(scene, FrameCode(skin->lngFrameID)));
@@ -183,7 +184,7 @@ void frmViewMulti::evtActiveLightModified(int) {
     step([&] {
         auto mesh = scene->Host().ActiveMeshBuilder();
         if (!mesh) com::Raise(91, kCaption, "There is no active light.");
-        auto light = scene->colLights().Item(std::to_string(mesh->GetAppData()));
+        auto light = scene->colLights().ItemOrRaise(std::to_string(mesh->GetAppData()));
         scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, false);
     });
 }

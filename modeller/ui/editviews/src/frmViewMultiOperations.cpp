@@ -68,11 +68,11 @@ com::Ref<Mesh> ItemMesh(scene::clsSceneDataBase& scene, int32_t code) {
         case 11:
             return scene.colMeshBuilders().Item(key)->rmmbMeshBuilder;
         case 16:
-            return scene.colSkeletal().Item(key)->rmmbMeshBuilder;
+            return scene.colSkeletal().ItemOrRaise(key)->rmmbMeshBuilder;
         case 80:
             return scene.colCameras().Item(1)->rmmbMeshBuilder;
         default:
-            return scene.colLights().Item(key)->rmmbMeshBuilder;
+            return scene.colLights().ItemOrRaise(key)->rmmbMeshBuilder;
     }
 }
 

@@ -46,11 +46,11 @@ ZintraEditport::ObjectRef ItemMesh(scene::clsSceneDataBase& scene, int32_t itemC
         case 11:
             return scene.colMeshBuilders().Item(key)->rmmbMeshBuilder;
         case 16:
-            return scene.colSkeletal().Item(key)->rmmbMeshBuilder;
+            return scene.colSkeletal().ItemOrRaise(key)->rmmbMeshBuilder;
         case 80:
             return scene.colCameras().Item(key)->rmmbMeshBuilder;
         default:
-            return scene.colLights().Item(key)->rmmbMeshBuilder;
+            return scene.colLights().ItemOrRaise(key)->rmmbMeshBuilder;
     }
 }
 
@@ -115,7 +115,7 @@ void frmViewMulti::evtAlternateMouseUp(int view) {
                 case 16: {
                     shell.EnableComponentCommands(false);
                     auto bone = scene->colSkeletal().Item(std::to_string(mesh->GetAppData()));
-                    shell.SetSkinCheck(bone->lngMeshID != 0);
+                    shell.SetSkinCheck(bone && bone->lngMeshID != 0);
                     break;
                 }
                 default:

@@ -47,7 +47,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
         return;
     if (!step([&] {
             if (kind == 11) text = scene->colMeshBuilders().Item(key)->GetScript();
-            if (kind == 60) text = scene->colLights().Item(key)->GetScript();
+            if (kind == 60) text = scene->colLights().ItemOrRaise(key)->GetScript();
             if (kind == 80)
                 text = com::Ref<scene::clsCamera>(scene->colCameras().Item(key))->GetScript();
         }))
@@ -69,7 +69,7 @@ void frmViewMulti::evtreqActiveComponentOpenScript(int) {
                                                                true);
                 scene->SaveDBMesh(mesh);
             } else if (kind == 60) {
-                auto light = scene->colLights().Item(key);
+                auto light = scene->colLights().ItemOrRaise(key);
                 light->SetScript(*scene, *edited, true, host.treHierarchy());
                 scene->SaveDBLight(light->rmlLight, light->lngShadowStatus, true);
             } else if (kind == 80) {

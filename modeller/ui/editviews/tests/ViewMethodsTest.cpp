@@ -94,6 +94,25 @@ TEST_F(ViewMethodsTest, SelectingABoneShowsWhetherItDeformsASkin) {
     EXPECT_EQ(shell.skin, std::optional<bool>(false));
 }
 
+// An item whose record went missing is skipped by the readers, not a crash.
+TEST_F(ViewMethodsTest, ABoneOrLightWithoutItsRecordIsSkipped) {
+    auto light = Mesh("461");
+    for (const char* code : {"216", "461"}) {
+        SCOPED_TRACE(code);
+        auto mesh = Mesh(code);
+        auto frame = Group(7);
+        if (std::string(code) == "216")
+            scene->colSkeletal().Remove(code);
+        else
+            scene->colLights().Remove(code);
+        window->SelectObject(frame, mesh);
+        EXPECT_EQ(window->blnGetHiddenStatus(mesh), std::optional<bool>(false));
+        EXPECT_NO_THROW(window->SetHiddenStatus(mesh, frame, true));
+    }
+    EXPECT_EQ(shell.skin, std::optional<bool>(false));
+    EXPECT_FALSE(window->lngGetShadowStatus(light));
+}
+
 TEST_F(ViewMethodsTest, SelectingNothingEmptiesTheSecondField) {
     ZintraEditport::GroupRef frame;
     ZintraEditport::ObjectRef mesh;

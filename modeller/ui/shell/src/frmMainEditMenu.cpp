@@ -121,15 +121,17 @@ ObjectRef MeshOfCode(scene::clsSceneDataBase& scene, int32_t code) {
         return scene.colMeshBuilders().Contains(key)
                    ? scene.colMeshBuilders().Item(key)->rmmbMeshBuilder
                    : nullptr;
-    if (kind == 16)
-        return scene.colSkeletal().Contains(key) ? scene.colSkeletal().Item(key)->rmmbMeshBuilder
-                                                 : nullptr;
+    if (kind == 16) {
+        auto bone = scene.colSkeletal().Item(key);
+        return bone ? bone->rmmbMeshBuilder : nullptr;
+    }
     if (kind == 80)
         return scene.colCameras().Contains(key) ? scene.colCameras().Item(key)->rmmbMeshBuilder
                                                 : nullptr;
-    if (kind >= 60 && kind <= 69)
-        return scene.colLights().Contains(key) ? scene.colLights().Item(key)->rmmbMeshBuilder
-                                               : nullptr;
+    if (kind >= 60 && kind <= 69) {
+        auto light = scene.colLights().Item(key);
+        return light ? light->rmmbMeshBuilder : nullptr;
+    }
     return nullptr;
 }
 

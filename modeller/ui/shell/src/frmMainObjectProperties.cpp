@@ -46,6 +46,7 @@ public:
         scene::clsSceneDataBase* scene = window_.Scene();
         if (!scene) return;
         const auto record = scene->colLights().Item(std::to_string(light->GetAppData()));
+        if (!record) return;
         scene->SaveDBLight(light, record->lngShadowStatus, false);
     }
 

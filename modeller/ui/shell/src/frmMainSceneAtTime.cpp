@@ -144,7 +144,7 @@ void frmMain::cmdResetFrameOrientation_Click() {
             ObjectRef item = ActiveMeshBuilder();
             if (!item || item->GetAppData() % 100 != 16) return;
             auto bone = scene->colSkeletal().Item(scene::KeyOf(item->GetAppData()));
-            if (bone->lngMeshID == 0) return;
+            if (!bone || bone->lngMeshID == 0) return;
             auto skin = modes::MeshRecord(*scene, bone->lngMeshID);
             if (skin->lngActiveState() != 0 && lngMode == 1)
                 modes::ReapplyObjectLayers(*this, *scene, *skin);

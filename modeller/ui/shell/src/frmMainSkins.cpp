@@ -173,7 +173,7 @@ void frmMain::chkSkin_Click() {
             ObjectRef active = ActiveMeshBuilder();
             if (!scene || !active || !boneGroup)
                 com::Raise(91, "frmMain", "There is no active bone.");
-            bone = scene->colSkeletal().Item(scene::KeyOf(active->GetAppData()));
+            bone = scene->colSkeletal().ItemOrRaise(scene::KeyOf(active->GetAppData()));
         }))
         return;
     int32_t found = 0, refresh = 0;

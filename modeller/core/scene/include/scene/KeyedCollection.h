@@ -54,6 +54,13 @@ public:
         if (position < 1 || position > Count()) return Miss(kOutOfRange);
         return std::next(items_.begin(), position - 1)->second;
     }
+    // For a caller whose step fails on a missing key: the collection's own
+    // error, whatever its rule.
+    com::Ref<T> ItemOrRaise(const std::string& key) const {
+        com::Ref<T> item = Find(key);
+        if (!item) com::Raise(kInvalidCall, source_);
+        return item;
+    }
     // Nothing when the key is missing, whatever the collection's rule.
     com::Ref<T> Find(const std::string& key) const {
         auto it = index_.find(key);

@@ -123,9 +123,10 @@ struct clsMeshBuilderCollection : KeyedCollection<clsMeshBuilder> {
     void Remove(int32_t position);
 };
 // A new light takes the owner's key-slot count and writes its keys through it.
+// Item answers Nothing for a missing key or position: callers test.
 struct clsLightCollection : KeyedCollection<clsLight> {
     explicit clsLightCollection(clsSceneDataBase* owner = nullptr)
-        : KeyedCollection("clsLightCollection"), owner_(owner) {}
+        : KeyedCollection("clsLightCollection", ItemMiss::Nothing), owner_(owner) {}
     com::Ref<clsLight> Add(const com::Ref<ZintraSG::ZintraLight2>& light,
                            const com::Ref<ZintraSG::ZintraObject2>& mesh, const std::string& key);
 

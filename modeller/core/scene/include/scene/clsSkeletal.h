@@ -100,8 +100,9 @@ private:
 // when it does, its weight.
 bool BoneAffects(const clsSkeletal& bone, const ZintraSG::ZGXVector& p, float& weight);
 
+// Item answers Nothing for a missing key or position: callers test.
 struct clsSkeletalCollection : KeyedCollection<clsSkeletal> {
-    clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection") {}
+    clsSkeletalCollection() : KeyedCollection("clsSkeletalCollection", ItemMiss::Nothing) {}
 };
 
 }  // namespace scene

@@ -6,6 +6,7 @@
 
 class QDialog;
 class QRect;
+class QWidget;
 
 namespace dialogs {
 
@@ -26,6 +27,10 @@ QRect TwipsRect(int x, int y, int width, int height);
 // A fixed-size dialog with a caption and a close box, without minimise and
 // maximise buttons, sized in twips.
 void MakeFixedDialog(QDialog& dialog, const char* caption, int widthTwips, int heightTwips);
+
+// The layouts in twips were made for a small dialog font: a larger desktop
+// font would clip their labels.
+void UseSmallDialogFont(QWidget& widget);
 
 // Hands help pages and web addresses to the desktop's opener.
 void InstallDesktopOpener();

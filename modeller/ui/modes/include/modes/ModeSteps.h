@@ -24,7 +24,7 @@ inline com::Ref<scene::clsMeshBuilder> MeshRecord(scene::clsSceneDataBase& scene
     return scene.colMeshBuilders().Item(scene::MeshKey(meshID));
 }
 inline com::Ref<scene::clsSkeletal> BoneRecord(scene::clsSceneDataBase& scene, int32_t boneID) {
-    return scene.colSkeletal().Item(KeyOf(boneID * 100 + 16));
+    return scene.colSkeletal().ItemOrRaise(KeyOf(boneID * 100 + 16));
 }
 
 }  // namespace modes
