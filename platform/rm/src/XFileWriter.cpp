@@ -65,16 +65,15 @@ public:
     }
 };
 
-// Names in text files are identifiers: other characters become '_'.
+}  // namespace
+
 std::string Identifier(const std::string& name) {
     std::string s = name;
     for (char& c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
     if (!s.empty() && std::isdigit(static_cast<unsigned char>(s[0]))) s.insert(s.begin(), '_');
     return s;
 }
-
-}  // namespace
 
 std::string FormatText(const XMesh& m, int32_t flags) {
     Writer w;
