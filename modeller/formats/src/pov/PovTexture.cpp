@@ -138,7 +138,7 @@ void Pigment(PovWriter& w, const Layer& l) {
     } else {
         w.out << "image_map { " << l.image.type << " \"" << l.image.reference << "\"";
         if (l.transparency != 0) w.out << " filter all " << w.number(l.transparency);
-        w.out << " interpolate 2";
+        w.out << " interpolate 2}";
     }
     w.out << "}";
     w.out.EndLine();
