@@ -19,6 +19,7 @@
 #include <formats/modExportPOV.h>
 #include <formats/modExportRaw.h>
 #include <meshedit/GeometryTrap.h>
+#include <scene/HierarchyTree.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
@@ -77,12 +78,17 @@ int main(int argc, char** argv) {
     auto db = dao::DBEngine::OpenDatabase(doc);
     auto scene = benchscenes::LoadScene(db);
     formats::ImportTarget target;
+    scene::HierarchyTree tree;
     target.scene = scene.Get();
+    target.tree = &tree;
+    // The .x writer names groups from the hierarchy.
+    for (const auto& [key, frame] : scene->colFrames())
+        tree.Add("", scene::NodeKey(frame->rmfFrame->GetAppData()), "Scene", 0);
     formats::MakeImportGroup(target);
     for (int i = 0; i < kObjects; ++i) {
         scene::clsSceneDataBase::Placement placement;
         placement.position = {float(i % 10), 0, float(i / 10)};
-        scene->AddImportedGroup(nullptr, target.group, 0, Strip(i), placement,
+        scene->AddImportedGroup(&tree, target.group, 0, Strip(i), placement,
                                 "Strip" + std::to_string(i), {}, false);
     }
     const int faces = kObjects * kQuads * 2;
@@ -138,7 +144,7 @@ int main(int argc, char** argv) {
     std::printf("POV-Ray export of %d faces with 500 looks: best %.1f ms\n", faces, povMs);
     const std::string x = dir.file("scene.x");
     const double xMs = benchtiming::Best(runs, [&] {
-        formats::modExportDirectX::ExportFrameHierarchy(x, *scene, nullptr, nullptr,
+        formats::modExportDirectX::ExportFrameHierarchy(x, *scene, &tree, nullptr,
                                                         {true, false, false, true});
     });
     std::printf("DirectX export: best %.1f ms\n", xMs);

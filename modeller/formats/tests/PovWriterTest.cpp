@@ -76,10 +76,60 @@ TEST_F(PovWriter, PredefinedTextureNames) {
             << c.group << "/" << c.index;
 }
 
+// The declaration a face's look gets, by colour, texture and raytrace
+// attributes (slot, value).
+TEST_F(PovWriter, FaceLooksBecomeLayeredTextures) {
+    const auto bricks = Bricks();
+    const std::string image = "   pigment {image_map { bmp \"bricks.bmp\" interpolate 2}}";
+    const std::string finish = "   finish {ambient 0.00E+00 diffuse 8.00E-01 brilliance 1.00E+00}";
+    const struct {
+        uint32_t colour;
+        bool textured;
+        std::vector<std::pair<int32_t, float>> attributes;
+        std::vector<std::string> blocks;  // pigment (and normal) lines of each block
+    } cases[] = {
+        {0xFFFFFFFFu, true, {}, {image}},
+        {0xFFFFFFFEu,
+         true,
+         {},
+         {image, "   pigment {rgbf <1.00E+00, 1.00E+00, 9.960784E-01, 9.90E-01>}"}},
+        {0xFFFF0000u, false, {}, {"   pigment {rgbf <1.00E+00, 0.00E+00, 0.00E+00, 0.00E+00>}"}},
+        {0x80FF0000u,
+         false,
+         {},
+         {"   pigment {rgbf <1.00E+00, 0.00E+00, 0.00E+00, 4.980392E-01>}"}},
+        {0xFFFFFFFFu,
+         false,
+         {{13, 5}, {14, 1}, {15, 0}, {16, 0}},
+         {"   pigment { checker color rgb <1.00E+00, 0.00E+00, 0.00E+00>, color rgb <1.00E+00, "
+          "1.00E+00, 1.00E+00>}"}},
+    };
+    for (const auto& c : cases) {
+        auto tri = AddTriangle("Tri", {});
+        const auto face = FaceOf(*tri, 0);
+        face->SetColor(int32_t(c.colour));
+        if (c.textured) face->SetTexture(bricks);
+        if (!c.attributes.empty()) {
+            float values[30] = {};
+            for (int i = 14; i < 26; ++i) values[i] = 1;
+            for (const auto& [slot, value] : c.attributes) values[slot] = value;
+            auto material = meshedit::SharedSceneGraph().CreateMaterial(0);
+            material->SetName(modMaterial::EncodeRaytraceAttributes(values));
+            face->SetMaterial(material);
+        }
+    }
+    const std::string text = Export();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<std::string> lines = {" ", "#declare Tex" + std::to_string(i) + " ="};
+        for (const auto& block : cases[i].blocks)
+            lines.insert(lines.end(), {"texture {", block, finish, "}"});
+        EXPECT_NE(text.find(Lines(lines) + " \r\n// Tri\r\n"), std::string::npos) << i;
+    }
+}
+
 TEST_F(PovWriter, SceneFileRendersInPovRay) {
     AddTriangle("Tri", {0, 0, 0});
     const std::string text = Export();
-    std::printf("%s", text.c_str());
     if (!HavePovRay()) GTEST_SKIP() << "no povray";
     const Render r = RenderFile(dir.file("scene.pov"));
     EXPECT_EQ(r.exitCode, 0) << r.messages;
