@@ -17,7 +17,7 @@
 #include <util/ErrorTrap.h>
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QTimer>
 
 namespace formats {
 
@@ -65,7 +65,12 @@ void RaytraceActiveView(frmMain& window) {
     } recording{window};
     window.blnRecording = true;
     const QImage picture = modRaytrace::RaytraceScene(r);
-    if (!modMain::blnRaytraceAbort && !picture.isNull()) view.DisplayPreRenderedImage(picture);
+    if (modMain::blnRaytraceAbort || picture.isNull()) return;
+    view.DisplayPreRenderedImage(picture);
+    // The window redraws its views when it stops being busy; the picture
+    // stands once that is done.
+    if (widget)
+        QTimer::singleShot(0, widget, [&view, picture] { view.DisplayPreRenderedImage(picture); });
 }
 
 }  // namespace formats
