@@ -129,5 +129,77 @@ TEST_F(DirectXWriter, NamesAreUniqueValidAndNotReserved) {
     EXPECT_EQ(rm::xfile::ReadFile(dir.file("scene.x")).meshes.size(), std::size(cases));
 }
 
+// What the model tool and the engine's own reader take from a file with
+// animation: every frame, mesh and face, and a channel per keyed group.
+TEST_F(DirectXWriter, OutsideReadersTakeFramesMeshesAndAnimation) {
+    REQUIRE_TOOL();
+    auto a = AddTriangle("Tri", {1, 0, 0});
+    auto b = Add("Quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 1}},
+                 {4, 0, 0, 1, 0, 2, 0, 3, 0}, {0, 2, 0});
+    Rename(GroupOf(a), "A");
+    Rename(GroupOf(b), "B");
+    const std::string x = dir.file("scene.x");
+    Export(target.group, {true, false, false, true});
+    std::string out;
+    if (std::FILE* p = ::popen(("assimp info '" + x + "' 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        ::pclose(p);
+    }
+    const ToolCounts counts = ToolRead(x);
+    EXPECT_EQ(counts.meshes, 2) << out;
+    EXPECT_EQ(counts.faces, 2) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nAnimations: +1\n"))) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nAnimation Channels: +2\n"))) << out;
+    const auto data = rm::xfile::ReadFile(x);
+    EXPECT_EQ(data.meshes.size(), 2u);
+    EXPECT_EQ(data.frames.size(), 3u);
+}
+
+// Two bones listing every point of a triangle with raw weights 2 and 6
+// (the first also an index the mesh does not have): weights a quarter and
+// three quarters, the stray index left out of what is written and counted.
+TEST_F(DirectXWriter, SkinWeightsAreShares) {
+    auto skin = AddTriangle("Skin", {});
+    auto one = AddTriangle("One", {2, 0, 0});
+    auto two = AddTriangle("Two", {4, 0, 0});
+    Rename(GroupOf(one), "BoneOne");
+    Rename(GroupOf(two), "BoneTwo");
+    const struct {
+        com::Ref<ZintraSG::ZintraObject2> at;
+        std::vector<int32_t> points;
+        std::vector<float> weights;
+    } bones[] = {{one, {0, 1, 2, 7}, {2, 2, 2, 1}}, {two, {0, 1, 2}, {6, 6, 6}}};
+    for (const auto& b : bones) {
+        auto bone = com::New<scene::clsSkeletal>();
+        bone->lngMeshID = Id(skin);
+        bone->lngFrameID = GroupOf(b.at)->GetAppData() / 100;
+        bone->VertexIndices = b.points;
+        bone->VertexWeights = b.weights;
+        scene->colSkeletal().Add("B" + std::to_string(bone->lngFrameID), bone);
+    }
+    const std::string text = Export(target.group, {false, false, true, true});
+    const std::string in = "            ";
+    const auto block = [&](const std::string& name, const char* weight) {
+        std::vector<std::string> lines = {in,
+                                          in + "SkinWeights {",
+                                          in + "    \"" + name + "\";",
+                                          in + "    3;",
+                                          in + "    0,",
+                                          in + "    1,",
+                                          in + "    2;"};
+        for (int k = 0; k < 3; ++k) lines.push_back(in + "    " + weight + (k < 2 ? "," : ";"));
+        return Lines(lines);
+    };
+    EXPECT_NE(text.find(Lines({in, in + "XSkinMeshHeader {", in + "    2;", in + "    2;",
+                               in + "    2;", in + "}"}) +
+                        block("BoneOne", "2.50E-01")),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(block("BoneTwo", "7.50E-01")), std::string::npos) << text;
+    REQUIRE_TOOL();
+    EXPECT_EQ(ToolRead(dir.file("scene.x")).meshes, 3);
+}
+
 }  // namespace
 }  // namespace formats::testing
