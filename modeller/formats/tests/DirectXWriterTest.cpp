@@ -103,7 +103,8 @@ TEST_F(DirectXWriter, NamesAreUniqueValidAndNotReserved) {
         const char* written;  // "#" stands for Group_ and the group's ID
     } cases[] = {{"Box", "Box"}, {"Box", "#"},         {"My Box.Final", "My_Box_Final"},
                  {"frame", "#"}, {"a{b;c}", "a_b_c_"}, {"3D", "_3D"},
-                 {"", "#"},      {"box", "box"}};
+                 {"a-b", "a_b"}, {"a/b", "#"},         {"", "#"},
+                 {"box", "box"}};
     std::vector<com::Ref<ZintraSG::ZintraGroup2>> groups;
     for (const auto& c : cases) {
         auto mesh = AddTriangle("m", {});

@@ -70,7 +70,7 @@ public:
 std::string Identifier(const std::string& name) {
     std::string s = name;
     for (char& c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') c = '_';
     if (!s.empty() && std::isdigit(static_cast<unsigned char>(s[0]))) s.insert(s.begin(), '_');
     return s;
 }

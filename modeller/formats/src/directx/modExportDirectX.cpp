@@ -24,6 +24,13 @@ namespace {
 
 constexpr const char* kMarker = "ztrreserved";
 
+// A name every reader takes: the engine's identifier rule, and "-" too
+// becomes "_".
+std::string ValidName(std::string name) {
+    std::replace(name.begin(), name.end(), '-', '_');
+    return rm::xfile::Identifier(name);
+}
+
 bool Reserved(const std::string& name) {
     static const char* const words[] = {"FRAME", "MESH",      "STRING",       "TEMPLATE", "BINARY",
                                         "ARRAY", "DOUBLE",    "FLOAT",        "UNICODE",  "WORD",
@@ -50,7 +57,7 @@ std::string ExportName(const std::vector<std::string>& table, std::string name,
         name = fallback;
         ++counters.reserved;
     }
-    name = rm::xfile::Identifier(name);
+    name = ValidName(name);
     if (std::find(table.begin(), table.end(), name) != table.end()) {
         name = fallback;
         ++counters.notUnique;
@@ -264,7 +271,7 @@ void ExportObject(const std::string& path, scene::clsSceneDataBase& scene,
             if (w.meshNames.size() <= size_t(id)) w.meshNames.resize(size_t(id) + 1);
             const std::string fallback = "mesh_" + std::to_string(id);
             const auto* node = Node(tree, scene::MeshCode(id));
-            std::string name = node ? rm::xfile::Identifier(node->text) : fallback;
+            std::string name = node ? ValidName(node->text) : fallback;
             if (!node || node->text == "Mesh" || node->text.find(' ') != std::string::npos ||
                 name.empty() ||
                 std::find(w.meshNames.begin(), w.meshNames.end(), name) != w.meshNames.end())

@@ -4,8 +4,10 @@
 #include "formats/modRaytrace.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraViewport/Viewport.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
+#include <material_editor/frmMaterial.h>
 #include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
 #include <scene/RecordKeys.h>
@@ -17,12 +19,43 @@
 #include <util/ErrorTrap.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QTimer>
 
 namespace formats {
 
 void ConnectRaytrace(frmMain& window) {
     window.RaytraceHook = [&window] { RaytraceActiveView(window); };
+    window.MaterialRaytraceHook = [](material_editor::frmMaterial& panel, int32_t width,
+                                     int32_t height) {
+        return RaytraceMaterialPreview(panel, width, height);
+    };
+}
+
+QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t width, int32_t height) {
+    modMain::blnRaytraceAbort = false;
+    auto& viewport = panel.MaterialViewport();
+    modExportPOV::Preview preview;
+    preview.object = panel.rmmbMaterialMeshBuilder();
+    preview.textureFile = panel.TextureFileName();
+    preview.overlayFile = panel.TextureOverlayFileName();
+    preview.overlayTranslucency =
+        panel.txtTexture2Translucency ? panel.txtTexture2Translucency->text().toInt() : 50;
+    preview.bumpMapFile = panel.TextureBumpmapFileName();
+    modRaytrace::Request r;
+    r.sceneFrame = viewport.Scene();
+    r.cameraFrame = viewport.Camera();
+    r.fieldOfView = viewport.FieldOfView();
+    r.width = std::max(width, 1);
+    r.height = std::max(height, 1);
+    r.preview = &preview;
+    r.programFolder = QCoreApplication::applicationDirPath().toStdString();
+    r.textureLibraryFileName = panel.strTextureLibraryFileName();
+    for (const auto* name : {&preview.textureFile, &preview.overlayFile, &preview.bumpMapFile})
+        if (!name->empty()) r.textureFiles.push_back(modMain::FindTextureFile(*name));
+    r.pumpEvents = [] { QCoreApplication::processEvents(); };
+    const QImage picture = modRaytrace::RaytraceScene(r);
+    return modMain::blnRaytraceAbort ? QImage() : picture;
 }
 
 void RaytraceActiveView(frmMain& window) {

@@ -14,6 +14,7 @@
 #include "shell/PanelLayout.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMainWindow>
 
 #include <array>
@@ -223,6 +224,9 @@ public:
     // command; nothing until the renderer's commands exist. The Raytrace
     // button still marks the program busy around its hook.
     std::function<void()> RaytraceHook, SnapshotHook;
+    // The material panel's raytraced preview at a size; without it the
+    // panel finds no raytracer.
+    std::function<QImage(material_editor::frmMaterial&, int32_t, int32_t)> MaterialRaytraceHook;
     void RaytraceView();
     void CreateSnapshot();
     void ApplyRaytraceRenderer();
