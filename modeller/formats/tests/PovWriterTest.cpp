@@ -137,5 +137,50 @@ TEST_F(PovWriter, SceneFileRendersInPovRay) {
     EXPECT_EQ(r.picture.size(), QSize(64, 48));
 }
 
+// Fog, media, radiosity and the texture forms a scene can hold (image map,
+// colour pattern, normal pattern, predefined look, shiny finish with
+// iridescence) all parse and render.
+TEST_F(PovWriter, EveryFeatureRendersInPovRay) {
+    if (!HavePovRay()) GTEST_SKIP() << "no povray";
+    const auto bricks = Bricks();
+    const std::vector<std::vector<std::pair<int32_t, float>>> looks = {
+        {},                                                          // the image alone
+        {{13, 12}, {14, 1}, {15, 0}, {16, 0}, {26, 1.5f}, {27, 5}},  // marble
+        {{13, 6}},                                                   // crackle
+        {{8, 1}, {6, 5}, {7, 2}, {28, 1}, {29, 3}},                  // bumps
+        {{8, 12}, {6, 5}},                                           // spiral arms
+        {{10, 1}, {11, 1}, {12, 0}},                                 // Chrome_Metal
+        {{9, 1}, {1, 5}, {2, 4}, {5, 3}},                            // metallic, reflection, irid
+    };
+    for (size_t k = 0; k < looks.size(); ++k) {
+        auto tri = AddTriangle("Tri" + std::to_string(k), {float(k), 0, 0});
+        const auto face = FaceOf(*tri, 0);
+        if (k == 0) face->SetTexture(bricks);
+        float values[30] = {};
+        for (int i = 14; i < 26; ++i) values[i] = 1;
+        for (const auto& [slot, value] : looks[k]) values[slot] = value;
+        auto material = meshedit::SharedSceneGraph().CreateMaterial(k == 6 ? 40.0f : 0.0f);
+        material->SetName(modMaterial::EncodeRaytraceAttributes(values));
+        face->SetMaterial(material);
+    }
+    modExportPOV::Atmosphere atmosphere;
+    atmosphere.RenderFog = true;
+    atmosphere.FogLinearmaximum = 50;
+    atmosphere.FogColor = 0x808080;
+    atmosphere.RaytraceMediaScatterColor = 0x203040;
+    atmosphere.RaytraceRadiosityRecursionLimit = 2;
+    const std::string text = Export(atmosphere);
+    for (const char* part :
+         {"fog { distance 5.00E+01", "media {", "    count 200", "    error_bound 1.50E-01",
+          "image_map { bmp \"bricks.bmp\"", " marble turbulence ", " crackle metric 2",
+          "normal { bumps ", "normal { spiral1 6 scale", "texture {Chrome_Metal}", " metallic ",
+          " irid { "})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    const Render r = RenderFile(dir.file("scene.pov"));
+    EXPECT_EQ(r.exitCode, 0) << r.messages;
+    EXPECT_EQ(r.messages.find("Parse Error"), std::string::npos) << r.messages;
+    EXPECT_EQ(r.picture.size(), QSize(64, 48));
+}
+
 }  // namespace
 }  // namespace formats::testing
