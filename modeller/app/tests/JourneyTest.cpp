@@ -1281,4 +1281,32 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// A DirectX model opened from the command line goes out again through
+// File > Export > DirectX and POVRay whole.
+TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
+    const std::string wuson = kModels + "X/Testwuson.X";
+    if (!win::FileExists(wuson)) GTEST_SKIP() << "no " << wuson;
+    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    formats::RegisterExporters();
+    frmMain& w = Start(wuson);
+    const std::string x = dir.file("wuson.X"), pov = dir.file("wuson.pov");
+    prompts->AnswerSave(x);
+    Trigger(w.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
+    EXPECT_EQ(ToolFaces(x), 3732);
+    prompts->AnswerSave(pov);
+    Trigger(w.findChild<QAction*>("mnuFileExportPOVRay"));
+    win::ShellOptions options;
+    options.workingFolder = dir.file("");
+    options.timeout = std::chrono::seconds(120);
+    const auto render = win::ShellAndWait(
+        "povray", {pov, "+W64", "+H48", "-D", "+L" + kModels + "X", "+O" + dir.file("wuson.png")},
+        options);
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_TRUE(win::FileExists(dir.file("wuson.png")));
+    prompts->AnswerMsgBox(win::vbNo);  // the opened model is a new, unsaved scene
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 }  // namespace
