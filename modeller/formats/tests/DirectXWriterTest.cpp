@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace formats::testing {
 namespace {
 
@@ -200,6 +202,25 @@ TEST_F(DirectXWriter, SkinWeightsAreShares) {
     EXPECT_NE(text.find(block("BoneTwo", "7.50E-01")), std::string::npos) << text;
     REQUIRE_TOOL();
     EXPECT_EQ(ToolRead(dir.file("scene.x")).meshes, 3);
+}
+
+// A face of 60 corners stands whole on its line.
+TEST_F(DirectXWriter, ALargeFaceIsWrittenWhole) {
+    std::vector<ZGXVector> points;
+    std::vector<int32_t> data = {60};
+    std::string corners;
+    for (int32_t k = 0; k < 60; ++k) {
+        const double a = 2 * 3.14159265358979 * k / 60;
+        points.push_back({float(std::cos(a)), float(std::sin(a)), 0});
+        data.insert(data.end(), {k, 0});
+        corners += (k ? "," : "") + std::to_string(k);
+    }
+    auto disc = Add("Disc", points, {{0, 0, 1}}, data);
+    Rename(GroupOf(disc), "D");
+    const std::string text = Export(target.group);
+    EXPECT_NE(text.find("            60;" + corners + ";;\r\n"), std::string::npos);
+    REQUIRE_TOOL();
+    EXPECT_EQ(ToolRead(dir.file("scene.x")).faces, 1);
 }
 
 }  // namespace
