@@ -2,7 +2,9 @@
 // (each a strip with normals and texture coordinates, in a group of its
 // own) to Wavefront OBJ with its material library, to WorldToolKit NFF and
 // to raw triangles; then the model library converting the OBJ file to OBJ
-// (`assimp export`) as the peer.
+// (`assimp export`) as the peer. Then, with 500 distinct face looks, to a
+// POV-Ray scene and to a DirectX file, with POV-Ray parsing the scene and
+// the model library reading the .x file as the peers.
 //
 //   export_bench [RUNS]  prints the best of each in ms
 #include <bench/BenchScenes.h>
@@ -11,10 +13,17 @@
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
 #include <formats/ImportTarget.h>
+#include <formats/modExportDirectX.h>
 #include <formats/modExportNFF.h>
 #include <formats/modExportOBJ.h>
+#include <formats/modExportPOV.h>
 #include <formats/modExportRaw.h>
 #include <meshedit/GeometryTrap.h>
+#include <scene/HierarchyTree.h>
+#include <scene/RecordKeys.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsCamera.h>
+#include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <win/Files.h>
 #include <win/Prompt.h>
@@ -69,12 +78,17 @@ int main(int argc, char** argv) {
     auto db = dao::DBEngine::OpenDatabase(doc);
     auto scene = benchscenes::LoadScene(db);
     formats::ImportTarget target;
+    scene::HierarchyTree tree;
     target.scene = scene.Get();
+    target.tree = &tree;
+    // The .x writer names groups from the hierarchy.
+    for (const auto& [key, frame] : scene->colFrames())
+        tree.Add("", scene::NodeKey(frame->rmfFrame->GetAppData()), "Scene", 0);
     formats::MakeImportGroup(target);
     for (int i = 0; i < kObjects; ++i) {
         scene::clsSceneDataBase::Placement placement;
         placement.position = {float(i % 10), 0, float(i / 10)};
-        scene->AddImportedGroup(nullptr, target.group, 0, Strip(i), placement,
+        scene->AddImportedGroup(&tree, target.group, 0, Strip(i), placement,
                                 "Strip" + std::to_string(i), {}, false);
     }
     const int faces = kObjects * kQuads * 2;
@@ -102,6 +116,45 @@ int main(int argc, char** argv) {
         std::printf("assimp export of the OBJ file to OBJ: best %.1f ms\n", peer);
     else
         std::printf("assimp export: not run (status %d)\n", status);
+
+    // 500 looks: each pair of triangles one of 500 colours.
+    int32_t look = 0;
+    for (const auto& [key, builder] : scene->colMeshBuilders()) {
+        const auto& mesh = builder->rmmbMeshBuilder;
+        if (mesh->GetAppData() % 100 != 11) continue;
+        com::Ref<ZintraSG::ZintraFaceArray> list;
+        mesh->GetFaces(list);
+        for (int32_t f = 0; f < list->GetSize(); ++f)
+            list->GetElement(f)->SetColor(
+                int32_t(0xFF000000u + uint32_t((look + f / 2) % 500) * 97));
+        look += 173;
+    }
+    const auto camera = scene->colCameras().Item(1);
+    formats::modExportPOV::Camera view;
+    view.frame = scene->colFrames()
+                     .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
+                     ->rmfFrame;
+    view.fieldOfView = camera->sngFieldOfView;
+    const std::string pov = dir.file("scene.pov");
+    const double povMs = benchtiming::Best(runs, [&] {
+        int32_t incompatible = 0;
+        formats::modExportPOV::ExportScene(pov, scene.Get(), nullptr, {}, scene->rmfScene(), view,
+                                           incompatible);
+    });
+    std::printf("POV-Ray export of %d faces with 500 looks: best %.1f ms\n", faces, povMs);
+    const std::string x = dir.file("scene.x");
+    const double xMs = benchtiming::Best(runs, [&] {
+        formats::modExportDirectX::ExportFrameHierarchy(x, *scene, &tree, nullptr,
+                                                        {true, false, false, true});
+    });
+    std::printf("DirectX export: best %.1f ms\n", xMs);
+    const std::string parse =
+        "cd '" + dir.path().string() + "' && povray '" + pov + "' +W8 +H6 -D -F > /dev/null 2>&1";
+    const double povPeer = benchtiming::Best(1, [&] { status = std::system(parse.c_str()); });
+    std::printf("povray parsing and rendering it at 8x6: %.1f ms (status %d)\n", povPeer, status);
+    const std::string read = "assimp info '" + x + "' > /dev/null 2>&1";
+    const double xPeer = benchtiming::Best(runs, [&] { status = std::system(read.c_str()); });
+    std::printf("assimp info of the .x file: best %.1f ms (status %d)\n", xPeer, status);
     scene = nullptr;
     db->Close();
     return 0;

@@ -4,6 +4,7 @@
 #include <dialogs/Modal.h>
 #include <dialogs/frmWarn.h>
 #include <document/ErrorHandlers.h>
+#include <formats/RaytraceView.h>
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) commandLine += (i > 1 ? " " : "") + std::string(argv[i]);
     try {
         if (!modMain::Main(commandLine)) return 0;
+        if (frmMain* window = modMain::MainWindow()) formats::ConnectRaytrace(*window);
     } catch (const com::Error& e) {
         std::cerr << "zintra: " << e.Description() << "\n";
         return 1;

@@ -11,6 +11,7 @@
 #include <document/modDataBase.h>
 #include <editviews/frmHierarchy.h>
 #include <editviews/frmViewMulti.h>
+#include <formats/RaytraceView.h>
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <material_editor/frmMaterial.h>
@@ -22,6 +23,7 @@
 #include <platformui/FlexGrid.h>
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
+#include <program/ProgramState.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
 #include <scene/RecordKeys.h>
@@ -39,6 +41,7 @@
 #include <win/Modal.h>
 #include <win/Prompt.h>
 #include <win/Settings.h>
+#include <win/Shell.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1458,6 +1461,88 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
         "SELECT COUNT(*) AS N FROM FrameAnimationKey WHERE SequenceName = 'Walk'");
     EXPECT_EQ(rs->Collect("N").AsLong(), 4);  // both rows of the keys at 0 and 2
     rs->Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Export > POVRay and DirectX of a textured model, and the Raytrace
+// button: POV-Ray renders the written scene, the model tool reads every
+// face of the .x file, the view shows the raytraced picture; after save and
+// reopen the scene exports the same files.
+TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    formats::ConnectRaytrace(w);
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+
+    const std::string pov = dir.file("spider.pov"), x = dir.file("spider.X");
+    const auto exportBoth = [&](frmMain& window) {
+        prompts->AnswerSave(pov);
+        Trigger(window.findChild<QAction*>("mnuFileExportPOVRay"));
+        // Every imported group is named "Group": the export says so.
+        prompts->AnswerSave(x).AnswerMsgBox(win::vbOK);
+        Trigger(window.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
+        std::string p, d;
+        EXPECT_TRUE(win::ReadFile(pov, p));
+        EXPECT_TRUE(win::ReadFile(x, d));
+        return std::make_pair(p, d);
+    };
+    const auto first = exportBoth(w);
+    EXPECT_EQ(ToolFaces(x), 1368);
+    win::ShellOptions options;
+    options.workingFolder = dir.file("");
+    options.timeout = std::chrono::seconds(120);
+    const auto render = win::ShellAndWait(
+        "povray",
+        {pov, "+W64", "+H48", "-D", "+L" + kModels + "OBJ", "+O" + dir.file("spider.png")},
+        options);
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_TRUE(win::FileExists(dir.file("spider.png")));
+
+    modMain::blnRaytraceAbort = true;
+    w.Button("tbMiscellaneous", "Raytrace")->trigger();
+    EXPECT_FALSE(modMain::blnRaytraceAbort);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    // The reopened scene's materials come back rounded (emissive colour by
+    // percent), so the .x file is compared by what the model tool reads.
+    EXPECT_EQ(exportBoth(again).first, first.first);
+    EXPECT_EQ(ToolFaces(x), 1368);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A DirectX model opened from the command line goes out again through
+// File > Export > DirectX and POVRay whole.
+TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
+    const std::string wuson = kModels + "X/Testwuson.X";
+    if (!win::FileExists(wuson)) GTEST_SKIP() << "no " << wuson;
+    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    formats::RegisterExporters();
+    frmMain& w = Start(wuson);
+    const std::string x = dir.file("wuson.X"), pov = dir.file("wuson.pov");
+    prompts->AnswerSave(x);
+    Trigger(w.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
+    EXPECT_EQ(ToolFaces(x), 3732);
+    prompts->AnswerSave(pov);
+    Trigger(w.findChild<QAction*>("mnuFileExportPOVRay"));
+    win::ShellOptions options;
+    options.workingFolder = dir.file("");
+    options.timeout = std::chrono::seconds(120);
+    const auto render = win::ShellAndWait(
+        "povray", {pov, "+W64", "+H48", "-D", "+L" + kModels + "X", "+O" + dir.file("wuson.png")},
+        options);
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_TRUE(win::FileExists(dir.file("wuson.png")));
+    prompts->AnswerMsgBox(win::vbNo);  // the opened model is a new, unsaved scene
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -1,10 +1,13 @@
 #include "ExportFixture.h"
 
+#include "formats/modExportDirectX.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
+#include "formats/modExportPOV.h"
 #include "formats/modExportRaw.h"
 
 #include <com/Error.h>
+#include <scene/clsCamera.h>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +109,48 @@ TEST_F(ExportSafety, ExportsLeaveTheSceneAsItWas) {
     EXPECT_EQ(Points(), before);
     EXPECT_NE(Read(obj).find("v 1 2 -3\r\n"), std::string::npos);
     EXPECT_EQ(NewMeshes().back()->GetFaceCount(), 1);
+}
+
+}  // namespace
+}  // namespace formats::testing
+
+namespace formats::testing {
+namespace {
+
+// The POV-Ray and DirectX writers over a file they cannot replace: the old
+// file stays, and every mesh shows its standard geometry again.
+TEST_F(ExportSafety, PovAndDirectXFailuresKeepTheOldFile) {
+    Write("out/s.pov", "old pov\r\n");
+    Write("out/s.x", "old x\r\n");
+    const auto camera = scene->colCameras().Item(1);
+    modExportPOV::Camera view;
+    view.frame = scene->colFrames()
+                     .Item(scene::FrameKey(camera->rmmbMeshBuilder->GetAppData() / 100))
+                     ->rmfFrame;
+    const std::vector<std::pair<std::string, std::function<void(const std::string&)>>> writers = {
+        {"s.pov",
+         [&](const std::string& path) {
+             int32_t incompatible = 0;
+             modExportPOV::ExportScene(path, scene.Get(), &tree, {}, scene->rmfScene(), view,
+                                       incompatible);
+         }},
+        {"s.x", [&](const std::string& path) {
+             modExportDirectX::ExportFrameHierarchy(path, *scene, &tree, nullptr,
+                                                    {true, false, false, true});
+         }}};
+    for (const auto& [name, write] : writers) {
+        const std::string old = Read(folder + "/" + name);
+        if (::geteuid() != 0) {
+            ::chmod(folder.c_str(), 0555);
+            EXPECT_EQ(Failure([&] { write(folder + "/" + name); }), 75) << name;
+            ::chmod(folder.c_str(), 0755);
+        }
+        // A folder in the file's place cannot be replaced either.
+        EXPECT_EQ(Failure([&] { write(folder + "/none/" + name); }), 75) << name;
+        EXPECT_EQ(Read(folder + "/" + name), old);
+        for (const auto& [key, mesh] : scene->colMeshBuilders())
+            EXPECT_EQ(mesh->rmmbMeshBuilder->VisualMode(), ZintraSG::ZGXStandard) << name;
+    }
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ public:
     }
 };
 
-// Names in text files are identifiers: other characters become '_'.
+}  // namespace
+
 std::string Identifier(const std::string& name) {
     std::string s = name;
     for (char& c : s)
@@ -73,8 +74,6 @@ std::string Identifier(const std::string& name) {
     if (!s.empty() && std::isdigit(static_cast<unsigned char>(s[0]))) s.insert(s.begin(), '_');
     return s;
 }
-
-}  // namespace
 
 std::string FormatText(const XMesh& m, int32_t flags) {
     Writer w;

@@ -3,6 +3,7 @@
 // mesh is handed over as a working copy in scene coordinates.
 #pragma once
 
+#include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 
 #include <cstdint>
@@ -34,5 +35,22 @@ std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
 // the collection's error.
 void ForEachMesh(scene::clsSceneDataBase& scene,
                  const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+// The same for the Mesh rows of one group (its record ID and its group).
+void ForEachMeshOf(scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::ZintraGroup2& frame,
+                   const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write);
+
+// Every mesh of the scene shows its render geometry while this lives and
+// its standard geometry afterwards, however the export ends.
+class RenderGeometry {
+public:
+    explicit RenderGeometry(scene::clsSceneDataBase* scene);
+    ~RenderGeometry();
+    RenderGeometry(const RenderGeometry&) = delete;
+    RenderGeometry& operator=(const RenderGeometry&) = delete;
+
+private:
+    void Set(int mode) noexcept;
+    scene::clsSceneDataBase* scene_;
+};
 
 }  // namespace formats::ExportMeshes

@@ -3,11 +3,17 @@
 // library, 3D Studio).
 #pragma once
 
+#include "formats/modExportPOV.h"
+
 namespace formats {
 
 // Registers the OBJ, NFF and raw writers under "obj", "nff" and "raw",
 // each reading the export command's flags in its own order and the object
 // names from the main window's hierarchy panel.
 void RegisterExporters();
+
+// The open scene's background, fog, media and radiosity as the POV-Ray
+// writer takes them.
+modExportPOV::Atmosphere SceneAtmosphere();
 
 }  // namespace formats

@@ -45,24 +45,45 @@ std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
     return table;
 }
 
+void ForEachMeshOf(
+    scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::ZintraGroup2& frame,
+    const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write) {
+    auto rows = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE FrameID = ?",
+                                                {dao::Value(groupID)}, dao::dbOpenDynaset);
+    for (; !rows->Eof(); rows->MoveNext()) {
+        const int32_t id = rows->Collect("ID").AsLong();
+        const auto mesh = scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
+        if (mesh->GetAppData() % 100 != kPlainMesh) continue;
+        com::Ref<ZintraSG::ZintraObject2> copy = meshedit::SharedSceneGraph().CreateObject();
+        copy->AddObject(mesh);
+        copy->SetAppData(kPlainMesh);
+        modTransform::TransformObject(*copy, frame);
+        write(id, *copy);
+    }
+    rows->Close();
+}
+
 void ForEachMesh(scene::clsSceneDataBase& scene,
                  const std::function<void(int32_t meshID, ZintraSG::ZintraObject2& copy)>& write) {
-    for (const auto& [key, frame] : scene.colFrames()) {
-        const int32_t groupID = frame->rmfFrame->GetAppData() / 100;
-        auto rows = scene.dbsScene()->OpenRecordset("SELECT * FROM Mesh WHERE FrameID = ?",
-                                                    {dao::Value(groupID)}, dao::dbOpenDynaset);
-        for (; !rows->Eof(); rows->MoveNext()) {
-            const int32_t id = rows->Collect("ID").AsLong();
-            const auto mesh = scene.colMeshBuilders().Item(scene::MeshKey(id))->rmmbMeshBuilder;
-            if (mesh->GetAppData() % 100 != kPlainMesh) continue;
-            com::Ref<ZintraSG::ZintraObject2> copy = meshedit::SharedSceneGraph().CreateObject();
-            copy->AddObject(mesh);
-            copy->SetAppData(kPlainMesh);
-            modTransform::TransformObject(*copy, *frame->rmfFrame);
-            write(id, *copy);
-        }
-        rows->Close();
-    }
+    for (const auto& [key, frame] : scene.colFrames())
+        ForEachMeshOf(scene, frame->rmfFrame->GetAppData() / 100, *frame->rmfFrame, write);
+}
+
+RenderGeometry::RenderGeometry(scene::clsSceneDataBase* scene) : scene_(scene) {
+    Set(ZintraSG::ZGXRender);
+}
+
+RenderGeometry::~RenderGeometry() {
+    Set(ZintraSG::ZGXStandard);
+}
+
+void RenderGeometry::Set(int mode) noexcept {
+    if (!scene_) return;
+    for (const auto& [key, builder] : scene_->colMeshBuilders())
+        if (builder->rmmbMeshBuilder) try {
+                builder->rmmbMeshBuilder->SetVisualMode(static_cast<ZintraSG::ZGXObjectMode>(mode));
+            } catch (const com::Error&) {
+            }
 }
 
 }  // namespace formats::ExportMeshes

@@ -1,12 +1,17 @@
 #include "formats/RegisterExporters.h"
 
+#include "formats/modExportDirectX.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
+#include "formats/modExportPOV.h"
 #include "formats/modExportRaw.h"
 
 #include <com/Error.h>
 #include <documents/DocumentWindow.h>
 #include <documents/ModelFormats.h>
+#include <documents/modMainDocument.h>
+#include <program/ApplicationSettings.h>
+#include <scene/clsSceneDataBase.h>
 
 namespace formats {
 
@@ -28,6 +33,20 @@ const scene::HierarchyTree* Names() {
 
 }  // namespace
 
+modExportPOV::Atmosphere SceneAtmosphere() {
+    const auto& p = modMain::SceneProperties();
+    modExportPOV::Atmosphere a;
+    a.BackgroundColor = p.BackgroundColor;
+    a.RenderFog = program::ApplicationSettings().RenderFog;
+    a.FogMode = p.FogMode;
+    a.FogLinearmaximum = p.FogLinearMaximum;
+    a.FogColor = p.FogColor;
+    a.RaytraceMediaScatterColor = p.RaytraceMediaScatterColor;
+    a.RaytraceMediaScatterExtinction = p.RaytraceMediaScatterExtinction;
+    a.RaytraceRadiosityRecursionLimit = p.RaytraceRadiosityRecursionLimit;
+    return a;
+}
+
 void RegisterExporters() {
     using documents::ModelFormats::RegisterExporter;
     RegisterExporter("obj", [](const program::ExportCall& call) {
@@ -41,6 +60,25 @@ void RegisterExporters() {
     RegisterExporter("raw", [](const program::ExportCall& call) {
         modExportRaw::ExportScene(call.path, SceneOf(call, modExportRaw::kSource), Names(),
                                   Flag(call, 0));
+    });
+    // A call with an object writes that object alone; flags: animation, the
+    // root group's own animation, bones and skins, silent.
+    RegisterExporter("x", [](const program::ExportCall& call) {
+        auto& scene = SceneOf(call, modExportDirectX::kSource);
+        if (call.object) {
+            modExportDirectX::ExportObject(call.path, scene, Names(), call.object);
+            return;
+        }
+        modExportDirectX::ExportFrameHierarchy(
+            call.path, scene, Names(), call.root,
+            {Flag(call, 0), Flag(call, 1), Flag(call, 2), Flag(call, 3)});
+    });
+    RegisterExporter("pov", [](const program::ExportCall& call) {
+        auto& scene = SceneOf(call, modExportPOV::kSource);
+        int32_t incompatible = 0;
+        modExportPOV::ExportScene(
+            call.path, &scene, Names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
+            {call.camera, call.fieldOfView, call.focalBlur, call.aspect}, incompatible);
     });
 }
 

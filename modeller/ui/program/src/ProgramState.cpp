@@ -11,6 +11,8 @@ bool blnMainWindowReady = false;
 bool FirstRegistrationFlag = false;
 std::string strHelpFile;
 std::string strWorkingCopyFile;
+bool blnPlaying = false;
+bool blnRaytraceAbort = false;
 std::string strClipboardDocument;
 
 com::Ref<ZintraSG::ZintraSceneGraph>& csSceneGraph() {

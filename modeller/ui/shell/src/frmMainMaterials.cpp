@@ -40,6 +40,11 @@ public:
     void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
     void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
     void SetRecording(bool recording) override { owner_.blnRecording = recording; }
+    bool CheckRaytracerAvailable() override { return bool(owner_.MaterialRaytraceHook); }
+    QImage RaytracePreview(material_editor::frmMaterial& panel, int32_t width,
+                           int32_t height) override {
+        return owner_.MaterialRaytraceHook(panel, width, height);
+    }
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {

@@ -74,6 +74,10 @@ struct XFileData {
 XFileData Parse(std::string_view bytes, const std::string& source = "data");
 XFileData ReadFile(const std::string& fileName);
 
+// A name as text files take it: every character outside A-Z, a-z, 0-9, "_"
+// and "-" becomes "_", and a leading digit gets a "_" before it.
+std::string Identifier(const std::string& name);
+
 // Writes one mesh as a text file (flags as MeshBuilder::Save). The file is
 // written beside the target and renamed over it, so a failed write leaves
 // the old file as it was.

@@ -108,6 +108,7 @@ public:
     void SetHost(EditportHost* host) { host_ = host; }
     void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
     void SetWidget(QWidget* widget) { widget_ = widget; }
+    QWidget* Widget() const { return widget_; }
     void SetClientSize(int width, int height);
     void InitProperties();
     void ReadProperties(const ztrcommon::PropertyBag& bag);

@@ -39,6 +39,10 @@ struct ExportCall {
     // distance, 6 by distance and optimised).
     com::Ref<ZintraSG::ZintraObject2> object;
     int32_t levels = 1;
+    // A render's scene: the picture the renderer is to write, and where the
+    // writer counts the textures the renderer cannot read.
+    std::string picturePath;
+    int32_t* incompatibleTextures = nullptr;
 };
 using Exporter = std::function<void(const ExportCall&)>;
 // Shows the import dialog of the type and reads the chosen file into the

@@ -15,6 +15,7 @@
 #include "shell/PanelLayout.h"
 
 #include <QAction>
+#include <QImage>
 #include <QMainWindow>
 
 #include <array>
@@ -232,6 +233,9 @@ public:
     // renderer's commands exist; the Raytrace button still marks the program
     // busy around it. Tests put their own snapshot in place of the command.
     std::function<void()> RaytraceHook, SnapshotHook;
+    // The material panel's raytraced preview at a size; without it the
+    // panel finds no raytracer.
+    std::function<QImage(material_editor::frmMaterial&, int32_t, int32_t)> MaterialRaytraceHook;
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable();
