@@ -177,8 +177,8 @@ TEST_F(DirectXWriter, SkinWeightsAreShares) {
         auto bone = com::New<scene::clsSkeletal>();
         bone->lngMeshID = Id(skin);
         bone->lngFrameID = GroupOf(b.at)->GetAppData() / 100;
-        bone->VertexIndices = b.points;
-        bone->VertexWeights = b.weights;
+        const std::vector<float> zeros(b.points.size(), 0.0f);
+        bone->SetAffectedVertices(b.points, zeros, zeros, zeros, b.weights);
         scene->colSkeletal().Add("B" + std::to_string(bone->lngFrameID), bone);
     }
     const std::string text = Export(target.group, {false, false, true, true});

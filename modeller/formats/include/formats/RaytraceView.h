@@ -1,5 +1,6 @@
-// The main window's Raytrace button: the active edit view raytraced through
-// the configured renderer, the picture growing in the view while it renders.
+// The program's raytraces through the configured renderer: edit views (the
+// picture growing in the view while it renders), recorded frames, snapshots
+// and the material panel's preview.
 #pragma once
 
 #include <QImage>
@@ -7,18 +8,22 @@
 #include <cstdint>
 
 class frmMain;
+namespace animation {
+struct RaytraceCall;
+}
 namespace material_editor {
 class frmMaterial;
 }
 
 namespace formats {
 
-// Gives the window's Raytrace button the raytrace of its active view.
+// Installs the raytrace driver behind the window's raytraced view,
+// recordings and snapshots, and its material panel's raytraced preview.
 void ConnectRaytrace(frmMain& window);
 
-// Raytraces the active view into itself; a render that fails or is
-// stopped leaves the view as it was.
-void RaytraceActiveView(frmMain& window);
+// One raytrace of the window's scene as the caller asks for it; a null
+// picture when the render failed or was stopped (the driver reported it).
+QImage RaytraceForWindow(frmMain& window, const animation::RaytraceCall& call);
 
 // The material panel's preview object raytraced in its preview scene;
 // a null picture when the render failed or was stopped.

@@ -235,11 +235,11 @@ void WriteSkinWeights(DirectXWriter& w, ZintraSG::ZintraObject2& mesh, int32_t d
     for (const auto& [key, bone] : scene.colSkeletal()) {
         Bone b{bone.Get(), {}, {}, bone->lngMeshID == meshID};
         if (b.own)
-            for (size_t k = 0; k < bone->VertexIndices.size(); ++k) {
-                const int32_t p = bone->VertexIndices[k];
+            for (size_t k = 0; k < bone->VertexIndexList().size(); ++k) {
+                const int32_t p = bone->VertexIndexList()[k];
                 if (p < 0 || p >= pointCount) continue;
                 b.points.push_back(p);
-                b.weights.push_back(k < bone->VertexWeights.size() ? bone->VertexWeights[k] : 0);
+                b.weights.push_back(k < bone->VertexWeightList().size() ? bone->VertexWeightList()[k] : 0);
             }
         bones.push_back(std::move(b));
     }

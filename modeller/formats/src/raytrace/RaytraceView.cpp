@@ -5,6 +5,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraViewport/Viewport.h>
+#include <animation/RaytraceScene.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <material_editor/frmMaterial.h>
@@ -25,7 +26,8 @@
 namespace formats {
 
 void ConnectRaytrace(frmMain& window) {
-    window.RaytraceHook = [&window] { RaytraceActiveView(window); };
+    animation::SetRaytracer(
+        [&window](const animation::RaytraceCall& call) { return RaytraceForWindow(window, call); });
     window.MaterialRaytraceHook = [](material_editor::frmMaterial& panel, int32_t width,
                                      int32_t height) {
         return RaytraceMaterialPreview(panel, width, height);
@@ -58,52 +60,48 @@ QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t widt
     return modMain::blnRaytraceAbort ? QImage() : picture;
 }
 
-void RaytraceActiveView(frmMain& window) {
-    frmViewMulti* views = window.ViewMulti();
+QImage RaytraceForWindow(frmMain& window, const animation::RaytraceCall& call) {
     scene::clsSceneDataBase* scene = window.Scene();
-    if (!views || !scene) return;
+    frmViewMulti* views = window.ViewMulti();
     const auto& settings = program::ApplicationSettings();
     modMain::blnRaytraceAbort = false;
-    ZintraEditport::Editport& view = views->plexeView(window.intActiveView());
-    QWidget* widget = view.Widget();
     modRaytrace::Request r;
     r.scene = scene;
     r.tree = window.HierarchyTree();
     r.atmosphere = SceneAtmosphere();
-    r.sceneFrame = scene->rmfScene();
-    r.cameraFrame = view.Camera();
-    r.fieldOfView = view.FieldOfView();
-    if (view.UseAnimationCamera() && scene->colCameras().Count() > 0)
-        r.focalBlur = scene->colCameras().Item(1)->blnRaytraceFocalBlur;
-    r.width = widget ? std::max(widget->width(), 1) : 320;
-    r.height = widget ? std::max(widget->height(), 1) : 240;
+    r.sceneFrame = call.scene;
+    r.cameraFrame = call.camera;
+    r.fieldOfView = call.fieldOfView;
+    r.focalBlur = call.focalBlur;
+    r.width = std::max(call.width, 1);
+    r.height = std::max(call.height, 1);
+    r.antiAlias = call.antiAlias;
     r.renderer = settings.RaytraceRenderer;
     if (r.renderer != 0) r.program = settings.RenderManLocation;
     r.twoSidedFaces = settings.TwoSidedFaces;
     r.programFolder = QCoreApplication::applicationDirPath().toStdString();
     r.sceneFileName = window.strSceneFileName();
     // Textures are named by file; POV-Ray looks for them in their folders.
-    for (const auto& [key, texture] : scene->colTextures())
-        for (const auto* name :
-             {&texture->strTexture, &texture->strTextureOverlay, &texture->strTextureBumpMap})
-            if (!name->empty()) r.textureFiles.push_back(modMain::FindTextureFile(*name));
-    r.enableView = [widget](bool on) {
-        if (widget) widget->setEnabled(on);
-    };
-    r.showPicture = [&view](const QImage& picture) { view.DisplayPreRenderedImage(picture); };
+    if (scene)
+        for (const auto& [key, texture] : scene->colTextures())
+            for (const auto* name :
+                 {&texture->strTexture, &texture->strTextureOverlay, &texture->strTextureBumpMap})
+                if (!name->empty()) r.textureFiles.push_back(modMain::FindTextureFile(*name));
+    if (call.showInView && views && call.viewIndex >= 0 &&
+        call.viewIndex < frmViewMulti::kViewCount) {
+        ZintraEditport::Editport& view = views->plexeView(call.viewIndex);
+        QWidget* widget = view.Widget();
+        r.enableView = [widget](bool on) {
+            if (widget) widget->setEnabled(on);
+        };
+        r.showPicture = [&view](const QImage& picture) { view.DisplayPreRenderedImage(picture); };
+    }
     r.pumpEvents = [] { QCoreApplication::processEvents(); };
-    struct Recording {
-        frmMain& w;
-        ~Recording() { w.blnRecording = false; }
-    } recording{window};
-    window.blnRecording = true;
     const QImage picture = modRaytrace::RaytraceScene(r);
-    if (modMain::blnRaytraceAbort || picture.isNull()) return;
-    view.DisplayPreRenderedImage(picture);
-    // The window redraws its views when it stops being busy; the picture
-    // stands once that is done.
-    if (widget)
-        QTimer::singleShot(0, widget, [&view, picture] { view.DisplayPreRenderedImage(picture); });
+    // A stopped or failed render was reported by the driver; callers take
+    // nothing from it.
+    animation::blnRaytraceError = modMain::blnRaytraceAbort;
+    return modMain::blnRaytraceAbort ? QImage() : picture;
 }
 
 }  // namespace formats
