@@ -93,9 +93,10 @@ int main(int argc, char** argv) {
     }
 
     const double step = Median(steps);
-    std::printf("surface drag step, %d x %d NURBS at quality 2 (%d faces): median %.2f ms, "
-                "%.1f steps/s (need 30)\n",
-                kSide, kSide, faces, step, 1000.0 / step);
+    std::printf(
+        "surface drag step, %d x %d NURBS at quality 2 (%d faces): median %.2f ms, "
+        "%.1f steps/s (need 30)\n",
+        kSide, kSide, faces, step, 1000.0 / step);
     std::printf("save combine and optimise (%d faces): median %.2f ms\n", combinedFaces,
                 Median(combines));
     return 1000.0 / step >= 30.0 ? 0 : 1;
