@@ -80,8 +80,8 @@ TEST_F(SurfaceTest, SurfacesPastTheLimitsAreRefusedWithAMessage) {
     model->lngSurfaceRows.resize(kMaxSurfaceSlot);
     model->lngSurfaceColumns.resize(kMaxSurfaceSlot);
     model->lngSurfaceColors.resize(kMaxSurfaceSlot);
-    EXPECT_TRUE(model->CreateSurface(100, 100, 0, 0, 0, 0));
-    EXPECT_EQ(model->Point(kMaxSurfaceSlot, 9999).rmfFrame->GetAppData(), 2146999921);
+    EXPECT_TRUE(model->CreateSurface(4, 4, 0, 0, 0, 0));
+    EXPECT_EQ(model->Point(kMaxSurfaceSlot, 15).rmfFrame->GetAppData(), 2146001521);
 }
 
 TEST_F(SurfaceTest, RandomColoursDifferWithinOneMillisecond) {

@@ -189,6 +189,7 @@ TEST_F(MergeTest, UnsupportedOrUnlinkedPairsChangeNothing) {
 }
 
 TEST_F(MergeTest, AMergeOverThePointLimitIsRefused) {
+    window.SetButtonDown("RenderHide", true);  // cages only: quicker
     model->CreateSurface(100, 51, 0, 0, 0, 0);
     model->CreateSurface(100, 51, 0, 0, 0, 0);
     for (int32_t n = 0; n < 5100; ++n) {
