@@ -28,6 +28,7 @@ void SurfaceModel::CloneActiveSurface() {
     const int32_t code = frame ? frame->GetAppData() : 0;
     if (frame && code >= 0 && code % 100 == kControlPointKind) {
         const int32_t s = code / 1000000, n = (code % 1000000) / 100;
+        if (!IsLive(s)) return;
         const int32_t rows = lngSurfaceRows[size_t(s)], columns = lngSurfaceColumns[size_t(s)];
         const int32_t row = n % rows, column = n / rows;
         int32_t edge = 0;
