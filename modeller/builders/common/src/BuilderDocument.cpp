@@ -45,7 +45,44 @@ bool LongsOf(const dao::Bytes& bytes, size_t n, std::vector<int32_t>& out) {
     return true;
 }
 
+template <class T>
+FieldRead ElementsOf(const dao::Recordset& row, const char* name, std::vector<T>& out) {
+    const dao::Bytes bytes = BytesOf(row, name);
+    if (bytes.empty()) return FieldRead::Null;
+    if (bytes.size() % sizeof(T) != 1) return FieldRead::Bad;
+    std::vector<T> read(bytes.size() / sizeof(T));
+    std::memcpy(read.data(), bytes.data(), read.size() * sizeof(T));
+    out = std::move(read);
+    return FieldRead::Read;
+}
+
 }  // namespace
+
+FieldRead ReadVectorsField(const dao::Recordset& row, const char* name,
+                           std::vector<document::ZGXVector>& out) {
+    std::vector<document::ZGXVector> read;
+    const FieldRead result = ElementsOf(row, name, read);
+    if (result != FieldRead::Read) return result;
+    for (const auto& p : read)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            return FieldRead::Bad;
+    out = std::move(read);
+    return result;
+}
+
+FieldRead ReadSinglesField(const dao::Recordset& row, const char* name, std::vector<float>& out) {
+    std::vector<float> read;
+    const FieldRead result = ElementsOf(row, name, read);
+    if (result != FieldRead::Read) return result;
+    for (float v : read)
+        if (!std::isfinite(v)) return FieldRead::Bad;
+    out = std::move(read);
+    return result;
+}
+
+FieldRead ReadLongsField(const dao::Recordset& row, const char* name, std::vector<int32_t>& out) {
+    return ElementsOf(row, name, out);
+}
 
 bool ReadControlPoints(const dao::Recordset& row, ControlPoints& out) {
     const dao::Bytes points = BytesOf(row, "SourceControlPoints");

@@ -54,7 +54,7 @@ std::vector<Run> SplitRuns(std::span<const uint8_t> subPath) {
 }
 
 Samples EvaluateRun(int32_t curveType, std::span<const float> x, std::span<const float> y,
-                    std::span<const float> z, int32_t intervals) {
+                    std::span<const float> z, int32_t intervals, std::span<const float> weights) {
     const auto m = int32_t(x.size());
     Samples s;
     const auto count = size_t(intervals) + 1;
@@ -66,8 +66,10 @@ Samples EvaluateRun(int32_t curveType, std::span<const float> x, std::span<const
         modNSpline::EvaluateNSpline(meshedit::SharedSceneGraph().Engine(), m, x, y, z,
                                     int32_t(count), s.x, s.y, s.z, false, false, false, keyTimes);
     } else if (curveType == 2) {
-        const std::vector<float> weights(size_t(m), 1.0f);
-        modBSpline::EvaluateRationalBSpline(m, x, y, z, weights, int32_t(count), s.x, s.y, s.z);
+        const std::vector<float> unit(size_t(m), 1.0f);
+        modBSpline::EvaluateRationalBSpline(
+            m, x, y, z, weights.empty() ? std::span<const float>(unit) : weights, int32_t(count),
+            s.x, s.y, s.z);
     } else {
         clsMeshCreationBezier::SampleBezierCurve(m, x, y, z, int32_t(count), s.x, s.y, s.z);
     }

@@ -109,7 +109,12 @@ std::string& strTextureSearchPath() {
 
 RandomColor DrawRandomColor() {
     return util::Trapped(kSource, [] {
-        win::Randomize(win::TickCount());
+        // Reseeding with an unchanged tick would restart the sequence and
+        // give colours drawn in one millisecond the same value.
+        static std::optional<uint32_t> lastSeed;
+        const uint32_t tick = win::TickCount();
+        if (lastSeed != tick) win::Randomize(tick);
+        lastSeed = tick;
         auto draw = [] { return static_cast<int32_t>(vb::Int(63.0 * win::Rnd() + 192.0)); };
         RandomColor c{};
         c.red = draw();

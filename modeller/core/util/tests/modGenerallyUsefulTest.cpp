@@ -92,6 +92,16 @@ TEST(TextureSearchPath, GrowsWithTheFolderOfEachFile) {
     list.clear();
 }
 
+TEST(RandomColor, ColoursDrawnInOneMillisecondDiffer) {
+    auto clock = std::make_shared<win::FakeClock>(5000);
+    auto previous = win::SetClock(clock);
+    const int32_t first = GetRandomColor();
+    EXPECT_NE(GetRandomColor(), first);
+    clock->Advance(1);
+    EXPECT_NE(GetRandomColor(), GetRandomColor());
+    win::SetClock(previous);
+}
+
 TEST(RandomColor, ComponentsStayLight) {
     auto clock = std::make_shared<win::FakeClock>();
     for (float r : {0.0f, 0.5f, 0.99999994f}) clock->QueueRnd(r);

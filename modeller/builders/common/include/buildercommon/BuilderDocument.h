@@ -33,6 +33,15 @@ struct ControlPoints {
 // finite or more than kMaxControlPoints points: false, `out` untouched.
 bool ReadControlPoints(const dao::Recordset& row, ControlPoints& out);
 
+// One Long Binary array field as the array routines write it: the elements
+// and one extra byte. Null (or empty) reads as Null; a field of another size
+// or with a number that is not finite is Bad and leaves `out` untouched.
+enum class FieldRead { Null, Read, Bad };
+FieldRead ReadVectorsField(const dao::Recordset& row, const char* name,
+                           std::vector<document::ZGXVector>& out);
+FieldRead ReadSinglesField(const dao::Recordset& row, const char* name, std::vector<float>& out);
+FieldRead ReadLongsField(const dao::Recordset& row, const char* name, std::vector<int32_t>& out);
+
 // Writes the combined list (Null for none) into a row in Edit.
 void WriteControlPoints(dao::Recordset& row, const ControlPoints& points);
 

@@ -34,8 +34,10 @@ std::vector<Run> SplitRuns(std::span<const uint8_t> subPath);
 struct Samples {
     std::vector<float> x, y, z;
 };
-// k + 1 samples of the run's curve, first and last on its end points.
+// k + 1 samples of the run's curve, first and last on its end points. The
+// B-Spline takes `weights` when given (one a point), else unit weights.
 Samples EvaluateRun(int32_t curveType, std::span<const float> x, std::span<const float> y,
-                    std::span<const float> z, int32_t intervals);
+                    std::span<const float> z, int32_t intervals,
+                    std::span<const float> weights = {});
 
 }  // namespace buildercommon

@@ -81,7 +81,8 @@ struct RandomColor {
     int32_t red, green, blue;  // 192 to 254 each
 };
 // Three components drawn in the order red, green, blue from the program's
-// random source (win::Rnd), re-seeded from the tick clock first.
+// random source (win::Rnd), re-seeded from the tick clock first when it has
+// moved since the last draw.
 RandomColor DrawRandomColor();
 // A random light colour packed as alpha, red, green, blue bytes (alpha full).
 int32_t GetRandomColor();
