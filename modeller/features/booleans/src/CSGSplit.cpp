@@ -178,6 +178,19 @@ bool SplitAtEdgeCrossing(IndexedMesh& other, IndexedMesh& mesh, int32_t face, in
 
         std::vector<RayHit> hits;
         CastRay(other, ray, false, hits, l + 0.0002f);
+        // An end already on the other surface is a point of the cut. A
+        // line from it meets the planes of the faces there only at that
+        // point, so a ray hit on one of them further on is rounding: the
+        // end lies up to 0.001 off this edge's line (it was put on the
+        // edge nearest it) and the ray grazes those faces beside it.
+        const int32_t atA = other.PointHash.Find(a, other.PointList);
+        const int32_t atB = other.PointHash.Find(b, other.PointList);
+        if (atA >= 0 || atB >= 0)
+            std::erase_if(hits, [&](const RayHit& hit) {
+                const auto& corners = FaceAt(other, hit.Face).PointList;
+                return std::any_of(corners.begin(), corners.end(),
+                                   [&](int32_t c) { return c == atA || c == atB; });
+            });
         if (!inPlane.empty()) {
             hits.insert(hits.end(), inPlane.begin(), inPlane.end());
             std::stable_sort(hits.begin(), hits.end(), [](const RayHit& x, const RayHit& y) {

@@ -127,6 +127,11 @@ TEST_F(BooleanTest, TwoThousandFaceSpheresGiveClosedResults) {
     for (int32_t code = 0; code <= 4; ++code) {
         auto result = Apply(a, b, code);
         EXPECT_EQ(EdgeUseFault(*result), "") << code;
+        // Every face survives the cuts, the selection and the repair.
+        const modCSG::LostFaces lost = modCSG::LastLostFaces();
+        EXPECT_EQ(lost.Total(), 0)
+            << code << ": " << lost.failedSplits << " in splits, " << lost.failedAdds
+            << " not added, " << lost.repairDeleted << " deleted by the repair";
         volumes[code] = Volume(*result);
     }
     // Inclusion and exclusion: the union and the two parts agree.
