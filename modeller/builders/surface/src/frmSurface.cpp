@@ -247,7 +247,10 @@ void frmSurface::mnuEditAddSurface_Click() {
 
 void frmSurface::mnuEditClone_Click() {
     util::TrappedEvent(windowTitle().toStdString(), [&] {
+        const int32_t surfaces = model_.lngSurfaceCount;
+        const SurfaceSnapshot before = model_.TakeSnapshot();
         model_.CloneActiveSurface();
+        if (model_.lngSurfaceCount != surfaces) model_.UndoStackPush(before);
         RenderViews(true);
     });
 }

@@ -58,7 +58,7 @@ TEST_F(SurfaceWindowTest, ViewsShareTheActiveItemButKeepTheirHighlight) {
     EXPECT_EQ(window->ActiveFrame(), point.rmfFrame);
 }
 
-TEST_F(SurfaceWindowTest, RefusedDeleteKeepsTheRedoHistory) {
+TEST_F(SurfaceWindowTest, RefusedDeleteAndCloneKeepTheRedoHistory) {
     window->mnuEditAddSurface_Click();
     window->mnuEditUndo_Click();
     ASSERT_EQ(window->Model().LiveSurfaceCount(), 0);
@@ -68,15 +68,23 @@ TEST_F(SurfaceWindowTest, RefusedDeleteKeepsTheRedoHistory) {
     ASSERT_EQ(prompts->Shown().size(), 1u);
     EXPECT_EQ(prompts->Shown()[0].text, "No Surface is active.");
     EXPECT_TRUE(window->Model().UndoStack().CanRedo());
+    window->mnuEditClone_Click();  // nothing active: nothing to clone
+    EXPECT_TRUE(window->Model().UndoStack().CanRedo());
 
     window->mnuEditRedo_Click();
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 1);
 }
 
-TEST_F(SurfaceWindowTest, DeletingTheActiveSurfaceCanBeUndone) {
+TEST_F(SurfaceWindowTest, CloneAndDeleteOfTheActiveSurfaceCanBeUndone) {
     window->mnuEditAddSurface_Click();
     window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
     window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.at(0));
+    window->mnuEditClone_Click();
+    EXPECT_EQ(window->Model().LiveSurfaceCount(), 2);
+    window->mnuEditUndo_Click();
+    EXPECT_EQ(window->Model().LiveSurfaceCount(), 1);
+    window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
+    window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.begin()->second);
     window->mnuEditDelete_Click();
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 0);
     EXPECT_TRUE(prompts->Shown().empty());
