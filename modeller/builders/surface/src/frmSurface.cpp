@@ -174,6 +174,7 @@ void frmSurface::ConfigureViews() {
         bag.SetRaw("SnapToMode", 2);
         bag.SetRaw("SnapToInterval", 0.025f);
         v.ReadProperties(bag);
+        v.SetEnabled(true);
         ConnectView(i);
     }
     View(0).mnuViewOrthographicTop_Click();

@@ -54,6 +54,7 @@ TEST_F(SurfaceWindowTest, ViewsShareTheActiveItemButKeepTheirHighlight) {
         EXPECT_EQ(window->View(i).ActiveFrame(), point.rmfFrame) << i;
         EXPECT_EQ(window->View(i).ActiveMeshBuilder(), point.rmmbHandleMeshbuilder) << i;
         EXPECT_EQ(bool(window->View(i).DynamicHighlightFrame()), i == 1) << i;
+        EXPECT_TRUE(window->View(i).Enabled()) << i;  // else RenderViews draws nothing
     }
     EXPECT_EQ(window->ActiveFrame(), point.rmfFrame);
 }
