@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace surface {
@@ -36,6 +37,16 @@ std::string SystemFile(const std::string& name) {
 }
 
 }  // namespace
+
+std::string SurfaceSizeOnLeaving(const std::string& text) {
+    if (text.empty() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return "1";
+    const auto first = text.find_first_not_of('0');
+    if (first == std::string::npos) return "1";
+    if (text.size() - first > 2 || std::stoi(text.substr(first)) > 10) return "10";
+    return text;
+}
 
 int32_t SharedSelection::ActiveFaceID() const {
     NotShared();
@@ -147,6 +158,10 @@ void frmSurface::BuildControls() {
             SetObjectChanged(true);
             RenderViews(true);
         });
+    });
+    connect(txtSurfaceSize, &QLineEdit::editingFinished, this, [this] {
+        const std::string shown = SurfaceSizeOnLeaving(SurfaceSizeText());
+        if (shown != SurfaceSizeText()) SetSurfaceSizeText(shown);
     });
     connect(cboCurveType, &QComboBox::activated, this, [this](int index) {
         util::TrappedEvent(windowTitle().toStdString(), [&] {

@@ -108,5 +108,14 @@ TEST_F(SurfaceWindowTest, CancelOnCloseKeepsModelAndHistory) {
     EXPECT_FALSE(window->isVisible());
 }
 
+TEST(SurfaceSizeBox, KeepsWholeNumbersFromOneToTenAndMendsTheRest) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "1"},    {"0", "1"},   {"000", "1"},   {"-3", "1"},
+        {"2.5", "1"}, {"abc", "1"}, {"25", "10"},   {"123456789012", "10"},
+        {"10", "10"}, {"1", "1"},   {"007", "007"}, {"9", "9"},
+    };
+    for (const auto& [typed, shown] : cases) EXPECT_EQ(SurfaceSizeOnLeaving(typed), shown) << typed;
+}
+
 }  // namespace
 }  // namespace surface

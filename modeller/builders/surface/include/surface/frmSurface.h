@@ -119,6 +119,10 @@ private:
     bool released_ = false;
 };
 
+// What the surface size box shows once left: a whole number from 1 to 10
+// as typed, anything smaller or not a whole number 1, anything larger 10.
+std::string SurfaceSizeOnLeaving(const std::string& text);
+
 // Opens the window modally for the program's builder registry.
 void RunSurfaceBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                        QWidget* parent);
