@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace surface {
@@ -46,6 +47,15 @@ std::string SurfaceSizeOnLeaving(const std::string& text) {
     if (first == std::string::npos) return "1";
     if (text.size() - first > 2 || std::stoi(text.substr(first)) > 10) return "10";
     return text;
+}
+
+int32_t WeightSliderOf(float weight) {
+    return int32_t(std::lround(100.0 * std::cbrt(double(weight))));
+}
+
+float WeightOfSlider(int32_t value) {
+    const double v = value / 100.0;
+    return float(v * v * v);
 }
 
 int32_t SharedSelection::ActiveFaceID() const {
@@ -150,7 +160,27 @@ void frmSurface::BuildControls() {
     txtSurfaceSize = new QLineEdit("1", strip);
     txtSurfaceSize->setFixedWidth(48);
     row->addWidget(txtSurfaceSize);
+    fraWeight = new QWidget(strip);
+    auto* weightRow = new QHBoxLayout(fraWeight);
+    weightRow->setContentsMargins(0, 0, 0, 0);
+    weightRow->addWidget(new QLabel("Weight", fraWeight));
+    sldWeight = new QSlider(Qt::Horizontal, fraWeight);
+    sldWeight->setRange(0, 500);
+    sldWeight->setValue(100);
+    sldWeight->setToolTip("Weight");
+    weightRow->addWidget(sldWeight);
+    row->addWidget(fraWeight);
     layout->addWidget(strip);
+    connect(sldWeight, &QSlider::valueChanged, this, [this](int value) {
+        util::TrappedEvent(windowTitle().toStdString(), [&] {
+            int32_t s = 0, n = 0;
+            if (!ActivePoint(s, n)) return;
+            model_.SetControlPointWeight(s, n, WeightOfSlider(value));
+            model_.RebuildSurface(s, true);
+            SetObjectChanged(true);
+            RenderViews(true);
+        });
+    });
 
     connect(sldQuality, &QSlider::valueChanged, this, [this] {
         util::TrappedEvent(windowTitle().toStdString(), [&] {
@@ -166,6 +196,7 @@ void frmSurface::BuildControls() {
     connect(cboCurveType, &QComboBox::activated, this, [this](int index) {
         util::TrappedEvent(windowTitle().toStdString(), [&] {
             model_.lngCurveType = index;
+            fraWeight->setVisible(index == 2);
             model_.RebuildAllSurfaces();
             SetObjectChanged(true);
             RenderViews(true);
@@ -211,6 +242,7 @@ void frmSurface::ConnectView(int32_t view) {
             if (!v.ActiveFrame()) return;
             model_.UndoStackPushItem();
             model_.BeginDrag(v.ActiveFrame(), v.ActiveMeshBuilder());
+            ShowActiveWeight();
             RenderViews(true);
         });
     });
@@ -224,6 +256,23 @@ void frmSurface::ConnectView(int32_t view) {
     });
     connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this,
             [this](bool&, bool&) { RenderViews(true); });
+}
+
+bool frmSurface::ActivePoint(int32_t& s, int32_t& n) {
+    const auto frame = ActiveFrame();
+    const int32_t code = frame ? frame->GetAppData() : 0;
+    if (code <= 0 || code % 100 != kControlPointKind) return false;
+    s = code / 1000000;
+    n = (code % 1000000) / 100;
+    return model_.IsLive(s);
+}
+
+void frmSurface::ShowActiveWeight() {
+    int32_t s = 0, n = 0;
+    if (!ActivePoint(s, n)) return;
+    // Showing the weight must not write it back rounded.
+    const QSignalBlocker block(sldWeight);
+    sldWeight->setValue(WeightSliderOf(model_.Point(s, n).sngWeight));
 }
 
 void frmSurface::LoadSurfaceObject(const std::string& path) {
@@ -322,6 +371,7 @@ void frmSurface::SetQuality(int32_t value) {
 
 void frmSurface::SetCurveTypeIndex(int32_t index) {
     cboCurveType->setCurrentIndex(index);
+    fraWeight->setVisible(index == 2);
 }
 
 std::string frmSurface::SurfaceSizeText() {

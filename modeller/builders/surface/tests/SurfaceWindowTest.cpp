@@ -6,6 +6,7 @@
 #include <win/Settings.h>
 
 #include <QApplication>
+#include <QSlider>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,33 @@ TEST(SurfaceSizeBox, KeepsWholeNumbersFromOneToTenAndMendsTheRest) {
         {"10", "10"}, {"1", "1"},   {"007", "007"}, {"9", "9"},
     };
     for (const auto& [typed, shown] : cases) EXPECT_EQ(SurfaceSizeOnLeaving(typed), shown) << typed;
+}
+
+TEST(SurfaceWeightSlider, RunsOverTheCubeRootOfTheWeight) {
+    for (const auto& [weight, slider] :
+         {std::pair{0.0f, 0}, {1.0f, 100}, {2.0f, 126}, {5.0f, 171}, {125.0f, 500}})
+        EXPECT_EQ(WeightSliderOf(weight), slider) << weight;
+    for (const auto& [slider, weight] : {std::pair{0, 0.0f}, {100, 1.0f}, {500, 125.0f}})
+        EXPECT_FLOAT_EQ(WeightOfSlider(slider), weight) << slider;
+}
+
+TEST_F(SurfaceWindowTest, WeightSliderShowsAndSetsTheActivePointsWeight) {
+    window->mnuEditAddSurface_Click();
+    auto& point = window->Model().Point(0, 5);
+    point.sngWeight = 2.0f;
+    window->View(2).SetActiveFrame(point.rmfFrame);
+    window->View(2).SetActiveMeshBuilder(point.rmmbHandleMeshbuilder);
+    emit window->View(2).evtActiveItemSelect();
+    EXPECT_EQ(window->sldWeight->value(), 126);
+    EXPECT_FLOAT_EQ(point.sngWeight, 2.0f);  // shown, not written back
+    window->sldWeight->setValue(500);
+    EXPECT_FLOAT_EQ(point.sngWeight, 125.0f);
+    EXPECT_TRUE(window->blnObjectChanged());
+
+    window->SetCurveTypeIndex(0);
+    EXPECT_FALSE(window->fraWeight->isVisible());
+    window->SetCurveTypeIndex(2);
+    EXPECT_TRUE(window->fraWeight->isVisible());
 }
 
 }  // namespace

@@ -95,6 +95,8 @@ public:
     QSlider* sldQuality = nullptr;
     QComboBox* cboCurveType = nullptr;
     QLineEdit* txtSurfaceSize = nullptr;
+    QWidget* fraWeight = nullptr;
+    QSlider* sldWeight = nullptr;
     QAction* mnuEditUndo = nullptr;
     QAction* mnuEditRedo = nullptr;
     platformui::SplitterFrame* xfmHorizontal = nullptr;
@@ -107,6 +109,9 @@ private:
     void BuildControls();
     void ConfigureViews();
     void ConnectView(int32_t view);
+    // The active control point's surface and index; false for anything else.
+    bool ActivePoint(int32_t& s, int32_t& n);
+    void ShowActiveWeight();
     void Release();
 
     buildercommon::BuilderContext context_;
@@ -122,6 +127,11 @@ private:
 // What the surface size box shows once left: a whole number from 1 to 10
 // as typed, anything smaller or not a whole number 1, anything larger 10.
 std::string SurfaceSizeOnLeaving(const std::string& text);
+
+// The weight slider runs 0 to 500 over the cube root of the weight, so
+// 100 is weight 1.
+int32_t WeightSliderOf(float weight);
+float WeightOfSlider(int32_t value);
 
 // Opens the window modally for the program's builder registry.
 void RunSurfaceBuilder(const buildercommon::BuilderContext& context, const std::string& path,
