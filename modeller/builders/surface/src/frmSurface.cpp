@@ -153,10 +153,10 @@ void frmSurface::BuildControls() {
     row->addWidget(sldQuality, 1);
     row->addWidget(new QLabel("Curve Type", strip));
     cboCurveType = new QComboBox(strip);
-    cboCurveType->addItems({"Bezier", "B-Spline", "NURBS"});
+    cboCurveType->addItems({"Bezier", "N-Spline", "NURBS"});
     cboCurveType->setCurrentIndex(2);
     row->addWidget(cboCurveType);
-    row->addWidget(new QLabel("Size", strip));
+    row->addWidget(new QLabel("Surface Size", strip));
     txtSurfaceSize = new QLineEdit("1", strip);
     txtSurfaceSize->setFixedWidth(48);
     row->addWidget(txtSurfaceSize);
