@@ -9,6 +9,7 @@
 #include <formats/RegisterImporters.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
+#include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
     formats::RegisterImporters();
     formats::RegisterExporters();
     sweep::RegisterSweepBuilder();
+    surface::RegisterSurfaceBuilder();
 
     // The whole command line is one path.
     std::string commandLine;

@@ -33,6 +33,7 @@
 #include <shell/PanelLayout.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
+#include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <sweep/frmSweep.h>
 #include <timeline/TimelineBand.h>
@@ -1666,6 +1667,62 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     Trigger(again.mnuEditUndo);
     EXPECT_EQ(faceCounts(), built);
     prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
+}
+
+TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
+    surface::RegisterSurfaceBuilder();
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(2);
+    QApplication::processEvents();
+    QLabel* picture = nullptr;
+    for (QLabel* label : panel->images)
+        if (label->property("Tag").toString() == "100surface") picture = label;
+    ASSERT_NE(picture, nullptr);
+    float midX = 0, midY = 0;
+    const int target = DropTarget(w, midX, midY);
+    ASSERT_GE(target, 0);
+
+    // Two surfaces, the second a clone of the first, kept with Yes.
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<surface::frmSurface*>(&d);
+        if (!window) {
+            ADD_FAILURE() << "not the surface window";
+            return int(QDialog::Rejected);
+        }
+        window->mnuEditAddSurface_Click();
+        window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.at(0));
+        window->mnuEditClone_Click();
+        prompts->AnswerMsgBox(win::vbYes);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    w.ViewMulti()->DragDrop(target, picture, midX, midY);
+    QApplication::processEvents();
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    for (const auto& [key, item] : w.Scene()->colMeshBuilders())
+        EXPECT_GT(item->rmmbMeshBuilder->GetFaceCount(), 0) << key;
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "surfaced.ztr", before);
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+
+    // Open > Source brings both surfaces back into the window.
+    int32_t surfaces = -1;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<surface::frmSurface*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        surfaces = window->Model().LiveSurfaceCount();
+        window->close();  // unchanged: nothing asked
+        return int(QDialog::Accepted);
+    });
+    ClickNode(again, ObjectKeys(again).front());
+    emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(surfaces, 2);
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 // A document whose objects carry an animation script that lifts every point

@@ -43,7 +43,11 @@ void SurfaceModel::RestoreSnapshot(const SurfaceSnapshot& snapshot) {
 }
 
 void SurfaceModel::UndoStackPushItem() {
-    undo_.Push(TakeSnapshot());
+    UndoStackPush(TakeSnapshot());
+}
+
+void SurfaceModel::UndoStackPush(const SurfaceSnapshot& before) {
+    undo_.Push(before);
     window_.SetUndoCommands(true, false);
 }
 

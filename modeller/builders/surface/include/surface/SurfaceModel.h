@@ -157,6 +157,9 @@ public:
     // ---- undo ----
     void SetUndoLimit(int32_t limit) { undo_.SetLimit(limit); }
     void UndoStackPushItem();
+    // Pushes a snapshot taken before a command that turned out to change
+    // something, so a refused command leaves the redo entries alone.
+    void UndoStackPush(const SurfaceSnapshot& before);
     void StackClearAll();
     void UndoLastChange();
     void RedoLastChange();
