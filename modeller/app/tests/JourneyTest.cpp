@@ -1390,7 +1390,6 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     auto* slider = w.findChild<QSlider*>("sldFrame");
     ASSERT_NE(slider, nullptr);
     slider->setValue(5);
-    w.UpdateKeyFrameButtons(true);
     ASSERT_TRUE(w.optKeyFrameType[1]->isEnabled());
     EXPECT_TRUE(w.optKeyFrameType[0]->isChecked());
     QTest::mouseClick(w.optKeyFrameType[1], Qt::LeftButton);

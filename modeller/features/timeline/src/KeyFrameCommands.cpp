@@ -170,8 +170,7 @@ KeyButtons LayerKeyButtons(scene::clsSceneDataBase& scene, const KeyedLayer& lay
 
 void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
                           const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
-                          int32_t shown, int32_t wanted, int32_t slot) {
-    const float time = static_cast<float>(slot);
+                          int32_t shown, int32_t wanted, float time) {
     switch (TypeChange(shown, wanted)) {
         case TypeAction::WriteKey:
             WriteLayerKey(scene, mesh, layer, time, time, 1, false, true);
@@ -189,11 +188,9 @@ void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
 
 bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
                        const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
-                       bool ticked, int32_t slot,
-                       const std::function<void(int32_t)>& setSliderTime) {
+                       bool ticked, float time, const std::function<void(int32_t)>& setSliderTime) {
     const int32_t style = ticked ? 2 : 1;
     if (style == layer.style) return false;
-    const float time = static_cast<float>(slot);
     const bool subPath = scene.colStates().Item(std::to_string(layer.id))->KeyFrameAt(time);
     if (style == 1) {
         WriteLayerKey(scene, mesh, layer, time, time, 1, subPath, false);

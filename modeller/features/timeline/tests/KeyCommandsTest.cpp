@@ -116,6 +116,11 @@ TEST_F(KeyCommandsTest, AnAnimatingLayerTakesKeysFromItsButtons) {
     EXPECT_EQ(LayerKeyButtons(*scene, *keyed, 2, 0, 10).Type(), 2);
     SetLayerKeyFrameType(*scene, mesh, *keyed, 1, 0, 4);
     EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 2}));
+    // Keys land at the current time itself, between slots too.
+    SetLayerKeyFrameType(*scene, mesh, *keyed, 0, 1, 6.5f);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 2, 6.5f}));
+    SetLayerKeyFrameType(*scene, mesh, *keyed, 1, 0, 6.5f);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 2}));
     // The pseudo layer takes no keys.
     Exec("UPDATE Mesh SET ActiveAnimatingState = 0 WHERE ID = 40");
     EXPECT_FALSE(KeyedActiveLayer(*scene, mesh, layers->operations));

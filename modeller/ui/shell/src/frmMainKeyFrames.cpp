@@ -197,7 +197,7 @@ void frmMain::SetOperationKeyFrameType(int32_t type) {
     if (active.itemType == kObject) {
         if (auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations()))
             timeline::SetLayerKeyFrameType(*Scene(), ActiveMeshBuilder(), *layer,
-                                           lngOperationKeyFrameType, type, s);
+                                           lngOperationKeyFrameType, type, AnimationTime());
     } else {
         timeline::SetItemKeyFrameType(*Scene(), active, s, type);
     }
@@ -212,9 +212,9 @@ void frmMain::RepeatOperationClick(bool ticked) {
     const int32_t s = timelineHost_->SliderValue();
     if (active.itemType == kObject) {
         auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations());
-        if (!layer ||
-            !timeline::SwitchLayerRepeat(*Scene(), ActiveMeshBuilder(), *layer, ticked, s,
-                                         [this](int32_t slot) { Hooks().SetSliderTime(slot); })) {
+        if (!layer || !timeline::SwitchLayerRepeat(
+                          *Scene(), ActiveMeshBuilder(), *layer, ticked, AnimationTime(),
+                          [this](int32_t slot) { Hooks().SetSliderTime(slot); })) {
             UpdateKeyFrameButtons(true);
             return;
         }

@@ -64,16 +64,16 @@ std::optional<KeyedLayer> KeyedActiveLayer(scene::clsSceneDataBase& scene,
                                            const scene::OperationPluginLoader& operations);
 KeyButtons LayerKeyButtons(scene::clsSceneDataBase& scene, const KeyedLayer& layer, int32_t slot,
                            int32_t min, int32_t max);
-// Writes from the layer's values at the slot, or deletes, as the click asks.
+// Writes from the layer's values at the current animation time, or deletes
+// the key there, as the click asks.
 void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
                           const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
-                          int32_t shown, int32_t wanted, int32_t slot);
-// Closing copies the first key's values to the slot, deletes the keys after
-// it and moves the slider to the first key (setSliderTime). False when the
-// layer already had that style.
+                          int32_t shown, int32_t wanted, float time);
+// Closing copies the first key's values to the current animation time,
+// deletes the keys after it and moves the slider to the first key
+// (setSliderTime). False when the layer already had that style.
 bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
                        const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
-                       bool ticked, int32_t slot,
-                       const std::function<void(int32_t)>& setSliderTime);
+                       bool ticked, float time, const std::function<void(int32_t)>& setSliderTime);
 
 }  // namespace timeline
