@@ -1790,8 +1790,22 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     EXPECT_TRUE(w.findChild<QAction*>("cmdPlay")->isEnabled());
     EXPECT_FALSE(w.findChild<QAction*>("cmdStop")->isEnabled());
     w.SetSliderTime(50);
+    // Ghost play leaves the cube in its own colours.
+    auto faceColours = [&] {
+        std::vector<int32_t> colours;
+        auto mesh = w.Scene()->colMeshBuilders().Item(1)->rmmbMeshBuilder;
+        for (int32_t i = 0; i < mesh->GetFaceCount(); ++i) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh->GetFace(i, face);
+            colours.push_back(face->GetColor());
+        }
+        return colours;
+    };
+    const std::vector<int32_t> ownColours = faceColours();
     Trigger(w.findChild<QAction*>("cmdPlayGhost"));
     EXPECT_EQ(w.sldFrame->value(), 50);
+    EXPECT_FALSE(ownColours.empty());
+    EXPECT_EQ(faceColours(), ownColours);
     w.LoopClock = {};
 
     // The options dialogs: a custom size for the recording, 160 x 120 for

@@ -21,6 +21,7 @@
 #include <platformui/CoolBar.h>
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
+#include <rm/Math.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
@@ -73,7 +74,14 @@ struct SavedCamera {
 class ShellLoop final : public animation::PlayLoopHost {
 public:
     ShellLoop(frmMain& w, QImage* picture) : w_(w), picture_(picture) {}
-    ~ShellLoop() override = default;
+    // A pass that failed between the ghost look and its restore.
+    ~ShellLoop() override {
+        if (!ghostShown_) return;
+        try {
+            w_.RestoreGhostColours();
+        } catch (const std::exception&) {
+        }
+    }
 
     uint32_t Now() override { return w_.LoopClock ? w_.LoopClock() : SystemClock(); }
     int32_t SlotsPerSecond() override {
@@ -186,6 +194,11 @@ public:
                     v->SetCameraPosition(pos.x, pos.Y, pos.Z);
                     v->SetCameraOrientation(dir.x, dir.Y, dir.Z, up.x, up.Y, up.Z);
                 }
+        if (mode == animation::kGhost) {
+            // Set first: a failure halfway still gets every look back.
+            ghostShown_ = true;
+            w_.ApplyGhostColours(time, ghost_);
+        }
         if (mode != animation::kFullScreen) w_.ViewMulti()->UpdateCameraPositions(-1, false);
         if (animate_) {
             auto& view = animate_->plexvViewport();
@@ -204,6 +217,10 @@ public:
             misc->setText(QString::fromStdString(text));
     }
     void Yield() override { QCoreApplication::processEvents(); }
+    void RestoreGhostColours() override {
+        w_.RestoreGhostColours();
+        ghostShown_ = false;
+    }
     void StartAccumulation() override {
         for (ZintraEditport::Editport* v : w_.plexeView) v->SetAccumulate(true);
     }
@@ -279,6 +296,9 @@ private:
     frmMain& w_;
     QImage* picture_;
     int32_t mode_ = 0;
+    const uint32_t ghost_ = rm::CreateColorRGBA(1.0f, 1.0f, 1.0f, 0.5f);
+    // The ghost look is on the scene and not yet taken back.
+    bool ghostShown_ = false;
     std::vector<SavedCamera> cameras_;
     std::unique_ptr<animation::frmAnimate> animate_;
 };

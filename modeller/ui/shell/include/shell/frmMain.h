@@ -267,6 +267,11 @@ public:
                        std::function<void(int32_t, int32_t)> writeFrame);
     // Every mesh to the render look (1) or the standard look (0).
     void SetAllMeshesVisualMode(int32_t mode);
+    // Ghost play: the meshes, lights, bones and camera of groups without a
+    // key at `time` drawn in `ghost` for one pass, then every item's own
+    // look back.
+    void ApplyGhostColours(float time, uint32_t ghost);
+    void RestoreGhostColours();
     // Records the animation to an AVI file or numbered bitmaps.
     void cmdRecord_Click();
     // The recording options dialog: sets the lngRecord.../blnRecord...

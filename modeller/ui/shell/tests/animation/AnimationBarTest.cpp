@@ -3,10 +3,14 @@
 #include "../modes/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraObject2.h>
 #include <animation/AnimationTime.h>
 #include <animation/frmRecordOptions.h>
+#include <meshedit/GeometryTrap.h>
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
+#include <rm/Math.h>
 
 #include <win/Modal.h>
 #include <QAction>
@@ -16,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +128,84 @@ TEST_F(AnimationBarTest, GhostPlayCoversTheSlotsAroundTheTimeAndPutsTheSliderBac
         EXPECT_FALSE(W().blnGhostPlaying);
     }
     W().LoopClock = {};
+}
+
+// Object 1 (group 7, keyed at 50) red, object 2 (group 10, no key there)
+// green and hidden; both rebuilt from sources holding those looks.
+class GhostLookTest : public AnimationBarTest {
+protected:
+    void SetUp() override {
+        AnimationBarTest::SetUp();
+        S().SaveGroup(Group(7), 50, false, 1, false);
+        for (auto [id, r, g] : {std::tuple{1, 1.0f, 0.0f}, std::tuple{2, 0.0f, 1.0f}}) {
+            GivePoints(id, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+            auto& mesh = Object(id)->rmmbMeshBuilder;
+            mesh->SetColorRGB(r, g, 0);
+            Object(id)->rmmbAnimationSource = meshedit::SharedSceneGraph().CreateObject();
+            Object(id)->rmmbAnimationSource->AddObject(mesh);
+        }
+        Object(2)->blnHidden = true;
+        for (const auto& [key, frame] : S().colFrames()) frame->LoadKeyFrames(S());
+        own = {FaceColour(1), FaceColour(2)};
+    }
+    uint32_t FaceColour(int32_t id) {
+        com::Ref<ZintraSG::ZintraFace2> face;
+        Object(id)->rmmbMeshBuilder->GetFace(0, face);
+        return static_cast<uint32_t>(face->GetColor());
+    }
+    int32_t Enabled(int32_t id) {
+        int32_t flags = -1;
+        Object(id)->rmmbMeshBuilder->GetEnable(flags);
+        return flags;
+    }
+    void ExpectOwnLook() {
+        EXPECT_EQ(FaceColour(1), own.first);
+        EXPECT_EQ(FaceColour(2), own.second);
+        EXPECT_EQ(Object(1)->rmmbMeshBuilder->GetFaceCount(), 1);
+        EXPECT_EQ(Enabled(1), 3);
+        EXPECT_EQ(Enabled(2), 0);
+    }
+    const uint32_t ghost = rm::CreateColorRGBA(1, 1, 1, 0.5f);
+    std::pair<uint32_t, uint32_t> own;
+};
+
+TEST_F(GhostLookTest, GroupsWithoutAKeyTurnGhostWhiteUntilTheRestore) {
+    ASSERT_NE(own.first, own.second);
+    for (auto [time, first, second] :
+         {std::tuple{50.0f, false, true}, std::tuple{49.0f, true, true}}) {
+        W().ApplyGhostColours(time, ghost);
+        EXPECT_EQ(FaceColour(1) == ghost, first) << time;
+        EXPECT_EQ(FaceColour(2) == ghost, second) << time;
+        W().RestoreGhostColours();
+        ExpectOwnLook();
+    }
+}
+
+TEST_F(GhostLookTest, AGhostPlayShowsTheGhostsAndEndsInTheOwnLook) {
+    program::ApplicationSettings().GhostPrecedingNumber = 1;
+    program::ApplicationSettings().GhostFollowingNumber = 1;
+    for (bool stop : {false, true}) {
+        W().SetSliderTime(50);
+        // What the views draw: the looks while the pass yields.
+        std::vector<std::tuple<float, bool, bool>> seen;
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!W().blnGhostPlaying) return;
+            seen.emplace_back(W().sngCurrentTime, FaceColour(1) == ghost, FaceColour(2) == ghost);
+            if (stop && W().sngCurrentTime >= 50) W().cmdStop_Click();
+        });
+        watch.start();
+        W().cmdPlayGhost_Click();
+        watch.stop();
+        ASSERT_FALSE(seen.empty()) << stop;
+        for (auto [time, first, second] : seen) {
+            EXPECT_EQ(first, time != 50.0f) << time;
+            EXPECT_TRUE(second) << time;
+        }
+        EXPECT_FLOAT_EQ(std::get<0>(seen.back()), stop ? 50.0f : 51.0f);
+        ExpectOwnLook();
+    }
 }
 
 TEST_F(AnimationBarTest, ResetAllLeavesOneKeyAtTheStartPerGroup) {
