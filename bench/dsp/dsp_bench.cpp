@@ -4,8 +4,9 @@
 //
 //   dsp_bench [seconds [effect]]   (default 60 s, every effect)
 //
-// Each figure is the best of three runs, to keep other load on the machine
-// out of the comparison.
+// Each figure is the median of five runs, with the slowest and quickest run
+// beside it (as real-time factors), so that load on the machine shows as a
+// spread rather than hiding in a best case.
 // The module is timed in memory through its media object in 1,024-frame
 // blocks; a peer is timed as a whole process, file reading and writing
 // included, which favours the module by a few milliseconds per run.
@@ -159,6 +160,17 @@ double runPeer(const std::string& cmd) {
     return rc == 0 ? secs : -1.0;
 }
 
+// Real-time factors of a set of run times: median, least and most.
+struct Spread {
+    double median, min, max;
+};
+Spread spreadOf(double seconds, std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    const size_t n = times.size();
+    const double mid = n % 2 ? times[n / 2] : 0.5 * (times[n / 2 - 1] + times[n / 2]);
+    return {seconds / mid, seconds / times.back(), seconds / times.front()};
+}
+
 std::string q(const fs::path& p) {
     return "'" + p.string() + "'";
 }
@@ -172,7 +184,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: dsp_bench [seconds [effect]]\n");
         return 2;
     }
-    constexpr int kRuns = 3;
+    constexpr int kRuns = 5;
     fs::path dir = fs::temp_directory_path() / ("dsp_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     Signal sigs[] = {makeSignal(2, 44100, seconds, dir / "stereo.wav"),
@@ -224,15 +236,16 @@ int main(int argc, char** argv) {
     std::printf(
         "%.0f s of audio per run, one thread; real-time factor = audio time / processing time\n\n",
         seconds);
-    std::printf("%-18s %-18s %12s   %-22s %12s\n", "effect", "signal", "module RTF", "peer",
-                "peer RTF");
+    std::printf("%-18s %-16s %24s   %-22s %22s\n", "effect", "signal", "module RTF med (min-max)",
+                "peer", "peer RTF med (min-max)");
     for (const Signal& s : sigs) {
         const std::string label = s.channels == 2 ? "44.1 kHz stereo" : "48 kHz 6 ch";
         const fs::path ir = s.rate == 44100 ? dir / "ir44.wav" : dir / "ir48.wav";
         for (const Case& c : cases) {
             if (!only.empty() && std::string(c.name).find(only) == std::string::npos) continue;
-            double t = 1e30;
-            for (int r = 0; r < kRuns; ++r) t = std::min(t, runModule(s, c.props));
+            std::vector<double> times;
+            for (int r = 0; r < kRuns; ++r) times.push_back(runModule(s, c.props));
+            const Spread m = spreadOf(seconds, times);
             std::string peerRtf = "-";
             if (!c.peer.empty()) {
                 std::string cmd = c.peer;
@@ -243,16 +256,23 @@ int main(int argc, char** argv) {
                 repl("%IN%", q(s.file));
                 repl("%OUT%", q(out));
                 repl("%IR%", q(ir));
-                double pt = 1e30;
-                for (int r = 0; r < kRuns && pt > 0; ++r) pt = std::min(pt, runPeer(cmd));
-                char b[32];
-                if (pt > 0)
-                    std::snprintf(b, sizeof b, "%.1f", seconds / pt);
-                else
+                std::vector<double> pts;
+                for (int r = 0; r < kRuns; ++r) {
+                    const double pt = runPeer(cmd);
+                    if (pt < 0) break;
+                    pts.push_back(pt);
+                }
+                char b[48];
+                if (pts.size() == kRuns) {
+                    const Spread p = spreadOf(seconds, pts);
+                    std::snprintf(b, sizeof b, "%.1f (%.1f-%.1f)", p.median, p.min, p.max);
+                } else
                     std::snprintf(b, sizeof b, "failed");
                 peerRtf = b;
             }
-            std::printf("%-18s %-18s %12.1f   %-22s %12s\n", c.name, label.c_str(), seconds / t,
+            char mb[48];
+            std::snprintf(mb, sizeof mb, "%.1f (%.1f-%.1f)", m.median, m.min, m.max);
+            std::printf("%-18s %-16s %24s   %-22s %22s\n", c.name, label.c_str(), mb,
                         c.peerName.c_str(), peerRtf.c_str());
             std::fflush(stdout);
         }

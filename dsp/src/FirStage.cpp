@@ -1,5 +1,7 @@
 #include "dsp/FirStage.h"
 
+#include "dsp/HighFreqKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -61,15 +63,7 @@ int FirStage::process16(int16_t* x, int n) {
     int16_t* hs = hist16_.data();
     std::memcpy(hs + carried16_, x, size_t(n) * sizeof(int16_t));
     const uint32_t produced = total > length_ ? total - length_ : 0;
-    const int16_t* q = q14_.data();
-    const uint32_t L = length_;
-    const int sh = static_cast<int>(shift_);
-    for (uint32_t i = 0; i < produced; ++i) {
-        int32_t s = 0;
-        const int16_t* w = hs + i;
-        for (uint32_t k = 0; k < L; ++k) s += int32_t(q[k]) * w[k];
-        x[i] = static_cast<int16_t>(std::clamp(s >> sh, -32768, 32767));
-    }
+    HighFreqKernels().fir16(x, hs, q14_.data(), length_, produced, static_cast<int>(shift_));
     const uint32_t keep = total - produced;
     std::memmove(hs, hs + produced, keep * sizeof(int16_t));
     carried16_ = keep;

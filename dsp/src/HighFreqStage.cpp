@@ -1,5 +1,7 @@
 #include "dsp/HighFreqStage.h"
 
+#include "dsp/HighFreqKernels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -40,11 +42,7 @@ int HighFreqStage::process16(int16_t* x, int n) {
     int e = shifter_.process16(sh, n);
     int c = band_.process16(sh, e);
     c = std::min(c, pending_);
-    const float g = gain_;
-    for (int i = 0; i < c; ++i) {
-        int32_t wet = static_cast<int32_t>(std::nearbyintf(sh[i] * g));
-        x[i] = static_cast<int16_t>(std::clamp(wet + dry[i], -32768, 32767));
-    }
+    HighFreqKernels().mixWet16(x, sh, dry, gain_, c);
     pending_ -= c;
     std::memmove(dry, dry + c, size_t(pending_) * sizeof(int16_t));
     return c;
