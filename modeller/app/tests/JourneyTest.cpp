@@ -1514,9 +1514,7 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
         rayView = call.viewIndex;
         return raytraced = formats::RaytraceForWindow(w, call);
     });
-    // A picture shows only on an exposed surface; the start-up does not
-    // expose the edit views' surfaces yet.
-    for (ZintraEditport::Editport* view : w.plexeView) view->SetExposeDDSurface(true);
+    for (ZintraEditport::Editport* view : w.plexeView) EXPECT_TRUE(view->ExposeDDSurface());
     modMain::blnRaytraceAbort = true;
     w.Button("tbMiscellaneous", "Raytrace")->trigger();
     EXPECT_FALSE(modMain::blnRaytraceAbort);
