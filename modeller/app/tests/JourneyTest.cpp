@@ -4,6 +4,7 @@
 // plug-ins come from the program folder the build lays out.
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <animation/RaytraceScene.h>
 #include <com/Error.h>
 #include <com/testing/TempDir.h>
 #include <components/frmComponent.h>
@@ -1505,9 +1506,28 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     EXPECT_EQ(render.exitCode, 0);
     EXPECT_TRUE(win::FileExists(dir.file("spider.png")));
 
+    // The raytraced picture is still in its view once the window has
+    // redrawn after the busy time.
+    QImage raytraced;
+    int32_t rayView = -1;
+    animation::SetRaytracer([&](const animation::RaytraceCall& call) {
+        rayView = call.viewIndex;
+        return raytraced = formats::RaytraceForWindow(w, call);
+    });
+    for (ZintraEditport::Editport* view : w.plexeView) EXPECT_TRUE(view->ExposeDDSurface());
     modMain::blnRaytraceAbort = true;
     w.Button("tbMiscellaneous", "Raytrace")->trigger();
     EXPECT_FALSE(modMain::blnRaytraceAbort);
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    w.RenderViews(false);  // a redraw that changes nothing
+    ASSERT_FALSE(raytraced.isNull());
+    ASSERT_GE(rayView, 0);
+    const QImage shown = w.plexeView[size_t(rayView)]->HostedViewport().FrontImage();
+    const QRect common = QRect(QPoint(), shown.size()).intersected(raytraced.rect());
+    ASSERT_GT(common.width() * common.height(), 1000);
+    EXPECT_EQ(shown.copy(common).convertToFormat(QImage::Format_RGB32),
+              raytraced.copy(common).convertToFormat(QImage::Format_RGB32));
+    formats::ConnectRaytrace(w);
 
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);

@@ -89,10 +89,40 @@ void Editport::RenderEditView(bool blnCorrectTranslucency) {
         else
             V().RenderScene();
     });
+    KeepHeldPicture();
+}
+
+std::array<float, 10> Editport::CameraKey() const {
+    std::array<float, 10> k{};
+    try {
+        V().GetCameraPosition(k[0], k[1], k[2]);
+        V().GetCameraOrientation(k[3], k[4], k[5], k[6], k[7], k[8]);
+    } catch (const com::Error&) {
+        // A halted view has no camera; its key is all zero.
+    }
+    k[9] = V().FieldOfView();
+    return k;
+}
+
+// A redraw that changes nothing (the window's redraw when it stops being
+// busy) would otherwise cover the picture at once. The first frame after the
+// picture is the reference: any later frame that differs from it is a change.
+void Editport::KeepHeldPicture() {
+    if (!heldPicture_) return;
+    HeldPicture& held = *heldPicture_;
+    const QImage& frame = V().FrontImage();
+    if (CameraKey() != held.camera || frame.size() != held.size ||
+        (held.frame && *held.frame != frame)) {
+        heldPicture_.reset();
+        return;
+    }
+    if (!held.frame) held.frame = frame.copy();
+    InEditport([&] { V().DisplayPreRenderedImage(held.picture); });
 }
 
 void Editport::DisplayPreRenderedImage(const QImage& picPicture) {
     InEditport([&] { V().DisplayPreRenderedImage(picPicture); });
+    heldPicture_ = HeldPicture{picPicture.copy(), CameraKey(), V().FrontImage().size(), {}};
 }
 
 void Editport::SetCameraPosition(float sngPositionX, float sngPositionY, float sngPositionZ) {

@@ -67,6 +67,7 @@ int32_t Editport::PressDragState(int16_t Button, int16_t Shift) const {
 // would stop at the tracked-press test and lose the rest of the press.
 void Editport::HandleMouseDown(int16_t& Button, int16_t& Shift, float& X, float& Y) {
     CursorGuard cursorGuard(*this);
+    heldPicture_.reset();
     com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();
 

@@ -594,6 +594,52 @@ TEST_F(RenderTest, PickLooksThroughTheGizmosAndLeavesThemHung) {
     EXPECT_EQ(mesh->GetAppData(), 10);
 }
 
+TEST_F(RenderTest, APreRenderedPictureStaysUntilTheViewChanges) {
+    struct Case {
+        const char* name;
+        std::function<void(Editport&)> change;
+        bool kept;
+    } cases[] = {
+        {"redraws only", [](Editport&) {}, true},
+        {"camera moved", [](Editport& v) { v.SetCameraPosition(0, 0, -9); }, false},
+        {"camera turned", [](Editport& v) { v.SetCameraOrientation(1, 0, 0, 0, 1, 0); }, false},
+        {"resized",
+         [](Editport& v) {
+             v.SetClientSize(100, 70);
+             v.Resize();
+         },
+         false},
+        {"drawing changed", [](Editport& v) { v.HostedViewport().SetBackColor(0x00FF00); }, false},
+        {"clicked",
+         [](Editport& v) {
+             int16_t button = 1, shift = 0;
+             float x = 5, y = 5;
+             v.HandleMouseDown(button, shift, x, y);
+         },
+         false},
+    };
+    QImage picture(400, 300, QImage::Format_RGB32);
+    picture.fill(QColor(200, 10, 30));
+    const QRgb red = picture.pixel(0, 0);
+    for (const Case& c : cases) {
+        TestHost h;
+        h.fill = true;
+        Editport view;
+        Start(view, h, Bag({{"Enabled", true}, {"ExposeDDSurface", true}}));
+        view.SetCameraPosition(0, 0, -5);
+        view.RenderScene();
+        view.DisplayPreRenderedImage(picture);
+        // The window's redraws when it stops being busy change nothing.
+        view.RenderScene();
+        view.RenderScene();
+        ASSERT_EQ(view.HostedViewport().FrontImage().pixel(10, 10), red) << c.name;
+        c.change(view);
+        view.RenderScene();
+        view.RenderScene();
+        EXPECT_EQ(view.HostedViewport().FrontImage().pixel(10, 10) == red, c.kept) << c.name;
+    }
+}
+
 TEST_F(RenderTest, CameraOperationsReachTheHostedViewport) {
     e.SetCameraPosition(1, 2, -3);
     e.SetCameraOrientation(0, 0, -1, 0, 1, 0);

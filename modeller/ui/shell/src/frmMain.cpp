@@ -669,6 +669,13 @@ void frmMain::Load() {
     viewMulti_->InitializeFormat(program::GetAppLong("ViewFormat", 0));
     modMain::ApplyEditTool();
     modMain::StopNavigation();
+    // Outside full compatibility the edit views draw on surfaces of their
+    // own: a raytraced picture can only be shown on one.
+    if (modMain::lngCompatibilityMode != 2)
+        for (ZintraEditport::Editport* view : plexeView) {
+            view->SetExposeDDSurface(true);
+            view->RenderScene();
+        }
 
     RestoreBands();
 

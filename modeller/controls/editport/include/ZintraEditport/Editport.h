@@ -29,6 +29,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 
 #include <array>
@@ -747,6 +748,16 @@ private:
     bool StartUp();
     void RenderEditView(bool blnCorrectTranslucency);
     void RenderHostFirst(bool blnCorrectTranslucency);
+    // A host's picture stays over the view until the camera, the size or
+    // the scene changes, or the user clicks.
+    struct HeldPicture {
+        QImage picture;
+        std::array<float, 10> camera{};
+        QSize size;
+        std::optional<QImage> frame;  // the first frame rendered under it
+    };
+    std::array<float, 10> CameraKey() const;
+    void KeepHeldPicture();
     void HangEditControls();
     void HaltedTest() const;
     void SetEditSwitch(bool& field, bool v, const char* name);
@@ -863,6 +874,7 @@ private:
     bool BackgroundTextureOrthographicEnabled_ = false, UseAnimationCamera_ = false;
     int32_t CoordinateMode_ = ZintraSG::ZGXCoordinateStandard;
     int32_t HighlightMode_ = 0, lngLastModeAlternate_ = 0;
+    std::optional<HeldPicture> heldPicture_;
 };
 
 }  // namespace ZintraEditport
