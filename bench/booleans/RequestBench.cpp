@@ -6,6 +6,7 @@
 #include <ZintraEditport/Editport.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <bench/BenchMeshes.h>
+#include <bench/BenchScenes.h>
 #include <booleans/modCSG.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -51,13 +52,6 @@ public:
                                             showProgress);
     }
 };
-
-int32_t Count(dao::Database& db, const std::string& table) {
-    auto rs = db.OpenRecordset("SELECT COUNT(*) FROM " + table);
-    const int32_t n = rs->Fields().Item(0)->GetValue().AsLong();
-    rs->Close();
-    return n;
-}
 
 }  // namespace
 
@@ -107,7 +101,7 @@ int main(int argc, char** argv) {
         shell.mesh = target;
         shell.frame = targetGroup;
         shell.operation = code;
-        const int32_t before = Count(*db, "State");
+        const int32_t before = benchscenes::RowCount(*db, "State");
         const int32_t faces = target->GetFaceCount();
         ZintraEditport::GroupRef tf = targetGroup, of = toolGroup;
         ZintraEditport::ObjectRef tm = target, om = tool;
@@ -117,7 +111,8 @@ int main(int argc, char** argv) {
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
-        const bool changed = target->GetFaceCount() != faces && Count(*db, "State") > before;
+        const bool changed =
+            target->GetFaceCount() != faces && benchscenes::RowCount(*db, "State") > before;
         failures += changed ? 0 : 1;
         std::printf("%-13s %8.1f ms  %6d faces%s\n", names[code], ms, target->GetFaceCount(),
                     changed ? "" : "  (target not changed)");

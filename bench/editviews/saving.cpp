@@ -5,6 +5,7 @@
 //   editviews_saving_bench [RUNS]      prints the median in ms
 #include <ZintraEditport/Editport.h>
 #include <ZintraSG/ZintraSceneGraph.h>
+#include <bench/BenchScenes.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
@@ -36,13 +37,6 @@ public:
     com::Ref<ZintraSG::ZintraObject2> mesh;
     com::Ref<ZintraSG::ZintraGroup2> frame;
 };
-
-int32_t Count(dao::Database& db, const std::string& table) {
-    auto rs = db.OpenRecordset("SELECT COUNT(*) FROM " + table);
-    const int32_t n = rs->Fields().Item(0)->GetValue().AsLong();
-    rs->Close();
-    return n;
-}
 
 }  // namespace
 
@@ -116,7 +110,8 @@ int main(int argc, char** argv) {
         emit window.plexeView(0).evtreqActiveItemSave(file);
     });
     auto saved = dao::DBEngine::OpenDatabase(target);
-    const int32_t meshes = Count(*saved, "Mesh"), layers = Count(*saved, "State");
+    const int32_t meshes = benchscenes::RowCount(*saved, "Mesh"),
+                  layers = benchscenes::RowCount(*saved, "State");
     saved->Close();
     if (meshes != kObjects) {
         std::fprintf(stderr, "the document holds %d objects, not %d\n", meshes, kObjects);

@@ -2,6 +2,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderDocument.h>
+#include <buildercommon/CloseQuestion.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -27,7 +28,6 @@ namespace surface {
 namespace {
 
 constexpr int32_t kGrey = 8421504;
-constexpr const char* kObjectChanged = "Object has Changed. Update object in document?";
 
 [[noreturn]] void NotShared() {
     com::Raise(438, "frmSurface", "Object doesn't support this property or method");
@@ -427,13 +427,9 @@ void frmSurface::RefreshBoundingBox(bool fast) {
 void frmSurface::PopupMenu(const ContextMenu&) {}
 
 void frmSurface::closeEvent(QCloseEvent* event) {
-    if (objectChanged_) {
-        const int32_t answer = win::MsgBox(kObjectChanged, win::vbYesNoCancel | win::vbQuestion);
-        if (answer == win::vbCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == win::vbYes) SaveSurfaceObject();
+    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveSurfaceObject(); })) {
+        event->ignore();
+        return;
     }
     Release();
     model_.StackClearAll();

@@ -6,6 +6,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderDocument.h>
+#include <buildercommon/CloseQuestion.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
 #include <buildercommon/WriteBack.h>
@@ -46,7 +47,6 @@ constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
 constexpr int32_t kGrey = 8421504;
 constexpr const char* kApp = "Zintra";
 constexpr const char* kSection = "Application";
-constexpr const char* kObjectChanged = "Object has Changed. Update object in document?";
 
 int Pixels(int32_t twips) {
     return twips / kTwips;
@@ -601,13 +601,9 @@ void frmSweep::ShowStatus(int32_t view) {
 }
 
 void frmSweep::closeEvent(QCloseEvent* event) {
-    if (objectChanged_) {
-        const int32_t answer = win::MsgBox(kObjectChanged, win::vbYesNoCancel | win::vbQuestion);
-        if (answer == win::vbCancel) {
-            event->ignore();
-            return;
-        }
-        if (answer == win::vbYes) SaveSweepObject();
+    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveSweepObject(); })) {
+        event->ignore();
+        return;
     }
     Release();
     SaveWindowSettings();
@@ -741,16 +737,7 @@ void frmSweep::LoadSweepObject(const std::string& path) {
             SetSideViewImage(*result.sideView);
         }
         SetblnObjectChanged(false);
-        RebuildSourceHandles();
-        if (state_.sweepType == kExtrude) RebuildPathHandles();
-        DrawSourceCurve();
-        if (state_.sweepType == kExtrude) DrawPathCurves();
-        Source().RenderScene();
-        if (state_.sweepType == kExtrude) {
-            Path(0).RenderScene();
-            Path(1).RenderScene();
-        }
-        BuildSweepObject(false);
+        RedrawFromState();
     });
     if (context_.sceneChanged && context_.sceneChanged()) {
         tbSave->setEnabled(true);

@@ -263,9 +263,7 @@ void frmSweep::StackClearAll() {
     UpdateUndoCommands();
 }
 
-void frmSweep::RestoreSnapshot(const SweepSnapshot& s) {
-    ClearCurves();
-    state_.Restore(s);
+void frmSweep::RedrawFromState() {
     RebuildSourceHandles();
     if (state_.sweepType == kExtrude) RebuildPathHandles();
     DrawSourceCurve();
@@ -276,6 +274,12 @@ void frmSweep::RestoreSnapshot(const SweepSnapshot& s) {
         Path(1).RenderScene();
     }
     BuildSweepObject(false);
+}
+
+void frmSweep::RestoreSnapshot(const SweepSnapshot& s) {
+    ClearCurves();
+    state_.Restore(s);
+    RedrawFromState();
     SetblnObjectChanged(true);
 }
 

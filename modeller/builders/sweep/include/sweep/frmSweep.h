@@ -144,6 +144,8 @@ private:
     void ShowStatus(int32_t view);
     void ClearCurves();
     void ResetToDefaults();
+    // Handles, curves, views and the preview object redrawn from the state.
+    void RedrawFromState();
     void RestoreSnapshot(const SweepSnapshot& s);
     void ShowParameters();
     void SetSideViewImage(const std::string& file);
