@@ -15,6 +15,7 @@
 #include <win/QtPromptService.h>
 
 #include <QApplication>
+#include <QFont>
 
 #include <cstring>
 #include <iostream>
@@ -35,6 +36,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Zintra");
     win::SetAppTitle("Zintra");
+    // The forms are laid out in twips for an 8-point sans face; the desktop's
+    // wider default face cut their captions.
+    QFont formFont("Liberation Sans");
+    formFont.setPointSize(8);
+    app.setFont(formFont);
     win::SetPromptService(std::make_shared<win::QtPromptService>());
     document::InstallErrorHandlers();
     // Help pages and the maker's web pages open in the desktop's programs.
