@@ -1462,6 +1462,21 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
         "SELECT COUNT(*) AS N FROM FrameAnimationKey WHERE SequenceName = 'Walk'");
     EXPECT_EQ(rs->Collect("N").AsLong(), 4);  // both rows of the keys at 0 and 2
     rs->Close();
+
+    // Reopened, the cube's timeline lists its sequence as soon as it shows.
+    auto* animateAgain = again.findChild<QCheckBox*>("chkAnimate");
+    ASSERT_NE(animateAgain, nullptr);
+    if (again.lngMode != 1) animateAgain->click();
+    auto* shownAgain = again.findChild<QAction*>("chkAnimationTimeline");
+    ASSERT_NE(shownAgain, nullptr);
+    EXPECT_EQ(shownAgain->isChecked(), again.chkAnimationTimeline);
+    if (again.chkAnimationTimeline) Trigger(shownAgain);
+    ClickNode(again, ObjectKeys(again).front());
+    Trigger(shownAgain);
+    ASSERT_TRUE(again.chkAnimationTimeline);
+    QComboBox* listed = again.Timeline()->SequenceList();
+    ASSERT_EQ(listed->count(), 1);
+    EXPECT_EQ(listed->itemText(0), "Walk");
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

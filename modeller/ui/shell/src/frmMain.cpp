@@ -625,6 +625,9 @@ void frmMain::Load() {
         lngTimelineRows = *v;
     if (auto v = program::ReadLong(program::GetAppSetting("TimelineChecked", "0")))
         chkAnimationTimeline = *v != 0;
+    // The box shows the stored choice; it was made before the setting was read.
+    if (auto* shown = findChild<QAction*>("chkAnimationTimeline"))
+        shown->setChecked(chkAnimationTimeline);
 
     mnuFileExport->setEnabled(true);
     mnuFileSaveAs->setEnabled(true);

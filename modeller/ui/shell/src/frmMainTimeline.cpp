@@ -120,6 +120,8 @@ void frmMain::ConnectTimeline() {
             util::TrappedEvent(windowTitle().toStdString(), [&] {
                 chkAnimationTimeline = on;
                 ArrangePanels(false, true);
+                // The sequence list is only filled while the timeline shows.
+                if (on && timeline_->Grid()->isEnabled()) timeline_->ReloadTimelineKeyFrames();
             });
         });
     }
