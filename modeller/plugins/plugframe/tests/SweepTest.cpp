@@ -4,12 +4,17 @@
 #include <plugframe/testing/PluginTestSupport.h>
 
 #include <dialogs/testing/UiTestSupport.h>
+#include <meshedit/modMaterial.h>
 #include <win/Settings.h>
 
+#include <QApplication>
+#include <QDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <set>
 
 namespace {
@@ -83,51 +88,140 @@ protected:
         return d;
     }
 
-    void Sweep(const std::vector<std::string>& models) {
+    // Selections of the kind as the views hand them over: every other face;
+    // every third point, one point, or two corners of one face that are no
+    // neighbours (the tools that place or join points take only those); the first edge of every
+    // third face.
+    static std::vector<std::vector<int32_t>> Selections(meshedit::Mesh& mesh, int32_t type) {
+        std::vector<int32_t> data;
+        if (type == ZintraSG::ZGXSelectObject) return {{}};
+        if (type == ZintraSG::ZGXSelectFace)
+            for (int32_t f = 0; f < mesh.GetFaceCount(); f += 2) data.push_back(f);
+        if (type == ZintraSG::ZGXSelectEdge)
+            for (int32_t f = 0; f < mesh.GetFaceCount(); f += 3) {
+                data.push_back(f);
+                data.push_back(Corners(mesh, f).front());
+            }
+        if (type != ZintraSG::ZGXSelectPoint) return {data};
+        for (int32_t p = 0; p < mesh.GetPointCount(); p += 3) data.push_back(p);
+        const auto corners = Corners(mesh, 0);
+        return {data, {corners[0]}, {corners[0], corners[corners.size() / 2]}};
+    }
+
+    // Runs every plug-in as the program does: a palette operation is created
+    // on each selection kind it takes with its parameters at the setting,
+    // then re-applied with the data the creation left; a drag operation is
+    // re-applied with its stored layout. Returns the plug-ins that refused
+    // every call, which must be none of the whole-object ones.
+    std::map<std::string, std::string> Sweep(const std::vector<std::string>& models) {
+        std::map<std::string, std::string> refused;
         for (const auto& m : models)
-            if (!std::filesystem::exists(kModels + m))
-                GTEST_SKIP() << "assimp-testmodels is not installed";
+            if (!std::filesystem::exists(kModels + m)) {
+                ADD_FAILURE() << "assimp-testmodels is not installed";
+                return refused;
+            }
         prompts->OnUnexpected([](const std::string&) {});
+        // The windows a creation opens (the deformers' editors) are taken
+        // as they come up, as a user pressing OK at once would.
+        QTimer okPresser;
+        QObject::connect(&okPresser, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->accept();
+        });
+        okPresser.start(10);
         const auto& names = Host().Names();
         EXPECT_EQ(names.size(), 31u);
         for (const std::string& name : names) {
-            for (const std::string& model : models) {
-                auto op = Create(name);
-                ASSERT_TRUE(op);
+            bool ran = false;
+            std::string lastRefusal;
+            auto op = Create(name);
+            if (!op) continue;
+            for (int32_t type : {ZintraSG::ZGXSelectObject, ZintraSG::ZGXSelectFace,
+                                 ZintraSG::ZGXSelectPoint, ZintraSG::ZGXSelectEdge}) {
+                if (!op->SupportSelectionType(type)) continue;
+                const bool creates = op->SupportOperation(ZintraSG::ZGXModifyCreate, type);
                 std::vector<ZintraSG::ZGXParameter> parameters;
-                op->GetParameters(ZintraSG::ZGXSelectObject, parameters);
-                for (int setting = 0; setting < 3; ++setting) {
-                    SCOPED_TRACE(name + " on " + model + " at setting " + std::to_string(setting));
-                    auto mesh = sg->CreateObject();
-                    mesh->Load(kModels + model);
-                    ASSERT_GT(mesh->GetFaceCount(), 0);
-                    const int32_t before = Degenerate(*mesh);
-                    ModifyArgs a = Args(mesh, ZintraSG::ZGXSelectObject, {}, op->GetVersion());
-                    a.Operation = ZintraSG::ZGXModifyReapply;
-                    a.ObjectFrame = frame;
-                    a.EditCoordinateData = EditData();
-                    for (const auto& p : parameters) {
-                        if (a.DataSingles.size() <= size_t(p.DataSinglesEntry))
-                            a.DataSingles.resize(size_t(p.DataSinglesEntry) + 1, 0);
-                        a.DataSingles[size_t(p.DataSinglesEntry)] = setting == 0 ? p.Default
-                                                                    : setting == 1
-                                                                        ? p.NumberMinimum
-                                                                        : p.NumberMaximum;
-                    }
-                    // Room for every layout's fixed entries: zeros.
-                    if (a.DataSingles.size() < 16) a.DataSingles.resize(16, 0);
-                    a.DataLongs.resize(16, 0);
-                    try {
-                        op->Modify(a);
-                    } catch (const com::Error& e) {
-                        // A refusal is fine where the object selection or
-                        // zeros mean nothing; the mesh must still be sound.
-                        EXPECT_FALSE(kWholeObjectPlugins.count(name)) << e.what();
-                    }
-                    EXPECT_EQ(Fault(*mesh, before), "");
-                }
+                op->GetParameters(type, parameters);
+                // A drag tool's stored layout holds directions the sweep
+                // cannot know: all zeros, then all ones.
+                const std::vector<float> fills =
+                    creates ? std::vector<float>{0} : std::vector<float>{0, 1};
+                for (const std::string& model : models)
+                    for (int setting = 0; setting < 3; ++setting)
+                        for (size_t variant = 0;; ++variant) {
+                            auto mesh = sg->CreateObject();
+                            mesh->Load(kModels + model);
+                            EXPECT_GT(mesh->GetFaceCount(), 0);
+                            const auto selections = Selections(*mesh, type);
+                            if (variant >= selections.size() * fills.size()) break;
+                            SCOPED_TRACE(name + " on " + model + ", selection " +
+                                         std::to_string(type) + ", setting " +
+                                         std::to_string(setting) + ", variant " +
+                                         std::to_string(variant));
+                            const float fill = fills[variant % fills.size()];
+                            const int32_t before = Degenerate(*mesh);
+                            ModifyArgs a = Args(mesh, type, selections[variant / fills.size()],
+                                                op->GetVersion());
+                            a.ObjectFrame = frame;
+                            a.EditCoordinateData = EditData();
+                            const auto value = [&](const ZintraSG::ZGXParameter& p) {
+                                return setting == 0   ? p.UserDefault
+                                       : setting == 1 ? p.NumberMinimum
+                                                      : p.NumberMaximum;
+                            };
+                            if (op->GetOperationClass() == ZintraSG::ZGXOperationMaterial) {
+                                // What the material panel hands over.
+                                modMaterial::MaterialSettings m;
+                                m.Red = 0.8f;
+                                m.Green = 0.4f;
+                                m.DiffusePercent = 60;
+                                m.AmbientPercent = 20;
+                                a.DataSingles = {0, 0, 1, 0, 1, 0};
+                                modMaterial::EncodeMaterialLayerData(m, a.DataSingles, a.DataLongs);
+                            }
+                            if (creates) {
+                                a.Operation = ZintraSG::ZGXModifyCreate;
+                                for (size_t i = 0; i < parameters.size(); ++i) {
+                                    if (a.DataSingles.size() <= i) a.DataSingles.resize(i + 1);
+                                    a.DataSingles[i] = value(parameters[i]);
+                                }
+                            } else {
+                                a.Operation = ZintraSG::ZGXModifyReapply;
+                                // Room for every layout's fixed entries.
+                                a.DataSingles.resize(std::max<size_t>(a.DataSingles.size(), 16),
+                                                     fill);
+                                a.DataLongs.resize(std::max<size_t>(a.DataLongs.size(), 16), 0);
+                                for (const auto& p : parameters) {
+                                    if (a.DataSingles.size() <= size_t(p.DataSinglesEntry))
+                                        a.DataSingles.resize(size_t(p.DataSinglesEntry) + 1, fill);
+                                    a.DataSingles[size_t(p.DataSinglesEntry)] = value(p);
+                                }
+                            }
+                            try {
+                                op->Modify(a);
+                                ran = true;
+                                EXPECT_EQ(Fault(*mesh, before), "");
+                                if (!creates) continue;
+                                // The layer re-applied to the source, as a
+                                // reopened document does.
+                                auto again = sg->CreateObject();
+                                again->Load(kModels + model);
+                                a.Object = again;
+                                a.Operation = ZintraSG::ZGXModifyReapply;
+                                op->Modify(a);
+                                EXPECT_EQ(Fault(*again, before), "");
+                            } catch (const com::Error& e) {
+                                lastRefusal = e.what();
+                                EXPECT_EQ(Fault(*mesh, before), "");
+                            }
+                        }
+            }
+            if (!ran) {
+                refused[name] = lastRefusal;
+                EXPECT_FALSE(kWholeObjectPlugins.count(name)) << name << ": " << lastRefusal;
             }
         }
+        return refused;
     }
 };
 
@@ -167,7 +261,10 @@ TEST_F(SweepTest, SubdivisionMakesNoFaceWithARepeatedCorner) {
 }
 
 TEST_F(SweepTest, EveryPluginLeavesSmallModelsSound) {
-    Sweep({"test.x", "kwxport_test_cubewithvcolors.x"});
+    const auto refused = Sweep({"test.x", "kwxport_test_cubewithvcolors.x"});
+    // Both models are all triangles, where no two corners of a face can be
+    // joined by a new edge; every other plug-in does its work.
+    for (const auto& [name, why] : refused) EXPECT_EQ(name, "Edge") << why;
 }
 
 TEST_F(SweepTest, DISABLED_EveryPluginLeavesLargerModelsSound) {
