@@ -31,6 +31,7 @@ int main() {
     std::string path = (dir / "groups.ztr").string();
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
+    db->UseCommitLog();  // as the program's working copy
     bench::AddGroups(*db, 100, kGroups, {0, 10});
     auto scene = com::New<scene::clsSceneDataBase>(std::string(ZINTRA_BIN_DIR) + "/System");
     scene->SetDbsScene(db);

@@ -358,12 +358,17 @@ Connection::Connection(const std::string& path, bool create, bool readOnly) : pa
     sqlite3_free(msg);
     if (rc != SQLITE_OK) refuse(rc, err::UnrecognizedFormat);
     if (!readOnly) {
-        // A rollback journal, synced: after every commit the file alone holds
-        // the whole database, so a copy of it taken at any commit (a recovery
-        // file, a user's backup) is complete. A file left in log mode is
-        // brought back to one file here.
-        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=NORMAL;", nullptr,
-                     nullptr, nullptr);
+        // A rollback journal, synced, unless the owner asks for the commit
+        // log: after every commit the file alone holds the whole database, so
+        // a copy of it taken at any commit (a user's backup) is complete. A
+        // file left in log mode (a working copy after a crash) is brought
+        // back to one file here; another connection that works in log mode
+        // keeps it, and this one reads through it: the switch waits for
+        // nobody.
+        sqlite3_busy_timeout(db_, 0);
+        sqlite3_exec(db_, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+        sqlite3_busy_timeout(db_, 2000);
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     }
     if (create) {
         try {
@@ -404,6 +409,13 @@ void Connection::Exec(const std::string& sql, const char* source) {
     int rc = sqlite3_exec(Db(), sql.c_str(), nullptr, nullptr, &msg);
     sqlite3_free(msg);
     if (rc != SQLITE_OK) Fail(rc, sql, source);
+}
+
+void Connection::UseCommitLog() {
+    RefuseWhenLost("DAO.Database");
+    // In log mode a normal sync setting syncs at the fold-back only.
+    Exec("PRAGMA journal_mode=WAL", "DAO.Database");
+    Exec("PRAGMA synchronous=NORMAL", "DAO.Database");
 }
 
 void Connection::Fail(int rc, const std::string& sql, const char* source) const {

@@ -103,6 +103,8 @@ public:
 
     // Runs statements without results.
     void Exec(const std::string& sql, const char* source);
+    // Commits into a write-ahead log, synced only when it is folded back.
+    void UseCommitLog();
     // The count of row changes made on this connection so far (triggers too).
     int64_t Stamp() const { return sqlite3_total_changes64(db_); }
 

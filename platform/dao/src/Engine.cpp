@@ -77,6 +77,10 @@ void Database::Close() {
     conn_->Close();
 }
 
+void Database::UseCommitLog() {
+    conn_->UseCommitLog();
+}
+
 TableDefs& Database::TableDefs() {
     tableDefs_.Refresh();
     return tableDefs_;

@@ -131,13 +131,12 @@ void Recordset::OpenQuery(const std::string& sql, int32_t type, const std::vecto
             while (keys.Step()) keys_.push_back(keys.Int64(0));
         } else {
             // Copies of the rows, each with its rowid so that Find works.
-            Stmt rows(
-                *conn_,
-                // Named apart: SQLite would name it after an integer key ("ID"),
-                // which made that field look duplicated.
-                "SELECT " + q.list + ", " + rowAlias_ + ".rowid AS zdao_rowid FROM " + q.from +
-                    where + order,
-                kSource);
+            Stmt rows(*conn_,
+                      // Named apart: SQLite would name it after an integer key ("ID"),
+                      // which made that field look duplicated.
+                      "SELECT " + q.list + ", " + rowAlias_ + ".rowid AS zdao_rowid FROM " +
+                          q.from + where + order,
+                      kSource);
             CopyRows(rows, true);
         }
     } else {

@@ -128,4 +128,67 @@ TEST_F(DaoFaults, CopyIsWholeOrAbsent) {
     EXPECT_EQ(FileBytes(copy), "mine");
 }
 
+// The working copy in its commit log: edits commit without a sync; whatever
+// step a killed process stopped at, what it leaves (the file and its log)
+// recovers to the state before or after the commit it was making; a save
+// taken while editing holds every commit in a plain file of its own.
+TEST_F(DaoFaults, AWorkingCopyCommitsWithoutSyncsAndACrashLosesNoCommit) {
+    const std::string work = MakeDocument("work.zdb", 2);
+    auto db = ws_->OpenDatabase(work);
+    db->UseCommitLog();
+    const int syncs = vfs.Count(dao::testing::Fault::Sync);
+    for (int i = 0; i < 20; ++i) {
+        db->BeginTrans();
+        db->Execute("UPDATE Frame SET Name = 'step " + std::to_string(i) + "' WHERE ID = 2");
+        db->CommitTrans();
+    }
+    // At most the new log's header, once.
+    EXPECT_LE(vfs.Count(dao::testing::Fault::Sync) - syncs, 1);
+    const std::string edited = Dump(*db);
+
+    // The files as a process ended before each step of one more commit
+    // leaves them.
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    std::vector<Files> left;
+    const auto take = [&] {
+        Files files;
+        for (const char* suffix : {"", "-wal", "-shm"})
+            if (fs::exists(work + suffix)) files.emplace_back(suffix, FileBytes(work + suffix));
+        left.push_back(files);
+    };
+    vfs.OnChange([&](int) { take(); });
+    db->BeginTrans();
+    for (int i = 0; i < 3; ++i)
+        AddRow(db, "StateTemporal",
+               {{"StateID", 1}, {"Time", 9.0f + i}, {"VertexList", RandomBytes(5000, 70 + i)}});
+    db->CommitTrans();
+    vfs.OnChange({});
+    take();
+    const std::string committed = Dump(*db);
+    ASSERT_NE(committed, edited);
+    ASSERT_GT(left.size(), 2u);
+    const std::string crash = Path("crash.zdb"), recovered = Path("recovered.zdb");
+    for (size_t k = 0; k < left.size(); ++k) {
+        SCOPED_TRACE("ended before step " + std::to_string(k + 1));
+        for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(crash + suffix);
+        for (const auto& [suffix, bytes] : left[k]) PutBytes(crash + suffix, bytes);
+        fs::remove(recovered);
+        dao::DBEngine::CopyDatabase(crash, recovered);
+        const std::string now = Dump(recovered);
+        EXPECT_TRUE(now == edited || now == committed);
+        if (k + 1 == left.size()) EXPECT_EQ(now, committed);
+    }
+
+    // File > Save while editing.
+    const std::string user = Path("user.ztr");
+    dao::DBEngine::CompactDatabase(work, user);
+    EXPECT_EQ(Dump(user), committed);
+    EXPECT_FALSE(fs::exists(user + "-wal"));
+    EXPECT_EQ(FileBytes(user).at(18), 1);  // a rollback-journal file
+    db->Close();
+    // Closed, the working copy is one file again.
+    EXPECT_FALSE(fs::exists(work + "-wal"));
+    EXPECT_EQ(Dump(work), committed);
+}
+
 }  // namespace

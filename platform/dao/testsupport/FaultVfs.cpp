@@ -25,6 +25,7 @@ struct State {
     bool fired = false;
     int reads = 0, writes = 0, syncs = 0, changes = 0;
     std::function<void(int)> hook;
+    bool installed = false;
 };
 State* g = nullptr;
 
@@ -155,25 +156,37 @@ int Delete(sqlite3_vfs*, const char* name, int syncDir) {
 }  // namespace
 
 FaultVfs::FaultVfs() {
-    if (g) throw std::logic_error("one FaultVfs at a time");
+    if (g && g->installed) throw std::logic_error("one FaultVfs at a time");
     sqlite3_initialize();
-    g = new State;
-    g->base = sqlite3_vfs_find(nullptr);
-    // Everything but opening and deleting is the replaced layer's own.
-    g->vfs = *g->base;
-    g->vfs.zName = "zdao-fault";
-    g->vfs.szOsFile = static_cast<int>(sizeof(File)) + g->base->szOsFile;
-    g->vfs.pNext = nullptr;
-    g->vfs.xOpen = Open;
-    g->vfs.xDelete = Delete;
+    if (!g) {
+        // Kept for the run: a database opened through the layer may be
+        // closed after the instance is gone, and its log file is deleted
+        // through the layer then.
+        g = new State;
+        g->base = sqlite3_vfs_find(nullptr);
+        // Everything but opening and deleting is the replaced layer's own.
+        g->vfs = *g->base;
+        g->vfs.zName = "zdao-fault";
+        g->vfs.szOsFile = static_cast<int>(sizeof(File)) + g->base->szOsFile;
+        g->vfs.pNext = nullptr;
+        g->vfs.xOpen = Open;
+        g->vfs.xDelete = Delete;
+    }
+    g->target = 0;
+    g->fired = false;
+    g->reads = g->writes = g->syncs = g->changes = 0;
+    g->hook = nullptr;
+    g->installed = true;
     sqlite3_vfs_register(&g->vfs, 1);
 }
 
 FaultVfs::~FaultVfs() {
+    // Files still open go on through the layer, unarmed.
     sqlite3_vfs_unregister(&g->vfs);
     sqlite3_vfs_register(g->base, 1);
-    delete g;
-    g = nullptr;
+    g->target = 0;
+    g->hook = nullptr;
+    g->installed = false;
 }
 
 void FaultVfs::Arm(Fault kind, int n, bool persistent) {

@@ -58,6 +58,8 @@ void OpenSceneDatabase() {
         sceneWorkspace = NewWorkspace();
         auto db = sceneWorkspace->OpenDatabase(strWorkingCopyFile, false, false,
                                                document::DocumentConnectString());
+        // Every edit commits; only File > Save needs to reach the disk.
+        db->UseCommitLog();
         // The engine opens lazily: reading the tables proves the format.
         db->TableDefs().Refresh();
         Main().SceneObject()->SetDbsScene(db);

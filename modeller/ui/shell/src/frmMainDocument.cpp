@@ -1,6 +1,7 @@
 // The main window's document commands: loading a document through a fresh
 // working copy, saving it back, the scene properties row, the File menu and
 // its recently used files.
+#include <dao/Dao.h>
 #include <program/SettingValues.h>
 #include "documents/Compaction.h"
 #include "documents/DirectXImport.h"
@@ -144,7 +145,10 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
         modMain::CloseScene();
     else
         modMain::CloseSceneDatabase();
-    if (!modMain::strWorkingCopyFile.empty()) win::DeleteFile(modMain::strWorkingCopyFile);
+    // With the commit log, should a connection still hold it.
+    if (!modMain::strWorkingCopyFile.empty())
+        for (const char* suffix : {"", "-wal", "-shm"})
+            win::DeleteFile(modMain::strWorkingCopyFile + suffix);
     std::string why;
     const std::string working = win::CreateUniqueFile("~RecoverZTR", ".tmp", {}, &why);
     if (working.empty()) com::Raise(75, "frmMain", "The working copy cannot be made: " + why);
@@ -158,12 +162,21 @@ void frmMain::LoadSceneDocument(const std::string& mode, bool closeCurrent) {
             "recovery of your unsaved document?",
             win::vbYesNo);
         if (answer == win::vbYes) {
-            recovered = win::CopyFile(recovery, working);
+            // Through the engine: the copy takes in the commits still in the
+            // working copy's log.
+            recovered = win::DeleteFile(working);
+            if (recovered) try {
+                    dao::DBEngine::CopyDatabase(recovery, working);
+                } catch (const com::Error&) {
+                    recovered = false;
+                }
             if (!recovered)
                 win::MsgBox("Zintra was unable to recover your unsaved document.", win::vbOKOnly);
         }
-        // The old copy goes only once its content is safe or was refused.
-        if (recovered || answer != win::vbYes) win::DeleteFile(recovery);
+        // The old copy goes only once its content is safe or was refused,
+        // with the log a crash leaves beside it.
+        if (recovered || answer != win::vbYes)
+            for (const char* suffix : {"", "-wal", "-shm"}) win::DeleteFile(recovery + suffix);
     }
     program::SaveAppSetting("RecoveryFile", working);
     SetblnSceneChanged(false);

@@ -32,7 +32,6 @@
 
 namespace modMain {
 
-
 namespace {
 
 frmMain* mainWindow = nullptr;
@@ -247,7 +246,10 @@ void ShutDown() {
         ReleaseSceneGraph();
         if (mainWindow) mainWindow->CloseSceneDatabase();
     });
-    if (!strWorkingCopyFile.empty()) win::DeleteFile(strWorkingCopyFile);
+    // With the commit log, should a connection still hold it.
+    if (!strWorkingCopyFile.empty())
+        for (const char* suffix : {"", "-wal", "-shm"})
+            win::DeleteFile(strWorkingCopyFile + suffix);
     strWorkingCopyFile.clear();
     Trapped([] {
         CloseClipboardDocument();

@@ -468,6 +468,11 @@ public:
 
     const std::string& Name() const;
     void Close();
+    // For a working copy that is saved elsewhere: commits go to a log beside
+    // the file and cost no disk sync; the log is folded back when the last
+    // connection closes, or when a writer next opens the file after a crash.
+    // A power cut may lose the last commits, never the file's consistency.
+    void UseCommitLog();
 
     dao::TableDefs& TableDefs();
     com::Ref<TableDef> TableDefs(const std::string& name) { return TableDefs().Item(name); }
