@@ -125,8 +125,9 @@ protected:
         // as they come up, as a user pressing OK at once would.
         QTimer okPresser;
         QObject::connect(&okPresser, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->accept();
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            // A progress window is left to run: accepting it cancels.
+            if (dialog && !dialog->findChild<QObject*>("prgProgress")) dialog->accept();
         });
         okPresser.start(10);
         const auto& names = Host().Names();
