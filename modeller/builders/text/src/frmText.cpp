@@ -625,8 +625,10 @@ void frmText::LoadTextObject(const std::string& path) {
         SetblnObjectChanged(false);
         RebuildPathHandles();
         RedrawFromState();
-        // The text comes last: its own change rebuilds and marks the object.
+        // The text comes last (its change handling builds the solid); the
+        // object as loaded is unchanged.
         if (storedText != state_.text) txtText->setText(QString::fromStdString(storedText));
+        SetblnObjectChanged(false);
     });
     if (context_.sceneChanged && context_.sceneChanged()) {
         tbSave->setEnabled(true);
