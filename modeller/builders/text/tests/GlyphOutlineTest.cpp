@@ -14,19 +14,63 @@ namespace {
 
 namespace fs = std::filesystem;
 
+uint32_t Be32(const std::vector<char>& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) << 24 | uint32_t(uint8_t(b[at + 1])) << 16 |
+           uint32_t(uint8_t(b[at + 2])) << 8 | uint8_t(b[at + 3]);
+}
+void PutBe32(std::vector<char>& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + size_t(i)] = char(v >> (24 - 8 * i));
+}
+
+// DejaVu Sans renamed "BrokeN Sans", its glyph table moved to the end and
+// the file cut off halfway through it: the font still opens, but most of
+// its glyphs lie past the end of the file.
+std::vector<char> BrokenFont() {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    std::vector<char> font((std::istreambuf_iterator<char>(in)), {});
+    auto rename = [&](const std::string& from, const std::string& to) {
+        for (auto it = font.begin();
+             (it = std::search(it, font.end(), from.begin(), from.end())) != font.end();)
+            it = std::copy(to.begin(), to.end(), it);
+    };
+    rename("DejaVu", "BrokeN");
+    rename(std::string("\0D\0e\0j\0a\0V\0u", 12), std::string("\0B\0r\0o\0k\0e\0N", 12));
+    const size_t tables = size_t(uint8_t(font[4])) << 8 | uint8_t(font[5]);
+    std::vector<size_t> order;
+    size_t glyf = 0;
+    for (size_t i = 0; i < tables; ++i) {
+        if (std::string(&font[12 + 16 * i], 4) == "glyf")
+            glyf = i;
+        else
+            order.push_back(i);
+    }
+    order.push_back(glyf);
+    std::vector<char> out(font.begin(), font.begin() + std::ptrdiff_t(12 + 16 * tables));
+    for (size_t i : order) {
+        const size_t entry = 12 + 16 * i, from = Be32(font, entry + 8),
+                     length = Be32(font, entry + 12);
+        while (out.size() % 4) out.push_back(0);
+        PutBe32(out, entry + 8, uint32_t(out.size()));
+        out.insert(out.end(), font.begin() + std::ptrdiff_t(from),
+                   font.begin() + std::ptrdiff_t(from + length));
+    }
+    const uint32_t kept = Be32(font, 12 + 16 * glyf + 12) / 2;
+    out.resize(out.size() - kept);
+    // The directory says what is left (a length past the end would drop
+    // the whole table).
+    PutBe32(out, 12 + 16 * glyf + 12, kept);
+    return out;
+}
+
 // The fonts the tests read, pinned by a configuration of their own: the
-// three installed families and a cut-off copy of DejaVu Sans.
+// three installed families and the broken font.
 struct TestFonts {
     TestFonts() {
         const fs::path dir = TEXT_TEST_FONTS_DIR;
         fs::create_directories(dir / "broken");
-        {
-            std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
-            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-            bytes.resize(std::min<size_t>(bytes.size(), 60000));
-            std::ofstream(dir / "broken" / "DejaVuSans.ttf", std::ios::binary)
-                .write(bytes.data(), std::streamsize(bytes.size()));
-        }
+        const auto broken = BrokenFont();
+        std::ofstream(dir / "broken" / "DejaVuSans.ttf", std::ios::binary)
+            .write(broken.data(), std::streamsize(broken.size()));
         std::ofstream conf(dir / "fonts.conf");
         conf
             << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
@@ -198,9 +242,16 @@ TEST(GlyphOutline, FontListWithABrokenFontInstalled) {
         EXPECT_NE(std::find(names.begin(), names.end(), want), names.end()) << want;
     EXPECT_EQ(std::find(names.begin(), names.end(), ""), names.end());
     EXPECT_EQ(std::find(names.begin(), names.end(), "Terminal"), names.end());
-    // Every letter of the family still reads (from whichever file matches).
-    for (char32_t ch : std::u32string(U"AgO%"))
-        (void)ReadGlyphOutline({"DejaVu Sans", 120, false, false}, ch, 10);
+    // Glyphs past the end of the broken font read without outline; the
+    // ones before it still read.
+    const FontRequest broken{"BrokeN Sans", 120, false, false};
+    int32_t readable = 0, read = 0;
+    for (char32_t ch = U'!'; ch < 0x3000; ch += 7, ++read) {
+        const Glyph g = ReadGlyphOutline(broken, ch, 10);
+        readable += g.contours.empty() ? 0 : 1;
+    }
+    EXPECT_GT(readable, 0);
+    EXPECT_LT(readable, read);
 }
 
 }  // namespace

@@ -149,6 +149,17 @@ TEST(TextSolid, RepeatedLettersComeFromTheCache) {
     EXPECT_EQ(reads, 4);
     EXPECT_FALSE(caches.outlines.empty());
 
+    // Letters are code points, not bytes: each of these is one letter.
+    std::vector<char32_t> asked;
+    s.text = "\u03A9\u20AC\u03A9";
+    caches.ClearAll();
+    BuildTextSolid(s, caches, *mesh, [&](const FontRequest& r, char32_t ch, int32_t q) {
+        asked.push_back(ch);
+        return reader(r, ch, q);
+    });
+    EXPECT_EQ(asked, (std::vector<char32_t>{U'\u03A9', U'\u20AC'}));
+    EXPECT_EQ(mesh->GetFaceCount(), 3 * one);
+
     s.text.clear();
     BuildTextSolid(s, caches, *mesh, reader);
     EXPECT_EQ(mesh->GetFaceCount(), 0);
