@@ -47,12 +47,6 @@ std::string MovingText(bool path, const sweep::Position& p, const sweep::Positio
     return "Moving: " + sweep::LengthText(p.x - start.x) + ", " + sweep::LengthText(p.y - start.y);
 }
 
-bool ToggleCorner(PointList& list, int32_t n) {
-    if (n < 0 || n >= list.Count()) return false;
-    list.subPath[size_t(n)] = list.subPath[size_t(n)] ? 0 : 1;
-    return true;
-}
-
 std::optional<int32_t> SplitterPosition(const std::string& percent, int32_t extent) {
     const auto v = sweep::NumberOf(percent);
     if (!v) return std::nullopt;

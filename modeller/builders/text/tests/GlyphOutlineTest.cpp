@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace text {
 namespace {
 
@@ -64,9 +66,14 @@ std::vector<char> BrokenFont() {
 
 // The fonts the tests read, pinned by a configuration of their own: the
 // three installed families and the broken font.
+// Each test process has its own copy, as CTest runs them side by side.
 struct TestFonts {
+    fs::path dir = fs::path(TEXT_TEST_FONTS_DIR) / std::to_string(getpid());
+    ~TestFonts() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
     TestFonts() {
-        const fs::path dir = TEXT_TEST_FONTS_DIR;
         fs::create_directories(dir / "broken");
         const auto broken = BrokenFont();
         std::ofstream(dir / "broken" / "DejaVuSans.ttf", std::ios::binary)

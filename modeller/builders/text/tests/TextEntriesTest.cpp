@@ -55,12 +55,7 @@ TEST(TextEntries, PathPointEdits) {
     const PointList before = path;
     sweep::DeletePoint(path, 7);
     sweep::InsertPointAfter(path, -1);
-    EXPECT_FALSE(ToggleCorner(path, 3));
     EXPECT_EQ(path, before);
-    EXPECT_TRUE(ToggleCorner(path, 1));
-    EXPECT_EQ(path.subPath[1], 1);
-    EXPECT_TRUE(ToggleCorner(path, 1));
-    EXPECT_EQ(path.subPath[1], 0);
 }
 
 TEST(TextEntries, SplitterPositions) {

@@ -183,6 +183,7 @@ TEST(TextSolid, StepsByCurveTypeAndRotation) {
     const Case cases[] = {
         {1, 0, 4, 2, "1", 1},         // no path
         {3, 5, 4, 0, "0", 3},         // Bezier, 3 steps
+        {3, 5, 10, 0, "0", 17},       // the same path at quality 10
         {3, 5, 4, 1, "0", 4},         // N-Spline: 4.5 to the even 4
         {5, 0.01f, 1, 1, "0", 8},     // N-Spline: 5 steps, 7.5 to 8
         {20, 0.01f, 10, 0, "1", 64},  // rotated: the quality's least count

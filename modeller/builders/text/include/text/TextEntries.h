@@ -28,10 +28,6 @@ std::string PositionText(bool path, const sweep::Position& p);
 // "Moving: " and the same coordinates' changes from the drag start.
 std::string MovingText(bool path, const sweep::Position& p, const sweep::Position& start);
 
-// Flips the corner flag of point n; false (nothing changed) for n outside
-// the list.
-bool ToggleCorner(PointList& list, int32_t n);
-
 // A splitter position from a stored percentage of the frame's extent,
 // rounded half to even; none when the setting is no number.
 std::optional<int32_t> SplitterPosition(const std::string& percent, int32_t extent);
