@@ -74,7 +74,6 @@ com::Ref<Mesh> SweepProfile(const TextState& s, const std::vector<ZGXVector>& pr
     a.Crease = true;
     a.EndScale = float(sweep::NumberOf(s.scaleText).value_or(100.0) / 100.0);
     a.CurveType = s.curveType;
-    a.KeyTimes.clear();
     a.Wrap = true;
     return modSweep::CreateSweepObject(meshedit::SharedSceneGraph(), a);
 }
@@ -103,8 +102,7 @@ void Thicken(const com::Ref<Mesh>& letterRef) {
 }  // namespace
 
 void AddCapFaces(Mesh& letter, const std::vector<ZGXVector>& profilePoints, int32_t steps,
-                 const Mesh& capConst) {
-    auto& cap = const_cast<Mesh&>(capConst);
+                 Mesh& cap) {
     const int32_t faces = cap.GetFaceCount();
     const int32_t rows = steps + 1;
     for (int32_t f = 0; f < faces; ++f) {

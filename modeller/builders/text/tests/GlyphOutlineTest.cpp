@@ -57,7 +57,7 @@ std::vector<char> BrokenFont() {
                    font.begin() + std::ptrdiff_t(from + length));
     }
     const uint32_t kept = Be32(font, 12 + 16 * glyf + 12) / 2;
-    out.resize(out.size() - kept);
+    out.erase(out.end() - std::ptrdiff_t(kept), out.end());
     // The directory says what is left (a length past the end would drop
     // the whole table).
     PutBe32(out, 12 + 16 * glyf + 12, kept);

@@ -194,16 +194,27 @@ TEST(TextSolid, StepsByCurveTypeAndRotation) {
             << c.points << " " << c.type << " " << c.turns;
 }
 
-TEST(TextSolid, HollowLettersHaveNoCaps) {
+TEST(TextSolid, EveryCurveTypeSweepsAndHollowLettersHaveNoCaps) {
+    auto square = [](const FontRequest&, char32_t, int32_t) { return SquareWithHole(); };
     TextState s;
     s.text = "O";
-    s.hollow = 1;
     s.path.Append(0, 0, 0, false);
-    s.path.Append(0, 0, 10, false);
-    TextCaches caches;
+    s.path.Append(0, 5, 10, false);
+    s.path.Append(0, 0, 20, false);
+    s.rotateText = "0.5";
     auto mesh = meshedit::SharedSceneGraph().CreateObject();
-    BuildTextSolid(s, caches, *mesh,
-                   [](const FontRequest&, char32_t, int32_t) { return SquareWithHole(); });
+    for (int32_t type : {0, 1, 2}) {
+        s.curveType = type;
+        TextCaches caches;
+        BuildTextSolid(s, caches, *mesh, square);
+        const int32_t steps = TextSweepSteps(s);
+        // Walls: 8 profile points at steps + 1 stations.
+        EXPECT_EQ(mesh->GetPointCount(), 8 * (steps + 1)) << type;
+        EXPECT_GT(mesh->GetFaceCount(), 8 * steps) << type;
+    }
+    s.hollow = 1;
+    TextCaches caches;
+    BuildTextSolid(s, caches, *mesh, square);
     EXPECT_GT(mesh->GetFaceCount(), 0);
     EXPECT_TRUE(caches.outlines.empty());
 }

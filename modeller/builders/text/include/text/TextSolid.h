@@ -60,7 +60,7 @@ std::vector<int32_t> CapGroups(const std::vector<GlyphContour>& contours);
 // and, turned, at the first. A face with a corner on no profile point is
 // left out.
 void AddCapFaces(ZintraSG::ZintraObject2& letter, const std::vector<ZGXVector>& profilePoints,
-                 int32_t steps, const ZintraSG::ZintraObject2& cap);
+                 int32_t steps, ZintraSG::ZintraObject2& cap);
 
 // Empties `mesh` (which keeps its identity) and builds the text into it.
 void BuildTextSolid(const TextState& state, TextCaches& caches, ZintraSG::ZintraObject2& mesh,
