@@ -1,7 +1,15 @@
 #include "text/TextDocument.h"
+#include "text/frmText.h"
 
 #include <buildercommon/SnapshotStack.h>
+#include <buildercommon/WriteBack.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/HierarchyTree.h>
 #include <scene/testing/SceneFixture.h>
+#include <win/Prompt.h>
+
+#include <QApplication>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +114,78 @@ TEST_F(TextDocumentTest, MalformedPointsAreRefused) {
         EXPECT_FALSE(ReadTextRow(row, s, text));
         EXPECT_EQ(s.text, "kept");
     });
+}
+
+class SaveHost : public scene::testing::TestHost {
+public:
+    int32_t undoEntries = 0;
+    void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>&,
+                       const com::Ref<ZintraSG::ZintraGroup2>&, int32_t, int32_t, bool) override {
+        if (action == 4) ++undoEntries;
+    }
+    void SelectObject(const com::Ref<ZintraSG::ZintraGroup2>& f,
+                      const com::Ref<ZintraSG::ZintraObject2>& o) override {
+        activeFrame = f, active = o;
+    }
+};
+
+TEST_F(TextDocumentTest, TheWindowSavesIntoTheObjectAndStoresOnlySceneGroups) {
+    static int argc = 1;
+    static char name[] = "text_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+    auto scene = NewScene();
+    SaveHost host;
+    scene->SetHost(&host);
+    scene::HierarchyTree tree;
+    bool scripts = false;
+    LoadAll(*scene, &tree, scripts);
+    host.active = scene->colMeshBuilders().Item("111")->rmmbMeshBuilder;
+    host.activeFrame = scene->colFrames().Item("110")->rmfFrame;
+    buildercommon::BuilderContext context;
+    context.scene = scene.Get();
+    context.tree = &tree;
+    frmText window(context);
+
+    // A frame the scene does not keep as a group (a light's, say) is not
+    // stored; the object's own group is, at time 0.
+    auto stray = meshedit::SharedSceneGraph().CreateGroup(scene->rmfScene());
+    stray->SetAppData(9960);
+    window.SetblnObjectChanged(false);
+    window.Preview().SetActiveFrame(stray);
+    emit window.Preview().evtActiveFrameMoved();
+    EXPECT_FALSE(window.blnObjectChanged());
+    host.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
+    window.Preview().SetActiveFrame(host.activeFrame);
+    emit window.Preview().evtActiveFrameMoved();
+    EXPECT_TRUE(window.blnObjectChanged());
+
+    // No text: the row and the hierarchy say "Text Object".
+    window.AppendAt({0, 20, 0});
+    ASSERT_TRUE(window.SaveTextObject());
+    EXPECT_FALSE(window.blnObjectChanged());
+    EXPECT_EQ(host.undoEntries, 1);
+    EXPECT_EQ(tree.Item(scene::NodeKey(111)).text, "Text Object");
+    ReadRow([&](dao::Recordset& row) {
+        EXPECT_EQ(row.Collect("Name").AsText(), "Text Object");
+        EXPECT_EQ(row.Collect("Source").AsLong(), 5);
+        EXPECT_EQ(row.Fields("SourceControlPoints")->FieldSize(), 13);
+    });
+    window.txtText->setText("Go");
+    ASSERT_TRUE(window.SaveTextObject());
+    EXPECT_EQ(tree.Item(scene::NodeKey(111)).text, "Go");
+    EXPECT_GT(host.active->GetFaceCount(), 0);
+
+    // Without its row nothing is stored and the geometry stays.
+    Exec("DELETE FROM Mesh WHERE ID = 1");
+    const int32_t faces = host.active->GetFaceCount();
+    window.txtText->setText("Gone");
+    prompts->AnswerMsgBox(win::vbOK);
+    EXPECT_FALSE(window.SaveTextObject());
+    EXPECT_EQ(host.active->GetFaceCount(), faces);
+    EXPECT_EQ(host.undoEntries, 2);
+    EXPECT_EQ(Messages().back(), buildercommon::kObjectRowMissing);
+    window.SetblnObjectChanged(false);
 }
 
 TEST(TextUndo, TheStackFollowsTheTable) {
