@@ -11,6 +11,7 @@
 #include <shell/modMain.h>
 #include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
+#include <text/RegisterTextBuilder.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 
@@ -51,6 +52,7 @@ int main(int argc, char** argv) {
     formats::RegisterExporters();
     sweep::RegisterSweepBuilder();
     surface::RegisterSurfaceBuilder();
+    text::RegisterTextBuilder();
 
     // The whole command line is one path.
     std::string commandLine;

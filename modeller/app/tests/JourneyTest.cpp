@@ -37,6 +37,8 @@
 #include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <sweep/frmSweep.h>
+#include <text/RegisterTextBuilder.h>
+#include <text/frmText.h>
 #include <timeline/TimelineBand.h>
 #include <util/ErrorTrap.h>
 #include <win/Files.h>
@@ -1701,6 +1703,78 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     Trigger(again.mnuEditUndo);
     EXPECT_EQ(faceCounts(), built);
     prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
+}
+
+TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
+    text::RegisterTextBuilder();
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(2);
+    QApplication::processEvents();
+    QLabel* picture = nullptr;
+    for (QLabel* label : panel->images)
+        if (label->property("Tag").toString() == "100text") picture = label;
+    ASSERT_NE(picture, nullptr);
+    float midX = 0, midY = 0;
+    const int target = DropTarget(w, midX, midY);
+    ASSERT_GE(target, 0);
+
+    // Typed text, a font, bold, a curved path, then closed with Yes.
+    std::string caption;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<text::frmText*>(&d);
+        if (!window) {
+            ADD_FAILURE() << "not the text builder";
+            return int(QDialog::Rejected);
+        }
+        caption = window->windowTitle().toStdString();
+        window->txtText->setText("Hi");
+        window->cboFont->setCurrentText("DejaVu Sans");
+        window->chkBold->setChecked(true);
+        window->AppendAt({0, 20, -10});
+        window->AppendAt({0, 25, 0});
+        window->AppendAt({0, 20, 10});
+        prompts->AnswerMsgBox(win::vbYes);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    w.ViewMulti()->DragDrop(target, picture, midX, midY);
+    QApplication::processEvents();
+    EXPECT_EQ(caption, "Text Object Building Tool");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const auto& built = *w.Scene()->colMeshBuilders().begin()->second;
+    EXPECT_GT(built.rmmbMeshBuilder->GetFaceCount(), 0);
+    const std::string key = ObjectKeys(w).front();
+    QTreeWidgetItem* node = ItemOf(Panel(w).treHierarchy(), key);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0).toStdString(), "Hi");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "text.ztr", before);
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+    // Open > Source: the window shows what was stored.
+    std::string text, font;
+    int32_t bold = 0, points = 0;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<text::frmText*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        text = window->txtText->text().toStdString();
+        font = window->cboFont->currentText().toStdString();
+        bold = window->State().bold;
+        points = window->State().path.Count();
+        window->close();  // unchanged: nothing asked
+        return int(QDialog::Accepted);
+    });
+    ClickNode(again, ObjectKeys(again).front());
+    emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(text, "Hi");
+    EXPECT_EQ(font, "DejaVu Sans");
+    EXPECT_EQ(bold, 1);
+    EXPECT_EQ(points, 3);
+    EXPECT_GT(again.Scene()->colMeshBuilders().begin()->second->rmmbMeshBuilder->GetFaceCount(), 0);
+    EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
 TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {

@@ -1,0 +1,182 @@
+// The text building tool window: a line of text in an installed font swept
+// along a path drawn in the path view, previewed in the main scene, with
+// the font, size, style and sweep parameters under the views and an undo
+// history of the path's points. Shown modally on one builder document; on
+// closing the object may be written back.
+#pragma once
+
+#include "text/TextSolid.h"
+#include "text/TextState.h"
+
+#include <ZintraEditport/EditportWidget.h>
+#include <buildercommon/BuilderContext.h>
+#include <buildercommon/BuilderViewHost.h>
+#include <buildercommon/SnapshotStack.h>
+#include <platformui/SplitterFrame.h>
+#include <sweep/SweepEditing.h>
+
+#include <QDialog>
+
+#include <string>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStatusBar;
+class QToolBar;
+
+namespace text {
+
+using sweep::Position;
+
+class frmText : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmText(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
+    ~frmText() override;
+
+    const std::string& InitialFile() const { return initialFile_; }
+    bool blnObjectChanged() const { return objectChanged_; }
+    void SetblnObjectChanged(bool changed);
+
+    // Resets, then loads the builder document ("Invalid File" and the reset
+    // state when it is not one).
+    void LoadTextObject(const std::string& path);
+    // Into the main window's active object; false when nothing was written.
+    bool SaveTextObject();
+    void BuildTextSolid();
+
+    // ---- commands ----
+    void mnuFileSave_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuEditReset_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void Wireframe_Click();
+    void UndoStackPushItem();
+    void StackClearAll();
+
+    // ---- parameters (each empties the caches it must and rebuilds) ----
+    void TextChanged(const std::string& text);
+    void FontChanged(const std::string& name);
+    void BoldChanged(int32_t value);
+    void ItalicChanged(int32_t value);
+    void SetQuality(int32_t value);
+    void SetCurveType(int32_t index);
+    void PointSizeFocusLost();
+    void PointSizeArrow(bool up);
+    void RotateFocusLost();
+    void ScaleFocusLost();
+    void RotateArrow(bool up);
+    void ScaleArrow(bool up);
+
+    // ---- path editing, as the path view reports it ----
+    void AppendAt(Position world);
+    void ItemSelect(int32_t appData, int16_t button, int16_t shift, Position handle);
+    void DragStep(int32_t appData, Position handle);
+    void DragEnd(int32_t appData, Position handle);
+
+    // ---- what tests and the layout read ----
+    const TextState& State() const { return state_; }
+    TextState& MutableState() { return state_; }
+    const TextCaches& Caches() const { return caches_; }
+    const buildercommon::SnapshotStack<TextSnapshot>& UndoStack() const { return undo_; }
+    ZintraEditport::Editport& Path() { return plexePath->Core(); }
+    ZintraEditport::Editport& Source() { return plexeSource->Core(); }
+    ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
+    const com::Ref<ZintraSG::ZintraObject2>& TextMesh() const { return rmmbTextMesh; }
+    QString StatusText(int panel) const;
+    void ArrangeWindow();
+    void SaveSplitterPositions();
+
+    QLineEdit* txtText = nullptr;
+    QComboBox* cboFont = nullptr;
+    QLineEdit* txtPointSize = nullptr;
+    QCheckBox* chkBold = nullptr;
+    QCheckBox* chkItalic = nullptr;
+    QCheckBox* chkHollow = nullptr;
+    QLineEdit* txtSourceRotate = nullptr;
+    QLineEdit* txtSourceScale = nullptr;
+    QComboBox* cboCurveType = nullptr;
+    QSlider* sldQuality = nullptr;
+    QToolBar* tbFileEdit = nullptr;
+    QStatusBar* staStatusBar = nullptr;
+    platformui::SplitterFrame* xfmHorizontal = nullptr;
+    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuViewToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QAction* tbSave = nullptr;
+    QAction* tbUndo = nullptr;
+    QAction* tbRedo = nullptr;
+    QAction* tbWireframe = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    void ConfigureViews();
+    void PrepareViewScenes();
+    void ApplySettings();
+    void SaveWindowSettings();
+    void ConnectPathView();
+    void DrawPathCurve();
+    void RebuildPathHandles();
+    void RenderViews();
+    void Refresh(bool status = true);
+    void ShowPathStatus();
+    void ClearCurves();
+    void ResetToDefaults();
+    void RedrawFromState();
+    void RestoreSnapshot(const TextSnapshot& s);
+    void ShowParameters();
+    void UpdateUndoCommands();
+    // Empties the caches (all of them or only the letters) and rebuilds.
+    void Apply(bool outlinesToo);
+    void Release();
+
+    buildercommon::BuilderContext context_;
+    buildercommon::BuilderViewHost host_;
+    TextState state_;
+    TextCaches caches_;
+    buildercommon::SnapshotStack<TextSnapshot> undo_;
+    std::string initialFile_;
+    bool objectChanged_ = false;
+    bool released_ = false;
+    bool showingParameters_ = false;
+
+    ZintraEditport::EditportWidget* plexePath = nullptr;
+    ZintraEditport::EditportWidget* plexeSource = nullptr;
+    ZintraEditport::EditportWidget* plexeObjectPreview = nullptr;
+    QWidget* fraLeft = nullptr;
+    QWidget* fraRight = nullptr;
+    QWidget* fraText = nullptr;
+    QWidget* fraTextStyle = nullptr;
+    QLabel* staPosition = nullptr;
+    QLabel* staChange = nullptr;
+
+    com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbTextMesh;
+    com::Ref<ZintraSG::ZintraGroup2> rmfPathFrame, previewFrame_;
+    com::Ref<ZintraSG::ZintraObject2> rmmbPathControl, rmmbPathCurve;
+
+    int16_t intLastButton = 0, intLastShift = 0;
+    Position dragStart_;
+    bool blnPointMoving = false;
+};
+
+// Opens the window modally for the program's builder registry.
+void RunTextBuilder(const buildercommon::BuilderContext& context, const std::string& path,
+                    QWidget* parent);
+
+}  // namespace text

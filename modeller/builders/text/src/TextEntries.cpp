@@ -1,0 +1,65 @@
+#include "text/TextEntries.h"
+
+#include <sweep/SweepEntries.h>
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace text {
+
+std::string PointSizeFocusLost(const std::string& text) {
+    const auto v = sweep::NumberOf(text);
+    if (!v) return "1";
+    const double whole = std::nearbyint(*v);
+    if (whole < double(std::numeric_limits<int32_t>::min()) ||
+        whole > double(std::numeric_limits<int32_t>::max()) || whole < 1)
+        return "1";
+    if (whole > 72) return "72";
+    return text;
+}
+
+std::string RotateUp(const std::string& text) {
+    const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text))) + 0.1f;
+    if (v > 100) return "100";
+    char out[64];
+    std::snprintf(out, sizeof out, "%.1f", double(v));
+    return out;
+}
+
+std::string RotateDown(const std::string& text) {
+    const float v = float(*sweep::NumberOf(sweep::RotateFocusLost(text))) - 0.1f;
+    if (v < 0) return "0";
+    char out[64];
+    std::snprintf(out, sizeof out, "%.1f", double(v));
+    return out;
+}
+
+std::string PositionText(bool path, const sweep::Position& p) {
+    if (path) return "Position: " + sweep::LengthText(p.z) + ", " + sweep::LengthText(p.y - 20);
+    return "Position: " + sweep::LengthText(p.x) + ", " + sweep::LengthText(p.y);
+}
+
+std::string MovingText(bool path, const sweep::Position& p, const sweep::Position& start) {
+    if (path)
+        return "Moving: " + sweep::LengthText(p.z - start.z) + ", " +
+               sweep::LengthText(p.y - start.y);
+    return "Moving: " + sweep::LengthText(p.x - start.x) + ", " + sweep::LengthText(p.y - start.y);
+}
+
+std::optional<int32_t> SplitterPosition(const std::string& percent, int32_t extent) {
+    const auto v = sweep::NumberOf(percent);
+    if (!v) return std::nullopt;
+    const double position = std::nearbyint(*v / 100.0 * extent);
+    if (!(std::fabs(position) < 32768)) return std::nullopt;
+    return int32_t(position);
+}
+
+std::string SplitterPercent(int32_t position, int32_t extent) {
+    if (extent <= 0) return "49";
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", double(float(position) / float(extent) * 100.0f));
+    return text;
+}
+
+}  // namespace text

@@ -1,0 +1,671 @@
+#include "text/frmText.h"
+
+#include "text/TextDocument.h"
+#include "text/TextEntries.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+#include <buildercommon/BuilderDocument.h>
+#include <buildercommon/CloseQuestion.h>
+#include <buildercommon/CurveDisplay.h>
+#include <buildercommon/Handles.h>
+#include <buildercommon/WriteBack.h>
+#include <meshedit/modLight.h>
+#include <program/ApplicationSettings.h>
+#include <scene/HierarchyTree.h>
+#include <scene/SceneHost.h>
+#include <scene/clsSceneDataBase.h>
+#include <sweep/SweepEntries.h>
+#include <util/ErrorTrap.h>
+#include <util/modFile.h>
+#include <win/Modal.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <filesystem>
+
+namespace text {
+namespace {
+
+constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
+constexpr int32_t kGrey = 8421504;
+constexpr const char* kApp = "Zintra";
+constexpr const char* kSection = "Application";
+constexpr const char* kCaption = "Text Object Building Tool";
+
+int Pixels(int32_t twips) {
+    return twips / kTwips;
+}
+
+std::string SystemFile(const std::string& name) {
+    return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
+}
+
+bool SettingTrue(const std::string& key) {
+    try {
+        return win::GetSetting(kApp, kSection, key, "True") != "False";
+    } catch (const com::Error&) {
+        return true;
+    }
+}
+
+std::optional<float> SettingNumber(const std::string& key) {
+    try {
+        const std::string text = win::GetSetting(kApp, kSection, key, "");
+        if (text.empty()) return std::nullopt;
+        if (const auto v = sweep::NumberOf(text)) return float(*v);
+    } catch (const com::Error&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+frmText::frmText(const buildercommon::BuilderContext& context, QWidget* parent)
+    : QDialog(parent), context_(context) {
+    const int32_t entries = program::ApplicationSettings().UndoEntries;
+    undo_.SetLimit(entries > 0 ? entries : 100);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+    setWindowTitle(kCaption);
+    BuildControls();
+    ConfigureViews();
+    ApplySettings();
+    PrepareViewScenes();
+    ArrangeWindow();
+    mnuEditReset_Click();
+    SetblnObjectChanged(false);
+}
+
+frmText::~frmText() {
+    Release();
+}
+
+void frmText::BuildControls() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* menus = new QMenuBar(this);
+    layout->setMenuBar(menus);
+    auto* file = menus->addMenu("&File");
+    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
+    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+    file->addSeparator();
+    file->addAction("E&xit", this, [this] { close(); });
+    auto* edit = menus->addMenu("&Edit");
+    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
+    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
+    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
+    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
+    edit->addSeparator();
+    edit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
+    auto* view = menus->addMenu("&View");
+    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
+    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
+    mnuViewToolbar->setCheckable(true);
+    mnuViewStatusBar->setCheckable(true);
+
+    tbFileEdit = new QToolBar(this);
+    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
+    tbUndo = tbFileEdit->addAction("Undo", this, [this] { mnuEditUndo_Click(); });
+    tbRedo = tbFileEdit->addAction("Redo", this, [this] { mnuEditRedo_Click(); });
+    tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });
+    tbWireframe->setToolTip("Render Preview in Wireframe");
+    tbWireframe->setCheckable(true);
+    layout->addWidget(tbFileEdit);
+
+    xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, this);
+    plexeObjectPreview = new ZintraEditport::EditportWidget(xfmHorizontal);
+    xfmVerticalBottom = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
+    plexePath = new ZintraEditport::EditportWidget(xfmVerticalBottom);
+    plexeSource = new ZintraEditport::EditportWidget(xfmVerticalBottom);
+    // Only the path view shows in the bottom pane.
+    plexeSource->hide();
+    xfmHorizontal->addWidget(plexeObjectPreview);
+    xfmHorizontal->addWidget(xfmVerticalBottom);
+    layout->addWidget(xfmHorizontal, 1);
+    for (auto* frame : {xfmHorizontal, xfmVerticalBottom})
+        connect(frame, &platformui::SplitterFrame::Moved, this, [this] {
+            RenderViews();
+            SaveSplitterPositions();
+        });
+
+    auto arrows = [&](QWidget* parent, const QString& tip, auto up, auto down) {
+        auto* box = new QWidget(parent);
+        auto* v = new QVBoxLayout(box);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(0);
+        for (const bool isUp : {true, false}) {
+            auto* b = new QToolButton(box);
+            b->setArrowType(isUp ? Qt::UpArrow : Qt::DownArrow);
+            b->setFixedSize(Pixels(240), Pixels(315) / 2);
+            b->setToolTip(tip);
+            b->setObjectName(isUp ? "up" : "down");
+            if (isUp)
+                connect(b, &QToolButton::clicked, this, up);
+            else
+                connect(b, &QToolButton::clicked, this, down);
+            v->addWidget(b);
+        }
+        return box;
+    };
+    auto row = [&](QWidget* left, QWidget* right) {
+        auto* strip = new QWidget(this);
+        auto* h = new QHBoxLayout(strip);
+        h->setContentsMargins(2, 2, 2, 2);
+        h->addWidget(left, 1);
+        h->addWidget(right);
+        layout->addWidget(strip);
+        left->setParent(strip);
+        right->setParent(strip);
+    };
+    auto frame = [](QWidget* parent) {
+        auto* f = new QWidget(parent);
+        auto* h = new QHBoxLayout(f);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        return std::make_pair(f, h);
+    };
+
+    auto [left, leftBox] = frame(this);
+    fraLeft = left;
+    sldQuality = new QSlider(Qt::Horizontal, fraLeft);
+    sldQuality->setRange(1, 10);
+    sldQuality->setPageStep(5);
+    sldQuality->setTickPosition(QSlider::TicksBelow);
+    sldQuality->setTickInterval(1);
+    sldQuality->setToolTip("Quality");
+    leftBox->addWidget(sldQuality);
+
+    auto [right, rightBox] = frame(this);
+    fraRight = right;
+    auto* lblScale = new QLabel("Scale", fraRight);
+    lblScale->setObjectName("lblSourceScale");
+    txtSourceScale = new QLineEdit("100", fraRight);
+    txtSourceScale->setObjectName("txtSourceScale");
+    txtSourceScale->setAlignment(Qt::AlignRight);
+    txtSourceScale->setToolTip("Scale Along Path");
+    txtSourceScale->setFixedWidth(Pixels(495));
+    auto* updScale = arrows(
+        fraRight, "", [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
+    updScale->setObjectName("updSourceScale");
+    rightBox->addWidget(lblScale);
+    rightBox->addWidget(txtSourceScale);
+    rightBox->addWidget(updScale);
+    rightBox->addWidget(new QLabel("Rotate", fraRight));
+    txtSourceRotate = new QLineEdit("1", fraRight);
+    txtSourceRotate->setAlignment(Qt::AlignRight);
+    txtSourceRotate->setToolTip("Rotation");
+    txtSourceRotate->setFixedWidth(Pixels(495));
+    rightBox->addWidget(txtSourceRotate);
+    auto* updRotate = arrows(
+        fraRight, "Rotation", [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
+    updRotate->setObjectName("updSourceRotate");
+    rightBox->addWidget(updRotate);
+    rightBox->addWidget(new QLabel("Curve Type", fraRight));
+    cboCurveType = new QComboBox(fraRight);
+    cboCurveType->addItems({"Bezier", "N-Spline", "B-Spline"});
+    cboCurveType->setToolTip("Curve Type");
+    rightBox->addWidget(cboCurveType);
+    row(fraLeft, fraRight);
+
+    auto [textFrame, textBox] = frame(this);
+    fraText = textFrame;
+    textBox->addWidget(new QLabel("Text:", fraText));
+    txtText = new QLineEdit(fraText);
+    txtText->setToolTip("Text to be Displayed");
+    textBox->addWidget(txtText);
+    auto [style, styleBox] = frame(this);
+    fraTextStyle = style;
+    cboFont = new QComboBox(fraTextStyle);
+    cboFont->setToolTip("Font");
+    cboFont->setMinimumWidth(Pixels(2200));
+    for (const auto& name : FillFontList()) cboFont->addItem(QString::fromStdString(name));
+    styleBox->addWidget(cboFont);
+    styleBox->addWidget(new QLabel("Size", fraTextStyle));
+    txtPointSize = new QLineEdit("12", fraTextStyle);
+    txtPointSize->setAlignment(Qt::AlignRight);
+    txtPointSize->setFixedWidth(Pixels(420));
+    styleBox->addWidget(txtPointSize);
+    auto* updSize = arrows(
+        fraTextStyle, "", [this] { PointSizeArrow(true); }, [this] { PointSizeArrow(false); });
+    updSize->setObjectName("updSize");
+    styleBox->addWidget(updSize);
+    chkBold = new QCheckBox("B", fraTextStyle);
+    chkBold->setToolTip("Bold");
+    chkItalic = new QCheckBox("I", fraTextStyle);
+    chkItalic->setToolTip("Italic");
+    chkHollow = new QCheckBox("H", fraTextStyle);
+    chkHollow->setToolTip("Hollow");
+    chkHollow->hide();
+    styleBox->addWidget(chkBold);
+    styleBox->addWidget(chkItalic);
+    styleBox->addWidget(chkHollow);
+    row(fraText, fraTextStyle);
+
+    staStatusBar = new QStatusBar(this);
+    staPosition = new QLabel(staStatusBar);
+    staChange = new QLabel(staStatusBar);
+    staStatusBar->addWidget(staPosition, 1);
+    staStatusBar->addWidget(staChange, 1);
+    layout->addWidget(staStatusBar);
+
+    auto guarded = [this](auto body) {
+        return [this, body](auto... args) {
+            if (!showingParameters_) body(args...);
+        };
+    };
+    connect(sldQuality, &QSlider::valueChanged, this, guarded([this](int v) { SetQuality(v); }));
+    connect(cboCurveType, &QComboBox::activated, this, [this](int i) { SetCurveType(i); });
+    connect(txtText, &QLineEdit::textChanged, this,
+            guarded([this](const QString& t) { TextChanged(t.toStdString()); }));
+    connect(cboFont, &QComboBox::currentTextChanged, this,
+            guarded([this](const QString& t) { FontChanged(t.toStdString()); }));
+    connect(chkBold, &QCheckBox::stateChanged, this,
+            guarded([this](int v) { BoldChanged(v ? 1 : 0); }));
+    connect(chkItalic, &QCheckBox::stateChanged, this,
+            guarded([this](int v) { ItalicChanged(v ? 1 : 0); }));
+    connect(txtSourceRotate, &QLineEdit::editingFinished, this, [this] { RotateFocusLost(); });
+    connect(txtSourceScale, &QLineEdit::editingFinished, this, [this] { ScaleFocusLost(); });
+    connect(txtPointSize, &QLineEdit::editingFinished, this, [this] { PointSizeFocusLost(); });
+    for (auto* box : {txtSourceRotate, txtSourceScale, txtPointSize}) box->installEventFilter(this);
+}
+
+bool frmText::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == txtSourceRotate || watched == txtSourceScale || watched == txtPointSize)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int code = key->text().isEmpty() ? 0 : key->text().at(0).unicode();
+        if (key->key() == Qt::Key_Backspace) code = 8;
+        if (key->key() == Qt::Key_Tab) code = 9;
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
+        const bool passes =
+            watched == txtSourceRotate ? sweep::RotateKeyPasses(code) : sweep::ScaleKeyPasses(code);
+        if (code != 0 && !passes) return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmText::ConfigureViews() {
+    auto configure = [&](ZintraEditport::Editport& v, float fov, bool path) {
+        v.SetHost(&host_);
+        ztrcommon::PropertyBag bag;
+        bag.SetRaw("BackColor", kGrey);
+        if (path) bag.SetRaw("CullMethod", 3);
+        bag.SetRaw("BorderStyle", 1);
+        bag.SetRaw("FieldOfView", fov);
+        bag.SetRaw("ProjectionType", 1);
+        bag.SetRaw("ShadeMode", 0);
+        if (path) bag.SetRaw("Orientation", 4);
+        // The path's curve is drawn 400 back along the view's depth; the
+        // grid lies behind it.
+        bag.SetRaw("GridOriginX", path ? -500.0f : -50.0f);
+        bag.SetRaw("GridOriginY", -50.0f);
+        if (path) bag.SetRaw("GridOriginZ", -50.0f);
+        bag.SetRaw("GridSize", 100.0f);
+        bag.SetRaw("BoundingBox", false);
+        bag.SetRaw("SnapToInterval", sweep::kPointSnap);
+        bag.SetRaw("SnapToMode", 2);
+        bag.SetRaw("NavMouseButton", 4);
+        bag.SetRaw("NavControlPrimary", true);
+        bag.SetRaw("NavControlAdvance", true);
+        bag.SetRaw("EditMouseButton", 1);
+        bag.SetRaw("EditControl", false);
+        bag.SetRaw("PopUpMenus", false);
+        v.ReadProperties(bag);
+    };
+    configure(Path(), 20, true);
+    configure(Source(), 10, false);
+    Path().SetGridLeftEnable(true);
+    Path().SetGridBackEnable(true);
+    Path().SetGridEnable(true);
+    {
+        auto& v = Preview();
+        v.SetHost(&host_);
+        ztrcommon::PropertyBag bag;
+        bag.SetRaw("BorderStyle", 1);
+        bag.SetRaw("NavMouseButton", 4);
+        bag.SetRaw("NavControlPrimary", true);
+        bag.SetRaw("NavControlAdvance", true);
+        bag.SetRaw("NavControlGlide", true);
+        bag.SetRaw("EditMouseButton", 1);
+        bag.SetRaw("EditControlScale", false);
+        bag.SetRaw("PopUpMenus", false);
+        v.ReadProperties(bag);
+    }
+    Path().mnuViewOrthographicRight_Click();
+    const std::string scale = SystemFile("scale.bmp");
+    Path().SetGridBottomTextureFile(scale);
+    Path().SetGridLeftTextureFile(scale);
+    Path().SetGridBackTextureFile(scale);
+    ConnectPathView();
+    connect(&Preview(), &ZintraEditport::Editport::evtreqRenderViews, this,
+            [this](bool&, bool&) { Preview().RenderScene(); });
+    connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
+        util::TrappedEvent(kCaption, [&] {
+            auto f = Preview().ActiveFrame();
+            if (!f || !context_.scene) return;
+            // Only the scene's own groups are stored (a light's frame is not one).
+            auto record = context_.scene->colFrames().Find(std::to_string(f->GetAppData()));
+            if (!record) return;
+            const bool key = record->KeyFrameSubPath(context_.scene->Host().SliderValue());
+            context_.scene->SaveGroup(f, 0, key, 1, true);
+            SetblnObjectChanged(true);
+        });
+    });
+}
+
+void frmText::ApplySettings() {
+    const bool toolbar = SettingTrue("TextToolBar");
+    tbFileEdit->setVisible(toolbar);
+    mnuViewToolbar->setChecked(toolbar);
+    const bool status = SettingTrue("TextStatusBar");
+    staStatusBar->setVisible(status);
+    mnuViewStatusBar->setChecked(status);
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double w = screen.width() * kTwips, h = screen.height() * kTwips;
+    const float left = SettingNumber("TextLeft").value_or(float(w * 0.05));
+    const float top = SettingNumber("TextTop").value_or(float(h * 0.05));
+    const float width = SettingNumber("TextWidth").value_or(9195);
+    const float height = SettingNumber("TextHeight").value_or(8100);
+    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
+    if (int32_t(SettingNumber("TextWindowState").value_or(0)) == 2)
+        setWindowState(Qt::WindowMaximized);
+}
+
+void frmText::ArrangeWindow() {
+    setWindowTitle(kCaption);
+    xfmHorizontal->SetStyle(0);
+    for (const char* name : {"lblSourceScale", "txtSourceScale", "updSourceScale"})
+        if (auto* w = fraRight->findChild<QWidget*>(name)) w->setVisible(true);
+    // The rotation box keeps its text: a resize changes no parameter.
+    auto restore = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
+        const std::string stored = win::GetSetting(kApp, kSection, key, "49");
+        if (const auto p = SplitterPosition(stored, length)) frame->SetSplitterPosition(*p);
+    };
+    restore(xfmHorizontal, "TextSplitHorizontal", xfmHorizontal->Length());
+    restore(xfmVerticalBottom, "TextSplitVerticalBottom", xfmHorizontal->width() * kTwips);
+    RenderViews();
+}
+
+void frmText::SaveSplitterPositions() {
+    const int32_t height = xfmHorizontal->Length(), width = xfmHorizontal->width() * kTwips;
+    if (height <= 0 || width <= 0) return;
+    win::SaveSetting(kApp, kSection, "TextSplitHorizontal",
+                     SplitterPercent(xfmHorizontal->SplitterPosition(), height));
+    win::SaveSetting(kApp, kSection, "TextSplitVerticalBottom",
+                     SplitterPercent(xfmVerticalBottom->SplitterPosition(), width));
+}
+
+void frmText::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ArrangeWindow();
+}
+
+void frmText::PrepareViewScenes() {
+    auto& sg = meshedit::SharedSceneGraph();
+    rmmbHandle = sg.CreateObject();
+    try {
+        rmmbHandle->Load(SystemFile("handle.x"));
+    } catch (const com::Error&) {
+        // Without the shape the handles are empty frames; typing still works.
+    }
+    if (context_.scene) Preview().SetScene(context_.scene->rmfScene());
+    for (auto* v : {&Path(), &Source()}) modLight::AddStandardLights(v->Scene(), sg, 1.0f, false);
+    Preview().SetCameraPosition(0, 0, -20);
+    rmmbTextMesh = sg.CreateObject();
+    rmmbTextMesh->SetAppData(11);
+    rmmbPathControl = sg.CreateObject();
+    rmmbPathCurve = sg.CreateObject();
+    if (context_.scene) previewFrame_ = context_.scene->Host().ActiveFrame();
+    if (previewFrame_) previewFrame_->AddObject(rmmbTextMesh);
+    Path().Scene()->AddObject(rmmbPathControl);
+    Path().Scene()->AddObject(rmmbPathCurve);
+    Path().Scene()->SetSceneBackgroundRGB(0, 0, 0);
+
+    const auto& settings = program::ApplicationSettings();
+    auto& p = Preview();
+    p.SetCullMethod(settings.TwoSidedFaces != 0 ? 1 : 3);
+    p.SetGridBackEnable(settings.VisibleGrid && settings.GridShowVertical != 0);
+    p.SetGridLeftEnable(settings.VisibleGrid && settings.GridShowVertical != 0);
+    p.SetGridBottomEnable(settings.VisibleGrid && settings.GridShowHorizontal != 0);
+    const auto& views = context_.mainViews;
+    if (settings.VisibleGrid && !views.empty()) {
+        const size_t active =
+            std::min(size_t(std::max(context_.activeMainView, 0)), views.size() - 1);
+        p.SetBackColor(views[active]->BackColor());
+    }
+    for (auto* v : views) {
+        if (v->ProjectionType() != 0 || !v->Enabled()) continue;
+        float x, y, z, dx, dy, dz, ux, uy, uz;
+        v->GetCameraPosition(x, y, z);
+        v->GetCameraOrientation(dx, dy, dz, ux, uy, uz);
+        p.SetCameraPosition(x, y, z);
+        p.SetCameraOrientation(dx, dy, dz, ux, uy, uz);
+        break;
+    }
+    for (auto* v : {&Path(), &Preview()}) v->SetEnabled(true);
+}
+
+void frmText::SetblnObjectChanged(bool changed) {
+    objectChanged_ = changed;
+    tbSave->setEnabled(changed);
+    mnuFileSave->setEnabled(changed);
+}
+
+QString frmText::StatusText(int panel) const {
+    return (panel == 0 ? staPosition : staChange)->text();
+}
+
+void frmText::RenderViews() {
+    if (!plexePath) return;
+    for (auto* v : {&Preview(), &Path()})
+        if (v->Enabled()) v->RenderScene();
+}
+
+void frmText::DrawPathCurve() {
+    buildercommon::DrawCurve(*rmmbPathControl, *rmmbPathCurve,
+                             {state_.path.x, state_.path.y, state_.path.z, state_.path.subPath},
+                             {1, 0.25f, state_.curveType, state_.quality, false});
+}
+
+void frmText::RebuildPathHandles() {
+    const auto& p = state_.path;
+    rmfPathFrame = buildercommon::RebuildHandles(Path().Scene(), rmfPathFrame, rmmbHandle, p.x, p.y,
+                                                 p.z, p.subPath);
+}
+
+void frmText::BuildTextSolid() {
+    if (!rmmbTextMesh) return;
+    util::TrappedEvent(kCaption, [&] {
+        text::BuildTextSolid(state_, caches_, *rmmbTextMesh);
+        DrawPathCurve();
+        if (Path().Enabled()) Path().RenderScene();
+        if (context_.scene) {
+            Preview().SetSnapToInterval(context_.scene->Host().SnapToInterval());
+            Preview().SetSnapToMode(context_.scene->Host().SnapToMode());
+        }
+        if (Preview().Enabled()) Preview().RenderScene();
+    });
+}
+
+void frmText::closeEvent(QCloseEvent* event) {
+    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveTextObject(); })) {
+        event->ignore();
+        return;
+    }
+    Release();
+    SaveWindowSettings();
+    StackClearAll();
+    caches_.ClearAll();
+    initialFile_.clear();
+    QDialog::closeEvent(event);
+}
+
+void frmText::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // The views have their sizes only now: lay out and draw them at those.
+    ArrangeWindow();
+}
+
+void frmText::keyPressEvent(QKeyEvent* event) {
+    // Escape closes through the same question as the close box.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmText::Release() {
+    if (released_) return;
+    released_ = true;
+    for (auto* v : {&Source(), &Path()}) v->ReleaseActive();
+    if (previewFrame_ && rmmbTextMesh) previewFrame_->DeleteObject(rmmbTextMesh);
+    previewFrame_ = nullptr;
+}
+
+void frmText::SaveWindowSettings() {
+    if (windowState() == Qt::WindowNoState) {
+        const QRect g = geometry();
+        win::SaveSetting(kApp, kSection, "TextLeft", std::to_string(g.x() * kTwips));
+        win::SaveSetting(kApp, kSection, "TextTop", std::to_string(g.y() * kTwips));
+        win::SaveSetting(kApp, kSection, "TextWidth", std::to_string(g.width() * kTwips));
+        win::SaveSetting(kApp, kSection, "TextHeight", std::to_string(g.height() * kTwips));
+    }
+    if (!(windowState() & Qt::WindowMinimized))
+        win::SaveSetting(kApp, kSection, "TextWindowState",
+                         windowState() & Qt::WindowMaximized ? "2" : "0");
+    SaveSplitterPositions();
+}
+
+void frmText::mnuViewToolbar_Click() {
+    const bool shown = !tbFileEdit->isVisible();
+    tbFileEdit->setVisible(shown);
+    mnuViewToolbar->setChecked(shown);
+    win::SaveSetting(kApp, kSection, "TextToolBar", shown ? "True" : "False");
+    ArrangeWindow();
+}
+
+void frmText::mnuViewStatusBar_Click() {
+    const bool shown = !staStatusBar->isVisible();
+    staStatusBar->setVisible(shown);
+    mnuViewStatusBar->setChecked(shown);
+    win::SaveSetting(kApp, kSection, "TextStatusBar", shown ? "True" : "False");
+    ArrangeWindow();
+}
+
+void frmText::Wireframe_Click() {
+    state_.wireframe = tbWireframe->isChecked();
+    BuildTextSolid();
+}
+
+void frmText::mnuFileSave_Click() {
+    util::TrappedEvent(kCaption, [&] {
+        if (SaveTextObject()) BuildTextSolid();
+        if (context_.saveMainDocument) context_.saveMainDocument();
+    });
+}
+
+bool frmText::SaveTextObject() {
+    if (!context_.scene) return false;
+    bool saved = false;
+    util::TrappedEvent(kCaption, [&] {
+        buildercommon::WriteBack request;
+        request.tree = context_.tree;
+        request.buildForSave = [this] {
+            text::BuildTextSolid(state_, caches_, *rmmbTextMesh);
+            return rmmbTextMesh;
+        };
+        request.writeFields = [this](dao::Recordset& row) {
+            WriteTextFields(state_, row);
+            // The hierarchy shows the name the row now holds.
+            const auto object = context_.scene->Host().ActiveMeshBuilder();
+            const std::string key = scene::NodeKey(object ? object->GetAppData() : 0);
+            if (context_.tree && context_.tree->Exists(key))
+                context_.tree->SetText(key, StoredName(state_));
+        };
+        request.buildForDisplay = [this] { BuildTextSolid(); };
+        saved = buildercommon::SaveBuilderObject(*context_.scene, request);
+        if (saved) SetblnObjectChanged(false);
+    });
+    return saved;
+}
+
+void frmText::LoadTextObject(const std::string& path) {
+    initialFile_ = path;
+    util::TrappedEvent(kCaption, [&] {
+        TextState loaded = state_;
+        std::string storedText;
+        if (!LoadTextDocument(path, loaded, storedText)) {
+            win::MsgBox(buildercommon::kInvalidFile, win::vbOKOnly | win::vbExclamation);
+            return;
+        }
+        state_ = loaded;
+        caches_.ClearAll();
+        ShowParameters();
+        SetblnObjectChanged(false);
+        RebuildPathHandles();
+        RedrawFromState();
+        // The text comes last (its change handling builds the solid); the
+        // object as loaded is unchanged.
+        if (storedText != state_.text) txtText->setText(QString::fromStdString(storedText));
+        SetblnObjectChanged(false);
+    });
+    if (context_.sceneChanged && context_.sceneChanged()) {
+        tbSave->setEnabled(true);
+        mnuFileSave->setEnabled(true);
+    }
+}
+
+void frmText::ShowParameters() {
+    showingParameters_ = true;
+    sldQuality->setValue(state_.quality);
+    cboCurveType->setCurrentIndex(state_.curveType);
+    txtSourceRotate->setText(QString::fromStdString(state_.rotateText));
+    txtSourceScale->setText(QString::fromStdString(state_.scaleText));
+    txtPointSize->setText(QString::fromStdString(state_.pointSizeText));
+    const QString font = QString::fromStdString(state_.fontName);
+    // A name the list lacks is kept as it is and saved unchanged.
+    if (cboFont->findText(font) < 0) {
+        int at = 0;
+        while (at < cboFont->count() &&
+               cboFont->itemText(at).compare(font, Qt::CaseInsensitive) < 0)
+            ++at;
+        cboFont->insertItem(at, font);
+    }
+    cboFont->setCurrentText(font);
+    chkBold->setChecked(state_.bold == 1);
+    chkItalic->setChecked(state_.italic == 1);
+    chkHollow->setChecked(state_.hollow != 0);
+    txtText->setText(QString::fromStdString(state_.text));
+    showingParameters_ = false;
+}
+
+void RunTextBuilder(const buildercommon::BuilderContext& context, const std::string& path,
+                    QWidget* parent) {
+    frmText window(context, parent);
+    window.setModal(true);
+    window.LoadTextObject(path);
+    win::RunModal(window);
+}
+
+}  // namespace text

@@ -1,0 +1,140 @@
+#include <text/frmText.h>
+
+#include <com/testing/TempDir.h>
+#include <util/modFile.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSlider>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace text {
+namespace {
+
+class TextWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "text_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+        win::SetSettingsRoot(settings.path().string());
+        modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
+        prompts = std::make_shared<win::ScriptedPromptService>();
+        previous = win::SetPromptService(prompts);
+    }
+    void TearDown() override {
+        win::SetPromptService(previous);
+        win::SetSettingsRoot({});
+        modFile::SetApplicationFolder({});
+    }
+    std::unique_ptr<frmText> Open() {
+        auto w = std::make_unique<frmText>(buildercommon::BuilderContext{});
+        w->resize(900, 700);
+        w->show();
+        QApplication::processEvents();
+        w->ArrangeWindow();
+        return w;
+    }
+
+    com::testing::TempDir settings{"text-settings"};
+    std::shared_ptr<win::ScriptedPromptService> prompts;
+    std::shared_ptr<win::PromptService> previous;
+};
+
+TEST_F(TextWindowTest, LayoutKeepsTheRotationAndPlacesTheSplitters) {
+    win::SaveSetting("Zintra", "Application", "TextSplitHorizontal", "25");
+    auto w = Open();
+    EXPECT_EQ(w->windowTitle(), "Text Object Building Tool");
+    EXPECT_TRUE(w->txtSourceScale->isVisible());
+    EXPECT_NEAR(double(w->xfmHorizontal->SplitterPosition()) / w->xfmHorizontal->Length(), 0.25,
+                0.01);
+    w->txtSourceRotate->setText("2.5");
+    w->resize(800, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(w->txtSourceRotate->text(), "2.5");
+    w->SetblnObjectChanged(false);
+    w->close();
+    EXPECT_FALSE(win::GetSetting("Zintra", "Application", "TextWidth", "").empty());
+}
+
+TEST_F(TextWindowTest, TypingKeepsTheCachesAndEveryApplyEmptiesThem) {
+    auto w = Open();
+    EXPECT_EQ(w->cboFont->currentText(), "Arial");
+    w->txtText->setText("Ab");
+    EXPECT_TRUE(w->blnObjectChanged());
+    EXPECT_GT(w->TextMesh()->GetFaceCount(), 0);
+    EXPECT_EQ(w->Caches().solids.size(), 2u);
+    w->txtText->setText("Abb");
+    EXPECT_EQ(w->Caches().solids.size(), 2u);
+    const int32_t built = w->Caches().lettersBuilt;
+    // Each entry's apply empties both caches before the rebuild.
+    auto rebuilt = [&] { return w->Caches().lettersBuilt - built; };
+    w->txtPointSize->setText("73");
+    w->PointSizeFocusLost();
+    EXPECT_EQ(w->txtPointSize->text(), "72");
+    EXPECT_EQ(rebuilt(), 2);
+    w->RotateArrow(true);
+    w->ScaleArrow(false);
+    w->PointSizeArrow(false);
+    EXPECT_EQ(w->txtPointSize->text(), "71");
+    EXPECT_EQ(rebuilt(), 8);
+    w->chkBold->setChecked(true);
+    EXPECT_EQ(w->State().bold, 1);
+    EXPECT_EQ(rebuilt(), 10);
+    w->SetblnObjectChanged(false);
+}
+
+TEST_F(TextWindowTest, PathClicksAddInsertDeleteAndUndo) {
+    auto w = Open();
+    w->txtText->setText("T");
+    w->Source().SetSnapToInterval(0.5f);
+    w->AppendAt({3, 37.3f, 12.04f});
+    const PointList& p = w->State().path;
+    ASSERT_EQ(p.Count(), 1);
+    EXPECT_EQ(p.x[0], 0);
+    EXPECT_EQ(w->StatusText(0), "Position: 1.200, 1.750");
+    w->AppendAt({0, 20, 30});
+    w->AppendAt({0, 0, 40});
+    // A plain click on the first point closes the path; on another, nothing.
+    w->ItemSelect(30, 1, 0, {0, p.y[0], p.z[0]});
+    ASSERT_EQ(p.Count(), 4);
+    w->ItemSelect(130, 1, 0, {});
+    EXPECT_EQ(p.Count(), 4);
+    w->ItemSelect(330, 1, 1, {});
+    EXPECT_EQ(p.Count(), 5);
+    w->ItemSelect(30, 1, 2, {});
+    EXPECT_EQ(p.Count(), 4);
+    for (int32_t code : {11, 99 * 100 + 30}) w->ItemSelect(code, 1, 2, {});
+    EXPECT_EQ(p.Count(), 4);
+    w->DragEnd(130, {0, 80, -70});
+    EXPECT_EQ(p.y[1], 50);
+    EXPECT_EQ(p.z[1], -50);
+    // A right click pushes nothing.
+    const int32_t pushed = w->UndoStack().UndoSize();
+    w->ItemSelect(130, 2, 0, {});
+    EXPECT_EQ(w->UndoStack().UndoSize(), pushed);
+    // Undo steps back over the drag's end (not recorded) and the delete.
+    w->mnuEditUndo_Click();
+    EXPECT_EQ(p.Count(), 5);
+    w->mnuEditUndo_Click();
+    EXPECT_EQ(p.Count(), 4);
+    w->mnuEditRedo_Click();
+    EXPECT_EQ(p.Count(), 5);
+    w->mnuEditReset_Click();
+    EXPECT_EQ(w->State().path.Count(), 0);
+    EXPECT_EQ(w->txtText->text(), "");
+    EXPECT_EQ(w->sldQuality->value(), 4);
+    EXPECT_FALSE(w->mnuEditUndo->isEnabled());
+    w->SetblnObjectChanged(false);
+}
+
+}  // namespace
+}  // namespace text
