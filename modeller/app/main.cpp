@@ -10,6 +10,7 @@
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <surface/frmSurface.h>
+#include <terrain/frmHeightMap.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     formats::RegisterExporters();
     sweep::RegisterSweepBuilder();
     surface::RegisterSurfaceBuilder();
+    terrain::RegisterTerrainBuilder();
 
     // The whole command line is one path.
     std::string commandLine;
