@@ -10,8 +10,8 @@
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <surface/frmSurface.h>
-#include <terrain/frmHeightMap.h>
 #include <sweep/RegisterSweepBuilder.h>
+#include <terrain/frmHeightMap.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 
