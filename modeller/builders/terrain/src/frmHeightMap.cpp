@@ -36,6 +36,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace terrain {
@@ -123,13 +124,18 @@ QWidget* frmHeightMap::BuildOptions() {
     sizes->setFixedWidth(Pixels(5910));
     row->addWidget(sizes);
     const int h = Pixels(315), top = (Pixels(375) - h) / 2;
-    auto label = [&](QWidget* parent, const char* text, int32_t controlLeft, int32_t width) {
+    // Each label fills the room before its control, its text at the right.
+    auto label = [&](QWidget* parent, const char* text, int32_t from, int32_t controlLeft) {
         auto* l = new QLabel(text, parent);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        l->setGeometry(Pixels(controlLeft - width - 45), top, Pixels(width), h);
+        l->setGeometry(Pixels(from), top, Pixels(controlLeft - from) - 2, h);
         return l;
     };
-    label(sizes, "Type", 480, 435);
+    // The bar's places are measured for a small font.
+    QFont small = bar->font();
+    small.setPointSizeF(std::min(small.pointSizeF(), 8.0));
+    bar->setFont(small);
+    label(sizes, "Type", 0, 480);
     cboType = new QComboBox(sizes);
     cboType->addItems({"Height Map", "Fractal", "Random"});
     cboType->setToolTip("Curve Type");
@@ -137,7 +143,7 @@ QWidget* frmHeightMap::BuildOptions() {
     const char* names[3] = {"Width", "Depth", "Height"};
     const int32_t boxLeft[3] = {2280, 3690, 5130}, spinLeft[3] = {2850, 4260, 5580};
     for (int32_t i = 0; i < 3; ++i) {
-        label(sizes, names[i], boxLeft[i], 540);
+        label(sizes, names[i], i == 0 ? 1710 : spinLeft[i - 1] + 240, boxLeft[i]);
         auto* box = new QLineEdit(sizes);
         box->setAlignment(Qt::AlignRight);
         box->setToolTip(names[i]);

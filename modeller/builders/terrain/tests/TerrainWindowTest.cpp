@@ -103,10 +103,13 @@ protected:
     void Shot(frmHeightMap& w, const char* name) {
         // Pictures for a person to look at, when asked for.
         if (const char* folder = std::getenv("ZINTRA_SCREENSHOTS")) {
+            const QSize size = w.size();
             w.resize(1000, 640);
             QApplication::processEvents();
             w.BuildTerrain();
             w.grab().save(QString(folder) + "/" + name + ".png");
+            w.resize(size);
+            QApplication::processEvents();
         }
     }
 
