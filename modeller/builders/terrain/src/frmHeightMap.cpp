@@ -525,6 +525,16 @@ void frmHeightMap::RemoveTerrain() {
     terrainFrame_ = nullptr;
 }
 
+void frmHeightMap::keyPressEvent(QKeyEvent* event) {
+    // Escape closes through the same question as the close box, so the
+    // terrain never stays behind in the scene.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void frmHeightMap::closeEvent(QCloseEvent* event) {
     if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveTerrainObject(); })) {
         event->ignore();

@@ -1,5 +1,6 @@
 #include "TerrainTestSupport.h"
 
+#include <ZintraSG/ResultArrays.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -20,6 +21,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -276,6 +278,7 @@ TEST_F(TerrainWindowTest, AGroupMovedInTheViewIsStoredAtTimeZero) {
     auto w = Open(Fractal(2));
     w->SetblnObjectChanged(false);
     host.activeFrame->SetPosition(scene->rmfScene(), 4, 0, 0);
+    const int32_t inGroup = host.activeFrame->GetObjects()->GetSize();
     w->View().SetActiveFrame(host.activeFrame);
     emit w->View().evtActiveFrameMoved();
     EXPECT_TRUE(w->blnObjectChanged());
@@ -283,7 +286,17 @@ TEST_F(TerrainWindowTest, AGroupMovedInTheViewIsStoredAtTimeZero) {
     EXPECT_FLOAT_EQ(rs->Collect("PositionX").AsSingle(), 4);
     EXPECT_EQ(rs->Collect("AnimationStyle").AsLong(), 1);
     rs->Close();
-    w->SetblnObjectChanged(false);
+    ASSERT_TRUE(w->blnObjectChanged());
+    // Escape asks as the close box does; Cancel keeps the window and its
+    // terrain, No takes the terrain out of the group.
+    prompts->AnswerMsgBox(win::vbCancel);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(host.activeFrame->GetObjects()->GetSize(), inGroup);
+    prompts->AnswerMsgBox(win::vbNo);
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(host.activeFrame->GetObjects()->GetSize(), inGroup - 1);
 }
 
 }  // namespace
