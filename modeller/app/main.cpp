@@ -12,6 +12,7 @@
 #include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <text/RegisterTextBuilder.h>
+#include <terrain/frmHeightMap.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     sweep::RegisterSweepBuilder();
     surface::RegisterSurfaceBuilder();
     text::RegisterTextBuilder();
+    terrain::RegisterTerrainBuilder();
 
     // The whole command line is one path.
     std::string commandLine;

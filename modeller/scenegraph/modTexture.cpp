@@ -65,28 +65,16 @@ std::string ExistingFile(const std::string& path) {
 
 }  // namespace
 
-QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName,
-                          bool isAlphaMap, std::string& foundFile, bool invertTranslucencyLayers) {
-    if (fileName.empty()) return {};
-    const std::string leafName = Leaf(fileName);
-    const std::string name = win::BaseNameOf(leafName), ext = win::ExtensionOf(leafName);
-    const std::string upper = files::UpperExtension(fileName);
-    // PNG reads here alike, bar the alpha extraction of a translucency map.
-    const bool direct =
-        upper == "BMP" || upper == "JPG" || upper == "GIF" || (upper == "PNG" && !isAlphaMap);
-    if (!direct && name.empty()) return {};
+namespace {
 
-    auto load = [&](const std::string& candidate) -> QImage {
-        foundFile = candidate;
-        const std::string file = ExistingFile(candidate);
-        if (file.empty()) return {};
-        foundFile = file;
-        return direct ? files::ReadPicture(file)
-                      : ConvertAndLoadPicture(file, isAlphaMap, invertTranslucencyLayers);
-    };
-    if (QImage image = load(fileName); !image.isNull()) return image;
+// Calls attempt on the name as given, then on its file name in each folder of
+// searchPath and in the current folder, until one returns true.
+template <class Attempt>
+bool TryCandidates(const std::string& searchPath, const std::string& fileName, Attempt attempt) {
+    if (attempt(fileName)) return true;
+    const std::string leafName = Leaf(fileName);
     // The name keeps its extension as written: file names are case-sensitive here.
-    const std::string leaf = name + "." + ext;
+    const std::string leaf = win::BaseNameOf(leafName) + "." + win::ExtensionOf(leafName);
     // The path only grows, with repeats: a folder that failed once fails
     // again, so each is tried once.
     std::unordered_set<std::string> tried;
@@ -94,9 +82,51 @@ QImage LoadTexturePicture(const std::string& searchPath, const std::string& file
     for (std::string entry; std::getline(entries, entry, ';');) {
         const std::string candidate = win::JoinPath(entry, leaf);
         if (!tried.insert(candidate).second) continue;
-        if (QImage image = load(candidate); !image.isNull()) return image;
+        if (attempt(candidate)) return true;
     }
-    return load(leaf);
+    return attempt(leaf);
+}
+
+bool DecodedHere(const std::string& fileName, bool isAlphaMap) {
+    const std::string upper = files::UpperExtension(fileName);
+    // PNG reads here alike, bar the alpha extraction of a translucency map.
+    return upper == "BMP" || upper == "JPG" || upper == "GIF" || (upper == "PNG" && !isAlphaMap);
+}
+
+}  // namespace
+
+QImage LoadTexturePicture(const std::string& searchPath, const std::string& fileName,
+                          bool isAlphaMap, std::string& foundFile, bool invertTranslucencyLayers) {
+    if (fileName.empty()) return {};
+    const bool direct = DecodedHere(fileName, isAlphaMap);
+    if (!direct && win::BaseNameOf(Leaf(fileName)).empty()) return {};
+
+    QImage image;
+    TryCandidates(searchPath, fileName, [&](const std::string& candidate) {
+        foundFile = candidate;
+        const std::string file = ExistingFile(candidate);
+        if (file.empty()) return false;
+        foundFile = file;
+        image = direct ? files::ReadPicture(file)
+                       : ConvertAndLoadPicture(file, isAlphaMap, invertTranslucencyLayers);
+        return !image.isNull();
+    });
+    return image;
+}
+
+QSize TexturePictureSize(const std::string& searchPath, const std::string& fileName,
+                         std::string& foundFile) {
+    if (fileName.empty() || !DecodedHere(fileName, false)) return {};
+    QSize size;
+    TryCandidates(searchPath, fileName, [&](const std::string& candidate) {
+        const std::string file = ExistingFile(candidate);
+        if (file.empty()) return false;
+        size = files::ReadPictureSize(file);
+        if (!size.isValid()) return false;
+        foundFile = file;
+        return true;
+    });
+    return size;
 }
 
 int32_t TextureSide(int32_t width, int32_t height) {

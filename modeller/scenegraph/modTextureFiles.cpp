@@ -86,25 +86,45 @@ std::string UpperExtension(const std::string& path) {
     return ext;
 }
 
-QImage ReadPicture(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) return {};
+namespace {
+
+// Positions the reader on a picture that passes the header checks; false
+// for anything ReadPicture refuses before decoding.
+bool OpenChecked(QFile& file, QImageReader& reader, QSize& size) {
+    if (!file.open(QIODevice::ReadOnly)) return false;
     // Told by the content, so that a file named .bmp never reaches one of
     // Qt's other readers.
     const QByteArray format = QImageReader::imageFormat(&file);
-    if (format != "bmp" && format != "jpeg" && format != "gif" && format != "png") return {};
-    if (!Complete(file, format)) return {};
+    if (format != "bmp" && format != "jpeg" && format != "gif" && format != "png") return false;
+    if (!Complete(file, format)) return false;
 
-    QImageReader reader(&file, format);
+    reader.setDevice(&file);
+    reader.setFormat(format);
     reader.setDecideFormatFromContent(false);
     reader.setAllocationLimit(kAllocationLimitMB);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) return {};
+    size = reader.size();
+    if (!size.isValid() || size.isEmpty()) return false;
     const int64_t pixels = int64_t(size.width()) * size.height();
-    if (size.width() > kMaxSide || size.height() > kMaxSide || pixels > kMaxPixels ||
-        pixels > file.size() * kMaxPixelsPerByte)
-        return {};
+    return size.width() <= kMaxSide && size.height() <= kMaxSide && pixels <= kMaxPixels &&
+           pixels <= file.size() * kMaxPixelsPerByte;
+}
+
+}  // namespace
+
+QImage ReadPicture(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    QImageReader reader;
+    QSize size;
+    if (!OpenChecked(file, reader, size)) return {};
     return reader.read();
+}
+
+QSize ReadPictureSize(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    QImageReader reader;
+    QSize size;
+    if (!OpenChecked(file, reader, size)) return {};
+    return size;
 }
 
 }  // namespace ZintraSG::modTexture::files

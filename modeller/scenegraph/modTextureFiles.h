@@ -17,5 +17,8 @@ std::string UpperExtension(const std::string& path);
 // header claims more pixels than a picture of that file size can hold or
 // than a texture may have.
 QImage ReadPicture(const std::string& path);
+// The size ReadPicture would decode, from the header; invalid where it
+// would give a null image before decoding.
+QSize ReadPictureSize(const std::string& path);
 
 }  // namespace ZintraSG::modTexture::files

@@ -37,6 +37,7 @@
 #include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
 #include <sweep/frmSweep.h>
+#include <terrain/frmHeightMap.h>
 #include <text/RegisterTextBuilder.h>
 #include <text/frmText.h>
 #include <timeline/TimelineBand.h>
@@ -1830,6 +1831,98 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
     QApplication::processEvents();
     EXPECT_EQ(surfaces, 2);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+TEST_F(JourneyTest, TerrainFromItsPictureSurvivesSaveAndItsSourceSavesAChange) {
+    terrain::RegisterTerrainBuilder();
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    QLabel* picture = nullptr;
+    for (QLabel* label : panel->images)
+        if (label->property("Tag").toString() == "100heightmap") picture = label;
+    ASSERT_NE(picture, nullptr);
+    float midX = 0, midY = 0;
+    const int target = DropTarget(w, midX, midY);
+    ASSERT_GE(target, 0);
+
+    // Closed at once, a terrain without a picture has no faces: it goes.
+    std::vector<std::string> captions;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<terrain::frmHeightMap*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        captions.push_back(window->windowTitle().toStdString());
+        prompts->AnswerMsgBox(win::vbNo);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    w.ViewMulti()->DragDrop(target, picture, midX, midY);
+    QApplication::processEvents();
+    EXPECT_EQ(captions, std::vector<std::string>{"Terrain Building Tool"});
+    EXPECT_TRUE(ObjectKeys(w).empty());
+
+    // A fractal of quality 2, kept with Yes.
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<terrain::frmHeightMap*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        window->cboType->setCurrentIndex(terrain::kFractal);
+        window->SetType(terrain::kFractal);
+        window->sldQuality->setValue(2);
+        EXPECT_EQ(window->StatusText(0), "Faces: 32");
+        prompts->AnswerMsgBox(win::vbYes);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    w.ViewMulti()->DragDrop(target, picture, midX, midY);
+    QApplication::processEvents();
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    for (const auto& [key, item] : w.Scene()->colMeshBuilders())
+        EXPECT_EQ(item->rmmbMeshBuilder->GetFaceCount(), 32) << key;
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "terrain.ztr", before);
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+    auto stored = [](frmMain& m, const char* field) {
+        auto rs = m.Scene()->dbsScene()->OpenRecordset(std::string("SELECT ") + field +
+                                                       " FROM Mesh ORDER BY ID");
+        const int32_t v = rs->Collect(field).AsLong();
+        rs->Close();
+        return v;
+    };
+    EXPECT_EQ(stored(again, "Source"), 16);
+    EXPECT_EQ(stored(again, "SourceCurveType"), 1);
+    EXPECT_EQ(stored(again, "SourceCurveQuality"), 2);
+
+    // Source opens the builder on the stored parameters; a wider terrain is
+    // saved from the window's File > Save, which saves the document too.
+    int opened = 0;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<terrain::frmHeightMap*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        ++opened;
+        EXPECT_EQ(window->cboType->currentIndex(), terrain::kFractal);
+        EXPECT_EQ(window->sldQuality->value(), 2);
+        window->txtSize[0]->setText("50");
+        window->SizeLeft(0);
+        window->mnuFileSave->trigger();
+        EXPECT_FALSE(window->blnObjectChanged());
+        window->close();  // saved: nothing asked
+        return int(QDialog::Accepted);
+    });
+    ClickNode(again, ObjectKeys(again).front());
+    emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(again.blnSceneChanged());
+    Close();
+    frmMain& third = Start(dir.file("terrain.ztr"));
+    EXPECT_EQ(stored(third, "SourcePrimitiveLatitude"), 50);
+    for (const auto& [key, item] : third.Scene()->colMeshBuilders()) {
+        ZintraSG::ZGXBox box{};
+        item->rmmbMeshBuilder->GetBox(box);
+        EXPECT_NEAR(box.Max.x - box.Min.x, 50, 1e-3) << key;
+    }
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -42,7 +42,8 @@ bool SaveBuilderObject(scene::clsSceneDataBase& scene, const WriteBack& request)
 
     scene.ReplaceMeshGeometry(object, built);
     scene.ReplaceObjectSource(request.tree, mode, object, group, camera, host.SnapToMode(),
-                              host.SnapToInterval(), host.SnapToIntervalVertex(), 0);
+                              host.SnapToInterval(), host.SnapToIntervalVertex(),
+                              request.textureID);
 
     host.ReleaseSelection(true, false);
     auto frame = scene.colFrames().Find(std::to_string(groupCode));

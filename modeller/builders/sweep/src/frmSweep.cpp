@@ -9,6 +9,8 @@
 #include <buildercommon/CloseQuestion.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
+#include <buildercommon/PreviewView.h>
+#include <buildercommon/WindowSettings.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/modDrawLine.h>
 #include <meshedit/modLight.h>
@@ -56,23 +58,8 @@ std::string SystemFile(const std::string& name) {
     return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
 }
 
-bool SettingTrue(const std::string& key) {
-    try {
-        return win::GetSetting(kApp, kSection, key, "True") != "False";
-    } catch (const com::Error&) {
-        return true;
-    }
-}
-
-std::optional<float> SettingNumber(const std::string& key) {
-    try {
-        const std::string text = win::GetSetting(kApp, kSection, key, "");
-        if (text.empty()) return std::nullopt;
-        if (const auto v = NumberOf(text)) return float(*v);
-    } catch (const com::Error&) {
-    }
-    return std::nullopt;
-}
+using buildercommon::SettingNumber;
+using buildercommon::SettingTrue;
 
 std::string NumberText(double v) {
     char text[64];
@@ -336,13 +323,7 @@ void frmSweep::ConfigureViews() {
             [this](bool&, bool&) { Preview().RenderScene(); });
     connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(windowTitle().toStdString(), [&] {
-            auto f = Preview().ActiveFrame();
-            if (!f || !context_.scene) return;
-            // Only the scene's own groups are stored (a light's frame is not one).
-            auto record = context_.scene->colFrames().Find(std::to_string(f->GetAppData()));
-            if (!record) return;
-            const bool key = record->KeyFrameSubPath(context_.scene->Host().SliderValue());
-            context_.scene->SaveGroup(f, 0, key, 1, true);
+            if (!buildercommon::StoreMovedGroup(Preview(), context_.scene)) return;
             SetblnObjectChanged(true);
         });
     });
@@ -468,46 +449,7 @@ void frmSweep::PrepareViewScenes() {
     for (auto* v : {&Source(), &Path(0), &Path(1)}) v->Scene()->SetSceneBackgroundRGB(0, 0, 0);
     Path(1).SetScene(Path(0).Scene());
 
-    const auto& settings = program::ApplicationSettings();
-    auto& p = Preview();
-    p.SetCullMethod(settings.TwoSidedFaces != 0 ? 1 : 3);
-    if (settings.VisibleGrid) {
-        p.SetGridBackEnable(settings.GridShowVertical != 0);
-        p.SetGridLeftEnable(settings.GridShowVertical != 0);
-        p.SetGridBottomEnable(settings.GridShowHorizontal != 0);
-        p.SetGridOriginX(settings.GridOriginX);
-        p.SetGridOriginY(settings.GridOriginY);
-        p.SetGridOriginZ(settings.GridOriginZ);
-        if (settings.GridSize > 0) p.SetGridSize(settings.GridSize);
-        if (settings.GridInterval > 0) {
-            p.SetGridBackInterval(settings.GridInterval);
-            p.SetGridBottomInterval(settings.GridInterval);
-            p.SetGridLeftInterval(settings.GridInterval);
-        }
-        const std::string scale = SystemFile("scale.bmp");
-        p.SetGridLeftTextureFile(scale);
-        p.SetGridBackTextureFile(scale);
-        p.SetGridBottomTextureFile(scale);
-    } else {
-        p.SetGridBackEnable(false);
-        p.SetGridBottomEnable(false);
-        p.SetGridLeftEnable(false);
-    }
-    const auto& views = context_.mainViews;
-    if (!views.empty()) {
-        const size_t active =
-            std::min(size_t(std::max(context_.activeMainView, 0)), views.size() - 1);
-        p.SetBackColor(views[active]->BackColor());
-    }
-    for (auto* v : views) {
-        if (v->ProjectionType() != 0 || !v->Enabled()) continue;
-        float x, y, z, dx, dy, dz, ux, uy, uz;
-        v->GetCameraPosition(x, y, z);
-        v->GetCameraOrientation(dx, dy, dz, ux, uy, uz);
-        p.SetCameraPosition(x, y, z);
-        p.SetCameraOrientation(dx, dy, dz, ux, uy, uz);
-        break;
-    }
+    buildercommon::MatchMainViews(Preview(), context_);
     for (auto* v : {&Path(0), &Path(1), &Source(), &Preview()}) v->SetEnabled(true);
 }
 
@@ -636,16 +578,8 @@ void frmSweep::Release() {
 }
 
 void frmSweep::SaveWindowSettings() {
-    if (windowState() == Qt::WindowNoState) {
-        const QRect g = geometry();
-        win::SaveSetting(kApp, kSection, Key("SweepLeft"), std::to_string(g.x() * kTwips));
-        win::SaveSetting(kApp, kSection, Key("SweepTop"), std::to_string(g.y() * kTwips));
-        win::SaveSetting(kApp, kSection, Key("SweepWidth"), std::to_string(g.width() * kTwips));
-        win::SaveSetting(kApp, kSection, Key("SweepHeight"), std::to_string(g.height() * kTwips));
-    }
-    if (!(windowState() & Qt::WindowMinimized))
-        win::SaveSetting(kApp, kSection, Key("SweepWindowState"),
-                         windowState() & Qt::WindowMaximized ? "2" : "0");
+    buildercommon::SaveWindowPlacement(*this, {Key("SweepLeft"), Key("SweepTop"), Key("SweepWidth"),
+                                               Key("SweepHeight"), Key("SweepWindowState")});
     SaveSplitterPositions();
 }
 
@@ -653,7 +587,7 @@ void frmSweep::mnuViewToolbar_Click() {
     const bool shown = !tbFileEdit->isVisible();
     tbFileEdit->setVisible(shown);
     mnuViewToolbar->setChecked(shown);
-    win::SaveSetting(kApp, kSection, Key("SweepToolBar"), shown ? "True" : "False");
+    buildercommon::SaveSettingTrue(Key("SweepToolBar"), shown);
     ArrangeWindow();
 }
 
@@ -661,7 +595,7 @@ void frmSweep::mnuViewStatusBar_Click() {
     const bool shown = !staStatusBar->isVisible();
     staStatusBar->setVisible(shown);
     mnuViewStatusBar->setChecked(shown);
-    win::SaveSetting(kApp, kSection, Key("SweepStatusBar"), shown ? "True" : "False");
+    buildercommon::SaveSettingTrue(Key("SweepStatusBar"), shown);
     ArrangeWindow();
 }
 

@@ -286,7 +286,8 @@ void BuildMenuState(MenuTree& m, const MenuInputs& in) {
                 enable({"mnuAddToObjectLibrary", "mnuExportObject"}, true);
                 for (const char* n : exports) m[n].enabled = true;
             }
-            if (k == 11 && In(in.source, {2, 3, 4, 5, 9, 10, 11, 12, 13, 17})) {
+            // A terrain (16) has its builder too, so its source opens like the others.
+            if (k == 11 && In(in.source, {2, 3, 4, 5, 9, 10, 11, 12, 13, 16, 17})) {
                 enable({"mnuOpenSource"}, true);
             } else if (k == 16) {
                 m["mnuOpenSource"].caption = "Skeletal Range Effect";

@@ -224,6 +224,12 @@ TEST_F(MenuTest, EachSituationOffersItsItems) {
              MakeActive(ItemOf(11));
          },
          {"mnuOpenSource e0"}},
+        {"source 16",
+         [this] {
+             menuHost.source = 16;
+             MakeActive(ItemOf(11));
+         },
+         {"mnuOpenSource e1"}},
         {"source 14",
          [this] {
              menuHost.source = 14;

@@ -33,6 +33,13 @@ QImage LoadTexturePicture(const std::string& searchPath, const std::string& file
                           bool isAlphaMap, std::string& foundFile,
                           bool invertTranslucencyLayers = false);
 
+// The pixel size of the first picture that LoadTexturePicture would find, read
+// from its header alone, for the types decoded here (BMP, JPG, GIF, PNG);
+// foundFile names that file. An invalid size for the other types (no
+// converter runs) and when no such picture is found.
+QSize TexturePictureSize(const std::string& searchPath, const std::string& fileName,
+                         std::string& foundFile);
+
 // Converts the file through the converter and loads the result: for a TGA or
 // PNG translucency map a picture 256 pixels wide whose grey is its alpha,
 // otherwise the image itself. Only raster types known by their extension are

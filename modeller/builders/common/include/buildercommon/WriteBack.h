@@ -30,6 +30,8 @@ struct WriteBack {
     std::function<void(dao::Recordset&)> writeFields;
     // Rebuilds the builder's own display after the write.
     std::function<void()> buildForDisplay;
+    // The texture record ID of the rewritten source layer.
+    int32_t textureID = 0;
 };
 
 // Saves into the main window's active object. Without the object's Mesh row

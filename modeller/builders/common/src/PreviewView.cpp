@@ -1,0 +1,67 @@
+#include "buildercommon/PreviewView.h"
+
+#include <program/ApplicationSettings.h>
+#include <scene/SceneHost.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modFile.h>
+
+#include <algorithm>
+#include <filesystem>
+
+namespace buildercommon {
+
+void MatchMainViews(ZintraEditport::Editport& p, const BuilderContext& context) {
+    const auto& settings = program::ApplicationSettings();
+    p.SetCullMethod(settings.TwoSidedFaces != 0 ? 1 : 3);
+    if (settings.VisibleGrid) {
+        p.SetGridBackEnable(settings.GridShowVertical != 0);
+        p.SetGridLeftEnable(settings.GridShowVertical != 0);
+        p.SetGridBottomEnable(settings.GridShowHorizontal != 0);
+        p.SetGridOriginX(settings.GridOriginX);
+        p.SetGridOriginY(settings.GridOriginY);
+        p.SetGridOriginZ(settings.GridOriginZ);
+        if (settings.GridSize > 0) p.SetGridSize(settings.GridSize);
+        if (settings.GridInterval > 0) {
+            p.SetGridBackInterval(settings.GridInterval);
+            p.SetGridBottomInterval(settings.GridInterval);
+            p.SetGridLeftInterval(settings.GridInterval);
+        }
+        const std::string scale =
+            (std::filesystem::path(modFile::ApplicationFolder()) / "System" / "scale.bmp").string();
+        p.SetGridLeftTextureFile(scale);
+        p.SetGridBackTextureFile(scale);
+        p.SetGridBottomTextureFile(scale);
+    } else {
+        p.SetGridBackEnable(false);
+        p.SetGridBottomEnable(false);
+        p.SetGridLeftEnable(false);
+    }
+    const auto& views = context.mainViews;
+    if (!views.empty()) {
+        const size_t active =
+            std::min(size_t(std::max(context.activeMainView, 0)), views.size() - 1);
+        p.SetBackColor(views[active]->BackColor());
+    }
+    for (auto* v : views) {
+        if (v->ProjectionType() != 0 || !v->Enabled()) continue;
+        float x, y, z, dx, dy, dz, ux, uy, uz;
+        v->GetCameraPosition(x, y, z);
+        v->GetCameraOrientation(dx, dy, dz, ux, uy, uz);
+        p.SetCameraPosition(x, y, z);
+        p.SetCameraOrientation(dx, dy, dz, ux, uy, uz);
+        break;
+    }
+}
+
+bool StoreMovedGroup(ZintraEditport::Editport& view, scene::clsSceneDataBase* scene) {
+    auto f = view.ActiveFrame();
+    if (!f || !scene) return false;
+    // Only the scene's own groups are stored (a light's frame is not one).
+    auto record = scene->colFrames().Find(std::to_string(f->GetAppData()));
+    if (!record) return false;
+    const bool key = record->KeyFrameSubPath(scene->Host().SliderValue());
+    scene->SaveGroup(f, 0, key, 1, true);
+    return true;
+}
+
+}  // namespace buildercommon

@@ -1,0 +1,137 @@
+// The terrain building tool window: the open scene in one view with the
+// terrain being built in place of the object, the parameters in the bar
+// below it, rebuilt at every change and written back into the scene object
+// on a save. Shown modally on one builder document.
+#pragma once
+
+#include "terrain/TerrainBuild.h"
+
+#include <ZintraEditport/EditportWidget.h>
+#include <buildercommon/BuilderContext.h>
+#include <buildercommon/BuilderViewHost.h>
+
+#include <QDialog>
+
+#include <array>
+
+#include <string>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace terrain {
+
+class frmHeightMap : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
+    ~frmHeightMap() override;
+
+    // The window's load on the builder document at `path`: defaults, the
+    // document's parameters, then the first build.
+    void Load(const std::string& path);
+
+    const std::string& InitialFile() const { return initialFile_; }
+    const std::string& strObjectFilename() const { return objectFilename_; }
+    bool blnObjectChanged() const { return objectChanged_; }
+    void SetblnObjectChanged(bool changed);
+    bool Fill() const { return true; }
+
+    void BuildTerrain();
+    void ResetToDefaults();
+    void LoadTerrainObject();
+    // Into the main window's active object; false when nothing was written.
+    bool SaveTerrainObject();
+    void ArrangeWindow();
+    void RenderView(bool render);
+
+    // ---- commands ----
+    void mnuFileSave_Click();
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void Reset_Click();
+    void Wireframe_Click();
+    void cmdRandomize_Click();
+    void cmdHeightMap_Click();
+    void SetType(int32_t index);
+    // Leaving a size box (0 width, 1 depth, 2 height).
+    void SizeLeft(int32_t box);
+    void Spin(int32_t box, bool up);
+
+    // ---- what tests read ----
+    TerrainParameters Parameters() const;
+    void ShowParameters(const TerrainParameters& p);
+    const HeightGrid& Grid() const { return grid_; }
+    uint32_t lngRandomSeed() const { return seed_; }
+    int32_t lngTextureID() const { return textureID_; }
+    const com::Ref<ZintraSG::ZintraObject2>& Terrain() const { return rmmbTerrain; }
+    ZintraEditport::Editport& View() { return plexeHeightMap->Core(); }
+    QString StatusText(int panel) const;
+
+    QComboBox* cboType = nullptr;
+    std::array<QLineEdit*, 3> txtSize{};  // width, depth, height
+    QSlider* sldQuality = nullptr;
+    QSlider* sldBumpiness = nullptr;
+    QSlider* sldRougness = nullptr;
+    QLabel* lblBumpiness = nullptr;
+    QLabel* lblRoughness = nullptr;
+    QToolButton* cmdRandomize = nullptr;
+    QToolButton* cmdHeightMap = nullptr;
+    QToolButton* chkFill = nullptr;
+    QWidget* fraOptions = nullptr;
+    QWidget* fraFractalRandom = nullptr;
+    QWidget* fraHeightMap = nullptr;
+    QToolBar* tbFileEdit = nullptr;
+    QStatusBar* staStatusBar = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuViewToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QAction* tbSave = nullptr;
+    QAction* tbWireframe = nullptr;
+    ZintraEditport::EditportWidget* plexeHeightMap = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildControls();
+    QWidget* BuildOptions();
+    void ConfigureView();
+    void ApplySettings();
+    void PlaceCamera();
+    void ShowTypeFrames(int32_t index);
+    void RemoveTerrain();
+    std::string Caption() const { return windowTitle().toStdString(); }
+
+    buildercommon::BuilderContext context_;
+    buildercommon::BuilderViewHost host_;
+    com::Ref<ZintraSG::ZintraObject2> rmmbTerrain;
+    com::Ref<ZintraSG::ZintraGroup2> terrainFrame_;
+    HeightGrid grid_;
+    std::string heightMapFile_;
+    std::string initialFile_, objectFilename_;
+    uint32_t seed_ = 0;
+    int32_t textureID_ = 0;
+    bool loaded_ = false;
+    bool objectChanged_ = false;
+    QLabel* staPanel1 = nullptr;
+    QLabel* staPanel2 = nullptr;
+};
+
+// Opens the window modally for the program's builder registry.
+void RunTerrainBuilder(const buildercommon::BuilderContext& context, const std::string& path,
+                       QWidget* parent);
+
+// Makes the terrain builder (kind 16) known to the main window.
+void RegisterTerrainBuilder();
+
+}  // namespace terrain
