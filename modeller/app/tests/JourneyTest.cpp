@@ -45,6 +45,7 @@
 #include <win/Settings.h>
 #include <win/Shell.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1703,17 +1704,49 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     const int target = DropTarget(w, midX, midY);
     ASSERT_GE(target, 0);
 
-    // Two surfaces, the second a clone of the first, kept with Yes.
+    // A surface, a dragged and weighted corner, a divided clone; kept with Yes.
+    int32_t surfacesMade = 0;
     win::SetModalRunner([&](QDialog& d) {
         auto* window = qobject_cast<surface::frmSurface*>(&d);
         if (!window) {
             ADD_FAILURE() << "not the surface window";
             return int(QDialog::Rejected);
         }
-        window->mnuEditAddSurface_Click();
-        window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
-        window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.at(0));
-        window->mnuEditClone_Click();
+        auto& model = window->Model();
+        window->Button("Surface")->trigger();
+        // A corner dragged 0.5 along the builder's x, its weight raised.
+        const auto& corner = model.Point(0, 0);
+        window->View(1).SetActiveFrame(corner.rmfFrame);
+        window->View(1).SetActiveMeshBuilder(corner.rmmbHandleMeshbuilder);
+        float x = 0, y = 0;
+        int16_t left = 1, none = 0;
+        emit window->View(1).MouseDown(left, none, x, y);
+        ZintraSG::ZGXVector at;
+        corner.rmfFrame->GetPosition(model.rmfBuilderScene, at);
+        corner.rmfFrame->SetPosition(model.rmfBuilderScene, at.x + 0.5f, at.Y, at.Z);
+        emit window->View(1).evtActiveFrameMoving();
+        EXPECT_TRUE(window->StatusText("Change").startsWith("Moving: "));
+        emit window->View(1).evtActiveFrameMoved();
+        window->UpdateCommandStates();
+        window->sldWeight->setValue(200);
+        EXPECT_FLOAT_EQ(corner.sngWeight, 8.0f);
+        // Clone the surface, divide the clone, then merge mode on and off.
+        window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(model.colSurfaceMeshes.at(0));
+        window->UpdateCommandStates();
+        window->Button("Clone")->trigger();
+        window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(model.colSurfaceMeshes.rbegin()->second);
+        window->UpdateCommandStates();
+        window->Button("Divide")->trigger();
+        window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(model.colSurfaceMeshes.at(0));
+        window->UpdateCommandStates();
+        window->Button("Merge")->trigger();
+        EXPECT_EQ(window->View(0).EditMode(), 15);
+        window->Button("Merge")->trigger();
+        EXPECT_EQ(window->View(0).EditMode(), 0);
+        surfacesMade = model.LiveSurfaceCount();
         prompts->AnswerMsgBox(win::vbYes);
         window->close();
         return int(QDialog::Accepted);
@@ -1740,7 +1773,8 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     ClickNode(again, ObjectKeys(again).front());
     emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
     QApplication::processEvents();
-    EXPECT_EQ(surfaces, 2);
+    EXPECT_EQ(surfaces, surfacesMade);
+    EXPECT_GE(surfaces, 3);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
