@@ -16,6 +16,7 @@
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <material_editor/frmMaterial.h>
+#include <meshedit/GeometryTrap.h>
 #include <meshedit/modMaterial.h>
 #include <operations/frmOperations.h>
 #include <options/frmOptions.h>
@@ -74,6 +75,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1776,6 +1778,79 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     EXPECT_EQ(surfaces, surfacesMade);
     EXPECT_GE(surfaces, 3);
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A scene file holding an empty surface object (written here; kept in
+// ZINTRA_JOURNEY_FIXTURES when that is set, for a try in the program):
+// File > Open, Open > Source, surfaces built and saved into the scene; the
+// source opens on them again and the main Undo gives the empty object back.
+TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
+    surface::RegisterSurfaceBuilder();
+    frmMain& w = Start("");
+    {
+        auto& sg = meshedit::SharedSceneGraph();
+        auto group = sg.CreateGroup(w.Scene()->rmfScene());
+        w.Scene()->prmfAddDBFrame(w.HierarchyTree(), group, w.Scene()->rmfScene(), 0, 0, 0,
+                                  "Group", 0);
+        auto mesh = sg.CreateObject();
+        scene::clsSceneDataBase::MeshSource source;
+        source.kind = 4;
+        w.Scene()->AddMesh(w.HierarchyTree(), mesh, group, "Surface Object", source);
+        group->AddObject(mesh);
+        w.SetblnSceneChanged(true);
+    }
+    const std::string fixture = dir.file("empty-surface.ztr");
+    prompts->AnswerSave(fixture);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(fixture));
+    if (const char* keep = std::getenv("ZINTRA_JOURNEY_FIXTURES"))
+        std::filesystem::copy_file(fixture, std::filesystem::path(keep) / "empty-surface.ztr",
+                                   std::filesystem::copy_options::overwrite_existing);
+    Close();
+    frmMain& opened = Start("");
+    prompts->AnswerOpen(fixture);
+    Trigger(opened.mnuFileOpen);
+    ASSERT_EQ(ObjectKeys(opened).size(), 1u);
+    const std::string key = ObjectKeys(opened).front();
+    auto faces = [&] {
+        int32_t n = 0;
+        for (const auto& [k, item] : opened.Scene()->colMeshBuilders())
+            n += item->rmmbMeshBuilder->GetFaceCount();
+        return n;
+    };
+    ASSERT_EQ(faces(), 0);
+
+    int32_t made = 0, reopened = -1;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<surface::frmSurface*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        window->Button("Surface")->trigger();
+        window->Button("Surface")->trigger();
+        window->tbFileEdit_ButtonClick("Save");  // into the scene, then File > Save
+        made = window->Model().LiveSurfaceCount();
+        window->close();  // saved: nothing asked
+        return int(QDialog::Accepted);
+    });
+    prompts->AnswerMsgBox(win::vbNo);  // the main File > Save's question, if any
+    ClickNode(opened, key);
+    emit opened.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(made, 2);
+    EXPECT_GT(faces(), 0);
+
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<surface::frmSurface*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        reopened = window->Model().LiveSurfaceCount();
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    ClickNode(opened, key);
+    emit opened.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(reopened, 2);
+    Trigger(opened.mnuEditUndo);
+    EXPECT_EQ(faces(), 0);
 }
 
 // A document whose objects carry an animation script that lifts every point
