@@ -1790,8 +1790,8 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     {
         auto& sg = meshedit::SharedSceneGraph();
         auto group = sg.CreateGroup(w.Scene()->rmfScene());
-        w.Scene()->prmfAddDBFrame(w.HierarchyTree(), group, w.Scene()->rmfScene(), 0, 0, 0,
-                                  "Group", 0);
+        w.Scene()->prmfAddDBFrame(w.HierarchyTree(), group, w.Scene()->rmfScene(), 0, 0, 0, "Group",
+                                  0);
         auto mesh = sg.CreateObject();
         scene::clsSceneDataBase::MeshSource source;
         source.kind = 4;
@@ -1803,9 +1803,12 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     prompts->AnswerSave(fixture);
     Trigger(w.mnuFileSave);
     ASSERT_TRUE(win::FileExists(fixture));
-    if (const char* keep = std::getenv("ZINTRA_JOURNEY_FIXTURES"))
-        std::filesystem::copy_file(fixture, std::filesystem::path(keep) / "empty-surface.ztr",
-                                   std::filesystem::copy_options::overwrite_existing);
+    auto keep = [&](const char* name) {
+        if (const char* folder = std::getenv("ZINTRA_JOURNEY_FIXTURES"))
+            std::filesystem::copy_file(fixture, std::filesystem::path(folder) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    };
+    keep("empty-surface.ztr");
     Close();
     frmMain& opened = Start("");
     prompts->AnswerOpen(fixture);
@@ -1837,6 +1840,7 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     QApplication::processEvents();
     EXPECT_EQ(made, 2);
     EXPECT_GT(faces(), 0);
+    keep("two-surfaces.ztr");  // the window's Save saved the scene too
 
     win::SetModalRunner([&](QDialog& d) {
         auto* window = qobject_cast<surface::frmSurface*>(&d);

@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -185,39 +186,52 @@ void frmSurface::BuildControls() {
 
     fraLeft = new QWidget(client_);
     auto* lblQuality = new QLabel("Quality", fraLeft);
-    lblQuality->setGeometry(Pixels(90), Pixels(90), Pixels(555), Pixels(255));
     sldQuality = new QSlider(Qt::Horizontal, fraLeft);
     sldQuality->setRange(1, 10);
     sldQuality->setPageStep(5);
     sldQuality->setTickInterval(1);
     sldQuality->setTickPosition(QSlider::TicksBelow);
     sldQuality->setToolTip("Quality");
-    sldQuality->setGeometry(Pixels(690), Pixels(30), Pixels(1425), Pixels(300));
+    // The labels keep their whole captions in the font in use.
+    const int labels =
+        std::max({Pixels(555), lblQuality->sizeHint().width(), lblWeight->sizeHint().width()});
+    lblQuality->setGeometry(Pixels(90), Pixels(90), labels, Pixels(255));
+    fraLeft->resize(Pixels(3000), Pixels(495));
+    sldQuality->setGeometry(std::max(Pixels(690), Pixels(90) + labels + 4), Pixels(30),
+                            Pixels(1425), Pixels(300));
+    lblWeight->resize(labels, Pixels(315));
 
     fraRight = new QWidget(client_);
-    fraRight->resize(Pixels(3885), Pixels(465));
-    auto* lblSize = new QLabel("Surface Size", fraRight);
-    lblSize->setGeometry(0, 8, 70, 18);
+    auto* strip = new QHBoxLayout(fraRight);
+    strip->setContentsMargins(0, 2, 4, 2);
+    strip->setSpacing(4);
+    strip->addWidget(new QLabel("Surface Size", fraRight));
     txtSurfaceSize = new QLineEdit("1", fraRight);
     txtSurfaceSize->setAlignment(Qt::AlignRight);
     txtSurfaceSize->setToolTip("Surface Size");
     txtSurfaceSize->setValidator(
         new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtSurfaceSize));
-    txtSurfaceSize->setGeometry(72, 5, 36, 22);
+    txtSurfaceSize->setFixedWidth(36);
+    strip->addWidget(txtSurfaceSize);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
     updSurfaceUp = new QToolButton(fraRight);
     updSurfaceUp->setArrowType(Qt::UpArrow);
-    updSurfaceUp->setToolTip("Surface Size");
-    updSurfaceUp->setGeometry(108, 5, 14, 11);
     updSurfaceDown = new QToolButton(fraRight);
     updSurfaceDown->setArrowType(Qt::DownArrow);
-    updSurfaceDown->setToolTip("Surface Size");
-    updSurfaceDown->setGeometry(108, 16, 14, 11);
-    auto* lblCurve = new QLabel("Curve Type", fraRight);
-    lblCurve->setGeometry(130, 8, 62, 18);
+    for (auto* b : {updSurfaceUp, updSurfaceDown}) {
+        b->setToolTip("Surface Size");
+        b->setFixedSize(14, 11);
+        arrows->addWidget(b);
+    }
+    strip->addLayout(arrows);
+    strip->addSpacing(8);
+    strip->addWidget(new QLabel("Curve Type", fraRight));
     cboCurveType = new QComboBox(fraRight);
     cboCurveType->setToolTip("Curve Type");
     cboCurveType->addItems({"Bezier", "N-Spline", "NURBS"});
-    cboCurveType->setGeometry(194, 4, 62, 24);
+    strip->addWidget(cboCurveType);
+    fraRight->resize(std::max(Pixels(3885), strip->sizeHint().width()), Pixels(465));
 
     staStatusBar = new QStatusBar(client_);
     staStatusBar->setSizeGripEnabled(false);

@@ -94,7 +94,7 @@ void frmSurface::ArrangeWindow() {
     if (a.weightShown) {
         sldWeight->setGeometry(Pixels(in.qualityLeft), Pixels(a.weightTop), Pixels(a.weightWidth),
                                Pixels(in.weightHeight));
-        lblWeight->setGeometry(Pixels(90), Pixels(a.weightLabelTop) - 4, Pixels(555), Pixels(315));
+        lblWeight->move(Pixels(90), Pixels(a.weightLabelTop) - 4);
     }
     fraRight->move(Pixels(a.fraRightLeft), Pixels(a.fraRightTop));
     fraLeft->setGeometry(0, Pixels(a.fraLeftTop), Pixels(a.fraLeftWidth), fraLeft->height());
