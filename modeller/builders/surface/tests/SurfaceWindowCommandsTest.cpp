@@ -100,6 +100,15 @@ TEST_F(SurfaceWindowCommands, ClosingStoresPlacementOnlyInTheNormalState) {
     EXPECT_EQ(Setting("SurfaceLeft"), left);
 }
 
+TEST_F(SurfaceWindowCommands, AChangedSceneCanBeSavedAtOnce) {
+    context.sceneChanged = [] { return true; };
+    Open();
+    window->LoadSurfaceObject((settings.path() / "missing.zbs").string());
+    EXPECT_FALSE(window->blnObjectChanged());
+    EXPECT_TRUE(window->Button("Save")->isEnabled());
+    EXPECT_TRUE(window->mnuFileSave->isEnabled());
+}
+
 TEST_F(SurfaceWindowCommands, StoredLayoutsShowTheTopRowWithTheirFrontOrientation) {
     struct Case {
         const char* stored;
