@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
 
     const int32_t dragged = kSide * kSide / 2 + kSide / 2;
     window.active = model.Point(0, dragged).rmfFrame;
-    model.BeginDrag(window.active, model.Point(0, dragged).rmmbHandleMeshbuilder);
+    model.HandleViewMouseDown(1, 0);
     std::vector<double> steps;
     for (int i = 0; i < repetitions; ++i) {
         window.active->SetPosition(model.rmfSurfaceFrame, 4, 4, 0.01f * float(i));

@@ -16,6 +16,7 @@
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
 #include <material_editor/frmMaterial.h>
+#include <meshedit/GeometryTrap.h>
 #include <meshedit/modMaterial.h>
 #include <operations/frmOperations.h>
 #include <options/frmOptions.h>
@@ -48,6 +49,7 @@
 #include <win/Settings.h>
 #include <win/Shell.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,6 +78,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1793,17 +1796,49 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     const int target = DropTarget(w, midX, midY);
     ASSERT_GE(target, 0);
 
-    // Two surfaces, the second a clone of the first, kept with Yes.
+    // A surface, a dragged and weighted corner, a divided clone; kept with Yes.
+    int32_t surfacesMade = 0;
     win::SetModalRunner([&](QDialog& d) {
         auto* window = qobject_cast<surface::frmSurface*>(&d);
         if (!window) {
             ADD_FAILURE() << "not the surface window";
             return int(QDialog::Rejected);
         }
-        window->mnuEditAddSurface_Click();
-        window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
-        window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.at(0));
-        window->mnuEditClone_Click();
+        auto& model = window->Model();
+        window->Button("Surface")->trigger();
+        // A corner dragged 0.5 along the builder's x, its weight raised.
+        const auto& corner = model.Point(0, 0);
+        window->View(1).SetActiveFrame(corner.rmfFrame);
+        window->View(1).SetActiveMeshBuilder(corner.rmmbHandleMeshbuilder);
+        float x = 0, y = 0;
+        int16_t left = 1, none = 0;
+        emit window->View(1).MouseDown(left, none, x, y);
+        ZintraSG::ZGXVector at;
+        corner.rmfFrame->GetPosition(model.rmfBuilderScene, at);
+        corner.rmfFrame->SetPosition(model.rmfBuilderScene, at.x + 0.5f, at.Y, at.Z);
+        emit window->View(1).evtActiveFrameMoving();
+        EXPECT_TRUE(window->StatusText("Change").startsWith("Moving: "));
+        emit window->View(1).evtActiveFrameMoved();
+        window->UpdateCommandStates();
+        window->sldWeight->setValue(200);
+        EXPECT_FLOAT_EQ(corner.sngWeight, 8.0f);
+        // Clone the surface, divide the clone, then merge mode on and off.
+        window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(model.colSurfaceMeshes.at(0));
+        window->UpdateCommandStates();
+        window->Button("Clone")->trigger();
+        window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(model.colSurfaceMeshes.rbegin()->second);
+        window->UpdateCommandStates();
+        window->Button("Divide")->trigger();
+        window->View(0).SetActiveFrame(model.rmfSurfaceFrame);
+        window->View(0).SetActiveMeshBuilder(model.colSurfaceMeshes.at(0));
+        window->UpdateCommandStates();
+        window->Button("Merge")->trigger();
+        EXPECT_EQ(window->View(0).EditMode(), 15);
+        window->Button("Merge")->trigger();
+        EXPECT_EQ(window->View(0).EditMode(), 0);
+        surfacesMade = model.LiveSurfaceCount();
         prompts->AnswerMsgBox(win::vbYes);
         window->close();
         return int(QDialog::Accepted);
@@ -1830,7 +1865,8 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     ClickNode(again, ObjectKeys(again).front());
     emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
     QApplication::processEvents();
-    EXPECT_EQ(surfaces, 2);
+    EXPECT_EQ(surfaces, surfacesMade);
+    EXPECT_GE(surfaces, 3);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
@@ -1924,6 +1960,83 @@ TEST_F(JourneyTest, TerrainFromItsPictureSurvivesSaveAndItsSourceSavesAChange) {
         EXPECT_NEAR(box.Max.x - box.Min.x, 50, 1e-3) << key;
     }
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A scene file holding an empty surface object (written here; kept in
+// ZINTRA_JOURNEY_FIXTURES when that is set, for a try in the program):
+// File > Open, Open > Source, surfaces built and saved into the scene; the
+// source opens on them again and the main Undo gives the empty object back.
+TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
+    surface::RegisterSurfaceBuilder();
+    frmMain& w = Start("");
+    {
+        auto& sg = meshedit::SharedSceneGraph();
+        auto group = sg.CreateGroup(w.Scene()->rmfScene());
+        w.Scene()->prmfAddDBFrame(w.HierarchyTree(), group, w.Scene()->rmfScene(), 0, 0, 0, "Group",
+                                  0);
+        auto mesh = sg.CreateObject();
+        scene::clsSceneDataBase::MeshSource source;
+        source.kind = 4;
+        w.Scene()->AddMesh(w.HierarchyTree(), mesh, group, "Surface Object", source);
+        group->AddObject(mesh);
+        w.SetblnSceneChanged(true);
+    }
+    const std::string fixture = dir.file("empty-surface.ztr");
+    prompts->AnswerSave(fixture);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(fixture));
+    auto keep = [&](const char* name) {
+        if (const char* folder = std::getenv("ZINTRA_JOURNEY_FIXTURES"))
+            std::filesystem::copy_file(fixture, std::filesystem::path(folder) / name,
+                                       std::filesystem::copy_options::overwrite_existing);
+    };
+    keep("empty-surface.ztr");
+    Close();
+    frmMain& opened = Start("");
+    prompts->AnswerOpen(fixture);
+    Trigger(opened.mnuFileOpen);
+    ASSERT_EQ(ObjectKeys(opened).size(), 1u);
+    const std::string key = ObjectKeys(opened).front();
+    auto faces = [&] {
+        int32_t n = 0;
+        for (const auto& [k, item] : opened.Scene()->colMeshBuilders())
+            n += item->rmmbMeshBuilder->GetFaceCount();
+        return n;
+    };
+    ASSERT_EQ(faces(), 0);
+
+    int32_t made = 0, reopened = -1;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<surface::frmSurface*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        window->Button("Surface")->trigger();
+        window->Button("Surface")->trigger();
+        window->tbFileEdit_ButtonClick("Save");  // into the scene, then File > Save
+        made = window->Model().LiveSurfaceCount();
+        window->close();  // saved: nothing asked
+        return int(QDialog::Accepted);
+    });
+    prompts->AnswerMsgBox(win::vbNo);  // the main File > Save's question, if any
+    ClickNode(opened, key);
+    emit opened.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(made, 2);
+    EXPECT_GT(faces(), 0);
+    keep("two-surfaces.ztr");  // the window's Save saved the scene too
+
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<surface::frmSurface*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        reopened = window->Model().LiveSurfaceCount();
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    ClickNode(opened, key);
+    emit opened.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
+    QApplication::processEvents();
+    EXPECT_EQ(reopened, 2);
+    Trigger(opened.mnuEditUndo);
+    EXPECT_EQ(faces(), 0);
 }
 
 // A document whose objects carry an animation script that lifts every point

@@ -42,6 +42,8 @@ void SurfaceModel::CreateSurfaceFrame() {
     if (!rmfBuilderScene) CreatePreviewScene();
     rmfSurfaceFrame = meshedit::SharedSceneGraph().CreateGroup(rmfBuilderScene);
     PlaceSurfaceFrameAtStandard();
+    rmmbSelectionMesh = meshedit::SharedSceneGraph().CreateObject();
+    rmfSurfaceFrame->AddObject(rmmbSelectionMesh);
 }
 
 void SurfaceModel::PlaceSurfaceFrameAtStandard() {

@@ -62,42 +62,6 @@ void SurfaceModel::CollectActiveGroup(const ZGXVector& position) {
     }
 }
 
-void SurfaceModel::BeginDrag(const com::Ref<ZintraSG::ZintraGroup2>& frame,
-                             const com::Ref<ZintraSG::ZintraObject2>& mesh) {
-    lngActiveGroupKeys.clear();
-    udtActiveGroupStart.clear();
-    if (!frame) return;
-    frame->GetPosition(rmfBuilderScene, udtDragStartPosition);
-    frame->GetOrientation(rmfBuilderScene, udtDragStartDirection, udtDragStartUp);
-    sngDragStartX = udtDragStartPosition.x;
-    sngDragStartY = udtDragStartPosition.Y;
-    sngDragStartZ = udtDragStartPosition.Z;
-    const int32_t code = frame->GetAppData();
-    if (code >= 0 && code % 100 == kControlPointKind) {
-        ZGXVector at;
-        frame->GetPosition(rmfSurfaceFrame, at);
-        CollectActiveGroup(at);
-        return;
-    }
-    const int32_t s = SurfaceOfMesh(mesh);
-    if (s < 0) return;
-    // The surface's own points and every point lying on one of them.
-    std::vector<int32_t> keys;
-    std::vector<ZGXVector> starts;
-    for (int32_t n = 0; n < lngSurfaceRows[size_t(s)] * lngSurfaceColumns[size_t(s)]; ++n) {
-        ZGXVector at;
-        Point(s, n).rmfFrame->GetPosition(rmfSurfaceFrame, at);
-        CollectActiveGroup(at);
-        for (size_t i = 0; i < lngActiveGroupKeys.size(); ++i) {
-            if (std::find(keys.begin(), keys.end(), lngActiveGroupKeys[i]) != keys.end()) continue;
-            keys.push_back(lngActiveGroupKeys[i]);
-            starts.push_back(udtActiveGroupStart[i]);
-        }
-    }
-    lngActiveGroupKeys = std::move(keys);
-    udtActiveGroupStart = std::move(starts);
-}
-
 void SurfaceModel::TrackControlPointMove(const com::Ref<ZintraSG::ZintraGroup2>& frame) {
     const bool full = LiveGate(lngLastMoveRebuild);
     blnDragging = true;

@@ -1,23 +1,32 @@
 #include "surface/frmSurface.h"
 
+#include "surface/SurfaceLayout.h"
+
 #include <ZintraSG/ZintraGroup2.h>
-#include <buildercommon/BuilderDocument.h>
+#include <buildercommon/BuilderSettings.h>
 #include <buildercommon/CloseQuestion.h>
 #include <meshedit/GeometryTrap.h>
-#include <scene/clsSceneDataBase.h>
+#include <program/ApplicationSettings.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <win/Modal.h>
-#include <win/Prompt.h>
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QSlider>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -27,7 +36,13 @@
 namespace surface {
 namespace {
 
+constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
 constexpr int32_t kGrey = 8421504;
+constexpr const char* kCaption = "Surface Object Building Tool";
+
+int Pixels(int32_t twips) {
+    return twips / kTwips;
+}
 
 [[noreturn]] void NotShared() {
     com::Raise(438, "frmSurface", "Object doesn't support this property or method");
@@ -50,12 +65,12 @@ std::string SurfaceSizeOnLeaving(const std::string& text) {
 }
 
 int32_t WeightSliderOf(float weight) {
-    return int32_t(std::lround(100.0 * std::cbrt(double(weight))));
+    return int32_t(std::lround(std::pow(double(weight) * 1000000.0, 0.33333333)));
 }
 
 float WeightOfSlider(int32_t value) {
-    const double v = value / 100.0;
-    return float(v * v * v);
+    const double v = value;
+    return float(v * v * v / 1000000.0);
 }
 
 int32_t SharedSelection::ActiveFaceID() const {
@@ -88,21 +103,31 @@ ZintraEditport::GroupRef SharedSelection::IKDisplayFrame() const {
 void SharedSelection::SetIKDisplayFrame(const ZintraEditport::GroupRef&) {
     NotShared();
 }
+void SharedSelection::SetActiveMeshBuilder(const ZintraEditport::ObjectRef& mesh) {
+    EditSelectionState::SetActiveMeshBuilder(onActiveMesh ? onActiveMesh(mesh) : mesh);
+}
 
 frmSurface::frmSurface(const buildercommon::BuilderContext& context, QWidget* parent)
     : QDialog(parent), context_(context), model_(*this) {
-    setWindowTitle("Surface Builder");
+    setWindowTitle(kCaption);
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     BuildControls();
     ConfigureViews();
-    model_.rmmbHandleTemplate = meshedit::SharedSceneGraph().CreateObject();
-    try {
+    util::TrappedEvent(kCaption, [&] {
+        model_.rmmbHandleTemplate = meshedit::SharedSceneGraph().CreateObject();
         model_.rmmbHandleTemplate->Load(SystemFile("handle.x"));
-    } catch (const com::Error&) {
-        // Without the shape the handles are empty frames: still pickable.
-    }
+    });
     model_.CreatePreviewScene();
+    ApplySettings();
+    ResetToDefaults();
     model_.CreateSurfaceFrame();
-    SetObjectChanged(false);
+    host_.selection.onActiveMesh = [this](const ZintraEditport::ObjectRef& mesh) {
+        return model_.SelectActiveMesh(mesh);
+    };
+    const auto& settings = program::ApplicationSettings();
+    for (int i = 0; i < kViewCount; ++i) View(i).SetCullMethod(settings.TwoSidedFaces ? 1 : 3);
+    loading_ = false;
+    ArrangeWindow();
 }
 
 frmSurface::~frmSurface() {
@@ -115,93 +140,106 @@ void frmSurface::BuildControls() {
     layout->setSpacing(0);
     auto* menus = new QMenuBar(this);
     layout->setMenuBar(menus);
-    auto* file = menus->addMenu("&File");
-    auto* save = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
-    save->setShortcut(QKeySequence("Ctrl+S"));
-    file->addAction("E&xit", this, [this] { close(); });
-    auto* edit = menus->addMenu("&Edit");
-    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
-    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
-    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
-    edit->addSeparator();
-    edit->addAction("&Add Surface", this, [this] { mnuEditAddSurface_Click(); });
-    edit->addAction("&Clone", this, [this] { mnuEditClone_Click(); });
-    edit->addAction("&Delete", this, [this] { mnuEditDelete_Click(); });
+    client_ = new QWidget(this);
+    client_->setObjectName("client");
+    client_->installEventFilter(this);
+    layout->addWidget(client_, 1);
+    BuildMenus(menus);
+    BuildToolbars();
 
-    xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, this);
-    for (int row = 0; row < 2; ++row) {
-        xfmVertical[size_t(row)] = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
-        xfmHorizontal->addWidget(xfmVertical[size_t(row)]);
-        for (int col = 0; col < 2; ++col) {
-            auto* view = new ZintraEditport::EditportWidget(xfmVertical[size_t(row)]);
-            xfmVertical[size_t(row)]->addWidget(view);
-            plexeView[size_t(row * 2 + col)] = view;
-        }
+    xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, client_);
+    xfmVerticalTop = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
+    xfmVerticalBottom = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
+    xfmHorizontal->addWidget(xfmVerticalTop);
+    xfmHorizontal->addWidget(xfmVerticalBottom);
+    for (int i = 0; i < kViewCount; ++i) {
+        auto* row = i < 2 ? xfmVerticalTop : xfmVerticalBottom;
+        plexeView[size_t(i)] = new ZintraEditport::EditportWidget(row);
+        row->addWidget(plexeView[size_t(i)]);
     }
-    layout->addWidget(xfmHorizontal, 1);
-    for (auto* frame : {xfmHorizontal, xfmVertical[0], xfmVertical[1]})
-        connect(frame, &platformui::SplitterFrame::Moved, this, [this] { RenderViews(true); });
+    plexeView[kSurfaceView]->setObjectName("plexeSurface");
+    plexeView[kFrontView]->setObjectName("plexeFront");
+    plexeView[kTopView]->setObjectName("plexeTop");
+    plexeView[kSideView]->setObjectName("plexeSide");
+    for (auto* frame : {xfmHorizontal, xfmVerticalTop, xfmVerticalBottom})
+        connect(frame, &platformui::SplitterFrame::Moved, this, [this] {
+            util::TrappedEvent(kCaption, [&] {
+                RenderViews(true);
+                SaveSplitterPositions();
+            });
+        });
 
-    auto* strip = new QWidget(this);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(2, 2, 2, 2);
-    sldQuality = new QSlider(Qt::Horizontal, strip);
-    sldQuality->setRange(1, 10);
-    sldQuality->setValue(2);
-    sldQuality->setToolTip("Quality");
-    row->addWidget(sldQuality, 1);
-    row->addWidget(new QLabel("Curve Type", strip));
-    cboCurveType = new QComboBox(strip);
-    cboCurveType->addItems({"Bezier", "N-Spline", "NURBS"});
-    cboCurveType->setCurrentIndex(2);
-    row->addWidget(cboCurveType);
-    row->addWidget(new QLabel("Surface Size", strip));
-    txtSurfaceSize = new QLineEdit("1", strip);
-    txtSurfaceSize->setFixedWidth(48);
-    row->addWidget(txtSurfaceSize);
-    fraWeight = new QWidget(strip);
-    auto* weightRow = new QHBoxLayout(fraWeight);
-    weightRow->setContentsMargins(0, 0, 0, 0);
-    weightRow->addWidget(new QLabel("Weight", fraWeight));
-    sldWeight = new QSlider(Qt::Horizontal, fraWeight);
+    lblWeight = new QLabel("Weight", client_);
+    lblWeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblWeight->setEnabled(false);
+    sldWeight = new QSlider(Qt::Horizontal, client_);
     sldWeight->setRange(0, 500);
+    sldWeight->setSingleStep(1);
+    sldWeight->setPageStep(100);
+    sldWeight->setTickInterval(100);
+    sldWeight->setTickPosition(QSlider::TicksBelow);
     sldWeight->setValue(100);
-    sldWeight->setToolTip("Weight");
-    weightRow->addWidget(sldWeight);
-    row->addWidget(fraWeight);
-    layout->addWidget(strip);
-    connect(sldWeight, &QSlider::valueChanged, this, [this](int value) {
-        util::TrappedEvent(windowTitle().toStdString(), [&] {
-            int32_t s = 0, n = 0;
-            if (!ActivePoint(s, n)) return;
-            model_.SetControlPointWeight(s, n, WeightOfSlider(value));
-            model_.RebuildSurface(s, true);
-            SetObjectChanged(true);
-            RenderViews(true);
-        });
-    });
+    sldWeight->setEnabled(false);
+    sldWeight->setToolTip("Control Point Weight");
+    // Scroll while the thumb moves, Change once it is let go.
+    sldWeight->setTracking(false);
 
-    connect(sldQuality, &QSlider::valueChanged, this, [this] {
-        util::TrappedEvent(windowTitle().toStdString(), [&] {
-            model_.UpdateAllSurfaces();
-            SetObjectChanged(true);
-            RenderViews(true);
-        });
-    });
-    connect(txtSurfaceSize, &QLineEdit::editingFinished, this, [this] {
-        const std::string shown = SurfaceSizeOnLeaving(SurfaceSizeText());
-        if (shown != SurfaceSizeText()) SetSurfaceSizeText(shown);
-    });
-    connect(cboCurveType, &QComboBox::activated, this, [this](int index) {
-        util::TrappedEvent(windowTitle().toStdString(), [&] {
-            model_.lngCurveType = index;
-            fraWeight->setVisible(index == 2);
-            model_.RebuildAllSurfaces();
-            SetObjectChanged(true);
-            RenderViews(true);
-        });
-    });
+    fraLeft = new QWidget(client_);
+    auto* lblQuality = new QLabel("Quality", fraLeft);
+    sldQuality = new QSlider(Qt::Horizontal, fraLeft);
+    sldQuality->setRange(1, 10);
+    sldQuality->setPageStep(5);
+    sldQuality->setTickInterval(1);
+    sldQuality->setTickPosition(QSlider::TicksBelow);
+    sldQuality->setToolTip("Quality");
+    // The labels keep their whole captions in the font in use.
+    const int labels =
+        std::max({Pixels(555), lblQuality->sizeHint().width(), lblWeight->sizeHint().width()});
+    lblQuality->setGeometry(Pixels(90), Pixels(90), labels, Pixels(255));
+    fraLeft->resize(Pixels(3000), Pixels(495));
+    sldQuality->setGeometry(std::max(Pixels(690), Pixels(90) + labels + 4), Pixels(30),
+                            Pixels(1425), Pixels(300));
+    lblWeight->resize(labels, Pixels(315));
+
+    fraRight = new QWidget(client_);
+    auto* strip = new QHBoxLayout(fraRight);
+    strip->setContentsMargins(0, 2, 4, 2);
+    strip->setSpacing(4);
+    strip->addWidget(new QLabel("Surface Size", fraRight));
+    txtSurfaceSize = new QLineEdit("1", fraRight);
+    txtSurfaceSize->setAlignment(Qt::AlignRight);
+    txtSurfaceSize->setToolTip("Surface Size");
+    txtSurfaceSize->setValidator(
+        new QRegularExpressionValidator(QRegularExpression("[0-9]*"), txtSurfaceSize));
+    txtSurfaceSize->setFixedWidth(36);
+    strip->addWidget(txtSurfaceSize);
+    auto* arrows = new QVBoxLayout;
+    arrows->setSpacing(0);
+    updSurfaceUp = new QToolButton(fraRight);
+    updSurfaceUp->setArrowType(Qt::UpArrow);
+    updSurfaceDown = new QToolButton(fraRight);
+    updSurfaceDown->setArrowType(Qt::DownArrow);
+    for (auto* b : {updSurfaceUp, updSurfaceDown}) {
+        b->setToolTip("Surface Size");
+        b->setFixedSize(14, 11);
+        arrows->addWidget(b);
+    }
+    strip->addLayout(arrows);
+    strip->addSpacing(8);
+    strip->addWidget(new QLabel("Curve Type", fraRight));
+    cboCurveType = new QComboBox(fraRight);
+    cboCurveType->setToolTip("Curve Type");
+    cboCurveType->addItems({"Bezier", "N-Spline", "NURBS"});
+    strip->addWidget(cboCurveType);
+    fraRight->resize(std::max(Pixels(3885), strip->sizeHint().width()), Pixels(465));
+
+    staStatusBar = new QStatusBar(client_);
+    staStatusBar->setSizeGripEnabled(false);
+    staPosition = new QLabel(staStatusBar);
+    staChange = new QLabel(staStatusBar);
+    staStatusBar->addWidget(staPosition, 1);
+    staStatusBar->addWidget(staChange, 1);
+    ConnectControls();
 }
 
 void frmSurface::ConfigureViews() {
@@ -217,147 +255,130 @@ void frmSurface::ConfigureViews() {
         bag.SetRaw("NavControlAdvance", true);
         bag.SetRaw("EditMouseButton", 1);
         bag.SetRaw("PopUpMenus", false);
+        bag.SetRaw("Shadows", false);
+        bag.SetRaw("GridSize", 10);
         bag.SetRaw("SnapToMode", 2);
         bag.SetRaw("SnapToInterval", 0.025f);
+        if (i == kSurfaceView) {
+            bag.SetRaw("SceneOriginX", 5);
+            bag.SetRaw("SceneOriginZ", 5);
+            bag.SetRaw("NavControlGlide", true);
+            bag.SetRaw("NavMouseX", 8);
+            bag.SetRaw("NavMouseY", 7);
+        } else {
+            bag.SetRaw("FieldOfView", 5);
+            bag.SetRaw("MouseNavigationMethod", 1);
+            bag.SetRaw("NavMouseShiftY", 10);
+            bag.SetRaw("NavMouseX", 1);
+            bag.SetRaw("NavMouseY", 2);
+        }
         v.ReadProperties(bag);
         v.SetEnabled(true);
+        v.SetSnapToInterval(0.025f);
+        for (auto set : {&ZintraEditport::Editport::SetGridEnable,
+                         &ZintraEditport::Editport::SetGridBottomEnable,
+                         &ZintraEditport::Editport::SetGridLeftEnable,
+                         &ZintraEditport::Editport::SetGridBackEnable})
+            (v.*set)(true);
         ConnectView(i);
     }
-    View(0).mnuViewOrthographicTop_Click();
-    View(1).mnuViewOrthographicRight_Click();
-    View(2).mnuViewOrthographicFront_Click();
-    View(3).mnuViewPerspective_Click();
+    View(kSurfaceView).mnuViewPerspective_Click();
+    View(kFrontView).mnuViewOrthographicFront_Click();
+    View(kTopView).mnuViewOrthographicTop_Click();
+    View(kSideView).mnuViewOrthographicRight_Click();
 }
 
-void frmSurface::ConnectView(int32_t view) {
-    auto& v = View(view);
-    auto trap = [this](auto&& body) { util::TrappedEvent(windowTitle().toStdString(), body); };
-    connect(&v, &ZintraEditport::Editport::MouseDown, this,
-            [this](int16_t& button, int16_t& shift, float&, float&) {
-                model_.intLastButton = button;
-                model_.intLastShift = shift;
-            });
-    connect(&v, &ZintraEditport::Editport::evtActiveItemSelect, this, [this, &v, trap] {
-        trap([&] {
-            if (!v.ActiveFrame()) return;
-            model_.UndoStackPushItem();
-            model_.BeginDrag(v.ActiveFrame(), v.ActiveMeshBuilder());
-            ShowActiveWeight();
-            RenderViews(true);
-        });
-    });
-    connect(&v, &ZintraEditport::Editport::evtActiveFrameMoving, this, [this, &v, trap] {
-        trap([&] {
-            if (!v.ActiveFrame()) return;
-            model_.TrackControlPointMove(v.ActiveFrame());
-            SetObjectChanged(true);
-            RenderViews(true);
-        });
-    });
-    connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this,
-            [this](bool&, bool&) { RenderViews(true); });
+void frmSurface::ApplySettings() {
+    if (const auto v = buildercommon::SettingNumber("SurfaceDisplayFormat"))
+        lngDisplayFormat = int32_t(*v);
+    ApplyViewSelection();
+    const std::pair<QWidget*, QAction*> bars[] = {{tbFileEdit, mnuViewToolbar},
+                                                  {tbEditToolbar, mnuViewEditToolbar},
+                                                  {staStatusBar, mnuViewStatusBar}};
+    const char* keys[] = {"SurfaceToolBar", "SurfaceEditToolBar", "SurfaceStatusBar"};
+    for (size_t i = 0; i < 3; ++i) {
+        const bool shown = buildercommon::SettingTrue(keys[i]);
+        bars[i].first->setVisible(shown);
+        bars[i].second->setChecked(shown);
+    }
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double w = screen.width() * kTwips, h = screen.height() * kTwips;
+    const double left = buildercommon::SettingNumber("SurfaceLeft").value_or(w * 0.05);
+    const double top = buildercommon::SettingNumber("SurfaceTop").value_or(h * 0.05);
+    const double height = buildercommon::SettingNumber("SurfaceHeight").value_or(h * 0.85);
+    const int heightPx = int(height / kTwips);
+    // A client area as wide as it is high less the quality strip.
+    const int menu = layout()->menuBar() ? layout()->menuBar()->sizeHint().height() : 0;
+    const double defaultWidth =
+        double(heightPx - menu - fraLeft->height() - sldQuality->height()) * kTwips;
+    const auto stored = buildercommon::SettingNumber("SurfaceWidth");
+    widthFromHeight_ = !stored;
+    const double width = stored.value_or(defaultWidth);
+    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), heightPx);
+    if (int32_t(buildercommon::SettingNumber("SurfaceWindowState").value_or(0)) == 2)
+        setWindowState(Qt::WindowMaximized);
 }
 
-bool frmSurface::ActivePoint(int32_t& s, int32_t& n) {
-    const auto frame = ActiveFrame();
-    const int32_t code = frame ? frame->GetAppData() : 0;
-    if (code <= 0 || code % 100 != kControlPointKind) return false;
-    s = code / 1000000;
-    n = (code % 1000000) / 100;
-    return model_.IsLive(s);
+void frmSurface::SaveWindowSettings() {
+    if (initialFile_.empty()) return;
+    const Qt::WindowStates state = windowState();
+    if (!(state & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) {
+        const QRect g = geometry();
+        buildercommon::SaveSettingText("SurfaceLeft", std::to_string(g.x() * kTwips));
+        buildercommon::SaveSettingText("SurfaceTop", std::to_string(g.y() * kTwips));
+        buildercommon::SaveSettingText("SurfaceWidth", std::to_string(g.width() * kTwips));
+        buildercommon::SaveSettingText("SurfaceHeight", std::to_string(g.height() * kTwips));
+    }
+    buildercommon::SaveSettingText("SurfaceDisplayFormat", std::to_string(lngDisplayFormat));
+    SaveSplitterPositions();
+    if (!(state & Qt::WindowMinimized))
+        buildercommon::SaveSettingText("SurfaceWindowState",
+                                       state & Qt::WindowMaximized ? "2" : "0");
 }
 
-void frmSurface::ShowActiveWeight() {
-    int32_t s = 0, n = 0;
-    if (!ActivePoint(s, n)) return;
-    // Showing the weight must not write it back rounded.
-    const QSignalBlocker block(sldWeight);
-    sldWeight->setValue(WeightSliderOf(model_.Point(s, n).sngWeight));
+void frmSurface::ResetToDefaults() {
+    SetQuality(2);
+    txtSurfaceSize->setText("1");
+    SetCurveTypeIndex(2);
+    model_.lngCurveType = 2;
+    ResetViewImages(true, true, true);
+    for (int i : {kFrontView, kSideView, kTopView}) {
+        View(i).LookAtScene();
+        View(i).SetFieldOfView(5);
+    }
+    View(kSurfaceView).SetCameraPosition(12, 6, 2);
+    View(kSurfaceView).SetCameraOrientation(-0.91f, -0.17f, 0.38f, -0.16f, 0.98f, 0.067f);
+    if (model_.rmfSurfaceFrame) model_.DeleteAllSurfaces();
+    SetObjectChanged(false);
+    RenderViews(true);
+    model_.StackClearAll();
 }
 
 void frmSurface::LoadSurfaceObject(const std::string& path) {
     initialFile_ = path;
-    util::TrappedEvent(windowTitle().toStdString(), [&] { model_.LoadSurfaceObject(path); });
+    util::TrappedEvent(kCaption, [&] { model_.LoadSurfaceObject(path); });
+    // A scene changed before the builder opened can be saved at once.
+    if (context_.sceneChanged && context_.sceneChanged()) {
+        Button("Save")->setEnabled(true);
+        mnuFileSave->setEnabled(true);
+    }
 }
 
 bool frmSurface::SaveSurfaceObject() {
     if (!context_.scene) return false;
     bool saved = false;
-    util::TrappedEvent(windowTitle().toStdString(),
+    util::TrappedEvent(kCaption,
                        [&] { saved = model_.SaveSurfaceObject(*context_.scene, context_.tree); });
     return saved;
 }
 
-void frmSurface::mnuFileSave_Click() {
-    // Only the scene is written: the builder document is the object's own.
-    if (SaveSurfaceObject() && context_.saveMainDocument) context_.saveMainDocument();
-}
-
-void frmSurface::mnuEditUndo_Click() {
-    util::TrappedEvent(windowTitle().toStdString(), [&] { model_.UndoLastChange(); });
-}
-
-void frmSurface::mnuEditRedo_Click() {
-    util::TrappedEvent(windowTitle().toStdString(), [&] { model_.RedoLastChange(); });
-}
-
-void frmSurface::mnuEditAddSurface_Click() {
-    util::TrappedEvent(windowTitle().toStdString(), [&] {
-        model_.UndoStackPushItem();
-        model_.AddSurface();
-        SetObjectChanged(true);
-        RenderViews(true);
-    });
-}
-
-void frmSurface::mnuEditClone_Click() {
-    util::TrappedEvent(windowTitle().toStdString(), [&] {
-        const int32_t surfaces = model_.lngSurfaceCount;
-        const SurfaceSnapshot before = model_.TakeSnapshot();
-        model_.CloneActiveSurface();
-        if (model_.lngSurfaceCount != surfaces) model_.UndoStackPush(before);
-        RenderViews(true);
-    });
-}
-
-void frmSurface::mnuEditDelete_Click() {
-    util::TrappedEvent(windowTitle().toStdString(), [&] {
-        const auto mesh = ActiveMeshBuilder();
-        for (const auto& [s, m] : model_.colSurfaceMeshes) {
-            if (m != mesh) continue;
-            model_.UndoStackPushItem();
-            pReleaseActive();
-            model_.DeleteSurface(s);
-            SetObjectChanged(true);
-            RenderViews(true);
-            return;
-        }
-        win::MsgBox("No Surface is active.", win::vbOKOnly | win::vbExclamation);
-    });
-}
-
 void frmSurface::RenderViews(bool flag) {
-    if (!flag) return;
-    for (int i = 0; i < kViewCount; ++i)
-        if (View(i).Enabled()) View(i).RenderScene();
+    for (int32_t i : ViewsToRender(flag, lngDisplayFormat)) View(i).RenderScene();
 }
 
 void frmSurface::pReleaseActive() {
-    View(0).ReleaseActive();
-}
-
-bool frmSurface::ButtonDown(const std::string& key) {
-    const auto it = buttons_.find(key);
-    return it != buttons_.end() && it->second;
-}
-
-void frmSurface::SetButtonDown(const std::string& key, bool down) {
-    static const char* const group[] = {"RenderSolid", "RenderTranslucent", "RenderWireframe",
-                                        "RenderHide"};
-    for (const char* k : group)
-        if (down && key == k)
-            for (const char* other : group) buttons_[other] = false;
-    buttons_[key] = down;
+    for (int i : {kSurfaceView, kFrontView, kSideView, kTopView}) View(i).ReleaseActive();
 }
 
 int32_t frmSurface::Quality() {
@@ -371,7 +392,7 @@ void frmSurface::SetQuality(int32_t value) {
 
 void frmSurface::SetCurveTypeIndex(int32_t index) {
     cboCurveType->setCurrentIndex(index);
-    fraWeight->setVisible(index == 2);
+    ArrangeWindow();
 }
 
 std::string frmSurface::SurfaceSizeText() {
@@ -383,7 +404,7 @@ void frmSurface::SetSurfaceSizeText(const std::string& text) {
 }
 
 float frmSurface::SnapInterval() {
-    return View(3).SnapToInterval();
+    return View(kSurfaceView).SnapToInterval();
 }
 
 com::Ref<ZintraSG::ZintraGroup2> frmSurface::ActiveFrame() {
@@ -396,14 +417,16 @@ com::Ref<ZintraSG::ZintraObject2> frmSurface::ActiveMeshBuilder() {
 
 void frmSurface::SetObjectChanged(bool changed) {
     objectChanged_ = changed;
+    mnuFileSave->setEnabled(changed);
+    Button("Save")->setEnabled(changed);
 }
 
 void frmSurface::SetUndoCommands(bool canUndo, bool canRedo) {
     mnuEditUndo->setEnabled(canUndo);
     mnuEditRedo->setEnabled(canRedo);
+    Button("Undo")->setEnabled(canUndo);
+    Button("Redo")->setEnabled(canRedo);
 }
-
-void frmSurface::ShowViewImage(ViewImage, const std::string&) {}
 
 void frmSurface::ShowScene(const com::Ref<ZintraSG::ZintraGroup2>& scene) {
     for (int i = 0; i < kViewCount; ++i) {
@@ -424,7 +447,9 @@ void frmSurface::RefreshBoundingBox(bool fast) {
     for (int i = 0; i < kViewCount; ++i) View(i).RefreshBoundingBox(fast);
 }
 
-void frmSurface::PopupMenu(const ContextMenu&) {}
+QString frmSurface::StatusText(const char* panel) const {
+    return std::string(panel) == "Position" ? staPosition->text() : staChange->text();
+}
 
 void frmSurface::closeEvent(QCloseEvent* event) {
     if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveSurfaceObject(); })) {
@@ -433,8 +458,49 @@ void frmSurface::closeEvent(QCloseEvent* event) {
     }
     Release();
     model_.StackClearAll();
+    SaveWindowSettings();
     initialFile_.clear();
     QDialog::closeEvent(event);
+}
+
+void frmSurface::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete) {
+        if (ActiveMeshBuilder()) mnuEditDelete_Click();
+        return;
+    }
+    // Escape closes through the same question as the close box.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmSurface::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FitDefaultWidth();
+    // The views have their sizes only now: lay out and draw them at those.
+    ArrangeWindow();
+    RenderViews(true);
+}
+
+void frmSurface::FitDefaultWidth() {
+    if (!widthFromHeight_ || !isVisible() || windowState() != Qt::WindowNoState) return;
+    widthFromHeight_ = false;
+    // Not from inside the resize that told the height.
+    QTimer::singleShot(0, this, [this] {
+        resize(client_->height() - fraLeft->height() - sldQuality->height() +
+                   (width() - client_->width()),
+               height());
+    });
+}
+
+bool frmSurface::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        FitDefaultWidth();
+        Form_Resize();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmSurface::Release() {

@@ -195,7 +195,7 @@ TEST_F(SurfaceTest, TheContextMenuEnablesByActiveItemAndView) {
         const int32_t n = active == "lone point" ? 0 : 12;
         if (active.find("point") != std::string::npos) {
             ActivatePoint(0, n);
-            model->BeginDrag(window.activeFrame, window.activeMesh);
+            model->HandleViewMouseDown(1, 0);
         }
         model->ShowContextMenu(c.view);
         const ContextMenu& m = window.menus.back();

@@ -16,7 +16,7 @@ float SurfaceMinX(SurfaceModel& model, int32_t s) {
 TEST_F(SurfaceTest, DragsRebuildInFullOncePerTickSlot) {
     const int32_t s = Square(0, 0);
     ActivatePoint(s, 0);
-    model->BeginDrag(window.activeFrame, window.activeMesh);
+    model->HandleViewMouseDown(1, 0);
     struct Step {
         uint32_t advance;
         float x, surfaceX;  // the dragged corner, the surface's lowest x
@@ -44,7 +44,7 @@ TEST_F(SurfaceTest, CoincidentPointsMoveAsOne) {
     Square(1, 0);
     Square(0, 1);
     ActivatePoint(0, 15);  // the corner at (1, 1) that all three share
-    model->BeginDrag(window.activeFrame, window.activeMesh);
+    model->HandleViewMouseDown(1, 0);
     ASSERT_EQ(model->lngActiveGroupKeys, (std::vector<int32_t>{15, 10003, 20012}));
     window.activeFrame->SetPosition(model->rmfSurfaceFrame, 1.5f, 1.25f, 0.2f);
     model->TrackControlPointMove(window.activeFrame);
@@ -66,7 +66,7 @@ TEST_F(SurfaceTest, MovingASurfaceMovesItsPointsNotTheFrame) {
     const int32_t s = Square(0, 0);
     Square(1, 0);
     Activate(s);
-    model->BeginDrag(window.activeFrame, window.activeMesh);
+    model->HandleViewMouseDown(1, 0);
     EXPECT_EQ(model->lngActiveGroupKeys.size(), 20u);  // and the shared edge's other points
     ZGXVector start;
     model->rmfSurfaceFrame->GetPosition(model->rmfBuilderScene, start);
@@ -84,7 +84,7 @@ TEST_F(SurfaceTest, MovingASurfaceMovesItsPointsNotTheFrame) {
 TEST_F(SurfaceTest, ARepeatedRotationLandsOnTheSamePlaces) {
     const int32_t s = Square(0, 0);
     Activate(s);
-    model->BeginDrag(window.activeFrame, window.activeMesh);
+    model->HandleViewMouseDown(1, 0);
     std::vector<ZGXVector> first;
     for (int pass = 0; pass < 2; ++pass) {
         model->TrackSurfaceRotate(window.activeFrame, 0.3f, 0.2f, 0.1f);
@@ -103,7 +103,7 @@ TEST_F(SurfaceTest, AScaleCommitStoresTheStateFromBeforeTheScale) {
     std::vector<ZGXVector> before;
     for (int32_t n = 0; n < 16; ++n) before.push_back(At(s, n));
     Activate(s);
-    model->BeginDrag(window.activeFrame, window.activeMesh);
+    model->HandleViewMouseDown(1, 0);
     model->ScaleActiveSurface(2, 2, 2, false);
     model->ScaleActiveSurface(2, 2, 2, true);
     EXPECT_NEAR(At(s, 15).x - At(s, 0).x, 2, 1e-5);
@@ -116,7 +116,7 @@ TEST_F(SurfaceTest, ScalingByOneSnapsToTheGrid) {
     const int32_t s = Square(0, 0);
     model->SetControlPointPlacer(s, 5, 0.33f, 0.34f, 0);
     Activate(s);
-    model->BeginDrag(window.activeFrame, window.activeMesh);
+    model->HandleViewMouseDown(1, 0);
     model->ScaleActiveGroup(1, 1, 1);
     // Snapped in scene coordinates: local x is world z, local y world y.
     EXPECT_NEAR(At(s, 5).x, 0.325f, 1e-5);

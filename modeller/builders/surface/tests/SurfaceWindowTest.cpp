@@ -1,51 +1,12 @@
-#include <surface/frmSurface.h>
+#include "SurfaceWindowFixture.h"
 
-#include <com/testing/TempDir.h>
-#include <util/modFile.h>
-#include <win/Prompt.h>
-#include <win/Settings.h>
-
-#include <QApplication>
 #include <QSlider>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace surface {
 namespace {
 
-class SurfaceWindowTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "surface_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-        win::SetSettingsRoot(settings.path().string());
-        modFile::SetApplicationFolder(ZINTRA_BIN_DIR);
-        prompts = std::make_shared<win::ScriptedPromptService>();
-        previous = win::SetPromptService(prompts);
-        window = std::make_unique<frmSurface>(buildercommon::BuilderContext{});
-        window->resize(900, 700);
-        window->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override {
-        window.reset();
-        win::SetPromptService(previous);
-        win::SetSettingsRoot({});
-        modFile::SetApplicationFolder({});
-    }
-
-    com::testing::TempDir settings{"surface-settings"};
-    std::shared_ptr<win::ScriptedPromptService> prompts;
-    std::shared_ptr<win::PromptService> previous;
-    std::unique_ptr<frmSurface> window;
-};
-
 TEST_F(SurfaceWindowTest, ViewsShareTheActiveItemButKeepTheirHighlight) {
-    window->mnuEditAddSurface_Click();
+    window->tbEditToolbar_ButtonClick("Surface");
     ASSERT_EQ(window->Model().LiveSurfaceCount(), 1);
     const auto& point = window->Model().Point(0, 0);
     window->View(1).SetActiveFrame(point.rmfFrame);
@@ -61,7 +22,7 @@ TEST_F(SurfaceWindowTest, ViewsShareTheActiveItemButKeepTheirHighlight) {
 }
 
 TEST_F(SurfaceWindowTest, RefusedDeleteAndCloneKeepTheRedoHistory) {
-    window->mnuEditAddSurface_Click();
+    window->tbEditToolbar_ButtonClick("Surface");
     window->mnuEditUndo_Click();
     ASSERT_EQ(window->Model().LiveSurfaceCount(), 0);
     ASSERT_TRUE(window->Model().UndoStack().CanRedo());
@@ -70,7 +31,7 @@ TEST_F(SurfaceWindowTest, RefusedDeleteAndCloneKeepTheRedoHistory) {
     ASSERT_EQ(prompts->Shown().size(), 1u);
     EXPECT_EQ(prompts->Shown()[0].text, "No Surface is active.");
     EXPECT_TRUE(window->Model().UndoStack().CanRedo());
-    window->mnuEditClone_Click();  // nothing active: nothing to clone
+    window->tbEditToolbar_ButtonClick("Clone");  // nothing active: nothing to clone
     EXPECT_TRUE(window->Model().UndoStack().CanRedo());
 
     window->mnuEditRedo_Click();
@@ -78,10 +39,10 @@ TEST_F(SurfaceWindowTest, RefusedDeleteAndCloneKeepTheRedoHistory) {
 }
 
 TEST_F(SurfaceWindowTest, CloneAndDeleteOfTheActiveSurfaceCanBeUndone) {
-    window->mnuEditAddSurface_Click();
+    window->tbEditToolbar_ButtonClick("Surface");
     window->View(0).SetActiveFrame(window->Model().rmfSurfaceFrame);
     window->View(0).SetActiveMeshBuilder(window->Model().colSurfaceMeshes.at(0));
-    window->mnuEditClone_Click();
+    window->tbEditToolbar_ButtonClick("Clone");
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 2);
     window->mnuEditUndo_Click();
     EXPECT_EQ(window->Model().LiveSurfaceCount(), 1);
@@ -95,7 +56,7 @@ TEST_F(SurfaceWindowTest, CloneAndDeleteOfTheActiveSurfaceCanBeUndone) {
 }
 
 TEST_F(SurfaceWindowTest, CancelOnCloseKeepsModelAndHistory) {
-    window->mnuEditAddSurface_Click();
+    window->tbEditToolbar_ButtonClick("Surface");
     ASSERT_TRUE(window->blnObjectChanged());
     prompts->AnswerMsgBox(win::vbCancel);
     window->close();
@@ -127,22 +88,28 @@ TEST(SurfaceWeightSlider, RunsOverTheCubeRootOfTheWeight) {
 }
 
 TEST_F(SurfaceWindowTest, WeightSliderShowsAndSetsTheActivePointsWeight) {
-    window->mnuEditAddSurface_Click();
+    window->tbEditToolbar_ButtonClick("Surface");
     auto& point = window->Model().Point(0, 5);
-    point.sngWeight = 2.0f;
-    window->View(2).SetActiveFrame(point.rmfFrame);
-    window->View(2).SetActiveMeshBuilder(point.rmmbHandleMeshbuilder);
-    emit window->View(2).evtActiveItemSelect();
-    EXPECT_EQ(window->sldWeight->value(), 126);
-    EXPECT_FLOAT_EQ(point.sngWeight, 2.0f);  // shown, not written back
-    window->sldWeight->setValue(500);
-    EXPECT_FLOAT_EQ(point.sngWeight, 125.0f);
+    for (const auto& [weight, shown] : {std::pair{1.0f, 100}, {2.0f, 126}, {5.0f, 171}}) {
+        point.sngWeight = weight;
+        window->View(2).SetActiveFrame(point.rmfFrame);
+        window->View(2).SetActiveMeshBuilder(point.rmmbHandleMeshbuilder);
+        window->Model().HandleViewMouseDown(1, 0);
+        window->UpdateCommandStates();
+        EXPECT_EQ(window->sldWeight->value(), shown);
+        EXPECT_TRUE(window->sldWeight->isEnabled());
+        EXPECT_FLOAT_EQ(point.sngWeight, weight);  // shown, not written back
+    }
+    window->SetObjectChanged(false);
+    for (const auto& [slider, weight] : {std::pair{0, 0.0f}, {100, 1.0f}, {500, 125.0f}}) {
+        window->sldWeight->setValue(slider);
+        EXPECT_FLOAT_EQ(point.sngWeight, weight) << slider;
+    }
     EXPECT_TRUE(window->blnObjectChanged());
-
-    window->SetCurveTypeIndex(0);
-    EXPECT_FALSE(window->fraWeight->isVisible());
-    window->SetCurveTypeIndex(2);
-    EXPECT_TRUE(window->fraWeight->isVisible());
+    window->pReleaseActive();
+    EXPECT_FALSE(window->sldWeight->isEnabled());
+    EXPECT_EQ(window->sldWeight->value(), 100);
+    EXPECT_FLOAT_EQ(point.sngWeight, 125.0f);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,14 @@ struct SurfaceSnapshot {
     int32_t PointCount = 0;
     std::vector<int32_t> Rows, Columns, Colors;
 };
+
+// What the selection enables: Edit > Delete and the tools of the edit
+// toolbar; `rotate` is the views' rotation handle, left alone when unset.
+struct CommandStates {
+    bool deleteItem = false, merge = false, clone = false, divide = false;
+    std::optional<bool> rotate;
+};
+CommandStates CommandStatesOf(bool frameActive, int32_t meshCode, bool alternate);
 
 class SurfaceModel {
 public:
@@ -141,11 +150,24 @@ public:
     // ---- drags ----
     // The active group: every point within 0.0001 of `position` on each axis.
     void CollectActiveGroup(const ZGXVector& position);
-    // A press on `frame`: the drag's start placement and its active group
-    // (a control point's coincident points, or a surface's points and
-    // those lying on them).
-    void BeginDrag(const com::Ref<ZintraSG::ZintraGroup2>& frame,
-                   const com::Ref<ZintraSG::ZintraObject2>& mesh);
+    // The active group of the active surface: each of its points in index
+    // order, followed by every point lying there; `surface` is set to it.
+    void CollectSurfaceGroup(int32_t& surface);
+    // A press in a view, after it picked: the press state, the drag start
+    // and the active group (kept in whole-object mode).
+    void HandleViewMouseDown(int16_t button, int16_t shift);
+    // The mesh the views keep active for `mesh`: in whole-object mode a
+    // surface gives one wireframe of every cage, all else hidden; else
+    // `mesh`, with cages and surfaces shown as the buttons say.
+    com::Ref<ZintraSG::ZintraObject2> SelectActiveMesh(
+        const com::Ref<ZintraSG::ZintraObject2>& mesh);
+    // Every surface's handles as "Handles" says, the active surface's
+    // anyway; none in whole-object mode.
+    void ApplyHandlesVisibility();
+    // New random colours with "Color" down, else all white.
+    void ApplySurfaceColors();
+    // Pulls the active group's points apart down Z by the snap interval.
+    void UngroupActiveGroup();
     void TrackControlPointMove(const com::Ref<ZintraSG::ZintraGroup2>& frame);
     void TrackSurfaceRotate(const com::Ref<ZintraSG::ZintraGroup2>& frame, float ax, float ay,
                             float az);

@@ -1,7 +1,8 @@
-// The surface builder window: four views (top, side, front and a
-// perspective one) over one shared selection, the model's controls under
-// them and the object written back to the main scene on closing. Shown
-// modally on one builder document.
+// The surface builder window: four views (a perspective one, front, top
+// and side) over one shared selection in three layouts, two toolbars, the
+// model's controls under the views, context menus on the right button and
+// the object written back to the main scene on closing. Shown modally on
+// one builder document.
 #pragma once
 
 #include "surface/SurfaceModel.h"
@@ -15,13 +16,20 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <string>
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QSlider;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
 
 namespace surface {
 
@@ -39,6 +47,9 @@ public:
     void SetDynamicHighlightManipulationFrame(const ZintraEditport::GroupRef&) override;
     ZintraEditport::GroupRef IKDisplayFrame() const override;
     void SetIKDisplayFrame(const ZintraEditport::GroupRef&) override;
+    // The mesh stored for the one set (whole-object mode swaps it).
+    void SetActiveMeshBuilder(const ZintraEditport::ObjectRef& mesh) override;
+    std::function<ZintraEditport::ObjectRef(const ZintraEditport::ObjectRef&)> onActiveMesh;
 };
 
 class SurfaceViewHost : public buildercommon::BuilderViewHost {
@@ -51,6 +62,8 @@ class frmSurface : public QDialog, public SurfaceWindow {
     Q_OBJECT
 public:
     static constexpr int kViewCount = 4;
+    // View numbers, as the context menu's commands tell the views apart.
+    static constexpr int kSurfaceView = 0, kFrontView = 1, kTopView = 2, kSideView = 3;
 
     explicit frmSurface(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
     ~frmSurface() override;
@@ -58,7 +71,15 @@ public:
     const std::string& InitialFile() const { return initialFile_; }
     bool blnObjectChanged() const { return objectChanged_; }
     SurfaceModel& Model() { return model_; }
+    // 0 plexeSurface (3D, top left), 1 plexeFront (top right), 2 plexeTop
+    // (bottom left), 3 plexeSide (bottom right).
     ZintraEditport::Editport& View(int i) { return plexeView[size_t(i)]->Core(); }
+    ZintraEditport::EditportWidget* ViewWidget(int i) { return plexeView[size_t(i)]; }
+    QAction* Button(const std::string& key) const;
+    int32_t DisplayFormat() const { return lngDisplayFormat; }
+    QString StatusText(const char* panel) const;
+    // The area under the menu bar that the bars, views and strips share.
+    QWidget* Client() const { return client_; }
 
     void LoadSurfaceObject(const std::string& path);
     bool SaveSurfaceObject();
@@ -67,9 +88,30 @@ public:
     void mnuFileSave_Click();
     void mnuEditUndo_Click();
     void mnuEditRedo_Click();
-    void mnuEditAddSurface_Click();
-    void mnuEditClone_Click();
     void mnuEditDelete_Click();
+    void tbFileEdit_ButtonClick(const std::string& key);
+    void tbEditToolbar_ButtonClick(const std::string& key);
+    void mnuControlPointLookAt_Click();
+    void mnuControlPointLookAtScene_Click();
+    void mnuControlPointUngroup_Click();
+    void mnuSurfaceLookAt_Click();
+    void mnuSurfaceLookAtScene_Click();
+    void SetDisplayFormat(int32_t format);
+    void mnuViewToolbar_Click();
+    void mnuViewEditToolbar_Click();
+    void mnuViewStatusBar_Click();
+    void ArrangeWindow();
+    void SaveSplitterPositions();
+
+    // ---- the views' events ----
+    void HandleViewMouseUp(int32_t view);
+    void HandleItemSelect(int32_t view) { HandleViewMouseUp(view); }
+    void UpdateCommandStates();
+    void BeginAlternateSelect();
+    void EndAlternateSelect();
+    void SetMergeMode();
+    void EndMerge(bool canceled);
+    void ShowMoveStatus();
 
     // ---- SurfaceWindow ----
     void RenderViews(bool flag) override;
@@ -92,36 +134,81 @@ public:
     void RefreshBoundingBox(bool fast) override;
     void PopupMenu(const ContextMenu& menu) override;
 
+    QToolBar* tbFileEdit = nullptr;
+    QToolBar* tbEditToolbar = nullptr;
+    QStatusBar* staStatusBar = nullptr;
+    QWidget* fraLeft = nullptr;
+    QWidget* fraRight = nullptr;
     QSlider* sldQuality = nullptr;
     QComboBox* cboCurveType = nullptr;
     QLineEdit* txtSurfaceSize = nullptr;
-    QWidget* fraWeight = nullptr;
+    QToolButton* updSurfaceUp = nullptr;
+    QToolButton* updSurfaceDown = nullptr;
+    QLabel* lblWeight = nullptr;
     QSlider* sldWeight = nullptr;
+    QAction* mnuFileSave = nullptr;
     QAction* mnuEditUndo = nullptr;
     QAction* mnuEditRedo = nullptr;
+    QAction* mnuEditDelete = nullptr;
+    std::array<QAction*, 3> mnuViewSelection{};  // All, Side View, Front View Modeling
+    QAction* mnuViewToolbar = nullptr;
+    QAction* mnuViewEditToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QMenu* mnuSurface = nullptr;
+    QMenu* mnuControlPoint = nullptr;
+    QAction* mnuSurfaceLookAt = nullptr;
+    QAction* mnuSurfaceDelete = nullptr;
+    QAction* mnuControlPointLookAt = nullptr;
+    QAction* mnuControlPointUngroup = nullptr;
     platformui::SplitterFrame* xfmHorizontal = nullptr;
-    std::array<platformui::SplitterFrame*, 2> xfmVertical{};
+    platformui::SplitterFrame* xfmVerticalTop = nullptr;
+    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildMenus(QMenuBar* menus);
+    void BuildToolbars();
     void BuildControls();
+    void ConnectControls();
     void ConfigureViews();
     void ConnectView(int32_t view);
-    // The active control point's surface and index; false for anything else.
-    bool ActivePoint(int32_t& s, int32_t& n);
+    void ApplySettings();
+    void SaveWindowSettings();
+    void ResetToDefaults();
+    void ApplyViewSelection();
+    void Form_Resize();
+    void FitDefaultWidth();
+    void RaiseMerge();
+    void ApplyConstraints();
+    void SelectViewImage(ViewImage image);
+    void ResetViewImages(bool front, bool side, bool top);
+    void SetViewImagePlanes(ViewImage image, const std::string& picture, float interval);
+    void ToggleImage(ViewImage image);
+    void ApplyWeight(bool scrolling);
     void ShowActiveWeight();
     void Release();
+    std::string& ImageName(ViewImage image);
 
     buildercommon::BuilderContext context_;
     SurfaceViewHost host_;
     std::array<ZintraEditport::EditportWidget*, kViewCount> plexeView{};
+    QWidget* client_ = nullptr;
+    QLabel* staPosition = nullptr;
+    QLabel* staChange = nullptr;
+    std::map<std::string, QAction*> buttons_;
     SurfaceModel model_;
-    std::map<std::string, bool> buttons_{{"RenderSolid", true}, {"RenderCage", true}};
     std::string initialFile_;
+    int32_t lngDisplayFormat = 0;
     bool objectChanged_ = false;
     bool released_ = false;
+    bool loading_ = true;
+    // No stored width: it follows the client height once that is known.
+    bool widthFromHeight_ = false;
 };
 
 // What the surface size box shows once left: a whole number from 1 to 10

@@ -1,0 +1,20 @@
+// The builder windows' per-user settings (application "Zintra", section
+// "Application"): a value that cannot be read counts as absent.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace buildercommon {
+
+// True unless the stored text is "False" (absent or unreadable: true).
+bool SettingTrue(const std::string& key);
+// The stored decimal number; none when absent or not a number.
+std::optional<double> SettingNumber(const std::string& key);
+// The stored text; "" when absent or unreadable.
+std::string SettingText(const std::string& key);
+void SaveSettingText(const std::string& key, const std::string& text);
+// A number as the settings write it: "50", "33.33333".
+std::string SettingNumberText(double value);
+
+}  // namespace buildercommon
