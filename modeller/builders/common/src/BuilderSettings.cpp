@@ -3,6 +3,7 @@
 #include <com/Error.h>
 #include <win/Settings.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,6 +23,10 @@ bool SettingTrue(const std::string& key) {
     }
 }
 
+void SaveSettingTrue(const std::string& key, bool value) {
+    win::SaveSetting(kApp, kSection, key, value ? "True" : "False");
+}
+
 std::string SettingText(const std::string& key) {
     try {
         return win::GetSetting(kApp, kSection, key, "");
@@ -36,7 +41,7 @@ std::optional<double> SettingNumber(const std::string& key) {
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
     while (end && (*end == ' ' || *end == '\t')) ++end;
-    if (end == text.c_str() || *end != '\0') return std::nullopt;
+    if (end == text.c_str() || *end != '\0' || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 

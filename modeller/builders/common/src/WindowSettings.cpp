@@ -5,9 +5,6 @@
 
 #include <QWidget>
 
-#include <charconv>
-#include <cmath>
-
 namespace buildercommon {
 namespace {
 
@@ -16,31 +13,6 @@ constexpr const char* kSection = "Application";
 constexpr int kTwips = 15;
 
 }  // namespace
-
-bool SettingTrue(const std::string& key) {
-    try {
-        return win::GetSetting(kApp, kSection, key, "True") != "False";
-    } catch (const com::Error&) {
-        return true;
-    }
-}
-
-void SaveSettingTrue(const std::string& key, bool value) {
-    win::SaveSetting(kApp, kSection, key, value ? "True" : "False");
-}
-
-std::optional<float> SettingNumber(const std::string& key) {
-    try {
-        const std::string text = win::GetSetting(kApp, kSection, key, "");
-        float v = 0;
-        const auto [at, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-        if (!text.empty() && ec == std::errc() && at == text.data() + text.size() &&
-            std::isfinite(v))
-            return v;
-    } catch (const com::Error&) {
-    }
-    return std::nullopt;
-}
 
 void SaveWindowPlacement(const QWidget& window, const PlacementKeys& keys) {
     const auto state = window.windowState();

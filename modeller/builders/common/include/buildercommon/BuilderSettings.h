@@ -9,7 +9,8 @@ namespace buildercommon {
 
 // True unless the stored text is "False" (absent or unreadable: true).
 bool SettingTrue(const std::string& key);
-// The stored decimal number; none when absent or not a number.
+void SaveSettingTrue(const std::string& key, bool value);
+// The stored decimal number; none when absent, not a number or not finite.
 std::optional<double> SettingNumber(const std::string& key);
 // The stored text; "" when absent or unreadable.
 std::string SettingText(const std::string& key);

@@ -1,18 +1,14 @@
-// A builder window's stored settings, in section "Application": bars shown,
-// placement in twips and window state. Unreadable values count as missing.
+// A builder window's stored placement, in section "Application": position
+// and size in twips and the window state; the values are BuilderSettings'.
 #pragma once
 
-#include <optional>
+#include "buildercommon/BuilderSettings.h"
+
 #include <string>
 
 class QWidget;
 
 namespace buildercommon {
-
-// "False" alone is false; missing or unreadable is true.
-bool SettingTrue(const std::string& key);
-void SaveSettingTrue(const std::string& key, bool value);
-std::optional<float> SettingNumber(const std::string& key);
 
 // The keys of a window's placement, in the order they are written.
 struct PlacementKeys {
