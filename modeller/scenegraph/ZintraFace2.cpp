@@ -76,6 +76,12 @@ com::Ref<ZintraMaterialTwo> ZintraFace2::GetMaterial() {
     return made;
 }
 
+com::Ref<ZintraMaterialTwo> ZintraFace2::PeekMaterial() {
+    if (const auto& material = Deref(face_).GetMaterial())
+        return com::New<ZintraMaterialTwo>(material);
+    return nullptr;
+}
+
 void ZintraFace2::SetTextureTopology(int32_t Wrap_U, int32_t Wrap_V) {
     Deref(face_).SetTextureTopology(Wrap_U != 0, Wrap_V != 0);
     MarkOwner();

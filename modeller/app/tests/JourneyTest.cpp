@@ -49,6 +49,8 @@
 #include <win/Settings.h>
 #include <win/Shell.h>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -79,6 +81,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -2178,5 +2181,53 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     again.cmdRecord_Click();
     EXPECT_EQ(width, "80");
     EXPECT_TRUE(again.blnRecordCancel);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Export > Shockwave 3D and a view's Export Selection > Microsoft
+// Flight Simulator Scenery through the converters the settings name: each
+// reads its scene file in its own folder and its result becomes the chosen
+// file, before and after save and reopen.
+TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
+    const std::string model = kModels + "X/test_cube_text.x";
+    if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
+    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    formats::RegisterExporters();
+    const auto standIn = [&](const std::string& name, const std::string& input,
+                             const std::string& result) {
+        const std::string path = dir.file(name + ".sh");
+        std::ofstream(path) << "#!/bin/sh\ncp " << input << " '" << dir.file(name + ".in")
+                            << "'\necho made > " << result << "\n";
+        ::chmod(path.c_str(), 0755);
+        return path;
+    };
+    program::SaveAppSetting("SDFConverterLocation", standIn("sdf", "temp.sdf", "temp.w3d"));
+    program::SaveAppSetting("MakeMDLLocation", standIn("mdl", "temp.x", "temp.bgl"));
+    frmMain& w = Start(model);
+    const std::string w3d = dir.file("cube.w3d"), bgl = dir.file("cube.bgl");
+    const auto exportBoth = [&](frmMain& window) {
+        std::filesystem::remove(w3d);
+        std::filesystem::remove(bgl);
+        prompts->AnswerSave(w3d);
+        Trigger(window.findChild<QAction*>("mnuFileExportW3D"));
+        std::string sdf, made;
+        EXPECT_TRUE(win::ReadFile(dir.file("sdf.in"), sdf));
+        EXPECT_NE(sdf.find("    MeshGroup [1]\r\n"), std::string::npos);
+        EXPECT_TRUE(win::ReadFile(w3d, made));
+        EXPECT_EQ(made, "made\n");
+        prompts->AnswerSave(bgl).AnswerInput("N40* 32.42 E45* 32.32");
+        window.ViewMulti()->plexeView(0).MenuCommand("mnuExportObjectMSFSScenery");
+        EXPECT_EQ(ToolFaces(dir.file("mdl.in")), 12);
+        EXPECT_TRUE(win::ReadFile(bgl, made));
+        EXPECT_EQ(made, "made\n");
+        // The reopened scene's materials come back rounded: compared apart.
+        const size_t from = sdf.find("MaterialArray"), to = sdf.find("MeshFormat");
+        if (from < to && to != std::string::npos) sdf.erase(from, to - from);
+        return sdf;
+    };
+    const std::string first = exportBoth(w);
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "cube.ztr", before);
+    EXPECT_EQ(exportBoth(again), first);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }

@@ -142,6 +142,9 @@ TEST_F(AppearanceTest, FaceMembersMarkTheOwnerAndShareItsLinks) {
     EXPECT_EQ(wv, 0);
     EXPECT_EQ(face->GetTexture(), com::Nothing);
 
+    // Peeking at a face without material adds none.
+    EXPECT_FALSE(marks([&] { EXPECT_EQ(face->PeekMaterial(), com::Nothing); }));
+    EXPECT_EQ(face->RMFace()->GetMaterial(), nullptr);
     // A face without material gets one of power 0 and keeps it.
     EXPECT_TRUE(marks([&] {
         auto made = face->GetMaterial();
@@ -149,6 +152,7 @@ TEST_F(AppearanceTest, FaceMembersMarkTheOwnerAndShareItsLinks) {
     }));
     auto again = face->GetMaterial();
     EXPECT_EQ(again->RMMaterial(), face->RMFace()->GetMaterial());
+    EXPECT_EQ(face->PeekMaterial()->RMMaterial(), face->RMFace()->GetMaterial());
 
     // A texture from the face is a new wrapper: engine name, no file name.
     auto tex = sg->CreateTextureFromSurface(QImage(2, 2, QImage::Format_RGB32));

@@ -1,10 +1,12 @@
 #include "formats/RegisterExporters.h"
 
 #include "formats/modExportDirectX.h"
+#include "formats/modExportMSFS.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
 #include "formats/modExportPOV.h"
 #include "formats/modExportRaw.h"
+#include "formats/modExportW3D.h"
 
 #include <com/Error.h>
 #include <documents/DocumentWindow.h>
@@ -12,6 +14,7 @@
 #include <documents/modMainDocument.h>
 #include <program/ApplicationSettings.h>
 #include <scene/clsSceneDataBase.h>
+#include <shell/frmMain.h>
 
 namespace formats {
 
@@ -29,6 +32,20 @@ scene::clsSceneDataBase& SceneOf(const program::ExportCall& call, const char* so
 const scene::HierarchyTree* Names() {
     auto* w = documents::DocumentsWindow();
     return w ? w->HierarchyTree() : nullptr;
+}
+
+// The main window's animation clock for the Shockwave key lists.
+modExportW3D::Timeline MainTimeline() {
+    const auto& p = modMain::SceneProperties();
+    modExportW3D::Timeline t;
+    t.keySlots = p.AnimationKeyFrames;
+    t.slotsPerSecond = p.AnimationKeyFramesPerSecond;
+    if (auto* w = dynamic_cast<frmMain*>(documents::DocumentsWindow())) {
+        t.time = [w] { return w->sngCurrentTime; };
+        t.setTime = [w](float time) { w->sngCurrentTime = time; };
+        t.apply = [w] { w->ApplyAnimationAtTime(false, true); };
+    }
+    return t;
 }
 
 }  // namespace
@@ -72,6 +89,19 @@ void RegisterExporters() {
         modExportDirectX::ExportFrameHierarchy(
             call.path, scene, Names(), call.root,
             {Flag(call, 0), Flag(call, 1), Flag(call, 2), Flag(call, 3)});
+    });
+    // Flags: three the export command passes and nothing reads, then quiet.
+    RegisterExporter("w3d", [](const program::ExportCall& call) {
+        auto& scene = SceneOf(call, modExportW3D::kSource);
+        modExportW3D::Options options;
+        options.timeline = MainTimeline();
+        options.background = modMain::SceneProperties().BackgroundColor;
+        options.quiet = Flag(call, 3);
+        modExportW3D::ExportScene(call.path, scene, Names(), call.root, options);
+    });
+    RegisterExporter("msfs", [](const program::ExportCall& call) {
+        modExportMSFS::ExportScene(call.path, SceneOf(call, modExportMSFS::kSource), Names(),
+                                   call.root);
     });
     RegisterExporter("pov", [](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportPOV::kSource);

@@ -33,6 +33,9 @@ public:
     void SetMaterial(const com::Ref<ZintraMaterialTwo>& Material);
     // A face without material gets a new one of power 0.
     com::Ref<ZintraMaterialTwo> GetMaterial();
+    // The face's material or a null Ref; never adds one (for readers that
+    // must leave the object as they found it).
+    com::Ref<ZintraMaterialTwo> PeekMaterial();
     void SetTextureTopology(int32_t Wrap_U, int32_t Wrap_V);
     // True as -1.
     void GetTextureTopology(int32_t& Wrap_U, int32_t& Wrap_V);
