@@ -6,6 +6,10 @@
 #include <ZintraSG/ZintraMaterialTwo.h>
 #include <ZintraSG/ZintraTexture2.h>
 
+#include <bit>
+#include <cmath>
+#include <unordered_map>
+
 namespace modMaterialSort {
 
 namespace {
@@ -28,6 +32,41 @@ MaterialGroup AppearanceOf(meshedit::Face& face) {
     return g;
 }
 
+// The groups by a hash of their appearance, so that filing a face costs
+// one look-up instead of a pass over every group. A bucket holds its groups
+// in ascending index: the first equal one is the one the scan would find.
+class AppearanceIndex {
+public:
+    AppearanceIndex(const std::vector<MaterialGroup>& groups, int32_t groupCount) {
+        for (int32_t i = 0; i < groupCount; ++i) Add(groups[size_t(i)], i);
+    }
+    int32_t Find(const std::vector<MaterialGroup>& groups, const MaterialGroup& candidate) const {
+        const auto it = buckets_.find(Hash(candidate));
+        if (it == buckets_.end()) return -1;
+        for (const int32_t i : it->second)
+            if (groups[size_t(i)].SameAppearance(candidate)) return i;
+        return -1;
+    }
+    void Add(const MaterialGroup& group, int32_t index) { buckets_[Hash(group)].push_back(index); }
+
+private:
+    static void Mix(size_t& h, uint32_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); }
+    // -0 hashes as 0, as the two compare equal.
+    static void MixFloat(size_t& h, float f) { Mix(h, f == 0 ? 0u : std::bit_cast<uint32_t>(f)); }
+    static size_t Hash(const MaterialGroup& g) {
+        size_t h = 0;
+        Mix(h, uint32_t(g.Color));
+        Mix(h, uint32_t(g.TextureKey));
+        for (float f :
+             {g.Power, g.SpecularRed, g.SpecularGreen, g.SpecularBlue, g.EmissiveRed,
+              g.EmissiveGreen, g.EmissiveBlue, g.AmbientRed, g.AmbientGreen, g.AmbientBlue})
+            MixFloat(h, f);
+        for (float f : g.Raytrace) MixFloat(h, f);
+        return h;
+    }
+    std::unordered_map<size_t, std::vector<int32_t>> buckets_;
+};
+
 struct Geometry {
     const std::vector<meshedit::ZGXVector>& points;
     const std::vector<meshedit::ZGXVector>& normals;
@@ -48,14 +87,16 @@ void AddCorner(MaterialGroupFace& f, const Geometry& g, size_t entry) {
 }
 
 void AddFaceToGroups(meshedit::Face& face, std::vector<MaterialGroup>& groups, int32_t& groupCount,
-                     const Geometry& g, size_t dataIndex, bool triangulate) {
+                     AppearanceIndex& index, const Geometry& g, size_t dataIndex,
+                     bool triangulate) {
     const int32_t n = g.data.at(dataIndex);
     MaterialGroup candidate = AppearanceOf(face);
     MaterialGroup* group = nullptr;
-    for (int32_t i = 0; i < groupCount && !group; ++i)
-        if (groups[size_t(i)].SameAppearance(candidate)) group = &groups[size_t(i)];
-    if (!group) {
+    if (const int32_t found = index.Find(groups, candidate); found >= 0) {
+        group = &groups[size_t(found)];
+    } else {
         groups.resize(size_t(groupCount));
+        index.Add(candidate, groupCount);
         groups.push_back(std::move(candidate));
         ++groupCount;
         group = &groups.back();
@@ -108,9 +149,10 @@ void SortFacesByMaterial(meshedit::Mesh& mesh, std::vector<MaterialGroup>& group
         mesh.GetFaces(faces);
         const int32_t count = mesh.GetFaceCount();
         size_t position = 0;
+        AppearanceIndex index(groups, groupCount);
         for (int32_t i = 0; i < count; ++i) {
             auto face = faces->GetElement(i);
-            AddFaceToGroups(*face, groups, groupCount, g, position, triangulate);
+            AddFaceToGroups(*face, groups, groupCount, index, g, position, triangulate);
             position += 1 + size_t(g.data.at(position)) * g.stride;
         }
     });
