@@ -92,7 +92,7 @@ int32_t frmMaterialExtended::SimulationSize() const {
 QSlider* frmMaterialExtended::Slider(QWidget* parent, const char* name, const char* caption,
                                      int minimum, int top, QLabel** label) {
     auto* text = new QLabel(caption, parent);
-    Place(text, 90, top, 1000, 300);
+    Place(text, 90, top, 1110, 300);
     auto* s = new QSlider(Qt::Horizontal, parent);
     s->setObjectName(name);
     s->setRange(minimum, 10);
@@ -100,7 +100,7 @@ QSlider* frmMaterialExtended::Slider(QWidget* parent, const char* name, const ch
     s->setPageStep(5);
     s->setTickInterval(1);
     s->setTickPosition(QSlider::TicksBelow);
-    Place(s, 1080, top, 1680, 300);
+    Place(s, 1200, top, 1560, 300);
     // Only the user's moves throw the Custom preview away.
     connect(s, &QSlider::actionTriggered, this, [this](int) { ClearPreview(0); });
     if (label) *label = text;
@@ -237,11 +237,11 @@ void frmMaterialExtended::Build() {
 
 void frmMaterialExtended::ApplyRendererRestrictions() {
     if (services_.renderer == 0) {
-        cmdPreview->setText("POV");
+        cmdPreview->setText("RT");
         return;
     }
     if (services_.renderer != 1) return;
-    cmdPreview->setText("RIB");
+    cmdPreview->setText("RM");
     cboMaterialType->setCurrentIndex(0);
     for (QWidget* w : std::initializer_list<QWidget*>{
              cboMaterialType, cboColorPattern, cboNormalPattern, cboPreDefinedMaterial,
