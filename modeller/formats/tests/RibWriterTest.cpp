@@ -129,7 +129,9 @@ TEST_F(RibWriter, SceneWithoutFacesIsHeaderLightsAndEnds) {
     AddLight(*scene->rmfScene(), rm::LightType::Ambient, 0xFF336699u);
     auto call = SceneCall();
     call.fileName = dir.file("empty.rib");
-    const std::string text = Export(call, {.creatorAddress = "https://maker.example/"});
+    modExportRIB::Context context;
+    context.creatorAddress = "https://maker.example/";
+    const std::string text = Export(call, context);
     EXPECT_EQ(text, Lines({"##RenderMan RIB-Structure 1.1",
                            "##Scene " + call.fileName,
                            "##Creator Zintra - https://maker.example/",
