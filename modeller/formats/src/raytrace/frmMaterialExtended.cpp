@@ -100,7 +100,7 @@ QSlider* frmMaterialExtended::Slider(QWidget* parent, const char* name, const ch
     s->setPageStep(5);
     s->setTickInterval(1);
     s->setTickPosition(QSlider::TicksBelow);
-    Place(s, 1200, top, 1560, 300);
+    Place(s, 1200, top, 1500, 300);
     // Only the user's moves throw the Custom preview away.
     connect(s, &QSlider::actionTriggered, this, [this](int) { ClearPreview(0); });
     if (label) *label = text;
