@@ -931,8 +931,16 @@ TEST_F(JourneyTest, RaytracingAttributesAndRenderManExportSurviveSaveAndReopen) 
     frmMain& again = SaveCloseAndReopen(w, "cube.ztr", before);
     const std::string second = exportRib(again);
     EXPECT_NE(second.find("    \"roughness\" 0.18\r\n"), std::string::npos);
-    EXPECT_EQ(std::count(second.begin(), second.end(), 'P'),
-              std::count(first.begin(), first.end(), 'P'));
+    // The same triangles (the simulation texture's file name is new).
+    const auto polygons = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("\r\nPolygon "); at != std::string::npos;
+             at = text.find("\r\nPolygon ", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GT(polygons(first), 0u);
+    EXPECT_EQ(polygons(second), polygons(first));
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
