@@ -4,7 +4,8 @@
 // to raw triangles; then the model library converting the OBJ file to OBJ
 // (`assimp export`) as the peer. Then, with 500 distinct face looks, to a
 // POV-Ray scene and to a DirectX file, with POV-Ray parsing the scene and
-// the model library reading the .x file as the peers.
+// the model library reading the .x file as the peers; and to a RenderMan
+// RIB file (no RenderMan renderer to compare with).
 //
 //   export_bench [RUNS]  prints the best of each in ms
 #include <bench/BenchScenes.h>
@@ -17,6 +18,7 @@
 #include <formats/modExportNFF.h>
 #include <formats/modExportOBJ.h>
 #include <formats/modExportPOV.h>
+#include <formats/modExportRIB.h>
 #include <formats/modExportRaw.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/HierarchyTree.h>
@@ -148,6 +150,16 @@ int main(int argc, char** argv) {
                                                         {true, false, false, true});
     });
     std::printf("DirectX export: best %.1f ms\n", xMs);
+    formats::modExportRIB::Call rib;
+    rib.fileName = dir.file("scene.rib");
+    rib.root = scene->rmfScene();
+    rib.camera = view.frame;
+    rib.field = view.fieldOfView;
+    const double ribMs = benchtiming::Best(runs, [&] {
+        int32_t nonTif = 0;
+        formats::modExportRIB::ExportScene(*scene, rib, {}, nonTif);
+    });
+    std::printf("RenderMan RIB export of %d faces with 500 looks: best %.1f ms\n", faces, ribMs);
     const std::string parse =
         "cd '" + dir.path().string() + "' && povray '" + pov + "' +W8 +H6 -D -F > /dev/null 2>&1";
     const double povPeer = benchtiming::Best(1, [&] { status = std::system(parse.c_str()); });

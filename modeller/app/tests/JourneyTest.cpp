@@ -15,6 +15,7 @@
 #include <formats/RaytraceView.h>
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
+#include <formats/frmMaterialExtended.h>
 #include <material_editor/frmMaterial.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modMaterial.h>
@@ -864,6 +865,91 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
     ExpectTreeTrue(w, "layer updated");
     prompts->AnswerMsgBox(win::vbNo);  // the changed scene is not saved
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The material panel's "Raytracing Material Attributes" button: the dialog
+// previews and commits rough metal with a marble simulation texture (with
+// POV-Ray), the material goes on the cube, and File > Export > RenderMan
+// writes it; the scene exports the same after save and reopen.
+TEST_F(JourneyTest, RaytracingAttributesAndRenderManExportSurviveSaveAndReopen) {
+    formats::RegisterExporters();
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    formats::ConnectRaytrace(w);
+    const bool povray = win::FileExists("/usr/bin/povray");
+    material_editor::frmMaterial* panel = w.MaterialPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(1);
+    QApplication::processEvents();
+    bool previewed = false;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        if (auto* dialog = dynamic_cast<formats::frmMaterialExtended*>(&d)) {
+            dialog->sldRoughness->setValue(9);
+            dialog->chkMetallic->setChecked(true);
+            if (povray) {
+                dialog->cboColorPattern->setCurrentIndex(12);  // Marble
+                dialog->cmdPreview->click();
+                previewed = !dialog->imgPreview[0]->pixmap().isNull();
+            }
+            dialog->cmdOK->click();
+            return d.result();
+        }
+        for (auto* b : d.findChildren<QPushButton*>())
+            if (b->text().remove('&') == "OK") {
+                b->click();
+                return d.result();
+            }
+        return int(QDialog::Rejected);
+    });
+    panel->cmdMaterialExtended->click();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(panel->RaytraceValueAt(material_editor::kRoughness), 9);
+    EXPECT_FLOAT_EQ(panel->RaytraceValueAt(material_editor::kMetallic), 1);
+    if (povray) {
+        EXPECT_TRUE(previewed);
+        EXPECT_FLOAT_EQ(panel->RaytraceValueAt(material_editor::kColorPattern), 12);
+        EXPECT_TRUE(win::FileExists(panel->TextureFileName())) << panel->TextureFileName();
+    }
+
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    ClickNode(w, ObjectKeys(w).front());
+    QToolButton* apply = PaletteButton(w, "MaterialTwo");
+    ASSERT_NE(apply, nullptr);
+    apply->click();
+    QApplication::processEvents();
+
+    const std::string rib = dir.file("cube.rib");
+    const auto exportRib = [&](frmMain& window) {
+        prompts->AnswerSave(rib);
+        Trigger(window.findChild<QAction*>("mnuFileExportRenderMan"));
+        std::string text;
+        EXPECT_TRUE(win::ReadFile(rib, text));
+        const size_t date = text.find("##CreationDate ");
+        if (date != std::string::npos) text.erase(date, text.find("\r\n", date) - date);
+        return text;
+    };
+    const std::string first = exportRib(w);
+    EXPECT_NE(first.find("    \"roughness\" 0.18\r\n"), std::string::npos) << first;
+    EXPECT_NE(first.find(povray ? "Surface \"supertexmap\"" : "Surface \"metal\""),
+              std::string::npos);
+    EXPECT_NE(first.find("Polygon \"P\" [ "), std::string::npos);
+    EXPECT_EQ(first.substr(first.size() - 20), "WorldEnd\r\nFrameEnd\r\n");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "cube.ztr", before);
+    const std::string second = exportRib(again);
+    EXPECT_NE(second.find("    \"roughness\" 0.18\r\n"), std::string::npos);
+    // The same triangles (the simulation texture's file name is new).
+    const auto polygons = [](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = text.find("\r\nPolygon "); at != std::string::npos;
+             at = text.find("\r\nPolygon ", at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_GT(polygons(first), 0u);
+    EXPECT_EQ(polygons(second), polygons(first));
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

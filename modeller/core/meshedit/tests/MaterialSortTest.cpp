@@ -6,6 +6,9 @@
 
 #include <QImage>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 using namespace geomtest;
@@ -121,6 +124,78 @@ TEST_F(MaterialSortTest, GroupsAreOnlyAppendedTo) {
     // A mesh without faces leaves them as they were.
     auto empty = sg->CreateObject();
     EXPECT_EQ(Sort(*empty, true, twice).size(), 2u);
+}
+
+TEST_F(MaterialSortTest, TwoCornerFaceOpensAnEmptyGroup) {
+    auto mesh = sg->CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(3, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, 1, {{0, 0, 1}},
+                   {2, 0, 0, 1, 0, 3, 0, 0, 1, 0, 2, 0, 0}, faces);
+    Face(*mesh, 0)->SetColor(int32_t(0xFF0000FFu));
+    Face(*mesh, 1)->SetColor(int32_t(0xFFFFFFFFu));
+    const auto groups = Sort(*mesh, true);
+    ASSERT_EQ(groups.size(), 2u);
+    EXPECT_EQ(groups[0].FaceCount, 0);
+    EXPECT_EQ(FacePoints(groups[1]), (Data{3, 0, 1, 2}));
+}
+
+// The grouping against a plain scan over the groups, on faces drawn from a
+// few colours and materials whose values include -0, +0 and NaN.
+TEST_F(MaterialSortTest, GroupsMatchAScanOverManyFaces) {
+    constexpr int32_t kFaces = 10000;
+    std::vector<ZGXVector> points;
+    Data data;
+    for (int32_t i = 0; i < kFaces; ++i) {
+        points.push_back({float(i), 0, 0});
+        points.push_back({float(i), 1, 0});
+        points.push_back({float(i), 0, 1});
+        data.insert(data.end(), {3, 3 * i, 0, 3 * i + 1, 0, 3 * i + 2, 0});
+    }
+    data.push_back(0);
+    auto mesh = sg->CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 1, {{0, 0, 1}}, data, faces);
+    const float values[] = {0.0f, -0.0f, 0.5f, std::nanf(""), 1.0f};
+    std::vector<com::Ref<ZintraSG::ZintraMaterialTwo>> materials;
+    for (float power : values)
+        for (float emissive : values) {
+            auto m = sg->CreateMaterial(power);
+            m->SetEmissive(emissive, 0, 0);
+            materials.push_back(m);
+        }
+    std::mt19937 random(7);
+    for (int32_t i = 0; i < kFaces; ++i) {
+        auto f = Face(*mesh, i);
+        f->SetColor(int32_t(0xFF000000u | (random() % 4)));
+        f->SetMaterial(materials[random() % materials.size()]);
+    }
+    const auto groups = Sort(*mesh, false);
+    // The scan: each face in its first equal group, a new group otherwise.
+    std::vector<MaterialGroup> scan;
+    std::vector<int32_t> expectedCount;
+    for (int32_t i = 0; i < kFaces; ++i) {
+        MaterialGroup candidate;
+        auto f = Face(*mesh, i);
+        candidate.Color = f->GetColor();
+        auto m = f->GetMaterial();
+        candidate.Power = m->GetPower();
+        m->GetSpecular(candidate.SpecularRed, candidate.SpecularGreen, candidate.SpecularBlue);
+        m->GetEmissive(candidate.EmissiveRed, candidate.EmissiveGreen, candidate.EmissiveBlue);
+        m->GetAmbient(candidate.AmbientRed, candidate.AmbientGreen, candidate.AmbientBlue);
+        size_t at = scan.size();
+        for (size_t j = 0; j < scan.size() && at == scan.size(); ++j)
+            if (scan[j].SameAppearance(candidate)) at = j;
+        if (at == scan.size()) {
+            scan.push_back(candidate);
+            expectedCount.push_back(0);
+        }
+        ++expectedCount[at];
+    }
+    ASSERT_EQ(groups.size(), scan.size());
+    for (size_t j = 0; j < scan.size(); ++j) {
+        EXPECT_EQ(groups[j].FaceCount, expectedCount[j]) << j;
+        EXPECT_EQ(groups[j].Color, scan[j].Color) << j;
+    }
 }
 
 }  // namespace

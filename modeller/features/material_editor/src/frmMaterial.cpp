@@ -85,6 +85,25 @@ frmMaterial::~frmMaterial() {
 ZintraViewport::Viewport& frmMaterial::MaterialViewport() {
     return plexvMaterialViewport->Core();
 }
+QImage frmMaterial::RaytraceSimulation() {
+    return imgRaytraceSimulation ? imgRaytraceSimulation->pixmap().toImage() : QImage();
+}
+void frmMaterial::SetRaytraceSimulation(const QImage& picture) {
+    if (!imgRaytraceSimulation) return;
+    if (picture.isNull())
+        imgRaytraceSimulation->clear();
+    else
+        imgRaytraceSimulation->setPixmap(QPixmap::fromImage(picture));
+}
+GroupRef frmMaterial::PreviewScene() {
+    return MaterialViewport().Scene();
+}
+GroupRef frmMaterial::PreviewCamera() {
+    return MaterialViewport().Camera();
+}
+float frmMaterial::PreviewFieldOfView() {
+    return MaterialViewport().FieldOfView();
+}
 ZintraEditport::Editport& frmMaterial::MaterialLibraryView() {
     return plexeMaterialLibrary->Core();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/modExportPOV.h"
+#include "formats/modExportRIB.h"
 
 namespace formats {
 
@@ -15,5 +16,9 @@ void RegisterExporters();
 // The open scene's background, fog, media and radiosity as the POV-Ray
 // writer takes them.
 modExportPOV::Atmosphere SceneAtmosphere();
+
+// The open scene's and the program's values a RenderMan file's header
+// reads.
+modExportRIB::Context RenderManContext();
 
 }  // namespace formats

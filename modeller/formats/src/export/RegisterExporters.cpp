@@ -5,6 +5,7 @@
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
 #include "formats/modExportPOV.h"
+#include "formats/modExportRIB.h"
 #include "formats/modExportRaw.h"
 #include "formats/modExportW3D.h"
 
@@ -12,9 +13,15 @@
 #include <documents/DocumentWindow.h>
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
+#include <material_editor/frmMaterial.h>
 #include <program/ApplicationSettings.h>
+#include <program/SettingValues.h>
 #include <scene/clsSceneDataBase.h>
 #include <shell/frmMain.h>
+#include <shell/modMain.h>
+#include <util/modFile.h>
+#include <util/modGenerallyUseful.h>
+#include <win/Files.h>
 
 namespace formats {
 
@@ -49,6 +56,28 @@ modExportW3D::Timeline MainTimeline() {
 }
 
 }  // namespace
+
+modExportRIB::Context RenderManContext() {
+    const auto& p = modMain::SceneProperties();
+    const auto& settings = program::ApplicationSettings();
+    modExportRIB::Context c;
+    c.radiosityRecursionLimit = p.RaytraceRadiosityRecursionLimit;
+    c.renderFog = settings.RenderFog;
+    c.fogMode = p.FogMode;
+    c.fogLinearStart = p.FogLinearStart;
+    c.fogLinearmaximum = p.FogLinearMaximum;
+    c.fogColor = p.FogColor;
+    c.units = settings.Units;
+    c.creatorAddress =
+        program::GetAppSetting("RenderManCreatorAddress", modGenerallyUseful::MakerPageUrl(""));
+    c.programFolder = modFile::ApplicationFolder();
+    c.tempFolder = win::TempFolder();
+    if (auto* w = documents::DocumentsWindow()) c.sceneFileName = w->strSceneFileName();
+    if (auto* main = modMain::MainWindow())
+        if (auto* panel = main->MaterialPanel())
+            c.textureLibraryFileName = panel->strTextureLibraryFileName();
+    return c;
+}
 
 modExportPOV::Atmosphere SceneAtmosphere() {
     const auto& p = modMain::SceneProperties();
@@ -109,6 +138,25 @@ void RegisterExporters() {
         modExportPOV::ExportScene(
             call.path, &scene, Names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
             {call.camera, call.fieldOfView, call.focalBlur, call.aspect}, incompatible);
+    });
+    // RenderMan: flag 0 writes the search paths; the picture path names the
+    // renderer's display; the non-TIF maps are counted into the call's counter.
+    RegisterExporter("rib", [](const program::ExportCall& call) {
+        auto& scene = SceneOf(call, modExportRIB::kSource);
+        modExportRIB::Call rib;
+        rib.fileName = call.path;
+        rib.displayFileName = call.picturePath;
+        rib.root = call.root ? call.root : scene.rmfScene();
+        rib.camera = call.camera;
+        rib.field = call.fieldOfView;
+        rib.focalBlur = call.focalBlur;
+        rib.aspect = call.aspect;
+        rib.pixelSamples = call.antiAlias;
+        rib.sides = call.sides;
+        rib.searchPaths = Flag(call, 0);
+        int32_t counted = 0;
+        modExportRIB::ExportScene(scene, rib, RenderManContext(), counted);
+        if (call.incompatibleTextures) *call.incompatibleTextures += counted;
     });
 }
 

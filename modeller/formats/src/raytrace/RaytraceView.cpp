@@ -1,6 +1,7 @@
 #include "formats/RaytraceView.h"
 
 #include "formats/RegisterExporters.h"
+#include "formats/frmMaterialExtended.h"
 #include "formats/modRaytrace.h"
 
 #include <ZintraEditport/Editport.h>
@@ -18,12 +19,18 @@
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/ErrorTrap.h>
+#include <util/modWarn.h>
+#include <win/Files.h>
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QTimer>
 
 namespace formats {
+
+namespace {
+AttributesServices AttributesServicesFor(frmMain& window, material_editor::frmMaterial& panel);
+}  // namespace
 
 void ConnectRaytrace(frmMain& window) {
     animation::SetRaytracer(
@@ -32,24 +39,32 @@ void ConnectRaytrace(frmMain& window) {
                                      int32_t height) {
         return RaytraceMaterialPreview(panel, width, height);
     };
+    window.RaytraceAttributesHook = [&window](material_editor::frmMaterial& panel) {
+        ShowRaytraceAttributes(panel, AttributesServicesFor(window, panel), &window);
+    };
 }
 
-QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t width, int32_t height) {
+namespace {
+
+// The object raytraced under the lights of its scene's tree, with the panel's
+// texture files when asked.
+QImage RaytraceObject(material_editor::frmMaterial& panel, const AttributesRender& what) {
     modMain::blnRaytraceAbort = false;
-    auto& viewport = panel.MaterialViewport();
     modExportPOV::Preview preview;
-    preview.object = panel.rmmbMaterialMeshBuilder();
-    preview.textureFile = panel.TextureFileName();
-    preview.overlayFile = panel.TextureOverlayFileName();
-    preview.overlayTranslucency =
-        panel.txtTexture2Translucency ? panel.txtTexture2Translucency->text().toInt() : 50;
-    preview.bumpMapFile = panel.TextureBumpmapFileName();
+    preview.object = what.object;
+    if (what.editorTextures) {
+        preview.textureFile = panel.TextureFileName();
+        preview.overlayFile = panel.TextureOverlayFileName();
+        preview.overlayTranslucency =
+            panel.txtTexture2Translucency ? panel.txtTexture2Translucency->text().toInt() : 50;
+        preview.bumpMapFile = panel.TextureBumpmapFileName();
+    }
     modRaytrace::Request r;
-    r.sceneFrame = viewport.Scene();
-    r.cameraFrame = viewport.Camera();
-    r.fieldOfView = viewport.FieldOfView();
-    r.width = std::max(width, 1);
-    r.height = std::max(height, 1);
+    r.sceneFrame = what.scene;
+    r.cameraFrame = what.camera;
+    r.fieldOfView = what.fieldOfView;
+    r.width = std::max(what.width, 1);
+    r.height = std::max(what.height, 1);
     r.preview = &preview;
     r.programFolder = QCoreApplication::applicationDirPath().toStdString();
     r.textureLibraryFileName = panel.strTextureLibraryFileName();
@@ -58,6 +73,35 @@ QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t widt
     r.pumpEvents = [] { QCoreApplication::processEvents(); };
     const QImage picture = modRaytrace::RaytraceScene(r);
     return modMain::blnRaytraceAbort ? QImage() : picture;
+}
+
+AttributesServices AttributesServicesFor(frmMain& window, material_editor::frmMaterial& panel) {
+    AttributesServices s;
+    s.renderer = program::ApplicationSettings().RaytraceRenderer;
+    s.raytracerAvailable = [&window] { return window.CheckRaytracerAvailable(); };
+    s.render = [&panel](const AttributesRender& what) { return RaytraceObject(panel, what); };
+    s.recording = [&window] { return window.blnRecording; };
+    s.setRecording = [&window](bool on) { window.blnRecording = on; };
+    s.showTip = [](const std::string& text, const std::string& key, QWidget* owner) {
+        modWarn::ShowTip(text, key, owner);
+    };
+    s.tempFolder = win::TempFolder();
+    return s;
+}
+
+}  // namespace
+
+QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t width, int32_t height) {
+    auto& viewport = panel.MaterialViewport();
+    AttributesRender what;
+    what.scene = viewport.Scene();
+    what.camera = viewport.Camera();
+    what.fieldOfView = viewport.FieldOfView();
+    what.width = width;
+    what.height = height;
+    what.object = panel.rmmbMaterialMeshBuilder();
+    what.editorTextures = true;
+    return RaytraceObject(panel, what);
 }
 
 QImage RaytraceForWindow(frmMain& window, const animation::RaytraceCall& call) {

@@ -45,6 +45,9 @@ public:
                            int32_t height) override {
         return owner_.MaterialRaytraceHook(panel, width, height);
     }
+    void ShowRaytraceAttributes(material_editor::frmMaterial& panel) override {
+        if (owner_.RaytraceAttributesHook) owner_.RaytraceAttributesHook(panel);
+    }
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }
     com::Ref<ZintraSG::ZintraObject2> ActiveMeshBuilder() override {

@@ -190,6 +190,18 @@ public:
     // The raytrace values by index; the type, the predefined group and the
     // colour pattern act on the panel when set.
     float RaytraceValueAt(int32_t index) const { return raytrace_.at(size_t(index)); }
+    // ---- the raytracing attributes dialog's view of the editor ----
+    float RaytraceValueOf(int32_t index) override { return RaytraceValueAt(index); }
+    void SetPrimaryTexture(const std::string& file) override { SetTextureFileName(file); }
+    void SetOverlayTexture(const std::string& file) override { SetTextureOverlayFileName(file); }
+    void SetBumpmapTexture(const std::string& file) override { SetTextureBumpmapFileName(file); }
+    void SetAlphaTexture(const std::string& file) override { SetTextureAlphaFileName(file); }
+    QImage RaytraceSimulation() override;
+    void SetRaytraceSimulation(const QImage& picture) override;
+    ObjectRef PreviewObject() override { return rmmbMaterialMeshBuilder_; }
+    GroupRef PreviewScene() override;
+    GroupRef PreviewCamera() override;
+    float PreviewFieldOfView() override;
     void SetRaytraceValue(int32_t index, float value) override;
     int32_t lngRaytraceType() const { return int32_t(raytrace_[kRaytraceType]); }
     int32_t lngRaytraceColorPattern() const { return int32_t(raytrace_[kColorPattern]); }

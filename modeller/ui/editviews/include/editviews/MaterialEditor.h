@@ -4,6 +4,10 @@
 // highlight still shows while no editor is there.
 #pragma once
 
+#include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraObject2.h>
+#include <com/Ref.h>
+
 #include <QImage>
 
 #include <cstdint>
@@ -77,6 +81,23 @@ public:
     // The crop as the editor's texture origin and scale, unchecked.
     virtual void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
                                     float& /*scaleV*/) = 0;
+
+    // ---- what the raytracing attributes dialog reads and sets ----
+    // Raytrace value `index` (0 to 29) as the editor holds it.
+    virtual float RaytraceValueOf(int32_t /*index*/) { return 0; }
+    // The maps' files; each set loads its picture, "" removes the map.
+    virtual void SetPrimaryTexture(const std::string& /*file*/) {}
+    virtual void SetOverlayTexture(const std::string& /*file*/) {}
+    virtual void SetBumpmapTexture(const std::string& /*file*/) {}
+    virtual void SetAlphaTexture(const std::string& /*file*/) {}
+    // The last simulation picture the editor keeps (imgRaytraceSimulation).
+    virtual QImage RaytraceSimulation() { return {}; }
+    virtual void SetRaytraceSimulation(const QImage& /*picture*/) {}
+    // The preview object, and the preview viewport's scene, camera and lens.
+    virtual com::Ref<ZintraSG::ZintraObject2> PreviewObject() { return nullptr; }
+    virtual com::Ref<ZintraSG::ZintraGroup2> PreviewScene() { return nullptr; }
+    virtual com::Ref<ZintraSG::ZintraGroup2> PreviewCamera() { return nullptr; }
+    virtual float PreviewFieldOfView() { return 0.5f; }
 };
 
 // An editor that keeps nothing and answers the flat wrap.

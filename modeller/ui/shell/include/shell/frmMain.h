@@ -236,6 +236,9 @@ public:
     // The material panel's raytraced preview at a size; without it the
     // panel finds no raytracer.
     std::function<QImage(material_editor::frmMaterial&, int32_t, int32_t)> MaterialRaytraceHook;
+    // The material panel's "Raytracing Attributes" dialog; without it the
+    // panel's button opens nothing.
+    std::function<void(material_editor::frmMaterial&)> RaytraceAttributesHook;
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
     bool CheckRaytracerAvailable();

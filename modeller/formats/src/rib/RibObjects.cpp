@@ -1,0 +1,140 @@
+#include "RibWriter.h"
+
+#include <rm/Math.h>
+#include <scene/SceneObjects.h>
+#include <scene/clsSceneDataBase.h>
+#include <util/modFile.h>
+
+namespace formats::modExportRIB {
+
+namespace {
+
+// The map's name without its folder, its extension upper-cased; every
+// name that is not a TIF counts.
+void MapLine(RibWriter& w, const char* parameter, const std::string& file, const char* tail) {
+    std::string folder, name, extension;
+    modFile::SplitPath(ToForwardSlashes(file), folder, name, extension);
+    w.out << "    \"string " << parameter << "\" ";
+    w.String(name + "." + extension);
+    w.out << tail;
+    w.out.EndLine();
+    if (extension != "TIF") ++*w.nonTifCount;
+}
+
+void Maps(RibWriter& w, const scene::clsTexture& texture) {
+    if (!texture.strTexture.empty()) MapLine(w, "Csmapname", texture.strTexture, "");
+    if (!texture.strTextureAlpha.empty()) MapLine(w, "Osmapname", texture.strTextureAlpha, "");
+    if (!texture.strTextureBumpMap.empty()) {
+        MapLine(w, "dispmapname", texture.strTextureBumpMap, " \"float truedisp\" [1]");
+        w.out.Line("Attribute \"render\" \"truedisplacement\" [1]");
+        w.out.Line(
+            "Attribute \"displacementbound\" \"string coordinatesystem\" [\"current\"] \"float "
+            "sphere\" [1]");
+    }
+}
+
+void Polygon(RibWriter& w, const modMaterialSort::MaterialGroupFace& face, bool textured) {
+    auto& out = w.out;
+    out << "Polygon \"P\" [ ";
+    for (const auto& p : face.Points) w.Vector(p);
+    out << "] \"N\" [ ";
+    for (const auto& n : face.Normals) w.Vector(n);
+    out << "]";
+    if (textured) {
+        out << " \"st\" [ ";
+        for (size_t k = 0; k < face.U.size(); ++k)
+            out << w.number(face.U[k]) << " " << w.number(face.V[k]) << " ";
+        out << "]";
+    }
+    out.EndLine();
+}
+
+}  // namespace
+
+float AmbientFactor(int32_t color, float red, float green, float blue) {
+    const auto c = rm::Color(uint32_t(color));
+    const float s = rm::ColorGetRed(c) + rm::ColorGetGreen(c) + rm::ColorGetBlue(c);
+    return s > 0 ? (red + green + blue) / s : 0.0f;
+}
+
+float DiffuseFactor(int32_t color, float red, float green, float blue) {
+    return AmbientFactor(color, red, green, blue);
+}
+
+float SpecularFactor(float power) {
+    return power == 0 ? 0.0f : float((250 - power) / 2.49f) / 100;
+}
+
+void WriteObjectDefinition(RibWriter& w, const modMaterialSort::MaterialGroup& g,
+                           int32_t objectIndex) {
+    auto& out = w.out;
+    const std::string rule(76, '#');
+    const auto c = rm::Color(uint32_t(g.Color));
+    const float alpha = rm::ColorGetAlpha(c);
+    out.Line(rule);
+    out.Line("# Object Definition");
+    out.Line(rule);
+    out.Line("AttributeBegin");
+    out << "Attribute \"identifier\" \"name\" \"object" << objectIndex << "\"";
+    out.EndLine();
+    out << "Color [ ";
+    w.Vector(rm::ColorGetRed(c), rm::ColorGetGreen(c), rm::ColorGetBlue(c));
+    out << "]";
+    out.EndLine();
+    out.Line("Translate 0 0 0");
+    out.Line("# of surface sides");
+    out << "Sides " << w.call->sides;
+    out.EndLine();
+    out << "Opacity [ ";
+    w.Vector(alpha, alpha, alpha);
+    out << "]";
+    out.EndLine();
+
+    const float ka = AmbientFactor(g.Color, g.EmissiveRed, g.EmissiveGreen, g.EmissiveBlue);
+    const float kd = DiffuseFactor(g.Color, g.AmbientRed, g.AmbientGreen, g.AmbientBlue);
+    const float ks = SpecularFactor(g.Power);
+    const float roughness = g.Raytrace[5] / 50;
+    const bool metallic = g.Raytrace[9] != 0;
+    // A key without its texture record is written untextured.
+    com::Ref<scene::clsTexture> texture;
+    if (g.TextureKey != 0) texture = w.scene->colTextures().Find(std::to_string(g.TextureKey));
+    const auto parameter = [&](const char* name, float value) {
+        out << "    \"" << name << "\" " << w.number(value);
+        out.EndLine();
+    };
+    const auto specular = [&] {
+        out << "    \"specularcolor\" [ ";
+        w.Vector(g.SpecularRed, g.SpecularGreen, g.SpecularBlue);
+        out << "]";
+        out.EndLine();
+    };
+    if (texture) {
+        out.Line("Surface \"supertexmap\"");
+        parameter("Ka", ka);
+        parameter("Kd", kd);
+        parameter("Ks", ks);
+        specular();
+        parameter("roughness", roughness);
+        Maps(w, *texture);
+    } else if (metallic) {
+        out.Line("Surface \"metal\"");
+        parameter("Ka", ka);
+        parameter("Ks", ks);
+        parameter("roughness", roughness);
+    } else if (ks > 0) {
+        out.Line("Surface \"plastic\"");
+        parameter("Ka", ka);
+        parameter("Kd", kd);
+        parameter("Ks", ks);
+        specular();
+        parameter("roughness", roughness);
+    } else {
+        out.Line("Surface \"matte\"");
+        parameter("Ka", ka);
+        parameter("Kd", kd);
+    }
+    for (int32_t i = 0; i < g.FaceCount; ++i) Polygon(w, g.Faces[size_t(i)], bool(texture));
+    out.Line("AttributeEnd");
+}
+
+}  // namespace formats::modExportRIB
