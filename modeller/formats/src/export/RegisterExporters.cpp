@@ -1,6 +1,7 @@
 #include "formats/RegisterExporters.h"
 
 #include "formats/modExportDirectX.h"
+#include "formats/modExportMSTS.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
 #include "formats/modExportPOV.h"
@@ -79,6 +80,15 @@ void RegisterExporters() {
         modExportPOV::ExportScene(
             call.path, &scene, Names(), SceneAtmosphere(), call.root ? call.root : scene.rmfScene(),
             {call.camera, call.fieldOfView, call.focalBlur, call.aspect}, incompatible);
+    });
+    // Train-simulator shapes: the group (the whole scene without one), its
+    // levels of detail and the prefix of what is left out.
+    RegisterExporter("msts", [](const program::ExportCall& call) {
+        modExportMSTS::ShapeSource source;
+        source.scene = &SceneOf(call, modExportMSTS::kSource);
+        source.tree = Names();
+        source.keySlotsPerSecond = modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        modExportMSTS::ExportShape(call.path, call.root, call.levels, call.ignorePrefix, source);
     });
 }
 
