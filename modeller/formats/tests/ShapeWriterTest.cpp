@@ -1,5 +1,7 @@
 #include "ShapeFixture.h"
 
+#include "../src/msts/ShapeExport.h"
+
 #include <sstream>
 
 namespace formats::testing {
@@ -467,6 +469,76 @@ TEST_F(ShapeTest, GoldenShapesOfOneTwoAndSixLevels) {
     for (const auto& [key, mesh] : scene->colMeshBuilders())
         EXPECT_EQ(mesh->rmmbMeshBuilder->VisualMode(), ZintraSG::ZGXStandard);
     EXPECT_EQ(modExportMSTS::State().RootGroup, nullptr);
+}
+
+// The lines of a level's sub-objects worked out from a model made by hand.
+TEST(ShapeWriter, WorkedLinesOfTheSubObjects) {
+    ShapeModel model;
+    model.Parents = {-1, 0, 0};
+    auto& sub = model.SubObjects[0][0];
+    const int32_t first = sub.FindOrAddPrimitive(0, 0, 2, false, 0);
+    sub.Primitives[size_t(first)].VertexIndices = {0, 1, 2, 2, 1, 3};
+    sub.Primitives[size_t(first)].NormalIndices = {4, 7};
+    sub.FindOrAddPrimitive(0, 1, 0, false, 0);
+    sub.FindOrAddPrimitive(2, 0, 0, false, 0);
+    for (int32_t node : {0, 0, 0, 1, 1}) sub.Vertices.push_back({0, 0, 0, node});
+    modExportMSTS::internal::WriterState state;
+    state.ShaderIndex = {0, -1, 1, -1};  // shader_names Tex, TexDiff
+    state.PrimStateIndex = 5;
+    ExportText out;
+    modExportMSTS::internal::WriteSubObjects(out, model, 0, state);
+    const std::string& text = out.Text();
+    for (const char* line :
+         {"\t\t\t\t\t\t\t\t\tvertex_idxs ( 6 0 1 2 2 1 3 )\r\n",
+          "\t\t\t\t\t\t\t\t\tnormal_idxs ( 2 4 3 7 3 )\r\n",
+          "\t\t\t\t\t\t\t\t\tflags ( 2 00000000 00000000 )\r\n",
+          "\t\t\t\t\t\t\t\t\tgeometry_node_map ( 3 0 -1 1 )\r\n",
+          "\t\t\t\t\t\t\t\tsubobject_shaders ( 2 0 1 )\r\n",
+          "\t\t\t\t\t\t\t\tvertex_set ( 0 0 3 )\r\n", "\t\t\t\t\t\t\t\tvertex_set ( 1 3 2 )\r\n",
+          "\t\t\t\t\t\t\t\tgeometry_info ( 2 2 0 6 0 0 3 0 0 0\r\n",
+          "\t\t\t\t\t\t\tprimitives ( 6\r\n", "\t\t\t\t\t\t\t\tprim_state_idx ( 7 )\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(state.PrimStateIndex, 8);
+}
+
+TEST(ShapeWriter, LightMaterialsFromTheNodesAverages) {
+    const struct {
+        double ambient, specular;
+        int32_t faces, light;
+        bool isSpecular;
+    } cases[] = {{0, 600, 10, -7, true},   {0, 610, 10, -6, true},   {0, 100, 10, -12, false},
+                 {159, 0, 10, -12, false}, {160, 0, 10, -5, false},  {240, 0, 10, -5, false},
+                 {241, 0, 10, -8, false},  {500, 500, 0, -12, false}};
+    for (const auto& c : cases) {
+        bool specular = false;
+        EXPECT_EQ(modExportMSTS::LightMaterial(c.ambient, c.specular, c.faces, specular), c.light)
+            << c.ambient << " " << c.specular;
+        EXPECT_EQ(specular, c.isSpecular) << c.ambient << " " << c.specular;
+    }
+}
+
+TEST_F(ShapeTest, PointsInCentimetresAndShadersOfKindsZeroAndThree) {
+    auto mesh = Add("Two", {{1, -2, 0.5f}, {2, -2, 0.5f}, {1, -1, 0.5f}, {2, -1, 0.5f}},
+                    {{0, 0, 1}}, {3, 0, 0, 1, 0, 2, 0, 3, 1, 0, 3, 0, 2, 0});
+    Texture(*mesh, Bricks());
+    const auto glass = OtherTexture("glass.png");
+    GiveAlphaMap(glass);
+    FaceOf(*mesh, 1)->SetTexture(glass);
+    FaceOf(*mesh, 1)->SetMaterial(meshedit::SharedSceneGraph().CreateMaterial(5.0f));
+    Rename(GroupOf(mesh), "Two");
+    modGenerallyUseful::SetUnitSetting(1);
+    const std::string text = ShapeText(1);
+    for (const char* line :
+         {"\t\tpoint ( 0.01 -0.02 0.005 )\r\n", "\tshader_names ( 2\r\n",
+          "\t\tnamed_shader ( Tex )\r\n\t\tnamed_shader ( BlendATexDiff )\r\n\t)\r\n",
+          "\t\tprim_state ( 00000000 1\r\n\t\t\ttex_idxs ( 1 1 ) 0 1 1 0 1\r\n",
+          "\t\tprim_state ( 00000000 0\r\n\t\t\ttex_idxs ( 1 0 ) 0 1 0 0 1\r\n",
+          "\t\timage ( bricks.ace )\r\n\t\timage ( glass.ace )\r\n",
+          // Main without faces: the node's light material is -12.
+          "\t\tvtx_state ( 00000000 0 -12 0 00000002 )\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(model.Images, (std::vector<std::string>{"bricks.BMP", "glass.PNG"}));
+    ExpectWellFormed(text);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace formats::modExportMSTS {
@@ -70,7 +71,7 @@ struct GroupKeys {
 
 // Both walks' order: the start group, then each selected child's subtree.
 void CountAnimationKeys(const Walk& walk, Group& start, Group& group, int32_t length,
-                        std::vector<GroupKeys>& groups, int32_t& total, int32_t& lastFrame) {
+                        std::vector<GroupKeys>& groups, int32_t& lastFrame) {
     auto& scene = walk.Scene();
     scene.colFrames().ItemOrRaise(std::to_string(group.GetAppData()))->LoadKeyFrames(scene);
     GroupKeys& keys = groups.emplace_back();
@@ -84,12 +85,11 @@ void CountAnimationKeys(const Walk& walk, Group& start, Group& group, int32_t le
         keys.rotation = DistinctKeys(walk, id, kRotationKey, length);
         lastFrame = std::max({lastFrame, keys.position.lastFrame, keys.rotation.lastFrame});
     }
-    total += int32_t(keys.position.keys.size() + keys.rotation.keys.size());
     const auto children = group.GetChildren();
     for (int32_t i = 0; i < children->GetSize(); ++i) {
         const auto child = children->GetElement(i);
         if (walk.Selected(*child))
-            CountAnimationKeys(walk, start, *child, length, groups, total, lastFrame);
+            CountAnimationKeys(walk, start, *child, length, groups, lastFrame);
     }
 }
 
@@ -125,10 +125,14 @@ void WriteControllers(ExportText& out, ShapeNumbers& number, const GroupKeys& ke
 void WriteAnimations(ExportText& out, ShapeNumbers& number, const Walk& walk, Group& start,
                      const ShapeModel& model) {
     std::vector<GroupKeys> groups;
-    int32_t total = 0, lastFrame = 0;
-    CountAnimationKeys(walk, start, start, walk.Scene().AnimationKeyFrames(), groups, total,
-                       lastFrame);
-    if (total <= 2 * int32_t(groups.size())) return;
+    int32_t lastFrame = 0;
+    CountAnimationKeys(walk, start, start, walk.Scene().AnimationKeyFrames(), groups, lastFrame);
+    // Some group must have a second distinct key of a kind. (A count of all
+    // keys against two a group misses it when other groups have no keys.)
+    const bool animated = std::any_of(groups.begin(), groups.end(), [](const GroupKeys& g) {
+        return g.position.keys.size() > 1 || g.rotation.keys.size() > 1;
+    });
+    if (!animated) return;
     TabLine(out, 1, "animations ( 1");
     out << Indent(2) << "animation ( " << lastFrame << " 30";
     out.EndLine();

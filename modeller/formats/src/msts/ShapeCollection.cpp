@@ -120,7 +120,11 @@ bool Walk::Ignored(const std::string& name) const {
 
 bool Walk::Selected(Group& child) const {
     const int32_t code = child.GetAppData();
-    return code != 0 && !Ignored(NameOf(code));
+    if (code == 0) return false;
+    // The groups of ambient and directional lights have no place in the
+    // hierarchy panel: they are no part of a shape.
+    const auto* node = source.tree ? source.tree->Find(scene::NodeKey(code)) : nullptr;
+    return node && !Ignored(node->text);
 }
 
 void ComputeBoundingSphere(const Walk& walk, Group& root, ShapeModel& model) {
