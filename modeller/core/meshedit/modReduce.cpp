@@ -76,8 +76,10 @@ public:
         stamps_.assign(points.size(), 0);
         refused_.resize(points.size());
         BuildQuadrics();
-        for (int32_t p = 0; p < int32_t(points.size()); ++p)
-            for (int32_t q : Neighbours(p)) Push(p, q);
+        for (int32_t p = 0; p < int32_t(points.size()); ++p) {
+            Neighbours(p, near_);
+            for (int32_t q : near_) Push(p, q);
+        }
     }
 
     void Run(int32_t target) {
@@ -144,15 +146,14 @@ private:
         }
     }
 
-    std::vector<int32_t> Neighbours(int32_t p) const {
-        std::vector<int32_t> n;
+    void Neighbours(int32_t p, std::vector<int32_t>& n) const {
+        n.clear();
         for (int32_t t : around_[size_t(p)])
             if (alive_[size_t(t)])
                 for (const Corner& c : tris_[size_t(t)])
                     if (c.point != p) n.push_back(c.point);
         std::sort(n.begin(), n.end());
         n.erase(std::unique(n.begin(), n.end()), n.end());
-        return n;
     }
 
     void Push(int32_t u, int32_t v) {
@@ -170,11 +171,18 @@ private:
         if (shared == 0) return false;
         // The points next to both may only be the far corners of the
         // triangles that go; any other would pinch the surface.
-        const auto nu = Neighbours(u), nv = Neighbours(v);
-        std::vector<int32_t> common;
-        std::set_intersection(nu.begin(), nu.end(), nv.begin(), nv.end(),
-                              std::back_inserter(common));
-        if (int32_t(common.size()) > shared) return false;
+        Neighbours(u, nu_);
+        Neighbours(v, nv_);
+        int32_t common = 0;
+        for (size_t i = 0, j = 0; i < nu_.size() && j < nv_.size();) {
+            if (nu_[i] < nv_[j])
+                ++i;
+            else if (nv_[j] < nu_[i])
+                ++j;
+            else
+                ++common, ++i, ++j;
+        }
+        if (common > shared) return false;
         for (int32_t t : around_[size_t(u)]) {
             if (!alive_[size_t(t)] || Has(tris_[size_t(t)], v)) continue;
             Triangle moved = tris_[size_t(t)];
@@ -216,8 +224,8 @@ private:
         around_[size_t(u)].shrink_to_fit();
         around_[size_t(v)] = std::move(merged);
         --live_;
-        const auto near = Neighbours(v);
-        for (int32_t q : near) {
+        Neighbours(v, near_);
+        for (int32_t q : near_) {
             auto& list = around_[size_t(q)];
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&](int32_t t) { return !alive_[size_t(t)]; }),
@@ -225,7 +233,7 @@ private:
         }
         quadrics_[size_t(v)] += quadrics_[size_t(u)];
         ++stamps_[size_t(v)];
-        for (int32_t q : near) {
+        for (int32_t q : near_) {
             Push(v, q);
             Push(q, v);
             // The neighbourhood changed: what was refused may pass now.
@@ -253,6 +261,8 @@ private:
     std::vector<Quadric> quadrics_;
     std::vector<uint32_t> stamps_;
     std::vector<std::vector<int32_t>> refused_;
+    mutable std::vector<int32_t> nu_, nv_;
+    std::vector<int32_t> near_;
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap_;
     int32_t live_ = 0;
 };

@@ -46,7 +46,7 @@ private:
 
 struct ShapeVertex {
     int32_t PointIndex = 0, NormalIndex = 0, UVIndex = 0, MatrixIndex = 0;
-    auto operator<=>(const ShapeVertex&) const = default;
+    bool operator==(const ShapeVertex&) const = default;
 };
 
 struct ShapePrimitive {
@@ -71,7 +71,10 @@ struct ShapeSubObject {
 
 private:
     std::map<std::tuple<int32_t, int32_t, int32_t, bool, int32_t>, int32_t> primitiveAt_;
-    std::map<ShapeVertex, int32_t> vertexAt_;
+    struct VertexHash {
+        size_t operator()(const ShapeVertex& v) const noexcept;
+    };
+    std::unordered_map<ShapeVertex, int32_t, VertexHash> vertexAt_;
 };
 
 struct ShapeModel {

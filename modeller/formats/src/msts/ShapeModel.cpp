@@ -8,14 +8,26 @@ namespace formats::modExportMSTS {
 
 namespace {
 
-// Cells wider than the match distance: two matching coordinates lie in the
-// same or neighbouring cells, however the float differences round.
-constexpr double kCellsPerUnit = 4096.0;
+// Cells ten times as wide as the match distance: a matching coordinate lies
+// in the vector's own cell or, when the vector is near a border, in the
+// neighbour across it. The scale is a power of two, so cell positions are
+// exact.
+constexpr double kCellsPerUnit = 1024.0;
+constexpr double kBorder = 0.11;  // 0.0001 x 1024 and a margin
 constexpr double kFarCell = 4.0e18;
 
-int64_t CellOf(float value) {
-    const double cell = std::floor(double(value) * kCellsPerUnit);
-    return int64_t(std::clamp(cell, -kFarCell, kFarCell));
+struct Axis {
+    int64_t cell;
+    int64_t low, high;  // the cells to search
+};
+
+Axis AxisOf(float value) {
+    const double scaled = double(value) * kCellsPerUnit;
+    const double cell = std::floor(scaled);
+    const double within = scaled - cell;
+    const auto clamp = [](double c) { return int64_t(std::clamp(c, -kFarCell, kFarCell)); };
+    return {clamp(cell), clamp(within < kBorder ? cell - 1 : cell),
+            clamp(within > 1 - kBorder ? cell + 1 : cell)};
 }
 
 bool Within(float a, float b) {
@@ -30,9 +42,17 @@ bool Matches(const ZGXVector& a, const ZGXVector& b) {
 
 size_t VectorTable::CellHash::operator()(const Cell& c) const noexcept {
     uint64_t h = uint64_t(c.x) * 0x9E3779B97F4A7C15ull;
-    h ^= uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full + (h << 6) + (h >> 2);
-    h ^= uint64_t(c.z) * 0x165667B19E3779F9ull + (h << 6) + (h >> 2);
-    return size_t(h);
+    h = (h ^ (h >> 29)) + uint64_t(c.y) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ (h >> 31)) + uint64_t(c.z) * 0x165667B19E3779F9ull;
+    return size_t(h ^ (h >> 32));
+}
+
+size_t ShapeSubObject::VertexHash::operator()(const ShapeVertex& v) const noexcept {
+    uint64_t h = uint64_t(uint32_t(v.PointIndex)) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ (h >> 29)) + uint64_t(uint32_t(v.NormalIndex)) * 0xC2B2AE3D27D4EB4Full;
+    h = (h ^ (h >> 31)) + uint64_t(uint32_t(v.UVIndex)) * 0x165667B19E3779F9ull;
+    h = (h ^ (h >> 30)) + uint64_t(uint32_t(v.MatrixIndex));
+    return size_t(h ^ (h >> 32));
 }
 
 int32_t VectorTable::FindOrAdd(const ZGXVector& v) {
@@ -42,12 +62,12 @@ int32_t VectorTable::FindOrAdd(const ZGXVector& v) {
         entries_.push_back(v);
         return added;
     }
-    const Cell home{CellOf(v.x), CellOf(v.Y), CellOf(v.Z)};
+    const Axis ax = AxisOf(v.x), ay = AxisOf(v.Y), az = AxisOf(v.Z);
     int32_t best = added;
-    for (int64_t dx = -1; dx <= 1; ++dx)
-        for (int64_t dy = -1; dy <= 1; ++dy)
-            for (int64_t dz = -1; dz <= 1; ++dz) {
-                const auto found = cells_.find({home.x + dx, home.y + dy, home.z + dz});
+    for (int64_t x = ax.low; x <= ax.high; ++x)
+        for (int64_t y = ay.low; y <= ay.high; ++y)
+            for (int64_t z = az.low; z <= az.high; ++z) {
+                const auto found = cells_.find({x, y, z});
                 if (found == cells_.end()) continue;
                 // Each cell lists its entries in index order.
                 for (int32_t i : found->second) {
@@ -60,7 +80,7 @@ int32_t VectorTable::FindOrAdd(const ZGXVector& v) {
             }
     if (best < added) return best;
     entries_.push_back(v);
-    cells_[home].push_back(added);
+    cells_[{ax.cell, ay.cell, az.cell}].push_back(added);
     return added;
 }
 
