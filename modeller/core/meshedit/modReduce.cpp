@@ -169,6 +169,13 @@ private:
         for (int32_t t : around_[size_t(u)])
             if (alive_[size_t(t)] && Has(tris_[size_t(t)], v)) ++shared;
         if (shared == 0) return false;
+        // A piece whose last triangles would go (a lone triangle) stays.
+        int32_t kept = 0;
+        for (int32_t t : around_[size_t(u)])
+            if (alive_[size_t(t)] && !Has(tris_[size_t(t)], v)) ++kept;
+        for (int32_t t : around_[size_t(v)])
+            if (alive_[size_t(t)] && !Has(tris_[size_t(t)], u)) ++kept;
+        if (kept == 0) return false;
         // The points next to both may only be the far corners of the
         // triangles that go; any other would pinch the surface.
         Neighbours(u, nu_);
@@ -310,9 +317,12 @@ bool ReduceMesh(meshedit::Mesh& mesh, int32_t percentage) {
             return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
         });
         bool reduced = false;
-        if (!triangles.empty() && finite) {
+        if (!triangles.empty() && finite)
             triangles = CollapseEdges(g.points, std::move(triangles),
                                       TargetPointCount(percentage, g.pointCount));
+        else
+            triangles.clear();
+        if (!triangles.empty()) {
             // The points and normals still used, in their old order.
             std::vector<int32_t> pointAt(size_t(g.pointCount), -1),
                 normalAt(size_t(g.normalCount), -1);

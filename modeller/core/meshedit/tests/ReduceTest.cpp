@@ -140,6 +140,25 @@ TEST_F(Reduce, WhatCannotBeReducedIsLeftAsItWas) {
     EXPECT_EQ(geomtest::Read(*lines).pointCount, 3);
 }
 
+// Pieces of one triangle each cannot lose their last one: the mesh keeps
+// every piece.
+TEST_F(Reduce, LoneTrianglesStay) {
+    std::vector<ZGXVector> points;
+    std::vector<int32_t> data;
+    for (int32_t t = 0; t < 5; ++t) {
+        const float x = float(3 * t);
+        points.insert(points.end(), {{x, 0, 0}, {x + 1, 0, 0}, {x, 1, 0}});
+        data.insert(data.end(), {3, 3 * t, 0, 3 * t + 1, 0, 3 * t + 2, 0});
+    }
+    data.push_back(0);
+    auto mesh = sg->CreateObject();
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(15, points, 1, {{0, 0, 1}}, data, faces);
+    EXPECT_TRUE(modReduce::ReduceMesh(*mesh, 33));
+    EXPECT_EQ(mesh->GetFaceCount(), 5);
+    EXPECT_EQ(mesh->GetPointCount(), 15);
+}
+
 TEST_F(Reduce, ABumpyGridKeepsItsSurfaceAndTheSameInputGivesTheSameResult) {
     auto a = Grid(30, 30, 0.2f), b = Grid(30, 30, 0.2f);
     const Geometry before = geomtest::Read(*a);
