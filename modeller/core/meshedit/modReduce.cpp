@@ -48,12 +48,12 @@ struct Quadric {
     }
 };
 
-// A candidate collapse of point u onto point v; `stamp` is v's and u's
-// quadric version when the cost was taken.
+// The cheapest allowed-looking collapse of point u, onto point v; `stamp`
+// is u's version when it was found (a newer one replaces it).
 struct Candidate {
     double cost;
     int32_t u, v;
-    uint32_t stampU, stampV;
+    uint32_t stamp;
     bool operator>(const Candidate& o) const {
         if (cost != o.cost) return cost > o.cost;
         if (u != o.u) return u > o.u;
@@ -76,20 +76,21 @@ public:
         stamps_.assign(points.size(), 0);
         refused_.resize(points.size());
         BuildQuadrics();
-        for (int32_t p = 0; p < int32_t(points.size()); ++p) {
-            Neighbours(p, near_);
-            for (int32_t q : near_) Push(p, q);
-        }
+        for (int32_t p = 0; p < int32_t(points.size()); ++p) Update(p);
     }
 
     void Run(int32_t target) {
         while (live_ > target && !heap_.empty()) {
             const Candidate c = heap_.top();
             heap_.pop();
-            if (around_[size_t(c.u)].empty() || around_[size_t(c.v)].empty()) continue;
-            if (stamps_[size_t(c.u)] != c.stampU || stamps_[size_t(c.v)] != c.stampV) continue;
+            if (around_[size_t(c.u)].empty() || stamps_[size_t(c.u)] != c.stamp) continue;
+            if (around_[size_t(c.v)].empty()) {
+                Update(c.u);
+                continue;
+            }
             if (!Allowed(c.u, c.v)) {
                 refused_[size_t(c.u)].push_back(c.v);
+                Update(c.u);
                 continue;
             }
             Collapse(c.u, c.v);
@@ -156,11 +157,22 @@ private:
         n.erase(std::unique(n.begin(), n.end()), n.end());
     }
 
-    void Push(int32_t u, int32_t v) {
-        Quadric sum = quadrics_[size_t(u)];
-        sum += quadrics_[size_t(v)];
-        heap_.push(
-            {std::max(0.0, sum.At(pos_[size_t(v)])), u, v, stamps_[size_t(u)], stamps_[size_t(v)]});
+    // u's cheapest collapse onto a neighbour it has not been refused, equal
+    // costs to the lowest index.
+    void Update(int32_t u) {
+        ++stamps_[size_t(u)];
+        if (around_[size_t(u)].empty()) return;
+        Neighbours(u, scratch_);
+        const auto& refused = refused_[size_t(u)];
+        Candidate best{0, u, -1, stamps_[size_t(u)]};
+        for (int32_t q : scratch_) {
+            if (std::find(refused.begin(), refused.end(), q) != refused.end()) continue;
+            Quadric sum = quadrics_[size_t(u)];
+            sum += quadrics_[size_t(q)];
+            const double cost = std::max(0.0, sum.At(pos_[size_t(q)]));
+            if (best.v < 0 || cost < best.cost) best.cost = cost, best.v = q;
+        }
+        if (best.v >= 0) heap_.push(best);
     }
 
     // u onto v keeps the surface a surface and turns no triangle over.
@@ -239,17 +251,14 @@ private:
                        list.end());
         }
         quadrics_[size_t(v)] += quadrics_[size_t(u)];
-        ++stamps_[size_t(v)];
-        for (int32_t q : near_) {
-            Push(v, q);
-            Push(q, v);
-            // The neighbourhood changed: what was refused may pass now.
-            for (int32_t r : refused_[size_t(q)])
-                if (r != v && !around_[size_t(r)].empty()) Push(q, r);
-            refused_[size_t(q)].clear();
-        }
-        refused_[size_t(v)].clear();
+        // The neighbourhood changed: what was refused may pass now.
         refused_[size_t(u)].clear();
+        refused_[size_t(v)].clear();
+        Update(v);
+        for (int32_t q : near_) {
+            refused_[size_t(q)].clear();
+            Update(q);
+        }
         // A far corner whose every triangle went is gone as well.
         for (int32_t w : lone) {
             auto& list = around_[size_t(w)];
@@ -257,7 +266,10 @@ private:
             list.erase(std::remove_if(list.begin(), list.end(),
                                       [&](int32_t t) { return !alive_[size_t(t)]; }),
                        list.end());
-            if (list.empty()) --live_;
+            if (list.empty())
+                --live_;
+            else
+                Update(w);
         }
     }
 
@@ -269,7 +281,7 @@ private:
     std::vector<uint32_t> stamps_;
     std::vector<std::vector<int32_t>> refused_;
     mutable std::vector<int32_t> nu_, nv_;
-    std::vector<int32_t> near_;
+    std::vector<int32_t> near_, scratch_;
     std::priority_queue<Candidate, std::vector<Candidate>, std::greater<Candidate>> heap_;
     int32_t live_ = 0;
 };

@@ -97,8 +97,10 @@ void CollectGroupMeshes(const Walk& walk, int32_t groupCode, ShapeModel& model, 
     }
     if (joined->GetFaceCount() == 0 || !state.AllTextured) return;
     if (level == state.DistanceLevelCount - 1 && level != 0) joined->SetColorRGB(1, 1, 1);
-    AddMeshToShape(walk, *joined, model, node, level, 0, false);
-    AddMeshToShape(walk, *joined, model, node, level, 1, true);
+    // Both passes read the mesh once.
+    const MeshReading reading = ReadMesh(walk, *joined, model);
+    AddMeshToShape(reading, model, node, level, 0, false);
+    AddMeshToShape(reading, model, node, level, 1, true);
 }
 
 }  // namespace
@@ -174,60 +176,91 @@ void CollectGroupHierarchy(const Walk& walk, const com::Ref<Group>& exportGroup,
     }
 }
 
-void AddMeshToShape(const Walk& walk, Mesh& mesh, ShapeModel& model, int32_t node, int32_t level,
-                    int32_t kind, bool translucent) {
-    ExportState& state = MutableState();
-    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(mesh);
-    const size_t stride = size_t(g.Stride());
-    std::vector<int32_t> pointMap(size_t(g.pointCount)), uvMap(size_t(g.pointCount)),
-        normalMap(size_t(g.normalCount));
-    for (size_t p = 0; p < pointMap.size(); ++p) pointMap[p] = model.Points.FindOrAdd(g.points[p]);
-    for (size_t p = 0; p < uvMap.size(); ++p) {
+MeshReading ReadMesh(const Walk& walk, Mesh& mesh, ShapeModel& model) {
+    MeshReading r;
+    r.g = meshedit::ReadMeshGeometry(mesh);
+    const auto& g = r.g;
+    r.pointMap.resize(size_t(g.pointCount));
+    r.uvMap.resize(size_t(g.pointCount));
+    r.normalMap.resize(size_t(g.normalCount));
+    for (size_t p = 0; p < r.pointMap.size(); ++p)
+        r.pointMap[p] = model.Points.FindOrAdd(g.points[p]);
+    for (size_t p = 0; p < r.uvMap.size(); ++p) {
         const float u = 2 * p < g.uv.size() ? g.uv[2 * p] : 0.0f;
         const float v = 2 * p + 1 < g.uv.size() ? g.uv[2 * p + 1] : 0.0f;
-        uvMap[p] = model.UVPoints.FindOrAdd({u, v, 0});
+        r.uvMap[p] = model.UVPoints.FindOrAdd({u, v, 0});
     }
-    for (size_t n = 0; n < normalMap.size(); ++n)
-        normalMap[n] = model.Normals.FindOrAdd(g.normals[n]);
+    for (size_t n = 0; n < r.normalMap.size(); ++n)
+        r.normalMap[n] = model.Normals.FindOrAdd(g.normals[n]);
 
-    ShapeSubObject& sub = model.SubObjects.at(size_t(level)).at(size_t(kind));
     const int32_t faceCount = mesh.GetFaceCount();
-    std::vector<int32_t> faceMap(size_t(faceCount), -1);
     com::Ref<ZintraSG::ZintraFaceArray> faces;
     if (faceCount > 0) mesh.GetFaces(faces);
-    int32_t reference = 0;
-    bool several = false;
+    std::unordered_map<int32_t, int32_t> textureAt;
+    r.faces.resize(size_t(faceCount));
     for (int32_t f = 0; f < faceCount; ++f) {
+        FaceLook& look = r.faces[size_t(f)];
         const auto face = faces->GetElement(f);
         const auto material = face->GetMaterial();
         const int32_t colour = face->GetColor();
-        model.AmbientSums[size_t(node)] += modMaterial::GetAmbientPercent(material, colour);
-        model.SpecularSums[size_t(node)] += modMaterial::GetSpecularPercent(material);
-        ++model.FaceCounts[size_t(node)];
+        look.ambient = modMaterial::GetAmbientPercent(material, colour);
+        look.specular = modMaterial::GetSpecularPercent(material);
         const auto texture = face->GetTexture();
-        if (!texture) {
+        if (!texture) continue;
+        const int32_t key = texture->GetAppData();
+        auto [at, added] = textureAt.try_emplace(key, int32_t(r.textures.size()));
+        if (added) {
+            const auto record = walk.Scene().colTextures().ItemOrRaise(scene::KeyOf(key));
+            TextureFile file;
+            std::string folder;
+            modFile::SplitPath(record->strTexture, folder, file.name, file.extension);
+            // A file without an extension keeps no extension.
+            if (record->strTexture.find('.', folder.size()) == std::string::npos)
+                file.extension.clear();
+            file.alphaMap = !record->strTextureAlpha.empty();
+            r.textures.push_back(std::move(file));
+        }
+        look.texture = at->second;
+        if (r.textures[size_t(look.texture)].alphaMap) {
+            const float off = std::fabs(rm::ColorGetAlpha(rm::Color(colour)) - 1.0f);
+            look.alphaLevel = int32_t(std::nearbyint(off * 100.0f + 1.0f));
+            look.alphaTest = off < kAlphaTolerance;
+        }
+        look.powered = material && material->GetPower() > 0;
+    }
+    return r;
+}
+
+void AddMeshToShape(const MeshReading& r, ShapeModel& model, int32_t node, int32_t level,
+                    int32_t kind, bool translucent) {
+    ExportState& state = MutableState();
+    const auto& g = r.g;
+    const size_t stride = size_t(g.Stride());
+    const auto& pointMap = r.pointMap;
+    const auto& uvMap = r.uvMap;
+    const auto& normalMap = r.normalMap;
+    ShapeSubObject& sub = model.SubObjects.at(size_t(level)).at(size_t(kind));
+    const int32_t faceCount = int32_t(r.faces.size());
+    std::vector<int32_t> faceMap(size_t(faceCount), -1);
+    int32_t reference = 0;
+    bool several = false;
+    for (int32_t f = 0; f < faceCount; ++f) {
+        const FaceLook& look = r.faces[size_t(f)];
+        model.AmbientSums[size_t(node)] += look.ambient;
+        model.SpecularSums[size_t(node)] += look.specular;
+        ++model.FaceCounts[size_t(node)];
+        if (look.texture < 0) {
             state.AllTextured = false;
             continue;
         }
-        const auto record =
-            walk.Scene().colTextures().ItemOrRaise(scene::KeyOf(texture->GetAppData()));
-        bool alphaTest = false;
-        int32_t alphaLevel = 0, shader = 0;
-        if (!record->strTextureAlpha.empty()) {
-            shader = 1;
-            const float off = std::fabs(rm::ColorGetAlpha(rm::Color(colour)) - 1.0f);
-            alphaLevel = int32_t(std::nearbyint(off * 100.0f + 1.0f));
-            alphaTest = off < kAlphaTolerance;
-        }
+        const TextureFile& file = r.textures[size_t(look.texture)];
+        const int32_t alphaLevel = look.alphaLevel;
         if (translucent && alphaLevel > 2) state.TranslucencyFound = true;
         if (translucent ? alphaLevel <= 1 : alphaLevel > 1) continue;
-        if (material && material->GetPower() > 0) shader += 2;
-        std::string folder, name, extension;
-        modFile::SplitPath(record->strTexture, folder, name, extension);
-        // A file without an extension keeps no extension.
-        if (record->strTexture.find('.', folder.size()) == std::string::npos) extension.clear();
-        const int32_t image = model.FindOrAddImage(name, extension);
-        faceMap[size_t(f)] = sub.FindOrAddPrimitive(node, image, shader, alphaTest, alphaLevel);
+        const int32_t shader = (file.alphaMap ? 1 : 0) + (look.powered ? 2 : 0);
+        const int32_t image = model.FindOrAddImage(file.name, file.extension);
+        faceMap[size_t(f)] =
+            sub.FindOrAddPrimitive(node, image, shader, look.alphaTest, alphaLevel);
         if (f == 0)
             reference = faceMap[0];
         else if (faceMap[size_t(f)] != reference)

@@ -6,6 +6,7 @@
 #include "formats/ExportText.h"
 #include "formats/modExportMSTS.h"
 
+#include <meshedit/GeometryTrap.h>
 #include <util/modGenerallyUseful.h>
 
 namespace formats::modExportMSTS::internal {
@@ -33,7 +34,29 @@ struct Walk {
 void ComputeBoundingSphere(const Walk& walk, Group& root, ShapeModel& model);
 void CollectGroupHierarchy(const Walk& walk, const com::Ref<Group>& exportGroup, Group& group,
                            ShapeModel& model, int32_t parent);
-void AddMeshToShape(const Walk& walk, Mesh& mesh, ShapeModel& model, int32_t node, int32_t level,
+// What both passes over a joined mesh read of it: its geometry with the
+// model index of each point, texture coordinate and normal, its textures'
+// files, and each face's look.
+struct TextureFile {
+    std::string name, extension;
+    bool alphaMap = false;
+};
+struct FaceLook {
+    double ambient = 0, specular = 0;  // percentages
+    int32_t texture = -1;              // into textures; -1 untextured
+    int32_t alphaLevel = 0;
+    bool alphaTest = false, powered = false;
+};
+struct MeshReading {
+    meshedit::MeshGeometry g;
+    std::vector<int32_t> pointMap, uvMap, normalMap;
+    std::vector<TextureFile> textures;
+    std::vector<FaceLook> faces;
+};
+// Adds the mesh's points, texture coordinates and normals to the model.
+MeshReading ReadMesh(const Walk& walk, Mesh& mesh, ShapeModel& model);
+// One pass: kind 0 opaque faces, kind 1 (translucent) the others.
+void AddMeshToShape(const MeshReading& mesh, ShapeModel& model, int32_t node, int32_t level,
                     int32_t kind, bool translucent);
 
 // Number texts of the shape: plain and in metres.

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <bit>
+
 namespace formats::modExportMSTS {
 
 namespace internal {
@@ -72,11 +74,15 @@ bool BuildText(const ShapeSource& source, const com::Ref<Group>& group, const co
 std::string UnicodeForm(const std::string& text) {
     const QString wide = QString::fromUtf8(text.data(), qsizetype(text.size()));
     std::string bytes = "\xFF\xFE";
-    bytes.reserve(2 + 2 * size_t(wide.size()));
-    for (const QChar c : wide) {
-        const char16_t u = c.unicode();
-        bytes += char(u & 0xFF);
-        bytes += char(u >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        bytes.append(reinterpret_cast<const char*>(wide.utf16()), 2 * size_t(wide.size()));
+    } else {
+        bytes.reserve(2 + 2 * size_t(wide.size()));
+        for (const QChar c : wide) {
+            const char16_t u = c.unicode();
+            bytes += char(u & 0xFF);
+            bytes += char(u >> 8);
+        }
     }
     return bytes;
 }
