@@ -1648,6 +1648,46 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
+// An edit view's Export Selection > Microsoft Train Simulator of a textured
+// model's group, with distance levels but not optimised: the shape is
+// written in its Unicode form; after save and reopen the same shape.
+TEST_F(JourneyTest, TrainSimulatorShapeFromAViewSurvivesSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+    const std::string shape = dir.file("spider.s");
+    const auto exportShape = [&](frmMain& window) {
+        ClickNode(window, ObjectKeys(window).front());
+        EXPECT_TRUE(window.ActiveFrame());
+        // Levels of detail: yes; optimised: no.
+        prompts->AnswerSave(shape).AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbNo);
+        window.plexeView[0]->MenuCommand("mnuExportObjectMSTS");
+        QApplication::processEvents();
+        std::string bytes;
+        EXPECT_TRUE(win::ReadFile(shape, bytes));
+        return bytes;
+    };
+    const std::string first = exportShape(w);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(first.substr(0, 2), "\xFF\xFE");
+    const std::u16string units(reinterpret_cast<const char16_t*>(first.data() + 2),
+                               (first.size() - 2) / 2);
+    const std::string text = QString::fromStdU16String(units).toStdString();
+    EXPECT_EQ(text.substr(0, 32), "SIMISA@@@@@@@@@@JINX0s1t______\r\n");
+    EXPECT_NE(text.find("\t\t\tdistance_levels ( 2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("image ( SpiderTex.ace )"), std::string::npos);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    EXPECT_EQ(exportShape(again), first);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
 // A DirectX model opened from the command line goes out again through
 // File > Export > DirectX and POVRay whole.
 TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {

@@ -2,6 +2,7 @@
 
 #include "formats/modExportDirectX.h"
 #include "formats/modExportMSFS.h"
+#include "formats/modExportMSTS.h"
 #include "formats/modExportNFF.h"
 #include "formats/modExportOBJ.h"
 #include "formats/modExportPOV.h"
@@ -157,6 +158,15 @@ void RegisterExporters() {
         int32_t counted = 0;
         modExportRIB::ExportScene(scene, rib, RenderManContext(), counted);
         if (call.incompatibleTextures) *call.incompatibleTextures += counted;
+    });
+    // Train-simulator shapes: the group (the whole scene without one), its
+    // levels of detail and the prefix of what is left out.
+    RegisterExporter("msts", [](const program::ExportCall& call) {
+        modExportMSTS::ShapeSource source;
+        source.scene = &SceneOf(call, modExportMSTS::kSource);
+        source.tree = Names();
+        source.keySlotsPerSecond = modMain::SceneProperties().AnimationKeyFramesPerSecond;
+        modExportMSTS::ExportShape(call.path, call.root, call.levels, call.ignorePrefix, source);
     });
 }
 

@@ -39,6 +39,9 @@ struct ExportCall {
     // distance, 6 by distance and optimised).
     com::Ref<ZintraSG::ZintraObject2> object;
     int32_t levels = 1;
+    // The train simulator's name prefix of the groups and objects left out
+    // (any case; empty: none).
+    std::string ignorePrefix;
     // A render's scene: the picture the renderer is to write, and where the
     // writer counts the textures the renderer cannot read.
     std::string picturePath;
