@@ -77,9 +77,19 @@ public:
     // The crop as the editor's texture origin and scale, unchecked.
     virtual void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
                                     float& /*scaleV*/) = 0;
+
+    // ---- what a new material of the object model reads ----
+    // The colour swatch: blue x 65536 + green x 256 + red.
+    virtual int32_t lngVBColor() const = 0;
+    virtual std::string BoxText(MaterialBox /*box*/) = 0;
+    virtual std::string TextureBumpmapFileName() = 0;
+    // The raytrace settings as a material's attributes text.
+    virtual std::string strCreateRayTraceCombinedAttributes() = 0;
 };
 
-// An editor that keeps nothing and answers the flat wrap.
+// An editor that keeps nothing, answers the flat wrap and reads as the
+// editor's standard settings: white, Diffuse 60, Ambient 20, Specular 0,
+// Translucent 0, Tr. 50, no files.
 class EmptyMaterialEditor : public MaterialEditor {
 public:
     void SetlngVBColor(int32_t /*color*/) override {}
@@ -108,6 +118,21 @@ public:
     QImage imgTexture(int32_t /*index*/) override { return {}; }
     void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
                             float& /*scaleV*/) override {}
+    int32_t lngVBColor() const override { return 0xFFFFFF; }
+    std::string BoxText(MaterialBox box) override {
+        switch (box) {
+            case MaterialBox::Ambient:
+                return "60";
+            case MaterialBox::Emissive:
+                return "20";
+            case MaterialBox::Texture2Translucency:
+                return "50";
+            default:
+                return "0";
+        }
+    }
+    std::string TextureBumpmapFileName() override { return {}; }
+    std::string strCreateRayTraceCombinedAttributes() override { return {}; }
 };
 
 // The editor of a program without the panel.

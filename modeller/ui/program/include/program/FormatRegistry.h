@@ -39,6 +39,9 @@ struct ExportCall {
     // distance, 6 by distance and optimised).
     com::Ref<ZintraSG::ZintraObject2> object;
     int32_t levels = 1;
+    // The train simulator's groups left out: a name prefix, compared
+    // without regard to case; empty leaves nothing out.
+    std::string ignorePrefix;
     // A render's scene: the picture the renderer is to write, and where the
     // writer counts the textures the renderer cannot read.
     std::string picturePath;
