@@ -105,6 +105,8 @@ int main() {
     scene->SetHost(&shell);
     bool scripts = false;
     scene->LoadDBFrames(nullptr, scripts);
+    scene->LoadDBLights(nullptr, scripts);
+    scene->LoadDBCameras(nullptr, scripts);
     Program program;
     program.scene = scene.Get();
     Zintra6::SetAutomationHost(&program);
@@ -148,6 +150,11 @@ int main() {
                           for (auto& record : records) record->RunAnimationScript(*scene, nullptr);
                       }),
                  2);
+    {
+        ZintraSG::ZGXVector p{};
+        groups[0]->GetPosition(nullptr, p);
+        if (p.Y < 0.04f) std::printf("  the group scripts did not run (y %g)\n", p.Y);
+    }
 
     // Modelling: 1,000 moves at distinct slots, then the key count.
     shell.mode = 0;
@@ -158,8 +165,19 @@ int main() {
         com::Variant time{slot}, x{static_cast<float>(slot)}, y{0.0f}, z{0.0f};
         group->SetPosition(nothing, time, x, y, z);
     }
-    ok &= Report("1,000 modelling-mode SetPosition calls at distinct slots", Ms(Clock::now() - t0),
-                 1000);
+    const double moves = Ms(Clock::now() - t0);
+    ok &= Report("1,000 modelling-mode SetPosition calls at distinct slots", moves, 1000);
+    // Each call is one transaction of the document: the disk's commit cost is
+    // its floor, printed beside it.
+    const auto c0 = Clock::now();
+    for (int32_t i = 0; i < 1000; ++i) {
+        db->BeginTrans();
+        db->Execute("UPDATE Frame SET PositionY = ? WHERE ID = 149", {dao::Value(float(i))});
+        db->CommitTrans();
+    }
+    const double floor = Ms(Clock::now() - c0);
+    std::printf("%-64s %9.3f ms\n", "  1,000 one-row commits of the same document", floor);
+    std::printf("%-64s %9.3f ms\n", "  the moves' own share", moves - floor);
     int32_t keys = 0;
     ok &= Report("GetPositionKeyFrameCount over 1,001 keys",
                  Best(5, [&] { keys = com::CLng(group->GetPositionKeyFrameCount()); }), 10);
