@@ -154,19 +154,22 @@ Variant ZintraGroup::CountKeys(int32_t type, std::vector<Key>& keys) {
     // Time order, and ID within a time, so that a SubPath key doubles after
     // the key before it.
     auto rows = scene.dbsScene()->OpenRecordset(
-        "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
-        "Type = ? ORDER BY Time, ID",
+        "SELECT Time, VectorX, VectorY, VectorZ, RotationTheta, SubPath FROM FrameAnimationKey "
+        "WHERE SequenceName IS NULL AND FrameID = ? AND Type = ? ORDER BY Time, ID",
         {dao::Value(id), dao::Value(type)});
+    // The fields once, their values row by row.
+    const auto time = rows->Fields(0), x = rows->Fields(1), y = rows->Fields(2),
+               z = rows->Fields(3), r = rows->Fields(4), subPath = rows->Fields(5);
     std::vector<Key> read;
     for (; !rows->Eof(); rows->MoveNext()) {
         Key key;
-        key.time = com::CLng(rows->Collect("Time").ToVariant());
-        key.x = rows->Collect("VectorX").AsSingle();
-        key.y = rows->Collect("VectorY").AsSingle();
-        key.z = rows->Collect("VectorZ").AsSingle();
-        if (type == 2) key.r = rows->Collect("RotationTheta").AsSingle();
-        const dao::Value subPath = rows->Collect("SubPath");
-        const bool doubled = !read.empty() && !subPath.IsNull() && subPath.AsBoolean();
+        key.time = com::CLng(time->GetValue().ToVariant());
+        key.x = x->GetValue().AsSingle();
+        key.y = y->GetValue().AsSingle();
+        key.z = z->GetValue().AsSingle();
+        if (type == 2) key.r = r->GetValue().AsSingle();
+        const dao::Value start = subPath->GetValue();
+        const bool doubled = !read.empty() && !start.IsNull() && start.AsBoolean();
         read.push_back(key);
         if (doubled) read.push_back(key);
     }

@@ -27,8 +27,8 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
         frame->Close();
         keyTimes_.clear(), keyX_.clear(), keyY_.clear(), keyZ_.clear(), keySubPaths_.clear();
         auto keys = db.OpenRecordset(
-            "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
-            "Type = 0 ORDER BY Time",
+            "SELECT Time, VectorX, VectorY, VectorZ, SubPath FROM FrameAnimationKey WHERE "
+            "SequenceName IS NULL AND FrameID = ? AND Type = 0 ORDER BY Time",
             {dao::Value(frameID)});
         for (; !keys->Eof(); keys->MoveNext()) {
             dao::Value subPath = keys->Collect("SubPath");
