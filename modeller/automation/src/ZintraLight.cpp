@@ -55,12 +55,8 @@ using Light2 = ZintraSG::ZintraLight2;
 Variant Value(Light2& light, Variant (Light2::*get)()) {
     return Variant(com::CSng((light.*get)()));
 }
-void Store(const ZintraLight& wrapper, void (Light2::*set)(const Variant&), Variant& value,
-           Light2& (ZintraLight::*light)() const) {
-    Trap(kLightClass, [&] {
-        const Variant single(com::CSng(value));
-        ((wrapper.*light)().*set)(single);
-    });
+void Store(Light2& light, void (Light2::*set)(const Variant&), const Variant& value) {
+    (light.*set)(Variant(com::CSng(value)));
 }
 
 }  // namespace
@@ -69,37 +65,39 @@ Variant ZintraLight::GetConstantAttenuation() {
     return Value(Light(), &Light2::GetConstantAttenuation);
 }
 void ZintraLight::SetConstantAttenuation(Variant& ConstantAttenuation) {
-    Store(*this, &Light2::SetConstantAttenuation, ConstantAttenuation, &ZintraLight::Light);
+    Trap(kLightClass,
+         [&] { Store(Light(), &Light2::SetConstantAttenuation, ConstantAttenuation); });
 }
 Variant ZintraLight::GetLinearAttenuation() {
     return Value(Light(), &Light2::GetLinearAttenuation);
 }
 void ZintraLight::SetLinearAttenuation(Variant& LinearAttenuation) {
-    Store(*this, &Light2::SetLinearAttenuation, LinearAttenuation, &ZintraLight::Light);
+    Trap(kLightClass, [&] { Store(Light(), &Light2::SetLinearAttenuation, LinearAttenuation); });
 }
 Variant ZintraLight::GetQuadraticAttenuation() {
     return Value(Light(), &Light2::GetQuadraticAttenuation);
 }
 void ZintraLight::SetQuadraticAttenuation(Variant& QuadraticAttenuation) {
-    Store(*this, &Light2::SetQuadraticAttenuation, QuadraticAttenuation, &ZintraLight::Light);
+    Trap(kLightClass,
+         [&] { Store(Light(), &Light2::SetQuadraticAttenuation, QuadraticAttenuation); });
 }
 Variant ZintraLight::GetSpotlightRange() {
     return Value(Light(), &Light2::GetRange);
 }
 void ZintraLight::SetSpotlightRange(Variant& Range) {
-    Store(*this, &Light2::SetRange, Range, &ZintraLight::Light);
+    Trap(kLightClass, [&] { Store(Light(), &Light2::SetRange, Range); });
 }
 Variant ZintraLight::GetSpotlightUmbra() {
     return Value(Light(), &Light2::GetUmbra);
 }
 void ZintraLight::SetSpotlightUmbra(Variant& Umbra) {
-    Store(*this, &Light2::SetUmbra, Umbra, &ZintraLight::Light);
+    Trap(kLightClass, [&] { Store(Light(), &Light2::SetUmbra, Umbra); });
 }
 Variant ZintraLight::GetSpotlightPenumbra() {
     return Value(Light(), &Light2::GetPenumbra);
 }
 void ZintraLight::SetSpotlightPenumbra(Variant& Penumbra) {
-    Store(*this, &Light2::SetPenumbra, Penumbra, &ZintraLight::Light);
+    Trap(kLightClass, [&] { Store(Light(), &Light2::SetPenumbra, Penumbra); });
 }
 
 Variant ZintraLight::GetParentGroup() {
