@@ -156,7 +156,7 @@ Variant ZintraGroup::CountKeys(int32_t type, std::vector<Key>& keys) {
     auto rows = scene.dbsScene()->OpenRecordset(
         "SELECT Time, VectorX, VectorY, VectorZ, RotationTheta, SubPath FROM FrameAnimationKey "
         "WHERE SequenceName IS NULL AND FrameID = ? AND Type = ? ORDER BY Time, ID",
-        {dao::Value(id), dao::Value(type)});
+        {dao::Value(id), dao::Value(type)}, dao::dbOpenSnapshot);
     // The fields once, their values row by row.
     const auto time = rows->Fields(0), x = rows->Fields(1), y = rows->Fields(2),
                z = rows->Fields(3), r = rows->Fields(4), subPath = rows->Fields(5);

@@ -29,7 +29,7 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
         auto keys = db.OpenRecordset(
             "SELECT Time, VectorX, VectorY, VectorZ, SubPath FROM FrameAnimationKey WHERE "
             "SequenceName IS NULL AND FrameID = ? AND Type = 0 ORDER BY Time",
-            {dao::Value(frameID)});
+            {dao::Value(frameID)}, dao::dbOpenSnapshot);
         for (; !keys->Eof(); keys->MoveNext()) {
             dao::Value subPath = keys->Collect("SubPath");
             keyX_.push_back(keys->Collect("VectorX").AsSingle());
