@@ -2,6 +2,8 @@
 // with a DirectX model on the command line, driven through its tree, palette
 // and menus, saved, closed and started again on the saved scene. The tool
 // plug-ins come from the program folder the build lays out.
+#include <Zintra6/AutomationHost.h>
+#include <Zintra6/ZintraGroup.h>
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
 #include <animation/RaytraceScene.h>
@@ -26,6 +28,7 @@
 #include <platformui/FlexGrid.h>
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
+#include <program/FormatRegistry.h>
 #include <program/ProgramState.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
@@ -33,6 +36,7 @@
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <script/ScriptControl.h>
 #include <shell/PanelLayout.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
@@ -2204,6 +2208,91 @@ TEST_F(JourneyTest, AnimationScriptsMoveTheirObjectsThroughTheObjectModel) {
     again.chkAnimate->click();
     QApplication::processEvents();
     EXPECT_EQ(Look(again).geometry, before.geometry);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A document whose object script moves its group through the group object
+// and whose camera script widens the animation camera: ticking Animate
+// runs both, unticking puts the group back; both scripts survive the save.
+TEST_F(JourneyTest, AnimationScriptsMoveGroupsAndTheCameraThroughTheObjectModel) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    const std::string saved = dir.file("scripted-group.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    Close();
+    {
+        auto db = dao::DBEngine::OpenDatabase(saved);
+        db->Execute(
+            "UPDATE Mesh SET Script = 'Language = VBScript' || char(10) || "
+            "'Sub AnimateObject(Time, Obj)' || char(10) || "
+            "' Obj.GetParentGroup.SetPosition Nothing, 0, 0, Time + 2, 0' || char(10) || "
+            "'End Sub'");
+        db->Execute(
+            "UPDATE Camera SET Script = 'Language = VBScript' || char(10) || "
+            "'Sub AnimateCamera(Time, c)' || char(10) || ' c.SetFieldOfView 0.9' || char(10) || "
+            "'End Sub'");
+        db->Close();
+    }
+    frmMain& again = Start(saved);
+    scene::clsSceneDataBase& scene = *again.Scene();
+    auto builder = scene.colMeshBuilders().Item(1);
+    auto frame = scene.colFrames().Item(scene::FrameKey(builder->lngFrameID))->rmfFrame;
+    auto height = [&] {
+        ZintraSG::ZGXVector p{};
+        frame->GetPosition(scene.rmfScene(), p);
+        return p.Y;
+    };
+    const float before = height();
+    ASSERT_NE(again.chkAnimate, nullptr);
+    again.chkAnimate->click();
+    QApplication::processEvents();
+    EXPECT_NEAR(height(), 2.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(scene.colCameras().Item(1)->sngFieldOfView, 0.9f);
+    // Back in modelling the camera has its own lens again, and the scripts'
+    // moves were never stored.
+    again.chkAnimate->click();
+    QApplication::processEvents();
+    EXPECT_FLOAT_EQ(scene.colCameras().Item(1)->sngFieldOfView, 0.5f);
+    auto rs = scene.dbsScene()->OpenRecordset("SELECT PositionY FROM Frame WHERE ID = ?",
+                                              {dao::Value(builder->lngFrameID)});
+    EXPECT_NEAR(rs->Collect("PositionY").AsSingle(), before, 1e-5f);
+    rs->Close();
+    if (again.blnSceneChanged()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The group object's exports through the program's writers: in a run the
+// user started, ExportToDirectX writes a file the outside model tool reads
+// whole; an animation script's export is refused and writes nothing; the
+// train simulator's writer, while it is missing, is reported as such.
+TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
+    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    formats::RegisterExporters();
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    scene::clsSceneDataBase& scene = *w.Scene();
+    auto root = Zintra6::WrapGroup(scene.rmfScene());
+    const std::string path = dir.file("group.x");
+    auto run = [&](const std::string& statement) {
+        auto engine = com::New<script::ScriptControl>();
+        engine->AddCode("Function Main(g)\n On Error Resume Next\n " + statement +
+                        "\n Main = Err.Number & \"|\" & Err.Description\nEnd Function");
+        std::vector<com::Variant> args{com::Variant(root)};
+        return com::CStr(engine->Run("Main", args));
+    };
+    const std::string exportX = "g.ExportToDirectX \"" + path + "\", False, False, False, True";
+    EXPECT_EQ(run(exportX).substr(0, 3), "70|");
+    EXPECT_FALSE(win::FileExists(path));
+    {
+        Zintra6::UserRun user;
+        EXPECT_EQ(run(exportX), "0|");
+        if (!program::ModelFormats::FindExporter("msts"))
+            EXPECT_EQ(run("g.ExportToTrainSimulator \"" + dir.file("g.s") + "\", 1, \"\""),
+                      "445|Export to Microsoft Train Simulator is not available.");
+    }
+    EXPECT_GT(ToolFaces(path), 0);
+    if (w.blnSceneChanged()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

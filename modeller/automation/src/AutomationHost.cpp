@@ -4,6 +4,7 @@ namespace Zintra6 {
 namespace {
 
 AutomationHost* g_host = nullptr;
+int32_t g_userRuns = 0;
 
 EmptyAutomationHost& Empty() {
     static EmptyAutomationHost host;
@@ -15,6 +16,16 @@ EmptyAutomationHost& Empty() {
 ZintraSG::ZintraSceneGraph& EmptyAutomationHost::SceneGraph() {
     if (!sceneGraph_) sceneGraph_ = com::New<ZintraSG::ZintraSceneGraph>();
     return *sceneGraph_;
+}
+
+bool InUserRun() {
+    return g_userRuns > 0;
+}
+UserRun::UserRun() {
+    ++g_userRuns;
+}
+UserRun::~UserRun() {
+    --g_userRuns;
 }
 
 void SetAutomationHost(AutomationHost* host) {

@@ -4,6 +4,8 @@
 
 #include "Zintra6/AutomationHost.h"
 
+#include <ZintraSG/ZintraObject2.h>
+
 #include <com/Error.h>
 #include <com/Variant.h>
 #include <util/ErrorTrap.h>
@@ -21,6 +23,11 @@ inline constexpr const char* kApplicationClass = "ZintraApplication";
 inline constexpr const char* kObjectClass = "ZintraObject";
 inline constexpr const char* kFaceClass = "ZintraFace";
 inline constexpr const char* kMaterialClass = "ZintraMaterial";
+inline constexpr const char* kSceneClass = "ZintraScene";
+inline constexpr const char* kGroupClass = "ZintraGroup";
+inline constexpr const char* kBoneClass = "ZintraBone";
+inline constexpr const char* kLightClass = "ZintraLight";
+inline constexpr const char* kCameraClass = "ZintraCamera";
 
 // A member's body: errors go to the general handler without a message, a
 // "resume" runs the body once more, and what fails then is raised again with
@@ -36,6 +43,24 @@ decltype(auto) Trap(const char* className, F&& body) {
 [[noreturn]] inline void RaiseOutOfRange() {
     com::Raise(com::err::SubscriptOutOfRange, "");
 }
+
+// 9 with the class as source: an index outside the list it names.
+[[noreturn]] inline void RaiseIndex(const char* className) {
+    com::Raise(com::err::SubscriptOutOfRange, className);
+}
+// entry i of a list, 9 outside it.
+template <class List>
+decltype(auto) Entry(const List& list, int32_t i, const char* className) {
+    if (i < 0 || static_cast<size_t>(i) >= list.size()) RaiseIndex(className);
+    return list[static_cast<size_t>(i)];
+}
+
+// A count as the object model's VARIANT additions leave it: Empty for
+// none, a 16-bit integer while it fits, else 32 bits.
+com::Variant AddedCount(int32_t count);
+
+// A new ZintraFace for face `index` of the mesh, with its corners' normals.
+com::Variant WrapFace(ZintraSG::ZintraObject2& mesh, int32_t index);
 
 // The open scene database; error 91 when none is open.
 scene::clsSceneDataBase& OpenScene();

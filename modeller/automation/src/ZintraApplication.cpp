@@ -1,7 +1,9 @@
 #include "Zintra6/ZintraApplication.h"
 
 #include "ObjectModel.h"
-#include "Zintra6/Wrappers.h"
+#include "Zintra6/ZintraBone.h"
+#include "Zintra6/ZintraGroup.h"
+#include "Zintra6/ZintraScene.h"
 
 #include <util/modGenerallyUseful.h>
 #include <win/Files.h>

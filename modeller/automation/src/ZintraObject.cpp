@@ -3,7 +3,9 @@
 #include "Zintra6/ZintraObject.h"
 
 #include "ObjectModel.h"
-#include "Zintra6/Wrappers.h"
+#include "Zintra6/ZintraBone.h"
+#include "Zintra6/ZintraGroup.h"
+#include "Zintra6/ZintraScene.h"
 
 #include <meshedit/modNormal.h>
 #include <meshedit/modTransform.h>

@@ -3,8 +3,10 @@
 #include "Zintra6/ZintraObject.h"
 
 #include "ObjectModel.h"
-#include "Zintra6/Wrappers.h"
+#include "Zintra6/ZintraBone.h"
 #include "Zintra6/ZintraFace.h"
+#include "Zintra6/ZintraGroup.h"
+#include "Zintra6/ZintraScene.h"
 
 #include <rm/Face.h>
 #include <scene/SceneObjects.h>
@@ -109,21 +111,7 @@ Variant ZintraObject::CreateFace() {
 }
 
 Variant ZintraObject::GetFace(Variant& Index) {
-    return Trap(kObjectClass, [&] {
-        const int32_t index = com::CLng(Index);
-        com::Ref<ZintraSG::ZintraFace2> found;
-        Mesh().GetFace(index, found);
-        auto face = com::New<ZintraFace>();
-        face->SetInternalObject(found);
-        // The face's own corners name their normals: no walk over the
-        // mesh's whole face data.
-        const auto& corners = found->RMFace();
-        std::vector<int32_t> normals(size_t(corners->GetVertexCount()));
-        for (size_t c = 0; c < normals.size(); ++c)
-            normals[c] = corners->GetNormalIndex(int32_t(c));
-        face->InternalNormalIndices(normals);
-        return Variant(com::Ref<com::Object>(face));
-    });
+    return Trap(kObjectClass, [&] { return WrapFace(Mesh(), com::CLng(Index)); });
 }
 
 Variant ZintraObject::GetBoneCount() {
@@ -134,9 +122,7 @@ Variant ZintraObject::GetBoneCount() {
         int32_t count = 0;
         for (const auto& [key, bone] : OpenScene().colSkeletal())
             if (bone->lngMeshID == id) ++count;
-        if (count == 0) return Variant();
-        if (count <= std::numeric_limits<int16_t>::max()) return Variant(int16_t(count));
-        return Variant(count);
+        return AddedCount(count);
     });
 }
 

@@ -1,8 +1,10 @@
 // The application object through real scripts.
 #include "ObjectModelFixture.h"
 
-#include "Zintra6/Wrappers.h"
 #include "Zintra6/ZintraApplication.h"
+#include "Zintra6/ZintraBone.h"
+#include "Zintra6/ZintraGroup.h"
+#include "Zintra6/ZintraScene.h"
 
 #include <util/VbNumber.h>
 #include <util/modGenerallyUseful.h>

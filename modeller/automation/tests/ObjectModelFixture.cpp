@@ -1,5 +1,8 @@
 #include "ObjectModelFixture.h"
 
+#include "Zintra6/ZintraGroup.h"
+#include "Zintra6/ZintraLight.h"
+
 #include <meshedit/GeometryTrap.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -10,6 +13,18 @@ com::Ref<com::Object> ModelSceneHost::ObjectWrapper(const com::Ref<ZintraSG::Zin
     auto object = com::New<ZintraObject>();
     object->SetInternalObject(mesh);
     return object;
+}
+
+com::Ref<com::Object> ModelSceneHost::GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) {
+    return WrapGroup(frame);
+}
+
+com::Ref<com::Object> ModelSceneHost::LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) {
+    return WrapLight(light);
+}
+
+com::Ref<com::Object> ModelSceneHost::CameraWrapper() {
+    return com::New<ZintraCamera>();
 }
 
 void ObjectModelTest::SetUp() {

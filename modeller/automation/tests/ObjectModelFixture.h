@@ -24,7 +24,12 @@ public:
     const ZintraSG::ZGXSelection& ActiveSelection() override { return selection; }
     float AnimationTime() override { return time; }
     void StopPlaying() override { ++stopped; }
+    int32_t cameraUpdates = 0;
+    void UpdateCameraPositions() override { ++cameraUpdates; }
     com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
+    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) override;
+    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override;
+    com::Ref<com::Object> CameraWrapper() override;
 };
 
 class ProgramHost : public EmptyAutomationHost {
@@ -37,6 +42,21 @@ public:
     std::string FindTextureFile(const std::string& name) override {
         auto it = textures.find(name);
         return it == textures.end() ? std::string() : it->second;
+    }
+    MaterialEditorSettings editor;
+    MaterialEditorSettings MaterialEditor() override { return editor; }
+    int32_t applied = 0;
+    void ApplyAnimation(const AnimationSettings& settings) override {
+        ++applied;
+        EmptyAutomationHost::ApplyAnimation(settings);
+    }
+    // What the writers were asked for; `writers` says whether they exist.
+    bool writers = false;
+    std::vector<ModelExport> exports;
+    bool Export(const ModelExport& request) override {
+        if (!writers) return false;
+        exports.push_back(request);
+        return true;
     }
 };
 

@@ -2,8 +2,10 @@
 // bones, hostile arguments, and what an animation script receives.
 #include "ObjectModelFixture.h"
 
-#include "Zintra6/Wrappers.h"
+#include "Zintra6/ZintraBone.h"
 #include "Zintra6/ZintraFace.h"
+#include "Zintra6/ZintraGroup.h"
+#include "Zintra6/ZintraScene.h"
 
 #include <meshedit/GeometryTrap.h>
 #include <win/Prompt.h>

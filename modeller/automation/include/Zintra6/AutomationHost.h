@@ -1,14 +1,17 @@
 // What the object model asks of the program beside the scene's own host:
 // the open scene and its hierarchy tree, the texture search, the grid
-// settings, the program's scene-graph root and its folder. The program
-// installs its host at start-up; until then (and in tests) the empty host
-// answers as a program without a window: no scene, no tree, no texture
-// found, the grid defaults, a scene graph of its own.
+// settings, the program's scene-graph root, the material editor, the
+// scene's animation settings and the model writers. The program installs
+// its host at start-up; until then (and in tests) the empty host answers as
+// a program without a window: no scene, no tree, no texture found, the grid
+// defaults, a scene graph of its own, the editor's standard settings, the
+// default animation settings kept in the host, and no writer.
 #pragma once
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Ref.h>
 
+#include <cstdint>
 #include <string>
 
 namespace scene {
@@ -22,6 +25,39 @@ namespace Zintra6 {
 struct GridDetails {
     float originX = 0, originY = 0, originZ = 0;
     float size = 10, interval = 1;
+};
+
+// The material editor as a new material reads it: the colour swatch (red
+// in the lowest byte), the texts of its five percentage boxes, the four file
+// names and the raytrace settings. The defaults are its standard settings.
+struct MaterialEditorSettings {
+    int32_t color = 0xFFFFFF;
+    std::string ambient = "20";               // txtEmissive, captioned "Ambient"
+    std::string diffuse = "60";               // txtAmbient, captioned "Diffuse"
+    std::string specular = "0";               // txtSpecular
+    std::string translucent = "0";            // txtTransparency, captioned "Translucent"
+    std::string secondaryTranslucent = "50";  // txtTexture2Translucency, "Tr."
+    std::string texture, overlay, bumpMap, alphaMap;
+    std::string raytraceAttributes;
+};
+
+// The open scene's number of key slots and key slots per second.
+struct AnimationSettings {
+    int32_t keyFrames = 100;
+    int32_t keysPerSecond = 10;
+};
+
+// A group's hierarchy for one of the model writers: "x" (flags: animation,
+// the root's own animation, skeleton, silent) or "msts" (levels of detail and
+// the prefix of groups left out).
+struct ModelExport {
+    std::string format;
+    std::string path;
+    com::Ref<ZintraSG::ZintraGroup2> root;
+    bool includeAnimation = false, includeRootAnimation = false, includeSkeleton = false,
+         silent = false;
+    int32_t distanceLevels = 1;
+    std::string ignorePrefix;
 };
 
 class AutomationHost {
@@ -38,6 +74,18 @@ public:
     virtual GridDetails Grid() = 0;
     // The program's scene-graph root, made on first use.
     virtual ZintraSG::ZintraSceneGraph& SceneGraph() = 0;
+
+    virtual MaterialEditorSettings MaterialEditor() { return {}; }
+    virtual AnimationSettings Animation() { return animation_; }
+    // The Animation Properties OK's steps but the undo: the values stored,
+    // the time slider spanning them, the Properties row written, the scene
+    // marked changed.
+    virtual void ApplyAnimation(const AnimationSettings& settings) { animation_ = settings; }
+    // Runs the writer; false when the format has none.
+    virtual bool Export(const ModelExport& /*request*/) { return false; }
+
+private:
+    AnimationSettings animation_;
 };
 
 class EmptyAutomationHost : public AutomationHost {
@@ -50,6 +98,18 @@ public:
 
 private:
     com::Ref<ZintraSG::ZintraSceneGraph> sceneGraph_;
+};
+
+// Whether a run that the user started from the Tools menu (a script or an
+// outside plug-in) is under way; only then may the object model write files.
+// The runners hold a UserRun for the length of the run.
+bool InUserRun();
+class UserRun {
+public:
+    UserRun();
+    ~UserRun();
+    UserRun(const UserRun&) = delete;
+    UserRun& operator=(const UserRun&) = delete;
 };
 
 // nullptr restores the empty host. The host must outlive its installation.

@@ -36,6 +36,36 @@ inline const com::Guid kZintraMaterialInterfaceID =
     *com::Guid::Parse("{BC805493-170C-46A8-B297-CAB8E8122B5F}");
 inline constexpr int32_t kZintraMaterialFirstDispID = 0x6003000a;
 
+inline const com::Guid kZintraSceneClassID =
+    *com::Guid::Parse("{1EC4CC70-28A0-4E14-A7B4-6F68FF6BEEC5}");
+inline const com::Guid kZintraSceneInterfaceID =
+    *com::Guid::Parse("{0A1A614F-AE51-4A48-A2DC-70957BAD849A}");
+inline constexpr int32_t kZintraSceneFirstDispID = 0x60030002;
+
+inline const com::Guid kZintraGroupClassID =
+    *com::Guid::Parse("{535F0D33-7268-42B1-A1B3-E77288F6E470}");
+inline const com::Guid kZintraGroupInterfaceID =
+    *com::Guid::Parse("{C66444F8-E1CF-4EE4-A152-759C406BCBFB}");
+inline constexpr int32_t kZintraGroupFirstDispID = 0x60030003;
+
+inline const com::Guid kZintraBoneClassID =
+    *com::Guid::Parse("{29CCBB54-990E-4D80-A79E-F5E9C1B515AA}");
+inline const com::Guid kZintraBoneInterfaceID =
+    *com::Guid::Parse("{C0EA31B4-F548-4091-B766-46D0D2B1AC68}");
+inline constexpr int32_t kZintraBoneFirstDispID = 0x60030003;
+
+inline const com::Guid kZintraLightClassID =
+    *com::Guid::Parse("{BEA383FB-204F-4186-8CD1-98C3AE21C97A}");
+inline const com::Guid kZintraLightInterfaceID =
+    *com::Guid::Parse("{CC8CD151-438B-4FA6-8011-6A7E77F01DEB}");
+inline constexpr int32_t kZintraLightFirstDispID = 0x60030003;
+
+inline const com::Guid kZintraCameraClassID =
+    *com::Guid::Parse("{C03FEF0C-6808-47CA-ADC5-74DBDEC3AADF}");
+inline const com::Guid kZintraCameraInterfaceID =
+    *com::Guid::Parse("{F0953E8A-6E6B-46F2-B4EB-EEB4114B4236}");
+inline constexpr int32_t kZintraCameraFirstDispID = 0x60030002;
+
 // The DISPID of the member in `slot` (counted from 0 in the member table).
 constexpr int32_t DispID(int32_t firstDispID, int32_t slot) {
     return firstDispID + slot;

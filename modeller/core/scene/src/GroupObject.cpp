@@ -27,9 +27,9 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
         frame->Close();
         keyTimes_.clear(), keyX_.clear(), keyY_.clear(), keyZ_.clear(), keySubPaths_.clear();
         auto keys = db.OpenRecordset(
-            "SELECT * FROM FrameAnimationKey WHERE SequenceName IS NULL AND FrameID = ? AND "
-            "Type = 0 ORDER BY Time",
-            {dao::Value(frameID)});
+            "SELECT Time, VectorX, VectorY, VectorZ, SubPath FROM FrameAnimationKey WHERE "
+            "SequenceName IS NULL AND FrameID = ? AND Type = 0 ORDER BY Time",
+            {dao::Value(frameID)}, dao::dbOpenSnapshot);
         for (; !keys->Eof(); keys->MoveNext()) {
             dao::Value subPath = keys->Collect("SubPath");
             keyX_.push_back(keys->Collect("VectorX").AsSingle());

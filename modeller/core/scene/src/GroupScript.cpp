@@ -23,16 +23,13 @@ ScriptSite clsFrame::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
     }
     auto frame = rmfFrame;
     com::Ref<clsFrame> self(this);
-    ScriptSite site{scene.Host(),
+    SceneHost& host = scene.Host();
+    ScriptSite site{host,
                     false,
                     name,
                     nullptr,
                     frame,
-                    [frame] {
-                        auto item = com::New<ZintraGroup>();
-                        item->InternalObject = frame;
-                        return com::Ref<com::Object>(item);
-                    },
+                    [&host, frame] { return host.GroupWrapper(frame); },
                     [&scene, self, frame] {
                         SceneHost& host = scene.Host();
                         const int32_t slider = host.SliderValue();

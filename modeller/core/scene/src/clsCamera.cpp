@@ -207,17 +207,13 @@ ScriptSite clsCamera::SiteOf(clsSceneDataBase& scene) {
         int32_t key = FrameCode(rmmbMeshBuilder->GetAppData() / 100);
         if (auto record = scene.colFrames().Find(KeyOf(key))) frame = record->rmfFrame;
     }
-    com::Ref<com::Object> self(this);
-    return {scene.Host(),
+    SceneHost& host = scene.Host();
+    return {host,
             true,
             "",
             rmmbMeshBuilder,
             frame,
-            [self] {
-                auto item = com::New<ZintraCamera>();
-                item->InternalObject = self;
-                return com::Ref<com::Object>(item);
-            },
+            [&host] { return host.CameraWrapper(); },
             [&scene] { scene.SaveDBCamera(true); }};
 }
 

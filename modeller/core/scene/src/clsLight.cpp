@@ -25,8 +25,6 @@ namespace {
 enum List : size_t { kAttenuation, kRange, kUmbra, kPenumbra };
 constexpr float kInUse = 0.0001f;
 
-using Args = std::vector<com::Variant>;
-
 // The attenuation that is keyed and animated: constant, quadratic, linear.
 enum class Attenuation { Constant, Quadratic, Linear };
 Attenuation InUse(ZintraSG::ZintraLight2& light) {
@@ -43,45 +41,6 @@ bool TypesValid(const std::vector<T>& list) {
 }
 
 }  // namespace
-
-const com::MemberTable* ZintraLight::Members() const noexcept {
-    using Self = ZintraLight;
-    auto value = [](com::Variant (ZintraSG::ZintraLight2::*get)()) {
-        return [get](Self& s, Args&) { return ((*s.InternalObject).*get)(); };
-    };
-    auto setter = [](void (ZintraSG::ZintraLight2::*set)(const com::Variant&)) {
-        return [set](Self& s, Args& a) { ((*s.InternalObject).*set)(a[0]); };
-    };
-    static const com::MemberTableOf<Self> table =
-        com::MemberTableOf<Self>("ZintraLight")
-            .Get("GetColor", 0,
-                 [](Self& s, Args&) { return com::Variant(s.InternalObject->GetColor()); })
-            .Method("SetColor", 1,
-                    [](Self& s, Args& a) { s.InternalObject->SetColor(com::CLng(a[0])); })
-            .Method("SetColorRGB", 3,
-                    [](Self& s, Args& a) {
-                        s.InternalObject->SetColorRGB(com::CSng(a[0]), com::CSng(a[1]),
-                                                      com::CSng(a[2]));
-                    })
-            .Get("GetConstantAttenuation", 0,
-                 value(&ZintraSG::ZintraLight2::GetConstantAttenuation))
-            .Method("SetConstantAttenuation", 1,
-                    setter(&ZintraSG::ZintraLight2::SetConstantAttenuation))
-            .Get("GetLinearAttenuation", 0, value(&ZintraSG::ZintraLight2::GetLinearAttenuation))
-            .Method("SetLinearAttenuation", 1,
-                    setter(&ZintraSG::ZintraLight2::SetLinearAttenuation))
-            .Get("GetQuadraticAttenuation", 0,
-                 value(&ZintraSG::ZintraLight2::GetQuadraticAttenuation))
-            .Method("SetQuadraticAttenuation", 1,
-                    setter(&ZintraSG::ZintraLight2::SetQuadraticAttenuation))
-            .Get("GetRange", 0, value(&ZintraSG::ZintraLight2::GetRange))
-            .Method("SetRange", 1, setter(&ZintraSG::ZintraLight2::SetRange))
-            .Get("GetUmbra", 0, value(&ZintraSG::ZintraLight2::GetUmbra))
-            .Method("SetUmbra", 1, setter(&ZintraSG::ZintraLight2::SetUmbra))
-            .Get("GetPenumbra", 0, value(&ZintraSG::ZintraLight2::GetPenumbra))
-            .Method("SetPenumbra", 1, setter(&ZintraSG::ZintraLight2::SetPenumbra));
-    return &table;
-}
 
 clsLight::clsLight(int32_t keySlots, clsSceneDataBase* scene)
     : scene_(scene),
@@ -425,11 +384,7 @@ ScriptSite clsLight::SiteOf(clsSceneDataBase& scene, HierarchyTree* tree) {
         name,
         rmmbMeshBuilder,
         frame,
-        [light] {
-            auto item = com::New<ZintraLight>();
-            item->InternalObject = light;
-            return com::Ref<com::Object>(item);
-        },
+        [&host = scene.Host(), light] { return host.LightWrapper(light); },
         [&scene, self] { scene.SaveDBLight(self->rmlLight, self->lngShadowStatus, true); }};
     site.light = true;
     return site;

@@ -2,6 +2,7 @@
 
 #include "scene/ObjectScript.h"
 
+#include <com/Dispatch.h>
 #include <script/ScriptControl.h>
 
 #include <optional>
@@ -36,8 +37,30 @@ TEST(ScriptHeader, LanguageAndBodyKeepTheLineNumbering) {
     EXPECT_EQ(modScripting::GetScriptBody(""), "");
 }
 
+// What a light script is handed here, below the object model: the light's
+// packed colour alone.
+class ColourOnly : public com::IDispatchable {
+public:
+    explicit ColourOnly(const com::Ref<ZintraSG::ZintraLight2>& light) : light_(light) {}
+    const com::MemberTable* Members() const noexcept override {
+        static const com::MemberTableOf<ColourOnly> table =
+            com::MemberTableOf<ColourOnly>("ColourOnly")
+                .Method("SetColor", 1, [](ColourOnly& s, std::vector<com::Variant>& a) {
+                    s.light_->SetColor(com::CLng(a[0]));
+                });
+        return &table;
+    }
+
+private:
+    com::Ref<ZintraSG::ZintraLight2> light_;
+};
+
 class ScriptHost : public TestHost {
 public:
+    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override {
+        return com::New<ColourOnly>(light);
+    }
+
     bool playing = false;
     int32_t stopped = 0, undoEntries = 0, applied = 0, rendered = 0;
     std::vector<std::string> editorTitles;

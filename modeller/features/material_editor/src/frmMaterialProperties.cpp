@@ -315,14 +315,21 @@ std::string frmMaterial::strCreateRayTraceCombinedAttributes() {
 
 // ---- editviews::MaterialEditor ----
 
-void frmMaterial::SetBoxText(editviews::MaterialBox box, const std::string& text) {
+QLineEdit* frmMaterial::Box(editviews::MaterialBox box) const {
     using editviews::MaterialBox;
-    QLineEdit* edit = box == MaterialBox::Transparency ? txtTransparency
-                      : box == MaterialBox::Ambient    ? txtAmbient
-                      : box == MaterialBox::Emissive   ? txtEmissive
-                      : box == MaterialBox::Specular   ? txtSpecular
-                                                       : txtTexture2Translucency;
-    edit->setText(QString::fromStdString(text));
+    return box == MaterialBox::Transparency ? txtTransparency
+           : box == MaterialBox::Ambient    ? txtAmbient
+           : box == MaterialBox::Emissive   ? txtEmissive
+           : box == MaterialBox::Specular   ? txtSpecular
+                                            : txtTexture2Translucency;
+}
+
+void frmMaterial::SetBoxText(editviews::MaterialBox box, const std::string& text) {
+    Box(box)->setText(QString::fromStdString(text));
+}
+
+std::string frmMaterial::BoxText(editviews::MaterialBox box) {
+    return Box(box)->text().toStdString();
 }
 
 void frmMaterial::SetWrapTypeOption(int32_t index, bool value) {

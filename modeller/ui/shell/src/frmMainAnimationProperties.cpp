@@ -33,16 +33,7 @@ public:
     void ClearUndoStacks() override { owner_.ClearUndoStacks(); }
     void SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart,
                         int32_t selLength) override {
-        documents::TimeSlider& s = modMain::TimeSlider();
-        s.Max = max;
-        s.TickFrequency = tickFrequency;
-        s.SelStart = selStart;
-        s.SelLength = selLength;
-        if (auto* slider = owner_.findChild<QSlider*>("sldFrame")) {
-            const QSignalBlocker quiet(slider);
-            slider->setMaximum(max);
-            slider->setTickInterval(tickFrequency);
-        }
+        owner_.SetFrameSlider(max, tickFrequency, selStart, selLength);
     }
     void SaveSceneProperties() override { owner_.SaveSceneProperties(); }
     void SetSceneChanged(bool changed) override { owner_.SetblnSceneChanged(changed); }
@@ -61,6 +52,20 @@ private:
 };
 
 }  // namespace
+
+void frmMain::SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart,
+                             int32_t selLength) {
+    documents::TimeSlider& s = modMain::TimeSlider();
+    s.Max = max;
+    s.TickFrequency = tickFrequency;
+    s.SelStart = selStart;
+    s.SelLength = selLength;
+    if (auto* slider = findChild<QSlider*>("sldFrame")) {
+        const QSignalBlocker quiet(slider);
+        slider->setMaximum(max);
+        slider->setTickInterval(tickFrequency);
+    }
+}
 
 void frmMain::cmdAnimationProperties_Click() {
     util::EventSteps step(windowTitle().toStdString());

@@ -29,17 +29,6 @@ namespace scene {
 
 class SceneHost;
 
-// What the camera script receives; acts on the animation camera.
-class ZintraCamera : public com::Object {
-public:
-    com::Ref<com::Object> InternalObject;
-};
-// What a group script receives; for now it carries the group alone.
-class ZintraGroup : public com::Object {
-public:
-    com::Ref<ZintraSG::ZintraGroup2> InternalObject;
-};
-
 // The record's side of its script.
 struct ScriptSite {
     SceneHost& host;

@@ -6,6 +6,7 @@
 
 #include <ZintraSG/ZGXTypes.h>
 #include <ZintraSG/ZintraGroup2.h>
+#include <ZintraSG/ZintraLight2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <ZintraSG/ZintraWrap2.h>
 #include <com/Ref.h>
@@ -74,6 +75,10 @@ public:
     // model's wrapper bound to it, made by the layer that holds the object
     // model.
     virtual com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) = 0;
+    // The same for a group's, a light's and the animation camera's scripts.
+    virtual com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) = 0;
+    virtual com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) = 0;
+    virtual com::Ref<com::Object> CameraWrapper() = 0;
 
     // ---- write-back ----
     // The time slider's slot.
@@ -158,6 +163,13 @@ public:
         const com::Ref<ZintraSG::ZintraObject2>& /*mesh*/) override {
         return nullptr;
     }
+    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& /*frame*/) override {
+        return nullptr;
+    }
+    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& /*light*/) override {
+        return nullptr;
+    }
+    com::Ref<com::Object> CameraWrapper() override { return nullptr; }
     int32_t SliderValue() override { return 0; }
     const ZintraSG::ZGXSelection& ActiveSelection() override;
     int32_t ObjectOperation() override { return -1; }

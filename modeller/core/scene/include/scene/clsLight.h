@@ -38,13 +38,6 @@ inline constexpr const char* kLightSource = "clsLight";
 inline constexpr const char* kLightNoLongerRepeating =
     "The updated light is no longer a repeating animation.";
 
-// What a light script receives: its light's colour and values, nothing else.
-class ZintraLight : public com::IDispatchable {
-public:
-    com::Ref<ZintraSG::ZintraLight2> InternalObject;
-    const com::MemberTable* Members() const noexcept override;
-};
-
 class clsLight : public com::Object {
 public:
     // keySlots: the scene's last key slot; scene: where a timeline edit

@@ -127,7 +127,7 @@ public:
                                     const GroupRef& relativeFrame, int32_t selectionType,
                                     const std::vector<int32_t>& faces, bool optimizePoints);
     void SetTextureCropping(float& originU, float& originV, float& scaleU, float& scaleV) override;
-    std::string strCreateRayTraceCombinedAttributes();
+    std::string strCreateRayTraceCombinedAttributes() override;
 
     // The settings record, and a material layer's values through it.
     modMaterial::MaterialSettings GetMaterialSettings(const ZintraSG::ZGXVector& wrapDirection,
@@ -144,7 +144,7 @@ public:
     void SetlngMaterialPanel(int32_t value);
     int32_t lngMaterialLibraryPanel() const { return lngMaterialLibraryPanel_; }
     void SetlngMaterialLibraryPanel(int32_t value);
-    int32_t lngVBColor() const { return lngVBColor_; }
+    int32_t lngVBColor() const override { return lngVBColor_; }
     void SetlngVBColor(int32_t color) override;
     int32_t lngPreviewPrimitive() const { return lngPreviewPrimitive_; }
     void SetlngPreviewPrimitive(int32_t primitive);
@@ -154,7 +154,7 @@ public:
     void SetTextureOverlayFileName(const std::string& name);
     std::string TextureAlphaFileName() override { return textures_[2]; }
     void SetTextureAlphaFileName(const std::string& name);
-    std::string TextureBumpmapFileName() { return textures_[3]; }
+    std::string TextureBumpmapFileName() override { return textures_[3]; }
     void SetTextureBumpmapFileName(const std::string& name);
     int32_t FlatWrapType() override { return flatWrapType_; }
     void SetFlatWrapType(int32_t type) override;
@@ -208,6 +208,7 @@ public:
 
     // ---- editviews::MaterialEditor ----
     void SetBoxText(editviews::MaterialBox box, const std::string& text) override;
+    std::string BoxText(editviews::MaterialBox box) override;
     void SetWrapTypeOption(int32_t index, bool value) override;
     void SetFlipChecks(int32_t flipU, int32_t flipV) override;
     void SetPreviewEnabled(bool enabled) override;
@@ -319,6 +320,7 @@ public:
     QLineEdit* BoxOf(PercentBox box) const;
 
 private:
+    QLineEdit* Box(editviews::MaterialBox box) const;
     void BuildControls();
     void BuildPalette();
     void BuildLibraries();

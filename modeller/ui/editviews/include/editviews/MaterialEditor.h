@@ -82,6 +82,13 @@ public:
     virtual void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
                                     float& /*scaleV*/) = 0;
 
+    // ---- what a new material of the object model reads ----
+    // The colour swatch: blue x 65536 + green x 256 + red.
+    virtual int32_t lngVBColor() const = 0;
+    virtual std::string BoxText(MaterialBox /*box*/) = 0;
+    virtual std::string TextureBumpmapFileName() = 0;
+    // The raytrace settings as a material's attributes text.
+    virtual std::string strCreateRayTraceCombinedAttributes() = 0;
     // ---- what the raytracing attributes dialog reads and sets ----
     // Raytrace value `index` (0 to 29) as the editor holds it.
     virtual float RaytraceValueOf(int32_t /*index*/) { return 0; }
@@ -100,7 +107,9 @@ public:
     virtual float PreviewFieldOfView() { return 0.5f; }
 };
 
-// An editor that keeps nothing and answers the flat wrap.
+// An editor that keeps nothing, answers the flat wrap and reads as the
+// editor's standard settings: white, Diffuse 60, Ambient 20, Specular 0,
+// Translucent 0, Tr. 50, no files.
 class EmptyMaterialEditor : public MaterialEditor {
 public:
     void SetlngVBColor(int32_t /*color*/) override {}
@@ -129,6 +138,21 @@ public:
     QImage imgTexture(int32_t /*index*/) override { return {}; }
     void SetTextureCropping(float& /*originU*/, float& /*originV*/, float& /*scaleU*/,
                             float& /*scaleV*/) override {}
+    int32_t lngVBColor() const override { return 0xFFFFFF; }
+    std::string BoxText(MaterialBox box) override {
+        switch (box) {
+            case MaterialBox::Ambient:
+                return "60";
+            case MaterialBox::Emissive:
+                return "20";
+            case MaterialBox::Texture2Translucency:
+                return "50";
+            default:
+                return "0";
+        }
+    }
+    std::string TextureBumpmapFileName() override { return {}; }
+    std::string strCreateRayTraceCombinedAttributes() override { return {}; }
 };
 
 // The editor of a program without the panel.

@@ -41,7 +41,7 @@ class frmViewMulti;
 namespace platformui {
 class CoolBar;
 class RangeSlider;
-}
+}  // namespace platformui
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -352,6 +352,9 @@ public:
     int32_t MaterialWrapType() override;
     // An object script's wrapper: the object model's mesh object.
     com::Ref<com::Object> ObjectWrapper(const com::Ref<ZintraSG::ZintraObject2>& mesh) override;
+    com::Ref<com::Object> GroupWrapper(const com::Ref<ZintraSG::ZintraGroup2>& frame) override;
+    com::Ref<com::Object> LightWrapper(const com::Ref<ZintraSG::ZintraLight2>& light) override;
+    com::Ref<com::Object> CameraWrapper() override;
 
     // ---- AutomationHost (frmMainAutomation.cpp) ----
     scene::clsSceneDataBase* OpenScene() override { return Scene(); }
@@ -359,6 +362,12 @@ public:
     std::string FindTextureFile(const std::string& name) override;
     Zintra6::GridDetails Grid() override;
     ZintraSG::ZintraSceneGraph& SceneGraph() override;
+    Zintra6::MaterialEditorSettings MaterialEditor() override;
+    Zintra6::AnimationSettings Animation() override;
+    void ApplyAnimation(const Zintra6::AnimationSettings& settings) override;
+    bool Export(const Zintra6::ModelExport& request) override;
+    // The time slider's range, tick interval and selection.
+    void SetFrameSlider(int32_t max, int32_t tickFrequency, int32_t selStart, int32_t selLength);
 
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();

@@ -4,6 +4,8 @@
 // interface.
 #include "ModesFixture.h"
 
+#include <Zintra6/ZintraGroup.h>
+#include <Zintra6/ZintraLight.h>
 #include <Zintra6/ZintraObject.h>
 
 #include <components/frmComponent.h>
@@ -111,6 +113,39 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     EXPECT_EQ(Zintra6::Host().Hierarchy(), W().HierarchyTree());
     EXPECT_EQ(wrapper->GetName(),
               com::Variant(W().HierarchyTree()->Item(scene::NodeKey(Mesh(1)->GetAppData())).text));
+
+    // The animation scripts' other wrappers are the object model's too.
+    auto root = S().rmfScene();
+    auto group = com::As<Zintra6::ZintraGroup>(host.GroupWrapper(root));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(group->InternalObject(), root);
+    EXPECT_TRUE(
+        com::As<Zintra6::ZintraLight>(host.LightWrapper(S().colLights().Item(1)->rmlLight)));
+    EXPECT_TRUE(com::As<Zintra6::ZintraCamera>(host.CameraWrapper()));
+
+    // A new material reads the panel; the animation settings take the
+    // Animation Properties OK's steps.
+    W().MaterialPanel()->SetlngVBColor(0x0080FF);
+    W().MaterialPanel()->SetBoxText(editviews::MaterialBox::Ambient, "45");
+    const auto editor = W().MaterialEditor();
+    EXPECT_EQ(editor.color, 0x0080FF);
+    EXPECT_EQ(editor.diffuse, "45");
+    W().SetblnSceneChanged(false);
+    W().ApplyAnimation({300, 2});
+    EXPECT_EQ(modMain::TimeSlider().Max, 300);
+    EXPECT_EQ(modMain::TimeSlider().SelStart, 0);
+    EXPECT_EQ(modMain::TimeSlider().SelLength, 300);
+    EXPECT_EQ(modMain::TimeSlider().TickFrequency, 2);
+    EXPECT_TRUE(W().blnSceneChanged());
+    {
+        auto rs = S().dbsScene()->OpenRecordset("Properties");
+        EXPECT_EQ(rs->Collect("AnimationKeyFrames").AsLong(), 300);
+        EXPECT_EQ(rs->Collect("AnimationKeyFramesPerSecond").AsLong(), 2);
+        rs->Close();
+    }
+    EXPECT_EQ(W().Animation().keyFrames, 300);
+    // No writer for a format: the object model is told so.
+    EXPECT_FALSE(W().Export({"none", "out", root}));
 
     // The scene's time is the main window's current time.
     W().sngCurrentTime = 12.5f;
