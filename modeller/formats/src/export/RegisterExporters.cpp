@@ -73,6 +73,7 @@ void RegisterExporters() {
             call.path, scene, Names(), call.root,
             {Flag(call, 0), Flag(call, 1), Flag(call, 2), Flag(call, 3)});
     });
+    RegisterGameModelExporters();
     RegisterExporter("pov", [](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportPOV::kSource);
         int32_t incompatible = 0;

@@ -33,6 +33,8 @@ public:
     void SetMaterial(const com::Ref<ZintraMaterialTwo>& Material);
     // A face without material gets a new one of power 0.
     com::Ref<ZintraMaterialTwo> GetMaterial();
+    // The face's material without making one: null when it has none.
+    com::Ref<ZintraMaterialTwo> PeekMaterial();
     void SetTextureTopology(int32_t Wrap_U, int32_t Wrap_V);
     // True as -1.
     void GetTextureTopology(int32_t& Wrap_U, int32_t& Wrap_V);
