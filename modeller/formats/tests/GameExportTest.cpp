@@ -87,8 +87,8 @@ TEST_F(GameExport, KeyFramesTakeTheNameOfTheSlotTheyStartIn) {
     EXPECT_EQ(modExportNOF::KeyFrameSlot(0, List({{"a", 5}, {"b", 1}})), 0);
 }
 
-TEST_F(GameExport, NofReadsBackWithItsPointsTrianglesAndColours) {
-    auto mesh = AddQuad(false, {2, 0, 0});
+TEST_F(GameExport, NofReadsBackWithItsPointsTrianglesColoursAndTexture) {
+    auto mesh = AddQuad(true, {2, 0, 0});
     program::SaveAppSetting("NOFExportAnimation", "0");
     const std::string path = dir.file("quad.nof");
     prompts->AnswerMsgBox(win::vbOK);
@@ -101,6 +101,8 @@ TEST_F(GameExport, NofReadsBackWithItsPointsTrianglesAndColours) {
     ASSERT_EQ(b.size(), a.size());
     for (size_t i = 0; i < a.size(); ++i) ExpectNear(a[i], b[i]);
     EXPECT_EQ(uint32_t(FaceOf(*back, 1)->GetColor()), uint32_t(FaceOf(*mesh, 0)->GetColor()));
+    // "bricks.BMP" is the folder's bricks.bmp.
+    EXPECT_TRUE(FaceOf(*back, 1)->GetTexture());
 }
 
 TEST_F(GameExport, CancelAndAChangingPointCountWriteNothing) {

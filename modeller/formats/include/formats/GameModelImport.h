@@ -14,7 +14,8 @@
 
 namespace formats {
 
-// The scene's texture of the file `name` in the model's folder; none for a
+// The scene's texture of the file `name` in the model's folder (in any
+// letter case); none for a
 // name with a folder part or a leading "-", ":" or "|", for a file that is
 // not there and for one that cannot be loaded.
 com::Ref<ZintraSG::ZintraTexture2> ModelTexture(ImportTarget& target, const std::string& name);

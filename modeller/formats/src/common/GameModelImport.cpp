@@ -6,6 +6,10 @@
 #include <win/Files.h>
 #include <win/Prompt.h>
 
+#include <QDir>
+
+#include <algorithm>
+
 namespace formats {
 
 com::Ref<ZintraSG::ZintraTexture2> ModelTexture(ImportTarget& target, const std::string& name) {
@@ -13,8 +17,19 @@ com::Ref<ZintraSG::ZintraTexture2> ModelTexture(ImportTarget& target, const std:
     if (name.empty() || name.find_first_of("/\\") != std::string::npos || name == "." ||
         name == ".." || name[0] == '-' || name[0] == ':' || name[0] == '|')
         return nullptr;
-    const std::string file = win::JoinPath(win::FolderOf(target.sourceFile), name);
-    if (!win::FileExists(file)) return nullptr;
+    const std::string folder = win::FolderOf(target.sourceFile);
+    std::string file = win::JoinPath(folder, name);
+    if (!win::FileExists(file)) {
+        // Names are written with the extension upper-cased: the file of the
+        // folder whose name differs only in case.
+        const QString wanted = QString::fromStdString(name);
+        const QStringList entries = QDir(QString::fromStdString(folder)).entryList(QDir::Files);
+        const auto match = std::find_if(entries.begin(), entries.end(), [&](const QString& e) {
+            return e.compare(wanted, Qt::CaseInsensitive) == 0;
+        });
+        if (match == entries.end()) return nullptr;
+        file = win::JoinPath(folder, match->toStdString());
+    }
     try {
         return target.scene->GetTexture(file, "", 50, "", "");
     } catch (const com::Error&) {

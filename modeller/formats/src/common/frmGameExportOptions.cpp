@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -85,6 +86,10 @@ frmGameExportOptions::frmGameExportOptions(Kind kind, dao::Database* db, bool& r
     dialogs::MakeFixedDialog(*this, md2 ? "MD2 Export Options" : "NOF Export Options", 6075,
                              md2 ? 6315 : 5760);
     setModal(true);
+    // The layout in twips was made for a small dialog font.
+    QFont small = font();
+    if (small.pointSizeF() > 7.5) small.setPointSizeF(7.5);
+    setFont(small);
     fraGeneral = new QGroupBox("General", this);
     fraGeneral->setObjectName("fraGeneral");
     fraGeneral->setGeometry(TwipsRect(60, 90, 5925, md2 ? 5685 : 5205));
@@ -95,7 +100,7 @@ frmGameExportOptions::frmGameExportOptions(Kind kind, dao::Database* db, bool& r
         {"Standard Export", "World Coordinates Export", "Export Relative To Main Object"});
     cboExportMode->setGeometry(TwipsRect(150, 300, 2685, 315));
     chkExportAnimationInformation = Check(fraGeneral, "chkExportAnimationInformation",
-                                          "Export Animation", TwipsRect(150, 690, 1515, 285));
+                                          "Export Animation", TwipsRect(150, 690, 1900, 285));
 
     fraAnimation = new QGroupBox("Animation Attributes", fraGeneral);
     fraAnimation->setObjectName("fraAnimation");

@@ -26,16 +26,10 @@ int32_t VertexPairs::GetCornerVertex(const MD2Model& model, int32_t t, int32_t c
 
 namespace {
 
-// A skin by its base name in the model's folder, as written or with its
-// extension upper-cased.
+// A skin by its base name in the model's folder.
 com::Ref<ZintraSG::ZintraTexture2> Skin(ImportTarget& target, const std::string& skin) {
     const size_t slash = skin.find_last_of("/\\");
-    const std::string base = slash == std::string::npos ? skin : skin.substr(slash + 1);
-    if (auto texture = ModelTexture(target, base)) return texture;
-    std::string folder, name, extension;
-    modFile::SplitPath(base, folder, name, extension);
-    if (base.find('.') == std::string::npos) return nullptr;
-    return ModelTexture(target, name + "." + extension);
+    return ModelTexture(target, slash == std::string::npos ? skin : skin.substr(slash + 1));
 }
 
 }  // namespace
