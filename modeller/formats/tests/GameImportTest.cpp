@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace formats::testing {
 namespace {
 
@@ -130,6 +132,16 @@ TEST_F(GameImport, TheDispatcherReadsBothAndABadFileChangesNothing) {
     }
     EXPECT_EQ(Counts(), before);
     EXPECT_EQ(host.changed, 2);
+    // Only regular files are read.
+    for (const auto& read :
+         {std::function<void()>([&] { modImportNOF::ReadFile(dir.path().string()); }),
+          std::function<void()>([&] { modImportMD2::ReadFile(dir.path().string()); })})
+        try {
+            read();
+            ADD_FAILURE() << "a folder read";
+        } catch (const com::Error& e) {
+            EXPECT_EQ(e.Number(), modImport::kInvalidFileFormat);
+        }
     EXPECT_TRUE(modImport::Reads(13));
     EXPECT_TRUE(modImport::Reads(14));
 }
