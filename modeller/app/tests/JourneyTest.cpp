@@ -77,6 +77,7 @@
 #include <QTreeWidget>
 
 #include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/ZintraTexture2.h>
 #include <rm/Math.h>
 
 #include <gtest/gtest.h>
@@ -1576,6 +1577,77 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     QComboBox* listed = again.Timeline()->SequenceList();
     ASSERT_EQ(listed->count(), 1);
     EXPECT_EQ(listed->itemText(0), "Walk");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Export Selection > Neutral Object Format and MD2 of one textured object of
+// an imported model, each through its options dialog, then File > Import of
+// both files: each adds one object, which the saved scene keeps.
+TEST_F(JourneyTest, ExportSelectionToNofAndMd2AndImportThemBack) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+    // An object whose faces all use one texture.
+    std::string textured;
+    for (const std::string& key : ObjectKeys(w)) {
+        auto mesh = w.Scene()->colMeshBuilders().Item(key.substr(1))->rmmbMeshBuilder;
+        std::set<int32_t> codes;
+        for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh->GetFace(f, face);
+            codes.insert(face->GetTexture() ? face->GetTexture()->GetAppData() : -1);
+        }
+        if (codes.size() == 1 && *codes.begin() >= 0) {
+            textured = key;
+            break;
+        }
+    }
+    ASSERT_FALSE(textured.empty());
+    ClickNode(w, textured);
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+
+    std::vector<std::string> dialogs;
+    win::SetModalRunner([&](QDialog& d) {
+        dialogs.push_back(d.windowTitle().toStdString());
+        auto* animation = d.findChild<QCheckBox*>("chkExportAnimationInformation");
+        auto* ok = d.findChild<QPushButton*>("cmdOK");
+        if (!animation || !ok) return int(QDialog::Rejected);
+        animation->setChecked(false);
+        ok->click();
+        return d.result();
+    });
+    const std::string nof = dir.file("spider.nof"), md2 = dir.file("spider.md2");
+    prompts->AnswerSave(nof).AnswerMsgBox(win::vbOK);
+    w.plexeView[0]->MenuCommand("mnuExportNeutralObjectFormat");
+    QApplication::processEvents();
+    // The views let the selection go after an export: chosen again.
+    ClickNode(w, textured);
+    prompts->AnswerSave(md2).AnswerMsgBox(win::vbOK);
+    w.plexeView[0]->MenuCommand("mnuExportMD2");
+    QApplication::processEvents();
+    win::SetModalRunner({});
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"NOF Export Options", "MD2 Export Options"}));
+    EXPECT_TRUE(win::FileExists(nof));
+    EXPECT_TRUE(win::FileExists(md2));
+    if (win::FileExists("/usr/bin/assimp")) EXPECT_GT(ToolFaces(md2), 0);
+
+    prompts->AnswerOpen(nof);
+    Trigger(w.findChild<QAction*>("mnuFileImportNOF"));
+    EXPECT_EQ(ObjectKeys(w).size(), 20u);
+    prompts->AnswerOpen(md2);
+    Trigger(w.findChild<QAction*>("mnuFileImportMD2"));
+    EXPECT_EQ(ObjectKeys(w).size(), 21u);
+    ExpectTreeTrue(w, "game models imported");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "game.ztr", before);
+    EXPECT_EQ(ObjectKeys(again).size(), 21u);
+    EXPECT_EQ(Look(again).tree, before.tree);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -55,6 +55,9 @@ float ParseSingle(std::string_view text);
 // Keywords compare as the word table does, without regard to case.
 bool IsWord(std::string_view token, std::string_view keyword);
 
+// The bytes of a regular file (anything else raises 321; a missing file 53).
+std::string ReadRegularFile(const std::string& fileName);
+
 // Raises 321 "Invalid File Format: <why>" with the reader's source.
 [[noreturn]] void RaiseInvalid(const std::string& source, const std::string& why);
 

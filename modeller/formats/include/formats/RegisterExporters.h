@@ -13,6 +13,10 @@ namespace formats {
 // names from the main window's hierarchy panel.
 void RegisterExporters();
 
+// Registers the NOF and MD2 writers of the active object under "nof" and
+// "md2", over the main window.
+void RegisterGameModelExporters();
+
 // The open scene's background, fog, media and radiosity as the POV-Ray
 // writer takes them.
 modExportPOV::Atmosphere SceneAtmosphere();

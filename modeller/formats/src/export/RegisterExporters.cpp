@@ -133,6 +133,7 @@ void RegisterExporters() {
         modExportMSFS::ExportScene(call.path, SceneOf(call, modExportMSFS::kSource), Names(),
                                    call.root);
     });
+    RegisterGameModelExporters();
     RegisterExporter("pov", [](const program::ExportCall& call) {
         auto& scene = SceneOf(call, modExportPOV::kSource);
         int32_t incompatible = 0;

@@ -138,6 +138,8 @@ bool TokenizeLine(std::string_view line, std::string_view marker, Builder& out) 
                "Cannot read " + fileName + ": " + std::strerror(error));
 }
 
+}  // namespace
+
 std::string ReadRegularFile(const std::string& fileName) {
     // Non-blocking, so that a FIFO does not wait for a writer before it is
     // refused.
@@ -162,8 +164,6 @@ std::string ReadRegularFile(const std::string& fileName) {
     data.resize(got);
     return data;
 }
-
-}  // namespace
 
 const std::string& TokenList::Text(size_t i) const {
     static const std::string empty;

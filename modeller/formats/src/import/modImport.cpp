@@ -3,7 +3,9 @@
 #include "formats/ImportTarget.h"
 #include "formats/ImportTokens.h"
 #include "formats/modImportBVH.h"
+#include "formats/modImportMD2.h"
 #include "formats/modImportNFF.h"
+#include "formats/modImportNOF.h"
 #include "formats/modImportOBJ.h"
 #include "formats/modImportRaw.h"
 
@@ -43,7 +45,7 @@ struct FileType {
 };
 
 // The types this program reads. VRML (5) and RenderWare (11) have no
-// converter; NOF (13) and MD2 (14) no reader yet.
+// converter.
 const std::vector<FileType>& Types() {
     static const std::vector<FileType> types = {
         {1, "DirectX (*.x)|*.x", "X", Road::DirectX, -1},
@@ -55,6 +57,8 @@ const std::vector<FileType>& Types() {
         {9, "Raw (*.raw)|*.raw", "RAW", Road::Reader, -1},
         {10, "BioVision Motion Capture (*.bvh)|*.bvh", "BVH", Road::Reader, -1},
         {12, "LightWave (*.lwo)|*.lwo", "LWO", Road::Converter, 3},
+        {13, "Neutral Object Format (*.nof)|*.nof", "NOF", Road::Reader, -1},
+        {14, "MD2 (*.md2)|*.md2", "MD2", Road::Reader, -1},
     };
     return types;
 }
@@ -201,6 +205,28 @@ void ReadNff(const std::string& fileName, ImportHost& host) {
         modImportNFF::AddObjects);
 }
 
+// The game models: the reader makes the import group itself once the file
+// is read and a key-frame chosen, so a refused file or no choice leaves
+// the scene as it was.
+template <class Import>
+void ReadGameModel(const std::string& fileName, ImportHost& host, Import import) {
+    ImportTarget target = TargetOf(host, fileName);
+    dao::Database& db = *target.scene->dbsScene();
+    db.BeginTrans();
+    try {
+        import(fileName, target);
+    } catch (...) {
+        try {
+            CommitImport(db);
+        } catch (const com::Error&) {
+            // the failure that brought us here is the one to report
+        }
+        throw;
+    }
+    CommitImport(db);
+    if (target.added > 0) host.SetSceneChanged();
+}
+
 // The motion file builds its own groups; its failures are shown here.
 void ReadBvh(const std::string& fileName, ImportHost& host) {
     try {
@@ -327,6 +353,10 @@ void ImportFile(const std::string& fileName, ImportHost& host) {
                 ReadNff(fileName, host);
             else if (extension == "BVH")
                 ReadBvh(fileName, host);
+            else if (extension == "NOF")
+                ReadGameModel(fileName, host, modImportNOF::ImportFile);
+            else if (extension == "MD2")
+                ReadGameModel(fileName, host, modImportMD2::ImportFile);
         }
         progress.Step();
         progress.Step();

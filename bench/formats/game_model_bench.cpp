@@ -1,0 +1,130 @@
+// Export Selection of one textured object of 100,352 triangles (a 225 x 225
+// grid of points) as a static Neutral Object Format and MD2 model, and
+// File > Import of a 100,352-triangle MD2 file; the model library reading
+// the MD2 file (`assimp info`) as the peer.
+//
+//   game_model_bench [RUNS]  prints the best of each in ms
+#include <formats/GameModelExport.h>
+#include <formats/ImportTarget.h>
+#include <formats/MD2File.h>
+#include <formats/modExportMD2.h>
+#include <formats/modExportNOF.h>
+#include <formats/modImportMD2.h>
+
+#include <bench/BenchScenes.h>
+#include <bench/BenchTiming.h>
+#include <com/testing/TempDir.h>
+#include <dao/Dao.h>
+#include <document/modDocumentCreation.h>
+#include <meshedit/GeometryTrap.h>
+#include <program/SettingValues.h>
+#include <scene/clsSceneDataBase.h>
+#include <win/Files.h>
+#include <win/Prompt.h>
+#include <win/Settings.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr int kSide = 225;
+
+class BenchHost : public formats::GameExportHost {
+public:
+    explicit BenchHost(scene::clsSceneDataBase& scene) : scene_(scene) {}
+    scene::clsSceneDataBase& Scene() override { return scene_; }
+    int32_t Mode() override { return 0; }
+    void SetMode(int32_t) override {}
+    bool& AnimationRunning() override { return running_; }
+    bool ShowOptions(formats::frmGameExportOptions::Kind) override { return true; }
+
+private:
+    scene::clsSceneDataBase& scene_;
+    bool running_ = false;
+};
+
+com::Ref<ZintraSG::ZintraObject2> Grid() {
+    auto mesh = meshedit::SharedSceneGraph().CreateObject();
+    std::vector<ZintraSG::ZGXVector> points;
+    for (int r = 0; r < kSide; ++r)
+        for (int c = 0; c < kSide; ++c)
+            points.push_back({c * 0.01f, r * 0.01f, (r * c % 7) * 0.001f});
+    std::vector<int32_t> data;
+    for (int r = 0; r + 1 < kSide; ++r)
+        for (int c = 0; c + 1 < kSide; ++c) {
+            const int a = r * kSide + c, b = a + 1, d = a + kSide, e = d + 1;
+            data.insert(data.end(), {3, a, 0, b, 0, e, 0, 3, a, 0, e, 0, d, 0});
+        }
+    data.push_back(0);
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->AddFaces(int32_t(points.size()), points, 1, {{0, 0, 1}}, data, faces);
+    for (int i = 0; i < int(points.size()); ++i)
+        mesh->SetTextureCoordinates(i, float(i % kSide) / kSide, float(i / kSide) / kSide);
+    return mesh;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    com::testing::TempDir dir("game-model-bench");
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    win::SetTempFolder(dir.path().string());
+    win::SetPromptService(std::make_shared<win::NonInteractivePromptService>());
+    program::SaveAppSetting("NOFExportAnimation", "0");
+    program::SaveAppSetting("MD2ExportAnimation", "0");
+
+    const std::string doc = dir.file("scene.ztr");
+    modDocumentCreation::CreateDocumentDatabase(doc, 0);
+    auto db = dao::DBEngine::OpenDatabase(doc);
+    auto scene = benchscenes::LoadScene(db);
+    formats::ImportTarget target;
+    target.scene = scene.Get();
+    target.tree = nullptr;
+    target.sourceFile = dir.file("grid.md2");
+    formats::MakeImportGroup(target);
+    QImage skin(64, 64, QImage::Format_RGB32);
+    skin.fill(Qt::gray);
+    skin.save(QString::fromStdString(dir.file("skin.bmp")));
+    auto mesh = Grid();
+    scene->AddImportedGroup(nullptr, target.group, 0, mesh, {}, "Grid", {}, false);
+    const auto texture = formats::FindTexture(target, "skin.bmp");
+    com::Ref<ZintraSG::ZintraFaceArray> faces;
+    mesh->GetFaces(faces);
+    for (int32_t f = 0; f < faces->GetSize(); ++f) faces->GetElement(f)->SetTexture(texture);
+    const int32_t triangles = mesh->GetFaceCount();
+    BenchHost host(*scene);
+
+    const double nofMs = benchtiming::Best(runs, [&] {
+        formats::modExportNOF::ExportObject(dir.file("grid.nof"), *scene, *mesh, host);
+    });
+    std::printf("NOF export of %d triangles, %d points: best %.1f ms\n", triangles,
+                mesh->GetPointCount(), nofMs);
+    const std::string md2 = dir.file("grid.md2");
+    const double md2Ms = benchtiming::Best(
+        runs, [&] { formats::modExportMD2::ExportObject(md2, *scene, *mesh, host); });
+    std::printf("MD2 export: best %.1f ms\n", md2Ms);
+
+    const double importMs = benchtiming::Best(runs, [&] {
+        formats::ImportTarget into = target;
+        into.group = nullptr;
+        formats::modImportMD2::ImportFile(md2, into);
+    });
+    std::printf("MD2 import of %d triangles: best %.1f ms\n", triangles, importMs);
+    int status = 0;
+    const std::string read = "assimp info '" + md2 + "' > /dev/null 2>&1";
+    const double peer = benchtiming::Best(runs, [&] { status = std::system(read.c_str()); });
+    std::printf("assimp info of the MD2 file: best %.1f ms (status %d)\n", peer, status);
+    scene = nullptr;
+    db->Close();
+    return 0;
+}

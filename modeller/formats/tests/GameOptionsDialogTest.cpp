@@ -1,0 +1,180 @@
+// The two game-model options dialogs: their start, their boxes' ranges, the
+// order test of the starts, what OK stores and what Cancel and the close
+// box leave.
+#include "ImportFixture.h"
+
+#include "formats/frmGameExportOptions.h"
+
+#include <dialogs/testing/UiTestSupport.h>
+#include <document/modDataBase.h>
+#include <program/SettingValues.h>
+#include <win/Settings.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+
+namespace formats::testing {
+namespace {
+
+[[maybe_unused]] auto* const kQt = ::testing::AddGlobalTestEnvironment(new uitest::QtEnvironment);
+
+using Kind = frmGameExportOptions::Kind;
+
+class GameOptions : public ImportTest {
+protected:
+    void SetUp() override {
+        ImportTest::SetUp();
+        win::SetSettingsRoot(dir.file("config"));
+    }
+    void TearDown() override {
+        win::SetSettingsRoot({});
+        ImportTest::TearDown();
+    }
+    std::unique_ptr<frmGameExportOptions> Open(Kind kind) {
+        return std::make_unique<frmGameExportOptions>(kind, db.Get(), cancel,
+                                                      [this] { ++changed; });
+    }
+    bool cancel = false;
+    int changed = 0;
+};
+
+TEST_F(GameOptions, OpenWithTheirDefaults) {
+    auto nof = Open(Kind::NOF);
+    EXPECT_EQ(nof->windowTitle(), "NOF Export Options");
+    EXPECT_EQ(nof->cboExportMode->currentText(), "Standard Export");
+    EXPECT_TRUE(nof->chkExportAnimationInformation->isChecked());
+    EXPECT_EQ(nof->txtFPS->text(), "15");
+    EXPECT_TRUE(nof->txtFPS->isEnabled());
+    EXPECT_EQ(nof->txtName[0]->text(), "AnimationName");
+    EXPECT_FALSE(nof->txtKeyFrameStart[0]->isEnabled());
+    EXPECT_EQ(nof->txtScaleFactor, nullptr);
+
+    auto md2 = Open(Kind::MD2);
+    EXPECT_EQ(md2->windowTitle(), "MD2 Export Options");
+    EXPECT_EQ(md2->cboExportMode->currentIndex(), 1);
+    EXPECT_EQ(md2->txtScaleFactor->text(), "10");
+    EXPECT_TRUE(md2->chkFlipYZ->isChecked());
+    for (QCheckBox* box :
+         {md2->chkMirrorX, md2->chkMirrorY, md2->chkMirrorZ, md2->chkInvert, md2->chkNumberFrames})
+        EXPECT_FALSE(box->isChecked());
+    // Clearing the switch leaves the scale and the six switches enabled.
+    md2->chkExportAnimationInformation->setChecked(false);
+    EXPECT_FALSE(md2->txtFPS->isEnabled());
+    EXPECT_FALSE(md2->txtName[3]->isEnabled());
+    EXPECT_TRUE(md2->txtScaleFactor->isEnabled());
+    EXPECT_TRUE(md2->chkNumberFrames->isEnabled());
+    // The minus sign reaches only the NOF rate box.
+    EXPECT_TRUE(nof->RateAccepts('-'));
+    EXPECT_FALSE(md2->RateAccepts('-'));
+    EXPECT_TRUE(frmGameExportOptions::ScaleAccepts(','));
+    EXPECT_FALSE(frmGameExportOptions::ScaleAccepts('x'));
+
+    if (const char* shots = std::getenv("ZINTRA_SHOTS")) {
+        for (auto* d : {nof.get(), md2.get()}) {
+            d->show();
+            d->grab().save(QString("%1/%2.png").arg(shots, d->windowTitle()));
+        }
+    }
+}
+
+TEST_F(GameOptions, BoxesAreBroughtIntoRangeWhenLeft) {
+    auto md2 = Open(Kind::MD2);
+    const std::pair<const char*, const char*> rates[] = {
+        {"", "15"},  {"75", "60"},          {"0", "1"},  {"-3", "1"},
+        {"-", "15"}, {"99999999999", "15"}, {"30", "30"}};
+    for (const auto& [typed, left] : rates) {
+        md2->txtFPS->setText(typed);
+        md2->txtFPS_LostFocus();
+        EXPECT_EQ(md2->txtFPS->text().toStdString(), left) << typed;
+    }
+    const std::pair<const char*, const char*> scales[] = {{"", "10"},           {"5000", "1000"},
+                                                          {"0.5", "0.5"},       {"0", "0"},
+                                                          {"1000.4", "1000.4"}, {".", "10"}};
+    for (const auto& [typed, left] : scales) {
+        md2->txtScaleFactor->setText(typed);
+        md2->txtScaleFactor_LostFocus();
+        EXPECT_EQ(md2->txtScaleFactor->text().toStdString(), left) << typed;
+    }
+}
+
+TEST_F(GameOptions, OkTestsTheOrderOfTheStartsAndStoresTheList) {
+    const struct {
+        std::vector<const char*> starts;  // rows 2 and on
+        bool passes;
+    } cases[] = {
+        {{"10", "20"}, true}, {{"10", "10"}, false}, {{"", "20"}, false},
+        {{"0"}, false},       {{"10"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.starts.size() * 100 + c.passes);
+        prompts->AnswerMsgBox(win::vbOK);
+        auto d = Open(Kind::NOF);
+        d->show();
+        for (size_t i = 0; i < c.starts.size(); ++i) {
+            d->txtName[i + 1]->setText(QString("  Row%1  ").arg(i + 2));
+            d->txtKeyFrameStart[i + 1]->setText(c.starts[i]);
+        }
+        cancel = true;
+        changed = 0;
+        d->cmdOK->click();
+        // The settings are stored before the test.
+        EXPECT_EQ(program::GetAppSetting("NOFAnimationFPS"), "15");
+        EXPECT_FALSE(cancel);
+        if (!c.passes) {
+            EXPECT_EQ(Messages().back(), frmGameExportOptions::kOrderWarning);
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(changed, 0);
+            continue;
+        }
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(changed, 1);
+        const AnimationList list = ReadAnimationList(*db, "IntegralNOFExport");
+        EXPECT_EQ(list.dataString.size(), 320u);
+        EXPECT_EQ(list.starts.size(), 20u);
+        EXPECT_EQ(list.dataString.substr(16, 16), "Row2            ");
+        EXPECT_EQ(list.Start(1), 10);
+        EXPECT_EQ(list.Name(1), "row2");
+        prompts->AnswerMsgBox(win::vbOK);  // left for the next case
+    }
+}
+
+TEST_F(GameOptions, TheStoredListAndSettingsOpenAgain) {
+    auto d = Open(Kind::MD2);
+    d->txtName[1]->setText("jump");
+    d->txtKeyFrameStart[1]->setText("10");
+    d->txtName[2]->setText("");
+    d->txtKeyFrameStart[2]->setText("");
+    d->chkMirrorY->setChecked(true);
+    d->txtScaleFactor->setText("5000");  // stored as typed, never left
+    d->cmdOK_Click();
+    auto again = Open(Kind::MD2);
+    EXPECT_EQ(again->txtName[1]->text(), "jump            ");
+    EXPECT_EQ(again->txtKeyFrameStart[1]->text(), "10");
+    EXPECT_EQ(again->txtKeyFrameStart[2]->text(), "");
+    EXPECT_TRUE(again->chkMirrorY->isChecked());
+    EXPECT_EQ(again->txtScaleFactor->text(), "5000");
+    // The two lists are separate.
+    EXPECT_EQ(Open(Kind::NOF)->txtName[1]->text(), "");
+}
+
+TEST_F(GameOptions, CancelAndTheCloseBoxCancel) {
+    auto d = Open(Kind::NOF);
+    d->show();
+    d->cmdCancel->click();
+    EXPECT_TRUE(cancel);
+    cancel = false;
+    auto closed = Open(Kind::MD2);
+    closed->show();
+    closed->close();
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(changed, 0);
+}
+
+}  // namespace
+}  // namespace formats::testing
