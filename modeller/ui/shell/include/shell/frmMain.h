@@ -41,7 +41,7 @@ class frmViewMulti;
 namespace platformui {
 class CoolBar;
 class RangeSlider;
-}
+}  // namespace platformui
 namespace ZintraEditport {
 class Editport;
 class EditportWidget;
@@ -279,7 +279,8 @@ public:
     std::function<void()> ShowRecordOptions;
     // One 320 x 240 picture at the start of the slider's selection.
     QImage CreateRecordPreview();
-    // Runs the stored filter layers over a recorded picture.
+    // Runs the stored filter layers over a recorded picture; by default
+    // modFilters::ApplyFilterLayers with the folder of "FilterPath".
     std::function<void(QImage&)> FilterLayers;
     void cmdStart_Click();
     void cmdEnd_Click();
