@@ -65,6 +65,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -2425,6 +2426,17 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
             radios.at(1)->click();  // Custom
             boxes.at(0)->setText("80");
             boxes.at(1)->setText("60");
+            // A filter layer from the filters that come with the program.
+            for (auto* chooser : d.findChildren<QComboBox*>()) {
+                if (chooser->itemText(0) != "Select Filter...") continue;
+                const int invert = chooser->findText(" Invert");
+                EXPECT_GT(invert, 0);
+                chooser->setCurrentIndex(invert);
+                emit chooser->activated(invert);
+            }
+            auto* layers = d.findChild<QListWidget*>();
+            EXPECT_EQ(layers->count(), 1);
+            if (layers->count() == 1) EXPECT_EQ(layers->item(0)->text(), "Invert");
         } else {
             size->setCurrentIndex(0);
         }
@@ -2448,10 +2460,23 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
         pclose(p);
         EXPECT_EQ(std::string(buf), "80,60,151\n");
     }
+    // The stored layer inverts the recorded frames and the snapshot.
+    const QRgb background = w.CreateRecordPreview().pixel(0, 0);
+    const QRgb inverted =
+        qRgb(255 - qRed(background), 255 - qGreen(background), 255 - qBlue(background));
+    if (std::system("ffmpeg -version >/dev/null 2>&1") == 0) {
+        const std::string first = dir.file("first.png");
+        ASSERT_EQ(
+            std::system(
+                ("ffmpeg -v error -y -i \"" + avi + "\" -frames:v 1 \"" + first + "\"").c_str()),
+            0);
+        EXPECT_EQ(QImage(QString::fromStdString(first)).pixel(0, 0), inverted);
+    }
     prompts->AnswerSave(bmp).AnswerMsgBox(win::vbOK);
     Trigger(w.Button("tbMiscellaneous", "Snapshot"));
     EXPECT_EQ(prompts->Shown().back().text, "Snapshot Recording Complete.");
     EXPECT_EQ(QImage(QString::fromStdString(bmp)).size(), QSize(160, 120));
+    EXPECT_EQ(QImage(QString::fromStdString(bmp)).pixel(0, 0), inverted);
     EXPECT_EQ(optionDialogs, 2);
 
     // A new start shows the recording options as they were chosen.
@@ -2459,14 +2484,17 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     Close();
     frmMain& again = Start("");
     std::string width;
+    int layers = 0;
     win::SetModalRunner([&](QDialog& d) {
         width = d.findChildren<QLineEdit*>().at(0)->text().toStdString();
+        layers = d.findChild<QListWidget*>()->count();
         for (auto* b : d.findChildren<QPushButton*>())
             if (b->text() == "Cancel") b->click();
         return d.result();
     });
     again.cmdRecord_Click();
     EXPECT_EQ(width, "80");
+    EXPECT_EQ(layers, 1);
     EXPECT_TRUE(again.blnRecordCancel);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }

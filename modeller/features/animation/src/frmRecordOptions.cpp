@@ -1,8 +1,11 @@
 #include "animation/frmRecordOptions.h"
 
 #include "animation/RecordOptionRules.h"
+#include "animation/modFilters.h"
 
+#include <com/Error.h>
 #include <program/SettingValues.h>
+#include <util/modFile.h>
 #include <win/Prompt.h>
 
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 namespace animation {
 
@@ -106,6 +110,16 @@ frmRecordOptions::frmRecordOptions(bool snapshot, RecordOptions& options,
     lstFilterLayers = new QListWidget(filters);
     lstFilterLayers->setToolTip("Filter Layers");
     Place(lstFilterLayers, 120, 270, 4845, 1035);
+    cmdFindFilters = new QPushButton(filters);
+    cmdFindFilters->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    cmdFindFilters->setToolTip("Find Filters");
+    Place(cmdFindFilters, 120, 1380, 315, 315);
+    cboFilter = new QComboBox(filters);
+    Place(cboFilter, 450, 1380, 3495, 315);
+    cmdRefresh = new QPushButton(filters);
+    cmdRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    cmdRefresh->setToolTip("Refresh Preview");
+    Place(cmdRefresh, 3990, 1380, 315, 315);
     cmdDelete = new QPushButton("-", filters);
     cmdDelete->setToolTip("Delete Filter Layer");
     Place(cmdDelete, 4320, 1380, 315, 315);
@@ -149,12 +163,18 @@ frmRecordOptions::frmRecordOptions(bool snapshot, RecordOptions& options,
         delete lstFilterLayers->takeItem(row);
         if (lstFilterLayers->currentRow() < 0) cmdDelete->setEnabled(false);
         SaveFilterLayers();
+        RebuildPreview();
     });
     connect(cmdDeleteAll, &QPushButton::clicked, this, [this] {
         lstFilterLayers->clear();
         scripts_.clear();
         SaveFilterLayers();
+        shown_ = preview_;
+        ShowPreview();
     });
+    connect(cboFilter, &QComboBox::activated, this, [this] { cboFilter_Click(); });
+    connect(cmdFindFilters, &QPushButton::clicked, this, [this] { cmdFindFilters_Click(); });
+    connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
 
     if (preview) preview_ = preview();
     cboSize->setCurrentIndex(1);
@@ -166,10 +186,88 @@ frmRecordOptions::frmRecordOptions(bool snapshot, RecordOptions& options,
     LoadOptionSettings();
     // A stored tick the user could not clear would raytrace without a raytracer.
     if (!raytracerFound) chkRaytrace->setChecked(false);
+    strFilterPath = modFilters::StoredFilterPath();
+    LoadFilterList();
     LoadFilterLayers();
+    shown_ = preview_;
+    if (!shown_.isNull()) modFilters::ApplyFilterLayers(shown_, strFilterPath, true, this);
     if (lstFilterLayers->count() > 0) lstFilterLayers->setCurrentRow(lstFilterLayers->count() - 1);
-    if (!preview_.isNull())
-        imgPreview->setPixmap(QPixmap::fromImage(preview_.scaled(imgPreview->size())));
+    ShowPreview();
+}
+
+void frmRecordOptions::ShowPreview() {
+    if (shown_.isNull())
+        imgPreview->clear();
+    else
+        imgPreview->setPixmap(QPixmap::fromImage(shown_.scaled(imgPreview->size())));
+}
+
+void frmRecordOptions::RebuildPreview() {
+    shown_ = preview_;
+    if (!shown_.isNull()) modFilters::ApplyFilterLayers(shown_, strFilterPath, false, this);
+    ShowPreview();
+}
+
+void frmRecordOptions::cmdRefresh_Click() {
+    RebuildPreview();
+}
+
+void frmRecordOptions::LoadFilterList() {
+    const media::FilterHost host = modFilters::MakeHost(strFilterPath);
+    const std::vector<media::FilterPlugin> plugins = host.Plugins();
+    cboFilter->clear();
+    cboFilter->addItem("Select Filter...");
+    // Scriptable filters first: they ask for their settings when added.
+    for (bool scriptable : {true, false})
+        for (const auto& p : plugins)
+            if (p.Type == "Filter" && p.Scriptable == scriptable)
+                cboFilter->addItem(QString::fromStdString((scriptable ? ">" : " ") + p.Name));
+    cboFilter->setCurrentIndex(0);
+}
+
+void frmRecordOptions::cboFilter_Click() {
+    const std::string entry = cboFilter->currentText().toStdString();
+    if (entry == "Select Filter..." || entry.size() < 2) return;
+    const std::string name = entry.substr(1);
+    const bool interactive = entry[0] == '>';
+    std::unique_ptr<media::Filter> filter;
+    std::optional<com::Error> failed = com::ResumeNext([&] {
+        filter = modFilters::MakeHost(strFilterPath).GetFilter(name);
+        filter->Silent = !interactive;
+        filter->Image.Picture = &shown_;
+        filter->DoIt();
+    });
+    if (failed || !filter) {
+        win::MsgBox(
+            "A problem occured while applying the filter. Closing and re-running Zintra may "
+            "resolve the problem.");
+        RebuildPreview();
+    } else if (!filter->Cancelled) {
+        if (interactive && filter->TextScript.size() < 8)
+            win::MsgBox(
+                "The filter selected may not be compatible with Zintra. If you click the Refresh "
+                "button the preview image should not change. If it does change the filter many "
+                "not be 100% compatible.");
+        lstFilterLayers->addItem(QString::fromStdString(name));
+        scripts_.push_back(filter->TextScript);
+        SaveFilterLayers();
+    }
+    cboFilter->setCurrentIndex(0);
+    ShowPreview();
+}
+
+void frmRecordOptions::cmdFindFilters_Click() {
+    win::FileDialogRequest request;
+    request.filter = "Filter (*.gmic)|*.gmic";
+    request.flags = win::cdlOFNPathMustExist | win::cdlOFNHideReadOnly;
+    request.initialFolder = strFilterPath;
+    const std::string chosen = win::ShowOpen(request);
+    if (chosen.empty()) return;
+    std::string folder, name, extension;
+    modFile::SplitPath(modFile::ResolveApplicationPath(chosen), folder, name, extension);
+    if (folder.empty()) return;
+    strFilterPath = folder;
+    LoadFilterList();
 }
 
 std::string frmRecordOptions::Key(const char* recording, const char* snapshot) const {
@@ -296,6 +394,12 @@ void frmRecordOptions::cmdCancel_Click() {
     options_.cancel = true;
     closing_ = true;
     reject();
+}
+
+void frmRecordOptions::done(int result) {
+    // The folder is kept whichever way the dialog closes.
+    program::SaveAppSetting("FilterPath", strFilterPath);
+    QDialog::done(result);
 }
 
 void frmRecordOptions::closeEvent(QCloseEvent* event) {

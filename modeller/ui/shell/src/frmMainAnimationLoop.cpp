@@ -15,6 +15,7 @@
 #include <animation/RaytraceScene.h>
 #include <animation/frmAnimate.h>
 #include <animation/frmRecordOptions.h>
+#include <animation/modFilters.h>
 #include <documents/modMainDocument.h>
 #include <editviews/frmViewMulti.h>
 #include <media/AviWriter.h>
@@ -325,6 +326,14 @@ namespace {
 void ShowOptions(frmMain& w, bool snapshot);
 std::string AskTarget(win::FileDialogRequest request);
 
+// The stored filter layers over a recorded picture, without a progress window.
+std::function<void(QImage&)> RecordFilter(frmMain& w) {
+    if (w.FilterLayers) return w.FilterLayers;
+    return [path = modFilters::StoredFilterPath()](QImage& picture) {
+        modFilters::ApplyFilterLayers(picture, path, false);
+    };
+}
+
 constexpr const char* kRaytraceFailed =
     "An error occurred while raytracing. Restarting your system may resolve this problem.";
 
@@ -408,7 +417,7 @@ void frmMain::cmdRecord_Click() {
     out.motionBlur = blnRecordMotionBlur;
     if (QAction* repeat = findChild<QAction*>("chkAutoRepeat"))
         out.autoRepeat = repeat->isChecked();
-    animation::FrameOutput frames(record.picRecord(), out, FilterLayers);
+    animation::FrameOutput frames(record.picRecord(), out, RecordFilter(*this));
     bool failed = false, raytraceFailed = false;
     std::string problem;
     PlayAnimation(animation::kRecord, &record.picRecord(), [&](int32_t n, int32_t N) {
@@ -544,7 +553,7 @@ void frmMain::CreateSnapshot() {
             win::MsgBox(kRaytraceFailed, win::vbCritical);
             return;
         }
-        if (FilterLayers) FilterLayers(record.picRecord());
+        RecordFilter (*this)(record.picRecord());
         record.Refresh();
         const bool saved = animation::SaveBitmap(record.picRecord(), target);
         record.hide();

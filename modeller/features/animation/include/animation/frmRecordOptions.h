@@ -41,16 +41,27 @@ public:
     QLabel* imgPreview = nullptr;
     QListWidget* lstFilterLayers = nullptr;
     QPushButton *cmdOK = nullptr, *cmdCancel = nullptr, *cmdDelete = nullptr,
-                *cmdDeleteAll = nullptr;
+                *cmdDeleteAll = nullptr, *cmdFindFilters = nullptr, *cmdRefresh = nullptr;
+    QComboBox* cboFilter = nullptr;
+    // The filter folder, ending in a separator; stored as "FilterPath" on
+    // every close.
+    std::string strFilterPath;
 
     void cmdOK_Click();
     void cmdCancel_Click();
     void LeaveWidth();
     void LeaveHeight();
     void LeaveRate();
+    // Adds a layer with the filter the chooser shows.
+    void cboFilter_Click();
+    void cmdFindFilters_Click();
+    void cmdRefresh_Click();
+    // The preview as shown: the unfiltered picture with the layers run over it.
+    const QImage& ShownPreview() const { return shown_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void done(int result) override;
 
 private:
     std::string Key(const char* recording, const char* snapshot) const;
@@ -58,10 +69,14 @@ private:
     void LoadFilterLayers();
     void SaveFilterLayers();
     void SizeChoice();
+    void LoadFilterList();
+    void ShowPreview();
+    void RebuildPreview();
 
     bool snapshot_;
     RecordOptions& options_;
     QImage preview_;  // unfiltered, kept in memory
+    QImage shown_;
     std::vector<std::string> scripts_;
     bool closing_ = false;
 };
