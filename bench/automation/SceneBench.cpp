@@ -91,6 +91,7 @@ int main() {
     const std::string path = (dir / "scene.ztr").string();
     modDocumentCreation::CreateDocumentDatabase(path, 0);
     auto db = dao::DBEngine::OpenDatabase(path);
+    db->UseCommitLog();  // as the program's working copy
     for (int32_t id = 100; id < 150; ++id)
         db->Execute(
             "INSERT INTO Frame (ID, Name, ParentFrameID, PositionX, PositionY, PositionZ, "

@@ -98,7 +98,12 @@ std::string Lower(std::string s) {
 }
 
 bool SameName(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && Lower(a) == Lower(b);
+    // Lower's folding, without the copies: field look-ups by name run per row.
+    if (a.size() != b.size()) return false;
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    for (size_t i = 0; i < a.size(); ++i)
+        if (fold(a[i]) != fold(b[i])) return false;
+    return true;
 }
 
 std::string QuoteId(const std::string& name) {

@@ -30,13 +30,17 @@ void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
             "SELECT Time, VectorX, VectorY, VectorZ, SubPath FROM FrameAnimationKey WHERE "
             "SequenceName IS NULL AND FrameID = ? AND Type = 0 ORDER BY Time",
             {dao::Value(frameID)}, dao::dbOpenSnapshot);
+        // The fields follow the current row: looked up once, not per key.
+        const auto time = keys->Fields("Time"), x = keys->Fields("VectorX"),
+                   y = keys->Fields("VectorY"), z = keys->Fields("VectorZ"),
+                   sub = keys->Fields("SubPath");
         for (; !keys->Eof(); keys->MoveNext()) {
-            dao::Value subPath = keys->Collect("SubPath");
-            keyX_.push_back(keys->Collect("VectorX").AsSingle());
-            keyY_.push_back(keys->Collect("VectorY").AsSingle());
-            keyZ_.push_back(keys->Collect("VectorZ").AsSingle());
+            dao::Value subPath = sub->GetValue();
+            keyX_.push_back(x->GetValue().AsSingle());
+            keyY_.push_back(y->GetValue().AsSingle());
+            keyZ_.push_back(z->GetValue().AsSingle());
             keySubPaths_.push_back(!subPath.IsNull() && subPath.AsBoolean());
-            keyTimes_.push_back(keys->Collect("Time").AsSingle());
+            keyTimes_.push_back(time->GetValue().AsSingle());
         }
         keys->Close();
     });
