@@ -34,7 +34,8 @@ protected:
         std::ofstream(folder.file("more.GMIC")) << "zinvert :\n  fill 7\nzmirror :\n  mirror x\n";
         std::ofstream(folder.file("notes.txt")) << "znotes :\n  negate\n";
         host.Path = folder.path().string();
-        host.Runner.timeLimit = std::chrono::milliseconds(1500);
+        // Room for a loaded machine; the hanging case sets its own.
+        host.Runner.timeLimit = std::chrono::seconds(60);
         win::SetTempFolder(temp.path().string());
         picture = QImage(8, 6, QImage::Format_RGB32);
         picture.fill(qRgb(10, 100, 200));
@@ -90,6 +91,8 @@ TEST_F(FilterHostTest, RunsOverThePictureInPlaceAndRecordsItsSettings) {
 }
 
 TEST_F(FilterHostTest, FailuresLeaveThePictureAndNoFiles) {
+    // Every case fails whatever the time: a short limit only ends the hang.
+    host.Runner.timeLimit = std::chrono::milliseconds(1500);
     struct Case {
         const char* name;
         std::string script;

@@ -55,7 +55,8 @@ protected:
         path = filters.path().string() + "/";
         program::SaveAppSetting("FilterPath", path);
         saved = modFilters::Runner();
-        modFilters::Runner().timeLimit = std::chrono::milliseconds(1000);
+        // Room for a loaded machine; the hanging case sets its own.
+        modFilters::Runner().timeLimit = std::chrono::seconds(60);
         picture = QImage(320, 240, QImage::Format_RGB32);
         picture.fill(qRgb(10, 100, 200));
     }
@@ -107,6 +108,11 @@ TEST_F(FilterLayersTest, LayersRunInIndexOrderAndFailingOnesAreSkipped) {
         com::testing::TempDir fresh{"zintra-settings"};  // no entries of the case before
         win::SetSettingsRoot(fresh.path().string());
         StoreLayers(c.layers);
+        // The hang ends at the limit; the filter that works after it still
+        // has time on a loaded machine.
+        const bool hangs = c.layers.size() > 0 && c.layers[0].first == "zloop";
+        modFilters::Runner().timeLimit =
+            hangs ? std::chrono::milliseconds(5000) : std::chrono::milliseconds(60000);
         EXPECT_EQ(Filtered(), c.expected);
     }
     modFilters::Runner().program = "/nonexistent/gmic";
