@@ -80,6 +80,21 @@ inline uint32_t field_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, ui
 // | |C - R| - floor(cost / 8) | over the 8 samples of a field block.
 uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, uint32_t cost) {
     const int mean = static_cast<int>(cost / 8);
+#if defined(__SSE2__)
+    if (mean <= 255) {  // always so for the field cost of the same samples: one byte
+        auto gather = [o](const uint8_t* p) {
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o)),
+                                      _mm_cvtsi32_si128(four_bytes(p + o + 512)));
+        };
+        const __m128i c = gather(cur), r = gather(ref);
+        auto absdiff = [](__m128i a, __m128i b) {
+            return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+        };
+        const __m128i m = _mm_set1_epi8(static_cast<char>(mean));
+        const __m128i d = absdiff(absdiff(c, r), m);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_sad_epu8(d, _mm_setzero_si128())));
+    }
+#endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += 2)
         for (int k = 0; k < 4; ++k) {
