@@ -100,11 +100,11 @@ private:
                 continue;
             }
             ++g.helping;
-            if (g.next.load() + 1 < g.count && sleeping_ > waking_) {
-                ++waking_;
-                wake_.notify_one();
-            }
+            const bool wake = g.next.load() + 1 < g.count && sleeping_ > waking_;
+            if (wake) ++waking_;
             lock.unlock();
+            // Woken after the lock is let go, the next helper does not wait for it at once.
+            if (wake) wake_.notify_one();
             const int ran = work(g);
             lock.lock();
             g.done += ran;

@@ -98,6 +98,16 @@ uint32_t fetch_macroblock(const coder_state& st, int mb, mb_work_buffer* dst) {
                   st.job.dv_cb[0] + co, st.job.dv_cb[1] + co, st.job.dv_cr[0] + co,
                   st.job.dv_cr[1] + co, st.s.dv_chroma_stride, dst, luma_sum);
     }
+    // The source lines of the macroblock two on are asked for now: the coder reads each source
+    // line once, long after the measures, so it is seldom still in the cache.
+    if (mb + 2 < st.s.mb_count) {
+        const ptrdiff_t at = st.s.mb_table[mb + 2].source_offset, pitch = st.s.source_row_bytes2;
+        for (int i = 0; i < 8; ++i)
+            for (const uint8_t* line : {p.top_line, p.bottom_line}) {
+                __builtin_prefetch(line + at + 2 * i * pitch);
+                __builtin_prefetch(line + at + 2 * i * pitch + 31);
+            }
+    }
     const auto fn = frame ? st.k.load.mb_load_packed_frame : st.k.load.mb_load_packed_field;
     return fn(p.top_line + e.source_offset, p.bottom_line + e.source_offset, st.s.source_row_bytes2,
               dst, luma_sum);

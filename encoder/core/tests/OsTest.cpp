@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <com/testing/TempDir.h>
 
+#include "vireo/os/helper_pool.h"
 #include "vireo/os/os.h"
 
 namespace fs = std::filesystem;
@@ -60,4 +63,33 @@ TEST(OsThread, RunsAtAnyPriorityAndMask) {
     t.join();
     EXPECT_EQ(ran, 2);
     EXPECT_FALSE(t.running());
+}
+
+// Two callers at once, groups of every size and groups started from inside a task (as the
+// analysis does): every task runs once, and each call returns only after its tasks have ended.
+TEST(HelperPool, EveryTaskRunsOnceAndEndsBeforeItsCallReturns) {
+    const int threads = vireo::helpers_threads();
+    vireo::helpers_set_threads(8);
+    std::atomic<int> wrong{0};
+    auto caller = [&](int seed) {
+        for (int round = 0; round < 400; ++round) {
+            const int count = 1 + (round + seed) % 9;
+            std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+            vireo::helpers_run(count, [&](int i) {
+                if (i % 3 == 0) {
+                    std::atomic<int> inner{0};
+                    vireo::helpers_run(2, [&](int) { inner.fetch_add(1); });
+                    if (inner.load() != 2) wrong.fetch_add(1);
+                }
+                runs[static_cast<size_t>(i)].fetch_add(1);
+            });
+            for (const std::atomic<int>& r : runs)
+                if (r.load() != 1) wrong.fetch_add(1);
+        }
+    };
+    std::thread other(caller, 5);
+    caller(0);
+    other.join();
+    vireo::helpers_set_threads(threads);
+    EXPECT_EQ(wrong.load(), 0);
 }

@@ -32,10 +32,13 @@ inline int32_t four_bytes(const uint8_t* p) {
 }
 #endif
 
-uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c, int line_step) {
+// The coarse search measures millions of these blocks a second: the line step is a template
+// argument, so that every caller has the measure in line.
+template <int LineStep>
+inline uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
 #if defined(__SSE2__)
-    // The coarse search measures millions of these 4 x 4 blocks a second: one SAD instruction.
-    if (line_step == 1) {
+    // One SAD instruction per block.
+    if constexpr (LineStep == 1) {
         const uint8_t* a = cur + o;
         const uint8_t* b = ref + c;
         auto gather = [](const uint8_t* p) {
@@ -49,7 +52,7 @@ uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t 
         const __m128i s = _mm_sad_epu8(x, y);
         return static_cast<uint32_t>(_mm_cvtsi128_si32(s) + _mm_extract_epi16(s, 4));
     }
-    if (line_step == 2) {  // one field: lines 0 and 2
+    if constexpr (LineStep == 2) {  // one field: lines 0 and 2
         auto gather = [](const uint8_t* p) {
             return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p)),
                                       _mm_cvtsi32_si128(four_bytes(p + 512)));
@@ -59,7 +62,7 @@ uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t 
     }
 #endif
     uint32_t s = 0;
-    for (int l = 0; l < 4; l += line_step)
+    for (int l = 0; l < 4; l += LineStep)
         for (int k = 0; k < 4; ++k) {
             int d = cur[o + 256 * l + k] - ref[c + 256 * l + k];
             s += static_cast<uint32_t>(d < 0 ? -d : d);
@@ -67,9 +70,31 @@ uint32_t block_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t 
     return s;
 }
 
+inline uint32_t frame_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
+    return block_sad<1>(cur, o, ref, c);
+}
+inline uint32_t field_sad(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
+    return block_sad<2>(cur, o, ref, c);
+}
+
 // | |C - R| - floor(cost / 8) | over the 8 samples of a field block.
 uint32_t deviation_figure(const uint8_t* cur, const uint8_t* ref, uint16_t o, uint32_t cost) {
     const int mean = static_cast<int>(cost / 8);
+#if defined(__SSE2__)
+    if (mean <= 255) {  // always so for the field cost of the same samples: one byte
+        auto gather = [o](const uint8_t* p) {
+            return _mm_unpacklo_epi32(_mm_cvtsi32_si128(four_bytes(p + o)),
+                                      _mm_cvtsi32_si128(four_bytes(p + o + 512)));
+        };
+        const __m128i c = gather(cur), r = gather(ref);
+        auto absdiff = [](__m128i a, __m128i b) {
+            return _mm_or_si128(_mm_subs_epu8(a, b), _mm_subs_epu8(b, a));
+        };
+        const __m128i m = _mm_set1_epi8(static_cast<char>(mean));
+        const __m128i d = absdiff(absdiff(c, r), m);
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_sad_epu8(d, _mm_setzero_si128())));
+    }
+#endif
     uint32_t s = 0;
     for (int l = 0; l < 4; l += 2)
         for (int k = 0; k < 4; ++k) {
@@ -90,8 +115,6 @@ uint16_t clamp_pos(uint16_t p, uint16_t lo, uint16_t hi) {
     return pack(l, c);
 }
 
-using cost_fn = uint32_t (*)(const uint8_t*, uint16_t, const uint8_t*, uint16_t);
-
 // The block size is a template argument, so that the cost is computed in line.
 template <int LineStep>
 void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const uint8_t* cur) {
@@ -109,7 +132,7 @@ void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const 
             uint16_t c = add16(nb.match, shift[n]);
             if (c == best || c == m0) continue;
             if (c == k && !(field && n == 2)) continue;
-            uint32_t cc = block_sad(cur, r.own, ref, c, LineStep);
+            uint32_t cc = block_sad<LineStep>(cur, r.own, ref, c);
             if (cc < best_cost) best = c, best_cost = cc;
         }
         if (best != m0) {
@@ -120,14 +143,15 @@ void propagate(const int32_t* list, coarse_vector* v, const uint8_t* ref, const 
     }
 }
 
+template <int LineStep>
 void clamp_list(const int32_t* list, coarse_vector* v, const uint8_t* ref, const uint8_t* cur,
-                const uint16_t* lo, const uint16_t* hi, cost_fn cost) {
+                const uint16_t* lo, const uint16_t* hi) {
     for (; *list >= 0; ++list) {
         coarse_vector& r = v[*list];
         uint16_t p = clamp_pos(r.match, lo[*list], hi[*list]);
         if (p != r.match) {
             r.match = p;
-            r.cost = static_cast<uint16_t>(cost(cur, r.own, ref, p));
+            r.cost = static_cast<uint16_t>(block_sad<LineStep>(cur, r.own, ref, p));
         }
     }
 }
@@ -138,7 +162,7 @@ void field_from_frame(const int32_t* list, coarse_vector* f, const uint8_t* ref,
         coarse_vector& r = f[*list];
         uint16_t c = add16(frame[*list].match, line);
         if (c == r.match) continue;
-        uint32_t cc = coarse_field_cost(cur, r.own, ref, c);
+        uint32_t cc = field_sad(cur, r.own, ref, c);
         if (cc <= r.cost) {
             r.match = c;
             r.cost = static_cast<uint16_t>(cc);
@@ -153,7 +177,7 @@ void field_step(const uint8_t* cur, const uint8_t* ref, uint16_t own, uint16_t* 
     uint16_t from = *pos;
     for (int i = 0; i < 4; ++i) {
         uint16_t c = add16(from, d[i]);
-        uint32_t cc = coarse_field_cost(cur, own, ref, c);
+        uint32_t cc = field_sad(cur, own, ref, c);
         if (cc < *cost) *pos = c, *cost = cc;
     }
 }
@@ -164,7 +188,7 @@ void frame_vertical(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) {
     uint32_t best_cost = UINT32_MAX;
     for (int i = 0; i < 4; ++i) {
         uint16_t c = add16(r.match, d[i]);
-        uint32_t cc = coarse_frame_cost(cur, r.own, ref, c);
+        uint32_t cc = frame_sad(cur, r.own, ref, c);
         if (cc <= best_cost) best = c, best_cost = cc;  // later candidates win ties
     }
     if (best_cost < r.cost) r.match = best, r.cost = static_cast<uint16_t>(best_cost);
@@ -178,7 +202,7 @@ void frame_horizontal(const uint8_t* cur, const uint8_t* ref, coarse_vector& r) 
     uint32_t best_cost = r.cost;
     for (int i = 0; i < 4; ++i) {
         uint16_t c = add16(r.match, d[i]);
-        uint32_t cc = coarse_frame_cost(cur, r.own, ref, c);
+        uint32_t cc = frame_sad(cur, r.own, ref, c);
         if (8 * cc + tag[i] < best_key) best = c, best_key = 8 * cc + tag[i], best_cost = cc;
     }
     r.match = best;
@@ -215,10 +239,10 @@ void field_rounds(const mv_geometry& g, const mv_picture& cur, const mv_picture&
 }  // namespace
 
 uint32_t coarse_frame_cost(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
-    return block_sad(cur, o, ref, c, 1);
+    return frame_sad(cur, o, ref, c);
 }
 uint32_t coarse_field_cost(const uint8_t* cur, uint16_t o, const uint8_t* ref, uint16_t c) {
-    return block_sad(cur, o, ref, c, 2);
+    return field_sad(cur, o, ref, c);
 }
 
 mv_geometry_tables::mv_geometry_tables(int columns, int rows, int range_x, int range_y) {
@@ -283,8 +307,8 @@ void mv_set_init_zero(const int32_t* list, coarse_vector* top, coarse_vector* bo
     for (; *list >= 0; ++list) {
         const int idx = *list;
         const uint16_t o = top[idx].own, ob = add16(o, 256);
-        uint32_t ct = coarse_field_cost(cur, o, ref, o);
-        uint32_t cb = coarse_field_cost(cur, ob, ref, ob);
+        uint32_t ct = field_sad(cur, o, ref, o);
+        uint32_t cb = field_sad(cur, ob, ref, ob);
         uint32_t ft = deviation_figure(cur, ref, o, ct);
         uint32_t fb = deviation_figure(cur, ref, ob, cb);
         top[idx] = {o, static_cast<uint16_t>(ct), o, static_cast<uint16_t>(ft)};
@@ -355,7 +379,7 @@ void mv_frame_chain(const mv_geometry& g, const int32_t* list, coarse_vector* v,
         coarse_vector& r = v[*list];
         uint16_t c = b[g.position_map[a[*list].match]].match;
         if (c == r.own) continue;
-        uint32_t cc = coarse_frame_cost(cur, r.own, ref, c);
+        uint32_t cc = frame_sad(cur, r.own, ref, c);
         if (cc < r.cost) {
             r.match = c;
             r.cost = static_cast<uint16_t>(cc);
@@ -390,7 +414,7 @@ void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v
         for (int i = 0; i < 5; ++i) ls[i] = line_of(p[i]), cs[i] = col_of(p[i]);
         uint16_t m = clamp_pos(pack(median5(ls), median5(cs)), g.frame_lo[idx], g.frame_hi[idx]);
         if (m == r.match) continue;
-        uint32_t cc = coarse_frame_cost(cur, r.own, ref, m);
+        uint32_t cc = frame_sad(cur, r.own, ref, m);
         if (cc <= 48 && cc <= r.cost) {
             r.match = m;
             r.cost = static_cast<uint16_t>(cc);
@@ -401,12 +425,12 @@ void mv_frame_median(const mv_geometry& g, const int32_t* list, coarse_vector* v
 
 void mv_frame_clamp(const mv_geometry& g, const int32_t* list, coarse_vector* v, const uint8_t* ref,
                     const uint8_t* cur) {
-    clamp_list(list, v, ref, cur, g.frame_lo, g.frame_hi, coarse_frame_cost);
+    clamp_list<1>(list, v, ref, cur, g.frame_lo, g.frame_hi);
 }
 
 void mv_field_clamp(const mv_geometry& g, const int32_t* list, coarse_vector* v, const uint8_t* ref,
                     const uint8_t* cur) {
-    clamp_list(list, v, ref, cur, g.field_lo, g.field_hi, coarse_field_cost);
+    clamp_list<2>(list, v, ref, cur, g.field_lo, g.field_hi);
 }
 
 void mv_top_from_frame(const int32_t* list, coarse_vector* top, const uint8_t* ref,

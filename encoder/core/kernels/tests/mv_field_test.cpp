@@ -77,6 +77,38 @@ TEST(MvField, CoarseCostsAreSumsOfAbsoluteDifferences) {
     }
 }
 
+// The zero-motion start: each field's cost is its SAD at its own place and its mark the sum of
+// | |C - R| - floor(cost / 8) | over the same 8 samples; the frame record holds the sums of both.
+TEST(MvField, ZeroStartCostsAndDeviationFigures) {
+    scene s(7, 5);
+    std::mt19937 rng(11);
+    test::fill_random(rng, s.cur.bytes.data(), s.cur.bytes.size(), false);
+    test::fill_random(rng, s.ref.bytes.data(), s.ref.bytes.size(), false);
+    mv_set* set = s.set.set();
+    mb_lists_build(s.g(), s.cur_pic(), s.ref_pic(), set);
+    auto figures = [&](uint16_t o, uint32_t* cost, uint32_t* mark) {
+        int d[8], n = 0;
+        for (int l = 0; l < 4; l += 2)
+            for (int c = 0; c < 4; ++c)
+                d[n++] = std::abs(s.cur.bytes[o + 256 * l + c] - s.ref.bytes[o + 256 * l + c]);
+        *cost = 0;
+        for (int v : d) *cost += uint32_t(v);
+        *mark = 0;
+        for (int v : d) *mark += uint32_t(std::abs(v - int(*cost / 8)));
+    };
+    for (const int32_t* l = s.g().row_order; *l >= 0; ++l) {
+        const coarse_vector &t = set->top[*l], &b = set->bottom[*l], &f = set->frame[*l];
+        uint32_t ct, mt, cb, mb;
+        figures(t.own, &ct, &mt);
+        figures(b.own, &cb, &mb);
+        EXPECT_EQ(t.cost, ct);
+        EXPECT_EQ(t.mark, mt);
+        EXPECT_EQ(b.cost, cb);
+        EXPECT_EQ(b.mark, mb);
+        EXPECT_EQ(f.cost, ct + cb);
+    }
+}
+
 TEST(MvField, IdenticalPlanesKeepZeroMotionAtCostZero) {
     scene s(5, 4);
     std::mt19937 rng(1);

@@ -1,5 +1,6 @@
 // SSE2 pre-analysis kernels.
 #include <emmintrin.h>
+#include <xmmintrin.h>
 
 #include <cstring>
 
@@ -135,7 +136,16 @@ void stats(mb_luma_stats* out, const mb_layout_record* layout, int count, uint8_
     for (int n = 0; n < count; ++n) {
         const mb_layout_record& mb = layout[n];
         const int o = Planar ? mb.planar_offset : mb.packed_offset;
-        if (Smooth) SmoothMb(first, second, pitch, o, lt, ct);
+        if (Smooth) {
+            // The lines of the macroblock below are asked for while this one is smoothed. A
+            // prefetch never faults, so the addresses may lie past the picture's end.
+            for (int j = 18; j < 34; ++j) {
+                const uintptr_t line = reinterpret_cast<uintptr_t>((j & 1) ? second : first) +
+                                       uintptr_t(o) + uintptr_t(j & ~1) * uintptr_t(pitch);
+                _mm_prefetch(reinterpret_cast<const char*>(line), _MM_HINT_T0);
+            }
+            SmoothMb(first, second, pitch, o, lt, ct);
+        }
         __m128i lo[16], hi[16], sum = zero;
         for (int j = 0; j < 16; ++j) {
             const uint8_t* l = mb_line(first, second, pitch, o, j);
