@@ -72,6 +72,11 @@ public:
                         int32_t copyMode, int32_t layerOrder);
     static void StackPopEntry(EntryStack& stack);
     static void StackClearEntries(EntryStack& stack);
+    // The key lists a light or the camera (by its code) held before a
+    // timeline edit, on the undo stack as one entry of the undo ID's step;
+    // the redo stack is emptied.
+    void PushKeyListsEntry(int32_t itemCode, std::shared_ptr<const scene::KeySlotLists> lists,
+                           int32_t undoID);
     // Push on the undo stack; the redo stack is emptied.
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
@@ -91,6 +96,9 @@ public:
     void RedoLastStep();
 
 private:
+    // Discards the undone entries and the oldest whole steps over the limit,
+    // then appends the entry.
+    void StackPushFilled(EntryStack& stack, UndoEntry entry);
     void UndoEntryAtTop(bool& operandRestored);
     void RedoEntryAtTop();
     void UndoLayer(const UndoEntry& e, bool& operandRestored);
