@@ -1,7 +1,8 @@
 // The main window's undo and redo stacks and the engines that undo and redo
 // one step of them. An entry is the clipboard's record: CopyItemToClipboard
-// fills it, PasteItemFromClipboard puts it back; the entries of one user
-// action share one undo ID and go together.
+// fills it, PasteItemFromClipboard puts it back; an entry holding a light's
+// or the camera's key lists swaps them with the item's own instead. The
+// entries of one user action share one undo ID and go together.
 //
 // The stacks only hold records; the scene is changed through the host (the
 // clipboard's paste and the scene database's deletions and layer routines).
