@@ -46,6 +46,7 @@ public:
     void MoveToSliderTime() override {}
     void ShowActiveFramePath(bool) override {}
     void MarkSceneChanged() override {}
+    void RecordKeyListsUndo(const std::vector<timeline::ItemKeyLists>&) override {}
     bool AskCopy(bool current) override { return current; }
     QImage OperationPicture(const std::string&) override { return {}; }
     void TimelineRowsChanged(int32_t) override {}

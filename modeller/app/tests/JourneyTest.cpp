@@ -32,6 +32,7 @@
 #include <program/ProgramState.h>
 #include <program/SettingValues.h>
 #include <properties/frmObjectProperties.h>
+#include <scene/HierarchyTree.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
@@ -199,6 +200,18 @@ protected:
         ASSERT_TRUE(at.isValid()) << key;
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at.center());
         QApplication::processEvents();
+    }
+    // Animation mode, with the animation bar and the timeline shown.
+    void AnimateWithTimeline(frmMain& w) {
+        auto* animate = w.findChild<QCheckBox*>("chkAnimate");
+        ASSERT_NE(animate, nullptr);
+        animate->click();
+        ASSERT_EQ(w.lngMode, 1);
+        if (!w.mnuViewAnimationToolbar->isChecked()) Trigger(w.mnuViewAnimationToolbar);
+        auto* shown = w.findChild<QAction*>("chkAnimationTimeline");
+        ASSERT_NE(shown, nullptr);
+        Trigger(shown);
+        ASSERT_TRUE(w.chkAnimationTimeline);
     }
     // The first shown view with something under its middle (the grid), and
     // that middle in twips; -1 when none.
@@ -1455,15 +1468,8 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     const std::string model = kModels + "X/test_cube_text.x";
     if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
     frmMain& w = Start(model);
-    auto* animate = w.findChild<QCheckBox*>("chkAnimate");
-    ASSERT_NE(animate, nullptr);
-    animate->click();
-    ASSERT_EQ(w.lngMode, 1);
-    if (!w.mnuViewAnimationToolbar->isChecked()) Trigger(w.mnuViewAnimationToolbar);
-    auto* shown = w.findChild<QAction*>("chkAnimationTimeline");
-    ASSERT_NE(shown, nullptr);
-    Trigger(shown);
-    EXPECT_TRUE(w.chkAnimationTimeline);
+    AnimateWithTimeline(w);
+    if (HasFatalFailure()) return;
     platformui::FlexGrid& grid = *w.Timeline()->Grid();
     EXPECT_TRUE(grid.isVisibleTo(&w));
 
@@ -1578,6 +1584,64 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     QComboBox* listed = again.Timeline()->SequenceList();
     ASSERT_EQ(listed->count(), 1);
     EXPECT_EQ(listed->itemText(0), "Walk");
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The camera picked, a key given by the item's key-frame button and dragged
+// along its timeline row: Edit > Undo puts the keys back as they were, Redo
+// moves them again, and the file keeps the moved key.
+TEST_F(JourneyTest, CameraKeysDraggedOnTheTimelineComeBackWithUndo) {
+    const std::string model = kModels + "X/test_cube_text.x";
+    if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
+    frmMain& w = Start(model);
+    AnimateWithTimeline(w);
+    if (HasFatalFailure()) return;
+    platformui::FlexGrid& grid = *w.Timeline()->Grid();
+
+    const int32_t code = w.Scene()->colCameras().Item(1)->rmmbMeshBuilder->GetAppData();
+    ClickNode(w, scene::NodeKey(code));
+    int row = -1;
+    for (int r = 1; r < grid.Rows(); ++r)
+        if (grid.RowData(r) == code) row = r;
+    ASSERT_GT(row, 0);
+    const auto camera = [](frmMain& window) { return window.Scene()->colCameras().Item(1); };
+
+    auto* slider = w.findChild<QSlider*>("sldFrame");
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(3);
+    ASSERT_TRUE(w.optKeyFrameOperationType[1]->isEnabled());
+    QTest::mouseClick(w.optKeyFrameOperationType[1], Qt::LeftButton);
+    ASSERT_EQ(camera(w)->KeyType(3), 1);
+
+    const auto cell = [](int r, int slot) { return QPoint(144 + 20 * slot, 17 * r + 8); };
+    const auto move = [&](QPoint p, Qt::MouseButtons held) {
+        QMouseEvent e(QEvent::MouseMove, p, grid.mapToGlobal(p), Qt::NoButton, held,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&grid, &e);
+    };
+    QTest::mouseClick(&grid, Qt::LeftButton, {}, cell(row, 3));
+    move(cell(row, 3), Qt::NoButton);
+    QTest::mousePress(&grid, Qt::LeftButton, {}, cell(row, 3));
+    ASSERT_TRUE(grid.Dragging());
+    move(cell(row, 5), Qt::LeftButton);
+    move(cell(row, 6), Qt::LeftButton);
+    QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell(row, 6));
+    EXPECT_EQ(camera(w)->KeyType(3), 0);
+    EXPECT_EQ(camera(w)->KeyType(6), 1);
+    ASSERT_TRUE(w.mnuEditUndo->isEnabled());
+
+    Trigger(w.mnuEditUndo);
+    EXPECT_EQ(camera(w)->KeyType(3), 1);
+    EXPECT_EQ(camera(w)->KeyType(6), 0);
+    ASSERT_TRUE(w.mnuEditRedo->isEnabled());
+    Trigger(w.mnuEditRedo);
+    EXPECT_EQ(camera(w)->KeyType(3), 0);
+    EXPECT_EQ(camera(w)->KeyType(6), 1);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "camera-keys.ztr", before);
+    EXPECT_EQ(camera(again)->KeyType(3), 0);
+    EXPECT_EQ(camera(again)->KeyType(6), 1);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

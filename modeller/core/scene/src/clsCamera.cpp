@@ -167,6 +167,20 @@ void clsCamera::ScaleAnimation(int32_t start, int32_t end, float scale) {
     });
 }
 
+const KeySlotLists& clsCamera::KeyLists() const {
+    return *keys_;
+}
+
+void clsCamera::RestoreKeyLists(const KeySlotLists& lists) {
+    util::Trapped(kCameraSource, [&] {
+        const int32_t lastSlot = LastSlot();
+        *keys_ = lists;
+        keys_->Resize(lastSlot);
+        BuildAnimation();
+        Save();
+    });
+}
+
 void clsCamera::DeleteKeyFrames(int32_t start, int32_t end) {
     util::Trapped(kCameraSource, [&] {
         keys_->Delete(start, end);

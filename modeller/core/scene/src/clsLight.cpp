@@ -318,6 +318,20 @@ void clsLight::ScaleAnimation(int32_t start, int32_t end, float scale) {
     });
 }
 
+const KeySlotLists& clsLight::KeyLists() const {
+    return *keys_;
+}
+
+void clsLight::RestoreKeyLists(const KeySlotLists& lists) {
+    util::Trapped(kLightSource, [&] {
+        const int32_t lastSlot = LastSlot();
+        *keys_ = lists;
+        keys_->Resize(lastSlot);
+        BuildAnimation();
+        Save();
+    });
+}
+
 void clsLight::DeleteKeyFrames(int32_t start, int32_t end) {
     util::Trapped(kLightSource, [&] {
         if (!keys_->Delete(start, end)) return;

@@ -1,5 +1,6 @@
 #include "timeline/KeyEdits.h"
 
+#include <scene/KeySlots.h>
 #include <scene/KeyedCollection.h>
 #include <scene/clsCamera.h>
 #include <scene/clsLight.h>
@@ -193,6 +194,36 @@ void KeyEdits::InTransaction(const std::vector<int32_t>& rows, Change&& change) 
         throw;
     }
     reload();
+}
+
+namespace {
+
+const scene::KeySlotLists* ListsOf(scene::clsSceneDataBase& scene, int32_t code) {
+    const std::string key = scene::KeyOf(code);
+    if (KindOfRow(code) == RowKind::Light) {
+        if (auto light = scene.colLights().Find(key)) return &light->KeyLists();
+    } else if (KindOfRow(code) == RowKind::Camera) {
+        if (auto camera = scene.colCameras().Find(key)) return &camera->KeyLists();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::vector<ItemKeyLists> KeyEdits::ItemLists(const std::vector<int32_t>& rows) const {
+    std::vector<ItemKeyLists> found;
+    for (int32_t code : rows)
+        if (const scene::KeySlotLists* lists = ListsOf(scene_, code))
+            found.push_back({code, std::make_shared<const scene::KeySlotLists>(*lists)});
+    return found;
+}
+
+std::vector<ItemKeyLists> KeyEdits::Changed(std::vector<ItemKeyLists> before) const {
+    std::erase_if(before, [&](const ItemKeyLists& item) {
+        const scene::KeySlotLists* now = ListsOf(scene_, item.code);
+        return !now || *now == *item.lists;
+    });
+    return before;
 }
 
 void KeyEdits::MoveCopy(const std::vector<int32_t>& rows, int32_t first, int32_t last,

@@ -186,6 +186,16 @@ void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
     }
 }
 
+void CopyLayerKeyFrame(scene::clsSceneDataBase& scene,
+                       const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
+                       int32_t from, int32_t to, bool move) {
+    const auto source = static_cast<float>(from);
+    const bool subPath = scene.colStates().Item(std::to_string(layer.id))->KeyFrameAt(source);
+    WriteLayerKey(scene, mesh, layer, static_cast<float>(to), source, 1, subPath, true);
+    if (move)
+        modDataBase::DeleteLayerKeyFrame(scene, 1, source, layer.id, *mesh, layer.position, true);
+}
+
 bool SwitchLayerRepeat(scene::clsSceneDataBase& scene,
                        const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
                        bool ticked, float time, const std::function<void(int32_t)>& setSliderTime) {

@@ -462,6 +462,9 @@ void TimelineBand::OnDragDrop() {
     }
     KeyEdits edits(*scene, columns_.keyFrames);
     const int32_t first = columns_.SlotOf(saved_.colFirst), last = columns_.SlotOf(saved_.colLast);
+    // Light and camera keys carried past the last slot are lost; the undo
+    // step brings them back.
+    const std::vector<ItemKeyLists> before = edits.ItemLists(SelectedCodes());
     try {
         if (lngTimelineDragMode == 0) {
             if (lngTimelineDragButton == 2) intTimelineDragCopy = host_.AskCopy(false) ? 1 : 0;
@@ -478,7 +481,8 @@ void TimelineBand::OnDragDrop() {
             edits.Stretch(SelectedCodes(), first, last, factor);
         }
     } catch (...) {
-        // Nothing of the drop stayed: show the keys as they are.
+        // Nothing of the document's rows stayed: show the keys as they are.
+        host_.RecordKeyListsUndo(edits.Changed(before));
         ReloadTimelineKeyFrames();
         throw;
     }
@@ -490,6 +494,8 @@ void TimelineBand::OnDragDrop() {
     SaveTimelineSelection();
     HoldSelection();
     host_.SetSliderValue(grid_->Col() - columns_.fixedCols);
+    // After the slider's move, which empties the undo stacks.
+    host_.RecordKeyListsUndo(edits.Changed(before));
     RestoreTimelineSelection();
     grid_->SetTopRow(std::max(topRow_, grid_->FixedRows()));
     grid_->SetLeftCol(std::max(leftCol_, grid_->FixedCols()));

@@ -126,5 +126,45 @@ TEST_F(KeyCommandsTest, AnAnimatingLayerTakesKeysFromItsButtons) {
     EXPECT_FALSE(KeyedActiveLayer(*scene, mesh, layers->operations));
 }
 
+// The operation set's copy buttons: the key at `from` lands at `to` with
+// from's sub-path mark, replaces a key there, a move deletes the source, and
+// a closed layer opens with its message.
+TEST_F(KeyCommandsTest, ALayerKeyIsCopiedOrMovedToANeighbouringSlot) {
+    const int32_t layer = AnimatingLayer(40, {0, 4, 6});
+    const std::string id = std::to_string(layer);
+    Exec("UPDATE Mesh SET ActiveAnimatingState = 1 WHERE ID = 40");
+    Exec("UPDATE StateTemporal SET SubPath = True WHERE Time = 4 AND StateID = " + id);
+    auto mesh = scene->colMeshBuilders().Item("4011")->rmmbMeshBuilder;
+    scene->ReloadMeshStates(40);
+    auto keyed = KeyedActiveLayer(*scene, mesh, layers->operations);
+    ASSERT_TRUE(keyed);
+    auto subPathAt = [&](int32_t t) {
+        return Long(
+            "SELECT COUNT(*) FROM StateTemporal WHERE SubPath = True AND "
+            "SequenceName IS NULL AND Time = " +
+            std::to_string(t) + " AND StateID = " + id);
+    };
+
+    CopyLayerKeyFrame(*scene, mesh, *keyed, 4, 5, false);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 4, 5, 6}));
+    EXPECT_EQ(subPathAt(5), 1);
+    CopyLayerKeyFrame(*scene, mesh, *keyed, 4, 3, true);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 3, 5, 6}));
+    EXPECT_EQ(subPathAt(3), 1);
+    CopyLayerKeyFrame(*scene, mesh, *keyed, 5, 6, true);  // onto a key: it is replaced
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 3, 6}));
+    EXPECT_EQ(subPathAt(6), 1);
+    EXPECT_TRUE(Messages().empty());
+
+    Exec("UPDATE State SET AnimationStyle = 2 WHERE ID = " + id);
+    prompts->AnswerMsgBox(win::vbOK);
+    CopyLayerKeyFrame(*scene, mesh, *keyed, 0, 1, false);
+    EXPECT_EQ(
+        Messages(),
+        (std::vector<std::string>{"The updated Operation is no longer a repeating animation."}));
+    EXPECT_EQ(Long("SELECT AnimationStyle FROM State WHERE ID = " + id), 1);
+    EXPECT_EQ(LayerTimes(layer), (std::vector<float>{0, 1, 3, 6}));
+}
+
 }  // namespace
 }  // namespace timeline::testing

@@ -4,10 +4,12 @@
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <com/Error.h>
 #include <meshedit/GeometryTrap.h>
+#include <scene/KeySlots.h>
 #include <scene/LayerListing.h>
 #include <scene/LayerStore.h>
 #include <scene/OperationQueries.h>
 #include <scene/clsCamera.h>
+#include <scene/clsLight.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/modProgress.h>
@@ -110,8 +112,16 @@ void UndoStacks::SetLimit(int32_t limit) {
 void UndoStacks::StackPushEntry(EntryStack& stack, int32_t action, const com::Ref<Mesh>& mesh,
                                 const com::Ref<Group>& group, int32_t undoID, int32_t copyMode,
                                 int32_t layerOrder) {
+    if (undoID == -1 && !stack.entries.empty()) undoID = stack.entries.back().lngUndoID;
+    UndoEntry entry;
+    modClipboard::CopyItemToClipboard(host_, action, entry, ZintraSG::ZGXSelection{}, mesh, group,
+                                      undoID, copyMode, layerOrder);
+    StackPushFilled(stack, std::move(entry));
+}
+
+void UndoStacks::StackPushFilled(EntryStack& stack, UndoEntry entry) {
     auto& entries = stack.entries;
-    if (undoID == -1 && !entries.empty()) undoID = entries.back().lngUndoID;
+    const int32_t undoID = entry.lngUndoID;
     for (int32_t i = stack.Count; i < stack.Size(); ++i) ReleaseEntry(entries[i]);
     entries.resize(stack.Count);
     // Whole steps go, oldest first, so that no step is ever half undoable; a
@@ -124,11 +134,21 @@ void UndoStacks::StackPushEntry(EntryStack& stack, int32_t action, const com::Re
         for (size_t i = 0; i < n; ++i) ReleaseEntry(entries[i]);
         entries.erase(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    UndoEntry entry;
-    modClipboard::CopyItemToClipboard(host_, action, entry, ZintraSG::ZGXSelection{}, mesh, group,
-                                      undoID, copyMode, layerOrder);
     entries.push_back(std::move(entry));
     stack.Count = stack.Size();
+}
+
+void UndoStacks::PushKeyListsEntry(int32_t itemCode,
+                                   std::shared_ptr<const scene::KeySlotLists> lists,
+                                   int32_t undoID) {
+    UndoEntry entry;
+    entry.lngClipboardAction = 4;
+    entry.lngContentKind = itemCode % 100;
+    entry.lngMeshAppData = itemCode;
+    entry.lngUndoID = undoID;
+    entry.keyLists = std::move(lists);
+    StackPushFilled(undo_, std::move(entry));
+    StackClearEntries(redo_);
 }
 
 void UndoStacks::StackPopEntry(EntryStack& stack) {
@@ -231,6 +251,24 @@ void UndoStacks::RedoLastStep() {
 
 namespace {
 
+// Puts the entry's key lists on its light or camera and answers the ones
+// they replace; the entry's own when the item is gone.
+std::shared_ptr<const scene::KeySlotLists> SwapKeyLists(scene::clsSceneDataBase& scene,
+                                                        const UndoEntry& e) {
+    const std::string key = KeyOf(e.lngMeshAppData);
+    auto swap = [&](auto& item) {
+        auto live = std::make_shared<const scene::KeySlotLists>(item.KeyLists());
+        item.RestoreKeyLists(*e.keyLists);
+        return live;
+    };
+    if (IsLightKind(e.lngContentKind)) {
+        if (auto light = scene.colLights().Find(key)) return swap(*light);
+    } else if (e.lngContentKind == modClipboard::kCamera) {
+        if (auto camera = scene.colCameras().Find(key)) return swap(*camera);
+    }
+    return e.keyLists;
+}
+
 // Removes the live item of the entry (a camera only when its entry had no
 // parent group found); for a changed bone, light or camera the entries name
 // the pasted copy first.
@@ -264,6 +302,13 @@ void UndoStacks::UndoEntryAtTop(bool& operandRestored) {
     auto& scene = host_.Scene();
     // A copy: the pushes below may move the vector's elements.
     const UndoEntry e = undo_.entries[undo_.Count - 1];
+    if (e.keyLists) {
+        UndoEntry r = e;
+        r.keyLists = SwapKeyLists(scene, e);
+        StackPushFilled(redo_, std::move(r));
+        --undo_.Count;
+        return;
+    }
     Live live = LookUp(scene, e);
     const bool object = e.lngContentKind == modClipboard::kObject;
     const com::Ref<Mesh> existingMesh = object ? live.mesh : nullptr;
@@ -301,6 +346,13 @@ void UndoStacks::UndoEntryAtTop(bool& operandRestored) {
 void UndoStacks::RedoEntryAtTop() {
     auto& scene = host_.Scene();
     const UndoEntry r = redo_.entries[redo_.Count - 1];
+    if (r.keyLists) {
+        SwapKeyLists(scene, r);
+        StackPopEntry(redo_);
+        redo_.Count = redo_.Size();
+        ++undo_.Count;
+        return;
+    }
     com::Ref<Mesh> existingMesh;
     com::Ref<Group> existingGroup;
     if (r.lngContentKind == modClipboard::kObject) {

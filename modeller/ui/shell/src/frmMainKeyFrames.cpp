@@ -14,9 +14,11 @@
 #include <timeline/KeyFrameCommands.h>
 #include <util/ErrorTrap.h>
 
-#include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
@@ -44,6 +46,26 @@ public:
 
 private:
     std::function<void()> act_;
+};
+
+// A press on a copy button: the right button opens the pop-up menu and
+// nothing else, any other sets whether the click that follows moves.
+class CopyPress final : public QObject {
+public:
+    CopyPress(QObject* parent, std::function<void(bool right, bool alt)> act)
+        : QObject(parent), act_(std::move(act)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (!button || !button->isEnabled() || event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto* press = static_cast<QMouseEvent*>(event);
+        const bool right = press->button() == Qt::RightButton;
+        act_(right, press->modifiers() == Qt::AltModifier);
+        return right;
+    }
+
+private:
+    std::function<void(bool, bool)> act_;
 };
 
 QToolButton* KeyButton(QToolBar* band, const char* name, const char* picture, const char* tip) {
@@ -113,15 +135,23 @@ void frmMain::BuildKeyFrameControls(QToolBar* band) {
         button->setEnabled(false);
         button->hide();
         cmdCopyKeyFrame[i] = button;
-    }
-    for (int i = 0; i < 2; ++i)
-        connect(cmdCopyKeyFrame[i], &QToolButton::clicked, this, [this, i] {
+        button->installEventFilter(new CopyPress(button, [this](bool right, bool alt) {
+            if (!right)
+                blnMoveKeyFrame = alt;
+            else if (mnuPopup)
+                mnuPopup->exec(QCursor::pos());
+        }));
+        connect(button, &QToolButton::clicked, this, [this, i] {
             util::TrappedEvent(windowTitle().toStdString(), [&] {
                 const int32_t s = timelineHost_->SliderValue();
-                CopyKeyFrame(s, i == 0 ? s - 1 : s + 1,
-                             QApplication::keyboardModifiers() == Qt::AltModifier);
+                const int32_t to = i % 2 == 0 ? s - 1 : s + 1;
+                if (i < 2)
+                    CopyKeyFrame(s, to, blnMoveKeyFrame);
+                else
+                    CopyOperationKeyFrame(s, to, blnMoveKeyFrame);
             });
         });
+    }
 }
 
 void frmMain::UpdateKeyFrameButtons(bool enabled) {
@@ -184,6 +214,16 @@ void frmMain::CopyKeyFrame(int32_t from, int32_t to, bool move) {
     timeline::CopyGroupKeyFrame(*Scene(), ActiveFrame(), from, to, move);
     Hooks().SetSliderTime(to);
     AfterKeyChange();
+}
+
+void frmMain::CopyOperationKeyFrame(int32_t from, int32_t to, bool move) {
+    if (!Scene()) return;
+    Hooks().SetSliderTime(from);
+    if (auto layer = timeline::KeyedActiveLayer(*Scene(), ActiveMeshBuilder(), Operations()))
+        timeline::CopyLayerKeyFrame(*Scene(), ActiveMeshBuilder(), *layer, from, to, move);
+    Hooks().SetSliderTime(to);
+    AfterKeyChange();
+    if (timeline_) timeline_->ReloadTimelineKeyFrames();
 }
 
 const scene::OperationPluginLoader& frmMain::Operations() const {

@@ -4,6 +4,7 @@
 
 #include "ButtonPictures.h"
 
+#include <documents/UndoStack.h>
 #include <documents/modMainDocument.h>
 #include <modes/ModeHooks.h>
 #include <modes/Modes.h>
@@ -13,6 +14,7 @@
 #include <scene/ItemKinds.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
+#include <util/modUndoID.h>
 #include "shell/modMain.h"
 
 #include <QAction>
@@ -75,6 +77,15 @@ void frmMain::TimelineWindow::ShowActiveFramePath(bool live) {
 
 void frmMain::TimelineWindow::MarkSceneChanged() {
     window_.SetblnSceneChanged(true);
+}
+
+void frmMain::TimelineWindow::RecordKeyListsUndo(
+    const std::vector<timeline::ItemKeyLists>& before) {
+    if (before.empty()) return;
+    const int32_t undoID = util::NextUndoID();
+    for (const timeline::ItemKeyLists& item : before)
+        window_.UndoStacks().PushKeyListsEntry(item.code, item.lists, undoID);
+    window_.SetUndoCommands(true, false);
 }
 
 bool frmMain::TimelineWindow::AskCopy(bool current) {

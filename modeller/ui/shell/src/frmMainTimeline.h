@@ -22,6 +22,7 @@ public:
     void MoveToSliderTime() override;
     void ShowActiveFramePath(bool live) override;
     void MarkSceneChanged() override;
+    void RecordKeyListsUndo(const std::vector<timeline::ItemKeyLists>& before) override;
     bool AskCopy(bool current) override;
     QImage OperationPicture(const std::string& source) override;
     void TimelineRowsChanged(int32_t rows) override;

@@ -15,6 +15,7 @@
 #include <booleans/modCSG.h>
 #include <com/Error.h>
 #include <editviews/frmViewMulti.h>
+#include <modes/ModeHooks.h>
 #include <scene/LayerHost.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
@@ -205,6 +206,7 @@ void frmMain::ShowUndoneStep() {
     ApplyDisplayMode(Scene(), true);
     scene::Layers().RebuildAllMeshVisuals(false);
     EnableComponentCommands(false);
+    if (lngMode == 1) Hooks().ReloadTimelineKeyFrames();
 }
 
 void frmMain::mnuEditUndo_Click() {

@@ -25,6 +25,7 @@ public:
     struct Rules {
         bool earliestKeyWins = false;  // else a later slot, even an empty one, replaces
         bool keepOneKey = false;       // an edit that would leave no key changes nothing
+        bool operator==(const Rules&) const = default;
     };
 
     KeySlotLists(int32_t intLists, int32_t floatLists, int32_t lastSlot, Rules rules);
@@ -40,6 +41,8 @@ public:
     void Carry(int32_t from, int32_t to);
     // Keeps the slots that still fit; new slots hold no key.
     void Resize(int32_t lastSlot);
+    // Every value and type of every list; an undo entry holds a copy.
+    bool operator==(const KeySlotLists&) const = default;
 
     std::vector<int32_t>& Ints(size_t i) { return ints_[i]; }
     const std::vector<int32_t>& Ints(size_t i) const { return ints_[i]; }

@@ -106,6 +106,10 @@ public:
     void ScaleAnimation(int32_t start, int32_t end, float scale);
     void DeleteKeyFrames(int32_t start, int32_t end);
     KeyButtonState SetToggleButtons(int32_t slider) const;
+    // The key lists as they stand, and put back whole within the present
+    // slot count (an undone timeline edit), animated and saved again.
+    const KeySlotLists& KeyLists() const;
+    void RestoreKeyLists(const KeySlotLists& lists);
     void KeyFrameChange(int32_t slot, int32_t keyFrameType);
     void ChangeAnimationStyle(int32_t slot, int32_t animationStyle);
 

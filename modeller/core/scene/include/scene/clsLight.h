@@ -91,6 +91,10 @@ public:
     void CopyMoveKeyFrames(int32_t start, int32_t end, int32_t amount, bool copy);
     void DeleteKeyFrames(int32_t start, int32_t end);
     KeyButtonState SetToggleButtons(int32_t slider) const;
+    // The key lists as they stand, and put back whole within the present
+    // slot count (an undone timeline edit), animated and saved again.
+    const KeySlotLists& KeyLists() const;
+    void RestoreKeyLists(const KeySlotLists& lists);
     void KeyFrameChange(int32_t slot, int32_t keyFrameType);
     void ChangeAnimationStyle(int32_t slot, int32_t animationStyle);
     // Where slots land on one the earliest key stays; refuses a factor that

@@ -12,12 +12,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace scene {
 class clsSceneDataBase;
-}
+class KeySlotLists;
+}  // namespace scene
 
 namespace timeline {
 
@@ -35,10 +37,21 @@ inline constexpr const char* kKeptKeyMessage =
     "Some keyframes were not deleted. A minimum of one keyframe is required for each scene "
     "component.";
 
+// A light's or the camera's key lists as its row's code held them.
+struct ItemKeyLists {
+    int32_t code = 0;
+    std::shared_ptr<const scene::KeySlotLists> lists;
+};
+
 class KeyEdits {
 public:
     // keyFrames: the last key slot, K.
     KeyEdits(scene::clsSceneDataBase& scene, int32_t keyFrames);
+
+    // The key lists of the light and camera rows as they stand, and of
+    // those the ones an edit has changed since: what its undo puts back.
+    std::vector<ItemKeyLists> ItemLists(const std::vector<int32_t>& rows) const;
+    std::vector<ItemKeyLists> Changed(std::vector<ItemKeyLists> before) const;
 
     // Slots first..last of every row travel by amount; a key replaces the
     // row's key on its target slot, slots in the block's gaps keep theirs.

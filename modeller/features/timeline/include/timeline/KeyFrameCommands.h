@@ -69,6 +69,12 @@ KeyButtons LayerKeyButtons(scene::clsSceneDataBase& scene, const KeyedLayer& lay
 void SetLayerKeyFrameType(scene::clsSceneDataBase& scene,
                           const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
                           int32_t shown, int32_t wanted, float time);
+// The layer's key at `from` written at `to` from its values at from, with
+// from's sub-path mark; a closed layer opens with its message. Move
+// deletes the key at from.
+void CopyLayerKeyFrame(scene::clsSceneDataBase& scene,
+                       const com::Ref<ZintraSG::ZintraObject2>& mesh, const KeyedLayer& layer,
+                       int32_t from, int32_t to, bool move);
 // Closing copies the first key's values to the current animation time,
 // deletes the keys after it and moves the slider to the first key
 // (setSliderTime). False when the layer already had that style.

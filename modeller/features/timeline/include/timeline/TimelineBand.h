@@ -4,6 +4,7 @@
 // reaches the program through TimelineHost.
 #pragma once
 
+#include "timeline/KeyEdits.h"
 #include "timeline/TimelineColumns.h"
 #include "timeline/TimelineRowModel.h"
 
@@ -52,6 +53,8 @@ public:
     virtual void MoveToSliderTime() = 0;
     virtual void ShowActiveFramePath(bool live) = 0;
     virtual void MarkSceneChanged() = 0;
+    // The light and camera key lists a drop changed, as one undo step.
+    virtual void RecordKeyListsUndo(const std::vector<ItemKeyLists>& before) = 0;
     // The copy-or-move menu at the mouse; answers whether to copy.
     virtual bool AskCopy(bool current) = 0;
     // An operation's picture by its name; null when it has none.

@@ -12,11 +12,13 @@
 #include <com/Ref.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace scene {
 class clsSceneDataBase;
 class HierarchyTree;
+class KeySlotLists;
 }  // namespace scene
 
 namespace modClipboard {
@@ -70,6 +72,9 @@ struct UndoEntry {
     int32_t lngActiveLayerID = -1;
     std::string strScript;
     std::string strFrameScript;
+    // A timeline edit of a light's or the camera's keys: the lists the item
+    // (lngMeshAppData) held; undo and redo swap them with the live ones.
+    std::shared_ptr<const scene::KeySlotLists> keyLists;
 };
 
 // What the clipboard needs of the main window; the shell implements it.

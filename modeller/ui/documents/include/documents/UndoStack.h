@@ -1,7 +1,8 @@
 // The main window's undo and redo stacks and the engines that undo and redo
 // one step of them. An entry is the clipboard's record: CopyItemToClipboard
-// fills it, PasteItemFromClipboard puts it back; the entries of one user
-// action share one undo ID and go together.
+// fills it, PasteItemFromClipboard puts it back; an entry holding a light's
+// or the camera's key lists swaps them with the item's own instead. The
+// entries of one user action share one undo ID and go together.
 //
 // The stacks only hold records; the scene is changed through the host (the
 // clipboard's paste and the scene database's deletions and layer routines).
@@ -72,6 +73,11 @@ public:
                         int32_t copyMode, int32_t layerOrder);
     static void StackPopEntry(EntryStack& stack);
     static void StackClearEntries(EntryStack& stack);
+    // The key lists a light or the camera (by its code) held before a
+    // timeline edit, on the undo stack as one entry of the undo ID's step;
+    // the redo stack is emptied.
+    void PushKeyListsEntry(int32_t itemCode, std::shared_ptr<const scene::KeySlotLists> lists,
+                           int32_t undoID);
     // Push on the undo stack; the redo stack is emptied.
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
@@ -91,6 +97,9 @@ public:
     void RedoLastStep();
 
 private:
+    // Discards the undone entries and the oldest whole steps over the limit,
+    // then appends the entry.
+    void StackPushFilled(EntryStack& stack, UndoEntry entry);
     void UndoEntryAtTop(bool& operandRestored);
     void RedoEntryAtTop();
     void UndoLayer(const UndoEntry& e, bool& operandRestored);

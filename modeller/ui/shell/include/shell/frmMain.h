@@ -517,6 +517,8 @@ public:
     // Backward, forward; then the operation set's.
     std::array<QToolButton*, 4> cmdCopyKeyFrame{};
     int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
+    // Set by the last press on a copy button: Alt alone moves the key.
+    bool blnMoveKeyFrame = false;
     // The active group's path in the edit views, drawn afresh; live: the
     // group's present position stands in at the current slot.
     void ShowActiveFramePath(bool live);
@@ -645,6 +647,7 @@ private:
     void SetKeyFrameType(int32_t type);
     void RepeatClick(bool ticked);
     void CopyKeyFrame(int32_t from, int32_t to, bool move);
+    void CopyOperationKeyFrame(int32_t from, int32_t to, bool move);
     void SetOperationKeyFrameType(int32_t type);
     void RepeatOperationClick(bool ticked);
     const scene::OperationPluginLoader& Operations() const;

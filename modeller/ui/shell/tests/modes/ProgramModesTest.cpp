@@ -5,7 +5,12 @@
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstring>
 
@@ -85,6 +90,37 @@ TEST_F(ProgramModesTest, TimelineRowButtonsFollowTheRowCount) {
         EXPECT_EQ(Enabled("cmdAnimationTimelineLess"), c.less) << c.mode << " " << c.rows;
         EXPECT_EQ(Enabled("cmdAnimationTimelineMore"), c.more) << c.mode << " " << c.rows;
         EXPECT_FALSE(Enabled("cmdSequenceAdd"));
+    }
+}
+
+// A press on a copy button decides the click that follows: Alt alone moves,
+// Alt with Shift copies; the right button only opens the pop-up menu.
+TEST_F(ProgramModesTest, CopyButtonPressesChooseMoveOrOpenThePopupMenu) {
+    StartOn(1);
+    ASSERT_TRUE(W().mnuPopup);
+    const auto press = [&](QToolButton* button, Qt::MouseButton which, Qt::KeyboardModifiers mods) {
+        QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), which, which, mods);
+        QApplication::sendEvent(button, &e);
+    };
+    for (int i = 0; i < 4; ++i) {
+        QToolButton* copy = W().cmdCopyKeyFrame[size_t(i)];
+        copy->setEnabled(true);
+        press(copy, Qt::LeftButton, Qt::AltModifier);
+        EXPECT_TRUE(W().blnMoveKeyFrame) << i;
+        press(copy, Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier);
+        EXPECT_FALSE(W().blnMoveKeyFrame) << i;
+        W().blnMoveKeyFrame = true;
+        copy->setDown(false);
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            opened = W().mnuPopup->isVisible();
+            W().mnuPopup->close();
+        });
+        press(copy, Qt::RightButton, Qt::NoModifier);
+        EXPECT_TRUE(opened) << i;
+        EXPECT_TRUE(W().blnMoveKeyFrame) << i;  // the right button leaves it
+        EXPECT_FALSE(copy->isDown()) << i;      // nor reaches the button
+        copy->setEnabled(false);
     }
 }
 
