@@ -5,6 +5,7 @@
 #include <com/Error.h>
 #include <document/ErrorHandlers.h>
 #include <program/SettingValues.h>
+#include <win/Modal.h>
 #include <win/Prompt.h>
 
 #include <QAction>
@@ -327,7 +328,7 @@ std::optional<std::string> EditScript(QWidget* parent, const std::string& title,
         editor.lngLine = 1;
         editor.lngColumn = 0;
     }
-    editor.exec();
+    win::RunModal(editor);
     if (!editor.OKClicked) return std::nullopt;
     return editor.strScript;
 }
