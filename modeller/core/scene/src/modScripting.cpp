@@ -184,7 +184,16 @@ std::string ScriptsFolder() {
 }
 
 std::string ScriptPath(const std::string& name) {
-    return win::JoinPath(ScriptsFolder(), name + ".zs");
+    return ScriptPathIn(ScriptsFolder(), name);
+}
+
+std::string ScriptPathIn(const std::string& folder, const std::string& name) {
+    // Listed names match their extension in any case, as a save dialog's
+    // default extension may have written it.
+    for (const auto& file : win::ListFiles(folder, "*.zs"))
+        if (file.size() == name.size() + 3 && file.compare(0, name.size(), name) == 0)
+            return win::JoinPath(folder, file);
+    return win::JoinPath(folder, name + ".zs");
 }
 
 std::vector<std::string> ListScriptNames(const std::string& folder) {

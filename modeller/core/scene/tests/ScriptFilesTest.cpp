@@ -129,6 +129,9 @@ TEST_F(ScriptFolder, ListsEnabledScriptsInNameOrderWithoutCase) {
     EXPECT_EQ(modScripting::ListEnabledScripts(dir_.path().string()),
               (std::vector<std::string>{"A", "b"}));
     EXPECT_TRUE(modScripting::ListScriptNames(Path("none")).empty());
+    const std::string folder = dir_.path().string();
+    EXPECT_EQ(modScripting::ScriptPathIn(folder, "b"), Path("b.ZS"));
+    EXPECT_EQ(modScripting::ScriptPathIn(folder, "new"), Path("new.zs"));
 }
 
 }  // namespace

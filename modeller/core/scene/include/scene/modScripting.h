@@ -39,8 +39,10 @@ void DeleteScriptFile(const std::string& path);
 
 // "<program folder>/Scripts".
 std::string ScriptsFolder();
-// The folder's path of the script named name.
+// The path of the script named name in the Scripts folder (or `folder`): its
+// file with the extension in any letter case, else "<name>.zs".
 std::string ScriptPath(const std::string& name);
+std::string ScriptPathIn(const std::string& folder, const std::string& name);
 
 // The names (file names without the last extension) of the folder's
 // regular, not hidden "*.zs" files, extension matched and names ordered
