@@ -1353,6 +1353,15 @@ TEST_F(JourneyTest, ScriptsFromTheToolsMenuRenameAGroupThatLasts) {
     EXPECT_FALSE(win::FileExists(path));
     EXPECT_EQ(entryOf(scripting::ScriptMenus::Run), nullptr);
 
+    // A script gone since the menus were built is reported; the program goes on.
+    modScripting::WriteScriptFile(path, "Language = VBScript");
+    w.RefreshScriptMenus();
+    ASSERT_TRUE(win::DeleteFile(path));
+    prompts->AnswerMsgBox(win::vbOK);
+    Trigger(entryOf(scripting::ScriptMenus::Edit));
+    EXPECT_NE(prompts->Shown().back().text.find(path), std::string::npos);
+    w.RefreshScriptMenus();
+
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "scripted.ztr", before);
     EXPECT_TRUE(renamed(again));

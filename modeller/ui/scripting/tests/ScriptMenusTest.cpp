@@ -25,10 +25,14 @@ void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-class ScriptMenusTest : public ::testing::Test {
+// The application exists before the fixture's menus.
+struct WithApp {
+    WithApp() { EnsureApp(); }
+};
+
+class ScriptMenusTest : public ::testing::Test, private WithApp {
 protected:
     ScriptMenusTest() {
-        EnsureApp();
         win::SetSettingsRoot(dir_.path().string() + "/config");
         std::filesystem::create_directory(folder_);
         prompts_->OnUnexpected([](const std::string& p) { ADD_FAILURE() << "prompt " << p; });

@@ -9,6 +9,7 @@
 #include <scripting/ScriptRunner.h>
 #include <scripting/frmScript.h>
 #include <util/ErrorTrap.h>
+#include <win/Prompt.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -21,6 +22,19 @@ scripting::ScriptEditor EditorOver(QWidget* parent) {
         [parent](const std::string& title, const std::string& text, int32_t line, int32_t column) {
             return scripting::EditScript(parent, title, text, line, column);
         };
+}
+
+// A script file that cannot be read, written or deleted ends the command
+// with a message naming the file and the reason; other failures go on to
+// the window's handler.
+template <class F>
+void ReportingScriptFiles(F&& step) {
+    try {
+        step();
+    } catch (const com::Error& e) {
+        if (e.Source() != "modScripting") throw;
+        win::MsgBox(e.Description(), win::vbExclamation);
+    }
 }
 
 class RunnerShell : public scripting::ScriptHost {
@@ -68,11 +82,13 @@ void frmMain::BuildScriptMenus() {
     scriptMenus_ = new scripting::ScriptMenus(
         mnuToolsScriptsRun, mnuToolsScriptsEdit, mnuToolsScriptsDelete,
         [this](scripting::ScriptMenus::Kind kind, int index) {
-            util::TrappedEvent(windowTitle().toStdString(),
-                               [&] { mnuToolsScriptsSpecific_Click(kind, index); });
+            util::TrappedEvent(windowTitle().toStdString(), [&] {
+                ReportingScriptFiles([&] { mnuToolsScriptsSpecific_Click(kind, index); });
+            });
         });
     connect(mnuToolsScriptsCreate, &QAction::triggered, this, [this] {
-        util::TrappedEvent(windowTitle().toStdString(), [&] { mnuToolsScriptsCreate_Click(); });
+        util::TrappedEvent(windowTitle().toStdString(),
+                           [&] { ReportingScriptFiles([&] { mnuToolsScriptsCreate_Click(); }); });
     });
     util::TrappedEvent(windowTitle().toStdString(), [&] { RefreshScriptMenus(); });
 }
