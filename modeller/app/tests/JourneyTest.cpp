@@ -37,7 +37,10 @@
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
+#include <scene/modScripting.h>
 #include <script/ScriptControl.h>
+#include <scripting/ScriptMenus.h>
+#include <scripting/frmScript.h>
 #include <shell/PanelLayout.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
@@ -69,6 +72,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -1297,6 +1301,83 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
 
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Tools > Create Script, Run Script, a failing run corrected in the editor,
+// and Delete Script; what the script changed comes back with the saved scene.
+TEST_F(JourneyTest, ScriptsFromTheToolsMenuRenameAGroupThatLasts) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    const std::string name = "JourneyRename";
+    const std::string path = modScripting::ScriptPath(name);
+    const std::string rename =
+        "Language = VBScript\nSub Main(Zintra)\n  Dim root\n"
+        "  Set root = Zintra.GetActiveScene().GetRootGroup()\n"
+        "  root.GetChild(0).SetName \"Renamed by script\"\nEnd Sub";
+    std::vector<int> carets;
+    std::string editorText = rename;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        auto* editor = qobject_cast<scripting::frmScript*>(&d);
+        if (!editor) {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        }
+        // The first display lays the window out and places a pending caret.
+        editor->show();
+        QApplication::processEvents();
+        carets.push_back(editor->txtScript->textCursor().blockNumber() + 1);
+        if (editorText.empty()) {
+            editor->cmdCancel->click();
+        } else {
+            editor->txtScript->setPlainText(QString::fromStdString(editorText));
+            editor->cmdOK->click();
+        }
+        return d.result();
+    });
+    prompts->AnswerSave(path);
+    Trigger(w.mnuToolsScriptsCreate);
+    ASSERT_TRUE(win::FileExists(path));
+    auto entryOf = [&](scripting::ScriptMenus::Kind kind) -> QAction* {
+        for (QAction* a : w.ScriptMenus()->Entries(kind))
+            if (a->isVisible() && a->text().toStdString() == name) return a;
+        return nullptr;
+    };
+    ASSERT_NE(entryOf(scripting::ScriptMenus::Run), nullptr);
+    Trigger(entryOf(scripting::ScriptMenus::Run));
+    auto renamed = [&](frmMain& window) {
+        for (QTreeWidgetItem* item : Items(Panel(window).treHierarchy()))
+            if (item->text(0) == "Renamed by script") return true;
+        return false;
+    };
+    EXPECT_TRUE(renamed(w));
+    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+
+    // A script that does not compile: Yes opens the editor at its line.
+    modScripting::WriteScriptFile(path, "Language = VBScript\nSub Main(Zintra)\n  x = (\nEnd Sub");
+    prompts->AnswerMsgBox(win::vbYes);
+    editorText.clear();
+    Trigger(entryOf(scripting::ScriptMenus::Run));
+    ASSERT_EQ(carets.size(), 2u);
+    EXPECT_EQ(carets[1], 3);
+
+    prompts->AnswerMsgBox(win::vbYes);
+    Trigger(entryOf(scripting::ScriptMenus::Delete));
+    EXPECT_FALSE(win::FileExists(path));
+    EXPECT_EQ(entryOf(scripting::ScriptMenus::Run), nullptr);
+
+    // A script gone since the menus were built is reported; the program goes on.
+    modScripting::WriteScriptFile(path, "Language = VBScript");
+    w.RefreshScriptMenus();
+    ASSERT_TRUE(win::DeleteFile(path));
+    prompts->AnswerMsgBox(win::vbOK);
+    Trigger(entryOf(scripting::ScriptMenus::Edit));
+    EXPECT_NE(prompts->Shown().back().text.find(path), std::string::npos);
+    w.RefreshScriptMenus();
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "scripted.ztr", before);
+    EXPECT_TRUE(renamed(again));
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

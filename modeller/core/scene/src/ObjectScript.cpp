@@ -14,69 +14,6 @@
 #include <cctype>
 #include <vector>
 
-namespace modScripting {
-
-namespace {
-
-struct Header {
-    bool valid = false;
-    std::string language;
-    size_t end = 0;  // the control character that ends the first line
-};
-
-Header ReadHeader(const std::string& text) {
-    Header header;
-    std::vector<std::string> words;
-    std::string word;
-    auto flush = [&] {
-        if (!word.empty()) words.push_back(std::move(word));
-        word.clear();
-    };
-    size_t i = 0;
-    for (; i < text.size() && words.size() < 4; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 32 && c != 8 && c != 9) break;
-        if (c == ' ' || c == 8 || c == 9) {
-            flush();
-        } else if (c == '=') {
-            flush();
-            words.emplace_back("=");
-        } else {
-            word += static_cast<char>(c);
-        }
-    }
-    flush();
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 32 && c != 8 && c != 9) break;
-        ++i;
-    }
-    header.end = i;
-    std::string first = words.empty() ? "" : words[0];
-    std::transform(first.begin(), first.end(), first.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    if (words.size() == 3 && first == "language" && words[1] == "=") {
-        header.valid = true;
-        header.language = words[2];
-    }
-    return header;
-}
-
-}  // namespace
-
-std::string GetScriptLanguage(const std::string& text) {
-    return ReadHeader(text).language;
-}
-
-std::string GetScriptBody(const std::string& text) {
-    if (text.empty()) return {};
-    Header header = ReadHeader(text);
-    if (!header.valid) com::Raise(com::err::InvalidProcedureCall, "modScripting");
-    return text.substr(header.end);
-}
-
-}  // namespace modScripting
-
 namespace scene {
 
 namespace {

@@ -10,33 +10,6 @@
 namespace scene::testing {
 namespace {
 
-TEST(ScriptHeader, LanguageAndBodyKeepTheLineNumbering) {
-    struct Case {
-        const char* text;
-        const char* language;
-        const char* body;  // nullptr: no header
-    };
-    const Case cases[] = {
-        {"Language = VBScript\nx = 1", "VBScript", "\nx = 1"},
-        {"language=VBScript\r\nx", "VBScript", "\r\nx"},
-        {"LANGUAGE\t=\tVBScript  ", "VBScript", ""},
-        {"Language = VBScript extra\nx", "", nullptr},
-        {"Lang = VBScript\nx", "", nullptr},
-        {"Language VBScript\nx", "", nullptr},
-        {"Language =\nVBScript", "", nullptr},
-        {"x = 1", "", nullptr},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(modScripting::GetScriptLanguage(c.text), c.language);
-        if (c.body)
-            EXPECT_EQ(modScripting::GetScriptBody(c.text), c.body);
-        else
-            EXPECT_THROW(modScripting::GetScriptBody(c.text), com::Error);
-    }
-    EXPECT_EQ(modScripting::GetScriptBody(""), "");
-}
-
 // What a light script is handed here, below the object model: the light's
 // packed colour alone.
 class ColourOnly : public com::IDispatchable {

@@ -17,9 +17,6 @@ std::vector<std::string>& Notes() {
 
 const std::vector<NotBuiltMember>& NotBuiltMembers() {
     static const std::vector<NotBuiltMember> members = {
-        // ---- the scene's host: the script editor ----
-        {"SceneHost::EditScript",
-         "\"Component Script\" and \"Group Script\" open no editor until the script editor exists"},
         // ---- the edit views ----
         {"ViewsShell::ShowPopUpMenu", "a right press in the hierarchy panel opens no menu"},
     };

@@ -155,19 +155,7 @@ Gate RunGate(frmMain& w, TextAction action) {
     }
     if (w.lngMode == 1) {
         if (win::MsgBox(kSwitchMode, win::vbYesNo) == win::vbNo) return Gate::Ended;
-        int32_t groupCode = 0, itemCode = 0;
-        const ObjectRef active = w.ActiveMeshBuilder();
-        if (active) {
-            groupCode = w.ActiveFrame()->GetAppData();
-            itemCode = active->GetAppData();
-        }
-        // Clearing the Animate box switches the mode, as its click does.
-        if (w.chkAnimate && w.chkAnimate->isChecked()) {
-            w.chkAnimate->setChecked(false);
-            w.SetMode(0, true);
-        }
-        if (active && w.Scene())
-            w.SelectObject(GroupOfCode(*w.Scene(), groupCode), MeshOfCode(*w.Scene(), itemCode));
+        w.SwitchToModellingKeepingActive();
     }
     if (action == TextAction::Paste) return Gate::Go;
     if (!w.ActiveMeshBuilder()) {
@@ -327,4 +315,20 @@ void frmMain::ConnectEditCommands() {
             event([this] { intTimelineDragCopy = 1; }));
     connect(mnuPopupMovetoNewFrame, &QAction::triggered, this,
             event([this] { intTimelineDragCopy = 0; }));
+}
+
+void frmMain::SwitchToModellingKeepingActive() {
+    int32_t groupCode = 0, itemCode = 0;
+    const ObjectRef active = ActiveMeshBuilder();
+    if (active) {
+        groupCode = ActiveFrame()->GetAppData();
+        itemCode = active->GetAppData();
+    }
+    // Clearing the Animate box switches the mode, as its click does.
+    if (chkAnimate && chkAnimate->isChecked()) {
+        chkAnimate->setChecked(false);
+        SetMode(0, true);
+    }
+    if (active && Scene())
+        SelectObject(GroupOfCode(*Scene(), groupCode), MeshOfCode(*Scene(), itemCode));
 }

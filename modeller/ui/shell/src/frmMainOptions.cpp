@@ -68,6 +68,7 @@ public:
     void ReloadOperations() override {
         if (::frmOperations* panel = w_.OperationsPanel()) panel->ReloadOperations();
     }
+    void RefreshScriptMenus() override { w_.RefreshScriptMenus(); }
 
 private:
     frmMain& w_;

@@ -3,6 +3,7 @@
 // host's selection and camera requests handed on to the views.
 #include <program/ApplicationSettings.h>
 #include <program/NotBuilt.h>
+#include <scripting/frmScript.h>
 #include "documents/ComponentDrop.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
@@ -194,10 +195,9 @@ float frmMain::AnimationTime() {
     return sngCurrentTime;
 }
 
-std::optional<std::string> frmMain::EditScript(const std::string&, const std::string&, int32_t,
-                                               int32_t) {
-    program::NotBuiltYet("SceneHost::EditScript");
-    return std::nullopt;
+std::optional<std::string> frmMain::EditScript(const std::string& title, const std::string& text,
+                                               int32_t line, int32_t column) {
+    return scripting::EditScript(this, title, text, line, column);
 }
 
 QWidget* frmMain::NewHierarchyPanel(QWidget* client) {

@@ -4,6 +4,8 @@
 // that offer to edit a failing script.
 #pragma once
 
+#include "scene/modScripting.h"
+
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
 #include <com/Ref.h>
@@ -15,15 +17,6 @@
 namespace script {
 class ScriptControl;
 }
-
-namespace modScripting {
-// The language the first line names ("Language = name"), or "" when the
-// first line is no such header.
-std::string GetScriptLanguage(const std::string& text);
-// The code from the line break that ends the header on, so that line
-// numbers match the whole text; "" for ""; error 5 without a header.
-std::string GetScriptBody(const std::string& text);
-}  // namespace modScripting
 
 namespace scene {
 

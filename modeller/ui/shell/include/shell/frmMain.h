@@ -83,6 +83,10 @@ class PathDisplay;
 class TimelineBand;
 }  // namespace timeline
 
+namespace scripting {
+class ScriptMenus;
+}
+
 class frmMain final : public documents::DocumentWindow, public Zintra6::AutomationHost {
     Q_OBJECT
 public:
@@ -226,6 +230,18 @@ public:
     QAction* mnuToolsOptions = nullptr;
     void mnuViewSelection_Click();
     void mnuToolsOptions_Click();
+    // ---- the Tools menu's scripts (frmMainScripts.cpp) ----
+    QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
+          *mnuToolsScriptsDelete = nullptr;
+    QAction* mnuToolsScriptsCreate = nullptr;
+    QAction* mnuToolsSpacer2 = nullptr;
+    scripting::ScriptMenus* ScriptMenus() const { return scriptMenus_; }
+    // Rebuilds Run, Edit and Delete Script from the Scripts folder.
+    void RefreshScriptMenus();
+    void mnuToolsScriptsCreate_Click();
+    void mnuToolsScriptsSpecific_Click(int kind, int index);
+    // Unchecks Animate and selects the active item again.
+    void SwitchToModellingKeepingActive();
     // The program options dialog, modal; the grid and axis are applied again
     // after it however it closes.
     std::function<void()> ShowOptionsDialog;
@@ -669,5 +685,7 @@ public:
     bool EditPrimitive(scene::PrimitiveDialogValues& values);
 
 private:
+    scripting::ScriptMenus* scriptMenus_ = nullptr;
+    void BuildScriptMenus();
     tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 };

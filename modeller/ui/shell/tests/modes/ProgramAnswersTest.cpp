@@ -150,7 +150,6 @@ TEST_F(ProgramAnswersTest, SceneHost) {
     // The scene's time is the main window's current time.
     W().sngCurrentTime = 12.5f;
     EXPECT_FLOAT_EQ(host.AnimationTime(), 12.5f);
-    ExpectNotBuilt("SceneHost", [&] { EXPECT_FALSE(host.EditScript("Group Script", "", 1, 1)); });
 }
 
 TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {

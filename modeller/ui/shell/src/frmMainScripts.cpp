@@ -1,0 +1,123 @@
+// The Tools menu's scripts: Run, Create, Edit and Delete Script, and the
+// runner's side of this window.
+#include "shell/frmMain.h"
+#include "shell/modMain.h"
+
+#include <Zintra6/ZintraApplication.h>
+#include <scene/modScripting.h>
+#include <scripting/ScriptMenus.h>
+#include <scripting/ScriptRunner.h>
+#include <scripting/frmScript.h>
+#include <util/ErrorTrap.h>
+#include <win/Prompt.h>
+
+#include <QApplication>
+#include <QMenu>
+
+namespace {
+
+// The script editor window over the main window.
+scripting::ScriptEditor EditorOver(QWidget* parent) {
+    return
+        [parent](const std::string& title, const std::string& text, int32_t line, int32_t column) {
+            return scripting::EditScript(parent, title, text, line, column);
+        };
+}
+
+// A script file that cannot be read, written or deleted ends the command
+// with a message naming the file and the reason; other failures go on to
+// the window's handler.
+template <class F>
+void ReportingScriptFiles(F&& step) {
+    try {
+        step();
+    } catch (const com::Error& e) {
+        if (e.Source() != "modScripting") throw;
+        win::MsgBox(e.Description(), win::vbExclamation);
+    }
+}
+
+class RunnerShell : public scripting::ScriptHost {
+public:
+    explicit RunnerShell(frmMain& w) : w_(w) {}
+    int32_t AlternateSelectionMode() override { return w_.lngAlternateSelectionMode; }
+    bool InAnimationMode() override { return w_.CurrentMode() == 1; }
+    void SwitchToModelling() override { w_.SwitchToModellingKeepingActive(); }
+    com::Ref<com::Object> NewApplication() override {
+        return com::New<Zintra6::ZintraApplication>();
+    }
+    void ClearUndoStacks() override { w_.ClearUndoStacks(); }
+    void SetBusy(bool busy) override {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QApplication::restoreOverrideCursor();
+    }
+    void RenderViews() override { w_.RenderViews(true); }
+    void CleanUp() override {
+        w_.ReleaseSelection(true, true);
+        w_.ApplyDisplayMode(w_.Scene(), true);
+    }
+    std::optional<std::string> EditScript(const std::string& title, const std::string& text,
+                                          int32_t line, int32_t column) override {
+        return EditorOver(&w_)(title, text, line, column);
+    }
+
+private:
+    frmMain& w_;
+};
+
+}  // namespace
+
+void frmMain::BuildScriptMenus() {
+    mnuToolsScriptsRun = mnuTools->addMenu("&Run Script");
+    mnuToolsScriptsRun->setObjectName("mnuToolsScriptsRun");
+    mnuToolsScriptsCreate = mnuTools->addAction("&Create Script");
+    mnuToolsScriptsCreate->setObjectName("mnuToolsScriptsCreate");
+    mnuToolsScriptsEdit = mnuTools->addMenu("&Edit Script");
+    mnuToolsScriptsEdit->setObjectName("mnuToolsScriptsEdit");
+    mnuToolsScriptsDelete = mnuTools->addMenu("&Delete Script");
+    mnuToolsScriptsDelete->setObjectName("mnuToolsScriptsDelete");
+    mnuToolsSpacer2 = mnuTools->addSeparator();
+    scriptMenus_ = new scripting::ScriptMenus(
+        mnuToolsScriptsRun, mnuToolsScriptsEdit, mnuToolsScriptsDelete,
+        [this](scripting::ScriptMenus::Kind kind, int index) {
+            util::TrappedEvent(windowTitle().toStdString(), [&] {
+                ReportingScriptFiles([&] { mnuToolsScriptsSpecific_Click(kind, index); });
+            });
+        });
+    connect(mnuToolsScriptsCreate, &QAction::triggered, this, [this] {
+        util::TrappedEvent(windowTitle().toStdString(),
+                           [&] { ReportingScriptFiles([&] { mnuToolsScriptsCreate_Click(); }); });
+    });
+    util::TrappedEvent(windowTitle().toStdString(), [&] { RefreshScriptMenus(); });
+}
+
+void frmMain::RefreshScriptMenus() {
+    if (scriptMenus_) scriptMenus_->RefreshScriptMenus(modScripting::ScriptsFolder());
+}
+
+void frmMain::mnuToolsScriptsCreate_Click() {
+    if (scripting::CreateScript(EditorOver(this), modScripting::ScriptsFolder()))
+        RefreshScriptMenus();
+}
+
+void frmMain::mnuToolsScriptsSpecific_Click(int kind, int index) {
+    const std::string name = scriptMenus_->Caption(index);
+    if (name == scripting::kNoneAvailable) return;
+    const std::string path = modScripting::ScriptPath(name);
+    switch (kind) {
+        case scripting::ScriptMenus::Run: {
+            RunnerShell shell(*this);
+            scripting::RunScript(shell, name, path);
+            break;
+        }
+        case scripting::ScriptMenus::Edit: {
+            scripting::EditScriptFile(EditorOver(this), name, path, modScripting::ScriptsFolder());
+            break;
+        }
+        case scripting::ScriptMenus::Delete:
+            if (scripting::DeleteScript(path)) com::ResumeNext([&] { RefreshScriptMenus(); });
+            break;
+    }
+}
