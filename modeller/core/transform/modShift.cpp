@@ -41,6 +41,11 @@ void ShiftAndRotateSelection(meshedit::Mesh& Object, ZintraSG::ZintraGroup2& Obj
                                     LockZ == 1 ? 0 : ShiftZ};
     // Not retried on "resume": part of the mesh may have moved already, and
     // the same arithmetic would fail the same way.
+    // Nothing to move: the way into the edit frame and back would still
+    // round every point by a few ulps, enough to change which points weld.
+    if (shift.x == 0 && shift.Y == 0 && shift.Z == 0 && RotateX == 0 && RotateY == 0 &&
+        RotateZ == 0 && SnapFlag == 0)
+        return;
     plugmesh::Changing(kSource, [&] {
         transform::EditSpace space(ObjectFrame, Selection);
         const auto before = space.Enter(Object, SkipConversion);

@@ -130,6 +130,7 @@ void ZintraObject2::BuildVisual(const std::vector<com::Ref<ZintraTexture2>>& Tex
                                 int32_t TextureListCount, bool FullRebuild) {
     // Only a build that ends well leaves state for the next one to follow.
     const bool followable = std::exchange(refresh_.valid, false);
+    facesMade_ = 0;
     ObjectTrap([&] {
         if (attributes_.ObjectType == ZGXPatch) {
             BuildPatchVisual(TextureList, TextureListCount, FullRebuild);
@@ -176,6 +177,19 @@ void ZintraObject2::BuildVisual(const std::vector<com::Ref<ZintraTexture2>>& Tex
         ShowLevel(shown, pointRefresh, TextureList, TextureListCount);
         FinishWireframe();
         if (!mirrored) KeepRefreshState(levels, followed);
+    });
+}
+
+void ZintraObject2::ShowBaseLevel() {
+    ObjectTrap([&] {
+        refresh_.valid = false;
+        // A stopped build may have shown a part of its levels: none of them
+        // is followed, and the empty render mesh makes the next build emit.
+        rm::MeshBuilder& R = Deref(render_);
+        R.Empty(0);
+        Current().SetQuality(quality_);
+        Current().Enable(rm::enable::All);
+        R.Enable(rm::enable::Render);
     });
 }
 

@@ -197,8 +197,15 @@ public:
     // Derives the shown surface (patch, mirror, smoothing) into the render
     // mesh builder. Without FullRebuild, a current model only has its point
     // positions followed through the derived levels.
+    // The work watch is called while it divides and smooths the shown
+    // levels, with the faces made since the build began; what the watch
+    // throws ends the build, and ShowBaseLevel keeps the object drawable.
     void BuildVisual(const std::vector<com::Ref<ZintraTexture2>>& TextureList,
                      int32_t TextureListCount, bool FullRebuild);
+    // Draws the current mesh builder as it is, neither smoothed nor
+    // mirrored, until the next BuildVisual derives the shown surface again:
+    // the display of a build that was stopped or never made.
+    void ShowBaseLevel();
 
     // ---- vertex buffers of the current mesh ----
     // One triangle-list buffer per face-material entry, made on D3DDevice.

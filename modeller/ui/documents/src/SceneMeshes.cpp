@@ -2,6 +2,7 @@
 
 #include <program/ProgramState.h>
 #include "documents/DocumentWindow.h"
+#include "documents/VisualRebuild.h"
 
 #include <ZintraSG/ZintraFace2.h>
 #include <scene/SceneObjects.h>
@@ -46,10 +47,12 @@ void RebuildAllMeshVisuals(bool fullRebuild) {
         GetSceneTextures(textures);
         const int32_t count = scene->colTextures().Count();
         auto& meshes = scene->colMeshBuilders();
-        for (int32_t i = 1; i <= meshes.Count(); ++i) {
-            const auto& mesh = meshes.Item(i)->rmmbMeshBuilder;
-            if (!mesh) continue;
-            mesh->BuildVisual(textures, count, fullRebuild);
+        std::vector<com::Ref<ZintraSG::ZintraObject2>> objects;
+        for (int32_t i = 1; i <= meshes.Count(); ++i)
+            if (const auto& mesh = meshes.Item(i)->rmmbMeshBuilder) objects.push_back(mesh);
+        VisualRebuild rebuild(objects);
+        for (const auto& mesh : objects) {
+            rebuild.Build(*mesh, [&] { mesh->BuildVisual(textures, count, fullRebuild); });
             documents::DocumentsWindow()->ApplyItemVisibility(mesh, false);
         }
     });

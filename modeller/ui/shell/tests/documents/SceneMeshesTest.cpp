@@ -1,13 +1,20 @@
 #include "DocumentFixture.h"
 
 #include "documents/SceneMeshes.h"
+#include "documents/VisualRebuild.h"
+
+#include <dialogs/frmProgress.h>
+#include <util/modProgress.h>
 
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsMeshBuilder.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -85,6 +92,61 @@ TEST_F(SceneMeshesTest, TexturesAndVisualModes) {
     modMain::SetAllMeshesVisualMode(0);
     EXPECT_EQ(b->VisualMode(), ZintraSG::ZGXStandard);
     EXPECT_NO_THROW(modMain::RebuildAllMeshVisuals(false));
+}
+
+dialogs::frmProgress* ProgressWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* window = qobject_cast<dialogs::frmProgress*>(w)) return window;
+    return nullptr;
+}
+
+// Two smoothed objects whose display levels make more faces than a quiet
+// rebuild may: Escape at the first step stops the rebuild, the objects keep
+// their meshes and show them unsmoothed, and the next rebuild shows the
+// smoothing again.
+TEST_F(SceneMeshesTest, EscapeStopsALongRebuild) {
+    ASSERT_TRUE(Start());
+    std::vector<com::Ref<ZintraSG::ZintraObject2>> objects;
+    for (int32_t id : {50, 51}) {
+        auto mesh = modPrimitiveCreation::CreateCube(meshedit::SharedSceneGraph(), 16);
+        mesh->SetAppData(id * 100 + 11);
+        mesh->SetSmoothingLevel(3);
+        auto record = com::New<scene::clsMeshBuilder>();
+        record->rmmbMeshBuilder = mesh;
+        W().Scene()->colMeshBuilders().Add(std::to_string(id * 100 + 11), record);
+        objects.push_back(mesh);
+    }
+    const int32_t faces = objects[0]->GetFaceCount();
+    ASSERT_EQ(faces, 6 * 16 * 16);
+    int64_t work = 0;
+    for (const auto& o : objects) work += modMain::VisualRebuild::Work(*o);
+    ASSERT_GE(work, modMain::VisualRebuild::kWatchedFaces);
+    ASSERT_LT(modMain::VisualRebuild::Work(*objects[0]), modMain::VisualRebuild::kWatchedFaces);
+    auto shownFaces = [&](size_t i) { return objects[i]->RenderMeshBuilder()->GetFaceCount(); };
+
+    for (int stopAt : {1, 0}) {
+        SCOPED_TRACE(stopAt ? "stopped" : "left alone");
+        int steps = 0;
+        QTimer host;
+        QObject::connect(&host, &QTimer::timeout, [&] {
+            dialogs::frmProgress* window = ProgressWindow();
+            if (!window || ++steps != stopAt) return;
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(window, &escape);
+        });
+        host.start(0);
+        modMain::RebuildAllMeshVisuals(true);
+        host.stop();
+        EXPECT_GE(steps, 1);
+        EXPECT_FALSE(ProgressWindow());
+        EXPECT_FALSE(modProgress::blnProgressActive);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            EXPECT_EQ(objects[i]->GetFaceCount(), faces);
+            EXPECT_EQ(objects[i]->SmoothingLevel(), 3);
+            // Unsmoothed, the object's own mesh is what is drawn.
+            EXPECT_EQ(shownFaces(i), stopAt ? 0 : faces * 64) << i;
+        }
+    }
 }
 
 }  // namespace
