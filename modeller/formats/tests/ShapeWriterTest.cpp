@@ -2,6 +2,7 @@
 
 #include "../src/msts/ShapeExport.h"
 
+#include <array>
 #include <sstream>
 
 namespace formats::testing {
@@ -72,8 +73,9 @@ void ShapeTest::ExpectWellFormed(const std::string& text) {
           "lod_controls"})
         for (const Block* b : shape->All(list))
             // A level without primitives says one sub_object and holds none.
-            if (std::string(list) != "sub_objects" || !b->children.empty())
+            if (std::string(list) != "sub_objects" || !b->children.empty()) {
                 EXPECT_EQ(b->Value(0), int32_t(b->children.size())) << list;
+            }
     auto count = [&](const char* list) {
         const Block* b = shape->Find(list);
         return b ? b->Value(0) : 0;
@@ -213,223 +215,92 @@ const std::vector<std::string> kHead = {
     "2|lod_control (",
     "3|distance_levels_header ( 0 )",
 };
+// Run-together blocks of lines.
+std::vector<std::string> Joined(std::initializer_list<std::vector<std::string>> blocks) {
+    std::vector<std::string> lines;
+    for (const auto& b : blocks) lines.insert(lines.end(), b.begin(), b.end());
+    return lines;
+}
+
+// A level's one sub-object up to its geometry nodes, given by their
+// cullable primitives (count, vertex count).
+std::vector<std::string> LevelHead(const std::string& geometryInfo,
+                                   std::initializer_list<std::pair<int, int>> nodes) {
+    std::vector<std::string> lines = {"4|distance_level (",
+                                      "5|distance_level_header (",
+                                      "6|hierarchy ( 3 -1 0 0 )",
+                                      "5|)",
+                                      "5|sub_objects ( 1",
+                                      "6|sub_object (",
+                                      "7|sub_object_header ( 00000400 -1 -1 000001d2 000001c4",
+                                      "8|geometry_info ( " + geometryInfo,
+                                      "9|geometry_nodes ( " + std::to_string(nodes.size())};
+    for (const auto& [prims, vertices] : nodes)
+        lines.insert(lines.end(), {"10|geometry_node ( 1 0 0 0 0",
+                                   "11|cullable_prims ( 1 " + std::to_string(prims) + " " +
+                                       std::to_string(vertices) + " )",
+                                   "10|)"});
+    return lines;
+}
+
+// The node map, then the vertices, each with the uv point of its own number,
+// then the vertex sets of nodes 0, 1, ... by their vertex counts.
+std::vector<std::string> VerticesOfNodes(const std::string& map, std::initializer_list<int> points,
+                                         std::initializer_list<int> setSizes) {
+    std::vector<std::string> lines = {"9|)",
+                                      "9|geometry_node_map ( " + map + " )",
+                                      "8|)",
+                                      "8|subobject_shaders ( 1 0 )",
+                                      "8|subobject_light_cfgs ( 1 0 ) 0",
+                                      "7|)",
+                                      "7|vertices ( " + std::to_string(points.size())};
+    for (int p : points) {
+        const std::string n = std::to_string(p);
+        lines.insert(lines.end(), {"8|vertex ( 00000000 " + n + " 0 ffffffff ff000000",
+                                   "9|vertex_uvs ( 1 " + n + " )", "8|)"});
+    }
+    lines.insert(lines.end(), {"7|)", "7|vertex_sets ( " + std::to_string(setSizes.size())});
+    int node = 0, first = 0;
+    for (int size : setSizes) {
+        lines.push_back("8|vertex_set ( " + std::to_string(node++) + " " + std::to_string(first) +
+                        " " + std::to_string(size) + " )");
+        first += size;
+    }
+    lines.push_back("7|)");
+    return lines;
+}
+
+// Primitives as (prim state, vertex_idxs, normal_idxs, flags), closing the level.
+std::vector<std::string> Trilists(std::initializer_list<std::array<const char*, 4>> lists) {
+    std::vector<std::string> lines = {"7|primitives ( " + std::to_string(2 * lists.size())};
+    for (const auto& [state, vertices, normals, flags] : lists)
+        lines.insert(lines.end(),
+                     {std::string("8|prim_state_idx ( ") + state + " )", "8|indexed_trilist ( ",
+                      std::string("9|vertex_idxs ( ") + vertices + " )",
+                      std::string("9|normal_idxs ( ") + normals + " )",
+                      std::string("9|flags ( ") + flags + " )", "8|)"});
+    lines.insert(lines.end(), {"7|)", "6|)", "5|)", "4|)"});
+    return lines;
+}
+
 // Every node's faces.
-const std::vector<std::string> kFullLevel = {
-    "4|distance_level (",
-    "5|distance_level_header (",
-    "6|hierarchy ( 3 -1 0 0 )",
-    "5|)",
-    "5|sub_objects ( 1",
-    "6|sub_object (",
-    "7|sub_object_header ( 00000400 -1 -1 000001d2 000001c4",
-    "8|geometry_info ( 4 3 0 12 0 0 3 0 0 0",
-    "9|geometry_nodes ( 3",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 1 3 )",
-    "10|)",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 1 3 )",
-    "10|)",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 2 6 )",
-    "10|)",
-    "9|)",
-    "9|geometry_node_map ( 3 0 1 2 )",
-    "8|)",
-    "8|subobject_shaders ( 1 0 )",
-    "8|subobject_light_cfgs ( 1 0 ) 0",
-    "7|)",
-    "7|vertices ( 10",
-    "8|vertex ( 00000000 0 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 0 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "8|vertex ( 00000000 0 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 0 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "8|vertex ( 00000000 0 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 0 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 3 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 3 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "7|)",
-    "7|vertex_sets ( 3",
-    "8|vertex_set ( 0 0 3 )",
-    "8|vertex_set ( 1 3 3 )",
-    "8|vertex_set ( 2 6 4 )",
-    "7|)",
-    "7|primitives ( 6",
-    "8|prim_state_idx ( 0 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 3 0 1 2 )",
-    "9|normal_idxs ( 1 0 3 )",
-    "9|flags ( 1 00000000 )",
-    "8|)",
-    "8|prim_state_idx ( 1 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 3 3 4 5 )",
-    "9|normal_idxs ( 1 0 3 )",
-    "9|flags ( 1 00000000 )",
-    "8|)",
-    "8|prim_state_idx ( 2 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 6 6 7 8 6 8 9 )",
-    "9|normal_idxs ( 2 0 3 0 3 )",
-    "9|flags ( 2 00000000 00000000 )",
-    "8|)",
-    "7|)",
-    "6|)",
-    "5|)",
-    "4|)",
-};
+const std::vector<std::string> kFullLevel =
+    Joined({LevelHead("4 3 0 12 0 0 3 0 0 0", {{1, 3}, {1, 3}, {2, 6}}),
+            VerticesOfNodes("3 0 1 2", {0, 1, 2, 0, 1, 2, 0, 1, 3, 2}, {3, 3, 4}),
+            Trilists({{"0", "3 0 1 2", "1 0 3", "1 00000000"},
+                      {"1", "3 3 4 5", "1 0 3", "1 00000000"},
+                      {"2", "6 6 7 8 6 8 9", "2 0 3 0 3", "2 00000000 00000000"}})});
 // The square of B reduced to one triangle.
-const std::vector<std::string> kReducedLevel = {
-    "4|distance_level (",
-    "5|distance_level_header (",
-    "6|hierarchy ( 3 -1 0 0 )",
-    "5|)",
-    "5|sub_objects ( 1",
-    "6|sub_object (",
-    "7|sub_object_header ( 00000400 -1 -1 000001d2 000001c4",
-    "8|geometry_info ( 3 3 0 9 0 0 3 0 0 0",
-    "9|geometry_nodes ( 3",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 1 3 )",
-    "10|)",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 1 3 )",
-    "10|)",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 1 3 )",
-    "10|)",
-    "9|)",
-    "9|geometry_node_map ( 3 0 1 2 )",
-    "8|)",
-    "8|subobject_shaders ( 1 0 )",
-    "8|subobject_light_cfgs ( 1 0 ) 0",
-    "7|)",
-    "7|vertices ( 9",
-    "8|vertex ( 00000000 0 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 0 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "8|vertex ( 00000000 0 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 0 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 3 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 3 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "7|)",
-    "7|vertex_sets ( 3",
-    "8|vertex_set ( 0 0 3 )",
-    "8|vertex_set ( 1 3 3 )",
-    "8|vertex_set ( 2 6 3 )",
-    "7|)",
-    "7|primitives ( 6",
-    "8|prim_state_idx ( 0 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 3 0 1 2 )",
-    "9|normal_idxs ( 1 0 3 )",
-    "9|flags ( 1 00000000 )",
-    "8|)",
-    "8|prim_state_idx ( 1 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 3 3 4 5 )",
-    "9|normal_idxs ( 1 0 3 )",
-    "9|flags ( 1 00000000 )",
-    "8|)",
-    "8|prim_state_idx ( 2 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 3 6 7 8 )",
-    "9|normal_idxs ( 1 0 3 )",
-    "9|flags ( 1 00000000 )",
-    "8|)",
-    "7|)",
-    "6|)",
-    "5|)",
-    "4|)",
-};
+const std::vector<std::string> kReducedLevel =
+    Joined({LevelHead("3 3 0 9 0 0 3 0 0 0", {{1, 3}, {1, 3}, {1, 3}}),
+            VerticesOfNodes("3 0 1 2", {0, 1, 2, 0, 1, 2, 1, 3, 2}, {3, 3, 3}),
+            Trilists({{"0", "3 0 1 2", "1 0 3", "1 00000000"},
+                      {"1", "3 3 4 5", "1 0 3", "1 00000000"},
+                      {"2", "3 6 7 8", "1 0 3", "1 00000000"}})});
 // Main's own triangle alone.
-const std::vector<std::string> kRootLevel = {
-    "4|distance_level (",
-    "5|distance_level_header (",
-    "6|hierarchy ( 3 -1 0 0 )",
-    "5|)",
-    "5|sub_objects ( 1",
-    "6|sub_object (",
-    "7|sub_object_header ( 00000400 -1 -1 000001d2 000001c4",
-    "8|geometry_info ( 1 1 0 3 0 0 1 0 0 0",
-    "9|geometry_nodes ( 1",
-    "10|geometry_node ( 1 0 0 0 0",
-    "11|cullable_prims ( 1 1 3 )",
-    "10|)",
-    "9|)",
-    "9|geometry_node_map ( 3 0 -1 -1 )",
-    "8|)",
-    "8|subobject_shaders ( 1 0 )",
-    "8|subobject_light_cfgs ( 1 0 ) 0",
-    "7|)",
-    "7|vertices ( 3",
-    "8|vertex ( 00000000 0 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 0 )",
-    "8|)",
-    "8|vertex ( 00000000 1 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 1 )",
-    "8|)",
-    "8|vertex ( 00000000 2 0 ffffffff ff000000",
-    "9|vertex_uvs ( 1 2 )",
-    "8|)",
-    "7|)",
-    "7|vertex_sets ( 1",
-    "8|vertex_set ( 0 0 3 )",
-    "7|)",
-    "7|primitives ( 2",
-    "8|prim_state_idx ( 0 )",
-    "8|indexed_trilist ( ",
-    "9|vertex_idxs ( 3 0 1 2 )",
-    "9|normal_idxs ( 1 0 3 )",
-    "9|flags ( 1 00000000 )",
-    "8|)",
-    "7|)",
-    "6|)",
-    "5|)",
-    "4|)",
-};
+const std::vector<std::string> kRootLevel = Joined(
+    {LevelHead("1 1 0 3 0 0 1 0 0 0", {{1, 3}}), VerticesOfNodes("3 0 -1 -1", {0, 1, 2}, {3}),
+     Trilists({{"0", "3 0 1 2", "1 0 3", "1 00000000"}})});
 const std::vector<std::string> kTail = {
     "3|)",
     "2|)",
