@@ -327,8 +327,7 @@ void ShowOptions(frmMain& w, bool snapshot);
 std::string AskTarget(win::FileDialogRequest request);
 
 // The stored filter layers over a recorded picture, without a progress window.
-std::function<void(QImage&)> RecordFilter(frmMain& w) {
-    if (w.FilterLayers) return w.FilterLayers;
+std::function<void(QImage&)> RecordFilter() {
     return [path = modFilters::StoredFilterPath()](QImage& picture) {
         modFilters::ApplyFilterLayers(picture, path, false);
     };
@@ -417,7 +416,7 @@ void frmMain::cmdRecord_Click() {
     out.motionBlur = blnRecordMotionBlur;
     if (QAction* repeat = findChild<QAction*>("chkAutoRepeat"))
         out.autoRepeat = repeat->isChecked();
-    animation::FrameOutput frames(record.picRecord(), out, RecordFilter(*this));
+    animation::FrameOutput frames(record.picRecord(), out, RecordFilter());
     bool failed = false, raytraceFailed = false;
     std::string problem;
     PlayAnimation(animation::kRecord, &record.picRecord(), [&](int32_t n, int32_t N) {
@@ -553,7 +552,7 @@ void frmMain::CreateSnapshot() {
             win::MsgBox(kRaytraceFailed, win::vbCritical);
             return;
         }
-        RecordFilter (*this)(record.picRecord());
+        RecordFilter()(record.picRecord());
         record.Refresh();
         const bool saved = animation::SaveBitmap(record.picRecord(), target);
         record.hide();

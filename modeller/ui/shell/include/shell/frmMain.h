@@ -298,9 +298,6 @@ public:
     std::function<void()> ShowRecordOptions;
     // One 320 x 240 picture at the start of the slider's selection.
     QImage CreateRecordPreview();
-    // Runs the stored filter layers over a recorded picture; by default
-    // modFilters::ApplyFilterLayers with the folder of "FilterPath".
-    std::function<void(QImage&)> FilterLayers;
     void cmdStart_Click();
     void cmdEnd_Click();
     void cmdStepForward_Click();
