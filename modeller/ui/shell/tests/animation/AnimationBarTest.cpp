@@ -50,6 +50,18 @@ protected:
         W().SetSliderTime(0);
     }
     QAction* Command(const char* name) { return W().findChild<QAction*>(name); }
+    // The options dialog passed over: the values its OK would set.
+    void SkipRecordOptions(int32_t width, int32_t height, bool raytrace = false) {
+        W().ShowRecordOptions = [this, width, height, raytrace] {
+            W().lngRecordWidth = width;
+            W().lngRecordHeight = height;
+            W().lngRecordFPS = 15;
+            W().blnRecordRaytrace = raytrace;
+            W().blnRecordSaveAsImages = false;
+            W().blnRecordMotionBlur = false;
+            W().blnRecordCancel = false;
+        };
+    }
     QLineEdit& Box() { return *W().txtAnimationTime; }
     int32_t Value() { return modMain::TimeSlider().Value; }
     animation::Selection Sel() {
@@ -417,14 +429,7 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
     win::ScopedPromptService scoped(prompts);
     const std::string failed =
         "An error occurred while raytracing. Restarting your system may resolve this problem.";
-    W().ShowRecordOptions = [&] {
-        W().lngRecordWidth = 32;
-        W().lngRecordHeight = 24;
-        W().lngRecordFPS = 15;
-        W().blnRecordRaytrace = true;
-        W().blnRecordSaveAsImages = false;
-        W().blnRecordCancel = false;
-    };
+    SkipRecordOptions(32, 24, true);
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
     W().cmdRecord_Click();
     W().ShowRecordOptions = {};
@@ -467,15 +472,7 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
         prompts->AnswerSave(avi);
         win::ScopedPromptService scoped(prompts);
         if (record) {
-            W().ShowRecordOptions = [&] {
-                W().lngRecordWidth = 32;
-                W().lngRecordHeight = 24;
-                W().lngRecordFPS = 15;
-                W().blnRecordRaytrace = false;
-                W().blnRecordSaveAsImages = false;
-                W().blnRecordMotionBlur = false;
-                W().blnRecordCancel = false;
-            };
+            SkipRecordOptions(32, 24);
             W().cmdRecord_Click();
             W().ShowRecordOptions = {};
         } else {
@@ -599,15 +596,7 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
     EXPECT_EQ(captions, (std::vector<std::string>{"Recording Options", "Snapshot Options"}));
 
     // The recording window at its first written frame.
-    W().ShowRecordOptions = [&] {
-        W().lngRecordWidth = 160;
-        W().lngRecordHeight = 120;
-        W().lngRecordFPS = 15;
-        W().blnRecordRaytrace = false;
-        W().blnRecordSaveAsImages = false;
-        W().blnRecordMotionBlur = false;
-        W().blnRecordCancel = false;
-    };
+    SkipRecordOptions(160, 120);
     auto prompts = std::make_shared<win::ScriptedPromptService>();
     prompts->AnswerSave(dir.file("shot.avi")).AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
