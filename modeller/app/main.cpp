@@ -7,17 +7,17 @@
 #include <formats/RaytraceView.h>
 #include <formats/RegisterExporters.h>
 #include <formats/RegisterImporters.h>
+#include <platformui/FormFont.h>
 #include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <surface/frmSurface.h>
 #include <sweep/RegisterSweepBuilder.h>
-#include <text/RegisterTextBuilder.h>
 #include <terrain/frmHeightMap.h>
+#include <text/RegisterTextBuilder.h>
 #include <win/Prompt.h>
 #include <win/QtPromptService.h>
 
 #include <QApplication>
-#include <QFont>
 
 #include <cstring>
 #include <iostream>
@@ -38,11 +38,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setApplicationName("Zintra");
     win::SetAppTitle("Zintra");
-    // The forms are laid out in twips for an 8-point sans face; the desktop's
-    // wider default face cut their captions.
-    QFont formFont("Liberation Sans");
-    formFont.setPointSize(8);
-    app.setFont(formFont);
+    app.setFont(platformui::FormFont());
     win::SetPromptService(std::make_shared<win::QtPromptService>());
     document::InstallErrorHandlers();
     // Help pages and the maker's web pages open in the desktop's programs.

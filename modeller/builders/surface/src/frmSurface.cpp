@@ -4,7 +4,6 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderSettings.h>
-#include <buildercommon/CloseQuestion.h>
 #include <meshedit/GeometryTrap.h>
 #include <program/ApplicationSettings.h>
 #include <util/ErrorTrap.h>
@@ -12,7 +11,6 @@
 #include <win/Modal.h>
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -108,9 +106,8 @@ void SharedSelection::SetActiveMeshBuilder(const ZintraEditport::ObjectRef& mesh
 }
 
 frmSurface::frmSurface(const buildercommon::BuilderContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), model_(*this) {
+    : BuilderWindow("Surface", "", parent), context_(context), model_(*this) {
     setWindowTitle(kCaption);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     BuildControls();
     ConfigureViews();
     util::TrappedEvent(kCaption, [&] {
@@ -135,17 +132,15 @@ frmSurface::~frmSurface() {
 }
 
 void frmSurface::BuildControls() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
+    QMenuBar* menus = nullptr;
+    auto* layout = StartColumn(menus);
     client_ = new QWidget(this);
     client_->setObjectName("client");
     client_->installEventFilter(this);
     layout->addWidget(client_, 1);
     BuildMenus(menus);
     BuildToolbars();
+    tbSave = Button("Save");
 
     xfmHorizontal = new platformui::SplitterFrame(Qt::Vertical, client_);
     xfmVerticalTop = new platformui::SplitterFrame(Qt::Horizontal, xfmHorizontal);
@@ -292,15 +287,9 @@ void frmSurface::ApplySettings() {
     if (const auto v = buildercommon::SettingNumber("SurfaceDisplayFormat"))
         lngDisplayFormat = int32_t(*v);
     ApplyViewSelection();
-    const std::pair<QWidget*, QAction*> bars[] = {{tbFileEdit, mnuViewToolbar},
-                                                  {tbEditToolbar, mnuViewEditToolbar},
-                                                  {staStatusBar, mnuViewStatusBar}};
-    const char* keys[] = {"SurfaceToolBar", "SurfaceEditToolBar", "SurfaceStatusBar"};
-    for (size_t i = 0; i < 3; ++i) {
-        const bool shown = buildercommon::SettingTrue(keys[i]);
-        bars[i].first->setVisible(shown);
-        bars[i].second->setChecked(shown);
-    }
+    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
+    ShowBarAsStored(tbEditToolbar, mnuViewEditToolbar, "EditToolBar");
+    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double w = screen.width() * kTwips, h = screen.height() * kTwips;
@@ -416,9 +405,7 @@ com::Ref<ZintraSG::ZintraObject2> frmSurface::ActiveMeshBuilder() {
 }
 
 void frmSurface::SetObjectChanged(bool changed) {
-    objectChanged_ = changed;
-    mnuFileSave->setEnabled(changed);
-    Button("Save")->setEnabled(changed);
+    SetblnObjectChanged(changed);
 }
 
 void frmSurface::SetUndoCommands(bool canUndo, bool canRedo) {
@@ -451,16 +438,10 @@ QString frmSurface::StatusText(const char* panel) const {
     return std::string(panel) == "Position" ? staPosition->text() : staChange->text();
 }
 
-void frmSurface::closeEvent(QCloseEvent* event) {
-    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveSurfaceObject(); })) {
-        event->ignore();
-        return;
-    }
+void frmSurface::Closing() {
     Release();
     model_.StackClearAll();
     SaveWindowSettings();
-    initialFile_.clear();
-    QDialog::closeEvent(event);
 }
 
 void frmSurface::keyPressEvent(QKeyEvent* event) {
@@ -468,16 +449,10 @@ void frmSurface::keyPressEvent(QKeyEvent* event) {
         if (ActiveMeshBuilder()) mnuEditDelete_Click();
         return;
     }
-    // Escape closes through the same question as the close box.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    BuilderWindow::keyPressEvent(event);
 }
 
-void frmSurface::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+void frmSurface::Shown() {
     FitDefaultWidth();
     // The views have their sizes only now: lay out and draw them at those.
     ArrangeWindow();

@@ -81,33 +81,26 @@ std::string GridPicture() {
 }  // namespace
 
 void frmSurface::BuildMenus(QMenuBar* menus) {
-    auto* file = menus->addMenu("&File");
-    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
-    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
-    file->addSeparator();
-    file->addAction("E&xit", this, [this] { close(); });
-    auto* edit = menus->addMenu("&Edit");
-    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
-    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
-    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
+    AddFileMenu(menus, true);
+    auto* edit = AddEditMenu(menus);
     edit->addSeparator();
     mnuEditDelete = edit->addAction("&Delete", this, [this] { mnuEditDelete_Click(); });
     mnuEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     mnuEditDelete->setEnabled(false);
-    auto* view = menus->addMenu("&View");
-    auto* selection = view->addMenu("View Selection");
+    auto* view = AddViewMenu(menus);
+    // The layouts before the bars, the edit toolbar between the other two.
+    auto* selection = new QMenu("View Selection", view);
+    view->insertMenu(mnuViewToolbar, selection);
     const char* layouts[] = {"All", "Side View Modeling", "Front View Modeling"};
     for (int i = 0; i < 3; ++i) {
         mnuViewSelection[size_t(i)] =
             selection->addAction(layouts[i], this, [this, i] { SetDisplayFormat(i); });
         mnuViewSelection[size_t(i)]->setCheckable(true);
     }
-    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
-    mnuViewEditToolbar =
-        view->addAction("&Edit Toolbar", this, [this] { mnuViewEditToolbar_Click(); });
-    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
-    for (QAction* a : {mnuViewToolbar, mnuViewEditToolbar, mnuViewStatusBar}) a->setCheckable(true);
+    mnuViewEditToolbar = new QAction("&Edit Toolbar", view);
+    mnuViewEditToolbar->setCheckable(true);
+    connect(mnuViewEditToolbar, &QAction::triggered, this, [this] { mnuViewEditToolbar_Click(); });
+    view->insertAction(mnuViewStatusBar, mnuViewEditToolbar);
 
     mnuSurface = new QMenu("&Surface", this);
     mnuSurfaceLookAt =

@@ -125,33 +125,13 @@ void frmSurface::SaveSplitterPositions() {
                                    SplitterPercentText(xfmVerticalTop->SplitterPosition(), width));
 }
 
-namespace {
-
-void ToggleBar(QWidget* bar, QAction* entry, const char* key) {
-    const bool shown = !entry->isChecked();
-    bar->setVisible(shown);
-    entry->setChecked(shown);
-    buildercommon::SaveSettingText(key, shown ? "True" : "False");
-}
-
-}  // namespace
-
-void frmSurface::mnuViewToolbar_Click() {
-    ToggleBar(tbFileEdit, mnuViewToolbar, "SurfaceToolBar");
+void frmSurface::BarsChanged() {
     ArrangeWindow();
     RenderViews(true);
 }
 
 void frmSurface::mnuViewEditToolbar_Click() {
-    ToggleBar(tbEditToolbar, mnuViewEditToolbar, "SurfaceEditToolBar");
-    ArrangeWindow();
-    RenderViews(true);
-}
-
-void frmSurface::mnuViewStatusBar_Click() {
-    ToggleBar(staStatusBar, mnuViewStatusBar, "SurfaceStatusBar");
-    ArrangeWindow();
-    RenderViews(true);
+    ToggleBar(tbEditToolbar, mnuViewEditToolbar, "EditToolBar");
 }
 
 }  // namespace surface

@@ -6,11 +6,10 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderDocument.h>
-#include <buildercommon/CloseQuestion.h>
+#include <buildercommon/BuilderSettings.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
 #include <buildercommon/PreviewView.h>
-#include <buildercommon/WindowSettings.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/modDrawLine.h>
 #include <meshedit/modLight.h>
@@ -24,7 +23,6 @@
 #include <win/Settings.h>
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -59,7 +57,6 @@ std::string SystemFile(const std::string& name) {
 }
 
 using buildercommon::SettingNumber;
-using buildercommon::SettingTrue;
 
 std::string NumberText(double v) {
     char text[64];
@@ -79,11 +76,10 @@ StripLayout StripLayoutOf(int32_t sweepType) {
 }
 
 frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType, QWidget* parent)
-    : QDialog(parent), context_(context) {
+    : BuilderWindow("Sweep", std::to_string(sweepType), parent), context_(context) {
     state_.sweepType = sweepType;
     const int32_t entries = program::ApplicationSettings().UndoEntries;
     undo_.SetLimit(entries > 0 ? entries : 100);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     BuildControls();
     ConfigureViews();
     ApplySettings();
@@ -97,31 +93,12 @@ frmSweep::~frmSweep() {
     Release();
 }
 
-std::string frmSweep::Key(const std::string& base) const {
-    return base + std::to_string(state_.sweepType);
-}
-
 void frmSweep::BuildControls() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
-    auto* file = menus->addMenu("&File");
-    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
-    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
-    file->addAction("E&xit", this, [this] { close(); });
-    auto* edit = menus->addMenu("&Edit");
-    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
-    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
-    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
-    edit->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
-    auto* view = menus->addMenu("&View");
-    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
-    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
-    mnuViewToolbar->setCheckable(true);
-    mnuViewStatusBar->setCheckable(true);
+    QMenuBar* menus = nullptr;
+    auto* layout = StartColumn(menus);
+    AddFileMenu(menus, false);
+    AddEditMenu(menus)->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
+    AddViewMenu(menus);
 
     tbFileEdit = new QToolBar(this);
     tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
@@ -330,27 +307,22 @@ void frmSweep::ConfigureViews() {
 }
 
 void frmSweep::ApplySettings() {
-    const bool toolbar = SettingTrue(Key("SweepToolBar"));
-    tbFileEdit->setVisible(toolbar);
-    mnuViewToolbar->setChecked(toolbar);
-    const bool status = SettingTrue(Key("SweepStatusBar"));
-    staStatusBar->setVisible(status);
-    mnuViewStatusBar->setChecked(status);
+    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
+    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double w = screen.width() * kTwips, h = screen.height() * kTwips;
-    const float left = SettingNumber(Key("SweepLeft")).value_or(float(w * 0.05));
-    const float top = SettingNumber(Key("SweepTop")).value_or(float(h * 0.05));
+    const float left = SettingNumber(Key("Left")).value_or(float(w * 0.05));
+    const float top = SettingNumber(Key("Top")).value_or(float(h * 0.05));
     const int32_t extra = Pixels(360) + Pixels(405) + 22 * kTwips;
     const double defaultHeight =
         state_.sweepType == kLathe ? w * 0.4 + extra * kTwips / kTwips : h * 0.7 + extra;
     const double defaultWidth = state_.sweepType == kLathe ? w * 0.8 : h * 0.7;
     const float height =
-        SettingNumber(Key("SweepHeight")).value_or(float(std::nearbyint(defaultHeight)));
-    const float width =
-        SettingNumber(Key("SweepWidth")).value_or(float(std::nearbyint(defaultWidth)));
+        SettingNumber(Key("Height")).value_or(float(std::nearbyint(defaultHeight)));
+    const float width = SettingNumber(Key("Width")).value_or(float(std::nearbyint(defaultWidth)));
     setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
-    const int32_t windowState = int32_t(SettingNumber(Key("SweepWindowState")).value_or(0));
+    const int32_t windowState = int32_t(SettingNumber(Key("WindowState")).value_or(0));
     if (windowState == 2) setWindowState(Qt::WindowMaximized);
 }
 
@@ -369,9 +341,9 @@ void frmSweep::ArrangeWindow() {
         if (!v && !win::GetSetting(kApp, kSection, Key(key), "").empty()) return;
         frame->SetSplitterPosition(int32_t(std::nearbyint(double(v.value_or(49)) / 100 * length)));
     };
-    restore(xfmHorizontal, "SweepSplitHorizontal", xfmHorizontal->Length());
-    restore(xfmVerticalTop, "SweepSplitVerticalTop", xfmHorizontal->width() * kTwips);
-    restore(xfmVerticalBottom, "SweepSplitVerticalBottom", xfmHorizontal->width() * kTwips);
+    restore(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
+    restore(xfmVerticalTop, "SplitVerticalTop", xfmHorizontal->width() * kTwips);
+    restore(xfmVerticalBottom, "SplitVerticalBottom", xfmHorizontal->width() * kTwips);
     RenderViews();
 }
 
@@ -381,9 +353,9 @@ void frmSweep::SaveSplitterPositions() {
         win::SaveSetting(kApp, kSection, Key(key),
                          NumberText(float(frame->SplitterPosition()) / float(length) * 100));
     };
-    save(xfmHorizontal, "SweepSplitHorizontal", xfmHorizontal->Length());
-    save(xfmVerticalTop, "SweepSplitVerticalTop", xfmHorizontal->width() * kTwips);
-    save(xfmVerticalBottom, "SweepSplitVerticalBottom", xfmHorizontal->width() * kTwips);
+    save(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
+    save(xfmVerticalTop, "SplitVerticalTop", xfmHorizontal->width() * kTwips);
+    save(xfmVerticalBottom, "SplitVerticalBottom", xfmHorizontal->width() * kTwips);
 }
 
 void frmSweep::resizeEvent(QResizeEvent* event) {
@@ -451,12 +423,6 @@ void frmSweep::PrepareViewScenes() {
 
     buildercommon::MatchMainViews(Preview(), context_);
     for (auto* v : {&Path(0), &Path(1), &Source(), &Preview()}) v->SetEnabled(true);
-}
-
-void frmSweep::SetblnObjectChanged(bool changed) {
-    objectChanged_ = changed;
-    tbSave->setEnabled(changed);
-    mnuFileSave->setEnabled(changed);
 }
 
 QString frmSweep::StatusText(int panel) const {
@@ -542,31 +508,10 @@ void frmSweep::ShowStatus(int32_t view) {
                   : QString());
 }
 
-void frmSweep::closeEvent(QCloseEvent* event) {
-    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveSweepObject(); })) {
-        event->ignore();
-        return;
-    }
+void frmSweep::Closing() {
     Release();
     SaveWindowSettings();
     StackClearAll();
-    initialFile_.clear();
-    QDialog::closeEvent(event);
-}
-
-void frmSweep::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The views have their sizes only now: lay out and draw them at those.
-    ArrangeWindow();
-}
-
-void frmSweep::keyPressEvent(QKeyEvent* event) {
-    // Escape closes through the same question as the close box.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmSweep::Release() {
@@ -578,25 +523,8 @@ void frmSweep::Release() {
 }
 
 void frmSweep::SaveWindowSettings() {
-    buildercommon::SaveWindowPlacement(*this, {Key("SweepLeft"), Key("SweepTop"), Key("SweepWidth"),
-                                               Key("SweepHeight"), Key("SweepWindowState")});
+    SavePlacement();
     SaveSplitterPositions();
-}
-
-void frmSweep::mnuViewToolbar_Click() {
-    const bool shown = !tbFileEdit->isVisible();
-    tbFileEdit->setVisible(shown);
-    mnuViewToolbar->setChecked(shown);
-    buildercommon::SaveSettingTrue(Key("SweepToolBar"), shown);
-    ArrangeWindow();
-}
-
-void frmSweep::mnuViewStatusBar_Click() {
-    const bool shown = !staStatusBar->isVisible();
-    staStatusBar->setVisible(shown);
-    mnuViewStatusBar->setChecked(shown);
-    buildercommon::SaveSettingTrue(Key("SweepStatusBar"), shown);
-    ArrangeWindow();
 }
 
 void frmSweep::Wireframe_Click() {

@@ -4,9 +4,8 @@
 #include "terrain/TerrainEntries.h"
 
 #include <ZintraSG/ZintraGroup2.h>
-#include <buildercommon/CloseQuestion.h>
+#include <buildercommon/BuilderSettings.h>
 #include <buildercommon/PreviewView.h>
-#include <buildercommon/WindowSettings.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/SceneHost.h>
@@ -20,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -59,9 +57,8 @@ struct BusyPointer {
 }  // namespace
 
 frmHeightMap::frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+    : BuilderWindow("HeightMap", "", parent), context_(context) {
     setWindowTitle("Terrain Building Tool");
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     BuildControls();
     ConfigureView();
     SetblnObjectChanged(false);
@@ -72,21 +69,10 @@ frmHeightMap::~frmHeightMap() {
 }
 
 void frmHeightMap::BuildControls() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
-    auto* file = menus->addMenu("&File");
-    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
-    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
-    file->addSeparator();
-    file->addAction("E&xit", this, [this] { close(); });
-    auto* view = menus->addMenu("&View");
-    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
-    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
-    mnuViewToolbar->setCheckable(true);
-    mnuViewStatusBar->setCheckable(true);
+    QMenuBar* menus = nullptr;
+    auto* layout = StartColumn(menus);
+    AddFileMenu(menus, true);
+    AddViewMenu(menus);
 
     tbFileEdit = new QToolBar(this);
     tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
@@ -252,12 +238,8 @@ void frmHeightMap::ConfigureView() {
 }
 
 void frmHeightMap::ApplySettings() {
-    const bool toolbar = buildercommon::SettingTrue("HeightMapToolBar");
-    tbFileEdit->setVisible(toolbar);
-    mnuViewToolbar->setChecked(toolbar);
-    const bool status = buildercommon::SettingTrue("HeightMapStatusBar");
-    staStatusBar->setVisible(status);
-    mnuViewStatusBar->setChecked(status);
+    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
+    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     using buildercommon::SettingNumber;
@@ -302,12 +284,6 @@ void frmHeightMap::Load(const std::string& path) {
         BuildTerrain();
         View().RenderSceneCorrectTranslucency();
     });
-}
-
-void frmHeightMap::SetblnObjectChanged(bool changed) {
-    objectChanged_ = changed;
-    tbSave->setEnabled(changed);
-    mnuFileSave->setEnabled(changed);
 }
 
 QString frmHeightMap::StatusText(int panel) const {
@@ -504,48 +480,15 @@ void frmHeightMap::mnuFileSave_Click() {
     if (SaveTerrainObject() && context_.saveMainDocument) context_.saveMainDocument();
 }
 
-void frmHeightMap::mnuViewToolbar_Click() {
-    const bool shown = !tbFileEdit->isVisible();
-    tbFileEdit->setVisible(shown);
-    mnuViewToolbar->setChecked(shown);
-    buildercommon::SaveSettingTrue("HeightMapToolBar", shown);
-    ArrangeWindow();
-}
-
-void frmHeightMap::mnuViewStatusBar_Click() {
-    const bool shown = !staStatusBar->isVisible();
-    staStatusBar->setVisible(shown);
-    mnuViewStatusBar->setChecked(shown);
-    buildercommon::SaveSettingTrue("HeightMapStatusBar", shown);
-    ArrangeWindow();
-}
-
 void frmHeightMap::RemoveTerrain() {
     if (terrainFrame_ && rmmbTerrain) terrainFrame_->DeleteObject(rmmbTerrain);
     terrainFrame_ = nullptr;
 }
 
-void frmHeightMap::keyPressEvent(QKeyEvent* event) {
-    // Escape closes through the same question as the close box, so the
-    // terrain never stays behind in the scene.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void frmHeightMap::closeEvent(QCloseEvent* event) {
-    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveTerrainObject(); })) {
-        event->ignore();
-        return;
-    }
+void frmHeightMap::Closing() {
     RemoveTerrain();
     View().ReleaseActive();
-    buildercommon::SaveWindowPlacement(*this, {"HeightMapLeft", "HeightMapTop", "HeightMapWidth",
-                                               "HeightMapHeight", "HeightMapWindowState"});
-    initialFile_.clear();
-    QDialog::closeEvent(event);
+    SavePlacement();
 }
 
 void RunTerrainBuilder(const buildercommon::BuilderContext& context, const std::string& path,

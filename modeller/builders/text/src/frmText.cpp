@@ -5,7 +5,6 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderDocument.h>
-#include <buildercommon/CloseQuestion.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
 #include <buildercommon/WriteBack.h>
@@ -23,7 +22,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -58,14 +56,6 @@ std::string SystemFile(const std::string& name) {
     return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
 }
 
-bool SettingTrue(const std::string& key) {
-    try {
-        return win::GetSetting(kApp, kSection, key, "True") != "False";
-    } catch (const com::Error&) {
-        return true;
-    }
-}
-
 std::optional<float> SettingNumber(const std::string& key) {
     try {
         const std::string text = win::GetSetting(kApp, kSection, key, "");
@@ -79,10 +69,9 @@ std::optional<float> SettingNumber(const std::string& key) {
 }  // namespace
 
 frmText::frmText(const buildercommon::BuilderContext& context, QWidget* parent)
-    : QDialog(parent), context_(context) {
+    : BuilderWindow("Text", "", parent), context_(context) {
     const int32_t entries = program::ApplicationSettings().UndoEntries;
     undo_.SetLimit(entries > 0 ? entries : 100);
-    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
     setWindowTitle(kCaption);
     BuildControls();
     ConfigureViews();
@@ -98,28 +87,13 @@ frmText::~frmText() {
 }
 
 void frmText::BuildControls() {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto* menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
-    auto* file = menus->addMenu("&File");
-    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
-    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
-    file->addSeparator();
-    file->addAction("E&xit", this, [this] { close(); });
-    auto* edit = menus->addMenu("&Edit");
-    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
-    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
-    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
-    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
+    QMenuBar* menus = nullptr;
+    auto* layout = StartColumn(menus);
+    AddFileMenu(menus, true);
+    auto* edit = AddEditMenu(menus);
     edit->addSeparator();
     edit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
-    auto* view = menus->addMenu("&View");
-    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
-    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
-    mnuViewToolbar->setCheckable(true);
-    mnuViewStatusBar->setCheckable(true);
+    AddViewMenu(menus);
 
     tbFileEdit = new QToolBar(this);
     tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
@@ -373,12 +347,8 @@ void frmText::ConfigureViews() {
 }
 
 void frmText::ApplySettings() {
-    const bool toolbar = SettingTrue("TextToolBar");
-    tbFileEdit->setVisible(toolbar);
-    mnuViewToolbar->setChecked(toolbar);
-    const bool status = SettingTrue("TextStatusBar");
-    staStatusBar->setVisible(status);
-    mnuViewStatusBar->setChecked(status);
+    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
+    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double w = screen.width() * kTwips, h = screen.height() * kTwips;
@@ -465,12 +435,6 @@ void frmText::PrepareViewScenes() {
     for (auto* v : {&Path(), &Preview()}) v->SetEnabled(true);
 }
 
-void frmText::SetblnObjectChanged(bool changed) {
-    objectChanged_ = changed;
-    tbSave->setEnabled(changed);
-    mnuFileSave->setEnabled(changed);
-}
-
 QString frmText::StatusText(int panel) const {
     return (panel == 0 ? staPosition : staChange)->text();
 }
@@ -507,32 +471,11 @@ void frmText::BuildTextSolid() {
     });
 }
 
-void frmText::closeEvent(QCloseEvent* event) {
-    if (!buildercommon::MayCloseAfterAsking(objectChanged_, [this] { SaveTextObject(); })) {
-        event->ignore();
-        return;
-    }
+void frmText::Closing() {
     Release();
     SaveWindowSettings();
     StackClearAll();
     caches_.ClearAll();
-    initialFile_.clear();
-    QDialog::closeEvent(event);
-}
-
-void frmText::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    // The views have their sizes only now: lay out and draw them at those.
-    ArrangeWindow();
-}
-
-void frmText::keyPressEvent(QKeyEvent* event) {
-    // Escape closes through the same question as the close box.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void frmText::Release() {
@@ -544,33 +487,8 @@ void frmText::Release() {
 }
 
 void frmText::SaveWindowSettings() {
-    if (windowState() == Qt::WindowNoState) {
-        const QRect g = geometry();
-        win::SaveSetting(kApp, kSection, "TextLeft", std::to_string(g.x() * kTwips));
-        win::SaveSetting(kApp, kSection, "TextTop", std::to_string(g.y() * kTwips));
-        win::SaveSetting(kApp, kSection, "TextWidth", std::to_string(g.width() * kTwips));
-        win::SaveSetting(kApp, kSection, "TextHeight", std::to_string(g.height() * kTwips));
-    }
-    if (!(windowState() & Qt::WindowMinimized))
-        win::SaveSetting(kApp, kSection, "TextWindowState",
-                         windowState() & Qt::WindowMaximized ? "2" : "0");
+    SavePlacement();
     SaveSplitterPositions();
-}
-
-void frmText::mnuViewToolbar_Click() {
-    const bool shown = !tbFileEdit->isVisible();
-    tbFileEdit->setVisible(shown);
-    mnuViewToolbar->setChecked(shown);
-    win::SaveSetting(kApp, kSection, "TextToolBar", shown ? "True" : "False");
-    ArrangeWindow();
-}
-
-void frmText::mnuViewStatusBar_Click() {
-    const bool shown = !staStatusBar->isVisible();
-    staStatusBar->setVisible(shown);
-    mnuViewStatusBar->setChecked(shown);
-    win::SaveSetting(kApp, kSection, "TextStatusBar", shown ? "True" : "False");
-    ArrangeWindow();
 }
 
 void frmText::Wireframe_Click() {

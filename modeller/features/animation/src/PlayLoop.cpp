@@ -13,15 +13,13 @@ std::string Rate(const char* what, int32_t value) {
     return buf;
 }
 
-}  // namespace
-
-int32_t PlayAnimation(int32_t mode, PlayLoopHost& host, bool& playing, const LoopOptions& options) {
+int32_t RunPasses(int32_t mode, PlayLoopHost& host, bool& playing, const LoopOptions& options,
+                  int32_t start, bool& stoppedAtEnd) {
     const int32_t R = host.SlotsPerSecond();
     const int32_t rate = options.rate > 0 ? options.rate : options.fps;
-    const int32_t start = host.SliderSelection().SelStart;
     host.BeginRun(mode);
     host.SetSliderTime(host.SliderValue());
-    bool warmUp = true, stoppedAtEnd = false;
+    bool warmUp = true;
     playing = true;
     int32_t n = 0;
     // The written pass at which the range last restarted.
@@ -97,8 +95,30 @@ int32_t PlayAnimation(int32_t mode, PlayLoopHost& host, bool& playing, const Loo
             host.SetSliderValue(RoundEven(t) + start);
         }
     }
-    host.EndRun(mode, stoppedAtEnd, start);
     return n;
+}
+
+}  // namespace
+
+int32_t PlayAnimation(int32_t mode, PlayLoopHost& host, bool& playing, const LoopOptions& options) {
+    const int32_t start = host.SliderSelection().SelStart;
+    bool stoppedAtEnd = false;
+    int32_t passes = 0;
+    try {
+        passes = RunPasses(mode, host, playing, options, start, stoppedAtEnd);
+    } catch (...) {
+        // A failed set-up or pass still gives the user back the views, the
+        // controls and each item's own look; the error is the one reported.
+        playing = false;
+        try {
+            if (mode == kGhost) host.RestoreGhostColours();
+            host.EndRun(mode, false, start);
+        } catch (...) {
+        }
+        throw;
+    }
+    host.EndRun(mode, stoppedAtEnd, start);
+    return passes;
 }
 
 }  // namespace animation

@@ -62,7 +62,7 @@ frmRecordOptions::frmRecordOptions(bool snapshot, RecordOptions& options,
     setWindowTitle(snapshot ? "Snapshot Options" : "Recording Options");
     setFixedSize(Px(7725), Px(6330));
     auto* general = new QGroupBox("General", this);
-    Place(general, 60, 60, 2415, 5865);
+    Place(general, 60, 60, 2505, 5865);
     (new QLabel(snapshot ? "Snapshot Size" : "Animation Size", general))
         ->setGeometry(Px(150), Px(300), Px(1395), Px(255));
     optSize0 = new QRadioButton(general);
@@ -70,12 +70,12 @@ frmRecordOptions::frmRecordOptions(bool snapshot, RecordOptions& options,
     cboSize = new QComboBox(general);
     cboSize->setToolTip("Animation Size");
     for (const char* s : kPresetSizes) cboSize->addItem(s);
-    Place(cboSize, 420, 630, 1275, 315);
+    Place(cboSize, 420, 630, 1365, 315);
     optSize1 = new QRadioButton("Custom", general);
-    Place(optSize1, 150, 1080, 825, 315);
-    (new QLabel("Width", general))->setGeometry(Px(1050), Px(1140), Px(585), Px(315));
+    Place(optSize1, 150, 1080, 945, 315);
+    (new QLabel("Width", general))->setGeometry(Px(1110), Px(1140), Px(540), Px(315));
     txtRecordWidth = NumberBox(general, 1680, 1080, 585);
-    (new QLabel("Height", general))->setGeometry(Px(1050), Px(1500), Px(585), Px(315));
+    (new QLabel("Height", general))->setGeometry(Px(1110), Px(1500), Px(540), Px(315));
     txtRecordHeight = NumberBox(general, 1680, 1470, 585);
     const int aaTop = snapshot ? 1920 : 2430;
     if (!snapshot) {
@@ -98,7 +98,7 @@ frmRecordOptions::frmRecordOptions(bool snapshot, RecordOptions& options,
         Place(chkMotionBlur, 150, 3210, 2205, 225);
         chkSaveasImages = new QCheckBox("Save Animation as Images", general);
         chkSaveasImages->setToolTip("Save animation as images");
-        Place(chkSaveasImages, 150, 3510, 2205, 225);
+        Place(chkSaveasImages, 150, 3510, 2340, 225);
     }
     auto* previewFrame = new QGroupBox("Preview", this);
     Place(previewFrame, 2580, 60, 5085, 3975);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -23,14 +24,20 @@ public:
         sel = animation::KeepInSelection(value, length, sel);
     }
     bool AutoRepeat() override { return repeat; }
-    void BeginRun(int32_t) override { ++begun; }
+    void BeginRun(int32_t) override {
+        ++begun;
+        if (failIn == "BeginRun") throw std::runtime_error("set-up failed");
+    }
     void EndRun(int32_t, bool atEnd, int32_t start) override {
+        ++ended;
         stoppedAtEnd = atEnd;
         if (atEnd) value = start;
     }
     void ShowTime(int32_t, float time, const std::string& seconds) override {
         times.push_back(time);
         shown = seconds;
+        if (failIn == "ShowTime" && int(times.size()) == failAtCall)
+            throw std::runtime_error("pass failed");
     }
     void Status(const std::string& text) override { status = text; }
     void Yield() override {
@@ -42,13 +49,18 @@ public:
     void WriteFrame(int32_t n, int32_t N) override {
         written.push_back(n);
         framesPerPass = N;
+        if (failIn == "WriteFrame" && int(written.size()) == failAtCall)
+            throw std::runtime_error("frame failed");
     }
 
     int32_t R = 10, length = 100, value = 0;
     Selection sel{0, 100};
     bool repeat = false;
     uint32_t clock = 1000, tick = 0;
-    int begun = 0, yields = 0, stopAfterYields = 0, accumulations = 0, restores = 0;
+    // Which call throws, and at which of its calls.
+    std::string failIn;
+    int failAtCall = 0;
+    int begun = 0, ended = 0, yields = 0, stopAfterYields = 0, accumulations = 0, restores = 0;
     int32_t framesPerPass = 0;
     bool stoppedAtEnd = false;
     bool* playing = nullptr;
@@ -147,6 +159,32 @@ TEST(PlayLoop, AValueOutsideTheSelectionWidensItAfterTheStartWasRead) {
     // From slot 20 to the end of the whole range: 8 s at 10 fps.
     EXPECT_EQ(host.framesPerPass, 81);
     EXPECT_FLOAT_EQ(host.times.back(), 100.0f);
+}
+
+TEST(PlayLoop, AFailedSetUpOrPassStillRunsTheClosingStepsAndThrowsOn) {
+    struct Case {
+        int32_t mode;
+        const char* failIn;
+        int failAtCall;
+        int restores;  // ghost looks taken back
+    };
+    for (const Case& c :
+         {Case{animation::kPlay, "BeginRun", 1, 0}, Case{animation::kPlay, "ShowTime", 3, 0},
+          Case{animation::kGhost, "ShowTime", 3, 3},
+          Case{animation::kRecord, "WriteFrame", 2, 0}}) {
+        FakeHost host;
+        host.failIn = c.failIn;
+        host.failAtCall = c.failAtCall;
+        host.value = 50;
+        bool playing = false;
+        host.playing = &playing;
+        EXPECT_THROW(animation::PlayAnimation(c.mode, host, playing, {15, 15}), std::runtime_error)
+            << c.failIn;
+        EXPECT_EQ(host.ended, 1) << c.failIn;
+        EXPECT_FALSE(playing) << c.failIn;
+        EXPECT_FALSE(host.stoppedAtEnd) << c.failIn;
+        EXPECT_EQ(host.restores, c.restores) << c.failIn;
+    }
 }
 
 }  // namespace

@@ -75,14 +75,6 @@ struct SavedCamera {
 class ShellLoop final : public animation::PlayLoopHost {
 public:
     ShellLoop(frmMain& w, QImage* picture) : w_(w), picture_(picture) {}
-    // A pass that failed between the ghost look and its restore.
-    ~ShellLoop() override {
-        if (!ghostShown_) return;
-        try {
-            w_.RestoreGhostColours();
-        } catch (const std::exception&) {
-        }
-    }
 
     uint32_t Now() override { return w_.LoopClock ? w_.LoopClock() : SystemClock(); }
     int32_t SlotsPerSecond() override {
@@ -219,8 +211,9 @@ public:
     }
     void Yield() override { QCoreApplication::processEvents(); }
     void RestoreGhostColours() override {
-        w_.RestoreGhostColours();
+        if (!ghostShown_) return;
         ghostShown_ = false;
+        w_.RestoreGhostColours();
     }
     void StartAccumulation() override {
         for (ZintraEditport::Editport* v : w_.plexeView) v->SetAccumulate(true);
@@ -306,11 +299,11 @@ private:
 
 }  // namespace
 
-void frmMain::PlayAnimation(int32_t mode) {
-    PlayAnimation(mode, nullptr, {});
+bool frmMain::PlayAnimation(int32_t mode) {
+    return PlayAnimation(mode, nullptr, {});
 }
 
-void frmMain::PlayAnimation(int32_t mode, QImage* picture,
+bool frmMain::PlayAnimation(int32_t mode, QImage* picture,
                             std::function<void(int32_t, int32_t)> writeFrame) {
     ShellLoop host(*this, picture);
     host.writeFrame = std::move(writeFrame);
@@ -318,8 +311,9 @@ void frmMain::PlayAnimation(int32_t mode, QImage* picture,
     options.fps = lngRecordFPS > 0 ? lngRecordFPS : 15;
     options.rate =
         mode == animation::kRecord && blnRecordMotionBlur ? options.fps * 8 : options.fps;
-    util::TrappedEvent(windowTitle().toStdString(),
-                       [&] { animation::PlayAnimation(mode, host, blnAnimationRunning, options); });
+    return util::TrappedEvent(windowTitle().toStdString(), [&] {
+        animation::PlayAnimation(mode, host, blnAnimationRunning, options);
+    });
 }
 
 namespace {
@@ -419,25 +413,28 @@ void frmMain::cmdRecord_Click() {
     animation::FrameOutput frames(record.picRecord(), out, RecordFilter());
     bool failed = false, raytraceFailed = false;
     std::string problem;
-    PlayAnimation(animation::kRecord, &record.picRecord(), [&](int32_t n, int32_t N) {
-        if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
-            // No frame of a failed raytrace is written.
-            raytraceFailed = true;
-            StopAnimation();
-            return;
-        }
-        try {
-            record.setWindowTitle(QString::fromStdString(frames.WriteFrame(n, N)));
-            record.Refresh();
-        } catch (const com::Error& e) {
-            failed = true;
-            StopAnimation();
-            problem = e.Description();
-        }
-    });
+    const bool ran =
+        PlayAnimation(animation::kRecord, &record.picRecord(), [&](int32_t n, int32_t N) {
+            if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
+                // No frame of a failed raytrace is written.
+                raytraceFailed = true;
+                StopAnimation();
+                return;
+            }
+            try {
+                record.setWindowTitle(QString::fromStdString(frames.WriteFrame(n, N)));
+                record.Refresh();
+            } catch (const com::Error& e) {
+                failed = true;
+                StopAnimation();
+                problem = e.Description();
+            }
+        });
     record.hide();
     blnRecording = false;
     if (avi && !avi->close()) failed = true;
+    // The loop's own error has been reported: no word of completion.
+    if (!ran) return;
     if (raytraceFailed) {
         if (avi && frames.FramesWritten() == 0) {
             std::error_code ignored;
@@ -545,7 +542,11 @@ void frmMain::CreateSnapshot() {
         blnRecording = true;
         record.setWindowTitle("Recording Snapshot");
         record.ShowCentred();
-        PlayAnimation(animation::kOnePicture, &record.picRecord(), {});
+        if (!PlayAnimation(animation::kOnePicture, &record.picRecord(), {})) {
+            record.hide();
+            blnRecording = false;
+            return;
+        }
         if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
             record.hide();
             blnRecording = false;

@@ -11,9 +11,8 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <buildercommon/BuilderContext.h>
 #include <buildercommon/BuilderViewHost.h>
+#include <buildercommon/BuilderWindow.h>
 #include <platformui/SplitterFrame.h>
-
-#include <QDialog>
 
 #include <array>
 #include <functional>
@@ -58,7 +57,7 @@ public:
     SharedSelection selection;
 };
 
-class frmSurface : public QDialog, public SurfaceWindow {
+class frmSurface : public buildercommon::BuilderWindow, public SurfaceWindow {
     Q_OBJECT
 public:
     static constexpr int kViewCount = 4;
@@ -68,8 +67,6 @@ public:
     explicit frmSurface(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
     ~frmSurface() override;
 
-    const std::string& InitialFile() const { return initialFile_; }
-    bool blnObjectChanged() const { return objectChanged_; }
     SurfaceModel& Model() { return model_; }
     // 0 plexeSurface (3D, top left), 1 plexeFront (top right), 2 plexeTop
     // (bottom left), 3 plexeSide (bottom right).
@@ -85,9 +82,9 @@ public:
     bool SaveSurfaceObject();
 
     // ---- commands ----
-    void mnuFileSave_Click();
-    void mnuEditUndo_Click();
-    void mnuEditRedo_Click();
+    void mnuFileSave_Click() override;
+    void mnuEditUndo_Click() override;
+    void mnuEditRedo_Click() override;
     void mnuEditDelete_Click();
     void tbFileEdit_ButtonClick(const std::string& key);
     void tbEditToolbar_ButtonClick(const std::string& key);
@@ -97,10 +94,8 @@ public:
     void mnuSurfaceLookAt_Click();
     void mnuSurfaceLookAtScene_Click();
     void SetDisplayFormat(int32_t format);
-    void mnuViewToolbar_Click();
     void mnuViewEditToolbar_Click();
-    void mnuViewStatusBar_Click();
-    void ArrangeWindow();
+    void ArrangeWindow() override;
     void SaveSplitterPositions();
 
     // ---- the views' events ----
@@ -134,9 +129,7 @@ public:
     void RefreshBoundingBox(bool fast) override;
     void PopupMenu(const ContextMenu& menu) override;
 
-    QToolBar* tbFileEdit = nullptr;
     QToolBar* tbEditToolbar = nullptr;
-    QStatusBar* staStatusBar = nullptr;
     QWidget* fraLeft = nullptr;
     QWidget* fraRight = nullptr;
     QSlider* sldQuality = nullptr;
@@ -146,14 +139,9 @@ public:
     QToolButton* updSurfaceDown = nullptr;
     QLabel* lblWeight = nullptr;
     QSlider* sldWeight = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuEditUndo = nullptr;
-    QAction* mnuEditRedo = nullptr;
     QAction* mnuEditDelete = nullptr;
     std::array<QAction*, 3> mnuViewSelection{};  // All, Side View, Front View Modeling
-    QAction* mnuViewToolbar = nullptr;
     QAction* mnuViewEditToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
     QMenu* mnuSurface = nullptr;
     QMenu* mnuControlPoint = nullptr;
     QAction* mnuSurfaceLookAt = nullptr;
@@ -165,9 +153,11 @@ public:
     platformui::SplitterFrame* xfmVerticalBottom = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void SaveObject() override { SaveSurfaceObject(); }
+    void Closing() override;
+    void Shown() override;
+    void BarsChanged() override;
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -202,9 +192,7 @@ private:
     QLabel* staChange = nullptr;
     std::map<std::string, QAction*> buttons_;
     SurfaceModel model_;
-    std::string initialFile_;
     int32_t lngDisplayFormat = 0;
-    bool objectChanged_ = false;
     bool released_ = false;
     bool loading_ = true;
     // No stored width: it follows the client height once that is known.

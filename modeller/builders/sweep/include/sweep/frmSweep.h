@@ -10,10 +10,9 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <buildercommon/BuilderContext.h>
 #include <buildercommon/BuilderViewHost.h>
+#include <buildercommon/BuilderWindow.h>
 #include <buildercommon/SnapshotStack.h>
 #include <platformui/SplitterFrame.h>
-
-#include <QDialog>
 
 #include <array>
 #include <string>
@@ -35,7 +34,7 @@ struct StripLayout {
 };
 StripLayout StripLayoutOf(int32_t sweepType);
 
-class frmSweep : public QDialog {
+class frmSweep : public buildercommon::BuilderWindow {
     Q_OBJECT
 public:
     frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType,
@@ -43,9 +42,6 @@ public:
     ~frmSweep() override;
 
     int32_t SweepType() const { return state_.sweepType; }
-    const std::string& InitialFile() const { return initialFile_; }
-    bool blnObjectChanged() const { return objectChanged_; }
-    void SetblnObjectChanged(bool changed);
 
     // Resets, then loads the builder document ("Invalid File" and the reset
     // state when it is not one of this sweep type).
@@ -55,12 +51,10 @@ public:
     void BuildSweepObject(bool forSave);
 
     // ---- commands (menus and toolbar) ----
-    void mnuFileSave_Click();
-    void mnuEditUndo_Click();
-    void mnuEditRedo_Click();
+    void mnuFileSave_Click() override;
+    void mnuEditUndo_Click() override;
+    void mnuEditRedo_Click() override;
     void mnuEditReset_Click();
-    void mnuViewToolbar_Click();
-    void mnuViewStatusBar_Click();
     void SideView_Click();
     void Wireframe_Click();
     void UndoStackPushItem();
@@ -94,7 +88,7 @@ public:
     const com::Ref<ZintraSG::ZintraGroup2>& SourceHandles() const { return rmfSourceHandles; }
     const com::Ref<ZintraSG::ZintraGroup2>& PathHandles() const { return rmfPathHandles; }
     QString StatusText(int panel) const;
-    void ArrangeWindow();
+    void ArrangeWindow() override;
     void SaveSplitterPositions();
 
     QWidget* fraLeft = nullptr;
@@ -104,27 +98,19 @@ public:
     QLineEdit* txtSourceScale = nullptr;
     QComboBox* cboCurveType = nullptr;
     QSlider* sldQuality = nullptr;
-    QToolBar* tbFileEdit = nullptr;
-    QStatusBar* staStatusBar = nullptr;
     platformui::SplitterFrame* xfmHorizontal = nullptr;
     platformui::SplitterFrame* xfmVerticalTop = nullptr;
     platformui::SplitterFrame* xfmVerticalBottom = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuEditUndo = nullptr;
-    QAction* mnuEditRedo = nullptr;
-    QAction* mnuViewToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
-    QAction* tbSave = nullptr;
     QAction* tbUndo = nullptr;
     QAction* tbRedo = nullptr;
     QAction* tbSideView = nullptr;
     QAction* tbWireframe = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void SaveObject() override { SaveSweepObject(); }
+    void Closing() override;
+    void Shown() override { ArrangeWindow(); }
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,15 +137,12 @@ private:
     void SetSideViewImage(const std::string& file);
     void ResetSideViewImage();
     void UpdateUndoCommands();
-    std::string Key(const std::string& base) const;
     void Release();
 
     buildercommon::BuilderContext context_;
     buildercommon::BuilderViewHost host_;
     SweepState state_;
     buildercommon::SnapshotStack<SweepSnapshot> undo_;
-    std::string initialFile_;
-    bool objectChanged_ = false;
     bool released_ = false;
     bool showingParameters_ = false;
 

@@ -9,8 +9,7 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <buildercommon/BuilderContext.h>
 #include <buildercommon/BuilderViewHost.h>
-
-#include <QDialog>
+#include <buildercommon/BuilderWindow.h>
 
 #include <array>
 
@@ -27,7 +26,7 @@ class QToolButton;
 
 namespace terrain {
 
-class frmHeightMap : public QDialog {
+class frmHeightMap : public buildercommon::BuilderWindow {
     Q_OBJECT
 public:
     explicit frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
@@ -37,10 +36,7 @@ public:
     // document's parameters, then the first build.
     void Load(const std::string& path);
 
-    const std::string& InitialFile() const { return initialFile_; }
     const std::string& strObjectFilename() const { return objectFilename_; }
-    bool blnObjectChanged() const { return objectChanged_; }
-    void SetblnObjectChanged(bool changed);
     bool Fill() const { return true; }
 
     void BuildTerrain();
@@ -48,13 +44,11 @@ public:
     void LoadTerrainObject();
     // Into the main window's active object; false when nothing was written.
     bool SaveTerrainObject();
-    void ArrangeWindow();
+    void ArrangeWindow() override;
     void RenderView(bool render);
 
     // ---- commands ----
-    void mnuFileSave_Click();
-    void mnuViewToolbar_Click();
-    void mnuViewStatusBar_Click();
+    void mnuFileSave_Click() override;
     void Reset_Click();
     void Wireframe_Click();
     void cmdRandomize_Click();
@@ -87,19 +81,13 @@ public:
     QWidget* fraOptions = nullptr;
     QWidget* fraFractalRandom = nullptr;
     QWidget* fraHeightMap = nullptr;
-    QToolBar* tbFileEdit = nullptr;
-    QStatusBar* staStatusBar = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuViewToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
-    QAction* tbSave = nullptr;
     QAction* tbWireframe = nullptr;
     ZintraEditport::EditportWidget* plexeHeightMap = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void SaveObject() override { SaveTerrainObject(); }
+    void Closing() override;
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -118,11 +106,10 @@ private:
     com::Ref<ZintraSG::ZintraGroup2> terrainFrame_;
     HeightGrid grid_;
     std::string heightMapFile_;
-    std::string initialFile_, objectFilename_;
+    std::string objectFilename_;
     uint32_t seed_ = 0;
     int32_t textureID_ = 0;
     bool loaded_ = false;
-    bool objectChanged_ = false;
     QLabel* staPanel1 = nullptr;
     QLabel* staPanel2 = nullptr;
 };

@@ -11,11 +11,10 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <buildercommon/BuilderContext.h>
 #include <buildercommon/BuilderViewHost.h>
+#include <buildercommon/BuilderWindow.h>
 #include <buildercommon/SnapshotStack.h>
 #include <platformui/SplitterFrame.h>
 #include <sweep/SweepEditing.h>
-
-#include <QDialog>
 
 #include <string>
 
@@ -32,15 +31,11 @@ namespace text {
 
 using sweep::Position;
 
-class frmText : public QDialog {
+class frmText : public buildercommon::BuilderWindow {
     Q_OBJECT
 public:
     explicit frmText(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
     ~frmText() override;
-
-    const std::string& InitialFile() const { return initialFile_; }
-    bool blnObjectChanged() const { return objectChanged_; }
-    void SetblnObjectChanged(bool changed);
 
     // Resets, then loads the builder document ("Invalid File" and the reset
     // state when it is not one).
@@ -50,12 +45,10 @@ public:
     void BuildTextSolid();
 
     // ---- commands ----
-    void mnuFileSave_Click();
-    void mnuEditUndo_Click();
-    void mnuEditRedo_Click();
+    void mnuFileSave_Click() override;
+    void mnuEditUndo_Click() override;
+    void mnuEditRedo_Click() override;
     void mnuEditReset_Click();
-    void mnuViewToolbar_Click();
-    void mnuViewStatusBar_Click();
     void Wireframe_Click();
     void UndoStackPushItem();
     void StackClearAll();
@@ -90,7 +83,7 @@ public:
     ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
     const com::Ref<ZintraSG::ZintraObject2>& TextMesh() const { return rmmbTextMesh; }
     QString StatusText(int panel) const;
-    void ArrangeWindow();
+    void ArrangeWindow() override;
     void SaveSplitterPositions();
 
     QLineEdit* txtText = nullptr;
@@ -103,25 +96,17 @@ public:
     QLineEdit* txtSourceScale = nullptr;
     QComboBox* cboCurveType = nullptr;
     QSlider* sldQuality = nullptr;
-    QToolBar* tbFileEdit = nullptr;
-    QStatusBar* staStatusBar = nullptr;
     platformui::SplitterFrame* xfmHorizontal = nullptr;
     platformui::SplitterFrame* xfmVerticalBottom = nullptr;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuEditUndo = nullptr;
-    QAction* mnuEditRedo = nullptr;
-    QAction* mnuViewToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
-    QAction* tbSave = nullptr;
     QAction* tbUndo = nullptr;
     QAction* tbRedo = nullptr;
     QAction* tbWireframe = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    void SaveObject() override { SaveTextObject(); }
+    void Closing() override;
+    void Shown() override { ArrangeWindow(); }
     void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -151,8 +136,6 @@ private:
     TextState state_;
     TextCaches caches_;
     buildercommon::SnapshotStack<TextSnapshot> undo_;
-    std::string initialFile_;
-    bool objectChanged_ = false;
     bool released_ = false;
     bool showingParameters_ = false;
 

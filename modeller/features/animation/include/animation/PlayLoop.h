@@ -32,7 +32,8 @@ public:
     // The slider's value and the selection rule, as the transport sets it.
     virtual void SetSliderTime(int32_t slot) = 0;
     virtual bool AutoRepeat() = 0;
-    // Views, windows and controls made ready for the run, and put back.
+    // Views, windows and controls made ready for the run, and put back;
+    // EndRun also follows a set-up or a pass that failed.
     virtual void BeginRun(int32_t mode) = 0;
     virtual void EndRun(int32_t mode, bool stoppedAtEnd, int32_t start) = 0;
     // The scene at `time` slots, rendered, the time box showing `seconds`.
@@ -40,7 +41,8 @@ public:
     virtual void Status(const std::string& text) = 0;
     // Hands the window thread to the user's input.
     virtual void Yield() = 0;
-    // After the ghost pass's yield: every item's own look back.
+    // After the ghost pass's yield, and after a failed ghost pass: every
+    // item's own look back.
     virtual void RestoreGhostColours() {}
     // After the warm-up of a ghost play: the views keep what they draw.
     virtual void StartAccumulation() {}
@@ -54,7 +56,8 @@ struct LoopOptions {
 };
 
 // Runs the loop in `mode` until `playing` is cleared; returns the number
-// of passes after the warm-up.
+// of passes after the warm-up. An error of the host ends the run through
+// its closing steps and is thrown on.
 int32_t PlayAnimation(int32_t mode, PlayLoopHost& host, bool& playing, const LoopOptions& options);
 
 }  // namespace animation

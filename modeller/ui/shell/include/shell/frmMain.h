@@ -279,10 +279,11 @@ public:
     // Moves the slider to `slot`; the time has moved when this returns.
     void SetSliderTime(int32_t slot);
     // Plays (1), plays full screen (2), records (3), makes one picture (4)
-    // or ghost-plays (5) the slider's selection; returns when it has ended.
-    void PlayAnimation(int32_t mode);
+    // or ghost-plays (5) the slider's selection; returns when it has ended,
+    // false when it failed (the error has been reported).
+    bool PlayAnimation(int32_t mode);
     // The same, with the recording's frame buffer and the frame output.
-    void PlayAnimation(int32_t mode, QImage* picture,
+    bool PlayAnimation(int32_t mode, QImage* picture,
                        std::function<void(int32_t, int32_t)> writeFrame);
     // Every mesh to the render look (1) or the standard look (0).
     void SetAllMeshesVisualMode(int32_t mode);

@@ -8,19 +8,28 @@
 #include <animation/AnimationTime.h>
 #include <animation/frmRecordOptions.h>
 #include <meshedit/GeometryTrap.h>
+#include <platformui/CoolBar.h>
+#include <platformui/FormFont.h>
 #include <platformui/RangeSlider.h>
 #include <program/ApplicationSettings.h>
 #include <rm/Math.h>
 
 #include <win/Modal.h>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QtEndian>
 
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +50,18 @@ protected:
         W().SetSliderTime(0);
     }
     QAction* Command(const char* name) { return W().findChild<QAction*>(name); }
+    // The options dialog passed over: the values its OK would set.
+    void SkipRecordOptions(int32_t width, int32_t height, bool raytrace = false) {
+        W().ShowRecordOptions = [this, width, height, raytrace] {
+            W().lngRecordWidth = width;
+            W().lngRecordHeight = height;
+            W().lngRecordFPS = 15;
+            W().blnRecordRaytrace = raytrace;
+            W().blnRecordSaveAsImages = false;
+            W().blnRecordMotionBlur = false;
+            W().blnRecordCancel = false;
+        };
+    }
     QLineEdit& Box() { return *W().txtAnimationTime; }
     int32_t Value() { return modMain::TimeSlider().Value; }
     animation::Selection Sel() {
@@ -408,14 +429,7 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
     win::ScopedPromptService scoped(prompts);
     const std::string failed =
         "An error occurred while raytracing. Restarting your system may resolve this problem.";
-    W().ShowRecordOptions = [&] {
-        W().lngRecordWidth = 32;
-        W().lngRecordHeight = 24;
-        W().lngRecordFPS = 15;
-        W().blnRecordRaytrace = true;
-        W().blnRecordSaveAsImages = false;
-        W().blnRecordCancel = false;
-    };
+    SkipRecordOptions(32, 24, true);
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
     W().cmdRecord_Click();
     W().ShowRecordOptions = {};
@@ -435,6 +449,173 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
     EXPECT_FALSE(std::filesystem::exists(bmp));
     EXPECT_FALSE(W().blnRecording);
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompletion) {
+    // The clock fails at its eighth reading: a play, and a recording whose
+    // AVI keeps the frames written before.
+    for (bool record : {false, true}) {
+        errors.clear();
+        int reads = 0;
+        W().LoopClock = [&] {
+            if (++reads == 8) throw com::Error(com::err::Overflow, "clock failed", "");
+            return 0u;
+        };
+        const std::string avi = dir.file("failed.avi");
+        auto prompts = std::make_shared<win::ScriptedPromptService>();
+        prompts->AnswerSave(avi);
+        win::ScopedPromptService scoped(prompts);
+        if (record) {
+            SkipRecordOptions(32, 24);
+            W().cmdRecord_Click();
+            W().ShowRecordOptions = {};
+        } else {
+            W().cmdPlay_Click(1);
+        }
+        W().LoopClock = {};
+        EXPECT_EQ(errors, std::vector<int32_t>{com::err::Overflow}) << record;
+        EXPECT_FALSE(W().blnAnimationRunning) << record;
+        EXPECT_FALSE(W().blnRecording) << record;
+        EXPECT_TRUE(Command("cmdPlay")->isEnabled()) << record;
+        EXPECT_TRUE(Command("cmdRecord")->isEnabled()) << record;
+        EXPECT_FALSE(Command("cmdStop")->isEnabled()) << record;
+        EXPECT_TRUE(W().mnuEdit->menuAction()->isEnabled()) << record;
+        for (ZintraEditport::Editport* v : W().plexeView) {
+            EXPECT_TRUE(v->NavControlAdvance()) << record;
+            EXPECT_FALSE(v->Accumulate()) << record;
+        }
+        for (const auto& shown : prompts->Shown())
+            EXPECT_NE(shown.text, "Animation Recording Complete.");
+        if (record) {
+            QFile file(QString::fromStdString(avi));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            // A closed file: its RIFF size is filled in.
+            const QByteArray head = file.read(8);
+            EXPECT_EQ(head.left(4), "RIFF");
+            EXPECT_EQ(qFromLittleEndian<quint32>(head.constData() + 4) + 8, quint32(file.size()));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace modestest
+
+namespace modestest {
+namespace {
+
+// Every caption shown whole and no two controls of one container on top of
+// each other; what differs is listed by name.
+std::vector<std::string> LayoutFaults(const QWidget& window) {
+    std::vector<std::string> faults;
+    const auto name = [](const QWidget* w) {
+        return (w->objectName().isEmpty() ? QString(w->metaObject()->className()) : w->objectName())
+            .toStdString();
+    };
+    const auto controls = window.findChildren<QWidget*>();
+    for (const QWidget* w : controls) {
+        if (!w->isVisibleTo(&window)) continue;
+        // A push button's hint has a least width of its own: its text counts.
+        if (const auto* push = qobject_cast<const QPushButton*>(w)) {
+            const QString text = QString(push->text()).remove('&');
+            if (w->fontMetrics().horizontalAdvance(text) + 4 > w->contentsRect().width())
+                faults.push_back(name(w) + " cut");
+        } else if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+                   (qobject_cast<const QLabel*>(w) &&
+                    !qobject_cast<const QLabel*>(w)->text().isEmpty())) {
+            if (w->sizeHint().width() > w->width() + 1)
+                faults.push_back(name(w) + " cut " + std::to_string(w->sizeHint().width()) + ">" +
+                                 std::to_string(w->width()));
+        }
+        if (!qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QLineEdit*>(w) &&
+            !qobject_cast<const QComboBox*>(w))
+            continue;
+        for (const QWidget* other : controls)
+            if (other != w && other->parentWidget() == w->parentWidget() &&
+                other->isVisibleTo(&window) && name(w) < name(other) &&
+                (qobject_cast<const QAbstractButton*>(other) ||
+                 qobject_cast<const QLineEdit*>(other) || qobject_cast<const QComboBox*>(other)) &&
+                w->geometry().intersects(other->geometry()))
+                faults.push_back(name(w) + " over " + name(other));
+    }
+    return faults;
+}
+
+// Pictures for a person to look at, in the build's test output.
+void SaveShot(QWidget& window, const char* file) {
+    const QString folder = QString::fromUtf8(ZINTRA_BIN_DIR) + "/../test-output/animation_bar";
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window.grab().save(folder + "/" + file)) << file;
+}
+
+// As the program shows them: its face from the start.
+class FormLookTest : public AnimationBarTest {
+protected:
+    void SetUp() override {
+        QApplication::setFont(platformui::FormFont());
+        AnimationBarTest::SetUp();
+    }
+    void TearDown() override {
+        AnimationBarTest::TearDown();
+        QApplication::setFont(before_);
+    }
+
+private:
+    const QFont before_ = QApplication::font();
+};
+
+TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryControlWhole) {
+    W().resize(1280, 900);
+    W().show();
+    QApplication::processEvents();
+    SaveShot(*W().cbAnimation, "animation-bar.png");
+    EXPECT_EQ(LayoutFaults(*W().cbAnimation), std::vector<std::string>{});
+
+    // Each options dialog as it opens, then cancelled.
+    std::vector<std::string> captions;
+    win::SetModalRunner([&](QDialog& dialog) {
+        auto* d = dynamic_cast<animation::frmRecordOptions*>(&dialog);
+        if (!d) return int(QDialog::Rejected);
+        d->show();
+        QApplication::processEvents();
+        captions.push_back(d->windowTitle().toStdString());
+        const bool snapshot = captions.back() != "Recording Options";
+        SaveShot(*d, snapshot ? "snapshot-options.png" : "recording-options.png");
+        EXPECT_EQ(LayoutFaults(*d), std::vector<std::string>{}) << captions.back();
+        d->cmdCancel_Click();
+        return int(QDialog::Rejected);
+    });
+    W().cmdRecord_Click();
+    W().CreateSnapshot();
+    win::SetModalRunner({});
+    EXPECT_EQ(captions, (std::vector<std::string>{"Recording Options", "Snapshot Options"}));
+
+    // The recording window at its first written frame.
+    SkipRecordOptions(160, 120);
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    prompts->AnswerSave(dir.file("shot.avi")).AnswerMsgBox(win::vbOK);
+    win::ScopedPromptService scoped(prompts);
+    int reads = 0;
+    bool shot = false;
+    W().LoopClock = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "frmRecord" && top->isVisible() && ++reads == 6 && !shot) {
+                shot = true;
+                SaveShot(*top, "recording-window.png");
+                EXPECT_EQ(top->windowTitle().left(19), "Recording Animation");
+                W().StopAnimation();
+            }
+        return 0u;
+    };
+    W().cmdRecord_Click();
+    W().LoopClock = {};
+    W().ShowRecordOptions = {};
+    EXPECT_TRUE(shot);
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// What the four builder windows share: the menus' common entries, the
+// toolbar and status bar shown or hidden through their View entries and
+// stored, the close through the "Object has Changed" question (Escape
+// closes the same way), and the views laid out once the window is shown.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QToolBar;
+class QVBoxLayout;
+
+namespace buildercommon {
+
+class BuilderWindow : public QDialog {
+public:
+    // Settings keys are `keyPrefix` + name + `keySuffix` ("Sweep",
+    // "ToolBar", "1").
+    BuilderWindow(std::string keyPrefix, std::string keySuffix, QWidget* parent);
+
+    const std::string& InitialFile() const { return initialFile_; }
+    bool blnObjectChanged() const { return objectChanged_; }
+    // The flag, and the save command enabled while there is a change.
+    void SetblnObjectChanged(bool changed);
+
+    virtual void mnuFileSave_Click() = 0;
+    virtual void mnuEditUndo_Click() {}
+    virtual void mnuEditRedo_Click() {}
+    void mnuViewToolbar_Click();
+    void mnuViewStatusBar_Click();
+    virtual void ArrangeWindow() = 0;
+
+    QToolBar* tbFileEdit = nullptr;
+    QStatusBar* staStatusBar = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuEditUndo = nullptr;
+    QAction* mnuEditRedo = nullptr;
+    QAction* mnuViewToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QAction* tbSave = nullptr;
+
+protected:
+    std::string Key(const std::string& name) const { return keyPrefix_ + name + keySuffix_; }
+    // The window's column, its menu bar on top.
+    QVBoxLayout* StartColumn(QMenuBar*& menus);
+    // "&File": "&Save" (Ctrl+S), a separator when asked, "E&xit".
+    void AddFileMenu(QMenuBar* menus, bool separated);
+    // "&Edit" with "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Y).
+    QMenu* AddEditMenu(QMenuBar* menus);
+    // "&View" with the checkable "&Toolbar" and "&Status Bar".
+    QMenu* AddViewMenu(QMenuBar* menus);
+    // The bar shown as the stored setting "True" says, its entry checked.
+    void ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name);
+    // The bar shown or hidden against its entry, stored, then laid out.
+    void ToggleBar(QWidget* bar, QAction* entry, const std::string& name);
+    // Position, size and state as "Left", "Top", "Width", "Height" and
+    // "WindowState".
+    void SavePlacement() const;
+    // After a bar came or went.
+    virtual void BarsChanged() { ArrangeWindow(); }
+
+    // The Yes answer to the close question.
+    virtual void SaveObject() = 0;
+    // Closing after the question, before the document is let go.
+    virtual void Closing() = 0;
+    // The views have their sizes only now.
+    virtual void Shown() {}
+
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    std::string initialFile_;
+    bool objectChanged_ = false;
+
+private:
+    std::string keyPrefix_, keySuffix_;
+};
+
+}  // namespace buildercommon

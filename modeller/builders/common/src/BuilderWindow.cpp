@@ -1,0 +1,115 @@
+#include "buildercommon/BuilderWindow.h"
+
+#include "buildercommon/BuilderSettings.h"
+#include "buildercommon/CloseQuestion.h"
+#include "buildercommon/WindowSettings.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace buildercommon {
+
+BuilderWindow::BuilderWindow(std::string keyPrefix, std::string keySuffix, QWidget* parent)
+    : QDialog(parent), keyPrefix_(std::move(keyPrefix)), keySuffix_(std::move(keySuffix)) {
+    setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+}
+
+void BuilderWindow::SetblnObjectChanged(bool changed) {
+    objectChanged_ = changed;
+    if (tbSave) tbSave->setEnabled(changed);
+    mnuFileSave->setEnabled(changed);
+}
+
+QVBoxLayout* BuilderWindow::StartColumn(QMenuBar*& menus) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    menus = new QMenuBar(this);
+    layout->setMenuBar(menus);
+    return layout;
+}
+
+void BuilderWindow::AddFileMenu(QMenuBar* menus, bool separated) {
+    auto* file = menus->addMenu("&File");
+    mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
+    mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
+    if (separated) file->addSeparator();
+    file->addAction("E&xit", this, [this] { close(); });
+}
+
+QMenu* BuilderWindow::AddEditMenu(QMenuBar* menus) {
+    auto* edit = menus->addMenu("&Edit");
+    mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
+    mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
+    mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
+    mnuEditRedo->setShortcut(QKeySequence("Ctrl+Y"));
+    return edit;
+}
+
+QMenu* BuilderWindow::AddViewMenu(QMenuBar* menus) {
+    auto* view = menus->addMenu("&View");
+    mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
+    mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
+    mnuViewToolbar->setCheckable(true);
+    mnuViewStatusBar->setCheckable(true);
+    return view;
+}
+
+void BuilderWindow::ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name) {
+    const bool shown = SettingTrue(Key(name));
+    bar->setVisible(shown);
+    entry->setChecked(shown);
+}
+
+void BuilderWindow::ToggleBar(QWidget* bar, QAction* entry, const std::string& name) {
+    const bool shown = !entry->isChecked();
+    bar->setVisible(shown);
+    entry->setChecked(shown);
+    SaveSettingTrue(Key(name), shown);
+    BarsChanged();
+}
+
+void BuilderWindow::SavePlacement() const {
+    SaveWindowPlacement(*this,
+                        {Key("Left"), Key("Top"), Key("Width"), Key("Height"), Key("WindowState")});
+}
+
+void BuilderWindow::mnuViewToolbar_Click() {
+    ToggleBar(tbFileEdit, mnuViewToolbar, "ToolBar");
+}
+
+void BuilderWindow::mnuViewStatusBar_Click() {
+    ToggleBar(staStatusBar, mnuViewStatusBar, "StatusBar");
+}
+
+void BuilderWindow::closeEvent(QCloseEvent* event) {
+    if (!MayCloseAfterAsking(objectChanged_, [this] { SaveObject(); })) {
+        event->ignore();
+        return;
+    }
+    Closing();
+    initialFile_.clear();
+    QDialog::closeEvent(event);
+}
+
+void BuilderWindow::keyPressEvent(QKeyEvent* event) {
+    // Escape closes through the same question as the close box, so nothing
+    // the window put into the scene stays behind.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void BuilderWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    Shown();
+}
+
+}  // namespace buildercommon
