@@ -289,8 +289,8 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         seconds, runs);
     for (size_t k = 1; k < programs.size(); ++k)
         std::printf("vireosp #%zu: %s\n", k + 1, programs[k].c_str());
-    std::printf("%-22s %-10s %8s %8s %8s  %s\n", "clip", "run", "wall s", "fps", "PSNR-Y",
-                "every run's wall s (load before and after the clip's runs)");
+    std::printf("%-22s %-10s %8s %8s %8s %8s %8s  %s\n", "clip", "run", "wall s", "median", "cpu s",
+                "fps", "PSNR-Y", "every run's wall s (load before and after the clip's runs)");
     int failures = 0;
     for (const auto& c : clips) {
         const fs::path clip = dir / c.file;
@@ -312,12 +312,13 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         // Each program's first stream is measured before the next run writes over it.
         std::vector<Timing> best(programs.size() + 1);  // the outside encoder last
         std::vector<std::string> walls(best.size());    // every run's wall time
+        std::vector<std::vector<double>> times(best.size());
         std::vector<double> psnr(programs.size());
         const std::string reference = "-i '" + clip.string() + "'";
         auto take = [&](size_t k, const Timing& t) {
             char text[32];
             std::snprintf(text, sizeof text, " %.2f", t.wall);
-            if (t.ok) walls[k] += text;
+            if (t.ok) walls[k] += text, times[k].push_back(t.wall);
             return keepBest(best[k], t);
         };
         const double loadBefore = loadAverage();
@@ -335,8 +336,14 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
                 ++failures;
                 return;
             }
-            std::printf("%-22s %-10s %8.2f %8.1f %8.2f  %s\n", c.name, label.c_str(), t.wall,
-                        seconds * 25 / t.wall, y, walls[k].c_str());
+            // On a shared machine the median shows the usual run, the shortest CPU time the
+            // work done whatever the load.
+            std::vector<double> w = times[k];
+            std::sort(w.begin(), w.end());
+            const double median =
+                w.size() % 2 ? w[w.size() / 2] : (w[w.size() / 2 - 1] + w[w.size() / 2]) / 2;
+            std::printf("%-22s %-10s %8.2f %8.2f %8.2f %8.1f %8.2f  %s\n", c.name, label.c_str(),
+                        t.wall, median, t.cpu, seconds * 25 / t.wall, y, walls[k].c_str());
             std::fflush(stdout);
         };
         for (size_t k = 0; k < programs.size(); ++k)

@@ -225,7 +225,7 @@ void vlc_benchmarks() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    for (cpu_level l : {cpu_level::reference, cpu_level::sse2, cpu_level::avx2})
+    for (cpu_level l : {cpu_level::reference, cpu_level::sse2, cpu_level::avx2, cpu_level::avx512})
         if (cpu_clamp(l) == l) register_level(l);
     vlc_benchmarks();
     benchmark::Initialize(&argc, argv);

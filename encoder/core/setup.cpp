@@ -10,6 +10,7 @@
 #include "vireo/kernels/quant_matrix.h"
 #include "vireo/kernels/transform.h"
 #include "vireo/kernels/vlc.h"
+#include "vireo/os/helper_pool.h"
 #include "vireo/params.h"
 #include "vireo/text.h"
 
@@ -183,9 +184,6 @@ void picture_pool_init() {
     uint8_t* p = pool->storage;
     for (vireo_picture& rec : pool->records) {
         rec.quarter = p;
-        for (int r = 0; r < kQuarterRows; ++r)
-            for (int c = 0; c < kQuarterStride; ++c)
-                p[r * kQuarterStride + c] = ((c ^ (r / 2)) & 1) ? 255 : 0;
         p += align128(kQuarterBytes);
         rec.activity = reinterpret_cast<mb_activity*>(p);
         p += align128(size_t(kMaxMb) * sizeof(mb_activity));
@@ -207,6 +205,14 @@ void picture_pool_init() {
         p[i] = 0x10;  // 0x8010 little-endian: Y 16, then Cb or Cr 128
         p[i + 1] = 0x80;
     }
+    // The records' first writes fault their pages in: shared among the helpers, they do not
+    // hold up the start.
+    helpers_run(kPictureRecords, [pool](int i) {
+        uint8_t* q = pool->records[i].quarter;
+        for (int r = 0; r < kQuarterRows; ++r)
+            for (int c = 0; c < kQuarterStride; ++c)
+                q[r * kQuarterStride + c] = ((c ^ (r / 2)) & 1) ? 255 : 0;
+    });
     g_pool = pool;
 }
 
@@ -358,7 +364,8 @@ void setupQuantiser(vireo_setup& s, vireo_params& p) {
 }
 
 void setupPictures(vireo_setup& s) {
-    for (int i = 0; i < kPictureRecords; ++i) {
+    // Each record on its own: the helpers share the page faults of the first run.
+    helpers_run(kPictureRecords, [&s](int i) {
         vireo_picture& r = g_pool->records[i];
         r.frame_number = -1;
         r.frame_key = 0;
@@ -370,7 +377,7 @@ void setupPictures(vireo_setup& s) {
         std::memset(r.activity, 0, size_t(s.mb_count) * sizeof(mb_activity));
         for (vireo_vector_field* f : {&r.prev_field, &r.fwd_field, &r.next_field, &r.bwd_field})
             resetVectorField(*f, s.mb_count);
-    }
+    });
 }
 
 void setupMarks(vireo_setup& s, const vireo_params& p) {

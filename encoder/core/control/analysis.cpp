@@ -109,8 +109,11 @@ void analysis_reset() {
     s.geometry = std::make_unique<kernels::mv_geometry_tables>(s.cols, s.rows, kRangeX, kRangeY);
     s.planes.assign(size_t(kPictureRecords) * kernels::decimated_plane_bytes, 0);
     s.sets.clear();
-    for (int i = 0; i < 4 * kPictureRecords; ++i)
-        s.sets.push_back(std::make_unique<kernels::mv_set_storage>(s.geometry->geometry()));
+    s.sets.resize(4 * kPictureRecords);
+    // Each set is filled where it is made: the helpers share the page faults.
+    helpers_run(4 * kPictureRecords, [&s](int i) {
+        s.sets[size_t(i)] = std::make_unique<kernels::mv_set_storage>(s.geometry->geometry());
+    });
     for (auto& r : s.summaries) r[0] = r[1] = r[2] = r[3] = false;
 }
 

@@ -12,10 +12,11 @@ namespace {
 
 cpu_level level_from_env() {
     const char* v = std::getenv("VIREO_KERNELS_LEVEL");
-    if (v == nullptr) return cpu_level::avx2;
+    if (v == nullptr) return cpu_level::avx512;
     if (std::strcmp(v, "reference") == 0) return cpu_level::reference;
     if (std::strcmp(v, "sse2") == 0) return cpu_level::sse2;
-    return cpu_level::avx2;
+    if (std::strcmp(v, "avx2") == 0) return cpu_level::avx2;
+    return cpu_level::avx512;
 }
 
 std::atomic<int> forced{-1};
@@ -50,6 +51,8 @@ const char* cpu_level_name(cpu_level level) {
             return "sse2";
         case cpu_level::avx2:
             return "avx2";
+        case cpu_level::avx512:
+            return "avx512";
     }
     return "?";
 }

@@ -14,7 +14,7 @@ namespace vireo::kernels::test {
 // Every level the processor supports, reference first.
 inline std::vector<cpu_level> supported_levels() {
     std::vector<cpu_level> v{cpu_level::reference};
-    for (cpu_level l : {cpu_level::sse2, cpu_level::avx2})
+    for (cpu_level l : {cpu_level::sse2, cpu_level::avx2, cpu_level::avx512})
         if (cpu_clamp(l) == l) v.push_back(l);
     return v;
 }

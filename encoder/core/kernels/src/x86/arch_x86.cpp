@@ -6,6 +6,8 @@ namespace vireo::kernels {
 
 cpu_level arch_detect() {
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw"))
+        return cpu_level::avx512;
     if (__builtin_cpu_supports("avx2")) return cpu_level::avx2;
     if (__builtin_cpu_supports("sse2")) return cpu_level::sse2;
     return cpu_level::reference;
@@ -24,6 +26,7 @@ void recon_dsp_init_arch(recon_dsp* dsp, cpu_level level) {
 void motion_dsp_init_arch(motion_dsp* dsp, cpu_level level) {
     if (level >= cpu_level::sse2) motion_dsp_init_sse2(dsp);
     if (level >= cpu_level::avx2) motion_dsp_init_avx2(dsp);
+    if (level >= cpu_level::avx512) motion_dsp_init_avx512(dsp);
 }
 
 void chroma_pred_dsp_init_arch(chroma_pred_dsp* dsp, cpu_level level) {

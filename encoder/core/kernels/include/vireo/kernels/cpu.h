@@ -4,14 +4,14 @@
 namespace vireo::kernels {
 
 // Ordered: a level includes every level below it.
-enum class cpu_level : int { reference = 0, sse2 = 1, avx2 = 2 };
+enum class cpu_level : int { reference = 0, sse2 = 1, avx2 = 2, avx512 = 3 };
 
 // Highest level the running processor supports.
 cpu_level cpu_detect();
 
 // The level the *_dsp_init functions use when given none: the detected level,
 // lowered by cpu_force (tests and benchmarks) or the VIREO_KERNELS_LEVEL
-// environment variable ("reference", "sse2", "avx2").
+// environment variable ("reference", "sse2", "avx2", "avx512").
 cpu_level cpu_selected();
 
 // Caps every later default selection at `level` (never above cpu_detect()).
