@@ -149,12 +149,17 @@ struct ScreenVert {
     bool edge;
 };
 
+// Screen position of clip-space point c, q = 1 / w.
+inline void ScreenXY(const float* c, float q, const Frame& f, float& x, float& y) {
+    const Rect& vp = f.view->viewport;
+    x = float(vp.left) + 0.5f * float(vp.width) * (c[0] * q + 1.0f);
+    y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - c[1] * q);
+}
+
 ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
     ScreenVert s;
     float q = 1.0f / v.c[3];
-    const Rect& vp = f.view->viewport;
-    s.x = float(vp.left) + 0.5f * float(vp.width) * (v.c[0] * q + 1.0f);
-    s.y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - v.c[1] * q);
+    ScreenXY(v.c, q, f, s.x, s.y);
     s.attr[kZ] = v.c[2] * q;
     s.attr[kR] = v.r;
     s.attr[kG] = v.g;
@@ -174,6 +179,28 @@ inline int32_t ToFixed(float v) {
     return int32_t(s);
 }
 
+inline int64_t FixedArea(const int32_t* fx, const int32_t* fy) {
+    return (int64_t(fx[1]) - fx[0]) * (int64_t(fy[2]) - fy[0]) -
+           (int64_t(fx[2]) - fx[0]) * (int64_t(fy[1]) - fy[0]);
+}
+
+// The pixels of the clip rectangle within the bounds of fixed-point corners;
+// false when there are none.
+inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, int& x0, int& y0,
+                        int& x1, int& y1) {
+    int32_t minX = std::min({fx[0], fx[1], fx[2]});
+    int32_t maxX = std::max({fx[0], fx[1], fx[2]});
+    int32_t minY = std::min({fy[0], fy[1], fy[2]});
+    int32_t maxY = std::max({fy[0], fy[1], fy[2]});
+    constexpr int32_t one = 1 << kSubBits;
+    // Pixels are sampled at whole coordinates: the first inside is the ceiling.
+    x0 = std::max(f.clip.left, int((minX + one - 1) >> kSubBits));
+    y0 = std::max(f.clip.top, int((minY + one - 1) >> kSubBits));
+    x1 = std::min(f.clip.left + f.clip.width - 1, int(maxX >> kSubBits));
+    y1 = std::min(f.clip.top + f.clip.height - 1, int(maxY >> kSubBits));
+    return x0 <= x1 && y0 <= y1;
+}
+
 bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, const Frame& f,
                    Prim& p) {
     const ScreenVert* v[3] = {&a, &b, &c};
@@ -181,25 +208,14 @@ bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c
         p.fx[i] = ToFixed(v[i]->x);
         p.fy[i] = ToFixed(v[i]->y);
     }
-    int64_t area = (int64_t(p.fx[1]) - p.fx[0]) * (int64_t(p.fy[2]) - p.fy[0]) -
-                   (int64_t(p.fx[2]) - p.fx[0]) * (int64_t(p.fy[1]) - p.fy[0]);
+    int64_t area = FixedArea(p.fx, p.fy);
     if (area == 0) return false;
     if (area < 0) {
         std::swap(v[1], v[2]);
         std::swap(p.fx[1], p.fx[2]);
         std::swap(p.fy[1], p.fy[2]);
     }
-    int32_t minX = std::min({p.fx[0], p.fx[1], p.fx[2]});
-    int32_t maxX = std::max({p.fx[0], p.fx[1], p.fx[2]});
-    int32_t minY = std::min({p.fy[0], p.fy[1], p.fy[2]});
-    int32_t maxY = std::max({p.fy[0], p.fy[1], p.fy[2]});
-    constexpr int32_t one = 1 << kSubBits;
-    // Pixels are sampled at whole coordinates: the first inside is the ceiling.
-    p.bx0 = std::max(f.clip.left, int((minX + one - 1) >> kSubBits));
-    p.by0 = std::max(f.clip.top, int((minY + one - 1) >> kSubBits));
-    p.bx1 = std::min(f.clip.left + f.clip.width - 1, int(maxX >> kSubBits));
-    p.by1 = std::min(f.clip.top + f.clip.height - 1, int(maxY >> kSubBits));
-    if (p.bx0 > p.bx1 || p.by0 > p.by1) return false;
+    if (!PixelBounds(p.fx, p.fy, f, p.bx0, p.by0, p.bx1, p.by1)) return false;
 
     float x[3], y[3];
     for (int i = 0; i < 3; ++i) {
@@ -221,6 +237,20 @@ bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c
     }
     p.sortKey = (v[0]->attr[kZ] + v[1]->attr[kZ] + v[2]->attr[kZ]) * (1.0f / 3.0f);
     return true;
+}
+
+// One step of the shoelace sum that culling judges a polygon's winding by.
+inline double Shoelace(float ax, float ay, float bx, float by) {
+    return double(ax) * by - double(bx) * ay;
+}
+
+// Whether the state drops a polygon of this shoelace sum.
+inline bool Culled(double area, const DrawState& st, const Frame& f) {
+    if (f.view->IsMirrored()) area = -area;
+    if ((st.cull == Cull::Clockwise && area > 0) ||
+        (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
+        return true;
+    return st.cull != Cull::None && area == 0;
 }
 
 inline int RoundPixel(float v) {
@@ -367,6 +397,10 @@ private:
         if (codeAnd) return;
 
         const DrawState& st = d_.item->state;
+        const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
+                         face.triangleFirst <= mesh.triangles.size() &&
+                         face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
+        if (codeOr == 0 && n == 3 && st.fill == Fill::Solid && !own && !MayCover(idx, st)) return;
         const Material* material =
             face.material >= 0 && size_t(face.material) < mesh.materials.size()
                 ? &mesh.materials[face.material]
@@ -448,14 +482,13 @@ private:
             poly_.push_back(cv);
         }
 
-        Prim proto;
+        // Set up once: clearing a whole primitive per face costs more than
+        // the face's arithmetic.
+        Prim& proto = proto_;
         proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
                       (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
                       (f_.scene->fog.enabled ? kFogged : 0);
         proto.texture = texture;
-        const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
-                         face.triangleFirst <= mesh.triangles.size() &&
-                         face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
         if (!own) {
             Polygon(codeOr, proto, st);
             return;
@@ -494,13 +527,9 @@ private:
         for (size_t k = 0; k < screen_.size(); ++k) {
             const ScreenVert& a = screen_[k];
             const ScreenVert& b = screen_[(k + 1) % screen_.size()];
-            area += double(a.x) * b.y - double(b.x) * a.y;
+            area += Shoelace(a.x, a.y, b.x, b.y);
         }
-        if (f_.view->IsMirrored()) area = -area;
-        if ((st.cull == Cull::Clockwise && area > 0) ||
-            (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
-            return;
-        if (st.cull != Cull::None && area == 0) return;
+        if (Culled(area, st, f_)) return;
 
         const bool translucent = proto.flags & kTranslucent;
         std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
@@ -508,9 +537,9 @@ private:
         switch (st.fill) {
             case Fill::Solid:
                 for (size_t k = 1; k + 1 < screen_.size(); ++k) {
-                    Prim p = proto;
-                    if (SetupTriangle(screen_[0], screen_[k], screen_[k + 1], f_, p))
-                        out.push_back(p);
+                    out.push_back(proto);
+                    if (!SetupTriangle(screen_[0], screen_[k], screen_[k + 1], f_, out.back()))
+                        out.pop_back();
                 }
                 break;
             case Fill::Wireframe: {
@@ -535,6 +564,26 @@ private:
         }
     }
 
+    // For a solid triangle wholly inside the clip volume: false when it is
+    // culled or covers no pixel, decided as Polygon and SetupTriangle would,
+    // before its corners are shaded.
+    bool MayCover(const uint32_t* idx, const DrawState& st) const {
+        float x[3], y[3];
+        int32_t fx[3], fy[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vec4& c = d_.vertices[idx[k]].clip;
+            if (!(c.w > 0)) return true;
+            ScreenXY(&c.x, 1.0f / c.w, f_, x[k], y[k]);
+            fx[k] = ToFixed(x[k]);
+            fy[k] = ToFixed(y[k]);
+        }
+        double area = 0;
+        for (int k = 0; k < 3; ++k) area += Shoelace(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3]);
+        if (Culled(area, st, f_) || FixedArea(fx, fy) == 0) return false;
+        int x0, y0, x1, y1;
+        return PixelBounds(fx, fy, f_, x0, y0, x1, y1);
+    }
+
     static float Channel(float v) {
         if (!(v > 0)) return 0;
         return v >= 1 ? 255.0f : v * 255.0f;
@@ -544,6 +593,7 @@ private:
     const ItemData& d_;
     Job& job_;
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
+    Prim proto_;
     std::vector<ScreenVert> screen_;
 };
 
