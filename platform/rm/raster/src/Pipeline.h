@@ -58,11 +58,13 @@ struct Edges {
     int64_t e[3], stepX[3], stepY[3];
 };
 
-// The triangle loop eight pixels at a time with AVX2: the same bits as the
-// plain loop; false (nothing drawn) where it cannot take the triangle. Call
-// only where SimdSpans() is true.
+// The triangle loop eight pixels at a time with AVX2 over x0..x1, y0..y1
+// (narrowed to the triangle): the same bits as the plain loop; false (nothing
+// drawn) where it cannot take the triangle. Columns ownX0..ownX1 are the
+// caller's: the loop may write back unchanged pixels there. Call only where
+// SimdSpans() is true.
 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
-                      const Edges& edges);
+                      const Edges& edges, int ownX0, int ownX1);
 
 // Whether triangles take the SIMD loop: on where the processor has AVX2.
 // Switching it off (tests comparing both loops) keeps the plain loop alone.

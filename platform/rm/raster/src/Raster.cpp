@@ -12,6 +12,7 @@ namespace rm::raster::detail {
 namespace {
 
 void DrawTriangle(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1) {
+    const int ownX0 = x0, ownX1 = x1;
     if (!Narrow(p, x0, y0, x1, y1)) return;
 
     // Edge a->b: E(p) = (xb - xa)(py - ya) - (yb - ya)(px - xa); the geometry
@@ -28,7 +29,7 @@ void DrawTriangle(const Prim& p, const Surface& s, int x0, int y0, int x1, int y
         stepX[i] = -dy << kSubBits;
         stepY[i] = dx << kSubBits;
     }
-    if (SimdSpans() && DrawTriangleAvx2(p, s, x0, y0, x1, y1, edges)) return;
+    if (SimdSpans() && DrawTriangleAvx2(p, s, x0, y0, x1, y1, edges, ownX0, ownX1)) return;
 
     const int count = (p.flags & kTextured) ? kAttrCount : kQ;
     const bool mipmapped =

@@ -38,6 +38,12 @@ struct VertexOut {
     Vec3 diffuse;  // Gouraud lighting only
     float fog = 1;
     bool finite = true;
+    uint8_t code = 0;  // outside which clip planes
+    // Where w > 0: screen position, plain and in fixed point, for judging
+    // a face before its corners are shaded.
+    bool projected = false;
+    float sx = 0, sy = 0;
+    int32_t fx = 0, fy = 0;
 };
 
 struct ItemData {
@@ -173,10 +179,13 @@ ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
     return s;
 }
 
+// Rounds to the subpixel grid. The clamp's bounds are whole, so clamping
+// before flooring changes nothing; the floor is a truncation stepped down
+// for negative fractions (exact within the bounds), cheaper than a call.
 inline int32_t ToFixed(float v) {
-    float s = std::floor(v * kSubScale + 0.5f);
-    s = std::clamp(s, -16777216.0f, 16777216.0f);
-    return int32_t(s);
+    const float s = std::clamp(v * kSubScale + 0.5f, -16777216.0f, 16777216.0f);
+    const int32_t i = int32_t(s);
+    return float(i) > s ? i - 1 : i;
 }
 
 inline int64_t FixedArea(const int32_t* fx, const int32_t* fy) {
@@ -390,7 +399,7 @@ private:
             if (idx[k] >= mesh.vertices.size()) return;
             const VertexOut& vo = d_.vertices[idx[k]];
             if (!vo.finite) return;
-            unsigned code = OutCode(&vo.clip.x, f_);
+            unsigned code = vo.code;
             codeOr |= code;
             codeAnd &= code;
         }
@@ -503,7 +512,7 @@ private:
             unsigned code = 0;
             for (int j = 0; j < 3; ++j) {
                 poly_.push_back(corners_[t[j]]);
-                code |= OutCode(&d_.vertices[idx[t[j]]].clip.x, f_);
+                code |= d_.vertices[idx[t[j]]].code;
             }
             Polygon(code, proto, st);
         }
@@ -571,11 +580,9 @@ private:
         float x[3], y[3];
         int32_t fx[3], fy[3];
         for (int k = 0; k < 3; ++k) {
-            const Vec4& c = d_.vertices[idx[k]].clip;
-            if (!(c.w > 0)) return true;
-            ScreenXY(&c.x, 1.0f / c.w, f_, x[k], y[k]);
-            fx[k] = ToFixed(x[k]);
-            fy[k] = ToFixed(y[k]);
+            const VertexOut& v = d_.vertices[idx[k]];
+            if (!v.projected) return true;
+            x[k] = v.sx, y[k] = v.sy, fx[k] = v.fx, fy[k] = v.fy;
         }
         double area = 0;
         for (int k = 0; k < 3; ++k) area += Shoelace(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3]);
@@ -611,6 +618,13 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
         o.finite = std::isfinite(o.clip.x) && std::isfinite(o.clip.y) && std::isfinite(o.clip.z) &&
                    std::isfinite(o.clip.w);
         if (!o.finite) continue;
+        o.code = uint8_t(OutCode(&o.clip.x, f));
+        o.projected = o.clip.w > 0;
+        if (o.projected) {
+            ScreenXY(&o.clip.x, 1.0f / o.clip.w, f, o.sx, o.sy);
+            o.fx = ToFixed(o.sx);
+            o.fy = ToFixed(o.sy);
+        }
         if (fog.enabled) {
             float depth = Transform4(w4, f.worldToCamera).z;
             o.fog = FogFactor(fog, depth);

@@ -128,7 +128,7 @@ void SetSimdSpans(bool on) {
 }
 
 RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
-                              const Edges& edges) {
+                              const Edges& edges, int ownX0, int ownX1) {
     const int count = (p.flags & kTextured) ? kAttrCount : kQ;
     const bool mipmapped =
         (p.flags & kTextured) && s.mip != MipFilter::None && p.texture->LevelCount() > 1;
@@ -139,15 +139,21 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     if (textured && int64_t(p.texture->Width()) * p.texture->Height() > INT32_MAX) return false;
     const float ox = p.sx[0], oy = p.sy[0];
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Groups of eight start at multiples of 8, so a group that one triangle
+    // stores is the group the next one loads (the store forwards).
+    const int gx0 = x0 & ~7;
     __m256i offLo[3], offHi[3];
+    int64_t e[3];
     for (int i = 0; i < 3; ++i) {
         const int64_t k = edges.stepX[i];
         offLo[i] = _mm256_setr_epi64x(0, k, 2 * k, 3 * k);
         offHi[i] = _mm256_setr_epi64x(4 * k, 5 * k, 6 * k, 7 * k);
+        e[i] = edges.e[i] - int64_t(x0 - gx0) * k;
     }
-    int64_t e[3] = {edges.e[0], edges.e[1], edges.e[2]};
     const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
     const __m256 dz = _mm256_set1_ps(p.attr[kZ][1]);
+    const __m256i laneBits = _mm256_sllv_epi32(_mm256_set1_epi32(1), lane);
+    const bool zTest = p.flags & kZTest, zWrite = p.flags & kZWrite;
     float row[kAttrCount], a[kAttrCount];
     for (int y = y0; y <= y1; ++y) {
         for (int i = 0; i < count; ++i)
@@ -155,7 +161,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
         const __m256 rowZ = _mm256_set1_ps(row[kZ]);
         int64_t ex[3] = {e[0], e[1], e[2]};
         const size_t rowAt = size_t(y) * s.stride;
-        for (int x = x0; x <= x1; x += 8) {
+        for (int x = gx0; x <= x1; x += 8) {
             __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
             for (int i = 0; i < 3; ++i) {
                 const __m256i base = _mm256_set1_epi64x(ex[i]);
@@ -167,28 +173,43 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
             unsigned in = ~unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(lo)) |
                                     (_mm256_movemask_pd(_mm256_castsi256_pd(hi)) << 4)) &
                           0xffu;
+            if (x < x0) in &= 0xffu << (x0 - x);
             if (x1 - x < 7) in &= (1u << (x1 - x + 1)) - 1;
             if (!in) continue;
-            const __m256i inMask =
-                _mm256_cmpgt_epi32(_mm256_and_si256(_mm256_set1_epi32(int(in)),
-                                                    _mm256_sllv_epi32(_mm256_set1_epi32(1), lane)),
-                                   _mm256_setzero_si256());
+            const __m256i inMask = _mm256_cmpgt_epi32(
+                _mm256_and_si256(_mm256_set1_epi32(int(in)), laneBits), _mm256_setzero_si256());
             const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lane));
             __m256 z = _mm256_add_ps(rowZ, _mm256_mul_ps(dz, xf));
             z = _mm256_and_ps(z, _mm256_cmp_ps(z, zero, _CMP_GE_OQ));  // NaN and below 0: +0
             z = _mm256_min_ps(z, one);
             float* depth = s.depth + rowAt + x;
+            uint32_t* colour = s.color + rowAt + x;
+            // Whole groups in the caller's columns are read and written back
+            // whole: masked stores cost far more on some processors.
+            const bool whole = x >= ownX0 && x + 7 <= ownX1;
+            const __m256 old = whole ? _mm256_loadu_ps(depth) : _mm256_maskload_ps(depth, inMask);
             __m256 pass = _mm256_castsi256_ps(inMask);
-            if (p.flags & kZTest)
-                pass = _mm256_and_ps(
-                    pass, _mm256_cmp_ps(z, _mm256_maskload_ps(depth, inMask), _CMP_LE_OQ));
+            if (zTest) pass = _mm256_and_ps(pass, _mm256_cmp_ps(z, old, _CMP_LE_OQ));
             const __m256i passMask = _mm256_castps_si256(pass);
             const unsigned drawn = unsigned(_mm256_movemask_ps(pass));
             if (!drawn) continue;
-            if (p.flags & kZWrite) _mm256_maskstore_ps(depth, passMask, z);
+            if (zWrite) {
+                if (whole)
+                    _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, pass));
+                else
+                    _mm256_maskstore_ps(depth, passMask, z);
+            }
             if (!perPixel) {
-                _mm256_maskstore_epi32(reinterpret_cast<int*>(s.color + rowAt + x), passMask,
-                                       ShadeOpaque8(p, s, row, xf));
+                const __m256i c = ShadeOpaque8(p, s, row, xf);
+                if (drawn == 0xffu) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(colour), c);
+                } else if (whole) {
+                    __m256i* at = reinterpret_cast<__m256i*>(colour);
+                    _mm256_storeu_si256(at,
+                                        _mm256_blendv_epi8(_mm256_loadu_si256(at), c, passMask));
+                } else {
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(colour), passMask, c);
+                }
                 continue;
             }
             for (unsigned bits = drawn; bits; bits &= bits - 1) {
