@@ -713,23 +713,6 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         const Job& j = vertexJobs[k];
         ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
     });
-    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
-        Job& j = faceJobs[k];
-        j.prims.clear();
-        j.deferred.clear();
-        FaceProcessor(f, items[j.item], j).Run();
-        BinPrims(j, j.prims, f);
-    });
-
-    // Held-back translucent primitives: farthest first; equal depths keep
-    // submission order.
-    deferred.clear();
-    for (size_t k = 0; k < faceJobCount; ++k)
-        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
-    std::stable_sort(deferred.begin(), deferred.end(),
-                     [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
-    BinPrims(deferredBins, deferred, f);
-
     Surface s;
     s.color = target.Pixels();
     s.depth = target.Depth();
@@ -742,12 +725,38 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     s.fogColor[1] = std::clamp(fc.y, 0.0f, 1.0f) * 255.0f;
     s.fogColor[2] = std::clamp(fc.z, 0.0f, 1.0f) * 255.0f;
 
+    // On one thread, primitives are drawn over the whole target while they
+    // are still in cache: each pixel still sees them in submission order, so
+    // the picture is the tiles' one.
+    const bool direct = settings.threads == 1;
+    const int lastX = target.Width() - 1, lastY = target.Height() - 1;
+    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
+        Job& j = faceJobs[k];
+        j.prims.clear();
+        j.deferred.clear();
+        FaceProcessor(f, items[j.item], j).Run();
+        if (!direct) {
+            BinPrims(j, j.prims, f);
+            return;
+        }
+        for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+    });
+
+    // Held-back translucent primitives: farthest first; equal depths keep
+    // submission order.
+    deferred.clear();
+    for (size_t k = 0; k < faceJobCount; ++k)
+        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
+    std::stable_sort(deferred.begin(), deferred.end(),
+                     [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
+    BinPrims(deferredBins, deferred, f);
+
     const size_t tiles = size_t(f.tilesX) * f.tilesY;
     ParallelFor(tiles, settings.threads, [&](size_t t) {
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
         int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
-        for (size_t k = 0; k < faceJobCount; ++k) {
+        for (size_t k = 0; k < (direct ? 0 : faceJobCount); ++k) {
             const Job& j = faceJobs[k];
             for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
                 DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
