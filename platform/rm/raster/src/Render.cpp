@@ -42,7 +42,7 @@ struct VertexOut {
     // Where w > 0: screen position, plain and in fixed point, for judging
     // a face before its corners are shaded.
     bool projected = false;
-    float sx = 0, sy = 0;
+    float q = 0, sx = 0, sy = 0;
     int32_t fx = 0, fy = 0;
 };
 
@@ -67,7 +67,8 @@ struct Job {
 struct ClipVert {
     float c[4];
     float r, g, b, a, fog, u, v;
-    bool edge;  // the edge to the next corner is one of the face's own
+    bool edge;                          // the edge to the next corner is one of the face's own
+    const VertexOut* vertex = nullptr;  // the projected vertex it is, where not cut by a plane
 };
 
 ClipVert Lerp(const ClipVert& a, const ClipVert& b, float t) {
@@ -164,8 +165,13 @@ inline void ScreenXY(const float* c, float q, const Frame& f, float& x, float& y
 
 ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
     ScreenVert s;
-    float q = 1.0f / v.c[3];
-    ScreenXY(v.c, q, f, s.x, s.y);
+    float q;
+    if (v.vertex) {
+        q = v.vertex->q, s.x = v.vertex->sx, s.y = v.vertex->sy;
+    } else {
+        q = 1.0f / v.c[3];
+        ScreenXY(v.c, q, f, s.x, s.y);
+    }
     s.attr[kZ] = v.c[2] * q;
     s.attr[kR] = v.r;
     s.attr[kG] = v.g;
@@ -488,6 +494,7 @@ private:
                 }
             }
             cv.edge = true;
+            cv.vertex = vo.projected ? &vo : nullptr;
             poly_.push_back(cv);
         }
 
@@ -621,7 +628,8 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
         o.code = uint8_t(OutCode(&o.clip.x, f));
         o.projected = o.clip.w > 0;
         if (o.projected) {
-            ScreenXY(&o.clip.x, 1.0f / o.clip.w, f, o.sx, o.sy);
+            o.q = 1.0f / o.clip.w;
+            ScreenXY(&o.clip.x, o.q, f, o.sx, o.sy);
             o.fx = ToFixed(o.sx);
             o.fy = ToFixed(o.sy);
         }
