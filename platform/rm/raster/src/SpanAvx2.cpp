@@ -42,8 +42,14 @@ RM_AVX2 inline __m256 Mix(__m256 a, __m256 b, __m256 t) {
     return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t));
 }
 
-// The plain SampleLevel's red, green and blue for eight points.
-RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bilinear,
+// Texels at offsets `at` of the lanes in `lanes` (others 0): only those
+// are read.
+RM_AVX2 inline __m256i Gather(const int* texels, __m256i at, __m256i lanes) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, at, lanes, 4);
+}
+
+// The plain SampleLevel's red, green and blue for the eight points in `lanes`.
+RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bilinear, __m256i lanes,
                           __m256 out[3]) {
     const int w = t.width, h = t.height;
     const int* texels = reinterpret_cast<const int*>(t.texels);
@@ -52,8 +58,7 @@ RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bili
     if (!bilinear) {
         const __m256i x = _mm256_min_epi32(_mm256_cvttps_epi32(fu), _mm256_set1_epi32(w - 1));
         const __m256i y = _mm256_min_epi32(_mm256_cvttps_epi32(fv), _mm256_set1_epi32(h - 1));
-        const __m256i c =
-            _mm256_i32gather_epi32(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, wv), x), 4);
+        const __m256i c = Gather(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, wv), x), lanes);
         for (int i = 0; i < 3; ++i) out[i] = Channel(c, 16 - 8 * i);
         return;
     }
@@ -70,10 +75,10 @@ RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bili
     x1 = _mm256_sub_epi32(x1, _mm256_andnot_si256(_mm256_cmpgt_epi32(wv, x1), wv));
     y1 = _mm256_sub_epi32(y1, _mm256_andnot_si256(_mm256_cmpgt_epi32(hv, y1), hv));
     const __m256i row0 = _mm256_mullo_epi32(y0, wv), row1 = _mm256_mullo_epi32(y1, wv);
-    const __m256i c00 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x0), 4);
-    const __m256i c10 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row0, x1), 4);
-    const __m256i c01 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x0), 4);
-    const __m256i c11 = _mm256_i32gather_epi32(texels, _mm256_add_epi32(row1, x1), 4);
+    const __m256i c00 = Gather(texels, _mm256_add_epi32(row0, x0), lanes);
+    const __m256i c10 = Gather(texels, _mm256_add_epi32(row0, x1), lanes);
+    const __m256i c01 = Gather(texels, _mm256_add_epi32(row1, x0), lanes);
+    const __m256i c11 = Gather(texels, _mm256_add_epi32(row1, x1), lanes);
     for (int i = 0; i < 3; ++i) {
         const int shift = 16 - 8 * i;
         const __m256 top = Mix(Channel(c00, shift), Channel(c10, shift), ax);
@@ -88,7 +93,8 @@ RM_AVX2 inline __m256 At(const float* row, const Prim& p, int i, __m256 xf) {
 }
 
 // Colour of eight opaque pixels without a mip level to choose.
-RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const float* row, __m256 xf) {
+RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const float* row, __m256 xf,
+                             __m256i lanes) {
     __m256 r = At(row, p, kR, xf), g = At(row, p, kG, xf), b = At(row, p, kB, xf);
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
     if (p.flags & kTextured) {
@@ -96,7 +102,7 @@ RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const float* row, 
         const __m256 w = _mm256_and_ps(_mm256_div_ps(one, q), _mm256_cmp_ps(q, zero, _CMP_NEQ_UQ));
         __m256 t[3];
         SampleLevel8(p.texture->GetLevel(0), _mm256_mul_ps(At(row, p, kU, xf), w),
-                     _mm256_mul_ps(At(row, p, kV, xf), w), s.bilinear, t);
+                     _mm256_mul_ps(At(row, p, kV, xf), w), s.bilinear, lanes, t);
         const __m256 k = _mm256_set1_ps(1.0f / 255.0f);
         r = _mm256_mul_ps(r, _mm256_mul_ps(t[0], k));
         g = _mm256_mul_ps(g, _mm256_mul_ps(t[1], k));
@@ -200,7 +206,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
                     _mm256_maskstore_ps(depth, passMask, z);
             }
             if (!perPixel) {
-                const __m256i c = ShadeOpaque8(p, s, row, xf);
+                const __m256i c = ShadeOpaque8(p, s, row, xf, passMask);
                 if (drawn == 0xffu) {
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(colour), c);
                 } else if (whole) {
