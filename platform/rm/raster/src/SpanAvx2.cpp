@@ -92,16 +92,17 @@ RM_AVX2 inline __m256 At(const float* row, const Prim& p, int i, __m256 xf) {
     return _mm256_add_ps(_mm256_set1_ps(row[i]), _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
 }
 
-// Colour of eight opaque pixels without a mip level to choose.
-RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const float* row, __m256 xf,
-                             __m256i lanes) {
+// Colour of eight opaque pixels without a mip level to choose; `image` is
+// the texture's first level where textured.
+RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Level& image,
+                             const float* row, __m256 xf, __m256i lanes) {
     __m256 r = At(row, p, kR, xf), g = At(row, p, kG, xf), b = At(row, p, kB, xf);
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
     if (p.flags & kTextured) {
         const __m256 q = At(row, p, kQ, xf);
         const __m256 w = _mm256_and_ps(_mm256_div_ps(one, q), _mm256_cmp_ps(q, zero, _CMP_NEQ_UQ));
         __m256 t[3];
-        SampleLevel8(p.texture->GetLevel(0), _mm256_mul_ps(At(row, p, kU, xf), w),
+        SampleLevel8(image, _mm256_mul_ps(At(row, p, kU, xf), w),
                      _mm256_mul_ps(At(row, p, kV, xf), w), s.bilinear, lanes, t);
         const __m256 k = _mm256_set1_ps(1.0f / 255.0f);
         r = _mm256_mul_ps(r, _mm256_mul_ps(t[0], k));
@@ -143,6 +144,8 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     const bool textured = p.flags & kTextured;
     // Texel offsets must fit the gathers' 32-bit lanes.
     if (textured && int64_t(p.texture->Width()) * p.texture->Height() > INT32_MAX) return false;
+    // Fetched once: a call inside the loop would spill every vector register.
+    const Texture::Level image = textured ? p.texture->GetLevel(0) : Texture::Level{};
     const float ox = p.sx[0], oy = p.sy[0];
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Groups of eight start at multiples of 8, so a group that one triangle
@@ -206,7 +209,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
                     _mm256_maskstore_ps(depth, passMask, z);
             }
             if (!perPixel) {
-                const __m256i c = ShadeOpaque8(p, s, row, xf, passMask);
+                const __m256i c = ShadeOpaque8(p, s, image, row, xf, passMask);
                 if (drawn == 0xffu) {
                     _mm256_storeu_si256(reinterpret_cast<__m256i*>(colour), c);
                 } else if (whole) {
