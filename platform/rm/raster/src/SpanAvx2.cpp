@@ -15,7 +15,12 @@ namespace {
 
 #define RM_AVX2 __attribute__((target("avx2")))
 
-std::atomic<bool> simdSpans{__builtin_cpu_supports("avx2") != 0};
+bool HasAvx2() {
+    __builtin_cpu_init();  // this may run among the static constructors
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+std::atomic<bool> simdSpans{HasAvx2()};
 
 // The plain ToByte: NaN and negatives 0, 255 and above 255, else rounded.
 RM_AVX2 inline __m256i ToBytes(__m256 v) {
@@ -131,7 +136,7 @@ bool SimdSpans() {
 }
 
 void SetSimdSpans(bool on) {
-    simdSpans.store(on && __builtin_cpu_supports("avx2"), std::memory_order_relaxed);
+    simdSpans.store(on && HasAvx2(), std::memory_order_relaxed);
 }
 
 RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
