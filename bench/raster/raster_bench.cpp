@@ -1,21 +1,30 @@
 // Frames per second of the software renderer: a rolling terrain of about
 // 100k lit Gouraud triangles at 800 x 600, plain and textured, on one thread
-// and on the library's pool.
+// and on the library's pool, beside the same scene drawn by Mesa's llvmpipe
+// on one thread. Exits 2 when ours on one thread is slower than the peer.
 //   raster_bench [frames] [image.ppm]   (the image: the last textured frame)
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "rm/raster/Render.h"
+
+#ifdef RASTER_BENCH_PEER
+#include "LlvmpipePeer.h"
+#endif
 
 using namespace rm::raster;
 
 namespace {
 
 constexpr int kGrid = 224;  // 224 x 224 quads = 100,352 triangles
+constexpr int kWidth = 800, kHeight = 600;
+constexpr uint32_t kClear = 0x203040;
 
 Mesh Terrain(bool textured, const Texture* tex) {
     Mesh m;
@@ -54,20 +63,39 @@ Mesh Terrain(bool textured, const Texture* tex) {
     return m;
 }
 
-double Fps(Renderer& r, Target& t, const View& v, const Scene& s, const RenderSettings& rs,
-           int frames) {
-    std::vector<double> times;
+struct Stats {
+    double median = 0, min = 0, max = 0;  // fps
+};
+
+// Frame times in ms to frame rates; the first two frames warm caches and pools.
+template <class F>
+Stats Measure(int frames, F&& frame) {
+    std::vector<double> fps;
     for (int i = 0; i < frames + 2; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        t.Clear(ClearTarget | ClearZBuffer, 0x203040);
-        r.Render(t, v, s, rs);
-        double ms =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count();
-        if (i >= 2) times.push_back(ms);  // the first frames warm caches and the pool
+        const double ms = frame();
+        if (i >= 2) fps.push_back(1000.0 / ms);
     }
-    std::sort(times.begin(), times.end());
-    return 1000.0 / times[times.size() / 2];
+    std::sort(fps.begin(), fps.end());
+    return {fps[fps.size() / 2], fps.front(), fps.back()};
+}
+
+double Ms(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+void Print(const char* scene, const char* who, const Stats& s) {
+    std::printf("%-22s %-24s %8.1f fps  (min %6.1f, max %6.1f)\n", scene, who, s.median, s.min,
+                s.max);
+}
+
+// Mean difference per channel (0..255) of two pictures of the same size.
+double MeanDifference(const uint32_t* a, const uint32_t* b, size_t n) {
+    double sum = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            sum += std::abs(int((a[i] >> shift) & 0xff) - int((b[i] >> shift) & 0xff));
+    return sum / (3.0 * double(n));
 }
 
 }  // namespace
@@ -81,7 +109,7 @@ int main(int argc, char** argv) {
     Texture tex(256, 256, texels);
 
     View view;
-    view.viewport = {0, 0, 800, 600};
+    view.viewport = {0, 0, kWidth, kHeight};
     view.camera = Matrix4::LookTo({0, 5, -11}, {0, -0.45f, 1}, {0, 1, 0});
     view.back = 100;
     std::vector<Light> lights(3);
@@ -93,11 +121,26 @@ int main(int argc, char** argv) {
     lights[2].color = {0.6f, 0.5f, 0.3f};
     lights[2].linear = 0.2f;
 
-    Target target(800, 600);
+    Target target(kWidth, kHeight);
     Renderer renderer;
-    std::printf("raster_bench: 800 x 600, %d triangles, median of %d frames\n", 2 * kGrid * kGrid,
-                frames);
+    std::printf("raster_bench: %d x %d, %d triangles, median of %d frames\n", kWidth, kHeight,
+                2 * kGrid * kGrid, frames);
+
+#ifdef RASTER_BENCH_PEER
+    std::string why;
+    std::unique_ptr<rasterbench::LlvmpipePeer> peer =
+        rasterbench::LlvmpipePeer::Open(kWidth, kHeight, why);
+    if (peer)
+        std::printf("peer: %s, one thread\n", peer->Renderer().c_str());
+    else
+        std::printf("peer skipped: %s\n", why.c_str());
+#else
+    std::printf("peer skipped: built without EGL and OpenGL\n");
+#endif
+
+    bool slower = false;
     for (bool textured : {false, true}) {
+        const char* name = textured ? "lit Gouraud textured" : "lit Gouraud";
         Mesh mesh = Terrain(textured, &tex);
         DrawItem item;
         item.mesh = &mesh;
@@ -106,25 +149,45 @@ int main(int argc, char** argv) {
         scene.itemCount = 1;
         scene.lights = lights.data();
         scene.lightCount = lights.size();
+        Stats ours[2];
         for (int threads : {1, 0}) {
             RenderSettings rs;
             rs.threads = threads;
-            double fps = Fps(renderer, target, view, scene, rs, frames);
-            std::printf("%-22s %-16s %8.1f fps\n",
-                        textured ? "lit Gouraud textured" : "lit Gouraud",
-                        threads == 1 ? "single-thread" : "multi-thread", fps);
+            ours[threads == 1 ? 0 : 1] = Measure(frames, [&] {
+                const auto start = std::chrono::steady_clock::now();
+                target.Clear(ClearTarget | ClearZBuffer, kClear);
+                renderer.Render(target, view, scene, rs);
+                return Ms(start);
+            });
         }
+        Print(name, "ours, one thread", ours[0]);
+        Print(name, "ours, pool", ours[1]);
+#ifdef RASTER_BENCH_PEER
+        if (peer) {
+            peer->Load(mesh, view, lights, textured ? &tex : nullptr);
+            const Stats theirs = Measure(frames, [&] { return peer->Frame(kClear); });
+            Print(name, "llvmpipe, one thread", theirs);
+            const std::vector<uint32_t> picture = peer->Pixels();
+            std::printf("%-22s pictures differ by %.2f of 255 per channel on average\n", "",
+                        MeanDifference(picture.data(), target.Pixels(), picture.size()));
+            if (ours[0].median < theirs.median) slower = true;
+        }
+#endif
     }
     if (argc > 2) {
         if (FILE* f = std::fopen(argv[2], "wb")) {
-            std::fprintf(f, "P6\n800 600\n255\n");
-            for (int i = 0; i < 800 * 600; ++i) {
+            std::fprintf(f, "P6\n%d %d\n255\n", kWidth, kHeight);
+            for (int i = 0; i < kWidth * kHeight; ++i) {
                 uint32_t p = target.Pixels()[i];
                 unsigned char rgb[3] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
                 std::fwrite(rgb, 1, 3, f);
             }
             std::fclose(f);
         }
+    }
+    if (slower) {
+        std::printf("ours on one thread is slower than llvmpipe on one thread\n");
+        return 2;
     }
     return 0;
 }

@@ -52,6 +52,25 @@ struct Surface {
     float fogColor[3] = {};
 };
 
+// A triangle's edge functions at the first pixel of a rectangle and their
+// steps per pixel across and down; inside is where all three are >= 0.
+struct Edges {
+    int64_t e[3], stepX[3], stepY[3];
+};
+
+// The triangle loop eight pixels at a time with AVX2 over x0..x1, y0..y1
+// (narrowed to the triangle): the same bits as the plain loop; false (nothing
+// drawn) where it cannot take the triangle. Columns ownX0..ownX1 are the
+// caller's: the loop may write back unchanged pixels there. Call only where
+// SimdSpans() is true.
+bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
+                      const Edges& edges, int ownX0, int ownX1);
+
+// Whether triangles take the SIMD loop: on where the processor has AVX2.
+// Switching it off (tests comparing both loops) keeps the plain loop alone.
+bool SimdSpans();
+void SetSimdSpans(bool on);
+
 // Draws the part of p that lies in the pixel rectangle x0..x1, y0..y1
 // (inclusive). Every pixel's result depends only on p, the pixel and what the
 // surface held there, never on the rectangle, so tiles compose exactly.

@@ -38,6 +38,12 @@ struct VertexOut {
     Vec3 diffuse;  // Gouraud lighting only
     float fog = 1;
     bool finite = true;
+    uint8_t code = 0;  // outside which clip planes
+    // Where w > 0: screen position, plain and in fixed point, for judging
+    // a face before its corners are shaded.
+    bool projected = false;
+    float q = 0, sx = 0, sy = 0;
+    int32_t fx = 0, fy = 0;
 };
 
 struct ItemData {
@@ -61,7 +67,8 @@ struct Job {
 struct ClipVert {
     float c[4];
     float r, g, b, a, fog, u, v;
-    bool edge;  // the edge to the next corner is one of the face's own
+    bool edge;                          // the edge to the next corner is one of the face's own
+    const VertexOut* vertex = nullptr;  // the projected vertex it is, where not cut by a plane
 };
 
 ClipVert Lerp(const ClipVert& a, const ClipVert& b, float t) {
@@ -149,12 +156,22 @@ struct ScreenVert {
     bool edge;
 };
 
+// Screen position of clip-space point c, q = 1 / w.
+inline void ScreenXY(const float* c, float q, const Frame& f, float& x, float& y) {
+    const Rect& vp = f.view->viewport;
+    x = float(vp.left) + 0.5f * float(vp.width) * (c[0] * q + 1.0f);
+    y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - c[1] * q);
+}
+
 ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
     ScreenVert s;
-    float q = 1.0f / v.c[3];
-    const Rect& vp = f.view->viewport;
-    s.x = float(vp.left) + 0.5f * float(vp.width) * (v.c[0] * q + 1.0f);
-    s.y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - v.c[1] * q);
+    float q;
+    if (v.vertex) {
+        q = v.vertex->q, s.x = v.vertex->sx, s.y = v.vertex->sy;
+    } else {
+        q = 1.0f / v.c[3];
+        ScreenXY(v.c, q, f, s.x, s.y);
+    }
     s.attr[kZ] = v.c[2] * q;
     s.attr[kR] = v.r;
     s.attr[kG] = v.g;
@@ -168,10 +185,35 @@ ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
     return s;
 }
 
+// Rounds to the subpixel grid. The clamp's bounds are whole, so clamping
+// before flooring changes nothing; the floor is a truncation stepped down
+// for negative fractions (exact within the bounds), cheaper than a call.
 inline int32_t ToFixed(float v) {
-    float s = std::floor(v * kSubScale + 0.5f);
-    s = std::clamp(s, -16777216.0f, 16777216.0f);
-    return int32_t(s);
+    const float s = std::clamp(v * kSubScale + 0.5f, -16777216.0f, 16777216.0f);
+    const int32_t i = int32_t(s);
+    return float(i) > s ? i - 1 : i;
+}
+
+inline int64_t FixedArea(const int32_t* fx, const int32_t* fy) {
+    return (int64_t(fx[1]) - fx[0]) * (int64_t(fy[2]) - fy[0]) -
+           (int64_t(fx[2]) - fx[0]) * (int64_t(fy[1]) - fy[0]);
+}
+
+// The pixels of the clip rectangle within the bounds of fixed-point corners;
+// false when there are none.
+inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, int& x0, int& y0,
+                        int& x1, int& y1) {
+    int32_t minX = std::min({fx[0], fx[1], fx[2]});
+    int32_t maxX = std::max({fx[0], fx[1], fx[2]});
+    int32_t minY = std::min({fy[0], fy[1], fy[2]});
+    int32_t maxY = std::max({fy[0], fy[1], fy[2]});
+    constexpr int32_t one = 1 << kSubBits;
+    // Pixels are sampled at whole coordinates: the first inside is the ceiling.
+    x0 = std::max(f.clip.left, int((minX + one - 1) >> kSubBits));
+    y0 = std::max(f.clip.top, int((minY + one - 1) >> kSubBits));
+    x1 = std::min(f.clip.left + f.clip.width - 1, int(maxX >> kSubBits));
+    y1 = std::min(f.clip.top + f.clip.height - 1, int(maxY >> kSubBits));
+    return x0 <= x1 && y0 <= y1;
 }
 
 bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, const Frame& f,
@@ -181,25 +223,14 @@ bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c
         p.fx[i] = ToFixed(v[i]->x);
         p.fy[i] = ToFixed(v[i]->y);
     }
-    int64_t area = (int64_t(p.fx[1]) - p.fx[0]) * (int64_t(p.fy[2]) - p.fy[0]) -
-                   (int64_t(p.fx[2]) - p.fx[0]) * (int64_t(p.fy[1]) - p.fy[0]);
+    int64_t area = FixedArea(p.fx, p.fy);
     if (area == 0) return false;
     if (area < 0) {
         std::swap(v[1], v[2]);
         std::swap(p.fx[1], p.fx[2]);
         std::swap(p.fy[1], p.fy[2]);
     }
-    int32_t minX = std::min({p.fx[0], p.fx[1], p.fx[2]});
-    int32_t maxX = std::max({p.fx[0], p.fx[1], p.fx[2]});
-    int32_t minY = std::min({p.fy[0], p.fy[1], p.fy[2]});
-    int32_t maxY = std::max({p.fy[0], p.fy[1], p.fy[2]});
-    constexpr int32_t one = 1 << kSubBits;
-    // Pixels are sampled at whole coordinates: the first inside is the ceiling.
-    p.bx0 = std::max(f.clip.left, int((minX + one - 1) >> kSubBits));
-    p.by0 = std::max(f.clip.top, int((minY + one - 1) >> kSubBits));
-    p.bx1 = std::min(f.clip.left + f.clip.width - 1, int(maxX >> kSubBits));
-    p.by1 = std::min(f.clip.top + f.clip.height - 1, int(maxY >> kSubBits));
-    if (p.bx0 > p.bx1 || p.by0 > p.by1) return false;
+    if (!PixelBounds(p.fx, p.fy, f, p.bx0, p.by0, p.bx1, p.by1)) return false;
 
     float x[3], y[3];
     for (int i = 0; i < 3; ++i) {
@@ -221,6 +252,20 @@ bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c
     }
     p.sortKey = (v[0]->attr[kZ] + v[1]->attr[kZ] + v[2]->attr[kZ]) * (1.0f / 3.0f);
     return true;
+}
+
+// One step of the shoelace sum that culling judges a polygon's winding by.
+inline double Shoelace(float ax, float ay, float bx, float by) {
+    return double(ax) * by - double(bx) * ay;
+}
+
+// Whether the state drops a polygon of this shoelace sum.
+inline bool Culled(double area, const DrawState& st, const Frame& f) {
+    if (f.view->IsMirrored()) area = -area;
+    if ((st.cull == Cull::Clockwise && area > 0) ||
+        (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
+        return true;
+    return st.cull != Cull::None && area == 0;
 }
 
 inline int RoundPixel(float v) {
@@ -360,13 +405,17 @@ private:
             if (idx[k] >= mesh.vertices.size()) return;
             const VertexOut& vo = d_.vertices[idx[k]];
             if (!vo.finite) return;
-            unsigned code = OutCode(&vo.clip.x, f_);
+            unsigned code = vo.code;
             codeOr |= code;
             codeAnd &= code;
         }
         if (codeAnd) return;
 
         const DrawState& st = d_.item->state;
+        const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
+                         face.triangleFirst <= mesh.triangles.size() &&
+                         face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
+        if (codeOr == 0 && n == 3 && st.fill == Fill::Solid && !own && !MayCover(idx, st)) return;
         const Material* material =
             face.material >= 0 && size_t(face.material) < mesh.materials.size()
                 ? &mesh.materials[face.material]
@@ -445,17 +494,17 @@ private:
                 }
             }
             cv.edge = true;
+            cv.vertex = vo.projected ? &vo : nullptr;
             poly_.push_back(cv);
         }
 
-        Prim proto;
+        // Set up once: clearing a whole primitive per face costs more than
+        // the face's arithmetic.
+        Prim& proto = proto_;
         proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
                       (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
                       (f_.scene->fog.enabled ? kFogged : 0);
         proto.texture = texture;
-        const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
-                         face.triangleFirst <= mesh.triangles.size() &&
-                         face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
         if (!own) {
             Polygon(codeOr, proto, st);
             return;
@@ -470,7 +519,7 @@ private:
             unsigned code = 0;
             for (int j = 0; j < 3; ++j) {
                 poly_.push_back(corners_[t[j]]);
-                code |= OutCode(&d_.vertices[idx[t[j]]].clip.x, f_);
+                code |= d_.vertices[idx[t[j]]].code;
             }
             Polygon(code, proto, st);
         }
@@ -494,13 +543,9 @@ private:
         for (size_t k = 0; k < screen_.size(); ++k) {
             const ScreenVert& a = screen_[k];
             const ScreenVert& b = screen_[(k + 1) % screen_.size()];
-            area += double(a.x) * b.y - double(b.x) * a.y;
+            area += Shoelace(a.x, a.y, b.x, b.y);
         }
-        if (f_.view->IsMirrored()) area = -area;
-        if ((st.cull == Cull::Clockwise && area > 0) ||
-            (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
-            return;
-        if (st.cull != Cull::None && area == 0) return;
+        if (Culled(area, st, f_)) return;
 
         const bool translucent = proto.flags & kTranslucent;
         std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
@@ -508,9 +553,9 @@ private:
         switch (st.fill) {
             case Fill::Solid:
                 for (size_t k = 1; k + 1 < screen_.size(); ++k) {
-                    Prim p = proto;
-                    if (SetupTriangle(screen_[0], screen_[k], screen_[k + 1], f_, p))
-                        out.push_back(p);
+                    out.push_back(proto);
+                    if (!SetupTriangle(screen_[0], screen_[k], screen_[k + 1], f_, out.back()))
+                        out.pop_back();
                 }
                 break;
             case Fill::Wireframe: {
@@ -535,6 +580,24 @@ private:
         }
     }
 
+    // For a solid triangle wholly inside the clip volume: false when it is
+    // culled or covers no pixel, decided as Polygon and SetupTriangle would,
+    // before its corners are shaded.
+    bool MayCover(const uint32_t* idx, const DrawState& st) const {
+        float x[3], y[3];
+        int32_t fx[3], fy[3];
+        for (int k = 0; k < 3; ++k) {
+            const VertexOut& v = d_.vertices[idx[k]];
+            if (!v.projected) return true;
+            x[k] = v.sx, y[k] = v.sy, fx[k] = v.fx, fy[k] = v.fy;
+        }
+        double area = 0;
+        for (int k = 0; k < 3; ++k) area += Shoelace(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3]);
+        if (Culled(area, st, f_) || FixedArea(fx, fy) == 0) return false;
+        int x0, y0, x1, y1;
+        return PixelBounds(fx, fy, f_, x0, y0, x1, y1);
+    }
+
     static float Channel(float v) {
         if (!(v > 0)) return 0;
         return v >= 1 ? 255.0f : v * 255.0f;
@@ -544,6 +607,7 @@ private:
     const ItemData& d_;
     Job& job_;
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
+    Prim proto_;
     std::vector<ScreenVert> screen_;
 };
 
@@ -561,6 +625,14 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
         o.finite = std::isfinite(o.clip.x) && std::isfinite(o.clip.y) && std::isfinite(o.clip.z) &&
                    std::isfinite(o.clip.w);
         if (!o.finite) continue;
+        o.code = uint8_t(OutCode(&o.clip.x, f));
+        o.projected = o.clip.w > 0;
+        if (o.projected) {
+            o.q = 1.0f / o.clip.w;
+            ScreenXY(&o.clip.x, o.q, f, o.sx, o.sy);
+            o.fx = ToFixed(o.sx);
+            o.fy = ToFixed(o.sy);
+        }
         if (fog.enabled) {
             float depth = Transform4(w4, f.worldToCamera).z;
             o.fog = FogFactor(fog, depth);
@@ -649,23 +721,6 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         const Job& j = vertexJobs[k];
         ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
     });
-    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
-        Job& j = faceJobs[k];
-        j.prims.clear();
-        j.deferred.clear();
-        FaceProcessor(f, items[j.item], j).Run();
-        BinPrims(j, j.prims, f);
-    });
-
-    // Held-back translucent primitives: farthest first; equal depths keep
-    // submission order.
-    deferred.clear();
-    for (size_t k = 0; k < faceJobCount; ++k)
-        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
-    std::stable_sort(deferred.begin(), deferred.end(),
-                     [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
-    BinPrims(deferredBins, deferred, f);
-
     Surface s;
     s.color = target.Pixels();
     s.depth = target.Depth();
@@ -678,12 +733,38 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     s.fogColor[1] = std::clamp(fc.y, 0.0f, 1.0f) * 255.0f;
     s.fogColor[2] = std::clamp(fc.z, 0.0f, 1.0f) * 255.0f;
 
+    // On one thread, primitives are drawn over the whole target while they
+    // are still in cache: each pixel still sees them in submission order, so
+    // the picture is the tiles' one.
+    const bool direct = settings.threads == 1;
+    const int lastX = target.Width() - 1, lastY = target.Height() - 1;
+    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
+        Job& j = faceJobs[k];
+        j.prims.clear();
+        j.deferred.clear();
+        FaceProcessor(f, items[j.item], j).Run();
+        if (!direct) {
+            BinPrims(j, j.prims, f);
+            return;
+        }
+        for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+    });
+
+    // Held-back translucent primitives: farthest first; equal depths keep
+    // submission order.
+    deferred.clear();
+    for (size_t k = 0; k < faceJobCount; ++k)
+        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
+    std::stable_sort(deferred.begin(), deferred.end(),
+                     [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
+    BinPrims(deferredBins, deferred, f);
+
     const size_t tiles = size_t(f.tilesX) * f.tilesY;
     ParallelFor(tiles, settings.threads, [&](size_t t) {
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
         int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
-        for (size_t k = 0; k < faceJobCount; ++k) {
+        for (size_t k = 0; k < (direct ? 0 : faceJobCount); ++k) {
             const Job& j = faceJobs[k];
             for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
                 DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);

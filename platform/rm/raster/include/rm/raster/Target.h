@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace rm::raster {
@@ -17,6 +18,21 @@ enum ClearFlags : unsigned { ClearTarget = 1, ClearZBuffer = 2 };
 inline uint32_t PackRGB(uint8_t r, uint8_t g, uint8_t b) {
     return 0xff000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
 }
+
+// Storage starting on a cache line: the span loops move groups of eight
+// pixels, which then never straddle two lines where the width is a multiple
+// of 16.
+template <class T>
+struct CacheAligned {
+    using value_type = T;
+    static constexpr std::align_val_t kAlign{64};
+    CacheAligned() = default;
+    template <class U>
+    CacheAligned(const CacheAligned<U>&) {}
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+    void deallocate(T* p, std::size_t) { ::operator delete(p, kAlign); }
+    bool operator==(const CacheAligned&) const { return true; }
+};
 
 struct Rect {
     int left = 0, top = 0, width = 0, height = 0;
@@ -46,8 +62,8 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<uint32_t> color_;
-    std::vector<float> depth_;
+    std::vector<uint32_t, CacheAligned<uint32_t>> color_;
+    std::vector<float, CacheAligned<float>> depth_;
 };
 
 }  // namespace rm::raster

@@ -1,0 +1,240 @@
+// The triangle loop eight pixels at a time. Coverage, depth, colour and the
+// texture lookup repeat the plain loop's float operations in the same order
+// (multiplies and adds kept apart: no fused multiply-add), so every pixel
+// comes out with the same bits. Pixels that blend, stipple or pick a mip
+// level go through the plain Shade one by one.
+#include <immintrin.h>
+
+#include <atomic>
+
+#include "Shade.h"
+
+namespace rm::raster::detail {
+
+namespace {
+
+#define RM_AVX2 __attribute__((target("avx2")))
+
+bool HasAvx2() {
+    __builtin_cpu_init();  // this may run among the static constructors
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+std::atomic<bool> simdSpans{HasAvx2()};
+
+// The plain ToByte: NaN and negatives 0, 255 and above 255, else rounded.
+RM_AVX2 inline __m256i ToBytes(__m256 v) {
+    v = _mm256_max_ps(v, _mm256_setzero_ps());  // NaN takes the second operand: 0
+    v = _mm256_min_ps(v, _mm256_set1_ps(255.0f));
+    return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
+}
+
+// The plain Frac times the level's size.
+RM_AVX2 inline __m256 Wrapped(__m256 u, float size) {
+    const __m256 absU = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), u);
+    const __m256 finite = _mm256_cmp_ps(absU, _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
+    __m256 f = _mm256_sub_ps(u, _mm256_floor_ps(u));
+    f = _mm256_and_ps(f, _mm256_cmp_ps(f, _mm256_set1_ps(1.0f), _CMP_LT_OQ));
+    return _mm256_mul_ps(_mm256_and_ps(f, finite), _mm256_set1_ps(size));
+}
+
+RM_AVX2 inline __m256 Channel(__m256i texels, int shift) {
+    return _mm256_cvtepi32_ps(
+        _mm256_and_si256(_mm256_srli_epi32(texels, shift), _mm256_set1_epi32(0xff)));
+}
+
+RM_AVX2 inline __m256 Mix(__m256 a, __m256 b, __m256 t) {
+    return _mm256_add_ps(a, _mm256_mul_ps(_mm256_sub_ps(b, a), t));
+}
+
+// Texels at offsets `at` of the lanes in `lanes` (others 0): only those
+// are read.
+RM_AVX2 inline __m256i Gather(const int* texels, __m256i at, __m256i lanes) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, at, lanes, 4);
+}
+
+// The plain SampleLevel's red, green and blue for the eight points in `lanes`.
+RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bilinear, __m256i lanes,
+                          __m256 out[3]) {
+    const int w = t.width, h = t.height;
+    const int* texels = reinterpret_cast<const int*>(t.texels);
+    __m256 fu = Wrapped(u, float(w)), fv = Wrapped(v, float(h));
+    const __m256i wv = _mm256_set1_epi32(w), hv = _mm256_set1_epi32(h);
+    if (!bilinear) {
+        const __m256i x = _mm256_min_epi32(_mm256_cvttps_epi32(fu), _mm256_set1_epi32(w - 1));
+        const __m256i y = _mm256_min_epi32(_mm256_cvttps_epi32(fv), _mm256_set1_epi32(h - 1));
+        const __m256i c = Gather(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, wv), x), lanes);
+        for (int i = 0; i < 3; ++i) out[i] = Channel(c, 16 - 8 * i);
+        return;
+    }
+    const __m256 half = _mm256_set1_ps(0.5f);
+    fu = _mm256_sub_ps(fu, half);
+    fv = _mm256_sub_ps(fv, half);
+    const __m256 flx = _mm256_floor_ps(fu), fly = _mm256_floor_ps(fv);
+    const __m256 ax = _mm256_sub_ps(fu, flx), ay = _mm256_sub_ps(fv, fly);
+    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
+    __m256i x0 = _mm256_cvttps_epi32(flx), y0 = _mm256_cvttps_epi32(fly);
+    __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
+    x0 = _mm256_add_epi32(x0, _mm256_and_si256(_mm256_cmpgt_epi32(zero, x0), wv));
+    y0 = _mm256_add_epi32(y0, _mm256_and_si256(_mm256_cmpgt_epi32(zero, y0), hv));
+    x1 = _mm256_sub_epi32(x1, _mm256_andnot_si256(_mm256_cmpgt_epi32(wv, x1), wv));
+    y1 = _mm256_sub_epi32(y1, _mm256_andnot_si256(_mm256_cmpgt_epi32(hv, y1), hv));
+    const __m256i row0 = _mm256_mullo_epi32(y0, wv), row1 = _mm256_mullo_epi32(y1, wv);
+    const __m256i c00 = Gather(texels, _mm256_add_epi32(row0, x0), lanes);
+    const __m256i c10 = Gather(texels, _mm256_add_epi32(row0, x1), lanes);
+    const __m256i c01 = Gather(texels, _mm256_add_epi32(row1, x0), lanes);
+    const __m256i c11 = Gather(texels, _mm256_add_epi32(row1, x1), lanes);
+    for (int i = 0; i < 3; ++i) {
+        const int shift = 16 - 8 * i;
+        const __m256 top = Mix(Channel(c00, shift), Channel(c10, shift), ax);
+        const __m256 bottom = Mix(Channel(c01, shift), Channel(c11, shift), ax);
+        out[i] = Mix(top, bottom, ay);
+    }
+}
+
+// row[i] + slope[i] * x, as the plain loop evaluates each attribute.
+RM_AVX2 inline __m256 At(const float* row, const Prim& p, int i, __m256 xf) {
+    return _mm256_add_ps(_mm256_set1_ps(row[i]), _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
+}
+
+// Colour of eight opaque pixels without a mip level to choose; `image` is
+// the texture's first level where textured.
+RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Level& image,
+                             const float* row, __m256 xf, __m256i lanes) {
+    __m256 r = At(row, p, kR, xf), g = At(row, p, kG, xf), b = At(row, p, kB, xf);
+    const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
+    if (p.flags & kTextured) {
+        const __m256 q = At(row, p, kQ, xf);
+        const __m256 w = _mm256_and_ps(_mm256_div_ps(one, q), _mm256_cmp_ps(q, zero, _CMP_NEQ_UQ));
+        __m256 t[3];
+        SampleLevel8(image, _mm256_mul_ps(At(row, p, kU, xf), w),
+                     _mm256_mul_ps(At(row, p, kV, xf), w), s.bilinear, lanes, t);
+        const __m256 k = _mm256_set1_ps(1.0f / 255.0f);
+        r = _mm256_mul_ps(r, _mm256_mul_ps(t[0], k));
+        g = _mm256_mul_ps(g, _mm256_mul_ps(t[1], k));
+        b = _mm256_mul_ps(b, _mm256_mul_ps(t[2], k));
+    }
+    if (p.flags & kFogged) {
+        __m256 f = At(row, p, kFog, xf);
+        f = _mm256_and_ps(f, _mm256_cmp_ps(f, zero, _CMP_GT_OQ));
+        f = _mm256_min_ps(f, one);
+        const __m256 rest = _mm256_sub_ps(one, f);
+        r = _mm256_add_ps(_mm256_mul_ps(r, f), _mm256_mul_ps(_mm256_set1_ps(s.fogColor[0]), rest));
+        g = _mm256_add_ps(_mm256_mul_ps(g, f), _mm256_mul_ps(_mm256_set1_ps(s.fogColor[1]), rest));
+        b = _mm256_add_ps(_mm256_mul_ps(b, f), _mm256_mul_ps(_mm256_set1_ps(s.fogColor[2]), rest));
+    }
+    __m256i c =
+        _mm256_or_si256(_mm256_slli_epi32(ToBytes(r), 16), _mm256_slli_epi32(ToBytes(g), 8));
+    c = _mm256_or_si256(c, ToBytes(b));
+    return _mm256_or_si256(c, _mm256_set1_epi32(int(0xff000000u)));
+}
+
+}  // namespace
+
+bool SimdSpans() {
+    return simdSpans.load(std::memory_order_relaxed);
+}
+
+void SetSimdSpans(bool on) {
+    simdSpans.store(on && HasAvx2(), std::memory_order_relaxed);
+}
+
+RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
+                              const Edges& edges, int ownX0, int ownX1) {
+    const int count = (p.flags & kTextured) ? kAttrCount : kQ;
+    const bool mipmapped =
+        (p.flags & kTextured) && s.mip != MipFilter::None && p.texture->LevelCount() > 1;
+    // Translucent pixels blend or stipple; mip levels differ per pixel.
+    const bool perPixel = (p.flags & kTranslucent) || mipmapped;
+    const bool textured = p.flags & kTextured;
+    // Texel offsets must fit the gathers' 32-bit lanes.
+    if (textured && int64_t(p.texture->Width()) * p.texture->Height() > INT32_MAX) return false;
+    // Fetched once: a call inside the loop would spill every vector register.
+    const Texture::Level image = textured ? p.texture->GetLevel(0) : Texture::Level{};
+    const float ox = p.sx[0], oy = p.sy[0];
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Groups of eight start at multiples of 8, so a group that one triangle
+    // stores is the group the next one loads (the store forwards).
+    const int gx0 = x0 & ~7;
+    __m256i offLo[3], offHi[3];
+    int64_t e[3];
+    for (int i = 0; i < 3; ++i) {
+        const int64_t k = edges.stepX[i];
+        offLo[i] = _mm256_setr_epi64x(0, k, 2 * k, 3 * k);
+        offHi[i] = _mm256_setr_epi64x(4 * k, 5 * k, 6 * k, 7 * k);
+        e[i] = edges.e[i] - int64_t(x0 - gx0) * k;
+    }
+    const __m256 zero = _mm256_setzero_ps(), one = _mm256_set1_ps(1.0f);
+    const __m256 dz = _mm256_set1_ps(p.attr[kZ][1]);
+    const __m256i laneBits = _mm256_sllv_epi32(_mm256_set1_epi32(1), lane);
+    const bool zTest = p.flags & kZTest, zWrite = p.flags & kZWrite;
+    float row[kAttrCount], a[kAttrCount];
+    for (int y = y0; y <= y1; ++y) {
+        for (int i = 0; i < count; ++i)
+            row[i] = p.attr[i][0] + p.attr[i][2] * (float(y) - oy) - p.attr[i][1] * ox;
+        const __m256 rowZ = _mm256_set1_ps(row[kZ]);
+        int64_t ex[3] = {e[0], e[1], e[2]};
+        const size_t rowAt = size_t(y) * s.stride;
+        for (int x = gx0; x <= x1; x += 8) {
+            __m256i lo = _mm256_setzero_si256(), hi = _mm256_setzero_si256();
+            for (int i = 0; i < 3; ++i) {
+                const __m256i base = _mm256_set1_epi64x(ex[i]);
+                lo = _mm256_or_si256(lo, _mm256_add_epi64(base, offLo[i]));
+                hi = _mm256_or_si256(hi, _mm256_add_epi64(base, offHi[i]));
+                ex[i] += 8 * edges.stepX[i];
+            }
+            // A pixel is in when no edge function is negative.
+            unsigned in = ~unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(lo)) |
+                                    (_mm256_movemask_pd(_mm256_castsi256_pd(hi)) << 4)) &
+                          0xffu;
+            if (x < x0) in &= 0xffu << (x0 - x);
+            if (x1 - x < 7) in &= (1u << (x1 - x + 1)) - 1;
+            if (!in) continue;
+            const __m256i inMask = _mm256_cmpgt_epi32(
+                _mm256_and_si256(_mm256_set1_epi32(int(in)), laneBits), _mm256_setzero_si256());
+            const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lane));
+            __m256 z = _mm256_add_ps(rowZ, _mm256_mul_ps(dz, xf));
+            z = _mm256_and_ps(z, _mm256_cmp_ps(z, zero, _CMP_GE_OQ));  // NaN and below 0: +0
+            z = _mm256_min_ps(z, one);
+            float* depth = s.depth + rowAt + x;
+            uint32_t* colour = s.color + rowAt + x;
+            // Whole groups in the caller's columns are read and written back
+            // whole: masked stores cost far more on some processors.
+            const bool whole = x >= ownX0 && x + 7 <= ownX1;
+            const __m256 old = whole ? _mm256_loadu_ps(depth) : _mm256_maskload_ps(depth, inMask);
+            __m256 pass = _mm256_castsi256_ps(inMask);
+            if (zTest) pass = _mm256_and_ps(pass, _mm256_cmp_ps(z, old, _CMP_LE_OQ));
+            const __m256i passMask = _mm256_castps_si256(pass);
+            const unsigned drawn = unsigned(_mm256_movemask_ps(pass));
+            if (!drawn) continue;
+            if (zWrite) {
+                if (whole)
+                    _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, pass));
+                else
+                    _mm256_maskstore_ps(depth, passMask, z);
+            }
+            if (!perPixel) {
+                const __m256i c = ShadeOpaque8(p, s, image, row, xf, passMask);
+                if (drawn == 0xffu) {
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(colour), c);
+                } else if (whole) {
+                    __m256i* at = reinterpret_cast<__m256i*>(colour);
+                    _mm256_storeu_si256(at,
+                                        _mm256_blendv_epi8(_mm256_loadu_si256(at), c, passMask));
+                } else {
+                    _mm256_maskstore_epi32(reinterpret_cast<int*>(colour), passMask, c);
+                }
+                continue;
+            }
+            for (unsigned bits = drawn; bits; bits &= bits - 1) {
+                const int k = __builtin_ctz(bits), px = x + k;
+                for (int i = 1; i < count; ++i) a[i] = row[i] + p.attr[i][1] * float(px);
+                Shade(p, s, px, y, a, rowAt + px, mipmapped ? Lod(p, a) : 0.0f);
+            }
+        }
+        for (int i = 0; i < 3; ++i) e[i] += edges.stepY[i];
+    }
+    return true;
+}
+
+}  // namespace rm::raster::detail
