@@ -11,6 +11,7 @@
 
 #include "Lighting.h"
 #include "Pipeline.h"
+#include "Reuse.h"
 #include "ThreadPool.h"
 
 namespace rm::raster {
@@ -40,14 +41,6 @@ struct VertexOut {
     bool finite = true;
 };
 
-struct ItemData {
-    const DrawItem* item = nullptr;
-    Matrix4 toClip;
-    Matrix4 normalMatrix;
-    LightSet lights;
-    std::vector<VertexOut> vertices;
-};
-
 struct Job {
     size_t item = 0;
     size_t vertexBegin = 0, vertexEnd = 0;  // vertex stage
@@ -56,6 +49,18 @@ struct Job {
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
     std::vector<uint32_t> binStart;
     std::vector<uint32_t> bins;
+};
+
+struct ItemData {
+    const DrawItem* item = nullptr;
+    Matrix4 toClip;
+    Matrix4 normalMatrix;
+    LightSet lights;
+    std::vector<VertexOut> vertices;
+    std::vector<Job> faceJobs;  // in face order
+    // What vertices and faceJobs were made from, when both are complete.
+    ItemInputs inputs;
+    bool kept = false;
 };
 
 struct ClipVert {
@@ -577,7 +582,8 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
 struct Renderer::Impl {
     std::vector<ItemData> items;
     std::vector<Job> vertexJobs;
-    std::vector<Job> faceJobs;
+    std::vector<Job*> faceWork;  // the face jobs of the items made again
+    FrameInputs frameInputs;     // what the kept items were made with
     Job deferredBins;
     std::vector<Prim> deferred;
 
@@ -609,15 +615,24 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     f.tilesX = (target.Width() + kTileSize - 1) / kTileSize;
     f.tilesY = (target.Height() + kTileSize - 1) / kTileSize;
 
-    // Per item: transforms, lights, vertex storage; jobs over vertices and faces.
+    // Per item: transforms, lights, vertex storage; jobs over vertices and
+    // faces. An item whose mesh, placement and state are as they were in the
+    // last render through the same view keeps its vertices and primitives:
+    // they would come out bit for bit the same.
+    const bool sameFrame = frameInputs.Same(view, scene, settings, target.Width(), target.Height());
+    if (!sameFrame) frameInputs.Take(view, scene, settings, target.Width(), target.Height());
     items.resize(scene.itemCount);
     vertexJobs.clear();
-    size_t faceJobCount = 0;
+    faceWork.clear();
     for (size_t i = 0; i < scene.itemCount; ++i) {
         ItemData& d = items[i];
         d.item = &scene.items[i];
+        if (d.kept && sameFrame && d.inputs.Same(*d.item)) continue;
+        d.kept = false;
+        d.faceJobs.clear();
         if (!d.item->mesh) continue;
         const Mesh& mesh = *d.item->mesh;
+        d.inputs.Take(*d.item);
         d.toClip = d.item->world * f.viewProjection;
         d.normalMatrix = d.item->world.NormalMatrix();
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
@@ -630,18 +645,13 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             j.vertexEnd = std::min(mesh.vertices.size(), b + kVerticesPerJob);
             vertexJobs.push_back(std::move(j));
         }
-        faceJobCount += (mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob;
-    }
-    if (faceJobs.size() < faceJobCount) faceJobs.resize(faceJobCount);
-    size_t jobIndex = 0;
-    for (size_t i = 0; i < scene.itemCount; ++i) {
-        if (!items[i].item->mesh) continue;
-        const size_t faces = items[i].item->mesh->faces.size();
-        for (size_t b = 0; b < faces; b += kFacesPerJob) {
-            Job& j = faceJobs[jobIndex++];
+        d.faceJobs.resize((mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob);
+        for (size_t k = 0; k < d.faceJobs.size(); ++k) {
+            Job& j = d.faceJobs[k];
             j.item = i;
-            j.faceBegin = b;
-            j.faceEnd = std::min(faces, b + kFacesPerJob);
+            j.faceBegin = k * kFacesPerJob;
+            j.faceEnd = std::min(mesh.faces.size(), j.faceBegin + kFacesPerJob);
+            faceWork.push_back(&j);
         }
     }
 
@@ -649,19 +659,21 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         const Job& j = vertexJobs[k];
         ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
     });
-    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
-        Job& j = faceJobs[k];
+    ParallelFor(faceWork.size(), settings.threads, [&](size_t k) {
+        Job& j = *faceWork[k];
         j.prims.clear();
         j.deferred.clear();
         FaceProcessor(f, items[j.item], j).Run();
         BinPrims(j, j.prims, f);
     });
+    for (ItemData& d : items) d.kept = d.item->mesh && d.item->mesh->revision != 0;
 
     // Held-back translucent primitives: farthest first; equal depths keep
     // submission order.
     deferred.clear();
-    for (size_t k = 0; k < faceJobCount; ++k)
-        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
+    for (const ItemData& d : items)
+        for (const Job& j : d.faceJobs)
+            deferred.insert(deferred.end(), j.deferred.begin(), j.deferred.end());
     std::stable_sort(deferred.begin(), deferred.end(),
                      [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
     BinPrims(deferredBins, deferred, f);
@@ -683,11 +695,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
         int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
-        for (size_t k = 0; k < faceJobCount; ++k) {
-            const Job& j = faceJobs[k];
-            for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
-        }
+        for (const ItemData& d : items)
+            for (const Job& j : d.faceJobs)
+                for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
+                    DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
         for (uint32_t b = deferredBins.binStart[t]; b < deferredBins.binStart[t + 1]; ++b)
             DrawPrim(deferred[deferredBins.bins[b]], s, x0, y0, x1, y1);
     });

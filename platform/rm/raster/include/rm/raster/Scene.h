@@ -99,6 +99,11 @@ struct Mesh {
     // seam in u (v), as on a cylinder, instead of back across the image.
     bool wrapU = false;
     bool wrapV = false;
+    // A number its owner changes, to one it never gave before, whenever
+    // anything above changes. A Renderer then keeps the geometry work done
+    // for the mesh while the number, the item and the view stay the same.
+    // 0: unknown, done again every time.
+    uint64_t revision = 0;
 };
 
 enum class Shade { Flat, Gouraud };
