@@ -61,6 +61,7 @@ struct ItemData {
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
     bool kept = false;
+    bool reused = false;  // in this render
 };
 
 struct ClipVert {
@@ -584,6 +585,7 @@ struct Renderer::Impl {
     std::vector<Job> vertexJobs;
     std::vector<Job*> faceWork;  // the face jobs of the items made again
     FrameInputs frameInputs;     // what the kept items were made with
+    std::vector<TileStore> tileStores;
     Job deferredBins;
     std::vector<Prim> deferred;
 
@@ -627,7 +629,8 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     for (size_t i = 0; i < scene.itemCount; ++i) {
         ItemData& d = items[i];
         d.item = &scene.items[i];
-        if (d.kept && sameFrame && d.inputs.Same(*d.item)) continue;
+        d.reused = d.kept && sameFrame && d.inputs.Same(*d.item);
+        if (d.reused) continue;
         d.kept = false;
         d.faceJobs.clear();
         if (!d.item->mesh) continue;
@@ -655,11 +658,18 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         }
     }
 
-    ParallelFor(vertexJobs.size(), settings.threads, [&](size_t k) {
+    // Waking the pool costs more than a few jobs' worth of small work (an
+    // overlay's handful of faces): that runs on the caller's thread.
+    size_t vertexCount = 0, faceCount = 0;
+    for (const Job& j : vertexJobs) vertexCount += j.vertexEnd - j.vertexBegin;
+    for (const Job* j : faceWork) faceCount += j->faceEnd - j->faceBegin;
+    const int vertexThreads = vertexCount < kVerticesPerJob ? 1 : settings.threads;
+    const int faceThreads = faceCount < kFacesPerJob ? 1 : settings.threads;
+    ParallelFor(vertexJobs.size(), vertexThreads, [&](size_t k) {
         const Job& j = vertexJobs[k];
         ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
     });
-    ParallelFor(faceWork.size(), settings.threads, [&](size_t k) {
+    ParallelFor(faceWork.size(), faceThreads, [&](size_t k) {
         Job& j = *faceWork[k];
         j.prims.clear();
         j.deferred.clear();
@@ -690,15 +700,52 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     s.fogColor[1] = std::clamp(fc.y, 0.0f, 1.0f) * 255.0f;
     s.fogColor[2] = std::clamp(fc.z, 0.0f, 1.0f) * 255.0f;
 
+    // The items up to the first one made again this render drew last time
+    // what they would draw now: where a tile is found as it was then, it
+    // takes the pixels they left instead of drawing them (the grid and
+    // whatever else stands still in front of the list).
+    size_t prefix = 0;
+    while (prefix < items.size() && items[prefix].reused) ++prefix;
     const size_t tiles = size_t(f.tilesX) * f.tilesY;
-    ParallelFor(tiles, settings.threads, [&](size_t t) {
+    if (!sameFrame || tileStores.size() != tiles) tileStores.assign(tiles, {});
+    size_t binned = deferredBins.bins.size();
+    for (const ItemData& d : items)
+        for (const Job& j : d.faceJobs) binned += j.bins.size();
+    constexpr size_t kFewBins = 64;
+    ParallelFor(tiles, binned < kFewBins ? 1 : settings.threads, [&](size_t t) {
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
         int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
-        for (const ItemData& d : items)
-            for (const Job& j : d.faceJobs)
-                for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                    DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
+        auto draw = [&](size_t from, size_t to) {
+            for (size_t i = from; i < to; ++i)
+                for (const Job& j : items[i].faceJobs)
+                    for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
+                        DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
+        };
+        bool prefixDraws = false;
+        for (size_t i = 0; i < prefix && !prefixDraws; ++i)
+            for (const Job& j : items[i].faceJobs)
+                if (j.binStart[t] != j.binStart[t + 1]) {
+                    prefixDraws = true;
+                    break;
+                }
+        TileStore& store = tileStores[t];
+        if (prefixDraws) {
+            const TileStore::Area area{s.color, s.depth, s.stride, x0, y0, x1, y1};
+            if (store.saved && store.prefix == prefix && store.Holds(0, area)) {
+                store.Restore(1, area);
+            } else {
+                store.saved = false;
+                store.Save(0, area);
+                draw(0, prefix);
+                store.Save(1, area);
+                store.saved = true;
+                store.prefix = prefix;
+            }
+        } else {
+            store.saved = false;
+        }
+        draw(prefix, items.size());
         for (uint32_t b = deferredBins.binStart[t]; b < deferredBins.binStart[t + 1]; ++b)
             DrawPrim(deferred[deferredBins.bins[b]], s, x0, y0, x1, y1);
     });

@@ -1,6 +1,7 @@
 #include "Reuse.h"
 
 #include <bit>
+#include <cstring>
 
 namespace rm::raster::detail {
 
@@ -46,7 +47,7 @@ bool Same(const DrawState& a, const DrawState& b) {
 }
 
 ItemInputs::TextureState StateOf(const Texture* t) {
-    return {t, !t || t->Empty(), t && t->HasAlpha()};
+    return {t, t ? t->Revision() : 0, !t || t->Empty(), t && t->HasAlpha()};
 }
 
 }  // namespace
@@ -73,6 +74,9 @@ void FrameInputs::Take(const View& v, const Scene& scene, const RenderSettings& 
     fog = scene.fog;
     sorted = settings.sorted;
     localViewer = settings.localViewer;
+    blended = settings.blended;
+    filter = settings.filter;
+    mip = settings.mip;
 }
 
 bool ItemInputs::Same(const DrawItem& item) const {
@@ -83,7 +87,8 @@ bool ItemInputs::Same(const DrawItem& item) const {
     for (size_t i = 0; i < textures.size(); ++i) {
         const TextureState now = StateOf(item.mesh->textures[i]);
         const TextureState& then = textures[i];
-        if (now.texture != then.texture || now.empty != then.empty || now.alpha != then.alpha)
+        if (now.texture != then.texture || now.revision != then.revision ||
+            now.empty != then.empty || now.alpha != then.alpha)
             return false;
     }
     return true;
@@ -97,6 +102,38 @@ void ItemInputs::Take(const DrawItem& item) {
     textures.clear();
     if (item.mesh)
         for (const Texture* t : item.mesh->textures) textures.push_back(StateOf(t));
+}
+
+bool TileStore::Holds(int state, const Area& a) const {
+    const size_t w = size_t(a.x1 - a.x0 + 1);
+    if (color[state].size() != w * size_t(a.y1 - a.y0 + 1)) return false;
+    for (int y = a.y0; y <= a.y1; ++y) {
+        const size_t row = size_t(y) * a.stride + a.x0, at = size_t(y - a.y0) * w;
+        if (std::memcmp(a.color + row, color[state].data() + at, w * sizeof(uint32_t)) != 0 ||
+            std::memcmp(a.depth + row, depth[state].data() + at, w * sizeof(float)) != 0)
+            return false;
+    }
+    return true;
+}
+
+void TileStore::Save(int state, const Area& a) {
+    const size_t w = size_t(a.x1 - a.x0 + 1);
+    color[state].resize(w * size_t(a.y1 - a.y0 + 1));
+    depth[state].resize(color[state].size());
+    for (int y = a.y0; y <= a.y1; ++y) {
+        const size_t row = size_t(y) * a.stride + a.x0, at = size_t(y - a.y0) * w;
+        std::memcpy(color[state].data() + at, a.color + row, w * sizeof(uint32_t));
+        std::memcpy(depth[state].data() + at, a.depth + row, w * sizeof(float));
+    }
+}
+
+void TileStore::Restore(int state, const Area& a) const {
+    const size_t w = size_t(a.x1 - a.x0 + 1);
+    for (int y = a.y0; y <= a.y1; ++y) {
+        const size_t row = size_t(y) * a.stride + a.x0, at = size_t(y - a.y0) * w;
+        std::memcpy(a.color + row, color[state].data() + at, w * sizeof(uint32_t));
+        std::memcpy(a.depth + row, depth[state].data() + at, w * sizeof(float));
+    }
 }
 
 }  // namespace rm::raster::detail

@@ -19,7 +19,10 @@ struct FrameInputs {
     int targetWidth = 0, targetHeight = 0;
     std::vector<Light> lights;
     Fog fog;
-    bool sorted = false, localViewer = false;
+    // The face stage reads sorted and localViewer; the pixels the rest.
+    bool sorted = false, localViewer = false, blended = true;
+    TextureFilter filter = TextureFilter::Bilinear;
+    MipFilter mip = MipFilter::None;
 
     bool Same(const View& v, const Scene& scene, const RenderSettings& settings, int width,
               int height) const;
@@ -33,6 +36,7 @@ struct FrameInputs {
 struct ItemInputs {
     struct TextureState {
         const Texture* texture = nullptr;
+        uint64_t revision = 0;
         bool empty = true, alpha = false;
     };
     const Mesh* mesh = nullptr;
@@ -44,6 +48,26 @@ struct ItemInputs {
     // False for a mesh of unknown revision.
     bool Same(const DrawItem& item) const;
     void Take(const DrawItem& item);
+};
+
+// One screen tile of a target as a render found it (0) and as it was once
+// the render had drawn the primitives of its first items (1). While those
+// items stay as they were and the tile is found as before, the second state
+// is what drawing them would give again.
+struct TileStore {
+    bool saved = false;
+    size_t prefix = 0;  // how many items were drawn into state 1
+    std::vector<uint32_t> color[2];
+    std::vector<float> depth[2];
+
+    struct Area {
+        uint32_t* color;
+        float* depth;
+        int stride, x0, y0, x1, y1;  // inclusive
+    };
+    bool Holds(int state, const Area& a) const;
+    void Save(int state, const Area& a);
+    void Restore(int state, const Area& a) const;
 };
 
 }  // namespace rm::raster::detail

@@ -51,7 +51,8 @@ Mesh Sheet(int cells, float size) {
 TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
     // Still items (lit, textured, translucent and one of unknown revision),
     // an item that moves, a mesh whose points move, then a camera move and a
-    // texture changed in its place, drawn by one renderer frame after frame
+    // texture changed in its place, over a target that does not always hold
+    // the same before, drawn by one renderer frame after frame
     // and by a fresh one each frame.
     Mesh still = Cube(0.6f, {{0.9f, 0.4f, 0.3f, 1}, {0.3f, 0.8f, 0.4f, 1}});
     still.revision = 1;
@@ -67,6 +68,11 @@ TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
     Mesh glass = Cube(0.5f, {{0.9f, 0.9f, 1, 0.4f}});
     glass.revision = 5;
     Mesh unknown = Cube(0.3f, {{1, 1, 0.2f, 1}});
+    // Drawn first by a renderer of its own, as an overlay pass is: what the
+    // target holds before the kept renderer draws changes in some frames.
+    Mesh under = Cube(0.7f, {{0.5f, 0.5f, 0.5f, 1}});
+    std::vector<DrawItem> before(1);
+    before[0].mesh = &under;
 
     std::vector<DrawItem> items(6);
     items[0].mesh = &floor;
@@ -107,9 +113,13 @@ TEST(Reuse, PicturesOfKeptAndMovedItemsMatchAFreshRenderer) {
         const Vec3 eye = frame < 4 ? Vec3{0, 0.5f, -5} : Vec3{0.7f, 1, -4.5f};
         view.camera = Matrix4::LookTo(eye, Vec3{0, 0, 1} - eye, {0, 1, 0});
         const Scene scene = MakeScene(items, lights);
+        before[0].world = Matrix4::Translation({frame == 3 ? 0.4f : -0.4f, 0, 0.9f});
+        const Scene first = MakeScene(before);
         Target a(W, H), b(W, H);
-        a.Clear(ClearTarget | ClearZBuffer, kBackground);
-        b.Clear(ClearTarget | ClearZBuffer, kBackground);
+        for (Target* t : {&a, &b}) {
+            t->Clear(ClearTarget | ClearZBuffer, kBackground);
+            Render(*t, view, first);
+        }
         kept.Render(a, view, scene, settings);
         Renderer fresh;
         fresh.Render(b, view, scene, settings);
