@@ -4,6 +4,7 @@
 #include "rm/raster/Triangulate.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,17 @@ int IndexOf(std::vector<const T*>& list, const T* p) {
 
 }  // namespace
 
+namespace {
+
+// Revisions of the renderer's mesh copies, unique in the process, so that a
+// copy made again at the same address never looks like the old one.
+uint64_t NextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures, bool mips,
                  const std::vector<char>* keep, ConvertRecord* record) {
     if (record) {
@@ -128,6 +140,7 @@ void ConvertMesh(const MeshBuilder& mesh, rr::Mesh& out, TextureCache* textures,
     const auto& tcs = mesh.TextureCoordinates();
     const auto& colors = mesh.VertexColors();
     const auto& faces = mesh.GetFaces();
+    out.revision = 0;
     out.vertices.clear();
     out.indices.clear();
     out.faces.clear();
@@ -291,6 +304,7 @@ bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& texture
     if ((positions || normals) &&
         !FollowVertexChanges(mesh, e.mesh, e.record, positions, normals, false))
         return false;
+    if (positions || normals) e.mesh.revision = NextRevision();
     e.positions = mesh.GetPositionChangeCount();
     e.normals = mesh.GetNormalChangeCount();
     return true;
@@ -314,6 +328,7 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
     e.textures.clear();
     for (const Texture* t : e.record.textures) e.textures.emplace_back(const_cast<Texture*>(t));
     e.textureCopies = e.mesh.textures;
+    e.mesh.revision = NextRevision();
     return e.mesh;
 }
 
@@ -373,6 +388,24 @@ std::vector<com::Ref<Frame>> SceneWalk::Path(int32_t node) const {
     for (int32_t n = node; n >= 0; n = nodes[n].parent) path.emplace_back(nodes[n].frame);
     std::reverse(path.begin(), path.end());
     return path;
+}
+
+rr::Renderer& RendererSet::For(const Frame* root) {
+    ++clock_;
+    for (Entry& e : entries_)
+        if (e.root == root) {
+            e.used = clock_;
+            return *e.renderer;
+        }
+    if (entries_.size() < kKept) {
+        entries_.push_back({root, clock_, std::make_unique<rr::Renderer>()});
+        return *entries_.back().renderer;
+    }
+    Entry& oldest =
+        *std::min_element(entries_.begin(), entries_.end(),
+                          [](const Entry& a, const Entry& b) { return a.used < b.used; });
+    oldest = {root, clock_, std::make_unique<rr::Renderer>()};
+    return *oldest.renderer;
 }
 
 rr::Mesh& MeshPool::Next() {

@@ -156,9 +156,28 @@ private:
     size_t used_ = 0;
 };
 
+// Renderers by the frame they draw: each keeps the geometry of the items
+// that did not change since it last drew its frame, so the frames a view
+// draws in turn (scene, overlay, navigation aids) each keep theirs. The
+// least recently used goes when a new frame needs one.
+class RendererSet {
+public:
+    rr::Renderer& For(const Frame* root);
+
+private:
+    static constexpr size_t kKept = 4;
+    struct Entry {
+        const Frame* root = nullptr;
+        uint64_t used = 0;
+        std::unique_ptr<rr::Renderer> renderer;
+    };
+    std::vector<Entry> entries_;
+    uint64_t clock_ = 0;
+};
+
 struct DeviceState {
     rr::Target target;
-    rr::Renderer renderer;
+    RendererSet renderers;
     TextureCache textures;
     MeshCache converted;
     MeshPool meshes;

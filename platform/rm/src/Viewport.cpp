@@ -263,7 +263,7 @@ void Viewport::Render(Frame* frame) {
     scene.lights = lights.data();
     scene.lightCount = lights.size();
     scene.fog = FogOf(*frame);
-    ds.renderer.Render(ds.target, view, scene, SettingsOf(dev));
+    ds.renderers.For(frame).Render(ds.target, view, scene, SettingsOf(dev));
 }
 
 Vector4 Viewport::Transform(const Vector& world) const {

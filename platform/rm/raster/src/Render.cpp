@@ -11,6 +11,7 @@
 
 #include "Lighting.h"
 #include "Pipeline.h"
+#include "Reuse.h"
 #include "ThreadPool.h"
 
 namespace rm::raster {
@@ -46,14 +47,6 @@ struct VertexOut {
     int32_t fx = 0, fy = 0;
 };
 
-struct ItemData {
-    const DrawItem* item = nullptr;
-    Matrix4 toClip;
-    Matrix4 normalMatrix;
-    LightSet lights;
-    std::vector<VertexOut> vertices;
-};
-
 struct Job {
     size_t item = 0;
     size_t vertexBegin = 0, vertexEnd = 0;  // vertex stage
@@ -62,6 +55,19 @@ struct Job {
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
     std::vector<uint32_t> binStart;
     std::vector<uint32_t> bins;
+};
+
+struct ItemData {
+    const DrawItem* item = nullptr;
+    Matrix4 toClip;
+    Matrix4 normalMatrix;
+    LightSet lights;
+    std::vector<VertexOut> vertices;
+    std::vector<Job> faceJobs;  // in face order
+    // What vertices and faceJobs were made from, when both are complete.
+    ItemInputs inputs;
+    bool kept = false;
+    bool reused = false;  // in this render
 };
 
 struct ClipVert {
@@ -649,7 +655,9 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
 struct Renderer::Impl {
     std::vector<ItemData> items;
     std::vector<Job> vertexJobs;
-    std::vector<Job> faceJobs;
+    std::vector<Job*> faceWork;  // the face jobs of the items made again
+    FrameInputs frameInputs;     // what the kept items were made with
+    std::vector<TileStore> tileStores;
     Job deferredBins;
     std::vector<Prim> deferred;
 
@@ -681,15 +689,25 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     f.tilesX = (target.Width() + kTileSize - 1) / kTileSize;
     f.tilesY = (target.Height() + kTileSize - 1) / kTileSize;
 
-    // Per item: transforms, lights, vertex storage; jobs over vertices and faces.
+    // Per item: transforms, lights, vertex storage; jobs over vertices and
+    // faces. An item whose mesh, placement and state are as they were in the
+    // last render through the same view keeps its vertices and primitives:
+    // they would come out bit for bit the same.
+    const bool sameFrame = frameInputs.Same(view, scene, settings, target.Width(), target.Height());
+    if (!sameFrame) frameInputs.Take(view, scene, settings, target.Width(), target.Height());
     items.resize(scene.itemCount);
     vertexJobs.clear();
-    size_t faceJobCount = 0;
+    faceWork.clear();
     for (size_t i = 0; i < scene.itemCount; ++i) {
         ItemData& d = items[i];
         d.item = &scene.items[i];
+        d.reused = d.kept && sameFrame && d.inputs.Same(*d.item);
+        if (d.reused) continue;
+        d.kept = false;
+        d.faceJobs.clear();
         if (!d.item->mesh) continue;
         const Mesh& mesh = *d.item->mesh;
+        d.inputs.Take(*d.item);
         d.toClip = d.item->world * f.viewProjection;
         d.normalMatrix = d.item->world.NormalMatrix();
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
@@ -702,22 +720,24 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             j.vertexEnd = std::min(mesh.vertices.size(), b + kVerticesPerJob);
             vertexJobs.push_back(std::move(j));
         }
-        faceJobCount += (mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob;
-    }
-    if (faceJobs.size() < faceJobCount) faceJobs.resize(faceJobCount);
-    size_t jobIndex = 0;
-    for (size_t i = 0; i < scene.itemCount; ++i) {
-        if (!items[i].item->mesh) continue;
-        const size_t faces = items[i].item->mesh->faces.size();
-        for (size_t b = 0; b < faces; b += kFacesPerJob) {
-            Job& j = faceJobs[jobIndex++];
+        d.faceJobs.resize((mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob);
+        for (size_t k = 0; k < d.faceJobs.size(); ++k) {
+            Job& j = d.faceJobs[k];
             j.item = i;
-            j.faceBegin = b;
-            j.faceEnd = std::min(faces, b + kFacesPerJob);
+            j.faceBegin = k * kFacesPerJob;
+            j.faceEnd = std::min(mesh.faces.size(), j.faceBegin + kFacesPerJob);
+            faceWork.push_back(&j);
         }
     }
 
-    ParallelFor(vertexJobs.size(), settings.threads, [&](size_t k) {
+    // Waking the pool costs more than a few jobs' worth of small work (an
+    // overlay's handful of faces): that runs on the caller's thread.
+    size_t vertexCount = 0, faceCount = 0;
+    for (const Job& j : vertexJobs) vertexCount += j.vertexEnd - j.vertexBegin;
+    for (const Job* j : faceWork) faceCount += j->faceEnd - j->faceBegin;
+    const int vertexThreads = vertexCount < kVerticesPerJob ? 1 : settings.threads;
+    const int faceThreads = faceCount < kFacesPerJob ? 1 : settings.threads;
+    ParallelFor(vertexJobs.size(), vertexThreads, [&](size_t k) {
         const Job& j = vertexJobs[k];
         ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
     });
@@ -735,39 +755,91 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
 
     // On one thread, primitives are drawn over the whole target while they
     // are still in cache: each pixel still sees them in submission order, so
-    // the picture is the tiles' one.
+    // the picture is the tiles' one. Nothing is kept for the next render,
+    // which may bin.
     const bool direct = settings.threads == 1;
-    const int lastX = target.Width() - 1, lastY = target.Height() - 1;
-    ParallelFor(faceJobCount, settings.threads, [&](size_t k) {
-        Job& j = faceJobs[k];
-        j.prims.clear();
-        j.deferred.clear();
-        FaceProcessor(f, items[j.item], j).Run();
-        if (!direct) {
+    if (direct) {
+        const int lastX = target.Width() - 1, lastY = target.Height() - 1;
+        for (ItemData& d : items)
+            for (Job& j : d.faceJobs) {
+                if (!d.reused) {
+                    j.prims.clear();
+                    j.deferred.clear();
+                    FaceProcessor(f, d, j).Run();
+                }
+                for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+            }
+        for (ItemData& d : items) d.kept = false;
+        tileStores.clear();
+    } else {
+        ParallelFor(faceWork.size(), faceThreads, [&](size_t k) {
+            Job& j = *faceWork[k];
+            j.prims.clear();
+            j.deferred.clear();
+            FaceProcessor(f, items[j.item], j).Run();
             BinPrims(j, j.prims, f);
-            return;
-        }
-        for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
-    });
+        });
+        for (ItemData& d : items) d.kept = d.item->mesh && d.item->mesh->revision != 0;
+    }
 
     // Held-back translucent primitives: farthest first; equal depths keep
     // submission order.
     deferred.clear();
-    for (size_t k = 0; k < faceJobCount; ++k)
-        deferred.insert(deferred.end(), faceJobs[k].deferred.begin(), faceJobs[k].deferred.end());
+    for (const ItemData& d : items)
+        for (const Job& j : d.faceJobs)
+            deferred.insert(deferred.end(), j.deferred.begin(), j.deferred.end());
     std::stable_sort(deferred.begin(), deferred.end(),
                      [](const Prim& a, const Prim& b) { return a.sortKey > b.sortKey; });
     BinPrims(deferredBins, deferred, f);
 
+    // The items up to the first one made again this render drew last time
+    // what they would draw now: where a tile is found as it was then, it
+    // takes the pixels they left instead of drawing them (the grid and
+    // whatever else stands still in front of the list).
+    size_t prefix = 0;
+    while (!direct && prefix < items.size() && items[prefix].reused) ++prefix;
     const size_t tiles = size_t(f.tilesX) * f.tilesY;
-    ParallelFor(tiles, settings.threads, [&](size_t t) {
+    if (!direct && (!sameFrame || tileStores.size() != tiles)) tileStores.assign(tiles, {});
+    size_t binned = deferredBins.bins.size();
+    if (!direct)
+        for (const ItemData& d : items)
+            for (const Job& j : d.faceJobs) binned += j.bins.size();
+    constexpr size_t kFewBins = 64;
+    ParallelFor(tiles, binned < kFewBins ? 1 : settings.threads, [&](size_t t) {
         int x0 = int(t % f.tilesX) * kTileSize, y0 = int(t / f.tilesX) * kTileSize;
         int x1 = std::min(x0 + kTileSize, target.Width()) - 1;
         int y1 = std::min(y0 + kTileSize, target.Height()) - 1;
-        for (size_t k = 0; k < (direct ? 0 : faceJobCount); ++k) {
-            const Job& j = faceJobs[k];
-            for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
-                DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
+        if (!direct) {
+            auto draw = [&](size_t from, size_t to) {
+                for (size_t i = from; i < to; ++i)
+                    for (const Job& j : items[i].faceJobs)
+                        for (uint32_t b = j.binStart[t]; b < j.binStart[t + 1]; ++b)
+                            DrawPrim(j.prims[j.bins[b]], s, x0, y0, x1, y1);
+            };
+            bool prefixDraws = false;
+            for (size_t i = 0; i < prefix && !prefixDraws; ++i)
+                for (const Job& j : items[i].faceJobs)
+                    if (j.binStart[t] != j.binStart[t + 1]) {
+                        prefixDraws = true;
+                        break;
+                    }
+            TileStore& store = tileStores[t];
+            if (prefixDraws) {
+                const TileStore::Area area{s.color, s.depth, s.stride, x0, y0, x1, y1};
+                if (store.saved && store.prefix == prefix && store.Holds(0, area)) {
+                    store.Restore(1, area);
+                } else {
+                    store.saved = false;
+                    store.Save(0, area);
+                    draw(0, prefix);
+                    store.Save(1, area);
+                    store.saved = true;
+                    store.prefix = prefix;
+                }
+            } else {
+                store.saved = false;
+            }
+            draw(prefix, items.size());
         }
         for (uint32_t b = deferredBins.binStart[t]; b < deferredBins.binStart[t + 1]; ++b)
             DrawPrim(deferred[deferredBins.bins[b]], s, x0, y0, x1, y1);

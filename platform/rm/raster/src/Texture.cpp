@@ -1,8 +1,18 @@
 #include <algorithm>
+#include <atomic>
 
 #include "rm/raster/Scene.h"
 
 namespace rm::raster {
+
+namespace {
+
+uint64_t NextRevision() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint32_t> texels) {
     if (width <= 0 || height <= 0 || texels.size() != size_t(width) * size_t(height)) return;
@@ -11,6 +21,7 @@ Texture::Texture(int width, int height, std::vector<uint32_t> texels) {
     hasAlpha_ =
         std::any_of(texels.begin(), texels.end(), [](uint32_t t) { return (t >> 24) != 0xff; });
     levels_.push_back(std::move(texels));
+    revision_ = NextRevision();
 }
 
 Texture::Level Texture::GetLevel(int i) const {
@@ -47,6 +58,7 @@ void Texture::GenerateMipMaps() {
             }
         levels_.push_back(std::move(dst));
     }
+    revision_ = NextRevision();
 }
 
 }  // namespace rm::raster

@@ -32,6 +32,9 @@ public:
     int Height() const { return height_; }
     bool Empty() const { return width_ == 0; }
     bool HasAlpha() const { return hasAlpha_; }
+    // Unique in the process to one content of the texels: a new texture or
+    // new mip-map levels get a number no texture had before. 0: empty.
+    uint64_t Revision() const { return revision_; }
     const uint32_t* Texels() const { return levels_.empty() ? nullptr : levels_[0].data(); }
 
     // Builds the chain of half-size levels down to 1 x 1, each texel the
@@ -45,6 +48,7 @@ public:
 private:
     int width_ = 0, height_ = 0;
     bool hasAlpha_ = false;
+    uint64_t revision_ = 0;
     std::vector<std::vector<uint32_t>> levels_;
 };
 
@@ -99,6 +103,11 @@ struct Mesh {
     // seam in u (v), as on a cylinder, instead of back across the image.
     bool wrapU = false;
     bool wrapV = false;
+    // A number its owner changes, to one it never gave before, whenever
+    // anything above changes. A Renderer then keeps the geometry work done
+    // for the mesh while the number, the item and the view stay the same.
+    // 0: unknown, done again every time.
+    uint64_t revision = 0;
 };
 
 enum class Shade { Flat, Gouraud };
