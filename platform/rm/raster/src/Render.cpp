@@ -704,8 +704,10 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.reused = d.kept && sameFrame && d.inputs.Same(*d.item);
         if (d.reused) continue;
         d.kept = false;
-        d.faceJobs.clear();
-        if (!d.item->mesh) continue;
+        if (!d.item->mesh) {
+            d.faceJobs.clear();
+            continue;
+        }
         const Mesh& mesh = *d.item->mesh;
         d.inputs.Take(*d.item);
         d.toClip = d.item->world * f.viewProjection;
@@ -720,6 +722,8 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
             j.vertexEnd = std::min(mesh.vertices.size(), b + kVerticesPerJob);
             vertexJobs.push_back(std::move(j));
         }
+        // Resized, not cleared: the jobs keep their primitives' storage
+        // from one render to the next.
         d.faceJobs.resize((mesh.faces.size() + kFacesPerJob - 1) / kFacesPerJob);
         for (size_t k = 0; k < d.faceJobs.size(); ++k) {
             Job& j = d.faceJobs[k];
