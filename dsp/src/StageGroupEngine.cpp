@@ -153,7 +153,9 @@ int StageGroupEngine::run(T* frames, int n) {
     const uint32_t* order = is16 ? order16 : orderF;
     const int groups = is16 ? 5 : 2;
     int counts[6] = {};
-    for (int c = 0; c < C; ++c) {
+    // Each channel has stages of its own, so the channels run side by side
+    // with the same result as one after another.
+    workers_.forEach(C, ChannelThreads(), [&](int c) {
         T* p = planes + c * S;
         int h = n;
         for (int gi = 0; gi < groups; ++gi) {
@@ -175,15 +177,15 @@ int StageGroupEngine::run(T* frames, int n) {
                     // smooths the joins.
                     const int total = t + h;
                     if constexpr (is16) {
-                        temp16_.reserve(total);
-                        std::memcpy(temp16_.data(), p + h, size_t(t) * sizeof(T));
-                        std::memcpy(temp16_.data() + t, p, size_t(h) * sizeof(T));
-                        std::memcpy(p, temp16_.data(), size_t(total) * sizeof(T));
+                        temp16_[c].reserve(total);
+                        std::memcpy(temp16_[c].data(), p + h, size_t(t) * sizeof(T));
+                        std::memcpy(temp16_[c].data() + t, p, size_t(h) * sizeof(T));
+                        std::memcpy(p, temp16_[c].data(), size_t(total) * sizeof(T));
                     } else {
-                        tempF_.reserve(total);
-                        std::memcpy(tempF_.data(), p + h, size_t(t) * sizeof(T));
-                        std::memcpy(tempF_.data() + t, p, size_t(h) * sizeof(T));
-                        std::memcpy(p, tempF_.data(), size_t(total) * sizeof(T));
+                        tempF_[c].reserve(total);
+                        std::memcpy(tempF_[c].data(), p + h, size_t(t) * sizeof(T));
+                        std::memcpy(tempF_[c].data() + t, p, size_t(h) * sizeof(T));
+                        std::memcpy(p, tempF_[c].data(), size_t(total) * sizeof(T));
                     }
                     for (int j = 0; j + 2 < total; ++j) {
                         float m = (static_cast<float>(p[j]) + p[j + 1] + p[j + 2]) * 0.33333334f;
@@ -197,7 +199,7 @@ int StageGroupEngine::run(T* frames, int n) {
             }
         }
         counts[c] = h;
-    }
+    });
     // Align the channels: carried samples go first, the excess over the
     // shortest channel is carried to the next block.
     int r = -1;
