@@ -231,6 +231,9 @@ int main(int argc, char** argv) {
          {{1100, 1.0f, true}, {103, 1, false}},
          "sox pitch 1200",
          "sox -q %IN% %OUT% pitch 1200"},
+        // The pitch shift of "all together" alone: most of its time is the
+        // time-stretch library's.
+        {"pitch +1/4 octave", {{1100, 0.25f, true}, {103, 1, false}}, "", ""},
         {"high frequency", {{109, 1, false}}, "", ""},
         {"voice removal", {{101, 1, false}}, "", ""},
         {"widening", {{102, 1, false}}, "", ""},
