@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace dsp {
 
@@ -49,11 +50,15 @@ void ChannelWorkers::run(int count, int threads, Job job, void* ctx) {
         return;
     }
     std::unique_lock<std::mutex> lock(m_);
-    while (static_cast<int>(threads_.size()) < threads - 1) {
-        const int index = static_cast<int>(threads_.size());
-        threads_.emplace_back([this, index] { loop(index); });
+    try {
+        while (static_cast<int>(threads_.size()) < threads - 1) {
+            const int index = static_cast<int>(threads_.size());
+            threads_.emplace_back([this, index] { loop(index); });
+        }
+    } catch (const std::system_error&) {
+        // No thread to be had: the ones there are (or the caller alone) do the work.
     }
-    helpers_ = threads - 1;
+    helpers_ = std::min(threads - 1, static_cast<int>(threads_.size()));
     job_ = job;
     ctx_ = ctx;
     count_ = count;
