@@ -4,8 +4,9 @@
 //
 //   dsp_bench [seconds [effect [threads]]]   (default 60 s, every effect)
 //
-// The module runs its channels side by side on up to `threads` threads, one
-// per channel by default; 1 times it on one thread.
+// The module runs its channels side by side on `threads` threads; by default
+// it picks one per channel when its blocks take long enough, else one; 1
+// times it on one thread.
 //
 // Each figure is the median of five runs, with the slowest and quickest run
 // beside it (as real-time factors), so that load on the machine shows as a
@@ -245,7 +246,10 @@ int main(int argc, char** argv) {
     std::printf(
         "%.0f s of audio per run, module on %s; real-time factor = audio time / processing "
         "time\n\n",
-        seconds, threads == 1 ? "one thread" : "a thread per channel");
+        seconds,
+        threads == 1   ? "one thread"
+        : threads == 0 ? "threads by the work"
+                       : "the threads given");
     std::printf("%-18s %-16s %24s   %-22s %22s\n", "effect", "signal", "module RTF med (min-max)",
                 "peer", "peer RTF med (min-max)");
     bool missed = false;

@@ -7,6 +7,7 @@
 #include "dsp/ReverbStage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace dsp {
@@ -155,7 +156,10 @@ int StageGroupEngine::run(T* frames, int n) {
     int counts[6] = {};
     // Each channel has stages of its own, so the channels run side by side
     // with the same result as one after another.
-    workers_.forEach(C, ChannelThreads(), [&](int c) {
+    using Clock = std::chrono::steady_clock;
+    Clock::duration took[6] = {};
+    workers_.forEach(C, ChannelThreads(work_), [&](int c) {
+        const Clock::time_point start = Clock::now();
         T* p = planes + c * S;
         int h = n;
         for (int gi = 0; gi < groups; ++gi) {
@@ -199,7 +203,13 @@ int StageGroupEngine::run(T* frames, int n) {
             }
         }
         counts[c] = h;
+        took[c] = Clock::now() - start;
     });
+    // The work of a block, smoothed: the time-stretch library does most of
+    // its work every few blocks.
+    Clock::duration all{};
+    for (int c = 0; c < C; ++c) all += took[c];
+    work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
     // Align the channels: carried samples go first, the excess over the
     // shortest channel is carried to the next block.
     int r = -1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -9,11 +10,13 @@
 
 namespace dsp {
 
-// How many threads, the caller's included, one effect chain may use for a
-// block: 0 (the default) takes one per channel up to the processor count.
-// Process-wide; a benchmark or a host that wants one thread sets 1.
+// How many threads, the caller's included, one effect chain uses for a
+// block. 0 (the default) decides by the work: one per channel up to the
+// processor count when the chain's blocks take long enough to gain from it,
+// else one. Any other n is used as given. Process-wide.
 void SetChannelThreads(int n);
-int ChannelThreads();
+// The threads for a block whose channels took about `work` in all.
+int ChannelThreads(std::chrono::nanoseconds work);
 
 class ChannelWorkers {
 public:

@@ -71,6 +71,8 @@ private:
     AlignedBuffer<int16_t> temp16_[6];
     AlignedBuffer<float> tempF_[6];
     std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
+    // What the channels of recent blocks took in all, which decides the threads.
+    std::chrono::nanoseconds work_{0};
     // Last, so that its threads stop before the stages they run go.
     ChannelWorkers workers_;
 };
