@@ -1,8 +1,12 @@
 // Real-time factor of each effect of the module, alone and all together, over
-// 60 s of 44.1 kHz stereo and 48 kHz 6-channel audio on one thread, beside the
-// matching sox or ffmpeg filter run on the same file.
+// 60 s of 44.1 kHz stereo and 48 kHz 6-channel audio, beside the matching sox
+// or ffmpeg filter run on the same file (one thread each).
 //
-//   dsp_bench [seconds [effect]]   (default 60 s, every effect)
+//   dsp_bench [seconds [effect [threads]]]   (default 60 s, every effect)
+//
+// The module runs its channels side by side on `threads` threads; by default
+// it picks one per channel when its blocks take long enough, else one; 1
+// times it on one thread.
 //
 // Each figure is the median of five runs, with the slowest and quickest run
 // beside it (as real-time factors), so that load on the machine shows as a
@@ -11,6 +15,7 @@
 // blocks; a peer is timed as a whole process, file reading and writing
 // included, which favours the module by a few milliseconds per run.
 #include "dmo/Host.h"
+#include "dsp/ChannelWorkers.h"
 #include "dsp/DSP.h"
 #include "dsp/Fft.h"
 #include "dsp/Module.h"
@@ -180,10 +185,12 @@ std::string q(const fs::path& p) {
 int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::atof(argv[1]) : 60.0;
     const std::string only = argc > 2 ? argv[2] : "";
-    if (!(seconds > 0)) {
-        std::fprintf(stderr, "usage: dsp_bench [seconds [effect]]\n");
+    const int threads = argc > 3 ? std::atoi(argv[3]) : 0;
+    if (!(seconds > 0) || threads < 0) {
+        std::fprintf(stderr, "usage: dsp_bench [seconds [effect [threads]]]\n");
         return 2;
     }
+    dsp::SetChannelThreads(threads);
     constexpr int kRuns = 5;
     fs::path dir = fs::temp_directory_path() / ("dsp_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
@@ -225,6 +232,9 @@ int main(int argc, char** argv) {
          {{1100, 1.0f, true}, {103, 1, false}},
          "sox pitch 1200",
          "sox -q %IN% %OUT% pitch 1200"},
+        // The pitch shift of "all together" alone: most of its time is the
+        // time-stretch library's.
+        {"pitch +1/4 octave", {{1100, 0.25f, true}, {103, 1, false}}, "", ""},
         {"high frequency", {{109, 1, false}}, "", ""},
         {"voice removal", {{101, 1, false}}, "", ""},
         {"widening", {{102, 1, false}}, "", ""},
@@ -234,10 +244,15 @@ int main(int argc, char** argv) {
         {"all, quality 0", allQuick, "", ""},
     };
     std::printf(
-        "%.0f s of audio per run, one thread; real-time factor = audio time / processing time\n\n",
-        seconds);
+        "%.0f s of audio per run, module on %s; real-time factor = audio time / processing "
+        "time\n\n",
+        seconds,
+        threads == 1   ? "one thread"
+        : threads == 0 ? "threads by the work"
+                       : "the threads given");
     std::printf("%-18s %-16s %24s   %-22s %22s\n", "effect", "signal", "module RTF med (min-max)",
                 "peer", "peer RTF med (min-max)");
+    bool missed = false;
     for (const Signal& s : sigs) {
         const std::string label = s.channels == 2 ? "44.1 kHz stereo" : "48 kHz 6 ch";
         const fs::path ir = s.rate == 44100 ? dir / "ir44.wav" : dir / "ir48.wav";
@@ -270,6 +285,8 @@ int main(int argc, char** argv) {
                     std::snprintf(b, sizeof b, "failed");
                 peerRtf = b;
             }
+            if (std::string(c.name) == "all together" && m.median < (s.channels == 2 ? 100 : 35))
+                missed = true;
             char mb[48];
             std::snprintf(mb, sizeof mb, "%.1f (%.1f-%.1f)", m.median, m.min, m.max);
             std::printf("%-18s %-16s %24s   %-22s %22s\n", c.name, label.c_str(), mb,
@@ -278,5 +295,9 @@ int main(int argc, char** argv) {
         }
     }
     fs::remove_all(dir);
+    if (missed) {
+        std::printf("\nall together misses its target: 100x stereo, 35x six channels\n");
+        return 2;
+    }
     return 0;
 }

@@ -223,68 +223,35 @@ void LowpassComb::combInPlace16(int16_t* buf, uint32_t n) {
 
 namespace {
 
-// K combs interleaved sample by sample; adds their outputs into acc (or
-// writes them, for the first group). Few enough lanes to stay in registers.
-template <int K>
-void bank16Lanes(const int16_t* __restrict x, int32_t* __restrict acc, bool first, uint32_t n,
-                 int16_t** memIn, uint32_t* pIn, const uint32_t* LIn, int32_t* sIn, int64_t e,
-                 int64_t d, const int64_t* gIn, int32_t** sumsIn) {
-    int16_t* base[K];
-    int16_t* cur[K];
-    int16_t* end[K];
-    int32_t* sums[K];
-    uint32_t L[K];
-    int32_t s[K];
-    int64_t g[K];
-    for (int k = 0; k < K; ++k) {
-        base[k] = memIn[k], cur[k] = memIn[k] + pIn[k], end[k] = memIn[k] + LIn[k];
-        sums[k] = sumsIn[k], L[k] = LIn[k], s[k] = sIn[k], g[k] = gIn[k];
-    }
-    uint32_t minL = L[0];
-    for (int k = 1; k < K; ++k) minL = std::min(minL, L[k]);
-    auto step = [&](int k, int32_t w, int32_t xt, int32_t& sum) {
-        s[k] = static_cast<int32_t>((w * e + s[k] * d) >> 15);
-        int32_t y = static_cast<int32_t>(std::clamp<int64_t>((g[k] * s[k]) >> 15, -32768, 32767));
-        sum = xt + y;
-        *cur[k] = static_cast<int16_t>(std::clamp(sum, -32768, 32767));
-        if (++cur[k] == end[k]) cur[k] = base[k];
-        return y;
-    };
-    auto out = [&](uint32_t t, int32_t a) { acc[t] = first ? a : acc[t] + a; };
-    // Sums are kept only while a later sample of this call will read them;
-    // past a comb's length it reads the sum of this call, unlimited.
-    const uint32_t keepSums = n > minL ? n - minL : 0;
-    uint32_t t = 0;
-    for (; t < keepSums; ++t) {
-        const int32_t xt = x[t];
-        int32_t a = 0;
-        for (int k = 0; k < K; ++k) {
-            int32_t sum;
-            a += step(k, t < L[k] ? *cur[k] : sums[k][t - L[k]], xt, sum);
-            sums[k][t] = sum;
+DSP_AVX2_CLONES void widenScaled(int32_t* __restrict w, const int16_t* __restrict x, int32_t e,
+                                 uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) w[i] = x[i] * e;
+}
+
+DSP_AVX2_CLONES void storeSaturated(int16_t* __restrict dst, const int32_t* __restrict v,
+                                    uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) dst[i] = static_cast<int16_t>(std::clamp(v[i], -32768, 32767));
+}
+
+// One comb's outputs for a stretch of damped states: y = g s >> 15 (32 bits
+// hold it: |g| < 2^15, |s| <= 2^16), saturated; acc gets y (first) or adds
+// it, sum gets x + y.
+DSP_AVX2_CLONES void combOutputs(int32_t g, const int32_t* __restrict st,
+                                 const int16_t* __restrict x, int32_t* __restrict acc,
+                                 int32_t* __restrict sum, uint32_t m, bool first) {
+    if (first) {
+        for (uint32_t i = 0; i < m; ++i) {
+            const int32_t y = std::clamp((g * st[i]) >> 15, -32768, 32767);
+            acc[i] = y;
+            sum[i] = x[i] + y;
         }
-        out(t, a);
-    }
-    for (const uint32_t lim = std::min(n, minL); t < lim; ++t) {
-        const int32_t xt = x[t];
-        int32_t a = 0;
-#pragma GCC unroll 4
-        for (int k = 0; k < K; ++k) {
-            int32_t sum;
-            a += step(k, *cur[k], xt, sum);
+    } else {
+        for (uint32_t i = 0; i < m; ++i) {
+            const int32_t y = std::clamp((g * st[i]) >> 15, -32768, 32767);
+            acc[i] += y;
+            sum[i] = x[i] + y;
         }
-        out(t, a);
     }
-    for (; t < n; ++t) {
-        const int32_t xt = x[t];
-        int32_t a = 0;
-        for (int k = 0; k < K; ++k) {
-            int32_t sum;
-            a += step(k, t < L[k] ? *cur[k] : sums[k][t - L[k]], xt, sum);
-        }
-        out(t, a);
-    }
-    for (int k = 0; k < K; ++k) pIn[k] = static_cast<uint32_t>(cur[k] - base[k]), sIn[k] = s[k];
 }
 
 // The interleaved kernels serve exactly kMax combs that all have memory.
@@ -310,31 +277,86 @@ void oneByOne(LowpassComb* c, int count, const T* x, Acc* out, uint32_t n,
 
 void LowpassComb::bank16(LowpassComb* c, int count, const int16_t* x, int32_t* acc, uint32_t n) {
     constexpr int kMax = 6;
-    if (!interleavable(c, count, kMax))
+    if (!interleavable(c, count, kMax) || !bankRanges(c, count))
         return oneByOne<int16_t>(c, count, x, acc, n, &LowpassComb::comb16);
-    int16_t* mem[kMax];
-    uint32_t p[kMax], L[kMax];
+    // Only the damped state runs sample by sample; the rest of a comb is
+    // done a stretch at a time. A stretch no longer than the shortest comb
+    // reads only what entered before it: the memory, or sums of this call
+    // kept from earlier stretches (past a comb's length it reads those,
+    // unlimited, as a single comb does).
+    uint32_t minL = c[0].length_;
+    for (int k = 1; k < kMax; ++k) minL = std::min(minL, c[k].length_);
+    const uint32_t keepSums = n > minL ? n - minL : 0;
+    const uint32_t chunk = std::min<uint32_t>(minL, 512);
+    // 32 bits hold every product: |w| and |s| at most 2^16, e + d = 2^15.
+    const int32_t d = c[0].damping16_, e = 32768 - d;
+    int32_t* W[kMax];
+    int32_t* S[kMax];
     int32_t s[kMax];
-    int64_t g[kMax];
-    int32_t* sums[kMax];
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < kMax; ++k) {
         LowpassComb& cb = c[k];
-        cb.sums_.reserve(n);
-        mem[k] = cb.memory16_.data();
-        p[k] = cb.pos_;
-        L[k] = cb.length_;
+        cb.sums_.reserve(std::max<uint32_t>(keepSums, 1));
+        cb.w32_.reserve(chunk);
+        cb.s32_.reserve(chunk);
+        W[k] = cb.w32_.data();
+        S[k] = cb.s32_.data();
         s[k] = cb.state16_;
-        g[k] = cb.feedback16_;
-        sums[k] = cb.sums_.data();
     }
-    const int64_t d = c[0].damping16_, e = 32768 - d;
-    for (int k0 = 0; k0 < kMax; k0 += 3)
-        bank16Lanes<3>(x, acc, k0 == 0, n, mem + k0, p + k0, L + k0, s + k0, e, d, g + k0,
-                       sums + k0);
-    for (int k = 0; k < count; ++k) {
-        c[k].pos_ = p[k];
-        c[k].state16_ = s[k];
+    for (uint32_t t0 = 0; t0 < n; t0 += chunk) {
+        const uint32_t m = std::min(chunk, n - t0);
+        for (int k = 0; k < kMax; ++k) {
+            LowpassComb& cb = c[k];
+            const uint32_t L = cb.length_;
+            const int16_t* mem = cb.memory16_.data();
+            // w x e, ahead of the damping that needs it sample by sample.
+            uint32_t i = 0, p = cb.pos_;
+            while (i < m && t0 + i < L) {
+                const uint32_t run = std::min({m - i, L - t0 - i, L - p});
+                int32_t* w = W[k] + i;
+                const int16_t* src = mem + p;
+                widenScaled(w, src, e, run);
+                i += run;
+                p += run;
+                if (p == L) p = 0;
+            }
+            const int32_t* sums = cb.sums_.data() + t0 - L;
+            for (; i < m; ++i) W[k][i] = sums[i] * e;
+        }
+        for (uint32_t i = 0; i < m; ++i) {
+#pragma GCC unroll 6
+            for (int k = 0; k < kMax; ++k) {
+                s[k] = (W[k][i] + s[k] * d) >> 15;
+                S[k][i] = s[k];
+            }
+        }
+        for (int k = 0; k < kMax; ++k) {
+            LowpassComb& cb = c[k];
+            int32_t* sum = W[k];  // each w x e is read before its sum is written
+            combOutputs(cb.feedback16_, S[k], x + t0, acc + t0, sum, m, k == 0);
+            if (t0 < keepSums)
+                std::memcpy(cb.sums_.data() + t0, sum,
+                            std::min(m, keepSums - t0) * sizeof(int32_t));
+            const uint32_t L = cb.length_;
+            int16_t* mem = cb.memory16_.data();
+            for (uint32_t i = 0; i < m;) {
+                const uint32_t run = std::min(m - i, L - cb.pos_);
+                int16_t* dst = mem + cb.pos_;
+                storeSaturated(dst, sum + i, run);
+                i += run;
+                cb.pos_ += run;
+                if (cb.pos_ == L) cb.pos_ = 0;
+            }
+        }
     }
+    for (int k = 0; k < kMax; ++k) c[k].state16_ = s[k];
+}
+
+bool LowpassComb::bankRanges(const LowpassComb* c, int count) {
+    for (int k = 0; k < count; ++k)
+        if (c[k].feedback16_ <= -32768 || c[k].feedback16_ >= 32768 || c[k].damping16_ < 0 ||
+            c[k].damping16_ > 32768 || c[k].damping16_ != c[0].damping16_)
+            return false;
+    return true;
 }
 
 void LowpassComb::bankFloat(LowpassComb* c, int count, const float* x, float* sum, uint32_t n) {

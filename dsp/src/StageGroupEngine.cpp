@@ -7,6 +7,7 @@
 #include "dsp/ReverbStage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace dsp {
@@ -153,7 +154,12 @@ int StageGroupEngine::run(T* frames, int n) {
     const uint32_t* order = is16 ? order16 : orderF;
     const int groups = is16 ? 5 : 2;
     int counts[6] = {};
-    for (int c = 0; c < C; ++c) {
+    // Each channel has stages of its own, so the channels run side by side
+    // with the same result as one after another.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration took[6] = {};
+    workers_.forEach(C, ChannelThreads(work_), [&](int c) {
+        const Clock::time_point start = Clock::now();
         T* p = planes + c * S;
         int h = n;
         for (int gi = 0; gi < groups; ++gi) {
@@ -175,15 +181,15 @@ int StageGroupEngine::run(T* frames, int n) {
                     // smooths the joins.
                     const int total = t + h;
                     if constexpr (is16) {
-                        temp16_.reserve(total);
-                        std::memcpy(temp16_.data(), p + h, size_t(t) * sizeof(T));
-                        std::memcpy(temp16_.data() + t, p, size_t(h) * sizeof(T));
-                        std::memcpy(p, temp16_.data(), size_t(total) * sizeof(T));
+                        temp16_[c].reserve(total);
+                        std::memcpy(temp16_[c].data(), p + h, size_t(t) * sizeof(T));
+                        std::memcpy(temp16_[c].data() + t, p, size_t(h) * sizeof(T));
+                        std::memcpy(p, temp16_[c].data(), size_t(total) * sizeof(T));
                     } else {
-                        tempF_.reserve(total);
-                        std::memcpy(tempF_.data(), p + h, size_t(t) * sizeof(T));
-                        std::memcpy(tempF_.data() + t, p, size_t(h) * sizeof(T));
-                        std::memcpy(p, tempF_.data(), size_t(total) * sizeof(T));
+                        tempF_[c].reserve(total);
+                        std::memcpy(tempF_[c].data(), p + h, size_t(t) * sizeof(T));
+                        std::memcpy(tempF_[c].data() + t, p, size_t(h) * sizeof(T));
+                        std::memcpy(p, tempF_[c].data(), size_t(total) * sizeof(T));
                     }
                     for (int j = 0; j + 2 < total; ++j) {
                         float m = (static_cast<float>(p[j]) + p[j + 1] + p[j + 2]) * 0.33333334f;
@@ -197,7 +203,13 @@ int StageGroupEngine::run(T* frames, int n) {
             }
         }
         counts[c] = h;
-    }
+        took[c] = Clock::now() - start;
+    });
+    // The work of a block, smoothed: the time-stretch library does most of
+    // its work every few blocks.
+    Clock::duration all{};
+    for (int c = 0; c < C; ++c) all += took[c];
+    work_ = (3 * work_ + std::chrono::duration_cast<std::chrono::nanoseconds>(all)) / 4;
     // Align the channels: carried samples go first, the excess over the
     // shortest channel is carried to the next block.
     int r = -1;

@@ -592,39 +592,59 @@ TEST(Reverb, HearingThresholdFollowsTable) {
     EXPECT_NEAR(ConvolutionReverbStage::HearingThreshold(f), -4.46f, 1e-2);
 }
 
-// The interleaved comb bank gives what the six combs give one after another.
+// The comb bank gives what the six combs give one after another, for short
+// combs against long blocks and for the echo's own lengths, in any blocking.
 TEST(LowpassComb, BankEqualsSeparateCombsForAnyBlocking) {
+    struct Case {
+        uint32_t lengths[6];
+        uint32_t maxBlock;
+        bool loud;  // feedback near 1 and full-scale runs: sums far past 16 bits
+    };
+    const Case cases[] = {{{5, 17, 64, 9, 130, 33}, 300, false},
+                          {{1014, 1102, 1278, 1367, 2072, 2337}, 3000, false},
+                          {{1024, 513, 700, 2000, 512, 999}, 2100, false},
+                          {{5, 6, 7, 8, 9, 10}, 300, true}};
     std::mt19937 g(5);
-    // Separate lines for the two paths: a line serves one path at a time.
-    LowpassComb a[6], b[6], af[6], bf[6];
-    const uint32_t lengths[] = {5, 17, 64, 9, 130, 33};
-    for (int k = 0; k < 6; ++k) {
-        for (LowpassComb* c : {&a[k], &b[k], &af[k], &bf[k]}) {
-            c->setLength(lengths[k]);
-            c->setFeedback(0.9f - 0.1f * k);
-        }
-    }
-    for (int call = 0; call < 50; ++call) {
-        uint32_t n = g() % 300;
-        std::vector<int16_t> x(n);
-        std::vector<float> xf(n);
-        for (uint32_t i = 0; i < n; ++i) xf[i] = x[i] = static_cast<int16_t>(g() % 65536 - 32768);
-        std::vector<int32_t> acc(n), ref(n, 0);
-        std::vector<float> sum(n), reff(n, 0.0f);
-        LowpassComb::bank16(a, 6, x.data(), acc.data(), n);
-        LowpassComb::bankFloat(af, 6, xf.data(), sum.data(), n);
-        std::vector<int16_t> y(n);
-        std::vector<float> yf(n);
+    for (const Case& cs : cases) {
+        // Separate lines for the two paths: a line serves one path at a time.
+        LowpassComb a[6], b[6], af[6], bf[6];
         for (int k = 0; k < 6; ++k) {
-            b[k].comb16(x.data(), y.data(), n);
-            bf[k].combFloat(xf.data(), yf.data(), n);
-            for (uint32_t i = 0; i < n; ++i) {
-                ref[i] += y[i];
-                reff[i] = k == 0 ? yf[i] : reff[i] + yf[i];
+            for (LowpassComb* c : {&a[k], &b[k], &af[k], &bf[k]}) {
+                c->setLength(cs.lengths[k]);
+                c->setFeedback(cs.loud ? 0.99995f : 0.9f - 0.1f * k);
             }
         }
-        ASSERT_EQ(acc, ref) << call;
-        ASSERT_EQ(sum, reff) << call;
+        for (int call = 0; call < 50; ++call) {
+            uint32_t n = g() % cs.maxBlock;
+            std::vector<int16_t> x(n);
+            std::vector<float> xf(n);
+            for (uint32_t i = 0; i < n; ++i)
+                xf[i] = x[i] = cs.loud ? ((i / 40) % 2 ? 32767 : -32768)
+                                       : static_cast<int16_t>(g() % 65536 - 32768);
+            std::vector<int32_t> acc(n), ref(n, 0);
+            std::vector<float> sum(n), reff(n, 0.0f);
+            LowpassComb::bank16(a, 6, x.data(), acc.data(), n);
+            LowpassComb::bankFloat(af, 6, xf.data(), sum.data(), n);
+            std::vector<int16_t> y(n);
+            std::vector<float> yf(n);
+            for (int k = 0; k < 6; ++k) {
+                b[k].comb16(x.data(), y.data(), n);
+                bf[k].combFloat(xf.data(), yf.data(), n);
+                for (uint32_t i = 0; i < n; ++i) {
+                    ref[i] += y[i];
+                    reff[i] = k == 0 ? yf[i] : reff[i] + yf[i];
+                }
+            }
+            ASSERT_EQ(acc, ref) << cs.lengths[0] << " call " << call;
+            ASSERT_EQ(sum, reff) << cs.lengths[0] << " call " << call;
+        }
+        // The memories hold the same samples afterwards.
+        for (int k = 0; k < 6; ++k) {
+            int16_t *pa = nullptr, *pb = nullptr;
+            ASSERT_EQ(a[k].peekBlock16(&pa, cs.lengths[k]), S_OK);
+            ASSERT_EQ(b[k].peekBlock16(&pb, cs.lengths[k]), S_OK);
+            ASSERT_TRUE(std::equal(pa, pa + cs.lengths[k], pb)) << k;
+        }
     }
 }
 

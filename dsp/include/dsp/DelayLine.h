@@ -68,16 +68,20 @@ public:
     void setFeedback(float g);
     float getFeedback() const { return feedback_; }
     // Runs count combs over the same input and adds their outputs: acc[t] =
-    // sum of the combs' comb16 outputs, sum[t] likewise for combFloat. The
-    // combs run interleaved sample by sample, with the same results.
+    // sum of the combs' comb16 outputs, sum[t] likewise for combFloat, with
+    // the same results and memories as the combs one after another.
     static void bank16(LowpassComb* combs, int count, const int16_t* x, int32_t* acc, uint32_t n);
     static void bankFloat(LowpassComb* combs, int count, const float* x, float* sum, uint32_t n);
     int32_t feedback16() const { return feedback16_; }
 
 private:
+    // Whether the bank's 32-bit arithmetic holds for these combs' values.
+    static bool bankRanges(const LowpassComb* c, int count);
+
     AlignedBuffer<float> temp_;
     AlignedBuffer<int16_t> temp16_;
     AlignedBuffer<int32_t> sums_;
+    AlignedBuffer<int32_t> w32_, s32_;  // the bank's stretch of inputs and states
     float feedback_ = 0.0f;
     int32_t feedback16_ = 0;
     float state_ = 0.0f;

@@ -4,6 +4,7 @@
 #include "dsp/AlignedBuffer.h"
 #include "dsp/ChannelLayout.h"
 #include "dsp/ChannelStage.h"
+#include "dsp/ChannelWorkers.h"
 
 #include <memory>
 
@@ -67,9 +68,13 @@ private:
     AlignedBuffer<int16_t> carry16_[6];
     AlignedBuffer<float> carryF_[6];
     uint32_t carryCount_[6] = {};
-    AlignedBuffer<int16_t> temp16_;
-    AlignedBuffer<float> tempF_;
+    AlignedBuffer<int16_t> temp16_[6];
+    AlignedBuffer<float> tempF_[6];
     std::unique_ptr<StageGroup> groups_[5];  // 16, 1, 4, 32, 64
+    // What the channels of recent blocks took in all, which decides the threads.
+    std::chrono::nanoseconds work_{0};
+    // Last, so that its threads stop before the stages they run go.
+    ChannelWorkers workers_;
 };
 
 }  // namespace dsp

@@ -1,0 +1,112 @@
+#include "Helpers.h"
+
+#include "dsp/ChannelWorkers.h"
+
+#include <atomic>
+#include <random>
+
+using namespace dsptest;
+
+namespace {
+
+// Restores automatic thread use when a test ends.
+struct ThreadsScope {
+    explicit ThreadsScope(int n) { dsp::SetChannelThreads(n); }
+    ~ThreadsScope() { dsp::SetChannelThreads(0); }
+};
+
+struct Setting {
+    uint32_t id;
+    float value;
+    bool isFloat;
+};
+
+std::vector<Setting> RandomSettings(std::mt19937& g) {
+    std::vector<Setting> s;
+    auto coin = [&] { return g() % 2 == 0; };
+    s.push_back({2, float(g() % 11), false});  // quality
+    if (coin()) s.push_back({0, float(g() % 20), false});
+    for (uint32_t sw : {101u, 102u, 105u, 107u, 109u, 110u})
+        if (coin()) s.push_back({sw, 1, false});
+    if (coin()) {
+        s.push_back({1100, std::uniform_real_distribution<float>(-1.0f, 1.0f)(g), true});
+        s.push_back({103, 1, false});
+    }
+    if (coin()) s.push_back({1707, float(g() % 60), false});
+    return s;
+}
+
+void Apply(dsp::DSP* d, const std::vector<Setting>& s) {
+    for (const Setting& p : s) {
+        if (p.isFloat)
+            SetPropF(d, p.id, p.value);
+        else
+            SetProp(d, p.id, static_cast<int32_t>(p.value));
+    }
+}
+
+// Streams the input through a fresh object with the given thread count; half
+// way through every effect is switched off, so that the tails run too.
+std::vector<uint8_t> StreamWith(int threads, const Format& f, const std::vector<Setting>& s,
+                                const std::vector<uint8_t>& in, uint32_t inFrames) {
+    ThreadsScope scope(threads);
+    auto d = CreateDsp();
+    SetTypes(d.get(), f, f);
+    Apply(d.get(), s);
+    const uint32_t frame = f.channels * BytesPerSample(f.kind);
+    const size_t half = in.size() / frame / 2 * frame;
+    auto a = Stream(d.get(), {in.begin(), in.begin() + half}, frame, inFrames);
+    for (uint32_t sw : {101u, 102u, 103u, 105u, 107u, 109u, 110u}) SetProp(d.get(), sw, 0);
+    auto b = Stream(d.get(), {in.begin() + half, in.end()}, frame, inFrames);
+    a.bytes.insert(a.bytes.end(), b.bytes.begin(), b.bytes.end());
+    return a.bytes;
+}
+
+}  // namespace
+
+TEST(ChannelWorkers, EveryJobRunsOnceInEveryRound) {
+    dsp::ChannelWorkers w;
+    std::mt19937 g(7);
+    for (int round = 0; round < 2000; ++round) {
+        const int count = 1 + static_cast<int>(g() % 6), threads = 1 + static_cast<int>(g() % 6);
+        std::atomic<int> hits[6] = {};
+        w.forEach(count, threads, [&](int i) { hits[i].fetch_add(1); });
+        for (int i = 0; i < 6; ++i) ASSERT_EQ(hits[i].load(), i < count ? 1 : 0) << round;
+    }
+}
+
+// Channels run side by side give the very bytes of one thread, over random
+// input, layouts, sample kinds and effect settings.
+TEST(ChannelWorkers, ChannelsSideBySideMatchOneThreadBitForBit) {
+    uint32_t seed = 20261219;
+    if (const char* e = std::getenv("DSP_KERNEL_SEED")) seed = static_cast<uint32_t>(std::atoi(e));
+    std::mt19937 g(seed);
+    const Format formats[] = {{2, 44100, dsp::kPcm16},
+                              {6, 48000, dsp::kPcm16},
+                              {4, 44100, dsp::kPcm16},
+                              {6, 48000, dsp::kFloat32},
+                              {2, 44100, dsp::kPcm24}};
+    for (int trial = 0; trial < 12; ++trial) {
+        const Format& f = formats[trial % 5];
+        const auto settings = RandomSettings(g);
+        const size_t frames = 6000 + g() % 6000;
+        const uint32_t inFrames = 300 + g() % 3000;
+        std::vector<uint8_t> in(frames * f.channels * BytesPerSample(f.kind));
+        if (f.kind == dsp::kFloat32) {
+            std::uniform_real_distribution<float> u(-0.6f, 0.6f);
+            for (size_t i = 0; i < in.size(); i += 4) {
+                float v = u(g);
+                std::memcpy(&in[i], &v, 4);
+            }
+        } else {
+            for (auto& b : in) b = static_cast<uint8_t>(g());
+            // Louder low bytes than high ones would only clip: keep it music-like.
+            for (size_t i = BytesPerSample(f.kind) - 1; i < in.size(); i += BytesPerSample(f.kind))
+                in[i] = static_cast<uint8_t>(static_cast<int8_t>(in[i]) / 4);
+        }
+        const auto one = StreamWith(1, f, settings, in, inFrames);
+        const auto many = StreamWith(6, f, settings, in, inFrames);
+        ASSERT_FALSE(one.empty()) << "seed " << seed << " trial " << trial;
+        ASSERT_EQ(one, many) << "seed " << seed << " trial " << trial << " channels " << f.channels;
+    }
+}
