@@ -1,5 +1,7 @@
 #include "plugmesh/modZTRMesh.h"
 
+#include <ZintraSG/CornerLoop.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -195,25 +197,21 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
         const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
         const size_t stride = size_t(g.Stride());
         IndexedFace work;
+        std::vector<int32_t> kept;
         size_t p = 0;
         for (int32_t j = 0; j < faces; ++j) {
             const int32_t c = g.data.at(p++);
-            InitFace(work, c - 1);
-            int32_t previous = -1, first = -1, k = 0;
-            for (int32_t i = 0; i < c; ++i, p += stride) {
-                const int32_t pt = translation.at(size_t(g.data.at(p)));
-                if (first == -1) first = pt;
-                if (pt != previous) {
-                    work.PointList[size_t(k++)] = pt;
-                    previous = pt;
-                }
-            }
-            if (k > 0 && previous == first) --k;
-            if (k < 3) continue;
-            work.PointList.resize(size_t(k));
-            work.EdgeMarkList.resize(size_t(k));
-            work.EdgeOriginList.resize(size_t(k));
-            work.EdgeNormalList.resize(size_t(k));
+            const size_t start = p;
+            p += size_t(std::max(c, 0)) * stride;
+            auto pointOf = [&](int32_t i) {
+                return translation.at(size_t(g.data.at(start + size_t(i) * stride)));
+            };
+            // The capture's rule, so that this weld and the model's keep the
+            // same faces.
+            if (!ZintraSG::KeepCorners(c, pointOf, kept)) continue;
+            const auto k = int32_t(kept.size());
+            InitFace(work, k - 1);
+            for (int32_t i = 0; i < k; ++i) work.PointList[size_t(i)] = pointOf(kept[size_t(i)]);
             work.Color = plugmesh::FaceColor(object, j);
             // A face the model cannot hold is left out; building goes on.
             try {
