@@ -197,21 +197,22 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
         const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
         const size_t stride = size_t(g.Stride());
         IndexedFace work;
-        std::vector<int32_t> kept;
+        std::vector<int32_t> corners, kept;
         size_t p = 0;
         for (int32_t j = 0; j < faces; ++j) {
             const int32_t c = g.data.at(p++);
-            const size_t start = p;
-            p += size_t(std::max(c, 0)) * stride;
-            auto pointOf = [&](int32_t i) {
-                return translation.at(size_t(g.data.at(start + size_t(i) * stride)));
-            };
+            corners.clear();
+            for (int32_t i = 0; i < c; ++i, p += stride)
+                corners.push_back(translation.at(size_t(g.data.at(p))));
             // The capture's rule, so that this weld and the model's keep the
             // same faces.
-            if (!ZintraSG::KeepCorners(c, pointOf, kept)) continue;
+            if (!ZintraSG::KeepCorners(
+                    c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
+                continue;
             const auto k = int32_t(kept.size());
             InitFace(work, k - 1);
-            for (int32_t i = 0; i < k; ++i) work.PointList[size_t(i)] = pointOf(kept[size_t(i)]);
+            for (int32_t i = 0; i < k; ++i)
+                work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
             work.Color = plugmesh::FaceColor(object, j);
             // A face the model cannot hold is left out; building goes on.
             try {
