@@ -190,6 +190,7 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
     meshedit::Step(kSource, [&] {
         const auto g = meshedit::ReadMeshGeometry(object);
         mesh.PointHash.Clear();
+        mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
         std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
         for (int32_t i = 0; i < g.pointCount; ++i)
             translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,

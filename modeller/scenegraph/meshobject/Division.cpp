@@ -28,12 +28,11 @@ void ShapeTablesLike(const ZGXObject& from, ZGXObject& to) {
 
 bool DropRepeatedCorners(ZGXFace& q) {
     const auto& c = q.PointList;
-    // Called for every face of a capture or division: no allocation each.
-    thread_local std::vector<int32_t> kept;
-    if (!KeepCorners(
-            q.PointCount, [&](int32_t i) { return c[size_t(i)].Point; }, kept))
-        return false;
-    if (kept.size() == size_t(q.PointCount)) return true;
+    auto pointOf = [&](int32_t i) { return c[size_t(i)].Point; };
+    // Most faces: nothing to drop, and nothing allocated to find that out.
+    if (!MeetsAPointTwice(q.PointCount, pointOf)) return true;
+    std::vector<int32_t> kept;
+    if (!KeepCorners(q.PointCount, pointOf, kept)) return false;
     std::vector<ZGXFacePoint> corners;
     corners.reserve(kept.size());
     for (const int32_t k : kept) corners.push_back(c[size_t(k)]);

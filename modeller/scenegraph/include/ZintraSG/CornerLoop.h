@@ -13,6 +13,24 @@
 
 namespace ZintraSG {
 
+// Whether two of the count corners meet one point; pointOf(i) gives the
+// point of corner i.
+template <class PointOf>
+bool MeetsAPointTwice(int32_t count, PointOf&& pointOf) {
+    if (count <= 32) {
+        for (int32_t i = 0; i < count; ++i)
+            for (int32_t j = i + 1; j < count; ++j)
+                if (pointOf(i) == pointOf(j)) return true;
+        return false;
+    }
+    // Long outlines (text, joined faces): sorted, not pairwise.
+    std::vector<int32_t> points;
+    points.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) points.push_back(int32_t(pointOf(i)));
+    std::sort(points.begin(), points.end());
+    return std::adjacent_find(points.begin(), points.end()) != points.end();
+}
+
 // The positions (0 to count - 1) of the corners the face keeps, in order, in
 // kept; false (kept empty) when the face is not made. pointOf(i) gives the
 // point of corner i.
@@ -22,22 +40,9 @@ bool KeepCorners(int32_t count, PointOf&& pointOf, std::vector<int32_t>& kept) {
     for (int32_t i = 0; i < count; ++i)
         if (kept.empty() || pointOf(kept.back()) != pointOf(i)) kept.push_back(i);
     while (kept.size() > 1 && pointOf(kept.front()) == pointOf(kept.back())) kept.pop_back();
-    if (kept.size() >= 3) {
-        bool repeats = false;
-        if (kept.size() <= 32) {
-            for (size_t i = 0; i < kept.size() && !repeats; ++i)
-                for (size_t j = i + 1; j < kept.size() && !repeats; ++j)
-                    repeats = pointOf(kept[i]) == pointOf(kept[j]);
-        } else {
-            // Long outlines (text, joined faces): sorted, not pairwise.
-            std::vector<int32_t> points;
-            points.reserve(kept.size());
-            for (const int32_t k : kept) points.push_back(int32_t(pointOf(k)));
-            std::sort(points.begin(), points.end());
-            repeats = std::adjacent_find(points.begin(), points.end()) != points.end();
-        }
-        if (!repeats) return true;
-    }
+    if (kept.size() >= 3 && !MeetsAPointTwice(int32_t(kept.size()),
+                                              [&](int32_t i) { return pointOf(kept[size_t(i)]); }))
+        return true;
     kept.clear();
     return false;
 }
