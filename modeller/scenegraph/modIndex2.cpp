@@ -33,16 +33,6 @@ bool Near(const ZGXVector& a, const ZGXVector& b) {
     return Near(a.x, b.x) && Near(a.Y, b.Y) && Near(a.Z, b.Z);
 }
 
-// The program's position equality, which a whole model's weld follows: the
-// difference taken exactly, not rounded to a Single first.
-bool SamePlace(float a, float b) {
-    return std::fabs(double(a) - double(b)) < double(0.0001f);
-}
-
-bool SamePlace(const ZGXVector& a, const ZGXVector& b) {
-    return SamePlace(a.x, b.x) && SamePlace(a.Y, b.Y) && SamePlace(a.Z, b.Z);
-}
-
 // The walk and the append that every Index operation shares. Link reads and
 // writes an entry's chain link, Matches compares an entry with the value,
 // Store writes the value into a fresh slot.
@@ -162,48 +152,6 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
     });
 }
 
-namespace {
-
-// Cells 1/1024 wide, their borders off the round fractions that models favour,
-// so that most points lie within the tolerance of one cell only.
-int64_t CellOf(double v) {
-    const double c = std::floor(v * 1024.0 + 0.3711);
-    return int64_t(std::clamp(c, -0x1p62, 0x1p62));
-}
-
-uint64_t Mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
-// Cells whose keys collide share a chain: more candidates, same answers.
-uint64_t KeyOf(int64_t x, int64_t y, int64_t z) {
-    return Mix(uint64_t(x) ^ Mix(uint64_t(y) ^ Mix(uint64_t(z))));
-}
-
-// Non-finite coordinates are near nothing, not even themselves.
-bool Finite(const ZGXVector& p) {
-    return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
-}
-
-// Calls f with the key of every cell a point near p can lie in. A little
-// over the tolerance, so that rounding of a difference never hides one.
-template <class F>
-void ForEachNearCell(const ZGXVector& p, F&& f) {
-    constexpr double reach = 1.001e-4;
-    const int64_t x0 = CellOf(p.x - reach), x1 = CellOf(p.x + reach);
-    const int64_t y0 = CellOf(p.Y - reach), y1 = CellOf(p.Y + reach);
-    const int64_t z0 = CellOf(p.Z - reach), z1 = CellOf(p.Z + reach);
-    for (int64_t x = x0; x <= x1; ++x)
-        for (int64_t y = y0; y <= y1; ++y)
-            for (int64_t z = z0; z <= z1; ++z) f(KeyOf(x, y, z));
-}
-
-}  // namespace
-
 PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListCount,
                            std::vector<int32_t>& pointHashTable, int32_t pointHashTableType)
     : list_(pointList), count_(pointListCount), table_(pointHashTable), type_(pointHashTableType) {
@@ -212,58 +160,7 @@ PointIndexer::PointIndexer(std::vector<ZGXPoint>& pointList, int32_t& pointListC
             BadIndex();
     });
     tails_.assign(table_.size(), 0);
-    size_t room = 1024;
-    while (room < 2 * list_.size()) room *= 2;
-    keys_.assign(room, 0);
-    heads_.assign(room, -1);
-    cellTails_.assign(room, -1);
-}
-
-size_t PointIndexer::Slot(uint64_t key) const {
-    const size_t mask = keys_.size() - 1;
-    size_t i = size_t(key) & mask;
-    while (heads_[i] >= 0 && keys_[i] != key) i = (i + 1) & mask;
-    return i;
-}
-
-int32_t PointIndexer::Find(const ZGXVector& p) const {
-    int32_t best = -1;
-    if (!Finite(p)) return best;
-    ForEachNearCell(p, [&](uint64_t key) {
-        for (int32_t i = heads_[Slot(key)]; i >= 0 && (best < 0 || i < best); i = next_[size_t(i)])
-            if (SamePlace(list_[size_t(i)].Point, p)) {
-                best = i;
-                break;
-            }
-    });
-    return best;
-}
-
-void PointIndexer::AddToCell(int32_t entry, const ZGXVector& p) {
-    if (2 * (cells_ + 1) > keys_.size()) {
-        const std::vector<uint64_t> keys = std::move(keys_);
-        const std::vector<int32_t> heads = std::move(heads_), tails = std::move(cellTails_);
-        keys_.assign(2 * keys.size(), 0);
-        heads_.assign(keys_.size(), -1);
-        cellTails_.assign(keys_.size(), -1);
-        for (size_t i = 0; i < keys.size(); ++i)
-            if (heads[i] >= 0) {
-                const size_t slot = Slot(keys[i]);
-                keys_[slot] = keys[i];
-                heads_[slot] = heads[i];
-                cellTails_[slot] = tails[i];
-            }
-    }
-    const uint64_t key = KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
-    const size_t slot = Slot(key);
-    if (heads_[slot] < 0) {
-        keys_[slot] = key;
-        heads_[slot] = entry;
-        ++cells_;
-    } else {
-        next_[size_t(cellTails_[slot])] = entry;
-    }
-    cellTails_[slot] = entry;
+    cells_.Reserve(list_.size());
 }
 
 int32_t PointIndexer::Index(const ZGXPoint& point) {
@@ -272,7 +169,10 @@ int32_t PointIndexer::Index(const ZGXPoint& point) {
         const float s = SingleSum(double(p.x) + double(p.Y) + double(p.Z));
         const int32_t bucket = BucketOfSingle(s, type_);
         if (bucket < 0 || size_t(bucket) >= table_.size()) BadIndex();
-        if (const int32_t found = Find(p); found >= 0) return found;
+        if (const int32_t found = cells_.Find(
+                p, [&](int32_t i) -> const ZGXVector& { return list_[size_t(i)].Point; });
+            found >= 0)
+            return found;
         const int32_t n = count_;
         if (list_.size() < size_t(n) + 1) list_.resize(size_t(n) + 1);
         list_[size_t(n)] = point;
@@ -284,8 +184,7 @@ int32_t PointIndexer::Index(const ZGXPoint& point) {
         else
             list_[size_t(tail - 1)].NextPoint = n + 1;
         tail = n + 1;
-        next_.push_back(-1);
-        if (Finite(p)) AddToCell(n, p);
+        cells_.Insert(p, n);
         return n;
     });
 }
@@ -302,7 +201,7 @@ bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<in
     ZGXVector lo = points[size_t(moved[0])], hi = lo;
     for (const int32_t m : moved) {
         const ZGXVector& p = points[size_t(m)];
-        ForEachNearCell(p, [&](uint64_t key) { hits.push_back({key, m}); });
+        PointCells::ForEachNearCell(p, [&](uint64_t key) { hits.push_back({key, m}); });
         lo = {std::min(lo.x, p.x), std::min(lo.Y, p.Y), std::min(lo.Z, p.Z)};
         hi = {std::max(hi.x, p.x), std::max(hi.Y, p.Y), std::max(hi.Z, p.Z)};
     }
@@ -329,10 +228,10 @@ bool MovedPointsApart(const std::vector<ZGXVector>& points, const std::vector<in
         const ZGXVector& p = points[q];
         if (outside(p.x, lo.x, hi.x) || outside(p.Y, lo.Y, hi.Y) || outside(p.Z, lo.Z, hi.Z))
             continue;
-        const uint64_t key = KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
+        const uint64_t key = PointCells::CellKey(p);
         for (int32_t h = heads[slotOf(key)]; h >= 0; h = next[size_t(h)]) {
             const int32_t m = hits[size_t(h)].point;
-            if (size_t(m) != q && SamePlace(points[size_t(m)], p)) return false;
+            if (size_t(m) != q && PointCells::SamePlace(points[size_t(m)], p)) return false;
         }
     }
     return true;

@@ -1,5 +1,7 @@
 #include "plugmesh/modZTRMesh.h"
 
+#include <ZintraSG/CornerLoop.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -188,6 +190,7 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
     meshedit::Step(kSource, [&] {
         const auto g = meshedit::ReadMeshGeometry(object);
         mesh.PointHash.Clear();
+        mesh.PointHash.Reserve(size_t(std::max(g.pointCount, 0)));
         std::vector<int32_t> translation(static_cast<size_t>(g.pointCount));
         for (int32_t i = 0; i < g.pointCount; ++i)
             translation[size_t(i)] = modIndex::IndexPoint(g.points[size_t(i)], mesh.PointList,
@@ -195,25 +198,22 @@ void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag) 
         const int32_t faces = g.pointCount > 0 ? object.GetFaceCount() : 0;
         const size_t stride = size_t(g.Stride());
         IndexedFace work;
+        std::vector<int32_t> corners, kept;
         size_t p = 0;
         for (int32_t j = 0; j < faces; ++j) {
             const int32_t c = g.data.at(p++);
-            InitFace(work, c - 1);
-            int32_t previous = -1, first = -1, k = 0;
-            for (int32_t i = 0; i < c; ++i, p += stride) {
-                const int32_t pt = translation.at(size_t(g.data.at(p)));
-                if (first == -1) first = pt;
-                if (pt != previous) {
-                    work.PointList[size_t(k++)] = pt;
-                    previous = pt;
-                }
-            }
-            if (k > 0 && previous == first) --k;
-            if (k < 3) continue;
-            work.PointList.resize(size_t(k));
-            work.EdgeMarkList.resize(size_t(k));
-            work.EdgeOriginList.resize(size_t(k));
-            work.EdgeNormalList.resize(size_t(k));
+            corners.clear();
+            for (int32_t i = 0; i < c; ++i, p += stride)
+                corners.push_back(translation.at(size_t(g.data.at(p))));
+            // The capture's rule, so that this weld and the model's keep the
+            // same faces.
+            if (!ZintraSG::KeepCorners(
+                    c, [&](int32_t i) { return corners[size_t(i)]; }, kept))
+                continue;
+            const auto k = int32_t(kept.size());
+            InitFace(work, k - 1);
+            for (int32_t i = 0; i < k; ++i)
+                work.PointList[size_t(i)] = corners[size_t(kept[size_t(i)])];
             work.Color = plugmesh::FaceColor(object, j);
             // A face the model cannot hold is left out; building goes on.
             try {

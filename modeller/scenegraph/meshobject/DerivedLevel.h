@@ -20,9 +20,8 @@ void CopyIndexedLists(const ZGXObject& source, ZGXObject& result, int32_t factor
 
 // Points of equal position are one point, so a face with a corner on its
 // neighbour (a zero-length edge), or whose corners were welded together,
-// meets a point twice: the repeats of a corner are left out, and a face that
-// keeps fewer than three corners or meets a point twice apart is not made
-// (false).
+// meets a point twice: its corners follow KeepCorners (CornerLoop.h), false
+// when the face is not made.
 bool DropRepeatedCorners(ZGXFace& face);
 
 }  // namespace ZintraSG

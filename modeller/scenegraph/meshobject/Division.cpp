@@ -3,6 +3,7 @@
 // edge's midpoint (less where those points coincide).
 #include "DerivedLevel.h"
 #include "ObjectTrap.h"
+#include "ZintraSG/CornerLoop.h"
 #include "ZintraSG/ZintraObject2.h"
 #include "ZintraSG/modIndex2.h"
 
@@ -27,22 +28,16 @@ void ShapeTablesLike(const ZGXObject& from, ZGXObject& to) {
 
 bool DropRepeatedCorners(ZGXFace& q) {
     const auto& c = q.PointList;
-    const int32_t n = q.PointCount;
-    bool repeats = false;
-    for (int32_t i = 0; i < n && !repeats; ++i)
-        for (int32_t j = i + 1; j < n; ++j)
-            if (c[size_t(i)].Point == c[size_t(j)].Point) repeats = true;
-    if (!repeats) return true;
-    std::vector<ZGXFacePoint> kept;
-    for (int32_t i = 0; i < n; ++i)
-        if (kept.empty() || kept.back().Point != c[size_t(i)].Point) kept.push_back(c[size_t(i)]);
-    while (kept.size() > 1 && kept.front().Point == kept.back().Point) kept.pop_back();
-    if (kept.size() < 3) return false;
-    for (size_t i = 0; i < kept.size(); ++i)
-        for (size_t j = i + 1; j < kept.size(); ++j)
-            if (kept[i].Point == kept[j].Point) return false;
-    q.PointCount = int32_t(kept.size());
-    q.PointList = std::move(kept);
+    auto pointOf = [&](int32_t i) { return c[size_t(i)].Point; };
+    // Most faces: nothing to drop, and nothing allocated to find that out.
+    if (!MeetsAPointTwice(q.PointCount, pointOf)) return true;
+    std::vector<int32_t> kept;
+    if (!KeepCorners(q.PointCount, pointOf, kept)) return false;
+    std::vector<ZGXFacePoint> corners;
+    corners.reserve(kept.size());
+    for (const int32_t k : kept) corners.push_back(c[size_t(k)]);
+    q.PointCount = int32_t(corners.size());
+    q.PointList = std::move(corners);
     return true;
 }
 

@@ -45,12 +45,14 @@ TEST_F(MeshLibraryTest, CubeBuildsEightPointsAndFindsNeighboursAcrossEveryEdge) 
 }
 
 TEST_F(MeshLibraryTest, BuildDropsRepeatsAndWriteBackKeepsOnlyUsedPoints) {
-    // (A,B,C,A) -> triangle; (A,A,B) and (A,B,A) dropped; (A,B,A,C) kept whole.
+    // (A,B,C,A) and (A,A,B,C) -> triangles; (A,A,B) and (A,B,A) dropped, and
+    // so are (A,B,A,C) and (A,B,C,A,D), which meet A twice apart.
     const std::vector<ZGXVector> at = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 2, 0}};
     struct Case {
         std::vector<int32_t> face;
         size_t corners;  // 0: dropped
-    } cases[] = {{{0, 1, 2, 0}, 3}, {{0, 0, 1}, 0}, {{0, 1, 0}, 0}, {{0, 1, 0, 3}, 4}};
+    } cases[] = {{{0, 1, 2, 0}, 3}, {{0, 0, 1, 2}, 3}, {{0, 0, 1}, 0},
+                 {{0, 1, 0}, 0},    {{0, 1, 0, 3}, 0}, {{0, 1, 2, 0, 3}, 0}};
     for (const auto& c : cases) {
         auto mesh = MakeMesh(*sg, at, {c.face});
         IndexedMesh m;

@@ -9,6 +9,7 @@
 // leave with the source "modIndex".
 #pragma once
 
+#include <ZintraSG/PointCells.h>
 #include <ZintraSG/ZGXTypes.h>
 
 #include <cstdint>
@@ -32,12 +33,10 @@ int32_t IndexPointUV(const ZGXPointUV& pair, std::vector<ZGXPointUV>& list, int3
                      std::vector<int32_t>& hashTable, int32_t hashTableType);
 
 // The weld of a whole model into a list filled through it from empty: a
-// point takes the lowest entry whose every coordinate differs from it by
-// less than 0.0001 (the difference taken exactly), whatever bucket either
-// falls in, as the program's own weld merges; new entries are linked into
-// the table as IndexPoint links them. A chain walk would also split pairs
-// that straddle a bucket, so the entries are kept by spatial cell and only
-// the cells within the tolerance are searched.
+// point takes the entry PointCells finds, whatever bucket either falls in,
+// as the program's own weld merges; new entries are linked into the table
+// as IndexPoint links them. A chain walk would split pairs that straddle a
+// bucket.
 class PointIndexer {
 public:
     // The list must be empty (count 0) and the table all zero.
@@ -46,20 +45,12 @@ public:
     int32_t Index(const ZGXPoint& point);
 
 private:
-    int32_t Find(const ZGXVector& p) const;
-    void AddToCell(int32_t entry, const ZGXVector& p);
-    size_t Slot(uint64_t key) const;
-
     std::vector<ZGXPoint>& list_;
     int32_t& count_;
     std::vector<int32_t>& table_;
     int32_t type_;
     std::vector<int32_t> tails_;  // 1 + each bucket's last entry, 0 for none
-    // Open addressing over cell keys; each cell's entries chained through
-    // next_ in index order, so the first match in a cell is its lowest.
-    std::vector<uint64_t> keys_;
-    std::vector<int32_t> heads_, cellTails_, next_;
-    size_t cells_ = 0;
+    PointCells cells_;
 };
 
 // True when no point of points listed in moved lies where PointIndexer

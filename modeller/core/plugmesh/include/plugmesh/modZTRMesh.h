@@ -93,9 +93,11 @@ int32_t AddFace(IndexedMesh& mesh, IndexedFace face, bool checkFlag);
 // Marks the face deleted and frees its edges; indexes do not change.
 void DeleteFace(IndexedMesh& mesh, int32_t faceIndex);
 
-// Reads object into the fresh model mesh: coincident corners merged, repeats
-// of the previous corner and of the first dropped, faces of fewer than three
-// corners left out; a face that AddFace refuses is left out, then the bounds.
+// Reads object into the fresh model mesh: coincident corners merged, each
+// face's corners as the model's capture keeps them (ZintraSG/CornerLoop.h:
+// repeats of the previous corner and of the first dropped, a face left with
+// fewer than three corners or meeting a point twice left out); a face that
+// AddFace refuses is left out, then the bounds.
 // An object without points gives an empty model.
 void BuildFromObject(meshedit::Mesh& object, IndexedMesh& mesh, bool checkFlag);
 void ComputeBounds(IndexedMesh& mesh);

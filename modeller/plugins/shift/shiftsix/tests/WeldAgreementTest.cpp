@@ -126,11 +126,9 @@ std::vector<std::vector<int32_t>> SomeFaces(int32_t points, std::mt19937& rng) {
     return faces;
 }
 
-// Still apart: on points packed within a few weld distances (kinds 0 and
-// 3, one seed of kind 1) the two keep a different number of places or
-// faces; chains (kind 2) and every real model agree. Left off until the
-// capture and the modeller's weld share one rule for the faces they drop.
-TEST_F(WeldAgreementTest, DISABLED_ShiftSixWeldsAsTheModellerOnCrowdedPoints) {
+// Packed this tightly, a weld often brings opposite corners of a quad
+// together (kinds 0 and 3): both sides must leave that face out.
+TEST_F(WeldAgreementTest, ShiftSixWeldsAsTheModellerOnCrowdedPoints) {
     for (int kind = 0; kind < 4; ++kind)
         for (unsigned seed = 1; seed <= 40; ++seed) {
             std::mt19937 rng(seed * 7919u + unsigned(kind));

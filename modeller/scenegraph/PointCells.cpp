@@ -1,0 +1,107 @@
+#include "ZintraSG/PointCells.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ZintraSG {
+
+bool PointCells::SamePlace(const ZGXVector& a, const ZGXVector& b) {
+    constexpr double tolerance = double(0.0001f);
+    return std::fabs(double(a.x) - double(b.x)) < tolerance &&
+           std::fabs(double(a.Y) - double(b.Y)) < tolerance &&
+           std::fabs(double(a.Z) - double(b.Z)) < tolerance;
+}
+
+// Cells 1/1024 wide, their borders off the round fractions that models favour,
+// so that most points lie within the tolerance of one cell only.
+int64_t PointCells::CellOf(double v) {
+    const double c = std::floor(v * 1024.0 + 0.3711);
+    if (std::isnan(c)) return 0;  // equal to nothing: any cell serves
+    return int64_t(std::clamp(c, -0x1p62, 0x1p62));
+}
+
+namespace {
+
+uint64_t Mix(uint64_t x) {
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+// Cells whose keys collide share a chain: more candidates, same answers.
+uint64_t PointCells::KeyOf(int64_t x, int64_t y, int64_t z) {
+    return Mix(uint64_t(x) ^ Mix(uint64_t(y) ^ Mix(uint64_t(z))));
+}
+
+uint64_t PointCells::CellKey(const ZGXVector& p) {
+    return KeyOf(CellOf(p.x), CellOf(p.Y), CellOf(p.Z));
+}
+
+bool PointCells::Finite(const ZGXVector& p) {
+    return std::isfinite(p.x) && std::isfinite(p.Y) && std::isfinite(p.Z);
+}
+
+void PointCells::Clear() {
+    keys_.clear();
+    heads_.clear();
+    tails_.clear();
+    next_.clear();
+    cells_ = 0;
+    rising_ = true;
+    last_ = -1;
+}
+
+size_t PointCells::Slot(uint64_t key) const {
+    const size_t mask = keys_.size() - 1;
+    size_t i = size_t(key) & mask;
+    while (heads_[i] >= 0 && keys_[i] != key) i = (i + 1) & mask;
+    return i;
+}
+
+void PointCells::Reserve(size_t points) {
+    size_t room = std::max<size_t>(1024, keys_.size());
+    while (room < 2 * points) room *= 2;
+    if (room > keys_.size()) Grow(room);
+    if (next_.size() < points) next_.resize(points, -1);
+}
+
+void PointCells::Grow(size_t room) {
+    const std::vector<uint64_t> keys = std::move(keys_);
+    const std::vector<int32_t> heads = std::move(heads_), tails = std::move(tails_);
+    keys_.assign(room, 0);
+    heads_.assign(keys_.size(), -1);
+    tails_.assign(keys_.size(), -1);
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (heads[i] >= 0) {
+            const size_t slot = Slot(keys[i]);
+            keys_[slot] = keys[i];
+            heads_[slot] = heads[i];
+            tails_[slot] = tails[i];
+        }
+}
+
+void PointCells::Insert(const ZGXVector& p, int32_t entry) {
+    if (!Finite(p) || entry < 0) return;
+    if (2 * (cells_ + 1) > keys_.size()) Grow(std::max<size_t>(1024, 2 * keys_.size()));
+    if (entry <= last_) rising_ = false;
+    last_ = std::max(last_, entry);
+    if (next_.size() <= size_t(entry))
+        next_.resize(std::max(size_t(entry) + 1, 2 * next_.size()), -1);
+    next_[size_t(entry)] = -1;
+    const uint64_t key = CellKey(p);
+    const size_t slot = Slot(key);
+    if (heads_[slot] < 0) {
+        keys_[slot] = key;
+        heads_[slot] = entry;
+        ++cells_;
+    } else {
+        next_[size_t(tails_[slot])] = entry;
+    }
+    tails_[slot] = entry;
+}
+
+}  // namespace ZintraSG
