@@ -663,6 +663,7 @@ Connection::Savepoint::Savepoint(Connection& c, const char* source) : c_(c), sou
 Connection::Savepoint::~Savepoint() {
     if (!done_ && c_.IsOpen()) {
         sqlite3_exec(c_.db_, "ROLLBACK TO zdao_step; RELEASE zdao_step", nullptr, nullptr, nullptr);
+        ++c_.rollbacks;
         c_.SchemaChanged();
     }
 }
