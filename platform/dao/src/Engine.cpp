@@ -130,11 +130,12 @@ ChangeMark Database::Changes() const {
     sqlite3* db = conn_->Db();
     mark.own = sqlite3_total_changes64(db);
     mark.rollbacks = conn_->rollbacks;
-    // Moves only with other connections' commits; a read of its own.
+    // Moves only with other connections' commits; a read of its own. The
+    // connection's serial above it: another connection's counts are not ours.
     sqlite3_stmt* s = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &s, nullptr) == SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
-        mark.others = sqlite3_column_int64(s, 0);
+        mark.others = (conn_->serial << 32) + (sqlite3_column_int64(s, 0) & 0xffffffff);
     sqlite3_finalize(s);
     return mark;
 }

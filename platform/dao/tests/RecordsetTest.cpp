@@ -600,4 +600,9 @@ TEST_F(DaoTest, ChangeMarksMoveWithEveryChangeToTheFile) {
         c.change();
         EXPECT_FALSE(db->Changes() == before);
     }
+    // Two connections that wrote nothing still tell themselves apart.
+    auto first = ws_->OpenDatabase(Path("doc.zdb")), second = ws_->OpenDatabase(Path("doc.zdb"));
+    EXPECT_FALSE(first->Changes() == second->Changes());
+    first->Close();
+    second->Close();
 }

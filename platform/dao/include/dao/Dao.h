@@ -462,9 +462,9 @@ private:
     std::vector<std::string> indexColumns_;
 };
 
-// What a reader can compare to learn whether a document changed since it
-// last looked: row changes made through this connection, commits of other
-// connections, and rollbacks (which undo changes without counting them).
+// What a reader compares to learn whether a document changed since it last
+// looked: row changes made through this connection, which connection, commits
+// of others, and rollbacks (which undo changes without counting them).
 struct ChangeMark {
     int64_t own = -1, others = -1, rollbacks = -1;
     bool operator==(const ChangeMark&) const = default;
