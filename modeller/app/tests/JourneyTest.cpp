@@ -2461,16 +2461,44 @@ TEST_F(JourneyTest, AnimationScriptsMoveGroupsAndTheCameraThroughTheObjectModel)
         return p.Y;
     };
     const float before = height();
+    // The perspective view looks through the animation camera (its Camera >
+    // Animation command): it stands where the camera's group is.
+    ZintraEditport::Editport* perspective = nullptr;
+    for (ZintraEditport::Editport* v : again.plexeView)
+        if (!perspective && v->Enabled() && v->ProjectionType() == 0) perspective = v;
+    ASSERT_NE(perspective, nullptr);
+    perspective->MenuCommand("mnuCameraAnimation");
+    auto cameraPlace = [&] {
+        ZintraSG::ZGXVector p{};
+        scene.SceneCameraGroup()->GetPosition(scene.rmfScene(), p);
+        return p;
+    };
+    auto viewPlace = [&] {
+        float x = 0, y = 0, z = 0;
+        perspective->GetCameraPosition(x, y, z);
+        return ZintraSG::ZGXVector{x, y, z};
+    };
+    auto near = [](const ZintraSG::ZGXVector& a, const ZintraSG::ZGXVector& b) {
+        return std::fabs(a.x - b.x) < 1e-4f && std::fabs(a.Y - b.Y) < 1e-4f &&
+               std::fabs(a.Z - b.Z) < 1e-4f;
+    };
+    EXPECT_TRUE(near(viewPlace(), cameraPlace()));
+    EXPECT_FLOAT_EQ(perspective->FieldOfView(), 0.5f);
     ASSERT_NE(again.chkAnimate, nullptr);
     again.chkAnimate->click();
     QApplication::processEvents();
     EXPECT_NEAR(height(), 2.0f, 1e-5f);
     EXPECT_FLOAT_EQ(scene.colCameras().Item(1)->sngFieldOfView, 0.9f);
-    // Back in modelling the camera has its own lens again, and the scripts'
-    // moves were never stored.
+    // The camera script's lens is what the view shows.
+    EXPECT_FLOAT_EQ(perspective->FieldOfView(), 0.9f);
+    EXPECT_TRUE(near(viewPlace(), cameraPlace()));
+    // Back in modelling the camera has its own lens again, in the view too,
+    // and the scripts' moves were never stored.
     again.chkAnimate->click();
     QApplication::processEvents();
     EXPECT_FLOAT_EQ(scene.colCameras().Item(1)->sngFieldOfView, 0.5f);
+    EXPECT_FLOAT_EQ(perspective->FieldOfView(), 0.5f);
+    perspective->MenuCommand("mnuCameraLayout");
     auto rs = scene.dbsScene()->OpenRecordset("SELECT PositionY FROM Frame WHERE ID = ?",
                                               {dao::Value(builder->lngFrameID)});
     EXPECT_NEAR(rs->Collect("PositionY").AsSingle(), before, 1e-5f);

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -333,7 +334,15 @@ Value Stmt::Get(int col, int16_t type) const {
 
 // ---- connection ----
 
-Connection::Connection(const std::string& path, bool create, bool readOnly) : path_(path) {
+namespace {
+int64_t NextConnectionSerial() {
+    static std::atomic<int64_t> next{0};
+    return ++next;
+}
+}  // namespace
+
+Connection::Connection(const std::string& path, bool create, bool readOnly)
+    : serial(NextConnectionSerial()), path_(path) {
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
     if (create) flags |= SQLITE_OPEN_CREATE;
     flags |= SQLITE_OPEN_NOMUTEX;
@@ -663,6 +672,7 @@ Connection::Savepoint::Savepoint(Connection& c, const char* source) : c_(c), sou
 Connection::Savepoint::~Savepoint() {
     if (!done_ && c_.IsOpen()) {
         sqlite3_exec(c_.db_, "ROLLBACK TO zdao_step; RELEASE zdao_step", nullptr, nullptr, nullptr);
+        ++c_.rollbacks;
         c_.SchemaChanged();
     }
 }

@@ -134,6 +134,9 @@ public:
     };
 
     int transactionDepth = 0;
+    int64_t rollbacks = 0;
+    // Tells this connection from every other of the process, closed ones too.
+    const int64_t serial;
     // A failing disk can make the engine end an open transaction on its own;
     // from then on every statement fails with that disk error until the
     // caller rolls back, so that the rest of the transaction's work is not

@@ -125,6 +125,21 @@ void Database::Execute(const std::string& sql, const std::vector<Value>& params,
     recordsAffected_ = RunAction(*conn_, sql, params, kDatabase);
 }
 
+ChangeMark Database::Changes() const {
+    ChangeMark mark;
+    sqlite3* db = conn_->Db();
+    mark.own = sqlite3_total_changes64(db);
+    mark.rollbacks = conn_->rollbacks;
+    // Moves only with other connections' commits; a read of its own. The
+    // connection's serial above it: another connection's counts are not ours.
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &s, nullptr) == SQLITE_OK &&
+        sqlite3_step(s) == SQLITE_ROW)
+        mark.others = (conn_->serial << 32) + (sqlite3_column_int64(s, 0) & 0xffffffff);
+    sqlite3_finalize(s);
+    return mark;
+}
+
 void Database::BeginTrans() {
     conn_->Exec("SAVEPOINT zdao_trans", kDatabase);
     ++conn_->transactionDepth;
@@ -140,6 +155,7 @@ void Database::CommitTrans() {
 void Database::Rollback() {
     if (conn_->transactionDepth == 0)
         com::Raise(3034, kDatabase, "Commit or rollback without a transaction.");
+    ++conn_->rollbacks;
     --conn_->transactionDepth;
     conn_->SchemaChanged();
     // A failed write or commit may have ended the whole transaction already.

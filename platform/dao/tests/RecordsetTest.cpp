@@ -567,3 +567,42 @@ TEST_F(DaoTest, TableRecordsetsWalkTheLiveTableInIndexOrder) {
     auto dyn = db->OpenRecordset("SELECT * FROM Frame WHERE Name2 <> 'c'");
     EXPECT_EQ(ErrorOf([&] { dyn->SetBookmark(bm); }), dao::err::InvalidBookmark);
 }
+
+TEST_F(DaoTest, ChangeMarksMoveWithEveryChangeToTheFile) {
+    auto db = Create();
+    BuildScene(db);
+    db->Execute("INSERT INTO Frame (Name) VALUES ('a')");
+    const dao::ChangeMark start = db->Changes();
+    db->OpenRecordset("SELECT * FROM Frame")->Close();
+    EXPECT_EQ(db->Changes(), start);  // reading changes nothing
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a row written here", [&] { db->Execute("UPDATE Frame SET Name = 'b'"); }},
+        {"a write rolled back",
+         [&] {
+             db->BeginTrans();
+             db->Execute("UPDATE Frame SET Name = 'c'");
+             db->Rollback();
+         }},
+        {"a write of another connection",
+         [&] {
+             auto other = ws_->OpenDatabase(Path("doc.zdb"));
+             other->Execute("UPDATE Frame SET Name = 'd'");
+             other->Close();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const dao::ChangeMark before = db->Changes();
+        c.change();
+        EXPECT_FALSE(db->Changes() == before);
+    }
+    // Two connections that wrote nothing still tell themselves apart.
+    auto first = ws_->OpenDatabase(Path("doc.zdb")), second = ws_->OpenDatabase(Path("doc.zdb"));
+    EXPECT_FALSE(first->Changes() == second->Changes());
+    first->Close();
+    second->Close();
+}

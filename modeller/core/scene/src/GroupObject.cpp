@@ -14,35 +14,96 @@ constexpr const char* kFrameSource = "clsFrame";
 constexpr int32_t kInvalidUseOfNull = 94;
 }  // namespace
 
+void clsFrame::LoadAnimationStyle(dao::Database& db, int32_t frameID) {
+    auto frame =
+        db.OpenRecordset("SELECT AnimationStyle FROM Frame WHERE ID = ?", {dao::Value(frameID)});
+    if (!frame->Eof()) {
+        dao::Value style = frame->Collect("AnimationStyle");
+        if (style.IsNull()) com::Raise(kInvalidUseOfNull, kFrameSource);
+        lngAnimationStyle_ = style.AsLong() == 0 ? 1 : style.AsLong();
+    }
+    frame->Close();
+}
+
+namespace {
+
+struct PositionKeys {
+    std::vector<float> times, x, y, z;
+    std::vector<bool> subPaths;
+};
+
+// The live position keys of the frame that the condition after FrameID picks,
+// in time order and ID order within a time; `keep` filters by time.
+template <class Keep>
+PositionKeys ReadPositionKeys(dao::Database& db, int32_t frameID, const std::string& more,
+                              std::vector<dao::Value> params, Keep&& keep) {
+    params.insert(params.begin(), dao::Value(frameID));
+    auto keys = db.OpenRecordset(
+        "SELECT Time, VectorX, VectorY, VectorZ, SubPath FROM FrameAnimationKey WHERE "
+        "SequenceName IS NULL AND FrameID = ? AND Type = 0" +
+            more + " ORDER BY Time, ID",
+        params, dao::dbOpenSnapshot);
+    // The fields follow the current row: looked up once, not per key.
+    const auto time = keys->Fields("Time"), x = keys->Fields("VectorX"),
+               y = keys->Fields("VectorY"), z = keys->Fields("VectorZ"),
+               sub = keys->Fields("SubPath");
+    PositionKeys read;
+    for (; !keys->Eof(); keys->MoveNext()) {
+        const float t = time->GetValue().AsSingle();
+        if (!keep(t)) continue;
+        dao::Value subPath = sub->GetValue();
+        read.x.push_back(x->GetValue().AsSingle());
+        read.y.push_back(y->GetValue().AsSingle());
+        read.z.push_back(z->GetValue().AsSingle());
+        read.subPaths.push_back(!subPath.IsNull() && subPath.AsBoolean());
+        read.times.push_back(t);
+    }
+    keys->Close();
+    return read;
+}
+
+}  // namespace
+
 void clsFrame::LoadKeyFrames(clsSceneDataBase& scene) {
     util::Trapped(kFrameSource, [&] {
         dao::Database& db = *scene.dbsScene();
-        int32_t frameID = rmfFrame->GetAppData() / 100;
-        auto frame = db.OpenRecordset("SELECT * FROM Frame WHERE ID = ?", {dao::Value(frameID)});
-        if (!frame->Eof()) {
-            dao::Value style = frame->Collect("AnimationStyle");
-            if (style.IsNull()) com::Raise(kInvalidUseOfNull, kFrameSource);
-            lngAnimationStyle_ = style.AsLong() == 0 ? 1 : style.AsLong();
-        }
-        frame->Close();
+        const int32_t frameID = rmfFrame->GetAppData() / 100;
+        keysRead_.reset();
+        LoadAnimationStyle(db, frameID);
         keyTimes_.clear(), keyX_.clear(), keyY_.clear(), keyZ_.clear(), keySubPaths_.clear();
-        auto keys = db.OpenRecordset(
-            "SELECT Time, VectorX, VectorY, VectorZ, SubPath FROM FrameAnimationKey WHERE "
-            "SequenceName IS NULL AND FrameID = ? AND Type = 0 ORDER BY Time",
-            {dao::Value(frameID)}, dao::dbOpenSnapshot);
-        // The fields follow the current row: looked up once, not per key.
-        const auto time = keys->Fields("Time"), x = keys->Fields("VectorX"),
-                   y = keys->Fields("VectorY"), z = keys->Fields("VectorZ"),
-                   sub = keys->Fields("SubPath");
-        for (; !keys->Eof(); keys->MoveNext()) {
-            dao::Value subPath = sub->GetValue();
-            keyX_.push_back(x->GetValue().AsSingle());
-            keyY_.push_back(y->GetValue().AsSingle());
-            keyZ_.push_back(z->GetValue().AsSingle());
-            keySubPaths_.push_back(!subPath.IsNull() && subPath.AsBoolean());
-            keyTimes_.push_back(time->GetValue().AsSingle());
-        }
-        keys->Close();
+        PositionKeys read = ReadPositionKeys(db, frameID, "", {}, [](float) { return true; });
+        keyTimes_ = std::move(read.times), keyX_ = std::move(read.x), keyY_ = std::move(read.y);
+        keyZ_ = std::move(read.z), keySubPaths_ = std::move(read.subPaths);
+        keysRead_ = db.Changes();
+    });
+}
+
+bool clsFrame::KeyFramesCurrent(clsSceneDataBase& scene) const {
+    return keysRead_ && scene.dbsScene() && *keysRead_ == scene.dbsScene()->Changes();
+}
+
+void clsFrame::LoadKeyFramesAt(clsSceneDataBase& scene, int32_t time) {
+    util::Trapped(kFrameSource, [&] {
+        dao::Database& db = *scene.dbsScene();
+        const int32_t frameID = rmfFrame->GetAppData() / 100;
+        keysRead_.reset();
+        LoadAnimationStyle(db, frameID);
+        // Every stored time that reads as this slot lies within one of it.
+        const float slot = static_cast<float>(time);
+        PositionKeys read =
+            ReadPositionKeys(db, frameID, " AND Time > ? AND Time < ?",
+                             {dao::Value(double(time) - 1), dao::Value(double(time) + 1)},
+                             [slot](float t) { return t == slot; });
+        const auto first = std::lower_bound(keyTimes_.begin(), keyTimes_.end(), slot);
+        const auto last = std::upper_bound(first, keyTimes_.end(), slot);
+        const auto at = first - keyTimes_.begin(), old = last - first;
+        auto replace = [&](auto& list, auto& with) {
+            list.erase(list.begin() + at, list.begin() + at + old);
+            list.insert(list.begin() + at, with.begin(), with.end());
+        };
+        replace(keyTimes_, read.times), replace(keyX_, read.x), replace(keyY_, read.y);
+        replace(keyZ_, read.z), replace(keySubPaths_, read.subPaths);
+        keysRead_ = db.Changes();
     });
 }
 

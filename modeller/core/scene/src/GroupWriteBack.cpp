@@ -97,11 +97,14 @@ void clsSceneDataBase::WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, 
 }
 
 void clsSceneDataBase::ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group,
-                                             int32_t time) {
+                                             int32_t time, bool onlyThatTime) {
     util::Trapped(kSceneSource, [&] {
         const int32_t frameID = group->GetAppData() / 100;
         com::Ref<clsFrame> frame = scene.colFrames().Item(KeyOf(group->GetAppData()));
-        frame->LoadKeyFrames(*this);
+        if (onlyThatTime)
+            frame->LoadKeyFramesAt(*this, time);
+        else
+            frame->LoadKeyFrames(*this);
         std::vector<float> times, x, y, z;
         std::vector<bool> subPaths;
         frame->GetKeyFrames(times, x, y, z, subPaths);
@@ -163,6 +166,9 @@ void clsSceneDataBase::SaveGroup(const com::Ref<Group>& group, int32_t time, boo
         internal::WriteTransaction transaction(*dbsScene_);
         const int32_t frameID = group->GetAppData() / 100;
         com::Ref<clsFrame> frame = colFrames_->Item(KeyOf(group->GetAppData()));
+        // Lists that match the document need only this time's rows again:
+        // the rest of a long key list is not read once per write.
+        const bool keysCurrent = frame->KeyFramesCurrent(*this);
         int32_t firstKeyTime = 0;
         {
             std::vector<float> times, x, y, z;
@@ -214,7 +220,7 @@ void clsSceneDataBase::SaveGroup(const com::Ref<Group>& group, int32_t time, boo
             }
             rs->Close();
         }
-        ReloadGroupKeysAtTime(*this, group, time);
+        ReloadGroupKeysAtTime(*this, group, time, keysCurrent);
         transaction.Commit();
     });
 }

@@ -1,6 +1,7 @@
 #include "WriteBackFixture.h"
 
 #include <cmath>
+#include <functional>
 
 namespace scene::testing {
 namespace {
@@ -59,6 +60,82 @@ TEST_F(GroupRowsTest, FirstKeyTimeRewritesThePlacementOtherTimesOnlyRotationAndK
     FrameOf(7)->GetKeyFrames(times, x, y, z, subPaths);
     EXPECT_EQ(times, (std::vector<float>{0, 10, 20}));
     EXPECT_TRUE(Messages().empty());
+}
+
+// After every write the group's key lists are those a full reload gives,
+// whether the write re-read only its own time (the lists were current) or
+// had to read them all (the document changed behind them).
+TEST_F(GroupRowsTest, KeyListsAfterEachWriteEqualAFullReload) {
+    struct Lists {
+        std::vector<float> times, x, y, z;
+        std::vector<bool> subPaths;
+        int32_t style = 0;
+        bool operator==(const Lists&) const = default;
+    };
+    auto lists = [&] {
+        Lists l;
+        FrameOf(7)->GetKeyFrames(l.times, l.x, l.y, l.z, l.subPaths);
+        l.style = FrameOf(7)->GetAnimationStyle();
+        return l;
+    };
+    auto save = [&](int32_t time, float x, bool subPath = false, int32_t style = 1) {
+        Group(7)->SetPosition(Group(1), x, 2, 3);
+        scene->SaveGroup(Group(7), time, subPath, style, false);
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> edit;
+    };
+    const Step steps[] = {
+        {"new slot", [&] { save(5, 1); }},
+        {"existing slot", [&] { save(10, 2); }},
+        {"first key", [&] { save(0, 3); }},
+        {"closed style", [&] { save(15, 4, false, 2); }},
+        {"second row at a slot, added behind the lists",
+         [&] {
+             AddKey(7, 0, 10, 9, true);
+             save(10, 5, true);
+         }},
+        {"both rows of a slot", [&] { save(10, 6, false); }},
+        {"a time just below a slot stays apart",
+         [&] {
+             AddKey(7, 0, 19.99999f, 7);
+             save(20, 8);
+         }},
+        {"after a deleted time",
+         [&] {
+             scene->DeleteGroupKeyFrame(7, 5);
+             save(30, 9);
+         }},
+        {"after a rolled-back write",
+         [&] {
+             db->BeginTrans();
+             save(40, 10);
+             db->Rollback();
+             save(50, 11);
+         }},
+        {"after another connection's commit",
+         [&] {
+             auto other = dao::DBEngine::OpenDatabase(path);
+             other->Execute(
+                 "INSERT INTO FrameAnimationKey (FrameID, Type, Time, VectorX, VectorY, VectorZ, "
+                 "RotationTheta, SubPath) VALUES (7, 0, 60, 12, 0, 0, 0, False)");
+             other->Close();
+             save(70, 13);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_TRUE(FrameOf(7)->KeyFramesCurrent(*scene));
+        step.edit();
+        // What the next write relies on to read its own time only.
+        EXPECT_TRUE(FrameOf(7)->KeyFramesCurrent(*scene));
+        const Lists written = lists();
+        FrameOf(7)->LoadKeyFrames(*scene);
+        EXPECT_EQ(written, lists());
+    }
+    EXPECT_EQ(lists().times, (std::vector<float>{0, 10, 10, 15, 19.99999f, 20, 30, 50, 60, 70}));
+    EXPECT_EQ(lists().subPaths[1], false);  // both rows at 10 rewritten
 }
 
 TEST_F(GroupRowsTest, StyleSetsTheOptionsAndWarnsOnceWhenRepeatingStops) {

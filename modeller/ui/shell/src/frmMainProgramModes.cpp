@@ -210,6 +210,15 @@ void frmMain::SetMode(int32_t mode, bool showProgress) {
         }
     }
     if (lngMode == 1 && !step([&] { ApplyAnimationAtTime(showProgress, true); })) return;
+    // The views that look through the animation camera take the lens the
+    // switch gave it (back to its modelling one, or its keys' and script's);
+    // the switch itself leaves the document unchanged.
+    if (scene && scene->colCameras().Count() > 0 && !step([&] {
+            const bool changed = blnSceneChanged();
+            ViewMulti()->UpdateCameraPositions(-1, false);
+            if (!changed) SetblnSceneChanged(false);
+        }))
+        return;
     if (!step([&] { ApplyDisplayMode(scene, true); })) return;
     if (!step([&] { StopAnimation(); })) return;
     step([&] { unsetCursor(); });

@@ -462,6 +462,14 @@ private:
     std::vector<std::string> indexColumns_;
 };
 
+// What a reader compares to learn whether a document changed since it last
+// looked: row changes made through this connection, which connection, commits
+// of others, and rollbacks (which undo changes without counting them).
+struct ChangeMark {
+    int64_t own = -1, others = -1, rollbacks = -1;
+    bool operator==(const ChangeMark&) const = default;
+};
+
 class Database : public com::Object {
 public:
     ~Database() override;
@@ -492,6 +500,8 @@ public:
     void Execute(const std::string& sql, int32_t options = 0);
     void Execute(const std::string& sql, const std::vector<Value>& params, int32_t options = 0);
     int32_t RecordsAffected() const { return recordsAffected_; }
+    // Equal marks: nothing in the file changed between them.
+    ChangeMark Changes() const;
 
     void BeginTrans();
     void CommitTrans();

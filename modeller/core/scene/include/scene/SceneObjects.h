@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,8 +63,16 @@ public:
 
     // ---- live position keys and style, as last read from the document ----
     // Re-reads the style (0 reads as 1; a Null style raises 94; a missing
-    // row keeps the old style) and the live position keys in time order.
+    // row keeps the old style) and the live position keys in time order,
+    // rows of one time in ID order.
     void LoadKeyFrames(clsSceneDataBase& scene);
+    // Whether the keys are still the document's: it has not changed since
+    // they were read.
+    bool KeyFramesCurrent(clsSceneDataBase& scene) const;
+    // Re-reads the style and only the keys at that whole slot, keeping the
+    // others: the lists LoadKeyFrames would give when the keys were current
+    // and only rows at that time changed since.
+    void LoadKeyFramesAt(clsSceneDataBase& scene, int32_t time);
     // Copies the keys out; without keys the arrays are left as they were.
     void GetKeyFrames(std::vector<float>& times, std::vector<float>& x, std::vector<float>& y,
                       std::vector<float>& z, std::vector<bool>& subPaths) const;
@@ -85,9 +94,11 @@ public:
 
 private:
     ScriptSite SiteOf(clsSceneDataBase& scene, HierarchyTree* tree);
+    void LoadAnimationStyle(dao::Database& db, int32_t frameID);
 
     std::vector<float> keyTimes_, keyX_, keyY_, keyZ_;
     std::vector<bool> keySubPaths_;
+    std::optional<dao::ChangeMark> keysRead_;  // the document as the keys were read
     int32_t lngAnimationStyle_ = 0;
     ObjectScript script_;
 };

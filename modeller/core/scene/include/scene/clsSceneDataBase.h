@@ -370,8 +370,11 @@ public:
     void WriteFrameKeyFields(dao::Recordset& rs, int32_t keyType, int32_t time,
                              const com::Ref<Group>& group, bool subPath);
     // The group's key list reloaded and its running animations' keys at
-    // `time` replaced by the live rows of that time.
-    void ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group, int32_t time);
+    // `time` replaced by the live rows of that time. With `onlyThatTime` the
+    // key list takes only that time's rows again (clsFrame::LoadKeyFramesAt):
+    // for lists that were current before only those rows changed.
+    void ReloadGroupKeysAtTime(clsSceneDataBase& scene, const com::Ref<Group>& group, int32_t time,
+                               bool onlyThatTime = false);
 
     void MoveGroupRecord(HierarchyTree* tree, int32_t groupID, int32_t newParentID);
     void MoveActiveItemToGroup(HierarchyTree* tree, const com::Ref<Group>& target, bool straightIn);
