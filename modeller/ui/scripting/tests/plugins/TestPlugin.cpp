@@ -7,7 +7,10 @@
 //   3 registers an object that only answers calls by name
 //   4 GetName throws
 //   5 Main changes its data, then throws
+//   6 as 0, and renames the first group under the scene's root
 #include <Zintra6/Plugin.h>
+#include <Zintra6/ZintraGroup.h>
+#include <Zintra6/ZintraScene.h>
 
 #include <com/ClassRegistry.h>
 #include <com/Dispatch.h>
@@ -28,6 +31,14 @@ public:
         if (PLUGIN_KIND == 5) {
             text = "half done";
             com::Raise(1001, PLUGIN_NAME, "Out of paint");
+        }
+        if (PLUGIN_KIND == 6) {
+            auto scene = com::As<Zintra6::ZintraScene>(zintra->GetActiveScene().ToObject());
+            auto root = com::As<Zintra6::ZintraGroup>(scene->GetRootGroup().ToObject());
+            com::Variant index(int32_t{0});
+            auto group = com::As<Zintra6::ZintraGroup>(root->GetChild(index).ToObject());
+            com::Variant name("Renamed by plug-in");
+            group->SetName(name);
         }
         const bool first = text.empty() && singles.empty() && longs.empty();
         text = first ? "first" : text + "+again";
