@@ -1425,6 +1425,16 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     Trigger(item());
     EXPECT_EQ(stored(w), "first+again");
 
+    // An item's script (Component Script, Group Script) opens the editor
+    // captioned once with "Script - ".
+    std::string caption;
+    win::SetModalRunner([&](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(static_cast<scene::SceneHost&>(w).EditScript("Script - Cube", "", 1, 0));
+    EXPECT_EQ(caption, "Script - Cube");
+
     Picture before;
     frmMain& again = SaveCloseAndReopen(w, "plugged.ztr", before);
     EXPECT_TRUE(renamed(again));
