@@ -97,8 +97,7 @@ void frmMain::BuildPluginMenu() {
 }
 
 int32_t frmMain::ListAvailablePlugins() {
-    Zintra6::PluginDiscovery found =
-        Zintra6::DiscoverPlugins(PluginsFolder.empty() ? Zintra6::PluginsFolder() : PluginsFolder);
+    Zintra6::PluginDiscovery found = Zintra6::DiscoverPlugins(Zintra6::PluginsFolder());
     pluginLoadReport_ = std::move(found.LoadReport);
     return pluginMenu_->Fill(found.Enabled());
 }

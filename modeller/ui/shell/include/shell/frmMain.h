@@ -245,8 +245,6 @@ public:
     const std::vector<Zintra6::PluginSkipped>& PluginLoadReport() const {
         return pluginLoadReport_;
     }
-    // The folder of the outside plug-ins (empty: the program's Plugins).
-    std::string PluginsFolder;
     // ---- the Tools menu's scripts (frmMainScripts.cpp) ----
     QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
           *mnuToolsScriptsDelete = nullptr;
