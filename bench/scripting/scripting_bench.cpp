@@ -1,51 +1,191 @@
 // The script host offscreen: the three script submenus rebuilt from a folder
-// of 500 scripts, and the editor's Validate of a 10,000-line script. Prints
-// one line per figure with its limit.
+// of 500 scripts, the editor's Validate of a 10,000-line script, Run Script
+// from the main window's menu over a script that reads every corner point of
+// the active 10,000-face object (the click to the clean-up), and the
+// discovery of 20 outside plug-ins. Prints the median, fastest and slowest
+// run of each figure with its limit; exits 2 when a figure misses its limit,
+// 1 when a run did not do its work.
+//
+//   scripting_bench [RUNS]
+#include <Zintra6/PluginHost.h>
+#include <com/testing/TempDir.h>
+#include <meshedit/GeometryTrap.h>
+#include <scene/LayerStore.h>
+#include <scene/clsMeshBuilder.h>
+#include <scene/clsSceneDataBase.h>
+#include <scene/modScripting.h>
 #include <scripting/ScriptEditing.h>
 #include <scripting/ScriptMenus.h>
-
-#include <com/testing/TempDir.h>
+#include <shell/frmMain.h>
+#include <shell/modMain.h>
 #include <win/Files.h>
+#include <win/Prompt.h>
 #include <win/Settings.h>
+#include "bench/BenchMeshes.h"
 #include "bench/BenchTiming.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMenu>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
 
-void Line(const char* what, double value, double limit) {
-    std::printf("%-64s %9.2f ms (limit < %.0f) %s\n", what, value, limit,
-                value < limit ? "ok" : "OVER");
+bool Line(const char* what, const benchtiming::Spread& s, double limit) {
+    const bool ok = s.median < limit;
+    std::printf("%-56s median %8.2f ms  min %8.2f  max %8.2f  (limit < %.0f) %s\n", what, s.median,
+                s.min, s.max, limit, ok ? "ok" : "OVER");
+    return ok;
+}
+
+// A 100 x 100 grid of quads as an object of its own group, made active.
+com::Ref<scene::clsMeshBuilder> AddGrid(scene::clsSceneDataBase& scene) {
+    auto group = modMain::csSceneGraph()->CreateGroup(scene.rmfScene());
+    scene.prmfAddDBFrame(nullptr, group, scene.rmfScene(), 0, 0, 0, "Grid", 0);
+    const int32_t frameID = group->GetAppData() / 100;
+    constexpr int32_t kID = 900;
+    scene.dbsScene()->Execute(
+        "INSERT INTO Mesh (ID, Name, FrameID, Source, ActiveModellingState) "
+        "VALUES (?, 'Grid', ?, 11, -1)",
+        {dao::Value(kID), dao::Value(frameID)});
+    auto mesh = benchmesh::Grid(meshedit::SharedSceneGraph(), 100);
+    mesh->SetAppData(kID * 100 + 11);
+    group->AddObject(mesh);
+    auto record = com::New<scene::clsMeshBuilder>();
+    record->rmmbMeshBuilder = mesh;
+    record->lngFrameID = frameID;
+    scene.colMeshBuilders().Add(std::to_string(kID * 100 + 11), record);
+    modDataBase::NewLayer source;
+    source.OperationName = "11";
+    modDataBase::AddLayer(scene, modDataBase::SceneRunContext(scene, nullptr, group), *mesh, 0, 0,
+                          source);
+    return record;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     com::testing::TempDir dir("scripting_bench");
-    win::SetSettingsRoot(dir.path().string() + "/config");
-    const std::string folder = dir.path().string() + "/Scripts";
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
+    win::SetSettingsRoot(dir.file("config"));
+    win::SetProgramFolder(ZINTRA_BIN_DIR);
+    auto prompts = std::make_shared<win::ScriptedPromptService>();
+    bool worked = true;
+    prompts->OnUnexpected([&](const std::string& p) {
+        std::fprintf(stderr, "unexpected prompt: %s\n", p.c_str());
+        worked = false;
+    });
+    auto previousPrompts = win::SetPromptService(prompts);
+    modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
+    QApplication app(argc, argv);
+    bool fast = true;
+
+    const std::string folder = dir.file("Scripts");
     win::MakeFolder(folder);
     for (int i = 0; i < 500; ++i)
         win::WriteFileAtomic(folder + "/script" + std::to_string(i) + ".zs",
                              "Language = VBScript\r\n");
-
-    QMenu run, edit, del;
-    scripting::ScriptMenus menus(&run, &edit, &del, [](scripting::ScriptMenus::Kind, int) {});
-    menus.RefreshScriptMenus(folder);  // the entries exist from here on
-    Line("menu rebuild over 500 scripts",
-         benchtiming::Best(5, [&] { menus.RefreshScriptMenus(folder); }), 50);
+    {
+        QMenu run, edit, del;
+        scripting::ScriptMenus menus(&run, &edit, &del, [](scripting::ScriptMenus::Kind, int) {});
+        menus.RefreshScriptMenus(folder);  // the entries exist from here on
+        fast &= Line("menu rebuild over 500 scripts",
+                     benchtiming::SpreadMs(runs, [&] { menus.RefreshScriptMenus(folder); }), 50);
+    }
 
     std::string text = "Language = VBScript\r\nSub Main(z)\r\n  Dim a\r\n";
     for (int i = 0; i < 9996; ++i) text += "  a = a + " + std::to_string(i) + " * 2\r\n";
     text += "End Sub\r\n";
-    bool ok = true;
-    Line("Validate of a 10,000-line script",
-         benchtiming::Best(3, [&] { ok = scripting::ValidateScript(text).ok && ok; }), 200);
+    fast &= Line(
+        "Validate of a 10,000-line script",
+        benchtiming::SpreadMs(runs, [&] { worked = scripting::ValidateScript(text).ok && worked; }),
+        200);
+
+    if (!modMain::Main("")) return 1;
+    frmMain& w = *modMain::MainWindow();
+    scene::clsSceneDataBase& scene = *w.Scene();
+    auto grid = AddGrid(scene);
+    auto frame = scene.colFrames().Item(std::to_string(grid->lngFrameID * 100 + 10))->rmfFrame;
+    const int64_t corners = 4 * int64_t{grid->rmmbMeshBuilder->GetFaceCount()};  // quads
+    // The program's own Scripts folder, under a name of this run's own.
+    const std::string name = "BenchCorners" + std::to_string(getpid());
+    const std::string path = modScripting::ScriptPath(name);
+    modScripting::WriteScriptFile(path,
+                                  "Language = VBScript\nSub Main(Zintra)\n"
+                                  "  Dim obj, face, f, c, i, x, y, z, n, sum\n"
+                                  "  Set obj = Zintra.GetActiveScene().GetActiveObject(0)\n"
+                                  "  For f = 0 To obj.GetFaceCount() - 1\n"
+                                  "    Set face = obj.GetFace(f)\n"
+                                  "    For c = 0 To face.GetPointCount() - 1\n"
+                                  "      i = face.GetPoint(c)\n"
+                                  "      obj.GetPoint i, x, y, z\n"
+                                  "      sum = sum + x + y + z\n"
+                                  "      n = n + 1\n"
+                                  "    Next\n"
+                                  "  Next\n"
+                                  "  If n <> " +
+                                      std::to_string(corners) + " Then Err.Raise 5\nEnd Sub");
+    w.RefreshScriptMenus();
+    QAction* entry = nullptr;
+    for (QAction* a : w.ScriptMenus()->Entries(scripting::ScriptMenus::Run))
+        if (a->isVisible() && a->text().toStdString() == name) entry = a;
+    if (!entry) {
+        std::fprintf(stderr, "the script is not in Run Script\n");
+        worked = false;
+    } else {
+        std::vector<double> ms;
+        for (int i = 0; i < runs && worked; ++i) {
+            w.Selection().SetActiveFrame(frame);
+            w.Selection().SetActiveMeshBuilder(grid->rmmbMeshBuilder);
+            ms.push_back(benchtiming::Best(1, [&] {
+                entry->trigger();
+                QApplication::processEvents();
+            }));
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("object: %d faces, %lld corner points\n", grid->rmmbMeshBuilder->GetFaceCount(),
+                    static_cast<long long>(corners));
+        if (!ms.empty())
+            fast &= Line("Run Script reading every corner point, click to clean-up",
+                         {ms[ms.size() / 2], ms.front(), ms.back()}, 1000);
+    }
+    win::DeleteFile(path);
+
+    Zintra6::DiscoverPlugins(BENCH_PLUGINS_DIR);  // the libraries are loaded from here on
+    size_t listed = 0;
+    fast &= Line(
+        "discovery of 20 outside plug-ins",
+        benchtiming::SpreadMs(
+            runs, [&] { listed = Zintra6::DiscoverPlugins(BENCH_PLUGINS_DIR).Plugins.size(); }),
+        100);
+    const auto first = benchtiming::SpreadMs(1, [&] {
+        // A fresh copy of the folder: every library loaded for the first time.
+        const std::string copy = dir.file("Plugins");
+        win::MakeFolder(copy);
+        for (const auto& file : win::ListFiles(BENCH_PLUGINS_DIR, "*.so"))
+            win::CopyFile(win::JoinPath(BENCH_PLUGINS_DIR, file), win::JoinPath(copy, file));
+        listed = std::min(listed, Zintra6::DiscoverPlugins(copy).Plugins.size());
+    });
+    std::printf("%-56s %8.2f ms (copy and first load)\n", "first discovery of 20 plug-ins",
+                first.median);
+    if (listed != 20) {
+        std::fprintf(stderr, "discovery listed %zu plug-ins\n", listed);
+        worked = false;
+    }
+
+    w.close();
+    delete &w;
+    win::SetPromptService(previousPrompts);
     win::SetSettingsRoot({});
-    return ok ? 0 : 1;
+    if (!worked) return 1;
+    return fast ? 0 : 2;
 }

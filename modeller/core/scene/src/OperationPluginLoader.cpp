@@ -1,13 +1,13 @@
 #include "scene/OperationPluginLoader.h"
 
+#include "scene/AbiProbe.h"
+
 #include <com/ClassRegistry.h>
 #include <com/Names.h>
 #include <win/Files.h>
 #include <win/Settings.h>
 
 #include <util/AppSettings.h>
-
-#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -22,38 +22,6 @@ bool IsPlainName(const std::string& name) {
     return !name.empty() && name.find('/') == std::string::npos &&
            name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
 }
-
-// A library opened to read its ABI number before its entry point runs.
-// It stays open while the registry loads it, so that it is mapped once.
-class AbiProbe {
-public:
-    explicit AbiProbe(const std::string& path)
-        : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        if (!handle_) {
-            const char* text = dlerror();
-            reason_ = text ? text : "cannot load library";
-        } else if (auto* symbol =
-                       static_cast<const int32_t*>(dlsym(handle_, ZINTRA_OPERATION_ABI_SYMBOL))) {
-            abi_ = *symbol;
-        } else {
-            reason_ = "no ABI number " ZINTRA_OPERATION_ABI_SYMBOL;
-        }
-    }
-    ~AbiProbe() {
-        if (handle_) dlclose(handle_);
-    }
-    AbiProbe(const AbiProbe&) = delete;
-    AbiProbe& operator=(const AbiProbe&) = delete;
-
-    // Empty, with the reason, when the library or its number cannot be read.
-    const std::optional<int32_t>& Abi() const { return abi_; }
-    const std::string& Reason() const { return reason_; }
-
-private:
-    void* handle_;
-    std::optional<int32_t> abi_;
-    std::string reason_;
-};
 
 bool IsEnabled(const std::string& name) {
     return win::GetSetting(util::kSettingsApp, name, kOperationSetting, kEnabled) == kEnabled;
@@ -87,11 +55,9 @@ void OperationPluginLoader::Load(const std::string& path) {
     const std::string key = com::LowerAscii(name);
     if (byKey_.count(key)) return skip("the name of " + byKey_[key] + " again");
 
-    AbiProbe probe(path);
-    if (!probe.Abi()) return skip(probe.Reason());
-    if (*probe.Abi() != ZINTRA_OPERATION_ABI)
-        return skip("ABI " + std::to_string(*probe.Abi()) + ", this host needs " +
-                    std::to_string(ZINTRA_OPERATION_ABI));
+    AbiProbe probe(path, ZINTRA_OPERATION_ABI_SYMBOL);
+    if (auto mismatch = probe.Mismatch(ZINTRA_OPERATION_ABI); !mismatch.empty())
+        return skip(std::move(mismatch));
     std::string reason;
     auto& registry = com::ClassRegistry::Instance();
     if (!registry.LoadLibrary(path, &reason)) return skip(reason);

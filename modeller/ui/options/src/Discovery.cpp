@@ -1,7 +1,6 @@
 #include "options/Discovery.h"
 
-#include <ZintraOperation6/Plugin.h>
-#include <com/ClassRegistry.h>
+#include <Zintra6/PluginHost.h>
 #include <com/Names.h>
 #include <util/AppSettings.h>
 #include <win/Files.h>
@@ -16,12 +15,6 @@ namespace {
 constexpr int32_t kTwipsPerPixel = 15;
 constexpr int32_t kScrollBarTwips = 255;
 constexpr int32_t kMaxRowsWithoutScrollBar = 12;
-
-// Names that could stand for a path never reach the class registry.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
-}
 
 // The files of a folder that match, hidden ones left out, in name order
 // without regard to case.
@@ -102,22 +95,13 @@ std::vector<Item> LoadAvailableOperations(const scene::OperationPluginLoader& ho
 
 std::vector<Item> LoadAvailablePlugIns(const std::string& folder) {
     std::vector<Item> items;
-    auto& registry = com::ClassRegistry::Instance();
-    for (const auto& file : FolderFiles(folder, "*.so")) {
-        const std::string name = win::BaseNameOf(file);
-        if (!IsPlainName(name)) continue;
-        const std::string progId = Zintra6::PluginProgIdOf(name);
-        // A library loads once; later openings find its class registered.
-        if (!registry.LoadLibrary(win::JoinPath(folder, file))) continue;
-        auto plugin =
-            scene::Guarded([&] { return com::As<Zintra6::Plugin>(registry.Create(progId)); });
-        if (!plugin || !*plugin) continue;
+    for (auto& plugin : Zintra6::DiscoverPlugins(folder).Plugins) {
         Item item;
-        item.Name = scene::Guarded([&] { return (*plugin)->GetName(); }).value_or("");
-        item.Author = scene::Guarded([&] { return (*plugin)->GetAuthor(); }).value_or("");
-        item.File = file;
-        item.Section = ItemName(file);
-        item.Enabled = ReadEnabled(ItemKind::PlugIn, item.Section);
+        item.Name = std::move(plugin.Caption);
+        item.Author = std::move(plugin.Author);
+        item.File = std::move(plugin.File);
+        item.Section = std::move(plugin.Name);
+        item.Enabled = plugin.Enabled;
         items.push_back(std::move(item));
     }
     return items;

@@ -5,12 +5,16 @@
 #include <win/Settings.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
 
 namespace scripting {
 namespace {
@@ -102,7 +106,16 @@ TEST_F(ScriptEditor, ShowsTheCallersTextAtTheRequestedCaret) {
     EXPECT_EQ(editor.windowTitle(), "Script - Mine");
     EXPECT_EQ(editor.txtScript->textCursor().position(), 24);
     EXPECT_EQ(editor.lngLine, 1);
-    editor.grab().save(QString::fromStdString(dir_.path().string() + "/frmScript.png"));
+    // A picture of the window to look at, beside the other tests' pictures
+    // in the build (the working folder is the source tree).
+    const std::filesystem::path folder =
+        std::filesystem::path(ZINTRA_BIN_DIR).parent_path() / "test-output" / "scripting";
+    std::filesystem::create_directories(folder);
+    const std::string picture = (folder / "frmScript.png").string();
+    const QImage shot = editor.grab().toImage();
+    EXPECT_GT(shot.width(), 300);
+    EXPECT_TRUE(shot.save(QString::fromStdString(picture)));
+    std::printf("frmScript picture: %s\n", picture.c_str());
     editor.cmdCancel->click();
     EXPECT_FALSE(editor.OKClicked);
 }

@@ -132,6 +132,26 @@ TEST_F(ScriptRunnerTest, EachLoadFailureHasItsQuestion) {
     EXPECT_EQ(host_.cleanUps, 5);
 }
 
+// Text nobody here wrote: a licence behind a header stops at its syntax
+// error, and the editor opens at that line and column.
+TEST_F(ScriptRunnerTest, ForeignTextStopsAtItsSyntaxError) {
+    std::string licence;
+    if (!win::ReadFile("/usr/share/common-licenses/GPL-3", licence)) GTEST_SKIP();
+    Script("Language = VBScript\r\n" + licence);
+    prompts_->AnswerMsgBox(win::vbYes);
+    RunScript(host_, "s", path_);
+    ASSERT_EQ(prompts_->Shown().size(), 1u);
+    ASSERT_EQ(host_.edits.size(), 1u);
+    const auto& edit = host_.edits[0];
+    EXPECT_GE(edit.line, 2);
+    EXPECT_GE(edit.column, 0);
+    EXPECT_EQ(Texts()[0].rfind("Error \"", 0), 0u) << Texts()[0];
+    EXPECT_NE(Texts()[0].find("at line " + std::to_string(edit.line) + ". Edit the script?"),
+              std::string::npos)
+        << Texts()[0];
+    EXPECT_EQ(host_.probe->touched, 0);
+}
+
 TEST_F(ScriptRunnerTest, ARunTimeErrorOpensTheEditorAtItsLineAndTheCorrectionRuns) {
     Script(
         "Language = VBScript\r\nSub Main(z)\r\n  Dim a\r\n  a = 1\r\n  a = 2\r\n  a = 3\r\n"

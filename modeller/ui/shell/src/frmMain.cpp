@@ -393,6 +393,7 @@ void frmMain::BuildMenus() {
             [this](bool) { ToggleView(mnuViewStatusBar, "MainStatusBar"); });
 
     mnuTools = bar->addMenu("&Tools");
+    BuildPluginMenu();
     BuildScriptMenus();
     mnuToolsOptions = mnuTools->addAction("&Options");
 

@@ -69,6 +69,7 @@ public:
         if (::frmOperations* panel = w_.OperationsPanel()) panel->ReloadOperations();
     }
     void RefreshScriptMenus() override { w_.RefreshScriptMenus(); }
+    void ReloadAvailablePlugins() override { w_.ReloadAvailablePlugins(); }
 
 private:
     frmMain& w_;

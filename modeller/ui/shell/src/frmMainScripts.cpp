@@ -1,10 +1,14 @@
-// The Tools menu's scripts: Run, Create, Edit and Delete Script, and the
-// runner's side of this window.
+// The Tools menu's scripts and outside plug-ins: Use Plug-in, Run, Create,
+// Edit and Delete Script, and the runners' side of this window.
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
 #include <Zintra6/ZintraApplication.h>
+#include <ZintraEditport/Editport.h>
+#include <dao/Dao.h>
+#include <scene/clsSceneDataBase.h>
 #include <scene/modScripting.h>
+#include <scripting/PluginMenu.h>
 #include <scripting/ScriptMenus.h>
 #include <scripting/ScriptRunner.h>
 #include <scripting/frmScript.h>
@@ -37,7 +41,7 @@ void ReportingScriptFiles(F&& step) {
     }
 }
 
-class RunnerShell : public scripting::ScriptHost {
+class RunnerShell : public scripting::ScriptHost, public scripting::PluginRunHost {
 public:
     explicit RunnerShell(frmMain& w) : w_(w) {}
     int32_t AlternateSelectionMode() override { return w_.lngAlternateSelectionMode; }
@@ -62,12 +66,50 @@ public:
                                           int32_t line, int32_t column) override {
         return EditorOver(&w_)(title, text, line, column);
     }
+    void ReleaseHighlights() override {
+        const int16_t index = w_.intActiveView();
+        if (index < 0 || size_t(index) >= w_.plexeView.size()) return;
+        w_.plexeView[size_t(index)]->ReleaseActiveHighlight();
+        w_.plexeView[size_t(index)]->ReleaseDynamicHighlight();
+    }
+    dao::Database* SceneDatabase() override {
+        return w_.Scene() ? w_.Scene()->dbsScene().Get() : nullptr;
+    }
 
 private:
     frmMain& w_;
 };
 
 }  // namespace
+
+void frmMain::BuildPluginMenu() {
+    mnuToolsPluginsUse = mnuTools->addMenu("Use &Plug-in");
+    mnuToolsPluginsUse->setObjectName("mnuToolsPluginsUse");
+    mnuToolsSpacer1 = mnuTools->addSeparator();
+    pluginMenu_ = new scripting::PluginMenu(mnuToolsPluginsUse, [this](int index) {
+        util::TrappedEvent(windowTitle().toStdString(),
+                           [&] { mnuToolsPluginsUseSpecific_Click(index); });
+    });
+    int32_t listed = 0;
+    util::TrappedEvent(windowTitle().toStdString(), [&] { listed = ListAvailablePlugins(); });
+    mnuToolsPluginsUse->menuAction()->setVisible(listed > 0);
+    mnuToolsSpacer1->setVisible(listed > 0);
+}
+
+int32_t frmMain::ListAvailablePlugins() {
+    Zintra6::PluginDiscovery found = Zintra6::DiscoverPlugins(Zintra6::PluginsFolder());
+    pluginLoadReport_ = std::move(found.LoadReport);
+    return pluginMenu_->Fill(found.Enabled());
+}
+
+void frmMain::ReloadAvailablePlugins() {
+    if (pluginMenu_) ListAvailablePlugins();
+}
+
+void frmMain::mnuToolsPluginsUseSpecific_Click(int index) {
+    RunnerShell shell(*this);
+    scripting::UsePlugin(shell, pluginMenu_->Caption(index), pluginMenu_->Tag(index));
+}
 
 void frmMain::BuildScriptMenus() {
     mnuToolsScriptsRun = mnuTools->addMenu("&Run Script");

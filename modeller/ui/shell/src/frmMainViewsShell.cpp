@@ -197,7 +197,11 @@ float frmMain::AnimationTime() {
 
 std::optional<std::string> frmMain::EditScript(const std::string& title, const std::string& text,
                                                int32_t line, int32_t column) {
-    return scripting::EditScript(this, title, text, line, column);
+    // The scene's callers pass the whole caption; the editor adds "Script - "
+    // itself.
+    constexpr std::string_view kCaption = "Script - ";
+    const std::string name = title.rfind(kCaption, 0) == 0 ? title.substr(kCaption.size()) : title;
+    return scripting::EditScript(this, name, text, line, column);
 }
 
 QWidget* frmMain::NewHierarchyPanel(QWidget* client) {

@@ -53,8 +53,9 @@ public:
     // ---- animation scripts ----
     // Ends playback and recording (clears the playing flag).
     virtual void StopPlaying() = 0;
-    // The modal script editor with the caret at line and column; the edited
-    // text when closed with OK, nothing when cancelled.
+    // The modal script editor with the caret at line and column, title its
+    // whole caption ("Script - " and the item's name); the edited text when
+    // closed with OK, nothing when cancelled.
     virtual std::optional<std::string> EditScript(const std::string& /*title*/,
                                                   const std::string& /*text*/, int32_t /*line*/,
                                                   int32_t /*column*/) = 0;

@@ -1,6 +1,6 @@
 // An outside plug-in for the options list: PLUGIN_NAME is its file and class
 // name, PLUGIN_TITLE what GetName answers.
-#include <ZintraOperation6/Plugin.h>
+#include <Zintra6/Plugin.h>
 
 #include <com/ClassRegistry.h>
 
@@ -14,6 +14,7 @@ public:
 
 }  // namespace
 
+ZINTRA_PLUGIN();
 extern "C" void zintra_register_classes(com::ClassRegistry& registry) {
     registry.Register(Zintra6::PluginProgIdOf(PLUGIN_NAME),
                       [] { return com::Ref<com::Object>(new Outside); });

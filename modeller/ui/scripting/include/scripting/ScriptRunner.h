@@ -14,21 +14,26 @@ namespace scripting {
 
 inline constexpr int32_t kRunTimeout = 120000;
 
-// What the runner asks of the main window.
-class ScriptHost {
+// What a script's or an outside plug-in's run asks of the main window.
+class RunHost {
 public:
-    virtual ~ScriptHost() = default;
+    virtual ~RunHost() = default;
     // Anything but 0 refuses the run.
     virtual int32_t AlternateSelectionMode() = 0;
-    virtual bool InAnimationMode() = 0;
-    // Unchecks Animate and selects the active item again.
-    virtual void SwitchToModelling() = 0;
     virtual com::Ref<com::Object> NewApplication() = 0;
     virtual void ClearUndoStacks() = 0;
     virtual void SetBusy(bool busy) = 0;
     virtual void RenderViews() = 0;
     // Releases the selection and applies the display mode.
     virtual void CleanUp() = 0;
+};
+
+// What the script runner asks besides.
+class ScriptHost : public virtual RunHost {
+public:
+    virtual bool InAnimationMode() = 0;
+    // Unchecks Animate and selects the active item again.
+    virtual void SwitchToModelling() = 0;
     virtual std::optional<std::string> EditScript(const std::string& title, const std::string& text,
                                                   int32_t line, int32_t column) = 0;
 };

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <Zintra6/AutomationHost.h>
+#include <Zintra6/PluginHost.h>
 #include <ZintraEditport/EditportHost.h>
 #include <documents/DocumentWindow.h>
 #include <scene/SceneHost.h>
@@ -85,7 +86,8 @@ class TimelineBand;
 
 namespace scripting {
 class ScriptMenus;
-}
+class PluginMenu;
+}  // namespace scripting
 
 class frmMain final : public documents::DocumentWindow, public Zintra6::AutomationHost {
     Q_OBJECT
@@ -230,6 +232,19 @@ public:
     QAction* mnuToolsOptions = nullptr;
     void mnuViewSelection_Click();
     void mnuToolsOptions_Click();
+    // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
+    // Use Plug-in and the separator below it: shown when the window's load
+    // listed a plug-in.
+    QMenu* mnuToolsPluginsUse = nullptr;
+    QAction* mnuToolsSpacer1 = nullptr;
+    scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
+    // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
+    void ReloadAvailablePlugins();
+    void mnuToolsPluginsUseSpecific_Click(int index);
+    // The libraries the last listing passed over, and why.
+    const std::vector<Zintra6::PluginSkipped>& PluginLoadReport() const {
+        return pluginLoadReport_;
+    }
     // ---- the Tools menu's scripts (frmMainScripts.cpp) ----
     QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
           *mnuToolsScriptsDelete = nullptr;
@@ -684,6 +699,10 @@ public:
 
 private:
     scripting::ScriptMenus* scriptMenus_ = nullptr;
+    scripting::PluginMenu* pluginMenu_ = nullptr;
+    std::vector<Zintra6::PluginSkipped> pluginLoadReport_;
+    void BuildPluginMenu();
+    int32_t ListAvailablePlugins();
     void BuildScriptMenus();
     tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
 };

@@ -1,0 +1,137 @@
+#include "Zintra6/PluginHost.h"
+
+#include <Zintra6/AutomationHost.h>
+#include <com/ClassRegistry.h>
+#include <com/Error.h>
+#include <com/Names.h>
+#include <document/modDataBase.h>
+#include <scene/AbiProbe.h>
+#include <util/AppSettings.h>
+#include <win/Files.h>
+#include <win/Settings.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace Zintra6 {
+
+namespace {
+
+// A name that could stand for a path never reaches the class registry.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+// What a plug-in call threw, as the user reads it.
+std::string Reason(std::exception_ptr thrown) {
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const com::Error& e) {
+        return e.Description().empty() ? com::DefaultDescription(e.Number()) : e.Description();
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+// Runs one call into a plug-in; the reason when it threw anything.
+template <class F>
+std::optional<std::string> Guard(F&& call) {
+    try {
+        call();
+        return std::nullopt;
+    } catch (...) {
+        return Reason(std::current_exception());
+    }
+}
+
+// Probes and loads one library; the reason it cannot give a plug-in, or "".
+std::string Load(const std::string& path, const std::string& name) {
+    if (!IsPlainName(name)) return "not a plain plug-in name";
+    {
+        scene::AbiProbe probe(path, ZINTRA_PLUGIN_ABI_SYMBOL);
+        if (auto mismatch = probe.Mismatch(ZINTRA_PLUGIN_ABI); !mismatch.empty()) return mismatch;
+        std::string reason;
+        if (!com::ClassRegistry::Instance().LoadLibrary(path, &reason)) return reason;
+    }
+    if (!com::ClassRegistry::Instance().IsRegistered(PluginProgIdOf(name)))
+        return "does not register " + PluginProgIdOf(name);
+    return {};
+}
+
+}  // namespace
+
+std::vector<PluginListing> PluginDiscovery::Enabled() const {
+    std::vector<PluginListing> enabled;
+    for (const auto& p : Plugins)
+        if (p.Enabled) enabled.push_back(p);
+    return enabled;
+}
+
+std::string PluginsFolder() {
+    return win::JoinPath(win::ProgramFolder(), "Plugins");
+}
+
+PluginDiscovery DiscoverPlugins(const std::string& folder) {
+    PluginDiscovery found;
+    std::vector<std::string> files;
+    for (auto& file : win::ListFiles(folder, "*.so"))
+        if (file.front() != '.') files.push_back(std::move(file));
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
+        return com::LowerAscii(a) < com::LowerAscii(b);
+    });
+    for (const auto& file : files) {
+        PluginListing p;
+        p.File = file;
+        p.Name = file.substr(0, file.size() - 3);
+        auto skip = [&](std::string reason) {
+            found.LoadReport.push_back({file, std::move(reason)});
+        };
+        if (auto reason = Load(win::JoinPath(folder, file), p.Name); !reason.empty()) {
+            skip(std::move(reason));
+            continue;
+        }
+        com::Ref<Plugin> plugin = CreatePlugin(p.Name);
+        if (!plugin) {
+            skip("makes no plug-in object");
+            continue;
+        }
+        if (auto failed = Guard([&] { p.Caption = plugin->GetName(); })) {
+            skip("GetName failed: " + *failed);
+            continue;
+        }
+        Guard([&] { p.Author = plugin->GetAuthor(); });
+        p.Enabled =
+            win::GetSetting(util::kSettingsApp, p.Name, kPluginSetting, "Enabled") == "Enabled";
+        found.Plugins.push_back(std::move(p));
+    }
+    return found;
+}
+
+com::Ref<Plugin> CreatePlugin(const std::string& name) {
+    if (!IsPlainName(name)) return com::Nothing;
+    com::Ref<Plugin> plugin;
+    Guard([&] {
+        plugin = com::As<Plugin>(com::ClassRegistry::Instance().Create(PluginProgIdOf(name)));
+    });
+    return plugin;
+}
+
+std::optional<std::string> RunPlugin(Plugin& plugin, com::Ref<ZintraApplication>& application,
+                                     dao::Database* scene, const std::string& key) {
+    std::string text;
+    std::vector<float> singles;
+    std::vector<int32_t> longs;
+    if (scene) modDataBase::GetExtendedAttributes(*scene, key, text, singles, longs);
+    std::optional<std::string> failed;
+    {
+        UserRun run;
+        failed = Guard([&] { plugin.Main(application, text, singles, longs); });
+    }
+    if (!failed && scene) modDataBase::SetExtendedAttributes(*scene, key, text, singles, longs);
+    return failed;
+}
+
+}  // namespace Zintra6

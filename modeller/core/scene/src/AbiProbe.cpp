@@ -1,0 +1,30 @@
+#include "scene/AbiProbe.h"
+
+#include <dlfcn.h>
+
+namespace scene {
+
+AbiProbe::AbiProbe(const std::string& path, const char* symbol)
+    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+    if (!handle_) {
+        const char* text = dlerror();
+        reason_ = text ? text : "cannot load library";
+    } else if (auto* number = static_cast<const int32_t*>(dlsym(handle_, symbol))) {
+        abi_ = *number;
+    } else {
+        reason_ = std::string("no ABI number ") + symbol;
+    }
+}
+
+AbiProbe::~AbiProbe() {
+    if (handle_) dlclose(handle_);
+}
+
+std::string AbiProbe::Mismatch(int32_t wanted) const {
+    if (!abi_) return reason_;
+    if (*abi_ != wanted)
+        return "ABI " + std::to_string(*abi_) + ", this host needs " + std::to_string(wanted);
+    return {};
+}
+
+}  // namespace scene

@@ -1,0 +1,250 @@
+#include "scripting/PluginMenu.h"
+#include "scripting/ScriptMenus.h"
+
+#include <Zintra6/AutomationHost.h>
+#include <Zintra6/PluginHost.h>
+#include <com/ClassRegistry.h>
+#include <document/modDataBase.h>
+#include <scene/testing/SceneFixture.h>
+#include <win/Files.h>
+#include <win/Settings.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace scripting {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBuilt = ZSCRIPTING_TEST_PLUGINS;
+
+void EnsureApp() {
+    static int argc = 1;
+    static char name[] = "scripting_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QApplication::instance()) new QApplication(argc, argv);
+}
+
+class FakeHost : public PluginRunHost {
+public:
+    int32_t AlternateSelectionMode() override { return alt; }
+    com::Ref<com::Object> NewApplication() override {
+        return com::New<Zintra6::ZintraApplication>();
+    }
+    void ClearUndoStacks() override { ++cleared; }
+    void SetBusy(bool on) override { busy = on; }
+    void RenderViews() override { ++rendered; }
+    void CleanUp() override { ++cleanUps; }
+    void ReleaseHighlights() override { ++released; }
+    dao::Database* SceneDatabase() override { return db; }
+    int32_t alt = 0;
+    int cleared = 0, rendered = 0, cleanUps = 0, released = 0;
+    bool busy = false;
+    dao::Database* db = nullptr;
+};
+
+struct UserData {
+    std::string text;
+    std::vector<float> singles{-1};
+    std::vector<int32_t> longs{-1};
+};
+
+class PluginHostTest : public scene::testing::SceneTest {
+protected:
+    void SetUp() override {
+        SceneTest::SetUp();
+        EnsureApp();
+        win::SetSettingsRoot(dir.file("config"));
+        folder = dir.file("Plugins");
+        fs::create_directory(folder);
+        host.db = db.Get();
+    }
+    void TearDown() override {
+        win::SetSettingsRoot({});
+        SceneTest::TearDown();
+    }
+    void Put(const std::string& name) {
+        fs::copy_file(kBuilt + "/" + name + ".so", folder + "/" + name + ".so",
+                      fs::copy_options::overwrite_existing);
+    }
+    // What is stored under key; an array left as passed means Null.
+    UserData Stored(const std::string& key) {
+        UserData d;
+        modDataBase::GetExtendedAttributes(*db, key, d.text, d.singles, d.longs);
+        return d;
+    }
+    static std::vector<std::string> Captions(const std::vector<Zintra6::PluginListing>& list) {
+        std::vector<std::string> captions;
+        for (const auto& p : list) captions.push_back(p.Caption);
+        return captions;
+    }
+
+    std::string folder;
+    FakeHost host;
+};
+
+TEST_F(PluginHostTest, ListsMadePluginsInNameOrderAndPassesOverTheRestWithTheProgramRunning) {
+    for (const char* name :
+         {"Alpha", "beta", "Gamma", "Delta", "WrongAbi", "NoEntry", "ByName", "BadName"})
+        Put(name);
+    std::ofstream(folder + "/NotElf.so") << "not a library";
+    fs::copy_file("/lib/x86_64-linux-gnu/libz.so.1", folder + "/Zlib.so");
+    fs::copy_file(kBuilt + "/Alpha.so", folder + "/.Hidden.so");
+    fs::create_directory(folder + "/Folder.so");
+    win::SaveSetting("Zintra", "Gamma", "PlugIn", "Disabled");
+    win::SaveSetting("Zintra", "Delta", "PlugIn", "enabled");
+
+    const Zintra6::PluginDiscovery found = Zintra6::DiscoverPlugins(folder);
+    EXPECT_EQ(Captions(found.Plugins),
+              (std::vector<std::string>{"Alpha Tool", "Beta Tool", "Delta Tool", "Gamma Tool"}));
+    EXPECT_EQ(Captions(found.Enabled()), (std::vector<std::string>{"Alpha Tool", "Beta Tool"}));
+    EXPECT_EQ(found.Plugins[1].Name, "beta");
+    EXPECT_EQ(found.Plugins[1].Author, "beta author");
+
+    std::map<std::string, std::string> reasons;
+    for (const auto& s : found.LoadReport) reasons[s.File] = s.Reason;
+    const std::map<std::string, std::string> expected = {
+        {"WrongAbi.so", "ABI 2, this host needs 1"},
+        {"NoEntry.so", "no entry point zintra_register_classes"},
+        {"NotElf.so", "NotElf.so"},
+        {"Zlib.so", "no ABI number zintra_plugin_abi"},
+        {"ByName.so", "makes no plug-in object"},
+        {"BadName.so", "GetName failed: no name today"},
+    };
+    ASSERT_EQ(reasons.size(), expected.size());
+    for (const auto& [file, reason] : expected)
+        EXPECT_NE(reasons[file].find(reason), std::string::npos) << file << ": " << reasons[file];
+    // A library built for another layout never ran its entry point.
+    EXPECT_FALSE(com::ClassRegistry::Instance().IsRegistered("ZintraPlugin.WrongAbi"));
+    EXPECT_FALSE(Zintra6::CreatePlugin("ByName"));
+    EXPECT_FALSE(Zintra6::CreatePlugin("../Alpha"));
+}
+
+TEST_F(PluginHostTest, ALibraryPassedOverIsTriedAgainAtTheNextDiscovery) {
+    std::ofstream(folder + "/beta.so") << "still copying";
+    EXPECT_TRUE(Zintra6::DiscoverPlugins(folder).Plugins.empty());
+    Put("beta");
+    const auto found = Zintra6::DiscoverPlugins(folder);
+    EXPECT_EQ(Captions(found.Plugins), (std::vector<std::string>{"Beta Tool"}));
+    EXPECT_TRUE(found.LoadReport.empty());
+    EXPECT_TRUE(Zintra6::DiscoverPlugins(dir.file("none")).Plugins.empty());
+}
+
+TEST_F(PluginHostTest, TheMenuFillsFromItemZeroAndHidesSurplusItems) {
+    QMenu menu;
+    std::vector<int> clicked;
+    PluginMenu items(&menu, [&](int k) { clicked.push_back(k); });
+    for (const char* name : {"Alpha", "beta", "Gamma"}) Put(name);
+    EXPECT_EQ(items.Fill(Zintra6::DiscoverPlugins(folder).Enabled()), 3);
+    EXPECT_EQ(items.Tag(1), "beta");
+    EXPECT_EQ(items.Caption(2), "Gamma Tool");
+
+    win::SaveSetting("Zintra", "beta", "PlugIn", "Disabled");
+    EXPECT_EQ(items.Fill(Zintra6::DiscoverPlugins(folder).Enabled()), 2);
+    ASSERT_EQ(items.Items().size(), 3u);
+    EXPECT_EQ(items.Caption(1), "Gamma Tool");
+    EXPECT_FALSE(items.Items()[2]->isVisible());
+    items.Items()[1]->trigger();
+    EXPECT_EQ(clicked, std::vector<int>{1});
+
+    EXPECT_EQ(items.Fill({}), 0);
+    EXPECT_EQ(items.Caption(0), kNoneAvailable);
+    EXPECT_TRUE(items.Items()[0]->isVisible());
+    EXPECT_FALSE(items.Items()[1]->isVisible());
+}
+
+TEST_F(PluginHostTest, MainGetsEmptyDataFirstThenWhatItStored) {
+    Put("Alpha");
+    ASSERT_EQ(Zintra6::DiscoverPlugins(folder).Plugins.size(), 1u);
+    UsePlugin(host, "Alpha Tool", "Alpha");
+    UserData d = Stored("Alpha");
+    EXPECT_EQ(d.text, "first");
+    EXPECT_EQ(d.singles, std::vector<float>{1});
+    EXPECT_EQ(d.longs, std::vector<int32_t>{7});
+
+    UsePlugin(host, "Alpha Tool", "Alpha");
+    d = Stored("Alpha");
+    EXPECT_EQ(d.text, "first+again");
+    EXPECT_EQ(d.singles, std::vector<float>{2});
+    EXPECT_EQ(d.longs, std::vector<int32_t>{-1});  // left empty: stored as Null
+    EXPECT_EQ(host.cleared, 2);
+    EXPECT_EQ(host.released, 2);
+    EXPECT_EQ(host.rendered, 2);
+    EXPECT_EQ(host.cleanUps, 2);
+    EXPECT_FALSE(host.busy);
+    EXPECT_TRUE(prompts->Shown().empty());
+}
+
+TEST_F(PluginHostTest, AFailingMainIsReportedAndStoresNothing) {
+    Put("BadMain");
+    ASSERT_EQ(Zintra6::DiscoverPlugins(folder).Plugins.size(), 1u);
+    modDataBase::SetExtendedAttributes(*db, "BadMain", "kept", {3}, {4});
+    prompts->AnswerMsgBox(win::vbOK);
+    UsePlugin(host, "Bad Main", "BadMain");
+    ASSERT_EQ(prompts->Shown().size(), 1u);
+    EXPECT_EQ(prompts->Shown()[0].text, "The plug-in \"Bad Main\" failed: Out of paint");
+    const UserData d = Stored("BadMain");
+    EXPECT_EQ(d.text, "kept");
+    EXPECT_EQ(d.singles, std::vector<float>{3});
+    EXPECT_EQ(host.cleared, 1);
+    EXPECT_EQ(host.rendered, 1);
+    EXPECT_EQ(host.cleanUps, 1);
+    EXPECT_FALSE(host.busy);
+}
+
+TEST_F(PluginHostTest, UseThatRunsNothing) {
+    struct Case {
+        const char* caption;
+        const char* name;
+        int32_t alt;
+        const char* message;  // "" for none
+        int cleanUps;
+    };
+    const Case cases[] = {
+        {kNoneAvailable, "", 0, "", 0},
+        {"Alpha Tool", "Alpha", 1, "Plug-ins cannot be used on alt-selected hierarchies.", 1},
+        {"Gone", "NeverLoaded", 0, "Unable to load plugin", 1},
+    };
+    for (const Case& c : cases) {
+        FakeHost h;
+        h.db = db.Get();
+        h.alt = c.alt;
+        const size_t shown = prompts->Shown().size();
+        if (*c.message) prompts->AnswerMsgBox(win::vbOK);
+        UsePlugin(h, c.caption, c.name);
+        EXPECT_EQ(h.cleanUps, c.cleanUps) << c.caption;
+        EXPECT_EQ(h.cleared, 0) << c.caption;
+        EXPECT_EQ(h.rendered, 0) << c.caption;
+        if (*c.message) {
+            ASSERT_EQ(prompts->Shown().size(), shown + 1) << c.caption;
+            EXPECT_EQ(prompts->Shown().back().text, c.message);
+        } else {
+            EXPECT_EQ(prompts->Shown().size(), shown);
+        }
+    }
+}
+
+TEST(PluginInterface, TheProgramsOwnPluginDoesNothing) {
+    auto plugin = com::New<Zintra6::Plugin>();
+    EXPECT_EQ(plugin->GetName(), "");
+    EXPECT_EQ(plugin->GetAuthor(), "");
+    com::Ref<Zintra6::ZintraApplication> app;
+    std::string text = "x";
+    std::vector<float> singles{1};
+    std::vector<int32_t> longs{2};
+    plugin->Main(app, text, singles, longs);
+    EXPECT_EQ(text, "x");
+    EXPECT_EQ(singles, std::vector<float>{1});
+    EXPECT_EQ(longs, std::vector<int32_t>{2});
+}
+
+}  // namespace
+}  // namespace scripting
