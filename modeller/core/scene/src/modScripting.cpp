@@ -196,15 +196,19 @@ std::string ScriptPathIn(const std::string& folder, const std::string& name) {
     return win::JoinPath(folder, name + ".zs");
 }
 
-std::vector<std::string> ListScriptNames(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& file : win::ListFiles(folder, "*.zs")) {
-        if (file.empty() || file.front() == '.') continue;
-        names.push_back(file.substr(0, file.rfind('.')));
-    }
-    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+std::vector<std::string> ListScriptFiles(const std::string& folder) {
+    std::vector<std::string> files;
+    for (auto& file : win::ListFiles(folder, "*.zs"))
+        if (!file.empty() && file.front() != '.') files.push_back(std::move(file));
+    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
         return com::LowerAscii(a) < com::LowerAscii(b);
     });
+    return files;
+}
+
+std::vector<std::string> ListScriptNames(const std::string& folder) {
+    std::vector<std::string> names = ListScriptFiles(folder);
+    for (auto& name : names) name.erase(name.rfind('.'));
     return names;
 }
 

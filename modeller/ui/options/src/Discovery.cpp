@@ -2,6 +2,7 @@
 
 #include <Zintra6/PluginHost.h>
 #include <com/Names.h>
+#include <scene/modScripting.h>
 #include <util/AppSettings.h>
 #include <win/Files.h>
 #include <win/Settings.h>
@@ -15,18 +16,6 @@ namespace {
 constexpr int32_t kTwipsPerPixel = 15;
 constexpr int32_t kScrollBarTwips = 255;
 constexpr int32_t kMaxRowsWithoutScrollBar = 12;
-
-// The files of a folder that match, hidden ones left out, in name order
-// without regard to case.
-std::vector<std::string> FolderFiles(const std::string& folder, const char* pattern) {
-    std::vector<std::string> files;
-    for (auto& file : win::ListFiles(folder, pattern))
-        if (file.front() != '.') files.push_back(std::move(file));
-    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return com::LowerAscii(a) < com::LowerAscii(b);
-    });
-    return files;
-}
 
 // The name without the last "." and what follows it.
 std::string ItemName(const std::string& file) {
@@ -109,7 +98,7 @@ std::vector<Item> LoadAvailablePlugIns(const std::string& folder) {
 
 std::vector<Item> LoadAvailableScripts(const std::string& folder) {
     std::vector<Item> items;
-    for (const auto& file : FolderFiles(folder, "*.zs")) {
+    for (const auto& file : modScripting::ListScriptFiles(folder)) {
         Item item;
         item.Name = item.Section = ItemName(file);
         item.File = file;

@@ -44,9 +44,10 @@ std::string ScriptsFolder();
 std::string ScriptPath(const std::string& name);
 std::string ScriptPathIn(const std::string& folder, const std::string& name);
 
-// The names (file names without the last extension) of the folder's
-// regular, not hidden "*.zs" files, extension matched and names ordered
-// without regard to case.
+// The folder's regular, not hidden "*.zs" files, extension matched and
+// names ordered without regard to case.
+std::vector<std::string> ListScriptFiles(const std::string& folder);
+// Their names: the file names without the last extension.
 std::vector<std::string> ListScriptNames(const std::string& folder);
 // The names of those whose "Script" setting in the section of their name is
 // exactly "Enabled" (the default when missing).
