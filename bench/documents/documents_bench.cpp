@@ -3,6 +3,10 @@
 // SaveScene of a changed scene (purges, compaction beside the file, the
 // working copy reopened). Offscreen, with fresh settings.
 //
+// The first open of a started program is timed apart: each run is a new
+// process opening a copy of the document it did not write, as a user's
+// double-click does; the later opens run in the warm process.
+//
 //   documents_bench [RUNS [COPY]]  prints each run in ms and the medians; the
 //                                  saved document is copied to COPY
 #include "BenchProgram.h"
@@ -24,6 +28,7 @@
 #include <win/Settings.h>
 
 #include <QApplication>
+#include <QProcess>
 
 #include <algorithm>
 #include <chrono>
@@ -85,9 +90,64 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+void Report(const char* what, const std::vector<double>& v, double limit) {
+    const double median = Median(v);
+    std::printf("%s median %.1f ms (min %.1f, max %.1f; limit < %.0f) %s\n", what, median,
+                *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), limit,
+                median < limit ? "ok" : "OVER");
+}
+
+constexpr const char* kColdOpen = "--cold-open";
+
+// In a fresh process: the program started, then the one open of `file`
+// timed; prints the milliseconds.
+int ColdOpen(int argc, char** argv, const std::string& file) {
+    com::testing::TempDir dir("zintra-documents-bench-cold");
+    benchdocs::PrepareEnvironment(dir);
+    QApplication app(argc, argv);
+    benchdocs::PrepareSettings(dir);
+    modMain::SetStartupHooks({[] { return true; }, [] {}, {}, {}});
+    if (!modMain::Main("")) return 1;
+    frmMain& w = *modMain::MainWindow();
+    win::SaveSetting(util::kSettingsApp, util::kSectionApplication, "RecoveryFile", "");
+    const auto start = std::chrono::steady_clock::now();
+    w.SetstrSceneFileName(file);
+    w.LoadSceneDocument("Open", true);
+    const double ms = Ms(start);
+    if (w.Scene()->colMeshBuilders().Count() != kObjects) return 1;
+    std::printf("%.3f\n", ms);
+    std::fflush(stdout);
+    w.SetblnSceneChanged(false);
+    w.close();
+    delete &w;
+    return 0;
+}
+
+// Runs of ColdOpen in child processes, each on its own copy of `file`.
+std::vector<double> ColdOpens(const char* self, const std::string& file,
+                              const com::testing::TempDir& dir, int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const std::string copy = dir.file("Cold" + std::to_string(run) + ".ZTR");
+        std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing);
+        QProcess child;
+        child.start(QString::fromLocal8Bit(self), {kColdOpen, QString::fromStdString(copy)});
+        if (!child.waitForFinished(300000) || child.exitStatus() != QProcess::NormalExit ||
+            child.exitCode() != 0) {
+            std::printf("cold open run %d failed\n", run + 1);
+            std::exit(1);
+        }
+        const QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+        times.push_back(lines.back().toDouble());
+        std::printf("cold run %d: first open %.1f ms\n", run + 1, times.back());
+    }
+    return times;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == kColdOpen) return ColdOpen(argc, argv, argv[2]);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     com::testing::TempDir dir("zintra-documents-bench");
     benchdocs::PrepareEnvironment(dir);
@@ -123,18 +183,17 @@ int main(int argc, char** argv) {
     }
     std::printf("%d objects, %d faces, file %.1f MB\n", objects, faces,
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
-    const double open = Median(opens), save = Median(saves);
-    std::printf(
-        "open (LoadSceneDocument to the views holding the scene) median %.1f ms (limit < 1000) "
-        "%s\n",
-        open, open < 1000 ? "ok" : "OVER");
-    std::printf("save (SaveScene of a changed scene) median %.1f ms (limit < 500) %s\n", save,
-                save < 500 ? "ok" : "OVER");
+    const std::vector<double> cold = ColdOpens(argv[0], file, dir, runs);
+    Report("first open in a started program (a file it did not write)", cold, 1000);
+    Report("open in the warm program (LoadSceneDocument to the views holding the scene)", opens,
+           1000);
+    Report("save (SaveScene of a changed scene)", saves, 500);
+    const bool over = Median(cold) >= 1000 || Median(opens) >= 1000 || Median(saves) >= 500;
     if (argc > 2)
         std::filesystem::copy_file(file, argv[2],
                                    std::filesystem::copy_options::overwrite_existing);
     w.SetblnSceneChanged(false);
     w.close();
     delete &w;
-    return 0;
+    return over ? 2 : 0;
 }
