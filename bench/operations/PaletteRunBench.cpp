@@ -9,8 +9,9 @@
 //
 // One row per plug-in with the median, fastest and slowest of RUNS (default
 // 3) timed runs after one untimed run; NAMEs limit the table to those
-// plug-ins. Exits 2 when a median misses the limit, 1 when a plug-in does not
-// run.
+// plug-ins. Exits 2 when a median misses the limit, 1 when a palette plug-in
+// does not run. The drag tools, which have no palette button, are listed
+// without figures.
 #include "bench/BenchMeshes.h"
 #include "bench/BenchScenes.h"
 #include "bench/BenchTiming.h"
@@ -228,15 +229,16 @@ int main(int argc, char** argv) {
                 int(names.size()), int(tags.size()), runs);
     std::printf("%-18s %-8s %9s %9s %9s %7s  %s\n", "plug-in", "select", "median", "min", "max",
                 "faces", "limit");
-    int slow = 0, failed = 0, file = 0;
+    int slow = 0, failed = 0, drags = 0, file = 0;
     for (const std::string& name : names) {
         if (!only.empty() && !only.count(name)) continue;
         const auto tag = std::find_if(tags.begin(), tags.end(), [&](const std::string& t) {
             return t.size() > 1 && t.substr(1) == name;
         });
         if (tag == tags.end()) {
-            std::printf("%-18s no palette button\n", name.c_str());
-            ++failed;
+            // A tool of the edit views' drags, never run from the panel.
+            std::printf("%-18s no palette button: a drag tool of the edit views\n", name.c_str());
+            ++drags;
             continue;
         }
         const auto index = int16_t(tag - tags.begin());
@@ -277,6 +279,7 @@ int main(int argc, char** argv) {
     window.close();
     document.reset();
     scene::SetLayerHost(nullptr);
-    std::printf("%d over the limit, %d that did not run\n", slow, failed);
+    std::printf("%d over the limit, %d that did not run, %d drag tools not timed here\n", slow,
+                failed, drags);
     return failed ? 1 : slow ? 2 : 0;
 }
