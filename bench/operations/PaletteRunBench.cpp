@@ -10,8 +10,8 @@
 // One row per plug-in with the median, fastest and slowest of RUNS (default
 // 3) timed runs after one untimed run; NAMEs limit the table to those
 // plug-ins. Exits 2 when a median misses the limit, 1 when a palette plug-in
-// does not run. The drag tools, which have no palette button, are listed
-// without figures.
+// does not run. The plug-ins without a palette button are listed without
+// figures.
 #include "bench/BenchMeshes.h"
 #include "bench/BenchScenes.h"
 #include "bench/BenchTiming.h"
@@ -236,8 +236,8 @@ int main(int argc, char** argv) {
             return t.size() > 1 && t.substr(1) == name;
         });
         if (tag == tags.end()) {
-            // A tool of the edit views' drags, never run from the panel.
-            std::printf("%-18s no palette button: a drag tool of the edit views\n", name.c_str());
+            // Reached from the edit views or other panels, not from the palette.
+            std::printf("%-18s no palette button, not timed\n", name.c_str());
             ++drags;
             continue;
         }
@@ -279,7 +279,7 @@ int main(int argc, char** argv) {
     window.close();
     document.reset();
     scene::SetLayerHost(nullptr);
-    std::printf("%d over the limit, %d that did not run, %d drag tools not timed here\n", slow,
+    std::printf("%d over the limit, %d that did not run, %d without a palette button\n", slow,
                 failed, drags);
     return failed ? 1 : slow ? 2 : 0;
 }
