@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
@@ -221,7 +222,14 @@ int main(int argc, char** argv) {
     QTimer okPresser;
     QObject::connect(&okPresser, &QTimer::timeout, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (dialog && !dialog->findChild<QObject*>("prgProgress")) dialog->accept();
+        if (!dialog || dialog->findChild<QObject*>("prgProgress")) return;
+        // The window's own OK where it has one: some take only that as OK.
+        for (auto* button : dialog->findChildren<QPushButton*>())
+            if (button->text() == "OK" && button->isVisible() && button->isEnabled()) {
+                button->click();
+                return;
+            }
+        dialog->accept();
     });
     okPresser.start(5);
 
