@@ -1,8 +1,9 @@
 // Re-applying a mesh's layers: 10 layers of a point-moving plug-in from the
 // source of a 10,000-face mesh in modelling mode, without and with stored
 // snapshots, and animating playback of 2 layers on 20 objects of 5,000 faces.
-// Prints one line per figure with its limit; the document lives in a private
-// temp folder.
+// Prints one line per figure (the median of the runs, with the fastest and
+// slowest) with its limit and exits 2 when one misses it; the document lives
+// in a private temp folder.
 #include "bench/BenchTiming.h"
 #include "scene/LayerStore.h"
 
@@ -23,7 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace modDataBase;
 
-using benchtiming::Best;
+using benchtiming::Spread;
+using benchtiming::SpreadMs;
 
 class Host : public scene::EmptyLayerHost {
 public:
@@ -91,10 +93,14 @@ struct Scene {
     }
 };
 
-void Line(const char* what, double value, const char* unit, double limit, bool below) {
-    const bool ok = below ? value < limit : value >= limit;
-    std::printf("%-64s %9.1f %s (limit %s %.0f) %s\n", what, value, unit, below ? "<" : ">=", limit,
-                ok ? "ok" : "OVER");
+int failed = 0;
+
+// The median is held to the limit.
+void Line(const char* what, const Spread& s, const char* unit, double limit, bool below) {
+    const bool ok = below ? s.median < limit : s.median >= limit;
+    failed += !ok;
+    std::printf("%-60s %8.1f %s median, %.1f min, %.1f max (limit %s %.0f) %s\n", what, s.median,
+                unit, s.min, s.max, below ? "<" : ">=", limit, ok ? "ok" : "OVER");
 }
 
 }  // namespace
@@ -113,13 +119,13 @@ int main() {
         auto mesh = s.Mesh(1, 101, 100, run);
         std::printf("mesh: %d faces\n", mesh->GetFaceCount());
         s.Layers(*mesh, run, "PointMove", 10, 0);
-        const double plain =
-            Best(5, [&] { ReapplyLayers(*s.scene, run, 0, 0, *mesh, 10, false, false, true); });
+        const Spread plain =
+            SpreadMs(5, [&] { ReapplyLayers(*s.scene, run, 0, 0, *mesh, 10, false, false, true); });
         Line("modelling, 10 layers from the source, 10,000 faces", plain, "ms", 250, true);
 
         auto kept = s.Mesh(2, 101, 100, run);
         s.Layers(*kept, run, "PointMoveKeep", 10, 0);
-        const double stored = Best(5, [&] {
+        const Spread stored = SpreadMs(5, [&] {
             ClearLayerSnapshotsFrom(*s.scene, 0, *kept, 1);
             ReapplyLayers(*s.scene, run, 0, 0, *kept, 10, false, false, true);
         });
@@ -143,16 +149,18 @@ int main() {
         s.shell.mode = 1;
         const int frames = 30;
         float time = 0;
-        const double ms = Best(3, [&] {
+        const Spread ms = SpreadMs(3, [&] {
             for (int f = 0; f < frames; ++f, time += 0.1f)
                 for (auto& mesh : meshes)
                     ReapplyLayers(*s.scene, run, 1, time, *mesh, 2, false, false, true);
         });
-        Line("animating, 2 layers on 20 objects of 5,000 faces", 1000.0 * frames / ms, "frames/s",
-             30, false);
+        // Frames per second: the slowest run gives the fewest.
+        const Spread rate{1000.0 * frames / ms.median, 1000.0 * frames / ms.max,
+                          1000.0 * frames / ms.min};
+        Line("animating, 2 layers on 20 objects of 5,000 faces", rate, "frames/s", 30, false);
     }
     scene::SetLayerHost(nullptr);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-    return 0;
+    return failed ? 2 : 0;
 }

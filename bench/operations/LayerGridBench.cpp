@@ -1,10 +1,13 @@
 // Refreshing the operations panel's layer grid: an object with 50 layers of
-// tool plug-ins (each row asks its plug-in whether it is destructive) listed
-// again with the active layer's row chosen and its parameter rows built.
-// Prints one line per figure with its limit; the document lives in a private
-// temp folder.
+// the program's own tool plug-ins, each at its default parameters (each row
+// asks its plug-in whether it is destructive), listed again with the active
+// layer's row chosen and its parameter rows built. Prints the median, fastest
+// and slowest of the runs with the limit and exits 2 over it; the document
+// lives in a private temp folder.
 #include "operations/ObjectLayers.h"
 #include "operations/frmOperations.h"
+
+#include "bench/BenchTiming.h"
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <document/modDocumentCreation.h>
@@ -13,6 +16,7 @@
 #include <platformui/FlexGrid.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
+#include <scene/OperationPluginLoader.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/clsSceneDataBase.h>
 #include <win/Clock.h>
@@ -32,7 +36,7 @@ namespace fs = std::filesystem;
 
 class Host : public scene::EmptyLayerHost {
 public:
-    Host() : operations(BENCH_OPERATIONS_DIR) {}
+    Host() : operations(std::string(ZINTRA_BIN_DIR) + "/Operations") {}
     const scene::OperationPluginLoader& Operations() override { return operations; }
     scene::OperationPluginLoader operations;
 };
@@ -57,7 +61,7 @@ int main(int argc, char** argv) {
     Host host;
     scene::SetLayerHost(&host);
     win::SetClock(std::make_shared<win::FakeClock>(0));
-    double best = 1e300;
+    benchtiming::Spread spread;
     int rows = 0;
     {
         const std::string file = (dir / "grid.ztr").string();
@@ -88,9 +92,25 @@ int main(int argc, char** argv) {
         modDataBase::NewLayer layer;
         layer.OperationName = "9";
         modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
-        layer.Class = ZintraSG::ZGXOperationDeform;
+        const auto& names = host.operations.Names();
+        if (names.empty()) {
+            std::fprintf(stderr, "no tool plug-ins in %s/Operations\n", ZINTRA_BIN_DIR);
+            return 1;
+        }
         for (int i = 1; i < 50; ++i) {
-            layer.OperationName = "Op" + std::to_string(1 + i % 40);
+            const std::string& name = names[size_t(i - 1) % names.size()];
+            auto op = host.operations.Create(name);
+            layer.OperationName = name;
+            layer.Class = op->GetOperationClass();
+            layer.Version = op->GetVersion();
+            std::vector<ZintraSG::ZGXParameter> parameters;
+            op->GetParameters(ZintraSG::ZGXSelectObject, parameters);
+            layer.DataSingles.assign(16, 0.0f);
+            for (const auto& p : parameters) {
+                if (layer.DataSingles.size() <= size_t(p.DataSinglesEntry))
+                    layer.DataSingles.resize(size_t(p.DataSinglesEntry) + 1, 0.0f);
+                layer.DataSingles[size_t(p.DataSinglesEntry)] = p.UserDefault;
+            }
             modDataBase::AddLayer(*scene, run, *mesh, 0, 0, layer);
         }
 
@@ -100,24 +120,21 @@ int main(int argc, char** argv) {
         program.group = group;
         {
             frmOperations form(program);
-            for (int run = 0; run < 10; ++run) {
-                auto start = std::chrono::steady_clock::now();
+            spread = benchtiming::SpreadMs(11, [&] {
                 int32_t row = -1;
                 form.LoadObjectLayers(row, true);
-                best = std::min(best, std::chrono::duration<double, std::milli>(
-                                          std::chrono::steady_clock::now() - start)
-                                          .count());
-            }
+            });
             rows = form.msgLayers->Rows();
         }
         scene = nullptr;
         db->Close();
     }
-    std::printf("%-64s %9.1f ms (limit < 20) %s\n",
-                ("refreshing the layer grid, " + std::to_string(rows) + " layers").c_str(), best,
-                best < 20 ? "ok" : "OVER");
+    const bool ok = spread.median < 20;
+    std::printf("%-52s %7.1f ms median, %.1f min, %.1f max (limit < 20) %s\n",
+                ("refreshing the layer grid, " + std::to_string(rows) + " layers").c_str(),
+                spread.median, spread.min, spread.max, ok ? "ok" : "OVER");
     scene::SetLayerHost(nullptr);
     std::error_code ignored;
     fs::remove_all(dir, ignored);
-    return 0;
+    return ok ? 0 : 2;
 }

@@ -1,8 +1,10 @@
 // The scene database at scale: LoadDBFrames over 5,000 groups of 4 keys
 // each, ReloadGroupAnimation of one group with 200 keys, and
-// DeleteEmptyGroups over 5,000 empty groups. Prints one line per figure
-// with its limit; the document lives in a private temp folder.
+// DeleteEmptyGroups over 5,000 empty groups. Prints one line per figure (the
+// median of the runs, with the fastest and slowest) with its limit; the
+// document lives in a private temp folder.
 #include "BenchGroups.h"
+#include "bench/BenchTiming.h"
 
 #include "scene/clsSceneDataBase.h"
 
@@ -13,40 +15,42 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int kGroups = 5000;
 constexpr int kReloadKeys = 200;
 
-double Ms(std::chrono::steady_clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
+using benchtiming::Spread;
 
 template <class F>
 double Time(F&& f) {
     auto start = std::chrono::steady_clock::now();
     f();
-    return Ms(std::chrono::steady_clock::now() - start);
+    return benchtiming::Ms(std::chrono::steady_clock::now() - start);
 }
 
-// Best of a few runs, each on a fresh scene where the step changes it.
+// A few runs, each on a fresh scene where the step changes it.
 template <class Setup, class Step>
-double Best(int runs, Setup&& setup, Step&& step) {
-    double best = 1e300;
+Spread Runs(int runs, Setup&& setup, Step&& step) {
+    std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         auto state = setup();
-        best = std::min(best, Time([&] { step(state); }));
+        ms.push_back(Time([&] { step(state); }));
     }
-    return best;
+    return benchtiming::SpreadOf(std::move(ms));
 }
 
+// The median is held to the limit.
 struct Report {
     int failed = 0;
-    void Line(const char* what, double ms, double limit) {
-        bool ok = ms < limit;
+    void Line(const char* what, const Spread& s, double limit) {
+        bool ok = s.median < limit;
         failed += ok ? 0 : 1;
-        std::printf("%-60s %9.2f ms  (limit %g ms) %s\n", what, ms, limit, ok ? "ok" : "OVER");
+        std::printf("%-44s %8.2f ms median, %.2f min, %.2f max (limit %g ms) %s\n", what, s.median,
+                    s.min, s.max, limit, ok ? "ok" : "OVER");
     }
 };
 
@@ -68,7 +72,7 @@ int main() {
         scene->SetDbsScene(db);
         return scene;
     };
-    double load = Best(3, newScene, [](auto& scene) {
+    const Spread load = Runs(3, newScene, [](auto& scene) {
         bool scripts = false;
         scene->LoadDBFrames(nullptr, scripts);
     });
@@ -86,9 +90,7 @@ int main() {
     bool scripts = false;
     scene->LoadDBFrames(nullptr, scripts);
     scene->ReloadGroupAnimation(2);
-    double reload = 1e300;
-    for (int i = 0; i < 20; ++i)
-        reload = std::min(reload, Time([&] { scene->ReloadGroupAnimation(2); }));
+    const Spread reload = benchtiming::SpreadMs(21, [&] { scene->ReloadGroupAnimation(2); });
     report.Line("ReloadGroupAnimation, 200 keys", reload, 5);
     scene = nullptr;
     db->Close();
@@ -102,7 +104,7 @@ int main() {
         e->Close();
     }
     int run = 0;
-    double purge = Best(
+    const Spread purge = Runs(
         3,
         [&] {
             std::string copy = (dir / ("purge" + std::to_string(run++) + ".ztr")).string();

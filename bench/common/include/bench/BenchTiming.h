@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 namespace benchtiming {
@@ -28,6 +29,11 @@ double Best(int runs, F&& f) {
 struct Spread {
     double median = 0, min = 0, max = 0;
 };
+inline Spread SpreadOf(std::vector<double> v) {
+    if (v.empty()) return {};
+    std::sort(v.begin(), v.end());
+    return {v[v.size() / 2], v.front(), v.back()};
+}
 template <class F>
 Spread SpreadMs(int runs, F&& f) {
     std::vector<double> v;
@@ -36,8 +42,7 @@ Spread SpreadMs(int runs, F&& f) {
         f();
         v.push_back(Ms(std::chrono::steady_clock::now() - start));
     }
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
+    return SpreadOf(std::move(v));
 }
 
 // The median of `runs` timings of f, in ms.
