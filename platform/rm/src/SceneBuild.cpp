@@ -69,7 +69,7 @@ rr::Light LightToRaster(const Light& light, const Matrix4& world) {
 const rr::Texture* TextureCache::Get(const Texture& texture, bool mips) {
     const QImage& image = texture.GetImage();
     if (image.isNull()) return nullptr;
-    Entry& e = entries_[&texture];
+    Entry& e = entries_[mips][&texture];
     if (e.keep.Is(&texture) && e.key == image.cacheKey() && e.mips == mips) return &e.copy;
     // Texture keeps its image as 32-bit ARGB or RGB: texels as the renderer
     // takes them, once the unused top byte of RGB reads opaque.
@@ -90,7 +90,8 @@ const rr::Texture* TextureCache::Get(const Texture& texture, bool mips) {
 }
 
 void TextureCache::Sweep() {
-    std::erase_if(entries_, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+    for (auto& entries : entries_)
+        std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
 }
 
 namespace {
@@ -311,7 +312,7 @@ bool MeshCache::Current(Entry& e, const MeshBuilder& mesh, TextureCache& texture
 }
 
 const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, bool mips) {
-    Entry& e = entries_[&mesh];
+    Entry& e = entries_[mips][&mesh];
     if (Current(e, mesh, textures, mips)) return e.mesh;
     ConvertMesh(mesh, e.mesh, &textures, mips, nullptr, &e.record);
     e.keep = const_cast<MeshBuilder*>(&mesh);
@@ -333,7 +334,13 @@ const rr::Mesh& MeshCache::Get(const MeshBuilder& mesh, TextureCache& textures, 
 }
 
 void MeshCache::Sweep() {
-    std::erase_if(entries_, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+    for (auto& entries : entries_)
+        std::erase_if(entries, [](const auto& kv) { return kv.second.keep->RefCount() <= 1; });
+}
+
+SharedCopies& Copies() {
+    static SharedCopies copies;
+    return copies;
 }
 
 rr::Box MeshBounds(const MeshBuilder& mesh, const rr::Matrix4& world) {

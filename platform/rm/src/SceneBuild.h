@@ -13,6 +13,7 @@
 #include "rm/raster/Target.h"
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <vector>
 
@@ -50,7 +51,9 @@ private:
         bool mips = false;
         rr::Texture copy;
     };
-    std::unordered_map<const Texture*, Entry> entries_;
+    // One copy for each texture with and one without mip-map levels: views
+    // of either quality share the cache without copying again.
+    std::unordered_map<const Texture*, Entry> entries_[2];
 };
 
 // What a conversion read besides the builder: the builder vertex and normal
@@ -104,7 +107,7 @@ private:
         rr::Mesh mesh;
     };
     bool Current(Entry& e, const MeshBuilder& mesh, TextureCache& textures, bool mips) const;
-    std::unordered_map<const MeshBuilder*, Entry> entries_;
+    std::unordered_map<const MeshBuilder*, Entry> entries_[2];  // without, with mips
 };
 
 // The world-space box of a builder's vertices placed by world.
@@ -178,9 +181,17 @@ private:
 struct DeviceState {
     rr::Target target;
     RendererSet renderers;
-    TextureCache textures;
-    MeshCache converted;
     MeshPool meshes;
 };
+
+// The renderer's copies of builders and textures, shared by every device:
+// the edit views draw the same builders, which are then converted once
+// rather than once a view. A render holds the lock while it reads them.
+struct SharedCopies {
+    std::recursive_mutex lock;
+    TextureCache textures;
+    MeshCache converted;
+};
+SharedCopies& Copies();
 
 }  // namespace rm::detail

@@ -198,8 +198,10 @@ void Viewport::Render(Frame* frame) {
     if (!view.IsValid() || width_ <= 0 || height_ <= 0) return;
     DeviceState& ds = device_->State();
     Device& dev = *device_;
-    ds.converted.Sweep();
-    ds.textures.Sweep();
+    SharedCopies& copies = Copies();
+    const std::lock_guard hold(copies.lock);
+    copies.converted.Sweep();
+    copies.textures.Sweep();
     ds.meshes.Reset();
     const bool mips = UsesMips(dev.GetTextureQuality());
 
@@ -218,7 +220,7 @@ void Viewport::Render(Frame* frame) {
         rr::DrawItem item;
         if (auto* mesh = dynamic_cast<MeshBuilder*>(inst.visual)) {
             auto [it, added] = converted.try_emplace(mesh, nullptr);
-            if (added) it->second = &ds.converted.Get(*mesh, ds.textures, mips);
+            if (added) it->second = &copies.converted.Get(*mesh, copies.textures, mips);
             item.mesh = it->second;
             item.world = ToRaster(inst.world);
             item.state =
