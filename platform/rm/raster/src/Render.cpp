@@ -51,6 +51,7 @@ struct Job {
     size_t item = 0;
     size_t vertexBegin = 0, vertexEnd = 0;  // vertex stage
     size_t faceBegin = 0, faceEnd = 0;      // face stage
+    Job* then = nullptr;                    // a face job run right after this vertex job
     std::vector<Prim> prims;
     std::vector<Prim> deferred;  // translucent, drawn after everything, sorted
     std::vector<uint32_t> binStart;
@@ -207,12 +208,8 @@ inline int64_t FixedArea(const int32_t* fx, const int32_t* fy) {
 
 // The pixels of the clip rectangle within the bounds of fixed-point corners;
 // false when there are none.
-inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, int& x0, int& y0,
-                        int& x1, int& y1) {
-    int32_t minX = std::min({fx[0], fx[1], fx[2]});
-    int32_t maxX = std::max({fx[0], fx[1], fx[2]});
-    int32_t minY = std::min({fy[0], fy[1], fy[2]});
-    int32_t maxY = std::max({fy[0], fy[1], fy[2]});
+inline bool BoundsPixels(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY, const Frame& f,
+                         int& x0, int& y0, int& x1, int& y1) {
     constexpr int32_t one = 1 << kSubBits;
     // Pixels are sampled at whole coordinates: the first inside is the ceiling.
     x0 = std::max(f.clip.left, int((minX + one - 1) >> kSubBits));
@@ -220,6 +217,13 @@ inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, in
     x1 = std::min(f.clip.left + f.clip.width - 1, int(maxX >> kSubBits));
     y1 = std::min(f.clip.top + f.clip.height - 1, int(maxY >> kSubBits));
     return x0 <= x1 && y0 <= y1;
+}
+
+inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, int& x0, int& y0,
+                        int& x1, int& y1) {
+    return BoundsPixels(std::min({fx[0], fx[1], fx[2]}), std::max({fx[0], fx[1], fx[2]}),
+                        std::min({fy[0], fy[1], fy[2]}), std::max({fy[0], fy[1], fy[2]}), f, x0, y0,
+                        x1, y1);
 }
 
 bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, const Frame& f,
@@ -421,7 +425,7 @@ private:
         const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
                          face.triangleFirst <= mesh.triangles.size() &&
                          face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
-        if (codeOr == 0 && n == 3 && st.fill == Fill::Solid && !own && !MayCover(idx, st)) return;
+        if (codeOr == 0 && !own && !MayCover(idx, n, st)) return;
         const Material* material =
             face.material >= 0 && size_t(face.material) < mesh.materials.size()
                 ? &mesh.materials[face.material]
@@ -586,22 +590,36 @@ private:
         }
     }
 
-    // For a solid triangle wholly inside the clip volume: false when it is
-    // culled or covers no pixel, decided as Polygon and SetupTriangle would,
-    // before its corners are shaded.
-    bool MayCover(const uint32_t* idx, const DrawState& st) const {
-        float x[3], y[3];
-        int32_t fx[3], fy[3];
-        for (int k = 0; k < 3; ++k) {
-            const VertexOut& v = d_.vertices[idx[k]];
-            if (!v.projected) return true;
-            x[k] = v.sx, y[k] = v.sy, fx[k] = v.fx, fy[k] = v.fy;
-        }
+    // For a face wholly inside the clip volume: false when it is culled or,
+    // solid, covers no pixel, decided as Polygon and SetupTriangle would,
+    // before its corners are shaded. A fan's triangles lie within the face's
+    // bounds, so no pixel there means none for any of them.
+    bool MayCover(const uint32_t* idx, size_t n, const DrawState& st) const {
+        for (size_t k = 0; k < n; ++k)
+            if (!d_.vertices[idx[k]].projected) return true;
         double area = 0;
-        for (int k = 0; k < 3; ++k) area += Shoelace(x[k], y[k], x[(k + 1) % 3], y[(k + 1) % 3]);
-        if (Culled(area, st, f_) || FixedArea(fx, fy) == 0) return false;
+        for (size_t k = 0; k < n; ++k) {
+            const VertexOut& a = d_.vertices[idx[k]];
+            const VertexOut& b = d_.vertices[idx[k + 1 < n ? k + 1 : 0]];
+            area += Shoelace(a.sx, a.sy, b.sx, b.sy);
+        }
+        if (Culled(area, st, f_)) return false;
+        if (st.fill != Fill::Solid) return true;
+        if (n == 3) {
+            int32_t fx[3], fy[3];
+            for (int k = 0; k < 3; ++k)
+                fx[k] = d_.vertices[idx[k]].fx, fy[k] = d_.vertices[idx[k]].fy;
+            if (FixedArea(fx, fy) == 0) return false;
+        }
+        const VertexOut& v0 = d_.vertices[idx[0]];
+        int32_t minX = v0.fx, maxX = v0.fx, minY = v0.fy, maxY = v0.fy;
+        for (size_t k = 1; k < n; ++k) {
+            const VertexOut& v = d_.vertices[idx[k]];
+            minX = std::min(minX, v.fx), maxX = std::max(maxX, v.fx);
+            minY = std::min(minY, v.fy), maxY = std::max(maxY, v.fy);
+        }
         int x0, y0, x1, y1;
-        return PixelBounds(fx, fy, f_, x0, y0, x1, y1);
+        return BoundsPixels(minX, maxX, minY, maxY, f_, x0, y0, x1, y1);
     }
 
     static float Channel(float v) {
@@ -741,9 +759,36 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     for (const Job* j : faceWork) faceCount += j->faceEnd - j->faceBegin;
     const int vertexThreads = vertexCount < kVerticesPerJob ? 1 : settings.threads;
     const int faceThreads = faceCount < kFacesPerJob ? 1 : settings.threads;
-    ParallelFor(vertexJobs.size(), vertexThreads, [&](size_t k) {
+    // On one thread, primitives are drawn over the whole target while they
+    // are still in cache: each pixel still sees them in submission order, so
+    // the picture is the tiles' one. Nothing is kept for the next render,
+    // which may bin.
+    const bool direct = settings.threads == 1;
+    auto faceJob = [&](Job& j) {
+        j.prims.clear();
+        j.deferred.clear();
+        FaceProcessor(f, items[j.item], j).Run();
+        BinPrims(j, j.prims, f);
+    };
+    // An item whose vertices are one job has its first face job follow on
+    // the same thread: one wake of the pool fewer where items are small.
+    if (!direct) {
+        size_t v = 0;
+        for (Job*& fj : faceWork) {
+            while (v < vertexJobs.size() && vertexJobs[v].item < fj->item) ++v;
+            const bool one = v < vertexJobs.size() && vertexJobs[v].item == fj->item &&
+                             (v + 1 == vertexJobs.size() || vertexJobs[v + 1].item != fj->item);
+            if (one && fj->faceBegin == 0) {
+                vertexJobs[v].then = fj;
+                fj = nullptr;
+            }
+        }
+        std::erase(faceWork, nullptr);
+    }
+    ParallelFor(vertexJobs.size(), std::max(vertexThreads, faceThreads), [&](size_t k) {
         const Job& j = vertexJobs[k];
         ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
+        if (j.then) faceJob(*j.then);
     });
     Surface s;
     s.color = target.Pixels();
@@ -757,11 +802,6 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     s.fogColor[1] = std::clamp(fc.y, 0.0f, 1.0f) * 255.0f;
     s.fogColor[2] = std::clamp(fc.z, 0.0f, 1.0f) * 255.0f;
 
-    // On one thread, primitives are drawn over the whole target while they
-    // are still in cache: each pixel still sees them in submission order, so
-    // the picture is the tiles' one. Nothing is kept for the next render,
-    // which may bin.
-    const bool direct = settings.threads == 1;
     if (direct) {
         const int lastX = target.Width() - 1, lastY = target.Height() - 1;
         for (ItemData& d : items)
@@ -776,13 +816,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (ItemData& d : items) d.kept = false;
         tileStores.clear();
     } else {
-        ParallelFor(faceWork.size(), faceThreads, [&](size_t k) {
-            Job& j = *faceWork[k];
-            j.prims.clear();
-            j.deferred.clear();
-            FaceProcessor(f, items[j.item], j).Run();
-            BinPrims(j, j.prims, f);
-        });
+        ParallelFor(faceWork.size(), faceThreads, [&](size_t k) { faceJob(*faceWork[k]); });
         for (ItemData& d : items) d.kept = d.item->mesh && d.item->mesh->revision != 0;
     }
 

@@ -184,6 +184,26 @@ TEST(Raster, CullingByScreenWindingAndMirroredViews) {
         }
 }
 
+TEST(Raster, FacesBesideOrBetweenPixelsDrawNothing) {
+    // Faces within the guard band but off the viewport, or covering no pixel
+    // centre, are dropped; one reaching a pixel column draws it.
+    struct Case {
+        ScreenPoly poly;
+        int covered;
+    };
+    const ScreenPoly tri{{{-30, 4, 5}, {-2, 4, 5}, {-2, 20, 5}}, {1, 1, 1, 1}};
+    const Case cases[] = {{Box2(-30, 4, -2, 20, 5), 0},        {Box2(-30, 4, 1, 20, 5), 16},
+                          {Box2(4.2f, 4, 4.8f, 20, 5), 0},     {Box2(4, 60, 20, 90, 5), 0},
+                          {Box2(W - 1, 4, W + 40, 20, 5), 16}, {tri, 0}};
+    View v = PixelView(W, H);
+    for (const Case& c : cases) {
+        Mesh m = PixelMesh(W, H, {c.poly});
+        EXPECT_EQ(Covered(RenderItems(v, {Unlit(m, Fill::Solid, Cull::Clockwise)})), 0)
+            << c.poly.corners[0].x;
+        EXPECT_EQ(Covered(RenderItems(v, {Unlit(m)})), c.covered) << c.poly.corners[0].x;
+    }
+}
+
 TEST(Raster, WireframeOutlinesAndPointsMarkCorners) {
     View v = PixelView(W, H);
     Mesh square = PixelMesh(W, H, {Box2(4, 6, 12, 10, 5)});
@@ -559,16 +579,20 @@ bool Same(const Target& a, const Target& b) {
 }  // namespace
 
 TEST(Raster, ThreadCountNeverChangesThePicture) {
-    BusyScene scene(7);
-    scene.tex.GenerateMipMaps();
-    for (bool sorted : {false, true}) {
-        RenderSettings one, many;
-        one.threads = 1;
-        one.sorted = many.sorted = sorted;
-        one.mip = many.mip = sorted ? MipFilter::Linear : MipFilter::None;
-        Target a = scene.Draw(one);
-        ASSERT_GT(Covered(a), 10000);
-        EXPECT_TRUE(Same(a, scene.Draw(many))) << sorted;
+    // Several vertex and face jobs per item; then one vertex job ahead of
+    // two face jobs.
+    for (int faces : {3000, 1365}) {
+        BusyScene scene(7, faces);
+        scene.tex.GenerateMipMaps();
+        for (bool sorted : {false, true}) {
+            RenderSettings one, many;
+            one.threads = 1;
+            one.sorted = many.sorted = sorted;
+            one.mip = many.mip = sorted ? MipFilter::Linear : MipFilter::None;
+            Target a = scene.Draw(one);
+            ASSERT_GT(Covered(a), 10000);
+            EXPECT_TRUE(Same(a, scene.Draw(many))) << faces << " " << sorted;
+        }
     }
 }
 
