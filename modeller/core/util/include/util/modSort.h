@@ -7,10 +7,10 @@
 
 namespace modSort {
 
-// Selection sort over the first `count` values: of equal values the first
-// one found wins, values from `count` on stay where they are. A count beyond
-// the list's size raises error 9 (subscript out of range) with the source
-// "modSort" and leaves the list unchanged.
+// Sorts the first `count` values from the largest to the smallest; values
+// from `count` on stay where they are. A count beyond the list's size raises
+// error 9 (subscript out of range) with the source "modSort" and leaves the
+// list unchanged.
 void SortLongsDescending(std::vector<int32_t>& values, int32_t count);
 
 // For any selection record with ActiveFaces and ActiveFacesCount.
