@@ -5,6 +5,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderDocument.h>
+#include <buildercommon/BuilderSettings.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
 #include <buildercommon/WriteBack.h>
@@ -56,15 +57,7 @@ std::string SystemFile(const std::string& name) {
     return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
 }
 
-std::optional<float> SettingNumber(const std::string& key) {
-    try {
-        const std::string text = win::GetSetting(kApp, kSection, key, "");
-        if (text.empty()) return std::nullopt;
-        if (const auto v = sweep::NumberOf(text)) return float(*v);
-    } catch (const com::Error&) {
-    }
-    return std::nullopt;
-}
+using buildercommon::SettingNumber;
 
 }  // namespace
 
