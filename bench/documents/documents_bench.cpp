@@ -10,6 +10,7 @@
 //   documents_bench [RUNS [COPY]]  prints each run in ms and the medians; the
 //                                  saved document is copied to COPY
 #include "BenchProgram.h"
+#include "bench/BenchTiming.h"
 
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -85,16 +86,13 @@ void MakeDocument(const std::string& path) {
     db->Close();
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void Report(const char* what, const std::vector<double>& v, double limit) {
-    const double median = Median(v);
-    std::printf("%s median %.1f ms (min %.1f, max %.1f; limit < %.0f) %s\n", what, median,
-                *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()), limit,
-                median < limit ? "ok" : "OVER");
+// Prints the median, fastest and slowest run; true when the median is
+// within the limit.
+bool Report(const char* what, const std::vector<double>& v, double limit) {
+    const benchtiming::Spread t = benchtiming::SpreadOf(v);
+    std::printf("%s median %.1f ms (min %.1f, max %.1f; limit < %.0f) %s\n", what, t.median, t.min,
+                t.max, limit, t.median < limit ? "ok" : "OVER");
+    return t.median < limit;
 }
 
 constexpr const char* kColdOpen = "--cold-open";
@@ -184,16 +182,15 @@ int main(int argc, char** argv) {
     std::printf("%d objects, %d faces, file %.1f MB\n", objects, faces,
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6);
     const std::vector<double> cold = ColdOpens(argv[0], file, dir, runs);
-    Report("first open in a started program (a file it did not write)", cold, 1000);
-    Report("open in the warm program (LoadSceneDocument to the views holding the scene)", opens,
-           1000);
-    Report("save (SaveScene of a changed scene)", saves, 500);
-    const bool over = Median(cold) >= 1000 || Median(opens) >= 1000 || Median(saves) >= 500;
+    bool ok = Report("first open in a started program (a file it did not write)", cold, 1000);
+    ok &= Report("open in the warm program (LoadSceneDocument to the views holding the scene)",
+                 opens, 1000);
+    ok &= Report("save (SaveScene of a changed scene)", saves, 500);
     if (argc > 2)
         std::filesystem::copy_file(file, argv[2],
                                    std::filesystem::copy_options::overwrite_existing);
     w.SetblnSceneChanged(false);
     w.close();
     delete &w;
-    return over ? 2 : 0;
+    return ok ? 0 : 2;
 }
