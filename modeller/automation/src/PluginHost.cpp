@@ -76,13 +76,7 @@ std::string PluginsFolder() {
 
 PluginDiscovery DiscoverPlugins(const std::string& folder) {
     PluginDiscovery found;
-    std::vector<std::string> files;
-    for (auto& file : win::ListFiles(folder, "*.so"))
-        if (file.front() != '.') files.push_back(std::move(file));
-    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return com::LowerAscii(a) < com::LowerAscii(b);
-    });
-    for (const auto& file : files) {
+    for (const auto& file : win::ListVisibleFiles(folder, "*.so")) {
         PluginListing p;
         p.File = file;
         p.Name = file.substr(0, file.size() - 3);

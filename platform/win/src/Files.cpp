@@ -165,6 +165,15 @@ std::vector<std::string> ListFiles(const std::string& folder, std::string_view p
     return names;
 }
 
+std::vector<std::string> ListVisibleFiles(const std::string& folder, std::string_view pattern) {
+    std::vector<std::string> names = ListFiles(folder, pattern);
+    std::erase_if(names, [](const std::string& name) { return name.empty() || name[0] == '.'; });
+    std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) {
+        return com::LowerAscii(a) < com::LowerAscii(b);
+    });
+    return names;
+}
+
 bool CopyFile(const std::string& from, const std::string& to, std::string* error) {
     std::error_code ec;
     if (!fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec))

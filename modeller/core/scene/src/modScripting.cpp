@@ -197,13 +197,7 @@ std::string ScriptPathIn(const std::string& folder, const std::string& name) {
 }
 
 std::vector<std::string> ListScriptFiles(const std::string& folder) {
-    std::vector<std::string> files;
-    for (auto& file : win::ListFiles(folder, "*.zs"))
-        if (!file.empty() && file.front() != '.') files.push_back(std::move(file));
-    std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) {
-        return com::LowerAscii(a) < com::LowerAscii(b);
-    });
-    return files;
+    return win::ListVisibleFiles(folder, "*.zs");
 }
 
 std::vector<std::string> ListScriptNames(const std::string& folder) {

@@ -39,6 +39,9 @@ bool FolderExists(const std::string& path);  // a directory
 // The names (not paths) of the regular files of a folder that match the
 // pattern, in name order; empty when the folder cannot be read.
 std::vector<std::string> ListFiles(const std::string& folder, std::string_view pattern = "*");
+// The same without hidden files (names starting with "."), in name order
+// without regard to case: the listings a user's menus show.
+std::vector<std::string> ListVisibleFiles(const std::string& folder, std::string_view pattern);
 
 bool CopyFile(const std::string& from, const std::string& to, std::string* error = nullptr);
 // Renames, or copies and deletes across file systems. Replaces `to`.
