@@ -5,6 +5,7 @@
 // level go through the plain Shade one by one.
 #include <immintrin.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "Shade.h"
@@ -29,18 +30,21 @@ RM_AVX2 inline __m256i ToBytes(__m256 v) {
     return _mm256_cvttps_epi32(_mm256_add_ps(v, _mm256_set1_ps(0.5f)));
 }
 
-// The plain Frac times the level's size.
+// The plain Frac times the level's size. Infinities and NaN need no test of
+// their own: u - floor(u) is NaN there, which fails f < 1 and gives 0.
 RM_AVX2 inline __m256 Wrapped(__m256 u, float size) {
-    const __m256 absU = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), u);
-    const __m256 finite = _mm256_cmp_ps(absU, _mm256_set1_ps(INFINITY), _CMP_LT_OQ);
     __m256 f = _mm256_sub_ps(u, _mm256_floor_ps(u));
     f = _mm256_and_ps(f, _mm256_cmp_ps(f, _mm256_set1_ps(1.0f), _CMP_LT_OQ));
-    return _mm256_mul_ps(_mm256_and_ps(f, finite), _mm256_set1_ps(size));
+    return _mm256_mul_ps(f, _mm256_set1_ps(size));
 }
 
-RM_AVX2 inline __m256 Channel(__m256i texels, int shift) {
-    return _mm256_cvtepi32_ps(
-        _mm256_and_si256(_mm256_srli_epi32(texels, shift), _mm256_set1_epi32(0xff)));
+// One channel of packed texels as floats; `byte` 2 is red, 1 green, 0 blue.
+RM_AVX2 inline __m256 Channel(__m256i texels, int byte) {
+    const char b = char(byte), z = char(0x80);
+    const __m256i pick = _mm256_setr_epi8(b, z, z, z, char(b + 4), z, z, z, char(b + 8), z, z, z,
+                                          char(b + 12), z, z, z, b, z, z, z, char(b + 4), z, z, z,
+                                          char(b + 8), z, z, z, char(b + 12), z, z, z);
+    return _mm256_cvtepi32_ps(_mm256_shuffle_epi8(texels, pick));
 }
 
 RM_AVX2 inline __m256 Mix(__m256 a, __m256 b, __m256 t) {
@@ -53,18 +57,39 @@ RM_AVX2 inline __m256i Gather(const int* texels, __m256i at, __m256i lanes) {
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), texels, at, lanes, 4);
 }
 
+// The texel pairs at offsets `at` (left in `left`, right in `right`) of the
+// lanes in `lanes`; only those are read.
+RM_AVX2 inline void Pairs(const uint32_t* texels, __m256i at, __m256i lanes, __m256i& left,
+                          __m256i& right) {
+    const long long* base = reinterpret_cast<const long long*>(texels);
+    // Lanes 0, 1, 4, 5 in the first read and 2, 3, 6, 7 in the second come
+    // back in order from the 128-bit shuffles below.
+    const __m256i order = _mm256_setr_epi32(0, 1, 4, 5, 2, 3, 6, 7);
+    const __m256i i = _mm256_permutevar8x32_epi32(at, order);
+    const __m256i m = _mm256_permutevar8x32_epi32(lanes, order);
+    const __m256i a =
+        _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), base, _mm256_castsi256_si128(i),
+                                    _mm256_cvtepi32_epi64(_mm256_castsi256_si128(m)), 4);
+    const __m256i b =
+        _mm256_mask_i32gather_epi64(_mm256_setzero_si256(), base, _mm256_extracti128_si256(i, 1),
+                                    _mm256_cvtepi32_epi64(_mm256_extracti128_si256(m, 1)), 4);
+    const __m256 fa = _mm256_castsi256_ps(a), fb = _mm256_castsi256_ps(b);
+    left = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(2, 0, 2, 0)));
+    right = _mm256_castps_si256(_mm256_shuffle_ps(fa, fb, _MM_SHUFFLE(3, 1, 3, 1)));
+}
+
 // The plain SampleLevel's red, green and blue for the eight points in `lanes`.
 RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bilinear, __m256i lanes,
                           __m256 out[3]) {
     const int w = t.width, h = t.height;
     const int* texels = reinterpret_cast<const int*>(t.texels);
     __m256 fu = Wrapped(u, float(w)), fv = Wrapped(v, float(h));
-    const __m256i wv = _mm256_set1_epi32(w), hv = _mm256_set1_epi32(h);
     if (!bilinear) {
+        const __m256i wv = _mm256_set1_epi32(w);
         const __m256i x = _mm256_min_epi32(_mm256_cvttps_epi32(fu), _mm256_set1_epi32(w - 1));
         const __m256i y = _mm256_min_epi32(_mm256_cvttps_epi32(fv), _mm256_set1_epi32(h - 1));
         const __m256i c = Gather(texels, _mm256_add_epi32(_mm256_mullo_epi32(y, wv), x), lanes);
-        for (int i = 0; i < 3; ++i) out[i] = Channel(c, 16 - 8 * i);
+        for (int i = 0; i < 3; ++i) out[i] = Channel(c, 2 - i);
         return;
     }
     const __m256 half = _mm256_set1_ps(0.5f);
@@ -72,22 +97,19 @@ RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bili
     fv = _mm256_sub_ps(fv, half);
     const __m256 flx = _mm256_floor_ps(fu), fly = _mm256_floor_ps(fv);
     const __m256 ax = _mm256_sub_ps(fu, flx), ay = _mm256_sub_ps(fv, fly);
-    const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi32(1);
-    __m256i x0 = _mm256_cvttps_epi32(flx), y0 = _mm256_cvttps_epi32(fly);
-    __m256i x1 = _mm256_add_epi32(x0, one), y1 = _mm256_add_epi32(y0, one);
-    x0 = _mm256_add_epi32(x0, _mm256_and_si256(_mm256_cmpgt_epi32(zero, x0), wv));
-    y0 = _mm256_add_epi32(y0, _mm256_and_si256(_mm256_cmpgt_epi32(zero, y0), hv));
-    x1 = _mm256_sub_epi32(x1, _mm256_andnot_si256(_mm256_cmpgt_epi32(wv, x1), wv));
-    y1 = _mm256_sub_epi32(y1, _mm256_andnot_si256(_mm256_cmpgt_epi32(hv, y1), hv));
-    const __m256i row0 = _mm256_mullo_epi32(y0, wv), row1 = _mm256_mullo_epi32(y1, wv);
-    const __m256i c00 = Gather(texels, _mm256_add_epi32(row0, x0), lanes);
-    const __m256i c10 = Gather(texels, _mm256_add_epi32(row0, x1), lanes);
-    const __m256i c01 = Gather(texels, _mm256_add_epi32(row1, x0), lanes);
-    const __m256i c11 = Gather(texels, _mm256_add_epi32(row1, x1), lanes);
+    // Corners from -1 to the size lie in the framed copy without wrapping;
+    // a texel's right neighbour is the next one and its lower one a row on,
+    // so each 64-bit read takes a pair.
+    const __m256i x0 = _mm256_cvttps_epi32(flx), y0 = _mm256_cvttps_epi32(fly);
+    const __m256i stride = _mm256_set1_epi32(w + 2);
+    const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(y0, stride), x0);
+    const uint32_t* origin = t.wrapped + (w + 2) + 1;
+    __m256i c00, c10, c01, c11;
+    Pairs(origin, at, lanes, c00, c10);
+    Pairs(origin, _mm256_add_epi32(at, stride), lanes, c01, c11);
     for (int i = 0; i < 3; ++i) {
-        const int shift = 16 - 8 * i;
-        const __m256 top = Mix(Channel(c00, shift), Channel(c10, shift), ax);
-        const __m256 bottom = Mix(Channel(c01, shift), Channel(c11, shift), ax);
+        const __m256 top = Mix(Channel(c00, 2 - i), Channel(c10, 2 - i), ax);
+        const __m256 bottom = Mix(Channel(c01, 2 - i), Channel(c11, 2 - i), ax);
         out[i] = Mix(top, bottom, ay);
     }
 }
@@ -129,6 +151,39 @@ RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Lev
     return _mm256_or_si256(c, _mm256_set1_epi32(int(0xff000000u)));
 }
 
+// A group that passed its depth test, waiting to be shaded: its row's
+// attribute values, first column, drawn lanes and place in the target.
+struct Pending {
+    float row[kAttrCount];
+    int x;
+    unsigned drawn;
+    bool whole;
+    size_t at;
+};
+
+// Shades and writes pending groups in the order they were tested. Kept apart
+// from the depth tests, the long texture lookups of one group overlap the
+// next ones' instead of waiting behind every mispredicted span end.
+RM_AVX2 void ShadePending(const Prim& p, const Surface& s, const Texture::Level& image,
+                          const Pending* pending, int n) {
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256i laneBits = _mm256_sllv_epi32(_mm256_set1_epi32(1), lane);
+    for (int k = 0; k < n; ++k) {
+        const Pending& g = pending[k];
+        const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(g.x), lane));
+        const __m256i mask = _mm256_cmpgt_epi32(
+            _mm256_and_si256(_mm256_set1_epi32(int(g.drawn)), laneBits), _mm256_setzero_si256());
+        const __m256i c = ShadeOpaque8(p, s, image, g.row, xf, mask);
+        __m256i* at = reinterpret_cast<__m256i*>(s.color + g.at);
+        if (g.drawn == 0xffu)
+            _mm256_storeu_si256(at, c);
+        else if (g.whole)
+            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), c, mask));
+        else
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, c);
+    }
+}
+
 }  // namespace
 
 bool SimdSpans() {
@@ -148,7 +203,8 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     const bool perPixel = (p.flags & kTranslucent) || mipmapped;
     const bool textured = p.flags & kTextured;
     // Texel offsets must fit the gathers' 32-bit lanes.
-    if (textured && int64_t(p.texture->Width()) * p.texture->Height() > INT32_MAX) return false;
+    if (textured && (int64_t(p.texture->Width()) + 2) * (p.texture->Height() + 2) > INT32_MAX)
+        return false;
     // Fetched once: a call inside the loop would spill every vector register.
     const Texture::Level image = textured ? p.texture->GetLevel(0) : Texture::Level{};
     const float ox = p.sx[0], oy = p.sy[0];
@@ -168,7 +224,10 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     const __m256 dz = _mm256_set1_ps(p.attr[kZ][1]);
     const __m256i laneBits = _mm256_sllv_epi32(_mm256_set1_epi32(1), lane);
     const bool zTest = p.flags & kZTest, zWrite = p.flags & kZWrite;
-    float row[kAttrCount], a[kAttrCount];
+    float row[kAttrCount] = {}, a[kAttrCount];
+    constexpr int kPendingMax = 32;
+    Pending pending[kPendingMax];
+    int pendingCount = 0;
     for (int y = y0; y <= y1; ++y) {
         for (int i = 0; i < count; ++i)
             row[i] = p.attr[i][0] + p.attr[i][2] * (float(y) - oy) - p.attr[i][1] * ox;
@@ -197,7 +256,6 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
             z = _mm256_and_ps(z, _mm256_cmp_ps(z, zero, _CMP_GE_OQ));  // NaN and below 0: +0
             z = _mm256_min_ps(z, one);
             float* depth = s.depth + rowAt + x;
-            uint32_t* colour = s.color + rowAt + x;
             // Whole groups in the caller's columns are read and written back
             // whole: masked stores cost far more on some processors.
             const bool whole = x >= ownX0 && x + 7 <= ownX1;
@@ -214,15 +272,15 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
                     _mm256_maskstore_ps(depth, passMask, z);
             }
             if (!perPixel) {
-                const __m256i c = ShadeOpaque8(p, s, image, row, xf, passMask);
-                if (drawn == 0xffu) {
-                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(colour), c);
-                } else if (whole) {
-                    __m256i* at = reinterpret_cast<__m256i*>(colour);
-                    _mm256_storeu_si256(at,
-                                        _mm256_blendv_epi8(_mm256_loadu_si256(at), c, passMask));
-                } else {
-                    _mm256_maskstore_epi32(reinterpret_cast<int*>(colour), passMask, c);
+                Pending& g = pending[pendingCount];
+                std::copy(row, row + kAttrCount, g.row);
+                g.x = x;
+                g.drawn = drawn;
+                g.whole = whole;
+                g.at = rowAt + size_t(x);
+                if (++pendingCount == kPendingMax) {
+                    ShadePending(p, s, image, pending, pendingCount);
+                    pendingCount = 0;
                 }
                 continue;
             }
@@ -234,6 +292,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
         }
         for (int i = 0; i < 3; ++i) e[i] += edges.stepY[i];
     }
+    ShadePending(p, s, image, pending, pendingCount);
     return true;
 }
 
