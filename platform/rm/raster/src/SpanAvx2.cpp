@@ -114,30 +114,24 @@ RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bili
     }
 }
 
-// row[i] + slope[i] * x, as the plain loop evaluates each attribute.
-RM_AVX2 inline __m256 At(const float* row, const Prim& p, int i, __m256 xf) {
-    return _mm256_add_ps(_mm256_set1_ps(row[i]), _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
-}
-
-// Colour of eight opaque pixels without a mip level to choose; `image` is
-// the texture's first level where textured.
+// Colour of eight opaque pixels without a mip level to choose from their
+// attribute values `a`; `image` is the texture's first level where textured.
 RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Level& image,
-                             const float* row, __m256 xf, __m256i lanes) {
-    __m256 r = At(row, p, kR, xf), g = At(row, p, kG, xf), b = At(row, p, kB, xf);
+                             const __m256* a, __m256i lanes) {
+    __m256 r = a[kR], g = a[kG], b = a[kB];
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
     if (p.flags & kTextured) {
-        const __m256 q = At(row, p, kQ, xf);
+        const __m256 q = a[kQ];
         const __m256 w = _mm256_and_ps(_mm256_div_ps(one, q), _mm256_cmp_ps(q, zero, _CMP_NEQ_UQ));
         __m256 t[3];
-        SampleLevel8(image, _mm256_mul_ps(At(row, p, kU, xf), w),
-                     _mm256_mul_ps(At(row, p, kV, xf), w), s.bilinear, lanes, t);
+        SampleLevel8(image, _mm256_mul_ps(a[kU], w), _mm256_mul_ps(a[kV], w), s.bilinear, lanes, t);
         const __m256 k = _mm256_set1_ps(1.0f / 255.0f);
         r = _mm256_mul_ps(r, _mm256_mul_ps(t[0], k));
         g = _mm256_mul_ps(g, _mm256_mul_ps(t[1], k));
         b = _mm256_mul_ps(b, _mm256_mul_ps(t[2], k));
     }
     if (p.flags & kFogged) {
-        __m256 f = At(row, p, kFog, xf);
+        __m256 f = a[kFog];
         f = _mm256_and_ps(f, _mm256_cmp_ps(f, zero, _CMP_GT_OQ));
         f = _mm256_min_ps(f, one);
         const __m256 rest = _mm256_sub_ps(one, f);
@@ -151,37 +145,74 @@ RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Lev
     return _mm256_or_si256(c, _mm256_set1_epi32(int(0xff000000u)));
 }
 
-// A group that passed its depth test, waiting to be shaded: its row's
-// attribute values, first column, drawn lanes and place in the target.
+// For each set of drawn lanes, the lanes in order: the permutation that
+// packs them to the front.
+struct PackTable {
+    alignas(8) uint8_t lanes[256][8];
+    constexpr PackTable() : lanes() {
+        for (int m = 0; m < 256; ++m) {
+            int n = 0;
+            for (int k = 0; k < 8; ++k)
+                if (m & (1 << k)) lanes[m][n++] = uint8_t(k);
+        }
+    }
+};
+constexpr PackTable kPack;
+
+// Pixels of one triangle that passed their depth test, waiting to be shaded.
+// Packed eight to a vector whatever their rows: a thin triangle's spans
+// would leave most lanes of a group idle.
+constexpr int kPendingMax = 64;
 struct Pending {
-    float row[kAttrCount];
-    int x;
-    unsigned drawn;
-    bool whole;
-    size_t at;
+    alignas(32) int x[kPendingMax + 16];
+    alignas(32) int y[kPendingMax + 16];
+    int n = 0;
 };
 
-// Shades and writes pending groups in the order they were tested. Kept apart
-// from the depth tests, the long texture lookups of one group overlap the
-// next ones' instead of waiting behind every mispredicted span end.
+RM_AVX2 inline void Add(Pending& q, int x, int y, unsigned drawn) {
+    const __m256i order =
+        _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPack.lanes[drawn])));
+    const __m256i xs =
+        _mm256_add_epi32(_mm256_set1_epi32(x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.x + q.n),
+                        _mm256_permutevar8x32_epi32(xs, order));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.y + q.n), _mm256_set1_epi32(y));
+    q.n += __builtin_popcount(drawn);
+}
+
+// Shades and writes the pending pixels. Each attribute is its row's value
+// plus the x step times x, both as the plain loop computes them.
 RM_AVX2 void ShadePending(const Prim& p, const Surface& s, const Texture::Level& image,
-                          const Pending* pending, int n) {
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m256i laneBits = _mm256_sllv_epi32(_mm256_set1_epi32(1), lane);
-    for (int k = 0; k < n; ++k) {
-        const Pending& g = pending[k];
-        const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(g.x), lane));
-        const __m256i mask = _mm256_cmpgt_epi32(
-            _mm256_and_si256(_mm256_set1_epi32(int(g.drawn)), laneBits), _mm256_setzero_si256());
-        const __m256i c = ShadeOpaque8(p, s, image, g.row, xf, mask);
-        __m256i* at = reinterpret_cast<__m256i*>(s.color + g.at);
-        if (g.drawn == 0xffu)
-            _mm256_storeu_si256(at, c);
-        else if (g.whole)
-            _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), c, mask));
-        else
-            _mm256_maskstore_epi32(reinterpret_cast<int*>(at), mask, c);
+                          Pending& q) {
+    if (q.n == 0) return;
+    for (int k = q.n; k < q.n + 8; ++k) {  // spare lanes shade the first pixel again
+        q.x[k] = q.x[0];
+        q.y[k] = q.y[0];
     }
+    const int count = (p.flags & kTextured) ? kAttrCount : kQ;
+    const float ox = p.sx[0], oy = p.sy[0];
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int k = 0; k < q.n; k += 8) {
+        const __m256 xf =
+            _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.x + k)));
+        const __m256 dy = _mm256_sub_ps(
+            _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.y + k))),
+            _mm256_set1_ps(oy));
+        __m256 a[kAttrCount];
+        for (int i = kR; i < count; ++i) {
+            const __m256 row =
+                _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(p.attr[i][0]),
+                                            _mm256_mul_ps(_mm256_set1_ps(p.attr[i][2]), dy)),
+                              _mm256_set1_ps(p.attr[i][1] * ox));
+            a[i] = _mm256_add_ps(row, _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
+        }
+        const int m = std::min(8, q.n - k);
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), lane);
+        alignas(32) uint32_t c[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(c), ShadeOpaque8(p, s, image, a, lanes));
+        for (int j = 0; j < m; ++j) s.color[size_t(q.y[k + j]) * s.stride + q.x[k + j]] = c[j];
+    }
+    q.n = 0;
 }
 
 }  // namespace
@@ -224,10 +255,8 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     const __m256 dz = _mm256_set1_ps(p.attr[kZ][1]);
     const __m256i laneBits = _mm256_sllv_epi32(_mm256_set1_epi32(1), lane);
     const bool zTest = p.flags & kZTest, zWrite = p.flags & kZWrite;
-    float row[kAttrCount] = {}, a[kAttrCount];
-    constexpr int kPendingMax = 32;
-    Pending pending[kPendingMax];
-    int pendingCount = 0;
+    float row[kAttrCount], a[kAttrCount];
+    Pending pending;
     for (int y = y0; y <= y1; ++y) {
         for (int i = 0; i < count; ++i)
             row[i] = p.attr[i][0] + p.attr[i][2] * (float(y) - oy) - p.attr[i][1] * ox;
@@ -272,16 +301,8 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
                     _mm256_maskstore_ps(depth, passMask, z);
             }
             if (!perPixel) {
-                Pending& g = pending[pendingCount];
-                std::copy(row, row + kAttrCount, g.row);
-                g.x = x;
-                g.drawn = drawn;
-                g.whole = whole;
-                g.at = rowAt + size_t(x);
-                if (++pendingCount == kPendingMax) {
-                    ShadePending(p, s, image, pending, pendingCount);
-                    pendingCount = 0;
-                }
+                Add(pending, x, y, drawn);
+                if (pending.n >= kPendingMax) ShadePending(p, s, image, pending);
                 continue;
             }
             for (unsigned bits = drawn; bits; bits &= bits - 1) {
@@ -292,7 +313,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
         }
         for (int i = 0; i < 3; ++i) e[i] += edges.stepY[i];
     }
-    ShadePending(p, s, image, pending, pendingCount);
+    ShadePending(p, s, image, pending);
     return true;
 }
 
