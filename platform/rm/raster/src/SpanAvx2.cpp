@@ -258,7 +258,8 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     float row[kAttrCount], a[kAttrCount];
     Pending pending;
     for (int y = y0; y <= y1; ++y) {
-        for (int i = 0; i < count; ++i)
+        // Packed pixels take their other attributes' rows as they are shaded.
+        for (int i = 0; i < (perPixel ? count : kR); ++i)
             row[i] = p.attr[i][0] + p.attr[i][2] * (float(y) - oy) - p.attr[i][1] * ox;
         const __m256 rowZ = _mm256_set1_ps(row[kZ]);
         int64_t ex[3] = {e[0], e[1], e[2]};
@@ -275,9 +276,10 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
             unsigned in = ~unsigned(_mm256_movemask_pd(_mm256_castsi256_pd(lo)) |
                                     (_mm256_movemask_pd(_mm256_castsi256_pd(hi)) << 4)) &
                           0xffu;
-            if (x < x0) in &= 0xffu << (x0 - x);
-            if (x1 - x < 7) in &= (1u << (x1 - x + 1)) - 1;
-            if (!in) continue;
+            // No branches on coverage or depth: on small triangles they
+            // mispredict more often than empty groups cost.
+            const int skip = std::max(x0 - x, 0), last = std::min(x1 - x, 7);
+            in &= (0xffu << skip) & (0xffu >> (7 - last));
             const __m256i inMask = _mm256_cmpgt_epi32(
                 _mm256_and_si256(_mm256_set1_epi32(int(in)), laneBits), _mm256_setzero_si256());
             const __m256 xf = _mm256_cvtepi32_ps(_mm256_add_epi32(_mm256_set1_epi32(x), lane));
@@ -293,7 +295,6 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
             if (zTest) pass = _mm256_and_ps(pass, _mm256_cmp_ps(z, old, _CMP_LE_OQ));
             const __m256i passMask = _mm256_castps_si256(pass);
             const unsigned drawn = unsigned(_mm256_movemask_ps(pass));
-            if (!drawn) continue;
             if (zWrite) {
                 if (whole)
                     _mm256_storeu_ps(depth, _mm256_blendv_ps(old, z, pass));
