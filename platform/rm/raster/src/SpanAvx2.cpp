@@ -180,37 +180,43 @@ RM_AVX2 inline void Add(Pending& q, int x, int y, unsigned drawn) {
     q.n += __builtin_popcount(drawn);
 }
 
-// Shades and writes the pending pixels. Each attribute is its row's value
-// plus the x step times x, both as the plain loop computes them.
+// Attribute i at pixels (x, oy + dy): its row's value plus the x step times
+// x, both as the plain loop computes them.
+RM_AVX2 inline __m256 Plane(const Prim& p, int i, __m256 dy, __m256 xf) {
+    const __m256 row = _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(p.attr[i][0]),
+                                                   _mm256_mul_ps(_mm256_set1_ps(p.attr[i][2]), dy)),
+                                     _mm256_set1_ps(p.attr[i][1] * p.sx[0]));
+    return _mm256_add_ps(row, _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
+}
+
+// Shades and writes the pending pixels. Spare lanes of the last vector shade
+// the first pixel again, which writes the colour it already has: no count
+// of lanes to branch on.
 RM_AVX2 void ShadePending(const Prim& p, const Surface& s, const Texture::Level& image,
                           Pending& q) {
     if (q.n == 0) return;
-    for (int k = q.n; k < q.n + 8; ++k) {  // spare lanes shade the first pixel again
-        q.x[k] = q.x[0];
-        q.y[k] = q.y[0];
-    }
-    const int count = (p.flags & kTextured) ? kAttrCount : kQ;
-    const float ox = p.sx[0], oy = p.sy[0];
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.x + q.n), _mm256_set1_epi32(q.x[0]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.y + q.n), _mm256_set1_epi32(q.y[0]));
+    const __m256 oy = _mm256_set1_ps(p.sy[0]);
+    const __m256i all = _mm256_set1_epi32(-1), stride = _mm256_set1_epi32(s.stride);
     for (int k = 0; k < q.n; k += 8) {
-        const __m256 xf =
-            _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.x + k)));
-        const __m256 dy = _mm256_sub_ps(
-            _mm256_cvtepi32_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(q.y + k))),
-            _mm256_set1_ps(oy));
+        const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.x + k));
+        const __m256i ys = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.y + k));
+        const __m256 xf = _mm256_cvtepi32_ps(xs);
+        const __m256 dy = _mm256_sub_ps(_mm256_cvtepi32_ps(ys), oy);
         __m256 a[kAttrCount];
-        for (int i = kR; i < count; ++i) {
-            const __m256 row =
-                _mm256_sub_ps(_mm256_add_ps(_mm256_set1_ps(p.attr[i][0]),
-                                            _mm256_mul_ps(_mm256_set1_ps(p.attr[i][2]), dy)),
-                              _mm256_set1_ps(p.attr[i][1] * ox));
-            a[i] = _mm256_add_ps(row, _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
-        }
-        const int m = std::min(8, q.n - k);
-        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(m), lane);
+        a[kR] = Plane(p, kR, dy, xf);
+        a[kG] = Plane(p, kG, dy, xf);
+        a[kB] = Plane(p, kB, dy, xf);
+        if (p.flags & kFogged) a[kFog] = Plane(p, kFog, dy, xf);
+        if (p.flags & kTextured)
+            for (int i = kQ; i <= kV; ++i) a[i] = Plane(p, i, dy, xf);
         alignas(32) uint32_t c[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(c), ShadeOpaque8(p, s, image, a, lanes));
-        for (int j = 0; j < m; ++j) s.color[size_t(q.y[k + j]) * s.stride + q.x[k + j]] = c[j];
+        alignas(32) int at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(c), ShadeOpaque8(p, s, image, a, all));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
+                           _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs));
+        for (int j = 0; j < 8; ++j) s.color[unsigned(at[j])] = c[j];
     }
     q.n = 0;
 }
@@ -233,9 +239,10 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     // Translucent pixels blend or stipple; mip levels differ per pixel.
     const bool perPixel = (p.flags & kTranslucent) || mipmapped;
     const bool textured = p.flags & kTextured;
-    // Texel offsets must fit the gathers' 32-bit lanes.
+    // Texel and pixel offsets must fit 32-bit lanes.
     if (textured && (int64_t(p.texture->Width()) + 2) * (p.texture->Height() + 2) > INT32_MAX)
         return false;
+    if (int64_t(s.stride) * (y1 + 1) > INT32_MAX) return false;
     // Fetched once: a call inside the loop would spill every vector register.
     const Texture::Level image = textured ? p.texture->GetLevel(0) : Texture::Level{};
     const float ox = p.sx[0], oy = p.sy[0];
