@@ -116,11 +116,11 @@ RM_AVX2 void SampleLevel8(const Texture::Level& t, __m256 u, __m256 v, bool bili
 
 // Colour of eight opaque pixels without a mip level to choose from their
 // attribute values `a`; `image` is the texture's first level where textured.
-RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Level& image,
+RM_AVX2 __m256i ShadeOpaque8(unsigned flags, const Surface& s, const Texture::Level& image,
                              const __m256* a, __m256i lanes) {
     __m256 r = a[kR], g = a[kG], b = a[kB];
     const __m256 one = _mm256_set1_ps(1.0f), zero = _mm256_setzero_ps();
-    if (p.flags & kTextured) {
+    if (flags & kTextured) {
         const __m256 q = a[kQ];
         const __m256 w = _mm256_and_ps(_mm256_div_ps(one, q), _mm256_cmp_ps(q, zero, _CMP_NEQ_UQ));
         __m256 t[3];
@@ -130,7 +130,7 @@ RM_AVX2 __m256i ShadeOpaque8(const Prim& p, const Surface& s, const Texture::Lev
         g = _mm256_mul_ps(g, _mm256_mul_ps(t[1], k));
         b = _mm256_mul_ps(b, _mm256_mul_ps(t[2], k));
     }
-    if (p.flags & kFogged) {
+    if (flags & kFogged) {
         __m256 f = a[kFog];
         f = _mm256_and_ps(f, _mm256_cmp_ps(f, zero, _CMP_GT_OQ));
         f = _mm256_min_ps(f, one);
@@ -189,39 +189,64 @@ RM_AVX2 inline __m256 Plane(const Prim& p, int i, __m256 dy, __m256 xf) {
     return _mm256_add_ps(row, _mm256_mul_ps(_mm256_set1_ps(p.attr[i][1]), xf));
 }
 
-// Shades and writes the pending pixels. Spare lanes of the last vector shade
-// the first pixel again, which writes the colour it already has: no count
-// of lanes to branch on.
-RM_AVX2 void ShadePending(const Prim& p, const Surface& s, const Texture::Level& image,
-                          Pending& q) {
+// The attributes the opaque shading reads under `flags`.
+inline bool Used(unsigned flags, int i) {
+    return i == kR || i == kG || i == kB || (i == kFog && (flags & kFogged)) ||
+           (i >= kQ && (flags & kTextured));
+}
+
+// Shades and writes the batch. Spare lanes of the last vector shade the last
+// pixel again, which writes the colour it already has: no count of lanes to
+// branch on.
+RM_AVX2 void Flush(SpanBatch& b, const Surface& s) {
+    if (b.n == 0) return;
+    for (int i = kR; i < kAttrCount; ++i)
+        if (Used(b.flags, i)) _mm256_storeu_ps(b.a[i] + b.n, _mm256_set1_ps(b.a[i][b.n - 1]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.at + b.n), _mm256_set1_epi32(b.at[b.n - 1]));
+    const __m256i all = _mm256_set1_epi32(-1);
+    for (int k = 0; k < b.n; k += 8) {
+        __m256 a[kAttrCount];
+        for (int i = kR; i < kAttrCount; ++i)
+            if (Used(b.flags, i)) a[i] = _mm256_load_ps(b.a[i] + k);
+        alignas(32) uint32_t c[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(c),
+                           ShadeOpaque8(b.flags, s, b.image, a, all));
+        for (int j = 0; j < 8; ++j) s.color[unsigned(b.at[k + j])] = c[j];
+    }
+    b.n = 0;
+}
+
+// Moves the pending pixels into the batch with their attribute values; the
+// batch is shaded first where it holds other shading or is full.
+RM_AVX2 void Stage(const Prim& p, const Surface& s, const Texture::Level& image, Pending& q,
+                   SpanBatch& b) {
     if (q.n == 0) return;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.x + q.n), _mm256_set1_epi32(q.x[0]));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(q.y + q.n), _mm256_set1_epi32(q.y[0]));
+    const unsigned flags = p.flags & (kTextured | kFogged);
+    if (b.n > 0 && (flags != b.flags || image.texels != b.image.texels)) Flush(b, s);
+    if (b.n + q.n > SpanBatch::kMax) Flush(b, s);
+    b.flags = uint8_t(flags);
+    b.image = image;
     const __m256 oy = _mm256_set1_ps(p.sy[0]);
-    const __m256i all = _mm256_set1_epi32(-1), stride = _mm256_set1_epi32(s.stride);
+    const __m256i stride = _mm256_set1_epi32(s.stride);
     for (int k = 0; k < q.n; k += 8) {
-        const __m256i xs = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.x + k));
-        const __m256i ys = _mm256_load_si256(reinterpret_cast<const __m256i*>(q.y + k));
+        const __m256i xs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.x + k));
+        const __m256i ys = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q.y + k));
         const __m256 xf = _mm256_cvtepi32_ps(xs);
         const __m256 dy = _mm256_sub_ps(_mm256_cvtepi32_ps(ys), oy);
-        __m256 a[kAttrCount];
-        a[kR] = Plane(p, kR, dy, xf);
-        a[kG] = Plane(p, kG, dy, xf);
-        a[kB] = Plane(p, kB, dy, xf);
-        if (p.flags & kFogged) a[kFog] = Plane(p, kFog, dy, xf);
-        if (p.flags & kTextured)
-            for (int i = kQ; i <= kV; ++i) a[i] = Plane(p, i, dy, xf);
-        alignas(32) uint32_t c[8];
-        alignas(32) int at[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(c), ShadeOpaque8(p, s, image, a, all));
-        _mm256_store_si256(reinterpret_cast<__m256i*>(at),
-                           _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs));
-        for (int j = 0; j < 8; ++j) s.color[unsigned(at[j])] = c[j];
+        for (int i = kR; i < kAttrCount; ++i)
+            if (Used(flags, i)) _mm256_storeu_ps(b.a[i] + b.n + k, Plane(p, i, dy, xf));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(b.at + b.n + k),
+                            _mm256_add_epi32(_mm256_mullo_epi32(ys, stride), xs));
     }
+    b.n += q.n;
     q.n = 0;
 }
 
 }  // namespace
+
+void FlushSpanBatch(SpanBatch& batch, const Surface& s) {
+    Flush(batch, s);
+}
 
 bool SimdSpans() {
     return simdSpans.load(std::memory_order_relaxed);
@@ -232,7 +257,7 @@ void SetSimdSpans(bool on) {
 }
 
 RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
-                              const Edges& edges, int ownX0, int ownX1) {
+                              const Edges& edges, int ownX0, int ownX1, SpanBatch& batch) {
     const int count = (p.flags & kTextured) ? kAttrCount : kQ;
     const bool mipmapped =
         (p.flags & kTextured) && s.mip != MipFilter::None && p.texture->LevelCount() > 1;
@@ -243,6 +268,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
     if (textured && (int64_t(p.texture->Width()) + 2) * (p.texture->Height() + 2) > INT32_MAX)
         return false;
     if (int64_t(s.stride) * (y1 + 1) > INT32_MAX) return false;
+    if (perPixel) Flush(batch, s);  // these read what the batch has yet to write
     // Fetched once: a call inside the loop would spill every vector register.
     const Texture::Level image = textured ? p.texture->GetLevel(0) : Texture::Level{};
     const float ox = p.sx[0], oy = p.sy[0];
@@ -310,7 +336,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
             }
             if (!perPixel) {
                 Add(pending, x, y, drawn);
-                if (pending.n >= kPendingMax) ShadePending(p, s, image, pending);
+                if (pending.n >= kPendingMax) Stage(p, s, image, pending, batch);
                 continue;
             }
             for (unsigned bits = drawn; bits; bits &= bits - 1) {
@@ -321,7 +347,7 @@ RM_AVX2 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, i
         }
         for (int i = 0; i < 3; ++i) e[i] += edges.stepY[i];
     }
-    ShadePending(p, s, image, pending);
+    Stage(p, s, image, pending, batch);
     return true;
 }
 
