@@ -811,7 +811,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                     j.deferred.clear();
                     FaceProcessor(f, d, j).Run();
                 }
-                for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+                DrawPrims(j.prims.data(), j.prims.size(), s, 0, 0, lastX, lastY);
             }
         for (ItemData& d : items) d.kept = false;
         tileStores.clear();
