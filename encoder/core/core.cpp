@@ -74,6 +74,14 @@ int vireo_meet(vireo_meeting& point, int worker) {
         point.cond.notify_all();
         return 0;
     }
+    // The other worker mostly comes within this.
+    lock.unlock();
+    os::poll_for(kMeetPoll, [&] {
+        return point.generation.load(std::memory_order_acquire) != generation ||
+               e.count.load(std::memory_order_acquire) != 0 ||
+               e.abort.load(std::memory_order_acquire) != 0;
+    });
+    lock.lock();
     for (;;) {
         point.cond.wait_for(lock, std::chrono::milliseconds(kMeetTimeoutMs), [&] {
             return point.generation != generation || e.count.load() != 0 || e.abort.load() != 0;

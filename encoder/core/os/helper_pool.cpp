@@ -1,5 +1,7 @@
 #include "vireo/os/helper_pool.h"
 
+#include "vireo/os/os.h"
+
 #include <sched.h>
 
 #include <algorithm>
@@ -26,15 +28,8 @@ struct task_group {
 };
 
 // How long a caller whose share is done polls for the helpers' last tasks before it sleeps:
-// they mostly end within this, and a sleeping caller wakes only a wake-up's latency (often
-// 50-200 us on a virtual machine) after them, on the path every picture waits for.
+// they mostly end within this.
 constexpr auto kCallerPoll = std::chrono::microseconds(1000);
-
-inline void cpu_relax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
 
 class pool {
 public:
@@ -71,10 +66,7 @@ public:
         if (!queue_.empty()) std::erase(queue_, &g);
         if (g.done == g.count && g.helping == 0) return;
         lock.unlock();
-        const auto until = std::chrono::steady_clock::now() + kCallerPoll;
-        while (!g.complete.load(std::memory_order_acquire) &&
-               std::chrono::steady_clock::now() < until)
-            cpu_relax();
+        os::poll_for(kCallerPoll, [&] { return g.complete.load(std::memory_order_acquire); });
         // Taken again before the group goes: its last helper notifies under the lock.
         lock.lock();
         g.finished.wait(lock, [&] { return g.done == g.count && g.helping == 0; });

@@ -16,6 +16,7 @@ inline constexpr int kLoopTextMax = 32768;
 inline constexpr int kPlanEntries = 1024;
 inline constexpr int kJobEntries = 128;
 inline constexpr int kMeetTimeoutMs = 200;
+inline constexpr std::chrono::microseconds kMeetPoll{500};
 inline constexpr int kWaitSliceMs = 60;
 
 struct vireo_error_record {
@@ -55,7 +56,7 @@ struct vireo_meeting {
     os::Lock lock;
     std::condition_variable cond;
     int arrived = 0;
-    uint64_t generation = 0;
+    std::atomic<uint64_t> generation{0};  // written under the lock, polled without it
     void reset() {
         os::LockGuard g(lock);
         arrived = 0;
