@@ -12,6 +12,8 @@
 namespace vireo {
 namespace {
 
+constexpr int kGroupMacroblocks = 400;  // at least, in a group measured on a helper
+
 bool isBlack(const vireo_picture& pic) {
     return pic.top_line == picture_pool_black() + 3584;
 }
@@ -122,7 +124,9 @@ void macroblockMeasures(vireo_picture& pic) {
         // Each macroblock's measures, and its smoothing, use only its own columns: groups of
         // columns are measured side by side on the helper threads, every group top-down.
         const int cols = s.mb_cols;
-        const int groups = std::clamp(helpers_threads(), 1, cols);
+        // A group of fewer macroblocks takes less time than waking the helper that measures it.
+        const int groups =
+            std::clamp(count / kGroupMacroblocks, 1, std::min(cols, helpers_threads()));
         auto columns = [&](int first_row, int end_row, uint8_t threshold) {
             helpers_run(groups, [&](int g) {
                 const int c0 = cols * g / groups, c1 = cols * (g + 1) / groups;

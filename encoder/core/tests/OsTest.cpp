@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,32 +67,73 @@ TEST(OsThread, RunsAtAnyPriorityAndMask) {
     EXPECT_FALSE(t.running());
 }
 
+namespace {
+
+// Runs caller(0) here and caller(seed) on a second thread at once, with the pool at `threads`.
+void twoCallers(int threads, int seed, const std::function<void(int)>& caller) {
+    const int before = vireo::helpers_threads();
+    vireo::helpers_set_threads(threads);
+    std::thread other(caller, seed);
+    caller(0);
+    other.join();
+    vireo::helpers_set_threads(before);
+}
+
+// Runs body(0) .. body(count - 1) on the pool; the number of tasks that did not run exactly once
+// by the time the call returned.
+int runCounted(int count, const std::function<void(int)>& body) {
+    std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
+    vireo::helpers_run(count, [&](int i) {
+        body(i);
+        runs[static_cast<size_t>(i)].fetch_add(1);
+    });
+    int wrong = 0;
+    for (const std::atomic<int>& r : runs) wrong += r.load() != 1;
+    return wrong;
+}
+
+}  // namespace
+
 // Two callers at once, groups of every size and groups started from inside a task (as the
 // analysis does): every task runs once, and each call returns only after its tasks have ended.
 TEST(HelperPool, EveryTaskRunsOnceAndEndsBeforeItsCallReturns) {
-    const int threads = vireo::helpers_threads();
-    vireo::helpers_set_threads(8);
     std::atomic<int> wrong{0};
-    auto caller = [&](int seed) {
+    twoCallers(8, 5, [&](int seed) {
         for (int round = 0; round < 400; ++round) {
-            const int count = 1 + (round + seed) % 9;
-            std::vector<std::atomic<int>> runs(static_cast<size_t>(count));
-            vireo::helpers_run(count, [&](int i) {
+            wrong += runCounted(1 + (round + seed) % 9, [&](int i) {
                 if (i % 3 == 0) {
                     std::atomic<int> inner{0};
                     vireo::helpers_run(2, [&](int) { inner.fetch_add(1); });
                     if (inner.load() != 2) wrong.fetch_add(1);
                 }
-                runs[static_cast<size_t>(i)].fetch_add(1);
             });
-            for (const std::atomic<int>& r : runs)
-                if (r.load() != 1) wrong.fetch_add(1);
         }
-    };
-    std::thread other(caller, 5);
-    caller(0);
-    other.join();
-    vireo::helpers_set_threads(threads);
+    });
+    EXPECT_EQ(wrong.load(), 0);
+}
+
+// Pauses between groups and tasks outlast any spin, so helpers and callers go to sleep and must
+// be woken: task 0 waits for another task to start, which a helper left asleep never does, and
+// the caller then waits for the longer tasks the helpers hold.
+TEST(HelperPool, SleepingHelpersAndCallersAreWokenForEveryGroup) {
+    std::atomic<int> wrong{0};
+    twoCallers(4, 1, [&](int seed) {
+        for (int round = 0; round < 30 && wrong.load() == 0; ++round) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + 300 * seed));
+            std::atomic<int> started{0};
+            wrong += runCounted(2 + (round + seed) % 3, [&](int i) {
+                started.fetch_add(1);
+                if (i == 0) {
+                    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                    while (started.load() < 2 && std::chrono::steady_clock::now() < end)
+                        std::this_thread::yield();
+                    if (started.load() < 2) wrong.fetch_add(1);
+                } else {
+                    std::this_thread::sleep_for(std::chrono::microseconds(400 * i));
+                }
+            });
+        }
+    });
     EXPECT_EQ(wrong.load(), 0);
 }
 
