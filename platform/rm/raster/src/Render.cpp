@@ -170,6 +170,19 @@ inline void ScreenXY(const float* c, float q, const Frame& f, float& x, float& y
     y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - c[1] * q);
 }
 
+// The interpolated quantities at a corner whose 1 / w is q.
+inline void AttrsOf(const ClipVert& v, float q, float* attr) {
+    attr[kZ] = v.c[2] * q;
+    attr[kR] = v.r;
+    attr[kG] = v.g;
+    attr[kB] = v.b;
+    attr[kA] = v.a;
+    attr[kFog] = v.fog;
+    attr[kQ] = q;
+    attr[kU] = v.u * q;
+    attr[kV] = v.v * q;
+}
+
 ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
     ScreenVert s;
     float q;
@@ -179,15 +192,7 @@ ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
         q = 1.0f / v.c[3];
         ScreenXY(v.c, q, f, s.x, s.y);
     }
-    s.attr[kZ] = v.c[2] * q;
-    s.attr[kR] = v.r;
-    s.attr[kG] = v.g;
-    s.attr[kB] = v.b;
-    s.attr[kA] = v.a;
-    s.attr[kFog] = v.fog;
-    s.attr[kQ] = q;
-    s.attr[kU] = v.u * q;
-    s.attr[kV] = v.v * q;
+    AttrsOf(v, q, s.attr);
     s.edge = v.edge;
     return s;
 }
@@ -226,6 +231,32 @@ inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, in
                         x1, y1);
 }
 
+// The planes of a triangle's attributes, from corners whose fixed-point
+// positions are in p (wound so that the area is positive) and whose
+// attributes are in attr; false where they are degenerate in floats.
+bool SetupPlanes(const float* const attr[3], Prim& p) {
+    float x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = float(p.fx[i]) / kSubScale;
+        y[i] = float(p.fy[i]) / kSubScale;
+        p.sx[i] = x[i];
+        p.sy[i] = y[i];
+    }
+    float dx1 = x[1] - x[0], dy1 = y[1] - y[0], dx2 = x[2] - x[0], dy2 = y[2] - y[0];
+    float det = dx1 * dy2 - dx2 * dy1;
+    if (!(det != 0) || !std::isfinite(det)) return false;
+    float inv = 1.0f / det;
+    int count = (p.flags & kTextured) ? kAttrCount : kQ;
+    for (int i = 0; i < count; ++i) {
+        float a0 = attr[0][i], d1 = attr[1][i] - a0, d2 = attr[2][i] - a0;
+        p.attr[i][0] = a0;
+        p.attr[i][1] = (d1 * dy2 - d2 * dy1) * inv;
+        p.attr[i][2] = (d2 * dx1 - d1 * dx2) * inv;
+    }
+    p.sortKey = (attr[0][kZ] + attr[1][kZ] + attr[2][kZ]) * (1.0f / 3.0f);
+    return true;
+}
+
 bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, const Frame& f,
                    Prim& p) {
     const ScreenVert* v[3] = {&a, &b, &c};
@@ -241,27 +272,8 @@ bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c
         std::swap(p.fy[1], p.fy[2]);
     }
     if (!PixelBounds(p.fx, p.fy, f, p.bx0, p.by0, p.bx1, p.by1)) return false;
-
-    float x[3], y[3];
-    for (int i = 0; i < 3; ++i) {
-        x[i] = float(p.fx[i]) / kSubScale;
-        y[i] = float(p.fy[i]) / kSubScale;
-        p.sx[i] = x[i];
-        p.sy[i] = y[i];
-    }
-    float dx1 = x[1] - x[0], dy1 = y[1] - y[0], dx2 = x[2] - x[0], dy2 = y[2] - y[0];
-    float det = dx1 * dy2 - dx2 * dy1;
-    if (!(det != 0) || !std::isfinite(det)) return false;
-    float inv = 1.0f / det;
-    int count = (p.flags & kTextured) ? kAttrCount : kQ;
-    for (int i = 0; i < count; ++i) {
-        float a0 = v[0]->attr[i], d1 = v[1]->attr[i] - a0, d2 = v[2]->attr[i] - a0;
-        p.attr[i][0] = a0;
-        p.attr[i][1] = (d1 * dy2 - d2 * dy1) * inv;
-        p.attr[i][2] = (d2 * dx1 - d1 * dx2) * inv;
-    }
-    p.sortKey = (v[0]->attr[kZ] + v[1]->attr[kZ] + v[2]->attr[kZ]) * (1.0f / 3.0f);
-    return true;
+    const float* attr[3] = {v[0]->attr, v[1]->attr, v[2]->attr};
+    return SetupPlanes(attr, p);
 }
 
 // One step of the shoelace sum that culling judges a polygon's winding by.
@@ -425,7 +437,25 @@ private:
         const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
                          face.triangleFirst <= mesh.triangles.size() &&
                          face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
-        if (codeOr == 0 && !own && !MayCover(idx, n, st)) return;
+        // A filled triangle inside the clip volume with its corners projected
+        // goes from them to its primitive without the polygon path.
+        Prim& proto = proto_;
+        bool projected = false;
+        if (codeOr == 0 && !own) {
+            if (n == 3 && st.fill == Fill::Solid) {
+                switch (ProjectedTriangle(idx, st, proto)) {
+                    case Cover::None:
+                        return;
+                    case Cover::Pixels:
+                        projected = true;
+                        break;
+                    case Cover::Unknown:
+                        break;
+                }
+            } else if (!MayCover(idx, n, st)) {
+                return;
+            }
+        }
         const Material* material =
             face.material >= 0 && size_t(face.material) < mesh.materials.size()
                 ? &mesh.materials[face.material]
@@ -466,11 +496,10 @@ private:
             }
         }
 
-        poly_.clear();
         const bool wrap = texture && (mesh.wrapU || mesh.wrapV);
         float u0 = 0, v0 = 0;
         bool translucent = texture && texture->HasAlpha();
-        for (size_t k = 0; k < n; ++k) {
+        auto corner = [&](size_t k, ClipVert& cv) {
             const uint32_t i = idx[k];
             const VertexOut& vo = d_.vertices[i];
             const Vertex& vin = mesh.vertices[i];
@@ -486,7 +515,6 @@ private:
                                nullptr, &spec);
                 c = Combine(SurfaceColor(mesh, face, i), material, d_.lights, vo.diffuse, spec);
             }
-            ClipVert cv;
             cv.c[0] = vo.clip.x, cv.c[1] = vo.clip.y, cv.c[2] = vo.clip.z, cv.c[3] = vo.clip.w;
             cv.r = Channel(c.r), cv.g = Channel(c.g), cv.b = Channel(c.b), cv.a = Channel(c.a);
             if (cv.a < 254.5f) translucent = true;
@@ -505,15 +533,38 @@ private:
             }
             cv.edge = true;
             cv.vertex = vo.projected ? &vo : nullptr;
-            poly_.push_back(cv);
+        };
+        auto flags = [&] {
+            return uint8_t((st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
+                           (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
+                           (f_.scene->fog.enabled ? kFogged : 0));
+        };
+
+        if (projected) {
+            // proto holds the corners in fixed point, wound positive, and
+            // the bounds; corner k of the primitive is face corner order_[k].
+            float attr[3][kAttrCount];
+            for (size_t k = 0; k < 3; ++k) {
+                ClipVert cv;
+                corner(k, cv);
+                AttrsOf(cv, cv.vertex->q, attr[k]);
+            }
+            proto.flags = flags();
+            proto.texture = texture;
+            std::vector<Prim>& out =
+                (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
+            out.push_back(proto);
+            const float* planes[3] = {attr[0], attr[order_[1]], attr[order_[2]]};
+            if (!SetupPlanes(planes, out.back())) out.pop_back();
+            return;
         }
+
+        poly_.clear();
+        for (size_t k = 0; k < n; ++k) corner(k, poly_.emplace_back());
 
         // Set up once: clearing a whole primitive per face costs more than
         // the face's arithmetic.
-        Prim& proto = proto_;
-        proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
-                      (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
-                      (f_.scene->fog.enabled ? kFogged : 0);
+        proto.flags = flags();
         proto.texture = texture;
         if (!own) {
             Polygon(codeOr, proto, st);
@@ -533,6 +584,37 @@ private:
             }
             Polygon(code, proto, st);
         }
+    }
+
+    enum class Cover { None, Pixels, Unknown };
+
+    // For a filled triangle wholly inside the clip volume: whether it is
+    // culled or covers no pixel, decided as Polygon and SetupTriangle would;
+    // Unknown where a corner is not projected. Where it covers pixels, p
+    // takes its corners in fixed point, wound positive, its bounds and its
+    // kind, and order_ which face corner each of p's corners is.
+    Cover ProjectedTriangle(const uint32_t* idx, const DrawState& st, Prim& p) {
+        const VertexOut* v[3] = {&d_.vertices[idx[0]], &d_.vertices[idx[1]], &d_.vertices[idx[2]]};
+        if (!v[0]->projected || !v[1]->projected || !v[2]->projected) return Cover::Unknown;
+        double area = 0;
+        for (int k = 0; k < 3; ++k) {
+            const VertexOut& a = *v[k];
+            const VertexOut& b = *v[k < 2 ? k + 1 : 0];
+            area += Shoelace(a.sx, a.sy, b.sx, b.sy);
+        }
+        if (Culled(area, st, f_)) return Cover::None;
+        p.kind = PrimKind::Triangle;
+        for (int k = 0; k < 3; ++k) p.fx[k] = v[k]->fx, p.fy[k] = v[k]->fy;
+        const int64_t fixedArea = FixedArea(p.fx, p.fy);
+        if (fixedArea == 0) return Cover::None;
+        order_[0] = 0, order_[1] = 1, order_[2] = 2;
+        if (fixedArea < 0) {
+            std::swap(p.fx[1], p.fx[2]);
+            std::swap(p.fy[1], p.fy[2]);
+            order_[1] = 2, order_[2] = 1;
+        }
+        return PixelBounds(p.fx, p.fy, f_, p.bx0, p.by0, p.bx1, p.by1) ? Cover::Pixels
+                                                                       : Cover::None;
     }
 
     // Clips, culls and sets up poly_ (the corners of a face or of one of its
@@ -632,6 +714,7 @@ private:
     Job& job_;
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
     Prim proto_;
+    int order_[3] = {0, 1, 2};
     std::vector<ScreenVert> screen_;
 };
 
