@@ -102,6 +102,7 @@ struct Frame {
     Vec3 cameraPosition;
     Vec3 cameraForward;
     Rect clip;  // viewport on the target
+    bool mirrored = false;
     float guardX = 1, guardY = 1;
     int tilesX = 0, tilesY = 0;
 };
@@ -226,9 +227,9 @@ inline bool BoundsPixels(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY,
 
 inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, int& x0, int& y0,
                         int& x1, int& y1) {
-    return BoundsPixels(std::min({fx[0], fx[1], fx[2]}), std::max({fx[0], fx[1], fx[2]}),
-                        std::min({fy[0], fy[1], fy[2]}), std::max({fy[0], fy[1], fy[2]}), f, x0, y0,
-                        x1, y1);
+    auto lo = [](const int32_t* v) { return std::min(std::min(v[0], v[1]), v[2]); };
+    auto hi = [](const int32_t* v) { return std::max(std::max(v[0], v[1]), v[2]); };
+    return BoundsPixels(lo(fx), hi(fx), lo(fy), hi(fy), f, x0, y0, x1, y1);
 }
 
 // The planes of a triangle's attributes, from corners whose fixed-point
@@ -283,7 +284,7 @@ inline double Shoelace(float ax, float ay, float bx, float by) {
 
 // Whether the state drops a polygon of this shoelace sum.
 inline bool Culled(double area, const DrawState& st, const Frame& f) {
-    if (f.view->IsMirrored()) area = -area;
+    if (f.mirrored) area = -area;
     if ((st.cull == Cull::Clockwise && area > 0) ||
         (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
         return true;
@@ -387,7 +388,9 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
 
 class FaceProcessor {
 public:
-    FaceProcessor(const Frame& f, const ItemData& d, Job& job) : f_(f), d_(d), job_(job) {}
+    // Opaque primitives go to prims, the job's own unless given.
+    FaceProcessor(const Frame& f, const ItemData& d, Job& job, std::vector<Prim>* prims = nullptr)
+        : f_(f), d_(d), job_(job), prims_(prims ? *prims : job.prims) {}
 
     void Run() {
         const Mesh& mesh = *d_.item->mesh;
@@ -499,7 +502,8 @@ private:
         const bool wrap = texture && (mesh.wrapU || mesh.wrapV);
         float u0 = 0, v0 = 0;
         bool translucent = texture && texture->HasAlpha();
-        auto corner = [&](size_t k, ClipVert& cv) {
+        // Inlined: a call per corner costs a good share of a face.
+        auto corner = [&](size_t k, ClipVert & cv) __attribute__((always_inline)) {
             const uint32_t i = idx[k];
             const VertexOut& vo = d_.vertices[i];
             const Vertex& vin = mesh.vertices[i];
@@ -551,8 +555,7 @@ private:
             }
             proto.flags = flags();
             proto.texture = texture;
-            std::vector<Prim>& out =
-                (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
+            std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : prims_;
             out.push_back(proto);
             const float* planes[3] = {attr[0], attr[order_[1]], attr[order_[2]]};
             if (!SetupPlanes(planes, out.back())) out.pop_back();
@@ -640,7 +643,7 @@ private:
         if (Culled(area, st, f_)) return;
 
         const bool translucent = proto.flags & kTranslucent;
-        std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
+        std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : prims_;
 
         switch (st.fill) {
             case Fill::Solid:
@@ -712,6 +715,7 @@ private:
     const Frame& f_;
     const ItemData& d_;
     Job& job_;
+    std::vector<Prim>& prims_;
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
     Prim proto_;
     int order_[3] = {0, 1, 2};
@@ -761,6 +765,7 @@ struct Renderer::Impl {
     std::vector<TileStore> tileStores;
     Job deferredBins;
     std::vector<Prim> deferred;
+    std::vector<Prim> batch;  // one face job's primitives on one thread
 
     void Render(Target& target, const View& view, const Scene& scene,
                 const RenderSettings& settings);
@@ -773,6 +778,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     f.view = &view;
     f.settings = &settings;
     f.scene = &scene;
+    f.mirrored = view.IsMirrored();
     const Rect& vp = view.viewport;
     f.clip.left = std::max(vp.left, 0);
     f.clip.top = std::max(vp.top, 0);
@@ -889,12 +895,17 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         const int lastX = target.Width() - 1, lastY = target.Height() - 1;
         for (ItemData& d : items)
             for (Job& j : d.faceJobs) {
-                if (!d.reused) {
-                    j.prims.clear();
-                    j.deferred.clear();
-                    FaceProcessor(f, d, j).Run();
+                if (d.reused) {
+                    for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+                    continue;
                 }
-                for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+                // Each batch's primitives in the same storage, which stays
+                // in cache: written just before they draw.
+                j.prims.clear();
+                j.deferred.clear();
+                batch.clear();
+                FaceProcessor(f, d, j, &batch).Run();
+                for (const Prim& p : batch) DrawPrim(p, s, 0, 0, lastX, lastY);
             }
         for (ItemData& d : items) d.kept = false;
         tileStores.clear();
