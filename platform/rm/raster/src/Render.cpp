@@ -32,19 +32,25 @@ constexpr float kMaxSlopeBias = 1.0f / 64.0f;
 // pixels: keeps fixed-point positions small while rarely clipping sideways.
 constexpr float kGuardPixels = 8192.0f;
 
-struct VertexOut {
+// What the face stage reads of a vertex, in one cache line.
+struct alignas(64) VertexOut {
     Vec4 clip;
-    Vec3 world;
-    Vec3 normal;   // world, unit
     Vec3 diffuse;  // Gouraud lighting only
     float fog = 1;
-    bool finite = true;
-    uint8_t code = 0;  // outside which clip planes
     // Where w > 0: screen position, plain and in fixed point, for judging
     // a face before its corners are shaded.
-    bool projected = false;
     float q = 0, sx = 0, sy = 0;
     int32_t fx = 0, fy = 0;
+    float u = 0, v = 0;  // the mesh's, copied here to save the face stage a read
+    bool finite = true;
+    uint8_t code = 0;  // outside which clip planes
+    bool projected = false;
+};
+
+// What only specular and flat lighting read.
+struct VertexWorld {
+    Vec3 position;
+    Vec3 normal;  // unit
 };
 
 struct Job {
@@ -64,7 +70,8 @@ struct ItemData {
     Matrix4 normalMatrix;
     LightSet lights;
     std::vector<VertexOut> vertices;
-    std::vector<Job> faceJobs;  // in face order
+    std::vector<VertexWorld> world;  // beside vertices
+    std::vector<Job> faceJobs;       // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
     bool kept = false;
@@ -478,8 +485,8 @@ private:
             if (st.lighting) {
                 Vec3 centre{}, normal{};
                 for (size_t k = 0; k < n; ++k) {
-                    const Vec3 a = d_.vertices[idx[k]].world;
-                    const Vec3 b = d_.vertices[idx[(k + 1) % n]].world;
+                    const Vec3 a = d_.world[idx[k]].position;
+                    const Vec3 b = d_.world[idx[(k + 1) % n]].position;
                     centre = centre + a;
                     // Newell's normal, robust for any planar polygon; with the
                     // left-handed clockwise front faces it points outwards.
@@ -506,7 +513,6 @@ private:
         auto corner = [&](size_t k, ClipVert & cv) __attribute__((always_inline)) {
             const uint32_t i = idx[k];
             const VertexOut& vo = d_.vertices[i];
-            const Vertex& vin = mesh.vertices[i];
             Color c;
             if (st.shade == Shade::Flat) {
                 c = flat;
@@ -514,16 +520,18 @@ private:
                 c = SurfaceColor(mesh, face, i);
             } else {
                 Vec3 spec{};
-                if (specular)
-                    Illuminate(d_.lights, vo.world, vo.normal, material->power, ToViewer(vo.world),
-                               nullptr, &spec);
+                if (specular) {
+                    const VertexWorld& w = d_.world[i];
+                    Illuminate(d_.lights, w.position, w.normal, material->power,
+                               ToViewer(w.position), nullptr, &spec);
+                }
                 c = Combine(SurfaceColor(mesh, face, i), material, d_.lights, vo.diffuse, spec);
             }
             cv.c[0] = vo.clip.x, cv.c[1] = vo.clip.y, cv.c[2] = vo.clip.z, cv.c[3] = vo.clip.w;
             cv.r = Channel(c.r), cv.g = Channel(c.g), cv.b = Channel(c.b), cv.a = Channel(c.a);
             if (cv.a < 254.5f) translucent = true;
             cv.fog = vo.fog;
-            cv.u = vin.u, cv.v = vin.v;
+            cv.u = vo.u, cv.v = vo.v;
             if (!std::isfinite(cv.u)) cv.u = 0;
             if (!std::isfinite(cv.v)) cv.v = 0;
             if (wrap) {
@@ -730,8 +738,10 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
     for (size_t i = begin; i < end; ++i) {
         const Vertex& v = mesh.vertices[i];
         VertexOut& o = d.vertices[i];
-        o.world = TransformPoint(v.position, item.world);
-        Vec4 w4{o.world.x, o.world.y, o.world.z, 1};
+        VertexWorld& ow = d.world[i];
+        ow.position = TransformPoint(v.position, item.world);
+        o.u = v.u, o.v = v.v;
+        Vec4 w4{ow.position.x, ow.position.y, ow.position.z, 1};
         o.clip = Transform4(w4, f.viewProjection);
         o.finite = std::isfinite(o.clip.x) && std::isfinite(o.clip.y) && std::isfinite(o.clip.z) &&
                    std::isfinite(o.clip.w);
@@ -749,8 +759,8 @@ void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
             o.fog = FogFactor(fog, depth);
         }
         if (gouraud) {
-            o.normal = Normalize(TransformVector(v.normal, d.normalMatrix));
-            Illuminate(d.lights, o.world, o.normal, 0, {}, &o.diffuse, nullptr);
+            ow.normal = Normalize(TransformVector(v.normal, d.normalMatrix));
+            Illuminate(d.lights, ow.position, ow.normal, 0, {}, &o.diffuse, nullptr);
         }
     }
 }
@@ -822,6 +832,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
                                  TransformPoint(Vec3{}, d.item->world));
         d.vertices.resize(mesh.vertices.size());
+        d.world.resize(mesh.vertices.size());
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
             Job j;
             j.item = i;
