@@ -13,6 +13,7 @@
 #include "Pipeline.h"
 #include "Reuse.h"
 #include "ThreadPool.h"
+#include "Vertices.h"
 
 namespace rm::raster {
 
@@ -32,27 +33,6 @@ constexpr float kMaxSlopeBias = 1.0f / 64.0f;
 // pixels: keeps fixed-point positions small while rarely clipping sideways.
 constexpr float kGuardPixels = 8192.0f;
 
-// What the face stage reads of a vertex, in one cache line.
-struct alignas(64) VertexOut {
-    Vec4 clip;
-    Vec3 diffuse;  // Gouraud lighting only
-    float fog = 1;
-    // Where w > 0: screen position, plain and in fixed point, for judging
-    // a face before its corners are shaded.
-    float q = 0, sx = 0, sy = 0;
-    int32_t fx = 0, fy = 0;
-    float u = 0, v = 0;  // the mesh's, copied here to save the face stage a read
-    bool finite = true;
-    uint8_t code = 0;  // outside which clip planes
-    bool projected = false;
-};
-
-// What only specular and flat lighting read.
-struct VertexWorld {
-    Vec3 position;
-    Vec3 normal;  // unit
-};
-
 struct Job {
     size_t item = 0;
     size_t vertexBegin = 0, vertexEnd = 0;  // vertex stage
@@ -69,6 +49,7 @@ struct ItemData {
     Matrix4 toClip;
     Matrix4 normalMatrix;
     LightSet lights;
+    VertexTransform transform;
     std::vector<VertexOut> vertices;
     std::vector<VertexWorld> world;  // beside vertices
     std::vector<Job> faceJobs;       // in face order
@@ -114,23 +95,12 @@ struct Frame {
     int tilesX = 0, tilesY = 0;
 };
 
-// Signed distances to the clip volume's six planes (guard band sideways).
 inline void PlaneDistances(const float* c, const Frame& f, float d[6]) {
-    d[0] = c[2];                    // front
-    d[1] = c[3] - c[2];             // back
-    d[2] = c[0] + f.guardX * c[3];  // left
-    d[3] = f.guardX * c[3] - c[0];  // right
-    d[4] = c[1] + f.guardY * c[3];  // bottom
-    d[5] = f.guardY * c[3] - c[1];  // top
+    detail::PlaneDistances(c, f.guardX, f.guardY, d);
 }
 
 inline unsigned OutCode(const float* c, const Frame& f) {
-    float d[6];
-    PlaneDistances(c, f, d);
-    unsigned code = 0;
-    for (int i = 0; i < 6; ++i)
-        if (!(d[i] >= 0)) code |= 1u << i;
-    return code;
+    return detail::OutCode(c, f.guardX, f.guardY);
 }
 
 // Sutherland-Hodgman against every plane the polygon crosses, keeping which
@@ -171,13 +141,6 @@ struct ScreenVert {
     bool edge;
 };
 
-// Screen position of clip-space point c, q = 1 / w.
-inline void ScreenXY(const float* c, float q, const Frame& f, float& x, float& y) {
-    const Rect& vp = f.view->viewport;
-    x = float(vp.left) + 0.5f * float(vp.width) * (c[0] * q + 1.0f);
-    y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - c[1] * q);
-}
-
 // The interpolated quantities at a corner whose 1 / w is q.
 inline void AttrsOf(const ClipVert& v, float q, float* attr) {
     attr[kZ] = v.c[2] * q;
@@ -198,20 +161,11 @@ ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
         q = v.vertex->q, s.x = v.vertex->sx, s.y = v.vertex->sy;
     } else {
         q = 1.0f / v.c[3];
-        ScreenXY(v.c, q, f, s.x, s.y);
+        ScreenXY(v.c, q, f.view->viewport, s.x, s.y);
     }
     AttrsOf(v, q, s.attr);
     s.edge = v.edge;
     return s;
-}
-
-// Rounds to the subpixel grid. The clamp's bounds are whole, so clamping
-// before flooring changes nothing; the floor is a truncation stepped down
-// for negative fractions (exact within the bounds), cheaper than a call.
-inline int32_t ToFixed(float v) {
-    const float s = std::clamp(v * kSubScale + 0.5f, -16777216.0f, 16777216.0f);
-    const int32_t i = int32_t(s);
-    return float(i) > s ? i - 1 : i;
 }
 
 inline int64_t FixedArea(const int32_t* fx, const int32_t* fy) {
@@ -351,28 +305,6 @@ bool SetupPoint(const ScreenVert& a, float bias, const Frame& f, Prim& p) {
     p.attr[kZ][0] -= bias;
     p.sortKey = a.attr[kZ];
     return true;
-}
-
-inline float FogFactor(const Fog& fog, float depth) {
-    float f = 1;
-    switch (fog.mode) {
-        case FogMode::Linear:
-            if (fog.end != fog.start)
-                f = (fog.end - depth) / (fog.end - fog.start);
-            else
-                f = depth < fog.end ? 1.0f : 0.0f;
-            break;
-        case FogMode::Exponential:
-            f = std::exp(-fog.density * depth);
-            break;
-        case FogMode::ExponentialSquared: {
-            float e = fog.density * depth;
-            f = std::exp(-e * e);
-            break;
-        }
-    }
-    if (!(f > 0)) f = 0;
-    return std::min(f, 1.0f);
 }
 
 void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
@@ -730,39 +662,9 @@ private:
     std::vector<ScreenVert> screen_;
 };
 
-void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
-    const DrawItem& item = *d.item;
-    const Mesh& mesh = *item.mesh;
-    const bool gouraud = item.state.lighting && item.state.shade == Shade::Gouraud;
-    const Fog& fog = f.scene->fog;
-    for (size_t i = begin; i < end; ++i) {
-        const Vertex& v = mesh.vertices[i];
-        VertexOut& o = d.vertices[i];
-        VertexWorld& ow = d.world[i];
-        ow.position = TransformPoint(v.position, item.world);
-        o.u = v.u, o.v = v.v;
-        Vec4 w4{ow.position.x, ow.position.y, ow.position.z, 1};
-        o.clip = Transform4(w4, f.viewProjection);
-        o.finite = std::isfinite(o.clip.x) && std::isfinite(o.clip.y) && std::isfinite(o.clip.z) &&
-                   std::isfinite(o.clip.w);
-        if (!o.finite) continue;
-        o.code = uint8_t(OutCode(&o.clip.x, f));
-        o.projected = o.clip.w > 0;
-        if (o.projected) {
-            o.q = 1.0f / o.clip.w;
-            ScreenXY(&o.clip.x, o.q, f, o.sx, o.sy);
-            o.fx = ToFixed(o.sx);
-            o.fy = ToFixed(o.sy);
-        }
-        if (fog.enabled) {
-            float depth = Transform4(w4, f.worldToCamera).z;
-            o.fog = FogFactor(fog, depth);
-        }
-        if (gouraud) {
-            ow.normal = Normalize(TransformVector(v.normal, d.normalMatrix));
-            Illuminate(d.lights, ow.position, ow.normal, 0, {}, &o.diffuse, nullptr);
-        }
-    }
+void ProcessVertices(ItemData& d, size_t begin, size_t end) {
+    TransformVertices(d.transform, d.item->mesh->vertices.data() + begin, end - begin,
+                      d.vertices.data() + begin, d.world.data() + begin);
 }
 
 }  // namespace
@@ -831,6 +733,16 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.normalMatrix = d.item->world.NormalMatrix();
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
                                  TransformPoint(Vec3{}, d.item->world));
+        VertexTransform& t = d.transform;
+        t.world = d.item->world;
+        t.viewProjection = f.viewProjection;
+        t.worldToCamera = f.worldToCamera;
+        t.normalMatrix = d.normalMatrix;
+        t.viewport = view.viewport;
+        t.guardX = f.guardX, t.guardY = f.guardY;
+        t.lights = &d.lights;
+        t.fog = &scene.fog;
+        t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.vertices.resize(mesh.vertices.size());
         d.world.resize(mesh.vertices.size());
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
@@ -887,7 +799,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     }
     ParallelFor(vertexJobs.size(), std::max(vertexThreads, faceThreads), [&](size_t k) {
         const Job& j = vertexJobs[k];
-        ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
+        ProcessVertices(items[j.item], j.vertexBegin, j.vertexEnd);
         if (j.then) faceJob(*j.then);
     });
     Surface s;
