@@ -452,8 +452,11 @@ int fexp_commit(vireo_writer handle, char* error_text, int count) {
         std::memcpy(w->buffer, ring_end, over);
         w->write_ptr = w->buffer + over;
     }
-    w->committed.fetch_add(uint64_t(count), std::memory_order_release);
-    w->wake.set();
+    const uint64_t committed =
+        w->committed.fetch_add(uint64_t(count), std::memory_order_release) + uint64_t(count);
+    // The thread writes whole chunks only: woken for less, it would find nothing to do, at the
+    // cost of a switch on both sides for each small commit of the encoder.
+    if (committed - w->written.load(std::memory_order_acquire) >= w->chunk) w->wake.set();
     return 0;
 }
 }

@@ -1,9 +1,12 @@
 #include "vireo/os/helper_pool.h"
 
+#include "vireo/os/os.h"
+
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -19,8 +22,14 @@ struct task_group {
     std::atomic<int> next{0};
     int done = 0;     // tasks ended, under the pool's lock
     int helping = 0;  // helpers that hold the group, under the pool's lock
+    // Set, under the pool's lock, when the last helper lets the group go with every task done.
+    std::atomic<bool> complete{false};
     std::condition_variable finished;
 };
+
+// How long a caller whose share is done polls for the helpers' last tasks before it sleeps:
+// they mostly end within this.
+constexpr auto kCallerPoll = std::chrono::microseconds(1000);
 
 class pool {
 public:
@@ -40,21 +49,26 @@ public:
         task_group g;
         g.task = &task;
         g.count = count;
-        bool wake;
+        int wake;
         {
             std::lock_guard lock(mutex_);
             queue_.push_back(&g);
-            // One helper; each helper that finds tasks left behind its own wakes the next.
-            // A wake-up costs a switch and, on a busy machine, time on a processor the others
-            // need: helpers woken for tasks the caller has already taken only cost.
-            wake = sleeping_ > waking_;
-            if (wake) ++waking_;
+            // As many helpers as there are tasks beside the caller's first, all at once: woken
+            // one after another, the k-th would start k wake-up latencies late, when the caller
+            // has taken most tasks and only waits for the late ones' last.
+            wake = std::clamp(std::min(count - 1, sleeping_ - waking_), 0, count);
+            waking_ += wake;
         }
-        if (wake) wake_.notify_one();
+        for (int k = 0; k < wake; ++k) wake_.notify_one();
         int ran = work(g);
         std::unique_lock lock(mutex_);
         g.done += ran;
         if (!queue_.empty()) std::erase(queue_, &g);
+        if (g.done == g.count && g.helping == 0) return;
+        lock.unlock();
+        os::poll_for(kCallerPoll, [&] { return g.complete.load(std::memory_order_acquire); });
+        // Taken again before the group goes: its last helper notifies under the lock.
+        lock.lock();
         g.finished.wait(lock, [&] { return g.done == g.count && g.helping == 0; });
     }
 
@@ -108,7 +122,10 @@ private:
             const int ran = work(g);
             lock.lock();
             g.done += ran;
-            if (--g.helping == 0 && g.done == g.count) g.finished.notify_all();
+            if (--g.helping == 0 && g.done == g.count) {
+                g.complete.store(true, std::memory_order_release);
+                g.finished.notify_all();
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -92,4 +93,20 @@ TEST(HelperPool, EveryTaskRunsOnceAndEndsBeforeItsCallReturns) {
     other.join();
     vireo::helpers_set_threads(threads);
     EXPECT_EQ(wrong.load(), 0);
+}
+
+// Tasks that outlast the caller's polling for them: the call still returns only after the last
+// has ended, whichever threads took them.
+TEST(HelperPool, SlowTasksEndBeforeTheirCallReturns) {
+    const int threads = vireo::helpers_threads();
+    vireo::helpers_set_threads(8);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::atomic<int>> ended(6);
+        vireo::helpers_run(6, [&](int i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 + i));
+            ended[static_cast<size_t>(i)].store(1);
+        });
+        for (const std::atomic<int>& e : ended) EXPECT_EQ(e.load(), 1);
+    }
+    vireo::helpers_set_threads(threads);
 }

@@ -6,7 +6,7 @@
 #include "scene/modOperationApply.h"
 #include "scene/modOperationReapply.h"
 
-#include <ZintraSG/ZintraFace2.h>
+#include <ZintraSG/NewFaceMarkers.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <document/modDataBase.h>
 #include <meshedit/GeometryTrap.h>
@@ -20,8 +20,6 @@ using namespace internal;
 
 namespace {
 
-constexpr int32_t kNewFaceMarker = static_cast<int32_t>(0xFDFFFFFFu);
-
 // Whether the layer has an active time-0 snapshot.
 bool UsableStart(dao::Database& db, int32_t layerID) {
     auto rs = db.OpenRecordset(
@@ -31,15 +29,6 @@ bool UsableStart(dao::Database& db, int32_t layerID) {
     bool usable = !rs->Eof() && !rs->Collect("VertexList").IsNull();
     rs->Close();
     return usable;
-}
-
-void PaintNewFacesWhite(Mesh& mesh) {
-    const int32_t faces = mesh.GetFaceCount();
-    for (int32_t f = 0; f < faces; ++f) {
-        com::Ref<ZintraSG::ZintraFace2> face;
-        mesh.GetFace(f, face);
-        if (face->GetColor() == kNewFaceMarker) face->SetColorRGB(1.0f, 1.0f, 1.0f);
-    }
 }
 
 std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures(clsSceneDataBase& scene) {
@@ -118,7 +107,7 @@ void ReapplyLayerRange(clsSceneDataBase& scene, const RunContext& run, int32_t m
         modOperationReapply::RangeState state;
         modOperationReapply::ReapplyOperations(scene, run, mode, time, mesh, start + 1, orderID,
                                                store, showProgress, lastLayer, disable, state);
-        PaintNewFacesWhite(mesh);
+        ZintraSG::ClearNewFaceMarkers(mesh);
         if (showProgress) modProgress::EndProgress();
         if (showMessages && state.disabledCount == 1)
             win::MsgBox(kOneLayerDisabled, win::vbOKOnly | win::vbExclamation);

@@ -2,6 +2,7 @@
 // to the tile rasterizer, and the rasterizer itself.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "rm/raster/Scene.h"
@@ -58,13 +59,28 @@ struct Edges {
     int64_t e[3], stepX[3], stepY[3];
 };
 
+// Opaque pixels that the SIMD loop has depth-tested, with their attribute
+// values, whose colour is yet to be written: consecutive small triangles
+// shade together, so their texture lookups overlap. All share one texture
+// and shading.
+struct SpanBatch {
+    static constexpr int kMax = 256;
+    int n = 0;
+    uint8_t flags = 0;  // kTextured, kFogged
+    Texture::Level image;
+    alignas(32) float a[kAttrCount][kMax + 8];
+    alignas(32) int at[kMax + 8];  // pixel offsets in the target
+};
+
 // The triangle loop eight pixels at a time with AVX2 over x0..x1, y0..y1
 // (narrowed to the triangle): the same bits as the plain loop; false (nothing
 // drawn) where it cannot take the triangle. Columns ownX0..ownX1 are the
-// caller's: the loop may write back unchanged pixels there. Call only where
+// caller's: the loop may write back unchanged depths there. Opaque pixels'
+// colours may wait in `batch` until FlushSpanBatch. Call only where
 // SimdSpans() is true.
 bool DrawTriangleAvx2(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
-                      const Edges& edges, int ownX0, int ownX1);
+                      const Edges& edges, int ownX0, int ownX1, SpanBatch& batch);
+void FlushSpanBatch(SpanBatch& batch, const Surface& s);
 
 // Whether triangles take the SIMD loop: on where the processor has AVX2.
 // Switching it off (tests comparing both loops) keeps the plain loop alone.
@@ -75,5 +91,7 @@ void SetSimdSpans(bool on);
 // (inclusive). Every pixel's result depends only on p, the pixel and what the
 // surface held there, never on the rectangle, so tiles compose exactly.
 void DrawPrim(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1);
+// DrawPrim for each of `count` primitives in order, as one batch.
+void DrawPrims(const Prim* prims, size_t count, const Surface& s, int x0, int y0, int x1, int y1);
 
 }  // namespace rm::raster::detail

@@ -11,7 +11,8 @@ namespace rm::raster::detail {
 
 namespace {
 
-void DrawTriangle(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1) {
+void DrawTriangle(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1,
+                  SpanBatch& batch) {
     const int ownX0 = x0, ownX1 = x1;
     if (!Narrow(p, x0, y0, x1, y1)) return;
 
@@ -29,7 +30,8 @@ void DrawTriangle(const Prim& p, const Surface& s, int x0, int y0, int x1, int y
         stepX[i] = -dy << kSubBits;
         stepY[i] = dx << kSubBits;
     }
-    if (SimdSpans() && DrawTriangleAvx2(p, s, x0, y0, x1, y1, edges, ownX0, ownX1)) return;
+    if (SimdSpans() && DrawTriangleAvx2(p, s, x0, y0, x1, y1, edges, ownX0, ownX1, batch)) return;
+    if (batch.n) FlushSpanBatch(batch, s);
 
     const int count = (p.flags & kTextured) ? kAttrCount : kQ;
     const bool mipmapped =
@@ -96,20 +98,28 @@ void DrawPoint(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1) 
     if (DepthPass(p, s, at, a[kZ])) Shade(p, s, x, y, a, at);
 }
 
+void DrawInto(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1, SpanBatch& batch) {
+    if (p.kind == PrimKind::Triangle) {
+        DrawTriangle(p, s, x0, y0, x1, y1, batch);
+        return;
+    }
+    if (batch.n) FlushSpanBatch(batch, s);
+    if (p.kind == PrimKind::Line)
+        DrawLine(p, s, x0, y0, x1, y1);
+    else
+        DrawPoint(p, s, x0, y0, x1, y1);
+}
+
 }  // namespace
 
 void DrawPrim(const Prim& p, const Surface& s, int x0, int y0, int x1, int y1) {
-    switch (p.kind) {
-        case PrimKind::Triangle:
-            DrawTriangle(p, s, x0, y0, x1, y1);
-            break;
-        case PrimKind::Line:
-            DrawLine(p, s, x0, y0, x1, y1);
-            break;
-        case PrimKind::Point:
-            DrawPoint(p, s, x0, y0, x1, y1);
-            break;
-    }
+    DrawPrims(&p, 1, s, x0, y0, x1, y1);
+}
+
+void DrawPrims(const Prim* prims, size_t count, const Surface& s, int x0, int y0, int x1, int y1) {
+    SpanBatch batch;
+    for (size_t i = 0; i < count; ++i) DrawInto(prims[i], s, x0, y0, x1, y1, batch);
+    if (batch.n) FlushSpanBatch(batch, s);
 }
 
 }  // namespace rm::raster::detail

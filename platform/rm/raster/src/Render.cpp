@@ -819,7 +819,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         for (ItemData& d : items)
             for (Job& j : d.faceJobs) {
                 if (d.reused) {
-                    for (const Prim& p : j.prims) DrawPrim(p, s, 0, 0, lastX, lastY);
+                    DrawPrims(j.prims.data(), j.prims.size(), s, 0, 0, lastX, lastY);
                     continue;
                 }
                 // Each batch's primitives in the same storage, which stays
@@ -828,7 +828,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
                 j.deferred.clear();
                 batch.clear();
                 FaceProcessor(f, d, j, &batch).Run();
-                for (const Prim& p : batch) DrawPrim(p, s, 0, 0, lastX, lastY);
+                DrawPrims(batch.data(), batch.size(), s, 0, 0, lastX, lastY);
             }
         for (ItemData& d : items) d.kept = false;
         tileStores.clear();

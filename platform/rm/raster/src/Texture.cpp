@@ -12,6 +12,18 @@ uint64_t NextRevision() {
     return ++last;
 }
 
+std::vector<uint32_t> Wrapped(const std::vector<uint32_t>& texels, int w, int h) {
+    std::vector<uint32_t> out(size_t(w + 2) * size_t(h + 2));
+    for (int y = -1; y <= h; ++y) {
+        const uint32_t* from = texels.data() + size_t((y + h) % h) * w;
+        uint32_t* to = out.data() + size_t(y + 1) * (w + 2);
+        to[0] = from[w - 1];
+        std::copy(from, from + w, to + 1);
+        to[w + 1] = from[0];
+    }
+    return out;
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, std::vector<uint32_t> texels) {
@@ -21,17 +33,20 @@ Texture::Texture(int width, int height, std::vector<uint32_t> texels) {
     hasAlpha_ =
         std::any_of(texels.begin(), texels.end(), [](uint32_t t) { return (t >> 24) != 0xff; });
     levels_.push_back(std::move(texels));
+    wrapped_.push_back(Wrapped(levels_[0], width_, height_));
     revision_ = NextRevision();
 }
 
 Texture::Level Texture::GetLevel(int i) const {
     if (i < 0 || i >= LevelCount()) return {};
-    return {std::max(width_ >> i, 1), std::max(height_ >> i, 1), levels_[size_t(i)].data()};
+    return {std::max(width_ >> i, 1), std::max(height_ >> i, 1), levels_[size_t(i)].data(),
+            wrapped_[size_t(i)].data()};
 }
 
 void Texture::GenerateMipMaps() {
     if (levels_.empty()) return;
     levels_.resize(1);
+    wrapped_.resize(1);
     for (int i = 0;; ++i) {
         const Level src = GetLevel(i);
         if (src.width == 1 && src.height == 1) break;
@@ -56,6 +71,7 @@ void Texture::GenerateMipMaps() {
                 }
                 dst[size_t(y) * w + x] = out;
             }
+        wrapped_.push_back(Wrapped(dst, w, h));
         levels_.push_back(std::move(dst));
     }
     revision_ = NextRevision();

@@ -2,16 +2,11 @@
 // program has taken them up; this turns them back into plain white faces.
 #pragma once
 
-#include <cstdint>
-
-namespace ZintraSG {
-class ZintraObject2;
-}
+#include <ZintraSG/NewFaceMarkers.h>
 
 namespace animation {
 
-// The new-face marker: alpha 0xFD over white, compared as the whole value.
-inline constexpr uint32_t kNewFaceMarker = 0xFDFFFFFFu;
+using ZintraSG::kNewFaceMarker;
 
 // Every face of `mesh` whose colour is exactly the marker becomes opaque
 // white; no mesh does nothing.

@@ -8,6 +8,7 @@
 
 #include "operations/OperationsPanelHost.h"
 
+#include <ZintraSG/NewFaceMarkers.h>
 #include <ZintraSG/ZintraTexture2.h>
 #include <modes/OperationPalette.h>
 
@@ -66,7 +67,7 @@ inline constexpr const char* kOperationsPanelKey = "OperationsPanel";
 inline constexpr const char* kLayersPanelKey = "OperationLayers";
 inline constexpr const char* kOperationCompleteKey = "OperationComplete";
 // The colour operations give the faces they create.
-inline constexpr uint32_t kNewFaceMarker = 0xFDFFFFFFu;
+using ZintraSG::kNewFaceMarker;
 
 }  // namespace operations
 

@@ -21,6 +21,10 @@ public:
     struct Level {
         int width = 0, height = 0;
         const uint32_t* texels = nullptr;
+        // The same texels framed by their wrapped neighbours, width + 2 to a
+        // row: texel (x, y), x from -1 to width and y from -1 to height,
+        // sits at (y + 1) * (width + 2) + x + 1.
+        const uint32_t* wrapped = nullptr;
     };
 
     Texture() = default;
@@ -50,6 +54,7 @@ private:
     bool hasAlpha_ = false;
     uint64_t revision_ = 0;
     std::vector<std::vector<uint32_t>> levels_;
+    std::vector<std::vector<uint32_t>> wrapped_;  // Level::wrapped of each level
 };
 
 // A lit point's colour: emissive + ambient light * ambient reflectance +
