@@ -13,6 +13,7 @@
 #include "Pipeline.h"
 #include "Reuse.h"
 #include "ThreadPool.h"
+#include "Vertices.h"
 
 namespace rm::raster {
 
@@ -32,21 +33,6 @@ constexpr float kMaxSlopeBias = 1.0f / 64.0f;
 // pixels: keeps fixed-point positions small while rarely clipping sideways.
 constexpr float kGuardPixels = 8192.0f;
 
-struct VertexOut {
-    Vec4 clip;
-    Vec3 world;
-    Vec3 normal;   // world, unit
-    Vec3 diffuse;  // Gouraud lighting only
-    float fog = 1;
-    bool finite = true;
-    uint8_t code = 0;  // outside which clip planes
-    // Where w > 0: screen position, plain and in fixed point, for judging
-    // a face before its corners are shaded.
-    bool projected = false;
-    float q = 0, sx = 0, sy = 0;
-    int32_t fx = 0, fy = 0;
-};
-
 struct Job {
     size_t item = 0;
     size_t vertexBegin = 0, vertexEnd = 0;  // vertex stage
@@ -63,8 +49,10 @@ struct ItemData {
     Matrix4 toClip;
     Matrix4 normalMatrix;
     LightSet lights;
+    VertexTransform transform;
     std::vector<VertexOut> vertices;
-    std::vector<Job> faceJobs;  // in face order
+    std::vector<VertexWorld> world;  // beside vertices
+    std::vector<Job> faceJobs;       // in face order
     // What vertices and faceJobs were made from, when both are complete.
     ItemInputs inputs;
     bool kept = false;
@@ -102,27 +90,17 @@ struct Frame {
     Vec3 cameraPosition;
     Vec3 cameraForward;
     Rect clip;  // viewport on the target
+    bool mirrored = false;
     float guardX = 1, guardY = 1;
     int tilesX = 0, tilesY = 0;
 };
 
-// Signed distances to the clip volume's six planes (guard band sideways).
 inline void PlaneDistances(const float* c, const Frame& f, float d[6]) {
-    d[0] = c[2];                    // front
-    d[1] = c[3] - c[2];             // back
-    d[2] = c[0] + f.guardX * c[3];  // left
-    d[3] = f.guardX * c[3] - c[0];  // right
-    d[4] = c[1] + f.guardY * c[3];  // bottom
-    d[5] = f.guardY * c[3] - c[1];  // top
+    detail::PlaneDistances(c, f.guardX, f.guardY, d);
 }
 
 inline unsigned OutCode(const float* c, const Frame& f) {
-    float d[6];
-    PlaneDistances(c, f, d);
-    unsigned code = 0;
-    for (int i = 0; i < 6; ++i)
-        if (!(d[i] >= 0)) code |= 1u << i;
-    return code;
+    return detail::OutCode(c, f.guardX, f.guardY);
 }
 
 // Sutherland-Hodgman against every plane the polygon crosses, keeping which
@@ -163,11 +141,17 @@ struct ScreenVert {
     bool edge;
 };
 
-// Screen position of clip-space point c, q = 1 / w.
-inline void ScreenXY(const float* c, float q, const Frame& f, float& x, float& y) {
-    const Rect& vp = f.view->viewport;
-    x = float(vp.left) + 0.5f * float(vp.width) * (c[0] * q + 1.0f);
-    y = float(vp.top) + 0.5f * float(vp.height) * (1.0f - c[1] * q);
+// The interpolated quantities at a corner whose 1 / w is q.
+inline void AttrsOf(const ClipVert& v, float q, float* attr) {
+    attr[kZ] = v.c[2] * q;
+    attr[kR] = v.r;
+    attr[kG] = v.g;
+    attr[kB] = v.b;
+    attr[kA] = v.a;
+    attr[kFog] = v.fog;
+    attr[kQ] = q;
+    attr[kU] = v.u * q;
+    attr[kV] = v.v * q;
 }
 
 ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
@@ -177,28 +161,11 @@ ScreenVert ToScreen(const ClipVert& v, const Frame& f) {
         q = v.vertex->q, s.x = v.vertex->sx, s.y = v.vertex->sy;
     } else {
         q = 1.0f / v.c[3];
-        ScreenXY(v.c, q, f, s.x, s.y);
+        ScreenXY(v.c, q, f.view->viewport, s.x, s.y);
     }
-    s.attr[kZ] = v.c[2] * q;
-    s.attr[kR] = v.r;
-    s.attr[kG] = v.g;
-    s.attr[kB] = v.b;
-    s.attr[kA] = v.a;
-    s.attr[kFog] = v.fog;
-    s.attr[kQ] = q;
-    s.attr[kU] = v.u * q;
-    s.attr[kV] = v.v * q;
+    AttrsOf(v, q, s.attr);
     s.edge = v.edge;
     return s;
-}
-
-// Rounds to the subpixel grid. The clamp's bounds are whole, so clamping
-// before flooring changes nothing; the floor is a truncation stepped down
-// for negative fractions (exact within the bounds), cheaper than a call.
-inline int32_t ToFixed(float v) {
-    const float s = std::clamp(v * kSubScale + 0.5f, -16777216.0f, 16777216.0f);
-    const int32_t i = int32_t(s);
-    return float(i) > s ? i - 1 : i;
 }
 
 inline int64_t FixedArea(const int32_t* fx, const int32_t* fy) {
@@ -221,9 +188,35 @@ inline bool BoundsPixels(int32_t minX, int32_t maxX, int32_t minY, int32_t maxY,
 
 inline bool PixelBounds(const int32_t* fx, const int32_t* fy, const Frame& f, int& x0, int& y0,
                         int& x1, int& y1) {
-    return BoundsPixels(std::min({fx[0], fx[1], fx[2]}), std::max({fx[0], fx[1], fx[2]}),
-                        std::min({fy[0], fy[1], fy[2]}), std::max({fy[0], fy[1], fy[2]}), f, x0, y0,
-                        x1, y1);
+    auto lo = [](const int32_t* v) { return std::min(std::min(v[0], v[1]), v[2]); };
+    auto hi = [](const int32_t* v) { return std::max(std::max(v[0], v[1]), v[2]); };
+    return BoundsPixels(lo(fx), hi(fx), lo(fy), hi(fy), f, x0, y0, x1, y1);
+}
+
+// The planes of a triangle's attributes, from corners whose fixed-point
+// positions are in p (wound so that the area is positive) and whose
+// attributes are in attr; false where they are degenerate in floats.
+bool SetupPlanes(const float* const attr[3], Prim& p) {
+    float x[3], y[3];
+    for (int i = 0; i < 3; ++i) {
+        x[i] = float(p.fx[i]) / kSubScale;
+        y[i] = float(p.fy[i]) / kSubScale;
+        p.sx[i] = x[i];
+        p.sy[i] = y[i];
+    }
+    float dx1 = x[1] - x[0], dy1 = y[1] - y[0], dx2 = x[2] - x[0], dy2 = y[2] - y[0];
+    float det = dx1 * dy2 - dx2 * dy1;
+    if (!(det != 0) || !std::isfinite(det)) return false;
+    float inv = 1.0f / det;
+    int count = (p.flags & kTextured) ? kAttrCount : kQ;
+    for (int i = 0; i < count; ++i) {
+        float a0 = attr[0][i], d1 = attr[1][i] - a0, d2 = attr[2][i] - a0;
+        p.attr[i][0] = a0;
+        p.attr[i][1] = (d1 * dy2 - d2 * dy1) * inv;
+        p.attr[i][2] = (d2 * dx1 - d1 * dx2) * inv;
+    }
+    p.sortKey = (attr[0][kZ] + attr[1][kZ] + attr[2][kZ]) * (1.0f / 3.0f);
+    return true;
 }
 
 bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c, const Frame& f,
@@ -241,27 +234,8 @@ bool SetupTriangle(const ScreenVert& a, const ScreenVert& b, const ScreenVert& c
         std::swap(p.fy[1], p.fy[2]);
     }
     if (!PixelBounds(p.fx, p.fy, f, p.bx0, p.by0, p.bx1, p.by1)) return false;
-
-    float x[3], y[3];
-    for (int i = 0; i < 3; ++i) {
-        x[i] = float(p.fx[i]) / kSubScale;
-        y[i] = float(p.fy[i]) / kSubScale;
-        p.sx[i] = x[i];
-        p.sy[i] = y[i];
-    }
-    float dx1 = x[1] - x[0], dy1 = y[1] - y[0], dx2 = x[2] - x[0], dy2 = y[2] - y[0];
-    float det = dx1 * dy2 - dx2 * dy1;
-    if (!(det != 0) || !std::isfinite(det)) return false;
-    float inv = 1.0f / det;
-    int count = (p.flags & kTextured) ? kAttrCount : kQ;
-    for (int i = 0; i < count; ++i) {
-        float a0 = v[0]->attr[i], d1 = v[1]->attr[i] - a0, d2 = v[2]->attr[i] - a0;
-        p.attr[i][0] = a0;
-        p.attr[i][1] = (d1 * dy2 - d2 * dy1) * inv;
-        p.attr[i][2] = (d2 * dx1 - d1 * dx2) * inv;
-    }
-    p.sortKey = (v[0]->attr[kZ] + v[1]->attr[kZ] + v[2]->attr[kZ]) * (1.0f / 3.0f);
-    return true;
+    const float* attr[3] = {v[0]->attr, v[1]->attr, v[2]->attr};
+    return SetupPlanes(attr, p);
 }
 
 // One step of the shoelace sum that culling judges a polygon's winding by.
@@ -271,7 +245,7 @@ inline double Shoelace(float ax, float ay, float bx, float by) {
 
 // Whether the state drops a polygon of this shoelace sum.
 inline bool Culled(double area, const DrawState& st, const Frame& f) {
-    if (f.view->IsMirrored()) area = -area;
+    if (f.mirrored) area = -area;
     if ((st.cull == Cull::Clockwise && area > 0) ||
         (st.cull == Cull::CounterClockwise && area < 0) || !std::isfinite(area))
         return true;
@@ -333,28 +307,6 @@ bool SetupPoint(const ScreenVert& a, float bias, const Frame& f, Prim& p) {
     return true;
 }
 
-inline float FogFactor(const Fog& fog, float depth) {
-    float f = 1;
-    switch (fog.mode) {
-        case FogMode::Linear:
-            if (fog.end != fog.start)
-                f = (fog.end - depth) / (fog.end - fog.start);
-            else
-                f = depth < fog.end ? 1.0f : 0.0f;
-            break;
-        case FogMode::Exponential:
-            f = std::exp(-fog.density * depth);
-            break;
-        case FogMode::ExponentialSquared: {
-            float e = fog.density * depth;
-            f = std::exp(-e * e);
-            break;
-        }
-    }
-    if (!(f > 0)) f = 0;
-    return std::min(f, 1.0f);
-}
-
 void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
     const size_t tiles = size_t(f.tilesX) * f.tilesY;
     job.binStart.assign(tiles + 1, 0);
@@ -375,7 +327,9 @@ void BinPrims(Job& job, const std::vector<Prim>& prims, const Frame& f) {
 
 class FaceProcessor {
 public:
-    FaceProcessor(const Frame& f, const ItemData& d, Job& job) : f_(f), d_(d), job_(job) {}
+    // Opaque primitives go to prims, the job's own unless given.
+    FaceProcessor(const Frame& f, const ItemData& d, Job& job, std::vector<Prim>* prims = nullptr)
+        : f_(f), d_(d), job_(job), prims_(prims ? *prims : job.prims) {}
 
     void Run() {
         const Mesh& mesh = *d_.item->mesh;
@@ -425,7 +379,25 @@ private:
         const bool own = st.fill == Fill::Solid && face.triangleCount > 0 &&
                          face.triangleFirst <= mesh.triangles.size() &&
                          face.triangleCount <= (mesh.triangles.size() - face.triangleFirst) / 3;
-        if (codeOr == 0 && !own && !MayCover(idx, n, st)) return;
+        // A filled triangle inside the clip volume with its corners projected
+        // goes from them to its primitive without the polygon path.
+        Prim& proto = proto_;
+        bool projected = false;
+        if (codeOr == 0 && !own) {
+            if (n == 3 && st.fill == Fill::Solid) {
+                switch (ProjectedTriangle(idx, st, proto)) {
+                    case Cover::None:
+                        return;
+                    case Cover::Pixels:
+                        projected = true;
+                        break;
+                    case Cover::Unknown:
+                        break;
+                }
+            } else if (!MayCover(idx, n, st)) {
+                return;
+            }
+        }
         const Material* material =
             face.material >= 0 && size_t(face.material) < mesh.materials.size()
                 ? &mesh.materials[face.material]
@@ -445,8 +417,8 @@ private:
             if (st.lighting) {
                 Vec3 centre{}, normal{};
                 for (size_t k = 0; k < n; ++k) {
-                    const Vec3 a = d_.vertices[idx[k]].world;
-                    const Vec3 b = d_.vertices[idx[(k + 1) % n]].world;
+                    const Vec3 a = d_.world[idx[k]].position;
+                    const Vec3 b = d_.world[idx[(k + 1) % n]].position;
                     centre = centre + a;
                     // Newell's normal, robust for any planar polygon; with the
                     // left-handed clockwise front faces it points outwards.
@@ -466,14 +438,13 @@ private:
             }
         }
 
-        poly_.clear();
         const bool wrap = texture && (mesh.wrapU || mesh.wrapV);
         float u0 = 0, v0 = 0;
         bool translucent = texture && texture->HasAlpha();
-        for (size_t k = 0; k < n; ++k) {
+        // Inlined: a call per corner costs a good share of a face.
+        auto corner = [&](size_t k, ClipVert & cv) __attribute__((always_inline)) {
             const uint32_t i = idx[k];
             const VertexOut& vo = d_.vertices[i];
-            const Vertex& vin = mesh.vertices[i];
             Color c;
             if (st.shade == Shade::Flat) {
                 c = flat;
@@ -481,17 +452,18 @@ private:
                 c = SurfaceColor(mesh, face, i);
             } else {
                 Vec3 spec{};
-                if (specular)
-                    Illuminate(d_.lights, vo.world, vo.normal, material->power, ToViewer(vo.world),
-                               nullptr, &spec);
+                if (specular) {
+                    const VertexWorld& w = d_.world[i];
+                    Illuminate(d_.lights, w.position, w.normal, material->power,
+                               ToViewer(w.position), nullptr, &spec);
+                }
                 c = Combine(SurfaceColor(mesh, face, i), material, d_.lights, vo.diffuse, spec);
             }
-            ClipVert cv;
             cv.c[0] = vo.clip.x, cv.c[1] = vo.clip.y, cv.c[2] = vo.clip.z, cv.c[3] = vo.clip.w;
             cv.r = Channel(c.r), cv.g = Channel(c.g), cv.b = Channel(c.b), cv.a = Channel(c.a);
             if (cv.a < 254.5f) translucent = true;
             cv.fog = vo.fog;
-            cv.u = vin.u, cv.v = vin.v;
+            cv.u = vo.u, cv.v = vo.v;
             if (!std::isfinite(cv.u)) cv.u = 0;
             if (!std::isfinite(cv.v)) cv.v = 0;
             if (wrap) {
@@ -505,15 +477,37 @@ private:
             }
             cv.edge = true;
             cv.vertex = vo.projected ? &vo : nullptr;
-            poly_.push_back(cv);
+        };
+        auto flags = [&] {
+            return uint8_t((st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
+                           (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
+                           (f_.scene->fog.enabled ? kFogged : 0));
+        };
+
+        if (projected) {
+            // proto holds the corners in fixed point, wound positive, and
+            // the bounds; corner k of the primitive is face corner order_[k].
+            float attr[3][kAttrCount];
+            for (size_t k = 0; k < 3; ++k) {
+                ClipVert cv;
+                corner(k, cv);
+                AttrsOf(cv, cv.vertex->q, attr[k]);
+            }
+            proto.flags = flags();
+            proto.texture = texture;
+            std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : prims_;
+            out.push_back(proto);
+            const float* planes[3] = {attr[0], attr[order_[1]], attr[order_[2]]};
+            if (!SetupPlanes(planes, out.back())) out.pop_back();
+            return;
         }
+
+        poly_.clear();
+        for (size_t k = 0; k < n; ++k) corner(k, poly_.emplace_back());
 
         // Set up once: clearing a whole primitive per face costs more than
         // the face's arithmetic.
-        Prim& proto = proto_;
-        proto.flags = (st.zTest ? kZTest : 0) | (st.zWrite ? kZWrite : 0) |
-                      (translucent ? kTranslucent : 0) | (texture ? kTextured : 0) |
-                      (f_.scene->fog.enabled ? kFogged : 0);
+        proto.flags = flags();
         proto.texture = texture;
         if (!own) {
             Polygon(codeOr, proto, st);
@@ -533,6 +527,37 @@ private:
             }
             Polygon(code, proto, st);
         }
+    }
+
+    enum class Cover { None, Pixels, Unknown };
+
+    // For a filled triangle wholly inside the clip volume: whether it is
+    // culled or covers no pixel, decided as Polygon and SetupTriangle would;
+    // Unknown where a corner is not projected. Where it covers pixels, p
+    // takes its corners in fixed point, wound positive, its bounds and its
+    // kind, and order_ which face corner each of p's corners is.
+    Cover ProjectedTriangle(const uint32_t* idx, const DrawState& st, Prim& p) {
+        const VertexOut* v[3] = {&d_.vertices[idx[0]], &d_.vertices[idx[1]], &d_.vertices[idx[2]]};
+        if (!v[0]->projected || !v[1]->projected || !v[2]->projected) return Cover::Unknown;
+        double area = 0;
+        for (int k = 0; k < 3; ++k) {
+            const VertexOut& a = *v[k];
+            const VertexOut& b = *v[k < 2 ? k + 1 : 0];
+            area += Shoelace(a.sx, a.sy, b.sx, b.sy);
+        }
+        if (Culled(area, st, f_)) return Cover::None;
+        p.kind = PrimKind::Triangle;
+        for (int k = 0; k < 3; ++k) p.fx[k] = v[k]->fx, p.fy[k] = v[k]->fy;
+        const int64_t fixedArea = FixedArea(p.fx, p.fy);
+        if (fixedArea == 0) return Cover::None;
+        order_[0] = 0, order_[1] = 1, order_[2] = 2;
+        if (fixedArea < 0) {
+            std::swap(p.fx[1], p.fx[2]);
+            std::swap(p.fy[1], p.fy[2]);
+            order_[1] = 2, order_[2] = 1;
+        }
+        return PixelBounds(p.fx, p.fy, f_, p.bx0, p.by0, p.bx1, p.by1) ? Cover::Pixels
+                                                                       : Cover::None;
     }
 
     // Clips, culls and sets up poly_ (the corners of a face or of one of its
@@ -558,7 +583,7 @@ private:
         if (Culled(area, st, f_)) return;
 
         const bool translucent = proto.flags & kTranslucent;
-        std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : job_.prims;
+        std::vector<Prim>& out = (translucent && f_.settings->sorted) ? job_.deferred : prims_;
 
         switch (st.fill) {
             case Fill::Solid:
@@ -630,42 +655,16 @@ private:
     const Frame& f_;
     const ItemData& d_;
     Job& job_;
+    std::vector<Prim>& prims_;
     std::vector<ClipVert> poly_, scratch_, original_, corners_;
     Prim proto_;
+    int order_[3] = {0, 1, 2};
     std::vector<ScreenVert> screen_;
 };
 
-void ProcessVertices(const Frame& f, ItemData& d, size_t begin, size_t end) {
-    const DrawItem& item = *d.item;
-    const Mesh& mesh = *item.mesh;
-    const bool gouraud = item.state.lighting && item.state.shade == Shade::Gouraud;
-    const Fog& fog = f.scene->fog;
-    for (size_t i = begin; i < end; ++i) {
-        const Vertex& v = mesh.vertices[i];
-        VertexOut& o = d.vertices[i];
-        o.world = TransformPoint(v.position, item.world);
-        Vec4 w4{o.world.x, o.world.y, o.world.z, 1};
-        o.clip = Transform4(w4, f.viewProjection);
-        o.finite = std::isfinite(o.clip.x) && std::isfinite(o.clip.y) && std::isfinite(o.clip.z) &&
-                   std::isfinite(o.clip.w);
-        if (!o.finite) continue;
-        o.code = uint8_t(OutCode(&o.clip.x, f));
-        o.projected = o.clip.w > 0;
-        if (o.projected) {
-            o.q = 1.0f / o.clip.w;
-            ScreenXY(&o.clip.x, o.q, f, o.sx, o.sy);
-            o.fx = ToFixed(o.sx);
-            o.fy = ToFixed(o.sy);
-        }
-        if (fog.enabled) {
-            float depth = Transform4(w4, f.worldToCamera).z;
-            o.fog = FogFactor(fog, depth);
-        }
-        if (gouraud) {
-            o.normal = Normalize(TransformVector(v.normal, d.normalMatrix));
-            Illuminate(d.lights, o.world, o.normal, 0, {}, &o.diffuse, nullptr);
-        }
-    }
+void ProcessVertices(ItemData& d, size_t begin, size_t end) {
+    TransformVertices(d.transform, d.item->mesh->vertices.data() + begin, end - begin,
+                      d.vertices.data() + begin, d.world.data() + begin);
 }
 
 }  // namespace
@@ -678,6 +677,7 @@ struct Renderer::Impl {
     std::vector<TileStore> tileStores;
     Job deferredBins;
     std::vector<Prim> deferred;
+    std::vector<Prim> batch;  // one face job's primitives on one thread
 
     void Render(Target& target, const View& view, const Scene& scene,
                 const RenderSettings& settings);
@@ -690,6 +690,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     f.view = &view;
     f.settings = &settings;
     f.scene = &scene;
+    f.mirrored = view.IsMirrored();
     const Rect& vp = view.viewport;
     f.clip.left = std::max(vp.left, 0);
     f.clip.top = std::max(vp.top, 0);
@@ -732,7 +733,18 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         d.normalMatrix = d.item->world.NormalMatrix();
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
                                  TransformPoint(Vec3{}, d.item->world));
+        VertexTransform& t = d.transform;
+        t.world = d.item->world;
+        t.viewProjection = f.viewProjection;
+        t.worldToCamera = f.worldToCamera;
+        t.normalMatrix = d.normalMatrix;
+        t.viewport = view.viewport;
+        t.guardX = f.guardX, t.guardY = f.guardY;
+        t.lights = &d.lights;
+        t.fog = &scene.fog;
+        t.gouraud = d.item->state.lighting && d.item->state.shade == Shade::Gouraud;
         d.vertices.resize(mesh.vertices.size());
+        d.world.resize(mesh.vertices.size());
         for (size_t b = 0; b < mesh.vertices.size(); b += kVerticesPerJob) {
             Job j;
             j.item = i;
@@ -787,7 +799,7 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
     }
     ParallelFor(vertexJobs.size(), std::max(vertexThreads, faceThreads), [&](size_t k) {
         const Job& j = vertexJobs[k];
-        ProcessVertices(f, items[j.item], j.vertexBegin, j.vertexEnd);
+        ProcessVertices(items[j.item], j.vertexBegin, j.vertexEnd);
         if (j.then) faceJob(*j.then);
     });
     Surface s;
@@ -806,12 +818,17 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         const int lastX = target.Width() - 1, lastY = target.Height() - 1;
         for (ItemData& d : items)
             for (Job& j : d.faceJobs) {
-                if (!d.reused) {
-                    j.prims.clear();
-                    j.deferred.clear();
-                    FaceProcessor(f, d, j).Run();
+                if (d.reused) {
+                    DrawPrims(j.prims.data(), j.prims.size(), s, 0, 0, lastX, lastY);
+                    continue;
                 }
-                DrawPrims(j.prims.data(), j.prims.size(), s, 0, 0, lastX, lastY);
+                // Each batch's primitives in the same storage, which stays
+                // in cache: written just before they draw.
+                j.prims.clear();
+                j.deferred.clear();
+                batch.clear();
+                FaceProcessor(f, d, j, &batch).Run();
+                DrawPrims(batch.data(), batch.size(), s, 0, 0, lastX, lastY);
             }
         for (ItemData& d : items) d.kept = false;
         tileStores.clear();
