@@ -46,7 +46,6 @@ struct Job {
 
 struct ItemData {
     const DrawItem* item = nullptr;
-    Matrix4 toClip;
     Matrix4 normalMatrix;
     LightSet lights;
     VertexTransform transform;
@@ -729,7 +728,6 @@ void Renderer::Impl::Render(Target& target, const View& view, const Scene& scene
         }
         const Mesh& mesh = *d.item->mesh;
         d.inputs.Take(*d.item);
-        d.toClip = d.item->world * f.viewProjection;
         d.normalMatrix = d.item->world.NormalMatrix();
         d.lights = PrepareLights(scene.lights, scene.lights ? scene.lightCount : 0,
                                  TransformPoint(Vec3{}, d.item->world));
