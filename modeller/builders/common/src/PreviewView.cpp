@@ -6,7 +6,6 @@
 #include <util/modFile.h>
 
 #include <algorithm>
-#include <filesystem>
 
 namespace buildercommon {
 
@@ -26,8 +25,7 @@ void MatchMainViews(ZintraEditport::Editport& p, const BuilderContext& context) 
             p.SetGridBottomInterval(settings.GridInterval);
             p.SetGridLeftInterval(settings.GridInterval);
         }
-        const std::string scale =
-            (std::filesystem::path(modFile::ApplicationFolder()) / "System" / "scale.bmp").string();
+        const std::string scale = modFile::SystemFile("scale.bmp");
         p.SetGridLeftTextureFile(scale);
         p.SetGridBackTextureFile(scale);
         p.SetGridBottomTextureFile(scale);

@@ -29,10 +29,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
 namespace surface {
 namespace {
+
+using modFile::SystemFile;
 
 constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
 constexpr int32_t kGrey = 8421504;
@@ -44,10 +45,6 @@ int Pixels(int32_t twips) {
 
 [[noreturn]] void NotShared() {
     com::Raise(438, "frmSurface", "Object doesn't support this property or method");
-}
-
-std::string SystemFile(const std::string& name) {
-    return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
 }
 
 }  // namespace

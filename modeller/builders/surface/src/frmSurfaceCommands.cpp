@@ -15,8 +15,6 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <filesystem>
-
 namespace surface {
 namespace {
 
@@ -75,7 +73,7 @@ constexpr ButtonSpec kEditTools[] = {
 };
 
 std::string GridPicture() {
-    return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / "scale.bmp").string();
+    return modFile::SystemFile("scale.bmp");
 }
 
 }  // namespace

@@ -38,10 +38,11 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <filesystem>
 
 namespace text {
 namespace {
+
+using modFile::SystemFile;
 
 constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
 constexpr int32_t kGrey = 8421504;
@@ -51,10 +52,6 @@ constexpr const char* kCaption = "Text Object Building Tool";
 
 int Pixels(int32_t twips) {
     return twips / kTwips;
-}
-
-std::string SystemFile(const std::string& name) {
-    return (std::filesystem::path(modFile::ApplicationFolder()) / "System" / name).string();
 }
 
 using buildercommon::SettingNumber;

@@ -136,6 +136,10 @@ std::string ApplicationFolder() {
     return win::ProgramFolder();
 }
 
+std::string SystemFile(const std::string& name) {
+    return (std::filesystem::path(ApplicationFolder()) / "System" / name).string();
+}
+
 void SetApplicationFolder(const std::string& folder) {
     if (folder.empty())
         ApplicationFolderOverride().reset();

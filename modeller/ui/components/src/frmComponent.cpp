@@ -416,9 +416,7 @@ void frmComponent::SaveStatus() {
 void frmComponent::Form_Load() {
     blnLoading = true;
     if (host_.CompatibilityMode() != 2)
-        LibraryView().SetBackgroundTexture(
-            (std::filesystem::path(modFile::ApplicationFolder()) / "System" / "background.bmp")
-                .string());
+        LibraryView().SetBackgroundTexture(modFile::SystemFile("background.bmp"));
     std::string file = DefaultObjectLibrary();
     try {
         file = Setting(ObjectLibraryKey(), file);

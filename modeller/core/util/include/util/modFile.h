@@ -28,6 +28,9 @@ std::string GetFileName(const std::string& path);
 // The program folder (no trailing separator). Tests may set another.
 std::string ApplicationFolder();
 void SetApplicationFolder(const std::string& folder);
+// A file of the program folder's "System" folder, where the program's own
+// pictures and tables are.
+std::string SystemFile(const std::string& name);
 
 // The canonical form of an existing path, found without regard to letter
 // case and with either separator; empty when the path does not exist.
