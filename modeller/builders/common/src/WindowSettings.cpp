@@ -1,5 +1,7 @@
 #include "buildercommon/WindowSettings.h"
 
+#include "buildercommon/Twips.h"
+
 #include <com/Error.h>
 #include <win/Settings.h>
 
@@ -10,7 +12,6 @@ namespace {
 
 constexpr const char* kApp = "Zintra";
 constexpr const char* kSection = "Application";
-constexpr int kTwips = 15;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderSettings.h>
+#include <buildercommon/Twips.h>
 #include <meshedit/GeometryTrap.h>
 #include <program/ApplicationSettings.h>
 #include <util/ErrorTrap.h>
@@ -35,13 +36,10 @@ namespace {
 
 using modFile::SystemFile;
 
-constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
+using buildercommon::kTwips;
+using buildercommon::Pixels;
 constexpr int32_t kGrey = 8421504;
 constexpr const char* kCaption = "Surface Object Building Tool";
-
-int Pixels(int32_t twips) {
-    return twips / kTwips;
-}
 
 [[noreturn]] void NotShared() {
     com::Raise(438, "frmSurface", "Object doesn't support this property or method");

@@ -2,6 +2,7 @@
 #include "surface/frmSurface.h"
 
 #include <buildercommon/BuilderSettings.h>
+#include <buildercommon/Twips.h>
 #include <util/ErrorTrap.h>
 
 #include <QAction>
@@ -16,11 +17,8 @@
 namespace surface {
 namespace {
 
-constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
-
-int Pixels(int32_t twips) {
-    return twips / kTwips;
-}
+using buildercommon::kTwips;
+using buildercommon::Pixels;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
 #include <buildercommon/PreviewView.h>
+#include <buildercommon/Twips.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/modDrawLine.h>
 #include <meshedit/modLight.h>
@@ -44,14 +45,11 @@ namespace {
 
 using modFile::SystemFile;
 
-constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
+using buildercommon::kTwips;
+using buildercommon::Pixels;
 constexpr int32_t kGrey = 8421504;
 constexpr const char* kApp = "Zintra";
 constexpr const char* kSection = "Application";
-
-int Pixels(int32_t twips) {
-    return twips / kTwips;
-}
 
 using buildercommon::SettingNumber;
 

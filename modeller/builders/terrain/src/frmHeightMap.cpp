@@ -6,6 +6,7 @@
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderSettings.h>
 #include <buildercommon/PreviewView.h>
+#include <buildercommon/Twips.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/SceneHost.h>
@@ -40,13 +41,10 @@
 namespace terrain {
 namespace {
 
-constexpr int kTwips = 15;
+using buildercommon::kTwips;
+using buildercommon::Pixels;
 constexpr int32_t kMaxima[3] = {kMaxExtent, kMaxExtent, kMaxHeight};
 constexpr int32_t kSteps[3] = {100, 100, 10};
-
-int Pixels(int32_t twips) {
-    return twips / kTwips;
-}
 
 // The hourglass for as long as the window is busy.
 struct BusyPointer {

@@ -8,6 +8,7 @@
 #include <buildercommon/BuilderSettings.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
+#include <buildercommon/Twips.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/modLight.h>
 #include <program/ApplicationSettings.h>
@@ -44,15 +45,12 @@ namespace {
 
 using modFile::SystemFile;
 
-constexpr int32_t kTwips = platformui::SplitterFrame::kTwipsPerPixel;
+using buildercommon::kTwips;
+using buildercommon::Pixels;
 constexpr int32_t kGrey = 8421504;
 constexpr const char* kApp = "Zintra";
 constexpr const char* kSection = "Application";
 constexpr const char* kCaption = "Text Object Building Tool";
-
-int Pixels(int32_t twips) {
-    return twips / kTwips;
-}
 
 using buildercommon::SettingNumber;
 
