@@ -8,18 +8,12 @@
 #include <algorithm>
 #include <atomic>
 
+#include "Avx2.h"
 #include "Shade.h"
 
 namespace rm::raster::detail {
 
 namespace {
-
-#define RM_AVX2 __attribute__((target("avx2")))
-
-bool HasAvx2() {
-    __builtin_cpu_init();  // this may run among the static constructors
-    return __builtin_cpu_supports("avx2") != 0;
-}
 
 std::atomic<bool> simdSpans{HasAvx2()};
 

@@ -7,18 +7,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "Avx2.h"
 #include "Vertices.h"
 
 namespace rm::raster::detail {
 
 namespace {
-
-#define RM_AVX2 __attribute__((target("avx2")))
-
-bool HasAvx2() {
-    __builtin_cpu_init();  // this may run among the static constructors
-    return __builtin_cpu_supports("avx2") != 0;
-}
 
 const bool hasAvx2 = HasAvx2();
 
