@@ -1,5 +1,7 @@
 #include "ZintraSG/PointCells.h"
 
+#include "ZintraSG/MixBits.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,21 +22,9 @@ int64_t PointCells::CellOf(double v) {
     return int64_t(std::clamp(c, -0x1p62, 0x1p62));
 }
 
-namespace {
-
-uint64_t Mix(uint64_t x) {
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ull;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
-}  // namespace
-
 // Cells whose keys collide share a chain: more candidates, same answers.
 uint64_t PointCells::KeyOf(int64_t x, int64_t y, int64_t z) {
-    return Mix(uint64_t(x) ^ Mix(uint64_t(y) ^ Mix(uint64_t(z))));
+    return MixBits(uint64_t(x) ^ MixBits(uint64_t(y) ^ MixBits(uint64_t(z))));
 }
 
 uint64_t PointCells::CellKey(const ZGXVector& p) {

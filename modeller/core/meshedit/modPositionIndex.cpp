@@ -2,6 +2,8 @@
 
 #include "meshedit/modVector.h"
 
+#include <ZintraSG/MixBits.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,13 +21,7 @@ constexpr double kCell = 0.001, kNear = 0.0002;
 // equal only when identical, and the cell number stays a safe integer.
 constexpr double kFarthest = 0x1p62;
 
-uint64_t Mix(uint64_t h) {
-    h ^= h >> 30;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 27;
-    h *= 0x94D049BB133111EBull;
-    return h ^ (h >> 31);
-}
+using ZintraSG::MixBits;
 
 double Scaled(float v) {
     return double(v) / kCell + 0.5;
@@ -47,7 +43,7 @@ std::pair<int64_t, int64_t> Reach(float v) {
 }
 
 size_t Hash(int64_t x, int64_t y, int64_t z) {
-    return size_t(Mix(Mix(Mix(uint64_t(x)) ^ uint64_t(y)) ^ uint64_t(z)));
+    return size_t(MixBits(MixBits(MixBits(uint64_t(x)) ^ uint64_t(y)) ^ uint64_t(z)));
 }
 
 }  // namespace
