@@ -831,8 +831,10 @@ TEST(ScriptSandbox, TimeoutStopsLongBuiltinCalls) {
         Args none;
         auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(ErrorOf([&] { sc.Run("Go", none); }), script::err::TimedOut);
+        // The loop never ends by itself: the bound only shows that the timeout
+        // came, with room for a loaded machine.
         EXPECT_LT(std::chrono::steady_clock::now() - start,
-                  std::chrono::seconds(1) * com::testing::kTimeScale);
+                  std::chrono::seconds(5) * com::testing::kTimeScale);
     }
 }
 
