@@ -1,0 +1,117 @@
+// The DV inverse transforms in double precision: the weights folded into the basis, the
+// result rounded to the nearest integer, so both modes give the exact value.
+#include "vireo/dv/idct.h"
+
+#include <cmath>
+
+namespace vireo::dv {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double q(int k) {
+    return std::cos(k * kPi / 16);
+}
+
+// DV weights w(k).
+double weight(int k) {
+    switch (k) {
+        case 0:
+            return 1.0;
+        case 1:
+            return q(4) / (4 * q(7) * q(2));
+        case 2:
+            return q(4) / (2 * q(6));
+        case 3:
+            return 1.0 / (2 * q(5));
+        case 4:
+            return 7.0 / 8;
+        case 5:
+            return q(4) / q(3);
+        case 6:
+            return q(4) / q(2);
+        default:
+            return q(4) / q(1);
+    }
+}
+
+struct bases {
+    // h[u][x] = sqrt(2) / w(u) * C8(u, x): horizontal, shared by both modes.
+    double h[8][8];
+    // v8[v][y] = sqrt(2) / w(v) * C8(v, y).
+    double v8[8][8];
+    // v4[v][z] = sqrt(2) / w(2v) * C4(v, z) / sqrt(2).
+    double v4[4][4];
+
+    bases() {
+        const double r2 = std::sqrt(2.0);
+        for (int k = 0; k < 8; ++k)
+            for (int t = 0; t < 8; ++t) {
+                const double c8 =
+                    (k == 0 ? std::sqrt(1.0 / 8) : 0.5) * std::cos((2 * t + 1) * k * kPi / 16);
+                h[k][t] = r2 / weight(k) * c8;
+                v8[k][t] = r2 / weight(k) * c8;
+            }
+        for (int k = 0; k < 4; ++k)
+            for (int t = 0; t < 4; ++t) {
+                const double c4 =
+                    (k == 0 ? 0.5 : std::sqrt(0.5)) * std::cos((2 * t + 1) * k * kPi / 8);
+                v4[k][t] = r2 / weight(2 * k) * c4 / r2;
+            }
+    }
+};
+
+const bases& basis() {
+    static const bases b;
+    return b;
+}
+
+int16_t round_sample(double v) {
+    return int16_t(std::floor(128.0 + v + 0.5));
+}
+
+// Horizontal pass of `rows` rows: out[r][x] = sum over u of in[r][u] h[u][x].
+void horizontal(const int16_t* in, double (*out)[8], int rows, const bases& b) {
+    for (int r = 0; r < rows; ++r)
+        for (int x = 0; x < 8; ++x) {
+            double s = 0;
+            for (int u = 0; u < 8; ++u) s += in[r * 8 + u] * b.h[u][x];
+            out[r][x] = s;
+        }
+}
+
+}  // namespace
+
+void dv_idct_88(int16_t* block) {
+    const bases& b = basis();
+    double t[8][8];
+    horizontal(block, t, 8, b);
+    // The DC's factor is twice what the weights give.
+    for (int x = 0; x < 8; ++x) t[0][x] += block[0] * b.h[0][x];
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            double s = 0;
+            for (int v = 0; v < 8; ++v) s += b.v8[v][y] * t[v][x];
+            block[y * 8 + x] = round_sample(s);
+        }
+}
+
+void dv_idct_248(int16_t* block) {
+    const bases& b = basis();
+    double t[8][8];
+    horizontal(block, t, 8, b);
+    for (int x = 0; x < 8; ++x) t[0][x] += block[0] * b.h[0][x];  // the sum part's DC
+    for (int z = 0; z < 4; ++z)
+        for (int x = 0; x < 8; ++x) {
+            double sum = 0, diff = 0;
+            for (int v = 0; v < 4; ++v) {
+                sum += b.v4[v][z] * t[v][x];
+                diff += b.v4[v][z] * t[v + 4][x];
+            }
+            block[(2 * z) * 8 + x] = round_sample(sum + diff);
+            block[(2 * z + 1) * 8 + x] = round_sample(sum - diff);
+        }
+}
+
+}  // namespace vireo::dv
