@@ -20,25 +20,15 @@
 #include "vireo/dv/block.h"
 #include "vireo/dv/frame.h"
 #include "vireo/dv/idct.h"
+#include "vireo/testing/tool_required.h"
 
 namespace {
 
 constexpr int kW = VIREO_DV_WIDTH, kH = VIREO_DV_HEIGHT, kCW = kW / 4;
 constexpr size_t kFrame = VIREO_DV_FRAME_BYTES;
 
-bool have_ffmpeg() {
-    return std::system("ffmpeg -version >/dev/null 2>&1") == 0;
-}
-
-// A missing ffmpeg skips the comparison on a developer's machine but fails it under CI.
-#define REQUIRE_FFMPEG()                                                                  \
-    do {                                                                                  \
-        if (!have_ffmpeg()) {                                                             \
-            const char* ci = std::getenv("CI");                                           \
-            if (ci != nullptr && std::string(ci) == "true") FAIL() << "ffmpeg is needed"; \
-            GTEST_SKIP() << "ffmpeg is not installed";                                    \
-        }                                                                                 \
-    } while (0)
+#define REQUIRE_FFMPEG() \
+    if (vireo::testing::tool_missing("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed"
 
 std::vector<uint8_t> read_all(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
