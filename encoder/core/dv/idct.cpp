@@ -3,6 +3,7 @@
 #include "vireo/dv/idct.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace vireo::dv {
 
@@ -71,14 +72,23 @@ int16_t round_sample(double v) {
     return int16_t(std::floor(128.0 + v + 0.5));
 }
 
-// Horizontal pass of `rows` rows: out[r][x] = sum over u of in[r][u] h[u][x].
-void horizontal(const int16_t* in, double (*out)[8], int rows, const bases& b) {
-    for (int r = 0; r < rows; ++r)
+// Horizontal pass: out[r][x] = sum over u of in[r][u] h[u][x]. Rows of zeros (most of the
+// high vertical frequencies) give zeros, and are marked so that the vertical pass skips them.
+uint32_t horizontal(const int16_t* in, double (*out)[8], const bases& b) {
+    uint32_t nonzero = 0;
+    for (int r = 0; r < 8; ++r) {
+        const int16_t* row = in + r * 8;
+        bool any = false;
+        for (int u = 0; u < 8; ++u) any |= row[u] != 0;
+        if (!any) continue;
+        nonzero |= 1u << r;
         for (int x = 0; x < 8; ++x) {
             double s = 0;
-            for (int u = 0; u < 8; ++u) s += in[r * 8 + u] * b.h[u][x];
+            for (int u = 0; u < 8; ++u) s += row[u] * b.h[u][x];
             out[r][x] = s;
         }
+    }
+    return nonzero;
 }
 
 }  // namespace
@@ -86,13 +96,14 @@ void horizontal(const int16_t* in, double (*out)[8], int rows, const bases& b) {
 void dv_idct_88(int16_t* block) {
     const bases& b = basis();
     double t[8][8];
-    horizontal(block, t, 8, b);
+    const uint32_t filled = horizontal(block, t, b), rows = filled | 1u;
     // The DC's factor is twice what the weights give.
-    for (int x = 0; x < 8; ++x) t[0][x] += block[0] * b.h[0][x];
+    for (int x = 0; x < 8; ++x) t[0][x] = (filled & 1u ? t[0][x] : 0.0) + block[0] * b.h[0][x];
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             double s = 0;
-            for (int v = 0; v < 8; ++v) s += b.v8[v][y] * t[v][x];
+            for (int v = 0; v < 8; ++v)
+                if (rows >> v & 1u) s += b.v8[v][y] * t[v][x];
             block[y * 8 + x] = round_sample(s);
         }
 }
@@ -100,15 +111,15 @@ void dv_idct_88(int16_t* block) {
 void dv_idct_248(int16_t* block) {
     const bases& b = basis();
     double t[8][8];
-    horizontal(block, t, 8, b);
-    for (int x = 0; x < 8; ++x) t[0][x] += block[0] * b.h[0][x];  // the sum part's DC
+    const uint32_t rows = horizontal(block, t, b);
+    for (int x = 0; x < 8; ++x) t[0][x] = (rows & 1u ? t[0][x] : 0.0) + block[0] * b.h[0][x];
     for (int z = 0; z < 4; ++z)
         for (int x = 0; x < 8; ++x) {
-            double sum = 0, diff = 0;
-            for (int v = 0; v < 4; ++v) {
-                sum += b.v4[v][z] * t[v][x];
-                diff += b.v4[v][z] * t[v + 4][x];
-            }
+            double sum = b.v4[0][z] * t[0][x], diff = 0;
+            for (int v = 1; v < 4; ++v)
+                if (rows >> v & 1u) sum += b.v4[v][z] * t[v][x];
+            for (int v = 0; v < 4; ++v)
+                if (rows >> (v + 4) & 1u) diff += b.v4[v][z] * t[v + 4][x];
             block[(2 * z) * 8 + x] = round_sample(sum + diff);
             block[(2 * z + 1) * 8 + x] = round_sample(sum - diff);
         }
