@@ -184,6 +184,9 @@ void fetch_reset() {
     for (coded_frame& f : t.coded) f = coded_frame{-1, 0, nullptr, nullptr};
     t.line_bytes = t.blocks = 0;
     t.source_end = -1;
+    // A pass without DV input gives the planes of an earlier one back.
+    if (core().setup.dv_luma_stride == 0)
+        for (std::vector<uint8_t>& planes : t.dv) std::vector<uint8_t>().swap(planes);
 }
 
 const fetched_frame& fetched(int index) {
