@@ -368,6 +368,15 @@ TEST_F(DvFrames, DamagedBlocksOfARealFrameStayInTheirSegments) {
                 ASSERT_EQ(luma_block(p, n, b), luma_block(clean, n, b)) << n;
         }
     }
+    // Bits flipped anywhere: the frame decodes (or its header is refused), nothing more.
+    for (int trial = 0; trial < 20; ++trial) {
+        std::vector<uint8_t> bad = dv;
+        for (int k = 0; k < 50 * (trial + 1); ++k)
+            bad[rng() % kFrame] ^= uint8_t(1u << (rng() % 8));
+        planes p;
+        const int r = dv_decode_frame(bad.data(), kFrame, p.y.data(), p.cb.data(), p.cr.data(), 1);
+        EXPECT_EQ(r, (bad[3] & 0x80) != 0 ? -1 : 0);
+    }
 }
 
 }  // namespace
