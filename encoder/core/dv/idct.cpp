@@ -2,6 +2,7 @@
 // result rounded to the nearest integer, so both modes give the exact value.
 #include "vireo/dv/idct.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -68,8 +69,9 @@ const bases& basis() {
     return b;
 }
 
+// Damaged blocks can hold amplitudes whose sums leave 16 bits: those saturate.
 int16_t round_sample(double v) {
-    return int16_t(std::floor(128.0 + v + 0.5));
+    return int16_t(std::clamp(std::floor(128.0 + v + 0.5), -32768.0, 32767.0));
 }
 
 // Horizontal pass: out[r][x] = sum over u of in[r][u] h[u][x]. Rows of zeros (most of the

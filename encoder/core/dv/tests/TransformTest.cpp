@@ -2,6 +2,7 @@
 // blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -121,6 +122,19 @@ TEST(DvTransform, BothModesGiveTheRoundedExactValue) {
                     ASSERT_LE(std::abs(out[y * 8 + x] - e), 0.5 + 1e-6) << mode << " " << trial;
                 }
         }
+}
+
+TEST(DvTransform, AmplitudesBeyondSixteenBitsSaturate) {
+    for (int mode = 0; mode < 2; ++mode) {
+        alignas(16) int16_t b[64];
+        std::fill(b, b + 64, int16_t(255 * 32));
+        b[0] = 255;
+        mode ? dv_idct_248(b) : dv_idct_88(b);
+        EXPECT_EQ(b[0], 32767);
+        std::fill(b, b + 64, int16_t(-255 * 32));
+        mode ? dv_idct_248(b) : dv_idct_88(b);
+        EXPECT_EQ(b[0], -32768);
+    }
 }
 
 }  // namespace
