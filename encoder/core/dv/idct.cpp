@@ -69,9 +69,12 @@ const bases& basis() {
     return b;
 }
 
-// Damaged blocks can hold amplitudes whose sums leave 16 bits: those saturate.
+// Rounds to the nearest integer, halves up. Damaged blocks can hold amplitudes whose sums
+// leave 16 bits: those saturate.
 int16_t round_sample(double v) {
-    return int16_t(std::clamp(std::floor(128.0 + v + 0.5), -32768.0, 32767.0));
+    const double c = std::clamp(128.0 + v + 0.5, -32768.0, 32767.0);
+    const int32_t t = int32_t(c);  // toward zero; one less below zero gives the floor
+    return int16_t(c < t ? t - 1 : t);
 }
 
 // Horizontal pass: out[r][x] = sum over u of in[r][u] h[u][x]. Rows of zeros (most of the
@@ -84,11 +87,12 @@ uint32_t horizontal(const int16_t* in, double (*out)[8], const bases& b) {
         for (int u = 0; u < 8; ++u) any |= row[u] != 0;
         if (!any) continue;
         nonzero |= 1u << r;
-        for (int x = 0; x < 8; ++x) {
-            double s = 0;
-            for (int u = 0; u < 8; ++u) s += row[u] * b.h[u][x];
-            out[r][x] = s;
+        double acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int u = 0; u < 8; ++u) {
+            const double f = row[u];
+            for (int x = 0; x < 8; ++x) acc[x] += f * b.h[u][x];
         }
+        for (int x = 0; x < 8; ++x) out[r][x] = acc[x];
     }
     return nonzero;
 }
@@ -101,13 +105,19 @@ void dv_idct_88(int16_t* block) {
     const uint32_t filled = horizontal(block, t, b), rows = filled | 1u;
     // The DC's factor is twice what the weights give.
     for (int x = 0; x < 8; ++x) t[0][x] = (filled & 1u ? t[0][x] : 0.0) + block[0] * b.h[0][x];
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            double s = 0;
-            for (int v = 0; v < 8; ++v)
-                if (rows >> v & 1u) s += b.v8[v][y] * t[v][x];
-            block[y * 8 + x] = round_sample(s);
+    // Only the rows that hold something, in order: each sum keeps the order of v.
+    int list[8], n = 0;
+    for (int v = 0; v < 8; ++v)
+        if (rows >> v & 1u) list[n++] = v;
+    for (int y = 0; y < 8; ++y) {
+        double acc[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        for (int i = 0; i < n; ++i) {
+            const int v = list[i];
+            const double f = b.v8[v][y];
+            for (int x = 0; x < 8; ++x) acc[x] += f * t[v][x];
         }
+        for (int x = 0; x < 8; ++x) block[y * 8 + x] = round_sample(acc[x]);
+    }
 }
 
 void dv_idct_248(int16_t* block) {
