@@ -15,12 +15,12 @@ namespace {
 
 constexpr int kW = VIREO_DV_WIDTH, kH = VIREO_DV_HEIGHT, kFrames = 30;
 
-vireo_params dvParams(bool dv) {
+vireo_params dvParams(bool dv, bool progressive = false) {
     vireo_params p;
     vireo_params_default(&p);
     p.ve_w = kW, p.ve_h = kH;
     p.ve_frame_rate_idx = 4;
-    p.ve_zone.progressive_frame = 0;
+    p.ve_zone.progressive_frame = progressive ? 1 : 0;
     p.ve_gop_length = 15, p.ve_gop_p_count = 4, p.ve_gop_b_count = 2;
     p.ve_exec_mode = VE_EXEC_MODE_CBR;
     p.ve_CBR_brate_avg_idx = 6000000 / 400;
@@ -59,15 +59,14 @@ harness::frame_422 ownDecode(const std::vector<uint8_t>& dv) {
     return f;
 }
 
-// Moving interlaced content with both DCT modes, as DV and as libavcodec decodes it.
-clip makeClip() {
+// A clip as DV and as libavcodec decodes it.
+clip makeClip(const std::string& source = "testsrc2", const std::string& flags = "+ilme+ildct") {
     clip c;
     const std::string dv = temp_file("input.dv"), raw = temp_file("input.yuv");
-    const std::string make =
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=720x480:rate=30000/1001 "
-        "-frames:v " +
-        std::to_string(kFrames) +
-        " -pix_fmt yuv411p -c:v dvvideo -flags +ilme+ildct -top 1 -f dv " + dv;
+    const std::string make = "ffmpeg -nostdin -v error -y -f lavfi -i " + source +
+                             "=size=720x480:rate=30000/1001 -frames:v " + std::to_string(kFrames) +
+                             " -pix_fmt yuv411p -c:v dvvideo -flags " + flags + " -top 1 -f dv " +
+                             dv;
     if (std::system(make.c_str()) != 0) return c;
     const std::vector<uint8_t> d = read_file(dv);
     for (size_t at = 0; at + VIREO_DV_FRAME_BYTES <= d.size(); at += VIREO_DV_FRAME_BYTES)
@@ -105,28 +104,39 @@ quality encodeAndMeasure(const vireo_params& p, const std::vector<std::vector<ui
 
 TEST(DvInput, CodesAsWellAsTheSameClipDecodedOutside) {
     if (vireo::testing::tool_missing("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
-    const clip c = makeClip();
-    ASSERT_EQ(c.dv.size(), size_t(kFrames));
-    ASSERT_EQ(c.yuy2.size(), size_t(kFrames));
-    ASSERT_EQ(c.yuy2_repeated.size(), size_t(kFrames));
-    // Each road against the pictures it was given: the DV road codes the core's own decode.
-    const quality dv = encodeAndMeasure(dvParams(true), c.dv, c.own, "dv");
-    const quality same = encodeAndMeasure(dvParams(false), host_frames(c.yuy2_repeated, kW, kH),
-                                          c.yuy2_repeated, "repeated");
-    const quality media =
-        encodeAndMeasure(dvParams(false), host_frames(c.yuy2, kW, kH), c.yuy2, "bicubic");
-    std::printf(
-        "PSNR-Y, overall (worst picture): DV input %.2f (%.2f) dB; 4:2:2 input, chroma "
-        "repeated %.2f (%.2f) dB, chroma bicubic %.2f (%.2f) dB\n",
-        dv.psnr_overall, dv.psnr_min, same.psnr_overall, same.psnr_min, media.psnr_overall,
-        media.psnr_min);
-    EXPECT_EQ(dv.pictures, kFrames);
-    // Given the same chroma, the two roads code alike.
-    EXPECT_NEAR(dv.psnr_overall, same.psnr_overall, 0.2);
-    EXPECT_GT(dv.psnr_min, same.psnr_min - 0.3);
-    // The media layer interpolates the 4:1:1 chroma; the DV road repeats its samples, whose
-    // sharper edges take bits from the luminance at the same rate.
-    EXPECT_GT(dv.psnr_overall, media.psnr_overall - 1.0);
+    struct row {
+        const char* name;
+        const char* source;
+        const char* flags;  // moving interlaced content takes both DCT modes
+        bool progressive;
+    };
+    for (const row& k : {row{"interlaced", "testsrc2", "+ilme+ildct", false},
+                         row{"progressive", "mandelbrot", "+ildct", true}}) {
+        SCOPED_TRACE(k.name);
+        const clip c = makeClip(k.source, k.flags);
+        ASSERT_EQ(c.dv.size(), size_t(kFrames));
+        ASSERT_EQ(c.yuy2.size(), size_t(kFrames));
+        ASSERT_EQ(c.yuy2_repeated.size(), size_t(kFrames));
+        // Each road against the pictures it was given: the DV road codes the core's decode.
+        const quality dv = encodeAndMeasure(dvParams(true, k.progressive), c.dv, c.own, "dv");
+        const quality same =
+            encodeAndMeasure(dvParams(false, k.progressive), host_frames(c.yuy2_repeated, kW, kH),
+                             c.yuy2_repeated, "repeated");
+        const quality media = encodeAndMeasure(dvParams(false, k.progressive),
+                                               host_frames(c.yuy2, kW, kH), c.yuy2, "bicubic");
+        std::printf(
+            "%s: PSNR-Y, overall (worst picture): DV input %.2f (%.2f) dB; 4:2:2 input, "
+            "chroma repeated %.2f (%.2f) dB, chroma bicubic %.2f (%.2f) dB\n",
+            k.name, dv.psnr_overall, dv.psnr_min, same.psnr_overall, same.psnr_min,
+            media.psnr_overall, media.psnr_min);
+        EXPECT_EQ(dv.pictures, kFrames);
+        // Given the same chroma, the two roads code alike.
+        EXPECT_NEAR(dv.psnr_overall, same.psnr_overall, 0.2);
+        EXPECT_GT(dv.psnr_min, same.psnr_min - 0.3);
+        // The media layer interpolates the 4:1:1 chroma; the DV road repeats its samples,
+        // whose sharper edges take bits from the luminance at the same rate.
+        EXPECT_GT(dv.psnr_overall, media.psnr_overall - 1.0);
+    }
 }
 
 // A frame the decoder cannot take ends the pass with the reason, frames before it coded.
