@@ -304,6 +304,9 @@ int validateParams(char* error_text, const vireo_params& p, bool forEncoding) {
     if (c.ok && p.ve_coded_width_mode != 0 && (p.ve_coded_width_mode == 1 ? 2 * w / 3 : w / 2) < 16)
         c.fail("ve_w %lld is too small for ve_coded_width_mode %d", static_cast<long long>(w),
                p.ve_coded_width_mode);
+    // The DV planes are coded as decoded: narrowing works on packed lines only.
+    if (c.ok && p.ve_coded_width_mode != 0 && p.ve_dv_input != 0)
+        c.fail("ve_coded_width_mode %d is not allowed with ve_dv_input", p.ve_coded_width_mode);
     // MPEG-2: the display aspect code. MPEG-1 also takes the pel aspect codes 5 to 14; its 2 to 4
     // are display aspects too, written as the pel aspect code of the picture.
     c.range("ve_aspect_ratio", p.ve_aspect_ratio, 1, mpeg1 ? 14 : 4);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "vireo/core.h"
+#include "vireo/dv.h"
 #include "vireo/kernels/quant_matrix.h"
 #include "vireo/kernels/transform.h"
 #include "vireo/kernels/vlc.h"
@@ -477,8 +478,9 @@ void encoding_setup(const vireo_params& params) {
     if (p.ve_dv_input) {
         p.ve_w = 720;
         p.ve_h = 480;
-        s.dv_luma_stride = 768;
-        s.dv_chroma_stride = 256;
+        s.dv_luma_stride = VIREO_DV_LUMA_PITCH;
+        s.dv_chroma_stride = VIREO_DV_CHROMA_PITCH;
+        pair_table_init(nullptr, 0, VIREO_DV_LUMA_PITCH, VIREO_DV_CHROMA_PITCH);
     }
 
     s.fetch = vireo_fetch_state{};

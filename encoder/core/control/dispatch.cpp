@@ -187,6 +187,14 @@ int vireo_dispatch(int worker, char* error_text) {
     j.bwd_ref_number = e.bwd_anchor;
     j.frame_number = e.frame;
     j.progressive_frame = pic.progressive_frame;
+    if (s.dv_luma_stride != 0) {
+        j.dv_input = 1;
+        for (int k = 0; k < 2; ++k) {
+            j.dv_luma[k] = pic.dv_lines[k];
+            j.dv_cb[k] = pic.dv_lines[2 + k];
+            j.dv_cr[k] = pic.dv_lines[4 + k];
+        }
+    }
     j.frame_pred_frame_dct = pic.frame_pred_frame_dct;
     j.reconstruct = 1;
     j.setup = &s;

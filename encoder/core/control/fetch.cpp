@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "vireo/core.h"
+#include "vireo/dv.h"
+#include "vireo/kernels/cpu.h"
 #include "vireo/text.h"
 
 namespace vireo {
@@ -18,6 +20,8 @@ struct fetch_tables {
     fetched_frame frames[kRing];
     // Frames whose coded picture is taller than the host's: copies with whole macroblock rows.
     std::vector<uint8_t> padded[kRing];
+    // DV input: each frame decoded into planes of the DV pitches.
+    std::vector<uint8_t> dv[kRing];
     coded_frame coded[kRing];
     int32_t line_bytes = 0;
     int32_t blocks = 0;
@@ -103,6 +107,35 @@ void writeEntry(vireo_setup& s, uint32_t key, int parity, int kind, int state) {
     e.state = static_cast<uint8_t>(state);
 }
 
+constexpr size_t kDvLumaBytes = size_t(VIREO_DV_LUMA_PITCH) * VIREO_DV_HEIGHT;
+constexpr size_t kDvChromaBytes = size_t(VIREO_DV_CHROMA_PITCH) * VIREO_DV_HEIGHT;
+
+// Decodes the host's DV frame into the planes of ring slot i. 0, or 2 with the reason.
+int decodeDv(char* text, int i, const uint8_t* frame, fetched_frame& e) {
+    std::vector<uint8_t>& planes = tables().dv[i & (kRing - 1)];
+    planes.resize(kDvLumaBytes + 2 * kDvChromaBytes);
+    uint8_t* y = planes.data();
+    uint8_t* cb = y + kDvLumaBytes;
+    uint8_t* cr = cb + kDvChromaBytes;
+    if (dv_decode_frame(frame, VIREO_DV_FRAME_BYTES, y, cb, cr,
+                        kernels::cpu_selected() >= kernels::cpu_level::sse2) != 0) {
+        textFormat(text, "Source frame %d is not a 525/60 DV frame", i);
+        return 2;
+    }
+    e.dv_planes[0] = y, e.dv_planes[1] = cb, e.dv_planes[2] = cr;
+    return 0;
+}
+
+// The DV planes of a coded frame: its top field from `top`, its bottom field from `bottom`.
+void fillDvLines(frame_info& info, const fetched_frame& top, const fetched_frame& bottom) {
+    if (top.dv_planes[0] == nullptr || bottom.dv_planes[0] == nullptr) return;
+    const int pitch[3] = {VIREO_DV_LUMA_PITCH, VIREO_DV_CHROMA_PITCH, VIREO_DV_CHROMA_PITCH};
+    for (int k = 0; k < 3; ++k) {
+        info.dv_lines[2 * k] = top.dv_planes[k];
+        info.dv_lines[2 * k + 1] = bottom.dv_planes[k] + pitch[k];
+    }
+}
+
 bool multipass(const vireo_params& p) {
     return p.ve_exec_mode == VE_EXEC_MODE_MULTIPASS_VBR ||
            p.ve_exec_mode == VE_EXEC_MODE_MULTIPASS_CBR;
@@ -117,6 +150,22 @@ const kernels::preanalysis_dsp& preanalysis_kernels() {
         return x;
     }();
     return d;
+}
+
+const uint8_t* const* dv_black_lines() {
+    static const std::vector<uint8_t> planes = [] {
+        std::vector<uint8_t> v(kDvLumaBytes + 2 * kDvChromaBytes, 128);
+        std::fill(v.begin(), v.begin() + ptrdiff_t(kDvLumaBytes), uint8_t(16));
+        return v;
+    }();
+    static const uint8_t* const lines[6] = {
+        planes.data(),
+        planes.data() + VIREO_DV_LUMA_PITCH,
+        planes.data() + kDvLumaBytes,
+        planes.data() + kDvLumaBytes + VIREO_DV_CHROMA_PITCH,
+        planes.data() + kDvLumaBytes + kDvChromaBytes,
+        planes.data() + kDvLumaBytes + kDvChromaBytes + VIREO_DV_CHROMA_PITCH};
+    return lines;
 }
 
 const frame_source& vireo_host_frame_source() {
@@ -135,6 +184,9 @@ void fetch_reset() {
     for (coded_frame& f : t.coded) f = coded_frame{-1, 0, nullptr, nullptr};
     t.line_bytes = t.blocks = 0;
     t.source_end = -1;
+    // A pass without DV input gives the planes of an earlier one back.
+    if (core().setup.dv_luma_stride == 0)
+        for (std::vector<uint8_t>& planes : t.dv) std::vector<uint8_t>().swap(planes);
 }
 
 const fetched_frame& fetched(int index) {
@@ -177,7 +229,18 @@ int source_fetch_until(char* text, void* cookie, int field, bool measureOn) {
         e.index = i;
         e.frame = frame;
         e.top_line = frame + static_cast<ptrdiff_t>(p.ve_offset_line) * s.source_row_bytes2;
-        if (s.coded_height > s.height) {
+        e.dv_planes[0] = e.dv_planes[1] = e.dv_planes[2] = nullptr;
+        if (s.dv_luma_stride != 0) {
+            if (const int d = decodeDv(text, i, frame, e); d != 0) {
+                e.index = -1;
+                e.frame = nullptr;
+                vireo_frame_source.release(cookie, i, frame);
+                return d;
+            }
+            // Nothing reads the frame as packed lines: these only mark it as present.
+            e.top_line = e.dv_planes[0];
+            e.bottom_line = e.top_line + VIREO_DV_LUMA_PITCH;
+        } else if (s.coded_height > s.height) {
             // The host's frame ends with the picture; the coders read whole macroblock rows,
             // so they get a copy whose rows below the picture repeat its last line.
             std::vector<uint8_t>& copy = tables().padded[i & (kRing - 1)];
@@ -189,7 +252,7 @@ int source_fetch_until(char* text, void* cookie, int field, bool measureOn) {
                             row);
             e.top_line = copy.data();
         }
-        e.bottom_line = e.top_line + s.source_row_bytes2;
+        if (s.dv_luma_stride == 0) e.bottom_line = e.top_line + s.source_row_bytes2;
         e.key = key;
         e.break_flag = flag != 0;
         if (p.ve_range_start_valid && key <= p.ve_range_start_tc) e.break_flag = 1;
@@ -203,7 +266,9 @@ int source_fetch_until(char* text, void* cookie, int field, bool measureOn) {
             ++f.zone_cursor;
         e.zone = &s.zones[f.zone_cursor];
         std::fill(std::begin(e.measures), std::end(e.measures), kUnmeasured);
-        if (measureOn && i >= 1 && available(i - 1)) measureFrame(e, entry(i - 1));
+        // DV frames are not measured: their fields are never taken for repeats.
+        if (measureOn && s.dv_luma_stride == 0 && i >= 1 && available(i - 1))
+            measureFrame(e, entry(i - 1));
         ++f.fetched_frames;
     }
     return 0;
@@ -306,6 +371,7 @@ int frame_fetch_next(char* text, int mode, void* cookie, frame_info& info) {
         info.field_position = G;
         info.top_line = e.top_line;
         info.bottom_line = e.bottom_line;
+        fillDvLines(info, e, e);
         info.break_flag = e.break_flag;
         info.top_field_first = 1;
         info.repeat_first_field = 0;
@@ -390,6 +456,7 @@ int frame_fetch_next(char* text, int mode, void* cookie, frame_info& info) {
     if (even) {
         info.top_line = eh.top_line;
         info.bottom_line = eh.bottom_line;
+        fillDvLines(info, eh, eh);
         info.top_field_first = 1;
         info.break_flag = eh.break_flag;
         out = coded_frame{h, r ? 2 : 0, eh.top_line, eh.bottom_line};
@@ -397,6 +464,7 @@ int frame_fetch_next(char* text, int mode, void* cookie, frame_info& info) {
         const fetched_frame& e1 = entry(h + 1);
         info.top_line = e1.top_line;
         info.bottom_line = eh.bottom_line;
+        fillDvLines(info, e1, eh);
         info.top_field_first = 0;
         info.break_flag = e1.break_flag;
         out = coded_frame{h, r ? 3 : 1, e1.top_line, eh.bottom_line};

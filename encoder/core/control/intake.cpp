@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -41,10 +42,12 @@ void fillRecord(const frame_info& info, int number, int field) {
         const uint8_t* b = picture_pool_black() + 3584;
         pic.top_line = const_cast<uint8_t*>(b);
         pic.bottom_line = const_cast<uint8_t*>(b + 960);
+        std::copy_n(dv_black_lines(), 6, pic.dv_lines);
         pic.zone = &c.setup.zones[0];
     } else {
         pic.top_line = info.top_line;
         pic.bottom_line = info.bottom_line;
+        std::copy_n(info.dv_lines, 6, pic.dv_lines);
         pic.zone = info.zone;
     }
     const int progressive = c.params.ve_mpeg1 ? 1 : info.progressive_frame;

@@ -107,10 +107,20 @@ void macroblockMeasures(vireo_picture& pic) {
     std::vector<kernels::mb_luma_stats> stats(count);
     for (int i = 0; i < count; ++i) {
         const mb_entry& e = s.mb_table[i];
-        layout[i] = kernels::mb_layout_record{e.source_offset, {0, 0, 0}, e.quarter_pos, 0,
-                                              e.mb_col,        e.mb_row};
+        layout[i] = kernels::mb_layout_record{e.source_offset,  {0, 0, 0}, e.quarter_pos,
+                                              e.dv_luma_offset, e.mb_col,  e.mb_row};
     }
-    if (count > 0) {
+    if (count > 0 && s.dv_luma_stride != 0) {
+        // DV input: one pass of the planar measures over the whole picture, no smoothing.
+        const kernels::preanalysis_dsp& k = preanalysis_kernels();
+        const kernels::mb_stats_fn fn =
+            pic.progressive_frame ? k.mb_stats_planar_frame : k.mb_stats_planar_field;
+        uint8_t* plane = decimated_plane(pic.frame_number) != nullptr
+                             ? decimated_plane(pic.frame_number)
+                             : pic.quarter;
+        fn(stats.data(), layout.data(), count, const_cast<uint8_t*>(pic.dv_lines[0]),
+           const_cast<uint8_t*>(pic.dv_lines[1]), s.dv_luma_stride, plane, 0, 0);
+    } else if (count > 0) {
         const kernels::preanalysis_dsp& k = preanalysis_kernels();
         const int smooth = smoothingThreshold(pic);
         kernels::mb_stats_fn fn =
@@ -201,8 +211,10 @@ int picture_preanalyse(int, int frame, char*) {
     vector_fields_forget(frame);
     // Line work and smoothing change the source lines in place. Only a fetch that looks for
     // repeated fields compares them with the next frame's, so only then do they hold it off.
+    // DV input has neither: its planes are the core's own, coded as decoded.
+    const bool dv = c.setup.dv_luma_stride != 0;
     const bool inPlace =
-        !isBlack(pic) && (picture_line_work_wanted(pic) || smoothingThreshold(pic) > 0);
+        !dv && !isBlack(pic) && (picture_line_work_wanted(pic) || smoothingThreshold(pic) > 0);
     std::unique_lock<os::Lock> fetching(c.fetch_lock, std::defer_lock);
     if (inPlace && vireo_intake_fetch_mode(frame) != kFetchPlain) fetching.lock();
     if (inPlace) picture_line_work(pic);
@@ -215,7 +227,10 @@ int picture_preanalyse(int, int frame, char*) {
     pic.gop_time_code = c.setup.fetch.gop_time_code;
     gop_timecode_advance(2);
     if (pic.repeat_first_field) gop_timecode_advance(1);
-    unchangedCheck(pic);
+    if (dv)
+        pic.top_unchanged = pic.bottom_unchanged = 0;
+    else
+        unchangedCheck(pic);
 
     const int count = c.setup.mb_count;
     const float qCharF = pic.zone != nullptr ? pic.zone->q_char_f : 100.0f;

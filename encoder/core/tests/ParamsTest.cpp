@@ -307,6 +307,8 @@ TEST(ParamsValidate, RefusesWhatWouldOverrunOrDivideByZero) {
         {"height 656", [](vireo_params& p) { p.ve_h = 656; }, "ve_h 656"},
         {"height 641", [](vireo_params& p) { p.ve_h = 641; }, "ve_h 641"},
         {"width mode 3", [](vireo_params& p) { p.ve_coded_width_mode = 3; }, "ve_coded_width_mode"},
+        {"narrowed DV input", [](vireo_params& p) { p.ve_coded_width_mode = 1, p.ve_dv_input = 1; },
+         "ve_coded_width_mode 1 is not allowed with ve_dv_input"},
         {"B count 3", [](vireo_params& p) { p.ve_gop_b_count = 3; }, "GOP of 4 P and 3 B"},
         {"P count -1", [](vireo_params& p) { p.ve_gop_p_count = -1; }, "GOP of -1 P"},
         {"GOP 2000", [](vireo_params& p) { p.ve_gop_length = 2000; }, "GOP length 2000"},

@@ -234,9 +234,11 @@ int app_sync_hook(char* error_text);
  * (VIREO_ERRTEXT_MAX bytes); either of the last two ends the pass.
  *
  * Layout of *frame: packed 4:2:2, four bytes per pair of pixels in the order Y0 Cb Y1 Cr;
- * lines of 2 x ve_w bytes (720 pixels with ve_dv_input); ve_offset_line lines above the
- * picture, then its ve_h lines (480 with ve_dv_input). So a buffer holds
- * (ve_offset_line + ve_h) x 2 x ve_w bytes, and the core reads nothing outside it.
+ * lines of 2 x ve_w bytes; ve_offset_line lines above the picture, then its ve_h lines. So a
+ * buffer holds (ve_offset_line + ve_h) x 2 x ve_w bytes, and the core reads nothing outside
+ * it. With ve_dv_input, *frame is instead one 525/60 DV frame of VIREO_DV_FRAME_BYTES bytes
+ * (vireo/dv.h), which the core decodes itself; a frame it cannot decode ends the pass with
+ * an error.
  * *key: the frame's time code as VIREO_KEY(hours, minutes, seconds, frames); it places the
  * frame against the range, zones and marks and is written into the GOP headers.
  * *flag: non-zero starts a new GOP (a chapter) at this frame. cookie is always null.

@@ -74,6 +74,8 @@ struct vireo_picture {
     float complexity;
     uint8_t* top_line;
     uint8_t* bottom_line;
+    // DV input: the first line of each field of the luminance, Cb and Cr planes (top, bottom).
+    const uint8_t* dv_lines[6];
     uint8_t* quarter;  // 256 x 224 bytes
     mb_activity* activity;
     vireo_vector_field prev_field, fwd_field, next_field, bwd_field;

@@ -16,7 +16,8 @@ struct frame_info {
     int32_t coded_number2;
     uint8_t* top_line;
     uint8_t* bottom_line;
-    uint8_t* dv_lines[6];  // never filled by the fetch
+    // DV input: the first line of each field of the luminance, Cb and Cr planes (top, bottom).
+    uint8_t* dv_lines[6];
     int32_t break_flag;
     int32_t top_field_first;
     int32_t repeat_first_field;
@@ -42,6 +43,7 @@ struct fetched_frame {
     uint8_t* frame;
     uint8_t* top_line;
     uint8_t* bottom_line;
+    uint8_t* dv_planes[3];  // DV input: the frame decoded into luminance, Cb and Cr planes
     uint32_t key;
     vireo_zone_record* zone;
     uint32_t measures[kMeasures];
@@ -79,6 +81,8 @@ void pulldown_list_step(int field, int parity, uint32_t key);
 
 const fetched_frame& fetched(int index);
 const coded_frame& coded(int n);
+// DV input: black planes, as the six field lines of frame_info::dv_lines.
+const uint8_t* const* dv_black_lines();
 // The pre-analysis kernels of this processor.
 const kernels::preanalysis_dsp& preanalysis_kernels();
 
