@@ -12,6 +12,7 @@
 #include <Zintra6/PluginHost.h>
 #include <ZintraEditport/EditportHost.h>
 #include <documents/DocumentWindow.h>
+#include <program/ShellContext.h>
 #include <scene/SceneHost.h>
 #include "shell/PanelLayout.h"
 
@@ -89,7 +90,9 @@ class ScriptMenus;
 class PluginMenu;
 }  // namespace scripting
 
-class frmMain final : public documents::DocumentWindow, public Zintra6::AutomationHost {
+class frmMain final : public documents::DocumentWindow,
+                      public Zintra6::AutomationHost,
+                      public program::ShellContext {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
@@ -114,14 +117,14 @@ public:
     int32_t udtClipboardContents() const { return clipboardContents_; }
     void SetudtClipboardContents(int32_t kind) override;
     int32_t udtLastPanelOpened = 0;
-    bool blnSceneChanged() const { return sceneChanged_; }
+    bool blnSceneChanged() const override { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
     void SetstrSceneFileName(const std::string& file);
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
-    const std::string& strSceneName() const { return sceneName_; }
+    const std::string& strSceneName() const override { return sceneName_; }
     void SetstrSceneName(const std::string& name);
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);
@@ -264,15 +267,9 @@ public:
     // renderer's commands exist; the Raytrace button still marks the program
     // busy around it. Tests put their own snapshot in place of the command.
     std::function<void()> RaytraceHook, SnapshotHook;
-    // The material panel's raytraced preview at a size; without it the
-    // panel finds no raytracer.
-    std::function<QImage(material_editor::frmMaterial&, int32_t, int32_t)> MaterialRaytraceHook;
-    // The material panel's "Raytracing Attributes" dialog; without it the
-    // panel's button opens nothing.
-    std::function<void(material_editor::frmMaterial&)> RaytraceAttributesHook;
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
-    bool CheckRaytracerAvailable();
+    bool CheckRaytracerAvailable() override;
     void CreateSnapshot();
     void ApplyRaytraceRenderer();
     void ApplyLightVisibility();
@@ -402,6 +399,26 @@ public:
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
 
+    // ---- ShellContext (frmMainShellContext.cpp) ----
+    QWidget* Window() override { return this; }
+    program::CommandRegistry& Commands() override { return commands_; }
+    std::string SelectTextureFile() override;
+    QWidget* MaterialPanelWidget() override { return frmMaterial; }
+    std::string TextureLibraryFileName() override;
+    std::vector<ZintraEditport::Editport*> MainViews() override;
+    void SelectEditTool() override;
+    void ShowStatusText(const std::string& text) override;
+    int32_t ProgramMode() override;
+    void SetProgramMode(int32_t mode) override;
+    bool& AnimationRunningFlag() override { return blnAnimationRunning; }
+    float CurrentTime() const override { return sngCurrentTime; }
+    void SetCurrentTime(float time) override { sngCurrentTime = time; }
+    void ShowAnimationTime(const std::string& seconds) override;
+    void SetSliderValue(int32_t slot) override;
+    void SelectWholeSliderRange() override;
+    bool& RecordCancelFlag() override { return blnRecordCancel; }
+    bool& RecordingFlag() override { return blnRecording; }
+
     // ---- the active selection (frmMainSelection.cpp) ----
     // The program's one selection, shared by every view and command.
     ZintraSG::ZGXSelection udtActiveSelection;
@@ -425,9 +442,9 @@ public:
     void optEditTool_MouseDown(int index, int button);
     // The views rebuild their shadows and render; nothing before rendering is
     // enabled or without a scene.
-    void RenderViews(bool correctTranslucency);
+    void RenderViews(bool correctTranslucency) override;
     void SetMouseButtonMode(int32_t mode);
-    void ApplySnapToMode();
+    void ApplySnapToMode() override;
     void tbModelling_ButtonClick(const std::string& key);
     void ApplyAxisConstraints();
     void SetCoordinateMode(int32_t mode);
@@ -440,7 +457,7 @@ public:
     // either through a fresh working copy. closeCurrent closes the open scene.
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
     void OpenSceneDocument();
-    void SaveSceneProperties();
+    void SaveSceneProperties() override;
     // The open scene's kept properties as the views draw them.
     editviews::SceneBackgroundProperties SceneBackground() const;
     void mnuFileNew_Click();
@@ -560,7 +577,7 @@ public:
     void UpdateSkinBonesToggle();
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
-    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
     void cmdResetFrameOrientation_Click();
     // The animation band's Properties button: the Animation Properties
@@ -625,6 +642,7 @@ private:
     void Unload();
 
     frmSplash* splash_;
+    program::CommandRegistry commands_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
     std::unique_ptr<ViewEvents> viewEvents_;

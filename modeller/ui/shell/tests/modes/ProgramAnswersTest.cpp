@@ -20,11 +20,11 @@
 #include <operations/ObjectLayers.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
+#include <program/BuilderWindows.h>
 #include <program/NotBuilt.h>
 #include <scene/LayerHost.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
-#include <shell/BuilderWindows.h>
 #include <win/Files.h>
 
 #include <QLabel>
@@ -181,10 +181,11 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     // no builder, and a document that was not written opens nothing.
     EXPECT_FALSE(layers.HasBuilder(2));
     std::vector<std::pair<int32_t, bool>> ran;
-    shell::RegisterBuilderWindow(2, [&](frmMain& main, int32_t kind, const std::string& path) {
-        EXPECT_EQ(&main, &W());
-        ran.emplace_back(kind, win::FileExists(path));
-    });
+    program::RegisterBuilderWindow(
+        2, [&](program::ShellContext& main, int32_t kind, const std::string& path) {
+            EXPECT_EQ(&main, static_cast<program::ShellContext*>(&W()));
+            ran.emplace_back(kind, win::FileExists(path));
+        });
     EXPECT_TRUE(layers.HasBuilder(2));
     EXPECT_FALSE(layers.HasBuilder(4));
     const std::string document = dir.file("builder.zbl");
@@ -193,7 +194,7 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     layers.RunBuilder(2, document);
     layers.RunBuilder(2, dir.file("never-written.zbl"));
     layers.RunBuilder(4, document);
-    shell::RegisterBuilderWindow(2, {});
+    program::RegisterBuilderWindow(2, {});
     EXPECT_FALSE(layers.HasBuilder(2));
     EXPECT_EQ(ran, (std::vector<std::pair<int32_t, bool>>{{2, true}}));
 }

@@ -1,0 +1,36 @@
+// The main window's commands by id ("File.Save", "Edit.Undo", ...): what a
+// menu item, a toolbar button, a later part of the program or a test runs.
+// Each command has its action and a test of whether it is enabled now; the
+// window binds its menu items and buttons to the ids.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace program {
+
+class CommandRegistry {
+public:
+    using Action = std::function<void()>;
+    using EnabledTest = std::function<bool()>;
+
+    // Registers or replaces the command; without a test it is always enabled.
+    void Register(const std::string& id, Action action, EnabledTest enabled = {});
+    bool Contains(const std::string& id) const;
+    // False for an unknown id.
+    bool Enabled(const std::string& id) const;
+    // Runs the command when it is known and enabled; true when it ran.
+    bool Run(const std::string& id) const;
+    std::vector<std::string> Ids() const;
+
+private:
+    struct Command {
+        Action action;
+        EnabledTest enabled;
+    };
+    std::map<std::string, Command> commands_;
+};
+
+}  // namespace program

@@ -1,0 +1,42 @@
+// Commands by id: a disabled or unknown command does not run, and a command
+// may register others while it runs.
+#include "program/CommandRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandRegistryTest, RunsOnlyKnownEnabledCommands) {
+    program::CommandRegistry commands;
+    int runs = 0;
+    bool enabled = false;
+    commands.Register(
+        "Edit.Undo", [&] { ++runs; }, [&] { return enabled; });
+    commands.Register("File.Save", [&] { runs += 10; });
+    EXPECT_FALSE(commands.Run("Edit.Undo"));
+    EXPECT_FALSE(commands.Run("Edit.Nothing"));
+    EXPECT_FALSE(commands.Enabled("Edit.Nothing"));
+    EXPECT_EQ(runs, 0);
+    enabled = true;
+    EXPECT_TRUE(commands.Run("Edit.Undo"));
+    EXPECT_TRUE(commands.Run("File.Save"));
+    EXPECT_EQ(runs, 11);
+    EXPECT_EQ(commands.Ids(), (std::vector<std::string>{"Edit.Undo", "File.Save"}));
+}
+
+TEST(CommandRegistryTest, ACommandMayReplaceItselfWhileRunning) {
+    program::CommandRegistry commands;
+    int first = 0, second = 0;
+    commands.Register("Tools.Refresh", [&] {
+        ++first;
+        commands.Register("Tools.Refresh", [&] { ++second; });
+    });
+    EXPECT_TRUE(commands.Run("Tools.Refresh"));
+    EXPECT_TRUE(commands.Run("Tools.Refresh"));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    commands.Register("Tools.Refresh", {});
+    EXPECT_FALSE(commands.Run("Tools.Refresh"));
+}
+
+}  // namespace
