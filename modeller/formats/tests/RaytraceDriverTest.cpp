@@ -2,6 +2,7 @@
 
 #include "formats/modRaytrace.h"
 
+#include <com/testing/TimeScale.h>
 #include <program/ProgramState.h>
 #include <util/modShell.h>
 #include <win/Files.h>
@@ -150,7 +151,8 @@ TEST_F(RaytraceDriver, CancelStopsTheRenderer) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(modRaytrace::RaytraceScene(r).isNull());
     cancel.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(1300) * com::testing::kTimeScale);
     EXPECT_TRUE(modMain::blnRaytraceAbort);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(viewStates, (std::vector<bool>{false, true}));

@@ -4,6 +4,7 @@
 #include "ZintraSG/modTexture.h"
 #include "ZintraSG/testing/TestSupport.h"
 
+#include <com/testing/TimeScale.h>
 #include <win/Files.h>
 #include <win/Shell.h>
 
@@ -237,11 +238,12 @@ TEST_F(TextureFilesTest, OurPolicyRefusesDrawingCodersInTheRealConverter) {
 }
 
 TEST_F(TextureFilesTest, AConverterThatHangsIsStopped) {
-    std::ofstream(Converter()) << "#!/bin/sh\nexec sleep 120\n";
+    std::ofstream(Converter()) << "#!/bin/sh\nexec sleep 1000\n";
     fs::permissions(Converter(), fs::perms::owner_all);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(modTexture::ConvertAndLoadPicture(Write("slow.tga", "picture"), false).isNull());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(30) * com::testing::kTimeScale);
 }
 
 TEST_F(TextureFilesTest, WithoutAConverterOnlyTheDirectTypesLoad) {
