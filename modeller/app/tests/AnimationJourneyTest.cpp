@@ -41,11 +41,11 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     auto* slider = w.findChild<QSlider*>("sldFrame");
     ASSERT_NE(slider, nullptr);
     slider->setValue(5);
-    ASSERT_TRUE(w.optKeyFrameType[1]->isEnabled());
-    EXPECT_TRUE(w.optKeyFrameType[0]->isChecked());
-    QTest::mouseClick(w.optKeyFrameType[1], Qt::LeftButton);
+    ASSERT_TRUE(w.KeyFrameTypeButton(1)->isEnabled());
+    EXPECT_TRUE(w.KeyFrameTypeButton(0)->isChecked());
+    QTest::mouseClick(w.KeyFrameTypeButton(1), Qt::LeftButton);
     EXPECT_EQ(keyTimes(w), (std::vector<float>{0, 5}));
-    EXPECT_TRUE(w.optKeyFrameType[1]->isChecked());
+    EXPECT_TRUE(w.KeyFrameTypeButton(1)->isChecked());
     EXPECT_FALSE(grid.CellPicture(1, 8).isNull());
 
     // Cells of a slot are at 134 + 20 × slot px, rows 17 px high.
@@ -68,8 +68,8 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
 
     // A right drag by two slots, and "&Copy Selection" from the menu.
     QTimer::singleShot(0, [&] {
-        w.mnuPopupCopytoNewFrame->trigger();
-        w.mnuPopup->close();
+        w.Action("Timeline.CopyToNewFrame")->trigger();
+        w.TimelinePopup()->close();
     });
     QTest::mousePress(&grid, Qt::RightButton, {}, cell(1, 7));
     move(cell(1, 8), Qt::RightButton);
@@ -119,11 +119,11 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     if (again.lngMode != 1) animateAgain->click();
     auto* shownAgain = again.findChild<QAction*>("chkAnimationTimeline");
     ASSERT_NE(shownAgain, nullptr);
-    EXPECT_EQ(shownAgain->isChecked(), again.chkAnimationTimeline);
-    if (again.chkAnimationTimeline) Trigger(shownAgain);
+    EXPECT_EQ(shownAgain->isChecked(), again.TimelineShown());
+    if (again.TimelineShown()) Trigger(shownAgain);
     ClickNode(again, ObjectKeys(again).front());
     Trigger(shownAgain);
-    ASSERT_TRUE(again.chkAnimationTimeline);
+    ASSERT_TRUE(again.TimelineShown());
     QComboBox* listed = again.Timeline()->SequenceList();
     ASSERT_EQ(listed->count(), 1);
     EXPECT_EQ(listed->itemText(0), "Walk");
@@ -152,8 +152,8 @@ TEST_F(JourneyTest, CameraKeysDraggedOnTheTimelineComeBackWithUndo) {
     auto* slider = w.findChild<QSlider*>("sldFrame");
     ASSERT_NE(slider, nullptr);
     slider->setValue(3);
-    ASSERT_TRUE(w.optKeyFrameOperationType[1]->isEnabled());
-    QTest::mouseClick(w.optKeyFrameOperationType[1], Qt::LeftButton);
+    ASSERT_TRUE(w.OperationKeyFrameTypeButton(1)->isEnabled());
+    QTest::mouseClick(w.OperationKeyFrameTypeButton(1), Qt::LeftButton);
     ASSERT_EQ(camera(w)->KeyType(3), 1);
 
     const auto cell = [](int r, int slot) { return QPoint(144 + 20 * slot, 17 * r + 8); };
@@ -171,13 +171,13 @@ TEST_F(JourneyTest, CameraKeysDraggedOnTheTimelineComeBackWithUndo) {
     QTest::mouseRelease(&grid, Qt::LeftButton, {}, cell(row, 6));
     EXPECT_EQ(camera(w)->KeyType(3), 0);
     EXPECT_EQ(camera(w)->KeyType(6), 1);
-    ASSERT_TRUE(w.mnuEditUndo->isEnabled());
+    ASSERT_TRUE(w.Action("Edit.Undo")->isEnabled());
 
-    Trigger(w.mnuEditUndo);
+    Trigger(w.Action("Edit.Undo"));
     EXPECT_EQ(camera(w)->KeyType(3), 1);
     EXPECT_EQ(camera(w)->KeyType(6), 0);
-    ASSERT_TRUE(w.mnuEditRedo->isEnabled());
-    Trigger(w.mnuEditRedo);
+    ASSERT_TRUE(w.Action("Edit.Redo")->isEnabled());
+    Trigger(w.Action("Edit.Redo"));
     EXPECT_EQ(camera(w)->KeyType(3), 0);
     EXPECT_EQ(camera(w)->KeyType(6), 1);
 
@@ -194,24 +194,24 @@ TEST_F(JourneyTest, CameraKeysDraggedOnTheTimelineComeBackWithUndo) {
 // options dialog; the options chosen come back after a restart.
 TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     frmMain& w = Start(kModels + "X/test_cube_text.x");
-    Trigger(w.mnuViewAnimationToolbar);
-    EXPECT_TRUE(w.cbAnimation->isVisible());
-    ASSERT_NE(w.sldFrame, nullptr);
-    EXPECT_FALSE(w.sldFrame->isEnabled());
-    w.chkAnimate->click();
+    Trigger(w.Action("View.AnimationToolbar"));
+    EXPECT_TRUE(w.Band("Animation")->isVisible());
+    ASSERT_NE(w.FrameSlider(), nullptr);
+    EXPECT_FALSE(w.FrameSlider()->isEnabled());
+    w.AnimateCheckBox()->click();
     Settle();
-    ASSERT_TRUE(w.sldFrame->isEnabled());
-    w.sldFrame->setValue(25);
-    EXPECT_EQ(w.txtAnimationTime->text(), "2.50");
-    w.txtAnimationTime->setText("2.25");
-    emit w.txtAnimationTime->editingFinished();
-    EXPECT_EQ(w.sldFrame->value(), 22);
+    ASSERT_TRUE(w.FrameSlider()->isEnabled());
+    w.FrameSlider()->setValue(25);
+    EXPECT_EQ(w.AnimationTimeBox()->text(), "2.50");
+    w.AnimationTimeBox()->setText("2.25");
+    emit w.AnimationTimeBox()->editingFinished();
+    EXPECT_EQ(w.FrameSlider()->value(), 22);
 
     // Play on a clock that runs a second a pass, then Ghost.
     uint32_t now = 0;
-    w.LoopClock = [&] { return now += 500; };
+    w.Interactive().LoopClock = [&] { return now += 500; };
     Trigger(w.findChild<QAction*>("cmdPlay"));
-    EXPECT_EQ(w.sldFrame->value(), 0);  // the range ran out
+    EXPECT_EQ(w.FrameSlider()->value(), 0);  // the range ran out
     EXPECT_TRUE(w.findChild<QAction*>("cmdPlay")->isEnabled());
     EXPECT_FALSE(w.findChild<QAction*>("cmdStop")->isEnabled());
     w.SetSliderTime(50);
@@ -228,10 +228,10 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
     };
     const std::vector<int32_t> ownColours = faceColours();
     Trigger(w.findChild<QAction*>("cmdPlayGhost"));
-    EXPECT_EQ(w.sldFrame->value(), 50);
+    EXPECT_EQ(w.FrameSlider()->value(), 50);
     EXPECT_FALSE(ownColours.empty());
     EXPECT_EQ(faceColours(), ownColours);
-    w.LoopClock = {};
+    w.Interactive().LoopClock = {};
 
     // The options dialogs: a custom size for the recording, 160 x 120 for
     // the snapshot.
@@ -311,10 +311,10 @@ TEST_F(JourneyTest, AnimationBarPlaysRecordsAndSnapshots) {
             if (b->text() == "Cancel") b->click();
         return d.result();
     });
-    again.cmdRecord_Click();
+    again.Commands().Run("Animation.Record");
     EXPECT_EQ(width, "80");
     EXPECT_EQ(layers, 1);
-    EXPECT_TRUE(again.blnRecordCancel);
+    EXPECT_TRUE(again.Record().blnRecordCancel);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -9,7 +9,7 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     auto image = [&](const QString& tag) {
         for (QLabel* label : panel->images)
@@ -119,7 +119,7 @@ TEST_F(JourneyTest, LatheAndExtrudeFromTheirPicturesSurviveSaveAndReopenSource) 
     emit again.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
     Settle();
     EXPECT_NE(faceCounts(), built);
-    Trigger(again.mnuEditUndo);
+    Trigger(again.Action("Edit.Undo"));
     EXPECT_EQ(faceCounts(), built);
     prompts->AnswerMsgBox(win::vbNo);  // leaving the changed scene unsaved
 }
@@ -129,7 +129,7 @@ TEST_F(JourneyTest, TextFromItsPictureSurvivesSaveAndReopenSource) {
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     QLabel* picture = nullptr;
     for (QLabel* label : panel->images)
@@ -201,7 +201,7 @@ TEST_F(JourneyTest, SurfaceFromItsPictureSurvivesSaveAndReopenSource) {
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     QLabel* picture = nullptr;
     for (QLabel* label : panel->images)
@@ -398,7 +398,7 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     }
     const std::string fixture = dir.file("empty-surface.ztr");
     prompts->AnswerSave(fixture);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     ASSERT_TRUE(win::FileExists(fixture));
     auto keep = [&](const char* name) {
         if (const char* folder = std::getenv("ZINTRA_JOURNEY_FIXTURES"))
@@ -409,7 +409,7 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     Close();
     frmMain& opened = Start("");
     prompts->AnswerOpen(fixture);
-    Trigger(opened.mnuFileOpen);
+    Trigger(opened.Action("File.Open"));
     ASSERT_EQ(ObjectKeys(opened).size(), 1u);
     const std::string key = ObjectKeys(opened).front();
     auto faces = [&] {
@@ -450,7 +450,7 @@ TEST_F(JourneyTest, AnEmptySurfaceObjectFromAFileOpensItsBuilder) {
     emit opened.ViewMulti()->plexeView(0).evtreqActiveItemOpenSource();
     Settle();
     EXPECT_EQ(reopened, 2);
-    Trigger(opened.mnuEditUndo);
+    Trigger(opened.Action("Edit.Undo"));
     EXPECT_EQ(faces(), 0);
 }
 

@@ -23,7 +23,7 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
     EXPECT_EQ(panel->lngObjectLibraryCount, 0);
 
     // The Components tab opens every section.
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     for (int32_t code = 2; code <= 6; ++code) EXPECT_EQ(w.PanelSection(code), 1) << code;
     EXPECT_TRUE(panel->isVisible());
@@ -74,7 +74,7 @@ TEST_F(JourneyTest, ComponentPanelDragsAndTheObjectLibrary) {
 
     const std::string saved = dir.file("components.ztr");
     prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     const Picture before = Look(w);
     Close();
 
@@ -94,7 +94,7 @@ TEST_F(JourneyTest, AttachSkinOnABoneAndTurningItBendsTheSkin) {
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     auto image = [&](const char* tag) -> QLabel* {
         for (QLabel* i : panel->images)

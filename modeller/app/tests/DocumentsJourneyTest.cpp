@@ -33,9 +33,9 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
     };
     EXPECT_GT(smoothed(), points);
 
-    Trigger(w.mnuEditUndo);
+    Trigger(w.Action("Edit.Undo"));
     ExpectTreeTrue(w, "undo", true);
-    Trigger(w.mnuEditRedo);
+    Trigger(w.Action("Edit.Redo"));
     ExpectTreeTrue(w, "redo", true);
     EXPECT_GT(smoothed(), points);
 
@@ -49,23 +49,23 @@ TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReope
 
     // Copy and paste: the copy shows in the tree at once.
     ClickNode(w, ObjectKeys(w).front());
-    Trigger(w.mnuEditCopy);
-    Trigger(w.mnuEditPaste);
+    Trigger(w.Action("Edit.Copy"));
+    Trigger(w.Action("Edit.Paste"));
     ASSERT_EQ(ObjectKeys(w).size(), 2u);
     ExpectTreeTrue(w, "paste");
 
     // Delete the copy and take the delete back.
     ClickNode(w, ObjectKeys(w).back());
-    Trigger(w.mnuEditDelete);
+    Trigger(w.Action("Edit.Delete"));
     EXPECT_EQ(ObjectKeys(w).size(), 1u);
     ExpectTreeTrue(w, "delete");
-    Trigger(w.mnuEditUndo);
+    Trigger(w.Action("Edit.Undo"));
     EXPECT_EQ(ObjectKeys(w).size(), 2u);
     ExpectTreeTrue(w, "undo of delete");
 
     const std::string saved = dir.file("journey.ztr");
     prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     ASSERT_TRUE(win::FileExists(saved));
     const Picture before = Look(w);
     EXPECT_FALSE(before.layers.empty());
@@ -135,7 +135,7 @@ TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
         return p;
     };
     const ZintraSG::ZGXVector before = where(w);
-    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.Action("Edit.Undo")->isEnabled());
 
     std::string duringFlag;
     std::string caption;
@@ -155,10 +155,10 @@ TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
 
     const std::string saved = dir.file("properties.ztr");
     prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     ASSERT_TRUE(win::FileExists(saved));
 
-    Trigger(w.mnuEditUndo);
+    Trigger(w.Action("Edit.Undo"));
     ClickNode(w, ObjectKeys(w).front());
     EXPECT_FLOAT_EQ(where(w).x, before.x);
 
@@ -193,8 +193,8 @@ TEST_F(JourneyTest, OptionsAndScenePropertiesFromTheMenusTakeEffectAndLast) {
         }
         return d.result();
     });
-    Trigger(w.mnuToolsOptions);
-    Trigger(w.mnuFileProperties);
+    Trigger(w.Action("Tools.Options"));
+    Trigger(w.Action("File.Properties"));
     EXPECT_EQ(opened.size(), 2u);
     EXPECT_FLOAT_EQ(w.ViewMulti()->plexeView(0).GridSize(), 25);
     EXPECT_EQ(w.ViewMulti()->plexeView(0).BackColor(), kBlue);

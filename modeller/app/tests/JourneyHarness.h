@@ -232,7 +232,9 @@ protected:
         modMain::ReleaseInstanceLock();
     }
 
-    static frmHierarchy& Panel(frmMain& w) { return *qobject_cast<frmHierarchy*>(w.frmHierarchy); }
+    static frmHierarchy& Panel(frmMain& w) {
+        return *qobject_cast<frmHierarchy*>(w.Panel("Hierarchy"));
+    }
     static std::string KeyOf(const QTreeWidgetItem* item) {
         return item->data(0, Qt::UserRole).toString().toStdString();
     }
@@ -271,11 +273,12 @@ protected:
         ASSERT_NE(animate, nullptr);
         animate->click();
         ASSERT_EQ(w.lngMode, 1);
-        if (!w.mnuViewAnimationToolbar->isChecked()) Trigger(w.mnuViewAnimationToolbar);
+        if (!w.Action("View.AnimationToolbar")->isChecked())
+            Trigger(w.Action("View.AnimationToolbar"));
         auto* shown = w.findChild<QAction*>("chkAnimationTimeline");
         ASSERT_NE(shown, nullptr);
         Trigger(shown);
-        ASSERT_TRUE(w.chkAnimationTimeline);
+        ASSERT_TRUE(w.TimelineShown());
     }
     // The first shown view with something under its middle (the grid), and
     // that middle in twips; -1 when none.
@@ -406,7 +409,7 @@ protected:
     frmMain& SaveCloseAndReopen(frmMain& w, const std::string& name, Picture& before) {
         const std::string saved = dir.file(name);
         prompts->AnswerSave(saved);
-        Trigger(w.mnuFileSave);
+        Trigger(w.Action("File.Save"));
         EXPECT_TRUE(win::FileExists(saved)) << saved;
         before = Look(w);
         Close();

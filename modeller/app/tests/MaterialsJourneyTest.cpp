@@ -12,7 +12,7 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(1);
+    emit w.PanelTabs()->tabBarClicked(1);
     Settle();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->fraMaterialCreation->isVisible());
@@ -59,7 +59,8 @@ TEST_F(JourneyTest, MaterialPanelColourOnASelectedCube) {
     // The layer picked in the operations panel, where the user sees it.
     panel->cboColor->setCurrentText("Green");
     Settle();
-    if (!w.chkPanel[shell::kObjectLayers]->isChecked()) w.chkPanel[shell::kObjectLayers]->click();
+    if (!w.PanelCheckBox(shell::kObjectLayers)->isChecked())
+        w.PanelCheckBox(shell::kObjectLayers)->click();
     Settle();
     platformui::FlexGrid* grid = w.OperationsPanel()->msgLayers;
     ASSERT_TRUE(grid->isVisible());
@@ -106,7 +107,7 @@ TEST_F(JourneyTest, RaytracingAttributesAndRenderManExportSurviveSaveAndReopen) 
     const bool povray = win::FileExists("/usr/bin/povray");
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(1);
+    emit w.PanelTabs()->tabBarClicked(1);
     Settle();
     bool previewed = false;
     win::SetModalRunner([&](QDialog& d) {
@@ -187,7 +188,7 @@ TEST_F(JourneyTest, MaterialLibraryOfTheUsersOwn) {
     frmMain& w = Start("");
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(1);
+    emit w.PanelTabs()->tabBarClicked(1);
     Settle();
     ASSERT_TRUE(panel->fraMaterialLibrary->isVisible());
 
@@ -237,7 +238,7 @@ TEST_F(JourneyTest, TextureLibraryTileAndPopUpFillTheSelectedChannel) {
     frmMain& w = Start("");
     material_editor::frmMaterial* panel = w.MaterialPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(1);
+    emit w.PanelTabs()->tabBarClicked(1);
     Settle();
     ASSERT_TRUE(panel->chkTextureLibrary->isChecked());
     ASSERT_TRUE(panel->plexeTextureLibrary->isVisible());

@@ -15,14 +15,14 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     } uninstall{installed};
 
     frmMain& w = Start(kModels + "X/test_cube_text.x");
-    ASSERT_TRUE(w.mnuToolsPluginsUse->menuAction()->isVisible());
-    const QList<QAction*> tools = w.mnuTools->actions();
+    ASSERT_TRUE(w.Menu("UsePlugin")->menuAction()->isVisible());
+    const QList<QAction*> tools = w.Menu("Tools")->actions();
     ASSERT_GE(tools.size(), 3);
-    EXPECT_EQ(tools[0], w.mnuToolsPluginsUse->menuAction());
-    EXPECT_EQ(tools[1], w.mnuToolsSpacer1);
-    EXPECT_EQ(tools[2], w.mnuToolsScriptsRun->menuAction());
+    EXPECT_EQ(tools[0], w.Menu("UsePlugin")->menuAction());
+    EXPECT_TRUE(tools[1]->isSeparator());
+    EXPECT_EQ(tools[2], w.Menu("RunScript")->menuAction());
     auto item = [&]() -> QAction* {
-        for (QAction* a : w.mnuToolsPluginsUse->actions())
+        for (QAction* a : w.Menu("UsePlugin")->actions())
             if (a->isVisible() && a->text() == "Renamer Tool") return a;
         return nullptr;
     };
@@ -42,7 +42,7 @@ TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
     };
     Trigger(item());
     EXPECT_TRUE(renamed(w));
-    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.Action("Edit.Undo")->isEnabled());
     EXPECT_EQ(stored(w), "first");
     Trigger(item());
     EXPECT_EQ(stored(w), "first+again");

@@ -36,7 +36,7 @@ TEST_F(JourneyTest, ScriptsFromTheToolsMenuRenameAGroupThatLasts) {
         return d.result();
     });
     prompts->AnswerSave(path);
-    Trigger(w.mnuToolsScriptsCreate);
+    Trigger(w.Action("Tools.CreateScript"));
     ASSERT_TRUE(win::FileExists(path));
     auto entryOf = [&](scripting::ScriptMenus::Kind kind) -> QAction* {
         for (QAction* a : w.ScriptMenus()->Entries(kind))
@@ -51,7 +51,7 @@ TEST_F(JourneyTest, ScriptsFromTheToolsMenuRenameAGroupThatLasts) {
         return false;
     };
     EXPECT_TRUE(renamed(w));
-    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_FALSE(w.Action("Edit.Undo")->isEnabled());
 
     // A script that does not compile: Yes opens the editor at its line.
     modScripting::WriteScriptFile(path, "Language = VBScript\nSub Main(Zintra)\n  x = (\nEnd Sub");
@@ -89,7 +89,7 @@ TEST_F(JourneyTest, AnimationScriptsMoveTheirObjectsThroughTheObjectModel) {
     Picture before;
     const std::string saved = dir.file("scripted.ztr");
     prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     before = Look(w);
     Close();
     {
@@ -104,8 +104,8 @@ TEST_F(JourneyTest, AnimationScriptsMoveTheirObjectsThroughTheObjectModel) {
     }
     frmMain& again = Start(saved);
     ASSERT_FALSE(before.geometry.empty());
-    ASSERT_NE(again.chkAnimate, nullptr);
-    again.chkAnimate->click();
+    ASSERT_NE(again.AnimateCheckBox(), nullptr);
+    again.AnimateCheckBox()->click();
     Settle();
     for (const auto& [name, modelling] : Look(again).geometry) {
         SCOPED_TRACE(name);
@@ -114,7 +114,7 @@ TEST_F(JourneyTest, AnimationScriptsMoveTheirObjectsThroughTheObjectModel) {
         EXPECT_NEAR(modelling[3], was[3] + 1.0f, 1e-4);  // min y lifted
         EXPECT_NEAR(modelling[6], was[6] + 1.0f, 1e-4);  // max y lifted
     }
-    again.chkAnimate->click();
+    again.AnimateCheckBox()->click();
     Settle();
     EXPECT_EQ(Look(again).geometry, before.geometry);
     EXPECT_TRUE(prompts->Unexpected().empty());
@@ -127,7 +127,7 @@ TEST_F(JourneyTest, AnimationScriptsMoveGroupsAndTheCameraThroughTheObjectModel)
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     const std::string saved = dir.file("scripted-group.ztr");
     prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     Close();
     {
         auto db = dao::DBEngine::OpenDatabase(saved);
@@ -175,8 +175,8 @@ TEST_F(JourneyTest, AnimationScriptsMoveGroupsAndTheCameraThroughTheObjectModel)
     };
     EXPECT_TRUE(near(viewPlace(), cameraPlace()));
     EXPECT_FLOAT_EQ(perspective->FieldOfView(), 0.5f);
-    ASSERT_NE(again.chkAnimate, nullptr);
-    again.chkAnimate->click();
+    ASSERT_NE(again.AnimateCheckBox(), nullptr);
+    again.AnimateCheckBox()->click();
     Settle();
     EXPECT_NEAR(height(), 2.0f, 1e-5f);
     EXPECT_FLOAT_EQ(scene.colCameras().Item(1)->sngFieldOfView, 0.9f);
@@ -185,7 +185,7 @@ TEST_F(JourneyTest, AnimationScriptsMoveGroupsAndTheCameraThroughTheObjectModel)
     EXPECT_TRUE(near(viewPlace(), cameraPlace()));
     // Back in modelling the camera has its own lens again, in the view too,
     // and the scripts' moves were never stored.
-    again.chkAnimate->click();
+    again.AnimateCheckBox()->click();
     Settle();
     EXPECT_FLOAT_EQ(scene.colCameras().Item(1)->sngFieldOfView, 0.5f);
     EXPECT_FLOAT_EQ(perspective->FieldOfView(), 0.5f);

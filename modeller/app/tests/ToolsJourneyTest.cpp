@@ -12,8 +12,8 @@ namespace journey {
 TEST_F(JourneyTest, SubtractionChangesTheTargetUndoesAndComesBackFromTheFile) {
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     ClickNode(w, ObjectKeys(w).front());
-    Trigger(w.mnuEditCopy);
-    Trigger(w.mnuEditPaste);
+    Trigger(w.Action("Edit.Copy"));
+    Trigger(w.Action("Edit.Paste"));
     ASSERT_EQ(ObjectKeys(w).size(), 2u);
     auto& meshes = w.Scene()->colMeshBuilders();
     auto target = meshes.Item(1)->rmmbMeshBuilder, tool = meshes.Item(2)->rmmbMeshBuilder;
@@ -28,8 +28,8 @@ TEST_F(JourneyTest, SubtractionChangesTheTargetUndoesAndComesBackFromTheFile) {
     toolFrame->GetPosition(nullptr, at);
     toolFrame->SetPosition(nullptr, at.x + 1, at.Y + 1, at.Z + 1);  // half the cube's size
     const int32_t faces = target->GetFaceCount();
-    ASSERT_GT(w.optBoolean.size(), 2u);
-    w.optBoolean[2]->trigger();
+    ASSERT_GT(w.ObjectOperationButtons().size(), 2u);
+    w.ObjectOperationButton(2)->trigger();
     Settle();
     int32_t operation = 2;
     emit w.ViewMulti()->plexeView(0).evtreqBooleanOperation(targetFrame, target, toolFrame, tool,
@@ -44,9 +44,9 @@ TEST_F(JourneyTest, SubtractionChangesTheTargetUndoesAndComesBackFromTheFile) {
 
     const std::string saved = dir.file("subtraction.ztr");
     prompts->AnswerSave(saved);
-    Trigger(w.mnuFileSave);
+    Trigger(w.Action("File.Save"));
     const Picture before = Look(w);
-    Trigger(w.mnuEditUndo);
+    Trigger(w.Action("Edit.Undo"));
     EXPECT_EQ(target->GetFaceCount(), faces);
 
     prompts->AnswerMsgBox(win::vbNo);  // the undone change is not saved
@@ -205,7 +205,7 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
 
     // Deform Tool: every view gets the range.
     QAction* deform = nullptr;
-    for (QAction* tool : w.optEditTool)
+    for (QAction* tool : w.EditToolButtons())
         if (tool->data().toString() == "DeformTool") deform = tool;
     ASSERT_NE(deform, nullptr);
     fill = [&](QDialog& d) { text(d, "txtRange", "2.5"); };
@@ -229,11 +229,11 @@ TEST_F(JourneyTest, ToolOptionDialogsFromTheirButtonsTakeEffect) {
     ExpectTreeTrue(w, "rebuilt");
     // Object Clone: the next clone makes two.
     fill = [&](QDialog& d) { text(d, "txtDuplicates", "2"); };
-    rightPress(w.cmdDuplicate);
+    rightPress(w.Action("Component.Duplicate"));
     ASSERT_EQ(opened.back(), "Clone Options");
     EXPECT_EQ(program::ApplicationSettings().DuplicateNumber, 2);
     ClickNode(w, cube);
-    Trigger(w.cmdDuplicate);
+    Trigger(w.Action("Component.Duplicate"));
     EXPECT_EQ(ObjectKeys(w).size(), 3u);
     ExpectTreeTrue(w, "cloned");
 

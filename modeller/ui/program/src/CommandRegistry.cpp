@@ -17,9 +17,10 @@ bool CommandRegistry::Enabled(const std::string& id) const {
 }
 
 bool CommandRegistry::Run(const std::string& id) const {
-    if (!Enabled(id)) return false;
+    const auto it = commands_.find(id);
+    if (it == commands_.end() || !it->second.action) return false;
     // A copy: the action may register commands again.
-    const Action action = commands_.at(id).action;
+    const Action action = it->second.action;
     action();
     return true;
 }

@@ -295,7 +295,7 @@ frmMain::frmMain(frmSplash* splash)
     ConnectAnimationBar();
     ConnectEditCommands();
     ConnectToolOptions();
-    commands_.Register("File.Save", [this] { mnuFileSave_Click(); });
+    RegisterCommands();
 }
 
 frmMain::~frmMain() {

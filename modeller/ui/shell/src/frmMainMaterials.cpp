@@ -40,7 +40,7 @@ public:
     }
     void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
     void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
-    void SetRecording(bool recording) override { owner_.blnRecording = recording; }
+    void SetRecording(bool recording) override { owner_.Record().blnRecording = recording; }
     bool CheckRaytracerAvailable() override {
         return bool(material_editor::InstalledPanelRaytracer().preview);
     }

@@ -1,7 +1,10 @@
 // The main window's commands by id ("File.Save", "Edit.Undo", ...): what a
 // menu item, a toolbar button, a later part of the program or a test runs.
 // Each command has its action and a test of whether it is enabled now; the
-// window binds its menu items and buttons to the ids.
+// window binds its menu items and buttons to the ids. The enabled state is
+// what the menus and buttons show; the action itself checks what it needs,
+// since some callers (the views' context menu) run a command whose menu
+// item is disabled.
 #pragma once
 
 #include <functional>
@@ -21,7 +24,7 @@ public:
     bool Contains(const std::string& id) const;
     // False for an unknown id.
     bool Enabled(const std::string& id) const;
-    // Runs the command when it is known and enabled; true when it ran.
+    // Runs the command whatever its enabled state; false for an unknown id.
     bool Run(const std::string& id) const;
     std::vector<std::string> Ids() const;
 

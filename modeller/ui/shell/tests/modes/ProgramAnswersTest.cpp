@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(Reached(iface), Listed(iface));
     }
     std::string Label(const char* name) {
-        auto* label = W().picStatus->findChild<QLabel*>(name);
+        auto* label = W().StatusArea()->findChild<QLabel*>(name);
         return label ? label->text().toStdString() : "<none>";
     }
 };
@@ -202,9 +202,9 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
 TEST_F(ProgramAnswersTest, ViewsShell) {
     editviews::ViewsShell& shell = W().ViewMulti()->Shell();
     EXPECT_EQ(&shell.udtActiveSelection(), &W().udtActiveSelection);
-    W().mnuEditCut->setEnabled(false);
+    W().Action("Edit.Cut")->setEnabled(false);
     shell.EnableCommand(editviews::ShellCommand::Cut);
-    EXPECT_TRUE(W().mnuEditCut->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Cut")->isEnabled());
     shell.SetStatusMisc("seam");
     EXPECT_EQ(Label("lblMisc"), "seam");
     shell.SetlngAlternateSelectionMode(2);
@@ -295,7 +295,7 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     operations::OperationsPanelHost& host = W().OperationsPanel()->Host();
     EXPECT_EQ(host.Scene(), W().Scene());
     EXPECT_EQ(&host.ActiveSelection(), &W().udtActiveSelection);
-    EXPECT_EQ(host.SelectedTab(), W().tabForm->currentIndex() + 1);
+    EXPECT_EQ(host.SelectedTab(), W().PanelTabs()->currentIndex() + 1);
     EXPECT_TRUE(host.ilsOperations().Exists("DefaultOperation"));
     EXPECT_EQ(&host.Operations(), &scene::Layers().Operations());
     modMain::TimeSlider().Value = 4;
