@@ -9,7 +9,7 @@ namespace journey {
 // store and append a sequence, delete keys; the keys come back from the file.
 TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
     const std::string model = kModels + "X/test_cube_text.x";
-    if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
+    REQUIRE_OUTSIDE(win::FileExists(model), model);
     frmMain& w = Start(model);
     AnimateWithTimeline(w);
     if (HasFatalFailure()) return;
@@ -135,7 +135,7 @@ TEST_F(JourneyTest, KeyFramesOnTheTimelineSaveAndReopen) {
 // moves them again, and the file keeps the moved key.
 TEST_F(JourneyTest, CameraKeysDraggedOnTheTimelineComeBackWithUndo) {
     const std::string model = kModels + "X/test_cube_text.x";
-    if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
+    REQUIRE_OUTSIDE(win::FileExists(model), model);
     frmMain& w = Start(model);
     AnimateWithTimeline(w);
     if (HasFatalFailure()) return;

@@ -8,7 +8,7 @@ namespace journey {
 // material; it is saved with the scene and comes back with it.
 TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
     const std::string spider = kModels + "OBJ/spider.obj";
-    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
     formats::RegisterImporters();
     frmMain& w = Start("");
     ASSERT_TRUE(ObjectKeys(w).empty());
@@ -32,7 +32,7 @@ TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
 // scene and comes back with it.
 TEST_F(JourneyTest, ImportBioVisionSaveAndReopen) {
     const std::string motion = kModels + "BVH/01_01.bvh";
-    if (!win::FileExists(motion)) GTEST_SKIP() << "no " << motion;
+    REQUIRE_OUTSIDE(win::FileExists(motion), motion);
     formats::RegisterImporters();
     frmMain& w = Start("");
     ASSERT_TRUE(ObjectKeys(w).empty());
@@ -93,8 +93,8 @@ int32_t ToolFaces(const std::string& path) {
 // opened again exports the same OBJ file.
 TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     const std::string spider = kModels + "OBJ/spider.obj";
-    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
-    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    REQUIRE_TOOL("/usr/bin/assimp");
     formats::RegisterImporters();
     formats::RegisterExporters();
     frmMain& w = Start("");
@@ -135,7 +135,7 @@ TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
 // both files: each adds one object, which the saved scene keeps.
 TEST_F(JourneyTest, ExportSelectionToNofAndMd2AndImportThemBack) {
     const std::string spider = kModels + "OBJ/spider.obj";
-    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
     formats::RegisterImporters();
     formats::RegisterExporters();
     frmMain& w = Start("");
@@ -207,9 +207,9 @@ TEST_F(JourneyTest, ExportSelectionToNofAndMd2AndImportThemBack) {
 // reopen the scene exports the same files.
 TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     const std::string spider = kModels + "OBJ/spider.obj";
-    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
-    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
-    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    REQUIRE_TOOL("/usr/bin/assimp");
+    REQUIRE_TOOL("/usr/bin/povray");
     formats::RegisterImporters();
     formats::RegisterExporters();
     frmMain& w = Start("");
@@ -279,7 +279,7 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
 // written in its Unicode form; after save and reopen the same shape.
 TEST_F(JourneyTest, TrainSimulatorShapeFromAViewSurvivesSaveAndReopen) {
     const std::string spider = kModels + "OBJ/spider.obj";
-    if (!win::FileExists(spider)) GTEST_SKIP() << "no " << spider;
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
     formats::RegisterImporters();
     formats::RegisterExporters();
     frmMain& w = Start("");
@@ -318,9 +318,9 @@ TEST_F(JourneyTest, TrainSimulatorShapeFromAViewSurvivesSaveAndReopen) {
 // File > Export > DirectX and POVRay whole.
 TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
     const std::string wuson = kModels + "X/Testwuson.X";
-    if (!win::FileExists(wuson)) GTEST_SKIP() << "no " << wuson;
-    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
-    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    REQUIRE_OUTSIDE(win::FileExists(wuson), wuson);
+    REQUIRE_TOOL("/usr/bin/assimp");
+    REQUIRE_TOOL("/usr/bin/povray");
     formats::RegisterExporters();
     frmMain& w = Start(wuson);
     const std::string x = dir.file("wuson.X"), pov = dir.file("wuson.pov");
@@ -347,7 +347,7 @@ TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
 // whole; an animation script's export is refused and writes nothing; the
 // train simulator's writer, while it is missing, is reported as such.
 TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
-    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    REQUIRE_TOOL("/usr/bin/assimp");
     formats::RegisterExporters();
     frmMain& w = Start(kModels + "X/test_cube_text.x");
     scene::clsSceneDataBase& scene = *w.Scene();
@@ -382,8 +382,8 @@ TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
 // file, before and after save and reopen.
 TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
     const std::string model = kModels + "X/test_cube_text.x";
-    if (!win::FileExists(model)) GTEST_SKIP() << "no " << model;
-    if (!win::FileExists("/usr/bin/assimp")) GTEST_SKIP() << "no assimp";
+    REQUIRE_OUTSIDE(win::FileExists(model), model);
+    REQUIRE_TOOL("/usr/bin/assimp");
     formats::RegisterExporters();
     const auto standIn = [&](const std::string& name, const std::string& input,
                              const std::string& result) {

@@ -11,6 +11,7 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <animation/RaytraceScene.h>
 #include <com/Error.h>
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <com/testing/TimeScale.h>
 #include <components/frmComponent.h>

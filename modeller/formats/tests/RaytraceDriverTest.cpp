@@ -2,6 +2,7 @@
 
 #include "formats/modRaytrace.h"
 
+#include <com/testing/RequireTool.h>
 #include <com/testing/TimeScale.h>
 #include <program/ProgramState.h>
 #include <util/modShell.h>
@@ -117,7 +118,7 @@ TEST_F(RaytraceDriver, OptionsFileLines) {
 }
 
 TEST_F(RaytraceDriver, PovRayRendersTheScene) {
-    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    REQUIRE_TOOL("/usr/bin/povray");
     AddTriangle("Tri", {0, 0, 0});
     auto r = SceneRequest();
     r.program = "/usr/bin/povray";
