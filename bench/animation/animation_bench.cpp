@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
             scene.SaveGroup(group, k * 11, false, 1, false);
         }
     }
-    w.chkAnimate->click();
+    w.AnimateCheckBox()->click();
     std::printf("%d edit views enabled, %d groups, %d faces per object\n", views,
                 scene.colFrames().Count(),
                 scene.colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFaceCount());
@@ -89,31 +89,31 @@ int main(int argc, char** argv) {
     // Play: 1/30 s of animation a pass, 100 slots at 10 a second.
     int passes = 0;
     uint32_t now = 0;
-    w.LoopClock = [&] {
+    w.Interactive().LoopClock = [&] {
         ++passes;
         return now += 33;
     };
     w.SetSliderTime(0);
-    const double play = Seconds([&] { w.cmdPlay_Click(1); });
-    w.LoopClock = {};
+    const double play = Seconds([&] { w.Commands().Run("Animation.Play"); });
+    w.Interactive().LoopClock = {};
     std::printf("play: %d passes in %.2f s\n", passes, play);
     Line("play in four edit views, 50 key-framed groups", passes / play, "passes/s", 60);
 
     for (bool blur : {false, true}) {
-        w.ShowRecordOptions = [&] {
-            w.lngRecordWidth = 640;
-            w.lngRecordHeight = 480;
-            w.lngRecordFPS = 15;
-            w.lngRecordAntiAlias = 0;
-            w.blnRecordRaytrace = false;
-            w.blnRecordSaveAsImages = false;
-            w.blnRecordMotionBlur = blur;
-            w.blnRecordCancel = false;
+        w.Interactive().ShowRecordOptions = [&] {
+            w.Record().lngRecordWidth = 640;
+            w.Record().lngRecordHeight = 480;
+            w.Record().lngRecordFPS = 15;
+            w.Record().lngRecordAntiAlias = 0;
+            w.Record().blnRecordRaytrace = false;
+            w.Record().blnRecordSaveAsImages = false;
+            w.Record().blnRecordMotionBlur = blur;
+            w.Record().blnRecordCancel = false;
         };
         const std::string avi = dir.file(blur ? "blur.avi" : "plain.avi");
         prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
         w.SetSliderTime(0);
-        const double s = Seconds([&] { w.cmdRecord_Click(); });
+        const double s = Seconds([&] { w.Commands().Run("Animation.Record"); });
         Line(blur ? "record 640 x 480 to AVI with motion blur, 151 frames"
                   : "record 640 x 480 to AVI, 151 frames",
              151 / s, "frames/s", blur ? 1 : 5);

@@ -89,14 +89,14 @@ int main(int argc, char** argv) {
                        scene.colMeshBuilders().Item(1)->rmmbMeshBuilder);
         const int32_t renders = w.RenderCount();
         const auto start = std::chrono::steady_clock::now();
-        w.cmdDuplicate_Click();
+        w.Commands().Run("Component.Duplicate");
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
         objects = scene.colMeshBuilders().Count();
         std::printf("run %d: %.1f ms, %d objects, %d renders\n", run + 1, times.back(), objects,
                     w.RenderCount() - renders);
-        w.mnuEditUndo_Click();
+        w.Commands().Run("Edit.Undo");
     }
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];

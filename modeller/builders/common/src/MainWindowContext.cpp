@@ -1,26 +1,21 @@
 #include "buildercommon/MainWindowContext.h"
 
-#include <documents/TexturePicker.h>
 #include <documents/modMainDocument.h>
-#include <editviews/frmViewMulti.h>
-#include <shell/frmMain.h>
+#include <program/ShellContext.h>
 
 namespace buildercommon {
 
-BuilderContext MainWindowContext(frmMain& main) {
+BuilderContext MainWindowContext(program::ShellContext& main) {
     BuilderContext context;
     context.scene = main.Scene();
     context.tree = main.HierarchyTree();
     context.sceneChanged = [&main] { return main.blnSceneChanged(); };
-    context.saveMainDocument = [&main] { main.mnuFileSave_Click(); };
-    context.selectTextureFile = [&main] { return documents::SelectTextureFile(main); };
+    context.saveMainDocument = [&main] { main.Commands().Run("File.Save"); };
+    context.selectTextureFile = [&main] { return main.SelectTextureFile(); };
     context.findTextureFile = [](const std::string& name) {
         return modMain::FindTextureFile(name);
     };
-    if (auto* views = main.ViewMulti()) {
-        for (int i = 0; i < frmViewMulti::kViewCount; ++i)
-            context.mainViews.push_back(&views->plexeView(i));
-    }
+    context.mainViews = main.MainViews();
     return context;
 }
 

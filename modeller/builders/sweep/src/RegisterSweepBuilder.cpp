@@ -3,18 +3,18 @@
 #include "sweep/frmSweep.h"
 
 #include <buildercommon/MainWindowContext.h>
-#include <shell/BuilderWindows.h>
-#include <shell/frmMain.h>
+#include <program/BuilderWindows.h>
+#include <program/ShellContext.h>
 
 namespace sweep {
 
 void RegisterSweepBuilder() {
-    auto run = [](frmMain& main, int32_t kind, const std::string& path) {
+    auto run = [](program::ShellContext& main, int32_t kind, const std::string& path) {
         buildercommon::BuilderContext context = buildercommon::MainWindowContext(main);
-        RunSweepBuilder(context, kind == 3 ? kExtrude : kLathe, path, &main);
+        RunSweepBuilder(context, kind == 3 ? kExtrude : kLathe, path, main.Window());
     };
-    shell::RegisterBuilderWindow(2, run);
-    shell::RegisterBuilderWindow(3, run);
+    program::RegisterBuilderWindow(2, run);
+    program::RegisterBuilderWindow(3, run);
 }
 
 }  // namespace sweep

@@ -1,15 +1,16 @@
 #include "terrain/frmHeightMap.h"
 
 #include <buildercommon/MainWindowContext.h>
-#include <shell/BuilderWindows.h>
-#include <shell/frmMain.h>
+#include <program/BuilderWindows.h>
+#include <program/ShellContext.h>
 
 namespace terrain {
 
 void RegisterTerrainBuilder() {
-    shell::RegisterBuilderWindow(16, [](frmMain& main, int32_t, const std::string& path) {
-        RunTerrainBuilder(buildercommon::MainWindowContext(main), path, &main);
-    });
+    program::RegisterBuilderWindow(
+        16, [](program::ShellContext& main, int32_t, const std::string& path) {
+            RunTerrainBuilder(buildercommon::MainWindowContext(main), path, main.Window());
+        });
 }
 
 }  // namespace terrain

@@ -3,15 +3,16 @@
 #include "text/frmText.h"
 
 #include <buildercommon/MainWindowContext.h>
-#include <shell/BuilderWindows.h>
-#include <shell/frmMain.h>
+#include <program/BuilderWindows.h>
+#include <program/ShellContext.h>
 
 namespace text {
 
 void RegisterTextBuilder() {
-    shell::RegisterBuilderWindow(kTextSource, [](frmMain& main, int32_t, const std::string& path) {
-        RunTextBuilder(buildercommon::MainWindowContext(main), path, &main);
-    });
+    program::RegisterBuilderWindow(
+        kTextSource, [](program::ShellContext& main, int32_t, const std::string& path) {
+            RunTextBuilder(buildercommon::MainWindowContext(main), path, main.Window());
+        });
 }
 
 }  // namespace text

@@ -7,23 +7,25 @@
 
 #include <cstdint>
 
-class frmMain;
 namespace animation {
 struct RaytraceCall;
 }
 namespace material_editor {
 class frmMaterial;
 }
+namespace program {
+class ShellContext;
+}
 
 namespace formats {
 
 // Installs the raytrace driver behind the window's raytraced view,
 // recordings and snapshots, and its material panel's raytraced preview.
-void ConnectRaytrace(frmMain& window);
+void ConnectRaytrace(program::ShellContext& window);
 
 // One raytrace of the window's scene as the caller asks for it; a null
 // picture when the render failed or was stopped (the driver reported it).
-QImage RaytraceForWindow(frmMain& window, const animation::RaytraceCall& call);
+QImage RaytraceForWindow(program::ShellContext& window, const animation::RaytraceCall& call);
 
 // The material panel's preview object raytraced in its preview scene;
 // a null picture when the render failed or was stopped.

@@ -8,14 +8,9 @@
 #include <com/Error.h>
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
-#include <platformui/RangeSlider.h>
+#include <program/ShellContext.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/frmMain.h>
 #include <win/Modal.h>
-
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 
 namespace formats {
 
@@ -23,65 +18,43 @@ namespace {
 
 class MainWindowGameHost : public GameExportHost {
 public:
-    explicit MainWindowGameHost(frmMain& w) : w_(w) {}
+    explicit MainWindowGameHost(program::ShellContext& w) : w_(w) {}
     scene::clsSceneDataBase& Scene() override {
         if (!w_.Scene()) com::Raise(91, "modMain", "No scene is open.");
         return *w_.Scene();
     }
-    int32_t Mode() override { return w_.chkAnimate && w_.chkAnimate->isChecked() ? 1 : 0; }
-    void SetMode(int32_t mode) override {
-        if (w_.chkAnimate && w_.chkAnimate->isChecked() != (mode != 0))
-            w_.chkAnimate->setChecked(mode != 0);
-        w_.SetMode(mode, false);
-    }
-    bool& AnimationRunning() override { return w_.blnAnimationRunning; }
+    int32_t Mode() override { return w_.ProgramMode(); }
+    void SetMode(int32_t mode) override { w_.SetProgramMode(mode); }
+    bool& AnimationRunning() override { return w_.AnimationRunningFlag(); }
     void ReleaseSelection() override { w_.ReleaseSelection(true, false); }
-    void Status(const std::string& text) override {
-        if (auto* misc = w_.findChild<QLabel*>("lblMisc"))
-            misc->setText(QString::fromStdString(text));
-    }
-    void ShowTime(const std::string& seconds) override {
-        if (w_.txtAnimationTime) w_.txtAnimationTime->setText(QString::fromStdString(seconds));
-    }
+    void Status(const std::string& text) override { w_.ShowStatusText(text); }
+    void ShowTime(const std::string& seconds) override { w_.ShowAnimationTime(seconds); }
     void ApplyAnimationAtTime(float time) override {
-        w_.sngCurrentTime = time;
+        w_.SetCurrentTime(time);
         w_.ApplyAnimationAtTime(false, true);
     }
     void RenderViews() override { w_.RenderViews(true); }
-    void SetSliderValue(int32_t slot) override {
-        if (w_.sldFrame && w_.sldFrame->value() != slot) {
-            w_.sldFrame->setValue(slot);
-        } else if (modMain::TimeSlider().Value != slot) {
-            modMain::TimeSlider().Value = slot;
-        }
-    }
-    void SelectWholeRange() override {
-        auto& s = modMain::TimeSlider();
-        s.SelStart = 0;
-        s.SelLength = s.Max;
-        if (w_.sldFrame) {
-            w_.sldFrame->SetSelStart(0);
-            w_.sldFrame->SetSelLength(s.Max);
-        }
-    }
+    void SetSliderValue(int32_t slot) override { w_.SetSliderValue(slot); }
+    void SelectWholeRange() override { w_.SelectWholeSliderRange(); }
     bool ShowOptions(frmGameExportOptions::Kind kind) override {
         // Only OK confirms.
-        w_.blnRecordCancel = true;
+        bool& cancelled = w_.RecordCancelFlag();
+        cancelled = true;
         frmGameExportOptions dialog(
-            kind, Scene().dbsScene().Get(), w_.blnRecordCancel,
-            [this] { w_.SetblnSceneChanged(true); }, &w_);
+            kind, Scene().dbsScene().Get(), cancelled, [this] { w_.SetblnSceneChanged(true); },
+            w_.Window());
         win::RunModal(dialog);
-        return !w_.blnRecordCancel;
+        return !cancelled;
     }
     std::string SceneName() override { return w_.strSceneName(); }
 
 private:
-    frmMain& w_;
+    program::ShellContext& w_;
 };
 
 template <class Export>
 void ExportActiveObject(const program::ExportCall& call, const char* source, Export exportObject) {
-    auto* w = dynamic_cast<frmMain*>(documents::DocumentsWindow());
+    auto* w = program::Shell();
     if (!w) com::Raise(91, source, "The main window is not open.");
     if (!call.scene) com::Raise(91, source, "No scene is open.");
     if (!call.object) com::Raise(91, source, "No object is selected.");

@@ -14,11 +14,10 @@
 #include <documents/DocumentWindow.h>
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
-#include <material_editor/frmMaterial.h>
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
+#include <program/ShellContext.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/modFile.h>
 #include <util/modGenerallyUseful.h>
@@ -48,9 +47,9 @@ modExportW3D::Timeline MainTimeline() {
     modExportW3D::Timeline t;
     t.keySlots = p.AnimationKeyFrames;
     t.slotsPerSecond = p.AnimationKeyFramesPerSecond;
-    if (auto* w = dynamic_cast<frmMain*>(documents::DocumentsWindow())) {
-        t.time = [w] { return w->sngCurrentTime; };
-        t.setTime = [w](float time) { w->sngCurrentTime = time; };
+    if (auto* w = program::Shell()) {
+        t.time = [w] { return w->CurrentTime(); };
+        t.setTime = [w](float time) { w->SetCurrentTime(time); };
         t.apply = [w] { w->ApplyAnimationAtTime(false, true); };
     }
     return t;
@@ -74,9 +73,7 @@ modExportRIB::Context RenderManContext() {
     c.programFolder = modFile::ApplicationFolder();
     c.tempFolder = win::TempFolder();
     if (auto* w = documents::DocumentsWindow()) c.sceneFileName = w->strSceneFileName();
-    if (auto* main = modMain::MainWindow())
-        if (auto* panel = main->MaterialPanel())
-            c.textureLibraryFileName = panel->strTextureLibraryFileName();
+    if (auto* main = program::Shell()) c.textureLibraryFileName = main->TextureLibraryFileName();
     return c;
 }
 

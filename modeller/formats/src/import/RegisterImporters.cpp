@@ -7,13 +7,12 @@
 #include <documents/ModelFormats.h>
 #include <documents/modMainDocument.h>
 #include <editviews/MaterialEditor.h>
-#include <shell/frmMain.h>
+#include <program/ShellContext.h>
 #include <shell/modMain.h>
 
-#include <QAction>
-#include <QCheckBox>
 #include <QSignalBlocker>
 #include <QSlider>
+#include <QWidget>
 
 namespace formats {
 
@@ -22,23 +21,17 @@ namespace {
 // The main window around an import.
 class MainWindowHost : public modImport::ImportHost {
 public:
-    explicit MainWindowHost(frmMain& w) : w_(w) {}
+    explicit MainWindowHost(program::ShellContext& w) : w_(w) {}
     scene::clsSceneDataBase* Scene() override { return w_.Scene(); }
     scene::HierarchyTree* Tree() override { return w_.HierarchyTree(); }
     void SetSceneChanged() override { w_.SetblnSceneChanged(true); }
-    void SelectEditTool() override {
-        if (!w_.optEditTool.empty() && w_.optEditTool[0]) w_.optEditTool[0]->setChecked(true);
-        modMain::ApplyEditTool();
-    }
+    void SelectEditTool() override { w_.SelectEditTool(); }
     void EnterModellingMode() override {
-        if (w_.chkAnimate && w_.chkAnimate->isChecked()) {
-            w_.chkAnimate->setChecked(false);
-            w_.SetMode(0, false);
-        }
+        if (w_.ProgramMode() != 0) w_.SetProgramMode(0);
     }
     void FinishImport() override {
         // A chrome wrap does not suit the new objects: the editor goes back to flat.
-        if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(w_.frmMaterial))
+        if (auto* editor = dynamic_cast<editviews::MaterialEditor*>(w_.MaterialPanelWidget()))
             if (editor->Wrap().WrapType == 3) editor->SetWrapTypeOption(0, true);
         w_.ApplySnapToMode();
         w_.ApplyDisplayMode(w_.Scene(), true);
@@ -54,26 +47,25 @@ public:
     }
     void MoveToSliderTime() override {
         ShowSlider();
-        w_.ApplyAnimationAtTime();
+        w_.ApplyAnimationAtTime(false, true);
     }
-    int32_t ProgramMode() override { return w_.chkAnimate && w_.chkAnimate->isChecked() ? 1 : 0; }
+    int32_t ProgramMode() override { return w_.ProgramMode(); }
     void SetProgramMode(int32_t mode) override {
         if (mode == ProgramMode()) return;
-        if (w_.chkAnimate) w_.chkAnimate->setChecked(mode != 0);
-        w_.SetMode(mode, false);
+        w_.SetProgramMode(mode);
     }
     void SetBusyPointer(bool busy) override {
         if (busy)
-            w_.setCursor(Qt::WaitCursor);
+            w_.Window()->setCursor(Qt::WaitCursor);
         else
-            w_.unsetCursor();
+            w_.Window()->unsetCursor();
     }
-    QWidget* Window() override { return &w_; }
+    QWidget* Window() override { return w_.Window(); }
 
 private:
     // The slider widget in step with the program's time slider.
     void ShowSlider() {
-        auto* slider = w_.findChild<QSlider*>("sldFrame");
+        auto* slider = w_.Window()->findChild<QSlider*>("sldFrame");
         if (!slider) return;
         const auto& s = modMain::TimeSlider();
         const QSignalBlocker quiet(slider);
@@ -81,7 +73,7 @@ private:
         slider->setTickInterval(s.TickFrequency);
         slider->setValue(s.Value);
     }
-    frmMain& w_;
+    program::ShellContext& w_;
 };
 
 }  // namespace
@@ -90,7 +82,7 @@ void RegisterImporters() {
     for (int32_t type = 1; type <= 14; ++type) {
         if (!modImport::Reads(type)) continue;
         documents::ModelFormats::RegisterImporter(type, [](int32_t chosen) {
-            auto* w = dynamic_cast<frmMain*>(documents::DocumentsWindow());
+            auto* w = program::Shell();
             if (!w) com::Raise(91, modImport::kSource, "The main window is not open.");
             MainWindowHost host(*w);
             modImport::ShowImportDialog(chosen, host);

@@ -8,15 +8,15 @@
 #include <ZintraViewport/Viewport.h>
 #include <animation/RaytraceScene.h>
 #include <documents/modMainDocument.h>
-#include <editviews/frmViewMulti.h>
+#include <material_editor/PanelRaytracer.h>
 #include <material_editor/frmMaterial.h>
 #include <program/ApplicationSettings.h>
 #include <program/ProgramState.h>
+#include <program/ShellContext.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsCamera.h>
 #include <scene/clsSceneDataBase.h>
-#include <shell/frmMain.h>
 #include <shell/modMain.h>
 #include <util/ErrorTrap.h>
 #include <util/modWarn.h>
@@ -29,19 +29,21 @@
 namespace formats {
 
 namespace {
-AttributesServices AttributesServicesFor(frmMain& window, material_editor::frmMaterial& panel);
+AttributesServices AttributesServicesFor(program::ShellContext& window,
+                                         material_editor::frmMaterial& panel);
 }  // namespace
 
-void ConnectRaytrace(frmMain& window) {
+void ConnectRaytrace(program::ShellContext& window) {
     animation::SetRaytracer(
         [&window](const animation::RaytraceCall& call) { return RaytraceForWindow(window, call); });
-    window.MaterialRaytraceHook = [](material_editor::frmMaterial& panel, int32_t width,
-                                     int32_t height) {
+    material_editor::PanelRaytracer panel;
+    panel.preview = [](material_editor::frmMaterial& panel, int32_t width, int32_t height) {
         return RaytraceMaterialPreview(panel, width, height);
     };
-    window.RaytraceAttributesHook = [&window](material_editor::frmMaterial& panel) {
-        ShowRaytraceAttributes(panel, AttributesServicesFor(window, panel), &window);
+    panel.attributes = [&window](material_editor::frmMaterial& panel) {
+        ShowRaytraceAttributes(panel, AttributesServicesFor(window, panel), window.Window());
     };
+    material_editor::SetPanelRaytracer(std::move(panel));
 }
 
 namespace {
@@ -75,13 +77,14 @@ QImage RaytraceObject(material_editor::frmMaterial& panel, const AttributesRende
     return modMain::blnRaytraceAbort ? QImage() : picture;
 }
 
-AttributesServices AttributesServicesFor(frmMain& window, material_editor::frmMaterial& panel) {
+AttributesServices AttributesServicesFor(program::ShellContext& window,
+                                         material_editor::frmMaterial& panel) {
     AttributesServices s;
     s.renderer = program::ApplicationSettings().RaytraceRenderer;
     s.raytracerAvailable = [&window] { return window.CheckRaytracerAvailable(); };
     s.render = [&panel](const AttributesRender& what) { return RaytraceObject(panel, what); };
-    s.recording = [&window] { return window.blnRecording; };
-    s.setRecording = [&window](bool on) { window.blnRecording = on; };
+    s.recording = [&window] { return window.RecordingFlag(); };
+    s.setRecording = [&window](bool on) { window.RecordingFlag() = on; };
     s.showTip = [](const std::string& text, const std::string& key, QWidget* owner) {
         modWarn::ShowTip(text, key, owner);
     };
@@ -104,9 +107,9 @@ QImage RaytraceMaterialPreview(material_editor::frmMaterial& panel, int32_t widt
     return RaytraceObject(panel, what);
 }
 
-QImage RaytraceForWindow(frmMain& window, const animation::RaytraceCall& call) {
+QImage RaytraceForWindow(program::ShellContext& window, const animation::RaytraceCall& call) {
     scene::clsSceneDataBase* scene = window.Scene();
-    frmViewMulti* views = window.ViewMulti();
+    const std::vector<ZintraEditport::Editport*> views = window.MainViews();
     const auto& settings = program::ApplicationSettings();
     modMain::blnRaytraceAbort = false;
     modRaytrace::Request r;
@@ -131,9 +134,9 @@ QImage RaytraceForWindow(frmMain& window, const animation::RaytraceCall& call) {
             for (const auto* name :
                  {&texture->strTexture, &texture->strTextureOverlay, &texture->strTextureBumpMap})
                 if (!name->empty()) r.textureFiles.push_back(modMain::FindTextureFile(*name));
-    if (call.showInView && views && call.viewIndex >= 0 &&
-        call.viewIndex < frmViewMulti::kViewCount) {
-        ZintraEditport::Editport& view = views->plexeView(call.viewIndex);
+    if (call.showInView && call.viewIndex >= 0 &&
+        call.viewIndex < static_cast<int32_t>(views.size())) {
+        ZintraEditport::Editport& view = *views[call.viewIndex];
         QWidget* widget = view.Widget();
         r.enableView = [widget](bool on) {
             if (widget) widget->setEnabled(on);

@@ -3,6 +3,7 @@
 #include "ButtonPictures.h"
 #include "frmMainViewEvents.h"
 
+#include <material_editor/PanelRaytracer.h>
 #include <program/ApplicationSettings.h>
 #include <program/DisplayMode.h>
 #include <program/NotBuilt.h>
@@ -294,10 +295,15 @@ frmMain::frmMain(frmSplash* splash)
     ConnectAnimationBar();
     ConnectEditCommands();
     ConnectToolOptions();
+    RegisterCommands();
 }
 
 frmMain::~frmMain() {
-    if (modMain::MainWindow() == this) modMain::SetMainWindow(nullptr);
+    if (modMain::MainWindow() == this) {
+        modMain::SetMainWindow(nullptr);
+        // The installed panel raytracer answers for this window's panel.
+        material_editor::SetPanelRaytracer({});
+    }
     if (&Zintra6::Host() == static_cast<Zintra6::AutomationHost*>(this))
         Zintra6::SetAutomationHost(nullptr);
     if (viewMulti_) viewMulti_->SetEventsHost(nullptr);

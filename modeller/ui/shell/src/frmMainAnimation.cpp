@@ -44,9 +44,9 @@ void SetSelection(frmMain& w, Selection sel) {
     auto& s = modMain::TimeSlider();
     s.SelStart = sel.SelStart;
     s.SelLength = sel.SelLength;
-    if (w.sldFrame) {
-        w.sldFrame->SetSelStart(sel.SelStart);
-        w.sldFrame->SetSelLength(sel.SelLength);
+    if (w.FrameSlider()) {
+        w.FrameSlider()->SetSelStart(sel.SelStart);
+        w.FrameSlider()->SetSelLength(sel.SelLength);
     }
 }
 
@@ -316,7 +316,7 @@ void frmMain::cmdStepBack_Click() {
 
 void frmMain::cmdPlay_Click(int32_t mode) {
     ClearUndoStacks();
-    lngRecordAntiAlias = 0;
+    record_.lngRecordAntiAlias = 0;
     PlayAnimation(mode);
 }
 
@@ -336,7 +336,7 @@ void frmMain::cmdPlayGhost_Click() {
             ReleaseSelection(true, false);
             modMain::RenderViews(true);
             ClearUndoStacks();
-            lngRecordAntiAlias = 0;
+            record_.lngRecordAntiAlias = 0;
         }))
         return;
     auto& s = modMain::TimeSlider();

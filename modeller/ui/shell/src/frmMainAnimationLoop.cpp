@@ -76,7 +76,9 @@ class ShellLoop final : public animation::PlayLoopHost {
 public:
     ShellLoop(frmMain& w, QImage* picture) : w_(w), picture_(picture) {}
 
-    uint32_t Now() override { return w_.LoopClock ? w_.LoopClock() : SystemClock(); }
+    uint32_t Now() override {
+        return w_.Interactive().LoopClock ? w_.Interactive().LoopClock() : SystemClock();
+    }
     int32_t SlotsPerSecond() override {
         return modMain::SceneProperties().AnimationKeyFramesPerSecond;
     }
@@ -86,8 +88,8 @@ public:
         return {s.SelStart, s.SelLength};
     }
     void SetSliderValue(int32_t slot) override {
-        if (w_.sldFrame && w_.sldFrame->value() != slot) {
-            w_.sldFrame->setValue(slot);
+        if (w_.FrameSlider() && w_.FrameSlider()->value() != slot) {
+            w_.FrameSlider()->setValue(slot);
         } else if (modMain::TimeSlider().Value != slot) {
             modMain::TimeSlider().Value = slot;
             w_.MoveToSliderTime(true, true);
@@ -140,18 +142,20 @@ public:
         if (UsesAnimationWindow()) {
             w_.UseSoftwareDevice();
             animate_ = std::make_unique<animation::frmAnimate>(
-                picture_, [this] { return w_.blnRecording; }, [this] { w_.StopAnimation(); });
+                picture_, [this] { return w_.Record().blnRecording; },
+                [this] { w_.StopAnimation(); });
             animation::AnimateSettings look;
             look.backColor = modMain::SceneProperties().BackgroundColor;
             if (settings.RenderImage)
                 look.backgroundImage = modMain::SceneProperties().BackgroundImage;
             look.twoSidedFaces = settings.TwoSidedFaces != 0;
-            look.antiAlias = w_.lngRecordAntiAlias;
+            look.antiAlias = w_.Record().lngRecordAntiAlias;
             look.exposeSurface = modMain::lngCompatibilityMode != 2;
             if (mode == animation::kFullScreen)
                 animate_->PrepareFullScreen(look);
             else
-                animate_->PrepareOffScreen(w_.lngRecordWidth, w_.lngRecordHeight, look);
+                animate_->PrepareOffScreen(w_.Record().lngRecordWidth, w_.Record().lngRecordHeight,
+                                           look);
             if (scene) animate_->plexvViewport().SetScene(scene->rmfScene());
             if (mode == animation::kFullScreen) animate_->setCursor(Qt::BlankCursor);
         }
@@ -160,7 +164,7 @@ public:
     void ShowTime(int32_t mode, float time, const std::string& seconds) override {
         w_.ReleaseSelection(true, false);
         scene::clsSceneDataBase* scene = w_.Scene();
-        if (w_.txtAnimationTime) w_.txtAnimationTime->setText(QString::fromStdString(seconds));
+        if (w_.AnimationTimeBox()) w_.AnimationTimeBox()->setText(QString::fromStdString(seconds));
         if (!scene || !scene->rmfScene()) return;
         for (const auto& [key, a] : scene->colAnimations())
             if (a->rmaAnimation) a->rmaAnimation->SetTime(time);
@@ -283,7 +287,7 @@ private:
     bool UsesAnimationWindow() const {
         return mode_ == animation::kFullScreen ||
                ((mode_ == animation::kRecord || mode_ == animation::kOnePicture) &&
-                !w_.blnRecordRaytrace);
+                !w_.Record().blnRecordRaytrace);
     }
     QAction* Control(const char* name) const { return w_.findChild<QAction*>(name); }
 
@@ -308,9 +312,9 @@ bool frmMain::PlayAnimation(int32_t mode, QImage* picture,
     ShellLoop host(*this, picture);
     host.writeFrame = std::move(writeFrame);
     animation::LoopOptions options;
-    options.fps = lngRecordFPS > 0 ? lngRecordFPS : 15;
+    options.fps = record_.lngRecordFPS > 0 ? record_.lngRecordFPS : 15;
     options.rate =
-        mode == animation::kRecord && blnRecordMotionBlur ? options.fps * 8 : options.fps;
+        mode == animation::kRecord && record_.blnRecordMotionBlur ? options.fps * 8 : options.fps;
     return util::TrappedEvent(windowTitle().toStdString(), [&] {
         animation::PlayAnimation(mode, host, blnAnimationRunning, options);
     });
@@ -340,8 +344,8 @@ bool RaytraceFrame(frmMain& w, animation::frmRecord& record) {
         auto camera = scene->colCameras().Item(1);
         QImage picture = animation::RaytraceScene(
             scene->rmfScene(), scene->SceneCameraGroup(), camera->sngFieldOfView,
-            camera->blnRaytraceFocalBlur, w.lngRecordWidth, w.lngRecordHeight, w.lngRecordAntiAlias,
-            false, 0, &record, false, nullptr);
+            camera->blnRaytraceFocalBlur, w.Record().lngRecordWidth, w.Record().lngRecordHeight,
+            w.Record().lngRecordAntiAlias, false, 0, &record, false, nullptr);
         if (animation::blnRaytraceError || picture.isNull()) return false;
         record.picRecord() = picture.convertToFormat(QImage::Format_RGB32);
         return true;
@@ -362,30 +366,32 @@ void frmMain::cmdRecord_Click() {
             "still record using raytracing.",
             win::vbInformation);
     ClearUndoStacks();
-    blnRecordCancel = false;
-    if (ShowRecordOptions)
-        ShowRecordOptions();
+    record_.blnRecordCancel = false;
+    if (interactive_.ShowRecordOptions)
+        interactive_.ShowRecordOptions();
     else
         ShowOptions(*this, false);
-    if (blnRecordCancel) return;
-    if (lngRecordWidth <= 0 || lngRecordHeight <= 0 || lngRecordFPS <= 0) return;
+    if (record_.blnRecordCancel) return;
+    if (record_.lngRecordWidth <= 0 || record_.lngRecordHeight <= 0 || record_.lngRecordFPS <= 0)
+        return;
 
     win::FileDialogRequest request;
-    request.filter =
-        blnRecordSaveAsImages ? "Windows Bitmap (*.BMP)|*.BMP" : "AVI Animation (*.AVI)|*.AVI";
-    request.defaultExt = blnRecordSaveAsImages ? "BMP" : "AVI";
+    request.filter = record_.blnRecordSaveAsImages ? "Windows Bitmap (*.BMP)|*.BMP"
+                                                   : "AVI Animation (*.AVI)|*.AVI";
+    request.defaultExt = record_.blnRecordSaveAsImages ? "BMP" : "AVI";
     request.flags = 34822;
     const std::string target = AskTarget(request);
     if (target.empty()) return;  // cancelled
 
     animation::frmRecord record([this] { StopAnimation(); });
-    record.SizeTo(lngRecordWidth, lngRecordHeight);
+    record.SizeTo(record_.lngRecordWidth, record_.lngRecordHeight);
     std::unique_ptr<media::AviWriter> avi;
-    if (!blnRecordSaveAsImages) {
+    if (!record_.blnRecordSaveAsImages) {
         std::error_code ignored;
         std::filesystem::remove(target, ignored);
         std::string error;
-        avi = media::AviWriter::open(target, lngRecordWidth, lngRecordHeight, lngRecordFPS, error);
+        avi = media::AviWriter::open(target, record_.lngRecordWidth, record_.lngRecordHeight,
+                                     record_.lngRecordFPS, error);
         if (!avi) {
             win::MsgBox(kOpenFailed);
             return;
@@ -398,16 +404,16 @@ void frmMain::cmdRecord_Click() {
         std::unique_ptr<media::AviWriter>& avi;
         ~Finish() {
             record.hide();
-            w.blnRecording = false;
+            w.Record().blnRecording = false;
             if (avi) avi->close();
         }
     } finish{*this, record, avi};
-    blnRecording = true;
+    record_.blnRecording = true;
     record.ShowCentred();
     animation::RecordTarget out;
     out.avi = avi.get();
     out.imageFile = target;
-    out.motionBlur = blnRecordMotionBlur;
+    out.motionBlur = record_.blnRecordMotionBlur;
     if (QAction* repeat = findChild<QAction*>("chkAutoRepeat"))
         out.autoRepeat = repeat->isChecked();
     animation::FrameOutput frames(record.picRecord(), out, RecordFilter());
@@ -415,7 +421,7 @@ void frmMain::cmdRecord_Click() {
     std::string problem;
     const bool ran =
         PlayAnimation(animation::kRecord, &record.picRecord(), [&](int32_t n, int32_t N) {
-            if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
+            if (record_.blnRecordRaytrace && !RaytraceFrame(*this, record)) {
                 // No frame of a failed raytrace is written.
                 raytraceFailed = true;
                 StopAnimation();
@@ -431,7 +437,7 @@ void frmMain::cmdRecord_Click() {
             }
         });
     record.hide();
-    blnRecording = false;
+    record_.blnRecording = false;
     if (avi && !avi->close()) failed = true;
     // The loop's own error has been reported: no word of completion.
     if (!ran) return;
@@ -455,28 +461,28 @@ namespace {
 // The options dialog over the main window's record values.
 void ShowOptions(frmMain& w, bool snapshot) {
     animation::RecordOptions o;
-    o.width = w.lngRecordWidth;
-    o.height = w.lngRecordHeight;
-    o.antiAlias = w.lngRecordAntiAlias;
-    o.fps = w.lngRecordFPS;
-    o.raytrace = w.blnRecordRaytrace;
-    o.saveAsImages = w.blnRecordSaveAsImages;
-    o.motionBlur = w.blnRecordMotionBlur;
+    o.width = w.Record().lngRecordWidth;
+    o.height = w.Record().lngRecordHeight;
+    o.antiAlias = w.Record().lngRecordAntiAlias;
+    o.fps = w.Record().lngRecordFPS;
+    o.raytrace = w.Record().blnRecordRaytrace;
+    o.saveAsImages = w.Record().blnRecordSaveAsImages;
+    o.motionBlur = w.Record().blnRecordMotionBlur;
     const bool raytracer = !modMain::GetPOVRayPath().empty() ||
                            !program::ApplicationSettings().RenderManLocation.empty();
     animation::frmRecordOptions dialog(
         snapshot, o, [&w] { return w.CreateRecordPreview(); }, raytracer, &w);
     win::RunModal(dialog);
-    w.blnRecordCancel = o.cancel;
+    w.Record().blnRecordCancel = o.cancel;
     if (o.cancel) return;
-    w.lngRecordWidth = o.width;
-    w.lngRecordHeight = o.height;
-    w.lngRecordAntiAlias = o.antiAlias;
-    w.lngRecordFPS = o.fps;
-    w.blnRecordRaytrace = o.raytrace;
+    w.Record().lngRecordWidth = o.width;
+    w.Record().lngRecordHeight = o.height;
+    w.Record().lngRecordAntiAlias = o.antiAlias;
+    w.Record().lngRecordFPS = o.fps;
+    w.Record().blnRecordRaytrace = o.raytrace;
     if (!snapshot) {
-        w.blnRecordSaveAsImages = o.saveAsImages;
-        w.blnRecordMotionBlur = o.motionBlur;
+        w.Record().blnRecordSaveAsImages = o.saveAsImages;
+        w.Record().blnRecordMotionBlur = o.motionBlur;
     }
 }
 
@@ -498,24 +504,24 @@ std::string AskTarget(win::FileDialogRequest request) {
 }  // namespace
 
 QImage frmMain::CreateRecordPreview() {
-    lngRecordWidth = 320;
-    lngRecordHeight = 240;
-    lngRecordAntiAlias = 0;
-    blnRecordSaveAsImages = false;
-    blnRecordRaytrace = false;
+    record_.lngRecordWidth = 320;
+    record_.lngRecordHeight = 240;
+    record_.lngRecordAntiAlias = 0;
+    record_.blnRecordSaveAsImages = false;
+    record_.blnRecordRaytrace = false;
     animation::frmRecord record([this] { StopAnimation(); }, this);
-    record.SizeTo(lngRecordWidth, lngRecordHeight);
+    record.SizeTo(record_.lngRecordWidth, record_.lngRecordHeight);
     record.setWindowTitle("Creating Preview");
-    blnRecording = true;
+    record_.blnRecording = true;
     record.ShowCentred();
     PlayAnimation(animation::kOnePicture, &record.picRecord(), {});
-    blnRecording = false;
+    record_.blnRecording = false;
     return record.picRecord().copy();
 }
 
 void frmMain::CreateSnapshot() {
-    if (SnapshotHook) {
-        SnapshotHook();
+    if (interactive_.SnapshotHook) {
+        interactive_.SnapshotHook();
         return;
     }
     modWarn::ShowTip(
@@ -528,9 +534,9 @@ void frmMain::CreateSnapshot() {
             "still create snapshots using raytracing.",
             win::vbInformation);
     ClearUndoStacks();
-    blnRecordCancel = false;
+    record_.blnRecordCancel = false;
     ShowOptions(*this, true);
-    if (!blnRecordCancel) {
+    if (!record_.blnRecordCancel) {
         win::FileDialogRequest request;
         request.filter = "Windows Bitmap (*.BMP)|*.BMP";
         request.defaultExt = "BMP";
@@ -538,18 +544,18 @@ void frmMain::CreateSnapshot() {
         const std::string target = AskTarget(request);
         if (target.empty()) return;
         animation::frmRecord record([this] { StopAnimation(); }, this);
-        record.SizeTo(lngRecordWidth, lngRecordHeight);
-        blnRecording = true;
+        record.SizeTo(record_.lngRecordWidth, record_.lngRecordHeight);
+        record_.blnRecording = true;
         record.setWindowTitle("Recording Snapshot");
         record.ShowCentred();
         if (!PlayAnimation(animation::kOnePicture, &record.picRecord(), {})) {
             record.hide();
-            blnRecording = false;
+            record_.blnRecording = false;
             return;
         }
-        if (blnRecordRaytrace && !RaytraceFrame(*this, record)) {
+        if (record_.blnRecordRaytrace && !RaytraceFrame(*this, record)) {
             record.hide();
-            blnRecording = false;
+            record_.blnRecording = false;
             win::MsgBox(kRaytraceFailed, win::vbCritical);
             return;
         }
@@ -557,7 +563,7 @@ void frmMain::CreateSnapshot() {
         record.Refresh();
         const bool saved = animation::SaveBitmap(record.picRecord(), target);
         record.hide();
-        blnRecording = false;
+        record_.blnRecording = false;
         if (!saved) {
             win::MsgBox("The snapshot could not be saved as " + target + ".", win::vbExclamation);
             return;

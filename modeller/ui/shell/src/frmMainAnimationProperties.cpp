@@ -38,13 +38,14 @@ public:
     void SaveSceneProperties() override { owner_.SaveSceneProperties(); }
     void SetSceneChanged(bool changed) override { owner_.SetblnSceneChanged(changed); }
     int32_t MaterialPanelLeft() const override {
-        return owner_.frmMaterial ? dialogs::PixelsToTwips(owner_.frmMaterial->x()) : 0;
+        return owner_.Panel("Material") ? dialogs::PixelsToTwips(owner_.Panel("Material")->x()) : 0;
     }
     int32_t MaterialPanelHeight() const override {
-        return owner_.frmMaterial ? dialogs::PixelsToTwips(owner_.frmMaterial->height()) : 0;
+        return owner_.Panel("Material") ? dialogs::PixelsToTwips(owner_.Panel("Material")->height())
+                                        : 0;
     }
     int32_t TabPanelTop() const override {
-        return owner_.frmTabs ? dialogs::PixelsToTwips(owner_.frmTabs->y()) : 0;
+        return owner_.Panel("Tabs") ? dialogs::PixelsToTwips(owner_.Panel("Tabs")->y()) : 0;
     }
 
 private:

@@ -200,5 +200,5 @@ void frmMain::cmdDuplicate_Click() {
 }
 
 void frmMain::cmdDuplicate_MouseDown(int32_t button) {
-    if (button == 2 && ShowCloneOptions) ShowCloneOptions();
+    if (button == 2 && interactive_.ShowCloneOptions) interactive_.ShowCloneOptions();
 }

@@ -184,7 +184,7 @@ void frmMain::mnuViewSelection_Click() {
 void frmMain::mnuToolsOptions_Click() {
     ReleaseSelection(true, false);
     modMain::RenderViews(true);
-    if (ShowOptionsDialog) ShowOptionsDialog();
+    if (interactive_.ShowOptionsDialog) interactive_.ShowOptionsDialog();
     ApplyGridSettings();
     ApplyAxisVisibility();
 }

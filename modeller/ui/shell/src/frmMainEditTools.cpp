@@ -54,12 +54,12 @@ void SetValue(QAction* button, bool value) {
 }
 
 void ReleaseObjectOperations(frmMain& w) {
-    for (QAction* button : w.optBoolean) Step([&] { SetValue(button, false); });
+    for (QAction* button : w.ObjectOperationButtons()) Step([&] { SetValue(button, false); });
 }
 
 int PressedObjectOperation(frmMain& w) {
     for (int k = 0; k < kObjectOperationCount; ++k)
-        if (w.optBoolean[size_t(k)]->isChecked()) return k;
+        if (w.ObjectOperationButton(k)->isChecked()) return k;
     return -1;
 }
 
@@ -87,13 +87,14 @@ void ShowBand2(frmMain& w) {
     auto shown = [](const modes::Placement& frame, bool visible) {
         return visible && frame.visible && frame.top < kOutOfSight;
     };
-    w.cmdResetFrameOrientation->setVisible(shown(b.cmdResetFrameOrientation, true));
-    w.cmdRelax->setVisible(shown(b.fraSkin, b.cmdRelax.visible));
-    w.chkToggleSkeletal->setVisible(shown(b.fraSkin, b.chkToggleSkeletal.visible));
-    w.chkSkin->setVisible(shown(b.fraSkin, b.chkSkin.visible));
-    w.cmdDuplicate->setVisible(shown(b.fraDuplicate, b.cmdDuplicate.visible));
+    w.Action("Component.ResetFrameOrientation")
+        ->setVisible(shown(b.cmdResetFrameOrientation, true));
+    w.Action("Component.Relax")->setVisible(shown(b.fraSkin, b.cmdRelax.visible));
+    w.Action("Component.ToggleSkeletal")->setVisible(shown(b.fraSkin, b.chkToggleSkeletal.visible));
+    w.Action("Component.Skin")->setVisible(shown(b.fraSkin, b.chkSkin.visible));
+    w.Action("Component.Duplicate")->setVisible(shown(b.fraDuplicate, b.cmdDuplicate.visible));
     for (int k = 0; k < kObjectOperationCount; ++k)
-        w.optBoolean[size_t(k)]->setVisible(shown(b.fraBoolean, b.optBoolean[k].visible));
+        w.ObjectOperationButton(k)->setVisible(shown(b.fraBoolean, b.optBoolean[k].visible));
 }
 
 }  // namespace
@@ -243,7 +244,7 @@ void ApplyAlternateSelectionMode() {
         if (k >= 0) {
             // The chosen operation stays pressed while the commands go off.
             Step([&] { EnableComponentCommands(w, false); });
-            Step([&] { SetValue(w.optBoolean[size_t(k)], true); });
+            Step([&] { SetValue(w.ObjectOperationButton(k), true); });
         } else {
             ReleaseObjectOperations(w);
         }

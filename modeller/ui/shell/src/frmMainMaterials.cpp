@@ -1,6 +1,7 @@
 // The main window's side of the material panel: what the panel asks of the
 // window, and the scene's material requests answered by the panel.
 #include <libraries/LibrarySections.h>
+#include <material_editor/PanelRaytracer.h>
 #include <material_editor/frmMaterial.h>
 
 #include "PanelColumnShell.h"
@@ -39,14 +40,17 @@ public:
     }
     void UseSoftwareDevice() override { owner_.UseSoftwareDevice(); }
     void RestoreViewDevices() override { owner_.RestoreViewDevices(); }
-    void SetRecording(bool recording) override { owner_.blnRecording = recording; }
-    bool CheckRaytracerAvailable() override { return bool(owner_.MaterialRaytraceHook); }
+    void SetRecording(bool recording) override { owner_.Record().blnRecording = recording; }
+    bool CheckRaytracerAvailable() override {
+        return bool(material_editor::InstalledPanelRaytracer().preview);
+    }
     QImage RaytracePreview(material_editor::frmMaterial& panel, int32_t width,
                            int32_t height) override {
-        return owner_.MaterialRaytraceHook(panel, width, height);
+        return material_editor::InstalledPanelRaytracer().preview(panel, width, height);
     }
     void ShowRaytraceAttributes(material_editor::frmMaterial& panel) override {
-        if (owner_.RaytraceAttributesHook) owner_.RaytraceAttributesHook(panel);
+        if (const auto& attributes = material_editor::InstalledPanelRaytracer().attributes)
+            attributes(panel);
     }
     scene::clsSceneDataBase* Scene() override { return owner_.Scene(); }
     const ZintraSG::ZGXSelection& ActiveSelection() override { return owner_.udtActiveSelection; }

@@ -22,7 +22,7 @@ namespace {
 // The main window's left edge and the tabs panel's top edge.
 QPoint DialogPlace(const frmMain& w) {
     QPoint at = w.pos();
-    if (w.frmTabs) at.setY(w.frmTabs->mapToGlobal(QPoint(0, 0)).y());
+    if (w.Panel("Tabs")) at.setY(w.Panel("Tabs")->mapToGlobal(QPoint(0, 0)).y());
     return at;
 }
 
@@ -98,7 +98,7 @@ private:
 }  // namespace
 
 void frmMain::ConnectOptionsCommands() {
-    ShowOptionsDialog = [this] {
+    interactive_.ShowOptionsDialog = [this] {
         OptionsShell host(*this);
         frmOptions dialog(host, this);
         win::RunModal(dialog);

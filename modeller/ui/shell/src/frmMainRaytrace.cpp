@@ -84,8 +84,8 @@ bool frmMain::CheckRaytracerAvailable() {
 }
 
 void frmMain::RaytraceView() {
-    if (RaytraceHook) {
-        RaytraceHook();
+    if (interactive_.RaytraceHook) {
+        interactive_.RaytraceHook();
         return;
     }
     animation::blnRaytraceError = false;
@@ -107,7 +107,7 @@ void frmMain::RaytraceView() {
     scene::clsSceneDataBase* scene = Scene();
     if (!scene) return;
     ClearUndoStacks();
-    blnRecording = true;
+    record_.blnRecording = true;
     struct Done {
         frmMain& w;
         ~Done() {
@@ -116,7 +116,7 @@ void frmMain::RaytraceView() {
                 modProgress::EndProgress();
             } catch (const com::Error&) {
             }
-            w.blnRecording = false;
+            w.Record().blnRecording = false;
         }
     } done{*this};
     const QSize size = ViewMulti()->ViewWidget(index).size();

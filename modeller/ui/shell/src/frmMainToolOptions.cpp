@@ -17,7 +17,7 @@ void frmMain::ConnectToolOptions() {
         tooloptions::frmOptionsDeformTool dialog(this, frmTabs, [this] { ApplyDeformToolRange(); });
         win::RunModal(dialog);
     };
-    ShowCloneOptions = [this] {
+    interactive_.ShowCloneOptions = [this] {
         tooloptions::frmOptionsDuplicate dialog(this, frmTabs);
         win::RunModal(dialog);
     };

@@ -1,6 +1,7 @@
 // The main window's undo stack, its Undo and Redo commands, and the
 // clipboard host that the undo engines and the clipboard work through.
 #include <program/ApplicationSettings.h>
+#include <program/BuilderWindows.h>
 #include <program/NotBuilt.h>
 #include <program/SettingValues.h>
 #include "documents/SceneMeshes.h"
@@ -8,7 +9,6 @@
 #include "documents/modMainDocument.h"
 #include "documents/modMainEdit.h"
 #include "shell/ActiveItem.h"
-#include "shell/BuilderWindows.h"
 #include "shell/frmMain.h"
 #include "shell/modMain.h"
 
@@ -107,13 +107,13 @@ public:
         return modCSG::ApplyObjectOperation(targetGroup, target, toolGroup, tool, code,
                                             bridgeToolRange, showProgress);
     }
-    bool HasBuilder(int32_t kind) override { return shell::FindBuilderWindow(kind) != nullptr; }
+    bool HasBuilder(int32_t kind) override { return program::FindBuilderWindow(kind) != nullptr; }
     void CreateObjectBuilderFile(scene::clsSceneDataBase& scene, int32_t appData,
                                  const std::string& path) override {
         if (w_.ViewMulti()) w_.ViewMulti()->CreateObjectBuilderFile(scene, appData, path);
     }
     void RunBuilder(int32_t kind, const std::string& path) override {
-        const auto* window = shell::FindBuilderWindow(kind);
+        const auto* window = program::FindBuilderWindow(kind);
         // A document that could not be written has been reported already.
         if (!window || !std::filesystem::exists(path)) return;
         // The builder previews the object in its place.

@@ -6,6 +6,7 @@
 
 #include <program/ApplicationSettings.h>
 #include <program/SettingValues.h>
+#include <program/ShellContext.h>
 #include "shell/frmMain.h"
 #include "shell/frmSplash.h"
 #include "shell/modValidateSystem.h"
@@ -66,6 +67,7 @@ frmMain* MainWindow() {
 void SetMainWindow(frmMain* window) {
     mainWindow = window;
     documents::SetDocumentsWindow(window);
+    program::SetShell(window);
 }
 
 int32_t VersionNumber(int major, int minor, int revision) {

@@ -45,7 +45,7 @@ protected:
         });
     }
     QAction* HelpItem(const char* text) {
-        for (QAction* a : w->mnuHelp->actions())
+        for (QAction* a : w->Menu("Help")->actions())
             if (a->text() == text) return a;
         ADD_FAILURE() << text;
         return nullptr;
@@ -87,7 +87,7 @@ TEST_F(CommandsTest, ViewSelectionLaysOutStoresAndRefitsTheGizmos) {
             EXPECT_EQ(dialog.cmdView[5]->toolTip(), "Click to Select");
             if (c.choice >= 0) dialog.cmdView[c.choice]->click();
         });
-        w->mnuViewSelection->trigger();
+        w->Action("View.Selection")->trigger();
         EXPECT_EQ(dialogs.back(), "View Selection");
         EXPECT_EQ(Get("ViewFormat"), c.format);
         EXPECT_EQ(enabled(), c.enabled);
@@ -99,33 +99,33 @@ TEST_F(CommandsTest, ViewSelectionLaysOutStoresAndRefitsTheGizmos) {
 
 TEST_F(CommandsTest, OptionsReappliesTheGridAndAxisEvenWithoutADialog) {
     int shown = 0;
-    w->ShowOptionsDialog = [&] { ++shown; };
+    w->Interactive().ShowOptionsDialog = [&] { ++shown; };
     const bool axis = program::ApplicationSettings().VisibleAxis;
     for (auto* v : w->plexeView) v->SetAxisEnable(!axis);
-    w->mnuToolsOptions->trigger();
+    w->Action("Tools.Options")->trigger();
     EXPECT_EQ(shown, 1);
     for (auto* v : w->plexeView) EXPECT_EQ(v->AxisEnable(), axis);
-    w->ShowOptionsDialog = nullptr;
+    w->Interactive().ShowOptionsDialog = nullptr;
     for (auto* v : w->plexeView) v->SetAxisEnable(!axis);
-    w->mnuToolsOptions->trigger();
+    w->Action("Tools.Options")->trigger();
     for (auto* v : w->plexeView) EXPECT_EQ(v->AxisEnable(), axis);
 }
 
 TEST_F(CommandsTest, RaytraceKeepsTheProgramBusyUntilItsHookEndsEvenOnError) {
     std::vector<bool> during;
-    w->RaytraceHook = [&] {
-        during = {w->cbMain->isEnabled(), w->cbAnimation->isEnabled(),
-                  w->mnuFile->menuAction()->isEnabled(), w->frmTabs->isEnabled()};
+    w->Interactive().RaytraceHook = [&] {
+        during = {w->Band("Main")->isEnabled(), w->Band("Animation")->isEnabled(),
+                  w->mnuFile->menuAction()->isEnabled(), w->Panel("Tabs")->isEnabled()};
         com::Raise(5, "test", "the renderer is missing");
     };
     w->Button("tbMiscellaneous", "Raytrace")->trigger();
     EXPECT_EQ(during, std::vector<bool>(4, false));
-    EXPECT_TRUE(w->cbMain->isEnabled());
-    EXPECT_TRUE(w->cbAnimation->isEnabled());
+    EXPECT_TRUE(w->Band("Main")->isEnabled());
+    EXPECT_TRUE(w->Band("Animation")->isEnabled());
     EXPECT_TRUE(w->mnuFile->menuAction()->isEnabled());
     EXPECT_FALSE(w->Button("tbMiscellaneous", "Raytrace")->isChecked());
     int snapshots = 0;
-    w->SnapshotHook = [&] { ++snapshots; };
+    w->Interactive().SnapshotHook = [&] { ++snapshots; };
     w->Button("tbMiscellaneous", "Snapshot")->trigger();
     EXPECT_EQ(snapshots, 1);
 }
@@ -184,18 +184,18 @@ TEST_F(CommandsTest, ACameraToggleShowsEveryCameraAgain) {
 
 TEST_F(CommandsTest, RightPressOpensTheBridgeAndGhostOptions) {
     OnDialog({});
-    w->optBoolean[4]->setEnabled(true);  // the object operations start disabled
-    QToolButton* bridge = ToolButton(w->optBoolean[4]);
-    QToolButton* ghost = ToolButton(w->cbAnimation->findChild<QAction*>("cmdPlayGhost"));
+    w->ObjectOperationButton(4)->setEnabled(true);  // the object operations start disabled
+    QToolButton* bridge = ToolButton(w->ObjectOperationButton(4));
+    QToolButton* ghost = ToolButton(w->Band("Animation")->findChild<QAction*>("cmdPlayGhost"));
     ASSERT_TRUE(bridge && ghost);
     RightPress(bridge, Qt::LeftButton);
-    RightPress(ToolButton(w->optBoolean[3]));
+    RightPress(ToolButton(w->ObjectOperationButton(3)));
     EXPECT_TRUE(dialogs.empty());
     RightPress(bridge);
     RightPress(ghost);
     EXPECT_EQ(dialogs,
               (std::vector<std::string>{"Bridge Tool Options", "Ghost Animation Options"}));
-    w->optBoolean[4]->setEnabled(false);
+    w->ObjectOperationButton(4)->setEnabled(false);
     RightPress(bridge);
     EXPECT_EQ(dialogs.size(), 2u);
 }
@@ -245,7 +245,7 @@ TEST_F(CommandsTest, ToolsOptionsStoresAndTheViewsTakeTheSettings) {
         dialog.chkGridShowVertical->setChecked(true);
         dialog.cmdOK_Click();
     });
-    w->mnuToolsOptions->trigger();
+    w->Action("Tools.Options")->trigger();
     ASSERT_EQ(dialogs, (std::vector<std::string>{"Options"}));
     EXPECT_EQ(Get("GridSize"), "25");
     EXPECT_EQ(Get("GridShowVertical"), "1");
@@ -254,7 +254,7 @@ TEST_F(CommandsTest, ToolsOptionsStoresAndTheViewsTakeTheSettings) {
 }
 
 TEST_F(CommandsTest, FilePropertiesStoresTheSceneRowMarksItChangedAndTheViewsShowIt) {
-    ASSERT_TRUE(w->mnuFileProperties->isEnabled());
+    ASSERT_TRUE(w->Action("File.Properties")->isEnabled());
     w->SetblnSceneChanged(false);
     constexpr int32_t kBlue = 0xFF0000;  // 0x00BBGGRR
     OnDialog([](QDialog& d) {
@@ -263,7 +263,7 @@ TEST_F(CommandsTest, FilePropertiesStoresTheSceneRowMarksItChangedAndTheViewsSho
         dialog.lngBackgroundColor = kBlue;
         dialog.cmdOK_Click();
     });
-    w->mnuFileProperties->trigger();
+    w->Action("File.Properties")->trigger();
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(w->Scene()
                   ->dbsScene()

@@ -38,7 +38,7 @@ TEST_F(ShellTest, AlternateSelectedBoneBecomesOneMergedMesh) {
 
     // A skinned object does not qualify; no object disables the commands.
     w->Button("tbFileEdit", "Cut")->setEnabled(true);
-    w->mnuEditDelete->setEnabled(true);
+    w->Action("Edit.Delete")->setEnabled(true);
     state.SetActiveMeshBuilder(other);
     EXPECT_EQ(state.ActiveMeshBuilder(), other);
     EXPECT_TRUE(w->Button("tbFileEdit", "Cut")->isEnabled());
@@ -46,18 +46,18 @@ TEST_F(ShellTest, AlternateSelectedBoneBecomesOneMergedMesh) {
     w->plexeView[0]->SetActiveMeshBuilder(nullptr);
     for (const char* key : {"Cut", "Copy", "Delete"})
         EXPECT_FALSE(w->Button("tbFileEdit", key)->isEnabled()) << key;
-    EXPECT_FALSE(w->mnuEditDelete->isEnabled());
+    EXPECT_FALSE(w->Action("Edit.Delete")->isEnabled());
 }
 
 TEST_F(ShellTest, PropertiesWithSideEffects) {
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
     w->SetudtClipboardContents(11);
-    EXPECT_TRUE(w->mnuEditPaste->isEnabled());
+    EXPECT_TRUE(w->Action("Edit.Paste")->isEnabled());
     w->SetudtClipboardContents(0);
     EXPECT_FALSE(w->Button("tbFileEdit", "Paste")->isEnabled());
     w->SetblnSceneChanged(true);
-    EXPECT_TRUE(w->mnuFileSave->isEnabled());
+    EXPECT_TRUE(w->Action("File.Save")->isEnabled());
     w->SetstrSceneFileName(dir.file("a.ztr"));
     EXPECT_EQ(w->strScenePath(), dir.path().string() + "/");
     w->SetstrSceneFileName("");

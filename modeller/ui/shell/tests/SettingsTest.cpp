@@ -112,8 +112,8 @@ TEST_F(ShellTest, SettingsReachTheToolbarsAndTheSelectTool) {
     EXPECT_TRUE(w->Button("tbMiscellaneous", "GridSideView")->isChecked());
     EXPECT_FALSE(w->Button("tbMiscellaneous", "Path")->isChecked());
     EXPECT_TRUE(w->Button("tbMiscellaneous", "Object")->isChecked());
-    EXPECT_FALSE(w->optEditTool[9]->isVisible());
-    EXPECT_TRUE(w->optEditTool[0]->isChecked());
+    EXPECT_FALSE(w->EditToolButton(9)->isVisible());
+    EXPECT_TRUE(w->EditToolButton(0)->isChecked());
     EXPECT_EQ(program::ApplicationSettings().CurrentToolTag, "Select");
 }
 
@@ -157,13 +157,13 @@ TEST_F(ShellTest, BusyStatusKeepsNoCount) {
     w->SetZintraStatus(false, true);
     w->SetZintraStatus(false, true);
     EXPECT_FALSE(w->mnuFile->menuAction()->isEnabled());
-    EXPECT_FALSE(w->frmHierarchy->isEnabled());
+    EXPECT_FALSE(w->Panel("Hierarchy")->isEnabled());
     w->SetZintraStatus(true, false);
-    EXPECT_TRUE(w->cbMain->isEnabled());
-    EXPECT_TRUE(w->cbEdit->isEnabled());
+    EXPECT_TRUE(w->Band("Main")->isEnabled());
+    EXPECT_TRUE(w->Band("Edit")->isEnabled());
     EXPECT_TRUE(w->mnuFile->menuAction()->isEnabled());
-    EXPECT_TRUE(w->frmHierarchy->isEnabled());
-    EXPECT_FALSE(w->cbAnimation->isEnabled());
+    EXPECT_TRUE(w->Panel("Hierarchy")->isEnabled());
+    EXPECT_FALSE(w->Band("Animation")->isEnabled());
 }
 
 }  // namespace

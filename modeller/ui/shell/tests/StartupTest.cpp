@@ -294,11 +294,11 @@ TEST_F(ShellTest, BandsComeBackFromTheirKeys) {
     Put("CompatibilityMode", "1");
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
-    EXPECT_FLOAT_EQ(w->cbMain->Width(0), 0);
-    EXPECT_FLOAT_EQ(w->cbMain->Width(1), 2000);
-    EXPECT_TRUE(w->cbMain->NewRow(0));
-    EXPECT_FLOAT_EQ(w->cbEdit->Width(0), 3540);
-    EXPECT_FALSE(w->cbEdit->NewRow(0));
+    EXPECT_FLOAT_EQ(w->Band("Main")->Width(0), 0);
+    EXPECT_FLOAT_EQ(w->Band("Main")->Width(1), 2000);
+    EXPECT_TRUE(w->Band("Main")->NewRow(0));
+    EXPECT_FLOAT_EQ(w->Band("Edit")->Width(0), 3540);
+    EXPECT_FALSE(w->Band("Edit")->NewRow(0));
     QAction* compat = w->Button("tbCompatibility", "Compatibility");
     EXPECT_TRUE(compat->isVisible() && compat->isChecked());
 }

@@ -27,8 +27,9 @@ TEST_F(ShellTest, EveryButtonShowsAPictureWithItsCaptionAsTip) {
     for (QToolBar* bar : w->findChildren<QToolBar*>()) {
         EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly)
             << bar->objectName().toStdString();
-        const bool banded = w->cbMain->isAncestorOf(bar) || w->cbEdit->isAncestorOf(bar) ||
-                            w->cbAnimation->isAncestorOf(bar);
+        const bool banded = w->Band("Main")->isAncestorOf(bar) ||
+                            w->Band("Edit")->isAncestorOf(bar) ||
+                            w->Band("Animation")->isAncestorOf(bar);
         for (QAction* a : bar->actions()) {
             // The animation time's box and arrows are no buttons.
             if (a->isSeparator() || qobject_cast<QWidgetAction*>(a)) continue;
@@ -42,13 +43,13 @@ TEST_F(ShellTest, EveryButtonShowsAPictureWithItsCaptionAsTip) {
     EXPECT_EQ(buttons, 37 + 12 + 13 + 14);
     EXPECT_EQ(w->Button("tbModelling", "SnapTo")->toolTip(), "Snap To Grid");
 
-    for (int i = 0; i < w->tabForm->count(); ++i) {
-        EXPECT_FALSE(w->tabForm->tabIcon(i).isNull()) << i;
-        EXPECT_FALSE(w->tabForm->tabToolTip(i).isEmpty()) << i;
+    for (int i = 0; i < w->PanelTabs()->count(); ++i) {
+        EXPECT_FALSE(w->PanelTabs()->tabIcon(i).isNull()) << i;
+        EXPECT_FALSE(w->PanelTabs()->tabToolTip(i).isEmpty()) << i;
     }
     for (const char* name : {"cmdUpdate", "cmdCompact", "cmdUp", "cmdDown", "cmdDelete",
                              "cmdLayersMore", "cmdLayersLess"}) {
-        auto* b = w->frmOperations->findChild<QToolButton*>(name);
+        auto* b = w->Panel("Operations")->findChild<QToolButton*>(name);
         ASSERT_NE(b, nullptr) << name;
         EXPECT_FALSE(b->icon().isNull()) << name;
     }
@@ -71,7 +72,7 @@ TEST_F(ShellTest, TheBandsFoldNoButtonAwayInAWideWindow) {
     frmMain* w = modMain::MainWindow();
     w->resize(1600, 1000);
     QCoreApplication::processEvents();
-    for (platformui::CoolBar* band : {w->cbMain, w->cbEdit})
+    for (platformui::CoolBar* band : {w->Band("Main"), w->Band("Edit")})
         for (QToolBar* bar : band->findChildren<QToolBar*>()) {
             auto* more = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
             EXPECT_FALSE(more && more->isVisible()) << bar->objectName().toStdString();

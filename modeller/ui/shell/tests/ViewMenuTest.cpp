@@ -24,23 +24,24 @@ TEST_F(ShellTest, ViewTogglesStoreTheirMarkAndSelectTheSelectTool) {
     Put("MainEditToolBar", "False");
     ASSERT_TRUE(Start());
     frmMain* w = modMain::MainWindow();
-    EXPECT_FALSE(w->cbEdit->isVisibleTo(w));
-    EXPECT_FALSE(w->mnuViewEditToolbar->isChecked());
+    EXPECT_FALSE(w->Band("Edit")->isVisibleTo(w));
+    EXPECT_FALSE(w->Action("View.EditToolbar")->isChecked());
 
-    w->optEditTool[2]->setChecked(true);  // Rotate
-    w->mnuViewEditToolbar->trigger();
-    EXPECT_TRUE(w->cbEdit->isVisibleTo(w));
-    EXPECT_TRUE(w->optEditTool[0]->isChecked());
+    w->EditToolButton(2)->setChecked(true);  // Rotate
+    w->Action("View.EditToolbar")->trigger();
+    EXPECT_TRUE(w->Band("Edit")->isVisibleTo(w));
+    EXPECT_TRUE(w->EditToolButton(0)->isChecked());
     EXPECT_EQ(w->strCurrentEditTool, "Select");
     EXPECT_EQ(Get("MainEditToolBar"), "True");
 
     // Both bottom strips off hide the area; the panels go with their toggle.
-    if (w->mnuViewStatusBar->isChecked()) w->mnuViewStatusBar->trigger();
-    if (w->mnuViewAnimationToolbar->isChecked()) w->mnuViewAnimationToolbar->trigger();
-    EXPECT_FALSE(w->picBottomTools->isVisibleTo(w));
+    if (w->Action("View.StatusBar")->isChecked()) w->Action("View.StatusBar")->trigger();
+    if (w->Action("View.AnimationToolbar")->isChecked())
+        w->Action("View.AnimationToolbar")->trigger();
+    EXPECT_FALSE(w->BottomTools()->isVisibleTo(w));
     EXPECT_EQ(Get("MainStatusBar"), "False");
-    w->mnuViewConstructionPanels->trigger();
-    EXPECT_FALSE(w->frmTabs->isVisibleTo(w));
+    w->Action("View.ConstructionPanels")->trigger();
+    EXPECT_FALSE(w->Panel("Tabs")->isVisibleTo(w));
     EXPECT_EQ(Get("MainConstructionPanels"), "False");
 }
 
@@ -51,36 +52,36 @@ TEST_F(ShellTest, TabsAndSectionBoxesDriveThePanelColumn) {
     QCoreApplication::processEvents();
 
     // Ticking Lights records it as the section opened last.
-    w->chkPanel[shell::kLights]->click();
+    w->PanelCheckBox(shell::kLights)->click();
     EXPECT_EQ(w->PanelSection(shell::kLights), 1);
-    EXPECT_EQ(w->udtLastPanelOpened, shell::kLights);
-    w->chkPanel[shell::kLights]->click();
+    EXPECT_EQ(w->LastPanelOpened(), shell::kLights);
+    w->PanelCheckBox(shell::kLights)->click();
     EXPECT_EQ(w->PanelSection(shell::kLights), 0);
     // The material panel starts with its sections closed: open its palette.
-    w->chkPanel[shell::kMaterialPalette]->click();
+    w->PanelCheckBox(shell::kMaterialPalette)->click();
     EXPECT_EQ(w->PanelSection(shell::kMaterialPalette), 1);
 
-    w->tabForm->setCurrentIndex(4);
+    w->PanelTabs()->setCurrentIndex(4);
     w->TabClick(5);
     const int parked = static_cast<int>(std::lround(shell::kParkedTop / 15.0));
-    for (QWidget* p : {w->frmMaterial, w->frmComponent, w->frmOperations})
+    for (QWidget* p : {w->Panel("Material"), w->Panel("Component"), w->Panel("Operations")})
         EXPECT_EQ(p->y(), parked);
-    EXPECT_EQ(w->frmHierarchy->y(), w->frmTabs->height());
-    EXPECT_EQ(w->frmTabs->height(), 32);  // 480 twips
+    EXPECT_EQ(w->Panel("Hierarchy")->y(), w->Panel("Tabs")->height());
+    EXPECT_EQ(w->Panel("Tabs")->height(), 32);  // 480 twips
 
     // Back on the customise tab the saved states return.
-    w->tabForm->setCurrentIndex(0);
+    w->PanelTabs()->setCurrentIndex(0);
     w->TabClick(1);
-    EXPECT_EQ(w->frmTabs->height(), 66);  // 985 twips
+    EXPECT_EQ(w->Panel("Tabs")->height(), 66);  // 985 twips
     EXPECT_EQ(w->PanelSection(shell::kLights), 0);
-    EXPECT_LT(w->frmMaterial->y(), parked);
+    EXPECT_LT(w->Panel("Material")->y(), parked);
 
     // A window too short for the hierarchy closes sections, never the last opened one.
-    w->chkPanel[shell::kObjectLibrary]->click();
+    w->PanelCheckBox(shell::kObjectLibrary)->click();
     w->resize(900, 120);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->PanelSection(shell::kObjectLibrary), 1);
-    EXPECT_GE(w->frmHierarchy->height(), 1);
+    EXPECT_GE(w->Panel("Hierarchy")->height(), 1);
 }
 
 TEST_F(ShellTest, DisplayToolbarTogglesFollowTheSettingInMemory) {

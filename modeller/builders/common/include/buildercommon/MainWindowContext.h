@@ -4,10 +4,12 @@
 
 #include "buildercommon/BuilderContext.h"
 
-class frmMain;
+namespace program {
+class ShellContext;
+}
 
 namespace buildercommon {
 
-BuilderContext MainWindowContext(frmMain& main);
+BuilderContext MainWindowContext(program::ShellContext& main);
 
 }  // namespace buildercommon

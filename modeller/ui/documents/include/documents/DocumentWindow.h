@@ -1,8 +1,7 @@
 // The main window as the documents' commands see it: the open scene and its
 // file, the hierarchy tree, the undo stacks and the clipboard, the display
 // state of the objects, and the menus and views the commands reach. The
-// main window (shell/frmMain.h) implements it and registers itself while it
-// exists.
+// main window implements it and registers itself while it exists.
 #pragma once
 
 #include <ZintraSG/ZintraGroup2.h>

@@ -12,6 +12,7 @@
 #include <Zintra6/PluginHost.h>
 #include <ZintraEditport/EditportHost.h>
 #include <documents/DocumentWindow.h>
+#include <program/ShellContext.h>
 #include <scene/SceneHost.h>
 #include "shell/PanelLayout.h"
 
@@ -89,7 +90,9 @@ class ScriptMenus;
 class PluginMenu;
 }  // namespace scripting
 
-class frmMain final : public documents::DocumentWindow, public Zintra6::AutomationHost {
+class frmMain final : public documents::DocumentWindow,
+                      public Zintra6::AutomationHost,
+                      public program::ShellContext {
     Q_OBJECT
 public:
     // The tree the scene's loaders fill, and the hierarchy panel's view of
@@ -113,23 +116,44 @@ public:
     ObjectRef rmmbBranchMeshBuilder() const { return branchMesh_; }
     int32_t udtClipboardContents() const { return clipboardContents_; }
     void SetudtClipboardContents(int32_t kind) override;
-    int32_t udtLastPanelOpened = 0;
-    bool blnSceneChanged() const { return sceneChanged_; }
+    bool blnSceneChanged() const override { return sceneChanged_; }
     void SetblnSceneChanged(bool changed) override;
     const std::string& strSceneFileName() const override { return sceneFileName_; }
     void SetstrSceneFileName(const std::string& file);
     // The open document's folder with its trailing separator; the program
     // folder while there is none.
     std::string strScenePath() const;
-    const std::string& strSceneName() const { return sceneName_; }
+    const std::string& strSceneName() const override { return sceneName_; }
     void SetstrSceneName(const std::string& name);
     float sngSnapToInterval() const;
     void SetsngSnapToInterval(float v);
     float sngSnapToIntervalVertex() const;
     void SetsngSnapToIntervalVertex(float v);
-    bool blnRecordCancel = false, blnRecording = false, blnRecordRaytrace = false,
-         blnRecordSaveAsImages = false, blnRecordMotionBlur = false;
-    int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
+    // The recording's state and options (the record options dialog sets them).
+    struct RecordSettings {
+        bool blnRecordCancel = false, blnRecording = false, blnRecordRaytrace = false,
+             blnRecordSaveAsImages = false, blnRecordMotionBlur = false;
+        int32_t lngRecordFPS = 0, lngRecordAntiAlias = 0, lngRecordWidth = 0, lngRecordHeight = 0;
+    };
+    RecordSettings& Record() { return record_; }
+    // What tests and the benchmarks put in place of the window's interactive
+    // pieces; each empty one leaves the window's own.
+    struct InteractivePieces {
+        // The program options dialog, modal; the grid and axis are applied
+        // again after it however it closes.
+        std::function<void()> ShowOptionsDialog;
+        // The raytrace of the first enabled perspective view and the
+        // snapshot; the Raytrace button still marks the program busy around it.
+        std::function<void()> RaytraceHook, SnapshotHook;
+        // The recording options dialog: sets the Record() values, or
+        // blnRecordCancel. By default frmRecordOptions.
+        std::function<void()> ShowRecordOptions;
+        // The animation loop's millisecond clock.
+        std::function<uint32_t()> LoopClock;
+        // The Clone Options dialog, modal over this window.
+        std::function<void()> ShowCloneOptions;
+    };
+    InteractivePieces& Interactive() { return interactive_; }
 
     // Program-wide modes the side effects read (owned by the modes code).
     // lngMode (lngProgramMode: 0 modelling, 1 animating) is DocumentWindow's.
@@ -143,34 +167,32 @@ public:
 
     // ---- controls the rest of the program drives ----
     QAction* Button(const std::string& toolbar, const std::string& key) const;
-    QAction* mnuFileSave = nullptr;
-    QAction* mnuFileSaveAs = nullptr;
-    QAction* mnuEditCut = nullptr;
-    QAction* mnuEditCopy = nullptr;
-    QAction* mnuEditPaste = nullptr;
-    QAction* mnuEditDelete = nullptr;
-    QAction* mnuViewPrimaryToolbar = nullptr;
-    QAction* mnuViewEditToolbar = nullptr;
-    QAction* mnuViewAnimationToolbar = nullptr;
-    QAction* mnuViewStatusBar = nullptr;
-    QAction* mnuViewConstructionPanels = nullptr;
-    QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
-    platformui::CoolBar *cbMain = nullptr, *cbEdit = nullptr, *cbAnimation = nullptr,
-                        *cbTimeline = nullptr;
-    QWidget* picBottomTools = nullptr;
-    QWidget* picStatus = nullptr;
-    QWidget *frmMaterial = nullptr, *frmHierarchy = nullptr, *frmComponent = nullptr,
-            *frmOperations = nullptr, *frmTabs = nullptr;
+    // The menu item or button bound to a command id ("Edit.Undo"); null
+    // for an id without one (frmMainCommandIds.cpp). Commands() runs them.
+    QAction* Action(const std::string& id) const;
+    // "Edit", "View", "Tools" or "Help"; the Tools menu's "UsePlugin",
+    // "RunScript", "EditScript" and "DeleteScript".
+    QMenu* Menu(const std::string& name) const;
+    // The bands: "Main", "Edit", "Animation" or "Timeline".
+    platformui::CoolBar* Band(const std::string& name) const;
+    QWidget* BottomTools() const { return picBottomTools; }
+    QWidget* StatusArea() const { return picStatus; }
+    // The panel frames: "Material", "Hierarchy", "Component", "Operations"
+    // or "Tabs".
+    QWidget* Panel(const std::string& name) const;
+    // The edit tool buttons (0 "Select", 9 "Navigate") and the object
+    // operation buttons (Union, Intersection, Subtraction, Blend, Bridge,
+    // Merge, Track, Group).
+    QAction* EditToolButton(int32_t index) const { return optEditTool.at(size_t(index)); }
+    const std::vector<QAction*>& EditToolButtons() const { return optEditTool; }
+    QAction* ObjectOperationButton(int32_t index) const { return optBoolean.at(size_t(index)); }
+    const std::vector<QAction*>& ObjectOperationButtons() const { return optBoolean; }
+    // The File menu's separator above the recently used files.
+    QAction* RecentFilesBar() const { return mnuFileMRUBar; }
     frmViewMulti* ViewMulti() const { return viewMulti_; }
-    // The edit tool buttons; 0 "Select", 9 "Navigate".
-    std::vector<QAction*> optEditTool;
-    // The object operation buttons: Union, Intersection, Subtraction, Blend,
-    // Bridge, Merge, Track, Group.
-    std::vector<QAction*> optBoolean;
-    int32_t lngTimelineRows = 0;
-    bool chkAnimationTimeline = false;
+    int32_t TimelineRows() const { return lngTimelineRows; }
+    void SetTimelineRows(int32_t rows) { lngTimelineRows = rows; }
     bool blnAnimationRunning = false;
-    bool blnConstructionPanels = true;
 
     // ---- commands of this window ----
     // False locks, true unlocks the menus, the main and edit bands and the
@@ -207,10 +229,11 @@ public:
     void EndRenderBatch();
 
     // ---- panel column ----
-    QTabBar* tabForm = nullptr;
-    std::vector<QCheckBox*> chkPanel;  // by section code 0..8
-    bool blnPanelStatusBusy = false;
-    bool blnHierarchyMoved = false;
+    QTabBar* PanelTabs() const { return tabForm; }
+    // By section code 0..8.
+    QCheckBox* PanelCheckBox(int32_t code) const { return chkPanel.at(size_t(code)); }
+    // The section opened last.
+    int32_t LastPanelOpened() const { return udtLastPanelOpened; }
     int32_t PanelSection(int32_t code) const { return panelSections_.at(code); }
     // Sets a section's state as its panel property does: mirrors the check
     // box, records the section opened last, and lays the window out again.
@@ -227,52 +250,23 @@ public:
     // The grid plane picture picker: path takes the chosen picture, or keeps
     // what it held when the user cancels.
     void SelectGridImageFile(std::string& path) override;
-    // ---- commands of frmMainCommands.cpp ----
-    QAction* mnuViewSelection = nullptr;
-    QAction* mnuToolsOptions = nullptr;
-    void mnuViewSelection_Click();
-    void mnuToolsOptions_Click();
     // ---- the Tools menu's outside plug-ins (frmMainScripts.cpp) ----
-    // Use Plug-in and the separator below it: shown when the window's load
-    // listed a plug-in.
-    QMenu* mnuToolsPluginsUse = nullptr;
-    QAction* mnuToolsSpacer1 = nullptr;
     scripting::PluginMenu* PluginMenu() const { return pluginMenu_; }
     // Lists the Plugins folder's enabled plug-ins in Use Plug-in again.
     void ReloadAvailablePlugins();
-    void mnuToolsPluginsUseSpecific_Click(int index);
     // The libraries the last listing passed over, and why.
     const std::vector<Zintra6::PluginSkipped>& PluginLoadReport() const {
         return pluginLoadReport_;
     }
     // ---- the Tools menu's scripts (frmMainScripts.cpp) ----
-    QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
-          *mnuToolsScriptsDelete = nullptr;
-    QAction* mnuToolsScriptsCreate = nullptr;
-    QAction* mnuToolsSpacer2 = nullptr;
     scripting::ScriptMenus* ScriptMenus() const { return scriptMenus_; }
     // Rebuilds Run, Edit and Delete Script from the Scripts folder.
     void RefreshScriptMenus();
-    void mnuToolsScriptsCreate_Click();
-    void mnuToolsScriptsSpecific_Click(int kind, int index);
     // Unchecks Animate and selects the active item again.
     void SwitchToModellingKeepingActive();
-    // The program options dialog, modal; the grid and axis are applied again
-    // after it however it closes.
-    std::function<void()> ShowOptionsDialog;
-    // The raytrace of the first enabled perspective view, nothing until the
-    // renderer's commands exist; the Raytrace button still marks the program
-    // busy around it. Tests put their own snapshot in place of the command.
-    std::function<void()> RaytraceHook, SnapshotHook;
-    // The material panel's raytraced preview at a size; without it the
-    // panel finds no raytracer.
-    std::function<QImage(material_editor::frmMaterial&, int32_t, int32_t)> MaterialRaytraceHook;
-    // The material panel's "Raytracing Attributes" dialog; without it the
-    // panel's button opens nothing.
-    std::function<void(material_editor::frmMaterial&)> RaytraceAttributesHook;
     void RaytraceView();
     // Whether the chosen raytracer can be used; helps the user get one.
-    bool CheckRaytracerAvailable();
+    bool CheckRaytracerAvailable() override;
     void CreateSnapshot();
     void ApplyRaytraceRenderer();
     void ApplyLightVisibility();
@@ -284,11 +278,11 @@ public:
     void StopAnimation() override;
 
     // ---- the animation bar (frmMainAnimation*.cpp) ----
-    platformui::RangeSlider* sldFrame = nullptr;
-    QLineEdit* txtAnimationTime = nullptr;
+    platformui::RangeSlider* FrameSlider() const { return sldFrame; }
+    QLineEdit* AnimationTimeBox() const { return txtAnimationTime; }
     // The scene's current animation time in slots.
     float sngCurrentTime = 0;
-    bool blnGhostPlaying = false, blnSliderShiftDrag = false;
+    bool GhostPlaying() const { return blnGhostPlaying; }
     // Makes the time slider's value the current time of the whole scene.
     void MoveToSliderTime(bool checkSelection, bool showProgress);
     // Moves the slider to `slot`; the time has moved when this returns.
@@ -307,25 +301,9 @@ public:
     // look back.
     void ApplyGhostColours(float time, uint32_t ghost);
     void RestoreGhostColours();
-    // Records the animation to an AVI file or numbered bitmaps.
-    void cmdRecord_Click();
-    // The recording options dialog: sets the lngRecord.../blnRecord...
-    // values, or blnRecordCancel. By default frmRecordOptions.
-    std::function<void()> ShowRecordOptions;
     // One 320 x 240 picture at the start of the slider's selection.
     QImage CreateRecordPreview();
-    void cmdStart_Click();
-    void cmdEnd_Click();
-    void cmdStepForward_Click();
-    void cmdStepBack_Click();
-    void cmdPlay_Click(int32_t mode);
-    void cmdPlayGhost_Click();
-    void cmdStop_Click();
-    void cmdReset_Click(bool all);
     void txtAnimationTime_LostFocus();
-    void updAnimationTime_Click(bool up);
-    // The loop's millisecond clock; tests put their own.
-    std::function<uint32_t()> LoopClock;
     void CloseSceneDatabase();
     // Compacts the working copy into the document (a new name is asked for
     // first). False when it failed or was cancelled: the file is as it was.
@@ -402,6 +380,26 @@ public:
     // What the edit views ask of their host.
     ZintraEditport::EditportHost& ViewHost();
 
+    // ---- ShellContext (frmMainShellContext.cpp) ----
+    QWidget* Window() override { return this; }
+    program::CommandRegistry& Commands() override { return commands_; }
+    std::string SelectTextureFile() override;
+    QWidget* MaterialPanelWidget() override { return frmMaterial; }
+    std::string TextureLibraryFileName() override;
+    std::vector<ZintraEditport::Editport*> MainViews() override;
+    void SelectEditTool() override;
+    void ShowStatusText(const std::string& text) override;
+    int32_t ProgramMode() override;
+    void SetProgramMode(int32_t mode) override;
+    bool& AnimationRunningFlag() override { return blnAnimationRunning; }
+    float CurrentTime() const override { return sngCurrentTime; }
+    void SetCurrentTime(float time) override { sngCurrentTime = time; }
+    void ShowAnimationTime(const std::string& seconds) override;
+    void SetSliderValue(int32_t slot) override;
+    void SelectWholeSliderRange() override;
+    bool& RecordCancelFlag() override { return record_.blnRecordCancel; }
+    bool& RecordingFlag() override { return record_.blnRecording; }
+
     // ---- the active selection (frmMainSelection.cpp) ----
     // The program's one selection, shared by every view and command.
     ZintraSG::ZGXSelection udtActiveSelection;
@@ -420,14 +418,13 @@ public:
     // ---- edit tools, edit settings, program modes (frmMainEditTools.cpp and beside) ----
     modes::ModesState& Modes();
     void LayoutEditToolbar(bool show);
-    void optEditTool_Click(int index);
     // Button 2 (right) on the Deform Tool opens its options.
     void optEditTool_MouseDown(int index, int button);
     // The views rebuild their shadows and render; nothing before rendering is
     // enabled or without a scene.
-    void RenderViews(bool correctTranslucency);
+    void RenderViews(bool correctTranslucency) override;
     void SetMouseButtonMode(int32_t mode);
-    void ApplySnapToMode();
+    void ApplySnapToMode() override;
     void tbModelling_ButtonClick(const std::string& key);
     void ApplyAxisConstraints();
     void SetCoordinateMode(int32_t mode);
@@ -440,18 +437,11 @@ public:
     // either through a fresh working copy. closeCurrent closes the open scene.
     void LoadSceneDocument(const std::string& mode, bool closeCurrent);
     void OpenSceneDocument();
-    void SaveSceneProperties();
+    void SaveSceneProperties() override;
     // The open scene's kept properties as the views draw them.
     editviews::SceneBackgroundProperties SceneBackground() const;
-    void mnuFileNew_Click();
-    void mnuFileMRU_Click(int index);
-    void mnuFileSave_Click();
-    void mnuFileSaveAs_Click();
     void AddRecentFile(const std::string& file);
     void LoadRecentFileMenu();
-    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
-            *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
-    std::array<QAction*, 4> mnuFileMRU{};
     void PushUndoEntry(int32_t action, const com::Ref<ZintraSG::ZintraObject2>& mesh,
                        const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t undoID,
                        int32_t copyMode, int32_t layerOrder) override;
@@ -461,18 +451,12 @@ public:
     void ClearUndoStacks() override;
     void UndoLastStep(bool& operandRestored);
     void RedoLastStep();
-    void mnuEditUndo_Click();
-    void mnuEditRedo_Click();
     bool IsTextureInUndoData(int32_t textureID) override;
     documents::UndoStacks& UndoStacks();
     modClipboard::ClipboardHost& Clipboard() override;
 
     // ---- Edit menu, Object Clone, key-frame drop choice (frmMainEditMenu.cpp,
     // frmMainClone.cpp) ----
-    void mnuEditCopy_Click();
-    void mnuEditCut_Click();
-    void mnuEditPaste_Click();
-    void mnuEditDelete_Click();
     // The main window's clipboard record and its helpers; both copy helpers
     // enable Paste when the record then holds something.
     modClipboard::UndoEntry& ClipboardRecord();
@@ -481,16 +465,11 @@ public:
     void CutToClipboard(const ZintraSG::ZGXSelection& selection, const ObjectRef& mesh,
                         const GroupRef& group, int32_t copyMode);
     void PasteFromClipboard(const GroupRef& group, const ObjectRef& mesh, bool placement);
-    int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
-    void cmdDuplicate_Click();
     void cmdDuplicate_MouseDown(int32_t button);
-    // The Clone Options dialog, modal over this window.
-    std::function<void()> ShowCloneOptions;
-    // The timeline's right-button key-frame drop asks through mnuPopup
+    // The timeline's right-button key-frame drop asks through this menu
     // whether to copy (true) or move the key frames.
-    QMenu* mnuPopup = nullptr;
-    QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
-    bool intTimelineDragCopy = 0;
+    QMenu* TimelinePopup() const { return mnuPopup; }
+    bool TimelineDragCopy() const { return intTimelineDragCopy; }
 
     // Side effects of the shared state's writes.
     void OnActiveFrameSet(const GroupRef& group);
@@ -519,9 +498,7 @@ public:
     void DeleteHierarchyComponents(scene::clsSceneDataBase& scene, const GroupRef& group,
                                    int32_t walkMode);
     // The component commands (frmMainComponentCommands.cpp builds them).
-    QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
-            *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
-    QCheckBox* chkAnimate = nullptr;
+    QCheckBox* AnimateCheckBox() const { return chkAnimate; }
     void BuildComponentCommands(QToolBar* band);
     // The operations panel's palette (none: no buttons) and the plug-ins it
     // asks (none: the program's Operations folder).
@@ -541,13 +518,20 @@ public:
     // Both sets of key-frame controls for the current slot; false leaves
     // them all disabled.
     void UpdateKeyFrameButtons(bool enabled);
-    std::array<QToolButton*, 3> optKeyFrameType{}, optKeyFrameOperationType{};
-    QToolButton *chkRepeat = nullptr, *chkRepeatOperation = nullptr;
-    // Backward, forward; then the operation set's.
-    std::array<QToolButton*, 4> cmdCopyKeyFrame{};
-    int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
+    // The key-frame type buttons of the group and of the operation.
+    QToolButton* KeyFrameTypeButton(int32_t type) const { return optKeyFrameType.at(size_t(type)); }
+    QToolButton* OperationKeyFrameTypeButton(int32_t type) const {
+        return optKeyFrameOperationType.at(size_t(type));
+    }
+    // Whether the timeline band is shown.
+    bool TimelineShown() const { return chkAnimationTimeline; }
+    // The copy buttons: backward, forward; then the operation set's.
+    QToolButton* CopyKeyFrameButton(int32_t index) const {
+        return cmdCopyKeyFrame.at(size_t(index));
+    }
     // Set by the last press on a copy button: Alt alone moves the key.
-    bool blnMoveKeyFrame = false;
+    bool MoveKeyFrame() const { return blnMoveKeyFrame; }
+    void SetMoveKeyFrame(bool move) { blnMoveKeyFrame = move; }
     // The active group's path in the edit views, drawn afresh; live: the
     // group's present position stands in at the current slot.
     void ShowActiveFramePath(bool live);
@@ -560,19 +544,12 @@ public:
     void UpdateSkinBonesToggle();
     // The scene recomputed for the current mode and time: objects, then in
     // animation lights and cameras, then the look-at groups.
-    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers);
+    void ApplyAnimationAtTime(bool showProgress, bool clearMarkers) override;
     void ApplyAnimationAtTime() override { ApplyAnimationAtTime(false, true); }
-    void cmdResetFrameOrientation_Click();
-    // The animation band's Properties button: the Animation Properties
-    // dialog, then the slider back at the start.
-    void cmdAnimationProperties_Click();
     // Every bone of the skin back to its relaxed pose, stored at the current
     // time, and the skin deformed again.
     void RelaxSkeleton(int32_t meshID) override;
     void DeformSkin(int32_t meshID) override;
-    void cmdRelax_Click();
-    void chkToggleSkeletal_Click();
-    void chkSkin_Click();
     // The Mesh ID of the object with the point nearest to `position`
     // (scene coordinates); 0 when there is none.
     int32_t FindNearestObject(scene::clsSceneDataBase& scene, const ZintraSG::ZGXVector& position);
@@ -625,6 +602,7 @@ private:
     void Unload();
 
     frmSplash* splash_;
+    program::CommandRegistry commands_;
     std::unique_ptr<SharedSelection> selection_;
     std::unique_ptr<EditViewHost> viewHost_;
     std::unique_ptr<ViewEvents> viewEvents_;
@@ -705,4 +683,106 @@ private:
     int32_t ListAvailablePlugins();
     void BuildScriptMenus();
     tooloptions::frmOptionsPrimitives* frmOptionsPrimitives_ = nullptr;
+
+    // ---- the window's widgets and the state only its own code reads ----
+    // (callers use the named members above and the commands by id)
+    // Binds the item to the command id; without a handler the command runs
+    // as a click on the item.
+    void BindCommand(const std::string& id, QAction* item, std::function<void()> handler);
+    void RegisterCommands();
+    // The handlers behind the commands.
+    void mnuViewSelection_Click();
+    void mnuToolsOptions_Click();
+    void mnuToolsPluginsUseSpecific_Click(int index);
+    void mnuToolsScriptsCreate_Click();
+    void mnuToolsScriptsSpecific_Click(int kind, int index);
+    // Records the animation to an AVI file or numbered bitmaps.
+    void cmdRecord_Click();
+    void cmdStart_Click();
+    void cmdEnd_Click();
+    void cmdStepForward_Click();
+    void cmdStepBack_Click();
+    void cmdPlay_Click(int32_t mode);
+    void cmdPlayGhost_Click();
+    void cmdStop_Click();
+    void cmdReset_Click(bool all);
+    void updAnimationTime_Click(bool up);
+    void optEditTool_Click(int index);
+    void mnuFileNew_Click();
+    void mnuFileMRU_Click(int index);
+    void mnuFileSave_Click();
+    void mnuFileSaveAs_Click();
+    void mnuEditUndo_Click();
+    void mnuEditRedo_Click();
+    void mnuEditCopy_Click();
+    void mnuEditCut_Click();
+    void mnuEditPaste_Click();
+    void mnuEditDelete_Click();
+    void cmdDuplicate_Click();
+    void cmdResetFrameOrientation_Click();
+    // The animation band's Properties button: the Animation Properties
+    // dialog, then the slider back at the start.
+    void cmdAnimationProperties_Click();
+    void cmdRelax_Click();
+    void chkToggleSkeletal_Click();
+    void chkSkin_Click();
+    std::map<std::string, QAction*> commandItems_;
+    RecordSettings record_;
+    InteractivePieces interactive_;
+    int32_t udtLastPanelOpened = 0;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditDelete = nullptr;
+    QAction* mnuViewPrimaryToolbar = nullptr;
+    QAction* mnuViewEditToolbar = nullptr;
+    QAction* mnuViewAnimationToolbar = nullptr;
+    QAction* mnuViewStatusBar = nullptr;
+    QAction* mnuViewConstructionPanels = nullptr;
+    QMenu *mnuEdit = nullptr, *mnuView = nullptr, *mnuTools = nullptr, *mnuHelp = nullptr;
+    platformui::CoolBar *cbMain = nullptr, *cbEdit = nullptr, *cbAnimation = nullptr,
+                        *cbTimeline = nullptr;
+    QWidget* picBottomTools = nullptr;
+    QWidget* picStatus = nullptr;
+    QWidget *frmMaterial = nullptr, *frmHierarchy = nullptr, *frmComponent = nullptr,
+            *frmOperations = nullptr, *frmTabs = nullptr;
+    std::vector<QAction*> optEditTool;
+    std::vector<QAction*> optBoolean;
+    int32_t lngTimelineRows = 0;
+    bool chkAnimationTimeline = false;
+    bool blnConstructionPanels = true;
+    QTabBar* tabForm = nullptr;
+    std::vector<QCheckBox*> chkPanel;  // by section code 0..8
+    bool blnPanelStatusBusy = false;
+    bool blnHierarchyMoved = false;
+    QAction* mnuViewSelection = nullptr;
+    QAction* mnuToolsOptions = nullptr;
+    // Use Plug-in and the separator below it: shown when the window's load
+    // listed a plug-in.
+    QMenu* mnuToolsPluginsUse = nullptr;
+    QAction* mnuToolsSpacer1 = nullptr;
+    QMenu *mnuToolsScriptsRun = nullptr, *mnuToolsScriptsEdit = nullptr,
+          *mnuToolsScriptsDelete = nullptr;
+    QAction* mnuToolsScriptsCreate = nullptr;
+    QAction* mnuToolsSpacer2 = nullptr;
+    platformui::RangeSlider* sldFrame = nullptr;
+    QLineEdit* txtAnimationTime = nullptr;
+    bool blnGhostPlaying = false, blnSliderShiftDrag = false;
+    QAction *mnuFileNew = nullptr, *mnuFileOpen = nullptr, *mnuFileProperties = nullptr,
+            *mnuFileMRUBar = nullptr, *mnuEditUndo = nullptr, *mnuEditRedo = nullptr;
+    std::array<QAction*, 4> mnuFileMRU{};
+    int32_t lngLastAddedFrameCode = 0, lngLastAddedItemCode = 0;
+    QMenu* mnuPopup = nullptr;
+    QAction *mnuPopupCopytoNewFrame = nullptr, *mnuPopupMovetoNewFrame = nullptr;
+    bool intTimelineDragCopy = 0;
+    QAction *cmdResetFrameOrientation = nullptr, *cmdDuplicate = nullptr, *chkSkin = nullptr,
+            *chkToggleSkeletal = nullptr, *cmdRelax = nullptr, *cmdReset = nullptr;
+    QCheckBox* chkAnimate = nullptr;
+    std::array<QToolButton*, 3> optKeyFrameType{}, optKeyFrameOperationType{};
+    QToolButton *chkRepeat = nullptr, *chkRepeatOperation = nullptr;
+    std::array<QToolButton*, 4> cmdCopyKeyFrame{};
+    int32_t lngKeyFrameType = -1, lngOperationKeyFrameType = -1;
+    bool blnMoveKeyFrame = false;
 };

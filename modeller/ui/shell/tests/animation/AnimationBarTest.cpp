@@ -7,6 +7,7 @@
 #include <ZintraSG/ZintraObject2.h>
 #include <animation/AnimationTime.h>
 #include <animation/frmRecordOptions.h>
+#include <com/testing/RequireTool.h>
 #include <meshedit/GeometryTrap.h>
 #include <platformui/CoolBar.h>
 #include <platformui/FormFont.h>
@@ -44,25 +45,25 @@ protected:
     void SetUp() override {
         SceneModesTest::SetUp();
         StartScene({{7, 1, 0}, {8, 7, 0}, {10, 1, 5}}, {{1, 7}, {2, 10}}, {});
-        ASSERT_NE(W().sldFrame, nullptr);
-        ASSERT_NE(W().txtAnimationTime, nullptr);
+        ASSERT_NE(W().FrameSlider(), nullptr);
+        ASSERT_NE(W().AnimationTimeBox(), nullptr);
         W().SetMode(1, false);
         W().SetSliderTime(0);
     }
     QAction* Command(const char* name) { return W().findChild<QAction*>(name); }
     // The options dialog passed over: the values its OK would set.
     void SkipRecordOptions(int32_t width, int32_t height, bool raytrace = false) {
-        W().ShowRecordOptions = [this, width, height, raytrace] {
-            W().lngRecordWidth = width;
-            W().lngRecordHeight = height;
-            W().lngRecordFPS = 15;
-            W().blnRecordRaytrace = raytrace;
-            W().blnRecordSaveAsImages = false;
-            W().blnRecordMotionBlur = false;
-            W().blnRecordCancel = false;
+        W().Interactive().ShowRecordOptions = [this, width, height, raytrace] {
+            W().Record().lngRecordWidth = width;
+            W().Record().lngRecordHeight = height;
+            W().Record().lngRecordFPS = 15;
+            W().Record().blnRecordRaytrace = raytrace;
+            W().Record().blnRecordSaveAsImages = false;
+            W().Record().blnRecordMotionBlur = false;
+            W().Record().blnRecordCancel = false;
         };
     }
-    QLineEdit& Box() { return *W().txtAnimationTime; }
+    QLineEdit& Box() { return *W().AnimationTimeBox(); }
     int32_t Value() { return modMain::TimeSlider().Value; }
     animation::Selection Sel() {
         return {modMain::TimeSlider().SelStart, modMain::TimeSlider().SelLength};
@@ -82,7 +83,7 @@ protected:
 };
 
 TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
-    W().sldFrame->setValue(25);  // as the user drags it
+    W().FrameSlider()->setValue(25);  // as the user drags it
     EXPECT_EQ(Value(), 25);
     EXPECT_EQ(Box().text(), "2.50");
     EXPECT_FLOAT_EQ(W().AnimationTime(), 25.0f);
@@ -95,14 +96,14 @@ TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
                           Case{"abc", 0, "0.00"}}) {
         Type(c.typed);
         EXPECT_EQ(Value(), c.slot) << c.typed;
-        EXPECT_EQ(W().sldFrame->value(), c.slot) << c.typed;
+        EXPECT_EQ(W().FrameSlider()->value(), c.slot) << c.typed;
         EXPECT_EQ(Box().text(), c.shown) << c.typed;
     }
     for (auto [from, up, text, slot] :
          {std::tuple{"2.50", true, "3.00", 30}, std::tuple{"2.50", false, "1.00", 10},
           std::tuple{"3.50", true, "5.00", 50}, std::tuple{"3.50", false, "3.00", 30}}) {
         Box().setText(from);
-        W().updAnimationTime_Click(up);
+        W().Commands().Run(up ? "Animation.TimeUp" : "Animation.TimeDown");
         EXPECT_EQ(Box().text(), text) << from << up;
         EXPECT_EQ(Value(), slot) << from << up;
     }
@@ -110,18 +111,18 @@ TEST_F(AnimationBarTest, TheSliderAndTheTimeBoxShowOneTime) {
 
 TEST_F(AnimationBarTest, TransportKeepsToTheSubRange) {
     W().SetSliderTime(30);
-    W().sldFrame->SetSelStart(20);
+    W().FrameSlider()->SetSelStart(20);
     modMain::TimeSlider().SelStart = 20;
     modMain::TimeSlider().SelLength = 20;
-    W().cmdEnd_Click();
+    W().Commands().Run("Animation.End");
     EXPECT_EQ(Value(), 40);
-    W().cmdStepForward_Click();
+    W().Commands().Run("Animation.StepForward");
     EXPECT_EQ(Value(), 40);
-    W().cmdStart_Click();
+    W().Commands().Run("Animation.Start");
     EXPECT_EQ(Value(), 20);
-    W().cmdStepBack_Click();
+    W().Commands().Run("Animation.StepBack");
     EXPECT_EQ(Value(), 20);
-    W().cmdStepForward_Click();
+    W().Commands().Run("Animation.StepForward");
     EXPECT_EQ(Value(), 21);
     EXPECT_EQ(Sel(), (animation::Selection{20, 20}));
     // A typed time beyond the sub-range selects the whole range.
@@ -137,18 +138,18 @@ TEST_F(AnimationBarTest, GhostPlayCoversTheSlotsAroundTheTimeAndPutsTheSliderBac
          {std::tuple{2, 0, 7}, std::tuple{50, 45, 55}, std::tuple{98, 93, 100}}) {
         W().SetSliderTime(at);
         animation::Selection during{};
-        W().LoopClock = [&] {
+        W().Interactive().LoopClock = [&] {
             during = Sel();
             return 0u;
         };
-        W().cmdPlayGhost_Click();
+        W().Commands().Run("Animation.PlayGhost");
         EXPECT_EQ(during.SelStart, from) << at;
         EXPECT_EQ(during.SelStart + during.SelLength, to) << at;
         EXPECT_EQ(Value(), at);
         EXPECT_EQ(Sel(), (animation::Selection{0, 100}));
-        EXPECT_FALSE(W().blnGhostPlaying);
+        EXPECT_FALSE(W().GhostPlaying());
     }
-    W().LoopClock = {};
+    W().Interactive().LoopClock = {};
 }
 
 // Object 1 (group 7, keyed at 50) red, object 2 (group 10, no key there)
@@ -212,12 +213,12 @@ TEST_F(GhostLookTest, AGhostPlayShowsTheGhostsAndEndsInTheOwnLook) {
         QTimer watch;
         watch.setInterval(0);
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!W().blnGhostPlaying) return;
+            if (!W().GhostPlaying()) return;
             seen.emplace_back(W().sngCurrentTime, FaceColour(1) == ghost, FaceColour(2) == ghost);
-            if (stop && W().sngCurrentTime >= 50) W().cmdStop_Click();
+            if (stop && W().sngCurrentTime >= 50) W().Commands().Run("Animation.Stop");
         });
         watch.start();
-        W().cmdPlayGhost_Click();
+        W().Commands().Run("Animation.PlayGhost");
         watch.stop();
         ASSERT_FALSE(seen.empty()) << stop;
         for (auto [time, first, second] : seen) {
@@ -236,7 +237,7 @@ TEST_F(AnimationBarTest, ResetAllLeavesOneKeyAtTheStartPerGroup) {
     auto answers = std::make_shared<win::ScriptedPromptService>();
     answers->AnswerMsgBox(win::vbYes);
     win::ScopedPromptService prompts(answers);
-    W().cmdReset_Click(true);
+    W().Commands().Run("Animation.ResetAll");
     EXPECT_EQ(Value(), 0);
     for (int32_t id : {7, 8, 10}) {
         EXPECT_EQ(KeyRows(id, "COUNT(DISTINCT Time)"), 1) << id;
@@ -286,18 +287,18 @@ TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
     EXPECT_EQ(prompts->Shown().back().text, "Snapshot Recording Complete.");
     QImage shot(QString::fromStdString(bmp));
     EXPECT_EQ(shot.size(), QSize(64, 48));
-    EXPECT_FALSE(W().blnRecording);
-    EXPECT_EQ(W().lngRecordFPS, 1);
+    EXPECT_FALSE(W().Record().blnRecording);
+    EXPECT_EQ(W().Record().lngRecordFPS, 1);
 }
 
 TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
-    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    REQUIRE_TOOL("ffprobe");
     OptionsAnswer options("64", "48");
     const std::string avi = dir.file("walk.avi");
     auto prompts = std::make_shared<win::ScriptedPromptService>();
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
     win::ScopedPromptService scoped(prompts);
-    W().cmdRecord_Click();
+    W().Commands().Run("Animation.Record");
     ASSERT_TRUE(std::filesystem::exists(avi));
     FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                      "stream=nb_read_frames,r_frame_rate -of csv=p=0 \"" +
@@ -309,7 +310,7 @@ TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
     pclose(p);
     EXPECT_EQ(std::string(buf), "15/1,151\n");
     EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
-    EXPECT_FALSE(W().blnRecording);
+    EXPECT_FALSE(W().Record().blnRecording);
 }
 
 }  // namespace
@@ -319,7 +320,7 @@ namespace modestest {
 namespace {
 
 TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
-    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    REQUIRE_TOOL("ffprobe");
     // Closed in the warm-up, and after two written frames.
     for (auto [closeAt, frames] : {std::pair{1, 0}, std::pair{7, 2}}) {
         OptionsAnswer options("32", "24");
@@ -328,7 +329,7 @@ TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
         prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
         win::ScopedPromptService scoped(prompts);
         int reads = 0;
-        W().LoopClock = [&] {
+        W().Interactive().LoopClock = [&] {
             // The recording's own window, not the options' preview.
             for (QWidget* top : QApplication::topLevelWidgets())
                 if (top->objectName() == "frmRecord" && top->isVisible() &&
@@ -336,8 +337,8 @@ TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
                     top->close();
             return 0u;
         };
-        W().cmdRecord_Click();
-        W().LoopClock = {};
+        W().Commands().Run("Animation.Record");
+        W().Interactive().LoopClock = {};
         FILE* p = popen(("ffprobe -v error -count_frames -select_streams v:0 -show_entries "
                          "stream=nb_read_frames -of csv=p=0 \"" +
                          avi + "\"")
@@ -348,7 +349,7 @@ TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
         pclose(p);
         EXPECT_EQ(std::atoi(buf), frames) << closeAt;
         EXPECT_EQ(prompts->Shown().back().text, "Animation Recording Complete.");
-        EXPECT_FALSE(W().blnRecording);
+        EXPECT_FALSE(W().Record().blnRecording);
         EXPECT_TRUE(W().findChild<QAction*>("cmdRecord")->isEnabled());
     }
 }
@@ -360,7 +361,7 @@ namespace modestest {
 namespace {
 
 TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
-    W().RaytraceHook = {};
+    W().Interactive().RaytraceHook = {};
     auto& settings = program::ApplicationSettings();
     auto prompts = std::make_shared<win::ScriptedPromptService>();
     win::ScopedPromptService scoped(prompts);
@@ -391,7 +392,7 @@ TEST_F(AnimationBarTest, RaytracedViewNeedsARaytracerAndAPerspectiveView) {
     EXPECT_EQ(texts().back(),
               "An error occurred while raytracing. Restarting your system may resolve this "
               "problem.");
-    EXPECT_FALSE(W().blnRecording);
+    EXPECT_FALSE(W().Record().blnRecording);
     std::vector<int32_t> projections;
     for (auto* v : W().plexeView) {
         projections.push_back(v->ProjectionType());
@@ -431,8 +432,8 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
         "An error occurred while raytracing. Restarting your system may resolve this problem.";
     SkipRecordOptions(32, 24, true);
     prompts->AnswerSave(avi).AnswerMsgBox(win::vbOK);
-    W().cmdRecord_Click();
-    W().ShowRecordOptions = {};
+    W().Commands().Run("Animation.Record");
+    W().Interactive().ShowRecordOptions = {};
     EXPECT_EQ(prompts->Shown().back().text, failed);
     EXPECT_FALSE(std::filesystem::exists(avi));
 
@@ -447,7 +448,7 @@ TEST_F(AnimationBarTest, AFailedRaytraceWritesNoFileAndReportsNoCompletion) {
     win::SetModalRunner({});
     EXPECT_EQ(prompts->Shown().back().text, failed);
     EXPECT_FALSE(std::filesystem::exists(bmp));
-    EXPECT_FALSE(W().blnRecording);
+    EXPECT_FALSE(W().Record().blnRecording);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 
@@ -463,7 +464,7 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
     for (bool record : {false, true}) {
         errors.clear();
         int reads = 0;
-        W().LoopClock = [&] {
+        W().Interactive().LoopClock = [&] {
             if (++reads == 8) throw com::Error(com::err::Overflow, "clock failed", "");
             return 0u;
         };
@@ -473,19 +474,19 @@ TEST_F(AnimationBarTest, AFailedPassGivesBackTheControlsAndViewsAndClaimsNoCompl
         win::ScopedPromptService scoped(prompts);
         if (record) {
             SkipRecordOptions(32, 24);
-            W().cmdRecord_Click();
-            W().ShowRecordOptions = {};
+            W().Commands().Run("Animation.Record");
+            W().Interactive().ShowRecordOptions = {};
         } else {
-            W().cmdPlay_Click(1);
+            W().Commands().Run("Animation.Play");
         }
-        W().LoopClock = {};
+        W().Interactive().LoopClock = {};
         EXPECT_EQ(errors, std::vector<int32_t>{com::err::Overflow}) << record;
         EXPECT_FALSE(W().blnAnimationRunning) << record;
-        EXPECT_FALSE(W().blnRecording) << record;
+        EXPECT_FALSE(W().Record().blnRecording) << record;
         EXPECT_TRUE(Command("cmdPlay")->isEnabled()) << record;
         EXPECT_TRUE(Command("cmdRecord")->isEnabled()) << record;
         EXPECT_FALSE(Command("cmdStop")->isEnabled()) << record;
-        EXPECT_TRUE(W().mnuEdit->menuAction()->isEnabled()) << record;
+        EXPECT_TRUE(W().Menu("Edit")->menuAction()->isEnabled()) << record;
         for (ZintraEditport::Editport* v : W().plexeView) {
             EXPECT_TRUE(v->NavControlAdvance()) << record;
             EXPECT_FALSE(v->Accumulate()) << record;
@@ -573,8 +574,8 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
     W().resize(1280, 900);
     W().show();
     QApplication::processEvents();
-    SaveShot(*W().cbAnimation, "animation-bar.png");
-    EXPECT_EQ(LayoutFaults(*W().cbAnimation), std::vector<std::string>{});
+    SaveShot(*W().Band("Animation"), "animation-bar.png");
+    EXPECT_EQ(LayoutFaults(*W().Band("Animation")), std::vector<std::string>{});
 
     // Each options dialog as it opens, then cancelled.
     std::vector<std::string> captions;
@@ -590,7 +591,7 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
         d->cmdCancel_Click();
         return int(QDialog::Rejected);
     });
-    W().cmdRecord_Click();
+    W().Commands().Run("Animation.Record");
     W().CreateSnapshot();
     win::SetModalRunner({});
     EXPECT_EQ(captions, (std::vector<std::string>{"Recording Options", "Snapshot Options"}));
@@ -602,7 +603,7 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
     win::ScopedPromptService scoped(prompts);
     int reads = 0;
     bool shot = false;
-    W().LoopClock = [&] {
+    W().Interactive().LoopClock = [&] {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->objectName() == "frmRecord" && top->isVisible() && ++reads == 6 && !shot) {
                 shot = true;
@@ -612,9 +613,9 @@ TEST_F(FormLookTest, TheBarTheOptionsDialogsAndTheRecordingWindowShowEveryContro
             }
         return 0u;
     };
-    W().cmdRecord_Click();
-    W().LoopClock = {};
-    W().ShowRecordOptions = {};
+    W().Commands().Run("Animation.Record");
+    W().Interactive().LoopClock = {};
+    W().Interactive().ShowRecordOptions = {};
     EXPECT_TRUE(shot);
 }
 

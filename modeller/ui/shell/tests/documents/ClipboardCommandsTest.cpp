@@ -15,13 +15,13 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     auto second = scene.colMeshBuilders().Item(2)->rmmbMeshBuilder;
     auto group = scene.colFrames().Item("710")->rmfFrame;
     QAction* button = W().Button("tbFileEdit", "Paste");
-    ASSERT_FALSE(W().mnuEditPaste->isEnabled());
+    ASSERT_FALSE(W().Action("Edit.Paste")->isEnabled());
 
     documents::ClipboardRecord() = {};
     documents::CopyToClipboard(W(), {}, first, group, 1);
     EXPECT_EQ(documents::ClipboardRecord().lngContentKind, modClipboard::kObject);
     EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
-    EXPECT_TRUE(W().mnuEditPaste->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
     EXPECT_TRUE(button->isEnabled());
     const int32_t copied = documents::ClipboardRecord().lngUndoID;
 
@@ -31,7 +31,7 @@ TEST_F(DocumentTest, ClipboardCommandsCopyCutAndPaste) {
     documents::PasteFromClipboard(W(), group, first, true);
     EXPECT_EQ(scene.colMeshBuilders().Count(), 4);
     EXPECT_EQ(documents::ClipboardRecord().lngUndoID, copied);
-    EXPECT_TRUE(W().mnuEditPaste->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
 
     // Cut takes the item out of the scene with an undo entry of its own.
     auto secondGroup = scene.colFrames().Item("810")->rmfFrame;

@@ -52,7 +52,7 @@ TEST_F(CloneTest, OneCopyWithTheDefaults) {
     StartScene();
     Select(2);  // group 8 "Group 2", at (1, 0, 0)
     const int32_t before = S().colFrames().Count();
-    W().cmdDuplicate_Click();
+    W().Commands().Run("Component.Duplicate");
     const auto copies = Copies(before);
     ASSERT_EQ(copies.size(), 1u);
     const auto& copy = copies[0];
@@ -68,7 +68,7 @@ TEST_F(CloneTest, OneCopyWithTheDefaults) {
     // The source stays where it was.
     EXPECT_FLOAT_EQ(Position(Group(8)).x, 1.0f);
 
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2"}));
     EXPECT_EQ(UndoCount(), 0);
 }
@@ -82,7 +82,7 @@ TEST_F(CloneTest, CopiesTurnFurtherEachTime) {
     s.DuplicateRotateY = 90;
     Select(1);  // group 7 at the origin, looking along +Z
     const int32_t before = S().colFrames().Count();
-    W().cmdDuplicate_Click();
+    W().Commands().Run("Component.Duplicate");
     const auto copies = Copies(before);
     ASSERT_EQ(copies.size(), 3u);
     // Turning +Z about +Y by 90, 180 and 270 degrees.
@@ -97,7 +97,7 @@ TEST_F(CloneTest, CopiesTurnFurtherEachTime) {
         EXPECT_EQ(FrameName(copies[k]), "Group 1." + std::to_string(k + 1));
     }
     EXPECT_EQ(S().colMeshBuilders().Count(), 5);
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
     EXPECT_EQ(UndoCount(), 0);
 }
@@ -122,12 +122,12 @@ TEST_F(CloneTest, TheUsersClipboardKeepsItsItem) {
     const auto before = temporaryFiles();
     ASSERT_NE(std::find(before.begin(), before.end(), win::FileNameOf(users)), before.end());
     Select(1);
-    W().cmdDuplicate_Click();
+    W().Commands().Run("Component.Duplicate");
     EXPECT_EQ(modClipboard::strClipboardDataBaseFile(), users);
     ASSERT_TRUE(win::FileExists(users));
     EXPECT_EQ(temporaryFiles(), before);
 
-    W().mnuEditPaste_Click();
+    W().Commands().Run("Edit.Paste");
     EXPECT_EQ(MeshNames(),
               (std::vector<std::string>{"Object 1", "Object 2", "Object 1", "Object 2"}));
 }
@@ -137,7 +137,7 @@ TEST_F(CloneTest, ZeroCopies) {
     StartScene();
     program::ApplicationSettings().DuplicateNumber = 0;
     Select(1);
-    W().cmdDuplicate_Click();
+    W().Commands().Run("Component.Duplicate");
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
     EXPECT_EQ(counter.ended.back(), 1);
     EXPECT_TRUE(W().blnSceneChanged());
@@ -149,11 +149,11 @@ TEST_F(CloneTest, RightPressOpensTheOptions) {
     StartScene();
     Select(1);
     int shown = 0;
-    W().ShowCloneOptions = [&] { ++shown; };
-    ASSERT_NE(W().cmdDuplicate, nullptr);
-    W().cmdDuplicate->setEnabled(true);
+    W().Interactive().ShowCloneOptions = [&] { ++shown; };
+    ASSERT_NE(W().Action("Component.Duplicate"), nullptr);
+    W().Action("Component.Duplicate")->setEnabled(true);
     QWidget* button = nullptr;
-    for (QObject* o : W().cmdDuplicate->associatedObjects())
+    for (QObject* o : W().Action("Component.Duplicate")->associatedObjects())
         if (o->isWidgetType() && !qobject_cast<QToolBar*>(o)) button = static_cast<QWidget*>(o);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::RightButton);

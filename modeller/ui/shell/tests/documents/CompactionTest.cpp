@@ -76,7 +76,7 @@ TEST_F(CompactionTest, EveryObjectWithFacesInModellingMode) {
         EXPECT_EQ(counter.ended.back(), 3);
         EXPECT_EQ(W().lngMode, 0);
         EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-        EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+        EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
         EXPECT_TRUE(W().blnSceneChanged());
     }
 }

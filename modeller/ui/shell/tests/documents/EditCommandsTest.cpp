@@ -19,15 +19,15 @@ TEST_F(EditTest, TextBoxesUseTheSystemClipboard) {
     Select(1);
     struct Case {
         const char* name;
-        void (frmMain::*command)();
+        const char* command;
         const char* text;       // the box's text afterwards
         const char* clipboard;  // the system clipboard's afterwards
     };
     const Case cases[] = {
-        {"Copy", &frmMain::mnuEditCopy_Click, "left right", "right"},
-        {"Cut", &frmMain::mnuEditCut_Click, "left ", "right"},
-        {"Delete", &frmMain::mnuEditDelete_Click, "left ", "before"},
-        {"Paste", &frmMain::mnuEditPaste_Click, "left before", "before"},
+        {"Copy", "Edit.Copy", "left right", "right"},
+        {"Cut", "Edit.Cut", "left ", "right"},
+        {"Delete", "Edit.Delete", "left ", "before"},
+        {"Paste", "Edit.Paste", "left before", "before"},
     };
     W().lngMode = 1;  // the mode question would come after the text box
     W().show();
@@ -52,7 +52,7 @@ TEST_F(EditTest, TextBoxesUseTheSystemClipboard) {
             box->show();
             box->setFocus();
             ASSERT_EQ(W().focusWidget(), box);
-            (W().*c.command)();
+            W().Commands().Run(c.command);
             const QString text = multiLine ? static_cast<QPlainTextEdit*>(box)->toPlainText()
                                            : static_cast<QLineEdit*>(box)->text();
             EXPECT_EQ(text.toStdString(), c.text);
@@ -70,22 +70,22 @@ TEST_F(EditTest, TextBoxesUseTheSystemClipboard) {
 // same item selected again, then copies it.
 TEST_F(EditTest, AnimationModeAsksFirst) {
     StartScene();
-    W().chkAnimate->setChecked(true);
+    W().AnimateCheckBox()->setChecked(true);
     W().SetMode(1, true);
     ASSERT_EQ(W().lngMode, 1);
     Select(2);
     prompts->AnswerMsgBox(win::vbNo);
-    W().mnuEditCopy_Click();
+    W().Commands().Run("Edit.Copy");
     EXPECT_EQ(W().lngMode, 1);
     EXPECT_EQ(W().udtClipboardContents(), 0);
     EXPECT_EQ(W().ActiveMeshBuilder(), Object(2));
 
     prompts->AnswerMsgBox(win::vbYes);
-    W().mnuEditCopy_Click();
+    W().Commands().Run("Edit.Copy");
     EXPECT_EQ(W().lngMode, 0);
     EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
     EXPECT_EQ(W().ClipboardRecord().lngMeshAppData, 211);
-    EXPECT_TRUE(W().mnuEditPaste->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Paste")->isEnabled());
     EXPECT_TRUE(W().Button("tbFileEdit", "Paste")->isEnabled());
     const auto shown = prompts->Shown();
     ASSERT_EQ(shown.size(), 2u);
@@ -97,17 +97,17 @@ TEST_F(EditTest, AnimationModeAsksFirst) {
 // nothing copied says that instead.
 TEST_F(EditTest, NothingToActOn) {
     StartScene();
-    const std::pair<void (frmMain::*)(), const char*> cases[] = {
-        {&frmMain::mnuEditCopy_Click, "No Object Selected"},
-        {&frmMain::mnuEditCut_Click, "No Object Selected"},
-        {&frmMain::mnuEditDelete_Click, "No Object Selected"},
-        {&frmMain::mnuEditPaste_Click, "Clipboard Empty"},
+    const std::pair<const char*, const char*> cases[] = {
+        {"Edit.Copy", "No Object Selected"},
+        {"Edit.Cut", "No Object Selected"},
+        {"Edit.Delete", "No Object Selected"},
+        {"Edit.Paste", "Clipboard Empty"},
     };
     for (const auto& [command, message] : cases) {
         SCOPED_TRACE(message);
         prompts->AnswerMsgBox(win::vbOK);
         const int32_t renders = W().RenderCount();
-        (W().*command)();
+        W().Commands().Run(command);
         EXPECT_EQ(prompts->Shown().back().text, message);
         EXPECT_EQ(prompts->Shown().back().style, win::vbExclamation);
         EXPECT_GT(W().RenderCount(), renders);
@@ -122,11 +122,11 @@ TEST_F(EditTest, NothingToActOn) {
 TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
     StartScene();
     Select(1);
-    W().mnuEditCopy_Click();
+    W().Commands().Run("Edit.Copy");
     ASSERT_EQ(W().udtClipboardContents(), modClipboard::kObject);
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
-    W().mnuEditPaste_Click();
-    W().mnuEditPaste_Click();
+    W().Commands().Run("Edit.Paste");
+    W().Commands().Run("Edit.Paste");
     EXPECT_EQ(MeshNames(),
               (std::vector<std::string>{"Object 1", "Object 2", "Object 1", "Object 1"}));
     const auto ids = UndoIDs();
@@ -134,11 +134,11 @@ TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
     EXPECT_NE(ids[0], ids[1]);
     EXPECT_EQ(W().UndoStacks().Undo().entries[1].lngClipboardAction, 2);
 
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2", "Object 1"}));
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_EQ(W().udtClipboardContents(), modClipboard::kObject);
-    W().mnuEditPaste_Click();
+    W().Commands().Run("Edit.Paste");
     EXPECT_EQ(S().colMeshBuilders().Count(), 4);
 }
 
@@ -147,7 +147,7 @@ TEST_F(EditTest, PastesAreStepsOfTheirOwn) {
 TEST_F(EditTest, TheViewsContextMenuRunsTheCommands) {
     StartScene();
     ZintraEditport::Editport& view = *W().plexeView.at(0);
-    ASSERT_FALSE(W().mnuEditPaste->isEnabled());
+    ASSERT_FALSE(W().Action("Edit.Paste")->isEnabled());
     prompts->AnswerMsgBox(win::vbOK);
     emit view.evtreqPasteToActiveFrame();
     EXPECT_EQ(prompts->Shown().back().text, "Clipboard Empty");
@@ -165,7 +165,7 @@ TEST_F(EditTest, APasteThatAddsNothingIsNoStep) {
     W().ClipboardRecord().lngContentKind = modClipboard::kGroup;
     W().ClipboardRecord().lngStorage = 1;
     W().SetudtClipboardContents(modClipboard::kGroup);
-    W().mnuEditPaste_Click();
+    W().Commands().Run("Edit.Paste");
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_EQ(S().colFrames().Count(), 8);
 }
@@ -174,11 +174,11 @@ TEST_F(EditTest, APasteThatAddsNothingIsNoStep) {
 TEST_F(EditTest, CutAnItem) {
     StartScene();
     Select(2);
-    W().mnuEditCut_Click();
+    W().Commands().Run("Edit.Cut");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 1"});
     EXPECT_EQ(UndoCount(), 1);
     EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(211)));
-    W().mnuEditPaste_Click();
+    W().Commands().Run("Edit.Paste");
     EXPECT_EQ(MeshNames(), (std::vector<std::string>{"Object 1", "Object 2"}));
 }
 
@@ -187,14 +187,14 @@ TEST_F(EditTest, CutAnItem) {
 TEST_F(EditTest, DeleteTheActiveItem) {
     StartScene();
     Select(1);
-    W().mnuEditDelete_Click();
+    W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
     ASSERT_EQ(UndoCount(), 1);
     EXPECT_EQ(W().UndoStacks().Undo().entries[0].lngClipboardAction, 3);
     EXPECT_FALSE(W().HierarchyTree()->Exists(scene::NodeKey(111)));
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
     EXPECT_TRUE(W().blnSceneChanged());
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
 }
 
@@ -205,49 +205,49 @@ TEST_F(EditTest, UndoAndRedoFollowTheStacks) {
         EXPECT_EQ(W().Button("tbFileEdit", key)->isEnabled(), item->isEnabled()) << key;
         return item->isEnabled();
     };
-    EXPECT_FALSE(enabled("Undo", W().mnuEditUndo));
-    EXPECT_FALSE(enabled("Redo", W().mnuEditRedo));
+    EXPECT_FALSE(enabled("Undo", W().Action("Edit.Undo")));
+    EXPECT_FALSE(enabled("Redo", W().Action("Edit.Redo")));
     for (int32_t id : {1, 2}) {
         Select(id);
-        W().mnuEditDelete_Click();
+        W().Commands().Run("Edit.Delete");
     }
-    EXPECT_TRUE(enabled("Undo", W().mnuEditUndo));
-    EXPECT_FALSE(enabled("Redo", W().mnuEditRedo));
-    W().mnuEditUndo_Click();
-    EXPECT_TRUE(enabled("Undo", W().mnuEditUndo));
-    EXPECT_TRUE(enabled("Redo", W().mnuEditRedo));
+    EXPECT_TRUE(enabled("Undo", W().Action("Edit.Undo")));
+    EXPECT_FALSE(enabled("Redo", W().Action("Edit.Redo")));
+    W().Commands().Run("Edit.Undo");
+    EXPECT_TRUE(enabled("Undo", W().Action("Edit.Undo")));
+    EXPECT_TRUE(enabled("Redo", W().Action("Edit.Redo")));
     auto restored = S().colMeshBuilders().Item(1);
     W().SelectObject(S().colFrames().Item(scene::KeyOf(restored->lngFrameID * 100 + 10))->rmfFrame,
                      restored->rmmbMeshBuilder);
-    W().cmdDuplicate->setEnabled(true);
-    W().mnuEditUndo_Click();
-    EXPECT_FALSE(enabled("Undo", W().mnuEditUndo));
-    EXPECT_TRUE(enabled("Redo", W().mnuEditRedo));
+    W().Action("Component.Duplicate")->setEnabled(true);
+    W().Commands().Run("Edit.Undo");
+    EXPECT_FALSE(enabled("Undo", W().Action("Edit.Undo")));
+    EXPECT_TRUE(enabled("Redo", W().Action("Edit.Redo")));
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
-    EXPECT_FALSE(W().cmdDuplicate->isEnabled());
-    W().mnuEditRedo_Click();
-    EXPECT_TRUE(enabled("Undo", W().mnuEditUndo));
-    EXPECT_TRUE(enabled("Redo", W().mnuEditRedo));
-    W().mnuEditRedo_Click();
-    EXPECT_FALSE(enabled("Redo", W().mnuEditRedo));
+    EXPECT_FALSE(W().Action("Component.Duplicate")->isEnabled());
+    W().Commands().Run("Edit.Redo");
+    EXPECT_TRUE(enabled("Undo", W().Action("Edit.Undo")));
+    EXPECT_TRUE(enabled("Redo", W().Action("Edit.Redo")));
+    W().Commands().Run("Edit.Redo");
+    EXPECT_FALSE(enabled("Redo", W().Action("Edit.Redo")));
     EXPECT_EQ(S().colMeshBuilders().Count(), 0);
     // A new entry after an Undo ends Redo.
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     W().PushUndoEntry(4, nullptr, nullptr, util::NextUndoID(), 0, -1);
-    EXPECT_FALSE(enabled("Redo", W().mnuEditRedo));
+    EXPECT_FALSE(enabled("Redo", W().Action("Edit.Redo")));
 }
 
 TEST_F(EditTest, KeyFrameDropChoice) {
     StartScene(1);
-    ASSERT_NE(W().mnuPopup, nullptr);
-    EXPECT_FALSE(W().menuBar()->actions().contains(W().mnuPopup->menuAction()));
-    EXPECT_EQ(W().intTimelineDragCopy, 0);
-    W().mnuPopupCopytoNewFrame->trigger();
-    EXPECT_EQ(W().intTimelineDragCopy, 1);
-    W().mnuPopupMovetoNewFrame->trigger();
-    EXPECT_EQ(W().intTimelineDragCopy, 0);
-    EXPECT_EQ(W().mnuPopupCopytoNewFrame->text(), "&Copy Selection");
-    EXPECT_EQ(W().mnuPopupMovetoNewFrame->text(), "&Move Selection");
+    ASSERT_NE(W().TimelinePopup(), nullptr);
+    EXPECT_FALSE(W().menuBar()->actions().contains(W().TimelinePopup()->menuAction()));
+    EXPECT_EQ(W().TimelineDragCopy(), 0);
+    W().Action("Timeline.CopyToNewFrame")->trigger();
+    EXPECT_EQ(W().TimelineDragCopy(), 1);
+    W().Action("Timeline.MoveToNewFrame")->trigger();
+    EXPECT_EQ(W().TimelineDragCopy(), 0);
+    EXPECT_EQ(W().Action("Timeline.CopyToNewFrame")->text(), "&Copy Selection");
+    EXPECT_EQ(W().Action("Timeline.MoveToNewFrame")->text(), "&Move Selection");
 }
 
 }  // namespace
@@ -284,7 +284,7 @@ protected:
 TEST_F(FaceToolTest, CopyTakesTheFaces) {
     StartScene();
     SelectFaces({3, 1});
-    W().mnuEditCopy_Click();
+    W().Commands().Run("Edit.Copy");
     const auto& record = W().ClipboardRecord();
     ASSERT_TRUE(record.rmmbFaces);
     EXPECT_EQ(record.rmmbFaces->GetFaceCount(), 2);
@@ -298,7 +298,7 @@ TEST_F(FaceToolTest, DeletedFacesAreOneStep) {
     StartScene();
     ASSERT_EQ(Object(1)->GetFaceCount(), 6);
     SelectFaces({0, 4, 2});
-    W().mnuEditDelete_Click();
+    W().Commands().Run("Edit.Delete");
     EXPECT_EQ(Object(1)->GetFaceCount(), 3);
     EXPECT_EQ(DeleteLayerFaces(), (std::vector<int32_t>{4, 2, 0}));
     const auto ids = UndoIDs();
@@ -306,7 +306,7 @@ TEST_F(FaceToolTest, DeletedFacesAreOneStep) {
     EXPECT_EQ(ids[0], ids[1]);
     EXPECT_EQ(W().ActiveMeshBuilder(), nullptr);
 
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(UndoCount(), 0);
     EXPECT_EQ(S().colMeshBuilders().Item(1)->rmmbMeshBuilder->GetFaceCount(), 6);
     EXPECT_EQ(Rows("SELECT ID FROM State WHERE Source = 'Delete'").size(), 0u);
@@ -316,14 +316,14 @@ TEST_F(FaceToolTest, DeletedFacesAreOneStep) {
 TEST_F(FaceToolTest, AllFacesDeleteTheObject) {
     StartScene();
     SelectFaces({5, 4, 3, 2, 1, 0});
-    W().mnuEditDelete_Click();
+    W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
     const auto& entries = W().UndoStacks().Undo().entries;
     ASSERT_EQ(UndoCount(), 2);
     EXPECT_EQ(entries[0].lngClipboardAction, 4);
     EXPECT_EQ(entries[1].lngClipboardAction, 3);
     EXPECT_EQ(entries[0].lngUndoID, entries[1].lngUndoID);
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
     EXPECT_EQ(UndoCount(), 0);
 }
@@ -361,13 +361,13 @@ TEST_F(EditTest, DeleteAHierarchy) {
     W().lngAlternateSelectionMode = 2;
     ASSERT_EQ(S().colSkeletal().Count(), 1);
     W().SelectObject(Group(7), S().colSkeletal().Item(1)->rmmbMeshBuilder);
-    W().mnuEditDelete_Click();
+    W().Commands().Run("Edit.Delete");
     EXPECT_EQ(MeshNames(), std::vector<std::string>{"Object 2"});
     EXPECT_EQ(S().colSkeletal().Count(), 0);
     const auto ids = UndoIDs();
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(std::count(ids.begin(), ids.end(), ids[0]), 3);
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(S().colMeshBuilders().Count(), 3);
     EXPECT_EQ(S().colSkeletal().Count(), 1);
     EXPECT_EQ(UndoCount(), 0);

@@ -88,7 +88,7 @@ TEST_F(DocumentTest, LoadStates) {
         EXPECT_EQ(W().windowTitle().toStdString(), "Zintra - " + c.sceneName);
         EXPECT_EQ(W().strSceneFileName(), c.named ? c.file : std::string());
         EXPECT_EQ(W().blnSceneChanged(), c.changed);
-        EXPECT_EQ(W().mnuFileSave->isEnabled(), c.changed);
+        EXPECT_EQ(W().Action("File.Save")->isEnabled(), c.changed);
         EXPECT_EQ(W().Scene()->colMeshBuilders().Count(), static_cast<int32_t>(c.objects));
         const std::string working = modMain::strWorkingCopyFile;
         EXPECT_NE(working, previous);
@@ -170,12 +170,12 @@ TEST_F(DocumentTest, SavedDocumentReopensWithTheChangedScene) {
     // An edit goes into the working copy as it happens.
     W().Scene()->dbsScene()->Execute("UPDATE Mesh SET Name = 'Tower' WHERE ID = 1");
     W().SetblnSceneChanged(true);
-    W().mnuFileSave->trigger();
+    W().Action("File.Save")->trigger();
     EXPECT_FALSE(W().blnSceneChanged());
     EXPECT_TRUE(Messages().empty());
     // Save of an unchanged scene only says so.
     prompts->AnswerMsgBox(win::vbOK);
-    W().mnuFileSave_Click();
+    W().Commands().Run("File.Save");
     EXPECT_EQ(Messages(), std::vector<std::string>{"No Changes Made"});
     // The working copy is open again for further edits.
     EXPECT_TRUE(W().Scene()->dbsScene());
@@ -271,9 +271,9 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
         std::function<void()> run;
     };
     const Command commands[] = {
-        {"new", [&] { W().mnuFileNew_Click(); }},
+        {"new", [&] { W().Commands().Run("File.New"); }},
         {"open", [&] { W().OpenSceneDocument(); }},
-        {"recent", [&] { W().mnuFileMRU_Click(0); }},
+        {"recent", [&] { W().Commands().Run("File.Recent1"); }},
         {"close", [&] { EXPECT_FALSE(W().close()); }},
     };
     for (const Command& c : commands) {
@@ -292,7 +292,7 @@ TEST_F(DocumentTest, AFailedOrCancelledSaveStopsNewOpenAndClosing) {
     win::SetPromptService(prompts);
     const std::string target = dir.file("Saved.ZTR");
     prompts->AnswerSave(dir.file("x.txt")).AnswerMsgBox(win::vbOK).AnswerSave(target);
-    W().mnuFileSaveAs_Click();
+    W().Commands().Run("File.SaveAs");
     const auto shown = prompts->Shown();
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[1].text, "File Type not Correct.");
@@ -307,9 +307,9 @@ TEST_F(DocumentTest, RecentFiles) {
     std::vector<std::string> files;
     for (int i = 0; i < 5; ++i) files.push_back(MakeScene("Scene" + std::to_string(i) + ".ZTR", 0));
     ASSERT_TRUE(Start(files[0]));
-    EXPECT_TRUE(W().mnuFileMRUBar->isVisible());
-    EXPECT_EQ(W().mnuFileMRU[0]->text().toStdString(), "&1 " + files[0]);
-    EXPECT_FALSE(W().mnuFileMRU[1]->isVisible());
+    EXPECT_TRUE(W().RecentFilesBar()->isVisible());
+    EXPECT_EQ(W().Action("File.Recent1")->text().toStdString(), "&1 " + files[0]);
+    EXPECT_FALSE(W().Action("File.Recent2")->isVisible());
     EXPECT_EQ(Get("MRUFile0"), files[0]);
     // ISO 8601 dates.
     EXPECT_TRUE(
@@ -323,16 +323,16 @@ TEST_F(DocumentTest, RecentFiles) {
         Put("MRUDate" + std::to_string(i), dates[i]);
     }
     W().SetstrSceneFileName(files[4]);
-    EXPECT_EQ(W().mnuFileMRU[0]->text().toStdString(), "&1 " + files[4]);
-    EXPECT_EQ(W().mnuFileMRU[1]->text().toStdString(), "&2 " + files[2]);
-    EXPECT_EQ(W().mnuFileMRU[2]->text().toStdString(), "&3 " + files[0]);
-    EXPECT_EQ(W().mnuFileMRU[3]->text().toStdString(), "&4 " + files[3]);
+    EXPECT_EQ(W().Action("File.Recent1")->text().toStdString(), "&1 " + files[4]);
+    EXPECT_EQ(W().Action("File.Recent2")->text().toStdString(), "&2 " + files[2]);
+    EXPECT_EQ(W().Action("File.Recent3")->text().toStdString(), "&3 " + files[0]);
+    EXPECT_EQ(W().Action("File.Recent4")->text().toStdString(), "&4 " + files[3]);
 
     // Reopening in another letter case renews the date only.
     std::string upper = files[3];
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     W().SetstrSceneFileName(upper);
-    EXPECT_EQ(W().mnuFileMRU[0]->text().toStdString(), "&1 " + files[3]);
+    EXPECT_EQ(W().Action("File.Recent1")->text().toStdString(), "&1 " + files[3]);
     for (int i = 0; i < 4; ++i) EXPECT_NE(Get("MRUFile" + std::to_string(i)), upper);
 
     // Old regional texts still read; unreadable ones count as 1990 and go first.
@@ -344,7 +344,7 @@ TEST_F(DocumentTest, RecentFiles) {
               when);
 
     // A recent entry opens its file.
-    W().mnuFileMRU_Click(2);
+    W().Commands().Run("File.Recent3");
     EXPECT_EQ(W().strSceneName(), win::BaseNameOf(Get("MRUFile0")));
 }
 

@@ -53,13 +53,13 @@ TEST_F(UndoOfItemsTest, ChangedLightDeletedBoneAndChangedCameraAreUndone) {
                       -1);
     camera->sngFieldOfView = fieldOfView + 0.5f;
 
-    W().mnuEditUndo_Click();  // the camera
+    W().Commands().Run("Edit.Undo");  // the camera
     EXPECT_FLOAT_EQ(scene.colCameras().Item(scene.colCameras().Count())->sngFieldOfView,
                     fieldOfView);
     EXPECT_EQ(scene.colCameras().Count(), 1);
-    W().mnuEditUndo_Click();  // the bone
+    W().Commands().Run("Edit.Undo");  // the bone
     EXPECT_EQ(Rows("SELECT ID FROM Skeletal WHERE FrameID = 7 AND Size = 3"), 1);
-    W().mnuEditUndo_Click();  // the light
+    W().Commands().Run("Edit.Undo");  // the light
     EXPECT_EQ(Rows("SELECT ID FROM Light"), lights + 1);
     auto rs = scene.dbsScene()->OpenRecordset("SELECT Color FROM Light WHERE FrameID = 7");
     ASSERT_FALSE(rs->Eof());
@@ -105,14 +105,14 @@ TEST_F(UndoOfItemsTest, LightAndCameraKeysDroppedPastTheEndComeBackWithUndo) {
         W().UndoStacks().PushKeyListsEntry(item.code, item.lists, undoID);
     const scene::KeySlotLists lightMoved = light->KeyLists(), cameraMoved = camera->KeyLists();
 
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_TRUE(light->KeyLists() == lightBefore);
     EXPECT_TRUE(camera->KeyLists() == cameraBefore);
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-    W().mnuEditRedo_Click();
+    W().Commands().Run("Edit.Redo");
     EXPECT_TRUE(light->KeyLists() == lightMoved);
     EXPECT_TRUE(camera->KeyLists() == cameraMoved);
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_EQ(light->KeyType(last - 1), 1);
     W().SetblnSceneChanged(false);
 }

@@ -34,16 +34,16 @@ TEST_F(DocumentTest, StackBookkeeping) {
     ASSERT_TRUE(Start());
     auto& stacks = W().UndoStacks();
     auto push = [&](int32_t id) { W().PushUndoEntry(4, nullptr, nullptr, id, 0, -1); };
-    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 
     // -1 on an empty stack stays -1; on a filled one it joins the last step.
     push(-1);
     push(-1);
     EXPECT_EQ(Ids(stacks.Undo()), (std::vector<int32_t>{-1, -1}));
-    EXPECT_TRUE(W().mnuEditUndo->isEnabled());
-    EXPECT_FALSE(W().mnuEditRedo->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Undo")->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
     W().ClearUndoStacks();
-    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 
     // The limit drops the whole oldest step, never a part of it.
     stacks.SetLimit(5);
@@ -126,24 +126,24 @@ TEST_F(UndoEngineTest, AThreeEntryStepGoesAtOnce) {
     Move(g1, 5);
     Move(g2, 6);
     counter.started.clear();
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_FLOAT_EQ(X(g1), 0);
     EXPECT_FLOAT_EQ(X(g2), 1);
     ASSERT_FALSE(counter.started.empty());
     EXPECT_EQ(counter.started[0], (std::pair<std::string, int32_t>{"Undo", 3}));
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
     EXPECT_EQ(W().UndoStacks().Redo().Count, 3);
-    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
-    EXPECT_TRUE(W().mnuEditRedo->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Redo")->isEnabled());
     EXPECT_TRUE(W().blnSceneChanged());
 
-    W().mnuEditRedo_Click();
+    W().Commands().Run("Edit.Redo");
     EXPECT_FLOAT_EQ(X(GroupOf(710)), 5);
     EXPECT_FLOAT_EQ(X(GroupOf(810)), 6);
     EXPECT_EQ(W().UndoStacks().Undo().Count, 3);
     EXPECT_EQ(W().UndoStacks().Redo().Count, 0);
-    EXPECT_TRUE(W().mnuEditUndo->isEnabled());
-    EXPECT_FALSE(W().mnuEditRedo->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Undo")->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
     W().SetblnSceneChanged(false);
 }
 
@@ -159,7 +159,7 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     S().DeleteGroup(nullptr, object, group);
     ASSERT_EQ(S().colMeshBuilders().Count(), 1);
 
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     ASSERT_EQ(S().colMeshBuilders().Count(), 2);
     const auto& move = W().UndoStacks().Undo().entries[0];
     EXPECT_NE(move.lngMeshAppData, 111);
@@ -167,7 +167,7 @@ TEST_F(UndoEngineTest, UndoOfADeleteThenOfAnOlderMove) {
     auto restoredGroup = S().colFrames().Item(KeyOf(move.lngFrameAppData))->rmfFrame;
     EXPECT_FLOAT_EQ(X(restoredGroup), 5);
 
-    W().mnuEditUndo_Click();
+    W().Commands().Run("Edit.Undo");
     EXPECT_FLOAT_EQ(X(restoredGroup), 0);
     EXPECT_EQ(S().colMeshBuilders().Count(), 2);
     EXPECT_EQ(W().UndoStacks().Redo().Count, 2);
@@ -207,7 +207,7 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
 
         W().PushUndoEntry(4, ObjectOf(211), GroupOf(810), util::NextUndoID(), 0, -1);
         W().PushUndoEntry(4, ObjectOf(111), GroupOf(710), util::NextUndoID(), 0, 0);
-        W().mnuEditUndo_Click();
+        W().Commands().Run("Edit.Undo");
         EXPECT_EQ(
             Column(modMain::strWorkingCopyFile,
                    "SELECT OrderID FROM State WHERE MeshID = 1 AND Mode = 0 ORDER BY OrderID"),
@@ -217,8 +217,8 @@ TEST_F(UndoEngineTest, UndoOfAnAddedLayer) {
                   std::vector<std::string>{"0"});
         EXPECT_EQ(W().UndoStacks().Undo().Count, operand ? 0 : 1);
         EXPECT_EQ(W().UndoStacks().Redo().Count, operand ? 0 : 1);
-        EXPECT_EQ(W().mnuEditUndo->isEnabled(), !operand);
-        EXPECT_EQ(W().mnuEditRedo->isEnabled(), !operand);
+        EXPECT_EQ(W().Action("Edit.Undo")->isEnabled(), !operand);
+        EXPECT_EQ(W().Action("Edit.Redo")->isEnabled(), !operand);
         W().SetblnSceneChanged(false);
         CloseWindow();
         modMain::ReleaseInstanceLock();

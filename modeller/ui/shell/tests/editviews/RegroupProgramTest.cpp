@@ -26,7 +26,7 @@ protected:
 TEST_F(ProgramTest, MakeChildMovesTheObjectIntoANewGroup) {
     StartScene();
     Select(1);
-    W().mnuEditCopy_Click();
+    W().Commands().Run("Edit.Copy");
     W().PushUndoEntry(2, Object(2), Group(8), util::NextUndoID(), 0, -1);
     ASSERT_EQ(UndoCount(), 1);
     Select(1);
@@ -39,8 +39,8 @@ TEST_F(ProgramTest, MakeChildMovesTheObjectIntoANewGroup) {
         Rows("SELECT Name FROM Frame WHERE ID = " + std::to_string(group->GetAppData() / 100)),
         std::vector<std::string>{"Group"});
     EXPECT_EQ(UndoCount(), 0);
-    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
-    EXPECT_FALSE(W().mnuEditRedo->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Redo")->isEnabled());
     EXPECT_TRUE(W().blnSceneChanged());
     // The user's clipboard still holds what was copied.
     EXPECT_EQ(W().ClipboardRecord().lngMeshAppData, 111);
@@ -52,10 +52,10 @@ TEST_F(ProgramTest, PressReleaseAndARefusedPaste) {
     StartScene();
     Select(1);
     emit View().evtAlternateMouseDown();
-    EXPECT_FALSE(W().mnuEditCut->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Cut")->isEnabled());
     EXPECT_FALSE(W().Button("tbFileEdit", "Delete")->isEnabled());
     emit View().evtAlternateMouseUp();
-    EXPECT_TRUE(W().mnuEditCut->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Cut")->isEnabled());
     EXPECT_TRUE(W().Button("tbFileEdit", "Delete")->isEnabled());
 
     prompts->AnswerMsgBox(win::vbOK);

@@ -11,7 +11,7 @@ protected:
         ModesTest::SetUp();
         StartOn(1);
     }
-    void Click(int tool) { W().optEditTool[size_t(tool)]->trigger(); }
+    void Click(int tool) { W().EditToolButton(size_t(tool))->trigger(); }
     // A face selection of object 1, active in the views.
     void SelectFaces() {
         W().Selection().SetActiveFrame(S().colFrames().Item("710")->rmfFrame);
@@ -49,7 +49,7 @@ TEST_F(EditToolsTest, FaceToolsSetModeCursorAndPointerAndShareTheFaces) {
 }
 
 TEST_F(EditToolsTest, SelectWithAnObjectOperationPicksItsTarget) {
-    QAction* bridge = W().optBoolean[4];
+    QAction* bridge = W().ObjectOperationButton(4);
     bridge->setEnabled(true);
     bridge->setChecked(true);
     SelectFaces();
@@ -73,24 +73,25 @@ TEST_F(EditToolsTest, EveryOtherToolReleasesTheOperationsAndTheSecondBand) {
     EXPECT_EQ(Band().cmdResetFrameOrientation.top, 0);
     EXPECT_EQ(Band().fraSkin.top, 420);
     EXPECT_EQ(Band().fraBoolean.top, 420 + 945 + 90);
-    EXPECT_TRUE(W().cmdDuplicate->isVisible());
+    EXPECT_TRUE(W().Action("Component.Duplicate")->isVisible());
     const std::pair<int, int32_t> tools[] = {{3, 3}, {4, 4},  {5, 20},  {6, 22},
                                              {7, 7}, {8, 23}, {10, 24}, {11, 8}};
     for (auto [tool, mode] : tools) {
-        W().optBoolean[6]->setChecked(true);
+        W().ObjectOperationButton(6)->setChecked(true);
         SelectFaces();
         Click(tool);
         EXPECT_EQ(EachView([](auto& v) { return v.EditMode(); }), Five(mode)) << tool;
-        for (QAction* operation : W().optBoolean) EXPECT_FALSE(operation->isChecked()) << tool;
+        for (QAction* operation : W().ObjectOperationButtons())
+            EXPECT_FALSE(operation->isChecked()) << tool;
         for (float top : {Band().cmdResetFrameOrientation.top, Band().fraSkin.top,
                           Band().fraBoolean.top, Band().fraDuplicate.top})
             EXPECT_EQ(top, modes::kOutOfSight) << tool;
-        EXPECT_FALSE(W().optBoolean[6]->isVisible()) << tool;
+        EXPECT_FALSE(W().ObjectOperationButton(6)->isVisible()) << tool;
         EXPECT_EQ(W().udtActiveSelection.ActiveFacesCount, 0) << tool;
         EXPECT_FALSE(W().Selection().ActiveMeshBuilder()) << tool;
     }
     Click(0);
-    EXPECT_TRUE(W().optBoolean[6]->isVisible());
+    EXPECT_TRUE(W().ObjectOperationButton(6)->isVisible());
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(Band().fraDuplicate.top, Band().fraBoolean.top + Band().fraBoolean.height + 90);
 }
@@ -98,23 +99,23 @@ TEST_F(EditToolsTest, EveryOtherToolReleasesTheOperationsAndTheSecondBand) {
 TEST_F(EditToolsTest, AlternateSelectionLeavesObjectCloneAloneAndNothingWhileAnimating) {
     for (int32_t mode : {0, 1}) {
         W().lngMode = mode;
-        W().optBoolean[0]->setChecked(true);
+        W().ObjectOperationButton(0)->setChecked(true);
         W().lngAlternateSelectionMode = 2;
         modMain::ApplyAlternateSelectionMode();
-        EXPECT_FALSE(W().optBoolean[0]->isChecked());
-        EXPECT_EQ(W().cmdDuplicate->isVisible(), mode == 0) << mode;
+        EXPECT_FALSE(W().ObjectOperationButton(0)->isChecked());
+        EXPECT_EQ(W().Action("Component.Duplicate")->isVisible(), mode == 0) << mode;
         EXPECT_EQ(Band().fraDuplicate.top, mode == 0 ? 0 : modes::kOutOfSight) << mode;
-        EXPECT_FALSE(W().cmdResetFrameOrientation->isVisible());
+        EXPECT_FALSE(W().Action("Component.ResetFrameOrientation")->isVisible());
         EXPECT_EQ(EachView([](auto& v) { return v.lngLastModeAlternate(); }), Five(2));
     }
     // Back with Select in animation mode: the hidden buttons stay hidden.
     modMain::ApplyEditTool();
     EXPECT_EQ(W().lngAlternateSelectionMode, 0);
-    EXPECT_TRUE(W().cmdResetFrameOrientation->isVisible());
-    EXPECT_TRUE(W().cmdRelax->isVisible());
-    EXPECT_TRUE(W().optBoolean[6]->isVisible());
-    EXPECT_FALSE(W().optBoolean[5]->isVisible());
-    EXPECT_FALSE(W().chkSkin->isVisible());
+    EXPECT_TRUE(W().Action("Component.ResetFrameOrientation")->isVisible());
+    EXPECT_TRUE(W().Action("Component.Relax")->isVisible());
+    EXPECT_TRUE(W().ObjectOperationButton(6)->isVisible());
+    EXPECT_FALSE(W().ObjectOperationButton(5)->isVisible());
+    EXPECT_FALSE(W().Action("Component.Skin")->isVisible());
 }
 
 TEST_F(EditToolsTest, AMissingCursorFailsThroughTheCallersHandler) {

@@ -54,9 +54,11 @@ protected:
         W().Selection().SetActiveMeshBuilder(Object(object)->rmmbMeshBuilder);
     }
     std::vector<QAction*> SelectToolCommands() {
-        std::vector<QAction*> all(W().optBoolean.begin(), W().optBoolean.end());
-        for (QAction* a : {W().cmdDuplicate, W().chkSkin, W().chkToggleSkeletal,
-                           W().cmdResetFrameOrientation, W().cmdRelax, W().cmdReset})
+        std::vector<QAction*> all = W().ObjectOperationButtons();
+        for (QAction* a :
+             {W().Action("Component.Duplicate"), W().Action("Component.Skin"),
+              W().Action("Component.ToggleSkeletal"), W().Action("Component.ResetFrameOrientation"),
+              W().Action("Component.Relax"), W().Action("Animation.Reset")})
             all.push_back(a);
         return all;
     }
@@ -72,7 +74,7 @@ TEST_F(EnablingTest, ADisablingCallClearsEveryCommandAndTheLayerGrid) {
             a->setEnabled(true);
             if (a->isCheckable()) a->setChecked(true);
         }
-        W().chkAnimate->setChecked(true);
+        W().AnimateCheckBox()->setChecked(true);
         palette.enabled.assign(palette.tags.size(), true);
         palette.layerLoads.clear();
         hooks->keyFrameButtons.clear();
@@ -80,7 +82,8 @@ TEST_F(EnablingTest, ADisablingCallClearsEveryCommandAndTheLayerGrid) {
         W().EnableComponentCommands(false);
         for (QAction* a : SelectToolCommands()) {
             EXPECT_FALSE(a->isEnabled()) << tool << " " << a->text().toStdString();
-            if (a == W().chkSkin || a == W().chkToggleSkeletal) EXPECT_FALSE(a->isChecked());
+            if (a == W().Action("Component.Skin") || a == W().Action("Component.ToggleSkeletal"))
+                EXPECT_FALSE(a->isChecked());
         }
         EXPECT_EQ(palette.enabled, std::vector<bool>(palette.tags.size(), false));
         EXPECT_EQ(palette.layerLoads, (std::vector<std::pair<int32_t, bool>>{{-1, false}}));
@@ -120,11 +123,11 @@ TEST_F(EnablingTest, PaletteAnswersByPluginAndAlternateSelection) {
 
 TEST_F(EnablingTest, SelectFaceWithoutPointsLeavesTheGridAndTheSelectToolsAlone) {
     W().strCurrentEditTool = "SelectFace";
-    W().cmdDuplicate->setEnabled(true);
+    W().Action("Component.Duplicate")->setEnabled(true);
     W().EnableComponentCommands(true);
     EXPECT_EQ(palette.enabled, std::vector<bool>(palette.tags.size(), false));
     EXPECT_TRUE(palette.layerLoads.empty());
-    EXPECT_TRUE(W().cmdDuplicate->isEnabled());
+    EXPECT_TRUE(W().Action("Component.Duplicate")->isEnabled());
 }
 
 TEST_F(EnablingTest, RelaxAndTheBonesToggleFollowTheActiveObjectsBones) {
@@ -138,19 +141,19 @@ TEST_F(EnablingTest, RelaxAndTheBonesToggleFollowTheActiveObjectsBones) {
          {Case{1, true, true, false}, Case{3, true, true, false}, Case{2, false, false, false}}) {
         Activate(c.object);
         W().EnableComponentCommands(true);
-        EXPECT_EQ(W().cmdRelax->isEnabled(), c.relax) << c.object;
-        EXPECT_EQ(W().chkToggleSkeletal->isEnabled(), c.toggleEnabled) << c.object;
-        EXPECT_EQ(W().chkToggleSkeletal->isChecked(), c.toggleChecked) << c.object;
-        EXPECT_TRUE(W().cmdResetFrameOrientation->isEnabled());
-        EXPECT_FALSE(W().chkSkin->isEnabled());
+        EXPECT_EQ(W().Action("Component.Relax")->isEnabled(), c.relax) << c.object;
+        EXPECT_EQ(W().Action("Component.ToggleSkeletal")->isEnabled(), c.toggleEnabled) << c.object;
+        EXPECT_EQ(W().Action("Component.ToggleSkeletal")->isChecked(), c.toggleChecked) << c.object;
+        EXPECT_TRUE(W().Action("Component.ResetFrameOrientation")->isEnabled());
+        EXPECT_FALSE(W().Action("Component.Skin")->isEnabled());
     }
     // Bones that only deform: enabled and set.
     Bone(3)->SetlngMeshID(3);
     Bone(3)->lngOldMeshID = 0;
     Activate(3);
     W().UpdateSkinBonesToggle();
-    EXPECT_TRUE(W().chkToggleSkeletal->isEnabled());
-    EXPECT_TRUE(W().chkToggleSkeletal->isChecked());
+    EXPECT_TRUE(W().Action("Component.ToggleSkeletal")->isEnabled());
+    EXPECT_TRUE(W().Action("Component.ToggleSkeletal")->isChecked());
     EXPECT_TRUE(errors.empty());
 }
 

@@ -20,11 +20,11 @@
 #include <operations/ObjectLayers.h>
 #include <operations/frmOperations.h>
 #include <program/ApplicationSettings.h>
+#include <program/BuilderWindows.h>
 #include <program/NotBuilt.h>
 #include <scene/LayerHost.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
-#include <shell/BuilderWindows.h>
 #include <win/Files.h>
 
 #include <QLabel>
@@ -74,7 +74,7 @@ protected:
         EXPECT_EQ(Reached(iface), Listed(iface));
     }
     std::string Label(const char* name) {
-        auto* label = W().picStatus->findChild<QLabel*>(name);
+        auto* label = W().StatusArea()->findChild<QLabel*>(name);
         return label ? label->text().toStdString() : "<none>";
     }
 };
@@ -181,10 +181,11 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     // no builder, and a document that was not written opens nothing.
     EXPECT_FALSE(layers.HasBuilder(2));
     std::vector<std::pair<int32_t, bool>> ran;
-    shell::RegisterBuilderWindow(2, [&](frmMain& main, int32_t kind, const std::string& path) {
-        EXPECT_EQ(&main, &W());
-        ran.emplace_back(kind, win::FileExists(path));
-    });
+    program::RegisterBuilderWindow(
+        2, [&](program::ShellContext& main, int32_t kind, const std::string& path) {
+            EXPECT_EQ(&main, static_cast<program::ShellContext*>(&W()));
+            ran.emplace_back(kind, win::FileExists(path));
+        });
     EXPECT_TRUE(layers.HasBuilder(2));
     EXPECT_FALSE(layers.HasBuilder(4));
     const std::string document = dir.file("builder.zbl");
@@ -193,7 +194,7 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
     layers.RunBuilder(2, document);
     layers.RunBuilder(2, dir.file("never-written.zbl"));
     layers.RunBuilder(4, document);
-    shell::RegisterBuilderWindow(2, {});
+    program::RegisterBuilderWindow(2, {});
     EXPECT_FALSE(layers.HasBuilder(2));
     EXPECT_EQ(ran, (std::vector<std::pair<int32_t, bool>>{{2, true}}));
 }
@@ -201,9 +202,9 @@ TEST_F(ProgramAnswersTest, LayerHostAndUndoHost) {
 TEST_F(ProgramAnswersTest, ViewsShell) {
     editviews::ViewsShell& shell = W().ViewMulti()->Shell();
     EXPECT_EQ(&shell.udtActiveSelection(), &W().udtActiveSelection);
-    W().mnuEditCut->setEnabled(false);
+    W().Action("Edit.Cut")->setEnabled(false);
     shell.EnableCommand(editviews::ShellCommand::Cut);
-    EXPECT_TRUE(W().mnuEditCut->isEnabled());
+    EXPECT_TRUE(W().Action("Edit.Cut")->isEnabled());
     shell.SetStatusMisc("seam");
     EXPECT_EQ(Label("lblMisc"), "seam");
     shell.SetlngAlternateSelectionMode(2);
@@ -294,7 +295,7 @@ TEST_F(ProgramAnswersTest, OperationsPanelHostAndLayersPanelHost) {
     operations::OperationsPanelHost& host = W().OperationsPanel()->Host();
     EXPECT_EQ(host.Scene(), W().Scene());
     EXPECT_EQ(&host.ActiveSelection(), &W().udtActiveSelection);
-    EXPECT_EQ(host.SelectedTab(), W().tabForm->currentIndex() + 1);
+    EXPECT_EQ(host.SelectedTab(), W().PanelTabs()->currentIndex() + 1);
     EXPECT_TRUE(host.ilsOperations().Exists("DefaultOperation"));
     EXPECT_EQ(&host.Operations(), &scene::Layers().Operations());
     modMain::TimeSlider().Value = 4;

@@ -85,7 +85,7 @@ TEST_F(ProgramModesTest, TimelineRowButtonsFollowTheRowCount) {
     };
     for (Case c : {Case{1, 5, true, true}, Case{1, 20, true, false}, Case{1, 4, false, true},
                    Case{0, 5, false, false}}) {
-        W().lngTimelineRows = c.rows;
+        W().SetTimelineRows(c.rows);
         W().SetMode(c.mode, false);
         EXPECT_EQ(Enabled("cmdAnimationTimelineLess"), c.less) << c.mode << " " << c.rows;
         EXPECT_EQ(Enabled("cmdAnimationTimelineMore"), c.more) << c.mode << " " << c.rows;
@@ -97,29 +97,29 @@ TEST_F(ProgramModesTest, TimelineRowButtonsFollowTheRowCount) {
 // Alt with Shift copies; the right button only opens the pop-up menu.
 TEST_F(ProgramModesTest, CopyButtonPressesChooseMoveOrOpenThePopupMenu) {
     StartOn(1);
-    ASSERT_TRUE(W().mnuPopup);
+    ASSERT_TRUE(W().TimelinePopup());
     const auto press = [&](QToolButton* button, Qt::MouseButton which, Qt::KeyboardModifiers mods) {
         QMouseEvent e(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), which, which, mods);
         QApplication::sendEvent(button, &e);
     };
     for (int i = 0; i < 4; ++i) {
-        QToolButton* copy = W().cmdCopyKeyFrame[size_t(i)];
+        QToolButton* copy = W().CopyKeyFrameButton(size_t(i));
         copy->setEnabled(true);
         press(copy, Qt::LeftButton, Qt::AltModifier);
-        EXPECT_TRUE(W().blnMoveKeyFrame) << i;
+        EXPECT_TRUE(W().MoveKeyFrame()) << i;
         press(copy, Qt::LeftButton, Qt::AltModifier | Qt::ShiftModifier);
-        EXPECT_FALSE(W().blnMoveKeyFrame) << i;
-        W().blnMoveKeyFrame = true;
+        EXPECT_FALSE(W().MoveKeyFrame()) << i;
+        W().SetMoveKeyFrame(true);
         copy->setDown(false);
         bool opened = false;
         QTimer::singleShot(0, [&] {
-            opened = W().mnuPopup->isVisible();
-            W().mnuPopup->close();
+            opened = W().TimelinePopup()->isVisible();
+            W().TimelinePopup()->close();
         });
         press(copy, Qt::RightButton, Qt::NoModifier);
         EXPECT_TRUE(opened) << i;
-        EXPECT_TRUE(W().blnMoveKeyFrame) << i;  // the right button leaves it
-        EXPECT_FALSE(copy->isDown()) << i;      // nor reaches the button
+        EXPECT_TRUE(W().MoveKeyFrame()) << i;  // the right button leaves it
+        EXPECT_FALSE(copy->isDown()) << i;     // nor reaches the button
         copy->setEnabled(false);
     }
 }
@@ -132,11 +132,11 @@ TEST_F(ProgramModesTest, TheAnimateBoxSwitchesAndTheToolIsAppliedAgain) {
     EXPECT_EQ(W().lngMode, 1);
     EXPECT_TRUE(Record(1)->rmmbAnimationSource);
     // With Select in animation mode the component commands stay hidden.
-    EXPECT_FALSE(W().optBoolean[0]->isVisible());
-    EXPECT_TRUE(W().optBoolean[6]->isVisible());
+    EXPECT_FALSE(W().ObjectOperationButton(0)->isVisible());
+    EXPECT_TRUE(W().ObjectOperationButton(6)->isVisible());
     animate->click();
     EXPECT_EQ(W().lngMode, 0);
-    EXPECT_TRUE(W().optBoolean[0]->isVisible());
+    EXPECT_TRUE(W().ObjectOperationButton(0)->isVisible());
 }
 
 TEST_F(ProgramModesTest, SkinsAreFoundInTheRelaxedPoseAndTheBonesPutBack) {

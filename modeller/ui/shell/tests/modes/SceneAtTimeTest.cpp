@@ -87,7 +87,7 @@ TEST_F(SceneAtTimeTest, ResetOnAJointSavesItAndTheJointsAboveIt) {
     W().ClearUndoStacks();
     W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
 
-    W().cmdResetFrameOrientation_Click();
+    W().Commands().Run("Component.ResetFrameOrientation");
     const ZGXVector dir = Direction(9);
     EXPECT_NEAR(dir.Z, 1.0f, 1e-5f);
     EXPECT_GT(KeyRows(9), 0);
@@ -121,11 +121,11 @@ TEST_F(SceneAtTimeTest, RelaxPutsTheSkinsBonesBackAndStoresThem) {
     W().Selection().SetActiveFrame(Group(7));
     W().Selection().SetActiveMeshBuilder(Object(1)->rmmbMeshBuilder);
     W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
-    W().cmdRelax_Click();
+    W().Commands().Run("Component.Relax");
     Group(9)->GetPosition(Group(8), p);
     EXPECT_NEAR(p.x, 0.0f, 1e-6f);
     EXPECT_EQ(W().UndoStacks().Undo().Count, 0);
-    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
     EXPECT_TRUE(errors.empty());
 }
 

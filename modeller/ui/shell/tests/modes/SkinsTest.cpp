@@ -28,9 +28,9 @@ protected:
     void SelectBone(int32_t bone, int32_t group) {
         W().Selection().SetActiveFrame(Group(group));
         W().Selection().SetActiveMeshBuilder(Bone(bone)->rmmbMeshBuilder);
-        W().chkSkin->setEnabled(false);
-        W().chkSkin->setChecked(Bone(bone)->lngMeshID != 0);
-        W().chkSkin->setEnabled(true);
+        W().Action("Component.Skin")->setEnabled(false);
+        W().Action("Component.Skin")->setChecked(Bone(bone)->lngMeshID != 0);
+        W().Action("Component.Skin")->setEnabled(true);
     }
     dao::Value StoredMeshID(int32_t bone) {
         auto rs = S().dbsScene()->OpenRecordset("SELECT MeshID FROM Skeletal WHERE ID = " +
@@ -75,7 +75,7 @@ TEST_F(SkinsTest, NearestObjectTakesTheFirstOnATieAndTouchesNoPoint) {
 TEST_F(SkinsTest, ATypeTwoBoneAttachesWithoutTheDialog) {
     SelectBone(1, 9);
     W().PushUndoEntry(4, nullptr, Group(7), 5, 0, true);
-    W().chkSkin->trigger();  // checked: attach
+    W().Action("Component.Skin")->trigger();  // checked: attach
     EXPECT_EQ(Bone(1)->lngMeshID, 1);
     EXPECT_FLOAT_EQ(Bone(1)->sngOriginRange, 1.1f);
     EXPECT_FLOAT_EQ(Bone(1)->sngEndRange, 1.1f);
@@ -89,8 +89,8 @@ TEST_F(SkinsTest, ATypeTwoBoneAttachesWithoutTheDialog) {
 
 TEST_F(SkinsTest, DetachingStoresNullAndKeepsTheFormerSkin) {
     SelectBone(2, 10);
-    ASSERT_TRUE(W().chkSkin->isChecked());
-    W().chkSkin->trigger();  // unchecked: detach
+    ASSERT_TRUE(W().Action("Component.Skin")->isChecked());
+    W().Action("Component.Skin")->trigger();  // unchecked: detach
     EXPECT_EQ(Bone(2)->lngMeshID, 0);
     EXPECT_EQ(Bone(2)->lngOldMeshID, 2);
     EXPECT_TRUE(StoredMeshID(2).IsNull());
@@ -100,13 +100,13 @@ TEST_F(SkinsTest, DetachingStoresNullAndKeepsTheFormerSkin) {
 
 TEST_F(SkinsTest, TheDialogsCancelLeavesTheBoneFree) {
     SelectBone(3, 11);
-    W().chkSkin->trigger();
+    W().Action("Component.Skin")->trigger();
     EXPECT_EQ(hooks->dialogs, 1);
     EXPECT_EQ(Bone(3)->lngMeshID, 0);
-    EXPECT_FALSE(W().chkSkin->isChecked());
+    EXPECT_FALSE(W().Action("Component.Skin")->isChecked());
     EXPECT_EQ(Get("SkeletalComplete"), "1");
     hooks->answerOK = true;
-    W().chkSkin->trigger();
+    W().Action("Component.Skin")->trigger();
     EXPECT_EQ(Bone(3)->lngMeshID, 1);
     EXPECT_TRUE(errors.empty());
 }
@@ -120,7 +120,7 @@ TEST_F(SkinsTest, OpeningABonesSourceAttachesItsSkin) {
     W().ViewMulti()->DblClick(0);
     EXPECT_EQ(hooks->dialogs, 1);
     EXPECT_EQ(Bone(3)->lngMeshID, 1);
-    EXPECT_TRUE(W().chkSkin->isChecked());
+    EXPECT_TRUE(W().Action("Component.Skin")->isChecked());
     EXPECT_EQ(StoredMeshID(3).AsLong(), 1);
     W().ViewMulti()->DblClick(0);
     EXPECT_EQ(hooks->dialogs, 1);
@@ -131,19 +131,19 @@ TEST_F(SkinsTest, NoObjectWithPointsMeansNoSkin) {
     for (int32_t id : {1, 2}) Object(id)->rmmbMeshBuilder->Clear();
     SelectBone(1, 9);
     prompts->AnswerMsgBox(win::vbOK);
-    W().chkSkin->trigger();
+    W().Action("Component.Skin")->trigger();
     EXPECT_EQ(Messages(), std::vector<std::string>{"No Object found to use as a skin."});
-    EXPECT_FALSE(W().chkSkin->isChecked());
+    EXPECT_FALSE(W().Action("Component.Skin")->isChecked());
     EXPECT_EQ(Bone(1)->lngMeshID, 0);
     EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SkinsTest, ValuesSetFromCodeRunNoAction) {
     SelectBone(1, 9);
-    W().chkSkin->setEnabled(false);
-    W().chkSkin->setChecked(true);
-    W().chkSkin->trigger();
-    W().chkSkin_Click();
+    W().Action("Component.Skin")->setEnabled(false);
+    W().Action("Component.Skin")->setChecked(true);
+    W().Action("Component.Skin")->trigger();
+    W().Commands().Run("Component.Skin");
     W().EnableComponentCommands(false);
     EXPECT_EQ(Bone(1)->lngMeshID, 0);
     EXPECT_TRUE(Messages().empty());
@@ -153,9 +153,9 @@ TEST_F(SkinsTest, BonesSwitchedOffAndOnForTheirSkin) {
     W().Selection().SetActiveFrame(Group(8));
     W().Selection().SetActiveMeshBuilder(Object(2)->rmmbMeshBuilder);
     W().UpdateSkinBonesToggle();
-    ASSERT_TRUE(W().chkToggleSkeletal->isEnabled());
-    ASSERT_TRUE(W().chkToggleSkeletal->isChecked());
-    W().chkToggleSkeletal->trigger();  // off
+    ASSERT_TRUE(W().Action("Component.ToggleSkeletal")->isEnabled());
+    ASSERT_TRUE(W().Action("Component.ToggleSkeletal")->isChecked());
+    W().Action("Component.ToggleSkeletal")->trigger();  // off
     EXPECT_EQ(Bone(2)->lngMeshID, 0);
     EXPECT_EQ(Bone(2)->lngOldMeshID, 2);
     EXPECT_EQ(Object(2)->udtSubType(), 0);
@@ -164,8 +164,8 @@ TEST_F(SkinsTest, BonesSwitchedOffAndOnForTheirSkin) {
     W().Selection().SetActiveFrame(Group(8));
     W().Selection().SetActiveMeshBuilder(Object(2)->rmmbMeshBuilder);
     W().UpdateSkinBonesToggle();
-    ASSERT_TRUE(W().chkToggleSkeletal->isEnabled());
-    W().chkToggleSkeletal->trigger();  // on
+    ASSERT_TRUE(W().Action("Component.ToggleSkeletal")->isEnabled());
+    W().Action("Component.ToggleSkeletal")->trigger();  // on
     EXPECT_EQ(Bone(2)->lngMeshID, 2);
     EXPECT_EQ(Object(2)->udtSubType(), 1);
     EXPECT_EQ(StoredMeshID(2).AsLong(), 2);

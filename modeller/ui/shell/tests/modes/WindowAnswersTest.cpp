@@ -34,8 +34,8 @@ protected:
         return S().colFrames().Item(std::to_string(frameID * 100 + 10))->rmfFrame;
     }
     void Press(int button) {
-        for (QAction* b : W().optBoolean) b->setChecked(false);
-        if (button >= 0) W().optBoolean[size_t(button)]->setChecked(true);
+        for (QAction* b : W().ObjectOperationButtons()) b->setChecked(false);
+        if (button >= 0) W().ObjectOperationButton(size_t(button))->setChecked(true);
     }
     int32_t UndoSteps() { return W().UndoStacks().Undo().Count; }
 };
@@ -57,11 +57,11 @@ TEST_F(WindowAnswersTest, TheViewsEmptyTheUndoHistory) {
     ASSERT_EQ(UndoSteps(), 1);
     W().ViewMulti()->Shell().ClearUndoStacks();
     EXPECT_EQ(UndoSteps(), 0);
-    EXPECT_FALSE(W().mnuEditUndo->isEnabled());
+    EXPECT_FALSE(W().Action("Edit.Undo")->isEnabled());
 }
 
 TEST_F(WindowAnswersTest, TheHierarchyPanelFollowsTheViewsSelection) {
-    auto* panel = qobject_cast<frmHierarchy*>(W().frmHierarchy);
+    auto* panel = qobject_cast<frmHierarchy*>(W().Panel("Hierarchy"));
     ASSERT_NE(panel, nullptr);
     QTreeWidget* tree = panel->treHierarchy();
     Events().SelectHierarchyNode("N" + std::to_string(2 * 100 + 11));

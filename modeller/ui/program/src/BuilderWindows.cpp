@@ -1,8 +1,8 @@
-#include "shell/BuilderWindows.h"
+#include "program/BuilderWindows.h"
 
 #include <map>
 
-namespace shell {
+namespace program {
 namespace {
 
 std::map<int32_t, BuilderWindow>& Windows() {
@@ -21,4 +21,4 @@ const BuilderWindow* FindBuilderWindow(int32_t kind) {
     return it == Windows().end() || !it->second ? nullptr : &it->second;
 }
 
-}  // namespace shell
+}  // namespace program

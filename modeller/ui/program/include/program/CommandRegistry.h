@@ -1,0 +1,39 @@
+// The main window's commands by id ("File.Save", "Edit.Undo", ...): what a
+// menu item, a toolbar button, a later part of the program or a test runs.
+// Each command has its action and a test of whether it is enabled now; the
+// window binds its menu items and buttons to the ids. The enabled state is
+// what the menus and buttons show; the action itself checks what it needs,
+// since some callers (the views' context menu) run a command whose menu
+// item is disabled.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace program {
+
+class CommandRegistry {
+public:
+    using Action = std::function<void()>;
+    using EnabledTest = std::function<bool()>;
+
+    // Registers or replaces the command; without a test it is always enabled.
+    void Register(const std::string& id, Action action, EnabledTest enabled = {});
+    bool Contains(const std::string& id) const;
+    // False for an unknown id.
+    bool Enabled(const std::string& id) const;
+    // Runs the command whatever its enabled state; false for an unknown id.
+    bool Run(const std::string& id) const;
+    std::vector<std::string> Ids() const;
+
+private:
+    struct Command {
+        Action action;
+        EnabledTest enabled;
+    };
+    std::map<std::string, Command> commands_;
+};
+
+}  // namespace program

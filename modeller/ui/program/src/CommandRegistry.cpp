@@ -1,0 +1,35 @@
+#include "program/CommandRegistry.h"
+
+namespace program {
+
+void CommandRegistry::Register(const std::string& id, Action action, EnabledTest enabled) {
+    commands_[id] = Command{std::move(action), std::move(enabled)};
+}
+
+bool CommandRegistry::Contains(const std::string& id) const {
+    return commands_.count(id) != 0;
+}
+
+bool CommandRegistry::Enabled(const std::string& id) const {
+    const auto it = commands_.find(id);
+    if (it == commands_.end() || !it->second.action) return false;
+    return !it->second.enabled || it->second.enabled();
+}
+
+bool CommandRegistry::Run(const std::string& id) const {
+    const auto it = commands_.find(id);
+    if (it == commands_.end() || !it->second.action) return false;
+    // A copy: the action may register commands again.
+    const Action action = it->second.action;
+    action();
+    return true;
+}
+
+std::vector<std::string> CommandRegistry::Ids() const {
+    std::vector<std::string> ids;
+    ids.reserve(commands_.size());
+    for (const auto& [id, command] : commands_) ids.push_back(id);
+    return ids;
+}
+
+}  // namespace program

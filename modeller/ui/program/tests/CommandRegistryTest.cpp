@@ -1,0 +1,46 @@
+// Commands by id: the enabled state is reported, an unknown command does not
+// run, and a command may register others while it runs.
+#include "program/CommandRegistry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CommandRegistryTest, RunsKnownCommandsAndReportsTheirEnabledState) {
+    program::CommandRegistry commands;
+    int runs = 0;
+    bool enabled = false;
+    commands.Register(
+        "Edit.Undo", [&] { ++runs; }, [&] { return enabled; });
+    commands.Register("File.Save", [&] { runs += 10; });
+    EXPECT_FALSE(commands.Enabled("Edit.Undo"));
+    EXPECT_TRUE(commands.Enabled("File.Save"));
+    EXPECT_FALSE(commands.Run("Edit.Nothing"));
+    EXPECT_FALSE(commands.Enabled("Edit.Nothing"));
+    EXPECT_EQ(runs, 0);
+    // A disabled command still runs when asked: its action checks for itself.
+    EXPECT_TRUE(commands.Run("Edit.Undo"));
+    enabled = true;
+    EXPECT_TRUE(commands.Enabled("Edit.Undo"));
+    EXPECT_TRUE(commands.Run("File.Save"));
+    EXPECT_EQ(runs, 11);
+    EXPECT_EQ(commands.Ids(), (std::vector<std::string>{"Edit.Undo", "File.Save"}));
+}
+
+TEST(CommandRegistryTest, ACommandMayReplaceItselfWhileRunning) {
+    program::CommandRegistry commands;
+    int first = 0, second = 0;
+    commands.Register("Tools.Refresh", [&] {
+        ++first;
+        commands.Register("Tools.Refresh", [&] { ++second; });
+    });
+    EXPECT_TRUE(commands.Run("Tools.Refresh"));
+    EXPECT_TRUE(commands.Run("Tools.Refresh"));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 1);
+    commands.Register("Tools.Refresh", {});
+    EXPECT_FALSE(commands.Run("Tools.Refresh"));
+    EXPECT_FALSE(commands.Enabled("Tools.Refresh"));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The window's commands by id. Each menu item and button that runs a
+// command is bound to its id; running the id runs the item's handler, so
+// menus, toolbars, later parts of the program and tests run one and the same
+// command. A command without a handler of its own runs as a click on its item.
+#include "shell/frmMain.h"
+
+#include <platformui/CoolBar.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+void frmMain::BindCommand(const std::string& id, QAction* item, std::function<void()> handler) {
+    if (!item) return;
+    commandItems_[id] = item;
+    if (!handler) handler = [item] { item->trigger(); };
+    commands_.Register(id, std::move(handler), [item] { return item->isEnabled(); });
+}
+
+QAction* frmMain::Action(const std::string& id) const {
+    const auto it = commandItems_.find(id);
+    return it == commandItems_.end() ? nullptr : it->second;
+}
+
+void frmMain::RegisterCommands() {
+    struct Bound {
+        const char* id;
+        QAction* item;
+        std::function<void()> handler;
+    };
+    const Bound items[] = {
+        {"File.New", mnuFileNew, [this] { mnuFileNew_Click(); }},
+        {"File.Open", mnuFileOpen, [this] { OpenSceneDocument(); }},
+        {"File.Save", mnuFileSave, [this] { mnuFileSave_Click(); }},
+        {"File.SaveAs", mnuFileSaveAs, [this] { mnuFileSaveAs_Click(); }},
+        {"File.Properties", mnuFileProperties, {}},
+        {"Edit.Undo", mnuEditUndo, [this] { mnuEditUndo_Click(); }},
+        {"Edit.Redo", mnuEditRedo, [this] { mnuEditRedo_Click(); }},
+        {"Edit.Cut", mnuEditCut, [this] { mnuEditCut_Click(); }},
+        {"Edit.Copy", mnuEditCopy, [this] { mnuEditCopy_Click(); }},
+        {"Edit.Paste", mnuEditPaste, [this] { mnuEditPaste_Click(); }},
+        {"Edit.Delete", mnuEditDelete, [this] { mnuEditDelete_Click(); }},
+        {"View.Selection", mnuViewSelection, [this] { mnuViewSelection_Click(); }},
+        {"View.ConstructionPanels", mnuViewConstructionPanels, {}},
+        {"View.PrimaryToolbar", mnuViewPrimaryToolbar, {}},
+        {"View.EditToolbar", mnuViewEditToolbar, {}},
+        {"View.AnimationToolbar", mnuViewAnimationToolbar, {}},
+        {"View.StatusBar", mnuViewStatusBar, {}},
+        {"Tools.Options", mnuToolsOptions, [this] { mnuToolsOptions_Click(); }},
+        {"Tools.CreateScript", mnuToolsScriptsCreate, {}},
+        {"Component.ResetFrameOrientation", cmdResetFrameOrientation,
+         [this] { cmdResetFrameOrientation_Click(); }},
+        {"Component.Duplicate", cmdDuplicate, [this] { cmdDuplicate_Click(); }},
+        {"Component.Skin", chkSkin, [this] { chkSkin_Click(); }},
+        {"Component.ToggleSkeletal", chkToggleSkeletal, [this] { chkToggleSkeletal_Click(); }},
+        {"Component.Relax", cmdRelax, [this] { cmdRelax_Click(); }},
+        {"Animation.Reset", cmdReset, [this] { cmdReset_Click(false); }},
+        {"Timeline.CopyToNewFrame", mnuPopupCopytoNewFrame, {}},
+        {"Timeline.MoveToNewFrame", mnuPopupMovetoNewFrame, {}},
+    };
+    for (const Bound& b : items) BindCommand(b.id, b.item, b.handler);
+    for (size_t i = 0; i < mnuFileMRU.size(); ++i)
+        BindCommand("File.Recent" + std::to_string(i + 1), mnuFileMRU[i],
+                    [this, i] { mnuFileMRU_Click(int(i)); });
+    for (size_t i = 0; i < optEditTool.size(); ++i)
+        BindCommand("EditTool." + std::to_string(i), optEditTool[i],
+                    [this, i] { optEditTool_Click(int(i)); });
+    // The animation band's buttons by the names the mode switch gives them.
+    const std::pair<const char*, std::pair<const char*, std::function<void()>>> band[] = {
+        {"Animation.Properties",
+         {"cmdAnimationProperties", [this] { cmdAnimationProperties_Click(); }}},
+        {"Animation.Start", {"cmdStart", [this] { cmdStart_Click(); }}},
+        {"Animation.StepBack", {"cmdStepBack", [this] { cmdStepBack_Click(); }}},
+        {"Animation.Play", {"cmdPlay", [this] { cmdPlay_Click(1); }}},
+        {"Animation.Stop", {"cmdStop", [this] { cmdStop_Click(); }}},
+        {"Animation.StepForward", {"cmdStepForward", [this] { cmdStepForward_Click(); }}},
+        {"Animation.End", {"cmdEnd", [this] { cmdEnd_Click(); }}},
+        {"Animation.PlayGhost", {"cmdPlayGhost", [this] { cmdPlayGhost_Click(); }}},
+        {"Animation.PlayFullScreen", {"cmdPlayFullScreen", [this] { cmdPlay_Click(2); }}},
+        {"Animation.Record", {"cmdRecord", [this] { cmdRecord_Click(); }}},
+        {"Animation.ResetAll", {"cmdResetAll", [this] { cmdReset_Click(true); }}},
+    };
+    for (const auto& [id, named] : band)
+        BindCommand(id, cbAnimation->findChild<QAction*>(named.first), named.second);
+    // The time box's arrows are no menu item or button of their own.
+    commands_.Register("Animation.TimeUp", [this] { updAnimationTime_Click(true); });
+    commands_.Register("Animation.TimeDown", [this] { updAnimationTime_Click(false); });
+}
+
+namespace {
+
+// The widget a name stands for in a table of names; null for another name.
+template <class Widget>
+Widget* Named(std::initializer_list<std::pair<const char*, Widget*>> table,
+              const std::string& name) {
+    for (const auto& [key, widget] : table)
+        if (name == key) return widget;
+    return nullptr;
+}
+
+}  // namespace
+
+QMenu* frmMain::Menu(const std::string& name) const {
+    return Named<QMenu>({{"Edit", mnuEdit},
+                         {"View", mnuView},
+                         {"Tools", mnuTools},
+                         {"Help", mnuHelp},
+                         {"UsePlugin", mnuToolsPluginsUse},
+                         {"RunScript", mnuToolsScriptsRun},
+                         {"EditScript", mnuToolsScriptsEdit},
+                         {"DeleteScript", mnuToolsScriptsDelete}},
+                        name);
+}
+
+platformui::CoolBar* frmMain::Band(const std::string& name) const {
+    return Named<platformui::CoolBar>(
+        {{"Main", cbMain}, {"Edit", cbEdit}, {"Animation", cbAnimation}, {"Timeline", cbTimeline}},
+        name);
+}
+
+QWidget* frmMain::Panel(const std::string& name) const {
+    return Named<QWidget>({{"Material", frmMaterial},
+                           {"Hierarchy", frmHierarchy},
+                           {"Component", frmComponent},
+                           {"Operations", frmOperations},
+                           {"Tabs", frmTabs}},
+                          name);
+}
