@@ -8,7 +8,7 @@
 
 #include "vireo/dv.h"
 #include "vireo/testing/encode_run.h"
-#include "vireo/testing/tool_required.h"
+#include <com/testing/RequireTool.h>
 
 namespace vireo::test {
 namespace {
@@ -103,7 +103,7 @@ quality encodeAndMeasure(const vireo_params& p, const std::vector<std::vector<ui
 }
 
 TEST(DvInput, CodesAsWellAsTheSameClipDecodedOutside) {
-    if (vireo::testing::tool_missing("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    REQUIRE_TOOL("ffmpeg");
     struct row {
         const char* name;
         const char* source;
@@ -141,7 +141,7 @@ TEST(DvInput, CodesAsWellAsTheSameClipDecodedOutside) {
 
 // A frame the decoder cannot take ends the pass with the reason, frames before it coded.
 TEST(DvInput, AFrameThatIsNot525LinesDvEndsThePassWithItsReason) {
-    if (vireo::testing::tool_missing("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    REQUIRE_TOOL("ffmpeg");
     clip c = makeClip();
     ASSERT_EQ(c.dv.size(), size_t(kFrames));
     c.dv[12][3] |= 0x80;  // the header block's 625/50 flag

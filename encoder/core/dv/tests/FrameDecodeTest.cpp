@@ -20,15 +20,12 @@
 #include "vireo/dv/block.h"
 #include "vireo/dv/frame.h"
 #include "vireo/dv/idct.h"
-#include "vireo/testing/tool_required.h"
+#include <com/testing/RequireTool.h>
 
 namespace {
 
 constexpr int kW = VIREO_DV_WIDTH, kH = VIREO_DV_HEIGHT, kCW = kW / 4;
 constexpr size_t kFrame = VIREO_DV_FRAME_BYTES;
-
-#define REQUIRE_FFMPEG() \
-    if (vireo::testing::tool_missing("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed"
 
 std::vector<uint8_t> read_all(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -116,7 +113,7 @@ struct clip_case {
 };
 
 TEST_F(DvFrames, AgreeWithLibavcodecOnEveryPlane) {
-    REQUIRE_FFMPEG();
+    REQUIRE_TOOL("ffmpeg");
     const clip_case cases[] = {
         // Moving interlaced content coded with field DCT where it pays: both modes.
         {"interlaced",
@@ -333,7 +330,7 @@ TEST_F(DvFrames, DamagedInput) {
 
 // Damage in a real frame stays in the segments it hits.
 TEST_F(DvFrames, DamagedBlocksOfARealFrameStayInTheirSegments) {
-    REQUIRE_FFMPEG();
+    REQUIRE_TOOL("ffmpeg");
     std::vector<uint8_t> dv, ref;
     make("testsrc2=size=720x480:rate=30000/1001", "", 1, dv, ref);
     if (HasFatalFailure()) return;
