@@ -207,6 +207,10 @@ int vireo_create(char* error_text, int max_processors, int worker_priority, int 
     c.nt_flag = 1;
     helpers_threads();  // the helpers take the host's processors, not a pinned worker's
     c.processor_count = vireo_processors_used(max_processors, os::processorCount(), c.nt_flag);
+    // As many threads work as the host gave processors: beyond the one or two of the loop,
+    // helpers share the steps out.
+    const int working = std::clamp(max_processors, 1, std::max(1, os::processorCount()));
+    helpers_set_threads(working - c.processor_count + 1);
 
     c.terminate.store(0);
     // A stale abort or error of an earlier job would let one worker skip the start meeting.

@@ -41,7 +41,7 @@ public:
 
     void run(int count, const std::function<void(int)>& task) {
         if (count <= 0) return;
-        if (threads_ <= 1 || count == 1) {
+        if (threads_.load(std::memory_order_relaxed) <= 1 || count == 1) {
             for (int i = 0; i < count; ++i) task(i);
             return;
         }
@@ -72,9 +72,11 @@ public:
         g.finished.wait(lock, [&] { return g.done == g.count && g.helping == 0; });
     }
 
+    // Fewer threads than helpers started: the surplus end as they go idle.
     void set_threads(int threads) {
         std::lock_guard lock(mutex_);
         threads_ = std::max(threads, 1);
+        if (started_ + 1 > threads_) wake_.notify_all();
     }
     int threads() {
         std::lock_guard lock(mutex_);
@@ -103,6 +105,10 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             while (queue_.empty()) {
+                if (started_ + 1 > threads_) {
+                    --started_;
+                    return;
+                }
                 ++sleeping_;
                 wake_.wait(lock);
                 --sleeping_;
@@ -132,18 +138,18 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<task_group*> queue_;
-    int sleeping_ = 0;  // helpers waiting on wake_
-    int waking_ = 0;    // of those, the ones already woken
-    int threads_;
+    int sleeping_ = 0;          // helpers waiting on wake_
+    int waking_ = 0;            // of those, the ones already woken
+    std::atomic<int> threads_;  // changed under the lock, read without it by run()
     int started_ = 0;
     cpu_set_t mask_{};
     bool have_mask_ = false;
 };
 
 pool& the_pool() {
-    // Never destroyed: its helpers wait on it until the process ends.
-    static pool* p =
-        new pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8));
+    // Never destroyed: its helpers wait on it until the process ends. No helpers until a host
+    // asks for them: each thread is one of the processors it was given.
+    static pool* p = new pool(1);
     return *p;
 }
 
