@@ -74,13 +74,6 @@ int vireo_meet(vireo_meeting& point, int worker) {
         point.cond.notify_all();
         return 0;
     }
-    lock.unlock();
-    os::poll_for(kPeerPoll, [&] {
-        return point.generation.load(std::memory_order_acquire) != generation ||
-               e.count.load(std::memory_order_acquire) != 0 ||
-               e.abort.load(std::memory_order_acquire) != 0;
-    });
-    lock.lock();
     for (;;) {
         point.cond.wait_for(lock, std::chrono::milliseconds(kMeetTimeoutMs), [&] {
             return point.generation != generation || e.count.load() != 0 || e.abort.load() != 0;
@@ -96,11 +89,6 @@ int vireo_preanalysis_wait_previous(int frame) {
     vireo_core& c = core();
     const vireo_picture& previous = picture(frame - 1);
     vireo_error_record& e = c.error;
-    os::poll_for(kPeerPoll, [&] {
-        return previous.preanalysed.load(std::memory_order_acquire) == frame ||
-               e.count.load(std::memory_order_acquire) != 0 ||
-               e.abort.load(std::memory_order_acquire) != 0;
-    });
     std::unique_lock<os::Lock> lock(c.preanalysis_lock);
     for (;;) {
         if (previous.preanalysed.load(std::memory_order_acquire) == frame) return 0;

@@ -1,12 +1,9 @@
 #include "vireo/os/helper_pool.h"
 
-#include "vireo/os/os.h"
-
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,14 +19,8 @@ struct task_group {
     std::atomic<int> next{0};
     int done = 0;     // tasks ended, under the pool's lock
     int helping = 0;  // helpers that hold the group, under the pool's lock
-    // Set, under the pool's lock, when the last helper lets the group go with every task done.
-    std::atomic<bool> complete{false};
     std::condition_variable finished;
 };
-
-// How long a caller whose share is done polls for the helpers' last tasks before it sleeps:
-// they mostly end within this.
-constexpr auto kCallerPoll = std::chrono::microseconds(1000);
 
 class pool {
 public:
@@ -64,11 +55,8 @@ public:
         std::unique_lock lock(mutex_);
         g.done += ran;
         if (!queue_.empty()) std::erase(queue_, &g);
-        if (g.done == g.count && g.helping == 0) return;
-        lock.unlock();
-        os::poll_for(kCallerPoll, [&] { return g.complete.load(std::memory_order_acquire); });
-        // Taken again before the group goes: its last helper notifies under the lock.
-        lock.lock();
+        // Asleep until the last helper lets the group go (it notifies under the lock): on a busy
+        // machine a spinning caller takes the processor from the very helpers it waits for.
         g.finished.wait(lock, [&] { return g.done == g.count && g.helping == 0; });
     }
 
@@ -128,10 +116,7 @@ private:
             const int ran = work(g);
             lock.lock();
             g.done += ran;
-            if (--g.helping == 0 && g.done == g.count) {
-                g.complete.store(true, std::memory_order_release);
-                g.finished.notify_all();
-            }
+            if (--g.helping == 0 && g.done == g.count) g.finished.notify_all();
         }
     }
 
