@@ -4,9 +4,10 @@
 // whole programs over the same raw file instead (process_bench.cpp).
 //
 // usage: encoder_bench [frames]
-//        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path)
+//        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path; runs: 5 or more)
 //        encoder_bench --program [seconds [runs [other vireosp ...]]]
 //                                  (the encoder program, and other builds of it, beside ffmpeg)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,12 +40,12 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--process") == 0)
         return process_bench(argv[0], argc > 2 ? std::atoi(argv[2]) : 250,
-                             argc > 3 ? std::atoi(argv[3]) : 3);
+                             std::max(5, argc > 3 ? std::atoi(argv[3]) : 5));
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0) {
         std::vector<std::string> programs = {VIREOSP_PATH};
         for (int i = 4; i < argc; ++i) programs.push_back(argv[i]);
         return program_bench(programs, argc > 2 ? std::atoi(argv[2]) : 20,
-                             argc > 3 ? std::atoi(argv[3]) : 3);
+                             std::max(5, argc > 3 ? std::atoi(argv[3]) : 5));
     }
     const int frames = argc > 1 ? std::atoi(argv[1]) : 150;
     std::printf(
