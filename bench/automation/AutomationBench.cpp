@@ -1,6 +1,7 @@
 // Speed of the object model under a script: walking an object's faces and
 // their corners, reading and writing every point, and counting materials.
-// Prints the figures and the limits they must stay under.
+// Prints the median, fastest and slowest of five runs, wall and CPU, and
+// the limits the medians must stay under.
 #include <Zintra6/ZintraObject.h>
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
@@ -8,20 +9,16 @@
 #include <meshedit/GeometryTrap.h>
 #include <script/ScriptControl.h>
 
+#include <bench/RunStats.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using MeshRef = com::Ref<ZintraSG::ZintraObject2>;
-
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
 
 // A grid of quads, `faces` of them, each face using material faces % materials.
 MeshRef GridObject(int32_t faces, int32_t materials = 1) {
@@ -44,25 +41,25 @@ MeshRef GridObject(int32_t faces, int32_t materials = 1) {
     return mesh;
 }
 
-double RunScript(const char* code, const MeshRef& mesh) {
+benchstats::Runs RunScript(const char* code, const MeshRef& mesh) {
     auto engine = com::New<script::ScriptControl>();
     engine->SetTimeout(script::ScriptControl::NoTimeout);
     engine->AddCode(code);
     auto object = com::New<Zintra6::ZintraObject>();
     object->SetInternalObject(mesh);
-    double best = 1e300;
-    for (int round = 0; round < 3; ++round) {
+    benchstats::Runs runs;
+    for (int round = 0; round < 5; ++round) {
         std::vector<com::Variant> args{com::Variant(object)};
-        const auto t0 = Clock::now();
-        engine->Run("Main", args);
-        best = std::min(best, Seconds(Clock::now() - t0));
+        runs.Add(benchstats::Measure([&] { engine->Run("Main", args); }));
     }
-    return best;
+    return runs;
 }
 
-bool Report(const char* what, double value, const char* unit, double limit) {
-    const bool ok = value < limit;
-    std::printf("%-56s %10.3f %s  (limit %g) %s\n", what, value, unit, limit, ok ? "ok" : "SLOW");
+// The median against its limit, the spread beside it.
+bool Report(const char* what, const benchstats::Runs& r, double limit) {
+    const bool ok = r.Wall().median < limit;
+    std::printf("%-52s %s s  (limit %g) %s\n", what, benchstats::WallCpu(r, 3).c_str(), limit,
+                ok ? "ok" : "SLOW");
     return ok;
 }
 
@@ -78,18 +75,24 @@ constexpr const char* kCount = "Sub Main(o)\n n = o.GetMaterialCount()\nEnd Sub\
 
 int main() {
     bool ok = true;
-    const double walk10 = RunScript(kWalk, GridObject(10000));
-    ok &= Report("walk 10,000 faces (GetFace + 4 GetPoint each)", walk10, "s", 0.5);
-    const double walk20 = RunScript(kWalk, GridObject(20000));
-    ok &= Report("walk 20,000 faces, times the 10,000-face walk", walk20 / walk10, "x", 2.2);
+    std::printf("load %.2f\n", benchstats::LoadAverage());
+    const benchstats::Runs walk10 = RunScript(kWalk, GridObject(10000));
+    ok &= Report("walk 10,000 faces (GetFace + 4 GetPoint each)", walk10, 0.5);
+    const benchstats::Runs walk20 = RunScript(kWalk, GridObject(20000));
+    std::printf("%-52s %s s\n", "walk 20,000 faces", benchstats::WallCpu(walk20, 3).c_str());
+    const double ratio = walk20.Wall().median / walk10.Wall().median;
+    const bool linear = ratio < 2.2;
+    std::printf("%-52s %10.3f x  (limit 2.2) %s\n",
+                "  20,000-face walk, times the 10,000-face walk", ratio, linear ? "ok" : "SLOW");
+    ok &= linear;
 
     auto points = GridObject(99225);  // 316 x 316 quads: 100,489 points
-    const double lift = RunScript(kLift, points);
+    const benchstats::Runs lift = RunScript(kLift, points);
     const int32_t count = points->GetPointCount();
-    ok &= Report("GetPoint + SetPoint on every point of 100,489", lift, "s", 0.6);
-    std::printf("%-56s %10.0f calls/s\n", "  point calls", 2.0 * count / lift);
+    ok &= Report("GetPoint + SetPoint on every point of 100,489", lift, 0.6);
+    std::printf("%-52s %10.0f calls/s\n", "  point calls", 2.0 * count / lift.Wall().median);
 
-    const double materials = RunScript(kCount, GridObject(100000, 50));
-    ok &= Report("GetMaterialCount of 100,000 faces in 50 materials", materials, "s", 0.2);
+    const benchstats::Runs materials = RunScript(kCount, GridObject(100000, 50));
+    ok &= Report("GetMaterialCount of 100,000 faces in 50 materials", materials, 0.2);
     return ok ? 0 : 1;
 }

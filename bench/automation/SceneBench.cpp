@@ -2,7 +2,8 @@
 // measures of 50 objects with 200,000 faces, one frame of 50 group scripts
 // that read and set their group's position, and 1,000 modelling-mode moves
 // at distinct slots with the key count read back over them. Prints the
-// figures and the limits they must stay under. The document lives in a
+// figures (median [min .. max] of five runs where a step can repeat) and the
+// limits they must stay under. The document lives in a
 // private temp folder.
 #include <Zintra6/AutomationHost.h>
 #include <Zintra6/ZintraGroup.h>
@@ -13,6 +14,8 @@
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
+
+#include <bench/RunStats.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +38,14 @@ double Ms(Clock::duration d) {
 bool Report(const char* what, double ms, double limit) {
     const bool ok = ms < limit;
     std::printf("%-64s %9.3f ms  (limit %g ms) %s\n", what, ms, limit, ok ? "ok" : "SLOW");
+    return ok;
+}
+
+// The median against the limit, with the spread of wall and CPU time.
+bool Report(const char* what, const benchstats::Runs& r, double limit) {
+    const bool ok = r.Wall().median * 1000 < limit;
+    std::printf("%-64s %s ms  (limit %g ms, median) %s\n", what,
+                benchstats::WallCpu(r, 3, 1000).c_str(), limit, ok ? "ok" : "SLOW");
     return ok;
 }
 
@@ -70,15 +81,12 @@ com::Ref<ZintraSG::ZintraObject2> Strip(int32_t faces, float z) {
     return mesh;
 }
 
+// `rounds` timings of f.
 template <class F>
-double Best(int rounds, F&& f) {
-    double best = 1e300;
-    for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
-        f();
-        best = std::min(best, Ms(Clock::now() - t0));
-    }
-    return best;
+benchstats::Runs Repeat(int rounds, F&& f) {
+    benchstats::Runs runs;
+    for (int r = 0; r < rounds; ++r) runs.Add(benchstats::Measure(f));
+    return runs;
 }
 
 }  // namespace
@@ -125,12 +133,12 @@ int main() {
     auto sceneObject = com::New<Zintra6::ZintraScene>();
     int32_t faces = 0;
     ok &= Report("GetPointCount, 50 objects, 200,000 faces",
-                 Best(5, [&] { sceneObject->GetPointCount(); }), 20);
+                 Repeat(5, [&] { sceneObject->GetPointCount(); }), 20);
     ok &= Report("GetFaceCount, 50 objects, 200,000 faces",
-                 Best(5, [&] { faces = com::CLng(sceneObject->GetFaceCount()); }), 20);
+                 Repeat(5, [&] { faces = com::CLng(sceneObject->GetFaceCount()); }), 20);
     com::Variant a, b, c, d, e, f;
     ok &= Report("GetBoundingBox, 50 objects, 200,000 faces",
-                 Best(5, [&] { sceneObject->GetBoundingBox(a, b, c, d, e, f); }), 20);
+                 Repeat(5, [&] { sceneObject->GetBoundingBox(a, b, c, d, e, f); }), 20);
     if (faces != 200000) std::printf("  face count %d, expected 200000\n", faces);
 
     // One frame of playback: 50 group scripts, each reading and setting.
@@ -146,10 +154,11 @@ int main() {
         records.push_back(record);
     }
     ok &= Report("one frame of 50 AnimateGroup scripts (GetPosition + SetPosition)",
-                 Best(5,
-                      [&] {
-                          for (auto& record : records) record->RunAnimationScript(*scene, nullptr);
-                      }),
+                 Repeat(5,
+                        [&] {
+                            for (auto& record : records)
+                                record->RunAnimationScript(*scene, nullptr);
+                        }),
                  2);
     {
         ZintraSG::ZGXVector p{};
@@ -181,7 +190,7 @@ int main() {
     std::printf("%-64s %9.3f ms\n", "  the moves' own share", moves - floor);
     int32_t keys = 0;
     ok &= Report("GetPositionKeyFrameCount over 1,001 keys",
-                 Best(5, [&] { keys = com::CLng(group->GetPositionKeyFrameCount()); }), 10);
+                 Repeat(5, [&] { keys = com::CLng(group->GetPositionKeyFrameCount()); }), 10);
     if (keys < 1000) std::printf("  key count %d, expected at least 1000\n", keys);
 
     Zintra6::SetAutomationHost(nullptr);

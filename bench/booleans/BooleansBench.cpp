@@ -2,14 +2,16 @@
 // crossing it, and of two overlapping 1,000-triangle spheres: the time of
 // each operation (one thread), whether its result is closed (every edge used
 // once each way), and its volume beside the volume and time of a
-// corefinement on the same triangles.
+// corefinement on the same triangles; the times are the median, fastest and
+// slowest of five runs, the two taking turns.
 #include <bench/BenchMeshes.h>
+#include <bench/RunStats.h>
 #include <booleans/modCSG.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
 
 #ifdef ZINTRA_BOOLEANS_REFERENCE
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
@@ -64,10 +66,7 @@ double Volume(meshedit::Mesh& mesh) {
     return v;
 }
 
-double Since(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+constexpr int kRuns = 5;
 
 #ifdef ZINTRA_BOOLEANS_REFERENCE
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
@@ -85,51 +84,72 @@ Surface ToSurface(meshedit::Mesh& mesh) {
     return s;
 }
 
-// The reference volume of code 0, 1 or 2, and its time in ms; NaN when the
+// The reference volume of code 0, 1 or 2, and its timing; NaN when the
 // reference refuses.
-double Reference(const Surface& target, const Surface& tool, int32_t code, double& ms) {
+double Reference(const Surface& target, const Surface& tool, int32_t code,
+                 benchstats::Sample& time) {
     Surface a = target, b = tool, out;
-    const auto start = std::chrono::steady_clock::now();
     bool done = false;
-    if (code == 0) done = PMP::corefine_and_compute_union(a, b, out);
-    if (code == 1) done = PMP::corefine_and_compute_intersection(a, b, out);
-    if (code == 2) done = PMP::corefine_and_compute_difference(a, b, out);
-    ms = Since(start);
+    time = benchstats::Measure([&] {
+        if (code == 0) done = PMP::corefine_and_compute_union(a, b, out);
+        if (code == 1) done = PMP::corefine_and_compute_intersection(a, b, out);
+        if (code == 2) done = PMP::corefine_and_compute_difference(a, b, out);
+    });
     return done ? double(PMP::volume(out)) : std::nan("");
 }
 #endif
 
-// Every operation on the pair, each beside the reference where it has one.
+// Every operation on the pair, each beside the reference where it has one:
+// the two take turns, kRuns times; median [min .. max] of wall and CPU in ms.
 void RunPair(const com::Ref<meshedit::Mesh>& a, const com::Ref<meshedit::Mesh>& b) {
-    std::printf("target %d faces, tool %d faces\n", a->GetFaceCount(), b->GetFaceCount());
+    std::printf("target %d faces, tool %d faces; %d runs each, load %.2f\n", a->GetFaceCount(),
+                b->GetFaceCount(), kRuns, benchstats::LoadAverage());
 #ifdef ZINTRA_BOOLEANS_REFERENCE
     const Surface refTarget = ToSurface(*a), refTool = ToSurface(*b);
 #endif
     const char* names[] = {"union", "intersection", "subtraction", "blend", "bridge"};
     for (int32_t code = 0; code <= 4; ++code) {
-        std::printf("%-13s", names[code]);
-        const auto start = std::chrono::steady_clock::now();
-        double volume = std::nan("");
-        try {
-            auto result = modCSG::ApplyObjectOperation(nullptr, a, nullptr, b, code, 0.5f, false);
-            const double ms = Since(start);
-            volume = Volume(*result);
-            std::printf(" %8.1f ms  %6d faces  closed %-3s  volume %.5f", ms,
-                        result->GetFaceCount(), Closed(*result) ? "yes" : "no", volume);
-        } catch (const com::Error& e) {
-            std::printf(" %8.1f ms  failed: %s", Since(start), e.Description().c_str());
-        }
+        benchstats::Runs ours, theirs;
+        com::Ref<meshedit::Mesh> result;
+        std::string failure;
+        double reference = std::nan("");
+        for (int r = 0; r < kRuns && failure.empty(); ++r) {
+            ours.Add(benchstats::Measure([&] {
+                try {
+                    result =
+                        modCSG::ApplyObjectOperation(nullptr, a, nullptr, b, code, 0.5f, false);
+                } catch (const com::Error& e) {
+                    failure = e.Description();
+                }
+                return failure.empty();
+            }));
 #ifdef ZINTRA_BOOLEANS_REFERENCE
-        if (code <= 2) {
-            double ms = 0;
-            const double reference = Reference(refTarget, refTool, code, ms);
-            std::printf("  | reference %8.1f ms  volume %.5f", ms, reference);
+            if (code <= 2) {
+                benchstats::Sample time;
+                reference = Reference(refTarget, refTool, code, time);
+                time.ok = std::isfinite(reference);
+                theirs.Add(time);
+            }
+#endif
+        }
+        std::printf("%-13s", names[code]);
+        double volume = std::nan("");
+        if (!failure.empty()) {
+            std::printf(" failed: %s", failure.c_str());
+        } else {
+            volume = Volume(*result);
+            std::printf(" %s ms  %6d faces  closed %-3s  volume %.5f",
+                        benchstats::WallCpu(ours, 1, 1000).c_str(), result->GetFaceCount(),
+                        Closed(*result) ? "yes" : "no", volume);
+        }
+        if (theirs.Ok()) {
+            std::printf("  | reference %s ms  volume %.5f",
+                        benchstats::WallCpu(theirs, 1, 1000).c_str(), reference);
             if (std::isfinite(volume))
                 std::printf(
                     "  off %.3f%%%s", 100 * std::fabs(volume - reference) / reference,
                     std::fabs(volume - reference) <= 0.005 * reference ? "" : " (over 0.5%)");
         }
-#endif
         std::printf("\n");
     }
 }

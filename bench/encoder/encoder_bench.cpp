@@ -1,18 +1,21 @@
 // The whole encoder core (intake, analysis, type decision, constant-rate control, coders)
 // against the outside MPEG-2 encoder on the same raw 4:2:2 source held in memory: speed on one
-// processor, bit rate and quality of the decoded streams. With --process, both encoders run as
-// whole programs over the same raw file instead (process_bench.cpp).
+// processor (median of five runs taking turns, CPU beside wall time), bit rate and quality of
+// the decoded streams. With --process, both encoders run as whole programs over the same raw
+// file instead (process_bench.cpp).
 //
 // usage: encoder_bench [frames]
-//        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path)
+//        encoder_bench --process [frames [runs]]   (both need ffmpeg on the path; runs: 5 or more)
 //        encoder_bench --program [seconds [runs [other vireosp ...]]]
 //                                  (the encoder program, and other builds of it, beside ffmpeg)
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/RunStats.h"
 #include "process_bench.h"
 #include "vireo/testing/encode_run.h"
 
@@ -24,10 +27,12 @@ namespace {
 constexpr int kWidth = 720, kHeight = 480;
 constexpr double kFrameRate = 30000.0 / 1001.0;
 
-void report(const char* name, double seconds, size_t bytes, size_t frames, const quality& q) {
+void report(const char* name, const benchstats::Runs& t, size_t bytes, size_t frames,
+            const quality& q) {
     const double rate = double(bytes) * 8 * kFrameRate / double(frames);
-    std::printf("%-30s %7.1f %8.3f %8.2f %8.2f %8.2f %7.4f\n", name, double(frames) / seconds,
-                rate / 1e6, q.psnr_mean, q.psnr_min, q.psnr_overall, q.ssim);
+    std::printf("%-28s %-26s %-26s %7.3f %7.2f %7.2f %7.2f %7.4f\n", name,
+                benchstats::Text(t.Wall()).c_str(), benchstats::Text(t.Cpu()).c_str(), rate / 1e6,
+                q.psnr_mean, q.psnr_min, q.psnr_overall, q.ssim);
 }
 
 }  // namespace
@@ -39,23 +44,26 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "--process") == 0)
         return process_bench(argv[0], argc > 2 ? std::atoi(argv[2]) : 250,
-                             argc > 3 ? std::atoi(argv[3]) : 3);
+                             std::max(5, argc > 3 ? std::atoi(argv[3]) : 5));
     if (argc > 1 && std::strcmp(argv[1], "--program") == 0) {
         std::vector<std::string> programs = {VIREOSP_PATH};
         for (int i = 4; i < argc; ++i) programs.push_back(argv[i]);
         return program_bench(programs, argc > 2 ? std::atoi(argv[2]) : 20,
-                             argc > 3 ? std::atoi(argv[3]) : 3);
+                             std::max(5, argc > 3 ? std::atoi(argv[3]) : 5));
     }
     const int frames = argc > 1 ? std::atoi(argv[1]) : 150;
+    const int runs = 5;
     std::printf(
         "%d frames %dx%d 4:2:2, MP@ML, GOP 15, 2 B pictures, 6 Mbit/s CBR, VBV 1835008 "
-        "bits, one processor\n",
-        frames, kWidth, kHeight);
-    std::printf("%-30s %7s %8s %8s %8s %8s %7s\n", "run", "fps", "Mbit/s", "PSNR-Y", "min",
-                "overall", "SSIM");
+        "bits, one thread each; median [min .. max] of %d runs taking turns\n",
+        frames, kWidth, kHeight, runs);
+    std::printf("%-28s %-26s %-26s %7s %7s %7s %7s %7s\n", "run", "wall s", "cpu s", "Mbit/s",
+                "PSNR-Y", "min", "overall", "SSIM");
     for (harness::source_kind kind :
          {harness::source_kind::pattern_noise, harness::source_kind::pan}) {
-        std::printf("-- source: %s\n", kind == harness::source_kind::pan ? "pan" : "pattern+noise");
+        std::printf("-- source: %s, load %.2f\n",
+                    kind == harness::source_kind::pan ? "pan" : "pattern+noise",
+                    benchstats::LoadAverage());
         const auto source = harness::generate_source(kind, kWidth, kHeight, frames, false);
         const auto input = host_frames(source, kWidth, kHeight);
 
@@ -70,36 +78,47 @@ int main(int argc, char** argv) {
         p.ve_seq_end_code = 1;
         // The core's own defaults, then the outside encoder's defaults where the two differ:
         // flat non-intra matrix, 8-bit intra DC, zigzag scan.
-        for (bool matched : {false, true}) {
-            if (matched) {
-                p.ve_nonintra_matrix_custom = 1;
-                std::memset(p.ve_nonintra_matrix, 16, sizeof p.ve_nonintra_matrix);
-                p.ve_zone.intra_dc_prec2_below = p.ve_zone.intra_dc_prec1_below = 0;
-                p.ve_zone.alternate_scan = 0;
-            }
-            const encode_result r = encode_pass(p, input, 1, 600);
-            if (r.status != 0) {
-                std::fprintf(stderr, "encoding failed: %s\n", r.error.c_str());
-                return 1;
-            }
-            const std::string ours = temp_file("bench_ours.m2v");
-            write_file(ours, r.output);
-            report(matched ? "vireo core (CBR, matched)" : "vireo core (CBR, defaults)", r.seconds,
-                   r.output.size(), source.size(),
-                   measure(source, decode_pictures(ours, kWidth, kHeight), kWidth, kHeight));
-        }
+        vireo_params matched = p;
+        matched.ve_nonintra_matrix_custom = 1;
+        std::memset(matched.ve_nonintra_matrix, 16, sizeof matched.ve_nonintra_matrix);
+        matched.ve_zone.intra_dc_prec2_below = matched.ve_zone.intra_dc_prec1_below = 0;
+        matched.ve_zone.alternate_scan = 0;
 
-        for (const char* extra : {"", "-mbd rd -trellis 1 -cmp 2 -subcmp 2"}) {
-            const std::string out = temp_file("bench_ffmpeg.m2v");
-            const double seconds = harness::outside_encode(source, kWidth, kHeight, extra, out);
-            if (seconds < 0) {
-                std::fprintf(stderr, "ffmpeg failed\n");
+        const char* names[] = {"vireo core (CBR, defaults)", "vireo core (CBR, matched)",
+                               "ffmpeg mpeg2video default", "ffmpeg mpeg2video rd/trellis"};
+        const char* extras[] = {"", "-mbd rd -trellis 1 -cmp 2 -subcmp 2"};
+        const std::string outs[] = {temp_file("bench_ours.m2v"), temp_file("bench_matched.m2v"),
+                                    temp_file("bench_ffmpeg.m2v"), temp_file("bench_rd.m2v")};
+        std::vector<uint8_t> streams[4];
+        std::string failure;
+        auto core = [&](int k, const vireo_params& params) {
+            return [&, k] {
+                return benchstats::Measure([&] {
+                    const encode_result r = encode_pass(params, input, 1, 600);
+                    if (r.status != 0) failure = r.error;
+                    streams[k] = r.output;
+                    return r.status == 0;
+                });
+            };
+        };
+        auto outside = [&](int k) {
+            return [&, k] {
+                return benchstats::Measure([&] {
+                    return harness::outside_encode(source, kWidth, kHeight, extras[k - 2],
+                                                   outs[k]) >= 0;
+                });
+            };
+        };
+        const std::vector<benchstats::Runs> t =
+            benchstats::Alternate(runs, {core(0, p), core(1, matched), outside(2), outside(3)});
+        for (int k = 0; k < 4; ++k) {
+            if (!t[size_t(k)].Ok()) {
+                std::fprintf(stderr, "%s failed %s\n", names[k], failure.c_str());
                 return 1;
             }
-            const auto bytes = read_file(out);
-            report(*extra ? "ffmpeg mpeg2video rd/trellis" : "ffmpeg mpeg2video default", seconds,
-                   bytes.size(), source.size(),
-                   measure(source, decode_pictures(out, kWidth, kHeight), kWidth, kHeight));
+            if (k < 2) write_file(outs[k], streams[k]);
+            report(names[k], t[size_t(k)], read_file(outs[k]).size(), source.size(),
+                   measure(source, decode_pictures(outs[k], kWidth, kHeight), kWidth, kHeight));
         }
     }
     return 0;

@@ -3,6 +3,7 @@
 // same settings; quality from the outside tool's PSNR filter against that file.
 #include "process_bench.h"
 
+#include "bench/RunStats.h"
 #include "vireo/testing/encode_run.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -30,41 +32,27 @@ struct Format {
     long bitrate;
 };
 
-struct Timing {
-    bool ok = false;
-    double wall = 0, cpu = 0;  // seconds
-};
-
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
+using benchstats::Runs;
+using benchstats::Sample;
 
 // Runs a program with its arguments (no shell), its output thrown away; wall and CPU time.
-Timing run(const std::vector<std::string>& args) {
+Sample run(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    Timing t;
     std::fflush(nullptr);  // or the child writes what this process still buffers
-    const double t0 = now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
-        std::freopen("/dev/null", "w", stderr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (pid < 0) return t;
-    int status = 0;
-    rusage ru{};
-    if (wait4(pid, &status, 0, &ru) != pid) return t;
-    t.wall = now() - t0;
-    t.cpu = double(ru.ru_utime.tv_sec + ru.ru_stime.tv_sec) +
-            double(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) * 1e-6;
-    t.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return t;
+    return benchstats::Measure([&] {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::freopen("/dev/null", "w", stdout);
+            std::freopen("/dev/null", "w", stderr);
+            execvp(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    });
 }
 
 std::vector<uint8_t> readFile(const fs::path& path) {
@@ -116,25 +104,6 @@ double psnrY(const fs::path& stream, const fs::path& raw, int w, int h, int rate
                              raw.string() + "'");
 }
 
-// Keeps the shortest wall and CPU times of the successful runs; false for a failed run.
-bool keepBest(Timing& best, const Timing& t) {
-    if (!t.ok) return false;
-    if (!best.ok || t.wall < best.wall) best.wall = t.wall;
-    if (!best.ok || t.cpu < best.cpu) best.cpu = t.cpu;
-    best.ok = true;
-    return true;
-}
-
-// The one-minute load average, so that figures from a shared machine can be read against it.
-double loadAverage() {
-    double one = -1.0;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &one) != 1) one = -1.0;
-        std::fclose(f);
-    }
-    return one;
-}
-
 std::string decodeErrors(const fs::path& stream) {
     return capture("ffmpeg -nostdin -v error -err_detect +explode -i '" + stream.string() +
                    "' -f null - 2>&1");
@@ -153,11 +122,11 @@ int process_bench(const std::string& self, int frames, int runs) {
                               {"testsrc2", 352, 288, true, 1150000},
                               {"mandelbrot", 352, 288, true, 1150000}};
     std::printf(
-        "%d frames 4:2:0 at %d fps, CBR, GOP 15, 2 B pictures, one worker/thread; whole "
-        "processes, best of %d runs (wall clock; CPU fps beside it)\n",
+        "%d frames 4:2:0 at %d fps, CBR, GOP 15, 2 B pictures, one thread each; whole "
+        "processes taking turns, median [min .. max] of %d runs\n",
         frames, rate, runs);
-    std::printf("%-22s %-24s %8s %8s %8s %8s %9s\n", "source", "run", "fps", "cpu fps", "Mbit/s",
-                "PSNR-Y", "stuffing");
+    std::printf("%-22s %-18s %-26s %-26s %7s %7s %8s\n", "source", "run", "wall s", "cpu s",
+                "Mbit/s", "PSNR-Y", "stuffing");
     int failures = 0;
     for (const Format& f : formats) {
         const std::string size = std::to_string(f.width) + "x" + std::to_string(f.height);
@@ -185,9 +154,9 @@ int process_bench(const std::string& self, int frames, int runs) {
         std::vector<std::string> plainArgs = oursArgs;
         plainArgs[6] = plain.string();
         plainArgs.push_back("-plain");
-        Timing best, bestPlain, bestTheirs;
-        keepBest(best, run(oursArgs));
-        const long vbv = best.ok ? vbvBits(readFile(ours)) : 0;
+        // The outside encoder takes the core's buffer size from its first stream.
+        const bool first = run(oursArgs).ok;
+        const long vbv = first ? vbvBits(readFile(ours)) : 0;
         // The same rate, buffer and GOP for the outside encoder, CBR as its rate control does it.
         const std::vector<std::string> theirArgs = {"ffmpeg",
                                                     "-nostdin",
@@ -225,36 +194,42 @@ int process_bench(const std::string& self, int frames, int runs) {
                                                     "-f",
                                                     f.mpeg1 ? "mpeg1video" : "mpeg2video",
                                                     theirs.string()};
-        // The runs take turns, so that all meet the same load on a shared machine.
-        for (int r = 0; r < runs && best.ok; ++r) {
-            if (!keepBest(bestTheirs, run(theirArgs))) break;
-            if (!keepBest(bestPlain, run(plainArgs))) break;
-            if (r + 1 < runs && !keepBest(best, run(oursArgs))) best.ok = false;
-        }
+        const double loadBefore = benchstats::LoadAverage();
+        const std::vector<Runs> times =
+            first ? benchstats::Alternate(
+                        runs, {[&] { return run(oursArgs); }, [&] { return run(plainArgs); },
+                               [&] { return run(theirArgs); }})
+                  : std::vector<Runs>(3);
+        const double loadAfter = benchstats::LoadAverage();
 
         const struct {
-            const Timing& t;
+            const Runs& t;
             const fs::path& stream;
             const char* label;
-        } rows[] = {{best, ours, "vireo core"},
-                    {bestPlain, plain, "vireo core -plain"},
-                    {bestTheirs, theirs, "ffmpeg default"}};
+        } rows[] = {{times[0], ours, "vireo core"},
+                    {times[1], plain, "vireo core -plain"},
+                    {times[2], theirs, "ffmpeg default"}};
         for (const auto& row : rows) {
-            if (!row.t.ok) {
-                std::printf("%-22s %-24s failed\n", name.c_str(), row.label);
+            if (!row.t.Ok()) {
+                std::printf("%-22s %-18s failed\n", name.c_str(), row.label);
                 ++failures;
                 continue;
             }
             const std::vector<uint8_t> s = readFile(row.stream);
             const std::string errors = decodeErrors(row.stream);
             const double mbps = double(s.size()) * 8 * rate / frames / 1e6;
-            std::printf("%-22s %-24s %8.1f %8.1f %8.3f %8.2f %8.2f%%%s\n", name.c_str(), row.label,
-                        frames / row.t.wall, frames / row.t.cpu, mbps,
+            std::printf("%-22s %-18s %-26s %-26s %7.3f %7.2f %7.2f%%%s\n", name.c_str(), row.label,
+                        benchstats::Text(row.t.Wall()).c_str(),
+                        benchstats::Text(row.t.Cpu()).c_str(), mbps,
                         psnrY(row.stream, raw, f.width, f.height, rate),
                         100.0 * double(vireo::test::stuffing_bytes(s)) / double(s.size()),
                         errors.empty() ? "" : "  DECODE ERRORS");
-            std::fflush(stdout);
         }
+        if (times[0].Ok() && times[2].Ok())
+            std::printf("%-22s core / ffmpeg: wall %.2fx, cpu %.2fx (medians); load %.2f .. %.2f\n",
+                        name.c_str(), times[0].Wall().median / times[2].Wall().median,
+                        times[0].Cpu().median / times[2].Cpu().median, loadBefore, loadAfter);
+        std::fflush(stdout);
         fs::remove(raw);
     }
     fs::remove_all(dir);
@@ -282,15 +257,17 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         {"mandelbrot H.264 MP4", "mandelbrot", "-c:v libx264 -crf 12 -pix_fmt yuv420p -c:a aac",
          "m.mp4"},
     };
+    // What the default template writes: 4:2:0 video at 6 Mbit/s CBR, GOP 15 with 2 B pictures,
+    // Layer II at 256 kbit/s and 44.1 kHz, on the program's two workers.
     std::printf(
         "%d s 720x576 at 25 fps with stereo 48 kHz sound; vireosp -batch with its default "
-        "template beside ffmpeg mpeg2video 6 Mbit/s CBR, GOP 15, 2 B pictures, mp2 224 kbit/s; "
-        "whole processes, best of %d runs taking turns (wall clock)\n",
+        "template beside ffmpeg mpeg2video 4:2:0 6 Mbit/s CBR, GOP 15, 2 B pictures, mp2 "
+        "256 kbit/s 44.1 kHz, 2 threads each; whole processes taking turns, median [min .. max] "
+        "of %d runs\n",
         seconds, runs);
     for (size_t k = 1; k < programs.size(); ++k)
         std::printf("vireosp #%zu: %s\n", k + 1, programs[k].c_str());
-    std::printf("%-22s %-10s %8s %8s %8s %8s %8s  %s\n", "clip", "run", "wall s", "median", "cpu s",
-                "fps", "PSNR-Y", "every run's wall s (load before and after the clip's runs)");
+    std::printf("%-22s %-10s %-26s %-26s %7s\n", "clip", "run", "wall s", "cpu s", "PSNR-Y");
     int failures = 0;
     for (const auto& c : clips) {
         const fs::path clip = dir / c.file;
@@ -305,51 +282,47 @@ int program_bench(const std::vector<std::string>& programs, int seconds, int run
         }
         const fs::path ours = fs::path(clip).replace_extension("mpv"), theirs = dir / "out.mpg";
         const std::vector<std::string> theirArgs = {
-            "ffmpeg", "-nostdin",   "-v",      "error", "-y",           "-i",  clip.string(),
-            "-c:v",   "mpeg2video", "-b:v",    "6M",    "-minrate",     "6M",  "-maxrate",
-            "6M",     "-bufsize",   "1835008", "-g",    "15",           "-bf", "2",
-            "-c:a",   "mp2",        "-b:a",    "224k",  theirs.string()};
-        // Each program's first stream is measured before the next run writes over it.
-        std::vector<Timing> best(programs.size() + 1);  // the outside encoder last
-        std::vector<std::string> walls(best.size());    // every run's wall time
-        std::vector<std::vector<double>> times(best.size());
-        std::vector<double> psnr(programs.size());
+            "ffmpeg",     "-nostdin", "-v",          "error",        "-y",      "-threads",
+            "2",          "-i",       clip.string(), "-threads",     "2",       "-c:v",
+            "mpeg2video", "-pix_fmt", "yuv420p",     "-b:v",         "6M",      "-minrate",
+            "6M",         "-maxrate", "6M",          "-bufsize",     "1835008", "-g",
+            "15",         "-bf",      "2",           "-c:a",         "mp2",     "-b:a",
+            "256k",       "-ar",      "44100",       theirs.string()};
         const std::string reference = "-i '" + clip.string() + "'";
-        auto take = [&](size_t k, const Timing& t) {
-            char text[32];
-            std::snprintf(text, sizeof text, " %.2f", t.wall);
-            if (t.ok) walls[k] += text, times[k].push_back(t.wall);
-            return keepBest(best[k], t);
-        };
-        const double loadBefore = loadAverage();
-        for (int r = 0; r < runs; ++r) {
-            for (size_t k = 0; k < programs.size(); ++k)
-                if (take(k, run({programs[k], clip.string(), "-batch"})) && r == 0)
-                    psnr[k] = psnrY(ours, reference);
-            take(programs.size(), run(theirArgs));
-        }
-        const double loadAfter = loadAverage();
-        auto print = [&](const std::string& label, size_t k, double y) {
-            const Timing& t = best[k];
-            if (!t.ok) {
+        // Each program's first stream is measured before the next run writes over it.
+        std::vector<double> psnr(programs.size() + 1);  // the outside encoder last
+        std::vector<std::function<Sample()>> cases;
+        for (size_t k = 0; k < programs.size(); ++k)
+            cases.push_back([&, k, measured = false]() mutable {
+                const Sample s = run({programs[k], clip.string(), "-batch"});
+                if (s.ok && !measured) psnr[k] = psnrY(ours, reference), measured = true;
+                return s;
+            });
+        cases.push_back([&] { return run(theirArgs); });
+        const double loadBefore = benchstats::LoadAverage();
+        const std::vector<Runs> times = benchstats::Alternate(runs, cases);
+        const double loadAfter = benchstats::LoadAverage();
+        if (times.back().Ok()) psnr.back() = psnrY(theirs, reference);
+        for (size_t k = 0; k < times.size(); ++k) {
+            const std::string label = k == programs.size() ? "ffmpeg"
+                                      : k == 0             ? "vireosp"
+                                                           : "vireosp #" + std::to_string(k + 1);
+            if (!times[k].Ok()) {
                 std::printf("%-22s %-10s failed\n", c.name, label.c_str());
                 ++failures;
-                return;
+                continue;
             }
-            // On a shared machine the median shows the usual run, the shortest CPU time the
-            // work done whatever the load.
-            std::vector<double> w = times[k];
-            std::sort(w.begin(), w.end());
-            const double median =
-                w.size() % 2 ? w[w.size() / 2] : (w[w.size() / 2 - 1] + w[w.size() / 2]) / 2;
-            std::printf("%-22s %-10s %8.2f %8.2f %8.2f %8.1f %8.2f  %s\n", c.name, label.c_str(),
-                        t.wall, median, t.cpu, seconds * 25 / t.wall, y, walls[k].c_str());
-            std::fflush(stdout);
-        };
-        for (size_t k = 0; k < programs.size(); ++k)
-            print(k == 0 ? "vireosp" : "vireosp #" + std::to_string(k + 1), k, psnr[k]);
-        print("ffmpeg", programs.size(), best.back().ok ? psnrY(theirs, reference) : 0.0);
-        std::printf("%-22s load %.2f .. %.2f\n", c.name, loadBefore, loadAfter);
+            std::printf("%-22s %-10s %-26s %-26s %7.2f\n", c.name, label.c_str(),
+                        benchstats::Text(times[k].Wall()).c_str(),
+                        benchstats::Text(times[k].Cpu()).c_str(), psnr[k]);
+        }
+        if (times.front().Ok() && times.back().Ok())
+            std::printf(
+                "%-22s vireosp / ffmpeg: wall %.2fx, cpu %.2fx (medians); load %.2f .. "
+                "%.2f\n",
+                c.name, times.front().Wall().median / times.back().Wall().median,
+                times.front().Cpu().median / times.back().Cpu().median, loadBefore, loadAfter);
+        std::fflush(stdout);
         for (const char* ext : {"mpv", "mpa", "vaf"})
             fs::remove(fs::path(clip).replace_extension(ext));
         fs::remove(theirs);

@@ -4,9 +4,10 @@
 // then keys 1 to 1,000 of the packaged motion file (31 joints) into a new
 // scene, the rate question answered Yes.
 //
-//   import_bench [RUNS]  prints each run in ms and the best of each
+//   import_bench [RUNS]  prints each run in ms, then the median, fastest and
+//   slowest of each (at least 5 runs)
 #include <bench/BenchScenes.h>
-#include <bench/BenchTiming.h>
+#include <bench/RunStats.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
 #include <document/modDocumentCreation.h>
@@ -23,11 +24,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -65,31 +68,32 @@ private:
 
 using Scene = scene::clsSceneDataBase;
 
-// Each run imports the file into a new scene and says what it added; the
-// best time.
-double ImportRuns(com::testing::TempDir& dir, const std::string& file, const std::string& what,
-                  int runs, const std::function<std::string(dao::Database&, Scene&)>& added) {
-    double best = 1e300;
-    for (int r = 0; r < runs; ++r) {
-        const std::string doc = dir.file(what + std::to_string(r) + ".ztr");
-        modDocumentCreation::CreateDocumentDatabase(doc, 0);
-        auto db = dao::DBEngine::OpenDatabase(doc);
-        auto scene = benchscenes::LoadScene(db);
-        BenchHost host(scene.Get());
-        const double ms = benchtiming::Best(1, [&] { formats::modImport::ImportFile(file, host); });
-        std::printf("%s run %d: %.1f ms (%s)\n", what.c_str(), r + 1, ms,
-                    added(*db, *scene).c_str());
-        best = std::min(best, ms);
-        scene = nullptr;
-        db->Close();
-    }
-    return best;
+// One import of the file into a new scene, timed; prints what it added.
+benchstats::Sample ImportOnce(com::testing::TempDir& dir, const std::string& file,
+                              const std::string& what,
+                              const std::function<std::string(dao::Database&, Scene&)>& added) {
+    static int run = 0;
+    const std::string doc = dir.file(what + std::to_string(++run) + ".ztr");
+    modDocumentCreation::CreateDocumentDatabase(doc, 0);
+    auto db = dao::DBEngine::OpenDatabase(doc);
+    auto scene = benchscenes::LoadScene(db);
+    BenchHost host(scene.Get());
+    const benchstats::Sample s =
+        benchstats::Measure([&] { formats::modImport::ImportFile(file, host); });
+    std::printf("%s run: %.1f ms (%s)\n", what.c_str(), s.wall * 1000, added(*db, *scene).c_str());
+    scene = nullptr;
+    db->Close();
+    return s;
+}
+
+void Print(const char* what, const benchstats::Runs& r) {
+    std::printf("%-40s %s ms\n", what, benchstats::WallCpu(r, 1, 1000).c_str());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::atoi(argv[1]) : 3;
+    const int runs = std::max(5, argc > 1 ? std::atoi(argv[1]) : 5);
     com::testing::TempDir dir("import-bench");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
@@ -100,22 +104,23 @@ int main(int argc, char** argv) {
     const std::string model = dir.file("model.obj");
     WriteModel(model);
 
-    const double read =
-        benchtiming::Best(runs, [&] { formats::modImportOBJ::ReadFile(model, true); });
-    std::printf("reading and checking the file alone: best %.1f ms\n", read);
-
-    const double best = ImportRuns(dir, model, "import", runs, [](dao::Database&, Scene& scene) {
-        return std::to_string(scene.colMeshBuilders().Count()) + " meshes";
-    });
-    std::printf("import of %d faces: best %.1f ms\n", kGroups * kQuads * 2, best);
-
+    std::printf("median [min .. max] of %d runs taking turns; load %.2f\n", runs,
+                benchstats::LoadAverage());
     const std::string command = "assimp info '" + model + "' > /dev/null 2>&1";
-    int status = 0;
-    const double library = benchtiming::Best(runs, [&] { status = std::system(command.c_str()); });
-    if (status == 0)
-        std::printf("assimp info on the same file: best %.1f ms\n", library);
+    auto meshes = [](dao::Database&, Scene& scene) {
+        return std::to_string(scene.colMeshBuilders().Count()) + " meshes";
+    };
+    const std::vector<benchstats::Runs> r = benchstats::Alternate(
+        runs,
+        {[&] { return benchstats::Measure([&] { formats::modImportOBJ::ReadFile(model, true); }); },
+         [&] { return ImportOnce(dir, model, "import", meshes); },
+         [&] { return benchstats::Measure([&] { return std::system(command.c_str()) == 0; }); }});
+    Print("reading and checking the file alone", r[0]);
+    Print(("import of " + std::to_string(kGroups * kQuads * 2) + " faces").c_str(), r[1]);
+    if (r[2].Ok())
+        Print("assimp info on the same file", r[2]);
     else
-        std::printf("assimp info: not run (status %d)\n", status);
+        std::printf("assimp info: not run\n");
 
     // The options dialog answered with keys 1 to 1,000.
     const std::string motion = "/usr/share/assimp/models/BVH/01_01.bvh";
@@ -129,13 +134,14 @@ int main(int argc, char** argv) {
         dialog.cmdOK->click();
         return dialog.result();
     });
-    const double keys =
-        ImportRuns(dir, motion, "motion import", runs, [](dao::Database& db, Scene&) {
+    benchstats::Runs keys;
+    for (int i = 0; i < runs; ++i)
+        keys.Add(ImportOnce(dir, motion, "motion import", [](dao::Database& db, Scene&) {
             auto rs = db.OpenRecordset("SELECT COUNT(*) AS N FROM FrameAnimationKey");
             const int32_t n = rs->Collect("N").AsLong();
             rs->Close();
             return std::to_string(n) + " key rows";
-        });
-    std::printf("motion import of keys 1 to 1000: best %.1f ms\n", keys);
+        }));
+    Print("motion import of keys 1 to 1000", keys);
     return 0;
 }

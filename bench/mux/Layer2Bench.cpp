@@ -1,6 +1,7 @@
 // Codes the same 60-second stereo file at 224 kbit/s with our Layer II coder and with the
-// outside coders, and prints the wall-clock times. Usage: bench_layer2 [seconds]
-#include <chrono>
+// outside coders, taking turns, and prints the median, fastest and slowest of the wall and CPU
+// times. Usage: bench_layer2 [seconds [runs]]
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,16 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/RunStats.h"
 #include "vireo/audio/audio.h"
 #include "vireo/audio/l2.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
 
 // Music-like test signal: a few partials with a slow tremolo plus a little noise.
 std::vector<int16_t> makeSignal(int rate, int seconds) {
@@ -47,8 +43,7 @@ void writeWav(const std::string& path, const std::vector<int16_t>& pcm, int rate
     std::fclose(f);
 }
 
-double ours(const std::vector<int16_t>& pcm, int rate, const std::string& out) {
-    const auto start = Clock::now();
+void ours(const std::vector<int16_t>& pcm, int rate, const std::string& out) {
     vireo::l2_encoder e;
     vireo::l2_init(e, {vireo::L2_JOINT_STEREO, 1, vireo::l2_bitrate_index(224),
                        vireo::l2_sampling_index(rate)});
@@ -67,13 +62,11 @@ double ours(const std::vector<int16_t>& pcm, int rate, const std::string& out) {
         std::fwrite(words, 1, static_cast<size_t>(bytes), f);
     }
     std::fclose(f);
-    return since(start);
 }
 
-double run(const std::string& command) {
-    const auto start = Clock::now();
-    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return -1;
-    return since(start);
+benchstats::Sample run(const std::string& command) {
+    return benchstats::Measure(
+        [&] { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; });
 }
 
 }  // namespace
@@ -86,31 +79,29 @@ int main(int argc, char** argv) {
     const std::string wav = (dir / "in.wav").string();
     const auto pcm = makeSignal(rate, seconds);
     writeWav(wav, pcm, rate);
-    std::printf("Layer II, %d s stereo at %d Hz, 224 kbit/s (wall clock, best of 3)\n", seconds,
-                rate);
-    auto best = [](auto f) {
-        double b = 1e9;
-        for (int i = 0; i < 3; ++i) {
-            const double t = f();
-            if (t >= 0 && t < b) b = t;
-        }
-        return b < 1e9 ? b : -1.0;
-    };
-    const double a = best([&] { return ours(pcm, rate, (dir / "ours.mp2").string()); });
-    const double b = best([&] {
-        return run("ffmpeg -nostdin -y -i " + wav + " -c:a mp2 -b:a 224k " +
-                   (dir / "ffmpeg.mp2").string());
-    });
-    const double c =
-        best([&] { return run("twolame -b 224 " + wav + " " + (dir / "twolame.mp2").string()); });
-    auto line = [seconds](const char* name, double t) {
-        if (t < 0)
+    const int runs = std::max(5, argc > 2 ? std::atoi(argv[2]) : 5);
+    std::printf(
+        "Layer II, %d s stereo at %d Hz, 224 kbit/s; median [min .. max] of %d runs "
+        "taking turns; load %.2f\n",
+        seconds, rate, runs, benchstats::LoadAverage());
+    const std::vector<benchstats::Runs> r = benchstats::Alternate(
+        runs,
+        {[&] { return benchstats::Measure([&] { ours(pcm, rate, (dir / "ours.mp2").string()); }); },
+         [&] {
+             return run("ffmpeg -nostdin -y -i " + wav + " -c:a mp2 -b:a 224k " +
+                        (dir / "ffmpeg.mp2").string());
+         },
+         [&] { return run("twolame -b 224 " + wav + " " + (dir / "twolame.mp2").string()); }});
+    auto line = [seconds](const char* name, const benchstats::Runs& t) {
+        if (!t.Ok())
             std::printf("  %-22s not available\n", name);
         else
-            std::printf("  %-22s %7.3f s  %7.1fx real time\n", name, t, seconds / t);
+            std::printf("  %-22s %s s  %7.1fx real time\n", name, benchstats::WallCpu(t, 3).c_str(),
+                        seconds / t.Wall().median);
     };
-    line("vireo (in memory)", a);
-    line("ffmpeg -c:a mp2", b);
-    line("twolame", c);
+    line("vireo (in memory)", r[0]);
+    line("ffmpeg -c:a mp2", r[1]);
+    line("twolame", r[2]);
+    std::printf("load after: %.2f\n", benchstats::LoadAverage());
     return 0;
 }

@@ -74,13 +74,6 @@ int vireo_meet(vireo_meeting& point, int worker) {
         point.cond.notify_all();
         return 0;
     }
-    lock.unlock();
-    os::poll_for(kPeerPoll, [&] {
-        return point.generation.load(std::memory_order_acquire) != generation ||
-               e.count.load(std::memory_order_acquire) != 0 ||
-               e.abort.load(std::memory_order_acquire) != 0;
-    });
-    lock.lock();
     for (;;) {
         point.cond.wait_for(lock, std::chrono::milliseconds(kMeetTimeoutMs), [&] {
             return point.generation != generation || e.count.load() != 0 || e.abort.load() != 0;
@@ -96,11 +89,6 @@ int vireo_preanalysis_wait_previous(int frame) {
     vireo_core& c = core();
     const vireo_picture& previous = picture(frame - 1);
     vireo_error_record& e = c.error;
-    os::poll_for(kPeerPoll, [&] {
-        return previous.preanalysed.load(std::memory_order_acquire) == frame ||
-               e.count.load(std::memory_order_acquire) != 0 ||
-               e.abort.load(std::memory_order_acquire) != 0;
-    });
     std::unique_lock<os::Lock> lock(c.preanalysis_lock);
     for (;;) {
         if (previous.preanalysed.load(std::memory_order_acquire) == frame) return 0;
@@ -207,6 +195,10 @@ int vireo_create(char* error_text, int max_processors, int worker_priority, int 
     c.nt_flag = 1;
     helpers_threads();  // the helpers take the host's processors, not a pinned worker's
     c.processor_count = vireo_processors_used(max_processors, os::processorCount(), c.nt_flag);
+    // As many threads work as the host gave processors: beyond the one or two of the loop,
+    // helpers share the steps out.
+    const int working = std::clamp(max_processors, 1, std::max(1, os::processorCount()));
+    helpers_set_threads(working - c.processor_count + 1);
 
     c.terminate.store(0);
     // A stale abort or error of an earlier job would let one worker skip the start meeting.

@@ -1,31 +1,23 @@
 // The plug-ins through the host on a closed torus of 100 x 100 quads
 // (10,000 faces): ExtrudeSix of 1,000 neighbouring faces as one region, Trim
-// of 1,000 points, Delete of 5,000 faces. Prints the best of three runs of
-// each in milliseconds with its limit; a first argument runs only the cases
-// whose name holds it.
+// of 1,000 points, Delete of 5,000 faces. Prints the median, fastest and
+// slowest of five runs of each in milliseconds, wall and CPU, with its limit
+// on the median; a first argument runs only the cases whose name holds it.
 #include <bench/BenchMeshes.h>
+#include <bench/RunStats.h>
 #include <scene/OperationPluginLoader.h>
 
 #include <plugmesh/PlugMesh.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <functional>
 
 namespace {
 
 using meshedit::ZGXVector;
 constexpr int kU = 100, kV = 100;
-
-double Now(bool cpu) {
-    if (cpu) return 1000.0 * double(std::clock()) / CLOCKS_PER_SEC;
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Only the cases whose name holds this text (the first argument).
 const char* gFilter = "";
@@ -34,9 +26,9 @@ bool Report(const scene::OperationPluginLoader& host, meshedit::SceneGraph& sg, 
             const char* operation, double limitMs,
             const std::function<void(ZintraOperation6::ModifyArgs&)>& prepare) {
     if (!std::strstr(name, gFilter)) return true;
-    double best = 1e30, bestCpu = 1e30;
+    benchstats::Runs runs;
     int32_t faces = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         ZintraOperation6::ModifyArgs a;
         a.Object = benchmesh::Torus(sg, kU, kV);
         a.Version = 200;
@@ -46,15 +38,13 @@ bool Report(const scene::OperationPluginLoader& host, meshedit::SceneGraph& sg, 
             std::printf("%s: plug-in %s not found\n", name, operation);
             return false;
         }
-        const double t0 = Now(false), c0 = Now(true);
-        op->Modify(a);
-        best = std::min(best, Now(false) - t0);
-        bestCpu = std::min(bestCpu, Now(true) - c0);
+        runs.Add(benchstats::Measure([&] { op->Modify(a); }));
         faces = a.Object->GetFaceCount();
     }
-    std::printf("%-44s %8.1f ms wall %8.1f ms cpu  (limit %.0f ms; %d faces after)\n", name, best,
-                bestCpu, limitMs, faces);
-    return best < limitMs;
+    std::printf("%-44s %s ms  (limit %.0f ms; %d faces after; load %.2f)\n", name,
+                benchstats::WallCpu(runs, 1, 1000).c_str(), limitMs, faces,
+                benchstats::LoadAverage());
+    return runs.Wall().median < limitMs;
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include "vireo/os/helper_pool.h"
 
-#include "vireo/os/os.h"
-
 #include <sched.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -22,14 +19,8 @@ struct task_group {
     std::atomic<int> next{0};
     int done = 0;     // tasks ended, under the pool's lock
     int helping = 0;  // helpers that hold the group, under the pool's lock
-    // Set, under the pool's lock, when the last helper lets the group go with every task done.
-    std::atomic<bool> complete{false};
     std::condition_variable finished;
 };
-
-// How long a caller whose share is done polls for the helpers' last tasks before it sleeps:
-// they mostly end within this.
-constexpr auto kCallerPoll = std::chrono::microseconds(1000);
 
 class pool {
 public:
@@ -41,7 +32,7 @@ public:
 
     void run(int count, const std::function<void(int)>& task) {
         if (count <= 0) return;
-        if (threads_ <= 1 || count == 1) {
+        if (threads_.load(std::memory_order_relaxed) <= 1 || count == 1) {
             for (int i = 0; i < count; ++i) task(i);
             return;
         }
@@ -64,17 +55,16 @@ public:
         std::unique_lock lock(mutex_);
         g.done += ran;
         if (!queue_.empty()) std::erase(queue_, &g);
-        if (g.done == g.count && g.helping == 0) return;
-        lock.unlock();
-        os::poll_for(kCallerPoll, [&] { return g.complete.load(std::memory_order_acquire); });
-        // Taken again before the group goes: its last helper notifies under the lock.
-        lock.lock();
+        // Asleep until the last helper lets the group go (it notifies under the lock): on a busy
+        // machine a spinning caller takes the processor from the very helpers it waits for.
         g.finished.wait(lock, [&] { return g.done == g.count && g.helping == 0; });
     }
 
+    // Fewer threads than helpers started: the surplus end as they go idle.
     void set_threads(int threads) {
         std::lock_guard lock(mutex_);
         threads_ = std::max(threads, 1);
+        if (started_ + 1 > threads_) wake_.notify_all();
     }
     int threads() {
         std::lock_guard lock(mutex_);
@@ -103,6 +93,10 @@ private:
         std::unique_lock lock(mutex_);
         for (;;) {
             while (queue_.empty()) {
+                if (started_ + 1 > threads_) {
+                    --started_;
+                    return;
+                }
                 ++sleeping_;
                 wake_.wait(lock);
                 --sleeping_;
@@ -122,28 +116,25 @@ private:
             const int ran = work(g);
             lock.lock();
             g.done += ran;
-            if (--g.helping == 0 && g.done == g.count) {
-                g.complete.store(true, std::memory_order_release);
-                g.finished.notify_all();
-            }
+            if (--g.helping == 0 && g.done == g.count) g.finished.notify_all();
         }
     }
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<task_group*> queue_;
-    int sleeping_ = 0;  // helpers waiting on wake_
-    int waking_ = 0;    // of those, the ones already woken
-    int threads_;
+    int sleeping_ = 0;          // helpers waiting on wake_
+    int waking_ = 0;            // of those, the ones already woken
+    std::atomic<int> threads_;  // changed under the lock, read without it by run()
     int started_ = 0;
     cpu_set_t mask_{};
     bool have_mask_ = false;
 };
 
 pool& the_pool() {
-    // Never destroyed: its helpers wait on it until the process ends.
-    static pool* p =
-        new pool(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8));
+    // Never destroyed: its helpers wait on it until the process ends. No helpers until a host
+    // asks for them: each thread is one of the processors it was given.
+    static pool* p = new pool(1);
     return *p;
 }
 

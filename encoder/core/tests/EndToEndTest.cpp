@@ -1,6 +1,7 @@
 #include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "vireo/core.h"
 #include "vireo/mux/testing/stream_check.h"
 #include "vireo/os/helper_pool.h"
+#include "vireo/os/os.h"
 #include "vireo/params.h"
 #include "vireo/steps.h"
 #include "vireo/testing/encode_run.h"
@@ -182,7 +184,6 @@ std::vector<harness::frame_422> outsideSource(const char* source, int w, int h, 
 // the measures out: the stream is the same whatever the counts and however the threads ran.
 TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
     REQUIRE_TOOL("ffmpeg");
-    const int helpers = helpers_threads();
     for (const bool progressive : {true, false}) {
         const Format f{"mpeg2_576", 720, 576, 3, false, progressive};
         const auto source = outsideSource("testsrc2", f.width, f.height, 100);
@@ -191,18 +192,18 @@ TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
         vireo_params p = paramsFor(f);
         p.ve_zone.v_filter_val = 8;  // the vertical smoothing of the measures works in place
         std::vector<uint8_t> first;
-        for (const auto& [workers, threads] :
-             {std::pair{1, 1}, {2, 1}, {1, 8}, {2, 8}, {2, 3}, {2, 8}, {2, 8}}) {
-            SCOPED_TRACE(testing::Message() << progressive << ", " << workers << " workers, "
-                                            << threads << " threads");
-            helpers_set_threads(threads);
-            const encode_result r = encode_pass(p, input, workers);
+        // One processor is the control thread alone, two the workers, more the workers and
+        // helpers beside them.
+        for (const int processors : {1, 2, 8, 3, 8, 1, 8}) {
+            SCOPED_TRACE(testing::Message() << progressive << ", " << processors << " processors");
+            const encode_result r = encode_pass(p, input, processors);
             ASSERT_EQ(r.status, 0) << r.error;
+            const int working = std::min(processors, os::processorCount());
+            EXPECT_EQ(helpers_threads(), working - std::min(working, 2) + 1);
             if (first.empty()) first = r.output;
             EXPECT_TRUE(r.output == first);
         }
     }
-    helpers_set_threads(helpers);
 }
 
 TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {

@@ -3,12 +3,13 @@
 // as a whole process beside an outside encoder reading the same file.
 //
 // usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] [-r 25|30]
-//                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain]
+//                         [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads n] [-plain]
 //                         [-interlaced]
 //
 // -plain codes as the outside encoder does by default where the core's defaults differ: flat
 // non-intra matrix, 8-bit intra DC, zigzag scan, no activity masking. -interlaced codes the
-// pictures as interlaced frames (the core's default) instead of progressive ones.
+// pictures as interlaced frames (the core's default) instead of progressive ones. -threads n
+// gives the core n processors: one or two run its loop, the rest help.
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +97,7 @@ bool parseSize(const char* s, int& w, int& h) {
 int usage() {
     std::fprintf(stderr,
                  "usage: vireo_raw_encode -i in.yuv -s WxH -o out.m2v [-pix_fmt yuv420p|yuv422p] "
-                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads 1|2] [-plain] "
+                 "[-r 25|30] [-b bits/s] [-g gop] [-bf b] [-mpeg1] [-threads n] [-plain] "
                  "[-interlaced]\n");
     return 2;
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/RunStats.h"
+
 namespace benchtiming {
 
 inline double Ms(std::chrono::steady_clock::duration d) {
@@ -26,14 +28,8 @@ double Best(int runs, F&& f) {
 }
 
 // The median, the fastest and the slowest of `runs` timings of f, in ms.
-struct Spread {
-    double median = 0, min = 0, max = 0;
-};
-inline Spread SpreadOf(std::vector<double> v) {
-    if (v.empty()) return {};
-    std::sort(v.begin(), v.end());
-    return {v[v.size() / 2], v.front(), v.back()};
-}
+using benchstats::Spread;
+using benchstats::SpreadOf;
 template <class F>
 Spread SpreadMs(int runs, F&& f) {
     std::vector<double> v;

@@ -16,9 +16,6 @@ inline constexpr int kLoopTextMax = 32768;
 inline constexpr int kPlanEntries = 1024;
 inline constexpr int kJobEntries = 128;
 inline constexpr int kMeetTimeoutMs = 200;
-// How long a worker polls for the other at a meeting point or a hand-over before it sleeps:
-// the other mostly comes within this.
-inline constexpr std::chrono::microseconds kPeerPoll{500};
 inline constexpr int kWaitSliceMs = 60;
 
 struct vireo_error_record {

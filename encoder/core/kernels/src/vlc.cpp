@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vireo::kernels {
 
 namespace {
@@ -17,12 +21,22 @@ struct inverse_scan {
 const inverse_scan inverse_zigzag(scan_zigzag);
 const inverse_scan inverse_alternate(scan_alternate);
 
-// Bit i set where scan position i holds a non-zero level. The non-zero lanes are found four
-// at a time in natural order, and only those are moved to their scan positions: most blocks
-// are sparse.
+// Bit i set where scan position i holds a non-zero level. The non-zero lanes are found in
+// natural order (sixteen a step where SSE2 is there, four otherwise), and only those are moved
+// to their scan positions: most blocks are sparse.
 uint64_t nonzero_scan_mask(const int16_t* blk, const uint8_t* inverse) {
-    constexpr uint64_t low = 0x00ff00ff00ff00ffull;
     uint64_t natural = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (int q = 0; q < 4; ++q) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk + 16 * q));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(blk + 16 * q + 8));
+        // A zero lane compares as all ones and packs to an all-ones byte.
+        const __m128i z = _mm_packs_epi16(_mm_cmpeq_epi16(a, zero), _mm_cmpeq_epi16(b, zero));
+        natural |= uint64_t(~static_cast<uint32_t>(_mm_movemask_epi8(z)) & 0xffffu) << (16 * q);
+    }
+#else
+    constexpr uint64_t low = 0x00ff00ff00ff00ffull;
     if constexpr (std::endian::native != std::endian::little)
         for (int i = 0; i < 64; ++i) natural |= static_cast<uint64_t>(blk[i] != 0) << i;
     else
@@ -33,6 +47,7 @@ uint64_t nonzero_scan_mask(const int16_t* blk, const uint8_t* inverse) {
             const uint64_t lanes = ((((w | w >> 8) & low) + low) >> 8) & 0x0001000100010001ull;
             natural |= ((lanes * 0x0001000200040008ull) >> 48 & 15) << (4 * q);
         }
+#endif
     uint64_t mask = 0;
     while (natural) {
         mask |= uint64_t{1} << inverse[__builtin_ctzll(natural)];

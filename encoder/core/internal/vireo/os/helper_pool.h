@@ -10,8 +10,8 @@ namespace vireo {
 // when all have ended. Callers on several threads may run their tasks at the same time.
 void helpers_run(int count, const std::function<void(int)>& task);
 
-// Threads that run tasks, the caller included: 1 runs every task on the caller. The default is
-// the number of processors, at most 8.
+// Threads that run tasks, the caller included: 1 (the default) runs every task on the caller.
+// Lowered, the helpers beyond the count end once idle.
 void helpers_set_threads(int threads);
 int helpers_threads();
 

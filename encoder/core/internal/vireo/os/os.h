@@ -53,22 +53,6 @@ private:
 using Lock = std::mutex;
 using LockGuard = std::lock_guard<std::mutex>;
 
-// Polls done() for up to `limit` before its caller blocks; true once done() held. Threads
-// that hand work to each other every few hundred microseconds meet sooner this way: a blocked
-// thread resumes only a wake-up's latency (often 50-200 us on a virtual machine) after the
-// event it waited for.
-template <class Done>
-bool poll_for(std::chrono::microseconds limit, Done done) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (done()) return true;
-        if (std::chrono::steady_clock::now() >= until) return false;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
-    }
-}
-
 // Interlocked counter: increment() returns the new value.
 class Counter {
 public:

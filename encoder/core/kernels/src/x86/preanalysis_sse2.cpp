@@ -147,14 +147,26 @@ void stats(mb_luma_stats* out, const mb_layout_record* layout, int count, uint8_
             SmoothMb(first, second, pitch, o, lt, ct);
         }
         __m128i lo[16], hi[16], sum = zero;
-        for (int j = 0; j < 16; ++j) {
-            const uint8_t* l = mb_line(first, second, pitch, o, j);
-            __m128i luma = Planar ? ldu(l)
-                                  : _mm_packus_epi16(_mm_and_si128(ldu(l), lo_byte),
-                                                     _mm_and_si128(ldu(l + 16), lo_byte));
-            sum = _mm_add_epi64(sum, _mm_sad_epu8(luma, zero));
-            lo[j] = _mm_unpacklo_epi8(luma, zero);
-            hi[j] = _mm_unpackhi_epi8(luma, zero);
+        if (Planar) {
+            for (int j = 0; j < 16; ++j) {
+                const __m128i luma = ldu(mb_line(first, second, pitch, o, j));
+                sum = _mm_add_epi64(sum, _mm_sad_epu8(luma, zero));
+                lo[j] = _mm_unpacklo_epi8(luma, zero);
+                hi[j] = _mm_unpackhi_epi8(luma, zero);
+            }
+        } else {
+            // The even bytes of a packed line are its luminance already in 16-bit lanes; their
+            // column sums (at most 32 x 255) are totalled once at the end.
+            __m128i columns = zero;
+            for (int j = 0; j < 16; ++j) {
+                const uint8_t* l = mb_line(first, second, pitch, o, j);
+                lo[j] = _mm_and_si128(ldu(l), lo_byte);
+                hi[j] = _mm_and_si128(ldu(l + 16), lo_byte);
+                columns = _mm_add_epi16(columns, _mm_add_epi16(lo[j], hi[j]));
+            }
+            const __m128i pairs = _mm_madd_epi16(columns, ones);
+            // Lanes 0 and 2 (what total() reads) hold the pairs' sums.
+            sum = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(2, 3, 0, 1)));
         }
         __m128i rows[4];
         for (int r = 0; r < 4; ++r) {
