@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QSlider>
 
@@ -48,6 +49,7 @@ public:
         w_.RenderViews(true);
     }
     void RenderViews() override { w_.RenderViews(true); }
+    void HandleMessages() override { QCoreApplication::processEvents(); }
     void SaveSceneProperties() override {
         ShowSlider();
         w_.SaveSceneProperties();

@@ -179,13 +179,6 @@ frmMain::~frmMain() {
     Release();
 }
 
-bool frmMain::GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX, float& minY,
-                                   float& maxY, float& minZ, float& maxZ) {
-    minX = minY = minZ = -360;
-    maxX = maxY = maxZ = 360;
-    return true;
-}
-
 std::optional<ZintraEditport::TextureRef> frmMain::rmtLoadTexture(const std::string& file) {
     ZintraEditport::TextureRef texture;
     try {
