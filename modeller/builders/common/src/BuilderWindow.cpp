@@ -2,20 +2,30 @@
 
 #include "buildercommon/BuilderSettings.h"
 #include "buildercommon/CloseQuestion.h"
+#include "buildercommon/Twips.h"
 #include "buildercommon/WindowSettings.h"
+
+#include <util/ErrorTrap.h>
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace buildercommon {
 
-BuilderWindow::BuilderWindow(std::string keyPrefix, std::string keySuffix, QWidget* parent)
-    : QDialog(parent), keyPrefix_(std::move(keyPrefix)), keySuffix_(std::move(keySuffix)) {
+BuilderWindow::BuilderWindow(const BuilderContext& context, std::string keyPrefix,
+                             std::string keySuffix, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      keyPrefix_(std::move(keyPrefix)),
+      keySuffix_(std::move(keySuffix)) {
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 }
 
@@ -77,6 +87,50 @@ void BuilderWindow::ToggleBar(QWidget* bar, QAction* entry, const std::string& n
 void BuilderWindow::SavePlacement() const {
     SaveWindowPlacement(*this,
                         {Key("Left"), Key("Top"), Key("Width"), Key("Height"), Key("WindowState")});
+}
+
+void BuilderWindow::PlaceAsStored(double defaultWidth, double defaultHeight) {
+    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
+    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double w = screen.width() * kTwips, h = screen.height() * kTwips;
+    const float left = SettingNumber(Key("Left")).value_or(float(w * 0.05));
+    const float top = SettingNumber(Key("Top")).value_or(float(h * 0.05));
+    const float width = SettingNumber(Key("Width")).value_or(float(defaultWidth));
+    const float height = SettingNumber(Key("Height")).value_or(float(defaultHeight));
+    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
+    if (int32_t(SettingNumber(Key("WindowState")).value_or(0)) == 2)
+        setWindowState(Qt::WindowMaximized);
+}
+
+QStatusBar* BuilderWindow::NewStatusBar(QWidget* parent) {
+    staStatusBar = new QStatusBar(parent);
+    staPosition = new QLabel(staStatusBar);
+    staChange = new QLabel(staStatusBar);
+    staStatusBar->addWidget(staPosition, 1);
+    staStatusBar->addWidget(staChange, 1);
+    return staStatusBar;
+}
+
+QString BuilderWindow::StatusText(int panel) const {
+    return (panel == 0 ? staPosition : staChange)->text();
+}
+
+bool BuilderWindow::SaveThrough(WriteBack request) {
+    if (!context_.scene) return false;
+    bool saved = false;
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        request.tree = context_.tree;
+        saved = SaveBuilderObject(*context_.scene, request);
+        if (saved) SetblnObjectChanged(false);
+    });
+    return saved;
+}
+
+void BuilderWindow::OfferSaveOfChangedScene() {
+    if (!context_.sceneChanged || !context_.sceneChanged()) return;
+    if (tbSave) tbSave->setEnabled(true);
+    mnuFileSave->setEnabled(true);
 }
 
 void BuilderWindow::mnuViewToolbar_Click() {

@@ -55,7 +55,7 @@ struct BusyPointer {
 }  // namespace
 
 frmHeightMap::frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent)
-    : BuilderWindow("HeightMap", "", parent), context_(context) {
+    : BuilderWindow(context, "HeightMap", "", parent) {
     setWindowTitle("Terrain Building Tool");
     BuildControls();
     ConfigureView();
@@ -272,10 +272,7 @@ void frmHeightMap::Load(const std::string& path) {
         initialFile_ = path;
         objectFilename_ = initialFile_;
         LoadTerrainObject();
-        if (context_.sceneChanged && context_.sceneChanged()) {
-            tbSave->setEnabled(true);
-            mnuFileSave->setEnabled(true);
-        }
+        OfferSaveOfChangedScene();
         buildercommon::MatchMainViews(View(), context_);
         RenderView(true);
         loaded_ = true;

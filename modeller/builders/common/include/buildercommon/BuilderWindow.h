@@ -1,14 +1,20 @@
-// What the four builder windows share: the menus' common entries, the
-// toolbar and status bar shown or hidden through their View entries and
-// stored, the close through the "Object has Changed" question (Escape
-// closes the same way), and the views laid out once the window is shown.
+// What the four builder windows share: the program around them, the menus'
+// common entries, the toolbar and status bar shown or hidden through their
+// View entries and stored, the place and size kept between openings, the
+// object saved into the main window's active object, the close through the
+// "Object has Changed" question (Escape closes the same way), and the views
+// laid out once the window is shown.
 #pragma once
+
+#include "buildercommon/BuilderContext.h"
+#include "buildercommon/WriteBack.h"
 
 #include <QDialog>
 
 #include <string>
 
 class QAction;
+class QLabel;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
@@ -21,7 +27,8 @@ class BuilderWindow : public QDialog {
 public:
     // Settings keys are `keyPrefix` + name + `keySuffix` ("Sweep",
     // "ToolBar", "1").
-    BuilderWindow(std::string keyPrefix, std::string keySuffix, QWidget* parent);
+    BuilderWindow(const BuilderContext& context, std::string keyPrefix, std::string keySuffix,
+                  QWidget* parent);
 
     const std::string& InitialFile() const { return initialFile_; }
     bool blnObjectChanged() const { return objectChanged_; }
@@ -34,6 +41,8 @@ public:
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
     virtual void ArrangeWindow() = 0;
+    // The status bar's position (0) or change (1) panel.
+    QString StatusText(int panel) const;
 
     QToolBar* tbFileEdit = nullptr;
     QStatusBar* staStatusBar = nullptr;
@@ -61,6 +70,17 @@ protected:
     // Position, size and state as "Left", "Top", "Width", "Height" and
     // "WindowState".
     void SavePlacement() const;
+    // The toolbar and status bar as stored, then the window where it stood
+    // last; a place not stored is 5 % of the screen from its left and top,
+    // a size not stored the one given (twips).
+    void PlaceAsStored(double defaultWidth, double defaultHeight);
+    // The status bar with its position and change panels.
+    QStatusBar* NewStatusBar(QWidget* parent);
+    // The object written into the main window's active object through the
+    // request (its tree is the program's): false when nothing was written.
+    bool SaveThrough(WriteBack request);
+    // A scene changed before the builder opened can be saved at once.
+    void OfferSaveOfChangedScene();
     // After a bar came or went.
     virtual void BarsChanged() { ArrangeWindow(); }
 
@@ -75,8 +95,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    BuilderContext context_;
     std::string initialFile_;
     bool objectChanged_ = false;
+    QLabel* staPosition = nullptr;
+    QLabel* staChange = nullptr;
 
 private:
     std::string keyPrefix_, keySuffix_;

@@ -184,12 +184,9 @@ private:
     void Release();
     std::string& ImageName(ViewImage image);
 
-    buildercommon::BuilderContext context_;
     SurfaceViewHost host_;
     std::array<ZintraEditport::EditportWidget*, kViewCount> plexeView{};
     QWidget* client_ = nullptr;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
     std::map<std::string, QAction*> buttons_;
     SurfaceModel model_;
     int32_t lngDisplayFormat = 0;

@@ -87,7 +87,6 @@ public:
     const com::Ref<ZintraSG::ZintraObject2>& Object() const { return rmmbObject; }
     const com::Ref<ZintraSG::ZintraGroup2>& SourceHandles() const { return rmfSourceHandles; }
     const com::Ref<ZintraSG::ZintraGroup2>& PathHandles() const { return rmfPathHandles; }
-    QString StatusText(int panel) const;
     void ArrangeWindow() override;
     void SaveSplitterPositions();
 
@@ -139,7 +138,6 @@ private:
     void UpdateUndoCommands();
     void Release();
 
-    buildercommon::BuilderContext context_;
     buildercommon::BuilderViewHost host_;
     SweepState state_;
     buildercommon::SnapshotStack<SweepSnapshot> undo_;
@@ -149,8 +147,6 @@ private:
     ZintraEditport::EditportWidget* plexeSource = nullptr;
     std::array<ZintraEditport::EditportWidget*, 2> plexePath{};
     ZintraEditport::EditportWidget* plexeObjectPreview = nullptr;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
 
     com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbObject;
     com::Ref<ZintraSG::ZintraGroup2> rmfSourceHandles, rmfPathHandles, previewFrame_;

@@ -100,7 +100,6 @@ private:
     void RemoveTerrain();
     std::string Caption() const { return windowTitle().toStdString(); }
 
-    buildercommon::BuilderContext context_;
     buildercommon::BuilderViewHost host_;
     com::Ref<ZintraSG::ZintraObject2> rmmbTerrain;
     com::Ref<ZintraSG::ZintraGroup2> terrainFrame_;

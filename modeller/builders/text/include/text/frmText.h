@@ -82,7 +82,6 @@ public:
     ZintraEditport::Editport& Source() { return plexeSource->Core(); }
     ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
     const com::Ref<ZintraSG::ZintraObject2>& TextMesh() const { return rmmbTextMesh; }
-    QString StatusText(int panel) const;
     void ArrangeWindow() override;
     void SaveSplitterPositions();
 
@@ -131,7 +130,6 @@ private:
     void Apply(bool outlinesToo);
     void Release();
 
-    buildercommon::BuilderContext context_;
     buildercommon::BuilderViewHost host_;
     TextState state_;
     TextCaches caches_;
@@ -146,8 +144,6 @@ private:
     QWidget* fraRight = nullptr;
     QWidget* fraText = nullptr;
     QWidget* fraTextStyle = nullptr;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
 
     com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbTextMesh;
     com::Ref<ZintraSG::ZintraGroup2> rmfPathFrame, previewFrame_;
