@@ -5,7 +5,9 @@
 #include "buildercommon/Twips.h"
 #include "buildercommon/WindowSettings.h"
 
+#include <program/ApplicationSettings.h>
 #include <util/ErrorTrap.h>
+#include <win/Modal.h>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -35,25 +37,30 @@ void BuilderWindow::SetblnObjectChanged(bool changed) {
     mnuFileSave->setEnabled(changed);
 }
 
-QVBoxLayout* BuilderWindow::StartColumn(QMenuBar*& menus) {
+QVBoxLayout* BuilderWindow::StartColumn() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
+    menus_ = new QMenuBar(this);
+    layout->setMenuBar(menus_);
     return layout;
 }
 
-void BuilderWindow::AddFileMenu(QMenuBar* menus, bool separated) {
-    auto* file = menus->addMenu("&File");
+int32_t BuilderWindow::UndoLimit() {
+    const int32_t entries = program::ApplicationSettings().UndoEntries;
+    return entries > 0 ? entries : 100;
+}
+
+void BuilderWindow::AddFileMenu(bool separated) {
+    auto* file = menus_->addMenu("&File");
     mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
     mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
     if (separated) file->addSeparator();
     file->addAction("E&xit", this, [this] { close(); });
 }
 
-QMenu* BuilderWindow::AddEditMenu(QMenuBar* menus) {
-    auto* edit = menus->addMenu("&Edit");
+QMenu* BuilderWindow::AddEditMenu() {
+    auto* edit = menus_->addMenu("&Edit");
     mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
     mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
     mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
@@ -61,8 +68,8 @@ QMenu* BuilderWindow::AddEditMenu(QMenuBar* menus) {
     return edit;
 }
 
-QMenu* BuilderWindow::AddViewMenu(QMenuBar* menus) {
-    auto* view = menus->addMenu("&View");
+QMenu* BuilderWindow::AddViewMenu() {
+    auto* view = menus_->addMenu("&View");
     mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
     mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
     mnuViewToolbar->setCheckable(true);
@@ -125,6 +132,12 @@ bool BuilderWindow::SaveThrough(WriteBack request) {
         if (saved) SetblnObjectChanged(false);
     });
     return saved;
+}
+
+void BuilderWindow::RunModally(const std::function<void()>& load) {
+    setModal(true);
+    load();
+    win::RunModal(*this);
 }
 
 void BuilderWindow::OfferSaveOfChangedScene() {

@@ -128,13 +128,12 @@ frmSurface::~frmSurface() {
 }
 
 void frmSurface::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
+    auto* layout = StartColumn();
     client_ = new QWidget(this);
     client_->setObjectName("client");
     client_->installEventFilter(this);
     layout->addWidget(client_, 1);
-    BuildMenus(menus);
+    BuildMenus();
     BuildToolbars();
     tbSave = Button("Save");
 
@@ -469,9 +468,7 @@ void frmSurface::Release() {
 void RunSurfaceBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                        QWidget* parent) {
     frmSurface window(context, parent);
-    window.setModal(true);
-    window.LoadSurfaceObject(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.LoadSurfaceObject(path); });
 }
 
 }  // namespace surface

@@ -72,10 +72,9 @@ StripLayout StripLayoutOf(int32_t sweepType) {
 }
 
 frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType, QWidget* parent)
-    : BuilderWindow(context, "Sweep", std::to_string(sweepType), parent) {
+    : CurveWindow(context, "Sweep", std::to_string(sweepType), parent) {
     state_.sweepType = sweepType;
-    const int32_t entries = program::ApplicationSettings().UndoEntries;
-    undo_.SetLimit(entries > 0 ? entries : 100);
+    undo_.SetLimit(UndoLimit());
     BuildControls();
     ConfigureViews();
     ApplySettings();
@@ -90,11 +89,10 @@ frmSweep::~frmSweep() {
 }
 
 void frmSweep::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
-    AddFileMenu(menus, false);
-    AddEditMenu(menus)->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
-    AddViewMenu(menus);
+    auto* layout = StartColumn();
+    AddFileMenu(false);
+    AddEditMenu()->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
+    AddViewMenu();
 
     tbFileEdit = new QToolBar(this);
     tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
@@ -166,13 +164,6 @@ void frmSweep::BuildControls() {
     connect(txtSourceScale, &QLineEdit::editingFinished, this, [this] { ScaleFocusLost(); });
     txtSourceRotate->installEventFilter(this);
     txtSourceScale->installEventFilter(this);
-}
-
-bool frmSweep::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == txtSourceRotate || watched == txtSourceScale) &&
-        RefusedKey(*event, watched == txtSourceRotate))
-        return true;
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmSweep::ConfigureViews() {
@@ -256,11 +247,6 @@ void frmSweep::SaveSplitterPositions() {
     save(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
     save(xfmVerticalTop, "SplitVerticalTop", xfmHorizontal->width() * kTwips);
     save(xfmVerticalBottom, "SplitVerticalBottom", xfmHorizontal->width() * kTwips);
-}
-
-void frmSweep::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    ArrangeWindow();
 }
 
 void frmSweep::PrepareViewScenes() {
@@ -408,16 +394,7 @@ void frmSweep::Closing() {
 }
 
 void frmSweep::Release() {
-    if (released_) return;
-    released_ = true;
-    for (auto* v : {&Source(), &Path(0), &Path(1)}) v->ReleaseActive();
-    if (previewFrame_ && rmmbObject) previewFrame_->DeleteObject(rmmbObject);
-    previewFrame_ = nullptr;
-}
-
-void frmSweep::SaveWindowSettings() {
-    SavePlacement();
-    SaveSplitterPositions();
+    CurveWindow::Release({&Source(), &Path(0), &Path(1)}, rmmbObject);
 }
 
 void frmSweep::Wireframe_Click() {
@@ -492,16 +469,14 @@ void frmSweep::LoadSweepObject(const std::string& path) {
 
 void frmSweep::ShowParameters() {
     showingParameters_ = true;
-    ShowCurveParameters(state_, *sldQuality, *cboCurveType, *txtSourceRotate, *txtSourceScale);
+    ShowCurveParameters(state_);
     showingParameters_ = false;
 }
 
 void RunSweepBuilder(const buildercommon::BuilderContext& context, int32_t sweepType,
                      const std::string& path, QWidget* parent) {
     frmSweep window(context, sweepType, parent);
-    window.setModal(true);
-    window.LoadSweepObject(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.LoadSweepObject(path); });
 }
 
 }  // namespace sweep

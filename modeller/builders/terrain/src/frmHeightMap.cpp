@@ -67,10 +67,9 @@ frmHeightMap::~frmHeightMap() {
 }
 
 void frmHeightMap::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
-    AddFileMenu(menus, true);
-    AddViewMenu(menus);
+    auto* layout = StartColumn();
+    AddFileMenu(true);
+    AddViewMenu();
 
     tbFileEdit = new QToolBar(this);
     tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
@@ -215,17 +214,7 @@ bool frmHeightMap::eventFilter(QObject* watched, QEvent* event) {
 
 void frmHeightMap::ConfigureView() {
     auto& v = View();
-    v.SetHost(&host_);
-    ztrcommon::PropertyBag bag;
-    bag.SetRaw("BorderStyle", 1);
-    bag.SetRaw("NavMouseButton", 4);
-    bag.SetRaw("NavControlPrimary", true);
-    bag.SetRaw("NavControlGlide", true);
-    bag.SetRaw("NavControlAdvance", true);
-    bag.SetRaw("EditMouseButton", 1);
-    bag.SetRaw("EditControlScale", false);
-    bag.SetRaw("PopUpMenus", false);
-    v.ReadProperties(bag);
+    buildercommon::ConfigurePreview(v, host_);
     connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this,
             [this](bool&, bool&) { RenderView(true); });
     connect(&v, &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
@@ -489,9 +478,7 @@ void frmHeightMap::Closing() {
 void RunTerrainBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                        QWidget* parent) {
     frmHeightMap window(context, parent);
-    window.setModal(true);
-    window.Load(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.Load(path); });
 }
 
 }  // namespace terrain

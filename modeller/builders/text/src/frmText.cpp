@@ -59,9 +59,8 @@ using buildercommon::SettingNumber;
 }  // namespace
 
 frmText::frmText(const buildercommon::BuilderContext& context, QWidget* parent)
-    : BuilderWindow(context, "Text", "", parent) {
-    const int32_t entries = program::ApplicationSettings().UndoEntries;
-    undo_.SetLimit(entries > 0 ? entries : 100);
+    : CurveWindow(context, "Text", "", parent) {
+    undo_.SetLimit(UndoLimit());
     setWindowTitle(kCaption);
     BuildControls();
     ConfigureViews();
@@ -77,13 +76,12 @@ frmText::~frmText() {
 }
 
 void frmText::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
-    AddFileMenu(menus, true);
-    auto* edit = AddEditMenu(menus);
+    auto* layout = StartColumn();
+    AddFileMenu(true);
+    auto* edit = AddEditMenu();
     edit->addSeparator();
     edit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
-    AddViewMenu(menus);
+    AddViewMenu();
 
     tbFileEdit = new QToolBar(this);
     tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
@@ -200,13 +198,6 @@ void frmText::BuildControls() {
     for (auto* box : {txtSourceRotate, txtSourceScale, txtPointSize}) box->installEventFilter(this);
 }
 
-bool frmText::eventFilter(QObject* watched, QEvent* event) {
-    if ((watched == txtSourceRotate || watched == txtSourceScale || watched == txtPointSize) &&
-        sweep::RefusedKey(*event, watched == txtSourceRotate))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmText::ConfigureViews() {
     auto configure = [&](ZintraEditport::Editport& v, float fov, bool path) {
         v.SetHost(&host_);
@@ -268,11 +259,6 @@ void frmText::SaveSplitterPositions() {
                      SplitterPercent(xfmHorizontal->SplitterPosition(), height));
     win::SaveSetting(kApp, kSection, "TextSplitVerticalBottom",
                      SplitterPercent(xfmVerticalBottom->SplitterPosition(), width));
-}
-
-void frmText::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    ArrangeWindow();
 }
 
 void frmText::PrepareViewScenes() {
@@ -344,16 +330,7 @@ void frmText::Closing() {
 }
 
 void frmText::Release() {
-    if (released_) return;
-    released_ = true;
-    for (auto* v : {&Source(), &Path()}) v->ReleaseActive();
-    if (previewFrame_ && rmmbTextMesh) previewFrame_->DeleteObject(rmmbTextMesh);
-    previewFrame_ = nullptr;
-}
-
-void frmText::SaveWindowSettings() {
-    SavePlacement();
-    SaveSplitterPositions();
+    CurveWindow::Release({&Source(), &Path()}, rmmbTextMesh);
 }
 
 void frmText::Wireframe_Click() {
@@ -411,8 +388,7 @@ void frmText::LoadTextObject(const std::string& path) {
 
 void frmText::ShowParameters() {
     showingParameters_ = true;
-    sweep::ShowCurveParameters(state_, *sldQuality, *cboCurveType, *txtSourceRotate,
-                               *txtSourceScale);
+    ShowCurveParameters(state_);
     txtPointSize->setText(QString::fromStdString(state_.pointSizeText));
     const QString font = QString::fromStdString(state_.fontName);
     // A name the list lacks is kept as it is and saved unchanged.
@@ -434,9 +410,7 @@ void frmText::ShowParameters() {
 void RunTextBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                     QWidget* parent) {
     frmText window(context, parent);
-    window.setModal(true);
-    window.LoadTextObject(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.LoadTextObject(path); });
 }
 
 }  // namespace text

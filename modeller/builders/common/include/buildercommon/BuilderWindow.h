@@ -11,12 +11,14 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <string>
 
 class QAction;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QSlider;
 class QStatusBar;
 class QToolBar;
 class QVBoxLayout;
@@ -41,6 +43,8 @@ public:
     void mnuViewToolbar_Click();
     void mnuViewStatusBar_Click();
     virtual void ArrangeWindow() = 0;
+    // Shown modally once `load` has read the builder document.
+    void RunModally(const std::function<void()>& load);
     // The status bar's position (0) or change (1) panel.
     QString StatusText(int panel) const;
 
@@ -52,17 +56,24 @@ public:
     QAction* mnuViewToolbar = nullptr;
     QAction* mnuViewStatusBar = nullptr;
     QAction* tbSave = nullptr;
+    QAction* tbUndo = nullptr;
+    QAction* tbRedo = nullptr;
+    QAction* tbWireframe = nullptr;
+    QSlider* sldQuality = nullptr;
 
 protected:
     std::string Key(const std::string& name) const { return keyPrefix_ + name + keySuffix_; }
     // The window's column, its menu bar on top.
-    QVBoxLayout* StartColumn(QMenuBar*& menus);
+    QVBoxLayout* StartColumn();
+    QMenuBar* Menus() const { return menus_; }
     // "&File": "&Save" (Ctrl+S), a separator when asked, "E&xit".
-    void AddFileMenu(QMenuBar* menus, bool separated);
+    void AddFileMenu(bool separated);
     // "&Edit" with "&Undo" (Ctrl+Z) and "&Redo" (Ctrl+Y).
-    QMenu* AddEditMenu(QMenuBar* menus);
+    QMenu* AddEditMenu();
     // "&View" with the checkable "&Toolbar" and "&Status Bar".
-    QMenu* AddViewMenu(QMenuBar* menus);
+    QMenu* AddViewMenu();
+    // The undo history's length: the program's setting, else 100.
+    static int32_t UndoLimit();
     // The bar shown as the stored setting "True" says, its entry checked.
     void ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name);
     // The bar shown or hidden against its entry, stored, then laid out.
@@ -103,6 +114,7 @@ protected:
 
 private:
     std::string keyPrefix_, keySuffix_;
+    QMenuBar* menus_ = nullptr;
 };
 
 }  // namespace buildercommon

@@ -132,7 +132,6 @@ public:
     QToolBar* tbEditToolbar = nullptr;
     QWidget* fraLeft = nullptr;
     QWidget* fraRight = nullptr;
-    QSlider* sldQuality = nullptr;
     QComboBox* cboCurveType = nullptr;
     QLineEdit* txtSurfaceSize = nullptr;
     QToolButton* updSurfaceUp = nullptr;
@@ -161,7 +160,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenus(QMenuBar* menus);
+    void BuildMenus();
     void BuildToolbars();
     void BuildControls();
     void ConnectControls();

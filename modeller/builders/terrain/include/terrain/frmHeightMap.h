@@ -7,7 +7,6 @@
 #include "terrain/TerrainBuild.h"
 
 #include <ZintraEditport/EditportWidget.h>
-#include <buildercommon/BuilderContext.h>
 #include <buildercommon/BuilderViewHost.h>
 #include <buildercommon/BuilderWindow.h>
 
@@ -15,13 +14,8 @@
 
 #include <string>
 
-class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QSlider;
-class QStatusBar;
-class QToolBar;
 class QToolButton;
 
 namespace terrain {
@@ -70,7 +64,6 @@ public:
 
     QComboBox* cboType = nullptr;
     std::array<QLineEdit*, 3> txtSize{};  // width, depth, height
-    QSlider* sldQuality = nullptr;
     QSlider* sldBumpiness = nullptr;
     QSlider* sldRougness = nullptr;
     QLabel* lblBumpiness = nullptr;
@@ -81,7 +74,6 @@ public:
     QWidget* fraOptions = nullptr;
     QWidget* fraFractalRandom = nullptr;
     QWidget* fraHeightMap = nullptr;
-    QAction* tbWireframe = nullptr;
     ZintraEditport::EditportWidget* plexeHeightMap = nullptr;
 
 protected:

@@ -1,0 +1,34 @@
+#include "sweep/CurveWindow.h"
+
+#include <ZintraSG/ZintraGroup2.h>
+
+#include <QResizeEvent>
+
+namespace sweep {
+
+void CurveWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    ArrangeWindow();
+}
+
+bool CurveWindow::eventFilter(QObject* watched, QEvent* event) {
+    const bool rotation = watched == txtSourceRotate;
+    if ((rotation || TakesScaleKeys(watched)) && RefusedKey(*event, rotation)) return true;
+    return QDialog::eventFilter(watched, event);
+}
+
+void CurveWindow::SaveWindowSettings() {
+    SavePlacement();
+    SaveSplitterPositions();
+}
+
+void CurveWindow::Release(std::initializer_list<ZintraEditport::Editport*> views,
+                          const com::Ref<ZintraSG::ZintraObject2>& previewed) {
+    if (released_) return;
+    released_ = true;
+    for (auto* v : views) v->ReleaseActive();
+    if (previewFrame_ && previewed) previewFrame_->DeleteObject(previewed);
+    previewFrame_ = nullptr;
+}
+
+}  // namespace sweep
