@@ -2,6 +2,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 
+#include <QAction>
 #include <QResizeEvent>
 
 namespace sweep {
@@ -15,6 +16,35 @@ bool CurveWindow::eventFilter(QObject* watched, QEvent* event) {
     const bool rotation = watched == txtSourceRotate;
     if ((rotation || TakesScaleKeys(watched)) && RefusedKey(*event, rotation)) return true;
     return QDialog::eventFilter(watched, event);
+}
+
+void CurveWindow::UpdateUndoCommands() {
+    tbUndo->setEnabled(history_.canUndo());
+    mnuEditUndo->setEnabled(history_.canUndo());
+    tbRedo->setEnabled(history_.canRedo());
+    mnuEditRedo->setEnabled(history_.canRedo());
+}
+
+void CurveWindow::UndoStackPushItem() {
+    history_.push();
+    UpdateUndoCommands();
+}
+
+void CurveWindow::StackClearAll() {
+    history_.clear();
+    UpdateUndoCommands();
+}
+
+void CurveWindow::mnuEditUndo_Click() {
+    if (!history_.canUndo()) return;
+    history_.undo();
+    UpdateUndoCommands();
+}
+
+void CurveWindow::mnuEditRedo_Click() {
+    if (!history_.canRedo()) return;
+    history_.redo();
+    UpdateUndoCommands();
 }
 
 void CurveWindow::SaveWindowSettings() {

@@ -75,6 +75,7 @@ frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepTy
     : CurveWindow(context, "Sweep", std::to_string(sweepType), parent) {
     state_.sweepType = sweepType;
     undo_.SetLimit(UndoLimit());
+    KeepHistory(undo_, state_, [this](const SweepSnapshot& s) { RestoreSnapshot(s); });
     BuildControls();
     ConfigureViews();
     ApplySettings();

@@ -61,6 +61,7 @@ using buildercommon::SettingNumber;
 frmText::frmText(const buildercommon::BuilderContext& context, QWidget* parent)
     : CurveWindow(context, "Text", "", parent) {
     undo_.SetLimit(UndoLimit());
+    KeepHistory(undo_, state_, [this](const TextSnapshot& s) { RestoreSnapshot(s); });
     setWindowTitle(kCaption);
     BuildControls();
     ConfigureViews();

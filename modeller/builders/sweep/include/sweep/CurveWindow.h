@@ -1,6 +1,7 @@
 // What the lathe, extrude and text windows share over the builder window:
 // the rotation, scale and curve type boxes, the splitters of their views,
-// the boxes' key filter, and the layout redone when shown or resized.
+// the boxes' key filter, the undo history of their points' snapshots, and
+// the layout redone when shown or resized.
 #pragma once
 
 #include "sweep/CurveParameters.h"
@@ -8,10 +9,13 @@
 #include <ZintraEditport/EditportWidget.h>
 #include <buildercommon/BuilderViewHost.h>
 #include <buildercommon/BuilderWindow.h>
+#include <buildercommon/SnapshotStack.h>
 #include <platformui/SplitterFrame.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+
+#include <functional>
 
 namespace sweep {
 
@@ -26,10 +30,21 @@ public:
     platformui::SplitterFrame* xfmVerticalBottom = nullptr;
 
     ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
+
+    // ---- the undo history ----
+    void mnuEditUndo_Click() override;
+    void mnuEditRedo_Click() override;
+    // The state's snapshot pushed; the history emptied.
+    void UndoStackPushItem();
+    void StackClearAll();
     // The splitters' places as percentages of the window.
     virtual void SaveSplitterPositions() = 0;
 
 protected:
+    // The history is `stack` of the state's snapshots; a step back or
+    // forward hands the snapshot to `restore`.
+    template <class Snapshot, class State, class Restore>
+    void KeepHistory(buildercommon::SnapshotStack<Snapshot>& stack, State& state, Restore restore);
     // A box that takes what the scale box takes.
     virtual bool TakesScaleKeys(const QObject* box) const { return box == txtSourceScale; }
     // The state's quality, curve type, rotation and scale shown, without
@@ -55,10 +70,30 @@ protected:
     bool showingParameters_ = false;
 
 private:
+    void UpdateUndoCommands();
+
+    struct History {
+        std::function<bool()> canUndo, canRedo;
+        std::function<void()> push, clear, undo, redo;
+    } history_;
     bool released_ = false;
 };
 
 }  // namespace sweep
+
+template <class Snapshot, class State, class Restore>
+void sweep::CurveWindow::KeepHistory(buildercommon::SnapshotStack<Snapshot>& stack, State& state,
+                                     Restore restore) {
+    history_ = {[&stack] { return stack.CanUndo(); },
+                [&stack] { return stack.CanRedo(); },
+                [&stack, &state] { stack.Push(state.Snapshot()); },
+                [&stack] { stack.Clear(); },
+                [&stack, &state, restore] {
+                    const Snapshot s = stack.Undo(state.Snapshot());
+                    restore(s);
+                },
+                [&stack, restore] { restore(stack.Redo()); }};
+}
 
 template <class State>
 void sweep::CurveWindow::ShowCurveParameters(const State& state) {

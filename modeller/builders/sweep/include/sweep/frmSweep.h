@@ -39,13 +39,9 @@ public:
 
     // ---- commands (menus and toolbar) ----
     void mnuFileSave_Click() override;
-    void mnuEditUndo_Click() override;
-    void mnuEditRedo_Click() override;
     void mnuEditReset_Click();
     void SideView_Click();
     void Wireframe_Click();
-    void UndoStackPushItem();
-    void StackClearAll();
 
     // ---- parameters ----
     void SetQuality(int32_t value);
@@ -108,7 +104,6 @@ private:
     void ShowParameters();
     void SetSideViewImage(const std::string& file);
     void ResetSideViewImage();
-    void UpdateUndoCommands();
     void Release();
 
     SweepState state_;

@@ -35,12 +35,8 @@ public:
 
     // ---- commands ----
     void mnuFileSave_Click() override;
-    void mnuEditUndo_Click() override;
-    void mnuEditRedo_Click() override;
     void mnuEditReset_Click();
     void Wireframe_Click();
-    void UndoStackPushItem();
-    void StackClearAll();
 
     // ---- parameters (each empties the caches it must and rebuilds) ----
     void TextChanged(const std::string& text);
@@ -104,7 +100,6 @@ private:
     void RedrawFromState();
     void RestoreSnapshot(const TextSnapshot& s);
     void ShowParameters();
-    void UpdateUndoCommands();
     // Empties the caches (all of them or only the letters) and rebuilds.
     void Apply(bool outlinesToo);
     void Release();
