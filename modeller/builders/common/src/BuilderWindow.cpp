@@ -5,6 +5,7 @@
 #include "buildercommon/Twips.h"
 #include "buildercommon/WindowSettings.h"
 
+#include <ZintraEditport/EditportWidget.h>
 #include <program/ApplicationSettings.h>
 #include <util/ErrorTrap.h>
 #include <win/Modal.h>
@@ -77,6 +78,12 @@ QMenu* BuilderWindow::AddViewMenu() {
     return view;
 }
 
+QToolBar* BuilderWindow::StartToolBar() {
+    tbFileEdit = new QToolBar(this);
+    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    return tbFileEdit;
+}
+
 void BuilderWindow::ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name) {
     const bool shown = SettingTrue(Key(name));
     bar->setVisible(shown);
@@ -144,6 +151,11 @@ void BuilderWindow::OfferSaveOfChangedScene() {
     if (!context_.sceneChanged || !context_.sceneChanged()) return;
     if (tbSave) tbSave->setEnabled(true);
     mnuFileSave->setEnabled(true);
+}
+
+void BuilderWindow::DetachViews() {
+    for (auto* view : findChildren<ZintraEditport::EditportWidget*>())
+        view->Core().SetHost(nullptr);
 }
 
 void BuilderWindow::mnuViewToolbar_Click() {

@@ -125,6 +125,7 @@ frmSurface::frmSurface(const buildercommon::BuilderContext& context, QWidget* pa
 
 frmSurface::~frmSurface() {
     Release();
+    DetachViews();
 }
 
 void frmSurface::BuildControls() {

@@ -7,6 +7,16 @@
 
 namespace sweep {
 
+void CurveWindow::Open() {
+    BuildControls();
+    ConfigureViews();
+    ApplySettings();
+    PrepareViewScenes();
+    ArrangeWindow();
+    mnuEditReset_Click();
+    SetblnObjectChanged(false);
+}
+
 void CurveWindow::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     ArrangeWindow();

@@ -49,8 +49,6 @@ using modFile::SystemFile;
 
 using buildercommon::kTwips;
 using buildercommon::Pixels;
-constexpr const char* kApp = "Zintra";
-constexpr const char* kSection = "Application";
 
 using buildercommon::SettingNumber;
 
@@ -76,17 +74,7 @@ frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepTy
     state_.sweepType = sweepType;
     undo_.SetLimit(UndoLimit());
     KeepHistory(undo_, state_, [this](const SweepSnapshot& s) { RestoreSnapshot(s); });
-    BuildControls();
-    ConfigureViews();
-    ApplySettings();
-    ArrangeWindow();
-    PrepareViewScenes();
-    mnuEditReset_Click();
-    SetblnObjectChanged(false);
-}
-
-frmSweep::~frmSweep() {
-    Release();
+    Open();
 }
 
 void frmSweep::BuildControls() {
@@ -95,8 +83,7 @@ void frmSweep::BuildControls() {
     AddEditMenu()->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
     AddViewMenu();
 
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    StartToolBar();
     tbFileEdit->addSeparator();
     tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
     tbFileEdit->addSeparator();
@@ -230,7 +217,7 @@ void frmSweep::ArrangeWindow() {
     // The rotation box keeps its text: a resize changes no parameter.
     auto restore = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
         const auto v = SettingNumber(Key(key));
-        if (!v && !win::GetSetting(kApp, kSection, Key(key), "").empty()) return;
+        if (!v && !buildercommon::SettingText(Key(key)).empty()) return;
         frame->SetSplitterPosition(int32_t(std::nearbyint(double(v.value_or(49)) / 100 * length)));
     };
     restore(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
@@ -242,8 +229,8 @@ void frmSweep::ArrangeWindow() {
 void frmSweep::SaveSplitterPositions() {
     auto save = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
         if (length <= 0) return;
-        win::SaveSetting(kApp, kSection, Key(key),
-                         NumberText(float(frame->SplitterPosition()) / float(length) * 100));
+        buildercommon::SaveSettingText(
+            Key(key), NumberText(float(frame->SplitterPosition()) / float(length) * 100));
     };
     save(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
     save(xfmVerticalTop, "SplitVerticalTop", xfmHorizontal->width() * kTwips);

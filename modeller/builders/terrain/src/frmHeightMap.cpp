@@ -62,17 +62,12 @@ frmHeightMap::frmHeightMap(const buildercommon::BuilderContext& context, QWidget
     SetblnObjectChanged(false);
 }
 
-frmHeightMap::~frmHeightMap() {
-    RemoveTerrain();
-}
-
 void frmHeightMap::BuildControls() {
     auto* layout = StartColumn();
     AddFileMenu(true);
     AddViewMenu();
 
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    StartToolBar();
     tbSave->setToolTip("Save");
     tbFileEdit->addAction("Reset", this, [this] { Reset_Click(); })->setToolTip("Reset");
     tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });

@@ -63,17 +63,7 @@ frmText::frmText(const buildercommon::BuilderContext& context, QWidget* parent)
     undo_.SetLimit(UndoLimit());
     KeepHistory(undo_, state_, [this](const TextSnapshot& s) { RestoreSnapshot(s); });
     setWindowTitle(kCaption);
-    BuildControls();
-    ConfigureViews();
-    ApplySettings();
-    PrepareViewScenes();
-    ArrangeWindow();
-    mnuEditReset_Click();
-    SetblnObjectChanged(false);
-}
-
-frmText::~frmText() {
-    Release();
+    Open();
 }
 
 void frmText::BuildControls() {
@@ -84,8 +74,7 @@ void frmText::BuildControls() {
     edit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
     AddViewMenu();
 
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    StartToolBar();
     tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
     tbUndo = tbFileEdit->addAction("Undo", this, [this] { mnuEditUndo_Click(); });
     tbRedo = tbFileEdit->addAction("Redo", this, [this] { mnuEditRedo_Click(); });

@@ -177,6 +177,9 @@ frmMain::frmMain(std::string title, std::string pluginFile,
 
 frmMain::~frmMain() {
     Release();
+    // The child views outlive the window's host part.
+    for (auto* w : {plexeDeform[0], plexeDeform[1], plexeDeformOrientation})
+        if (w) w->Core().SetHost(nullptr);
 }
 
 std::optional<ZintraEditport::TextureRef> frmMain::rmtLoadTexture(const std::string& file) {

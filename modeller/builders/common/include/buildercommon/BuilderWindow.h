@@ -72,6 +72,8 @@ protected:
     QMenu* AddEditMenu();
     // "&View" with the checkable "&Toolbar" and "&Status Bar".
     QMenu* AddViewMenu();
+    // The toolbar, its first button "Save".
+    QToolBar* StartToolBar();
     // The undo history's length: the program's setting, else 100.
     static int32_t UndoLimit();
     // The bar shown as the stored setting "True" says, its entry checked.
@@ -92,6 +94,9 @@ protected:
     bool SaveThrough(WriteBack request);
     // A scene changed before the builder opened can be saved at once.
     void OfferSaveOfChangedScene();
+    // The window's editing views let go of their host: a host member of the
+    // window dies before the child views do.
+    void DetachViews();
     // After a bar came or went.
     virtual void BarsChanged() { ArrangeWindow(); }
 

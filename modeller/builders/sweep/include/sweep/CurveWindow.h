@@ -22,6 +22,7 @@ namespace sweep {
 class CurveWindow : public buildercommon::BuilderWindow {
 public:
     using BuilderWindow::BuilderWindow;
+    ~CurveWindow() override { DetachViews(); }
 
     QLineEdit* txtSourceRotate = nullptr;
     QLineEdit* txtSourceScale = nullptr;
@@ -30,6 +31,9 @@ public:
     platformui::SplitterFrame* xfmVerticalBottom = nullptr;
 
     ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
+
+    // Empties the points and the history and draws the reset state.
+    virtual void mnuEditReset_Click() = 0;
 
     // ---- the undo history ----
     void mnuEditUndo_Click() override;
@@ -41,6 +45,15 @@ public:
     virtual void SaveSplitterPositions() = 0;
 
 protected:
+    // The window's making, in this order, from the end of its constructor:
+    // controls, views, stored settings, the views' scenes, the layout, then
+    // the reset state, unchanged.
+    void Open();
+    virtual void BuildControls() = 0;
+    virtual void ConfigureViews() = 0;
+    virtual void ApplySettings() = 0;
+    virtual void PrepareViewScenes() = 0;
+
     // The history is `stack` of the state's snapshots; a step back or
     // forward hands the snapshot to `restore`.
     template <class Snapshot, class State, class Restore>

@@ -26,7 +26,7 @@ class frmSweep : public CurveWindow {
 public:
     frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType,
              QWidget* parent = nullptr);
-    ~frmSweep() override;
+    ~frmSweep() override { Release(); }
 
     int32_t SweepType() const { return state_.sweepType; }
 
@@ -39,7 +39,7 @@ public:
 
     // ---- commands (menus and toolbar) ----
     void mnuFileSave_Click() override;
-    void mnuEditReset_Click();
+    void mnuEditReset_Click() override;
     void SideView_Click();
     void Wireframe_Click();
 
@@ -83,10 +83,10 @@ protected:
     void Closing() override;
 
 private:
-    void BuildControls();
-    void ConfigureViews();
-    void PrepareViewScenes();
-    void ApplySettings();
+    void BuildControls() override;
+    void ConfigureViews() override;
+    void PrepareViewScenes() override;
+    void ApplySettings() override;
     void ConnectView(int32_t view);
     PointList& ListOf(int32_t view) { return view == 0 ? state_.source : state_.path; }
     void DrawSourceCurve();

@@ -24,7 +24,10 @@ class frmHeightMap : public buildercommon::BuilderWindow {
     Q_OBJECT
 public:
     explicit frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
-    ~frmHeightMap() override;
+    ~frmHeightMap() override {
+        RemoveTerrain();
+        DetachViews();
+    }
 
     // The window's load on the builder document at `path`: defaults, the
     // document's parameters, then the first build.

@@ -24,7 +24,7 @@ class frmText : public sweep::CurveWindow {
     Q_OBJECT
 public:
     explicit frmText(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
-    ~frmText() override;
+    ~frmText() override { Release(); }
 
     // Resets, then loads the builder document ("Invalid File" and the reset
     // state when it is not one).
@@ -35,7 +35,7 @@ public:
 
     // ---- commands ----
     void mnuFileSave_Click() override;
-    void mnuEditReset_Click();
+    void mnuEditReset_Click() override;
     void Wireframe_Click();
 
     // ---- parameters (each empties the caches it must and rebuilds) ----
@@ -85,10 +85,10 @@ protected:
     }
 
 private:
-    void BuildControls();
-    void ConfigureViews();
-    void PrepareViewScenes();
-    void ApplySettings();
+    void BuildControls() override;
+    void ConfigureViews() override;
+    void PrepareViewScenes() override;
+    void ApplySettings() override;
     void ConnectPathView();
     void DrawPathCurve();
     void RebuildPathHandles();
