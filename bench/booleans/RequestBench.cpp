@@ -4,6 +4,7 @@
 // layers re-applied, the operation with progress, the target's contents
 // replaced and the layer recorded. One thread; the time of each request.
 #include <ZintraEditport/Editport.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <bench/BenchMeshes.h>
 #include <bench/BenchScenes.h>
@@ -76,7 +77,7 @@ int main(int argc, char** argv) {
     scene->LoadDBFrames(nullptr, scripts);
     scene->LoadDBCameras(nullptr, scripts);
 
-    frmViewMulti window(*new ZintraEditport::EmptyEditportHost);
+    frmViewMulti window(*new ZintraEditport::testing::EmptyEditportHost);
     window.SetSceneSource([&] { return scene.Get(); });
     editviews::EmptyViewEventsHost events;
     window.SetEventsHost(&events);

@@ -66,7 +66,7 @@ void Open(Editport& e) {
 }
 
 // A host that has its views rendered.
-struct RenderingHost : EmptyEditportHost {
+struct RenderingHost : PreviewHost {
     std::optional<bool> Fill() override { return true; }
 };
 

@@ -5,6 +5,7 @@
 #include "bench/BenchTiming.h"
 
 #include <ZintraEditport/EditportHost.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 
 #include <algorithm>
 #include <vector>
@@ -13,7 +14,7 @@ namespace viewsbench {
 
 using benchtiming::MedianMs;
 
-class ViewHost : public ZintraEditport::EmptyEditportHost {
+class ViewHost : public ZintraEditport::testing::EmptyEditportHost {
 public:
     ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
     std::optional<bool> Fill() override { return true; }

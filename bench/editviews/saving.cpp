@@ -4,6 +4,7 @@
 //
 //   editviews_saving_bench [RUNS]      prints the median in ms
 #include <ZintraEditport/Editport.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <bench/BenchScenes.h>
 #include <com/testing/TempDir.h>
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
     }
     shell.frame = top;
 
-    struct ViewHost : ZintraEditport::EmptyEditportHost {
+    struct ViewHost : ZintraEditport::testing::EmptyEditportHost {
     } viewHost;
     frmViewMulti window(viewHost);
     window.SetSceneSource([&] { return scene.Get(); });

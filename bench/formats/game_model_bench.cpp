@@ -42,7 +42,15 @@ public:
     int32_t Mode() override { return 0; }
     void SetMode(int32_t) override {}
     bool& AnimationRunning() override { return running_; }
+    void ReleaseSelection() override {}
+    void Status(const std::string&) override {}
+    void ShowTime(const std::string&) override {}
+    void ApplyAnimationAtTime(float) override {}
+    void RenderViews() override {}
+    void SetSliderValue(int32_t) override {}
+    void SelectWholeRange() override {}
     bool ShowOptions(formats::frmGameExportOptions::Kind) override { return true; }
+    std::string SceneName() override { return {}; }
 
 private:
     scene::clsSceneDataBase& scene_;

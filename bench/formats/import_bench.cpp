@@ -61,6 +61,19 @@ public:
     scene::clsSceneDataBase* Scene() override { return scene_; }
     // The import's progress window keeps no events waiting here.
     void HandleMessages() override {}
+    scene::HierarchyTree* Tree() override { return nullptr; }
+    void SetSceneChanged() override {}
+    void SelectEditTool() override {}
+    void EnterModellingMode() override {}
+    void FinishImport() override {}
+    void ClearUndoAndRender() override {}
+    void RenderViews() override {}
+    void SaveSceneProperties() override {}
+    void MoveToSliderTime() override {}
+    int32_t ProgramMode() override { return 0; }
+    void SetProgramMode(int32_t) override {}
+    void SetBusyPointer(bool) override {}
+    QWidget* Window() override { return nullptr; }
 
 private:
     scene::clsSceneDataBase* scene_;

@@ -10,6 +10,7 @@
 #include <libraries/LibrarySections.h>
 #include <libraries/MaterialLibrary.h>
 #include <material_editor/frmMaterial.h>
+#include <material_editor/testing/EmptyMaterialHost.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <win/Files.h>
@@ -33,7 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct BenchHost : material_editor::MaterialHost {
+struct BenchHost : material_editor::testing::EmptyMaterialHost {
     std::string position;
     void SetStatusLabels(const std::string& p, const std::string&) override { position = p; }
     std::string FindTextureFile(const std::string& name) override {

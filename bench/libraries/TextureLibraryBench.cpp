@@ -8,6 +8,7 @@
 #include <libraries/LibraryFiles.h>
 #include <libraries/LibrarySections.h>
 #include <material_editor/frmMaterial.h>
+#include <material_editor/testing/EmptyMaterialHost.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <win/Files.h>
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
         rs->Close();
     }
 
-    material_editor::MaterialHost host;
+    material_editor::testing::EmptyMaterialHost host;
     material_editor::frmMaterial panel(host);
     auto& section = libraries::LibrarySections::Attach(panel, host).Textures();
     win::SaveSetting("Zintra", "Application", material_editor::LibraryKey("TextureLibrary"),

@@ -7,6 +7,7 @@
 #include <bench/BenchTiming.h>
 #include <bench/PanelBenchFolder.h>
 #include <material_editor/frmMaterial.h>
+#include <material_editor/testing/EmptyMaterialHost.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <win/Files.h>
@@ -52,7 +53,7 @@ int main(int argc, char** argv) {
     bench::PanelBenchFolder folder("material-editor", ZINTRA_BIN_DIR);
     const fs::path& temp = folder.path();
 
-    material_editor::MaterialHost host;
+    material_editor::testing::EmptyMaterialHost host;
     material_editor::frmMaterial panel(host);
     panel.Form_Load();
     const std::string texture = WritePicture(temp / "texture.jpg", 512, false);

@@ -13,6 +13,7 @@
 #include <document/modDocumentCreation.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
+#include <operations/testing/EmptyOperationsPanelHost.h>
 #include <platformui/FlexGrid.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>

@@ -17,6 +17,7 @@
 #include "bench/BenchTiming.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <ZintraViewport/Viewport.h>
 #include <com/testing/TempDir.h>
 #include <dao/Dao.h>
@@ -24,6 +25,7 @@
 #include <editviews/frmViewMulti.h>
 #include <meshedit/GeometryTrap.h>
 #include <operations/frmOperations.h>
+#include <operations/testing/EmptyOperationsPanelHost.h>
 #include <scene/LayerHost.h>
 #include <scene/LayerStore.h>
 #include <scene/OperationPluginLoader.h>
@@ -50,7 +52,7 @@ namespace {
 
 constexpr double kLimitMs = 150;
 
-class ViewHost : public ZintraEditport::EmptyEditportHost {
+class ViewHost : public ZintraEditport::testing::EmptyEditportHost {
 public:
     ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
     std::optional<bool> Fill() override { return true; }

@@ -12,6 +12,7 @@
 #include <meshedit/modSceneUtilities.h>
 #include <options/OptionsHost.h>
 #include <options/frmOptions.h>
+#include <program/testing/EmptyPanelColumn.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
 #include <win/Files.h>
@@ -69,7 +70,7 @@ void WriteGridModel(const fs::path& file, const std::string& texture) {
 }
 
 // The main window's joining of a group's objects, for the previews.
-struct Host : components::ComponentsHost {
+struct Host : program::testing::EmptyPanelColumn<components::ComponentsHost> {
     com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(
         scene::clsSceneDataBase& scene, const com::Ref<ZintraSG::ZintraGroup2>& group,
         int32_t) override {
@@ -77,11 +78,23 @@ struct Host : components::ComponentsHost {
         modGenerallyUseful::AppendFrameMeshes(scene, group->GetAppData(), *mesh);
         return mesh;
     }
+    int32_t AlternateSelectionMode() override { return 0; }
 };
 
 struct OptionsProgram : options::OptionsHost {
     std::string folder;
     std::string ProgramFolder() override { return folder; }
+    QPoint DefaultPosition() override { return {}; }
+    std::vector<options::Direct3DDevice> Direct3DDevices() override {
+        return options::InstalledDirect3DDevices();
+    }
+    QImage Picture(const std::string& key) override { return options::BuiltInPicture(key); }
+    void SetDirect3DDevice(const std::string&) override {}
+    void UpdateScene() override {}
+    void RenderPreviews() override {}
+    void ReloadOperations() override {}
+    void ReloadAvailablePlugins() override {}
+    void RefreshScriptMenus() override {}
 };
 
 }  // namespace

@@ -36,6 +36,18 @@ public:
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
     com::Ref<ZintraSG::ZintraGroup2> SceneRoot() override { return root; }
     ZintraSG::ZintraSceneGraph& SceneGraph() override { return *sg; }
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures() override { return {}; }
+    int32_t KeyFramesPerSecond() override { return 10; }
+    int32_t ProgramMode() override { return 0; }
+    int32_t AlternateSelectionMode() override { return 0; }
+    void AppendGroupGeometry(const com::Ref<ZintraSG::ZintraGroup2>&,
+                             ZintraSG::ZintraObject2&) override {}
+    void SaveLightRecord(const com::Ref<ZintraSG::ZintraLight2>&) override {}
+    std::vector<ZintraSG::ZGXParameter> OperationParameters(const std::string&) override {
+        return {};
+    }
+    bool PaletteHasOperation(const std::string&) override { return false; }
+    void RunPanelOperation(const std::string&) override {}
 };
 
 struct Request : editviews::ObjectPropertiesDialog {

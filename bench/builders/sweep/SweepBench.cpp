@@ -22,7 +22,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct RenderingHost : ZintraEditport::EmptyEditportHost {
+struct RenderingHost : ZintraEditport::PreviewHost {
     std::optional<bool> Fill() override { return true; }
 };
 

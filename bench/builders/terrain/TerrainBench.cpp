@@ -23,7 +23,7 @@
 namespace {
 
 // The builder's own view answers that it may render.
-struct RenderingHost : ZintraEditport::EmptyEditportHost {
+struct RenderingHost : ZintraEditport::PreviewHost {
     std::optional<bool> Fill() override { return true; }
 };
 

@@ -24,6 +24,7 @@ public:
         modes.push_back(m);
     }
     bool& AnimationRunning() override { return running; }
+    void ReleaseSelection() override {}
     void Status(const std::string& text) override { status = text; }
     void ShowTime(const std::string& seconds) override { shownTimes.push_back(seconds); }
     void ApplyAnimationAtTime(float time) override {

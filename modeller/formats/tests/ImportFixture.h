@@ -14,6 +14,8 @@
 #include <scene/testing/SceneFixture.h>
 #include <win/Files.h>
 
+#include <QCoreApplication>
+
 #include <fstream>
 #include <string>
 
@@ -130,6 +132,14 @@ public:
     void EnterModellingMode() override { calls += "modelling "; }
     void FinishImport() override { calls += "finish "; }
     void ClearUndoAndRender() override { calls += "undo "; }
+    void RenderViews() override {}
+    void HandleMessages() override { QCoreApplication::processEvents(); }
+    void SaveSceneProperties() override {}
+    void MoveToSliderTime() override {}
+    int32_t ProgramMode() override { return 0; }
+    void SetProgramMode(int32_t) override {}
+    void SetBusyPointer(bool) override {}
+    QWidget* Window() override { return nullptr; }
     int32_t changed = 0;
     std::string calls;
 

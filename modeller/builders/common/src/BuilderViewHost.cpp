@@ -7,13 +7,6 @@
 
 namespace buildercommon {
 
-bool BuilderViewHost::GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX,
-                                           float& minY, float& maxY, float& minZ, float& maxZ) {
-    minX = minY = minZ = -360.0f;
-    maxX = maxY = maxZ = 360.0f;
-    return true;
-}
-
 std::optional<ZintraEditport::TextureRef> BuilderViewHost::rmtLoadTexture(const std::string& file) {
     try {
         int32_t width = 0, height = 0;

@@ -2,20 +2,33 @@
 
 #include "buildercommon/BuilderSettings.h"
 #include "buildercommon/CloseQuestion.h"
+#include "buildercommon/Twips.h"
 #include "buildercommon/WindowSettings.h"
+
+#include <ZintraEditport/EditportWidget.h>
+#include <program/ApplicationSettings.h>
+#include <util/ErrorTrap.h>
+#include <win/Modal.h>
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 namespace buildercommon {
 
-BuilderWindow::BuilderWindow(std::string keyPrefix, std::string keySuffix, QWidget* parent)
-    : QDialog(parent), keyPrefix_(std::move(keyPrefix)), keySuffix_(std::move(keySuffix)) {
+BuilderWindow::BuilderWindow(const BuilderContext& context, std::string keyPrefix,
+                             std::string keySuffix, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      keyPrefix_(std::move(keyPrefix)),
+      keySuffix_(std::move(keySuffix)) {
     setWindowFlag(Qt::WindowMinimizeButtonHint, false);
 }
 
@@ -25,25 +38,30 @@ void BuilderWindow::SetblnObjectChanged(bool changed) {
     mnuFileSave->setEnabled(changed);
 }
 
-QVBoxLayout* BuilderWindow::StartColumn(QMenuBar*& menus) {
+QVBoxLayout* BuilderWindow::StartColumn() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    menus = new QMenuBar(this);
-    layout->setMenuBar(menus);
+    menus_ = new QMenuBar(this);
+    layout->setMenuBar(menus_);
     return layout;
 }
 
-void BuilderWindow::AddFileMenu(QMenuBar* menus, bool separated) {
-    auto* file = menus->addMenu("&File");
+int32_t BuilderWindow::UndoLimit() {
+    const int32_t entries = program::ApplicationSettings().UndoEntries;
+    return entries > 0 ? entries : 100;
+}
+
+void BuilderWindow::AddFileMenu(bool separated) {
+    auto* file = menus_->addMenu("&File");
     mnuFileSave = file->addAction("&Save", this, [this] { mnuFileSave_Click(); });
     mnuFileSave->setShortcut(QKeySequence("Ctrl+S"));
     if (separated) file->addSeparator();
     file->addAction("E&xit", this, [this] { close(); });
 }
 
-QMenu* BuilderWindow::AddEditMenu(QMenuBar* menus) {
-    auto* edit = menus->addMenu("&Edit");
+QMenu* BuilderWindow::AddEditMenu() {
+    auto* edit = menus_->addMenu("&Edit");
     mnuEditUndo = edit->addAction("&Undo", this, [this] { mnuEditUndo_Click(); });
     mnuEditUndo->setShortcut(QKeySequence("Ctrl+Z"));
     mnuEditRedo = edit->addAction("&Redo", this, [this] { mnuEditRedo_Click(); });
@@ -51,13 +69,19 @@ QMenu* BuilderWindow::AddEditMenu(QMenuBar* menus) {
     return edit;
 }
 
-QMenu* BuilderWindow::AddViewMenu(QMenuBar* menus) {
-    auto* view = menus->addMenu("&View");
+QMenu* BuilderWindow::AddViewMenu() {
+    auto* view = menus_->addMenu("&View");
     mnuViewToolbar = view->addAction("&Toolbar", this, [this] { mnuViewToolbar_Click(); });
     mnuViewStatusBar = view->addAction("&Status Bar", this, [this] { mnuViewStatusBar_Click(); });
     mnuViewToolbar->setCheckable(true);
     mnuViewStatusBar->setCheckable(true);
     return view;
+}
+
+QToolBar* BuilderWindow::StartToolBar() {
+    tbFileEdit = new QToolBar(this);
+    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    return tbFileEdit;
 }
 
 void BuilderWindow::ShowBarAsStored(QWidget* bar, QAction* entry, const std::string& name) {
@@ -77,6 +101,61 @@ void BuilderWindow::ToggleBar(QWidget* bar, QAction* entry, const std::string& n
 void BuilderWindow::SavePlacement() const {
     SaveWindowPlacement(*this,
                         {Key("Left"), Key("Top"), Key("Width"), Key("Height"), Key("WindowState")});
+}
+
+void BuilderWindow::PlaceAsStored(double defaultWidth, double defaultHeight) {
+    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
+    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const double w = screen.width() * kTwips, h = screen.height() * kTwips;
+    const float left = SettingNumber(Key("Left")).value_or(float(w * 0.05));
+    const float top = SettingNumber(Key("Top")).value_or(float(h * 0.05));
+    const float width = SettingNumber(Key("Width")).value_or(float(defaultWidth));
+    const float height = SettingNumber(Key("Height")).value_or(float(defaultHeight));
+    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
+    if (int32_t(SettingNumber(Key("WindowState")).value_or(0)) == 2)
+        setWindowState(Qt::WindowMaximized);
+}
+
+QStatusBar* BuilderWindow::NewStatusBar(QWidget* parent) {
+    staStatusBar = new QStatusBar(parent);
+    staPosition = new QLabel(staStatusBar);
+    staChange = new QLabel(staStatusBar);
+    staStatusBar->addWidget(staPosition, 1);
+    staStatusBar->addWidget(staChange, 1);
+    return staStatusBar;
+}
+
+QString BuilderWindow::StatusText(int panel) const {
+    return (panel == 0 ? staPosition : staChange)->text();
+}
+
+bool BuilderWindow::SaveThrough(WriteBack request) {
+    if (!context_.scene) return false;
+    bool saved = false;
+    util::TrappedEvent(windowTitle().toStdString(), [&] {
+        request.tree = context_.tree;
+        saved = SaveBuilderObject(*context_.scene, request);
+        if (saved) SetblnObjectChanged(false);
+    });
+    return saved;
+}
+
+void BuilderWindow::RunModally(const std::function<void()>& load) {
+    setModal(true);
+    load();
+    win::RunModal(*this);
+}
+
+void BuilderWindow::OfferSaveOfChangedScene() {
+    if (!context_.sceneChanged || !context_.sceneChanged()) return;
+    if (tbSave) tbSave->setEnabled(true);
+    mnuFileSave->setEnabled(true);
+}
+
+void BuilderWindow::DetachViews() {
+    for (auto* view : findChildren<ZintraEditport::EditportWidget*>())
+        view->Core().SetHost(nullptr);
 }
 
 void BuilderWindow::mnuViewToolbar_Click() {

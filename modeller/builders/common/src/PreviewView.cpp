@@ -34,13 +34,19 @@ void MatchMainViews(ZintraEditport::Editport& p, const BuilderContext& context) 
         p.SetGridBottomEnable(false);
         p.SetGridLeftEnable(false);
     }
+    TakeActiveViewColour(p, context);
+    TakeMainCamera(p, context);
+}
+
+void TakeActiveViewColour(ZintraEditport::Editport& p, const BuilderContext& context) {
     const auto& views = context.mainViews;
-    if (!views.empty()) {
-        const size_t active =
-            std::min(size_t(std::max(context.activeMainView, 0)), views.size() - 1);
-        p.SetBackColor(views[active]->BackColor());
-    }
-    for (auto* v : views) {
+    if (views.empty()) return;
+    const size_t active = std::min(size_t(std::max(context.activeMainView, 0)), views.size() - 1);
+    p.SetBackColor(views[active]->BackColor());
+}
+
+void TakeMainCamera(ZintraEditport::Editport& p, const BuilderContext& context) {
+    for (auto* v : context.mainViews) {
         if (v->ProjectionType() != 0 || !v->Enabled()) continue;
         float x, y, z, dx, dy, dz, ux, uy, uz;
         v->GetCameraPosition(x, y, z);
@@ -60,6 +66,47 @@ bool StoreMovedGroup(ZintraEditport::Editport& view, scene::clsSceneDataBase* sc
     const bool key = record->KeyFrameSubPath(scene->Host().SliderValue());
     scene->SaveGroup(f, 0, key, 1, true);
     return true;
+}
+
+void ConfigurePreview(ZintraEditport::Editport& view, ZintraEditport::ToolViewHost& host) {
+    view.SetHost(&host);
+    ztrcommon::PropertyBag bag;
+    bag.SetRaw("BorderStyle", 1);
+    bag.SetRaw("NavMouseButton", 4);
+    bag.SetRaw("NavControlPrimary", true);
+    bag.SetRaw("NavControlAdvance", true);
+    bag.SetRaw("NavControlGlide", true);
+    bag.SetRaw("EditMouseButton", 1);
+    bag.SetRaw("EditControlScale", false);
+    bag.SetRaw("PopUpMenus", false);
+    view.ReadProperties(bag);
+}
+
+void TakeMainSnap(ZintraEditport::Editport& view, const BuilderContext& context) {
+    if (!context.scene) return;
+    view.SetSnapToInterval(context.scene->Host().SnapToInterval());
+    view.SetSnapToMode(context.scene->Host().SnapToMode());
+}
+
+ztrcommon::PropertyBag DrawingViewBag(float fieldOfView, float snap) {
+    constexpr int32_t kGrey = 8421504;
+    ztrcommon::PropertyBag bag;
+    bag.SetRaw("BackColor", kGrey);
+    bag.SetRaw("BorderStyle", 1);
+    bag.SetRaw("FieldOfView", fieldOfView);
+    bag.SetRaw("ProjectionType", 1);
+    bag.SetRaw("ShadeMode", 0);
+    bag.SetRaw("GridSize", 100.0f);
+    bag.SetRaw("BoundingBox", false);
+    bag.SetRaw("SnapToInterval", snap);
+    bag.SetRaw("SnapToMode", 2);
+    bag.SetRaw("NavMouseButton", 4);
+    bag.SetRaw("NavControlPrimary", true);
+    bag.SetRaw("NavControlAdvance", true);
+    bag.SetRaw("EditMouseButton", 1);
+    bag.SetRaw("EditControl", false);
+    bag.SetRaw("PopUpMenus", false);
+    return bag;
 }
 
 }  // namespace buildercommon

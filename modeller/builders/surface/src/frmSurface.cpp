@@ -4,6 +4,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <buildercommon/BuilderSettings.h>
+#include <buildercommon/ParameterControls.h>
 #include <buildercommon/Twips.h>
 #include <meshedit/GeometryTrap.h>
 #include <program/ApplicationSettings.h>
@@ -101,7 +102,7 @@ void SharedSelection::SetActiveMeshBuilder(const ZintraEditport::ObjectRef& mesh
 }
 
 frmSurface::frmSurface(const buildercommon::BuilderContext& context, QWidget* parent)
-    : BuilderWindow("Surface", "", parent), context_(context), model_(*this) {
+    : BuilderWindow(context, "Surface", "", parent), model_(*this) {
     setWindowTitle(kCaption);
     BuildControls();
     ConfigureViews();
@@ -124,16 +125,16 @@ frmSurface::frmSurface(const buildercommon::BuilderContext& context, QWidget* pa
 
 frmSurface::~frmSurface() {
     Release();
+    DetachViews();
 }
 
 void frmSurface::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
+    auto* layout = StartColumn();
     client_ = new QWidget(this);
     client_->setObjectName("client");
     client_->installEventFilter(this);
     layout->addWidget(client_, 1);
-    BuildMenus(menus);
+    BuildMenus();
     BuildToolbars();
     tbSave = Button("Save");
 
@@ -176,12 +177,7 @@ void frmSurface::BuildControls() {
 
     fraLeft = new QWidget(client_);
     auto* lblQuality = new QLabel("Quality", fraLeft);
-    sldQuality = new QSlider(Qt::Horizontal, fraLeft);
-    sldQuality->setRange(1, 10);
-    sldQuality->setPageStep(5);
-    sldQuality->setTickInterval(1);
-    sldQuality->setTickPosition(QSlider::TicksBelow);
-    sldQuality->setToolTip("Quality");
+    sldQuality = buildercommon::NewQualitySlider(fraLeft);
     // The labels keep their whole captions in the font in use.
     const int labels =
         std::max({Pixels(555), lblQuality->sizeHint().width(), lblWeight->sizeHint().width()});
@@ -223,12 +219,7 @@ void frmSurface::BuildControls() {
     strip->addWidget(cboCurveType);
     fraRight->resize(std::max(Pixels(3885), strip->sizeHint().width()), Pixels(465));
 
-    staStatusBar = new QStatusBar(client_);
-    staStatusBar->setSizeGripEnabled(false);
-    staPosition = new QLabel(staStatusBar);
-    staChange = new QLabel(staStatusBar);
-    staStatusBar->addWidget(staPosition, 1);
-    staStatusBar->addWidget(staChange, 1);
+    NewStatusBar(client_)->setSizeGripEnabled(false);
     ConnectControls();
 }
 
@@ -342,11 +333,7 @@ void frmSurface::ResetToDefaults() {
 void frmSurface::LoadSurfaceObject(const std::string& path) {
     initialFile_ = path;
     util::TrappedEvent(kCaption, [&] { model_.LoadSurfaceObject(path); });
-    // A scene changed before the builder opened can be saved at once.
-    if (context_.sceneChanged && context_.sceneChanged()) {
-        Button("Save")->setEnabled(true);
-        mnuFileSave->setEnabled(true);
-    }
+    OfferSaveOfChangedScene();
 }
 
 bool frmSurface::SaveSurfaceObject() {
@@ -482,9 +469,7 @@ void frmSurface::Release() {
 void RunSurfaceBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                        QWidget* parent) {
     frmSurface window(context, parent);
-    window.setModal(true);
-    window.LoadSurfaceObject(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.LoadSurfaceObject(path); });
 }
 
 }  // namespace surface

@@ -78,14 +78,14 @@ std::string GridPicture() {
 
 }  // namespace
 
-void frmSurface::BuildMenus(QMenuBar* menus) {
-    AddFileMenu(menus, true);
-    auto* edit = AddEditMenu(menus);
+void frmSurface::BuildMenus() {
+    AddFileMenu(true);
+    auto* edit = AddEditMenu();
     edit->addSeparator();
     mnuEditDelete = edit->addAction("&Delete", this, [this] { mnuEditDelete_Click(); });
     mnuEditDelete->setShortcut(QKeySequence(Qt::Key_Delete));
     mnuEditDelete->setEnabled(false);
-    auto* view = AddViewMenu(menus);
+    auto* view = AddViewMenu();
     // The layouts before the bars, the edit toolbar between the other two.
     auto* selection = new QMenu("View Selection", view);
     view->insertMenu(mnuViewToolbar, selection);

@@ -30,13 +30,7 @@ LoadedDocument ReadSweepRow(const dao::Recordset& row, SweepState& state) {
         read.sideViewFileName = v.AsText();
         result.sideView = read.sideViewFileName;
     }
-    for (size_t i = 0; i < points.points.size(); ++i) {
-        const auto& p = points.points[i];
-        if (points.type[i] != 0)
-            read.path.Append(p.x, p.y, p.z, false);
-        else
-            read.source.Append(p.x, p.y, p.z, points.subPath[i] == 1);
-    }
+    TakeStoredPoints(points, read.source, read.path);
     state = std::move(read);
     result.valid = true;
     return result;
@@ -47,6 +41,32 @@ LoadedDocument LoadSweepDocument(const std::string& path, SweepState& state) {
     buildercommon::ReadBuilderRow(path,
                                   [&](dao::Recordset& row) { result = ReadSweepRow(row, state); });
     return result;
+}
+
+buildercommon::ControlPoints StoredPoints(const PointList& source, const PointList& path) {
+    buildercommon::ControlPoints points;
+    for (int32_t i = 0; i < source.Count(); ++i) {
+        points.points.push_back({source.x[size_t(i)], source.y[size_t(i)], source.z[size_t(i)]});
+        points.subPath.push_back(source.subPath[size_t(i)] ? 1 : 0);
+        points.type.push_back(0);
+    }
+    for (int32_t i = 0; i < path.Count(); ++i) {
+        points.points.push_back({path.x[size_t(i)], path.y[size_t(i)], path.z[size_t(i)]});
+        points.subPath.push_back(0);
+        points.type.push_back(1);
+    }
+    return points;
+}
+
+void TakeStoredPoints(const buildercommon::ControlPoints& points, PointList& source,
+                      PointList& path) {
+    for (size_t i = 0; i < points.points.size(); ++i) {
+        const auto& p = points.points[i];
+        if (points.type[i] != 0)
+            path.Append(p.x, p.y, p.z, false);
+        else
+            source.Append(p.x, p.y, p.z, points.subPath[i] == 1);
+    }
 }
 
 void WriteSweepFields(const SweepState& state, dao::Recordset& row) {
@@ -61,20 +81,7 @@ void WriteSweepFields(const SweepState& state, dao::Recordset& row) {
     row.SetCollect(
         "SourceCurveSurfaceTextureSideViewFileName",
         state.sideViewFileName.empty() ? dao::Value() : dao::Value(state.sideViewFileName));
-    buildercommon::ControlPoints points;
-    for (int32_t i = 0; i < state.source.Count(); ++i) {
-        points.points.push_back(
-            {state.source.x[size_t(i)], state.source.y[size_t(i)], state.source.z[size_t(i)]});
-        points.subPath.push_back(state.source.subPath[size_t(i)] ? 1 : 0);
-        points.type.push_back(0);
-    }
-    for (int32_t i = 0; i < state.path.Count(); ++i) {
-        points.points.push_back(
-            {state.path.x[size_t(i)], state.path.y[size_t(i)], state.path.z[size_t(i)]});
-        points.subPath.push_back(0);
-        points.type.push_back(1);
-    }
-    buildercommon::WriteControlPoints(row, points);
+    buildercommon::WriteControlPoints(row, StoredPoints(state.source, state.path));
 }
 
 }  // namespace sweep

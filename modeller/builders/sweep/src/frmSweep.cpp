@@ -1,5 +1,6 @@
 #include "sweep/frmSweep.h"
 
+#include "sweep/CurveParameters.h"
 #include "sweep/SweepDocument.h"
 #include "sweep/SweepEntries.h"
 #include "sweep/SweepEvaluation.h"
@@ -9,6 +10,7 @@
 #include <buildercommon/BuilderSettings.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
+#include <buildercommon/ParameterControls.h>
 #include <buildercommon/PreviewView.h>
 #include <buildercommon/Twips.h>
 #include <buildercommon/WriteBack.h>
@@ -47,9 +49,6 @@ using modFile::SystemFile;
 
 using buildercommon::kTwips;
 using buildercommon::Pixels;
-constexpr int32_t kGrey = 8421504;
-constexpr const char* kApp = "Zintra";
-constexpr const char* kSection = "Application";
 
 using buildercommon::SettingNumber;
 
@@ -71,32 +70,20 @@ StripLayout StripLayoutOf(int32_t sweepType) {
 }
 
 frmSweep::frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType, QWidget* parent)
-    : BuilderWindow("Sweep", std::to_string(sweepType), parent), context_(context) {
+    : CurveWindow(context, "Sweep", std::to_string(sweepType), parent) {
     state_.sweepType = sweepType;
-    const int32_t entries = program::ApplicationSettings().UndoEntries;
-    undo_.SetLimit(entries > 0 ? entries : 100);
-    BuildControls();
-    ConfigureViews();
-    ApplySettings();
-    ArrangeWindow();
-    PrepareViewScenes();
-    mnuEditReset_Click();
-    SetblnObjectChanged(false);
-}
-
-frmSweep::~frmSweep() {
-    Release();
+    undo_.SetLimit(UndoLimit());
+    KeepHistory(undo_, state_, [this](const SweepSnapshot& s) { RestoreSnapshot(s); });
+    Open();
 }
 
 void frmSweep::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
-    AddFileMenu(menus, false);
-    AddEditMenu(menus)->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
-    AddViewMenu(menus);
+    auto* layout = StartColumn();
+    AddFileMenu(false);
+    AddEditMenu()->addAction("R&eset", this, [this] { mnuEditReset_Click(); });
+    AddViewMenu();
 
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    StartToolBar();
     tbFileEdit->addSeparator();
     tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
     tbFileEdit->addSeparator();
@@ -134,12 +121,7 @@ void frmSweep::BuildControls() {
     fraLeft = new QWidget(strip);
     auto* left = new QHBoxLayout(fraLeft);
     left->setContentsMargins(0, 0, 0, 0);
-    sldQuality = new QSlider(Qt::Horizontal, fraLeft);
-    sldQuality->setRange(1, 10);
-    sldQuality->setPageStep(5);
-    sldQuality->setTickPosition(QSlider::TicksBelow);
-    sldQuality->setTickInterval(1);
-    sldQuality->setToolTip("Quality");
+    sldQuality = buildercommon::NewQualitySlider(fraLeft);
     left->addWidget(sldQuality);
     stripLayout->addWidget(fraLeft, 1);
 
@@ -147,64 +129,20 @@ void frmSweep::BuildControls() {
     auto* right = new QHBoxLayout(fraRight);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(2);
-    auto arrows = [&](QWidget* parent, const QString& tip, auto up, auto down) {
-        auto* box = new QWidget(parent);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(0);
-        for (const bool isUp : {true, false}) {
-            auto* b = new QToolButton(box);
-            b->setArrowType(isUp ? Qt::UpArrow : Qt::DownArrow);
-            b->setFixedSize(Pixels(240), Pixels(315) / 2);
-            b->setToolTip(tip);
-            if (isUp)
-                connect(b, &QToolButton::clicked, this, up);
-            else
-                connect(b, &QToolButton::clicked, this, down);
-            v->addWidget(b);
-        }
-        return box;
-    };
-    auto* lblScale = new QLabel("Scale", fraRight);
-    lblScale->setObjectName("lblSourceScale");
-    txtSourceScale = new QLineEdit("100", fraRight);
-    txtSourceScale->setObjectName("txtSourceScale");
-    txtSourceScale->setAlignment(Qt::AlignRight);
-    txtSourceScale->setToolTip("Scale Along Path");
-    txtSourceScale->setFixedWidth(Pixels(495));
-    auto* updScale = arrows(
-        fraRight, "", [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
-    updScale->setObjectName("updSourceScale");
-    right->addWidget(lblScale);
-    right->addWidget(txtSourceScale);
-    right->addWidget(updScale);
+    txtSourceScale = AddScaleBox(
+        fraRight, right, [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
     fraRightSweep = new QWidget(fraRight);
     auto* sweepBox = new QHBoxLayout(fraRightSweep);
     sweepBox->setContentsMargins(0, 0, 0, 0);
     sweepBox->setSpacing(2);
-    sweepBox->addWidget(new QLabel("Rotate", fraRightSweep));
-    txtSourceRotate = new QLineEdit("1", fraRightSweep);
-    txtSourceRotate->setAlignment(Qt::AlignRight);
-    txtSourceRotate->setToolTip("Rotation");
-    txtSourceRotate->setFixedWidth(Pixels(495));
-    sweepBox->addWidget(txtSourceRotate);
-    sweepBox->addWidget(arrows(
-        fraRightSweep, "Rotation", [this] { RotateArrow(true); }, [this] { RotateArrow(false); }));
-    sweepBox->addWidget(new QLabel("Curve Type", fraRightSweep));
-    cboCurveType = new QComboBox(fraRightSweep);
-    cboCurveType->addItems({"Bezier", "N-Spline", "B-Spline"});
-    cboCurveType->setToolTip("Curve Type");
-    sweepBox->addWidget(cboCurveType);
+    txtSourceRotate = AddRotateBox(
+        fraRightSweep, sweepBox, [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
+    cboCurveType = AddCurveTypeBox(fraRightSweep, sweepBox);
     right->addWidget(fraRightSweep);
     stripLayout->addWidget(fraRight);
     layout->addWidget(strip);
 
-    staStatusBar = new QStatusBar(this);
-    staPosition = new QLabel(staStatusBar);
-    staChange = new QLabel(staStatusBar);
-    staStatusBar->addWidget(staPosition, 1);
-    staStatusBar->addWidget(staChange, 1);
-    layout->addWidget(staStatusBar);
+    layout->addWidget(NewStatusBar(this));
 
     connect(sldQuality, &QSlider::valueChanged, this, [this](int v) {
         if (!showingParameters_) SetQuality(v);
@@ -216,45 +154,14 @@ void frmSweep::BuildControls() {
     txtSourceScale->installEventFilter(this);
 }
 
-bool frmSweep::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == txtSourceRotate || watched == txtSourceScale)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int code = key->text().isEmpty() ? 0 : key->text().at(0).unicode();
-        if (key->key() == Qt::Key_Backspace) code = 8;
-        if (key->key() == Qt::Key_Tab) code = 9;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
-        const bool passes =
-            watched == txtSourceRotate ? RotateKeyPasses(code) : ScaleKeyPasses(code);
-        // Moving keys have no text and stay with the box.
-        if (code != 0 && !passes) return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmSweep::ConfigureViews() {
     auto configure = [&](ZintraEditport::Editport& v, int32_t orientation, float fov,
                          std::initializer_list<std::pair<const char*, float>> grid) {
         v.SetHost(&host_);
-        ztrcommon::PropertyBag bag;
-        bag.SetRaw("BackColor", kGrey);
+        ztrcommon::PropertyBag bag = buildercommon::DrawingViewBag(fov, kPointSnap);
         bag.SetRaw("CullMethod", 3);
-        bag.SetRaw("BorderStyle", 1);
-        bag.SetRaw("FieldOfView", fov);
-        bag.SetRaw("ProjectionType", 1);
-        bag.SetRaw("ShadeMode", 0);
         if (orientation >= 0) bag.SetRaw("Orientation", orientation);
         for (const auto& [name, value] : grid) bag.SetRaw(name, value);
-        bag.SetRaw("GridSize", 100.0f);
-        bag.SetRaw("BoundingBox", false);
-        bag.SetRaw("SnapToInterval", kPointSnap);
-        bag.SetRaw("SnapToMode", 2);
-        bag.SetRaw("NavMouseButton", 4);
-        bag.SetRaw("NavControlPrimary", true);
-        bag.SetRaw("NavControlAdvance", true);
-        bag.SetRaw("EditMouseButton", 1);
-        bag.SetRaw("EditControl", false);
-        bag.SetRaw("PopUpMenus", false);
         v.ReadProperties(bag);
     };
     configure(
@@ -265,20 +172,7 @@ void frmSweep::ConfigureViews() {
     Source().SetGridEnable(true);
     Path(0).SetGridLeftEnable(true);
     Path(0).SetGridBackEnable(true);
-    {
-        auto& v = Preview();
-        v.SetHost(&host_);
-        ztrcommon::PropertyBag bag;
-        bag.SetRaw("BorderStyle", 1);
-        bag.SetRaw("NavMouseButton", 4);
-        bag.SetRaw("NavControlPrimary", true);
-        bag.SetRaw("NavControlAdvance", true);
-        bag.SetRaw("NavControlGlide", true);
-        bag.SetRaw("EditMouseButton", 1);
-        bag.SetRaw("EditControlScale", false);
-        bag.SetRaw("PopUpMenus", false);
-        v.ReadProperties(bag);
-    }
+    buildercommon::ConfigurePreview(Preview(), host_);
     Source().mnuViewOrthographicFront_Click();
     Path(0).mnuViewOrthographicRight_Click();
     Path(1).mnuViewOrthographicTop_Click();
@@ -302,23 +196,13 @@ void frmSweep::ConfigureViews() {
 }
 
 void frmSweep::ApplySettings() {
-    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
-    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
-
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const double w = screen.width() * kTwips, h = screen.height() * kTwips;
-    const float left = SettingNumber(Key("Left")).value_or(float(w * 0.05));
-    const float top = SettingNumber(Key("Top")).value_or(float(h * 0.05));
     const int32_t extra = Pixels(360) + Pixels(405) + 22 * kTwips;
     const double defaultHeight =
         state_.sweepType == kLathe ? w * 0.4 + extra * kTwips / kTwips : h * 0.7 + extra;
     const double defaultWidth = state_.sweepType == kLathe ? w * 0.8 : h * 0.7;
-    const float height =
-        SettingNumber(Key("Height")).value_or(float(std::nearbyint(defaultHeight)));
-    const float width = SettingNumber(Key("Width")).value_or(float(std::nearbyint(defaultWidth)));
-    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
-    const int32_t windowState = int32_t(SettingNumber(Key("WindowState")).value_or(0));
-    if (windowState == 2) setWindowState(Qt::WindowMaximized);
+    PlaceAsStored(std::nearbyint(defaultWidth), std::nearbyint(defaultHeight));
 }
 
 void frmSweep::ArrangeWindow() {
@@ -333,7 +217,7 @@ void frmSweep::ArrangeWindow() {
     // The rotation box keeps its text: a resize changes no parameter.
     auto restore = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
         const auto v = SettingNumber(Key(key));
-        if (!v && !win::GetSetting(kApp, kSection, Key(key), "").empty()) return;
+        if (!v && !buildercommon::SettingText(Key(key)).empty()) return;
         frame->SetSplitterPosition(int32_t(std::nearbyint(double(v.value_or(49)) / 100 * length)));
     };
     restore(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
@@ -345,17 +229,12 @@ void frmSweep::ArrangeWindow() {
 void frmSweep::SaveSplitterPositions() {
     auto save = [&](platformui::SplitterFrame* frame, const char* key, int32_t length) {
         if (length <= 0) return;
-        win::SaveSetting(kApp, kSection, Key(key),
-                         NumberText(float(frame->SplitterPosition()) / float(length) * 100));
+        buildercommon::SaveSettingText(
+            Key(key), NumberText(float(frame->SplitterPosition()) / float(length) * 100));
     };
     save(xfmHorizontal, "SplitHorizontal", xfmHorizontal->Length());
     save(xfmVerticalTop, "SplitVerticalTop", xfmHorizontal->width() * kTwips);
     save(xfmVerticalBottom, "SplitVerticalBottom", xfmHorizontal->width() * kTwips);
-}
-
-void frmSweep::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    ArrangeWindow();
 }
 
 void frmSweep::PrepareViewScenes() {
@@ -420,10 +299,6 @@ void frmSweep::PrepareViewScenes() {
     for (auto* v : {&Path(0), &Path(1), &Source(), &Preview()}) v->SetEnabled(true);
 }
 
-QString frmSweep::StatusText(int panel) const {
-    return (panel == 0 ? staPosition : staChange)->text();
-}
-
 void frmSweep::RenderViews() {
     if (!plexeSource) return;
     for (auto* v : {&Preview(), &Path(0), &Path(1), &Source()})
@@ -462,10 +337,7 @@ void frmSweep::BuildSweepObject(bool forSave) {
     if (!rmmbObject) return;
     sweep::BuildSweepObject(state_, *rmmbObject, forSave);
     if (!forSave) {
-        if (context_.scene) {
-            Preview().SetSnapToInterval(context_.scene->Host().SnapToInterval());
-            Preview().SetSnapToMode(context_.scene->Host().SnapToMode());
-        }
+        buildercommon::TakeMainSnap(Preview(), context_);
         if (Preview().Enabled()) Preview().RenderScene();
     }
 }
@@ -510,16 +382,7 @@ void frmSweep::Closing() {
 }
 
 void frmSweep::Release() {
-    if (released_) return;
-    released_ = true;
-    for (auto* v : {&Source(), &Path(0), &Path(1)}) v->ReleaseActive();
-    if (previewFrame_ && rmmbObject) previewFrame_->DeleteObject(rmmbObject);
-    previewFrame_ = nullptr;
-}
-
-void frmSweep::SaveWindowSettings() {
-    SavePlacement();
-    SaveSplitterPositions();
+    CurveWindow::Release({&Source(), &Path(0), &Path(1)}, rmmbObject);
 }
 
 void frmSweep::Wireframe_Click() {
@@ -561,21 +424,14 @@ void frmSweep::mnuFileSave_Click() {
 }
 
 bool frmSweep::SaveSweepObject() {
-    if (!context_.scene) return false;
-    bool saved = false;
-    util::TrappedEvent(windowTitle().toStdString(), [&] {
-        buildercommon::WriteBack request;
-        request.tree = context_.tree;
-        request.buildForSave = [this] {
-            BuildSweepObject(true);
-            return rmmbObject;
-        };
-        request.writeFields = [this](dao::Recordset& row) { WriteSweepFields(state_, row); };
-        request.buildForDisplay = [this] { BuildSweepObject(false); };
-        saved = buildercommon::SaveBuilderObject(*context_.scene, request);
-        if (saved) SetblnObjectChanged(false);
-    });
-    return saved;
+    buildercommon::WriteBack request;
+    request.buildForSave = [this] {
+        BuildSweepObject(true);
+        return rmmbObject;
+    };
+    request.writeFields = [this](dao::Recordset& row) { WriteSweepFields(state_, row); };
+    request.buildForDisplay = [this] { BuildSweepObject(false); };
+    return SaveThrough(request);
 }
 
 void frmSweep::LoadSweepObject(const std::string& path) {
@@ -596,27 +452,19 @@ void frmSweep::LoadSweepObject(const std::string& path) {
         SetblnObjectChanged(false);
         RedrawFromState();
     });
-    if (context_.sceneChanged && context_.sceneChanged()) {
-        tbSave->setEnabled(true);
-        mnuFileSave->setEnabled(true);
-    }
+    OfferSaveOfChangedScene();
 }
 
 void frmSweep::ShowParameters() {
     showingParameters_ = true;
-    sldQuality->setValue(state_.quality);
-    cboCurveType->setCurrentIndex(state_.curveType);
-    txtSourceRotate->setText(QString::fromStdString(state_.rotateText));
-    txtSourceScale->setText(QString::fromStdString(state_.scaleText));
+    ShowCurveParameters(state_);
     showingParameters_ = false;
 }
 
 void RunSweepBuilder(const buildercommon::BuilderContext& context, int32_t sweepType,
                      const std::string& path, QWidget* parent) {
     frmSweep window(context, sweepType, parent);
-    window.setModal(true);
-    window.LoadSweepObject(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.LoadSweepObject(path); });
 }
 
 }  // namespace sweep

@@ -246,23 +246,6 @@ void frmSweep::ScaleArrow(bool up) {
 
 // ---- undo, redo and reset ----
 
-void frmSweep::UpdateUndoCommands() {
-    tbUndo->setEnabled(undo_.CanUndo());
-    mnuEditUndo->setEnabled(undo_.CanUndo());
-    tbRedo->setEnabled(undo_.CanRedo());
-    mnuEditRedo->setEnabled(undo_.CanRedo());
-}
-
-void frmSweep::UndoStackPushItem() {
-    undo_.Push(state_.Snapshot());
-    UpdateUndoCommands();
-}
-
-void frmSweep::StackClearAll() {
-    undo_.Clear();
-    UpdateUndoCommands();
-}
-
 void frmSweep::RedrawFromState() {
     RebuildSourceHandles();
     if (state_.sweepType == kExtrude) RebuildPathHandles();
@@ -281,19 +264,6 @@ void frmSweep::RestoreSnapshot(const SweepSnapshot& s) {
     state_.Restore(s);
     RedrawFromState();
     SetblnObjectChanged(true);
-}
-
-void frmSweep::mnuEditUndo_Click() {
-    if (!undo_.CanUndo()) return;
-    const SweepSnapshot s = undo_.Undo(state_.Snapshot());
-    RestoreSnapshot(s);
-    UpdateUndoCommands();
-}
-
-void frmSweep::mnuEditRedo_Click() {
-    if (!undo_.CanRedo()) return;
-    RestoreSnapshot(undo_.Redo());
-    UpdateUndoCommands();
 }
 
 void frmSweep::ClearCurves() {

@@ -55,25 +55,19 @@ struct BusyPointer {
 }  // namespace
 
 frmHeightMap::frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent)
-    : BuilderWindow("HeightMap", "", parent), context_(context) {
+    : BuilderWindow(context, "HeightMap", "", parent) {
     setWindowTitle("Terrain Building Tool");
     BuildControls();
     ConfigureView();
     SetblnObjectChanged(false);
 }
 
-frmHeightMap::~frmHeightMap() {
-    RemoveTerrain();
-}
-
 void frmHeightMap::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
-    AddFileMenu(menus, true);
-    AddViewMenu(menus);
+    auto* layout = StartColumn();
+    AddFileMenu(true);
+    AddViewMenu();
 
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    StartToolBar();
     tbSave->setToolTip("Save");
     tbFileEdit->addAction("Reset", this, [this] { Reset_Click(); })->setToolTip("Reset");
     tbWireframe = tbFileEdit->addAction("Wireframe", this, [this] { Wireframe_Click(); });
@@ -215,17 +209,7 @@ bool frmHeightMap::eventFilter(QObject* watched, QEvent* event) {
 
 void frmHeightMap::ConfigureView() {
     auto& v = View();
-    v.SetHost(&host_);
-    ztrcommon::PropertyBag bag;
-    bag.SetRaw("BorderStyle", 1);
-    bag.SetRaw("NavMouseButton", 4);
-    bag.SetRaw("NavControlPrimary", true);
-    bag.SetRaw("NavControlGlide", true);
-    bag.SetRaw("NavControlAdvance", true);
-    bag.SetRaw("EditMouseButton", 1);
-    bag.SetRaw("EditControlScale", false);
-    bag.SetRaw("PopUpMenus", false);
-    v.ReadProperties(bag);
+    buildercommon::ConfigurePreview(v, host_);
     connect(&v, &ZintraEditport::Editport::evtreqRenderViews, this,
             [this](bool&, bool&) { RenderView(true); });
     connect(&v, &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
@@ -272,10 +256,7 @@ void frmHeightMap::Load(const std::string& path) {
         initialFile_ = path;
         objectFilename_ = initialFile_;
         LoadTerrainObject();
-        if (context_.sceneChanged && context_.sceneChanged()) {
-            tbSave->setEnabled(true);
-            mnuFileSave->setEnabled(true);
-        }
+        OfferSaveOfChangedScene();
         buildercommon::MatchMainViews(View(), context_);
         RenderView(true);
         loaded_ = true;
@@ -492,9 +473,7 @@ void frmHeightMap::Closing() {
 void RunTerrainBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                        QWidget* parent) {
     frmHeightMap window(context, parent);
-    window.setModal(true);
-    window.Load(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.Load(path); });
 }
 
 }  // namespace terrain

@@ -1,6 +1,7 @@
 #include "text/TextDocument.h"
 
 #include <buildercommon/BuilderDocument.h>
+#include <sweep/SweepDocument.h>
 #include <sweep/SweepEntries.h>
 
 #include <algorithm>
@@ -45,13 +46,7 @@ bool ReadTextRow(const dao::Recordset& row, TextState& state, std::string& text)
     const auto stored = value("SourceTextString");
     text = stored.IsNull() ? std::string() : stored.AsText();
 
-    for (size_t i = 0; i < points.points.size(); ++i) {
-        const auto& p = points.points[i];
-        if (points.type[i] != 0)
-            read.path.Append(p.x, p.y, p.z, false);
-        else
-            read.source.Append(p.x, p.y, p.z, points.subPath[i] == 1);
-    }
+    sweep::TakeStoredPoints(points, read.source, read.path);
     state = std::move(read);
     return true;
 }
@@ -84,20 +79,7 @@ void WriteTextFields(const TextState& state, dao::Recordset& row) {
     row.SetCollect("SourceTextFontItalic", dao::Value(state.italic == 1));
     row.SetCollect("SourceTextFontHollow", dao::Value(state.hollow == 1));
     row.SetCollect("SourceTextFontSize", dao::Value(int32_t(std::nearbyint(*size))));
-    buildercommon::ControlPoints points;
-    for (int32_t i = 0; i < state.source.Count(); ++i) {
-        points.points.push_back(
-            {state.source.x[size_t(i)], state.source.y[size_t(i)], state.source.z[size_t(i)]});
-        points.subPath.push_back(state.source.subPath[size_t(i)] ? 1 : 0);
-        points.type.push_back(0);
-    }
-    for (int32_t i = 0; i < state.path.Count(); ++i) {
-        points.points.push_back(
-            {state.path.x[size_t(i)], state.path.y[size_t(i)], state.path.z[size_t(i)]});
-        points.subPath.push_back(0);
-        points.type.push_back(1);
-    }
-    buildercommon::WriteControlPoints(row, points);
+    buildercommon::WriteControlPoints(row, sweep::StoredPoints(state.source, state.path));
 }
 
 }  // namespace text

@@ -8,6 +8,8 @@
 #include <buildercommon/BuilderSettings.h>
 #include <buildercommon/CurveDisplay.h>
 #include <buildercommon/Handles.h>
+#include <buildercommon/ParameterControls.h>
+#include <buildercommon/PreviewView.h>
 #include <buildercommon/Twips.h>
 #include <buildercommon/WriteBack.h>
 #include <meshedit/modLight.h>
@@ -15,6 +17,7 @@
 #include <scene/HierarchyTree.h>
 #include <scene/SceneHost.h>
 #include <scene/clsSceneDataBase.h>
+#include <sweep/CurveParameters.h>
 #include <sweep/SweepEntries.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
@@ -47,7 +50,6 @@ using modFile::SystemFile;
 
 using buildercommon::kTwips;
 using buildercommon::Pixels;
-constexpr int32_t kGrey = 8421504;
 constexpr const char* kApp = "Zintra";
 constexpr const char* kSection = "Application";
 constexpr const char* kCaption = "Text Object Building Tool";
@@ -57,34 +59,22 @@ using buildercommon::SettingNumber;
 }  // namespace
 
 frmText::frmText(const buildercommon::BuilderContext& context, QWidget* parent)
-    : BuilderWindow("Text", "", parent), context_(context) {
-    const int32_t entries = program::ApplicationSettings().UndoEntries;
-    undo_.SetLimit(entries > 0 ? entries : 100);
+    : CurveWindow(context, "Text", "", parent) {
+    undo_.SetLimit(UndoLimit());
+    KeepHistory(undo_, state_, [this](const TextSnapshot& s) { RestoreSnapshot(s); });
     setWindowTitle(kCaption);
-    BuildControls();
-    ConfigureViews();
-    ApplySettings();
-    PrepareViewScenes();
-    ArrangeWindow();
-    mnuEditReset_Click();
-    SetblnObjectChanged(false);
-}
-
-frmText::~frmText() {
-    Release();
+    Open();
 }
 
 void frmText::BuildControls() {
-    QMenuBar* menus = nullptr;
-    auto* layout = StartColumn(menus);
-    AddFileMenu(menus, true);
-    auto* edit = AddEditMenu(menus);
+    auto* layout = StartColumn();
+    AddFileMenu(true);
+    auto* edit = AddEditMenu();
     edit->addSeparator();
     edit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
-    AddViewMenu(menus);
+    AddViewMenu();
 
-    tbFileEdit = new QToolBar(this);
-    tbSave = tbFileEdit->addAction("Save", this, [this] { mnuFileSave_Click(); });
+    StartToolBar();
     tbFileEdit->addAction("Reset", this, [this] { mnuEditReset_Click(); });
     tbUndo = tbFileEdit->addAction("Undo", this, [this] { mnuEditUndo_Click(); });
     tbRedo = tbFileEdit->addAction("Redo", this, [this] { mnuEditRedo_Click(); });
@@ -109,25 +99,6 @@ void frmText::BuildControls() {
             SaveSplitterPositions();
         });
 
-    auto arrows = [&](QWidget* parent, const QString& tip, auto up, auto down) {
-        auto* box = new QWidget(parent);
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        v->setSpacing(0);
-        for (const bool isUp : {true, false}) {
-            auto* b = new QToolButton(box);
-            b->setArrowType(isUp ? Qt::UpArrow : Qt::DownArrow);
-            b->setFixedSize(Pixels(240), Pixels(315) / 2);
-            b->setToolTip(tip);
-            b->setObjectName(isUp ? "up" : "down");
-            if (isUp)
-                connect(b, &QToolButton::clicked, this, up);
-            else
-                connect(b, &QToolButton::clicked, this, down);
-            v->addWidget(b);
-        }
-        return box;
-    };
     auto row = [&](QWidget* left, QWidget* right) {
         auto* strip = new QWidget(this);
         auto* h = new QHBoxLayout(strip);
@@ -148,44 +119,16 @@ void frmText::BuildControls() {
 
     auto [left, leftBox] = frame(this);
     fraLeft = left;
-    sldQuality = new QSlider(Qt::Horizontal, fraLeft);
-    sldQuality->setRange(1, 10);
-    sldQuality->setPageStep(5);
-    sldQuality->setTickPosition(QSlider::TicksBelow);
-    sldQuality->setTickInterval(1);
-    sldQuality->setToolTip("Quality");
+    sldQuality = buildercommon::NewQualitySlider(fraLeft);
     leftBox->addWidget(sldQuality);
 
     auto [right, rightBox] = frame(this);
     fraRight = right;
-    auto* lblScale = new QLabel("Scale", fraRight);
-    lblScale->setObjectName("lblSourceScale");
-    txtSourceScale = new QLineEdit("100", fraRight);
-    txtSourceScale->setObjectName("txtSourceScale");
-    txtSourceScale->setAlignment(Qt::AlignRight);
-    txtSourceScale->setToolTip("Scale Along Path");
-    txtSourceScale->setFixedWidth(Pixels(495));
-    auto* updScale = arrows(
-        fraRight, "", [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
-    updScale->setObjectName("updSourceScale");
-    rightBox->addWidget(lblScale);
-    rightBox->addWidget(txtSourceScale);
-    rightBox->addWidget(updScale);
-    rightBox->addWidget(new QLabel("Rotate", fraRight));
-    txtSourceRotate = new QLineEdit("1", fraRight);
-    txtSourceRotate->setAlignment(Qt::AlignRight);
-    txtSourceRotate->setToolTip("Rotation");
-    txtSourceRotate->setFixedWidth(Pixels(495));
-    rightBox->addWidget(txtSourceRotate);
-    auto* updRotate = arrows(
-        fraRight, "Rotation", [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
-    updRotate->setObjectName("updSourceRotate");
-    rightBox->addWidget(updRotate);
-    rightBox->addWidget(new QLabel("Curve Type", fraRight));
-    cboCurveType = new QComboBox(fraRight);
-    cboCurveType->addItems({"Bezier", "N-Spline", "B-Spline"});
-    cboCurveType->setToolTip("Curve Type");
-    rightBox->addWidget(cboCurveType);
+    txtSourceScale = sweep::AddScaleBox(
+        fraRight, rightBox, [this] { ScaleArrow(true); }, [this] { ScaleArrow(false); });
+    txtSourceRotate = sweep::AddRotateBox(
+        fraRight, rightBox, [this] { RotateArrow(true); }, [this] { RotateArrow(false); });
+    cboCurveType = sweep::AddCurveTypeBox(fraRight, rightBox);
     row(fraLeft, fraRight);
 
     auto [textFrame, textBox] = frame(this);
@@ -206,7 +149,7 @@ void frmText::BuildControls() {
     txtPointSize->setAlignment(Qt::AlignRight);
     txtPointSize->setFixedWidth(Pixels(420));
     styleBox->addWidget(txtPointSize);
-    auto* updSize = arrows(
+    auto* updSize = buildercommon::NewUpDown(
         fraTextStyle, "", [this] { PointSizeArrow(true); }, [this] { PointSizeArrow(false); });
     updSize->setObjectName("updSize");
     styleBox->addWidget(updSize);
@@ -222,12 +165,7 @@ void frmText::BuildControls() {
     styleBox->addWidget(chkHollow);
     row(fraText, fraTextStyle);
 
-    staStatusBar = new QStatusBar(this);
-    staPosition = new QLabel(staStatusBar);
-    staChange = new QLabel(staStatusBar);
-    staStatusBar->addWidget(staPosition, 1);
-    staStatusBar->addWidget(staChange, 1);
-    layout->addWidget(staStatusBar);
+    layout->addWidget(NewStatusBar(this));
 
     auto guarded = [this](auto body) {
         return [this, body](auto... args) {
@@ -250,47 +188,17 @@ void frmText::BuildControls() {
     for (auto* box : {txtSourceRotate, txtSourceScale, txtPointSize}) box->installEventFilter(this);
 }
 
-bool frmText::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress &&
-        (watched == txtSourceRotate || watched == txtSourceScale || watched == txtPointSize)) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        int code = key->text().isEmpty() ? 0 : key->text().at(0).unicode();
-        if (key->key() == Qt::Key_Backspace) code = 8;
-        if (key->key() == Qt::Key_Tab) code = 9;
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
-        const bool passes =
-            watched == txtSourceRotate ? sweep::RotateKeyPasses(code) : sweep::ScaleKeyPasses(code);
-        if (code != 0 && !passes) return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmText::ConfigureViews() {
     auto configure = [&](ZintraEditport::Editport& v, float fov, bool path) {
         v.SetHost(&host_);
-        ztrcommon::PropertyBag bag;
-        bag.SetRaw("BackColor", kGrey);
+        ztrcommon::PropertyBag bag = buildercommon::DrawingViewBag(fov, sweep::kPointSnap);
         if (path) bag.SetRaw("CullMethod", 3);
-        bag.SetRaw("BorderStyle", 1);
-        bag.SetRaw("FieldOfView", fov);
-        bag.SetRaw("ProjectionType", 1);
-        bag.SetRaw("ShadeMode", 0);
         if (path) bag.SetRaw("Orientation", 4);
         // The path's curve is drawn 400 back along the view's depth; the
         // grid lies behind it.
         bag.SetRaw("GridOriginX", path ? -500.0f : -50.0f);
         bag.SetRaw("GridOriginY", -50.0f);
         if (path) bag.SetRaw("GridOriginZ", -50.0f);
-        bag.SetRaw("GridSize", 100.0f);
-        bag.SetRaw("BoundingBox", false);
-        bag.SetRaw("SnapToInterval", sweep::kPointSnap);
-        bag.SetRaw("SnapToMode", 2);
-        bag.SetRaw("NavMouseButton", 4);
-        bag.SetRaw("NavControlPrimary", true);
-        bag.SetRaw("NavControlAdvance", true);
-        bag.SetRaw("EditMouseButton", 1);
-        bag.SetRaw("EditControl", false);
-        bag.SetRaw("PopUpMenus", false);
         v.ReadProperties(bag);
     };
     configure(Path(), 20, true);
@@ -298,20 +206,7 @@ void frmText::ConfigureViews() {
     Path().SetGridLeftEnable(true);
     Path().SetGridBackEnable(true);
     Path().SetGridEnable(true);
-    {
-        auto& v = Preview();
-        v.SetHost(&host_);
-        ztrcommon::PropertyBag bag;
-        bag.SetRaw("BorderStyle", 1);
-        bag.SetRaw("NavMouseButton", 4);
-        bag.SetRaw("NavControlPrimary", true);
-        bag.SetRaw("NavControlAdvance", true);
-        bag.SetRaw("NavControlGlide", true);
-        bag.SetRaw("EditMouseButton", 1);
-        bag.SetRaw("EditControlScale", false);
-        bag.SetRaw("PopUpMenus", false);
-        v.ReadProperties(bag);
-    }
+    buildercommon::ConfigurePreview(Preview(), host_);
     Path().mnuViewOrthographicRight_Click();
     const std::string scale = SystemFile("scale.bmp");
     Path().SetGridBottomTextureFile(scale);
@@ -322,31 +217,14 @@ void frmText::ConfigureViews() {
             [this](bool&, bool&) { Preview().RenderScene(); });
     connect(&Preview(), &ZintraEditport::Editport::evtActiveFrameMoved, this, [this] {
         util::TrappedEvent(kCaption, [&] {
-            auto f = Preview().ActiveFrame();
-            if (!f || !context_.scene) return;
-            // Only the scene's own groups are stored (a light's frame is not one).
-            auto record = context_.scene->colFrames().Find(std::to_string(f->GetAppData()));
-            if (!record) return;
-            const bool key = record->KeyFrameSubPath(context_.scene->Host().SliderValue());
-            context_.scene->SaveGroup(f, 0, key, 1, true);
-            SetblnObjectChanged(true);
+            if (buildercommon::StoreMovedGroup(Preview(), context_.scene))
+                SetblnObjectChanged(true);
         });
     });
 }
 
 void frmText::ApplySettings() {
-    ShowBarAsStored(tbFileEdit, mnuViewToolbar, "ToolBar");
-    ShowBarAsStored(staStatusBar, mnuViewStatusBar, "StatusBar");
-
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const double w = screen.width() * kTwips, h = screen.height() * kTwips;
-    const float left = SettingNumber("TextLeft").value_or(float(w * 0.05));
-    const float top = SettingNumber("TextTop").value_or(float(h * 0.05));
-    const float width = SettingNumber("TextWidth").value_or(9195);
-    const float height = SettingNumber("TextHeight").value_or(8100);
-    setGeometry(int(left / kTwips), int(top / kTwips), int(width / kTwips), int(height / kTwips));
-    if (int32_t(SettingNumber("TextWindowState").value_or(0)) == 2)
-        setWindowState(Qt::WindowMaximized);
+    PlaceAsStored(9195, 8100);
 }
 
 void frmText::ArrangeWindow() {
@@ -371,11 +249,6 @@ void frmText::SaveSplitterPositions() {
                      SplitterPercent(xfmHorizontal->SplitterPosition(), height));
     win::SaveSetting(kApp, kSection, "TextSplitVerticalBottom",
                      SplitterPercent(xfmVerticalBottom->SplitterPosition(), width));
-}
-
-void frmText::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    ArrangeWindow();
 }
 
 void frmText::PrepareViewScenes() {
@@ -405,26 +278,9 @@ void frmText::PrepareViewScenes() {
     p.SetGridBackEnable(settings.VisibleGrid && settings.GridShowVertical != 0);
     p.SetGridLeftEnable(settings.VisibleGrid && settings.GridShowVertical != 0);
     p.SetGridBottomEnable(settings.VisibleGrid && settings.GridShowHorizontal != 0);
-    const auto& views = context_.mainViews;
-    if (settings.VisibleGrid && !views.empty()) {
-        const size_t active =
-            std::min(size_t(std::max(context_.activeMainView, 0)), views.size() - 1);
-        p.SetBackColor(views[active]->BackColor());
-    }
-    for (auto* v : views) {
-        if (v->ProjectionType() != 0 || !v->Enabled()) continue;
-        float x, y, z, dx, dy, dz, ux, uy, uz;
-        v->GetCameraPosition(x, y, z);
-        v->GetCameraOrientation(dx, dy, dz, ux, uy, uz);
-        p.SetCameraPosition(x, y, z);
-        p.SetCameraOrientation(dx, dy, dz, ux, uy, uz);
-        break;
-    }
+    if (settings.VisibleGrid) buildercommon::TakeActiveViewColour(p, context_);
+    buildercommon::TakeMainCamera(p, context_);
     for (auto* v : {&Path(), &Preview()}) v->SetEnabled(true);
-}
-
-QString frmText::StatusText(int panel) const {
-    return (panel == 0 ? staPosition : staChange)->text();
 }
 
 void frmText::RenderViews() {
@@ -451,10 +307,7 @@ void frmText::BuildTextSolid() {
         text::BuildTextSolid(state_, caches_, *rmmbTextMesh);
         DrawPathCurve();
         if (Path().Enabled()) Path().RenderScene();
-        if (context_.scene) {
-            Preview().SetSnapToInterval(context_.scene->Host().SnapToInterval());
-            Preview().SetSnapToMode(context_.scene->Host().SnapToMode());
-        }
+        buildercommon::TakeMainSnap(Preview(), context_);
         if (Preview().Enabled()) Preview().RenderScene();
     });
 }
@@ -467,16 +320,7 @@ void frmText::Closing() {
 }
 
 void frmText::Release() {
-    if (released_) return;
-    released_ = true;
-    for (auto* v : {&Source(), &Path()}) v->ReleaseActive();
-    if (previewFrame_ && rmmbTextMesh) previewFrame_->DeleteObject(rmmbTextMesh);
-    previewFrame_ = nullptr;
-}
-
-void frmText::SaveWindowSettings() {
-    SavePlacement();
-    SaveSplitterPositions();
+    CurveWindow::Release({&Source(), &Path()}, rmmbTextMesh);
 }
 
 void frmText::Wireframe_Click() {
@@ -492,28 +336,21 @@ void frmText::mnuFileSave_Click() {
 }
 
 bool frmText::SaveTextObject() {
-    if (!context_.scene) return false;
-    bool saved = false;
-    util::TrappedEvent(kCaption, [&] {
-        buildercommon::WriteBack request;
-        request.tree = context_.tree;
-        request.buildForSave = [this] {
-            text::BuildTextSolid(state_, caches_, *rmmbTextMesh);
-            return rmmbTextMesh;
-        };
-        request.writeFields = [this](dao::Recordset& row) {
-            WriteTextFields(state_, row);
-            // The hierarchy shows the name the row now holds.
-            const auto object = context_.scene->Host().ActiveMeshBuilder();
-            const std::string key = scene::NodeKey(object ? object->GetAppData() : 0);
-            if (context_.tree && context_.tree->Exists(key))
-                context_.tree->SetText(key, StoredName(state_));
-        };
-        request.buildForDisplay = [this] { BuildTextSolid(); };
-        saved = buildercommon::SaveBuilderObject(*context_.scene, request);
-        if (saved) SetblnObjectChanged(false);
-    });
-    return saved;
+    buildercommon::WriteBack request;
+    request.buildForSave = [this] {
+        text::BuildTextSolid(state_, caches_, *rmmbTextMesh);
+        return rmmbTextMesh;
+    };
+    request.writeFields = [this](dao::Recordset& row) {
+        WriteTextFields(state_, row);
+        // The hierarchy shows the name the row now holds.
+        const auto object = context_.scene->Host().ActiveMeshBuilder();
+        const std::string key = scene::NodeKey(object ? object->GetAppData() : 0);
+        if (context_.tree && context_.tree->Exists(key))
+            context_.tree->SetText(key, StoredName(state_));
+    };
+    request.buildForDisplay = [this] { BuildTextSolid(); };
+    return SaveThrough(request);
 }
 
 void frmText::LoadTextObject(const std::string& path) {
@@ -536,18 +373,12 @@ void frmText::LoadTextObject(const std::string& path) {
         if (storedText != state_.text) txtText->setText(QString::fromStdString(storedText));
         SetblnObjectChanged(false);
     });
-    if (context_.sceneChanged && context_.sceneChanged()) {
-        tbSave->setEnabled(true);
-        mnuFileSave->setEnabled(true);
-    }
+    OfferSaveOfChangedScene();
 }
 
 void frmText::ShowParameters() {
     showingParameters_ = true;
-    sldQuality->setValue(state_.quality);
-    cboCurveType->setCurrentIndex(state_.curveType);
-    txtSourceRotate->setText(QString::fromStdString(state_.rotateText));
-    txtSourceScale->setText(QString::fromStdString(state_.scaleText));
+    ShowCurveParameters(state_);
     txtPointSize->setText(QString::fromStdString(state_.pointSizeText));
     const QString font = QString::fromStdString(state_.fontName);
     // A name the list lacks is kept as it is and saved unchanged.
@@ -569,9 +400,7 @@ void frmText::ShowParameters() {
 void RunTextBuilder(const buildercommon::BuilderContext& context, const std::string& path,
                     QWidget* parent) {
     frmText window(context, parent);
-    window.setModal(true);
-    window.LoadTextObject(path);
-    win::RunModal(window);
+    window.RunModally([&] { window.LoadTextObject(path); });
 }
 
 }  // namespace text

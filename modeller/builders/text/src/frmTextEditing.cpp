@@ -276,23 +276,6 @@ void frmText::ScaleArrow(bool up) {
 
 // ---- undo, redo and reset ----
 
-void frmText::UpdateUndoCommands() {
-    tbUndo->setEnabled(undo_.CanUndo());
-    mnuEditUndo->setEnabled(undo_.CanUndo());
-    tbRedo->setEnabled(undo_.CanRedo());
-    mnuEditRedo->setEnabled(undo_.CanRedo());
-}
-
-void frmText::UndoStackPushItem() {
-    undo_.Push(state_.Snapshot());
-    UpdateUndoCommands();
-}
-
-void frmText::StackClearAll() {
-    undo_.Clear();
-    UpdateUndoCommands();
-}
-
 void frmText::RedrawFromState() {
     RebuildPathHandles();
     DrawPathCurve();
@@ -306,19 +289,6 @@ void frmText::RestoreSnapshot(const TextSnapshot& s) {
     caches_.ClearSolids();
     RedrawFromState();
     SetblnObjectChanged(true);
-}
-
-void frmText::mnuEditUndo_Click() {
-    if (!undo_.CanUndo()) return;
-    const TextSnapshot s = undo_.Undo(state_.Snapshot());
-    RestoreSnapshot(s);
-    UpdateUndoCommands();
-}
-
-void frmText::mnuEditRedo_Click() {
-    if (!undo_.CanRedo()) return;
-    RestoreSnapshot(undo_.Redo());
-    UpdateUndoCommands();
 }
 
 void frmText::ClearCurves() {

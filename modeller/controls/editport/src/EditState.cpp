@@ -47,9 +47,9 @@ void BackToStandard(const ObjectRef& mesh) {
 }  // namespace
 
 EditSelectionState* Editport::Shared() const {
-    if (!host_) return nullptr;
+    if (!tool_) return nullptr;
     try {
-        return host_->SelectionState();
+        return tool_->SelectionState();
     } catch (const com::Error&) {
         return nullptr;
     }
@@ -223,8 +223,8 @@ int32_t Editport::GetHostMode() const {
 }
 
 TextureRef Editport::LoadHostTexture(const std::string& FileName) {
-    if (host_)
-        if (auto texture = AskHost([&] { return host_->rmtLoadTexture(FileName); }))
+    if (tool_)
+        if (auto texture = AskHost([&] { return tool_->rmtLoadTexture(FileName); }))
             return *texture;
     TextureRef result;
     com::ResumeNext([&] {

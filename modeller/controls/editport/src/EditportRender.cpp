@@ -20,7 +20,7 @@ void Editport::RenderSceneCorrectTranslucency() {
 void Editport::RenderHostFirst(bool blnCorrectTranslucency) {
     // Only a host that says so has the view rendered.
     std::optional<bool> fill;
-    if (host_) fill = AskHost([&] { return host_->Fill(); });
+    if (preview_) fill = AskHost([&] { return preview_->Fill(); });
     if (!fill.value_or(false)) return;
     InEditport([&] { RenderEditView(blnCorrectTranslucency); });
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ZintraEditport/Editport.h"
+#include "ZintraEditport/testing/EmptyEditportHost.h"
 
 #include <com/testing/ErrorOf.h>
 #include <util/ErrorTrap.h>
@@ -27,7 +28,7 @@ inline void EnsureApp() {
 }
 
 // A host that offers what a test gives it and nothing else.
-struct TestHost : EmptyEditportHost {
+struct TestHost : ZintraEditport::testing::EmptyEditportHost {
     EditSelectionState* state = nullptr;
     std::optional<bool> fill, realUserMode;
     std::optional<int32_t> snapToMode;

@@ -86,13 +86,6 @@ ZintraEditport::Editport& frmTextureDialog::View() {
     return plexeTextureLibrary->Core();
 }
 
-bool frmTextureDialog::GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX,
-                                            float& minY, float& maxY, float& minZ, float& maxZ) {
-    minX = minY = minZ = -360;
-    maxX = maxY = maxZ = 360;
-    return true;
-}
-
 // ---- opening ----
 
 void frmTextureDialog::Form_Load() {

@@ -10,6 +10,7 @@
 #include <ZintraEditport/Editport.h>
 #include <com/testing/TempDir.h>
 #include <material_editor/frmMaterial.h>
+#include <material_editor/testing/EmptyMaterialHost.h>
 #include <util/ErrorTrap.h>
 #include <util/modFile.h>
 #include <util/modWarn.h>
@@ -36,7 +37,7 @@ inline void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-struct LibraryHost : material_editor::MaterialHost {
+struct LibraryHost : material_editor::testing::EmptyMaterialHost {
     bool animating = false;
     int32_t lastPanel = -1;
     std::string chosenTexture, position = "<unset>", misc = "<unset>";

@@ -618,11 +618,4 @@ void frmMaterial::chkTextureLibrary_Click() {
     if (!blnArrangeSuspended) ArrangePanels();
 }
 
-bool frmMaterial::GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX,
-                                       float& minY, float& maxY, float& minZ, float& maxZ) {
-    minX = minY = minZ = -360;
-    maxX = maxY = maxZ = 360;
-    return true;
-}
-
 }  // namespace material_editor

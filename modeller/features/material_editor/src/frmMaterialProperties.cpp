@@ -33,16 +33,6 @@ QImage LoadBoxPicture(const std::string& search, int32_t slot, const std::string
 
 }  // namespace
 
-const ZintraSG::ZGXSelection& MaterialHost::ActiveSelection() {
-    static const ZintraSG::ZGXSelection none;
-    return none;
-}
-
-MaterialHost& NoMaterialHost() {
-    static MaterialHost none;
-    return none;
-}
-
 bool BoxKeys::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

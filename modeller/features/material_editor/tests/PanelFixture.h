@@ -6,6 +6,7 @@
 #include "material_editor/frmMaterial.h"
 
 #include <com/testing/TempDir.h>
+#include <material_editor/testing/EmptyMaterialHost.h>
 #include <util/modFile.h>
 #include <util/modWarn.h>
 #include <win/Files.h>
@@ -32,7 +33,7 @@ inline void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-struct TestHost : MaterialHost {
+struct TestHost : EmptyMaterialHost {
     std::map<int32_t, int32_t> mirrored;
     int32_t lastPanel = -1, mainHeight = 0, tabsHeight = 0, selectedTab = 1, arranged = 0;
     bool animating = false, raytracer = false, recording = false;

@@ -16,7 +16,7 @@ public:
     // The kind's options dialog, modal; true when the user confirmed.
     virtual bool ShowOptions(frmGameExportOptions::Kind kind) = 0;
     // The open document's name ("" when it has none).
-    virtual std::string SceneName() { return {}; }
+    virtual std::string SceneName() = 0;
 };
 
 inline constexpr const char* kExportComplete = "Export complete.";

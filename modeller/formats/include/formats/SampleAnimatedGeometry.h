@@ -30,16 +30,16 @@ public:
     // The play loop's running flag, which a stop clears.
     virtual bool& AnimationRunning() = 0;
     // The active selection released and handed to every view.
-    virtual void ReleaseSelection() {}
-    virtual void Status(const std::string& /*text*/) {}
-    virtual void ShowTime(const std::string& /*seconds*/) {}
+    virtual void ReleaseSelection() = 0;
+    virtual void Status(const std::string& text) = 0;
+    virtual void ShowTime(const std::string& seconds) = 0;
     // The program's animation time, and every camera, light and object put
     // at it.
-    virtual void ApplyAnimationAtTime(float /*time*/) {}
-    virtual void RenderViews() {}
+    virtual void ApplyAnimationAtTime(float time) = 0;
+    virtual void RenderViews() = 0;
     // The time slider's value, and its whole range selected, shown.
-    virtual void SetSliderValue(int32_t /*slot*/) {}
-    virtual void SelectWholeRange() {}
+    virtual void SetSliderValue(int32_t slot) = 0;
+    virtual void SelectWholeRange() = 0;
 };
 
 struct SampleOptions {

@@ -32,40 +32,39 @@ inline constexpr const char* kOptimizeQuestion =
     "Optimize the imported object? In some circumstances this can result in incorrect texture "
     "mapping.";
 
-// What the dispatcher asks of the program around the readers; the defaults
-// do nothing.
+// What the dispatcher asks of the program around the readers.
 class ImportHost {
 public:
     virtual ~ImportHost() = default;
     virtual scene::clsSceneDataBase* Scene() = 0;
-    virtual scene::HierarchyTree* Tree() { return nullptr; }
-    virtual void SetSceneChanged() {}
+    virtual scene::HierarchyTree* Tree() = 0;
+    virtual void SetSceneChanged() = 0;
     // Before the dialog's file is read: the Select tool.
-    virtual void SelectEditTool() {}
+    virtual void SelectEditTool() = 0;
     // Modelling mode (the Animate box unticked).
-    virtual void EnterModellingMode() {}
+    virtual void EnterModellingMode() = 0;
     // The closing steps: snap mode to the views, the slider at the start,
     // the display mode to every mesh.
-    virtual void FinishImport() {}
+    virtual void FinishImport() = 0;
     // After the import: no undo or redo, the views drawn again.
-    virtual void ClearUndoAndRender() {}
+    virtual void ClearUndoAndRender() = 0;
 
     // What the motion import asks of the program beside the scene. The
     // scene's key rate and length and the time slider are the program's
     // (modMain::SceneProperties, modMain::TimeSlider); the host shows them.
-    virtual void RenderViews() {}
+    virtual void RenderViews() = 0;
     // Lets waiting window messages run, so that a Cancel can take effect.
-    virtual void HandleMessages();
+    virtual void HandleMessages() = 0;
     // The key rate and length into the scene's Properties row.
-    virtual void SaveSceneProperties() {}
+    virtual void SaveSceneProperties() = 0;
     // The scene shown at the slider's time after its Value changed.
-    virtual void MoveToSliderTime() {}
+    virtual void MoveToSliderTime() = 0;
     // 0 modelling, 1 animation mode.
-    virtual int32_t ProgramMode() { return 0; }
-    virtual void SetProgramMode(int32_t /*mode*/) {}
-    virtual void SetBusyPointer(bool /*busy*/) {}
+    virtual int32_t ProgramMode() = 0;
+    virtual void SetProgramMode(int32_t mode) = 0;
+    virtual void SetBusyPointer(bool busy) = 0;
     // The owner of the motion import's windows.
-    virtual QWidget* Window() { return nullptr; }
+    virtual QWidget* Window() = 0;
 };
 
 // The file types of the Import menu (1 to 14, 7 unused) this program reads.

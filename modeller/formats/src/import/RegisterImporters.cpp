@@ -10,6 +10,7 @@
 #include <program/ShellContext.h>
 #include <shell/modMain.h>
 
+#include <QCoreApplication>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QWidget>
@@ -41,6 +42,7 @@ public:
         w_.RenderViews(true);
     }
     void RenderViews() override { w_.RenderViews(true); }
+    void HandleMessages() override { QCoreApplication::processEvents(); }
     void SaveSceneProperties() override {
         ShowSlider();
         w_.SaveSceneProperties();

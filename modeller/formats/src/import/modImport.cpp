@@ -284,10 +284,6 @@ void ReadDirectX(const std::string& fileName, ImportHost& host, Progress& progre
 
 }  // namespace
 
-void ImportHost::HandleMessages() {
-    QCoreApplication::processEvents();
-}
-
 bool Reads(int32_t type) {
     return FindType(type) != nullptr;
 }

@@ -177,13 +177,9 @@ frmMain::frmMain(std::string title, std::string pluginFile,
 
 frmMain::~frmMain() {
     Release();
-}
-
-bool frmMain::GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX, float& minY,
-                                   float& maxY, float& minZ, float& maxZ) {
-    minX = minY = minZ = -360;
-    maxX = maxY = maxZ = 360;
-    return true;
+    // The child views outlive the window's host part.
+    for (auto* w : {plexeDeform[0], plexeDeform[1], plexeDeformOrientation})
+        if (w) w->Core().SetHost(nullptr);
 }
 
 std::optional<ZintraEditport::TextureRef> frmMain::rmtLoadTexture(const std::string& file) {

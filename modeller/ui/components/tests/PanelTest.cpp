@@ -7,6 +7,7 @@
 #include <com/testing/TempDir.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modPrimitiveCreation.h>
+#include <program/testing/EmptyPanelColumn.h>
 #include <scene/testing/SceneFixture.h>
 #include <util/AppSettings.h>
 #include <util/ErrorTrap.h>
@@ -32,7 +33,7 @@ void EnsureApp() {
     if (!QApplication::instance()) new QApplication(argc, argv);
 }
 
-struct TestHost : ComponentsHost {
+struct TestHost : program::testing::EmptyPanelColumn<ComponentsHost> {
     std::map<int32_t, int32_t> mirrored;
     int32_t lastPanel = -1, arranged = 0, mainHeight = 0;
     int32_t MainInnerHeight() override { return mainHeight; }
@@ -40,6 +41,7 @@ struct TestHost : ComponentsHost {
     void SetLastPanelOpened(int32_t code) override { lastPanel = code; }
     bool ArrangingPanels() override { return false; }
     void ArrangeMainPanels() override { ++arranged; }
+    int32_t AlternateSelectionMode() override { return 0; }
     com::Ref<ZintraSG::ZintraObject2> CollectHierarchyMeshes(
         scene::clsSceneDataBase&, const com::Ref<ZintraSG::ZintraGroup2>& group, int32_t) override {
         auto& sg = meshedit::SharedSceneGraph();

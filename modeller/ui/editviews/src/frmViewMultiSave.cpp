@@ -34,18 +34,6 @@ constexpr const char* kOptimiseQuestion =
     "time consuming and requires that each individual object that makes up the model use a "
     "single material.";
 
-// The saved document's model loads and compresses its objects for the
-// program's mode and reaches nothing else of the program: no changed mark,
-// no undo entries.
-class SavedDocumentHost : public scene::EmptySceneHost {
-public:
-    explicit SavedDocumentHost(int32_t mode) : mode_(mode) {}
-    int32_t CurrentMode() override { return mode_; }
-
-private:
-    int32_t mode_;
-};
-
 // The document being saved and the model built over it. Closed whatever way
 // the save ends, before its file is renamed or removed.
 struct SavedDocument {
@@ -61,7 +49,9 @@ struct SavedDocument {
             db = nullptr;
         }
     }
-    SavedDocumentHost host;
+    // The model loads and compresses its objects for the program's mode and
+    // reaches nothing else of the program: no changed mark, no undo entries.
+    scene::EmptySceneHost host;
     com::Ref<scene::clsSceneDataBase> model;
     com::Ref<dao::Database> db;
 };

@@ -9,6 +9,7 @@
 #include "scene/testing/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <scene/LayerStore.h>
 #include <scene/OperationPluginLoader.h>
 #include <util/modProgress.h>
@@ -140,7 +141,7 @@ protected:
     scene::LayerHost* previousLayers = nullptr;
     std::shared_ptr<win::FakeClock> clock;
     std::shared_ptr<win::Clock> previousClock;
-    struct ViewHost : ZintraEditport::EmptyEditportHost {};
+    struct ViewHost : ZintraEditport::testing::EmptyEditportHost {};
     ViewHost viewHost;
     std::unique_ptr<frmViewMulti> window;
     std::vector<std::string> errors;

@@ -4,6 +4,7 @@
 #include "scene/testing/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <program/ApplicationSettings.h>
 #include <scene/clsCamera.h>
@@ -39,7 +40,7 @@ protected:
 
     scene::testing::TestHost sceneHost;
     // Shares a selection once the test gives one.
-    struct Host : ZintraEditport::EmptyEditportHost {
+    struct Host : ZintraEditport::testing::EmptyEditportHost {
         ZintraEditport::EditSelectionState* SelectionState() override { return shared; }
         ZintraEditport::EditSelectionState* shared = nullptr;
     };

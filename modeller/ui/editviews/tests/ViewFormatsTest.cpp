@@ -3,6 +3,7 @@
 
 #include <ZintraEditport/Editport.h>
 #include <ZintraEditport/EditportWidget.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <com/testing/TempDir.h>
 #include <program/SettingValues.h>
 #include <win/Settings.h>
@@ -20,7 +21,7 @@ namespace {
 
 using editviews_testing::EnsureApp;
 
-class SharingHost : public ZintraEditport::EmptyEditportHost {
+class SharingHost : public ZintraEditport::testing::EmptyEditportHost {
 public:
     ZintraEditport::EditSelectionState* SelectionState() override { return &state; }
     ZintraEditport::EditSelectionState state;

@@ -9,6 +9,7 @@
 #include "scene/testing/SceneFixture.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ZintraEditport/testing/EmptyEditportHost.h>
 #include <ZintraSG/ZintraGroup2.h>
 #include <scene/clsCamera.h>
 #include <scene/clsMeshBuilder.h>
@@ -111,7 +112,7 @@ protected:
     }
 
     UndoHost sceneHost;
-    ZintraEditport::EmptyEditportHost host;
+    ZintraEditport::testing::EmptyEditportHost host;
     RecordingShell shell;
     com::Ref<scene::clsSceneDataBase> scene;
     std::unique_ptr<frmViewMulti> window;

@@ -3,10 +3,8 @@
 
 #include <program/SettingValues.h>
 
-#include <modes/ModeHooks.h>
 #include <platformui/FlexGrid.h>
 #include <platformui/SvgIcon.h>
-#include <scene/LayerHost.h>
 #include <scene/OperationQueries.h>
 #include <util/AppSettings.h>
 #include <util/ErrorTrap.h>
@@ -44,15 +42,6 @@ void SaveAppSetting(const char* key, int32_t value) {
 }  // namespace
 
 int32_t frmOperations::lngParameterSelectionType = 0;
-
-const scene::OperationPluginLoader& operations::EmptyOperationsPanelHost::Operations() {
-    return scene::Layers().Operations();
-}
-
-modes::ModeHooks& operations::EmptyOperationsPanelHost::Hooks() {
-    static modes::EmptyModeHooks none;
-    return none;
-}
 
 frmOperations::frmOperations(operations::OperationsPanelHost& host, QWidget* parent)
     : QWidget(parent), host_(host) {

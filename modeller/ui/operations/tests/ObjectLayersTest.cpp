@@ -7,6 +7,7 @@
 #include "operations/LayerParameterControls.h"
 #include "operations/ObjectLayers.h"
 #include "operations/frmOperations.h"
+#include "operations/testing/EmptyOperationsPanelHost.h"
 
 #include <documents/Compaction.h>
 #include <meshedit/GeometryTrap.h>

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "operations/frmOperations.h"
+#include "operations/testing/EmptyOperationsPanelHost.h"
 #include "scene/testing/RecordReaders.h"
 #include "scene/testing/SceneFixture.h"
 

@@ -2,15 +2,10 @@
 
 #include <ZintraDevice/Device.h>
 #include <operations/ImageList.h>
-#include <win/Files.h>
 
 namespace options {
 
-std::string OptionsHost::ProgramFolder() {
-    return win::ProgramFolder();
-}
-
-std::vector<Direct3DDevice> OptionsHost::Direct3DDevices() {
+std::vector<Direct3DDevice> InstalledDirect3DDevices() {
     ZintraDevice::Device device;
     std::vector<Direct3DDevice> devices;
     const int32_t count = device.GetDirect3DDeviceCount("");
@@ -19,7 +14,7 @@ std::vector<Direct3DDevice> OptionsHost::Direct3DDevices() {
     return devices;
 }
 
-QImage OptionsHost::Picture(const std::string& key) {
+QImage BuiltInPicture(const std::string& key) {
     static operations::ImageList images = [] {
         operations::ImageList list;
         list.AddBuiltIns();

@@ -38,6 +38,7 @@ public:
     std::string ProgramFolder() override { return folder; }
     QPoint DefaultPosition() override { return {40, 60}; }
     std::vector<options::Direct3DDevice> Direct3DDevices() override { return devices; }
+    QImage Picture(const std::string& key) override { return options::BuiltInPicture(key); }
     void SetDirect3DDevice(const std::string& guid) override { calls.push_back("device " + guid); }
     void UpdateScene() override {
         calls.push_back("update " + program::GetAppSetting("UndoEntries", "-"));

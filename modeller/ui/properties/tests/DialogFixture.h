@@ -46,6 +46,9 @@ public:
     com::Ref<ZintraSG::ZintraGroup2> ActiveFrame() override { return frame; }
     com::Ref<ZintraSG::ZintraGroup2> SceneRoot() override { return root; }
     ZintraSG::ZintraSceneGraph& SceneGraph() override { return *sg; }
+    std::vector<com::Ref<ZintraSG::ZintraTexture2>> SceneTextures() override { return {}; }
+    void AppendGroupGeometry(const com::Ref<ZintraSG::ZintraGroup2>&,
+                             ZintraSG::ZintraObject2&) override {}
     int32_t KeyFramesPerSecond() override { return fps; }
     int32_t ProgramMode() override { return mode; }
     int32_t AlternateSelectionMode() override { return alternate; }

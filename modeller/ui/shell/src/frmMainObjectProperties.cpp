@@ -6,8 +6,11 @@
 #include <documents/modMainDocument.h>
 #include <program/ProgramState.h>
 #include <properties/PropertiesRequest.h>
+#include <scene/LayerHost.h>
+#include <scene/OperationQueries.h>
 #include <scene/SceneObjects.h>
 #include <scene/clsSceneDataBase.h>
+#include <scene/modOperationApply.h>
 #include <util/modGenerallyUseful.h>
 
 namespace {
@@ -48,6 +51,21 @@ public:
         const auto record = scene->colLights().Item(std::to_string(light->GetAppData()));
         if (!record) return;
         scene->SaveDBLight(light, record->lngShadowStatus, false);
+    }
+    std::vector<ZintraSG::ZGXParameter> OperationParameters(const std::string& name) override {
+        std::vector<ZintraSG::ZGXParameter> parameters;
+        int32_t version = 0;
+        modDataBase::GetOperationParameters(name, 0, parameters, version,
+                                            scene::Layers().Operations());
+        return parameters;
+    }
+    bool PaletteHasOperation(const std::string& name) override {
+        for (const std::string& tag : scene::Layers().PaletteTags())
+            if (!tag.empty() && tag.substr(1) == name) return true;
+        return false;
+    }
+    void RunPanelOperation(const std::string& name) override {
+        modOperationApply::RunPanelOperation(name);
     }
 
 private:

@@ -15,6 +15,7 @@
 #include <options/frmProperties.h>
 #include <scene/clsSceneDataBase.h>
 #include <util/ErrorTrap.h>
+#include <win/Files.h>
 #include <win/Modal.h>
 
 namespace {
@@ -29,13 +30,17 @@ QPoint DialogPlace(const frmMain& w) {
 class OptionsShell : public options::OptionsHost {
 public:
     explicit OptionsShell(frmMain& w) : w_(w) {}
+    std::string ProgramFolder() override { return win::ProgramFolder(); }
     QPoint DefaultPosition() override { return DialogPlace(w_); }
+    std::vector<options::Direct3DDevice> Direct3DDevices() override {
+        return options::InstalledDirect3DDevices();
+    }
     QImage Picture(const std::string& key) override {
         if (::frmOperations* panel = w_.OperationsPanel()) {
             operations::ImageList& images = panel->Host().ilsOperations();
             if (images.Exists(key)) return images.Item(key).Picture;
         }
-        return OptionsHost::Picture(key);
+        return options::BuiltInPicture(key);
     }
     // The object library view and the material editor take the device when
     // they exist; the edit views read it from the settings.

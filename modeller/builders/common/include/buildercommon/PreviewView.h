@@ -7,14 +7,32 @@
 #include "buildercommon/BuilderContext.h"
 
 #include <ZintraEditport/Editport.h>
+#include <ztrcommon/PropertyBag.h>
 
 namespace buildercommon {
 
 // Grid, culling and colour; then the camera when a main view gives one.
 void MatchMainViews(ZintraEditport::Editport& view, const BuilderContext& context);
+// The active main view's background colour.
+void TakeActiveViewColour(ZintraEditport::Editport& view, const BuilderContext& context);
+// The first enabled perspective main view's camera.
+void TakeMainCamera(ZintraEditport::Editport& view, const BuilderContext& context);
 
 // Stores the view's active group when it is one of the scene's groups, at
 // time 0 and animation style 1: true when it was written.
 bool StoreMovedGroup(ZintraEditport::Editport& view, scene::clsSceneDataBase* scene);
+
+// The preview hosted by `host`: bordered, navigated with the fourth button
+// (gliding too), edited with the first without the scaling gizmo or menus.
+void ConfigurePreview(ZintraEditport::Editport& view, ZintraEditport::ToolViewHost& host);
+
+// The main views' snap settings taken over by the preview.
+void TakeMainSnap(ZintraEditport::Editport& view, const BuilderContext& context);
+
+// What the curve builders' drawing views share: grey and bordered,
+// orthographic and unshaded over a 100 grid, points snapped to `snap`,
+// navigated with the fourth button and edited with the first, without
+// gizmos, bounding box or menus.
+ztrcommon::PropertyBag DrawingViewBag(float fieldOfView, float snap);
 
 }  // namespace buildercommon

@@ -132,7 +132,6 @@ public:
     QToolBar* tbEditToolbar = nullptr;
     QWidget* fraLeft = nullptr;
     QWidget* fraRight = nullptr;
-    QSlider* sldQuality = nullptr;
     QComboBox* cboCurveType = nullptr;
     QLineEdit* txtSurfaceSize = nullptr;
     QToolButton* updSurfaceUp = nullptr;
@@ -161,7 +160,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildMenus(QMenuBar* menus);
+    void BuildMenus();
     void BuildToolbars();
     void BuildControls();
     void ConnectControls();
@@ -184,12 +183,9 @@ private:
     void Release();
     std::string& ImageName(ViewImage image);
 
-    buildercommon::BuilderContext context_;
     SurfaceViewHost host_;
     std::array<ZintraEditport::EditportWidget*, kViewCount> plexeView{};
     QWidget* client_ = nullptr;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
     std::map<std::string, QAction*> buttons_;
     SurfaceModel model_;
     int32_t lngDisplayFormat = 0;

@@ -5,6 +5,7 @@
 
 #include "sweep/SweepState.h"
 
+#include <buildercommon/BuilderDocument.h>
 #include <dao/Dao.h>
 
 #include <optional>
@@ -28,6 +29,12 @@ LoadedDocument ReadSweepRow(const dao::Recordset& row, SweepState& state);
 
 // Writes every source field of the state into a row in Edit.
 void WriteSweepFields(const SweepState& state, dao::Recordset& row);
+
+// The profile's points (type 0, with their sub-path marks) and the path's
+// (type 1) as a row stores them, and the stored points back into the lists.
+buildercommon::ControlPoints StoredPoints(const PointList& source, const PointList& path);
+void TakeStoredPoints(const buildercommon::ControlPoints& points, PointList& source,
+                      PointList& path);
 
 // Source code of the sweep type: 2 lathe, 3 extrude.
 inline int32_t SourceOf(int32_t sweepType) {

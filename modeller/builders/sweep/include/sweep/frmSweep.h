@@ -4,27 +4,14 @@
 // on one builder document; on closing the object may be written back.
 #pragma once
 
+#include "sweep/CurveWindow.h"
 #include "sweep/SweepEditing.h"
 #include "sweep/SweepState.h"
 
-#include <ZintraEditport/EditportWidget.h>
-#include <buildercommon/BuilderContext.h>
-#include <buildercommon/BuilderViewHost.h>
-#include <buildercommon/BuilderWindow.h>
 #include <buildercommon/SnapshotStack.h>
-#include <platformui/SplitterFrame.h>
 
 #include <array>
 #include <string>
-
-class QAction;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QSlider;
-class QStatusBar;
-class QToolBar;
-class QToolButton;
 
 namespace sweep {
 
@@ -34,12 +21,12 @@ struct StripLayout {
 };
 StripLayout StripLayoutOf(int32_t sweepType);
 
-class frmSweep : public buildercommon::BuilderWindow {
+class frmSweep : public CurveWindow {
     Q_OBJECT
 public:
     frmSweep(const buildercommon::BuilderContext& context, int32_t sweepType,
              QWidget* parent = nullptr);
-    ~frmSweep() override;
+    ~frmSweep() override { Release(); }
 
     int32_t SweepType() const { return state_.sweepType; }
 
@@ -52,13 +39,9 @@ public:
 
     // ---- commands (menus and toolbar) ----
     void mnuFileSave_Click() override;
-    void mnuEditUndo_Click() override;
-    void mnuEditRedo_Click() override;
-    void mnuEditReset_Click();
+    void mnuEditReset_Click() override;
     void SideView_Click();
     void Wireframe_Click();
-    void UndoStackPushItem();
-    void StackClearAll();
 
     // ---- parameters ----
     void SetQuality(int32_t value);
@@ -83,42 +66,27 @@ public:
     const buildercommon::SnapshotStack<SweepSnapshot>& UndoStack() const { return undo_; }
     ZintraEditport::Editport& Source() { return plexeSource->Core(); }
     ZintraEditport::Editport& Path(int i) { return plexePath[size_t(i)]->Core(); }
-    ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
     const com::Ref<ZintraSG::ZintraObject2>& Object() const { return rmmbObject; }
     const com::Ref<ZintraSG::ZintraGroup2>& SourceHandles() const { return rmfSourceHandles; }
     const com::Ref<ZintraSG::ZintraGroup2>& PathHandles() const { return rmfPathHandles; }
-    QString StatusText(int panel) const;
     void ArrangeWindow() override;
-    void SaveSplitterPositions();
+    void SaveSplitterPositions() override;
 
     QWidget* fraLeft = nullptr;
     QWidget* fraRight = nullptr;
     QWidget* fraRightSweep = nullptr;
-    QLineEdit* txtSourceRotate = nullptr;
-    QLineEdit* txtSourceScale = nullptr;
-    QComboBox* cboCurveType = nullptr;
-    QSlider* sldQuality = nullptr;
-    platformui::SplitterFrame* xfmHorizontal = nullptr;
     platformui::SplitterFrame* xfmVerticalTop = nullptr;
-    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
-    QAction* tbUndo = nullptr;
-    QAction* tbRedo = nullptr;
     QAction* tbSideView = nullptr;
-    QAction* tbWireframe = nullptr;
 
 protected:
     void SaveObject() override { SaveSweepObject(); }
     void Closing() override;
-    void Shown() override { ArrangeWindow(); }
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildControls();
-    void ConfigureViews();
-    void PrepareViewScenes();
-    void ApplySettings();
-    void SaveWindowSettings();
+    void BuildControls() override;
+    void ConfigureViews() override;
+    void PrepareViewScenes() override;
+    void ApplySettings() override;
     void ConnectView(int32_t view);
     PointList& ListOf(int32_t view) { return view == 0 ? state_.source : state_.path; }
     void DrawSourceCurve();
@@ -136,24 +104,16 @@ private:
     void ShowParameters();
     void SetSideViewImage(const std::string& file);
     void ResetSideViewImage();
-    void UpdateUndoCommands();
     void Release();
 
-    buildercommon::BuilderContext context_;
-    buildercommon::BuilderViewHost host_;
     SweepState state_;
     buildercommon::SnapshotStack<SweepSnapshot> undo_;
-    bool released_ = false;
-    bool showingParameters_ = false;
 
     ZintraEditport::EditportWidget* plexeSource = nullptr;
     std::array<ZintraEditport::EditportWidget*, 2> plexePath{};
-    ZintraEditport::EditportWidget* plexeObjectPreview = nullptr;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
 
     com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbObject;
-    com::Ref<ZintraSG::ZintraGroup2> rmfSourceHandles, rmfPathHandles, previewFrame_;
+    com::Ref<ZintraSG::ZintraGroup2> rmfSourceHandles, rmfPathHandles;
     com::Ref<ZintraSG::ZintraObject2> rmmbSourceControl, rmmbSourceCurve;
     com::Ref<ZintraSG::ZintraObject2> rmmbPathControlSide, rmmbPathCurveSide;
     com::Ref<ZintraSG::ZintraObject2> rmmbPathControlTop, rmmbPathCurveTop;

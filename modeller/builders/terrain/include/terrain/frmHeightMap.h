@@ -7,7 +7,6 @@
 #include "terrain/TerrainBuild.h"
 
 #include <ZintraEditport/EditportWidget.h>
-#include <buildercommon/BuilderContext.h>
 #include <buildercommon/BuilderViewHost.h>
 #include <buildercommon/BuilderWindow.h>
 
@@ -15,13 +14,8 @@
 
 #include <string>
 
-class QAction;
 class QComboBox;
-class QLabel;
 class QLineEdit;
-class QSlider;
-class QStatusBar;
-class QToolBar;
 class QToolButton;
 
 namespace terrain {
@@ -30,7 +24,10 @@ class frmHeightMap : public buildercommon::BuilderWindow {
     Q_OBJECT
 public:
     explicit frmHeightMap(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
-    ~frmHeightMap() override;
+    ~frmHeightMap() override {
+        RemoveTerrain();
+        DetachViews();
+    }
 
     // The window's load on the builder document at `path`: defaults, the
     // document's parameters, then the first build.
@@ -70,7 +67,6 @@ public:
 
     QComboBox* cboType = nullptr;
     std::array<QLineEdit*, 3> txtSize{};  // width, depth, height
-    QSlider* sldQuality = nullptr;
     QSlider* sldBumpiness = nullptr;
     QSlider* sldRougness = nullptr;
     QLabel* lblBumpiness = nullptr;
@@ -81,7 +77,6 @@ public:
     QWidget* fraOptions = nullptr;
     QWidget* fraFractalRandom = nullptr;
     QWidget* fraHeightMap = nullptr;
-    QAction* tbWireframe = nullptr;
     ZintraEditport::EditportWidget* plexeHeightMap = nullptr;
 
 protected:
@@ -100,7 +95,6 @@ private:
     void RemoveTerrain();
     std::string Caption() const { return windowTitle().toStdString(); }
 
-    buildercommon::BuilderContext context_;
     buildercommon::BuilderViewHost host_;
     com::Ref<ZintraSG::ZintraObject2> rmmbTerrain;
     com::Ref<ZintraSG::ZintraGroup2> terrainFrame_;

@@ -8,34 +8,23 @@
 #include "text/TextSolid.h"
 #include "text/TextState.h"
 
-#include <ZintraEditport/EditportWidget.h>
-#include <buildercommon/BuilderContext.h>
-#include <buildercommon/BuilderViewHost.h>
-#include <buildercommon/BuilderWindow.h>
 #include <buildercommon/SnapshotStack.h>
-#include <platformui/SplitterFrame.h>
+#include <sweep/CurveWindow.h>
 #include <sweep/SweepEditing.h>
 
 #include <string>
 
-class QAction;
 class QCheckBox;
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QSlider;
-class QStatusBar;
-class QToolBar;
 
 namespace text {
 
 using sweep::Position;
 
-class frmText : public buildercommon::BuilderWindow {
+class frmText : public sweep::CurveWindow {
     Q_OBJECT
 public:
     explicit frmText(const buildercommon::BuilderContext& context, QWidget* parent = nullptr);
-    ~frmText() override;
+    ~frmText() override { Release(); }
 
     // Resets, then loads the builder document ("Invalid File" and the reset
     // state when it is not one).
@@ -46,12 +35,8 @@ public:
 
     // ---- commands ----
     void mnuFileSave_Click() override;
-    void mnuEditUndo_Click() override;
-    void mnuEditRedo_Click() override;
-    void mnuEditReset_Click();
+    void mnuEditReset_Click() override;
     void Wireframe_Click();
-    void UndoStackPushItem();
-    void StackClearAll();
 
     // ---- parameters (each empties the caches it must and rebuilds) ----
     void TextChanged(const std::string& text);
@@ -80,11 +65,9 @@ public:
     const buildercommon::SnapshotStack<TextSnapshot>& UndoStack() const { return undo_; }
     ZintraEditport::Editport& Path() { return plexePath->Core(); }
     ZintraEditport::Editport& Source() { return plexeSource->Core(); }
-    ZintraEditport::Editport& Preview() { return plexeObjectPreview->Core(); }
     const com::Ref<ZintraSG::ZintraObject2>& TextMesh() const { return rmmbTextMesh; }
-    QString StatusText(int panel) const;
     void ArrangeWindow() override;
-    void SaveSplitterPositions();
+    void SaveSplitterPositions() override;
 
     QLineEdit* txtText = nullptr;
     QComboBox* cboFont = nullptr;
@@ -92,29 +75,20 @@ public:
     QCheckBox* chkBold = nullptr;
     QCheckBox* chkItalic = nullptr;
     QCheckBox* chkHollow = nullptr;
-    QLineEdit* txtSourceRotate = nullptr;
-    QLineEdit* txtSourceScale = nullptr;
-    QComboBox* cboCurveType = nullptr;
-    QSlider* sldQuality = nullptr;
-    platformui::SplitterFrame* xfmHorizontal = nullptr;
-    platformui::SplitterFrame* xfmVerticalBottom = nullptr;
-    QAction* tbUndo = nullptr;
-    QAction* tbRedo = nullptr;
-    QAction* tbWireframe = nullptr;
 
 protected:
     void SaveObject() override { SaveTextObject(); }
     void Closing() override;
-    void Shown() override { ArrangeWindow(); }
-    void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The point size box takes the scale box's keys.
+    bool TakesScaleKeys(const QObject* box) const override {
+        return box == txtPointSize || CurveWindow::TakesScaleKeys(box);
+    }
 
 private:
-    void BuildControls();
-    void ConfigureViews();
-    void PrepareViewScenes();
-    void ApplySettings();
-    void SaveWindowSettings();
+    void BuildControls() override;
+    void ConfigureViews() override;
+    void PrepareViewScenes() override;
+    void ApplySettings() override;
     void ConnectPathView();
     void DrawPathCurve();
     void RebuildPathHandles();
@@ -126,31 +100,23 @@ private:
     void RedrawFromState();
     void RestoreSnapshot(const TextSnapshot& s);
     void ShowParameters();
-    void UpdateUndoCommands();
     // Empties the caches (all of them or only the letters) and rebuilds.
     void Apply(bool outlinesToo);
     void Release();
 
-    buildercommon::BuilderContext context_;
-    buildercommon::BuilderViewHost host_;
     TextState state_;
     TextCaches caches_;
     buildercommon::SnapshotStack<TextSnapshot> undo_;
-    bool released_ = false;
-    bool showingParameters_ = false;
 
     ZintraEditport::EditportWidget* plexePath = nullptr;
     ZintraEditport::EditportWidget* plexeSource = nullptr;
-    ZintraEditport::EditportWidget* plexeObjectPreview = nullptr;
     QWidget* fraLeft = nullptr;
     QWidget* fraRight = nullptr;
     QWidget* fraText = nullptr;
     QWidget* fraTextStyle = nullptr;
-    QLabel* staPosition = nullptr;
-    QLabel* staChange = nullptr;
 
     com::Ref<ZintraSG::ZintraObject2> rmmbHandle, rmmbTextMesh;
-    com::Ref<ZintraSG::ZintraGroup2> rmfPathFrame, previewFrame_;
+    com::Ref<ZintraSG::ZintraGroup2> rmfPathFrame;
     com::Ref<ZintraSG::ZintraObject2> rmmbPathControl, rmmbPathCurve;
 
     int16_t intLastButton = 0, intLastShift = 0;

@@ -35,6 +35,7 @@
 #include <array>
 #include <functional>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -105,8 +106,12 @@ public:
     ~Editport() override;
 
     // ---- container ----
-    // The host must outlive the control or be taken away first.
-    void SetHost(EditportHost* host) { host_ = host; }
+    // The host must outlive the control or be taken away first. A smaller
+    // host leaves the members it lacks to the control.
+    void SetHost(EditportHost* host) { SetHosts(host, host, host); }
+    void SetHost(ToolViewHost* host) { SetHosts(host, host, nullptr); }
+    void SetHost(PreviewHost* host) { SetHosts(host, nullptr, nullptr); }
+    void SetHost(std::nullptr_t) { SetHosts(nullptr, nullptr, nullptr); }
     void SetAmbientUserMode(bool userMode) { ambientUserMode_ = userMode; }
     void SetWidget(QWidget* widget) { widget_ = widget; }
     QWidget* Widget() const { return widget_; }
@@ -831,6 +836,13 @@ private:
     void ToggleCommand(const std::string& item);
     void ParkDragCursor(float X, float Y);
     int32_t PressDragState(int16_t Button, int16_t Shift) const;
+    void SetHosts(PreviewHost* preview, ToolViewHost* tool, EditportHost* host) {
+        preview_ = preview;
+        tool_ = tool;
+        host_ = host;
+    }
+    PreviewHost* preview_ = nullptr;
+    ToolViewHost* tool_ = nullptr;
     EditportHost* host_ = nullptr;
     bool ambientUserMode_ = true;
     QPointer<QWidget> widget_;

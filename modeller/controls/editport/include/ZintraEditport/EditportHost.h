@@ -1,8 +1,11 @@
-// What an editing viewport asks of the form that hosts it. A host answers
-// every member, "not offered" where it has nothing (EmptyEditportHost offers
-// nothing); a member that throws com::Error counts as not offered for that
-// call, so the control's fallback applies. Members are bound at compile time: no stored or scripted
-// name can reach a host member.
+// What an editing viewport asks of the form that hosts it, in three sizes:
+// a preview or dialog that only says when to render (PreviewHost), a tool
+// window with views of its own that may share one selection and loads their
+// grid pictures (ToolViewHost), and the main views (EditportHost). A host answers every member of
+// the interface it takes on, "not offered" where it has nothing; a member that throws com::Error
+// counts as not offered for that call, so the control's fallback applies. Members a smaller host
+// lacks take the control's own values and fallbacks. Members are bound at compile time: no stored
+// or scripted name can reach a host member.
 #pragma once
 
 #include <ZintraSG/ZintraSG.h>
@@ -57,15 +60,26 @@ private:
     ObjectRef ActiveMeshBuilder_, DynamicHighlightMeshBuilder_, ManipulationMesh_;
 };
 
-class EditportHost {
+// What a view shown in a preview or a dialog asks of its window.
+class PreviewHost {
 public:
-    virtual ~EditportHost() = default;
-
-    // The shared selection of the window; none: each control keeps its own.
-    virtual EditSelectionState* SelectionState() = 0;
-
+    virtual ~PreviewHost() = default;
     // Whether the view is to be rendered now.
     virtual std::optional<bool> Fill() = 0;
+};
+
+// What a view of a tool window asks of the window.
+class ToolViewHost : public PreviewHost {
+public:
+    // The shared selection of the window; none: each control keeps its own.
+    virtual EditSelectionState* SelectionState() = 0;
+    // An offered loader may answer none; the control then tries no other way.
+    virtual std::optional<TextureRef> rmtLoadTexture(const std::string&) = 0;
+};
+
+// What an editing view of the main window asks of it.
+class EditportHost : public ToolViewHost {
+public:
     virtual std::optional<bool> blnRealUserMode() = 0;
     virtual std::optional<QImage> Graphic() = 0;
     virtual std::optional<std::string> ApplicationPath() = 0;
@@ -91,8 +105,6 @@ public:
     virtual std::optional<int32_t> lngGetShadowStatus(ObjectRef&) = 0;
     virtual std::optional<int32_t> udtGetMeshSubType(ObjectRef&) = 0;
     virtual std::optional<int32_t> udtGetMode() = 0;
-    // An offered loader may answer none; the control then tries no other way.
-    virtual std::optional<TextureRef> rmtLoadTexture(const std::string&) = 0;
 
     // The scene's animation camera.
     virtual std::optional<GroupRef> rmfAnimationCamera() = 0;
@@ -112,48 +124,6 @@ public:
     virtual bool SetIKJointStatus(GroupRef&, int16_t) = 0;
     virtual bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) = 0;
     virtual bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) = 0;
-};
-
-// A host that offers nothing: each control keeps its own values and uses its
-// fallbacks.
-class EmptyEditportHost : public EditportHost {
-public:
-    EditSelectionState* SelectionState() override { return nullptr; }
-    std::optional<bool> Fill() override { return std::nullopt; }
-    std::optional<bool> blnRealUserMode() override { return std::nullopt; }
-    std::optional<QImage> Graphic() override { return std::nullopt; }
-    std::optional<std::string> ApplicationPath() override { return std::nullopt; }
-    std::optional<int32_t> SnapToMode() override { return std::nullopt; }
-    bool SetSnapToMode(int32_t) override { return false; }
-    std::optional<float> SnapToInterval() override { return std::nullopt; }
-    bool SetSnapToInterval(float) override { return false; }
-    std::optional<float> SnapToIntervalVertex() override { return std::nullopt; }
-    bool SetSnapToIntervalVertex(float) override { return false; }
-    std::optional<int32_t> ClipboardContents() override { return std::nullopt; }
-    bool SetClipboardContents(int32_t) override { return false; }
-    std::optional<int32_t> lngGetIKJointStatus(GroupRef&) override { return std::nullopt; }
-    bool GetIKJointProperties(GroupRef&, float&, float&, float&, float&, float&, float&) override {
-        return false;
-    }
-    std::optional<bool> blnGetHiddenStatus(ObjectRef&) override { return std::nullopt; }
-    std::optional<int32_t> lngGetShadowStatus(ObjectRef&) override { return std::nullopt; }
-    std::optional<int32_t> udtGetMeshSubType(ObjectRef&) override { return std::nullopt; }
-    std::optional<int32_t> udtGetMode() override { return std::nullopt; }
-    std::optional<TextureRef> rmtLoadTexture(const std::string&) override { return std::nullopt; }
-    std::optional<GroupRef> rmfAnimationCamera() override { return std::nullopt; }
-    std::optional<ObjectRef> rmmbAnimationCamera() override { return std::nullopt; }
-    std::optional<float> CameraFieldOfView() override { return std::nullopt; }
-    GroupRef rmfGetFrameItem(int32_t) override {
-        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
-    }
-    ObjectRef rmmbGetMeshBuilderFromFrame(int32_t, int32_t) override {
-        com::Raise(com::err::ObjectDoesNotSupport, "EditportHost");
-    }
-    std::optional<bool> blnPaintingTexture() override { return std::nullopt; }
-    std::optional<int32_t> ActiveMeshSource() override { return std::nullopt; }
-    bool SetIKJointStatus(GroupRef&, int16_t) override { return false; }
-    bool SetShadowStatus(ObjectRef&, GroupRef&, int16_t) override { return false; }
-    bool SetHiddenStatus(ObjectRef&, GroupRef&, bool) override { return false; }
 };
 
 }  // namespace ZintraEditport

@@ -126,10 +126,11 @@ public:
 };
 
 // What a scene database without a window is given: every member does
-// nothing and answers as an empty shell would.
+// nothing and answers as an empty shell in the given mode would.
 class EmptySceneHost : public SceneHost {
 public:
-    int32_t CurrentMode() override { return 0; }
+    explicit EmptySceneHost(int32_t mode = 0) : mode_(mode) {}
+    int32_t CurrentMode() override { return mode_; }
     float AnimationTime() override { return 0.0f; }
     bool AnimationPlaying() override { return false; }
     int32_t SnapToMode() override { return 0; }
@@ -194,6 +195,9 @@ public:
         return {std::vector<float>(40), std::vector<int32_t>(14), {}, {}, {}, {}, 0};
     }
     int32_t MaterialWrapType() override { return 0; }
+
+private:
+    int32_t mode_;
 };
 
 // The host that does nothing.

@@ -32,7 +32,7 @@ struct TextureGrid {
 };
 TextureGrid TextureGridFor(int32_t tiles);
 
-class frmTextureDialog : public QDialog, public ZintraEditport::EmptyEditportHost {
+class frmTextureDialog : public QDialog, public ZintraEditport::PreviewHost {
     Q_OBJECT
 public:
     // Builds the form and runs its Load: the grid of the library's tiles,
@@ -56,14 +56,8 @@ public:
         return rmfTextureLibraryFrame_;
     }
 
-    // ---- the view's host questions ----
+    // ---- the view's host question: it always renders ----
     std::optional<bool> Fill() override { return true; }
-    std::optional<int32_t> lngGetIKJointStatus(ZintraEditport::GroupRef&) override { return 0; }
-    bool GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX, float& minY,
-                              float& maxY, float& minZ, float& maxZ) override;
-    std::optional<bool> blnGetHiddenStatus(ZintraEditport::ObjectRef&) override { return false; }
-    std::optional<int32_t> lngGetShadowStatus(ZintraEditport::ObjectRef&) override { return 0; }
-    std::optional<int32_t> udtGetMeshSubType(ZintraEditport::ObjectRef&) override { return 0; }
 
 private:
     void PlaceForm();

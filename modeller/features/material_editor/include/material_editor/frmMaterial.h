@@ -93,7 +93,7 @@ class UpDown;
 
 class frmMaterial : public QWidget,
                     public editviews::MaterialEditor,
-                    public ZintraEditport::EmptyEditportHost {
+                    public ZintraEditport::PreviewHost {
     Q_OBJECT
 public:
     explicit frmMaterial(MaterialHost& host, QWidget* parent = nullptr);
@@ -216,14 +216,8 @@ public:
     void BuildPreviewObject() override;
     QImage imgTexture(int32_t index) override;
 
-    // ---- the editing viewports' host questions ----
+    // ---- the editing viewports' host question: they always render ----
     std::optional<bool> Fill() override { return true; }
-    std::optional<int32_t> lngGetIKJointStatus(ZintraEditport::GroupRef&) override { return 0; }
-    bool GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX, float& minY,
-                              float& maxY, float& minZ, float& maxZ) override;
-    std::optional<bool> blnGetHiddenStatus(ZintraEditport::ObjectRef&) override { return false; }
-    std::optional<int32_t> lngGetShadowStatus(ZintraEditport::ObjectRef&) override { return 0; }
-    std::optional<int32_t> udtGetMeshSubType(ZintraEditport::ObjectRef&) override { return 0; }
 
     // ---- control handlers ----
     void tabChannels_Click();

@@ -32,7 +32,7 @@ class EditportWidget;
 
 namespace skeletons {
 
-class frmSkeletal : public QDialog, public ZintraEditport::EmptyEditportHost {
+class frmSkeletal : public QDialog, public ZintraEditport::PreviewHost {
     Q_OBJECT
 public:
     // The scene makes the bone's shapes; the bone's group and the scene's

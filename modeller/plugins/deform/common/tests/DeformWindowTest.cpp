@@ -330,15 +330,17 @@ TEST_F(DeformWindowTest, GridPictureComesFromTheSystemFolderBesideOrAboveThePlug
 
 TEST_F(DeformWindowTest, HostAnswersOfTheViews) {
     auto d = Open(modMain::Bend);
+    // The views find no joints, hidden objects or shadows.
+    ZintraEditport::Editport& view = d->plexeDeform[0]->Core();
     ZintraEditport::GroupRef frame;
     ZintraEditport::ObjectRef mesh;
     float v[6] = {};
-    EXPECT_TRUE(d->GetIKJointProperties(frame, v[0], v[1], v[2], v[3], v[4], v[5]));
+    view.GetHostIKJointProperties(frame, v[0], v[1], v[2], v[3], v[4], v[5]);
     EXPECT_EQ(std::vector<float>(v, v + 6), (std::vector<float>{-360, 360, -360, 360, -360, 360}));
     EXPECT_EQ(d->Fill(), true);
-    EXPECT_EQ(d->lngGetIKJointStatus(frame), 0);
-    EXPECT_EQ(d->blnGetHiddenStatus(mesh), false);
-    EXPECT_EQ(d->lngGetShadowStatus(mesh), 0);
+    EXPECT_EQ(view.GetHostIKJointStatus(frame), 0);
+    EXPECT_EQ(view.GetHostHiddenStatus(mesh), false);
+    EXPECT_EQ(view.GetHostShadowStatus(mesh), 0);
     const auto grid = d->rmtLoadTexture(std::string(ZINTRA_BIN_DIR) + "/System/scale.bmp");
     ASSERT_TRUE(grid);
     EXPECT_TRUE(*grid);

@@ -38,7 +38,7 @@ struct TwipRect {
 
 class frmComponent final : public QWidget,
                            public editviews::ObjectLibrary,
-                           public ZintraEditport::EmptyEditportHost,
+                           public ZintraEditport::PreviewHost,
                            public ObjectLibraryFile::View {
     Q_OBJECT
 public:

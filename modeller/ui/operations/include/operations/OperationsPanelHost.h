@@ -1,7 +1,5 @@
 // What the operations panel asks of the main window and the edit views. The
-// main window answers every member; EmptyOperationsPanelHost answers as a
-// window without scene, views or neighbours would, and tests answer from
-// fields over it.
+// main window answers every member.
 #pragma once
 
 #include "operations/ImageList.h"
@@ -99,60 +97,6 @@ public:
     // present settings written into a layer's values (false: no editor).
     virtual void ShowMaterialLayer(const scene::LayerValues& /*values*/) = 0;
     virtual bool TakeMaterialSettings(scene::LayerValues& /*values*/) = 0;
-};
-
-// The panel's host without a window: no scene, views or neighbours.
-class EmptyOperationsPanelHost : public program::EmptyPanelColumn<OperationsPanelHost> {
-public:
-    scene::clsSceneDataBase* Scene() override { return nullptr; }
-    scene::HierarchyTree* Tree() override { return nullptr; }
-    const scene::OperationPluginLoader& Operations() override;
-    ImageList& ilsOperations() override {
-        if (!images_.Exists("DefaultOperation")) images_.AddBuiltIns();
-        return images_;
-    }
-    ObjectRef ActiveMeshBuilder() override { return nullptr; }
-    GroupRef ActiveFrame() override { return nullptr; }
-    ZintraSG::ZGXSelection& ActiveSelection() override { return selection_; }
-    int32_t CurrentMode() override { return 0; }
-    float CurrentTime() override { return 0.0f; }
-    int32_t AlternateSelectionMode() override { return 0; }
-    std::string EditToolTag() override { return "Select"; }
-    int32_t SnapToMode() override { return 3; }
-    float SnapToInterval() override { return 0.0f; }
-    float SnapToIntervalVertex() override { return 0.0f; }
-    int32_t SliderValue() override { return 0; }
-    bool LayerRunHighlight() override { return false; }
-    void SetLayerRunHighlight(bool) override {}
-    void SelectObject(const GroupRef& /*group*/, const ObjectRef& /*mesh*/) override {}
-    void ReleaseSelection(bool /*clear*/, bool /*disable*/) override {}
-    void SetViewsSelection(ZintraSG::ZGXSelection& /*selection*/, const ObjectRef& /*mesh*/,
-                           const GroupRef& /*group*/) override {}
-    void RenderViews(bool /*correctTranslucency*/) override {}
-    void BeginRenderBatch() override {}
-    void EndRenderBatch() override {}
-    void RefreshBoundingBox(bool /*fast*/) override {}
-    void EnableComponentCommands(bool /*enable*/) override {}
-    void EnableOperationButtons(bool /*objectActive*/) override {}
-    void ApplyItemVisibility(const ObjectRef& /*mesh*/, bool /*highlighted*/) override {}
-    void ApplyDisplayMode(bool /*render*/) override {}
-    void RebuildAllMeshVisuals(bool /*full*/) override {}
-    void UseSoftwareDevice() override {}
-    void RestoreViewDevices() override {}
-    void MarkSceneChanged() override {}
-    void PushUndoEntry(int32_t /*action*/, const ObjectRef& /*mesh*/, const GroupRef& /*group*/,
-                       int32_t /*undoID*/, int32_t /*storage*/, bool /*flag*/) override {}
-    void ClearUndoStacks() override {}
-    void ChooseSelectTool() override {}
-    modes::ModeHooks& Hooks() override;
-    void ShowOperationParameters(const std::string& /*operation*/) override {}
-    void SetMaterialTextureFileName(const std::string& /*file*/) override {}
-    void ShowMaterialLayer(const scene::LayerValues& /*values*/) override {}
-    bool TakeMaterialSettings(scene::LayerValues& /*values*/) override { return false; }
-
-private:
-    ImageList images_;
-    ZintraSG::ZGXSelection selection_;
 };
 
 }  // namespace operations

@@ -28,13 +28,13 @@ public:
     virtual ~PropertiesHost() = default;
     // The open scene document.
     virtual dao::Database& dbsScene() = 0;
-    virtual std::string strSceneFileName() { return {}; }
-    virtual void MarkSceneChanged() {}
+    virtual std::string strSceneFileName() = 0;
+    virtual void MarkSceneChanged() = 0;
     // The edit views reload the stored row and render.
-    virtual void UpdateScene() {}
+    virtual void UpdateScene() = 0;
     // Pixels, screen: the main window's left edge and the tabs panel's top.
-    virtual QPoint DefaultPosition() { return {}; }
-    virtual int32_t CompatibilityMode() { return 0; }
+    virtual QPoint DefaultPosition() = 0;
+    virtual int32_t CompatibilityMode() = 0;
 };
 
 }  // namespace options

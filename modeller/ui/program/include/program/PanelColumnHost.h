@@ -1,7 +1,6 @@
 // What a panel of the main window's panel column asks of the window: the tab
 // strip, the column's layout and the customise tab's check boxes. The main
-// window answers every member; EmptyPanelColumn answers as a window without
-// a panel column would.
+// window answers every member.
 #pragma once
 
 #include <cstdint>
@@ -25,20 +24,6 @@ public:
     // Operation Panel"; 0 when none is selected.
     virtual int32_t SelectedTab() = 0;
     virtual int32_t CompatibilityMode() = 0;
-};
-
-// Host's panel column members answered as without a window.
-template <class Host>
-class EmptyPanelColumn : public Host {
-public:
-    void MirrorSection(int32_t /*code*/, int32_t /*value*/) override {}
-    void SetLastPanelOpened(int32_t /*code*/) override {}
-    bool ArrangingPanels() override { return true; }
-    void ArrangeMainPanels() override {}
-    int32_t MainInnerHeight() override { return 0; }
-    int32_t TabsHeight() override { return 0; }
-    int32_t SelectedTab() override { return 1; }
-    int32_t CompatibilityMode() override { return 0; }
 };
 
 }  // namespace program

@@ -32,7 +32,7 @@ public:
     void ShowStatus(QLabel* label, const char* text);
 };
 
-class frmValidateEditport : public QDialog, public ZintraEditport::EmptyEditportHost {
+class frmValidateEditport : public QDialog, public ZintraEditport::PreviewHost {
     Q_OBJECT
 public:
     explicit frmValidateEditport(QWidget* parent = nullptr);

@@ -28,7 +28,7 @@ namespace plugdeform {
 using GroupRef = com::Ref<ZintraSG::ZintraGroup2>;
 using MeshRef = com::Ref<meshedit::Mesh>;
 
-class frmMain : public QDialog, public ZintraEditport::EmptyEditportHost {
+class frmMain : public QDialog, public ZintraEditport::ToolViewHost {
 public:
     // title: "Bend" or "Taper", the settings section of the window position.
     // pluginFile: the plug-in's own file; its folder and the one above hold
@@ -49,14 +49,10 @@ public:
     void SetDeformControlPoints(const std::vector<float>& values);
     void GetDeformControlPoints(std::vector<float>& values) const;
 
-    // ---- EditportHost ----
+    // ---- what the views ask: they render, each keeps its own selection,
+    // and they load their grid pictures through the plug-in's scene graph ----
     std::optional<bool> Fill() override { return true; }
-    std::optional<int32_t> lngGetIKJointStatus(ZintraEditport::GroupRef&) override { return 0; }
-    bool GetIKJointProperties(ZintraEditport::GroupRef&, float& minX, float& maxX, float& minY,
-                              float& maxY, float& minZ, float& maxZ) override;
-    std::optional<bool> blnGetHiddenStatus(ZintraEditport::ObjectRef&) override { return false; }
-    std::optional<int32_t> lngGetShadowStatus(ZintraEditport::ObjectRef&) override { return 0; }
-    std::optional<bool> blnGetSkinStatus(ZintraEditport::ObjectRef&) { return false; }
+    ZintraEditport::EditSelectionState* SelectionState() override { return nullptr; }
     std::optional<ZintraEditport::TextureRef> rmtLoadTexture(const std::string& file) override;
 
     // ---- handlers; public so that views without the matching signal and
