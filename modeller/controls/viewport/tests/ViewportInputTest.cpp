@@ -256,10 +256,10 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
         v.OnMouseDown(ztrCenter, 0, 750, 750);
         EXPECT_EQ(downs.count(), 0);
         EXPECT_FALSE(cursor->Visible());
-        // Where the control sees the cursor now: at the screen centre, or
-        // still at the press without warping.
-        const float refY = canWarp ? 800 * 15 / 2.0f + 750 - 15 * 200 : 750;
+        // Moves count from the press, warped or not.
+        const float refY = 750;
         EXPECT_EQ(v.sngNavMouseLastY, refY);
+        EXPECT_EQ(cursor->warps.size(), canWarp ? 1u : 0u);
         // 40000 twips up in one move: ten times the step.
         Move(v, 750, refY - 40000);
         EXPECT_FLOAT_EQ(v.sngTotalY, 40000);
@@ -290,22 +290,27 @@ TEST_F(MouseTest, ACursorFarFromTheCentreIsBroughtBackWithoutAJump) {
     Viewport v;
     Open(v);
     v.SetMouseNavigationMode(ztrFly);
+    // The press at (300, 200) on screen parks the cursor at the centre, 200
+    // pixels right of and below it.
     v.OnMouseDown(ztrCenter, 0, 750, 750);
     v.SetMouseNavigationMode(ztrFly);  // the press set walk
-    cursor->pos = QPoint(500, 700);    // 300 pixels below the centre
-    const float y = v.sngNavMouseLastY - 15;
-    Move(v, 750, y);
+    ASSERT_EQ(cursor->warps.size(), 1u);
+    Move(v, 750 + 3000, 750 + 3000);  // the warp's own event
+    EXPECT_EQ(v.sngTotalY, 0);
+    // The hand moves 300 pixels down: the cursor goes back to the centre.
+    cursor->pos = QPoint(500, 700);
+    Move(v, 3750, 3750 + 4500);
+    ASSERT_EQ(cursor->warps.size(), 2u);
     EXPECT_EQ(cursor->warps.back(), QPoint(500, 400));
-    // The reference is where the control will see the re-centred cursor.
-    EXPECT_FLOAT_EQ(v.sngNavMouseLastY, 800 * 15 / 2.0f + y - 15 * 700);
+    EXPECT_FLOAT_EQ(v.sngTotalY, -4500);
+    EXPECT_FLOAT_EQ(v.sngNavMouseLastY, 750 + 4500);
     const float step = v.sngStepY;
-    Move(v, 750, v.sngNavMouseLastY);
+    Move(v, 3750, 3750);  // the re-centring's own event
     // No new motion: fly mode's step carries on, accelerated again.
-    EXPECT_FLOAT_EQ(v.sngStepY, step * std::pow(10.0f, (15 + step) / 40000.0f));
-    // Near the centre the reference follows the cursor.
-    cursor->pos = QPoint(450, 350);
-    Move(v, 700, 650);
-    EXPECT_EQ(v.sngNavMouseLastX, 700);
+    EXPECT_FLOAT_EQ(v.sngStepY, step * std::pow(10.0f, std::fabs(-4500 + step) / 40000.0f));
+    // The hand's next pixel counts as one.
+    Move(v, 3765, 3750);
+    EXPECT_FLOAT_EQ(v.sngNavMouseLastX, 765);
 }
 
 TEST_F(MouseTest, FlyModeHasADeadZone) {

@@ -13,6 +13,7 @@
 #include <ZintraDevice/Device.h>
 #include <ZintraSG/ZintraSG.h>
 #include <ztrcommon/CursorService.h>
+#include <ztrcommon/DragCursor.h>
 #include <ztrcommon/Enums.h>
 #include <ztrcommon/PropertyBag.h>
 
@@ -366,7 +367,7 @@ public:
     QPoint udtPressCursor;
     bool blnRecreateDevice = false;
     bool blnPickFallback = false;  // set by a fall-back viewport pick
-    // The drag's reference position (twips), -1 when none.
+    // The drag's previous position (twips, the warps taken out), -1 when none.
     float sngNavMouseLastX = -1, sngNavMouseLastY = -1;
     int32_t ViewOrientation = ztrFrontView;
     int32_t lngHaltErrorNumber = 0;
@@ -493,6 +494,7 @@ private:
     float sngZoomVelocity = 0;
     std::shared_ptr<ztrcommon::CursorService> cursor_;
     bool cursorHidden_ = false, cursorWarped_ = false;
+    ztrcommon::DragCursor dragCursor_;
 
     com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
     com::Ref<com::Object> ddClipper_;
