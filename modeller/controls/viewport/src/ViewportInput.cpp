@@ -257,6 +257,9 @@ void Viewport::StartDrag(int16_t Button, int16_t Shift, float x, float Y) {
 }
 
 void Viewport::OnMouseDown(int16_t Button, int16_t Shift, float x, float Y) {
+    // A quick click after a move that the 33 ms step dropped: the host's hover
+    // must see where the pointer is before the press selects by it.
+    if (moveDropped_ && intDragButton == 0) ProcessMove(0, Shift, x, Y);
     const int32_t px = Pixel(x), py = Pixel(Y);
     if (!ContainerStep([&] {
             sngSavedSceneOriginX = SceneOriginX_;
@@ -297,8 +300,16 @@ void Viewport::OnMouseDown(int16_t Button, int16_t Shift, float x, float Y) {
 void Viewport::OnMouseMove(int16_t Button, int16_t Shift, float x, float Y) {
     const uint32_t now = win::TickCount();
     // Unsigned: the difference stays right when the tick count wraps.
-    if (now - lngLastMoveTime < 33) return;
+    if (now - lngLastMoveTime < 33) {
+        moveDropped_ = true;
+        return;
+    }
     lngLastMoveTime = now;
+    ProcessMove(Button, Shift, x, Y);
+}
+
+void Viewport::ProcessMove(int16_t Button, int16_t Shift, float x, float Y) {
+    moveDropped_ = false;
     if (blnNavigating && intDragButton != 0) {
         if (!ContainerStep([&] {
                 if (sngNavMouseLastX == -1 || sngNavMouseLastY == -1) {

@@ -194,6 +194,30 @@ TEST_F(MouseTest, MovesAreThrottledTo33MillisecondsAcrossTheTickWrap) {
     }
 }
 
+TEST_F(MouseTest, APressRightAfterADroppedMoveIsSeenWhereThePointerIs) {
+    Viewport v;
+    Open(v);
+    std::vector<std::string> events;
+    QObject::connect(&v, &Viewport::MouseMove, [&](int16_t&, int16_t&, float& x, float&) {
+        events.push_back("move " + std::to_string(int(x)));
+    });
+    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t&, int16_t&, float& x, float&) {
+        events.push_back("down " + std::to_string(int(x)));
+    });
+    clock->SetTicks(1000);
+    v.OnMouseMove(0, 0, 100, 10);
+    clock->SetTicks(1005);
+    v.OnMouseMove(0, 0, 900, 10);  // within 33 ms: dropped
+    v.OnMouseDown(ztrRight, 0, 900, 10);
+    v.OnMouseUp(ztrRight, 0, 900, 10);
+    // Then a press with no move dropped before it is passed on alone.
+    clock->SetTicks(2000);
+    v.OnMouseMove(0, 0, 500, 10);
+    v.OnMouseDown(ztrRight, 0, 500, 10);
+    EXPECT_EQ(events, (std::vector<std::string>{"move 100", "move 900", "down 900", "move 500",
+                                                "down 500"}));
+}
+
 TEST_F(MouseTest, CentrePressRewritesTheNavigationSettings) {
     struct Case {
         const char* name;

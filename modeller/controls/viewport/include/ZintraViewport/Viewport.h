@@ -465,6 +465,8 @@ private:
     int MatchNavKey(int16_t KeyCode) const;
     void ApplyCenterNavigation(int16_t Shift, const GroupRef& picked);
     void StartDrag(int16_t Button, int16_t Shift, float x, float Y);
+    // A move past the 33 ms step: a drag's navigation or the host's event.
+    void ProcessMove(int16_t Button, int16_t Shift, float x, float Y);
     // Picks the on-screen control part at a pixel; 0 for none.
     int32_t NavControlAt(int32_t PixelX, int32_t PixelY);
     void HideCursor();
@@ -495,6 +497,7 @@ private:
     std::shared_ptr<ztrcommon::CursorService> cursor_;
     bool cursorHidden_ = false, cursorWarped_ = false;
     ztrcommon::DragCursor dragCursor_;
+    bool moveDropped_ = false;  // a move fell within 33 ms of the last one
 
     com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
     com::Ref<com::Object> ddClipper_;
