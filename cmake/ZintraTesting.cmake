@@ -24,10 +24,10 @@ elseif(ZINTRA_SANITIZE)
   target_compile_definitions(zintra_test_support INTERFACE ZINTRA_TEST_TIME_SCALE=3)
 endif()
 
-# zintra_add_test(NAME name SOURCES ... LIBS ...)
+# zintra_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
 # Builds one GoogleTest executable and registers its cases with CTest.
 function(zintra_add_test)
-  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zintra_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -46,6 +46,6 @@ function(zintra_add_test)
   target_compile_definitions(${ARG_NAME} PRIVATE "ZINTRA_BIN_DIR=com::testing::BinDir()")
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}"
     DISCOVERY_TIMEOUT 60)
 endfunction()

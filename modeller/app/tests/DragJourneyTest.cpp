@@ -1,0 +1,333 @@
+// The started program on an X server of its own (Xvfb with a window manager),
+// driven by X test input: absolute pointer positions, as a tablet, a remote
+// desktop or a Wayland session deliver them. A drag must follow the pointer
+// there, however the program parks its cursor; the saved document shows
+// where the dragged object went, the screen whether a click selected.
+#include <com/testing/TempDir.h>
+
+#include <sqlite3.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls until `ready` holds; false after `seconds`.
+bool WaitFor(const std::function<bool()>& ready, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (ready()) return true;
+        QThread::msleep(50);
+    }
+    return ready();
+}
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+
+// The position of the frame named `name` in a saved scene; none while the
+// file cannot be read.
+std::optional<Vec> FramePosition(const std::string& file, const std::string& name) {
+    sqlite3* db = nullptr;
+    std::optional<Vec> found;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT PositionX, PositionY, PositionZ FROM Frame WHERE Name = ?",
+                               -1, &st, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW)
+                found = Vec{sqlite3_column_double(st, 0), sqlite3_column_double(st, 1),
+                            sqlite3_column_double(st, 2)};
+            sqlite3_finalize(st);
+        }
+    }
+    sqlite3_close(db);
+    return found;
+}
+
+bool IsGizmoRed(QRgb c) {
+    return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70;
+}
+
+// An X server, a window manager and the program, in one temporary home.
+class XSession {
+public:
+    explicit XSession(const std::string& home) : home_(home) {}
+    ~XSession() {
+        for (QProcess* p : {&program_, &wm_, &server_}) {
+            if (p->state() == QProcess::NotRunning) continue;
+            p->terminate();
+            if (!p->waitForFinished(5000)) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    // The server on a free display, and the window manager.
+    bool StartServer() {
+        server_.start("Xvfb",
+                      {"-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"});
+        server_.setProcessChannelMode(QProcess::SeparateChannels);
+        if (!server_.waitForStarted(10000)) return false;
+        QByteArray number;
+        if (!WaitFor(
+                [&] {
+                    server_.waitForReadyRead(100);
+                    number += server_.readAllStandardOutput();
+                    return number.contains('\n');
+                },
+                20))
+            return false;
+        display_ = ":" + QString::fromLatin1(number.trimmed());
+        env_ = QProcessEnvironment::systemEnvironment();
+        env_.insert("DISPLAY", display_);
+        env_.insert("HOME", QString::fromStdString(home_));
+        env_.insert("XDG_CONFIG_HOME", QString::fromStdString(home_ + "/config"));
+        env_.insert("XDG_DATA_HOME", QString::fromStdString(home_ + "/data"));
+        env_.insert("XDG_CACHE_HOME", QString::fromStdString(home_ + "/cache"));
+        env_.insert("QT_QPA_PLATFORM", "xcb");
+        wm_.setProcessEnvironment(env_);
+        wm_.start("openbox", {});
+        return wm_.waitForStarted(10000);
+    }
+
+    bool StartProgram(const std::string& program, const std::string& file) {
+        program_.setProcessEnvironment(env_);
+        program_.setProcessChannelMode(QProcess::MergedChannels);
+        program_.start(QString::fromStdString(program), {QString::fromStdString(file)});
+        return program_.waitForStarted(10000);
+    }
+    bool ProgramRuns() const { return program_.state() == QProcess::Running; }
+    QByteArray ProgramOutput() { return program_.readAll(); }
+
+    // One xdotool command; its output.
+    QByteArray Tool(const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start("xdotool", args);
+        p.waitForFinished(10000);
+        return p.readAllStandardOutput();
+    }
+    QImage Shot() {
+        QProcess p;
+        p.setProcessEnvironment(env_);
+        p.start("import", {"-window", "root", "png:-"});
+        p.waitForFinished(20000);
+        QImage image;
+        image.loadFromData(p.readAllStandardOutput(), "PNG");
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
+    // The pointer to (x, y); then one event's worth of the program's time:
+    // its views take one move per 33 ms.
+    void MoveTo(QPoint p) {
+        Tool({"mousemove", QString::number(p.x()), QString::number(p.y())});
+        QThread::msleep(50);
+    }
+    void Button(bool down, int button = 1) {
+        Tool({down ? "mousedown" : "mouseup", QString::number(button)});
+        QThread::msleep(50);
+    }
+    // A drag from `from` by `by`, one pixel per move.
+    void Drag(QPoint from, QPoint by, int button = 1) {
+        MoveTo(from);
+        MoveTo(from + QPoint(1, 0));
+        MoveTo(from);
+        Button(true, button);
+        const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
+        for (int i = 1; i <= steps; ++i) MoveTo(from + by * i / steps);
+        Button(false, button);
+    }
+
+private:
+    std::string home_;
+    QString display_;
+    QProcessEnvironment env_;
+    QProcess server_, wm_, program_;
+};
+
+class DragJourneyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "drag_journey_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+        // A user who has run the program before: no first-run checks, tips or
+        // recovery questions.
+        std::filesystem::create_directories(dir.file("config/zintra/registry"));
+        std::ofstream ini(dir.file("config/zintra/registry/HKEY_CURRENT_USER.ini"));
+        const std::string key = "VB%20and%20VBA%20Program%20Settings\\Zintra\\Application\\";
+        ini << "[Software]\n"
+            << key << "601ValidSystem=1\n"
+            << key << "CompatibilityMode=0\n"
+            << key << "LoadComplete=1\n"
+            << key << "TipOfTheDay=0\n";
+    }
+
+    com::testing::TempDir dir;
+};
+
+// A screen kept for the one who reads a failure.
+std::string Keep(const QImage& shot) {
+    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/drag-journey.png";
+    std::filesystem::create_directories(std::filesystem::path(out).parent_path());
+    shot.save(QString::fromStdString(out));
+    return out;
+}
+
+// The loaded cube is selected: its gizmo shows. Where its X arrow begins
+// (the leftmost red pixel), or none.
+std::optional<QPoint> GizmoOrigin(const QImage& shot) {
+    std::optional<QPoint> origin;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x)
+            if (IsGizmoRed(row[x]) && (!origin || x < origin->x())) origin = QPoint(x, y);
+    }
+    return origin;
+}
+
+// A point on the cube's grey face beside the gizmo, clear of its arrows.
+std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
+    auto grey = [&](int x, int y) {
+        const QRgb c = shot.pixel(x, y);
+        return std::abs(qRed(c) - qGreen(c)) < 8 && std::abs(qGreen(c) - qBlue(c)) < 8 &&
+               qRed(c) > 50 && qRed(c) < 130;
+    };
+    for (int dx = 40; dx < 600; dx += 2) {
+        const QPoint p = origin + QPoint(-dx, -30);
+        bool uniform = p.x() > 8 && p.y() > 8;
+        for (int y = -6; y <= 6 && uniform; ++y)
+            for (int x = -6; x <= 6 && uniform; ++x) uniform = grey(p.x() + x, p.y() + y);
+        if (uniform) return p;
+    }
+    return std::nullopt;
+}
+
+// Off until the first save reaches the file dialog under openbox (the Save As
+// keys and the File menu click leave no dialog yet); the drags and the quick
+// click it checks were seen right by hand on the same server.
+TEST_F(DragJourneyTest, DISABLED_DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
+    const std::string model = dir.file("cube.x");
+    std::filesystem::copy_file("/usr/share/assimp/models/X/test_cube_text.x", model);
+    const std::string scene = dir.file("cube.ztr");
+
+    XSession x(dir.file(""));
+    ASSERT_TRUE(x.StartServer()) << "Xvfb and openbox (scripts/setup installs them)";
+    ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
+
+    // The cube shows; a click on it selects it, and its gizmo shows.
+    QImage shot;
+    std::optional<QPoint> origin, grey;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = x.Shot();
+            grey = FacePoint(shot, QPoint(shot.width() / 2, shot.height() / 2 + 30));
+            return grey.has_value();
+        },
+        90))
+        << "the cube never showed (screen: " << Keep(shot) << ")\n"
+        << x.ProgramOutput().toStdString();
+    x.MoveTo(*grey + QPoint(1, 0));
+    x.MoveTo(*grey);
+    x.Tool({"click", "1"});
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            shot = x.Shot();
+            origin = GizmoOrigin(shot);
+            return origin.has_value();
+        },
+        30))
+        << "the cube's gizmo never showed (screen: " << Keep(shot) << ")";
+    const std::optional<QPoint> face = FacePoint(shot, *origin);
+    ASSERT_TRUE(face) << "no face of the cube beside its gizmo";
+
+    // The first save names the file; each later one writes it again.
+    auto saved = [&]() -> Vec {
+        const auto before = std::filesystem::exists(scene) ? std::filesystem::last_write_time(scene)
+                                                           : std::filesystem::file_time_type::min();
+        if (before == std::filesystem::file_time_type::min()) {
+            // File > Save As: the Save command waits for a change.
+            x.MoveTo(QPoint(18, 8));  // the File menu
+            x.Tool({"click", "1"});
+            QThread::msleep(300);
+            x.Tool({"key", "a"});
+            EXPECT_TRUE(WaitFor(
+                [&] {
+                    return !x.Tool({"search", "--onlyvisible", "--name", "Save"}).isEmpty();
+                },
+                30));
+            x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
+            x.Tool({"key", "Return"});
+        } else {
+            x.Tool({"key", "ctrl+s"});
+        }
+        std::optional<Vec> p;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                if (!std::filesystem::exists(scene) ||
+                    std::filesystem::last_write_time(scene) == before)
+                    return false;
+                p = FramePosition(scene, "Cube");
+                return p.has_value();
+            },
+            30))
+            << "the scene was not saved (screen: " << Keep(x.Shot()) << ")";
+        return p.value_or(Vec{});
+    };
+
+    const Vec start = saved();
+    // Three pixels right, then thirty more: the short drag moves a tenth of
+    // the long one (the drag's acceleration is within 3 % here), to the
+    // right in this view (+X), where the old reading from the screen centre
+    // jumped by the press's distance from there.
+    x.Drag(*face, QPoint(3, 0));
+    const Vec three = saved();
+    x.Drag(*face + QPoint(3, 0), QPoint(30, 0));
+    const Vec thirty = saved();
+    const double d3 = three.x - start.x, d30 = thirty.x - three.x;
+    EXPECT_GT(d3, 0);
+    EXPECT_GT(d30, 0);
+    const double perPixel = d30 / 30;
+    EXPECT_NEAR(d3, 3 * perPixel, perPixel) << "3 px: " << d3 << ", 30 px: " << d30;
+    EXPECT_NEAR(three.y, start.y, 1e-4);
+    EXPECT_NEAR(thirty.y, start.y, 1e-4);
+
+    // A click on empty floor deselects: the gizmo goes.
+    const QPoint floor(origin->x(), shot.height() - 60);
+    x.MoveTo(floor);
+    x.Tool({"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return !GizmoOrigin(x.Shot()); }, 30));
+    // A quick click on the cube, right after a move that the view drops
+    // (two moves 5 ms apart, press and release at once): it selects.
+    const QPoint on = *face + QPoint(33, 0);
+    x.Tool({"mousemove", QString::number(floor.x()), QString::number(floor.y() - 5), "sleep",
+            "0.005", "mousemove", QString::number(on.x()), QString::number(on.y()), "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return GizmoOrigin(x.Shot()).has_value(); }, 30))
+        << "a quick click did not select the cube";
+    EXPECT_TRUE(x.ProgramRuns());
+}
+
+}  // namespace
