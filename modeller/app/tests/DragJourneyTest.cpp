@@ -44,21 +44,29 @@ struct Vec {
     double x = 0, y = 0, z = 0;
 };
 
-// The position of the frame named `name` in a saved scene; none while the
-// file cannot be read.
-std::optional<Vec> FramePosition(const std::string& file, const std::string& name) {
+// Where the cube stands in a saved scene: its frame's position added to its
+// parent's (the file's frames are not turned); none while the file cannot be
+// read. The names' collation is the program's own, so they are compared here.
+std::optional<Vec> CubePosition(const std::string& file) {
     sqlite3* db = nullptr;
     std::optional<Vec> found;
+    int frames = 0;
     if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db,
-                               "SELECT PositionX, PositionY, PositionZ FROM Frame WHERE Name = ?",
-                               -1, &st, nullptr) == SQLITE_OK) {
-            sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            if (sqlite3_step(st) == SQLITE_ROW)
-                found = Vec{sqlite3_column_double(st, 0), sqlite3_column_double(st, 1),
-                            sqlite3_column_double(st, 2)};
+        if (sqlite3_prepare_v2(db, "SELECT Name, PositionX, PositionY, PositionZ FROM Frame", -1,
+                               &st, nullptr) == SQLITE_OK) {
+            Vec sum;
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                const auto* text = sqlite3_column_text(st, 0);
+                const std::string name = text ? reinterpret_cast<const char*>(text) : "";
+                if (name != "Root" && name != "Cube") continue;
+                sum.x += sqlite3_column_double(st, 1);
+                sum.y += sqlite3_column_double(st, 2);
+                sum.z += sqlite3_column_double(st, 3);
+                ++frames;
+            }
             sqlite3_finalize(st);
+            if (frames == 2) found = sum;
         }
     }
     sqlite3_close(db);
@@ -190,8 +198,8 @@ protected:
 };
 
 // A screen kept for the one who reads a failure.
-std::string Keep(const QImage& shot) {
-    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/drag-journey.png";
+std::string Keep(const QImage& shot, const std::string& name = "drag-journey") {
+    const std::string out = std::string(ZINTRA_BIN_DIR) + "/../test-output/" + name + ".png";
     std::filesystem::create_directories(std::filesystem::path(out).parent_path());
     shot.save(QString::fromStdString(out));
     return out;
@@ -226,10 +234,7 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
     return std::nullopt;
 }
 
-// Off until the first save reaches the file dialog under openbox (the Save As
-// keys and the File menu click leave no dialog yet); the drags and the quick
-// click it checks were seen right by hand on the same server.
-TEST_F(DragJourneyTest, DISABLED_DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
+TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file("/usr/share/assimp/models/X/test_cube_text.x", model);
     const std::string scene = dir.file("cube.ztr");
@@ -276,7 +281,7 @@ TEST_F(DragJourneyTest, DISABLED_DragsFollowAbsolutePointerMovesAndAQuickClickSe
             x.Tool({"key", "a"});
             EXPECT_TRUE(WaitFor(
                 [&] {
-                    return !x.Tool({"search", "--onlyvisible", "--name", "Save"}).isEmpty();
+                    return x.Tool({"getactivewindow", "getwindowname"}).trimmed() == "Save As";
                 },
                 30));
             x.Tool({"type", "--delay", "5", QString::fromStdString(scene)});
@@ -290,7 +295,7 @@ TEST_F(DragJourneyTest, DISABLED_DragsFollowAbsolutePointerMovesAndAQuickClickSe
                 if (!std::filesystem::exists(scene) ||
                     std::filesystem::last_write_time(scene) == before)
                     return false;
-                p = FramePosition(scene, "Cube");
+                p = CubePosition(scene);
                 return p.has_value();
             },
             30))
