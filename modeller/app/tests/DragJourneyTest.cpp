@@ -76,6 +76,34 @@ std::optional<Vec> CubePosition(const std::string& file) {
 bool IsGizmoRed(QRgb c) {
     return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70;
 }
+bool IsGizmoBlue(QRgb c) {
+    return qBlue(c) > 200 && qRed(c) < 70 && qGreen(c) < 70;
+}
+
+// One arrow of the gizmo on screen: the pixels of its colour, from the end
+// nearest `origin` to the farthest.
+struct Arrow {
+    QPointF base, tip;
+    QPointF Along(double share) const { return base + (tip - base) * share; }
+    // The arrow's slope on screen, which a camera's turn about the vertical
+    // changes.
+    double Slope() const { return (tip.y() - base.y()) / (tip.x() - base.x()); }
+};
+std::optional<Arrow> FindArrow(const QImage& shot, bool (*colour)(QRgb), QPoint origin) {
+    std::optional<Arrow> arrow;
+    double nearest = 1e9, farthest = -1;
+    for (int y = 0; y < shot.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+        for (int x = 0; x < shot.width(); ++x) {
+            if (!colour(row[x])) continue;
+            const double d = std::hypot(x - origin.x(), y - origin.y());
+            if (!arrow) arrow = Arrow{};
+            if (d < nearest) nearest = d, arrow->base = QPointF(x, y);
+            if (d > farthest) farthest = d, arrow->tip = QPointF(x, y);
+        }
+    }
+    return arrow;
+}
 
 // An X server, a window manager and the program, in one temporary home.
 class XSession {
@@ -319,6 +347,60 @@ TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
     EXPECT_NEAR(d3, 3 * perPixel, perPixel) << "3 px: " << d3 << ", 30 px: " << d30;
     EXPECT_NEAR(three.y, start.y, 1e-4);
     EXPECT_NEAR(thirty.y, start.y, 1e-4);
+
+    // The gizmo's red X arrow grabbed two thirds along, dragged along itself
+    // by three pixels, then by thirty: on the ground, a tenth as far for the
+    // short drag on each axis.
+    shot = x.Shot();
+    origin = GizmoOrigin(shot);
+    ASSERT_TRUE(origin);
+    const std::optional<Arrow> arrowX = FindArrow(shot, IsGizmoRed, *origin);
+    ASSERT_TRUE(arrowX);
+    const QPointF along =
+        (arrowX->tip - arrowX->base) /
+        std::hypot(arrowX->tip.x() - arrowX->base.x(), arrowX->tip.y() - arrowX->base.y());
+    const QPoint grab = arrowX->Along(2.0 / 3).toPoint();
+    x.Drag(grab, (along * 3).toPoint());
+    const Vec arrow3 = saved();
+    x.Drag(grab + (along * 3).toPoint(), (along * 30).toPoint());
+    const Vec arrow30 = saved();
+    const Vec a3{arrow3.x - thirty.x, arrow3.y - thirty.y, arrow3.z - thirty.z};
+    const Vec a30{arrow30.x - arrow3.x, arrow30.y - arrow3.y, arrow30.z - arrow3.z};
+    EXPECT_GT(a30.x, 0);
+    const double pixel = std::hypot(a30.x, a30.z) / 30;
+    EXPECT_NEAR(a3.x, a30.x / 10, pixel) << "3 px: " << a3.x << ", 30 px: " << a30.x;
+    EXPECT_NEAR(a3.z, a30.z / 10, pixel) << "3 px: " << a3.z << ", 30 px: " << a30.z;
+    EXPECT_NEAR(a3.y, 0, 1e-4);
+    EXPECT_NEAR(a30.y, 0, 1e-4);
+
+    // A middle drag of 100 pixels on the cube circles the camera about it:
+    // 0.0002 radians per twip of (accelerated) step, about 0.31 radians
+    // here. Its turn shows in the X and Z arrows' slopes on screen: for a
+    // camera looking down on the cube, tan(slope X) / tan(slope Z) is
+    // -tan² of the turn from the view's axis.
+    auto turn = [&] {
+        const QImage now = x.Shot();
+        const std::optional<QPoint> at = GizmoOrigin(now);
+        if (!at) return -1.0;
+        const std::optional<Arrow> ax = FindArrow(now, IsGizmoRed, *at);
+        const std::optional<Arrow> az = FindArrow(now, IsGizmoBlue, *at);
+        if (!ax || !az) return -1.0;
+        return std::atan(std::sqrt(std::max(0.0, -ax->Slope() / az->Slope())));
+    };
+    const double before = turn();
+    ASSERT_GE(before, 0);
+    const std::optional<QPoint> body = FacePoint(x.Shot(), *GizmoOrigin(x.Shot()));
+    ASSERT_TRUE(body);
+    x.Drag(*body, QPoint(100, 0), 2);
+    double after = -1;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            after = turn();
+            return after >= 0 && std::fabs(after - before) > 0.01;
+        },
+        30))
+        << "the camera did not turn";
+    EXPECT_NEAR(std::fabs(after - before), 0.31, 0.05) << before << " to " << after;
 
     // A click on empty floor deselects: the gizmo goes.
     const QPoint floor(origin->x(), shot.height() - 60);
