@@ -24,10 +24,45 @@ elseif(ZINTRA_SANITIZE)
   target_compile_definitions(zintra_test_support INTERFACE ZINTRA_TEST_TIME_SCALE=3)
 endif()
 
+# Whether a test's sources, or the headers beside them, need an outside
+# program or package's files (com/testing/RequireTool.h): those tests carry
+# the label `outside-tools`.
+function(zintra_uses_outside_tools out)
+  set(files ${ARGN})
+  foreach(source IN LISTS ARGN)
+    get_filename_component(folder ${source} DIRECTORY BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB beside ${folder}/*.h)
+    list(APPEND files ${beside})
+  endforeach()
+  set(uses FALSE)
+  foreach(file IN LISTS files)
+    get_filename_component(file ${file} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    if(EXISTS ${file})
+      file(STRINGS ${file} hits REGEX "REQUIRE_(TOOL|OUTSIDE)\\(" LIMIT_COUNT 1)
+      if(hits)
+        set(uses TRUE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${uses} PARENT_SCOPE)
+endfunction()
+
 # zintra_add_test(NAME name SOURCES ... LIBS ... [LABELS ...])
-# Builds one GoogleTest executable and registers its cases with CTest.
+# Builds one GoogleTest executable and registers its cases with CTest, with
+# the labels given (default `unit`; `program` for tests of a started
+# program) and `outside-tools` where they need one (see above), so that
+# `ctest -L unit` runs the quick ones and `ctest -L outside-tools` those a
+# machine without the tools skips.
 function(zintra_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_LABELS)
+    set(ARG_LABELS unit)
+  endif()
+  zintra_uses_outside_tools(outside ${ARG_SOURCES})
+  if(outside)
+    list(APPEND ARG_LABELS outside-tools)
+  endif()
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} zintra_test_support GTest::gtest GTest::gtest_main GTest::gmock)
   set_target_properties(${ARG_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
@@ -46,6 +81,13 @@ function(zintra_add_test)
   target_compile_definitions(${ARG_NAME} PRIVATE "ZINTRA_BIN_DIR=com::testing::BinDir()")
   gtest_discover_tests(${ARG_NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${ARG_LABELS}"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     DISCOVERY_TIMEOUT 60)
+  # The labels go on the cases once they are found: gtest_discover_tests
+  # would split a list of them into separate properties.
+  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${ARG_NAME}_labels.cmake)
+  file(WRITE ${labels_file} "if(${ARG_NAME}_TESTS)\n"
+    "  set_tests_properties(\${${ARG_NAME}_TESTS} PROPERTIES LABELS \"${ARG_LABELS}\")\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
 endfunction()

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include <com/testing/RequireTool.h>
 #include "DialogFixture.h"
 #include "vireosp/dialogs/EncodeSettingDialog.h"
 #include "vireosp/dialogs/FilesListDialog.h"
@@ -39,9 +40,7 @@ struct FilesList : test::DialogFixture {
         j->settings.source_height = 48;
         j->title = "job";
     }
-    void SetUp() override {
-        if (ten.empty() || five.empty()) GTEST_SKIP() << "ffmpeg could not make the movies";
-    }
+    void SetUp() override { REQUIRE_OUTSIDE(!ten.empty() && !five.empty(), "ffmpeg's movies"); }
     // A job of the given files, as OK of the Files list builds it.
     void with_clips(std::initializer_list<std::string> paths) {
         ClipList list(*j);

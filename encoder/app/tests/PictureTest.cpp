@@ -1,6 +1,7 @@
 // The picture the program codes is the picture it reads: one short clip of each
 // kind people hand the encoder, encoded by a windowless run, decoded by the
 // outside tool and compared with the source and with the core's own result.
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,7 +27,7 @@ protected:
 };
 
 TEST_F(ProgramPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
-    if (test::run("ffmpeg -version") != 0) GTEST_SKIP() << "ffmpeg not installed";
+    REQUIRE_TOOL("ffmpeg");
     {
         // An MPEG-1 elementary stream job.
         win::RegKey root, key;

@@ -1,3 +1,4 @@
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -93,8 +94,8 @@ protected:
         vireo_loop_steps = vireo_default_steps();
         vireo_loop_steps.commit = recordingCommit;
         g_planned.clear();
-        if (!harness::tool_available("ffmpeg") || !harness::tool_available("ffprobe"))
-            GTEST_SKIP() << "ffmpeg is not installed";
+        REQUIRE_TOOL("ffmpeg");
+        REQUIRE_TOOL("ffprobe");
     }
 };
 
@@ -138,7 +139,7 @@ TEST_P(EndToEnd, ElementaryStreamDecodesCleanlyWithThePlannedTypes) {
 // spend the channel, with and without B pictures, on still-changing and on panning content
 // (a P-only stream of noise stuffed 70 % of its budget when the model kept its 1.0 floor).
 TEST(EndToEndRate, PicturesSpendTheConstantRate) {
-    if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    REQUIRE_TOOL("ffmpeg");
     const Format f{"mpeg2_288", 352, 288, 3, false, true};
     const int frames = 60;
     for (source_kind kind : {source_kind::pattern_noise, source_kind::pan}) {
@@ -180,7 +181,7 @@ std::vector<harness::frame_422> outsideSource(const char* source, int w, int h, 
 // The workers' band split moves with their timing and the helper threads share the coding and
 // the measures out: the stream is the same whatever the counts and however the threads ran.
 TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
-    if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    REQUIRE_TOOL("ffmpeg");
     const int helpers = helpers_threads();
     for (const bool progressive : {true, false}) {
         const Format f{"mpeg2_576", 720, 576, 3, false, progressive};
@@ -206,7 +207,7 @@ TEST(EndToEndThreads, StreamIsTheSameForEveryThreadCountAndRun) {
 
 TEST(EndToEndMux, ProgramStreamAndVideoCdDemuxAndArriveOnTime) {
     vireo_loop_steps = vireo_default_steps();
-    if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+    REQUIRE_TOOL("ffmpeg");
     struct Case {
         const char* name;
         Format format;
@@ -342,7 +343,7 @@ class EndToEndMultipass : public ::testing::Test {
 protected:
     void SetUp() override {
         vireo_loop_steps = vireo_default_steps();
-        if (!harness::tool_available("ffmpeg")) GTEST_SKIP() << "ffmpeg is not installed";
+        REQUIRE_TOOL("ffmpeg");
     }
 };
 

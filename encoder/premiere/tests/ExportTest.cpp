@@ -6,6 +6,7 @@
 #include <iterator>
 #include <set>
 
+#include <com/testing/RequireTool.h>
 #include "Support.h"
 #include "vireo/premiere/Runtime.h"
 #include "win/Registry.h"
@@ -58,7 +59,8 @@ protected:
 };
 
 TEST_F(ExportRun, ProgramStreamDecodesCleanly) {
-    if (!have("ffmpeg") || !have("ffprobe")) GTEST_SKIP() << "ffmpeg/ffprobe not installed";
+    REQUIRE_TOOL("ffmpeg");
+    REQUIRE_TOOL("ffprobe");
     store([](settings_record& s) { s.mode = 32; });
     host->caption = "My project";
     host->run_export(out("clip"));
@@ -81,7 +83,7 @@ TEST_F(ExportRun, ProgramStreamDecodesCleanly) {
 }
 
 TEST_F(ExportRun, TwoPassVbrWritesAudioWithTheFirstPassOnly) {
-    if (!have("ffprobe")) GTEST_SKIP() << "ffprobe not installed";
+    REQUIRE_TOOL("ffprobe");
     const std::string first = out("a.m2v"), second = out("b.m2v"), audio = out("a.mpa");
     store([&](settings_record& s) {
         s.mode = 16;
@@ -105,7 +107,7 @@ TEST_F(ExportRun, TwoPassVbrWritesAudioWithTheFirstPassOnly) {
 }
 
 TEST_F(ExportRun, PcmFilesPassTheOutsideReader) {
-    if (!have("soxi")) GTEST_SKIP() << "sox not installed";
+    REQUIRE_TOOL("soxi");
     const struct {
         int32_t kind;
         bool stereo;
@@ -188,7 +190,7 @@ TEST_F(ExportRun, TooLittleSpaceGivesTheNeededBytes) {
 }
 
 TEST_F(ExportRun, HighRatesEncode) {
-    if (!have("ffprobe")) GTEST_SKIP() << "ffprobe not installed";
+    REQUIRE_TOOL("ffprobe");
     const struct {
         int32_t num, div;
         const char* rate;
@@ -275,7 +277,7 @@ TEST_F(ExportRun, LogFileOnlyWhenSwitchedOnAndNamed) {
 namespace {
 
 TEST_F(ExportRun, FailingAudioFetchGivesSilenceAndTheExportEnds) {
-    if (!have("ffprobe")) GTEST_SKIP() << "ffprobe not installed";
+    REQUIRE_TOOL("ffprobe");
     store([](settings_record& s) { s.mode = 32; });
     host->src.fail_audio = true;
     host->src.width = 352, host->src.height = 240, host->src.end = 40;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include <com/testing/RequireTool.h>
 #include "Support.h"
 #include "vireo/sources/Job.h"
 #include "vireo/sources/testing/PictureCheck.h"
@@ -25,8 +26,7 @@ protected:
 };
 
 TEST_F(PluginPictures, EveryKindIsCodedInPlaceAtTheCoresQuality) {
-    if (sources::test::shell("ffmpeg -version >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "ffmpeg not installed";
+    REQUIRE_TOOL("ffmpeg");
     const std::vector<clip_kind>& kinds = sources::test::clip_kinds();
     for (size_t i = 0; i < kinds.size(); ++i) {
         const clip_kind& k = kinds[i];

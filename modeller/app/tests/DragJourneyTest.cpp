@@ -3,6 +3,7 @@
 // desktop or a Wayland session deliver them. A drag must follow the pointer
 // there, however the program parks its cursor; the saved document shows
 // where the dragged object went, the screen whether a click selected.
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 
 #include <sqlite3.h>
@@ -263,12 +264,15 @@ std::optional<QPoint> FacePoint(const QImage& shot, QPoint origin) {
 }
 
 TEST_F(DragJourneyTest, DragsFollowAbsolutePointerMovesAndAQuickClickSelects) {
+    for (const char* tool : {"Xvfb", "openbox", "xdotool", "import"}) REQUIRE_TOOL(tool);
+    REQUIRE_OUTSIDE(std::filesystem::exists("/usr/share/assimp/models/X/test_cube_text.x"),
+                    "assimp-testmodels");
     const std::string model = dir.file("cube.x");
     std::filesystem::copy_file("/usr/share/assimp/models/X/test_cube_text.x", model);
     const std::string scene = dir.file("cube.ztr");
 
     XSession x(dir.file(""));
-    ASSERT_TRUE(x.StartServer()) << "Xvfb and openbox (scripts/setup installs them)";
+    ASSERT_TRUE(x.StartServer());
     ASSERT_TRUE(x.StartProgram(std::string(ZINTRA_BIN_DIR) + "/zintra", model));
 
     // The cube shows; a click on it selects it, and its gizmo shows.

@@ -135,7 +135,7 @@ TEST_F(DirectXWriter, NamesAreUniqueValidAndNotReserved) {
 // What the model tool and the engine's own reader take from a file with
 // animation: every frame, mesh and face, and a channel per keyed group.
 TEST_F(DirectXWriter, OutsideReadersTakeFramesMeshesAndAnimation) {
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     auto a = AddTriangle("Tri", {1, 0, 0});
     auto b = Add("Quad", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 1}},
                  {4, 0, 0, 1, 0, 2, 0, 3, 0}, {0, 2, 0});
@@ -200,7 +200,7 @@ TEST_F(DirectXWriter, SkinWeightsAreShares) {
               std::string::npos)
         << text;
     EXPECT_NE(text.find(block("BoneTwo", "7.50E-01")), std::string::npos) << text;
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     EXPECT_EQ(ToolRead(dir.file("scene.x")).meshes, 3);
 }
 
@@ -219,7 +219,7 @@ TEST_F(DirectXWriter, ALargeFaceIsWrittenWhole) {
     Rename(GroupOf(disc), "D");
     const std::string text = Export(target.group);
     EXPECT_NE(text.find("            60;" + corners + ";;\r\n"), std::string::npos);
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     EXPECT_EQ(ToolRead(dir.file("scene.x")).faces, 1);
 }
 

@@ -5,6 +5,7 @@
 #include "ImportFixture.h"
 
 #include <ZintraSG/ZintraFace2.h>
+#include <com/testing/RequireTool.h>
 #include <meshedit/GeometryTrap.h>
 #include <scene/HierarchyTree.h>
 #include <scene/RecordKeys.h>
@@ -98,9 +99,6 @@ protected:
 struct ToolCounts {
     int32_t meshes = -1, faces = -1;
 };
-inline bool HaveTool() {
-    return win::FileExists("/usr/bin/assimp");
-}
 inline ToolCounts ToolRead(const std::string& path) {
     ToolCounts counts;
     std::string out;
@@ -115,7 +113,8 @@ inline ToolCounts ToolRead(const std::string& path) {
     if (std::regex_search(out, m, std::regex("\nFaces: +([0-9]+)"))) counts.faces = std::stoi(m[1]);
     return counts;
 }
-#define REQUIRE_TOOL() \
-    if (!HaveTool()) GTEST_SKIP() << "no assimp"
+// In a test body: goes on only with the outside model tool (skips without it,
+// fails under CI=true).
+#define REQUIRE_MODEL_TOOL() REQUIRE_TOOL("/usr/bin/assimp")
 
 }  // namespace formats::testing

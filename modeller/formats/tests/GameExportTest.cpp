@@ -300,7 +300,7 @@ ToolModel ToolModelOf(const std::string& path) {
 }
 
 TEST_F(GameExport, TheOutsideToolReadsOurMd2Files) {
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     auto mesh = AddQuad(true);
     program::SaveAppSetting("MD2ExportAnimation", "0");
     const std::string path = dir.file("quad.md2");

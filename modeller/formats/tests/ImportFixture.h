@@ -8,6 +8,7 @@
 
 #include <ZintraSG/ZintraGroup2.h>
 #include <ZintraSG/ZintraObject2.h>
+#include <com/testing/RequireTool.h>
 #include <program/ApplicationSettings.h>
 #include <scene/clsMeshBuilder.h>
 #include <scene/testing/SceneFixture.h>
@@ -22,8 +23,7 @@ namespace formats::testing {
 inline std::string Model(const std::string& relative) {
     return "/usr/share/assimp/models/" + relative;
 }
-#define REQUIRE_MODEL(path) \
-    if (!win::FileExists(path)) GTEST_SKIP() << "no " << (path)
+#define REQUIRE_MODEL(path) REQUIRE_OUTSIDE(win::FileExists(path), path)
 
 class ImportTest : public scene::testing::SceneTest {
 protected:

@@ -5,6 +5,7 @@
 
 #include <ZintraSG/ZintraFace2.h>
 #include <ZintraSG/ZintraMaterialTwo.h>
+#include <com/testing/RequireTool.h>
 #include <dialogs/testing/UiTestSupport.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modLight.h>
@@ -401,7 +402,7 @@ TEST_F(MaterialAttributes, SimulationTexture) {
 // Through the real driver and POV-Ray: the simulation is a JPEG that an
 // outside tool reads at 256 by 256.
 TEST_F(MaterialAttributes, MarbleThroughThePovRayDriver) {
-    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    REQUIRE_TOOL("/usr/bin/povray");
     services.render = [](const AttributesRender& r) {
         modExportPOV::Preview preview;
         preview.object = r.object;

@@ -60,7 +60,7 @@ TEST_F(MsfsExport, SceneryAndAircraftCommandLines) {
     EXPECT_EQ(shown[0].title, modExportMSFS::kLocationTitle);
     EXPECT_EQ(shown[0].text, modExportMSFS::kLocationPrompt);
     EXPECT_EQ(shown[0].defaultText, modExportMSFS::kDefaultLocation);
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     const auto counts = ToolRead(seen);
     EXPECT_EQ(counts.meshes, 2);
     EXPECT_EQ(counts.faces, 2);

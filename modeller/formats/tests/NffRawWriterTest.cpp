@@ -67,7 +67,7 @@ TEST_F(NffRawWriter, NffGoldenFile) {
                      "3 0 1 2 0xFF8000",
                      "3 0 1 3 0xFF8000"},
                     {{"0", kZero}, {"quad", Ids(quad)}}));
-    if (!HaveTool()) return;
+    REQUIRE_MODEL_TOOL();
     EXPECT_EQ(ToolRead(dir.file("scene.nff")).faces, 4);
 }
 
@@ -127,12 +127,12 @@ TEST_F(NffRawWriter, ReadBackThroughOurReadersAndTheTool) {
     EXPECT_EQ(raw[1].name, "Tilted");
     ExpectNear(raw[1].points[1], {-6, 3, 1235.5f});
 
-    if (!HaveTool()) return;
+    REQUIRE_MODEL_TOOL();
     EXPECT_EQ(ToolRead(dir.file("scene.nff")).faces, 2);
 }
 
 TEST_F(NffRawWriter, RawOfOneObjectReadByTheTool) {
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     // The tool takes raw files of one object only.
     AddQuad("Quad");
     ExportRaw();
@@ -140,7 +140,7 @@ TEST_F(NffRawWriter, RawOfOneObjectReadByTheTool) {
 }
 
 TEST_F(NffRawWriter, RealRawModelKeepsItsFaces) {
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     REQUIRE_MODEL(Model("RAW/Wuson.raw"));
     TestImportHost host(scene.Get(), &tree);
     modImport::ImportFile(Model("RAW/Wuson.raw"), host);

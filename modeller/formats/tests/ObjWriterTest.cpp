@@ -66,7 +66,7 @@ TEST_F(ObjWriter, SmallSceneAsGoldenFiles) {
                     {{"square", Ids(square)}, {"mesh", Ids(mesh)}, {"blank", Ids(blank)}}));
     EXPECT_EQ(Mtl(), Lines(Join({Entry("mat_0_0"), Entry("mat_1_0"), Entry("mat_1_1", "bricks.BMP"),
                                  Entry("mat_2_0"), Entry("mat_3_0")})));
-    if (!HaveTool()) return;
+    REQUIRE_MODEL_TOOL();
     // One mesh per material entry.
     const auto counts = ToolRead(dir.file("scene.obj"));
     EXPECT_EQ(counts.meshes, 5);
@@ -179,7 +179,7 @@ struct RealModel {
 class RealModels : public ObjWriter, public ::testing::WithParamInterface<RealModel> {};
 
 TEST_P(RealModels, KeepTheirFacesAndTextures) {
-    REQUIRE_TOOL();
+    REQUIRE_MODEL_TOOL();
     const RealModel& c = GetParam();
     REQUIRE_MODEL(Model(c.model));
     TestImportHost host(scene.Get(), &tree);

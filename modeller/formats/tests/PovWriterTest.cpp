@@ -3,6 +3,7 @@
 #include "formats/modExportPOV.h"
 
 #include <ZintraSG/ZintraMaterialTwo.h>
+#include <com/testing/RequireTool.h>
 #include <meshedit/modMaterial.h>
 #include <win/Shell.h>
 
@@ -130,7 +131,7 @@ TEST_F(PovWriter, FaceLooksBecomeLayeredTextures) {
 TEST_F(PovWriter, SceneFileRendersInPovRay) {
     AddTriangle("Tri", {0, 0, 0});
     const std::string text = Export();
-    if (!HavePovRay()) GTEST_SKIP() << "no povray";
+    REQUIRE_TOOL("/usr/bin/povray");
     const Render r = RenderFile(dir.file("scene.pov"));
     EXPECT_EQ(r.exitCode, 0) << r.messages;
     EXPECT_EQ(r.messages.find("Parse Error"), std::string::npos) << r.messages;
@@ -141,7 +142,7 @@ TEST_F(PovWriter, SceneFileRendersInPovRay) {
 // colour pattern, normal pattern, predefined look, shiny finish with
 // iridescence) all parse and render.
 TEST_F(PovWriter, EveryFeatureRendersInPovRay) {
-    if (!HavePovRay()) GTEST_SKIP() << "no povray";
+    REQUIRE_TOOL("/usr/bin/povray");
     const auto bricks = Bricks();
     const std::vector<std::vector<std::pair<int32_t, float>>> looks = {
         {},                                                          // the image alone

@@ -2,6 +2,8 @@
 
 #include "formats/modRaytrace.h"
 
+#include <com/testing/RequireTool.h>
+#include <com/testing/TimeScale.h>
 #include <program/ProgramState.h>
 #include <util/modShell.h>
 #include <win/Files.h>
@@ -116,7 +118,7 @@ TEST_F(RaytraceDriver, OptionsFileLines) {
 }
 
 TEST_F(RaytraceDriver, PovRayRendersTheScene) {
-    if (!win::FileExists("/usr/bin/povray")) GTEST_SKIP() << "no povray";
+    REQUIRE_TOOL("/usr/bin/povray");
     AddTriangle("Tri", {0, 0, 0});
     auto r = SceneRequest();
     r.program = "/usr/bin/povray";
@@ -150,7 +152,8 @@ TEST_F(RaytraceDriver, CancelStopsTheRenderer) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(modRaytrace::RaytraceScene(r).isNull());
     cancel.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(1300) * com::testing::kTimeScale);
     EXPECT_TRUE(modMain::blnRaytraceAbort);
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(viewStates, (std::vector<bool>{false, true}));

@@ -1,5 +1,6 @@
 #include "ShapeFixture.h"
 
+#include <com/testing/RequireTool.h>
 #include <dao/Dao.h>
 
 #include <sys/stat.h>
@@ -281,7 +282,7 @@ TEST_F(ShapeExport, TheUnicodeFileReadsBackToTheText) {
     const std::string text = ShapeText(2);
     EXPECT_EQ(FromUnicode(path), text);
     EXPECT_TRUE(Has(text, "matrix WAGON \xC3\xA4 ("));
-    if (!win::FileExists("/usr/bin/iconv")) GTEST_SKIP() << "no iconv";
+    REQUIRE_TOOL("/usr/bin/iconv");
     std::string back;
     if (std::FILE* p = ::popen(("iconv -f UTF-16 -t UTF-8 '" + path + "'").c_str(), "r")) {
         char buffer[4096];

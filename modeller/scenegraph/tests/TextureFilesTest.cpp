@@ -4,6 +4,8 @@
 #include "ZintraSG/modTexture.h"
 #include "ZintraSG/testing/TestSupport.h"
 
+#include <com/testing/RequireTool.h>
+#include <com/testing/TimeScale.h>
 #include <win/Files.h>
 #include <win/Shell.h>
 
@@ -225,7 +227,7 @@ TEST_F(TextureFilesTest, CandidatesAlongTheSearchPath) {
 }
 
 TEST_F(TextureFilesTest, OurPolicyRefusesDrawingCodersInTheRealConverter) {
-    if (!win::FileExists(kImageMagick)) GTEST_SKIP() << "no ImageMagick";
+    REQUIRE_TOOL(kImageMagick);
     // A converter that draws a picture instead: Debian's own policy lets it.
     const std::string drawing = Write("d.mvg", "viewbox 0 0 8 8\nfill red rectangle 0,0 7,7\n");
     std::ofstream(Converter()) << "#!/bin/sh\nfor last; do :; done\nexec " << kImageMagick
@@ -237,11 +239,12 @@ TEST_F(TextureFilesTest, OurPolicyRefusesDrawingCodersInTheRealConverter) {
 }
 
 TEST_F(TextureFilesTest, AConverterThatHangsIsStopped) {
-    std::ofstream(Converter()) << "#!/bin/sh\nexec sleep 120\n";
+    std::ofstream(Converter()) << "#!/bin/sh\nexec sleep 1000\n";
     fs::permissions(Converter(), fs::perms::owner_all);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(modTexture::ConvertAndLoadPicture(Write("slow.tga", "picture"), false).isNull());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(30) * com::testing::kTimeScale);
 }
 
 TEST_F(TextureFilesTest, WithoutAConverterOnlyTheDirectTypesLoad) {
@@ -256,7 +259,7 @@ TEST_F(TextureFilesTest, WithoutAConverterOnlyTheDirectTypesLoad) {
 }
 
 TEST_F(TextureFilesTest, TranslucencyMapsThroughImageMagick) {
-    if (!RealConverter()) GTEST_SKIP() << "no ImageMagick";
+    REQUIRE_OUTSIDE(RealConverter(), "ImageMagick");
     // Left half opaque red, right half clear.
     QImage source(512, 64, QImage::Format_ARGB32);
     source.fill(QColor(255, 0, 0, 255));
@@ -293,7 +296,7 @@ TEST_F(TextureFilesTest, TranslucencyMapsThroughImageMagick) {
 }
 
 TEST_F(TextureFilesTest, ConvertImageFileReplacesTheTargetOnlyOnSuccess) {
-    if (!RealConverter()) GTEST_SKIP() << "no ImageMagick";
+    REQUIRE_OUTSIDE(RealConverter(), "ImageMagick");
     const std::string shot = Save(Noise(10, 6), "shot.bmp");
     EXPECT_TRUE(modTexture::ConvertImageFile(shot, "jpg"));
     EXPECT_EQ(QImage(QString::fromStdString(Path("shot.jpg"))).size(), QSize(10, 6));
@@ -347,7 +350,7 @@ TEST_F(TextureFilesTest, DamagedOrOversizedPicturesGiveNothing) {
 // Pictures of Debian's test-model, raytracer-include and converter-manual
 // packages, and PCX and TIFF copies the converter makes of some of them.
 TEST_F(TextureFilesTest, PicturesMadeByOthersLoadAtTheirSize) {
-    if (!RealConverter()) GTEST_SKIP() << "no ImageMagick";
+    REQUIRE_OUTSIDE(RealConverter(), "ImageMagick");
     const std::string models = "/usr/share/assimp/models/", pov = "/usr/share/povray-3.7/include/",
                       manual = "/usr/share/doc/imagemagick-6-common/html/images/";
     struct Case {
@@ -393,7 +396,7 @@ TEST_F(TextureFilesTest, PicturesMadeByOthersLoadAtTheirSize) {
             }
         }
     }
-    if (loaded == 0) GTEST_SKIP() << "none of the packages' pictures is installed";
+    REQUIRE_OUTSIDE(loaded > 0, "the packages' pictures");
 }
 
 TEST_F(TextureFilesTest, CompositeMatchesImageMagicksBlend) {
@@ -402,8 +405,8 @@ TEST_F(TextureFilesTest, CompositeMatchesImageMagicksBlend) {
                       bump = "/usr/share/assimp/models/MD2/faerie2.bmp",
                       alpha = "/usr/share/povray-3.7/include/Mount1.png";
     for (const std::string& f : {texture, overlay, bump, alpha})
-        if (!win::FileExists(f)) GTEST_SKIP() << f << " is not installed";
-    if (!RealConverter()) GTEST_SKIP() << "no ImageMagick";
+        REQUIRE_OUTSIDE(win::FileExists(f), f);
+    REQUIRE_OUTSIDE(RealConverter(), "ImageMagick");
     // All at the texture's side already, so that no scaling stands between.
     const std::string t = Path("t.jpg"), o = Path("o.png"), b = Path("b.bmp"), a = Path("a.bmp");
     Magick({texture, "-resize", "256x256!", t});

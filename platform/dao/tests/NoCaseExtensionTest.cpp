@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include <com/testing/RequireTool.h>
 #include "DaoTestUtil.h"
 #include "dao/NoCase.h"
 #include "dao/testing/IntegrityCheck.h"
@@ -36,7 +37,7 @@ Outcome Sqlite(const QString& tool, const QStringList& args) {
 
 TEST_F(DaoTest, SqliteChecksAWrittenDocumentWithTheExtension) {
     const QString tool = QStandardPaths::findExecutable("sqlite3");
-    if (tool.isEmpty()) GTEST_SKIP() << "sqlite3 is not installed";
+    REQUIRE_OUTSIDE(!tool.isEmpty(), "sqlite3 is not installed");
     {
         auto db = Create();
         BuildScene(db);

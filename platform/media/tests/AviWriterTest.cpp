@@ -1,5 +1,6 @@
 #include "media/AviWriter.h"
 
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -42,9 +43,7 @@ std::vector<uint8_t> Frame(int k, int w, int h) {
 
 class AviWriterFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
-    }
+    void SetUp() override { REQUIRE_TOOL("ffprobe"); }
     com::testing::TempDir dir_;
 };
 

@@ -1,5 +1,6 @@
 #include "media/Media.h"
 
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 
 class MediaFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
-    }
+    void SetUp() override { REQUIRE_TOOL("ffmpeg"); }
     std::string file(const std::string& name) const { return dir_.file(name); }
     static void run(const std::string& cmd) {
         ASSERT_EQ(std::system(("ffmpeg -v error -y " + cmd).c_str()), 0) << cmd;

@@ -14,6 +14,7 @@
 
 #include <sys/resource.h>
 
+#include <com/testing/RequireTool.h>
 #include <csignal>
 
 using namespace rm;
@@ -178,7 +179,7 @@ TEST_F(XFileTest, AFailedSaveKeepsTheOldFile) {
 
 TEST_F(XFileTest, TheModelToolAcceptsWrittenFiles) {
     QString tool = QStandardPaths::findExecutable("assimp");
-    if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
+    REQUIRE_OUTSIDE(!tool.isEmpty(), "assimp is not installed");
     auto noNormals = com::New<MeshBuilder>();
     std::vector<Vector> v = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
     std::vector<int32_t> d = {3, 0, 1, 2, 0};

@@ -1,5 +1,7 @@
 #include "win/Shell.h"
 
+#include <com/testing/TimeScale.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -78,7 +80,7 @@ TEST(Shell, CancelEndsTheProgramAndWhatItStartedWithinASecond) {
         cancel = true;
     });
     // The shell ignores SIGTERM and waits for its child: both must end.
-    auto r = win::ShellAndWait("sh", {"-c", "trap '' TERM; sleep 10; sleep 10"}, options);
+    auto r = win::ShellAndWait("sh", {"-c", "trap '' TERM; sleep 100; sleep 100"}, options);
     const auto ended = std::chrono::steady_clock::now();
     stopper.join();
     EXPECT_TRUE(r.started);
@@ -88,17 +90,18 @@ TEST(Shell, CancelEndsTheProgramAndWhatItStartedWithinASecond) {
     EXPECT_GT(polls.load(), 0);
     const std::chrono::steady_clock::time_point cancelled{
         std::chrono::steady_clock::duration(cancelledAt.load())};
-    EXPECT_LT(ended - cancelled, std::chrono::seconds(3));
+    EXPECT_LT(ended - cancelled, std::chrono::seconds(3) * com::testing::kTimeScale);
 }
 
 TEST(Shell, TimeoutEndsTheProgram) {
     win::ShellOptions options;
     options.timeout = std::chrono::milliseconds(50);
     auto start = std::chrono::steady_clock::now();
-    auto r = win::ShellAndWait("sleep", {"10"}, options);
+    auto r = win::ShellAndWait("sleep", {"100"}, options);
     EXPECT_TRUE(r.timedOut);
     EXPECT_FALSE(r.cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_LT(std::chrono::steady_clock::now() - start,
+              std::chrono::seconds(3) * com::testing::kTimeScale);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vireo/preview/OwnViewer.h"
 
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -64,7 +65,7 @@ struct JobViewer : ::testing::Test {
 };
 
 TEST_F(JobViewer, SwitchesClipAndTitleAcrossClips) {
-    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
+    REQUIRE_TOOL("ffmpeg");
     job j;
     job_init(&j);
     const std::string paths[2] = {movie("red.avi", "red"), movie("blue.avi", "blue")};

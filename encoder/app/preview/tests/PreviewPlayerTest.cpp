@@ -1,5 +1,6 @@
 #include "vireo/preview/PreviewPlayer.h"
 
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -26,7 +27,7 @@ struct Preview : ::testing::Test {
         if (!QApplication::instance()) new QApplication(argc, argv);
     }
     void SetUp() override {
-        if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
+        REQUIRE_TOOL("ffmpeg");
         preview_post_position = [this](int32_t f) { posted.push_back(f); };
     }
     void TearDown() override {

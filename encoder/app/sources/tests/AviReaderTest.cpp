@@ -1,5 +1,6 @@
 #include "vireo/sources/AviReader.h"
 
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -223,7 +224,7 @@ TEST(AviReader, TruncatedAndGarbledFilesGiveErrorsNotCrashes) {
 // Cross-check against an AVI written by ffmpeg: the stored frames equal the
 // stream copied out by ffmpeg.
 TEST(AviReader, FfmpegWrittenFilesGiveTheSameFrameBytes) {
-    if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg not installed";
+    REQUIRE_TOOL("ffmpeg");
     TempDir dir;
     std::string avi = dir.file("in.avi"), raw = dir.file("out.raw");
     std::string make =

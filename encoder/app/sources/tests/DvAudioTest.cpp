@@ -1,3 +1,4 @@
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,8 +47,7 @@ TEST(DvAudio, SampleCountsFormatAndExpansion) {
 class DvFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (std::system("ffmpeg -version >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "ffmpeg not installed";
+        REQUIRE_TOOL("ffmpeg");
         std::string dv = dir.file("t.dv"), pcm = dir.file("t.pcm");
         std::string make =
             "ffmpeg -v error -y -f lavfi -i testsrc=size=720x576:rate=25 -f lavfi -i "

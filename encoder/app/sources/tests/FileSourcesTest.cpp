@@ -1,5 +1,6 @@
 #include "vireo/sources/FileSources.h"
 
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,9 +21,7 @@ using test::Bytes;
 struct FileSources : ::testing::Test {
     test::TempDir dir;
     std::string err;
-    void SetUp() override {
-        if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
-    }
+    void SetUp() override { REQUIRE_TOOL("ffmpeg"); }
     static void ffmpeg(const std::string& args) {
         ASSERT_EQ(std::system(("ffmpeg -v error -y " + args).c_str()), 0) << args;
     }

@@ -1,5 +1,6 @@
 // Truncated and garbled files of every kind the sources read: errors, never
 // crashes or reads outside buffers (run under AddressSanitizer).
+#include <com/testing/RequireTool.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,9 +124,7 @@ TEST(Fuzz, BitmapHeightWithoutPositiveTwinIsRefused) {
 
 struct FfmpegFuzz : ::testing::Test {
     test::TempDir dir;
-    void SetUp() override {
-        if (std::system("ffmpeg -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffmpeg missing";
-    }
+    void SetUp() override { REQUIRE_TOOL("ffmpeg"); }
     Bytes make(const std::string& name, const std::string& args) {
         std::string path = dir.file(name);
         EXPECT_EQ(std::system(("ffmpeg -v error -y " + args + " \"" + path + "\"").c_str()), 0);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 
 #include "vireo/picture/testing/stream_harness.h"
@@ -138,8 +139,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 class Conformance : public ::testing::TestWithParam<Case> {
 protected:
     void SetUp() override {
-        if (!harness::tool_available("ffmpeg") || !harness::tool_available("ffprobe"))
-            GTEST_SKIP() << "ffmpeg and ffprobe are needed";
+        REQUIRE_TOOL("ffmpeg");
+        REQUIRE_TOOL("ffprobe");
     }
     com::testing::TempDir tmp_{"vireo-picture"};
     std::string dir_ = tmp_.path().string();

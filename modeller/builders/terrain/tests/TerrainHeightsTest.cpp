@@ -1,6 +1,7 @@
 #include "TerrainTestSupport.h"
 
 #include <ZintraSG/ZintraObject2.h>
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <meshedit/GeometryTrap.h>
 #include <terrain/TerrainHeights.h>
@@ -229,8 +230,7 @@ TEST_F(TerrainPicture, DamagedPicturesOtherTypesAndDevicesLoadNothing) {
 TEST_F(TerrainPicture, OutsidePalettePictureGivesTheMeansImageMagickReads) {
     const std::string plasma = "/usr/share/povray-3.7/include/plasma3.png";
     const std::string mount = "/usr/share/povray-3.7/include/Mount1.png";
-    if (!std::filesystem::exists(plasma))
-        GTEST_SKIP() << "povray's height fields are not installed";
+    REQUIRE_OUTSIDE(std::filesystem::exists(plasma), "povray's height fields");
     HeightGrid grid;
     ASSERT_EQ(ReadPictureHeights("", plasma, grid), PictureRead::Read);
     ASSERT_EQ(grid.columns, 100);
@@ -240,12 +240,12 @@ TEST_F(TerrainPicture, OutsidePalettePictureGivesTheMeansImageMagickReads) {
         EXPECT_EQ(ReadPictureHeights("", mount, large), PictureRead::TooLarge);
     }
     FILE* pipe = ::popen(("convert '" + plasma + "' -depth 8 txt:- 2>/dev/null").c_str(), "r");
-    if (!pipe) GTEST_SKIP() << "no convert";
+    REQUIRE_OUTSIDE(pipe, "convert");
     std::string text;
     char buffer[4096];
     while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) text.append(buffer, n);
     ::pclose(pipe);
-    if (text.empty()) GTEST_SKIP() << "convert gave nothing";
+    REQUIRE_OUTSIDE(!text.empty(), "convert's output");
     std::istringstream lines(text);
     int checked = 0;
     for (std::string line; std::getline(lines, line);) {

@@ -3,6 +3,7 @@
 #include "GeometrySupport.h"
 
 #include <ZintraSG/testing/ModelTool.h>
+#include <com/testing/RequireTool.h>
 #include <meshedit/modPrimitiveCreation.h>
 #include <meshedit/modSweep.h>
 
@@ -21,7 +22,7 @@ std::map<std::string, int> Report(const QString& tool, const std::string& file, 
 
 TEST_F(GeometryTest, PrimitivesAndSweepsLoadInTheModelTool) {
     const QString tool = QStandardPaths::findExecutable("assimp");
-    if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
+    REQUIRE_OUTSIDE(!tool.isEmpty(), "assimp is not installed");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
 
@@ -69,7 +70,7 @@ TEST_F(GeometryTest, PrimitivesAndSweepsLoadInTheModelTool) {
 
 TEST_F(GeometryTest, SmoothSphereSharesOneVertexPerPoint) {
     const QString tool = QStandardPaths::findExecutable("assimp");
-    if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
+    REQUIRE_OUTSIDE(!tool.isEmpty(), "assimp is not installed");
     QTemporaryDir dir;
     const std::string file = dir.filePath("sphere.x").toStdString();
     modPrimitiveCreation::CreateSphere(*sg, 12, 16)

@@ -3,6 +3,7 @@
 // coordinates the wrap gave its points.
 #include "GeometrySupport.h"
 
+#include <com/testing/RequireTool.h>
 #include <meshedit/modMaterial.h>
 #include <meshedit/modPrimitiveCreation.h>
 
@@ -59,7 +60,7 @@ std::vector<ObjCorner> ReadObjCorners(const std::string& file) {
 
 TEST_F(GeometryTest, WrappedCubeCarriesItsCoordinatesIntoObj) {
     const QString tool = QStandardPaths::findExecutable("assimp");
-    if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
+    REQUIRE_OUTSIDE(!tool.isEmpty(), "assimp is not installed");
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QImage picture(4, 4, QImage::Format_RGB32);

@@ -2,6 +2,7 @@
 // the outside model tool.
 #include "plugmesh/testing/PlugMeshSupport.h"
 
+#include <com/testing/RequireTool.h>
 #include <plugmesh/modDivide.h>
 #include <plugmesh/modSmoothDivide.h>
 #include <plugmesh/modTrim.h>
@@ -137,7 +138,7 @@ TEST_F(MeshLibraryTest, TrimmingAPyramidApexLaysTwoTrianglesOverTheBase) {
 
 TEST_F(MeshLibraryTest, ResultsLoadInTheModelTool) {
     const QString tool = sgtest::ModelTool();
-    if (tool.isEmpty()) GTEST_SKIP() << "assimp is not installed";
+    REQUIRE_OUTSIDE(!tool.isEmpty(), "assimp is not installed");
     com::testing::TempDir dir("plugmesh");
     auto divided = Cube();
     modSmoothDivide::SmoothDivide(*sg, *divided, ZintraSG::ZGXGreaterThan, 0, 5, false, 0, 1);

@@ -56,15 +56,16 @@ std::string PrivateBuilderDocument(const std::string& extension) {
     static std::mutex lock;
     std::lock_guard guard(lock);
     std::string& folder = PrivateFolder();
-    if (folder.empty()) {
+    // Made again when it has gone (a temp cleaner, or a new temp folder).
+    if (folder.empty() || !std::filesystem::is_directory(folder)) {
         // Builder documents never sit under fixed names in the shared temp
         // folder, where another user could plant or read them.
         std::string pattern = (std::filesystem::path(win::TempFolder()) / "zbuild-XXXXXX").string();
         if (!mkdtemp(pattern.data())) com::Raise(com::err::PermissionDenied, kSource);
         std::filesystem::permissions(pattern, std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::replace);
+        if (folder.empty()) std::atexit(RemovePrivateFolder);
         folder = pattern;
-        std::atexit(RemovePrivateFolder);
     }
     std::string path = win::CreateUniqueFile("builder-", extension, folder);
     if (path.empty()) com::Raise(com::err::PermissionDenied, kSource);

@@ -2,6 +2,7 @@
 
 #include <ZintraSG/ZintraSceneGraph.h>
 #include <ZintraSG/ZintraTexture2.h>
+#include <com/testing/RequireTool.h>
 #include <meshedit/GeometryTrap.h>
 #include <util/modFile.h>
 #include <win/Shell.h>
@@ -85,7 +86,7 @@ TEST_F(GroupRecordsTest, TexturesAreFoundByResolvedNameAndAQuoteIsPartOfTheName)
 }
 
 TEST_F(GroupRecordsTest, TranslucencyMapsFollowTheProgramsSwitch) {
-    if (!win::ShellAndWait("convert", {"-version"}).started) GTEST_SKIP() << "no ImageMagick";
+    REQUIRE_TOOL("convert");
     const std::string folder = modFile::ResolveApplicationPath(".") + "/";
     QImage map(8, 8, QImage::Format_ARGB32);
     map.fill(Qt::transparent);

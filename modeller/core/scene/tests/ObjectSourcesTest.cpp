@@ -126,8 +126,11 @@ TEST_F(ObjectSources, ABuilderThatLeavesNoFacesDeletesTheObjectUndoably) {
     EXPECT_EQ(layers->undo[0].action, 3);
     EXPECT_GE(host.released, 1);
 
-    // A second document gets a fresh name.
+    // A second document gets a fresh name, also when the folder has gone.
     EXPECT_NE(PrivateBuilderDocument(".zbs"), path);
+    std::filesystem::remove_all(folder);
+    const std::string again = PrivateBuilderDocument(".zbs");
+    EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(again).parent_path()));
 }
 
 TEST_F(ObjectSources, BothQuestionsAreAskedEvenAfterANo) {

@@ -2,6 +2,8 @@
 
 #include "util/modShell.h"
 
+#include <com/testing/TimeScale.h>
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
@@ -58,11 +60,12 @@ TEST(ShellAndWait, CancelThroughTheEventLoopEndsTheProgram) {
     QCoreApplication app(argc, argv);
     QTimer::singleShot(200, [] { modShell::blnShellAndWaitCancel = true; });
     auto start = Clock::now();
-    auto result = modShell::ShellAndWait("sleep", {"10"});
+    // Far longer than the bound below, in every build.
+    auto result = modShell::ShellAndWait("sleep", {"100"});
     auto elapsed = Clock::now() - start;
     EXPECT_TRUE(result.started);
     EXPECT_TRUE(result.cancelled);
-    EXPECT_LT(elapsed, std::chrono::seconds(2));
+    EXPECT_LT(elapsed, std::chrono::seconds(2) * com::testing::kTimeScale);
 }
 
 }  // namespace

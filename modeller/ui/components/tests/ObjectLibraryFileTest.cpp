@@ -1,5 +1,6 @@
 #include "components/ObjectLibraryFile.h"
 
+#include <com/testing/RequireTool.h>
 #include <dao/testing/IntegrityCheck.h>
 #include <scene/SceneObjects.h>
 #include <scene/testing/RecordReaders.h>
@@ -147,7 +148,7 @@ TEST_F(ObjectLibraryFileTest, AnOlderLibraryConvertsItsObjectRowsOnce) {
 // frames of their own gives its first one (the skinned figure's torso).
 TEST_F(ObjectLibraryFileTest, ModelsOfTheTestModelPackageBecomeItems) {
     const std::string folder = "/usr/share/assimp/models/X/";
-    if (!fs::exists(folder)) GTEST_SKIP() << "assimp-testmodels is not installed";
+    REQUIRE_OUTSIDE(fs::exists(folder), "assimp-testmodels");
     const std::pair<std::string, int32_t> models[] = {{"test_cube_text.x", 12},
                                                       {"anim_test.x", 840},
                                                       {"test.x", 12},

@@ -1,5 +1,6 @@
 #include "scripting/ScriptEditing.h"
 
+#include <com/testing/RequireTool.h>
 #include <win/Files.h>
 
 #include <gtest/gtest.h>
@@ -71,7 +72,8 @@ TEST(ScriptValidation, WarnsAboutHeaderLanguageAndCode) {
 // Text nobody here wrote: a licence behind a header is no script.
 TEST(ScriptValidation, ForeignTextGivesASyntaxErrorWithItsPosition) {
     std::string licence;
-    if (!win::ReadFile("/usr/share/common-licenses/GPL-3", licence)) GTEST_SKIP();
+    REQUIRE_OUTSIDE(win::ReadFile("/usr/share/common-licenses/GPL-3", licence),
+                    "/usr/share/common-licenses/GPL-3");
     const Validation v = ValidateScript("Language = VBScript\r\n" + licence);
     EXPECT_FALSE(v.ok);
     EXPECT_TRUE(v.hasPosition);

@@ -2,6 +2,7 @@
 
 #include <Zintra6/AutomationHost.h>
 #include <com/Dispatch.h>
+#include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
 #include <script/ScriptControl.h>
 #include <win/Clock.h>
@@ -136,7 +137,8 @@ TEST_F(ScriptRunnerTest, EachLoadFailureHasItsQuestion) {
 // error, and the editor opens at that line and column.
 TEST_F(ScriptRunnerTest, ForeignTextStopsAtItsSyntaxError) {
     std::string licence;
-    if (!win::ReadFile("/usr/share/common-licenses/GPL-3", licence)) GTEST_SKIP();
+    REQUIRE_OUTSIDE(win::ReadFile("/usr/share/common-licenses/GPL-3", licence),
+                    "/usr/share/common-licenses/GPL-3");
     Script("Language = VBScript\r\n" + licence);
     prompts_->AnswerMsgBox(win::vbYes);
     RunScript(host_, "s", path_);

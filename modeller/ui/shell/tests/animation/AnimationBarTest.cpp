@@ -7,6 +7,7 @@
 #include <ZintraSG/ZintraObject2.h>
 #include <animation/AnimationTime.h>
 #include <animation/frmRecordOptions.h>
+#include <com/testing/RequireTool.h>
 #include <meshedit/GeometryTrap.h>
 #include <platformui/CoolBar.h>
 #include <platformui/FormFont.h>
@@ -291,7 +292,7 @@ TEST_F(AnimationBarTest, SnapshotSavesOneBitmapOfTheChosenSize) {
 }
 
 TEST_F(AnimationBarTest, RecordingWritesAPlayableAviOfEveryFrame) {
-    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    REQUIRE_TOOL("ffprobe");
     OptionsAnswer options("64", "48");
     const std::string avi = dir.file("walk.avi");
     auto prompts = std::make_shared<win::ScriptedPromptService>();
@@ -319,7 +320,7 @@ namespace modestest {
 namespace {
 
 TEST_F(AnimationBarTest, ClosingTheRecordingWindowLeavesAClosedPlayableAvi) {
-    if (std::system("ffprobe -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ffprobe missing";
+    REQUIRE_TOOL("ffprobe");
     // Closed in the warm-up, and after two written frames.
     for (auto [closeAt, frames] : {std::pair{1, 0}, std::pair{7, 2}}) {
         OptionsAnswer options("32", "24");

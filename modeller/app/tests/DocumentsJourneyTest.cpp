@@ -1,0 +1,211 @@
+// A model named on the command line taken through tools, undo and the
+// clipboard, saved and opened again; DirectX files on the command line; the
+// properties, options and scene dialogs from the menus.
+#include "JourneyHarness.h"
+
+namespace journey {
+
+TEST_F(JourneyTest, ModelFromTheCommandLineThroughToolsUndoClipboardSaveAndReopen) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    EXPECT_EQ(w.strSceneFileName(), "");  // the model's file is never saved over
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string cube = ObjectKeys(w).front();
+    EXPECT_EQ(Panel(w).Tree().Item(cube).text, "Cube");
+    const int32_t points =
+        w.Scene()->colMeshBuilders().Item(cube.substr(1))->rmmbMeshBuilder->GetPointCount();
+    ExpectTreeTrue(w, "loaded");
+
+    // Select the object in the tree; smooth and bend it from the palette.
+    ClickNode(w, cube);
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+    for (const char* name : {"SmoothDivideSix", "Bend"}) {
+        QToolButton* button = PaletteButton(w, name);
+        ASSERT_NE(button, nullptr) << name << " is not in the palette";
+        ASSERT_TRUE(button->isEnabled()) << name;
+        button->click();
+        Settle();
+        ExpectTreeTrue(w, name);
+    }
+    EXPECT_EQ(dialogs, 1);  // Bend's deform window, confirmed
+    auto smoothed = [&] {
+        const auto& items = w.Scene()->colMeshBuilders();
+        return items.Count() == 1 ? items.Item(1)->rmmbMeshBuilder->GetPointCount() : -1;
+    };
+    EXPECT_GT(smoothed(), points);
+
+    Trigger(w.mnuEditUndo);
+    ExpectTreeTrue(w, "undo", true);
+    Trigger(w.mnuEditRedo);
+    ExpectTreeTrue(w, "redo", true);
+    EXPECT_GT(smoothed(), points);
+
+    // Every node answers a click: none stands for an item that is gone.
+    std::vector<std::string> keys;
+    for (QTreeWidgetItem* item : Items(Panel(w).treHierarchy())) keys.push_back(KeyOf(item));
+    for (const std::string& key : keys) {
+        ClickNode(w, key);
+        ExpectTreeTrue(w, "click " + key);
+    }
+
+    // Copy and paste: the copy shows in the tree at once.
+    ClickNode(w, ObjectKeys(w).front());
+    Trigger(w.mnuEditCopy);
+    Trigger(w.mnuEditPaste);
+    ASSERT_EQ(ObjectKeys(w).size(), 2u);
+    ExpectTreeTrue(w, "paste");
+
+    // Delete the copy and take the delete back.
+    ClickNode(w, ObjectKeys(w).back());
+    Trigger(w.mnuEditDelete);
+    EXPECT_EQ(ObjectKeys(w).size(), 1u);
+    ExpectTreeTrue(w, "delete");
+    Trigger(w.mnuEditUndo);
+    EXPECT_EQ(ObjectKeys(w).size(), 2u);
+    ExpectTreeTrue(w, "undo of delete");
+
+    const std::string saved = dir.file("journey.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(saved));
+    const Picture before = Look(w);
+    EXPECT_FALSE(before.layers.empty());
+
+    Close();
+    frmMain& again = Start(saved);
+    ExpectTreeTrue(again, "reopened");
+    const Picture after = Look(again);
+    EXPECT_EQ(after.tree, before.tree);
+    EXPECT_EQ(after.layers, before.layers);
+    ASSERT_EQ(after.geometry.size(), before.geometry.size());
+    for (const auto& [name, values] : before.geometry) {
+        ASSERT_EQ(after.geometry.count(name), 1u) << name;
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(after.geometry.at(name)[i], values[i], 1e-4) << name << " value " << i;
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// DirectX files named on the command line: the readable ones open as a new
+// scene holding their objects, the others say why and open an empty one.
+TEST_F(JourneyTest, DirectXFilesOnTheCommandLine) {
+    struct Case {
+        std::string file;
+        size_t objects;
+        std::string message;  // empty: none
+    };
+    const Case cases[] = {
+        {kModels + "X/test_cube_text.x", 1, ""},
+        {kModels + "X/test_cube_binary.x", 1, ""},
+        {kModels + "X/test.x", 1, ""},
+        {kModels + "invalid/empty.x", 0, "File Format Invalid. Opening a New Zintra Document."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (!c.message.empty()) prompts->AnswerMsgBox(win::vbOK);
+        const size_t shown = prompts->Shown().size();
+        frmMain& w = Start(c.file);
+        EXPECT_EQ(ObjectKeys(w).size(), c.objects);
+        EXPECT_EQ(w.Scene()->colMeshBuilders().Count(), int32_t(c.objects));
+        ExpectTreeTrue(w, c.file);
+        if (c.message.empty()) {
+            EXPECT_EQ(prompts->Shown().size(), shown);
+        } else {
+            ASSERT_EQ(prompts->Shown().size(), shown + 1);
+            EXPECT_EQ(prompts->Shown().back().text, c.message);
+        }
+        // A model with objects is a changed scene: closing it asks to save.
+        if (c.objects) prompts->AnswerMsgBox(win::vbNo);
+        Close();
+    }
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The item's properties from an edit view's context menu: the change is one
+// undo step, survives saving and reopening, and Undo takes it back.
+TEST_F(JourneyTest, ComponentPropertiesFromAnEditViewsMenu) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ASSERT_EQ(ObjectKeys(w).size(), 1u);
+    const std::string cube = ObjectKeys(w).front();
+    ClickNode(w, cube);
+    ASSERT_TRUE(w.ActiveFrame());
+    auto where = [](frmMain& window) {
+        ZintraSG::ZGXVector p{};
+        auto frame = window.ActiveFrame();
+        frame->GetPosition(frame->GetParent(), p);
+        return p;
+    };
+    const ZintraSG::ZGXVector before = where(w);
+    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+
+    std::string duringFlag;
+    std::string caption;
+    AnswerPropertiesDialog([&](frmObjectProperties* dialog) {
+        duringFlag = program::GetAppSetting("ObjectPropertiesComplete");
+        caption = dialog->windowTitle().toStdString();
+        dialog->txtPosition[0]->setText("2.5");
+        dialog->cmdOK->click();
+    });
+    PropertiesFromTheMenu(w);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(caption, "Object Properties");
+    EXPECT_EQ(duringFlag, "0");
+    EXPECT_EQ(program::GetAppSetting("ObjectPropertiesComplete"), "1");
+    EXPECT_FLOAT_EQ(where(w).x, 2.5f);
+    EXPECT_FLOAT_EQ(where(w).Y, before.Y);
+
+    const std::string saved = dir.file("properties.ztr");
+    prompts->AnswerSave(saved);
+    Trigger(w.mnuFileSave);
+    ASSERT_TRUE(win::FileExists(saved));
+
+    Trigger(w.mnuEditUndo);
+    ClickNode(w, ObjectKeys(w).front());
+    EXPECT_FLOAT_EQ(where(w).x, before.x);
+
+    prompts->AnswerMsgBox(win::vbNo);  // the undone change is not saved
+    Close();
+    frmMain& again = Start(saved);
+    ASSERT_EQ(ObjectKeys(again).size(), 1u);
+    ClickNode(again, ObjectKeys(again).front());
+    EXPECT_FLOAT_EQ(where(again).x, 2.5f);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Tools > Options and File > Properties from the menus: the views take what
+// OK stored at once, the options last into the next start and the scene's
+// properties come back with the saved scene.
+TEST_F(JourneyTest, OptionsAndScenePropertiesFromTheMenusTakeEffectAndLast) {
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    constexpr int32_t kBlue = 0xFF0000;  // 0x00BBGGRR
+    std::vector<std::string> opened;
+    win::SetModalRunner([&](QDialog& d) {
+        ++dialogs;
+        opened.push_back(d.windowTitle().toStdString());
+        if (auto* options = qobject_cast<frmOptions*>(&d)) {
+            options->txtGridSize->setText("25");
+            options->cmdOK_Click();
+        } else if (auto* properties = qobject_cast<frmProperties*>(&d)) {
+            properties->lngBackgroundColor = kBlue;
+            properties->cmdOK_Click();
+        } else {
+            ADD_FAILURE() << "unexpected dialog " << d.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        }
+        return d.result();
+    });
+    Trigger(w.mnuToolsOptions);
+    Trigger(w.mnuFileProperties);
+    EXPECT_EQ(opened.size(), 2u);
+    EXPECT_FLOAT_EQ(w.ViewMulti()->plexeView(0).GridSize(), 25);
+    EXPECT_EQ(w.ViewMulti()->plexeView(0).BackColor(), kBlue);
+    EXPECT_TRUE(w.blnSceneChanged());
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "properties.ztr", before);
+    EXPECT_EQ(Look(again).geometry, before.geometry);
+    EXPECT_FLOAT_EQ(again.ViewMulti()->plexeView(0).GridSize(), 25);
+    EXPECT_EQ(again.ViewMulti()->plexeView(0).BackColor(), kBlue);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace journey

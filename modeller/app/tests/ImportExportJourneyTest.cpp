@@ -1,0 +1,427 @@
+// The File menu's importers and exporters and the views' Export Selection,
+// each file checked by what the outside model tool reads.
+#include "JourneyHarness.h"
+
+namespace journey {
+
+// File > Import > Wavefront brings a textured model in as one object per
+// material; it is saved with the scene and comes back with it.
+TEST_F(JourneyTest, ImportWavefrontSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    formats::RegisterImporters();
+    frmMain& w = Start("");
+    ASSERT_TRUE(ObjectKeys(w).empty());
+    auto* item = w.findChild<QAction*>("mnuFileImportWavefront");
+    ASSERT_NE(item, nullptr);
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbYes);  // optimise
+    Trigger(item);
+    EXPECT_EQ(ObjectKeys(w).size(), 19u);
+    EXPECT_GT(w.Scene()->colTextures().Count(), 0);
+    ExpectTreeTrue(w, "imported");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    EXPECT_EQ(ObjectKeys(again).size(), 19u);
+    EXPECT_EQ(Look(again).tree, before.tree);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Import > BioVision: the options dialog, the rate question, then a
+// skeleton of 31 joints on its pedestal with its keys; it is saved with the
+// scene and comes back with it.
+TEST_F(JourneyTest, ImportBioVisionSaveAndReopen) {
+    const std::string motion = kModels + "BVH/01_01.bvh";
+    REQUIRE_OUTSIDE(win::FileExists(motion), motion);
+    formats::RegisterImporters();
+    frmMain& w = Start("");
+    ASSERT_TRUE(ObjectKeys(w).empty());
+    auto* item = w.findChild<QAction*>("mnuFileImportBioVision");
+    ASSERT_NE(item, nullptr);
+    std::vector<std::string> opened;
+    win::SetModalRunner([&](QDialog& d) {
+        opened.push_back(d.windowTitle().toStdString());
+        auto* end = d.findChild<QLineEdit*>("txtKeyFrameEnd");
+        auto* ok = d.findChild<QPushButton*>("cmdOK");
+        if (!end || !ok) return int(QDialog::Rejected);
+        end->setText("10");
+        ok->click();
+        return d.result();
+    });
+    prompts->AnswerOpen(motion).AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbOK);
+    Trigger(item);
+    EXPECT_EQ(opened, std::vector<std::string>{"Import BioVision Hierarchy"});
+    EXPECT_EQ(ObjectKeys(w).size(), 32u);  // the pedestal and 31 limbs
+    ExpectTreeTrue(w, "imported");
+    const auto keys = [](frmMain& window) {
+        auto rs = window.Scene()->dbsScene()->OpenRecordset(
+            "SELECT COUNT(DISTINCT FrameAnimationKey.Time) AS N FROM FrameAnimationKey JOIN Frame "
+            "ON Frame.ID = FrameAnimationKey.FrameID WHERE Frame.Name = 'LeftFoot'");
+        const int32_t n = rs->Collect("N").AsLong();
+        rs->Close();
+        return n;
+    };
+    EXPECT_EQ(keys(w), 11);  // the relaxed state and keys 1 to 10
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "motion.ztr", before);
+    EXPECT_EQ(ObjectKeys(again).size(), 32u);
+    EXPECT_EQ(Look(again).tree, before.tree);
+    EXPECT_EQ(keys(again), 11);
+    auto rs = again.Scene()->dbsScene()->OpenRecordset("SELECT * FROM Properties");
+    EXPECT_EQ(rs->Collect("AnimationKeyFramesPerSecond").AsLong(), 120);
+    rs->Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The outside model tool's face count of a file; -1 when it reads none.
+namespace {
+int32_t ToolFaces(const std::string& path) {
+    std::string out;
+    if (std::FILE* p = ::popen(("assimp info '" + path + "' -r 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        ::pclose(p);
+    }
+    const size_t at = out.find("\nFaces:");
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + 8);
+}
+}  // namespace
+
+// File > Export > Wavefront and 3D Studio of a textured model: the files
+// name its textures and hold all its faces; the same scene saved and
+// opened again exports the same OBJ file.
+TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    REQUIRE_TOOL("/usr/bin/assimp");
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+
+    auto* wavefront = w.findChild<QAction*>("mnuFileExportWavefront");
+    auto* studio = w.findChild<QAction*>("mnuFileExport3DStudio");
+    ASSERT_NE(wavefront, nullptr);
+    ASSERT_NE(studio, nullptr);
+    const std::string obj = dir.file("spider.obj"), mtl = dir.file("spider.mtl");
+    prompts->AnswerSave(obj);
+    Trigger(wavefront);
+    EXPECT_EQ(ToolFaces(obj), 1368);
+    std::string library;
+    ASSERT_TRUE(win::ReadFile(mtl, library));
+    EXPECT_NE(library.find("map_Kd SpiderTex.JPG\r\n"), std::string::npos);
+    prompts->AnswerSave(dir.file("spider.3ds"));
+    Trigger(studio);
+    // The converted file takes the extension as the dialog's filter gives it.
+    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1368);
+
+    std::string first;
+    ASSERT_TRUE(win::ReadFile(obj, first));
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    prompts->AnswerSave(obj);
+    Trigger(again.findChild<QAction*>("mnuFileExportWavefront"));
+    std::string second;
+    ASSERT_TRUE(win::ReadFile(obj, second));
+    EXPECT_EQ(second, first);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// Export Selection > Neutral Object Format and MD2 of one textured object of
+// an imported model, each through its options dialog, then File > Import of
+// both files: each adds one object, which the saved scene keeps.
+TEST_F(JourneyTest, ExportSelectionToNofAndMd2AndImportThemBack) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+    // An object whose faces all use one texture.
+    std::string textured;
+    for (const std::string& key : ObjectKeys(w)) {
+        auto mesh = w.Scene()->colMeshBuilders().Item(key.substr(1))->rmmbMeshBuilder;
+        std::set<int32_t> codes;
+        for (int32_t f = 0; f < mesh->GetFaceCount(); ++f) {
+            com::Ref<ZintraSG::ZintraFace2> face;
+            mesh->GetFace(f, face);
+            codes.insert(face->GetTexture() ? face->GetTexture()->GetAppData() : -1);
+        }
+        if (codes.size() == 1 && *codes.begin() >= 0) {
+            textured = key;
+            break;
+        }
+    }
+    ASSERT_FALSE(textured.empty());
+    ClickNode(w, textured);
+    ASSERT_TRUE(w.ActiveMeshBuilder());
+
+    std::vector<std::string> dialogs;
+    win::SetModalRunner([&](QDialog& d) {
+        dialogs.push_back(d.windowTitle().toStdString());
+        auto* animation = d.findChild<QCheckBox*>("chkExportAnimationInformation");
+        auto* ok = d.findChild<QPushButton*>("cmdOK");
+        if (!animation || !ok) return int(QDialog::Rejected);
+        animation->setChecked(false);
+        ok->click();
+        return d.result();
+    });
+    const std::string nof = dir.file("spider.nof"), md2 = dir.file("spider.md2");
+    prompts->AnswerSave(nof).AnswerMsgBox(win::vbOK);
+    w.plexeView[0]->MenuCommand("mnuExportNeutralObjectFormat");
+    Settle();
+    // The views let the selection go after an export: chosen again.
+    ClickNode(w, textured);
+    prompts->AnswerSave(md2).AnswerMsgBox(win::vbOK);
+    w.plexeView[0]->MenuCommand("mnuExportMD2");
+    Settle();
+    win::SetModalRunner({});
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"NOF Export Options", "MD2 Export Options"}));
+    EXPECT_TRUE(win::FileExists(nof));
+    EXPECT_TRUE(win::FileExists(md2));
+    if (win::FileExists("/usr/bin/assimp")) EXPECT_GT(ToolFaces(md2), 0);
+
+    prompts->AnswerOpen(nof);
+    Trigger(w.findChild<QAction*>("mnuFileImportNOF"));
+    EXPECT_EQ(ObjectKeys(w).size(), 20u);
+    prompts->AnswerOpen(md2);
+    Trigger(w.findChild<QAction*>("mnuFileImportMD2"));
+    EXPECT_EQ(ObjectKeys(w).size(), 21u);
+    ExpectTreeTrue(w, "game models imported");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "game.ztr", before);
+    EXPECT_EQ(ObjectKeys(again).size(), 21u);
+    EXPECT_EQ(Look(again).tree, before.tree);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Export > POVRay and DirectX of a textured model, and the Raytrace
+// button: POV-Ray renders the written scene, the model tool reads every
+// face of the .x file, the view shows the raytraced picture; after save and
+// reopen the scene exports the same files.
+TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    REQUIRE_TOOL("/usr/bin/assimp");
+    REQUIRE_TOOL("/usr/bin/povray");
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    formats::ConnectRaytrace(w);
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+
+    const std::string pov = dir.file("spider.pov"), x = dir.file("spider.X");
+    const auto exportBoth = [&](frmMain& window) {
+        prompts->AnswerSave(pov);
+        Trigger(window.findChild<QAction*>("mnuFileExportPOVRay"));
+        // Every imported group is named "Group": the export says so.
+        prompts->AnswerSave(x).AnswerMsgBox(win::vbOK);
+        Trigger(window.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
+        std::string p, d;
+        EXPECT_TRUE(win::ReadFile(pov, p));
+        EXPECT_TRUE(win::ReadFile(x, d));
+        return std::make_pair(p, d);
+    };
+    const auto first = exportBoth(w);
+    EXPECT_EQ(ToolFaces(x), 1368);
+    win::ShellOptions options;
+    options.workingFolder = dir.file("");
+    options.timeout = std::chrono::seconds(120);
+    const auto render = win::ShellAndWait(
+        "povray",
+        {pov, "+W64", "+H48", "-D", "+L" + kModels + "OBJ", "+O" + dir.file("spider.png")},
+        options);
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_TRUE(win::FileExists(dir.file("spider.png")));
+
+    // The raytraced picture is still in its view once the window has
+    // redrawn after the busy time.
+    QImage raytraced;
+    int32_t rayView = -1;
+    animation::SetRaytracer([&](const animation::RaytraceCall& call) {
+        rayView = call.viewIndex;
+        return raytraced = formats::RaytraceForWindow(w, call);
+    });
+    for (ZintraEditport::Editport* view : w.plexeView) EXPECT_TRUE(view->ExposeDDSurface());
+    modMain::blnRaytraceAbort = true;
+    w.Button("tbMiscellaneous", "Raytrace")->trigger();
+    EXPECT_FALSE(modMain::blnRaytraceAbort);
+    Settle();
+    w.RenderViews(false);  // a redraw that changes nothing
+    ASSERT_FALSE(raytraced.isNull());
+    ASSERT_GE(rayView, 0);
+    const QImage shown = w.plexeView[size_t(rayView)]->HostedViewport().FrontImage();
+    const QRect common = QRect(QPoint(), shown.size()).intersected(raytraced.rect());
+    ASSERT_GT(common.width() * common.height(), 1000);
+    EXPECT_EQ(shown.copy(common).convertToFormat(QImage::Format_RGB32),
+              raytraced.copy(common).convertToFormat(QImage::Format_RGB32));
+    formats::ConnectRaytrace(w);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    // The reopened scene's materials come back rounded (emissive colour by
+    // percent), so the .x file is compared by what the model tool reads.
+    EXPECT_EQ(exportBoth(again).first, first.first);
+    EXPECT_EQ(ToolFaces(x), 1368);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// An edit view's Export Selection > Microsoft Train Simulator of a textured
+// model's group, with distance levels but not optimised: the shape is
+// written in its Unicode form; after save and reopen the same shape.
+TEST_F(JourneyTest, TrainSimulatorShapeFromAViewSurvivesSaveAndReopen) {
+    const std::string spider = kModels + "OBJ/spider.obj";
+    REQUIRE_OUTSIDE(win::FileExists(spider), spider);
+    formats::RegisterImporters();
+    formats::RegisterExporters();
+    frmMain& w = Start("");
+    prompts->AnswerOpen(spider).AnswerMsgBox(win::vbNo);  // not optimised
+    Trigger(w.findChild<QAction*>("mnuFileImportWavefront"));
+    ASSERT_EQ(ObjectKeys(w).size(), 19u);
+    const std::string shape = dir.file("spider.s");
+    const auto exportShape = [&](frmMain& window) {
+        ClickNode(window, ObjectKeys(window).front());
+        EXPECT_TRUE(window.ActiveFrame());
+        // Levels of detail: yes; optimised: no.
+        prompts->AnswerSave(shape).AnswerMsgBox(win::vbYes).AnswerMsgBox(win::vbNo);
+        window.plexeView[0]->MenuCommand("mnuExportObjectMSTS");
+        Settle();
+        std::string bytes;
+        EXPECT_TRUE(win::ReadFile(shape, bytes));
+        return bytes;
+    };
+    const std::string first = exportShape(w);
+    ASSERT_GT(first.size(), 100u);
+    EXPECT_EQ(first.substr(0, 2), "\xFF\xFE");
+    const std::u16string units(reinterpret_cast<const char16_t*>(first.data() + 2),
+                               (first.size() - 2) / 2);
+    const std::string text = QString::fromStdU16String(units).toStdString();
+    EXPECT_EQ(text.substr(0, 32), "SIMISA@@@@@@@@@@JINX0s1t______\r\n");
+    EXPECT_NE(text.find("\t\t\tdistance_levels ( 2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("image ( SpiderTex.ace )"), std::string::npos);
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "spider.ztr", before);
+    EXPECT_EQ(exportShape(again), first);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A DirectX model opened from the command line goes out again through
+// File > Export > DirectX and POVRay whole.
+TEST_F(JourneyTest, DirectXModelExportsWholeToDirectXAndPOVRay) {
+    const std::string wuson = kModels + "X/Testwuson.X";
+    REQUIRE_OUTSIDE(win::FileExists(wuson), wuson);
+    REQUIRE_TOOL("/usr/bin/assimp");
+    REQUIRE_TOOL("/usr/bin/povray");
+    formats::RegisterExporters();
+    frmMain& w = Start(wuson);
+    const std::string x = dir.file("wuson.X"), pov = dir.file("wuson.pov");
+    prompts->AnswerSave(x);
+    Trigger(w.findChild<QAction*>("mnuFileExportDirectXFrameHierarchy"));
+    EXPECT_EQ(ToolFaces(x), 3732);
+    prompts->AnswerSave(pov);
+    Trigger(w.findChild<QAction*>("mnuFileExportPOVRay"));
+    win::ShellOptions options;
+    options.workingFolder = dir.file("");
+    options.timeout = std::chrono::seconds(120);
+    const auto render = win::ShellAndWait(
+        "povray", {pov, "+W64", "+H48", "-D", "+L" + kModels + "X", "+O" + dir.file("wuson.png")},
+        options);
+    EXPECT_EQ(render.exitCode, 0);
+    EXPECT_TRUE(win::FileExists(dir.file("wuson.png")));
+    prompts->AnswerMsgBox(win::vbNo);  // the opened model is a new, unsaved scene
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// The group object's exports through the program's writers: in a run the
+// user started, ExportToDirectX writes a file the outside model tool reads
+// whole; an animation script's export is refused and writes nothing; the
+// train simulator's writer, while it is missing, is reported as such.
+TEST_F(JourneyTest, GroupExportsGoThroughTheProgramsWriters) {
+    REQUIRE_TOOL("/usr/bin/assimp");
+    formats::RegisterExporters();
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    scene::clsSceneDataBase& scene = *w.Scene();
+    auto root = Zintra6::WrapGroup(scene.rmfScene());
+    const std::string path = dir.file("group.x");
+    auto run = [&](const std::string& statement) {
+        auto engine = com::New<script::ScriptControl>();
+        engine->AddCode("Function Main(g)\n On Error Resume Next\n " + statement +
+                        "\n Main = Err.Number & \"|\" & Err.Description\nEnd Function");
+        std::vector<com::Variant> args{com::Variant(root)};
+        return com::CStr(engine->Run("Main", args));
+    };
+    const std::string exportX = "g.ExportToDirectX \"" + path + "\", False, False, False, True";
+    EXPECT_EQ(run(exportX).substr(0, 3), "70|");
+    EXPECT_FALSE(win::FileExists(path));
+    {
+        Zintra6::UserRun user;
+        EXPECT_EQ(run(exportX), "0|");
+        if (!program::ModelFormats::FindExporter("msts"))
+            EXPECT_EQ(run("g.ExportToTrainSimulator \"" + dir.file("g.s") + "\", 1, \"\""),
+                      "445|Export to Microsoft Train Simulator is not available.");
+    }
+    EXPECT_GT(ToolFaces(path), 0);
+    if (w.blnSceneChanged()) prompts->AnswerMsgBox(win::vbNo);
+    Close();
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// File > Export > Shockwave 3D and a view's Export Selection > Microsoft
+// Flight Simulator Scenery through the converters the settings name: each
+// reads its scene file in its own folder and its result becomes the chosen
+// file, before and after save and reopen.
+TEST_F(JourneyTest, ShockwaveAndFlightSimulatorExportsThroughTheirConverters) {
+    const std::string model = kModels + "X/test_cube_text.x";
+    REQUIRE_OUTSIDE(win::FileExists(model), model);
+    REQUIRE_TOOL("/usr/bin/assimp");
+    formats::RegisterExporters();
+    const auto standIn = [&](const std::string& name, const std::string& input,
+                             const std::string& result) {
+        const std::string path = dir.file(name + ".sh");
+        std::ofstream(path) << "#!/bin/sh\ncp " << input << " '" << dir.file(name + ".in")
+                            << "'\necho made > " << result << "\n";
+        ::chmod(path.c_str(), 0755);
+        return path;
+    };
+    program::SaveAppSetting("SDFConverterLocation", standIn("sdf", "temp.sdf", "temp.w3d"));
+    program::SaveAppSetting("MakeMDLLocation", standIn("mdl", "temp.x", "temp.bgl"));
+    frmMain& w = Start(model);
+    const std::string w3d = dir.file("cube.w3d"), bgl = dir.file("cube.bgl");
+    const auto exportBoth = [&](frmMain& window) {
+        std::filesystem::remove(w3d);
+        std::filesystem::remove(bgl);
+        prompts->AnswerSave(w3d);
+        Trigger(window.findChild<QAction*>("mnuFileExportW3D"));
+        std::string sdf, made;
+        EXPECT_TRUE(win::ReadFile(dir.file("sdf.in"), sdf));
+        EXPECT_NE(sdf.find("    MeshGroup [1]\r\n"), std::string::npos);
+        EXPECT_TRUE(win::ReadFile(w3d, made));
+        EXPECT_EQ(made, "made\n");
+        prompts->AnswerSave(bgl).AnswerInput("N40* 32.42 E45* 32.32");
+        window.ViewMulti()->plexeView(0).MenuCommand("mnuExportObjectMSFSScenery");
+        EXPECT_EQ(ToolFaces(dir.file("mdl.in")), 12);
+        EXPECT_TRUE(win::ReadFile(bgl, made));
+        EXPECT_EQ(made, "made\n");
+        // The reopened scene's materials come back rounded: compared apart.
+        const size_t from = sdf.find("MaterialArray"), to = sdf.find("MeshFormat");
+        if (from < to && to != std::string::npos) sdf.erase(from, to - from);
+        return sdf;
+    };
+    const std::string first = exportBoth(w);
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "cube.ztr", before);
+    EXPECT_EQ(exportBoth(again), first);
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace journey

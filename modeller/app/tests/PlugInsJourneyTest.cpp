@@ -1,0 +1,68 @@
+// An outside plug-in from the Tools menu that keeps its data in the scene.
+#include "JourneyHarness.h"
+
+namespace journey {
+
+// Tools > Use Plug-in with a plug-in put into the program's Plugins folder:
+// it renames a group through the object model and keeps its user data in
+// the scene, and both come back with the saved scene.
+TEST_F(JourneyTest, AnOutsidePlugInFromTheToolsMenuKeepsItsDataInTheScene) {
+    const std::string installed = std::string(ZINTRA_BIN_DIR) + "/Plugins/Renamer.so";
+    ASSERT_TRUE(win::CopyFile(std::string(ZSCRIPTING_TEST_PLUGINS) + "/Renamer.so", installed));
+    struct Uninstall {
+        std::string path;
+        ~Uninstall() { win::DeleteFile(path); }
+    } uninstall{installed};
+
+    frmMain& w = Start(kModels + "X/test_cube_text.x");
+    ASSERT_TRUE(w.mnuToolsPluginsUse->menuAction()->isVisible());
+    const QList<QAction*> tools = w.mnuTools->actions();
+    ASSERT_GE(tools.size(), 3);
+    EXPECT_EQ(tools[0], w.mnuToolsPluginsUse->menuAction());
+    EXPECT_EQ(tools[1], w.mnuToolsSpacer1);
+    EXPECT_EQ(tools[2], w.mnuToolsScriptsRun->menuAction());
+    auto item = [&]() -> QAction* {
+        for (QAction* a : w.mnuToolsPluginsUse->actions())
+            if (a->isVisible() && a->text() == "Renamer Tool") return a;
+        return nullptr;
+    };
+    ASSERT_NE(item(), nullptr);
+    auto stored = [](frmMain& window) {
+        std::string text;
+        std::vector<float> singles;
+        std::vector<int32_t> longs;
+        modDataBase::GetExtendedAttributes(*window.Scene()->dbsScene(), "Renamer", text, singles,
+                                           longs);
+        return text;
+    };
+    auto renamed = [&](frmMain& window) {
+        for (QTreeWidgetItem* node : Items(Panel(window).treHierarchy()))
+            if (node->text(0) == "Renamed by plug-in") return true;
+        return false;
+    };
+    Trigger(item());
+    EXPECT_TRUE(renamed(w));
+    EXPECT_FALSE(w.mnuEditUndo->isEnabled());
+    EXPECT_EQ(stored(w), "first");
+    Trigger(item());
+    EXPECT_EQ(stored(w), "first+again");
+
+    // An item's script (Component Script, Group Script) opens the editor
+    // captioned once with "Script - ".
+    std::string caption;
+    win::SetModalRunner([&](QDialog& d) {
+        caption = d.windowTitle().toStdString();
+        return int(QDialog::Rejected);
+    });
+    EXPECT_FALSE(static_cast<scene::SceneHost&>(w).EditScript("Script - Cube", "", 1, 0));
+    EXPECT_EQ(caption, "Script - Cube");
+
+    Picture before;
+    frmMain& again = SaveCloseAndReopen(w, "plugged.ztr", before);
+    EXPECT_TRUE(renamed(again));
+    EXPECT_EQ(stored(again), "first+again");
+    EXPECT_TRUE(again.PluginLoadReport().empty());
+    EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+}  // namespace journey
