@@ -294,6 +294,31 @@ protected:
         }
         return -1;
     }
+    // A deform dialog's front view (the top right one) and where it shows the
+    // top control point's handle (its frame's data 410), once the dialog is
+    // laid out and drawn; false when it never shows.
+    static bool FrontDeformHandle(QDialog& d, ZintraEditport::EditportWidget*& front, QPoint& at) {
+        at = QPoint(-1, -1);
+        return WaitUntil([&] {
+            front = nullptr;
+            for (auto* view : d.findChildren<ZintraEditport::EditportWidget*>())
+                if (!front || view->y() < front->y() ||
+                    (view->y() == front->y() && view->x() > front->x()))
+                    front = view;
+            if (!front) return false;
+            QWidget* surface = &front->ViewportView();
+            for (int y = 0; y < surface->height() && at.x() < 0; y += 2)
+                for (int x = 0; x < surface->width() && at.x() < 0; x += 2) {
+                    ZintraEditport::GroupRef frame;
+                    ZintraEditport::ObjectRef mesh;
+                    int32_t face = 0;
+                    float px = 0, py = 0, pz = 0;
+                    front->Core().Pick(x * 15.0f, y * 15.0f, frame, mesh, face, px, py, pz);
+                    if (frame && frame->GetAppData() == 410) at = QPoint(x, y);
+                }
+            return at.x() >= 0;
+        });
+    }
     // The palette button of a plug-in, by the operation's name.
     static QToolButton* PaletteButton(frmMain& w, const std::string& name) {
         for (QToolButton* b : w.OperationsPanel()->cmdOperation) {
