@@ -5,6 +5,7 @@
 // where the dragged object went, the screen whether a click selected.
 #include <com/testing/RequireTool.h>
 #include <com/testing/TempDir.h>
+#include <com/testing/TimeScale.h>
 
 #include <sqlite3.h>
 
@@ -31,9 +32,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Polls until `ready` holds; false after `seconds`.
+// Polls until `ready` holds; false after `seconds` (stretched by the
+// sanitizer builds' time factor).
 bool WaitFor(const std::function<bool()>& ready, double seconds) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    const auto end =
+        Clock::now() + std::chrono::duration<double>(seconds * com::testing::kTimeScale);
     while (Clock::now() < end) {
         if (ready()) return true;
         QThread::msleep(50);
@@ -186,7 +189,10 @@ public:
         Tool({down ? "mousedown" : "mouseup", QString::number(button)});
         QThread::msleep(50);
     }
-    // A drag from `from` by `by`, one pixel per move.
+    // A drag from `from` by `by`, one pixel per move. A busy program may take
+    // two queued moves within its 33 ms and drop the second: the pointer
+    // ends with a step off and back, each after a pause, so that the last
+    // move it takes is at the end.
     void Drag(QPoint from, QPoint by, int button = 1) {
         MoveTo(from);
         MoveTo(from + QPoint(1, 0));
@@ -194,6 +200,10 @@ public:
         Button(true, button);
         const int steps = std::max(std::abs(by.x()), std::abs(by.y()));
         for (int i = 1; i <= steps; ++i) MoveTo(from + by * i / steps);
+        for (QPoint end : {from + by + QPoint(0, 1), from + by}) {
+            QThread::msleep(100);
+            MoveTo(end);
+        }
         Button(false, button);
     }
 
