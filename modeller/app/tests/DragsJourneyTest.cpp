@@ -4,6 +4,8 @@
 // journey of DragJourneyTest.cpp).
 #include "JourneyHarness.h"
 
+#include <buildercommon/Handles.h>
+
 #include <cmath>
 
 using namespace journey;
@@ -189,4 +191,79 @@ TEST_F(DragsJourneyTest, TheTaperHandleFollowsThePointer) {
     prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
     Close();
     EXPECT_TRUE(prompts->Unexpected().empty());
+}
+
+// A lathe profile's point (the first whose handle shows), dragged in the
+// builder's profile view right by three pixels and then by thirty: it goes
+// right and stays in its pane, the short drag no farther than a tenth of the
+// long one and one step of the grid its points snap to (0.2 here).
+TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
+    sweep::RegisterSweepBuilder();
+    frmMain& w = Start("");
+    components::frmComponent* panel = w.ComponentPanel();
+    ASSERT_NE(panel, nullptr);
+    emit w.tabForm->tabBarClicked(2);
+    Settle();
+    QLabel* lathe = nullptr;
+    for (QLabel* label : panel->images)
+        if (label->property("Tag").toString() == "100lathe") lathe = label;
+    ASSERT_NE(lathe, nullptr);
+    float midX = 0, midY = 0;
+    const int target = DropTarget(w, midX, midY);
+    ASSERT_GE(target, 0);
+
+    float d3 = -1, d30 = -1, y3 = 0, y30 = 0;
+    win::SetModalRunner([&](QDialog& d) {
+        auto* window = qobject_cast<sweep::frmSweep*>(&d);
+        if (!window) return int(QDialog::Rejected);
+        window->AppendAt(0, {10, 0, 0});
+        window->AppendAt(0, {15, 10, 0});
+        window->AppendAt(0, {10, 20, 0});
+        d.show();
+        EditportWidget* source = nullptr;
+        for (auto* view : d.findChildren<EditportWidget*>())
+            if (&view->Core() == &window->Source()) source = view;
+        QPoint at(-1, -1);
+        size_t index = 0;
+        // The handles lie in the scene, below the overlay's grid.
+        const auto handleShows = [&] {
+            if (!source) return false;
+            at = PixelOf(
+                *source,
+                [&](const ZintraEditport::GroupRef& f) {
+                    const auto n = buildercommon::HandleIndex(f->GetAppData(), 3);
+                    if (n) index = size_t(*n);
+                    return n.has_value();
+                },
+                true);
+            if (at.x() < 0) return false;
+            at += QPoint(1, 1);
+            return true;
+        };
+        if (!WaitUntil(handleShows)) {
+            ADD_FAILURE() << "no handle of the profile's points";
+        } else {
+            const auto& points = window->State().source;
+            const float x0 = points.x[index], y0 = points.y[index];
+            Drag(&source->ViewportView(), at, QPoint(3, 0));
+            d3 = points.x[index] - x0;
+            y3 = points.y[index] - y0;
+            Drag(&source->ViewportView(), at + QPoint(3, 0), QPoint(30, 0));
+            d30 = points.x[index] - x0 - d3;
+            y30 = points.y[index] - y0;
+        }
+        prompts->AnswerMsgBox(win::vbNo);
+        window->close();
+        return int(QDialog::Accepted);
+    });
+    w.ViewMulti()->DragDrop(target, lathe, midX, midY);
+    Settle();
+    EXPECT_GE(d3, 0);
+    EXPECT_GT(d30, 0);
+    EXPECT_LE(d3, d30 / 10 + 0.2f) << d3 << " against " << d30;
+    EXPECT_LT(d30, 10) << "out of its pane";
+    EXPECT_EQ(y3, 0);
+    EXPECT_EQ(y30, 0);
+    prompts->AnswerMsgBox(win::vbNo);  // closing asks to save
+    Close();
 }
