@@ -297,6 +297,45 @@ protected:
         }
         return -1;
     }
+    // The first pixel of `view` (in steps of two) where a pick finds a frame
+    // that `wanted` accepts; (-1, -1) when there is none. `inScene` picks in
+    // the scene alone, below the overlay's grid and handles.
+    static QPoint PixelOf(ZintraEditport::EditportWidget& view,
+                          const std::function<bool(const ZintraEditport::GroupRef&)>& wanted,
+                          bool inScene = false) {
+        QWidget& surface = view.ViewportView();
+        for (int y = 0; y < surface.height(); y += 2)
+            for (int x = 0; x < surface.width(); x += 2) {
+                ZintraEditport::GroupRef frame;
+                ZintraEditport::ObjectRef mesh;
+                int32_t face = 0;
+                float px = 0, py = 0, pz = 0;
+                if (inScene)
+                    view.Core().HostedViewport().Pick(ZintraViewport::ztrScene, x * 15.0f,
+                                                      y * 15.0f, true, true, frame, mesh, face, px,
+                                                      py, pz);
+                else
+                    view.Core().Pick(x * 15.0f, y * 15.0f, frame, mesh, face, px, py, pz);
+                if (frame && wanted(frame)) return QPoint(x, y);
+            }
+        return QPoint(-1, -1);
+    }
+    // A deform dialog's front view (the top right one) and where it shows the
+    // top control point's handle (its frame's data 410), once the dialog is
+    // laid out and drawn; false when it never shows.
+    static bool FrontDeformHandle(QDialog& d, ZintraEditport::EditportWidget*& front, QPoint& at) {
+        return WaitUntil([&] {
+            front = nullptr;
+            for (auto* view : d.findChildren<ZintraEditport::EditportWidget*>())
+                if (!front || view->y() < front->y() ||
+                    (view->y() == front->y() && view->x() > front->x()))
+                    front = view;
+            if (!front) return false;
+            at = PixelOf(*front,
+                         [](const ZintraEditport::GroupRef& f) { return f->GetAppData() == 410; });
+            return at.x() >= 0;
+        });
+    }
     // The palette button of a plug-in, by the operation's name.
     static QToolButton* PaletteButton(frmMain& w, const std::string& name) {
         for (QToolButton* b : w.OperationsPanel()->cmdOperation) {

@@ -76,31 +76,9 @@ TEST_F(JourneyTest, ASecondBendsHandleFollowsADragAndTheBoxStaysTrue) {
     win::SetModalRunner([&](QDialog& d) {
         if (++bends == 2) {
             d.show();
-            // The front deform view is the top right one; once the dialog is
-            // laid out and drawn, it shows the top control point's handle
-            // (its frame's data 410).
             ZintraEditport::EditportWidget* front = nullptr;
-            QPoint at(-1, -1);
-            const auto handleShows = [&] {
-                front = nullptr;
-                for (auto* view : d.findChildren<ZintraEditport::EditportWidget*>())
-                    if (!front || view->y() < front->y() ||
-                        (view->y() == front->y() && view->x() > front->x()))
-                        front = view;
-                if (!front) return false;
-                QWidget* surface = &front->ViewportView();
-                for (int y = 0; y < surface->height() && at.x() < 0; y += 2)
-                    for (int x = 0; x < surface->width() && at.x() < 0; x += 2) {
-                        ZintraEditport::GroupRef frame;
-                        ZintraEditport::ObjectRef mesh;
-                        int32_t face = 0;
-                        float px = 0, py = 0, pz = 0;
-                        front->Core().Pick(x * 15.0f, y * 15.0f, frame, mesh, face, px, py, pz);
-                        if (frame && frame->GetAppData() == 410) at = QPoint(x, y);
-                    }
-                return at.x() >= 0;
-            };
-            if (!WaitUntil(handleShows)) {
+            QPoint at;
+            if (!FrontDeformHandle(d, front, at)) {
                 ADD_FAILURE() << "no handle of the top control point in the front view";
             } else {
                 ZintraEditport::Editport& e = front->Core();

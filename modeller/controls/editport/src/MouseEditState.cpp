@@ -69,27 +69,22 @@ void Editport::ParkDragCursor(float X, float Y) {
         cursor.Show(false);
         dragCursorHidden_ = true;
     }
-    blnIgnoreNextMouseMove = true;
-    const QSize screen = cursor.ScreenSize();
-    const int tpp = ztrcommon::kTwips.twipsPerPixel;
-    const double w = double(screen.width()) * tpp, h = double(screen.height()) * tpp;
-    const QPoint centre(ztrcommon::RoundPixels(w / tpp / 2), ztrcommon::RoundPixels(h / tpp / 2));
-    if (cursor.Warp(centre)) {
-        sngLastMouseX = float(w / 2 + X - double(lngMouseDownCursorX) * tpp);
-        sngLastMouseY = float(h / 2 + Y - double(lngMouseDownCursorY) * tpp);
-    } else {
-        // Where the platform refuses to move the cursor, motion counts from
-        // the press point.
-        sngLastMouseX = X;
-        sngLastMouseY = Y;
-    }
+    // Each move counts from the previous one; the cursor sits at the centre
+    // only where the warp shows in the events (DragCursor).
+    dragCursor_.Begin(QPointF(X, Y));
+    dragCursor_.Park(cursor);
+    sngLastMouseX = X;
+    sngLastMouseY = Y;
 }
 
 void Editport::RestoreDragCursor() {
+    const bool held = dragCursor_.WarpsHold();
+    dragCursor_.End();
     if (!dragCursorHidden_) return;
     dragCursorHidden_ = false;
     ztrcommon::CursorService& cursor = V().Cursor();
-    cursor.Warp(QPoint(lngMouseDownCursorX, lngMouseDownCursorY));
+    // Where a warp did not hold, the pointer is where the hand put it.
+    if (held) cursor.Warp(QPoint(lngMouseDownCursorX, lngMouseDownCursorY));
     cursor.Show(true);
 }
 

@@ -126,8 +126,11 @@ void Editport::ReturnDragCursor() {
                         ztrcommon::RoundPixels(lngMouseDownCursorY - (aY / aW - pY / pW)));
     }
     dragCursorHidden_ = false;
+    const bool held = dragCursor_.WarpsHold();
+    dragCursor_.End();
     ztrcommon::CursorService& cursor = V().Cursor();
-    cursor.Warp(to);
+    // Where a warp did not hold, the pointer is where the hand put it.
+    if (held) cursor.Warp(to);
     cursor.Show(true);
 }
 
@@ -507,12 +510,12 @@ void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float&
     com::WithSource(kLocation, [&] {
         const int32_t hostMode = GetHostMode();
         const uint32_t start = win::TickCount();
-        if (blnIgnoreNextMouseMove) {
-            blnIgnoreNextMouseMove = false;
-            return;
-        }
+        // A drag reads its moves with the parked cursor's warps taken out;
+        // the hover and the area selection read the pointer itself.
+        const QPointF at = dragCursor_.Follow(QPointF(X, Y));
+        const float mx = float(at.x()), my = float(at.y());
         const bool hasLast = sngLastMouseX != -1 && sngLastMouseY != -1;
-        if (hasLast && std::fabs(X - sngLastMouseX) < 0.5f && std::fabs(Y - sngLastMouseY) < 0.5f)
+        if (hasLast && std::fabs(mx - sngLastMouseX) < 0.5f && std::fabs(my - sngLastMouseY) < 0.5f)
             return;
 
         if (lngDragState != 0) PrepareDragStart(hostMode);
@@ -521,34 +524,19 @@ void Editport::HandleMouseMove(int16_t& Button, int16_t& Shift, float& X, float&
 
         float dX = 0, dY = 0;
         if (lngDragState != 0 && lngDragState != ztrDragAreaSelect && hasLast) {
-            dX = X - sngLastMouseX;
-            dY = -(Y - sngLastMouseY);
+            dX = mx - sngLastMouseX;
+            dY = -(my - sngLastMouseY);
             if (intMouseDownShift != 0) {
                 dX = std::clamp(dX, -1000.f, 1000.f);
                 dY = std::clamp(dY, -1000.f, 1000.f);
             }
             sngDragTotalX += dX;
             sngDragTotalY += dY;
-            ztrcommon::CursorService& cursor = V().Cursor();
-            const QPoint at = cursor.Pos();
-            const QSize screen = cursor.ScreenSize();
-            const double tpp = ztrcommon::kTwips.twipsPerPixel;
-            const double cx = screen.width() / 2.0, cy = screen.height() / 2.0;
-            bool warped = false;
-            if (std::fabs(cx - at.x()) > 200 || std::fabs(cy - at.y()) > 200) {
-                // Where the platform refuses the warp, motion keeps counting
-                // from the pointer itself.
-                if (cursor.Warp(QPoint(ztrcommon::RoundPixels(cx), ztrcommon::RoundPixels(cy)))) {
-                    blnIgnoreNextMouseMove = true;
-                    sngLastMouseX = float(cx * tpp + X - at.x() * tpp);
-                    sngLastMouseY = float(cy * tpp + Y - at.y() * tpp);
-                    warped = true;
-                }
-            }
-            if (!warped) {
-                sngLastMouseX = X;
-                sngLastMouseY = Y;
-            }
+            sngLastMouseX = mx;
+            sngLastMouseY = my;
+            // Far from the centre the cursor is brought back there, so that
+            // the drag can go on past the screen's edge.
+            dragCursor_.Recentre(V().Cursor());
         }
 
         bool render = false;

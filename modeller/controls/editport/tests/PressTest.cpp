@@ -230,10 +230,10 @@ TEST_F(PressTest, ADragParksTheCursorAtTheScreenCentre) {
     Press(1, 0, 150, 90);
     EXPECT_FALSE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(500, 400));
-    EXPECT_TRUE(e.blnIgnoreNextMouseMove);
     EXPECT_TRUE(e.blnCursorFollowsFrame);
-    EXPECT_FLOAT_EQ(e.sngLastMouseX, 1000 * 15 / 2 + 150 - 300 * 15);
-    EXPECT_FLOAT_EQ(e.sngLastMouseY, 800 * 15 / 2 + 90 - 200 * 15);
+    // Moves count from the press; the warp shows in the next event.
+    EXPECT_FLOAT_EQ(e.sngLastMouseX, 150);
+    EXPECT_FLOAT_EQ(e.sngLastMouseY, 90);
     e.RestoreDragCursor();
     EXPECT_TRUE(cursor->Visible());
     EXPECT_EQ(cursor->pos, QPoint(300, 200));

@@ -201,18 +201,25 @@ TEST_F(ReleaseTest, SmallMovesAreIgnored) {
     EXPECT_NEAR(e.sngDragTotalX, 0.6f, 1e-4f);
 }
 
-TEST_F(ReleaseTest, CursorRecentresBeyond200Pixels) {
+TEST_F(ReleaseTest, CursorRecentresBeyond200PixelsWithoutAJump) {
     for (auto [dx, recentres] : {std::pair{201, true}, std::pair{200, false}}) {
-        Track(20);
-        e.blnIgnoreNextMouseMove = false;
+        SCOPED_TRACE(dx);
+        cursor->pos = {500, 400};  // pressed at the centre: nothing to park
+        Hover(cube);
+        Press(1, 0, 1000, 1000);
+        ASSERT_NE(e.lngDragState, 0);
         cursor->pos = {500 + dx, 400};
-        Move(1150, 1000);
-        EXPECT_EQ(cursor->pos == QPoint(500, 400), recentres) << dx;
-        EXPECT_EQ(e.blnIgnoreNextMouseMove, recentres) << dx;
-        if (recentres)
-            EXPECT_FLOAT_EQ(e.sngLastMouseX, 1150 - dx * 15.f);
-        else
-            EXPECT_EQ(e.sngLastMouseX, 1150);
+        Move(1000 + dx * 15.f, 1000);
+        EXPECT_EQ(cursor->pos == QPoint(500, 400), recentres);
+        EXPECT_EQ(e.sngLastMouseX, 1000 + dx * 15.f);
+        EXPECT_EQ(e.sngDragTotalX, dx * 15.f);
+        if (recentres) {
+            // The warp's own event moves nothing; the hand's next pixel counts.
+            Move(1000, 1000);
+            EXPECT_EQ(e.sngDragTotalX, dx * 15.f);
+            Move(1015, 1000);
+            EXPECT_EQ(e.sngDragTotalX, dx * 15.f + 15);
+        }
         EndPress();
     }
 }

@@ -1,8 +1,8 @@
 // The window's key, click and mouse notifications: key navigation into
 // camera velocities, the mouse drag that navigates (with the cursor hidden
-// and held near the screen centre), and the control's own input events.
-// Every step traps its errors; one that the handler cannot cure halts the
-// control and ends the notification without its event.
+// and, where the platform lets it, held near the screen centre), and the control's own input
+// events. Every step traps its errors; one that the handler cannot cure halts the control and ends
+// the notification without its event.
 #include "ViewportInternal.h"
 
 #include <win/Clock.h>
@@ -157,7 +157,6 @@ void Viewport::OnDblClick() {
 
 namespace {
 
-constexpr int kTwipsPerPixel = ztrcommon::kTwips.twipsPerPixel;
 // Bounds of the drag accumulators: the acceleration 10^(|total| / 40000)
 // stays below 10^30 and every step stays finite.
 constexpr double kTotalLimit = 1.2e6;
@@ -180,9 +179,12 @@ void Viewport::HideCursor() {
 }
 
 void Viewport::RestoreCursor() {
+    const bool held = dragCursor_.WarpsHold();
+    dragCursor_.End();
     if (!cursorHidden_) return;
     cursorHidden_ = false;
-    if (cursorWarped_) Cursor().Warp(udtPressCursor);
+    // Where a warp did not hold, the pointer is where the hand put it.
+    if (cursorWarped_ && held) Cursor().Warp(udtPressCursor);
     cursorWarped_ = false;
     Cursor().Show(true);
 }
@@ -242,21 +244,12 @@ void Viewport::StartDrag(int16_t Button, int16_t Shift, float x, float Y) {
     emit BeginNavigating(udtNavControl);
     udtPressCursor = Cursor().Pos();
     HideCursor();
-    const QSize screen = Cursor().ScreenSize();
-    const QPoint centre(ztrcommon::RoundPixels(screen.width() / 2.0),
-                        ztrcommon::RoundPixels(screen.height() / 2.0));
-    cursorWarped_ = Cursor().Warp(centre);
-    if (cursorWarped_) {
-        // Where the control sees the cursor once it sits at the centre.
-        sngNavMouseLastX = float(screen.width() * kTwipsPerPixel / 2.0 + x -
-                                 double(kTwipsPerPixel) * udtPressCursor.x());
-        sngNavMouseLastY = float(screen.height() * kTwipsPerPixel / 2.0 + Y -
-                                 double(kTwipsPerPixel) * udtPressCursor.y());
-    } else {
-        // The pointer stays where it is: count motion from the press.
-        sngNavMouseLastX = x;
-        sngNavMouseLastY = Y;
-    }
+    // Each move counts from the previous one; the cursor sits at the centre
+    // only where the warp shows in the events (DragCursor).
+    dragCursor_.Begin(QPointF(x, Y));
+    if (dragCursor_.Park(Cursor())) cursorWarped_ = true;
+    sngNavMouseLastX = x;
+    sngNavMouseLastY = Y;
     intDragButton = Button;
     intDragShift = Shift;
     sngStepX = sngStepY = sngTotalX = sngTotalY = 0;
@@ -264,6 +257,9 @@ void Viewport::StartDrag(int16_t Button, int16_t Shift, float x, float Y) {
 }
 
 void Viewport::OnMouseDown(int16_t Button, int16_t Shift, float x, float Y) {
+    // A quick click after a move that the 33 ms step dropped: the host's hover
+    // must see where the pointer is before the press selects by it.
+    if (moveDropped_ && intDragButton == 0) ProcessMove(0, Shift, x, Y);
     const int32_t px = Pixel(x), py = Pixel(Y);
     if (!ContainerStep([&] {
             sngSavedSceneOriginX = SceneOriginX_;
@@ -304,36 +300,36 @@ void Viewport::OnMouseDown(int16_t Button, int16_t Shift, float x, float Y) {
 void Viewport::OnMouseMove(int16_t Button, int16_t Shift, float x, float Y) {
     const uint32_t now = win::TickCount();
     // Unsigned: the difference stays right when the tick count wraps.
-    if (now - lngLastMoveTime < 33) return;
+    if (now - lngLastMoveTime < 33) {
+        moveDropped_ = true;
+        return;
+    }
     lngLastMoveTime = now;
+    ProcessMove(Button, Shift, x, Y);
+}
+
+void Viewport::ProcessMove(int16_t Button, int16_t Shift, float x, float Y) {
+    moveDropped_ = false;
     if (blnNavigating && intDragButton != 0) {
         if (!ContainerStep([&] {
                 if (sngNavMouseLastX == -1 || sngNavMouseLastY == -1) {
                     sngStepX = sngStepY = sngTotalX = sngTotalY = 0;
                     return;
                 }
-                sngStepX = Bounded(double(sngStepX) + sngNavMouseLastX - x, kStepLimit);
-                sngStepY = Bounded(double(sngStepY) + sngNavMouseLastY - Y, kStepLimit);
+                const QPointF at = dragCursor_.Follow(QPointF(x, Y));
+                sngStepX = Bounded(double(sngStepX) + sngNavMouseLastX - at.x(), kStepLimit);
+                sngStepY = Bounded(double(sngStepY) + sngNavMouseLastY - at.y(), kStepLimit);
                 sngTotalX = Bounded(double(sngTotalX) + sngStepX, kTotalLimit);
                 sngTotalY = Bounded(double(sngTotalY) + sngStepY, kTotalLimit);
                 sngStepX =
                     Bounded(sngStepX * std::pow(10.0, std::fabs(sngTotalX) / 40000.0), kStepLimit);
                 sngStepY =
                     Bounded(sngStepY * std::pow(10.0, std::fabs(sngTotalY) / 40000.0), kStepLimit);
-                const QPoint pos = Cursor().Pos();
-                const QSize screen = Cursor().ScreenSize();
-                const double cx = screen.width() / 2.0, cy = screen.height() / 2.0;
-                if (cursorWarped_ &&
-                    (std::fabs(pos.x() - cx) > 200 || std::fabs(pos.y() - cy) > 200)) {
-                    Cursor().Warp(QPoint(ztrcommon::RoundPixels(cx), ztrcommon::RoundPixels(cy)));
-                    sngNavMouseLastX = float(screen.width() * kTwipsPerPixel / 2.0 + x -
-                                             double(kTwipsPerPixel) * pos.x());
-                    sngNavMouseLastY = float(screen.height() * kTwipsPerPixel / 2.0 + Y -
-                                             double(kTwipsPerPixel) * pos.y());
-                } else {
-                    sngNavMouseLastX = x;
-                    sngNavMouseLastY = Y;
-                }
+                sngNavMouseLastX = float(at.x());
+                sngNavMouseLastY = float(at.y());
+                // Far from the centre the cursor is brought back there, so that
+                // the drag can go on past the screen's edge.
+                if (dragCursor_.Recentre(Cursor())) cursorWarped_ = true;
             }))
             return;
         if (!ContainerStep([&] {

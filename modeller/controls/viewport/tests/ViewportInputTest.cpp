@@ -194,6 +194,30 @@ TEST_F(MouseTest, MovesAreThrottledTo33MillisecondsAcrossTheTickWrap) {
     }
 }
 
+TEST_F(MouseTest, APressRightAfterADroppedMoveIsSeenWhereThePointerIs) {
+    Viewport v;
+    Open(v);
+    std::vector<std::string> events;
+    QObject::connect(&v, &Viewport::MouseMove, [&](int16_t&, int16_t&, float& x, float&) {
+        events.push_back("move " + std::to_string(int(x)));
+    });
+    QObject::connect(&v, &Viewport::MouseDown, [&](int16_t&, int16_t&, float& x, float&) {
+        events.push_back("down " + std::to_string(int(x)));
+    });
+    clock->SetTicks(1000);
+    v.OnMouseMove(0, 0, 100, 10);
+    clock->SetTicks(1005);
+    v.OnMouseMove(0, 0, 900, 10);  // within 33 ms: dropped
+    v.OnMouseDown(ztrRight, 0, 900, 10);
+    v.OnMouseUp(ztrRight, 0, 900, 10);
+    // Then a press with no move dropped before it is passed on alone.
+    clock->SetTicks(2000);
+    v.OnMouseMove(0, 0, 500, 10);
+    v.OnMouseDown(ztrRight, 0, 500, 10);
+    EXPECT_EQ(events, (std::vector<std::string>{"move 100", "move 900", "down 900", "move 500",
+                                                "down 500"}));
+}
+
 TEST_F(MouseTest, CentrePressRewritesTheNavigationSettings) {
     struct Case {
         const char* name;
@@ -256,10 +280,10 @@ TEST_F(MouseTest, ADragAcceleratesAndReleasesTheCursorWhereItWasPressed) {
         v.OnMouseDown(ztrCenter, 0, 750, 750);
         EXPECT_EQ(downs.count(), 0);
         EXPECT_FALSE(cursor->Visible());
-        // Where the control sees the cursor now: at the screen centre, or
-        // still at the press without warping.
-        const float refY = canWarp ? 800 * 15 / 2.0f + 750 - 15 * 200 : 750;
+        // Moves count from the press, warped or not.
+        const float refY = 750;
         EXPECT_EQ(v.sngNavMouseLastY, refY);
+        EXPECT_EQ(cursor->warps.size(), canWarp ? 1u : 0u);
         // 40000 twips up in one move: ten times the step.
         Move(v, 750, refY - 40000);
         EXPECT_FLOAT_EQ(v.sngTotalY, 40000);
@@ -290,22 +314,27 @@ TEST_F(MouseTest, ACursorFarFromTheCentreIsBroughtBackWithoutAJump) {
     Viewport v;
     Open(v);
     v.SetMouseNavigationMode(ztrFly);
+    // The press at (300, 200) on screen parks the cursor at the centre, 200
+    // pixels right of and below it.
     v.OnMouseDown(ztrCenter, 0, 750, 750);
     v.SetMouseNavigationMode(ztrFly);  // the press set walk
-    cursor->pos = QPoint(500, 700);    // 300 pixels below the centre
-    const float y = v.sngNavMouseLastY - 15;
-    Move(v, 750, y);
+    ASSERT_EQ(cursor->warps.size(), 1u);
+    Move(v, 750 + 3000, 750 + 3000);  // the warp's own event
+    EXPECT_EQ(v.sngTotalY, 0);
+    // The hand moves 300 pixels down: the cursor goes back to the centre.
+    cursor->pos = QPoint(500, 700);
+    Move(v, 3750, 3750 + 4500);
+    ASSERT_EQ(cursor->warps.size(), 2u);
     EXPECT_EQ(cursor->warps.back(), QPoint(500, 400));
-    // The reference is where the control will see the re-centred cursor.
-    EXPECT_FLOAT_EQ(v.sngNavMouseLastY, 800 * 15 / 2.0f + y - 15 * 700);
+    EXPECT_FLOAT_EQ(v.sngTotalY, -4500);
+    EXPECT_FLOAT_EQ(v.sngNavMouseLastY, 750 + 4500);
     const float step = v.sngStepY;
-    Move(v, 750, v.sngNavMouseLastY);
+    Move(v, 3750, 3750);  // the re-centring's own event
     // No new motion: fly mode's step carries on, accelerated again.
-    EXPECT_FLOAT_EQ(v.sngStepY, step * std::pow(10.0f, (15 + step) / 40000.0f));
-    // Near the centre the reference follows the cursor.
-    cursor->pos = QPoint(450, 350);
-    Move(v, 700, 650);
-    EXPECT_EQ(v.sngNavMouseLastX, 700);
+    EXPECT_FLOAT_EQ(v.sngStepY, step * std::pow(10.0f, std::fabs(-4500 + step) / 40000.0f));
+    // The hand's next pixel counts as one.
+    Move(v, 3765, 3750);
+    EXPECT_FLOAT_EQ(v.sngNavMouseLastX, 765);
 }
 
 TEST_F(MouseTest, FlyModeHasADeadZone) {

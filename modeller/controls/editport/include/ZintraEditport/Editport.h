@@ -23,6 +23,7 @@
 #include "ZintraEditport/clsScale.h"
 
 #include <ZintraViewport/Viewport.h>
+#include <ztrcommon/DragCursor.h>
 #include <ztrcommon/Enums.h>
 #include <ztrcommon/PropertyBag.h>
 
@@ -800,6 +801,8 @@ private:
     std::unique_ptr<ViewportBridge> bridge_;
     std::shared_ptr<KeyStateService> keys_;
     bool dragCursorHidden_ = false;
+    // Reads a drag's moves through the warps of the parked cursor.
+    ztrcommon::DragCursor dragCursor_;
     void ConnectMouseEvents();
     void ConnectKeyEvents();
     void OnBeginNavigating(int32_t control);

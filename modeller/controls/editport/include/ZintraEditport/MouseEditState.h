@@ -54,7 +54,6 @@ struct MouseEditState {
     int32_t lngMouseDownCursorX = 0, lngMouseDownCursorY = 0;
     ZintraSG::ZGXVector udtMouseDownFramePosition;
     bool blnCursorFollowsFrame = false;
-    bool blnIgnoreNextMouseMove = false;
 
     // Keys held at the press.
     int32_t lngConstrainKey = 0;
@@ -67,7 +66,7 @@ struct MouseEditState {
     // mode back only then.
     bool blnCoordinateModeSaved = false;
 
-    // The drag.
+    // The drag; the previous position with the cursor's warps taken out.
     float sngLastMouseX = 0, sngLastMouseY = 0;
     float sngDragTotalX = 0, sngDragTotalY = 0;
     int32_t lngMouseMovesToSkip = 0;

@@ -13,6 +13,7 @@
 #include <ZintraDevice/Device.h>
 #include <ZintraSG/ZintraSG.h>
 #include <ztrcommon/CursorService.h>
+#include <ztrcommon/DragCursor.h>
 #include <ztrcommon/Enums.h>
 #include <ztrcommon/PropertyBag.h>
 
@@ -366,7 +367,7 @@ public:
     QPoint udtPressCursor;
     bool blnRecreateDevice = false;
     bool blnPickFallback = false;  // set by a fall-back viewport pick
-    // The drag's reference position (twips), -1 when none.
+    // The drag's previous position (twips, the warps taken out), -1 when none.
     float sngNavMouseLastX = -1, sngNavMouseLastY = -1;
     int32_t ViewOrientation = ztrFrontView;
     int32_t lngHaltErrorNumber = 0;
@@ -464,6 +465,8 @@ private:
     int MatchNavKey(int16_t KeyCode) const;
     void ApplyCenterNavigation(int16_t Shift, const GroupRef& picked);
     void StartDrag(int16_t Button, int16_t Shift, float x, float Y);
+    // A move past the 33 ms step: a drag's navigation or the host's event.
+    void ProcessMove(int16_t Button, int16_t Shift, float x, float Y);
     // Picks the on-screen control part at a pixel; 0 for none.
     int32_t NavControlAt(int32_t PixelX, int32_t PixelY);
     void HideCursor();
@@ -493,6 +496,8 @@ private:
     float sngZoomVelocity = 0;
     std::shared_ptr<ztrcommon::CursorService> cursor_;
     bool cursorHidden_ = false, cursorWarped_ = false;
+    ztrcommon::DragCursor dragCursor_;
+    bool moveDropped_ = false;  // a move fell within 33 ms of the last one
 
     com::Ref<ZintraSG::ZintraSceneGraph> DirectDraw_;
     com::Ref<com::Object> ddClipper_;
