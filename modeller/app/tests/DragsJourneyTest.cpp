@@ -202,7 +202,7 @@ TEST_F(DragsJourneyTest, ALathePointFollowsThePointer) {
     frmMain& w = Start("");
     components::frmComponent* panel = w.ComponentPanel();
     ASSERT_NE(panel, nullptr);
-    emit w.tabForm->tabBarClicked(2);
+    emit w.PanelTabs()->tabBarClicked(2);
     Settle();
     QLabel* lathe = nullptr;
     for (QLabel* label : panel->images)
