@@ -109,14 +109,15 @@ TEST_F(JourneyTest, ExportWavefrontAnd3DStudioSurviveSaveAndReopen) {
     const std::string obj = dir.file("spider.obj"), mtl = dir.file("spider.mtl");
     prompts->AnswerSave(obj);
     Trigger(wavefront);
-    EXPECT_EQ(ToolFaces(obj), 1368);
+    // 56 of the spider's faces have two corners on one spot: not written.
+    EXPECT_EQ(ToolFaces(obj), 1312);
     std::string library;
     ASSERT_TRUE(win::ReadFile(mtl, library));
     EXPECT_NE(library.find("map_Kd SpiderTex.JPG\r\n"), std::string::npos);
     prompts->AnswerSave(dir.file("spider.3ds"));
     Trigger(studio);
     // The converted file takes the extension as the dialog's filter gives it.
-    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1368);
+    EXPECT_EQ(ToolFaces(dir.file("spider.3DS")), 1312);
 
     std::string first;
     ASSERT_TRUE(win::ReadFile(obj, first));

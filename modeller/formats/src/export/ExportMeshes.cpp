@@ -5,6 +5,7 @@
 #include <dao/Dao.h>
 #include <meshedit/GeometryTrap.h>
 #include <meshedit/modTransform.h>
+#include <plugmesh/modRMFace.h>
 #include <scene/HierarchyTree.h>
 #include <scene/RecordKeys.h>
 #include <scene/SceneObjects.h>
@@ -26,6 +27,28 @@ bool SplitsLine(const std::string& name) {
 }
 
 }  // namespace
+
+int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy) {
+    const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(copy);
+    const size_t stride = size_t(g.Stride());
+    std::vector<int32_t> degenerate;
+    size_t at = 0;
+    for (int32_t f = 0; g.pointCount > 0 && f < copy.GetFaceCount() && at < g.data.size(); ++f) {
+        const int32_t corners = g.data[at++];
+        std::vector<ZintraSG::ZGXVector> distinct;
+        for (int32_t k = 0; k < corners; ++k, at += stride) {
+            const auto& p = g.points.at(size_t(g.data.at(at)));
+            const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](const auto& q) {
+                return q.x == p.x && q.Y == p.Y && q.Z == p.Z;
+            });
+            if (!seen) distinct.push_back(p);
+        }
+        if (distinct.size() < 3) degenerate.push_back(f);
+    }
+    if (!degenerate.empty())
+        modRMFace::DeleteFaces(meshedit::SharedSceneGraph(), copy, degenerate, true);
+    return int32_t(degenerate.size());
+}
 
 std::vector<std::string> MeshNameTable(scene::clsSceneDataBase& scene,
                                        const scene::HierarchyTree* tree) {
@@ -58,6 +81,7 @@ void ForEachMeshOf(
         copy->AddObject(mesh);
         copy->SetAppData(kPlainMesh);
         modTransform::TransformObject(*copy, frame);
+        DropDegenerateFaces(*copy);
         write(id, *copy);
     }
     rows->Close();
