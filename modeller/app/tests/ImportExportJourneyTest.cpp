@@ -232,7 +232,7 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
         return std::make_pair(p, d);
     };
     const auto first = exportBoth(w);
-    EXPECT_EQ(ToolFaces(x), 1368);
+    EXPECT_EQ(ToolFaces(x), 1312);  // the 56 faces of two corners stay out
     win::ShellOptions options;
     options.workingFolder = dir.file("");
     options.timeout = std::chrono::seconds(120);
@@ -271,7 +271,7 @@ TEST_F(JourneyTest, ExportPOVRayAndDirectXAndRaytraceSurviveSaveAndReopen) {
     // The reopened scene's materials come back rounded (emissive colour by
     // percent), so the .x file is compared by what the model tool reads.
     EXPECT_EQ(exportBoth(again).first, first.first);
-    EXPECT_EQ(ToolFaces(x), 1368);
+    EXPECT_EQ(ToolFaces(x), 1312);
     EXPECT_TRUE(prompts->Unexpected().empty());
 }
 

@@ -43,7 +43,16 @@ void ForEachMeshOf(scene::clsSceneDataBase& scene, int32_t groupID, ZintraSG::Zi
 // corner positions (a zero-width extrude's sides, a flat text's walls):
 // other programs refuse a file holding such a face. The points no face
 // uses any more go too. How many faces went.
-int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy);
+// With keepPoints the points stay, so that what names a point by its index
+// (a bone's weights) still finds it.
+int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy, bool keepPoints = false);
+// A copy of the mesh (its application data too) without those faces, its
+// points kept; none when the mesh has no such face.
+com::Ref<ZintraSG::ZintraObject2> WithoutDegenerateFaces(ZintraSG::ZintraObject2& mesh);
+// Whether the points at a, b and c are three different places: the writers
+// of triangles pass over the others.
+bool DistinctCorners(const std::vector<ZintraSG::ZGXVector>& points, int32_t a, int32_t b,
+                     int32_t c);
 
 // Every mesh of the scene shows its render geometry while this lives and
 // its standard geometry afterwards, however the export ends.

@@ -28,7 +28,28 @@ bool SplitsLine(const std::string& name) {
 
 }  // namespace
 
-int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy) {
+bool DistinctCorners(const std::vector<ZintraSG::ZGXVector>& points, int32_t a, int32_t b,
+                     int32_t c) {
+    const auto at = [&](int32_t i) -> const ZintraSG::ZGXVector* {
+        return i >= 0 && size_t(i) < points.size() ? &points[size_t(i)] : nullptr;
+    };
+    const auto *p = at(a), *q = at(b), *r = at(c);
+    if (!p || !q || !r) return false;
+    const auto same = [](const ZintraSG::ZGXVector& u, const ZintraSG::ZGXVector& v) {
+        return u.x == v.x && u.Y == v.Y && u.Z == v.Z;
+    };
+    return !same(*p, *q) && !same(*q, *r) && !same(*p, *r);
+}
+
+com::Ref<ZintraSG::ZintraObject2> WithoutDegenerateFaces(ZintraSG::ZintraObject2& mesh) {
+    com::Ref<ZintraSG::ZintraObject2> copy = meshedit::SharedSceneGraph().CreateObject();
+    copy->AddObject(com::Ref<ZintraSG::ZintraObject2>(&mesh));
+    copy->SetAppData(mesh.GetAppData());
+    if (DropDegenerateFaces(*copy, true) == 0) return nullptr;
+    return copy;
+}
+
+int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy, bool keepPoints) {
     const meshedit::MeshGeometry g = meshedit::ReadMeshGeometry(copy);
     const size_t stride = size_t(g.Stride());
     std::vector<int32_t> degenerate;
@@ -46,7 +67,7 @@ int32_t DropDegenerateFaces(ZintraSG::ZintraObject2& copy) {
         if (distinct.size() < 3) degenerate.push_back(f);
     }
     if (!degenerate.empty())
-        modRMFace::DeleteFaces(meshedit::SharedSceneGraph(), copy, degenerate, true);
+        modRMFace::DeleteFaces(meshedit::SharedSceneGraph(), copy, degenerate, !keepPoints);
     return int32_t(degenerate.size());
 }
 
